@@ -1,0 +1,35 @@
+# Helpers that keep every folder's CMakeLists.txt to a few lines.
+
+# taruvo_library(NAME [CORE] [QT] DEPS lib...)
+# One static library per folder, from the .cpp files in that folder
+# (not its subfolders: a ui/ subfolder is a library of its own).
+function(taruvo_library name)
+  cmake_parse_arguments(ARG "CORE;QT" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(taruvo_${name} STATIC ${sources} ${headers})
+  target_include_directories(taruvo_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(taruvo_${name} PUBLIC ${ARG_DEPS})
+  if(ARG_CORE)
+    set_property(GLOBAL APPEND PROPERTY TARUVO_CORE_LIBS taruvo_${name})
+  endif()
+  if(ARG_QT)
+    set_target_properties(taruvo_${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
+# taruvo_test_folder(LIB [extra libs...])
+# All *Test.cpp files of the current tests folder become one test program
+# linked only against the library they test (and the test support code).
+function(taruvo_test_folder lib)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(exe taruvo_${lib}_tests)
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE taruvo_${lib} taruvo_testsupport ${ARGN}
+    GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TZ=Asia/Tokyo;QT_QPA_PLATFORM=offscreen")
+endfunction()

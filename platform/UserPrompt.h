@@ -1,0 +1,34 @@
+// How core code asks the user something: the application installs a Qt
+// implementation, tests install a scripted one. Only the user-interface
+// thread may ask; worker threads report through their own channels.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace taruvo {
+
+class UserPrompt {
+ public:
+  enum class Kind { Information, Warning, Error };
+
+  virtual ~UserPrompt() = default;
+
+  // A message with an OK button.
+  virtual void Message(std::u16string_view text, Kind kind) = 0;
+  // A yes/no question; true means yes.
+  virtual bool YesNo(std::u16string_view text, bool defaultYes) = 0;
+  // An OK/cancel confirmation; true means OK.
+  virtual bool OkCancel(std::u16string_view text) = 0;
+  // The "file in use" prompt: first and second text are a path and an empty
+  // text, or the source and target of a rename. True means retry.
+  virtual bool SharingViolation(std::u16string_view first, std::u16string_view second) = 0;
+};
+
+// The prompt core code asks through. Without one installed, a silent prompt
+// answers no, cancel and give up, and writes messages to standard error.
+UserPrompt& CurrentPrompt();
+// Installs a prompt (null restores the silent one) and returns the previous one.
+UserPrompt* SetCurrentPrompt(UserPrompt* prompt);
+
+}  // namespace taruvo

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with sanitizers and runs every
+# test; then, where clang is present, runs each fuzz target for a short while.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+build=${TARUVO_TEST_BUILD:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
+
+if command -v clang++ >/dev/null 2>&1 && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
+  fuzz_build=${build}-fuzz
+  CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTARUVO_FUZZ=ON -DTARUVO_UI=OFF >/dev/null
+  cmake --build "$fuzz_build" -j "$jobs" --target taruvo_fuzzers
+  seconds=${TARUVO_FUZZ_SECONDS:-10}
+  for fuzzer in "$fuzz_build"/tests/fuzz/*Fuzz; do
+    [ -x "$fuzzer" ] || continue
+    name=$(basename "$fuzzer")
+    work=$(mktemp -d)
+    [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
+    echo "fuzzing $name for ${seconds}s"
+    "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 "$work" >"$work.log" 2>&1 ||
+      { tail -n 40 "$work.log"; echo "fuzz target $name failed"; exit 1; }
+    rm -rf "$work" "$work.log"
+  done
+fi
