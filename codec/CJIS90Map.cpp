@@ -28,7 +28,7 @@ CJIS90Map::CJIS90Map() {
       const std::u16string wide = Cp932ToUtf16(bytes);
       // Unassigned codes decode to a substitute that does not convert back
       // to the same two bytes; only assigned characters survive the round trip.
-      if (wide.size() == 1 && Utf16ToCp932(wide) == bytes) Add(wide[0]);
+      if (wide.size() == 1 && Cp932CodeOf(wide[0]) == (lead << 8 | trail)) Add(wide[0]);
     }
   }
 }
