@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "platform/ArchiveText.h"
+#include "platform/Cp932.h"
 
 namespace taruvo {
 
@@ -176,7 +176,7 @@ std::u16string CArchive::ReadString() {
     if (length > BytesLeft()) Fail(CArchiveException::endOfFile);
     std::string bytes(length, '\0');
     ReadBytes(bytes.data(), bytes.size());
-    return ArchiveAnsiToWide(bytes);
+    return Cp932ToUtf16(bytes);
   }
   if (length > BytesLeft() / 2) Fail(CArchiveException::endOfFile);
   std::u16string text(length, u'\0');
@@ -194,7 +194,7 @@ std::string CArchive::ReadAnsiString() {
   const uint64_t length = ReadStringLength(wide);
   if (wide) {
     m_pos = start;
-    return ArchiveWideToAnsi(ReadString());
+    return Utf16ToCp932(ReadString());
   }
   if (length > BytesLeft()) Fail(CArchiveException::endOfFile);
   std::string bytes(length, '\0');

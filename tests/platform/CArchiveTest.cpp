@@ -200,6 +200,15 @@ TEST(CArchiveTest, StringLengthFormsOtherWritersUse) {
   }
 }
 
+TEST(CArchiveTest, EightBitStringsAreCodePage932) {
+  // "日本" in code page 932, then the same in the UTF-16 form.
+  const std::string fixture = HexBytes("04 | 93 FA 96 7B | FF FE FF 02 | E5 65 2C 67");
+  CArchive in = CArchive::ForLoading(fixture);
+  EXPECT_EQ(in.ReadString(), u"日本");
+  EXPECT_EQ(in.ReadAnsiString(), HexBytes("93 FA 96 7B"));
+  EXPECT_EQ(in.BytesLeft(), 0u);
+}
+
 TEST(CArchiveTest, CountForms) {
   struct Case { const char* name; uint64_t count; const char* hex; };
   constexpr Case cases[] = {
