@@ -41,3 +41,32 @@ inline std::vector<Cutting> CuttingsOf(std::string_view input) {
 }
 
 }  // namespace taruvo::test
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "codec/CKanjiConversionFilter.h"
+
+namespace taruvo::test {
+
+// Feeds every cutting of input to a fresh filter and expects the joined
+// output to be expected each time.
+inline void ExpectFilterOutput(const std::function<std::unique_ptr<CKanjiConversionFilter>()>& make,
+                               std::string_view input, std::string_view expected) {
+  for (const Cutting& cutting : CuttingsOf(input)) {
+    SCOPED_TRACE(cutting.name);
+    std::unique_ptr<CKanjiConversionFilter> filter = make();
+    std::string out;
+    for (std::string_view piece : cutting.pieces) out += filter->Convert(piece);
+    EXPECT_EQ(out, expected);
+  }
+}
+
+template <typename Filter, typename... Args>
+std::function<std::unique_ptr<CKanjiConversionFilter>()> Maker(Args... args) {
+  return [=] { return std::make_unique<Filter>(args...); };
+}
+
+}  // namespace taruvo::test
