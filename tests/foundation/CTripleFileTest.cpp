@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "foundation/CFileMode.h"
 #include "platform/FileHandle.h"
 #include "platform/WideText.h"
 #include "tests/foundation/CrashingGenerationIo.h"
+#include "tests/foundation/GenerationFixtures.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -22,6 +21,7 @@ using test::HexBytes;
 using test::ScriptedPrompt;
 using test::TempDir;
 using test::ToHex;
+using test::WriteGenerationPair;
 
 const std::string kZeroHeader(64, '\0');
 
@@ -29,25 +29,6 @@ const std::string kZeroHeader(64, '\0');
 // with byte-order mark, each line ended by LF). CRCs from an outside tool.
 std::string Generation0() { return kZeroHeader + HexBytes("DA D6 | 07 00 00 00 | 10 44 40 9E C2 CE F5 | 71 2F"); }
 std::string Generation1() { return kZeroHeader + HexBytes("DA D6 | 07 00 00 00 | 10 44 40 9E C2 CD F5 | 22 7A"); }
-
-void SetSeconds(const std::filesystem::path& path, int64_t seconds) {
-  std::filesystem::last_write_time(
-      path, std::filesystem::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
-}
-
-// Writes the pair (nothing for an absent generation), generation 0 older
-// than generation 1 unless told.
-void WritePair(const TempDir& dir, const std::optional<std::string>& gen0, const std::optional<std::string>& gen1,
-               int64_t time0 = 1'700'000'000, int64_t time1 = 1'700'000'001) {
-  if (gen0) {
-    test::WriteFileBytes(dir / "SETTING.DAT0", *gen0);
-    SetSeconds(dir / "SETTING.DAT0", time0);
-  }
-  if (gen1) {
-    test::WriteFileBytes(dir / "SETTING.DAT1", *gen1);
-    SetSeconds(dir / "SETTING.DAT1", time1);
-  }
-}
 
 // All lines of the container, or nothing when Open failed.
 std::optional<std::vector<std::u16string>> ReadAll(const std::filesystem::path& path) {
@@ -105,7 +86,7 @@ TEST(CTripleFileTest, NewestSoundGenerationWins) {
     SCOPED_TRACE(c.name);
     ScriptedPrompt prompt;
     TempDir dir;
-    WritePair(dir, Generation0(), Generation1(), c.time0, c.time1);
+    WriteGenerationPair(dir / "SETTING.DAT", Generation0(), Generation1(), c.time0, c.time1);
     EXPECT_EQ(ReadAll(dir / "SETTING.DAT"), std::vector<std::u16string>{c.line});
     EXPECT_TRUE(prompt.History().empty());
   }
@@ -140,7 +121,7 @@ TEST(CTripleFileTest, DamagedNewerGenerationFallsBackSilently) {
     SCOPED_TRACE(d.name);
     ScriptedPrompt prompt;
     TempDir dir;
-    WritePair(dir, Generation0(), d.apply(Generation1()));
+    WriteGenerationPair(dir / "SETTING.DAT", Generation0(), d.apply(Generation1()));
     EXPECT_EQ(ReadAll(dir / "SETTING.DAT"), std::vector<std::u16string>{u"a=1"});
     EXPECT_TRUE(prompt.History().empty());
   }
@@ -151,7 +132,7 @@ TEST(CTripleFileTest, BothDamagedShowsTheMessageOnce) {
     SCOPED_TRACE(d.name);
     ScriptedPrompt prompt;
     TempDir dir;
-    WritePair(dir, d.apply(Generation0()), d.apply(Generation1()));
+    WriteGenerationPair(dir / "SETTING.DAT", d.apply(Generation0()), d.apply(Generation1()));
     CTripleFile file;
     EXPECT_FALSE(file.Open(dir / "SETTING.DAT", 0x4000, u"extra"));
     std::u16string line;
@@ -187,7 +168,7 @@ TEST(CTripleFileTest, MissingAndUnreadableGenerations) {
     std::optional<std::string> gen0;
     if (c.gen0) gen0 = Generation0();
     if (c.damagedGen0) gen0 = Generation0().substr(0, 70);
-    WritePair(dir, gen0, c.gen1 ? std::optional(Generation1()) : std::nullopt);
+    WriteGenerationPair(dir / "SETTING.DAT", gen0, c.gen1 ? std::optional(Generation1()) : std::nullopt);
     FileHandle holder;
     if (c.lockGen1) {
       ASSERT_TRUE(holder.Open(dir / "SETTING.DAT1", FileHandle::Access::ReadWrite, FileHandle::kDenyAll,
@@ -213,7 +194,7 @@ TEST(CTripleFileTest, BodyEncodings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WritePair(dir, std::nullopt, BuildTextGeneration({}, c.body));
+    WriteGenerationPair(dir / "SETTING.DAT", std::nullopt, BuildTextGeneration({}, c.body));
     EXPECT_EQ(ReadAll(dir / "SETTING.DAT"), c.lines);
   }
 }
@@ -222,7 +203,7 @@ TEST(CTripleFileTest, LoadedHeaderIsKeptForTheNextCommit) {
   TempDir dir;
   GenerationHeader header{};
   header[0] = 0x41;
-  WritePair(dir, std::nullopt, BuildTextGeneration(header, HexBytes("EF BB BF") + "a\n"));
+  WriteGenerationPair(dir / "SETTING.DAT", std::nullopt, BuildTextGeneration(header, HexBytes("EF BB BF") + "a\n"));
   CTripleFile file;
   ASSERT_TRUE(file.Open(dir / "SETTING.DAT", 0, u""));
   EXPECT_EQ(file.GetHeader(), header);
@@ -257,7 +238,7 @@ TEST(CTripleFileTest, CrashDuringCommitKeepsOldOrNew) {
   for (int step = 0; step < steps; ++step) {
     SCOPED_TRACE(step);
     TempDir dir;
-    WritePair(dir, Generation1(), Generation1());
+    WriteGenerationPair(dir / "SETTING.DAT", Generation1(), Generation1());
     {
       test::CrashingGenerationIo io(step);
       CTripleFile file;
