@@ -32,6 +32,14 @@ class CTripleFile : public CXXMemFile {
   // CurrentPrompt) with the path and damageText; generations that only
   // could not be opened (missing, in use) give false without that message.
   bool Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText);
+  bool Open(const std::filesystem::path& path, uint32_t mode, const char16_t* damageText) {
+    return Open(path, mode, std::u16string_view(damageText));
+  }
+  // The file interface's Open opens the container the same way, with no
+  // damage text (the scramble flag has no meaning here).
+  bool Open(const std::filesystem::path& path, uint32_t mode, bool scramble) override {
+    return Open(path, mode, std::u16string_view());
+  }
 
   // Writes the text as generation 0, then generation 1 (see
   // CommitGenerations). False when a generation could not be written. The
