@@ -13,6 +13,8 @@ class CopyBuffer {
  public:
   // chunkSize in bytes (the program uses 32,768); must be positive.
   explicit CopyBuffer(uint32_t chunkSize);
+  CopyBuffer(const CopyBuffer&) = delete;
+  CopyBuffer& operator=(const CopyBuffer&) = delete;
 
   // Copies count bytes from offset of source to the destination's position;
   // returns the bytes copied (fewer when the source ends first). File errors

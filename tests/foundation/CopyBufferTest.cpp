@@ -28,6 +28,7 @@ TEST(CopyBuffer, CopyStreamCopiesARangeToTheDestinationPosition) {
   const Case kCases[] = {
       {"within one chunk", 10, 100, 100},
       {"across chunks", 5, 70000, 70000},
+      {"exactly a chunk", 0, 32768, 32768},
       {"source ends first", 99000, 5000, 1000},
       {"offset past the end", 200000, 10, 0},
       {"nothing", 0, 0, 0},
@@ -66,6 +67,7 @@ TEST(CopyBuffer, CopyFileReportsFilesThatCannotBeOpened) {
   CopyBuffer buffer(32768);
   WriteFileBytes(dir / "source", "abc");
   EXPECT_FALSE(buffer.CopyFile(dir / "missing", dir / "dest"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "dest")) << "nothing is created for a missing source";
   EXPECT_FALSE(buffer.CopyFile(dir / "source", dir / "no" / "such" / "dest"));
   EXPECT_TRUE(buffer.CopyFile(dir / "source", dir / "new" / "dest")) << "one missing folder level is made";
   EXPECT_THROW((void)buffer.CopyFile(dir / "source", "/dev/full"), CFileException);
