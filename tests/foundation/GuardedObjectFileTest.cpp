@@ -335,6 +335,19 @@ TEST(GuardedObjectFileTest, MissingOrLockedGenerationsAreNotDamage) {
   EXPECT_EQ(prompt.History().size(), 3u);
 }
 
+TEST(GuardedObjectFileTest, OneGenerationAtATime) {
+  TempDir dir;
+  const std::string image = ParseObjectGeneration(ThreeWhosWho()).value();
+  EXPECT_TRUE(WriteGuardedObjectGeneration(dir / "WHOSWHO.DAB1", {}, image));
+  EXPECT_EQ(ToHex(ReadFileBytes(dir / "WHOSWHO.DAB1")), ToHex(ThreeWhosWho()));
+  std::unique_ptr<CObject> object = ReadGuardedObjectGeneration(dir / "WHOSWHO.DAB1", &CWhosWhoList::kRuntimeClass);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(static_cast<CWhosWhoList&>(*object).m_entries.size(), 3u);
+  EXPECT_EQ(ReadGuardedObjectGeneration(dir / "WHOSWHO.DAB0", &CWhosWhoList::kRuntimeClass), nullptr);
+  std::filesystem::create_directory(dir / "SUB.DAB0");
+  EXPECT_FALSE(WriteGuardedObjectGeneration(dir / "SUB.DAB0", {}, image));
+}
+
 TEST(GuardedObjectFileTest, HeaderOfTheLoadedGeneration) {
   TempDir dir;
   GenerationHeader header{};
