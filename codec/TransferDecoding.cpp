@@ -4,7 +4,6 @@
 #include <string>
 
 #include "codec/Base64.h"
-#include "codec/BinHexFileSource.h"
 #include "codec/CBinHexDecoder.h"
 #include "codec/FileRegion.h"
 #include "codec/QuotedPrintable.h"
@@ -15,14 +14,7 @@ namespace taruvo {
 
 namespace {
 
-constexpr size_t kOutputChunk = 0x10000;
-constexpr size_t kCopyChunk = 0x8000;
-
-void WriteOut(CXXFile& target, std::string& pending, bool all) {
-  if (pending.empty() || (!all && pending.size() < kOutputChunk)) return;
-  target.Write(pending.data(), static_cast<uint32_t>(pending.size()));
-  pending.clear();
-}
+constexpr uint32_t kCopyChunk = 0x8000;
 
 // The end moved before a final CR LF of the range.
 uint64_t EndWithoutFinalBreak(CXXFile& source, uint64_t start, uint64_t end) {
@@ -33,60 +25,14 @@ uint64_t EndWithoutFinalBreak(CXXFile& source, uint64_t start, uint64_t end) {
   return end;
 }
 
-bool DecodeBase64(CXXFile& source, uint64_t start, uint64_t end, CXXFile& target) {
-  FileRegionReader reader(source, start, end);
-  Base64Decoder decoder;
-  std::string out;
-  for (std::string_view piece = reader.Next(); !piece.empty() && !decoder.Ended(); piece = reader.Next()) {
-    decoder.Feed(piece, out);
-    WriteOut(target, out, false);
-  }
-  decoder.Finish(out);
-  WriteOut(target, out, true);
-  return true;
-}
-
-bool DecodeQuotedPrintable(CXXFile& source, uint64_t start, uint64_t end, CXXFile& target) {
-  FileRegionReader reader(source, start, end);
-  QuotedPrintableDecoder decoder;
-  std::string out;
-  for (std::string_view piece = reader.Next(); !piece.empty(); piece = reader.Next()) {
-    decoder.Feed(piece, &out);
-    WriteOut(target, out, false);
-  }
-  WriteOut(target, out, true);
-  return decoder.Ok();
-}
-
-bool DecodeBinHex(CXXFile& source, uint64_t start, uint64_t end, CXXFile& target) {
-  BinHexFileSource binHex(source, start, end);
-  CBinHexDecoder decoder(binHex, [&target](std::string_view data) {
-    target.Write(data.data(), static_cast<uint32_t>(data.size()));
-  });
-  return decoder.Decode();
-}
-
 bool DecodeUuencode(CXXFile& source, uint64_t start, uint64_t end, CXXFile& target) {
   FileRegionLines lines(source, start, end);
   std::string line;
   bool begun = false;
   while (!begun && lines.Next(line)) begun = line.compare(0, 6, "begin ") == 0;
   if (!begun) return false;
-  FileRegionReader reader(source, lines.Position(), end);
-  UUDecoder decoder;
-  std::string out;
-  for (std::string_view piece = reader.Next(); !piece.empty(); piece = reader.Next()) {
-    if (decoder.Feed(piece, &out) != UUDecoder::State::Running) break;
-    WriteOut(target, out, false);
-  }
-  WriteOut(target, out, true);
-  return decoder.Finish() == UUDecoder::State::Done;
-}
-
-bool Copy(CXXFile& source, uint64_t start, uint64_t end, CXXFile& target) {
-  CopyBuffer buffer(kCopyChunk);
-  buffer.CopyStream(target, source, start, end - start);
-  return true;
+  source.Seek(static_cast<int64_t>(lines.Position()), 0);
+  return UUDecodeStream(source, end, &target);
 }
 
 }  // namespace
@@ -94,19 +40,23 @@ bool Copy(CXXFile& source, uint64_t start, uint64_t end, CXXFile& target) {
 bool DecodeTransferToFile(TransferDecoding decoding, bool keepFinalBreak, CXXFile& source, uint64_t start,
                           uint64_t end, CXXFile& target) {
   if (end < start) end = start;
+  if (decoding == TransferDecoding::Uuencode) return DecodeUuencode(source, start, end, target);
+  if (decoding != TransferDecoding::Base64 && decoding != TransferDecoding::BinHex && !keepFinalBreak) {
+    end = EndWithoutFinalBreak(source, start, end);
+  }
+  source.Seek(static_cast<int64_t>(start), 0);
   switch (decoding) {
     case TransferDecoding::Base64:
-      return DecodeBase64(source, start, end, target);
+      return Base64DecodeFile(source, end, target);
     case TransferDecoding::QuotedPrintable:
-      if (!keepFinalBreak) end = EndWithoutFinalBreak(source, start, end);
-      return DecodeQuotedPrintable(source, start, end, target);
+      return QuotedPrintableDecodeStream(source, end, &target);
     case TransferDecoding::BinHex:
-      return DecodeBinHex(source, start, end, target);
-    case TransferDecoding::Uuencode:
-      return DecodeUuencode(source, start, end, target);
-    default:
-      if (!keepFinalBreak) end = EndWithoutFinalBreak(source, start, end);
-      return Copy(source, start, end, target);
+      return BinHexDecoder(source, end, target);
+    default: {
+      CopyBuffer buffer(kCopyChunk);
+      buffer.CopyStream(target, source, start, end - start);
+      return true;
+    }
   }
 }
 
