@@ -1,0 +1,95 @@
+// Base64 alphabet tables and the group arithmetic shared by the encoders and
+// the chunked decoder.
+#include "codec/Base64.h"
+
+#include <algorithm>
+#include <array>
+
+namespace taruvo {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::array<int8_t, 256> MakeValues() {
+  std::array<int8_t, 256> values{};
+  for (auto& v : values) v = -1;
+  for (int i = 0; i < 64; ++i) values[static_cast<uint8_t>(kAlphabet[i])] = static_cast<int8_t>(i);
+  return values;
+}
+
+constexpr std::array<int8_t, 256> kValues = MakeValues();
+
+}  // namespace
+
+void Base64EncodeBlock(char* out, const uint8_t* in, size_t n) {
+  size_t i = 0;
+  for (; i + 3 <= n; i += 3) {
+    const uint32_t v = (uint32_t{in[i]} << 16) | (uint32_t{in[i + 1]} << 8) | in[i + 2];
+    *out++ = kAlphabet[(v >> 18) & 0x3F];
+    *out++ = kAlphabet[(v >> 12) & 0x3F];
+    *out++ = kAlphabet[(v >> 6) & 0x3F];
+    *out++ = kAlphabet[v & 0x3F];
+  }
+  const size_t rest = n - i;
+  if (rest == 0) return;
+  const uint32_t v = (uint32_t{in[i]} << 16) | (rest == 2 ? uint32_t{in[i + 1]} << 8 : 0);
+  *out++ = kAlphabet[(v >> 18) & 0x3F];
+  *out++ = kAlphabet[(v >> 12) & 0x3F];
+  *out++ = rest == 2 ? kAlphabet[(v >> 6) & 0x3F] : '=';
+  *out++ = '=';
+}
+
+std::string Base64EncodeToString(std::string_view in) {
+  std::string out((in.size() + 2) / 3 * 4, '\0');
+  Base64EncodeBlock(out.data(), reinterpret_cast<const uint8_t*>(in.data()), in.size());
+  return out;
+}
+
+void Base64Decoder::Feed(std::string_view chunk, std::string& out) {
+  for (const char c : chunk) {
+    if (m_ended) return;
+    if (c == '=') {
+      m_ended = true;
+      return;
+    }
+    const int v = kValues[static_cast<uint8_t>(c)];
+    if (v < 0) continue;
+    m_group = (m_group << 6) | static_cast<uint32_t>(v);
+    if (++m_count == 4) {
+      out.push_back(static_cast<char>(m_group >> 16));
+      out.push_back(static_cast<char>(m_group >> 8));
+      out.push_back(static_cast<char>(m_group));
+      m_group = 0;
+      m_count = 0;
+    }
+  }
+}
+
+void Base64Decoder::Finish(std::string& out) {
+  // Two characters carry one byte, three carry two; one alone carries nothing.
+  if (m_count == 2) {
+    out.push_back(static_cast<char>(m_group >> 4));
+  } else if (m_count == 3) {
+    out.push_back(static_cast<char>(m_group >> 10));
+    out.push_back(static_cast<char>(m_group >> 2));
+  }
+  m_group = 0;
+  m_count = 0;
+}
+
+std::string Base64Decode(std::string_view in) {
+  std::string out;
+  out.reserve(in.size() / 4 * 3 + 2);
+  Base64Decoder decoder;
+  decoder.Feed(in, out);
+  decoder.Finish(out);
+  return out;
+}
+
+size_t Base64DecodeBuffer(uint8_t* out, const char* in, size_t n) {
+  const std::string bytes = Base64Decode(std::string_view(in, n));
+  std::copy(bytes.begin(), bytes.end(), out);
+  return bytes.size();
+}
+
+}  // namespace taruvo

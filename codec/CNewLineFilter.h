@@ -1,0 +1,42 @@
+// Line-end normalisation: CR, LF and CR LF each become one CR LF (LF CR
+// becomes two). One filter for bytes, one for UTF-16 units.
+#pragma once
+
+#include <cstdint>
+
+#include "codec/CKanjiConversionFilter.h"
+
+namespace taruvo {
+
+class CNewLineFilter : public CKanjiConversionFilter {
+ public:
+  std::string_view Convert(std::string_view input) override;
+  void Reset() override { m_afterCr = false; }
+
+ private:
+  bool m_afterCr = false;
+};
+
+// Works on UTF-16 units read two bytes at a time in little-endian order.
+// With swappedUnits the CR and LF it compares and writes are 0x0D00 and
+// 0x0A00, which is how big-endian text reads in that order; the units
+// themselves are never swapped.
+class CNewLineFilterUnicode : public CKanjiConversionFilter {
+ public:
+  explicit CNewLineFilterUnicode(bool swappedUnits = false)
+      : m_cr(swappedUnits ? 0x0D00 : 0x000D), m_lf(swappedUnits ? 0x0A00 : 0x000A) {}
+
+  std::string_view Convert(std::string_view input) override;
+  void Reset() override;
+  // Writes unit (with the newline rule) at cursor and advances it.
+  void PutUnit(char16_t unit, char*& cursor);
+
+ private:
+  char16_t m_cr;
+  char16_t m_lf;
+  bool m_afterCr = false;
+  bool m_hasOddByte = false;
+  uint8_t m_oddByte = 0;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,40 @@
+// Quoted-printable bodies and the Q encoding of header words. Malformed
+// escapes are kept as written; the body decoder also reports them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace taruvo {
+
+// Body decoding over pieces of any size. Blanks after "=" are skipped, "="
+// CR LF is a soft line break, "=XX" gives a byte; anything else after "=" is
+// copied with it. An escape cut off by the end of the text is dropped.
+class QuotedPrintableDecoder {
+ public:
+  // Appends the decoded bytes to out; with out null only the result is kept.
+  void Feed(std::string_view chunk, std::string* out);
+  // False once a malformed escape was met.
+  bool Ok() const { return m_ok; }
+
+ private:
+  bool m_inEscape = false;
+  int m_collected = 0;
+  char m_first = 0;
+  bool m_ok = true;
+};
+
+// Decodes a whole quoted-printable text; ok (when given) says whether every escape was sound.
+std::string QuotedPrintableDecode(std::string_view in, bool* ok = nullptr);
+
+// Q encoding of header words: "_" is a space, "=XX" a byte, anything else is
+// copied. Writes at most n bytes to out and returns their number.
+size_t DecodeQEncoding(uint8_t* out, const char* in, size_t n);
+std::string DecodeQ(std::string_view in);
+
+// The value of a hexadecimal digit of either case, or -1.
+int HexDigitValue(char c);
+
+}  // namespace taruvo

@@ -1,0 +1,29 @@
+// The open-mode bits of the program's file classes, with the values stored
+// callers have always passed (read 0, create for writing 0x1001, ...).
+#pragma once
+
+#include <cstdint>
+
+namespace taruvo {
+
+struct CFileMode {
+  static constexpr uint32_t modeRead = 0x0000;
+  static constexpr uint32_t modeWrite = 0x0001;
+  static constexpr uint32_t modeReadWrite = 0x0002;
+  static constexpr uint32_t modeAccessMask = 0x0003;
+  static constexpr uint32_t shareCompat = 0x0000;
+  static constexpr uint32_t shareExclusive = 0x0010;
+  static constexpr uint32_t shareDenyWrite = 0x0020;
+  static constexpr uint32_t shareDenyRead = 0x0030;
+  static constexpr uint32_t shareDenyNone = 0x0040;
+  static constexpr uint32_t shareMask = 0x0070;
+  // Descriptors are never inherited here; the bit is accepted and ignored.
+  static constexpr uint32_t modeNoInherit = 0x0080;
+  static constexpr uint32_t modeCreate = 0x1000;
+  static constexpr uint32_t modeNoTruncate = 0x2000;
+  // No text translation is ever done; both bits are ignored.
+  static constexpr uint32_t typeText = 0x4000;
+  static constexpr uint32_t typeBinary = 0x8000;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,177 @@
+// Work folders: the name registry, and deletion through opened directory
+// handles so that a symbolic link planted in a work folder (or in place of
+// one) never leads the deletion outside the data folder.
+#include "foundation/CTemporaryFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace taruvo {
+
+namespace {
+
+constexpr std::string_view kPrefix = "$$TEMP$$";
+constexpr int kMaxNumber = 99999;
+
+// Names reserved by living objects. Objects are made on the user-interface
+// thread, but a lock costs nothing here.
+std::mutex g_registryMutex;
+std::vector<const CTemporaryFolder*> g_registry;
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+bool NameReserved(const std::string& name) {
+  return std::any_of(g_registry.begin(), g_registry.end(), [&](const CTemporaryFolder* f) {
+    return SameNameIgnoringCase(f->GetName(), name);
+  });
+}
+
+std::string NameFor(int number) {
+  char digits[8];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  std::string name(kPrefix);
+  name.append(5 - static_cast<size_t>(end - digits), '0');
+  name.append(digits, end);
+  return name;
+}
+
+// A file descriptor that closes itself.
+class Fd {
+ public:
+  explicit Fd(int fd) : m_fd(fd) {}
+  ~Fd() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return m_fd; }
+  bool IsOpen() const { return m_fd >= 0; }
+
+ private:
+  int m_fd;
+};
+
+Fd OpenFolder(const std::filesystem::path& path) {
+  return Fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// A folder inside `parent`, refusing a symbolic link in its place.
+Fd OpenSubfolder(int parent, const char* name) {
+  return Fd(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The entry names of an opened folder, without "." and "..".
+std::vector<std::string> ListNames(int folder) {
+  std::vector<std::string> names;
+  const int copy = dup(folder);
+  if (copy < 0) return names;
+  DIR* dir = fdopendir(copy);
+  if (dir == nullptr) {
+    close(copy);
+    return names;
+  }
+  rewinddir(dir);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+// Files in a read-only folder cannot be deleted; the folder is ours, so its
+// owner may always write to it.
+void MakeWritable(int folder) {
+  struct stat st {};
+  if (fstat(folder, &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU) {
+    fchmod(folder, (st.st_mode & 07777) | S_IRWXU);
+  }
+}
+
+void DeleteFilesIn(int dataFolder, const char* name) {
+  const Fd folder = OpenSubfolder(dataFolder, name);
+  if (!folder.IsOpen()) return;
+  MakeWritable(folder.Get());
+  for (const std::string& entry : ListNames(folder.Get())) {
+    struct stat st {};
+    if (fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      unlinkat(folder.Get(), entry.c_str(), 0);
+    }
+  }
+}
+
+void RemoveFolderIn(int dataFolder, const char* name) {
+  DeleteFilesIn(dataFolder, name);
+  // Removes only an empty real folder: a symbolic link gives ENOTDIR.
+  unlinkat(dataFolder, name, AT_REMOVEDIR);
+}
+
+}  // namespace
+
+CTemporaryFolder::CTemporaryFolder(std::filesystem::path dataFolder)
+    : m_dataFolder(std::move(dataFolder)) {
+  std::lock_guard lock(g_registryMutex);
+  for (int n = 1; n <= kMaxNumber; ++n) {
+    std::string name = NameFor(n);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(m_dataFolder / name, ec))) continue;
+    if (NameReserved(name)) continue;
+    m_name = std::move(name);
+    m_registered = true;
+    g_registry.push_back(this);
+    return;
+  }
+  m_name = std::string(kPrefix) + "ZZZZZ";
+}
+
+CTemporaryFolder::~CTemporaryFolder() {
+  if (m_registered && m_created) Remove();
+  std::lock_guard lock(g_registryMutex);
+  std::erase(g_registry, this);
+}
+
+bool CTemporaryFolder::Create() {
+  if (m_created) return true;
+  m_created = true;
+  return mkdir(GetPath().c_str(), 0700) == 0;
+}
+
+void CTemporaryFolder::DeleteFiles(const std::filesystem::path& dataFolder,
+                                   const std::string& name) {
+  const Fd data = OpenFolder(dataFolder);
+  if (data.IsOpen()) DeleteFilesIn(data.Get(), name.c_str());
+}
+
+void CTemporaryFolder::Empty() {
+  if (m_registered && m_created) DeleteFiles(m_dataFolder, m_name);
+}
+
+void CTemporaryFolder::Remove() {
+  // An unregistered object's name may belong to someone else's folder.
+  if (!m_registered) return;
+  const Fd data = OpenFolder(m_dataFolder);
+  if (data.IsOpen()) RemoveFolderIn(data.Get(), m_name.c_str());
+}
+
+void SweepTemporaryFolders(const std::filesystem::path& dataFolder) {
+  const Fd data = OpenFolder(dataFolder);
+  if (!data.IsOpen()) return;
+  for (const std::string& name : ListNames(data.Get())) {
+    if (name.starts_with(kPrefix)) RemoveFolderIn(data.Get(), name.c_str());
+  }
+}
+
+}  // namespace taruvo

@@ -1,0 +1,380 @@
+#include "foundation/CXXFile.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/ByteScramble.h"
+#include "foundation/SharedFileAccess.h"
+#include "platform/FileErrors.h"
+
+namespace taruvo {
+
+namespace {
+
+// Scrambled data goes to the disk through a side buffer of this size, so the
+// caller's bytes are never changed.
+constexpr uint32_t kScrambleChunk = 65536;
+
+struct OpenPlan {
+  FileHandle::Access access;
+  unsigned deny;
+  FileHandle::Creation creation;
+};
+
+OpenPlan PlanOpen(uint32_t mode) {
+  const bool writable = (mode & CFileMode::modeAccessMask) != 0;
+  OpenPlan plan{writable ? FileHandle::Access::ReadWrite : FileHandle::Access::Read, 0,
+                FileHandle::Creation::OpenExisting};
+  switch (mode & CFileMode::shareMask) {
+    case CFileMode::shareDenyNone: plan.deny = FileHandle::kDenyNone; break;
+    case CFileMode::shareDenyWrite: plan.deny = FileHandle::kDenyWrite; break;
+    case CFileMode::shareDenyRead: plan.deny = FileHandle::kDenyRead; break;
+    case CFileMode::shareExclusive: plan.deny = FileHandle::kDenyAll; break;
+    default: plan.deny = writable ? FileHandle::kDenyAll : FileHandle::kDenyWrite; break;
+  }
+  if ((mode & CFileMode::modeCreate) != 0) {
+    plan.creation = (mode & CFileMode::modeNoTruncate) != 0 ? FileHandle::Creation::OpenAlways
+                                                            : FileHandle::Creation::CreateAlways;
+  } else if (writable) {
+    plan.creation = FileHandle::Creation::OpenAlways;
+  }
+  return plan;
+}
+
+}  // namespace
+
+CXXFile::CXXFile(int32_t blockSize)
+    : m_blockSize(blockSize), m_block(std::make_unique<uint8_t[]>(static_cast<size_t>(blockSize))) {
+  assert(blockSize > 0);
+}
+
+CXXFile::~CXXFile() { CloseQuietly(); }
+
+bool CXXFile::Open(const std::filesystem::path& path, uint32_t mode, bool scramble) {
+  CloseQuietly();
+  if (scramble && !m_scrambleBuffer) m_scrambleBuffer = std::make_unique<uint8_t[]>(kScrambleChunk);
+  m_scramble = scramble;
+  const OpenPlan plan = PlanOpen(mode);
+  bool prepared = false;
+  for (;;) {
+    const FileHandle::OpenResult result = m_handle.Open(path, plan.access, plan.deny, plan.creation);
+    if (result) break;
+    if (result.sharingViolation) {
+      if (!PromptSharingViolation(path)) return false;
+      continue;
+    }
+    // One more try after making the path writable; this also creates a
+    // missing folder for a read, which callers rely on.
+    if (prepared) return false;
+    prepared = true;
+    (void)PrepareWritePath(path);
+  }
+  const std::optional<uint64_t> size = m_handle.Size();
+  if (!size) {
+    m_handle.Close();
+    return false;
+  }
+  StartOpen(path, plan.access == FileHandle::Access::ReadWrite, *size);
+  return true;
+}
+
+void CXXFile::StartOpen(const std::filesystem::path& path, bool writable, uint64_t length) {
+  m_fileName = path;
+  m_write = writable;
+  m_position = 0;
+  m_length = length;
+  DropBlock();
+  m_dirty = false;
+  m_open = true;
+}
+
+void CXXFile::Close() {
+  if (!m_open) return;
+  try {
+    FlushBlock();
+  } catch (...) {
+    CloseRaw();
+    throw;
+  }
+  CloseRaw();
+}
+
+void CXXFile::CloseQuietly() {
+  if (!m_open) return;
+  try {
+    FlushBlock();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "taruvo: last block not written: %s\n", e.what());
+  }
+  CloseRaw();
+}
+
+void CXXFile::CloseRaw() {
+  m_handle.Close();
+  m_open = false;
+  m_dirty = false;
+  DropBlock();
+}
+
+void CXXFile::DropBlock() {
+  m_currentBlock = kNoBlock;
+  m_valid = 0;
+}
+
+uint32_t CXXFile::Read(void* buffer, uint32_t count) {
+  const uint64_t blockSize = static_cast<uint64_t>(m_blockSize);
+  if (count > 2 * blockSize) {
+    FlushBlock();
+    DropBlock();
+    RawSeek(m_position, 0);
+    const uint32_t got = RawRead(buffer, count);
+    m_position += got;
+    return got;
+  }
+  auto* out = static_cast<uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < count && m_position < m_length) {
+    LoadBlock(true);
+    const uint64_t offset = m_position - BlockStart();
+    // The file can be shorter than our length when someone else cut it.
+    if (offset >= static_cast<uint64_t>(m_valid)) break;
+    const uint64_t piece = std::min({static_cast<uint64_t>(m_valid) - offset,
+                                     static_cast<uint64_t>(count - done), m_length - m_position});
+    std::memcpy(out + done, m_block.get() + offset, piece);
+    done += static_cast<uint32_t>(piece);
+    m_position += piece;
+  }
+  return done;
+}
+
+bool CXXFile::ReadByte(uint8_t& byte) {
+  if (m_position >= m_length) return false;
+  LoadBlock(true);
+  const uint64_t offset = m_position - BlockStart();
+  if (offset >= static_cast<uint64_t>(m_valid)) return false;
+  byte = m_block[offset];
+  ++m_position;
+  return true;
+}
+
+void CXXFile::FillGapTo(uint64_t position) {
+  if (position <= m_length) return;
+  FlushBlock();
+  RawSetEnd(position);
+  m_length = position;
+}
+
+void CXXFile::Write(const void* buffer, uint32_t count) {
+  const uint64_t blockSize = static_cast<uint64_t>(m_blockSize);
+  if (count > 2 * blockSize) {
+    FlushBlock();
+    DropBlock();
+    RawSeek(m_position, 0);
+    RawWrite(buffer, count);
+    m_position += count;
+    m_length = std::max(m_length, m_position);
+    return;
+  }
+  if (count == 0) return;
+  FillGapTo(m_position);
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < count) {
+    const uint64_t offset = m_position % blockSize;
+    const uint64_t piece = std::min(blockSize - offset, static_cast<uint64_t>(count - done));
+    // A piece that fills the whole block replaces it: no need to read it.
+    LoadBlock(!(offset == 0 && piece == blockSize));
+    if (offset > static_cast<uint64_t>(m_valid)) {
+      // Skipped bytes are stored as zero, like the bytes a longer file gets.
+      const uint8_t storedZero = m_scramble ? UnscrambleByte(0) : 0;
+      std::memset(m_block.get() + m_valid, storedZero, offset - static_cast<uint64_t>(m_valid));
+    }
+    std::memcpy(m_block.get() + offset, in + done, piece);
+    m_dirty = true;
+    m_valid = std::max(m_valid, static_cast<int32_t>(offset + piece));
+    done += static_cast<uint32_t>(piece);
+    m_position += piece;
+    m_length = std::max(m_length, m_position);
+  }
+}
+
+void CXXFile::WriteByte(uint8_t byte) { Write(&byte, 1); }
+
+void CXXFile::WriteString(const char* text) {
+  WriteBytes(CByteString(std::string_view(text)));
+}
+
+void CXXFile::WriteBytes(const CByteString& bytes) {
+  const uint8_t* data = bytes.GetData();
+  size_t left = bytes.GetLength();
+  while (left > 0) {
+    const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(left, UINT32_MAX));
+    Write(data, piece);
+    data += piece;
+    left -= piece;
+  }
+}
+
+bool CXXFile::CollectLine(LineEnd end, Nul nul) {
+  if (m_position >= m_length) return false;
+  m_line.clear();
+  bool endedByLf = false;
+  while (!endedByLf && m_line.size() < kMaxLine && m_position < m_length) {
+    LoadBlock(true);
+    const uint64_t offset = m_position - BlockStart();
+    if (offset >= static_cast<uint64_t>(m_valid)) break;
+    const uint64_t available = std::min({static_cast<uint64_t>(m_valid) - offset, m_length - m_position,
+                                         static_cast<uint64_t>(kMaxLine - m_line.size())});
+    const char* start = reinterpret_cast<const char*>(m_block.get() + offset);
+    const void* lf = std::memchr(start, '\n', available);
+    const uint64_t take = lf != nullptr ? static_cast<uint64_t>(static_cast<const char*>(lf) - start) + 1 : available;
+    m_line.append(start, take);
+    m_position += take;
+    endedByLf = lf != nullptr;
+  }
+  if (m_line.empty()) return false;
+  if (nul == Nul::ToSpace) std::replace(m_line.begin(), m_line.end(), '\0', ' ');
+  if (end == LineEnd::Strip && endedByLf) {
+    m_line.pop_back();
+    if (!m_line.empty() && m_line.back() == '\r') m_line.pop_back();
+  }
+  return true;
+}
+
+bool CXXFile::ReadLine(std::string& line) {
+  if (!CollectLine(LineEnd::Strip, Nul::ToSpace)) return false;
+  line.assign(m_line);
+  return true;
+}
+
+bool CXXFile::ReadLineBytes(CByteString& line) {
+  if (!CollectLine(LineEnd::Strip, Nul::Keep)) return false;
+  line.Assign(m_line.data(), m_line.size());
+  return true;
+}
+
+bool CXXFile::ReadLineWithEnd(std::string& line) {
+  if (!CollectLine(LineEnd::Keep, Nul::ToSpace)) return false;
+  line.assign(m_line);
+  return true;
+}
+
+bool CXXFile::ReadLineBytesWithEnd(CByteString& line) {
+  if (!CollectLine(LineEnd::Keep, Nul::Keep)) return false;
+  line.Assign(m_line.data(), m_line.size());
+  return true;
+}
+
+uint64_t CXXFile::GetPosition() { return m_position; }
+
+uint64_t CXXFile::Seek(int64_t offset, uint32_t origin) {
+  // Unsigned arithmetic: a position before the start wraps, as it always has.
+  switch (origin) {
+    case 0: m_position = static_cast<uint64_t>(offset); break;
+    case 1: m_position += static_cast<uint64_t>(offset); break;
+    case 2: m_position = m_length + static_cast<uint64_t>(offset); break;
+    default: break;
+  }
+  return m_position;
+}
+
+void CXXFile::SeekToBegin() { Seek(0, 0); }
+
+uint64_t CXXFile::SeekToEnd() { return Seek(0, 2); }
+
+uint64_t CXXFile::GetLength() { return m_length; }
+
+void CXXFile::SetLength(uint64_t length) {
+  FlushBlock();
+  RawSetEnd(length);
+  m_length = length;
+  m_position = length;
+  DropBlock();
+}
+
+bool CXXFile::Flush() {
+  FlushBlock();
+  return RawSync();
+}
+
+void CXXFile::LoadBlock(bool load) {
+  const uint64_t wanted = m_position / static_cast<uint64_t>(m_blockSize);
+  if (wanted == m_currentBlock) return;
+  FlushBlock();
+  DropBlock();
+  const uint64_t start = wanted * static_cast<uint64_t>(m_blockSize);
+  if (load && start < m_length) {
+    RawSeek(start, 0);
+    m_valid = static_cast<int32_t>(RawRead(m_block.get(), static_cast<uint32_t>(m_blockSize)));
+  }
+  m_currentBlock = wanted;
+  m_dirty = false;
+}
+
+void CXXFile::FlushBlock() {
+  if (!m_dirty || m_currentBlock == kNoBlock) {
+    m_dirty = false;
+    return;
+  }
+  RawSeek(BlockStart(), 0);
+  RawWrite(m_block.get(), static_cast<uint32_t>(m_valid));
+  // Only now: a block whose write failed stays dirty, so the failure is
+  // raised again by the next Flush or Close instead of being forgotten.
+  m_dirty = false;
+}
+
+void CXXFile::ThrowFileError() const {
+  throw CFileException(CFileException::genericException, -1, m_fileName);
+}
+
+uint32_t CXXFile::RawRead(void* buffer, uint32_t count) {
+  const std::optional<size_t> got = m_handle.Read(buffer, count);
+  if (!got) ThrowFileError();
+  if (m_scramble) UnscrambleBytes(static_cast<uint8_t*>(buffer), *got);
+  return static_cast<uint32_t>(*got);
+}
+
+void CXXFile::RawWrite(const void* buffer, uint32_t count) {
+  if (!m_scramble) {
+    if (!m_handle.Write(buffer, count)) ThrowFileError();
+    return;
+  }
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t piece = std::min(count - done, kScrambleChunk);
+    ScrambleBytes(in + done, m_scrambleBuffer.get(), piece);
+    if (!m_handle.Write(m_scrambleBuffer.get(), piece)) ThrowFileError();
+    done += piece;
+  }
+}
+
+uint64_t CXXFile::RawGetSize() {
+  const std::optional<uint64_t> size = m_handle.Size();
+  if (!size) ThrowFileError();
+  return *size;
+}
+
+void CXXFile::RawSetEnd(uint64_t length) {
+  RawSeek(length, 0);
+  if (!m_handle.SetEnd(length)) ThrowFileError();
+}
+
+void CXXFile::RawSeek(uint64_t offset, uint32_t origin) {
+  if (!m_handle.IsOpen()) ThrowFileError();
+  switch (origin) {
+    case 0: m_handle.Seek(offset); break;
+    case 1: m_handle.Seek(m_handle.Tell() + offset); break;
+    default: m_handle.Seek(RawGetSize() + offset); break;
+  }
+}
+
+uint64_t CXXFile::RawTell() {
+  if (!m_handle.IsOpen()) ThrowFileError();
+  return m_handle.Tell();
+}
+
+bool CXXFile::RawSync() { return m_handle.IsOpen() && m_handle.Sync(); }
+
+}  // namespace taruvo

@@ -1,0 +1,91 @@
+#include "foundation/CXXMemFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/FileErrors.h"
+
+namespace taruvo {
+
+namespace {
+
+// Far more than any text the program builds in memory; a position past it
+// is a bug in the caller, reported like a failing disk.
+constexpr uint64_t kMaxMemoryFile = uint64_t{1} << 40;
+
+}  // namespace
+
+struct CXXMemFile::Memory {
+  std::string bytes;
+  uint64_t pointer = 0;
+};
+
+CXXMemFile::CXXMemFile() : CXXFile(65536) {}
+
+CXXMemFile::~CXXMemFile() { CloseQuietly(); }
+
+bool CXXMemFile::Open(const std::filesystem::path& path, uint32_t, bool) {
+  CloseQuietly();
+  m_memory = std::make_unique<Memory>();
+  StartOpen(path, true, 0);
+  return true;
+}
+
+std::string_view CXXMemFile::GetContents() {
+  if (!m_memory) return {};
+  FlushBlock();
+  return m_memory->bytes;
+}
+
+uint32_t CXXMemFile::RawRead(void* buffer, uint32_t count) {
+  if (!m_memory) ThrowFileError();
+  const uint64_t size = m_memory->bytes.size();
+  const uint64_t start = std::min(m_memory->pointer, size);
+  const uint64_t got = std::min<uint64_t>(count, size - start);
+  std::memcpy(buffer, m_memory->bytes.data() + start, got);
+  m_memory->pointer = start + got;
+  return static_cast<uint32_t>(got);
+}
+
+void CXXMemFile::RawWrite(const void* buffer, uint32_t count) {
+  if (!m_memory || m_memory->pointer > kMaxMemoryFile - count) ThrowFileError();
+  const uint64_t end = m_memory->pointer + count;
+  if (end > m_memory->bytes.size()) m_memory->bytes.resize(end);
+  std::memcpy(m_memory->bytes.data() + m_memory->pointer, buffer, count);
+  m_memory->pointer = end;
+}
+
+uint64_t CXXMemFile::RawGetSize() {
+  if (!m_memory) ThrowFileError();
+  return m_memory->bytes.size();
+}
+
+void CXXMemFile::RawSetEnd(uint64_t length) {
+  if (!m_memory || length > kMaxMemoryFile) ThrowFileError();
+  m_memory->bytes.resize(length);
+  m_memory->pointer = length;
+}
+
+void CXXMemFile::RawSeek(uint64_t offset, uint32_t origin) {
+  if (!m_memory) ThrowFileError();
+  switch (origin) {
+    case 0: m_memory->pointer = offset; break;
+    case 1: m_memory->pointer += offset; break;
+    default: m_memory->pointer = m_memory->bytes.size() + offset; break;
+  }
+}
+
+uint64_t CXXMemFile::RawTell() {
+  if (!m_memory) ThrowFileError();
+  return m_memory->pointer;
+}
+
+bool CXXMemFile::RawSync() { return m_memory != nullptr; }
+
+void CXXMemFile::CloseRaw() {
+  m_memory.reset();
+  CXXFile::CloseRaw();
+}
+
+}  // namespace taruvo

@@ -1,0 +1,22 @@
+// The RFC 822 date of mail headers: reading a Date value into seconds and
+// writing the Date of outgoing mail in the computer's local time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace taruvo {
+
+// Seconds since 1970 (UTC) of a Date header value such as
+// "Mon, 5 Jun 2023 10:20:30 +0900"; 0 (no date) when the text cannot be read,
+// the year is outside 1970-2099, or the time falls before 1970.
+// Two-digit years 0-80 are 2000-2080, 81-99 are 1981-1999. The seconds are
+// required. A zone other than +hhmm/-hhmm or a known name (UT, GMT, EST...,
+// JST) counts as +0000.
+int64_t ParseMailDate(std::string_view value);
+
+// "Sun, 9 Sep 2001 10:46:40 +0900": the time in the computer's local zone.
+std::string FormatMailDate(int64_t seconds);
+
+}  // namespace taruvo

@@ -1,0 +1,124 @@
+// Packed Japan-time dates: the calendar arithmetic and the display texts.
+#include "foundation/PackedDateTime.h"
+
+#include <charconv>
+#include <chrono>
+
+namespace taruvo {
+
+namespace {
+
+constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// Appends value with at least `width` digits, zero-padded.
+void AppendNumber(std::u16string& out, int value, int width) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  const std::ptrdiff_t length = end - digits;
+  for (std::ptrdiff_t i = length; i < width; ++i) out.push_back(u'0');
+  for (const char* p = digits; p != end; ++p) out.push_back(static_cast<char16_t>(*p));
+}
+
+// The year counts as shown when it is 0 (month and day only) or at least 1987.
+bool YearShown(PackedDateTime packed) {
+  const int year = PackedYear(packed);
+  return year == 0 || year >= 1987;
+}
+
+void AppendTimePart(std::u16string& out, PackedDateTime packed) {
+  if (YearShown(packed) && PackedHour(packed) < 24) {
+    out.push_back(u' ');
+    AppendNumber(out, PackedHour(packed), 2);
+    out.push_back(u':');
+    AppendNumber(out, PackedMinute(packed), 2);
+  } else {
+    out += u" --:--";
+  }
+}
+
+}  // namespace
+
+int64_t DateToSeconds(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute,
+                      int64_t second) {
+  if (year < 1970 || year > 2099 || month < 1 || month > 12) return 0;
+  // Every fourth year is a leap year, which is exact from 1901 to 2099.
+  int64_t days = 365 * year + (year - 1) / 4 - 719542;
+  for (int m = 1; m < month; ++m) {
+    days += kMonthDays[m - 1];
+    if (m == 2 && year % 4 == 0) ++days;
+  }
+  return (day - 1 + days) * 86400 + (hour * 60 + minute) * 60 + second;
+}
+
+PackedDateTime PackDateTime(int year, int month, int day, int hour, int minute) {
+  uint32_t packed = static_cast<uint32_t>(year);
+  packed = packed * 16 + (static_cast<uint32_t>(month) & 15);
+  packed = packed * 32 + (static_cast<uint32_t>(day) & 31);
+  packed = packed * 64 + (static_cast<uint32_t>(hour) & 63);
+  packed = packed * 64 + (static_cast<uint32_t>(minute) & 63);
+  return packed;
+}
+
+PackedDateTime SecondsToPackedDateTime(int64_t seconds) {
+  // The year field holds 0-2047; nothing before 1970 in Japan time is a mail date.
+  static const int64_t kFirstUnpackable = DateToSeconds(2048, 1, 1, 0, 0, 0) - kJapanOffsetSeconds;
+  if (seconds < -kJapanOffsetSeconds || seconds >= kFirstUnpackable) return 0;
+  const int64_t local = seconds + kJapanOffsetSeconds;
+  const int64_t inDay = local % 86400;
+  const std::chrono::year_month_day date{
+      std::chrono::sys_days{std::chrono::days{local / 86400}}};
+  return PackDateTime(static_cast<int>(date.year()),
+                      static_cast<int>(static_cast<unsigned>(date.month())),
+                      static_cast<int>(static_cast<unsigned>(date.day())),
+                      static_cast<int>(inDay / 3600), static_cast<int>(inDay / 60 % 60));
+}
+
+std::optional<int64_t> PackedDateTimeToSeconds(PackedDateTime packed) {
+  // An hour field of 24 or more means "no time of day"; counting it as hours
+  // would move the date forward, so such a value has no seconds.
+  if (PackedYear(packed) < 1980 || PackedHour(packed) >= 24 || PackedMinute(packed) > 59) {
+    return std::nullopt;
+  }
+  const int64_t seconds = DateToSeconds(PackedYear(packed), PackedMonth(packed),
+                                        PackedDay(packed), PackedHour(packed),
+                                        PackedMinute(packed), 0);
+  if (seconds == 0) return std::nullopt;  // month out of range (or year past 2099)
+  return seconds - kJapanOffsetSeconds;
+}
+
+std::u16string PackedDateToText(PackedDateTime packed) {
+  const int year = PackedYear(packed);
+  if (!YearShown(packed)) return u"----/--/--";
+  std::u16string text;
+  if (year == 0) {
+    text = u"----";
+  } else {
+    AppendNumber(text, year, 4);
+  }
+  text.push_back(u'/');
+  AppendNumber(text, PackedMonth(packed), 2);
+  text.push_back(u'/');
+  AppendNumber(text, PackedDay(packed), 2);
+  return text;
+}
+
+std::u16string PackedDateTimeToText(PackedDateTime packed) {
+  std::u16string text = PackedDateToText(packed);
+  AppendTimePart(text, packed);
+  return text;
+}
+
+std::u16string PackedDateTimeToShortText(PackedDateTime packed) {
+  std::u16string text;
+  if (YearShown(packed)) {
+    AppendNumber(text, PackedMonth(packed), 2);
+    text.push_back(u'/');
+    AppendNumber(text, PackedDay(packed), 2);
+  } else {
+    text = u"--/--";
+  }
+  AppendTimePart(text, packed);
+  return text;
+}
+
+}  // namespace taruvo

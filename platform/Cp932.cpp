@@ -1,0 +1,82 @@
+// Table-driven cp932 conversion; the tables come from the generator script.
+#include "platform/Cp932.h"
+
+#include <algorithm>
+
+#include "platform/Cp932Table.h"
+
+namespace taruvo {
+
+bool IsCp932LeadByte(unsigned char byte) { return cp932::kLeadByte[byte] != 0; }
+
+bool IsCp932TrailByte(unsigned char byte) {
+  return byte >= cp932::kTrailFirst && byte <= cp932::kTrailLast && byte != 0x7F;
+}
+
+std::u16string Cp932ToUtf16(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n;) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (!IsCp932LeadByte(byte)) {
+      out.push_back(cp932::kSingleByte[byte]);
+      ++i;
+      continue;
+    }
+    if (i + 1 == n) {
+      out.push_back(kCp932DecodeReplacement);
+      break;
+    }
+    const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+    if (!IsCp932TrailByte(trail)) {
+      // The second byte is not part of the pair: it is read again on its own.
+      out.push_back(kCp932DecodeReplacement);
+      ++i;
+      continue;
+    }
+    const char16_t unit = cp932::kDoubleByte[cp932::kLeadRow[byte]][trail - cp932::kTrailFirst];
+    out.push_back(unit != 0 ? unit : kCp932DecodeReplacement);
+    i += 2;
+  }
+  return out;
+}
+
+unsigned Cp932CodeOf(char16_t unit) {
+  if (unit < 0x80) {
+    return unit;
+  }
+  const cp932::EncodeEntry* first = cp932::kEncode;
+  const cp932::EncodeEntry* last = cp932::kEncode + cp932::kEncodeCount;
+  const cp932::EncodeEntry* it = std::lower_bound(
+      first, last, unit, [](const cp932::EncodeEntry& e, char16_t u) { return e.unit < u; });
+  return (it != last && it->unit == unit) ? it->code : 0;
+}
+
+std::string Utf16ToCp932(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      // One character beyond the BMP: one replacement for the pair.
+      out.push_back(kCp932EncodeReplacement);
+      ++i;
+      continue;
+    }
+    const unsigned code = Cp932CodeOf(unit);
+    if (code == 0 && unit != 0) {
+      out.push_back(kCp932EncodeReplacement);
+    } else if (code < 0x100) {
+      out.push_back(static_cast<char>(code));
+    } else {
+      out.push_back(static_cast<char>(code >> 8));
+      out.push_back(static_cast<char>(code & 0xFF));
+    }
+  }
+  return out;
+}
+
+}  // namespace taruvo

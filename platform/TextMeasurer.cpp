@@ -1,0 +1,84 @@
+// Cell counting from ICU's East Asian Width, and the reference measurer.
+#include "platform/TextMeasurer.h"
+
+#include <unicode/uchar.h>
+
+#include <atomic>
+
+#include "platform/Utf16Units.h"
+
+namespace taruvo {
+
+namespace {
+
+CellTextMeasurer g_cells;
+std::atomic<const TextMeasurer*> g_reference{nullptr};
+
+}  // namespace
+
+int32_t CellTextMeasurer::CellsOf(char32_t c) {
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_FORMAT_CHAR:
+    case U_CONTROL_CHAR:
+      return 0;
+    default:
+      break;
+  }
+  const int32_t width = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
+  return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+bool CellTextMeasurer::MeasurePrefixes(std::u16string_view text, std::vector<int32_t>& ends) const {
+  ends.resize(text.size());
+  int32_t x = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i];
+    if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      x += CellsOf(CombineSurrogates(u, text[i + 1]));
+      ends[i] = x;
+      ends[++i] = x;
+      continue;
+    }
+    x += CellsOf(u);
+    ends[i] = x;
+  }
+  return true;
+}
+
+const TextMeasurer& ReferenceTextMeasurer() {
+  const TextMeasurer* measurer = g_reference.load();
+  return measurer != nullptr ? *measurer : g_cells;
+}
+
+const TextMeasurer* SetReferenceTextMeasurer(const TextMeasurer* measurer) {
+  return g_reference.exchange(measurer);
+}
+
+int32_t MeasureTextColumns(std::u16string_view text) {
+  if (text.empty()) return 0;
+  const TextMeasurer& measurer = ReferenceTextMeasurer();
+  std::vector<int32_t> ends;
+  if (!measurer.MeasurePrefixes(text, ends) || ends.size() != text.size()) return 0;
+  const int32_t unit = measurer.ZeroWidth();
+  return (ends.back() + unit - 1) / unit;
+}
+
+std::u16string_view TruncateToColumns(std::u16string_view text, int32_t columns) {
+  const TextMeasurer& measurer = ReferenceTextMeasurer();
+  std::vector<int32_t> ends;
+  if (columns <= 0 || !measurer.MeasurePrefixes(text, ends) || ends.size() != text.size()) return text.substr(0, 0);
+  const int64_t limit = int64_t{columns} * measurer.ZeroWidth();
+  size_t fit = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    // A low surrogate completes its pair; the pair fits or not as a whole.
+    if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1])) continue;
+    if (ends[i] > limit) break;
+    fit = i + 1;
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) fit = i + 2;
+  }
+  return text.substr(0, fit);
+}
+
+}  // namespace taruvo

@@ -1,0 +1,83 @@
+#include "codec/QuotedPrintable.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/codec/Chunking.h"
+
+namespace taruvo {
+namespace {
+
+struct QpCase {
+  const char* name;
+  std::string_view in;
+  std::string_view out;
+  bool ok;
+};
+
+constexpr QpCase kQpCases[] = {
+    {"hex escape", "=41", "A", true},
+    {"lower-case hex", "=3d", "=", true},
+    {"soft break with blank before it", "=41= \r\nB", "AB", true},
+    {"soft break", "abc=\r\ndef", "abcdef", true},
+    {"blanks inside the escape are skipped", "= 4\t1", "A", true},
+    {"bad digit kept and reported", "=4G", "=4G", false},
+    {"bare LF after = is not a soft break", "a=\nbc", "a=\nbc", false},
+    {"escape cut off at the end is dropped", "ab=4", "ab", true},
+    {"lone = at the end is dropped", "ab=", "ab", true},
+    {"trailing blanks stay", "a  \r\nb", "a  \r\nb", true},
+    // RFC 2045 section 6.7: the example of an encoded line and its soft break.
+    {"rfc 2045 example",
+     "Now's the time =\r\nfor all folk to come=\r\n to the aid of their country.",
+     "Now's the time for all folk to come to the aid of their country.", true},
+    {"8-bit bytes copied", "\xe3\x81\x82=E3=81=82", "\xe3\x81\x82\xe3\x81\x82", true},
+};
+
+TEST(QuotedPrintable, DecodesBodies) {
+  for (const QpCase& c : kQpCases) {
+    SCOPED_TRACE(c.name);
+    bool ok = !c.ok;
+    EXPECT_EQ(QuotedPrintableDecode(c.in, &ok), c.out);
+    EXPECT_EQ(ok, c.ok);
+  }
+}
+
+TEST(QuotedPrintable, ChunkedDecodingAgreesWithWholeDecoding) {
+  for (const QpCase& c : kQpCases) {
+    for (const test::Cutting& cutting : test::CuttingsOf(c.in)) {
+      SCOPED_TRACE(std::string(c.name) + ", " + cutting.name);
+      QuotedPrintableDecoder decoder;
+      std::string out;
+      for (std::string_view piece : cutting.pieces) decoder.Feed(piece, &out);
+      EXPECT_EQ(out, c.out);
+      EXPECT_EQ(decoder.Ok(), c.ok);
+    }
+  }
+}
+
+TEST(QuotedPrintable, WithoutOutputOnlyTheResultIsComputed) {
+  QuotedPrintableDecoder decoder;
+  decoder.Feed("abc=ZZ", nullptr);
+  EXPECT_FALSE(decoder.Ok());
+}
+
+TEST(QEncoding, DecodesHeaderWordText) {
+  struct Case { const char* name; std::string_view in, out; };
+  constexpr Case kCases[] = {
+      {"underscore and escape", "a_b=3F", "a b?"},
+      {"escape cut off", "=4", "=4"},
+      {"lone =", "x=", "x="},
+      {"bad digit", "=G1", "=G1"},
+      {"lower case", "=e3=81=82", "\xe3\x81\x82"},
+      {"rfc 2047 example", "Keld_J=F8rn_Simonsen", "Keld J\xf8rn Simonsen"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeQ(c.in), c.out);
+    std::string buffer(c.in.size(), '\0');
+    const size_t n = DecodeQEncoding(reinterpret_cast<uint8_t*>(buffer.data()), c.in.data(), c.in.size());
+    EXPECT_EQ(buffer.substr(0, n), c.out);
+  }
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,105 @@
+#include "platform/TextMeasurer.h"
+
+#include <gtest/gtest.h>
+
+namespace taruvo {
+namespace {
+
+// A measurer with the widths of a proportional font: "0" is 7 wide, every
+// other unit 5, so that rounding up to whole columns shows.
+class FiveWideMeasurer final : public TextMeasurer {
+ public:
+  int32_t ZeroWidth() const override { return 7; }
+  bool MeasurePrefixes(std::u16string_view text, std::vector<int32_t>& ends) const override {
+    ends.clear();
+    int32_t x = 0;
+    for (char16_t u : text) ends.push_back(x += u == u'0' ? 7 : 5);
+    return true;
+  }
+};
+
+class ReferenceScope {
+ public:
+  explicit ReferenceScope(const TextMeasurer* m) : m_previous(SetReferenceTextMeasurer(m)) {}
+  ~ReferenceScope() { SetReferenceTextMeasurer(m_previous); }
+
+ private:
+  const TextMeasurer* m_previous;
+};
+
+TEST(CellTextMeasurer, CountsEastAsianWidthCells) {
+  struct Case {
+    const char* name;
+    char32_t c;
+    int32_t cells;
+  };
+  const Case kCases[] = {
+      {"ascii letter", U'a', 1},
+      {"digit zero", U'0', 1},
+      {"hiragana", U'あ', 2},
+      {"kanji", U'漢', 2},
+      {"full-width letter", U'Ａ', 2},
+      {"ideographic space", U'\u3000', 2},
+      {"half-width katakana", U'ｱ', 1},
+      {"half-width sound mark", U'ﾞ', 1},
+      {"ambiguous circle", U'○', 1},
+      {"latin small e acute", U'é', 1},
+      {"combining acute", U'\u0301', 0},
+      {"combining voiced mark", U'\u3099', 0},
+      {"zero width joiner", U'\u200D', 0},
+      {"tab", U'\t', 0},
+      {"emoji", U'\U0001F600', 2},
+      {"supplementary kanji", U'\U0002000B', 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CellTextMeasurer::CellsOf(c.c), c.cells);
+  }
+}
+
+TEST(CellTextMeasurer, PrefixWidthsGiveAPairItsWidthOnTheFirstUnit) {
+  CellTextMeasurer cells;
+  std::vector<int32_t> ends;
+  ASSERT_TRUE(cells.MeasurePrefixes(u"aあ\U0002000Be\u0301", ends));
+  EXPECT_EQ(ends, (std::vector<int32_t>{1, 3, 5, 5, 6, 6}));
+  ASSERT_TRUE(cells.MeasurePrefixes(u"\xD800x", ends));  // lone surrogate: one cell
+  EXPECT_EQ(ends, (std::vector<int32_t>{1, 2}));
+}
+
+TEST(MeasureTextColumns, CountsColumnsRoundedUp) {
+  EXPECT_EQ(MeasureTextColumns(u""), 0);
+  EXPECT_EQ(MeasureTextColumns(u"abc"), 3);
+  EXPECT_EQ(MeasureTextColumns(u"あいう"), 6);
+  EXPECT_EQ(MeasureTextColumns(u"ｱｲｳ"), 3);
+  FiveWideMeasurer font;
+  ReferenceScope scope(&font);
+  EXPECT_EQ(MeasureTextColumns(u"00"), 2);
+  EXPECT_EQ(MeasureTextColumns(u"abc"), 3);  // 15 / 7 rounded up
+  EXPECT_EQ(MeasureTextColumns(u"a"), 1);
+}
+
+TEST(TruncateToColumns, KeepsTheLongestFittingPrefix) {
+  struct Case {
+    const char* name;
+    std::u16string_view text;
+    int32_t columns;
+    std::u16string_view kept;
+  };
+  const Case kCases[] = {
+      {"fits whole", u"abc", 3, u"abc"},
+      {"cut in ascii", u"abcdef", 4, u"abcd"},
+      {"wide character does not fit half", u"あいう", 5, u"あい"},
+      {"pair kept whole or dropped", u"a\U0002000Bb", 2, u"a"},
+      {"pair fits", u"a\U0002000Bb", 3, u"a\U0002000B"},
+      {"combining mark stays with its base", u"e\u0301x", 1, u"e\u0301"},
+      {"no columns", u"abc", 0, u""},
+      {"empty text", u"", 5, u""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TruncateToColumns(c.text, c.columns), c.kept);
+  }
+}
+
+}  // namespace
+}  // namespace taruvo
