@@ -45,3 +45,14 @@ function(taruvo_test_program lib main)
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TZ=Asia/Tokyo;QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# taruvo_program_files(TARGET)
+# The files the program reads from its own folder (the program folder: the
+# folder of the executable), such as DefTypes.txt, are copied beside the
+# executable after every build and installed beside it.
+function(taruvo_program_files target)
+  set(files ${CMAKE_SOURCE_DIR}/resources/DefTypes.txt)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} $<TARGET_FILE_DIR:${target}>)
+  install(FILES ${files} DESTINATION bin)
+endfunction()

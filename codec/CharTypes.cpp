@@ -4,6 +4,8 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <vector>
+
 namespace taruvo {
 
 namespace {
@@ -62,9 +64,8 @@ bool IsIdeograph(UChar32 c) {
   return uscript_getScript(c, &error) == USCRIPT_HAN && U_SUCCESS(error);
 }
 
-}  // namespace
-
-uint32_t CharTypesOf(char32_t code) {
+// The types of one code point straight from ICU.
+uint32_t ComputeTypes(char32_t code) {
   const UChar32 c = static_cast<UChar32>(code);
   const uint32_t category = MaskOf(u_charType(c));
   uint32_t types = DirectionTypes(c) | KanaTypes(c, category) | WidthTypes(c);
@@ -84,6 +85,24 @@ uint32_t CharTypesOf(char32_t code) {
   if (IsIdeograph(c)) types |= kTypeIdeograph;
   if ((category & U_GC_L_MASK) != 0) types |= kTypeAlpha;
   return types;
+}
+
+// Display text runs to millions of units: the Basic Multilingual Plane is
+// looked up once and kept.
+static_assert(kTypeAlpha <= 0x8000, "the types of a character fit in 16 bits");
+const std::vector<uint16_t>& BmpTypes() {
+  static const std::vector<uint16_t> table = [] {
+    std::vector<uint16_t> types(0x10000);
+    for (char32_t c = 0; c < 0x10000; ++c) types[c] = static_cast<uint16_t>(ComputeTypes(c));
+    return types;
+  }();
+  return table;
+}
+
+}  // namespace
+
+uint32_t CharTypesOf(char32_t code) {
+  return code < 0x10000 ? BmpTypes()[code] : ComputeTypes(code);
 }
 
 }  // namespace taruvo

@@ -16,7 +16,8 @@ namespace taruvo {
 // JST) counts as +0000.
 int64_t ParseMailDate(std::string_view value);
 
-// "Sun, 9 Sep 2001 10:46:40 +0900": the time in the computer's local zone.
+// "Sun, 9 Sep 2001 10:46:40 +0900": the time in the computer's local zone;
+// empty when the C library cannot break the time down.
 std::string FormatMailDate(int64_t seconds);
 
 }  // namespace taruvo

@@ -132,7 +132,9 @@ void CheckLines(const CUniStr& s, const Lines& lines, const std::function<size_t
   for (const CUniStrLineInfo& line : lines) {
     while (pos < line.first) ASSERT_TRUE(IsLineEnd(text[pos++])) << "gap at " << pos;
     ASSERT_EQ(line.first, pos);
-    if (line.first < text.size()) ASSERT_FALSE(s.IsContinuation(line.first)) << "line starts inside a character";
+    if (line.first < text.size()) {
+      ASSERT_FALSE(s.IsContinuation(line.first)) << "line starts inside a character";
+    }
     const std::u16string_view body = s.SourceText().substr(line.first, line.count);
     if (size(body) > limit) {
       size_t end = line.first + 1;

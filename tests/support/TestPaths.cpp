@@ -43,8 +43,10 @@ TempDir::~TempDir() {
   // Tests may leave read-only files or folders behind; make them removable first.
   for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    // A test may plant a link to a file outside; never change what it points to.
+    if (it->is_symlink(ec)) continue;
     std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
+                                 std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow, ec);
   }
   std::filesystem::remove_all(m_path, ec);
 }

@@ -1,0 +1,68 @@
+// Cuts a built mail file into message/partial pieces (RFC 2046) that each
+// stay within a maximum size: Split plans the pieces once, WritePiece writes
+// one piece file at a time, reading the source anew.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taruvo {
+
+class CMailSplitter {
+ public:
+  CMailSplitter() = default;
+  virtual ~CMailSplitter() = default;
+
+  // Reads the source's header, sorts its fields into the enclosing and the
+  // inner header and decides where each piece's body starts. maxPieceSize is
+  // in bytes; no piece written afterwards is larger. partialId is the id
+  // parameter of every piece (a Message-ID with angle brackets). False with
+  // ErrorText() set when the source cannot be read, when a line cannot fit
+  // into a piece, or when the id holds a control character; no piece may be
+  // written then.
+  [[nodiscard]] bool Split(const std::filesystem::path& source, int32_t maxPieceSize, std::string_view partialId);
+
+  // The number of pieces after a successful Split; 0 otherwise.
+  size_t PieceCount() const { return m_ready ? m_pieceOffsets.size() : 0; }
+
+  // Writes piece index (from 0) to output, replacing it, with pieceId as its
+  // Message-ID. Any order, any number of times. False with ErrorText() set
+  // when a file cannot be opened, the index or id is unusable, or the source
+  // changed so that the piece would pass the maximum.
+  [[nodiscard]] bool WritePiece(size_t index, const std::filesystem::path& output, std::string_view pieceId);
+
+  // The last failure's message, ending in CR LF.
+  const std::u16string& ErrorText() const { return m_errorText; }
+
+  // Header lines as sorted by Split (for callers that show them).
+  const std::vector<std::string>& OuterFields() const { return m_outerFields; }
+  const std::vector<std::string>& InnerFields() const { return m_innerFields; }
+  const std::vector<std::string>& ExtensionFields() const { return m_extensionFields; }
+
+ private:
+  enum class Group { Outer, Inner, Subject, Extension };
+  static Group GroupOf(std::string_view line);
+  void ClearPlan();
+  // The header of piece `number` of `total` (1-based), every line with CR LF.
+  std::string PieceHeader(uint32_t number, uint32_t total, std::string_view pieceId) const;
+  // What the enclosing header of any piece may take at most, for an id of
+  // idLength bytes and a piece id up to idLength + kPieceIdSlack bytes.
+  uint64_t EnclosingHeaderBound(size_t idLength) const;
+
+  std::u16string m_errorText;
+  std::filesystem::path m_sourcePath;
+  std::vector<std::string> m_outerFields;
+  std::vector<std::string> m_extensionFields;
+  std::vector<std::string> m_innerFields;
+  std::vector<std::string> m_subjectLines;
+  std::string m_partialId;
+  std::vector<uint64_t> m_pieceOffsets;
+  uint64_t m_sourceLength = 0;
+  int32_t m_maxPieceSize = 0;
+  bool m_ready = false;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,21 @@
+// Control-character checks for text written into headers.
+#include "codec/HeaderSafety.h"
+
+namespace taruvo {
+
+bool HasControlCharacter(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
+bool HasControlCharacter(std::u16string_view text) {
+  for (const char16_t unit : text) {
+    if (unit < 0x20 || unit == 0x7F) return true;
+  }
+  return false;
+}
+
+}  // namespace taruvo

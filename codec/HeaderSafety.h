@@ -1,0 +1,19 @@
+// Checks that keep outside text from starting header lines of its own in
+// mail the program writes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace taruvo {
+
+// True when the text holds a control character: a byte or unit below 0x20
+// (CR, LF, NUL, tab included) or DEL (0x7F).
+[[nodiscard]] bool HasControlCharacter(std::string_view text);
+[[nodiscard]] bool HasControlCharacter(std::u16string_view text);
+
+// The number of pieces a split mail may have: the splitter makes no more,
+// and the fragment manager refuses pieces whose number or total is larger.
+inline constexpr int32_t kMaxPartialPieces = 1000;
+
+}  // namespace taruvo

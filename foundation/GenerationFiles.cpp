@@ -1,0 +1,133 @@
+// Reading the newest sound generation and committing both in a safe order.
+#include "foundation/GenerationFiles.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "foundation/CFileMode.h"
+#include "foundation/CXXFile.h"
+#include "platform/FileErrors.h"
+#include "platform/FolderSync.h"
+
+namespace taruvo {
+
+namespace {
+
+constexpr int32_t kBlockSize = 65536;
+constexpr uint32_t kChunk = 32768;
+
+GenerationIo g_realIo;
+std::atomic<GenerationIo*> g_io{nullptr};
+
+}  // namespace
+
+std::unique_ptr<CXXFile> GenerationIo::NewFile() { return std::make_unique<CXXFile>(kBlockSize); }
+
+bool GenerationIo::SyncFolder(const std::filesystem::path& folder) { return taruvo::SyncFolder(folder); }
+
+GenerationIo& CurrentGenerationIo() {
+  GenerationIo* io = g_io.load();
+  return io != nullptr ? *io : g_realIo;
+}
+
+GenerationIo* SetGenerationIo(GenerationIo* io) { return g_io.exchange(io); }
+
+std::filesystem::path GenerationPath(const std::filesystem::path& base, int generation) {
+  std::filesystem::path path = base;
+  path += std::to_string(generation);
+  return path;
+}
+
+std::vector<std::filesystem::path> GenerationsNewestFirst(const std::filesystem::path& base) {
+  struct Found {
+    std::filesystem::path path;
+    time_t seconds;
+  };
+  std::vector<Found> found;
+  for (int generation : {1, 0}) {
+    std::filesystem::path path = GenerationPath(base, generation);
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) found.push_back({std::move(path), status.st_mtim.tv_sec});
+  }
+  // Generation 1 was put first, so a stable sort keeps it first on a tie.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& a, const Found& b) { return a.seconds > b.seconds; });
+  std::vector<std::filesystem::path> paths;
+  for (Found& f : found) paths.push_back(std::move(f.path));
+  return paths;
+}
+
+GenerationRead ReadGenerationFile(const std::filesystem::path& path, std::string& bytes) {
+  bytes.clear();
+  std::unique_ptr<CXXFile> file = CurrentGenerationIo().NewFile();
+  if (!file->Open(path, CFileMode::modeRead)) return GenerationRead::CannotOpen;
+  try {
+    // Grows with what is really read, never with a length the file claims.
+    std::string chunk(kBlockSize, '\0');
+    for (;;) {
+      const uint32_t got = file->Read(chunk.data(), kBlockSize);
+      if (got == 0) break;
+      bytes.append(chunk, 0, got);
+    }
+    file->Close();
+  } catch (const CFileException&) {
+    return GenerationRead::Failed;
+  }
+  return GenerationRead::Read;
+}
+
+NewestGeneration LoadNewestGeneration(const std::filesystem::path& base,
+                                      const std::function<bool(std::string_view)>& accept) {
+  NewestGeneration result;
+  for (const std::filesystem::path& path : GenerationsNewestFirst(base)) {
+    std::string bytes;
+    const GenerationRead read = ReadGenerationFile(path, bytes);
+    if (read == GenerationRead::CannotOpen) continue;
+    if (read == GenerationRead::Read && accept(bytes)) {
+      result.loaded = true;
+      result.path = path;
+      return result;
+    }
+    result.anyDamaged = true;
+  }
+  return result;
+}
+
+GenerationWrite WriteGenerationFile(const std::filesystem::path& path, std::string_view bytes) {
+  GenerationIo& io = CurrentGenerationIo();
+  std::unique_ptr<CXXFile> file = io.NewFile();
+  if (!file->Open(path, CFileMode::modeCreate | CFileMode::modeWrite)) return GenerationWrite::NotOpened;
+  try {
+    for (size_t at = 0; at < bytes.size(); at += kChunk) {
+      const size_t n = std::min<size_t>(kChunk, bytes.size() - at);
+      file->Write(bytes.data() + at, static_cast<uint32_t>(n));
+    }
+    const bool synced = file->Flush();
+    file->Close();
+    if (!synced) return GenerationWrite::Failed;
+  } catch (const CFileException&) {
+    return GenerationWrite::Failed;
+  }
+  // A generation created just now exists for sure only once its folder is synced.
+  return io.SyncFolder(path.parent_path()) ? GenerationWrite::Written : GenerationWrite::Failed;
+}
+
+bool CommitGenerations(const std::filesystem::path& base, std::string_view bytes,
+                       const std::function<void(const std::filesystem::path&)>& onFailure) {
+  bool allWritten = true;
+  for (int generation : {0, 1}) {
+    const std::filesystem::path path = GenerationPath(base, generation);
+    const GenerationWrite written = WriteGenerationFile(path, bytes);
+    if (written == GenerationWrite::Written) continue;
+    allWritten = false;
+    onFailure(path);
+    // A torn generation must not be followed by touching the other one: it
+    // holds the only sound copy now.
+    if (written == GenerationWrite::Failed) break;
+  }
+  return allWritten;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,72 @@
+// Two generations of one file, NAME0 and NAME1: which one to read first, and
+// a commit that writes them one after the other so that a crash or a failed
+// write at any moment leaves at least one sound copy, old or new.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taruvo {
+
+class CXXFile;
+
+// How generation files are opened and their folder synced. Tests install
+// their own to stop a commit part-way, as a crash would.
+class GenerationIo {
+ public:
+  virtual ~GenerationIo() = default;
+  // A closed file of 65,536-byte blocks.
+  virtual std::unique_ptr<CXXFile> NewFile();
+  virtual bool SyncFolder(const std::filesystem::path& folder);
+};
+
+GenerationIo& CurrentGenerationIo();
+// Installs io (null restores the real one) and returns the previous one.
+GenerationIo* SetGenerationIo(GenerationIo* io);
+
+// The base path with the generation digit appended: SETTING.DAT0.
+std::filesystem::path GenerationPath(const std::filesystem::path& base, int generation);
+
+// The generation files of base that exist, newest first by last-write time
+// in whole seconds; on equal times generation 1 comes first.
+std::vector<std::filesystem::path> GenerationsNewestFirst(const std::filesystem::path& base);
+
+enum class GenerationRead {
+  Read,        // bytes holds the whole file
+  CannotOpen,  // missing, in use by another open (the user gave up), or not permitted
+  Failed,      // opened, but reading raised a file error
+};
+GenerationRead ReadGenerationFile(const std::filesystem::path& path, std::string& bytes);
+
+struct NewestGeneration {
+  bool loaded = false;
+  // Some generation was opened but not accepted (or could not be read).
+  bool anyDamaged = false;
+  std::filesystem::path path;  // the generation taken
+};
+// Tries the generations newest first; accept gets one file's bytes and says
+// whether they were sound and taken.
+NewestGeneration LoadNewestGeneration(const std::filesystem::path& base,
+                                      const std::function<bool(std::string_view)>& accept);
+
+enum class GenerationWrite {
+  Written,    // on disk, synced with its folder
+  NotOpened,  // could not be opened for writing: left as it was
+  Failed,     // failed part-way: the file may now be torn
+};
+GenerationWrite WriteGenerationFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Writes bytes as generation 0, then as generation 1, each synced to disk
+// with its folder before the other is touched. A generation that could not
+// be opened is left as it was and the other is still written; one that
+// failed part-way ends the commit, so that the other keeps the last sound
+// copy. onFailure hears the path of each generation that failed. True only
+// when both were written.
+[[nodiscard]] bool CommitGenerations(const std::filesystem::path& base, std::string_view bytes,
+                                     const std::function<void(const std::filesystem::path&)>& onFailure);
+
+}  // namespace taruvo

@@ -1,0 +1,417 @@
+// Guarded object files on disk, against hand-written WHOSWHO.DAB and
+// UPHEADER.DAB images: small stand-ins take the place of the address book
+// and header classes, stored under the same class names. CRCs in the
+// fixtures come from an outside CRC-16/CCITT tool.
+#include "foundation/GuardedObjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "foundation/CHistoryStringArray.h"
+#include "foundation/GenerationFiles.h"
+#include "platform/ArchiveLists.h"
+#include "platform/CArchive.h"
+#include "platform/FileHandle.h"
+#include "platform/WideText.h"
+#include "tests/foundation/CrashingGenerationIo.h"
+#include "tests/support/HexBytes.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+
+namespace taruvo::test {
+
+class CWhosWhoData : public CObject {
+  TARUVO_DECLARE_SERIAL(CWhosWhoData)
+ public:
+  std::u16string m_group, m_name, m_address, m_memo;
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar.WriteU16(4);
+      for (const std::u16string* s : {&m_group, &m_name, &m_address, &m_memo}) ar.WriteString(*s);
+      return;
+    }
+    const uint16_t schema = ar.ReadU16();
+    m_group = ar.ReadString();
+    m_name = ar.ReadString();
+    m_address = ar.ReadString();
+    if (schema >= 2) m_memo = ar.ReadString();
+  }
+};
+TARUVO_IMPLEMENT_SERIAL(CWhosWhoData, CObject, 0)
+
+class CWhosWhoList : public CObject {
+  TARUVO_DECLARE_SERIAL(CWhosWhoList)
+ public:
+  std::vector<std::unique_ptr<CWhosWhoData>> m_entries;
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar.WriteU16(1);
+      WriteObjectList(ar, m_entries);
+    } else {
+      ar.ReadU16();
+      m_entries = ReadObjectList<CWhosWhoData>(ar);
+    }
+  }
+};
+TARUVO_IMPLEMENT_SERIAL(CWhosWhoList, CObject, 0)
+
+class CMailWizardRoomData : public CObject {
+  TARUVO_DECLARE_SERIAL(CMailWizardRoomData)
+ public:
+  uint32_t m_account = 0, m_reply = 0;
+  int32_t m_header = -1, m_footer = -1;
+  std::u16string m_quote = u"> ";
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar.WriteU16(1);
+      ar.WriteU32(m_account);
+      ar.WriteU32(m_reply);
+      ar.WriteI32(m_header);
+      ar.WriteI32(m_footer);
+      ar.WriteString(m_quote);
+    } else {
+      ar.ReadU16();
+      m_account = ar.ReadU32();
+      m_reply = ar.ReadU32();
+      m_header = ar.ReadI32();
+      m_footer = ar.ReadI32();
+      m_quote = ar.ReadString();
+    }
+  }
+};
+TARUVO_IMPLEMENT_SERIAL(CMailWizardRoomData, CObject, 0)
+
+class CMailWizardData : public CObject {
+  TARUVO_DECLARE_SERIAL(CMailWizardData)
+ public:
+  CHistoryStringArray m_headers, m_footers;
+  std::u16string m_quote = u"> ";
+  std::vector<std::unique_ptr<CMailWizardRoomData>> m_entries;
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar.WriteU16(1);
+      m_headers.Serialize(ar);
+      m_footers.Serialize(ar);
+      ar.WriteString(m_quote);
+      ar.WriteU16(1);
+      WriteObjectList(ar, m_entries);
+    } else {
+      ar.ReadU16();
+      m_headers.Serialize(ar);
+      m_footers.Serialize(ar);
+      m_quote = ar.ReadString();
+      ar.ReadU16();
+      m_entries = ReadObjectList<CMailWizardRoomData>(ar);
+    }
+  }
+};
+TARUVO_IMPLEMENT_SERIAL(CMailWizardData, CObject, 0)
+
+// Storing it fails, as an archive can.
+class CUnstorable : public CObject {
+  TARUVO_DECLARE_SERIAL(CUnstorable)
+ public:
+  void Serialize(CArchive& ar) override { ar.Fail(CArchiveException::genericException); }
+};
+TARUVO_IMPLEMENT_SERIAL(CUnstorable, CObject, 0)
+
+namespace {
+
+constexpr std::u16string_view kLabel = u"Rid'o Zed設定";
+
+const std::string kFramePrefix = HexBytes("40 00 00 00") + std::string(64, '\0') + HexBytes("DA D6");
+
+// An empty list: list schema 1, count 0.
+std::string EmptyWhosWho() { return kFramePrefix + HexBytes("04 00 00 00 | 01 00 00 00 | 74 F2"); }
+
+// Three entries: (友人, 山田, yamada@example.jp, ""), ("", Bob,
+// bob@example.com, "line1\r\nline2"), (会社, "", "a@b.c,d@e.f", "x").
+const char* const kThreeEntries =
+    "01 00 | 03 00"
+    "FF FF | 00 00 | 0C 00 | 43 57 68 6F 73 57 68 6F 44 61 74 61 | 04 00"
+    "FF FE FF 02 CB 53 BA 4E"
+    "FF FE FF 02 71 5C 30 75"
+    "FF FE FF 11 79 00 61 00 6D 00 61 00 64 00 61 00 40 00 65 00 78 00 61 00 6D 00 70 00 6C 00 65 00 2E 00 6A 00 70 00"
+    "FF FE FF 00"
+    "01 80 | 04 00"
+    "FF FE FF 00"
+    "FF FE FF 03 42 00 6F 00 62 00"
+    "FF FE FF 0F 62 00 6F 00 62 00 40 00 65 00 78 00 61 00 6D 00 70 00 6C 00 65 00 2E 00 63 00 6F 00 6D 00"
+    "FF FE FF 0C 6C 00 69 00 6E 00 65 00 31 00 0D 00 0A 00 6C 00 69 00 6E 00 65 00 32 00"
+    "01 80 | 04 00"
+    "FF FE FF 02 1A 4F 3E 79"
+    "FF FE FF 00"
+    "FF FE FF 0B 61 00 40 00 62 00 2E 00 63 00 2C 00 64 00 40 00 65 00 2E 00 66 00"
+    "FF FE FF 01 78 00";
+
+std::string ThreeWhosWho() { return kFramePrefix + HexBytes("D2 00 00 00") + HexBytes(kThreeEntries) + HexBytes("A0 C3"); }
+
+// Headers ("%N様", "") with current 1, footers ("--") with current 0, quote
+// mark "> ", entries (7, new mail, 0, -1, "> ") and (7, reply, 1, 0, "|").
+const char* const kUpHeader =
+    "01 00"
+    "02 00 | FF FE FF 03 25 00 4E 00 D8 69 | FF FE FF 00 | 01 00"
+    "01 00 | FF FE FF 02 2D 00 2D 00 | 00 00"
+    "FF FE FF 02 3E 00 20 00"
+    "01 00 | 02 00"
+    "FF FF | 00 00 | 13 00 | 43 4D 61 69 6C 57 69 7A 61 72 64 52 6F 6F 6D 44 61 74 61"
+    "01 00 | 07 00 00 00 | 00 00 00 00 | 00 00 00 00 | FF FF FF FF | FF FE FF 02 3E 00 20 00"
+    "01 80"
+    "01 00 | 07 00 00 00 | 01 00 00 00 | 01 00 00 00 | 00 00 00 00 | FF FE FF 01 7C 00";
+
+std::string UpHeader() { return kFramePrefix + HexBytes("79 00 00 00") + HexBytes(kUpHeader) + HexBytes("77 7F"); }
+
+void SetSeconds(const std::filesystem::path& path, int64_t seconds) {
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+}
+
+void WritePair(const TempDir& dir, const std::optional<std::string>& gen0, const std::optional<std::string>& gen1,
+               int64_t time0 = 1'700'000'000, int64_t time1 = 1'700'000'001) {
+  if (gen0) {
+    WriteFileBytes(dir / "WHOSWHO.DAB0", *gen0);
+    SetSeconds(dir / "WHOSWHO.DAB0", time0);
+  }
+  if (gen1) {
+    WriteFileBytes(dir / "WHOSWHO.DAB1", *gen1);
+    SetSeconds(dir / "WHOSWHO.DAB1", time1);
+  }
+}
+
+std::unique_ptr<CWhosWhoList> LoadWhosWho(const TempDir& dir) {
+  return LoadGuardedObjectFile<CWhosWhoList>(dir / "WHOSWHO.DAB", kLabel);
+}
+
+std::u16string DamageMessage(const TempDir& dir) {
+  return WideFromPath(dir / "WHOSWHO.DAB") + u"* ファイルが破損しています。設定が失われました。\r\n" +
+         std::u16string(kLabel);
+}
+
+TEST(GuardedObjectFileTest, EmptyWhosWho) {
+  TempDir dir;
+  WritePair(dir, std::nullopt, EmptyWhosWho());
+  std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->m_entries.empty());
+
+  EXPECT_TRUE(SaveGuardedObjectFile(dir / "OUT.DAB", *list, kLabel));
+  EXPECT_EQ(ToHex(ReadFileBytes(dir / "OUT.DAB0")), ToHex(EmptyWhosWho()));
+  EXPECT_EQ(ToHex(ReadFileBytes(dir / "OUT.DAB1")), ToHex(EmptyWhosWho()));
+}
+
+TEST(GuardedObjectFileTest, ThreeEntryWhosWho) {
+  TempDir dir;
+  WritePair(dir, ThreeWhosWho(), std::nullopt);
+  std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->m_entries.size(), 3u);
+  const CWhosWhoData& first = *list->m_entries[0];
+  EXPECT_EQ(first.m_group, u"友人");
+  EXPECT_EQ(first.m_name, u"山田");
+  EXPECT_EQ(first.m_address, u"yamada@example.jp");
+  EXPECT_EQ(first.m_memo, u"");
+  EXPECT_EQ(list->m_entries[1]->m_name, u"Bob");
+  EXPECT_EQ(list->m_entries[1]->m_memo, u"line1\r\nline2");
+  EXPECT_EQ(list->m_entries[2]->m_group, u"会社");
+  EXPECT_EQ(list->m_entries[2]->m_address, u"a@b.c,d@e.f");
+  EXPECT_EQ(list->m_entries[2]->m_memo, u"x");
+
+  EXPECT_TRUE(SaveGuardedObjectFile(dir / "OUT.DAB", *list, kLabel));
+  EXPECT_EQ(ToHex(ReadFileBytes(dir / "OUT.DAB0")), ToHex(ThreeWhosWho()));
+  EXPECT_EQ(ToHex(ReadFileBytes(dir / "OUT.DAB1")), ToHex(ThreeWhosWho()));
+}
+
+TEST(GuardedObjectFileTest, OlderEntrySchemaWithoutMemo) {
+  // One entry of schema 1: group, name and address only; 8-bit strings.
+  const std::string image = HexBytes(
+      "01 00 | 01 00 | FF FF 00 00 0C 00 43 57 68 6F 73 57 68 6F 44 61 74 61 | 01 00"
+      "00 | 03 42 6F 62 | 05 61 40 62 2E 63");
+  TempDir dir;
+  WritePair(dir, BuildObjectGeneration({}, image), std::nullopt);
+  std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->m_entries.size(), 1u);
+  EXPECT_EQ(list->m_entries[0]->m_name, u"Bob");
+  EXPECT_EQ(list->m_entries[0]->m_address, u"a@b.c");
+  EXPECT_EQ(list->m_entries[0]->m_memo, u"");
+}
+
+TEST(GuardedObjectFileTest, UpHeader) {
+  TempDir dir;
+  WriteFileBytes(dir / "UPHEADER.DAB1", UpHeader());
+  std::unique_ptr<CMailWizardData> data =
+      LoadGuardedObjectFile<CMailWizardData>(dir / "UPHEADER.DAB", u"送信メールのヘッダ・フッタの情報");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->m_headers.Entries(), (std::vector<std::u16string>{u"%N様", u""}));
+  EXPECT_EQ(data->m_headers.GetCurrentIndex(), 1);
+  EXPECT_EQ(data->m_footers.Entries(), std::vector<std::u16string>{u"--"});
+  EXPECT_EQ(data->m_quote, u"> ");
+  ASSERT_EQ(data->m_entries.size(), 2u);
+  EXPECT_EQ(data->m_entries[0]->m_footer, -1);
+  EXPECT_EQ(data->m_entries[1]->m_reply, 1u);
+  EXPECT_EQ(data->m_entries[1]->m_header, 1);
+  EXPECT_EQ(data->m_entries[1]->m_quote, u"|");
+
+  EXPECT_TRUE(SaveGuardedObjectFile(dir / "UPHEADER.DAB", *data, u"送信メールのヘッダ・フッタの情報"));
+  EXPECT_EQ(ToHex(ReadFileBytes(dir / "UPHEADER.DAB0")), ToHex(UpHeader()));
+}
+
+struct Damage {
+  const char* name;
+  std::string (*apply)(std::string file);
+};
+
+// Offsets into the frame: header length 0-3, header 4-67, header CRC 68-69,
+// image length 70-73, image 74-, image CRC at the end.
+const Damage kDamages[] = {
+    {"empty", [](std::string) { return std::string(); }},
+    {"truncated in the header length", [](std::string f) { return f.substr(0, 2); }},
+    {"truncated in the header", [](std::string f) { return f.substr(0, 40); }},
+    {"truncated in the header CRC", [](std::string f) { return f.substr(0, 69); }},
+    {"truncated in the image length", [](std::string f) { return f.substr(0, 72); }},
+    {"truncated in the image", [](std::string f) { return f.substr(0, 100); }},
+    {"truncated in the image CRC", [](std::string f) { return f.substr(0, f.size() - 1); }},
+    {"header length 63", [](std::string f) { f[0] = 63; return f; }},
+    {"header length 65", [](std::string f) { f[0] = 65; return f; }},
+    {"flipped header byte", [](std::string f) { f[10] ^= 1; return f; }},
+    {"flipped header CRC", [](std::string f) { f[69] ^= 1; return f; }},
+    {"image length beyond the file", [](std::string f) { f[73] = 0x7F; return f; }},
+    {"flipped image byte", [](std::string f) { f[120] ^= 1; return f; }},
+    {"flipped image CRC", [](std::string f) { f[f.size() - 2] ^= 1; return f; }},
+    {"unknown class in a sound frame",
+     [](std::string f) {
+       std::string image = ParseObjectGeneration(f).value();
+       image[12] = 'X';  // "CWhosWhoData" becomes "CWhXsWhoData"
+       return BuildObjectGeneration({}, image);
+     }},
+    {"image cut short in a sound frame",
+     [](std::string f) {
+       const std::string image = ParseObjectGeneration(f).value();
+       return BuildObjectGeneration({}, image.substr(0, image.size() - 3));
+     }},
+};
+
+TEST(GuardedObjectFileTest, DamagedNewerGenerationFallsBackSilently) {
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(d.name);
+    ScriptedPrompt prompt;
+    TempDir dir;
+    WritePair(dir, ThreeWhosWho(), d.apply(ThreeWhosWho()));
+    std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_entries.size(), 3u);
+    EXPECT_TRUE(prompt.History().empty());
+  }
+}
+
+TEST(GuardedObjectFileTest, BothDamagedShowsTheMessage) {
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(d.name);
+    ScriptedPrompt prompt;
+    TempDir dir;
+    WritePair(dir, d.apply(ThreeWhosWho()), d.apply(ThreeWhosWho()));
+    EXPECT_EQ(LoadWhosWho(dir), nullptr);
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, DamageMessage(dir));
+  }
+}
+
+TEST(GuardedObjectFileTest, GenerationChoice) {
+  struct Case { const char* name; int64_t time0; int64_t time1; size_t entries; };
+  constexpr Case cases[] = {
+      {"generation 1 newer", 1'700'000'000, 1'700'000'001, 0},
+      {"generation 0 newer", 1'700'000'001, 1'700'000'000, 3},
+      {"equal times", 1'700'000'000, 1'700'000'000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WritePair(dir, ThreeWhosWho(), EmptyWhosWho(), c.time0, c.time1);
+    std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_entries.size(), c.entries);
+  }
+}
+
+TEST(GuardedObjectFileTest, MissingOrLockedGenerationsAreNotDamage) {
+  ScriptedPrompt prompt;
+  TempDir dir;
+  EXPECT_EQ(LoadWhosWho(dir), nullptr);
+  EXPECT_TRUE(prompt.History().empty());
+
+  WritePair(dir, ThreeWhosWho(), ThreeWhosWho());
+  FileHandle hold0, hold1;
+  ASSERT_TRUE(hold1.Open(dir / "WHOSWHO.DAB1", FileHandle::Access::ReadWrite, FileHandle::kDenyAll,
+                         FileHandle::Creation::OpenExisting));
+  EXPECT_NE(LoadWhosWho(dir), nullptr);  // from generation 0
+  ASSERT_TRUE(hold0.Open(dir / "WHOSWHO.DAB0", FileHandle::Access::ReadWrite, FileHandle::kDenyAll,
+                         FileHandle::Creation::OpenExisting));
+  EXPECT_EQ(LoadWhosWho(dir), nullptr);
+  // Only the sharing prompts (the user gave up each time), no damage message.
+  for (const auto& asked : prompt.History()) EXPECT_EQ(asked.kind, "sharing");
+  EXPECT_EQ(prompt.History().size(), 3u);
+}
+
+TEST(GuardedObjectFileTest, HeaderOfTheLoadedGeneration) {
+  TempDir dir;
+  GenerationHeader header{};
+  header[63] = 7;
+  const std::string image = ParseObjectGeneration(EmptyWhosWho()).value();
+  WritePair(dir, BuildObjectGeneration(header, image), std::nullopt);
+  GenerationHeader read{};
+  EXPECT_NE(LoadGuardedObjectFile(dir / "WHOSWHO.DAB", &CWhosWhoList::kRuntimeClass, kLabel, &read), nullptr);
+  EXPECT_EQ(read, header);
+}
+
+TEST(GuardedObjectFileTest, UnwritableGenerationIsReported) {
+  ScriptedPrompt prompt;
+  TempDir dir;
+  std::filesystem::create_directory(dir / "WHOSWHO.DAB0");
+  CWhosWhoList list;
+  EXPECT_FALSE(SaveGuardedObjectFile(dir / "WHOSWHO.DAB", list, kLabel));
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text,
+            WideFromPath(dir / "WHOSWHO.DAB0") + u" ファイルに書き込めません\r\n" + std::u16string(kLabel));
+  EXPECT_EQ(ToHex(ReadFileBytes(dir / "WHOSWHO.DAB1")), ToHex(EmptyWhosWho()));
+}
+
+TEST(GuardedObjectFileTest, ArchiveFailureTouchesNoFile) {
+  ScriptedPrompt prompt;
+  TempDir dir;
+  WritePair(dir, ThreeWhosWho(), EmptyWhosWho());
+  EXPECT_FALSE(SaveGuardedObjectFile(dir / "WHOSWHO.DAB", CUnstorable(), kLabel));
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, u"メモリファイルに書き込めません\r\n" + std::u16string(kLabel));
+  EXPECT_EQ(ReadFileBytes(dir / "WHOSWHO.DAB0"), ThreeWhosWho());
+  EXPECT_EQ(ReadFileBytes(dir / "WHOSWHO.DAB1"), EmptyWhosWho());
+}
+
+TEST(GuardedObjectFileTest, CrashDuringSaveKeepsOldOrNew) {
+  ScriptedPrompt prompt;
+  CWhosWhoList empty;
+  int steps = 0;
+  {
+    TempDir dir;
+    CrashingGenerationIo io;
+    ASSERT_TRUE(SaveGuardedObjectFile(dir / "WHOSWHO.DAB", empty, kLabel));
+    steps = io.Steps();
+  }
+  for (int step = 0; step < steps; ++step) {
+    SCOPED_TRACE(step);
+    TempDir dir;
+    WritePair(dir, ThreeWhosWho(), ThreeWhosWho());
+    {
+      CrashingGenerationIo io(step);
+      EXPECT_THROW((void)SaveGuardedObjectFile(dir / "WHOSWHO.DAB", empty, kLabel), SimulatedCrash);
+      io.LoseUnsyncedData();
+    }
+    std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->m_entries.size() == 0 || list->m_entries.size() == 3);
+  }
+  EXPECT_TRUE(prompt.History().empty());
+}
+
+}  // namespace
+}  // namespace taruvo::test
