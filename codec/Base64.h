@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/CXXFile.h"
+
 namespace taruvo {
 
 // Writes ceil(n / 3) * 4 characters to out (no line breaks, "=" fill).
@@ -17,6 +19,13 @@ std::string Base64EncodeToString(std::string_view in);
 // The first "=" ends the data.
 size_t Base64DecodeBuffer(uint8_t* out, const char* in, size_t n);
 std::string Base64Decode(std::string_view in);
+
+// The input from its position to its end as lines of 76 characters, each
+// followed by CR LF; an empty input writes nothing.
+void Base64EncodeFile(CXXFile& in, CXXFile& out);
+// Decodes from the input's position up to endOffset (or the first "=") into
+// out. Always true: what is not Base64 is skipped.
+bool Base64DecodeFile(CXXFile& in, uint64_t endOffset, CXXFile& out);
 
 // Base64 decoding of a text that arrives in pieces of any size; gives the
 // same bytes as decoding the whole text at once.

@@ -1,6 +1,8 @@
 // Character and line reading for the BinHex decoder.
 #include "codec/BinHexSource.h"
 
+#include <cstdint>
+
 namespace taruvo {
 
 int BinHexTextSource::GetChar() {
@@ -56,6 +58,30 @@ bool BinHexLineSource::GetLine(std::string& line) {
     if (c != '\r' && c != '\n' && line.size() < kMaxLine - 1) line.push_back(c);
   }
   NextLine();
+  line.push_back('\n');
+  return true;
+}
+
+int BinHexFileSource::NextByte() {
+  uint8_t b = 0;
+  if (m_file.GetPosition() >= m_end || !m_file.ReadByte(b)) return -1;
+  return b;
+}
+
+int BinHexFileSource::GetChar() {
+  for (int c = NextByte(); c >= 0; c = NextByte()) {
+    if (c != '\r') return c;
+  }
+  return -1;
+}
+
+bool BinHexFileSource::GetLine(std::string& line) {
+  line.clear();
+  int c = NextByte();
+  if (c < 0) return false;
+  for (; c >= 0 && c != '\n'; c = NextByte()) {
+    if (c != '\r' && line.size() < kMaxLine - 1) line.push_back(static_cast<char>(c));
+  }
   line.push_back('\n');
   return true;
 }

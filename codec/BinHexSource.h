@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/CXXFile.h"
+
 namespace taruvo {
 
 class BinHexSource {
@@ -57,6 +59,23 @@ class BinHexLineSource : public BinHexSource {
   size_t m_start;
   size_t m_line;
   size_t m_pos = 0;  // characters of the current line already read
+};
+
+// A stream from its position up to an end offset.
+class BinHexFileSource : public BinHexSource {
+ public:
+  BinHexFileSource(CXXFile& file, uint64_t endOffset)
+      : m_file(file), m_start(file.GetPosition()), m_end(endOffset) {}
+  int GetChar() override;
+  bool GetLine(std::string& line) override;
+  void Rewind() override { m_file.Seek(static_cast<int64_t>(m_start), 0); }
+
+ private:
+  int NextByte();
+
+  CXXFile& m_file;
+  uint64_t m_start;
+  uint64_t m_end;
 };
 
 }  // namespace taruvo

@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/Cp932.h"
+
 namespace taruvo {
 namespace {
 
@@ -293,6 +295,45 @@ bool CBinHexDecoder::DecodeOldCompressedLine(const std::string& line, bool toOut
     m_check = static_cast<uint16_t>(sum << 3 | sum >> 13);
     if (toOutput) Put(b);
   }
+  return true;
+}
+
+namespace {
+
+CBinHexDecoder::Writer WriterTo(CXXFile& out) {
+  return [&out](std::string_view piece) { out.Write(piece.data(), static_cast<uint32_t>(piece.size())); };
+}
+
+}  // namespace
+
+bool BinHexDecoder(CXXFile& in, uint64_t endOffset, CXXFile& out) {
+  BinHexFileSource source(in, endOffset);
+  CBinHexDecoder decoder(source, WriterTo(out));
+  return decoder.Decode();
+}
+
+bool BinHexGetName(CXXFile& in, uint64_t endOffset, std::string& name) {
+  BinHexFileSource source(in, endOffset);
+  CBinHexDecoder decoder(source, nullptr);
+  if (!decoder.Decode()) return false;
+  name = decoder.Name();
+  return true;
+}
+
+bool BinHexExtract(std::span<const std::string_view> lines, size_t& line, CXXFile& out) {
+  BinHexLineSource source(lines, line);
+  CBinHexDecoder decoder(source, WriterTo(out));
+  const bool ok = decoder.Decode();
+  line = source.LineAfterStop();
+  return ok;
+}
+
+bool BinHexPeekName(std::span<const std::string_view> lines, size_t& line, std::u16string& name) {
+  BinHexLineSource source(lines, line);
+  CBinHexDecoder decoder(source, nullptr);
+  if (!decoder.Decode()) return false;
+  name = Cp932ToUtf16(decoder.Name());
+  line = source.LineAfterStop();
   return true;
 }
 

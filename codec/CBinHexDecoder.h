@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "codec/BinHexSource.h"
+#include "foundation/CXXFile.h"
 
 namespace taruvo {
 
@@ -63,5 +65,17 @@ class CBinHexDecoder {
   int m_groupValid = 0;
   bool m_dataEnded = false;
 };
+
+// Decodes the block found from the input's position (up to endOffset) and
+// writes its data fork to out.
+bool BinHexDecoder(CXXFile& in, uint64_t endOffset, CXXFile& out);
+// The same without output; on success name receives the stored file name.
+bool BinHexGetName(CXXFile& in, uint64_t endOffset, std::string& name);
+// As BinHexDecoder, reading lines from line on (CRs dropped); line is set to
+// the line after the block.
+bool BinHexExtract(std::span<const std::string_view> lines, size_t& line, CXXFile& out);
+// Validates the block from line on; on success name receives the stored
+// name as text (code page 932) and line the line after the block.
+bool BinHexPeekName(std::span<const std::string_view> lines, size_t& line, std::u16string& name);
 
 }  // namespace taruvo

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "codec/TransferWindows.h"
+
 namespace taruvo {
 
 int HexDigitValue(char c) {
@@ -77,6 +79,18 @@ size_t DecodeQEncoding(uint8_t* out, const char* in, size_t n) {
   const std::string bytes = DecodeQ(std::string_view(in, n));
   std::copy(bytes.begin(), bytes.end(), out);
   return bytes.size();
+}
+
+bool QuotedPrintableDecodeStream(CXXFile& in, uint64_t endOffset, CXXFile* out) {
+  QuotedPrintableDecoder decoder;
+  std::string collected;
+  ForEachWindow(in, endOffset, [&](std::string_view window) {
+    decoder.Feed(window, out != nullptr ? &collected : nullptr);
+    WriteCollected(out, collected, false);
+    return true;
+  });
+  WriteCollected(out, collected, true);
+  return decoder.Ok();
 }
 
 }  // namespace taruvo

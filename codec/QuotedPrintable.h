@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/CXXFile.h"
+
 namespace taruvo {
 
 // Body decoding over pieces of any size. Blanks after "=" are skipped, "="
@@ -25,6 +27,10 @@ class QuotedPrintableDecoder {
   char m_first = 0;
   bool m_ok = true;
 };
+
+// Decodes from the input's position up to endOffset into out (when given);
+// true when no malformed escape was met.
+bool QuotedPrintableDecodeStream(CXXFile& in, uint64_t endOffset, CXXFile* out);
 
 // Decodes a whole quoted-printable text; ok (when given) says whether every escape was sound.
 std::string QuotedPrintableDecode(std::string_view in, bool* ok = nullptr);

@@ -2,6 +2,8 @@
 // characters giving n bytes, then anything up to the line feed.
 #include "codec/UUDecode.h"
 
+#include "codec/TransferWindows.h"
+
 namespace taruvo {
 namespace {
 
@@ -82,6 +84,21 @@ UUDecoder::State UUDecodeText(std::string_view text, std::string* out, uint64_t*
   const UUDecoder::State state = decoder.Finish();
   if (endLineOffset != nullptr) *endLineOffset = decoder.EndLineOffset();
   return state;
+}
+
+bool UUDecodeStream(CXXFile& in, uint64_t endOffset, CXXFile* out) {
+  const uint64_t start = in.GetPosition();
+  UUDecoder decoder;
+  std::string collected;
+  ForEachWindow(in, endOffset, [&](std::string_view window) {
+    const UUDecoder::State state = decoder.Feed(window, out != nullptr ? &collected : nullptr);
+    WriteCollected(out, collected, false);
+    return state == UUDecoder::State::Running;
+  });
+  WriteCollected(out, collected, true);
+  if (decoder.Finish() != UUDecoder::State::Done) return false;
+  in.Seek(static_cast<int64_t>(start + decoder.EndLineOffset()), 0);
+  return true;
 }
 
 }  // namespace taruvo

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/CXXFile.h"
+
 namespace taruvo {
 
 class UUDecoder {
@@ -37,6 +39,11 @@ class UUDecoder {
   uint8_t m_group[4] = {};
   int m_groupCount = 0;
 };
+
+// Decodes from the input's position (the first line after "begin ...") up to
+// endOffset into out (when given). On success the input is left at the start
+// of the terminating line. Bytes written before a failure stay written.
+bool UUDecodeStream(CXXFile& in, uint64_t endOffset, CXXFile* out);
 
 // Decodes lines held in memory; Done with endLineOffset set on success.
 UUDecoder::State UUDecodeText(std::string_view text, std::string* out, uint64_t* endLineOffset = nullptr);

@@ -1,6 +1,9 @@
 #include "codec/Base64.h"
 
 #include <gtest/gtest.h>
+#include "tests/codec/MailCorpusParts.h"
+#include "tests/support/TestPaths.h"
+#include "foundation/CFileMode.h"
 
 #include <random>
 
@@ -68,6 +71,96 @@ TEST(Base64, RandomBytesRoundTrip) {
     EXPECT_EQ(encoded.size(), (length + 2) / 3 * 4);
     EXPECT_EQ(Base64Decode(encoded), bytes);
   }
+}
+
+std::string EncodeFileBytes(const test::TempDir& dir, const std::string& bytes) {
+  test::WriteFileBytes(dir / "in.bin", bytes);
+  CXXFile in(65536);
+  CXXFile out(65536);
+  EXPECT_TRUE(in.Open(dir / "in.bin", CFileMode::modeRead));
+  EXPECT_TRUE(out.Open(dir / "out.txt", CFileMode::modeCreate | CFileMode::modeWrite));
+  Base64EncodeFile(in, out);
+  out.Close();
+  in.Close();
+  return test::ReadFileBytes(dir / "out.txt");
+}
+
+std::string DecodeFileBytes(const test::TempDir& dir, const std::string& text, uint64_t start, uint64_t end) {
+  test::WriteFileBytes(dir / "enc.txt", text);
+  CXXFile in(65536);
+  CXXFile out(65536);
+  EXPECT_TRUE(in.Open(dir / "enc.txt", CFileMode::modeRead));
+  EXPECT_TRUE(out.Open(dir / "dec.bin", CFileMode::modeCreate | CFileMode::modeWrite));
+  in.Seek(static_cast<int64_t>(start), 0);
+  EXPECT_TRUE(Base64DecodeFile(in, end, out));
+  out.Close();
+  return test::ReadFileBytes(dir / "dec.bin");
+}
+
+TEST(Base64, FilesEncodeIn76CharacterLines) {
+  struct Case { size_t length; size_t lines; size_t lastLineChars; };
+  constexpr Case kCases[] = {
+      {0, 0, 0}, {1, 1, 4}, {56, 1, 76}, {57, 1, 76}, {58, 2, 4}, {56999, 1000, 76},
+      {57000, 1000, 76}, {57001, 1001, 4}, {114000, 2000, 76}, {200000, 3509, 60},
+  };
+  test::TempDir dir;
+  std::mt19937 gen(11);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.length);
+    std::string bytes(c.length, '\0');
+    for (char& b : bytes) b = static_cast<char>(gen());
+    const std::string text = EncodeFileBytes(dir, bytes);
+    size_t lines = 0;
+    size_t lastLine = 0;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find("\r\n", at);
+      ASSERT_NE(end, std::string::npos);
+      lastLine = end - at;
+      if (end + 2 < text.size()) {
+        ASSERT_EQ(lastLine, 76u);
+      }
+      ++lines;
+      at = end + 2;
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(lastLine, c.lastLineChars);
+    EXPECT_EQ(Base64Decode(text), bytes);
+    EXPECT_EQ(DecodeFileBytes(dir, text, 0, text.size()), bytes);
+  }
+}
+
+TEST(Base64, FileDecodingKeepsToItsRangeAndStopsAtTheFill) {
+  test::TempDir dir;
+  EXPECT_EQ(DecodeFileBytes(dir, "xxYWJjZGVm\r\nyy", 2, 10), "abcdef");
+  EXPECT_EQ(DecodeFileBytes(dir, "YWJj=ZGVm", 0, 9), "abc");
+  EXPECT_EQ(DecodeFileBytes(dir, "YWJj", 3, 2), "");
+  // A group cut by the 64 KB window boundary.
+  std::string big(65534, ' ');
+  big += "YWJj";
+  EXPECT_EQ(DecodeFileBytes(dir, big, 0, big.size()), "abc");
+}
+
+TEST(Base64, DecodesTheBase64PartsOfTheMailCorpus) {
+  size_t parts = 0;
+  for (const test::CorpusPart& part : test::EncodedCorpusParts()) {
+    if (part.encoding != "base64") continue;
+    SCOPED_TRACE(part.file.string());
+    ++parts;
+    const std::string bytes = Base64Decode(part.body);
+    EXPECT_LE(bytes.size(), part.body.size() * 3 / 4);
+    // Sound Base64 encodes back to the same characters, line breaks aside
+    // (the last group may carry stray low bits).
+    std::string letters;
+    for (char c : part.body) {
+      if (c != '\r' && c != '\n' && c != ' ' && c != '\t') letters.push_back(c);
+    }
+    if (letters.size() % 4 == 0 && letters.find_first_not_of(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") == std::string::npos) {
+      const size_t full = letters.size() - 4;
+      EXPECT_EQ(Base64EncodeToString(bytes).substr(0, full), letters.substr(0, full));
+    }
+  }
+  EXPECT_GT(parts, 10u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "codec/CBinHexDecoder.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/TestPaths.h"
+#include "foundation/CFileMode.h"
 
 #include <thread>
 #include <vector>
@@ -171,6 +173,45 @@ TEST(CBinHexDecoder, ParallelDecodingsAgree) {
     EXPECT_TRUE(results[i].ok);
     EXPECT_EQ(results[i].data, i % 2 ? RunsData() : "Hello, BinHex!\n");
   }
+}
+
+TEST(CBinHexDecoder, FileAndLineFormsDecodeAndName) {
+  test::TempDir dir;
+  const std::string text = std::string("Dear reader,\r\n") + std::string(kRuns) + "-- \r\nsignature\r\n";
+  test::WriteFileBytes(dir / "mail.txt", text);
+  CXXFile in(65536);
+  ASSERT_TRUE(in.Open(dir / "mail.txt", CFileMode::modeRead));
+  std::string name;
+  ASSERT_TRUE(BinHexGetName(in, in.GetLength(), name));
+  EXPECT_EQ(name, "runs.bin");
+  in.SeekToBegin();
+  {
+    CXXFile out(65536);
+    ASSERT_TRUE(out.Open(dir / "runs.bin", CFileMode::modeCreate | CFileMode::modeWrite));
+    ASSERT_TRUE(BinHexDecoder(in, in.GetLength(), out));
+    out.Close();
+  }
+  EXPECT_EQ(test::ReadFileBytes(dir / "runs.bin"), RunsData());
+  in.SeekToBegin();
+  EXPECT_FALSE(BinHexGetName(in, 100, name));  // the block runs past the end offset
+
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at) + 1;
+    lines.push_back(std::string_view(text).substr(at, end - at));
+    at = end;
+  }
+  size_t line = 0;
+  std::u16string wideName;
+  ASSERT_TRUE(BinHexPeekName(lines, line, wideName));
+  EXPECT_EQ(wideName, u"runs.bin");
+  EXPECT_EQ(lines[line], "-- \r\n");
+  line = 0;
+  CXXFile out(65536);
+  ASSERT_TRUE(out.Open(dir / "extract.bin", CFileMode::modeCreate | CFileMode::modeWrite));
+  ASSERT_TRUE(BinHexExtract(lines, line, out));
+  out.Close();
+  EXPECT_EQ(test::ReadFileBytes(dir / "extract.bin"), RunsData());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "codec/CCharSetStringToWideCharFilter.h"
 
 #include <gtest/gtest.h>
+#include "tests/codec/MailCorpusParts.h"
+#include "codec/QuotedPrintable.h"
+#include "codec/Base64.h"
 
 #include "codec/CharsetNames.h"
 #include "tests/codec/Chunking.h"
@@ -143,6 +146,29 @@ TEST(ConvertToUnicode, TurnsNulsAndOptionallyLineBreaksIntoSpaces) {
   EXPECT_EQ(ConvertToUnicode("\xef\xbb\xbf" "x", 65001, false, false), u"\ufeff" "x");
   EXPECT_EQ(ConvertToUnicode("", 65001, true, true), u"");
   EXPECT_EQ(CopyWideText(std::u16string_view(u"a\0\r", 3), false), u"a \r");
+}
+
+TEST(CCharSetStringToWideCharFilter, ConvertsTheTextPartsOfTheMailCorpus) {
+  size_t parts = 0;
+  for (const test::CorpusPart& part : test::EncodedCorpusParts()) {
+    if (part.charset.empty()) continue;
+    SCOPED_TRACE(part.file.string() + " " + part.charset);
+    ++parts;
+    const std::string bytes = part.encoding == "base64" ? Base64Decode(part.body)
+                              : part.encoding.find("quoted") == 0 ? QuotedPrintableDecode(part.body)
+                                                                  : part.body;
+    const int codePage = CharsetNameToCodePage(part.charset);
+    EXPECT_LE(ConvertToUnicode(bytes, codePage, false, true).size(), 3 * bytes.size() + 1);
+    CCharSetStringToWideCharFilter once(codePage, true, true);
+    std::u16string whole(once.Convert(bytes));
+    whole += once.Flush();
+    CCharSetStringToWideCharFilter filter(codePage, true, true);
+    std::u16string chunked;
+    for (size_t at = 0; at < bytes.size(); at += 100) chunked += filter.Convert(std::string_view(bytes).substr(at, 100));
+    chunked += filter.Flush();
+    EXPECT_EQ(chunked, whole);
+  }
+  EXPECT_GT(parts, 10u);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "codec/QuotedPrintable.h"
 
 #include <gtest/gtest.h>
+#include "tests/codec/MailCorpusParts.h"
+#include "tests/support/TestPaths.h"
+#include "foundation/CFileMode.h"
 
 #include "tests/codec/Chunking.h"
 
@@ -77,6 +80,39 @@ TEST(QEncoding, DecodesHeaderWordText) {
     const size_t n = DecodeQEncoding(reinterpret_cast<uint8_t*>(buffer.data()), c.in.data(), c.in.size());
     EXPECT_EQ(buffer.substr(0, n), c.out);
   }
+}
+
+TEST(QuotedPrintable, StreamsDecodeWindowByWindowUpToTheEndOffset) {
+  test::TempDir dir;
+  // An escape across the 64 KB window boundary, and a malformed one later.
+  std::string text(65535, 'a');
+  text += "=41=\r\nb=ZZ\r\n";
+  test::WriteFileBytes(dir / "qp.txt", text);
+  CXXFile in(65536);
+  ASSERT_TRUE(in.Open(dir / "qp.txt", CFileMode::modeRead));
+  {
+    CXXFile out(65536);
+    ASSERT_TRUE(out.Open(dir / "out.txt", CFileMode::modeCreate | CFileMode::modeWrite));
+    EXPECT_FALSE(QuotedPrintableDecodeStream(in, text.size() - 2, &out));  // final CR LF left out
+    out.Close();
+    EXPECT_EQ(test::ReadFileBytes(dir / "out.txt"), std::string(65535, 'a') + "Ab=ZZ");
+  }
+  in.SeekToBegin();
+  EXPECT_TRUE(QuotedPrintableDecodeStream(in, 65540, nullptr));
+}
+
+TEST(QuotedPrintable, DecodesTheQuotedPrintablePartsOfTheMailCorpus) {
+  size_t parts = 0;
+  for (const test::CorpusPart& part : test::EncodedCorpusParts()) {
+    if (part.encoding.find("quoted") != 0) continue;
+    SCOPED_TRACE(part.file.string());
+    ++parts;
+    bool ok = false;
+    const std::string bytes = QuotedPrintableDecode(part.body, &ok);
+    EXPECT_LE(bytes.size(), part.body.size());
+    EXPECT_EQ(bytes.find("=\r\n"), std::string::npos);
+  }
+  EXPECT_GT(parts, 10u);
 }
 
 }  // namespace

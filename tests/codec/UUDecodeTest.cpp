@@ -1,6 +1,8 @@
 #include "codec/UUDecode.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/TestPaths.h"
+#include "foundation/CFileMode.h"
 
 #include "tests/codec/Chunking.h"
 
@@ -69,6 +71,35 @@ TEST(UUDecode, TextBeyondTheEndLineIsNotRead) {
   EXPECT_EQ(UUDecodeText("#0V%T\r\n`\r\n#0V%T\r\n", &out, &endLine), State::Done);
   EXPECT_EQ(out, "Cat");
   EXPECT_EQ(endLine, 7u);
+}
+
+TEST(UUDecode, StreamsLeaveTheInputAtTheEndLine) {
+  test::TempDir dir;
+  std::string text = "begin 644 cat.txt\r\n";
+  const size_t firstLine = text.size();
+  // Enough lines to cross the 64 KB window.
+  std::string expected;
+  for (int i = 0; i < 1200; ++i) {
+    text += kFortyFiveA + "\r\n";
+    expected += std::string(45, 'A');
+  }
+  text += "#0V%T\r\n`\r\nend\r\n";
+  expected += "Cat";
+  test::WriteFileBytes(dir / "uu.txt", text);
+  CXXFile in(65536);
+  ASSERT_TRUE(in.Open(dir / "uu.txt", CFileMode::modeRead));
+  in.Seek(static_cast<int64_t>(firstLine), 0);
+  CXXFile out(65536);
+  ASSERT_TRUE(out.Open(dir / "out.bin", CFileMode::modeCreate | CFileMode::modeWrite));
+  ASSERT_TRUE(UUDecodeStream(in, in.GetLength(), &out));
+  out.Close();
+  EXPECT_EQ(test::ReadFileBytes(dir / "out.bin"), expected);
+  std::string line;
+  ASSERT_TRUE(in.ReadLine(line));
+  EXPECT_EQ(line, "`");
+
+  in.Seek(static_cast<int64_t>(firstLine), 0);
+  EXPECT_FALSE(UUDecodeStream(in, text.size() - 20, nullptr));  // the end line lies beyond
 }
 
 }  // namespace
