@@ -1,49 +1,60 @@
-// Chunked copying between CXXFile objects.
 #include "foundation/CopyBuffer.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/CCFile.h"
 
 namespace taruvo {
 
-CopyBuffer::CopyBuffer(uint32_t chunkSize) : m_chunkSize(chunkSize) { assert(chunkSize > 0); }
+namespace {
 
-CopyBuffer::~CopyBuffer() = default;
+// Moves up to count bytes chunk by chunk; stops early when a read comes back short.
+template <typename Read, typename Write>
+uint64_t CopyChunks(uint8_t* buffer, uint32_t chunkSize, uint64_t count, Read read, Write write) {
+  uint64_t copied = 0;
+  while (copied < count) {
+    const auto want = static_cast<uint32_t>(std::min<uint64_t>(count - copied, chunkSize));
+    const uint32_t got = read(buffer, want);
+    if (got > 0) {
+      write(buffer, got);
+      copied += got;
+    }
+    if (got < want) break;
+  }
+  return copied;
+}
+
+}  // namespace
+
+CopyBuffer::CopyBuffer(uint32_t chunkSize) : m_chunkSize(chunkSize) { assert(chunkSize > 0); }
 
 uint8_t* CopyBuffer::Buffer() {
   if (!m_buffer) m_buffer = std::make_unique<uint8_t[]>(m_chunkSize);
   return m_buffer.get();
 }
 
-uint64_t CopyBuffer::CopyStream(CXXFile& destination, CXXFile& source, uint64_t offset, uint64_t count) {
+uint64_t CopyBuffer::CopyStream(CXXFile& destination, CXXFile& source, uint64_t sourceOffset, uint64_t count) {
   uint8_t* buffer = Buffer();
-  source.Seek(static_cast<int64_t>(offset), 0);
-  uint64_t total = 0;
-  while (total < count) {
-    const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(count - total, m_chunkSize));
-    const uint32_t got = source.Read(buffer, want);
-    if (got > 0) {
-      destination.Write(buffer, got);
-      total += got;
-    }
-    if (got < want) break;
-  }
-  return total;
+  source.Seek(static_cast<int64_t>(sourceOffset), 0);
+  return CopyChunks(
+      buffer, m_chunkSize, count, [&](uint8_t* b, uint32_t n) { return source.Read(b, n); },
+      [&](const uint8_t* b, uint32_t n) { destination.Write(b, n); });
 }
 
 bool CopyBuffer::CopyFile(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  CXXFile in(65536);
-  if (!in.Open(source, CFileMode::modeRead | CFileMode::shareDenyWrite)) return false;
-  CXXFile out(65536);
-  if (!out.Open(destination, CFileMode::modeCreate | CFileMode::modeWrite)) return false;
+  CCFile in;
+  CCFile out;
+  if (!in.Open(source, CCFile::modeRead)) return false;
+  if (!out.Open(destination, CCFile::modeCreate | CCFile::modeWrite)) return false;
   out.SetLength(0);
   const uint64_t length = in.GetLength();
-  const uint64_t copied = CopyStream(out, in, 0, length);
-  out.Close();
+  in.SeekToBegin();
+  const uint64_t copied = CopyChunks(
+      Buffer(), m_chunkSize, length, [&](uint8_t* b, uint32_t n) { return in.Read(b, n); },
+      [&](const uint8_t* b, uint32_t n) { out.Write(b, n); });
   in.Close();
+  out.Close();
   return copied == length;
 }
 

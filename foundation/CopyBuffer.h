@@ -1,31 +1,28 @@
-// Moves bytes between the program's files in fixed chunks through one
-// buffer that a thread keeps for a run of copies.
+// Copies bytes between files in fixed chunks through one reusable buffer.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
-namespace taruvo {
+#include "foundation/CXXFile.h"
 
-class CXXFile;
+namespace taruvo {
 
 class CopyBuffer {
  public:
-  // chunkSize in bytes (callers pass 32,768); must be positive.
+  // chunkSize in bytes (the program uses 32,768); must be positive.
   explicit CopyBuffer(uint32_t chunkSize);
-  ~CopyBuffer();
   CopyBuffer(const CopyBuffer&) = delete;
   CopyBuffer& operator=(const CopyBuffer&) = delete;
 
-  // Copies count bytes of source from offset to the destination's current
-  // position; stops early at the source's end. Returns the bytes copied.
-  // File failures raise CFileException.
-  uint64_t CopyStream(CXXFile& destination, CXXFile& source, uint64_t offset, uint64_t count);
-
-  // Copies the whole source over the destination (created or truncated).
-  // False when either cannot be opened or fewer bytes than the source's
-  // length were copied. Read and write failures raise CFileException.
+  // Copies count bytes from offset of source to the destination's position;
+  // returns the bytes copied (fewer when the source ends first). File errors
+  // raise CFileException.
+  uint64_t CopyStream(CXXFile& destination, CXXFile& source, uint64_t sourceOffset, uint64_t count);
+  // Copies a whole file, creating or emptying the destination. False when
+  // either file cannot be opened or not every byte was copied; read and
+  // write errors raise CFileException.
   [[nodiscard]] bool CopyFile(const std::filesystem::path& source, const std::filesystem::path& destination);
 
  private:

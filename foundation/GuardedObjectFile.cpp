@@ -36,6 +36,11 @@ std::unique_ptr<CObject> ReadGuardedObjectGeneration(const std::filesystem::path
   return ObjectFromGeneration(bytes, runtimeClass, header);
 }
 
+bool WriteGuardedObjectGeneration(const std::filesystem::path& file, const GenerationHeader& header,
+                                  std::string_view image) {
+  return WriteGenerationFile(file, BuildObjectGeneration(header, image)) == GenerationWrite::Written;
+}
+
 std::unique_ptr<CObject> LoadGuardedObjectFile(const std::filesystem::path& base,
                                                const CRuntimeClass* runtimeClass,
                                                std::u16string_view description, GenerationHeader* header) {

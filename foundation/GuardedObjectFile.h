@@ -42,6 +42,11 @@ std::unique_ptr<CObject> ReadGuardedObjectGeneration(const std::filesystem::path
                                                      const CRuntimeClass* runtimeClass,
                                                      GenerationHeader* header = nullptr);
 
+// Writes one generation file holding image (an archive image) in its frame;
+// false when it could not be written. SaveGuardedObjectFile writes both.
+[[nodiscard]] bool WriteGuardedObjectGeneration(const std::filesystem::path& file, const GenerationHeader& header,
+                                                std::string_view image);
+
 // The object from the bytes of one generation file, or null when they do
 // not check out.
 std::unique_ptr<CObject> ObjectFromGeneration(std::string_view file, const CRuntimeClass* runtimeClass,

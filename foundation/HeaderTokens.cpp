@@ -24,10 +24,10 @@ namespace {
 size_t CommentLength(std::string_view text) {
   int depth = 0;
   size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && text[i] != '\0') {
     const char c = text[i++];
     if (c == '\\') {
-      if (i < text.size()) ++i;
+      if (i < text.size() && text[i] != '\0') ++i;
     } else if (c == '(') {
       ++depth;
     } else if (c == ')') {
@@ -40,10 +40,10 @@ size_t CommentLength(std::string_view text) {
 // Length of a quoted string whose opening quote is at text[0], closing quote included.
 size_t QuotedLength(std::string_view text) {
   size_t i = 1;
-  while (i < text.size()) {
+  while (i < text.size() && text[i] != '\0') {
     const char c = text[i++];
     if (c == '\\') {
-      if (i < text.size()) ++i;
+      if (i < text.size() && text[i] != '\0') ++i;
     } else if (c == '"') {
       break;
     }
@@ -54,13 +54,15 @@ size_t QuotedLength(std::string_view text) {
 }  // namespace
 
 bool NextHeaderToken(std::string_view& cursor, std::string_view& token, bool skipComments,
-                     bool quotedStrings) {
-  // The callers' texts were NUL-terminated: nothing behind a NUL is header text.
-  if (const size_t nul = cursor.find('\0'); nul != std::string_view::npos) {
-    cursor = cursor.substr(0, nul);
-  }
+                     bool quotedStrings, bool (*isSpecial)(char)) {
+  // The callers' texts were NUL-terminated: nothing behind a NUL is header
+  // text. It is found while scanning, not searched for on every call, so
+  // reading a long value stays linear.
   for (;;) {
-    if (cursor.empty()) return false;
+    if (cursor.empty() || cursor.front() == '\0') {
+      cursor.remove_prefix(cursor.size());
+      return false;
+    }
     if (IsHeaderTokenSpace(cursor.front())) {
       cursor.remove_prefix(1);
     } else if (skipComments && cursor.front() == '(') {
@@ -72,9 +74,9 @@ bool NextHeaderToken(std::string_view& cursor, std::string_view& token, bool ski
   size_t length = 1;
   if (quotedStrings && cursor.front() == '"') {
     length = QuotedLength(cursor);
-  } else if (!IsAddressSpecial(cursor.front())) {
-    while (length < cursor.size() && !IsHeaderTokenSpace(cursor[length]) &&
-           !IsAddressSpecial(cursor[length])) {
+  } else if (!isSpecial(cursor.front())) {
+    while (length < cursor.size() && cursor[length] != '\0' &&
+           !IsHeaderTokenSpace(cursor[length]) && !isSpecial(cursor[length])) {
       ++length;
     }
   }

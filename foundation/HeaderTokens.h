@@ -15,7 +15,9 @@ bool IsHeaderTokenSpace(char c);
 
 // Reads the next token of a header value and moves `cursor` just behind it.
 // Returns false at the end of the text (and leaves `token` unchanged).
-// A NUL byte ends the text, as it would in a C string.
+// A NUL byte ends the text, as it would in a C string: no token reaches it,
+// and once the cursor stands on it the next call returns false and leaves
+// the cursor empty.
 //
 // - skipComments: "(...)" comments, nested, with backslash escapes, are
 //   skipped like white space (an unterminated comment runs to the end);
@@ -24,9 +26,11 @@ bool IsHeaderTokenSpace(char c);
 //   left as they stand (an unterminated string runs to the end); when false,
 //   the double quote is a one-byte special.
 // Every other special is a token of one byte; anything else is an atom that
-// runs to the next white space, special or end.
+// runs to the next white space, special or end. The specials are those of
+// the address grammar unless `isSpecial` names another set (the MIME
+// parsers pass the tspecials of RFC 2045, in which a dot is no special).
 // `token` views into the text `cursor` viewed.
 bool NextHeaderToken(std::string_view& cursor, std::string_view& token, bool skipComments,
-                     bool quotedStrings);
+                     bool quotedStrings, bool (*isSpecial)(char) = IsAddressSpecial);
 
 }  // namespace taruvo

@@ -1,7 +1,9 @@
 #include "foundation/SharedFileAccess.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "foundation/CCFile.h"
 #include "platform/AccessThread.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
@@ -25,6 +27,18 @@ bool PrepareWritePath(const std::filesystem::path& path) {
   // file outside the place the caller named.
   if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) != 0) return false;
   return chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+bool DeleteOrTruncateFile(const std::filesystem::path& path) {
+  if (unlink(path.c_str()) == 0) return true;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode)) return false;
+  // Emptying goes through no link: a link put here meanwhile is refused.
+  constexpr uint32_t kEmpty = CCFile::modeCreate | CCFile::modeWrite | CCFile::modeNoFollow;
+  CCFile file;
+  if (file.OpenShared(path, kEmpty)) return true;
+  return PrepareWritePath(path) && file.OpenShared(path, kEmpty);
 }
 
 }  // namespace taruvo

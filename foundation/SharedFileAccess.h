@@ -1,5 +1,6 @@
 // Answers to files that another open holds or that cannot be written yet:
-// the retry prompt and making a path writable.
+// the retry prompt, making a path writable, and a delete that falls back to
+// emptying the file.
 #pragma once
 
 #include <filesystem>
@@ -16,5 +17,10 @@ namespace taruvo {
 // folder created (one level only, mode 0700); an existing file without the
 // owner's write permission gets it. True when it changed something.
 [[nodiscard]] bool PrepareWritePath(const std::filesystem::path& path);
+
+// Deletes the file; when that fails and the file still exists, empties it.
+// A symbolic link is deleted itself and never followed or emptied. True when
+// the file is gone or empty afterwards.
+bool DeleteOrTruncateFile(const std::filesystem::path& path);
 
 }  // namespace taruvo

@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
-
 #include "foundation/GenerationFrames.h"
 #include "platform/FileHandle.h"
 #include "tests/foundation/CrashingGenerationIo.h"
+#include "tests/foundation/GenerationFixtures.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -20,12 +19,6 @@ namespace {
 using test::CrashingGenerationIo;
 using test::SimulatedCrash;
 using test::TempDir;
-
-void SetSeconds(const std::filesystem::path& path, int64_t seconds) {
-  const auto time = std::filesystem::file_time_type::clock::from_sys(
-      std::chrono::sys_seconds(std::chrono::seconds(seconds)));
-  std::filesystem::last_write_time(path, time);
-}
 
 TEST(GenerationFilesTest, GenerationPaths) {
   EXPECT_EQ(GenerationPath("/data/SETTING.DAT", 0), "/data/SETTING.DAT0");
@@ -47,11 +40,11 @@ TEST(GenerationFilesTest, NewestFirstAndTies) {
     TempDir dir;
     if (c.time0 >= 0) {
       test::WriteFileBytes(dir / "F0", "0");
-      SetSeconds(dir / "F0", c.time0);
+      test::SetFileSeconds(dir / "F0", c.time0);
     }
     if (c.time1 >= 0) {
       test::WriteFileBytes(dir / "F1", "1");
-      SetSeconds(dir / "F1", c.time1);
+      test::SetFileSeconds(dir / "F1", c.time1);
     }
     const std::vector<std::filesystem::path> order = GenerationsNewestFirst(dir / "F");
     ASSERT_FALSE(order.empty());
@@ -65,8 +58,8 @@ TEST(GenerationFilesTest, LoadNewestSkipsWhatCannotBeOpened) {
   TempDir dir;
   test::WriteFileBytes(dir / "F0", "good");
   test::WriteFileBytes(dir / "F1", "good");
-  SetSeconds(dir / "F0", 1'700'000'000);
-  SetSeconds(dir / "F1", 1'700'000'001);
+  test::SetFileSeconds(dir / "F0", 1'700'000'000);
+  test::SetFileSeconds(dir / "F1", 1'700'000'001);
   // Another open holds generation 1 and shares nothing; the user gives up.
   FileHandle holder;
   ASSERT_TRUE(holder.Open(dir / "F1", FileHandle::Access::ReadWrite, FileHandle::kDenyAll,

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "foundation/CHistoryStringArray.h"
 #include "foundation/GenerationFiles.h"
 #include "platform/ArchiveLists.h"
@@ -15,6 +13,7 @@
 #include "platform/FileHandle.h"
 #include "platform/WideText.h"
 #include "tests/foundation/CrashingGenerationIo.h"
+#include "tests/foundation/GenerationFixtures.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -162,23 +161,6 @@ const char* const kUpHeader =
 
 std::string UpHeader() { return kFramePrefix + HexBytes("79 00 00 00") + HexBytes(kUpHeader) + HexBytes("77 7F"); }
 
-void SetSeconds(const std::filesystem::path& path, int64_t seconds) {
-  std::filesystem::last_write_time(
-      path, std::filesystem::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
-}
-
-void WritePair(const TempDir& dir, const std::optional<std::string>& gen0, const std::optional<std::string>& gen1,
-               int64_t time0 = 1'700'000'000, int64_t time1 = 1'700'000'001) {
-  if (gen0) {
-    WriteFileBytes(dir / "WHOSWHO.DAB0", *gen0);
-    SetSeconds(dir / "WHOSWHO.DAB0", time0);
-  }
-  if (gen1) {
-    WriteFileBytes(dir / "WHOSWHO.DAB1", *gen1);
-    SetSeconds(dir / "WHOSWHO.DAB1", time1);
-  }
-}
-
 std::unique_ptr<CWhosWhoList> LoadWhosWho(const TempDir& dir) {
   return LoadGuardedObjectFile<CWhosWhoList>(dir / "WHOSWHO.DAB", kLabel);
 }
@@ -190,7 +172,7 @@ std::u16string DamageMessage(const TempDir& dir) {
 
 TEST(GuardedObjectFileTest, EmptyWhosWho) {
   TempDir dir;
-  WritePair(dir, std::nullopt, EmptyWhosWho());
+  WriteGenerationPair(dir / "WHOSWHO.DAB", std::nullopt, EmptyWhosWho());
   std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->m_entries.empty());
@@ -202,7 +184,7 @@ TEST(GuardedObjectFileTest, EmptyWhosWho) {
 
 TEST(GuardedObjectFileTest, ThreeEntryWhosWho) {
   TempDir dir;
-  WritePair(dir, ThreeWhosWho(), std::nullopt);
+  WriteGenerationPair(dir / "WHOSWHO.DAB", ThreeWhosWho(), std::nullopt);
   std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->m_entries.size(), 3u);
@@ -228,7 +210,7 @@ TEST(GuardedObjectFileTest, OlderEntrySchemaWithoutMemo) {
       "01 00 | 01 00 | FF FF 00 00 0C 00 43 57 68 6F 73 57 68 6F 44 61 74 61 | 01 00"
       "00 | 03 42 6F 62 | 05 61 40 62 2E 63");
   TempDir dir;
-  WritePair(dir, BuildObjectGeneration({}, image), std::nullopt);
+  WriteGenerationPair(dir / "WHOSWHO.DAB", BuildObjectGeneration({}, image), std::nullopt);
   std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->m_entries.size(), 1u);
@@ -297,7 +279,7 @@ TEST(GuardedObjectFileTest, DamagedNewerGenerationFallsBackSilently) {
     SCOPED_TRACE(d.name);
     ScriptedPrompt prompt;
     TempDir dir;
-    WritePair(dir, ThreeWhosWho(), d.apply(ThreeWhosWho()));
+    WriteGenerationPair(dir / "WHOSWHO.DAB", ThreeWhosWho(), d.apply(ThreeWhosWho()));
     std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->m_entries.size(), 3u);
@@ -310,7 +292,7 @@ TEST(GuardedObjectFileTest, BothDamagedShowsTheMessage) {
     SCOPED_TRACE(d.name);
     ScriptedPrompt prompt;
     TempDir dir;
-    WritePair(dir, d.apply(ThreeWhosWho()), d.apply(ThreeWhosWho()));
+    WriteGenerationPair(dir / "WHOSWHO.DAB", d.apply(ThreeWhosWho()), d.apply(ThreeWhosWho()));
     EXPECT_EQ(LoadWhosWho(dir), nullptr);
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].text, DamageMessage(dir));
@@ -327,7 +309,7 @@ TEST(GuardedObjectFileTest, GenerationChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WritePair(dir, ThreeWhosWho(), EmptyWhosWho(), c.time0, c.time1);
+    WriteGenerationPair(dir / "WHOSWHO.DAB", ThreeWhosWho(), EmptyWhosWho(), c.time0, c.time1);
     std::unique_ptr<CWhosWhoList> list = LoadWhosWho(dir);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->m_entries.size(), c.entries);
@@ -340,7 +322,7 @@ TEST(GuardedObjectFileTest, MissingOrLockedGenerationsAreNotDamage) {
   EXPECT_EQ(LoadWhosWho(dir), nullptr);
   EXPECT_TRUE(prompt.History().empty());
 
-  WritePair(dir, ThreeWhosWho(), ThreeWhosWho());
+  WriteGenerationPair(dir / "WHOSWHO.DAB", ThreeWhosWho(), ThreeWhosWho());
   FileHandle hold0, hold1;
   ASSERT_TRUE(hold1.Open(dir / "WHOSWHO.DAB1", FileHandle::Access::ReadWrite, FileHandle::kDenyAll,
                          FileHandle::Creation::OpenExisting));
@@ -353,12 +335,25 @@ TEST(GuardedObjectFileTest, MissingOrLockedGenerationsAreNotDamage) {
   EXPECT_EQ(prompt.History().size(), 3u);
 }
 
+TEST(GuardedObjectFileTest, OneGenerationAtATime) {
+  TempDir dir;
+  const std::string image = ParseObjectGeneration(ThreeWhosWho()).value();
+  EXPECT_TRUE(WriteGuardedObjectGeneration(dir / "WHOSWHO.DAB1", {}, image));
+  EXPECT_EQ(ToHex(ReadFileBytes(dir / "WHOSWHO.DAB1")), ToHex(ThreeWhosWho()));
+  std::unique_ptr<CObject> object = ReadGuardedObjectGeneration(dir / "WHOSWHO.DAB1", &CWhosWhoList::kRuntimeClass);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(static_cast<CWhosWhoList&>(*object).m_entries.size(), 3u);
+  EXPECT_EQ(ReadGuardedObjectGeneration(dir / "WHOSWHO.DAB0", &CWhosWhoList::kRuntimeClass), nullptr);
+  std::filesystem::create_directory(dir / "SUB.DAB0");
+  EXPECT_FALSE(WriteGuardedObjectGeneration(dir / "SUB.DAB0", {}, image));
+}
+
 TEST(GuardedObjectFileTest, HeaderOfTheLoadedGeneration) {
   TempDir dir;
   GenerationHeader header{};
   header[63] = 7;
   const std::string image = ParseObjectGeneration(EmptyWhosWho()).value();
-  WritePair(dir, BuildObjectGeneration(header, image), std::nullopt);
+  WriteGenerationPair(dir / "WHOSWHO.DAB", BuildObjectGeneration(header, image), std::nullopt);
   GenerationHeader read{};
   EXPECT_NE(LoadGuardedObjectFile(dir / "WHOSWHO.DAB", &CWhosWhoList::kRuntimeClass, kLabel, &read), nullptr);
   EXPECT_EQ(read, header);
@@ -379,7 +374,7 @@ TEST(GuardedObjectFileTest, UnwritableGenerationIsReported) {
 TEST(GuardedObjectFileTest, ArchiveFailureTouchesNoFile) {
   ScriptedPrompt prompt;
   TempDir dir;
-  WritePair(dir, ThreeWhosWho(), EmptyWhosWho());
+  WriteGenerationPair(dir / "WHOSWHO.DAB", ThreeWhosWho(), EmptyWhosWho());
   EXPECT_FALSE(SaveGuardedObjectFile(dir / "WHOSWHO.DAB", CUnstorable(), kLabel));
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, u"メモリファイルに書き込めません\r\n" + std::u16string(kLabel));
@@ -400,7 +395,7 @@ TEST(GuardedObjectFileTest, CrashDuringSaveKeepsOldOrNew) {
   for (int step = 0; step < steps; ++step) {
     SCOPED_TRACE(step);
     TempDir dir;
-    WritePair(dir, ThreeWhosWho(), ThreeWhosWho());
+    WriteGenerationPair(dir / "WHOSWHO.DAB", ThreeWhosWho(), ThreeWhosWho());
     {
       CrashingGenerationIo io(step);
       EXPECT_THROW((void)SaveGuardedObjectFile(dir / "WHOSWHO.DAB", empty, kLabel), SimulatedCrash);

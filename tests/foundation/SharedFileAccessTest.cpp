@@ -1,7 +1,11 @@
 #include "foundation/SharedFileAccess.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -12,6 +16,7 @@
 namespace taruvo {
 namespace {
 
+using test::ReadFileBytes;
 using test::ScriptedPrompt;
 using test::TempDir;
 using test::WriteFileBytes;
@@ -73,6 +78,74 @@ TEST(PrepareWritePath, LeavesLinksAlone) {
   std::filesystem::create_symlink(dir / "target", dir / "link");
   EXPECT_FALSE(PrepareWritePath(dir / "link"));
   EXPECT_EQ(ModeOf(dir / "target"), 0400u);
+}
+
+// Makes the entries of a folder impossible to delete while the object
+// lives: a folder without write permission, or for root (whom permissions
+// do not stop) an append-only folder. False when neither can be had here.
+class UndeletableFolder {
+ public:
+  explicit UndeletableFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {
+    if (geteuid() != 0) {
+      m_active = chmod(m_folder.c_str(), 0500) == 0;
+      return;
+    }
+    m_active = SetAppendOnly(true);
+  }
+  ~UndeletableFolder() {
+    if (!m_active) return;
+    if (geteuid() != 0) {
+      chmod(m_folder.c_str(), 0700);
+    } else {
+      SetAppendOnly(false);
+    }
+  }
+  bool Active() const { return m_active; }
+
+ private:
+  bool SetAppendOnly(bool on) {
+    const int fd = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+  }
+
+  std::filesystem::path m_folder;
+  bool m_active = false;
+};
+
+TEST(DeleteOrTruncateFile, DeletesFilesAndLinksNeverTheirTargets) {
+  TempDir dir;
+  WriteFileBytes(dir / "plain", "x");
+  EXPECT_TRUE(DeleteOrTruncateFile(dir / "plain"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "plain"));
+  WriteFileBytes(dir / "target", "keep");
+  std::filesystem::create_symlink(dir / "target", dir / "link");
+  EXPECT_TRUE(DeleteOrTruncateFile(dir / "link"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "link"));
+  EXPECT_EQ(ReadFileBytes(dir / "target"), "keep");
+  EXPECT_TRUE(DeleteOrTruncateFile(dir / "never-there"));
+}
+
+TEST(DeleteOrTruncateFile, EmptiesWhatCannotBeDeleted) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "kept");
+  WriteFileBytes(dir / "kept" / "autosave.txt", "draft text");
+  WriteFileBytes(dir / "target", "keep");
+  std::filesystem::create_symlink(dir / "target", dir / "kept" / "link");
+  UndeletableFolder folder(dir / "kept");
+  if (!folder.Active()) GTEST_SKIP() << "no way to make a folder undeletable here";
+  EXPECT_TRUE(DeleteOrTruncateFile(dir / "kept" / "autosave.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "kept" / "autosave.txt"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "kept" / "autosave.txt"), 0u);
+  EXPECT_FALSE(DeleteOrTruncateFile(dir / "kept" / "link"));
+  EXPECT_EQ(ReadFileBytes(dir / "target"), "keep") << "a link's target is never emptied";
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// The container of every text settings and list file of the data folder
+// (SETTING.DAT, ACCOUNT.DAT, ...): the caller reads or writes text lines, the
+// container keeps the whole text in memory and stores it as two
+// CRC-guarded generation files, NAME0 and NAME1. It never writes a file
+// under the plain name.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/CXXMemFile.h"
+#include "foundation/GenerationFrames.h"
+
+namespace taruvo {
+
+class BomTextReader;
+class BomTextWriter;
+
+class CTripleFile : public CXXMemFile {
+ public:
+  CTripleFile();
+  // Commits when still opened for writing; a failure is logged, never thrown.
+  ~CTripleFile() override;
+
+  // Only mode & 3 matters. Non-zero opens for writing: the text collects in
+  // memory behind a UTF-8 byte-order mark; always true. Zero opens for
+  // reading: loads the newest generation that checks out and positions the
+  // reader behind its byte-order mark; false when none does. When a
+  // generation was damaged and none loaded, the user is told (through
+  // CurrentPrompt) with the path and damageText; generations that only
+  // could not be opened (missing, in use) give false without that message.
+  bool Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText);
+  bool Open(const std::filesystem::path& path, uint32_t mode, const char16_t* damageText) {
+    return Open(path, mode, std::u16string_view(damageText));
+  }
+  // The file interface's Open opens the container the same way, with no
+  // damage text (the scramble flag has no meaning here).
+  bool Open(const std::filesystem::path& path, uint32_t mode, bool scramble) override {
+    return Open(path, mode, std::u16string_view());
+  }
+
+  // Writes the text as generation 0, then generation 1 (see
+  // CommitGenerations). False when a generation could not be written. The
+  // container is closed afterwards; the text stays in memory.
+  [[nodiscard]] bool Commit();
+  // Commits when opened for writing (the result is lost: callers that care
+  // call Commit). In either mode the container is closed afterwards.
+  void Close() override;
+
+  // The next line without its line end (CR, LF or CR LF), decoded by the
+  // byte-order mark found (UTF-8, UTF-16; none means code page 932). False
+  // at the end. Only while opened for reading.
+  bool ReadTextLine(std::u16string& line);
+  // Appends text as UTF-8; no line end is added. Only while opened for writing.
+  void WriteText(std::u16string_view text);
+
+  bool IsOpened() const { return m_opened; }
+  // Zero as constructed; the header of the generation loaded.
+  const GenerationHeader& GetHeader() const { return m_header; }
+
+ private:
+  bool LoadNewest();
+
+  GenerationHeader m_header{};
+  std::filesystem::path m_path;
+  std::u16string m_damageText;
+  bool m_opened = false;
+  bool m_writeMode = false;
+  std::unique_ptr<BomTextReader> m_reader;
+  std::unique_ptr<BomTextWriter> m_writer;
+};
+
+// The free forms callers use.
+bool ReadSettingsLine(CTripleFile& file, std::u16string& line);
+void WriteSettingsString(CTripleFile& file, std::u16string_view text);
+
+}  // namespace taruvo
