@@ -22,6 +22,18 @@ endfunction()
 # All *Test.cpp files of the current tests folder become one test program
 # linked only against the library they test (and the test support code).
 function(taruvo_test_folder lib)
+  taruvo_test_program(${lib} GTest::gtest_main ${ARGN})
+endfunction()
+
+# taruvo_qt_test_folder(LIB [extra libs...])
+# Like taruvo_test_folder for a Qt library: the test program's main creates
+# the QApplication (offscreen unless QT_QPA_PLATFORM says otherwise).
+function(taruvo_qt_test_folder lib)
+  taruvo_test_program(${lib} taruvo_qttestsupport ${ARGN})
+endfunction()
+
+# The common part of the two above; `main` is the library that supplies main().
+function(taruvo_test_program lib main)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   if(NOT sources)
     return()
@@ -29,7 +41,7 @@ function(taruvo_test_folder lib)
   set(exe taruvo_${lib}_tests)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE taruvo_${lib} taruvo_testsupport ${ARGN}
-    GTest::gtest GTest::gmock GTest::gtest_main)
+    GTest::gtest GTest::gmock ${main})
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TZ=Asia/Tokyo;QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -11,7 +11,7 @@ packages=(
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3
   # the windows
-  qt6-base-dev qt6-multimedia-dev fonts-noto-cjk libgl-dev
+  qt6-base-dev qt6-multimedia-dev fonts-noto-cjk libgl-dev shared-mime-info
 )
 
 missing=()

@@ -1,0 +1,31 @@
+// Turns a stored font choice into a QFont. The face names the settings keep
+// from Windows ("ＭＳ ゴシック", "ＭＳ Ｐゴシック", "FixedSys", "Courier New")
+// are shown with installed fonts: the Noto CJK JP families and the system's
+// fixed-pitch font.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <string_view>
+
+#include "foundation/CFontSpecifier.h"
+
+namespace taruvo {
+
+// Registers the substitutions with QFont, so that any QFont asking for one of
+// those faces finds the installed one. Safe to call more than once; ToQFont
+// calls it.
+void RegisterFontSubstitutions();
+
+// The installed family shown for a stored face: its substitute when the face
+// itself is not installed, else the face.
+QString DisplayFamilyFor(std::u16string_view face);
+
+// The font for a choice: the face (or its substitute), the size in points
+// (size 0: the face's own default size), bold and italic.
+QFont ToQFont(const CFontSpecifier& specifier);
+
+// The default choice for the primary screen's width.
+CFontSpecifier DefaultFontSpecifier();
+
+}  // namespace taruvo

@@ -1,0 +1,100 @@
+#include "foundation/ui/Sounds.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSoundEffect>
+#include <algorithm>
+
+#include "platform/WideText.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
+#include "tests/support/ui/QtPrinters.h"
+
+namespace taruvo {
+namespace {
+
+// A 44-byte header and two silent 16-bit mono samples at 8 kHz.
+std::string SilentWave() {
+  return std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1F\0\0\x80\x3E\0\0\x02\0\x10\0data\x04\0\0\0\0\0\0\0",
+                     48);
+}
+
+TEST(Sounds, PlanFollowsSwitchesFilesAndNewMail) {
+  test::TempDir dir;
+  const auto wave = dir / "end.wav";
+  test::WriteFileBytes(wave, SilentWave());
+  const std::u16string waveName = WideFromPath(wave);
+  const std::u16string missing = WideFromPath(dir / "gone.wav");
+  test::WriteFileBytes(dir / "cut.wav", SilentWave().substr(0, 46));
+  const std::u16string truncated = WideFromPath(dir / "cut.wav");
+  using Kind = PlannedSound::Kind;
+  struct Case {
+    const char* name;
+    SoundEvent event;
+    SoundSettings settings;
+    bool newMail;
+    Kind kind;
+  };
+  const Case kCases[] = {
+      {"access end off", SoundEvent::AutopilotEnd, {}, true, Kind::Silence},
+      {"access end beep", SoundEvent::AutopilotEnd, {.beepOnAPEnd = true}, false, Kind::Beep},
+      {"only on new mail, none came", SoundEvent::AutopilotEnd,
+       {.beepOnAPEnd = true, .beepOnNewMail = true, .waveFileAPEnd = waveName}, false, Kind::Silence},
+      {"only on new mail, some came", SoundEvent::AutopilotEnd,
+       {.beepOnAPEnd = true, .beepOnNewMail = true, .waveFileAPEnd = waveName}, true, Kind::Wave},
+      {"missing wave beeps", SoundEvent::NoMoreArticle,
+       {.beepOnNoMoreArticle = true, .waveFileNoMoreArticle = missing}, false, Kind::Beep},
+      {"truncated wave beeps", SoundEvent::NoMoreArticle,
+       {.beepOnNoMoreArticle = true, .waveFileNoMoreArticle = truncated}, false, Kind::Beep},
+      {"no more article wave", SoundEvent::NoMoreArticle,
+       {.beepOnNoMoreArticle = true, .waveFileNoMoreArticle = waveName}, false, Kind::Wave},
+      {"window switch off", SoundEvent::WindowSwitch, {.waveFileWindowSwitch = waveName}, false, Kind::Silence},
+      {"window switch beep", SoundEvent::WindowSwitch, {.beepOnWindowSwitch = true}, false, Kind::Beep},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const PlannedSound sound = PlanSound(c.event, c.settings, c.newMail);
+    EXPECT_EQ(sound.kind, c.kind);
+    if (c.kind == Kind::Wave) EXPECT_EQ(sound.file, waveName);
+  }
+}
+
+TEST(Sounds, PlayingNeverFailsEvenWithoutAnAudioDevice) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "a.wav", SilentWave());
+  test::WriteFileBytes(dir / "broken.wav", "not a wave");
+  SoundSettings settings{.beepOnAPEnd = true, .beepOnNoMoreArticle = true,
+                         .waveFileAPEnd = WideFromPath(dir / "a.wav"),
+                         .waveFileNoMoreArticle = WideFromPath(dir / "broken.wav")};
+  PlayAutopilotEndSound(settings, true);
+  PlayNoMoreArticleSound(settings);
+  PlayAutopilotEndSound(settings, true);
+  // Let the files finish loading (or fail to): an effect torn down mid-load at
+  // exit leaves Qt's loader behind.
+  EXPECT_TRUE(test::WaitUntil([] {
+    const auto effects = qApp->findChildren<QSoundEffect*>();
+    return std::all_of(effects.begin(), effects.end(),
+                       [](const QSoundEffect* e) { return e->status() != QSoundEffect::Loading; });
+  }));
+}
+
+TEST(Sounds, WindowSwitchDropsKeysTypedAheadEvenWhenSilent) {
+  QLineEdit edit;
+  edit.show();
+  QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+  PlayWindowSwitchSound(SoundSettings{});  // switch off: no sound, keys still dropped
+  QCoreApplication::processEvents();
+  EXPECT_EQ(edit.text(), QString());
+  // Keys typed after the switch has settled arrive again.
+  EXPECT_TRUE(test::WaitUntil([&] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QApplication::sendEvent(&edit, &key);
+    return edit.text() == QStringLiteral("b");
+  }));
+}
+
+}  // namespace
+}  // namespace taruvo

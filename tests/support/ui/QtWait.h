@@ -1,0 +1,21 @@
+// Waiting in Qt tests: on a condition (never on a count of event-loop turns),
+// and for a modal dialog that the code under test is about to open.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace taruvo::test {
+
+// Runs the event loop until the condition holds or the time is up; returns
+// whether it held.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Arranges for `handle` to run once, from the event loop, when a modal widget
+// is active; it gets that widget. Call it before the code that opens the
+// dialog and blocks in it. When no modal widget shows up within the time,
+// `handle` is not called (the test then fails on its own expectations).
+void WhenModalAppears(std::function<void(QWidget*)> handle, int timeoutMs = 10000);
+
+}  // namespace taruvo::test
