@@ -1,0 +1,206 @@
+// Text-file rewriting through the kanji filters or UTF-16, and the safe
+// in-place replacement with its work and backup files.
+#include "codec/TextFileConversion.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "codec/CCharSetStringToWideCharFilter.h"
+#include "codec/CEUCtoShiftJIS.h"
+#include "codec/CJIStoShiftJIS.h"
+#include "codec/CNewLineFilter.h"
+#include "codec/SiblingNames.h"
+#include "foundation/FileRenames.h"
+#include "platform/FileErrors.h"
+#include "platform/FolderSync.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+
+namespace taruvo {
+
+namespace {
+
+constexpr uint32_t kReadBlock = 32768;
+constexpr int32_t kFileBuffer = 65536;
+
+constexpr char16_t kNoWorkNameMessage[] = u"作業ファイル名を生成できません。";
+constexpr char16_t kCannotOpenMessage[] = u"ファイルがオープンできません。";
+constexpr char16_t kDoneWithBackupMessage[] =
+    u"変換が完了しました。元のファイルは次の名前で保存されています。\r\n\r\n";
+constexpr char16_t kFailedMessage[] = u"ファイルを変換できませんでした。元のファイルは変更されていません。\r\n\r\n";
+
+std::unique_ptr<CKanjiConversionFilter> ShiftJisFilterFor(int codePage) {
+  switch (codePage) {
+    case 932: return std::make_unique<CThroughFilter>();
+    case 50220: case 50221: case 50222: return std::make_unique<CJIStoShiftJIS>();
+    case 51932: return std::make_unique<CEUCtoShiftJIS>();
+    default: return nullptr;
+  }
+}
+
+void WriteView(CXXFile& output, std::string_view bytes) {
+  if (!bytes.empty()) output.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+void ConvertBytesToShiftJis(CXXFile& input, CXXFile& output, CKanjiConversionFilter& filter) {
+  CNewLineFilter newLines;
+  std::vector<char> block(kReadBlock);
+  while (uint32_t got = input.Read(block.data(), kReadBlock)) {
+    WriteView(output, newLines.Convert(filter.Convert(std::string_view(block.data(), got))));
+  }
+}
+
+// Passes UTF-16 text through the line-end filter (which works on
+// little-endian unit bytes) into the writer.
+class UnicodeLineWriter {
+ public:
+  UnicodeLineWriter(CXXFile& output, TextFileEncoding encoding) : m_writer(output, encoding, true) {}
+  void Write(std::u16string_view text) {
+    std::string bytes(text.size() * 2, '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+      bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    const std::string_view out = m_newLines.Convert(bytes);
+    m_units.resize(out.size() / 2);
+    for (size_t i = 0; i < m_units.size(); ++i) {
+      m_units[i] = static_cast<char16_t>(static_cast<uint8_t>(out[2 * i]) |
+                                         (static_cast<uint8_t>(out[2 * i + 1]) << 8));
+    }
+    if (!m_units.empty()) m_writer.Write(m_units);
+  }
+
+ private:
+  BomTextWriter m_writer;
+  CNewLineFilterUnicode m_newLines;
+  std::u16string m_units;
+};
+
+void ConvertThroughUnicode(CXXFile& input, CXXFile& output, int codePage, TextFileEncoding encoding) {
+  UnicodeLineWriter writer(output, encoding);
+  CCharSetStringToWideCharFilter filter(codePage, true, false);
+  std::vector<char> block(kReadBlock);
+  while (uint32_t got = input.Read(block.data(), kReadBlock)) {
+    writer.Write(filter.Convert(std::string_view(block.data(), got)));
+  }
+  writer.Write(filter.Flush());
+}
+
+void ShowFailure(const std::filesystem::path& path) {
+  CurrentPrompt().Message(std::u16string(kFailedMessage) + Utf8ToUtf16(path.string()), UserPrompt::Kind::Error);
+}
+
+void RemoveQuietly(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+enum class WorkResult { Written, NotCreated, Failed };
+
+// Writes the converted text into work; on any file error after the work
+// file was created, including a failed sync, the work file is removed.
+WorkResult WriteWorkFile(CXXFile& input, const std::filesystem::path& work, int codePage,
+                         TextFileEncoding encoding) {
+  CXXFile output(kFileBuffer);
+  if (!output.Open(work, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::typeBinary)) {
+    return WorkResult::NotCreated;
+  }
+  try {
+    ConvertTextStream(input, output, codePage, encoding);
+    const bool synced = output.Flush();
+    output.Close();
+    if (synced) return WorkResult::Written;
+  } catch (const CFileException&) {
+  }
+  if (output.IsOpen()) {
+    try {
+      output.Close();
+    } catch (const CFileException&) {
+    }
+  }
+  RemoveQuietly(work);
+  return WorkResult::Failed;
+}
+
+// The former file under the backup name while it also keeps its own name: a
+// second link, or a copy where links are not possible.
+bool MakeBackup(const std::filesystem::path& path, const std::filesystem::path& backup) {
+  std::error_code error;
+  std::filesystem::create_hard_link(path, backup, error);
+  if (!error) return true;
+  std::filesystem::copy_file(path, backup, error);
+  if (!error) return true;
+  RemoveQuietly(backup);
+  return false;
+}
+
+}  // namespace
+
+void ConvertTextStream(CXXFile& input, CXXFile& output, int codePage, TextFileEncoding encoding) {
+  input.SeekToBegin();
+  if (encoding == kTextShiftJis) {
+    if (auto filter = ShiftJisFilterFor(codePage)) {
+      ConvertBytesToShiftJis(input, output, *filter);
+      return;
+    }
+  }
+  ConvertThroughUnicode(input, output, codePage, encoding);
+}
+
+bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFileEncoding encoding,
+                        bool keepBackup) {
+  const std::filesystem::path work = MakeSiblingName(path, kWorkFileMarker);
+  const std::filesystem::path backup = MakeSiblingName(path, kBackupFileMarker);
+  if (work.empty() || backup.empty()) {
+    CurrentPrompt().Message(kNoWorkNameMessage, UserPrompt::Kind::Error);
+    return false;
+  }
+  CXXFile input(kFileBuffer);
+  if (!input.Open(path, CFileMode::modeRead | CFileMode::typeBinary)) {
+    CurrentPrompt().Message(kCannotOpenMessage, UserPrompt::Kind::Error);
+    return false;
+  }
+  WorkResult result = WorkResult::Failed;
+  try {
+    result = WriteWorkFile(input, work, codePage, encoding);
+    input.Close();
+  } catch (const CFileException&) {
+    RemoveQuietly(work);
+    result = WorkResult::Failed;
+  }
+  if (result == WorkResult::NotCreated) {
+    CurrentPrompt().Message(kCannotOpenMessage, UserPrompt::Kind::Error);
+    return false;
+  }
+  if (result == WorkResult::Failed) {
+    ShowFailure(path);
+    return false;
+  }
+  std::error_code error;
+  const auto permissions = std::filesystem::status(path, error).permissions();
+  if (!error) std::filesystem::permissions(work, permissions, error);
+
+  if (keepBackup && !MakeBackup(path, backup)) {
+    RemoveQuietly(work);
+    ShowFailure(path);
+    return false;
+  }
+  if (!ReplaceFileByRename(work, path)) {
+    if (keepBackup) RemoveQuietly(backup);
+    ShowFailure(path);
+    return false;
+  }
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  (void)SyncFolder(folder);  // the rename is done; a folder that cannot sync changes nothing for the user
+  if (keepBackup) {
+    const std::filesystem::path shown = std::filesystem::absolute(backup, error);
+    CurrentPrompt().Message(std::u16string(kDoneWithBackupMessage) + Utf8ToUtf16((error ? backup : shown).string()),
+                            UserPrompt::Kind::Information);
+  }
+  return true;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,28 @@
+// Rewriting a text file of any Japanese or Unicode encoding into Shift_JIS or
+// a Unicode encoding with CR LF line ends, in place or into another file.
+#pragma once
+
+#include <filesystem>
+
+#include "foundation/BomText.h"
+#include "foundation/CXXFile.h"
+
+namespace taruvo {
+
+// Writes the whole input (read from its start in 32 KB blocks), converted
+// from codePage, to output in the given encoding with CR LF line ends. Into
+// Shift_JIS from a Japanese code page the bytes are rewritten directly and no
+// mark is written; otherwise the text goes through UTF-16 and a Unicode output
+// gets its byte-order mark. Raises CFileException as CXXFile does.
+void ConvertTextStream(CXXFile& input, CXXFile& output, int codePage, TextFileEncoding encoding);
+
+// Converts the file at path in place. The converted text is written to a work
+// file beside it, synced, and only then renamed over the file, so the file is
+// never missing or half-written. With keepBackup the former file stays under
+// the backup name ("x.BAK", else "x.B00" ...) and the user is told where.
+// Every failure is shown through CurrentPrompt() and leaves the file as it
+// was; returns true only when the converted file is in place.
+[[nodiscard]] bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFileEncoding encoding,
+                                      bool keepBackup);
+
+}  // namespace taruvo
