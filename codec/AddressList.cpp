@@ -4,8 +4,10 @@
 
 #include <optional>
 
+#include "codec/RawHeaderText.h"
 #include "foundation/HeaderTokens.h"
 #include "platform/Cp932.h"
+#include "platform/WideText.h"
 
 namespace taruvo {
 
@@ -217,7 +219,8 @@ void AppendEntry(AddressParts<char16_t>&& parts, std::vector<ADDRESS_NAME>& out)
 
 void AppendEntry(AddressParts<char>&& parts, std::vector<ADDRESS_NAME>& out) {
   ADDRESS_NAME entry;
-  entry.address = Cp932ToUtf16(parts.address);
+  entry.address = IsEightBitUtf8(parts.address) ? Utf8ToUtf16(parts.address)
+                                                : Cp932ToUtf16(parts.address);
   entry.rawDisplayName = std::move(parts.name);
   out.push_back(std::move(entry));
 }

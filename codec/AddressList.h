@@ -37,7 +37,8 @@ std::string_view NextAddressToken(std::string_view& cursor, std::string_view pre
 // Appends one entry per address of the list; never clears `out`. Group names
 // are dropped, an element without an address gives no entry. The UTF-16 form
 // sets rawDisplayName to the name in code page 932; the byte form reads the
-// address as code page 932 and keeps the name's bytes. A NUL ends the text.
+// address as code page 932 (as UTF-8 when its 8-bit bytes form valid UTF-8)
+// and keeps the name's bytes. A NUL ends the text.
 void ParseAddressList(std::u16string_view text, std::vector<ADDRESS_NAME>& out);
 void ParseAddressList(std::string_view text, std::vector<ADDRESS_NAME>& out);
 

@@ -45,6 +45,19 @@ class CMailHeaderInfo {
   // Empties every member: strings and lists empty, numbers and flags 0.
   void Clear();
 
+  // Clears the record, then fills the fields `request` asks for from the raw
+  // lines (continuations unfolded). Returns the bits of what was found; a
+  // Content-Type line adds its whole group (kContentTypeGroup), and
+  // kArrivalDate is always in the result when it was asked for (test
+  // dateText). Requests made only of fields taken once (Subject, arrival
+  // date, Message-ID, the Content-Type group) stop at the line that
+  // completes them. defaultCodePage decodes raw 8-bit bytes when the header
+  // names no charset or one the charset table does not know (raw bytes that
+  // form valid UTF-8 are then read as UTF-8); most callers pass -1,
+  // ISO-2022-JP recognised by its escapes (it also reads ASCII and Shift_JIS
+  // bytes).
+  uint32_t Parse(const HeaderLines& lines, uint32_t request, int defaultCodePage);
+
   std::u16string subject;  // decoded
   std::string rawSubject;  // as written, unfolded, one leading blank removed
   std::vector<ADDRESS_NAME> from, replyTo, to, cc, bcc;
@@ -69,6 +82,10 @@ class CMailHeaderInfo {
   // The character set an RFC 2231 file name named (rawFileName then holds
   // its decoded bytes); empty for a plain parameter.
   std::string fileNameCharset;
+
+ private:
+  void DecodeTexts(int defaultCodePage);
+  std::u16string DecodeRaw(std::string_view raw, int codePage) const;
 };
 
 }  // namespace taruvo

@@ -36,6 +36,27 @@ int32_t LeadingNumber(std::string_view text) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
+// Reads a parameter value: a quoted string, ";", or an unquoted run up to
+// the next white space or ";". Strict RFC 2045 would end an unquoted value
+// at any tspecial, but mailers write boundaries such as ----=_Part_1 and
+// encoded words without quotes, and cutting them there loses the value.
+bool NextParameterValue(std::string_view& cursor, std::string_view& token) {
+  while (!cursor.empty() && IsHeaderTokenSpace(cursor.front())) cursor.remove_prefix(1);
+  if (cursor.empty() || cursor.front() == '\0') {
+    cursor.remove_prefix(cursor.size());
+    return false;
+  }
+  if (cursor.front() == '"' || cursor.front() == ';') return NextMimeToken(cursor, token);
+  size_t length = 1;
+  while (length < cursor.size() && cursor[length] != '\0' && cursor[length] != ';' &&
+         !IsHeaderTokenSpace(cursor[length])) {
+    ++length;
+  }
+  token = cursor.substr(0, length);
+  cursor.remove_prefix(length);
+  return true;
+}
+
 // Reads the tokens in front of the parameters; `rest` is left on the ";"
 // that opens them, or empty when there is none.
 template <typename ReadToken>
@@ -100,7 +121,7 @@ void ParseMimeParameters(std::string_view& cursor, std::vector<MimeParameter>& p
     if (!NextMimeToken(cursor, separator)) break;
     current = separator;
     if (separator == ";") continue;
-    if (!NextMimeToken(cursor, value)) break;
+    if (!NextParameterValue(cursor, value)) break;
     current = value;
     if (value == ";") continue;
     params.push_back(MimeParameter{std::string(name), UnquoteString(value), {}});
@@ -151,7 +172,7 @@ bool ParseContentTransferEncoding(CMailHeaderInfo& header, std::string_view fiel
   std::string_view cursor;
   if (!ReadNamedFieldValue(field, "Content-Transfer-Encoding", cursor)) return false;
   std::string_view token;
-  if (!NextHeaderToken(cursor, token, true, true)) return false;
+  if (!NextMimeToken(cursor, token, true)) return false;
   header.transferEncoding = UnquoteString(token);
   return true;
 }
@@ -161,7 +182,7 @@ bool ParseContentDisposition(CMailHeaderInfo& header, std::string_view field) {
   if (!ReadNamedFieldValue(field, "Content-Disposition", rest)) return false;
   const std::vector<std::string_view> tokens =
       ReadLeadingTokens(rest, [](std::string_view& cursor, std::string_view& token) {
-        return NextHeaderToken(cursor, token, true, true);
+        return NextMimeToken(cursor, token, true);
       });
   if (!tokens.empty()) header.disposition = UnquoteString(tokens[0]);
   if (rest.empty()) return true;

@@ -31,8 +31,9 @@ struct MimeParameter {
 
 // Appends the parameters found from the cursor on; the cursor stands at or
 // before the ";" that opens them. Each parameter is a name, a separator
-// (normally "=") and a one-token value; a ";" where a name, separator or
-// value should be drops that parameter. RFC 2231 parameters (name*=,
+// (normally "=") and a value: a quoted string, or an unquoted run up to the
+// next white space or ";" (so "boundary=----=_Part_1" stays whole); a ";"
+// where a name, separator or value should be drops that parameter. RFC 2231 parameters (name*=,
 // name*0=, name*0*=, name*1*= ...) are joined and decoded into one entry
 // under their base name, which then replaces any plain parameter of that
 // name; incomplete section runs are kept as written.
@@ -50,9 +51,9 @@ const MimeParameter* FindMimeParameter(const std::vector<MimeParameter>& params,
 // and the file name (name, filename). Always true for a matching name, even
 // without a value.
 [[nodiscard]] bool ParseContentType(CMailHeaderInfo& header, std::string_view field);
-// transferEncoding = the first token unquoted; false when the value has none.
+// transferEncoding = the first MIME token unquoted; false when the value has none.
 [[nodiscard]] bool ParseContentTransferEncoding(CMailHeaderInfo& header, std::string_view field);
-// disposition = the first token unquoted; filename and name set the file name.
+// disposition = the first MIME token unquoted; filename and name set the file name.
 [[nodiscard]] bool ParseContentDisposition(CMailHeaderInfo& header, std::string_view field);
 
 }  // namespace taruvo

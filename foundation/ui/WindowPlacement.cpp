@@ -1,12 +1,10 @@
 #include "foundation/ui/WindowPlacement.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 namespace taruvo {

@@ -57,6 +57,7 @@ const std::vector<ListCase>& AddressCorpus() {
        {{u"yamada@ex.jp", "\x8e\x52\x93\x63 \x91\xbe\x98\x59"}}},
       {"utf-8 name", "\xe5\xb1\xb1\xe7\x94\xb0 <yamada@ex.jp>", {{u"yamada@ex.jp", "\xe5\xb1\xb1\xe7\x94\xb0"}}},
       {"8-bit bytes in the address", "\x8e\x52@ex.jp", {{u"\u5c71@ex.jp", ""}}},
+      {"utf-8 address", "m\xc3\xa4ry@ex.jp", {{u"m\u00e4ry@ex.jp", ""}}},
       {"folded blanks", "a@b.jp,\r\n\tc@d.jp", {{u"a@b.jp", ""}, {u"c@d.jp", ""}}},
       {"nul ends the text", std::string_view("a@b.jp, c@\0d.jp, e@f.jp", 23), {{u"a@b.jp", ""}, {u"c@", ""}}},
       {"empty", "", {}},

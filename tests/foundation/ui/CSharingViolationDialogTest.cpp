@@ -1,17 +1,16 @@
 #include "foundation/ui/CSharingViolationDialog.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <cerrno>
+#include <memory>
 #include <thread>
 
+#include "foundation/CCFile.h"
+#include "foundation/CXXFile.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "platform/AccessThread.h"
@@ -97,72 +96,40 @@ TEST(CSharingViolationDialog, NeverShownOffTheUserInterfaceThread) {
   EXPECT_FALSE(answer);
 }
 
-// An open that takes a write lock and, on a conflict with another open, asks
-// the user whether to retry: what the shared-access file does.
-bool LockForWriting(const std::filesystem::path& path, int& fd) {
-  fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    if ((errno != EAGAIN && errno != EACCES) ||
-        !CurrentPrompt().SharingViolation(WideFromPath(path), u"")) {
-      ::close(fd);
-      fd = -1;
-      return false;
-    }
-  }
-  return true;
-}
-
-// Another open of the file that holds a write lock on it; -1 on failure.
-int HoldWriteLock(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0) return fd;
-  if (fd >= 0) ::close(fd);
-  return -1;
-}
-
 TEST(QtUserPrompt, RetryAfterTheOtherOpenLetsGoSucceeds) {
   test::TempDir dir;
   const auto path = dir / "SETTING.DAT";
   test::WriteFileBytes(path, "x");
-  int holder = HoldWriteLock(path);
-  ASSERT_GE(holder, 0);
+  auto holder = std::make_unique<CXXFile>(65536);
+  ASSERT_TRUE(holder->Open(path, CFileMode::modeRead));  // lets others read only
 
   QtUserPrompt prompt;
   UserPrompt* previous = SetCurrentPrompt(&prompt);
   QString shownPath;
   test::WhenModalAppears([&](QWidget* modal) {
     shownPath = TextOf(modal, 1680);
-    ::close(holder);  // the other program lets go, then the user retries
-    holder = -1;
+    holder.reset();  // the other program lets go, then the user retries
     PressKey(modal, Qt::Key_Escape);
   });
-  int fd = -1;
-  EXPECT_TRUE(LockForWriting(path, fd));
+  CCFile writer;
+  EXPECT_TRUE(writer.Open(path, CCFile::modeWrite));
   EXPECT_EQ(shownPath, ToQString(WideFromPath(path)));
-  if (fd >= 0) ::close(fd);
-  if (holder >= 0) ::close(holder);
   SetCurrentPrompt(previous);
 }
 
-TEST(QtUserPrompt, ForceGivesUpWhileTheLockIsHeld) {
+TEST(QtUserPrompt, ForceGivesUpWhileTheFileIsHeld) {
   test::TempDir dir;
   const auto path = dir / "TODOLIST.DAT";
   test::WriteFileBytes(path, "x");
-  const int holder = HoldWriteLock(path);
-  ASSERT_GE(holder, 0);
+  CXXFile holder(65536);
+  ASSERT_TRUE(holder.Open(path, CFileMode::modeRead));
   QtUserPrompt prompt;
   UserPrompt* previous = SetCurrentPrompt(&prompt);
   test::WhenModalAppears([](QWidget* modal) { modal->findChild<QPushButton*>(QStringLiteral("1"))->click(); });
-  int fd = -1;
-  EXPECT_FALSE(LockForWriting(path, fd));
-  ::close(holder);
+  CFileException error(CFileException::none, 0, {});
+  CCFile writer;
+  EXPECT_FALSE(writer.Open(path, CCFile::modeWrite, &error));
+  EXPECT_EQ(error.GetCause(), CFileException::sharingViolation);
   SetCurrentPrompt(previous);
 }
 
