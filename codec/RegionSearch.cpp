@@ -1,0 +1,45 @@
+// Windowed pattern search over a file range.
+#include "codec/RegionSearch.h"
+
+#include <algorithm>
+#include <string>
+
+#include "foundation/ByteSearcher.h"
+
+namespace taruvo {
+
+namespace {
+
+constexpr uint64_t kWindow = 0xFFFFF;
+
+}  // namespace
+
+void SearchRegion(CXXFile& file, uint64_t start, uint64_t length, std::string_view pattern, size_t lookAhead,
+                  const RegionHit& hit) {
+  if (pattern.empty()) return;
+  ByteSearcher searcher;
+  searcher.SetPattern(pattern);
+  const uint64_t end = start + length;
+  std::string buffer;
+  for (uint64_t position = start; end - position >= pattern.size();) {
+    const uint64_t window = std::min<uint64_t>(pattern.size() + kWindow, end - position);
+    const uint64_t readLength = std::min<uint64_t>(window + lookAhead, end - position);
+    buffer.resize(readLength);
+    file.Seek(static_cast<int64_t>(position), 0);
+    const uint32_t got = file.Read(buffer.data(), static_cast<uint32_t>(readLength));
+    if (got < window) return;  // the file is shorter than the range
+    const char* data = buffer.data();
+    for (size_t at = 0; at + pattern.size() <= window;) {
+      const auto* found = static_cast<const char*>(
+          static_cast<const void*>(searcher.Find(data + at, static_cast<size_t>(window) - at)));
+      if (found == nullptr) break;
+      at = static_cast<size_t>(found - data);
+      if (!hit(position + at, std::string_view(found, got - at))) return;
+      ++at;
+    }
+    if (window == end - position) return;
+    position += window - (pattern.size() - 1);
+  }
+}
+
+}  // namespace taruvo
