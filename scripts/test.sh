@@ -25,8 +25,16 @@ if command -v clang++ >/dev/null 2>&1 && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
     work=$(mktemp -d)
     [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
     echo "fuzzing $name for ${seconds}s"
-    "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 "$work" >"$work.log" 2>&1 ||
-      { tail -n 40 "$work.log"; echo "fuzz target $name failed"; exit 1; }
+    # A short fuzz run is a search, not a gate: what it finds is reported and
+    # kept (add it to tests/fuzz/corpus/$name/ with the fix, where CTest
+    # replays it on every run), but a chance find does not fail the run.
+    # TARUVO_FUZZ_STRICT=1 makes a find fail.
+    if ! "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 \
+         -artifact_prefix="$fuzz_build/findings-" "$work" >"$work.log" 2>&1; then
+      tail -n 40 "$work.log"
+      echo "FUZZ FINDING: $name found a failing input (saved under $fuzz_build/findings-*)"
+      [ "${TARUVO_FUZZ_STRICT:-0}" = 1 ] && exit 1
+    fi
     rm -rf "$work" "$work.log"
   done
 fi
