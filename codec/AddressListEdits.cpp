@@ -13,9 +13,25 @@ namespace taruvo {
 
 void RemoveOwnAddresses(std::vector<ADDRESS_NAME>& out, const std::vector<ADDRESS_NAME>& in,
                         uint32_t accountId, const OwnAddressLookup& accounts) {
+  const std::optional<std::vector<std::u16string>> own = accounts.OwnAddresses(accountId);
   for (const ADDRESS_NAME& entry : in) {
-    if (!accounts.IsOwnAddress(accountId, entry.address)) out.push_back(entry);
+    const bool isOwn = own && std::any_of(own->begin(), own->end(), [&](const std::u16string& mine) {
+                         return CompareMailAddresses(mine, entry.address) == 0;
+                       });
+    if (!isOwn) out.push_back(entry);
   }
+}
+
+std::u16string NormalizeAddressList(std::u16string_view text,
+                                    const DistributionGroupLookup& isDistributionGroup) {
+  std::vector<std::u16string> elements;
+  SplitAddressList(text, elements);
+  std::u16string out;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (i != 0) out += u',';
+    out += NormalizeLegacyAddress(elements[i], isDistributionGroup);
+  }
+  return out;
 }
 
 int CompareAddressNames(std::u16string_view a, std::u16string_view b) {

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "codec/AddressList.h"
+#include "foundation/MailAddressText.h"
 
 namespace taruvo {
 
@@ -15,14 +18,14 @@ namespace taruvo {
 class OwnAddressLookup {
  public:
   virtual ~OwnAddressLookup() = default;
-  // True when `address` is the own address or one of the alternative
-  // addresses of the account `accountId`, compared as mail addresses are;
-  // false when it is not, or when no account has that id.
-  virtual bool IsOwnAddress(uint32_t accountId, std::u16string_view address) const = 0;
+  // The own address and the alternative addresses of the account
+  // `accountId`; empty optional when no account has that id.
+  virtual std::optional<std::vector<std::u16string>> OwnAddresses(uint32_t accountId) const = 0;
 };
 
 // Appends to `out` a copy of every entry of `in` whose address is not one of
-// the account's own (used for a reply to all recipients).
+// the account's own (CompareMailAddresses); every entry when there is no
+// such account. Used for a reply to all recipients.
 void RemoveOwnAddresses(std::vector<ADDRESS_NAME>& out, const std::vector<ADDRESS_NAME>& in,
                         uint32_t accountId, const OwnAddressLookup& accounts);
 
@@ -31,6 +34,12 @@ void RemoveOwnAddresses(std::vector<ADDRESS_NAME>& out, const std::vector<ADDRES
 // duplicates present, the user is asked first (CurrentPrompt()); any answer
 // but yes leaves the list unchanged. Returns true when entries were removed.
 bool RemoveDuplicateAddresses(std::vector<ADDRESS_NAME>& list, bool ask);
+
+// The list with every comma-separated element (SplitAddressList) rewritten
+// by NormalizeLegacyAddress, joined again with "," and no blank; empty
+// elements stay empty and keep their commas.
+std::u16string NormalizeAddressList(std::u16string_view text,
+                                    const DistributionGroupLookup& isDistributionGroup = {});
 
 // Orders addresses without regard to case (Unicode simple case folding):
 // less than, equal to or greater than 0.

@@ -18,6 +18,8 @@ class CAMB {
   virtual void AppendChar(char16_t unit) = 0;
   // UTF-16 units collected so far.
   virtual uint64_t GetLength() const = 0;
+  // True once the block drops whatever comes, so writers may stop early.
+  virtual bool IsFull() const { return false; }
 
   void AppendChars(std::u16string_view text) { AppendChars(text.data(), text.size()); }
 

@@ -19,6 +19,7 @@ class CAMBForDisplay : public CAMB {
   void AppendChars(const char16_t* text, size_t count) override;
   void AppendChar(char16_t unit) override;
   uint64_t GetLength() const override { return m_text.GetLength(); }
+  bool IsFull() const override { return m_truncated; }
   using CAMB::AppendChars;
 
   // Empties the text and clears both flags.

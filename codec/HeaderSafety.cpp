@@ -18,4 +18,12 @@ bool HasControlCharacter(std::u16string_view text) {
   return false;
 }
 
+std::u16string WithoutControlCharacters(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& unit : out) {
+    if (unit < 0x20 || unit == 0x7F) unit = u'?';
+  }
+  return out;
+}
+
 }  // namespace taruvo

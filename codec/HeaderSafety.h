@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace taruvo {
@@ -11,6 +12,10 @@ namespace taruvo {
 // (CR, LF, NUL, tab included) or DEL (0x7F).
 [[nodiscard]] bool HasControlCharacter(std::string_view text);
 [[nodiscard]] bool HasControlCharacter(std::u16string_view text);
+
+// The text with every control character (as above) replaced by "?", for
+// outside text that goes into a line of a file of ours.
+std::u16string WithoutControlCharacters(std::u16string_view text);
 
 // The number of pieces a split mail may have: the splitter makes no more,
 // and the fragment manager refuses pieces whose number or total is larger.

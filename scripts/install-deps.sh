@@ -10,6 +10,8 @@ packages=(
   libssl-dev libicu-dev
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3
+  # the peer of the MIME decoder benchmark (bench/ only)
+  libgmime-3.0-dev
   # the windows
   qt6-base-dev qt6-multimedia-dev fonts-noto-cjk libgl-dev shared-mime-info
 )

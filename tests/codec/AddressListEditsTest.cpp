@@ -24,13 +24,10 @@ class FixedAccounts : public OwnAddressLookup {
  public:
   explicit FixedAccounts(std::map<uint32_t, std::vector<std::u16string>> accounts)
       : m_accounts(std::move(accounts)) {}
-  bool IsOwnAddress(uint32_t accountId, std::u16string_view address) const override {
+  std::optional<std::vector<std::u16string>> OwnAddresses(uint32_t accountId) const override {
     const auto it = m_accounts.find(accountId);
-    if (it == m_accounts.end()) return false;
-    for (const std::u16string& own : it->second) {
-      if (CompareAddressNames(own, address) == 0) return true;
-    }
-    return false;
+    if (it == m_accounts.end()) return std::nullopt;
+    return it->second;
   }
 
  private:
@@ -85,6 +82,14 @@ TEST(RemoveDuplicateAddresses, AsksOnlyWhenThereAreDuplicates) {
                 u"重複しているアドレスがあります。重複分を削除しますか？");
     }
   }
+}
+
+TEST(NormalizeAddressList, RewritesEachElementAndKeepsEmptyOnes) {
+  const auto isGroup = [](std::u16string_view name) { return name == u" Team"; };
+  EXPECT_EQ(NormalizeAddressList(u"\uff41@example.jp,, Team,\"Y, T\" <t@x.jp>", isGroup),
+            u"a@example.jp,, Team,\"Y, T\" <t@x.jp>");
+  EXPECT_EQ(NormalizeAddressList(u""), u"");
+  EXPECT_EQ(NormalizeAddressList(u"a@b,"), u"a@b,");
 }
 
 TEST(CompareAddressNames, IgnoresCaseBeyondAscii) {

@@ -1,0 +1,134 @@
+// Turns one send request into the two files of an outgoing mail: the copy
+// sent by SMTP and the copy filed as sent mail (which also shows Bcc and the
+// recipients' names). One charset for the whole mail: US-ASCII, ISO-2022-JP
+// or UTF-8; with attachments the mail is multipart/mixed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/AddressList.h"
+#include "codec/MimeTypes.h"
+#include "codec/OutgoingCharset.h"
+
+namespace taruvo {
+
+class CMailHeaderInfo;
+class CUnicodeMap;
+class CXXFile;
+
+// The program's version as the X-Mailer line shows it.
+inline constexpr char kMailerVersion[] = "2.10";
+inline constexpr char kMailerVersionSuffix[] = "";
+
+// Bits of the options argument of Build.
+struct BuildOptions {
+  static constexpr uint32_t kCharsetMask = 0x7;  // allowed CharsetFlags; 0 means all three
+  // A body line longer than 998 bytes sends the whole body Base64-encoded
+  // instead of breaking the line.
+  static constexpr uint32_t kBase64ForLongLines = 1u << 28;
+};
+
+// What the forward function recorded about an attachment it stored.
+struct AttachmentRecord {
+  std::string type;     // e.g. "message"
+  std::string subtype;  // e.g. "rfc822"
+  std::string charset;
+  std::u16string displayName;
+};
+// The record of an attachment, or nothing for an ordinary file.
+using AttachmentRecordLookup = std::function<std::optional<AttachmentRecord>(const std::filesystem::path&)>;
+
+// What the builder takes from the application and the composition side.
+struct MailBuilderSettings {
+  bool showToName = false;  // the send copy's To and Cc carry display names
+  MimeTypeFolders typeFolders;
+  AttachmentRecordLookup attachmentRecord;  // none: no attachment has a record
+};
+
+class CMailBuilder {
+ public:
+  explicit CMailBuilder(MailBuilderSettings settings = {});
+  virtual ~CMailBuilder();
+  CMailBuilder(const CMailBuilder&) = delete;
+  CMailBuilder& operator=(const CMailBuilder&) = delete;
+
+  // Writes both files (created or replaced) and returns true, or false with
+  // ErrorText() set; the files are left as far as they were written and the
+  // caller deletes them. sender is the account's address (From when the
+  // header has none). body lines end in CR LF, CR or LF. encoding is the
+  // reservation's attachment encoding ("MIME", "uuencode" or empty):
+  // attachments always go out as MIME parts. References are written last
+  // ten only; messageId comes with angle brackets. The character sets
+  // (either may be null) say where long texts may not be cut.
+  // Refused: no recipient in To, Cc or Bcc; a control character in a
+  // display name, address, subject (tab allowed), In-Reply-To, References or
+  // Message-ID; an address with blanks or angle brackets.
+  [[nodiscard]] bool Build(const std::filesystem::path& sendPath, const std::filesystem::path& logPath,
+                           const CMailHeaderInfo& header, std::u16string_view sender, std::u16string_view body,
+                           uint32_t options, std::u16string_view encoding,
+                           const std::vector<std::filesystem::path>& attachments, std::string_view inReplyTo,
+                           const std::vector<std::string>& references, std::string_view messageId, int64_t date,
+                           const CUnicodeMap* noBeginChars, const CUnicodeMap* noEndChars);
+
+  // The last failure's message, ending in CR LF.
+  const std::u16string& ErrorText() const { return m_errorText; }
+
+  // For tests: the boundary candidates in place of time and random numbers.
+  void SetBoundarySource(std::function<std::string()> source) { m_boundarySource = std::move(source); }
+
+  // The header block from Message-ID to MIME-Version, one physical line per
+  // element (continuations begin with a tab or a blank). logCopy adds Bcc
+  // and always shows the recipients' names.
+  void WriteHeaderBlock(std::vector<std::string>& lines, const CMailHeaderInfo& header, std::u16string_view sender,
+                        std::string_view inReplyTo, const std::vector<std::string>& references,
+                        std::string_view messageId, CharsetFlags allowed, bool logCopy) const;
+  // The text as header words: pieces of at most limit bytes (0: one piece),
+  // unchanged for us-ascii, else one B-encoded word each.
+  void EncodeHeaderText(std::vector<std::string>& words, std::u16string_view text, CharsetFlags allowed,
+                        size_t limit) const;
+  // "name <address>", or the bare address without a name or withName.
+  std::string FormatAddress(const ADDRESS_NAME& address, CharsetFlags allowed, bool withName) const;
+  void AddAddressField(std::vector<std::string>& lines, std::string_view label, const ADDRESS_NAME& address,
+                       CharsetFlags allowed, bool withName) const;
+  // Folded so that lines stay within 76 bytes unless one address is longer.
+  void AddAddressListField(std::vector<std::string>& lines, std::string_view label,
+                           const std::vector<ADDRESS_NAME>& list, CharsetFlags allowed, bool withName) const;
+  // One attachment part without its delimiter line; false with ErrorText().
+  [[nodiscard]] bool WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed);
+
+ private:
+  struct Body;
+  [[nodiscard]] bool CheckRequest(const CMailHeaderInfo& header, std::u16string_view sender,
+                                  std::string_view inReplyTo, const std::vector<std::string>& references,
+                                  std::string_view messageId);
+  void ConvertBody(Body& body, std::u16string_view text, uint32_t options, CharsetFlags allowed) const;
+  void AddSubjectField(std::vector<std::string>& lines, std::u16string_view subject, CharsetFlags allowed) const;
+  std::string MakeBoundary(const Body& body, const std::vector<std::filesystem::path>& attachments) const;
+  std::string NextBoundaryCandidate(int64_t now) const;
+  bool ForwardedMailHolds(const std::filesystem::path& path, std::string_view delimiter) const;
+  std::optional<AttachmentRecord> RecordOf(const std::filesystem::path& path) const;
+  bool WriteCopies(CXXFile& send, CXXFile& log, const std::vector<std::string>& sendHeader,
+                   const std::vector<std::string>& logHeader, const Body& body,
+                   const std::vector<std::filesystem::path>& attachments, CharsetFlags allowed);
+
+  MailBuilderSettings m_settings;
+  std::u16string m_errorText;
+  int64_t m_dateTime = 0;
+  const CUnicodeMap* m_noBeginChars = nullptr;
+  const CUnicodeMap* m_noEndChars = nullptr;
+  std::function<std::string()> m_boundarySource;
+};
+
+// Writes each line followed by CR LF.
+void WriteLines(CXXFile& file, const std::vector<std::string>& lines);
+// As WriteLines, or with base64 the lines' bytes (each with CR LF) as
+// Base64 in lines of 76 characters.
+void WriteBodyLines(CXXFile& file, const std::vector<std::string>& lines, bool base64);
+
+}  // namespace taruvo

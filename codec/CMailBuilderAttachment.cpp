@@ -1,0 +1,77 @@
+// One attachment part of an outgoing mail: its type from the record or the
+// type tables, its name, and the file as Base64 (a forwarded mail as it is).
+#include "codec/Base64File.h"
+#include "codec/CMailBuilder.h"
+#include "codec/HeaderFieldLines.h"
+#include "foundation/CFileMode.h"
+#include "foundation/CXXFile.h"
+#include "foundation/CopyBuffer.h"
+#include "foundation/PathNames.h"
+#include "platform/WideText.h"
+
+namespace taruvo {
+namespace {
+
+constexpr int32_t kBlockSize = 65536;
+const char16_t kCannotOpenAttachment[] = u" 添付ファイルを開けません。\r\n";
+
+}  // namespace
+
+std::optional<AttachmentRecord> CMailBuilder::RecordOf(const std::filesystem::path& path) const {
+  if (!m_settings.attachmentRecord) return std::nullopt;
+  return m_settings.attachmentRecord(path);
+}
+
+bool CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed) {
+  const std::u16string wide = WideFromPath(path);
+  const PathParts parts = SplitPath(wide);
+  CXXFile in(kBlockSize);
+  // A folder opens for reading on Linux but is no attachment.
+  if (!std::filesystem::is_regular_file(path) || !in.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
+    m_errorText = wide + kCannotOpenAttachment;
+    return false;
+  }
+  const std::optional<AttachmentRecord> record = RecordOf(path);
+
+  std::string type;
+  if (record && !record->type.empty()) {
+    type = record->type;
+    if (!record->subtype.empty()) type += "/" + record->subtype;
+  } else {
+    type = MimeTypeForExtension(parts.extension, m_settings.typeFolders);
+  }
+  const std::string charset = record ? record->charset : std::string();
+  const std::u16string name = record ? record->displayName : parts.name + parts.extension;
+  std::string quotedName;
+  if (!name.empty()) {
+    // The whole name as one word, so a long name keeps its end (and its extension).
+    std::vector<std::string> words;
+    EncodeHeaderText(words, name, allowed, 0);
+    quotedName = QuoteString(std::string_view(words.front()));
+  }
+
+  std::vector<std::string> lines;
+  lines.push_back("Content-Type: " + type + (charset.empty() && quotedName.empty() ? "" : ";"));
+  if (!charset.empty()) lines.push_back("\tcharset=\"" + charset + "\"" + (quotedName.empty() ? "" : ";"));
+  if (!quotedName.empty()) lines.push_back("\tname=" + quotedName);
+
+  const bool forwardedMail = record && EqualsNoCase(record->type, "message") && EqualsNoCase(record->subtype, "rfc822");
+  if (forwardedMail) {
+    lines.emplace_back();
+    WriteLines(out, lines);
+    CopyBuffer(32768).CopyStream(out, in, 0, in.GetLength());
+    out.Write("\r\n", 2);
+    return true;
+  }
+  lines.push_back("Content-Transfer-Encoding: base64");
+  lines.push_back(std::string("Content-Disposition: attachment") + (quotedName.empty() ? "" : ";"));
+  if (!quotedName.empty()) lines.push_back("\tfilename=" + quotedName);
+  lines.emplace_back();
+  WriteLines(out, lines);
+  in.SeekToBegin();
+  Base64EncodeFile(in, out);
+  out.Write("\r\n", 2);
+  return true;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,167 @@
+// The decoder of stored MIME mail. Decode cuts the mail into a flat list of
+// parts (multiparts walked, uuencode and BinHex blocks inside plain text
+// found); every later operation reads the part's bytes again from the
+// stored text, so a mail of any size is decoded in bounded memory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/CAMB.h"
+#include "codec/CMailTextDecoder.h"
+#include "codec/CSMDPartInfo.h"
+#include "codec/CUnicodeCache.h"
+#include "codec/HeaderFieldLines.h"
+#include "codec/TransferDecoding.h"
+
+namespace taruvo {
+
+class CSuperMailDecoder : public CMailTextDecoder {
+ public:
+  // Multiparts nested deeper than this are one leaf part each.
+  static constexpr int32_t kMaxNesting = 64;
+  // The part list never grows beyond what a cache record can hold; the last
+  // listed part then runs to the mail's end.
+  static constexpr size_t kMaxParts = 10000;
+  // Header lines kept per part (bytes, two counted per line break).
+  static constexpr uint64_t kMaxHeaderBytes = 0x300000;
+  // Parts decoded into memory below this region length, else into a file.
+  static constexpr uint64_t kMemoryPartLimit = 0x300000;
+  // A mail must fit the 32-bit lengths of the store.
+  static constexpr uint64_t kMaxMailLength = 0xFFFFFFFF;
+
+  // quiet: failures are recorded (Messages) but never shown; for decoders
+  // on worker threads.
+  explicit CSuperMailDecoder(bool quiet = false) : m_quiet(quiet) {}
+  ~CSuperMailDecoder() override;
+
+  // False (and no parts) only for a mail longer than kMaxMailLength.
+  bool Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength, bool headerOnly,
+              bool skipEmbeddedScan, CXXFile* cache, uint64_t cacheOffset, bool checkKey, uint32_t key) override;
+  void WriteDisplayText(CXXFile& text, uint64_t base, uint32_t flags, HeaderDisplayMode headerMode,
+                        const std::vector<std::string>& fieldNames, CXXFile* cache, uint64_t cacheOffset) override;
+  void WriteFullText(CXXFile& text, uint64_t base, uint32_t flags, CXXFile* cache, uint64_t cacheOffset) override;
+  // Every part with its header into block (the search text); the caller
+  // finishes or reads the block.
+  void OutputText(CXXFile& text, uint64_t base, CAMB& block, uint32_t flags, CXXFile* cache, uint64_t cacheOffset);
+
+  uint32_t GetAttachmentCount() const override;
+  std::u16string GetAttachmentName(uint32_t index) const override;
+  void GetAttachmentInfo(uint32_t index, AFI& info) const override;
+  // Writes the attachment through a new temporary file beside target
+  // (O_CREAT|O_EXCL|O_NOFOLLOW, 0600) that replaces target once the part is
+  // whole; a uuencode or BinHex part that fails to decode leaves target as
+  // it was. True when the part decoded without error (a quoted-printable
+  // part with a malformed escape is saved, escape as written, but gives
+  // false). False also when the file cannot be made (reported).
+  bool SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) override;
+  bool HasNoEmbeddedFiles() const override;
+  uint32_t GetHtmlFlags() const override;
+  // A part of kind 1, 4 or 5 exists (the mail has something to remove).
+  bool HasNonTextParts() const;
+
+  // Empties the part list, the attachments and the cache record.
+  void Clear();
+
+  const std::vector<std::unique_ptr<CSMDPartInfo>>& Parts() const { return m_parts; }
+  TransferDecoding SelectTransferDecoding(const CSMDPartInfo& part) const;
+  static bool IsInlineHtmlHeader(const CMailHeaderInfo& header);
+  static bool IsInlinePlainTextHeader(const CMailHeaderInfo& header);
+  // The root's Message-ID (empty when there is none or no part).
+  const std::string& RootMessageId() const;
+  bool IsHeaderOnly() const { return m_headerOnly; }
+  // Whether the parts were taken from a cache record.
+  bool FromCache() const { return m_cache != nullptr; }
+  // Failures met so far (temporary files that could not be made...).
+  const std::vector<std::u16string>& Messages() const { return m_messages; }
+
+  // The header of a part as read from the stored text.
+  struct PartHeader {
+    std::string delimiterLine;  // the first line when it begins with '-'
+    bool hasDelimiterLine = false;
+    HeaderLines lines;
+    uint64_t bodyStart = 0;  // relative to the base offset
+  };
+  // For a part of the mail decoded last, read from text at base.
+  PartHeader ReadPartHeaderLines(CXXFile& text, uint64_t base, const CSMDPartInfo& part);
+
+  // Unicode-cache side: the entries (texts not yet placed) and the key.
+  size_t BuildCacheRecords(std::vector<UCPARTINFO>& records, uint32_t& key) const;
+  // The part-strings blob: the root's Message-ID, then per part type,
+  // subtype, charset, transfer encoding, disposition (bytes, each with a NUL)
+  // and the decoded file name (UTF-16LE with a NUL unit). Empty without parts.
+  std::string WritePartStrings() const;
+  // Header and body texts of one part as the cache keeps them.
+  void WritePartHeader(CXXFile& text, uint64_t base, CAMB& block, size_t part);
+  void DecodePartToText(CXXFile& text, uint64_t base, CAMB& block, size_t part, bool& lineBreakDropped);
+
+ private:
+  friend class CSuperMailDecoderTestAccess;
+
+  struct Block {
+    uint64_t start = 0;
+    uint64_t end = 0;
+    std::string name;
+  };
+  enum class EmbeddedPass { Uuencode, BinHex };
+
+  PartHeader ReadPartHeaderLines(const CSMDPartInfo& part);
+  // The walk.
+  void ParseMimeStructure(std::unique_ptr<CSMDPartInfo> part, int32_t level);
+  void AppendPart(std::unique_ptr<CSMDPartInfo> part);
+  bool Capped() const { return m_parts.size() >= kMaxParts; }
+  void ScanEmbeddedBlocks();
+  void SplitEmbeddedBlocks(std::unique_ptr<CSMDPartInfo> part, EmbeddedPass pass,
+                           std::vector<std::unique_ptr<CSMDPartInfo>>& out, size_t& budget);
+  std::optional<Block> FindUuencodeBlock(uint64_t from, uint64_t end);
+  std::optional<Block> FindBinHexBlock(uint64_t from, uint64_t end);
+  std::optional<Block> AcceptUuencodeBlock(uint64_t lineStart, std::string_view from, uint64_t end);
+  std::optional<Block> AcceptBinHexBlock(uint64_t lineStart, uint64_t end);
+  void SetFinalLineBreakFlags();
+  void BuildAttachmentList();
+
+  // The text output.
+  void WriteTextPartText(CAMB& block, const CSMDPartInfo& part, bool noTrailingBreak, bool* lineBreakDropped,
+                         bool html);
+  void WriteRawPartText(CAMB& block, const CSMDPartInfo& part);
+  void WriteShortenedPartText(CAMB& block, const CSMDPartInfo& part);
+  HeaderLines ReadDisplayHeaderLines(const CSMDPartInfo& root, HeaderDisplayMode mode,
+                                     const std::vector<std::string>& names);
+  void WriteHtmlDisplay(CAMB& block, size_t index, uint32_t flags, CXXFile* cache, uint64_t cacheOffset,
+                        bool noTrailingBreak);
+
+  // The Unicode cache.
+  bool LoadFromCache(CXXFile& cache, uint64_t offset, bool checkKey, uint32_t key, uint64_t mailLength);
+  bool ReadPartStrings(const std::string& blob);
+  bool WriteFromUnicodeCache(CAMB& block, size_t part, bool body, CXXFile* cache, uint64_t cacheOffset,
+                             bool noLineBreak);
+  void WritePartHeaderText(CAMB& block, size_t part);
+
+  uint64_t Absolute(uint64_t offset) const { return m_base + offset; }
+  void Report(std::u16string_view text);
+
+  std::vector<std::unique_ptr<CSMDPartInfo>> m_parts;
+  std::vector<AFI> m_attachments;
+  std::vector<uint32_t> m_attachmentIndex;
+  bool m_headerOnly = false;
+  bool m_nonMixed = false;
+  std::unique_ptr<CUnicodeCache> m_cache;
+  CXXFile* m_text = nullptr;
+  uint64_t m_base = 0;
+  uint64_t m_mailStart = 0;
+  uint64_t m_mailEnd = 0;
+  bool m_quiet;
+  bool m_capped = false;
+  std::vector<std::u16string> m_messages;
+};
+
+// Appends header lines to block: each field joined with its continuation
+// lines, encoded words decoded (other bytes by codePage), NFC, each with
+// CR LF; then one more CR LF (also when there are no lines).
+void AppendDecodedHeader(CAMB& block, const HeaderLines& lines, int codePage);
+
+}  // namespace taruvo

@@ -1,0 +1,75 @@
+// Saving one attachment of a decoded mail into a file of the user's choice.
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+
+#include "codec/CSuperMailDecoder.h"
+#include "codec/CXXExclusiveFile.h"
+#include "platform/FileErrors.h"
+#include "platform/WideText.h"
+
+namespace taruvo {
+
+namespace {
+
+constexpr int kNameAttempts = 16;
+
+void RemoveQuietly(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+}  // namespace
+
+bool CSuperMailDecoder::SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) {
+  assert(index < m_attachmentIndex.size());
+  if (index >= m_attachmentIndex.size()) return false;
+  // The part goes into a new file beside the target, which takes the
+  // target's name only once the whole part decoded soundly.
+  CXXExclusiveFile file;
+  std::filesystem::path temporary;
+  bool opened = false;
+  for (int attempt = 0; attempt < kNameAttempts && !opened; ++attempt) {
+    temporary = TemporarySiblingPath(target);
+    opened = file.Open(temporary);
+    if (!opened && file.LastError() != EEXIST) break;
+  }
+  if (!opened) {
+    Report(Utf8ToUtf16(target.string()) + u" ファイルが作れません。");
+    return false;
+  }
+
+  const CSMDPartInfo& part = *m_parts[m_attachmentIndex[index]];
+  const TransferDecoding decoding = SelectTransferDecoding(part);
+  bool ok = false;
+  bool complete = false;
+  try {
+    ok = DecodeTransferToFile(decoding, part.keepsFinalLineBreak != 0, text, base + part.ContentStart(),
+                              base + std::max(part.End(), part.ContentStart()), file);
+    // A malformed quoted-printable escape is written as it stands: the file
+    // is whole even though the decoder reports it.
+    complete = ok || decoding == TransferDecoding::QuotedPrintable;
+    complete = file.Flush() && complete;
+    file.Close();
+  } catch (const CFileException&) {
+    try {
+      file.Close();
+    } catch (const CFileException&) {
+      // Already failing; the partial file goes below.
+    }
+    RemoveQuietly(temporary);
+    throw;
+  }
+  if (!complete) {
+    RemoveQuietly(temporary);
+    return false;
+  }
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    RemoveQuietly(temporary);
+    Report(Utf8ToUtf16(target.string()) + u" ファイルが作れません。");
+    return false;
+  }
+  return ok;
+}
+
+}  // namespace taruvo

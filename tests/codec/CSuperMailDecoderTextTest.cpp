@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codec/CAMBForSearch.h"
+#include "codec/CSuperMailDecoder.h"
+#include "codec/DecoderTempFiles.h"
+#include "StoredMail.h"
+#include "tests/support/ScriptedPrompt.h"
+
+namespace taruvo {
+namespace {
+
+using test::StoredMail;
+
+constexpr uint32_t kText = DecodeOutputFlags::kHtmlAsText;
+constexpr uint32_t kSource = DecodeOutputFlags::kHtmlAsSource;
+constexpr uint32_t kMarkers = DecodeOutputFlags::kMarkers;
+constexpr uint32_t kAll = DecodeOutputFlags::kNonTextParts;
+
+class TempFolderScope {
+ public:
+  explicit TempFolderScope(const std::filesystem::path& folder) : m_previous(DecoderTempFolder()) {
+    SetDecoderTempFolder(folder);
+  }
+  ~TempFolderScope() { SetDecoderTempFolder(m_previous); }
+
+ private:
+  std::filesystem::path m_previous;
+};
+
+std::u16string Display(std::string_view mail, uint32_t flags, HeaderDisplayMode mode,
+                       const std::vector<std::string>& names = {}, bool headerOnly = false) {
+  StoredMail stored(mail);
+  CSuperMailDecoder decoder(true);
+  EXPECT_TRUE(stored.Decode(decoder, headerOnly));
+  decoder.WriteDisplayText(stored.File(), stored.Base(), flags, mode, names, nullptr, 0);
+  return std::u16string(decoder.GetDisplayText().Text());
+}
+
+std::u16string Search(std::string_view mail, uint32_t flags, bool headerOnly = false) {
+  StoredMail stored(mail);
+  CSuperMailDecoder decoder(true);
+  EXPECT_TRUE(stored.Decode(decoder, headerOnly));
+  CAMBForSearch block(true, true);
+  decoder.OutputText(stored.File(), stored.Base(), block, flags, nullptr, 0);
+  // Long texts went to the spill file; the reader takes them from there.
+  CXXFile* spill = block.GetSpillFile();
+  if (spill == nullptr) return block.GetText();
+  std::string bytes(spill->GetLength(), '\0');
+  EXPECT_EQ(spill->Read(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    text[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+  }
+  return text;
+}
+
+const std::string kTwoTexts =
+    "Subject: two\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\none\r\n--b\r\n\r\ntwo\r\n--b--\r\n";
+const std::string kAlternative =
+    "Content-Type: multipart/alternative; boundary=b\r\n\r\n--b\r\n\r\nplain\r\n--b\r\n"
+    "Content-Type: text/html\r\n\r\n<p>a&amp;b</p>\r\n--b--\r\n";
+
+std::u16string Rule() { return std::u16string(72, u'-') + u"\r\n"; }
+
+TEST(CSuperMailDecoderTextTest, DisplayCases) {
+  struct Case {
+    const char* name;
+    std::u16string got;
+    std::u16string expected;
+  };
+  const Case kCases[] = {
+      {"plain mail without header", Display("Subject: x\r\n\r\nline 1\r\nline 2\r\n", 0, kHeaderNone),
+       u"line 1\r\nline 2\r\n"},
+      {"two text parts", Display(kTwoTexts, 0, kHeaderNone), u"one\r\n\r\ntwo"},
+      {"html as source with markers", Display(kAlternative, kSource | kMarkers, kHeaderNone),
+       u"plain\r\n\r\n" + Rule() + u"《↓以下はhtmlのソースです↓》\r\n<p>a&amp;b</p>\r\n《↑以上はhtmlのソースです↑》\r\n" +
+           Rule()},
+      {"html as text without markers", Display(kAlternative, kText, kHeaderNone), u"plain\r\n\r\na&b\r\n\r\n"},
+      {"html not shown", Display(kAlternative, kMarkers, kHeaderNone), u"plain"},
+      {"listed fields in mail order with continuations",
+       Display("Subject: a\r\n b\r\nX-Other: c\r\nfrom: d\r\nTo: e\r\n\r\nbody\r\n", 0, kHeaderListed,
+               {"From", "Subject"}),
+       u"Subject: a b\r\nfrom: d\r\n\r\nbody\r\n"},
+      {"all fields", Display("A: 1\r\nB: 2\r\n\r\nbody\r\n", 0, kHeaderAll), u"A: 1\r\nB: 2\r\n\r\nbody\r\n"},
+      {"header only", Display(kTwoTexts, 0, kHeaderAll, {}, true),
+       u"Subject: two\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"},
+      {"encoded words in the header", Display("Subject: =?UTF-8?B?5pel5pys?=\r\n\r\n", 0, kHeaderAll),
+       u"Subject: 日本\r\n\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.got, c.expected);
+  }
+}
+
+TEST(CSuperMailDecoderTextTest, SearchAndFullTextCases) {
+  const std::string attachment100 = [] {
+    std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: application/x-y\r\n\r\n";
+    for (int i = 1; i <= 100; ++i) mail += "line " + std::to_string(i) + "\r\n";
+    return mail + "--b--\r\n";
+  }();
+  const std::u16string attachmentHeader =
+      u"Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: application/x-y\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::u16string got;
+    std::u16string expected;
+  };
+  const Case kCases[] = {
+      {"parts with headers", Search(kTwoTexts, 0),
+       u"Subject: two\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\none\r\n--b\r\n\r\ntwo\r\n"},
+      {"header only stops after the root", Search(kTwoTexts, 0, true),
+       u"Subject: two\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"},
+      {"html as text, no separators", Search(kAlternative, kText),
+       u"Content-Type: multipart/alternative; boundary=b\r\n\r\n--b\r\n\r\nplain\r\n--b\r\nContent-Type: "
+       u"text/html\r\n\r\na&b\r\n\r\n"},
+      {"html source", Search(kAlternative, kSource),
+       u"Content-Type: multipart/alternative; boundary=b\r\n\r\n--b\r\n\r\nplain\r\n--b\r\nContent-Type: "
+       u"text/html\r\n\r\n<p>a&amp;b</p>\r\n"},
+      {"containers and epilogue with flag 64", Search("Content-Type: multipart/mixed; boundary=b\r\n\r\npre\r\n--b\r\n\r\nx\r\n--b--\r\nepi\r\n", kAll),
+       u"Content-Type: multipart/mixed; boundary=b\r\n\r\npre\r\n--b\r\n\r\nx\r\n--b--\r\nepi\r\n"},
+      {"shortened attachment of 100 lines", Search(attachment100, kAll),
+       attachmentHeader + u"line 1\r\nline 2\r\nline 3\r\n" + std::u16string(30, u' ') +
+           u"《中略》\r\nline 98\r\nline 99\r\nline 100\r\n--b--\r\n"},
+      {"short attachment whole",
+       Search("Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: application/x-y\r\n\r\n1\r\n2\r\n\r\n3\r\n4\r\n--b--\r\n", kAll),
+       attachmentHeader + u"1\r\n2\r\n\r\n3\r\n4\r\n--b--\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.got, c.expected);
+  }
+}
+
+TEST(CSuperMailDecoderTextTest, FullTextAddsMarkersAndNonTextParts) {
+  StoredMail stored(kAlternative);
+  CSuperMailDecoder decoder(true);
+  ASSERT_TRUE(stored.Decode(decoder));
+  decoder.DisplayBlock().Reset();
+  decoder.WriteFullText(stored.File(), stored.Base(), kText, nullptr, 0);
+  EXPECT_EQ(decoder.GetDisplayText().Text(),
+            u"Content-Type: multipart/alternative; boundary=b\r\n\r\n--b\r\n\r\nplain\r\n--b\r\nContent-Type: "
+            u"text/html\r\n\r\n" +
+                Rule() + u"《↓以下はhtmlのテキストを抽出したものです↓》\r\na&b\r\n\r\n\r\n《↑以上はhtmlのテキストを抽出したものです↑》\r\n" +
+                Rule() + u"--b--\r\n");
+}
+
+std::string LongBase64Mail(size_t bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string mail = "Content-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+  // "abc\r\n" repeated, encoded: "YWJjDQph" ... in lines of 76 characters.
+  std::string text;
+  while (text.size() < bytes) text += "abcd efgh\r\n";
+  text.resize(bytes / 3 * 3);
+  std::string line;
+  for (size_t i = 0; i < text.size(); i += 3) {
+    const uint32_t group = static_cast<uint8_t>(text[i]) << 16 | static_cast<uint8_t>(text[i + 1]) << 8 |
+                           static_cast<uint8_t>(text[i + 2]);
+    for (int shift = 18; shift >= 0; shift -= 6) line.push_back(kAlphabet[(group >> shift) & 63]);
+    if (line.size() == 76) {
+      mail += line + "\r\n";
+      line.clear();
+    }
+  }
+  return mail + line + "\r\n";
+}
+
+TEST(CSuperMailDecoderTextTest, LongPartGoesThroughAPrivateDiskFile) {
+  test::TempDir temp;
+  TempFolderScope scope(temp / "$$TEMP$$");
+  const std::string mail = LongBase64Mail(3 * 1024 * 1024);
+  ASSERT_GT(mail.size(), CSuperMailDecoder::kMemoryPartLimit);
+  const std::u16string text = Search(mail, 0);
+  const size_t header = std::u16string_view(u"Content-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n").size();
+  ASSERT_GT(text.size(), header);
+  EXPECT_EQ(text.substr(header, 11), u"abcd efgh\r\n");
+  EXPECT_EQ(text.size() - header, 3 * 1024 * 1024 / 3 * 3);
+  EXPECT_TRUE(std::filesystem::is_empty(temp / "$$TEMP$$"));
+}
+
+TEST(CSuperMailDecoderTextTest, DiskFileThatCannotBeMadeIsReportedAndOtherPartsStay) {
+  test::TempDir temp;
+  test::WriteFileBytes(temp / "file", "x");
+  TempFolderScope scope(temp / "file" / "sub");
+  test::ScriptedPrompt prompt;
+  std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nfirst\r\n--b\r\n" + LongBase64Mail(3300000) +
+                     "--b--\r\n";
+  StoredMail stored(mail);
+  CSuperMailDecoder decoder;  // not quiet: the message is shown
+  ASSERT_TRUE(stored.Decode(decoder));
+  decoder.WriteDisplayText(stored.File(), stored.Base(), 0, kHeaderNone, {}, nullptr, 0);
+  EXPECT_EQ(decoder.GetDisplayText().Text(), u"first\r\n\r\n");
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_NE(prompt.History()[0].text.find(u" 一時ファイルを作成できません。"), std::u16string::npos);
+  EXPECT_EQ(decoder.Messages().size(), 1u);
+}
+
+TEST(CSuperMailDecoderTextTest, DisplayStopsAtItsLimitWithOneNotice) {
+  std::string mail = "Subject: big\r\n\r\n";
+  const std::string line(98, 'x');
+  while (mail.size() < 0x600000) mail += line + "\r\n";
+  StoredMail stored(mail);
+  CSuperMailDecoder decoder(true);
+  ASSERT_TRUE(stored.Decode(decoder));
+  decoder.WriteDisplayText(stored.File(), stored.Base(), 0, kHeaderNone, {}, nullptr, 0);
+  const std::u16string text(decoder.GetDisplayText().Text());
+  EXPECT_LE(text.size(), CAMBForDisplay::kLimit + 0x2000 + CAMBForDisplay::kNotice.size());
+  EXPECT_GT(text.size(), CAMBForDisplay::kLimit);
+  EXPECT_EQ(text.substr(text.size() - CAMBForDisplay::kNotice.size()), CAMBForDisplay::kNotice);
+  EXPECT_EQ(text.find(u"《メール"), text.size() - CAMBForDisplay::kNotice.size() + 2);
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,84 @@
+// The MIME decoder over arbitrary stored mail: the walk, the display, search
+// and full text, every attachment's transfer decoding, the restructuring, the
+// Shift_JIS text filter and a Unicode-cache record written and read back. No crash, every part inside
+// the mail, the part list and the display within their bounds, and the cache
+// giving back the walk's parts.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "codec/CAMBForSearch.h"
+#include "codec/CMimeSJISFilter.h"
+#include "codec/CSuperMailDecoder.h"
+#include "codec/MailRestructure.h"
+#include "codec/UnicodeCacheBuilder.h"
+#include "foundation/CFileMode.h"
+#include "foundation/CXXMemFile.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+constexpr std::string_view kBefore = "earlier articles\r\nMy-Account: a\r\n\r\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace taruvo;
+  CXXMemFile text;
+  (void)text.Open("log", CFileMode::modeCreate | CFileMode::modeReadWrite);
+  text.Write(kBefore.data(), static_cast<uint32_t>(kBefore.size()));
+  text.Write(data, static_cast<uint32_t>(size));
+  text.Write("\r\nnext article\r\n", 16);
+  const uint64_t base = 0;
+  const uint64_t mailStart = kBefore.size() - base;
+
+  CSuperMailDecoder decoder(true);
+  Check(decoder.Decode(text, base, mailStart, size, false, false, nullptr, 0, false, 0));
+  // Only an empty mail has no parts (its one empty region is dropped).
+  Check(decoder.Parts().empty() == (size == 0) && decoder.Parts().size() <= CSuperMailDecoder::kMaxParts);
+  for (const auto& part : decoder.Parts()) {
+    Check(part->start >= mailStart && part->End() <= mailStart + size);
+    Check(part->level <= CSuperMailDecoder::kMaxNesting);
+  }
+
+  decoder.WriteDisplayText(text, base, DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers, kHeaderAll, {},
+                           nullptr, 0);
+  Check(decoder.GetDisplayText().GetLength() <= CAMBForDisplay::kLimit + 0x40000);
+  CAMBForSearch search(true, true);
+  decoder.OutputText(text, base, search, DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kNonTextParts, nullptr,
+                     0);
+  decoder.DisplayBlock().Reset();
+  decoder.WriteFullText(text, base, DecodeOutputFlags::kHtmlAsSource, nullptr, 0);
+
+  for (const auto& part : decoder.Parts()) {
+    CXXMemFile out;
+    (void)out.Open("part", CFileMode::modeCreate | CFileMode::modeReadWrite);
+    DecodeTransferToFile(decoder.SelectTransferDecoding(*part), part->keepsFinalLineBreak != 0, text,
+                         base + part->ContentStart(), base + std::max(part->End(), part->ContentStart()), out);
+  }
+
+  std::string shiftJis;
+  CMimeSJISFilter filter;
+  Check(filter.Filter(text, mailStart, size, shiftJis));
+
+  CXXMemFile restructured;
+  (void)restructured.Open("restructured", CFileMode::modeCreate | CFileMode::modeReadWrite);
+  Restructure(decoder, text, base, u"note", restructured);
+
+  CXXMemFile cache;
+  (void)cache.Open("cache", CFileMode::modeCreate | CFileMode::modeReadWrite);
+  uint32_t key = 0;
+  if (!BuildUnicodeCache(text, base, mailStart, size, cache, &key)) {
+    Check(decoder.Parts().empty());
+    return 0;
+  }
+  CSuperMailDecoder cached(true);
+  Check(cached.Decode(text, base, mailStart, size, false, false, &cache, 0, true, key));
+  Check(cached.FromCache() && cached.Parts().size() == decoder.Parts().size());
+  Check(cached.GetAttachmentCount() == decoder.GetAttachmentCount());
+  return 0;
+}
