@@ -23,7 +23,9 @@ enum TextFileEncoding : int {
 TextFileEncoding DetectTextEncoding(CXXFile& file);
 
 // Reads lines of any of the four encodings as UTF-16. Does not own the file.
-// Line ends (CR, LF, CR LF) are removed, NUL characters become spaces, and a
+// Lines end as the file reader ends them (LF or CR LF) in Shift_JIS and
+// UTF-8, and at CR, LF or CR LF in UTF-16; the line end is removed, NUL
+// characters become spaces, and a
 // Ctrl-Z that ends the file is dropped. A line longer than the file reader's
 // limit (0x20000 bytes; 0x20001 units of UTF-16) comes back in pieces.
 // File errors pass through as CFileException.

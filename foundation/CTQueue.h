@@ -34,12 +34,16 @@ class CTQueue {
 
   // Appends an item. With a bound of 1 or more, waits while that many items
   // are waiting. A stopped queue deletes the item instead (also when it
-  // stops while this call waits).
+  // stops while this call waits). Once every registered worker has gone
+  // nobody would make room, so the item is appended without waiting: the
+  // producer goes on and Drain ends, instead of the producer hanging.
   void Push(std::unique_ptr<T> item, int bound) {
     if (IsStopped()) return;
     std::unique_lock lock(m_mutex);
     if (bound >= 1) {
-      m_taken.wait(lock, [&] { return IsStopped() || m_items.size() < static_cast<size_t>(bound); });
+      m_taken.wait(lock, [&] {
+        return IsStopped() || m_items.size() < static_cast<size_t>(bound) || NoWorkerLeft();
+      });
       if (IsStopped()) return;
     }
     m_items.push_back(std::move(item));
@@ -67,7 +71,7 @@ class CTQueue {
     {
       std::unique_lock lock(m_mutex);
       m_taken.wait(lock, [&] {
-        return IsStopped() || m_items.empty() || (m_everHadWorkers && m_workers == 0);
+        return IsStopped() || m_items.empty() || NoWorkerLeft();
       });
     }
     Stop();
@@ -125,6 +129,9 @@ class CTQueue {
   }
 
  private:
+  // Called with the mutex held.
+  bool NoWorkerLeft() const { return m_everHadWorkers && m_workers == 0; }
+
   void WorkerGone() {
     {
       std::lock_guard lock(m_mutex);

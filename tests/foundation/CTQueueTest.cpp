@@ -124,6 +124,20 @@ TEST(CTQueue, DrainEndsWhenNoWorkerIsLeft) {
   EXPECT_EQ(deleted.load(), 3);
 }
 
+TEST(CTQueue, FullQueueDoesNotHoldAProducerOnceEveryWorkerHasGone) {
+  auto queue = std::make_shared<Queue>();
+  // The only worker takes one item and ends, as after an error.
+  std::thread worker([lease = Queue::AddWorker(queue)] { EXPECT_NE(lease->Pop(), nullptr); });
+  // Nine pushes against a bound of 8 with one pop: the tenth would wait for
+  // ever if the gone worker still counted.
+  for (int i = 0; i < 10; ++i) queue->Push(MakeItem(i), 8);
+  worker.join();
+  queue->Push(MakeItem(10), 8);
+  EXPECT_EQ(queue->GetCount(), 10u);
+  queue->Drain();
+  EXPECT_TRUE(queue->IsStopped());
+}
+
 TEST(CTQueue, DestroyingAQueueDeletesWaitingItems) {
   std::atomic<int> deleted{0};
   {
