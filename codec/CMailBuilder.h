@@ -108,6 +108,9 @@ class CMailBuilder {
                                   std::string_view inReplyTo, const std::vector<std::string>& references,
                                   std::string_view messageId);
   void ConvertBody(Body& body, std::u16string_view text, uint32_t options, CharsetFlags allowed) const;
+  // A display or file name as header bytes: an encoded word (encoded set)
+  // or the ASCII name as it is; a very long name keeps its first 256 bytes.
+  std::string NameWord(std::u16string_view name, CharsetFlags allowed, bool& encoded) const;
   void AddSubjectField(std::vector<std::string>& lines, std::u16string_view subject, CharsetFlags allowed) const;
   std::string MakeBoundary(const Body& body, const std::vector<std::filesystem::path>& attachments) const;
   std::string NextBoundaryCandidate(int64_t now) const;

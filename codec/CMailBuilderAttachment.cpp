@@ -44,10 +44,10 @@ bool CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& pa
   const std::u16string name = record ? record->displayName : parts.name + parts.extension;
   std::string quotedName;
   if (!name.empty()) {
-    // The whole name as one word, so a long name keeps its end (and its extension).
-    std::vector<std::string> words;
-    EncodeHeaderText(words, name, allowed, 0);
-    quotedName = QuoteString(std::string_view(words.front()));
+    // The name as one word, so it keeps its end (and its extension) unless
+    // it is too long for one header line.
+    bool encoded = false;
+    quotedName = QuoteString(std::string_view(NameWord(name, allowed, encoded)));
   }
 
   std::vector<std::string> lines;

@@ -15,6 +15,10 @@ namespace {
 constexpr size_t kSubjectPiece = 30;
 constexpr size_t kLineLimit = 998;
 constexpr size_t kReferencesKept = 10;
+// Names whose converted bytes pass this are cut to their first piece of
+// kNamePiece bytes; below it a name's line stays within 998 bytes.
+constexpr size_t kWholeNameBytes = 600;
+constexpr size_t kNamePiece = 256;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -60,17 +64,29 @@ void CMailBuilder::EncodeHeaderText(std::vector<std::string>& words, std::u16str
   }
 }
 
+std::string CMailBuilder::NameWord(std::u16string_view name, CharsetFlags allowed, bool& encoded) const {
+  // The whole name as one word (readers differ on joining several encoded
+  // words in a name), unless that word alone would bring its line near the
+  // 998-byte limit: then only the first 256-byte piece is kept.
+  const COutgoingTextConverter converter(m_noBeginChars, m_noEndChars);
+  std::vector<std::string> pieces;
+  CharsetFlags charset = converter.ConvertText(name, 0, pieces, allowed);
+  if (pieces.front().size() > kWholeNameBytes) {
+    pieces.clear();
+    charset = converter.ConvertText(name, kNamePiece, pieces, allowed);
+  }
+  encoded = charset != kCharsetUsAscii;
+  return encoded ? EncodedWord(charset, pieces.front()) : pieces.front();
+}
+
 std::string CMailBuilder::FormatAddress(const ADDRESS_NAME& address, CharsetFlags allowed, bool withName) const {
   std::string result;
   if (withName && !address.displayName.empty()) {
-    // The whole name as one word, never cut (readers differ on joining
-    // several encoded words in a name). Only a plain ASCII name is quoted,
-    // when it holds specials; an encoded word stands bare, since decoders
-    // leave words inside quotes alone.
-    const COutgoingTextConverter converter(m_noBeginChars, m_noEndChars);
-    std::vector<std::string> pieces;
-    const CharsetFlags charset = converter.ConvertText(address.displayName, 0, pieces, allowed);
-    result = charset == kCharsetUsAscii ? QuoteIfSpecial(pieces.front()) : EncodedWord(charset, pieces.front());
+    // Only a plain ASCII name is quoted, when it holds specials; an encoded
+    // word stands bare, since decoders leave words inside quotes alone.
+    bool encoded = false;
+    result = NameWord(address.displayName, allowed, encoded);
+    if (!encoded) result = QuoteIfSpecial(result);
   }
   if (!address.address.empty()) {
     const std::string bytes = Utf16ToCp932(address.address);

@@ -24,9 +24,11 @@ ADDRESS_NAME Address(std::u16string_view address, std::u16string_view name = {})
   return ADDRESS_NAME{std::u16string(name), std::u16string(address), {}};
 }
 
+constexpr char16_t kSender[] = u"me@example.jp";
+
 struct Request {
   CMailHeaderInfo header;
-  std::u16string sender = u"me@example.jp";
+  std::u16string sender = kSender;
   std::u16string body;
   uint32_t options = 0xFFFFFFFF;
   std::vector<fs::path> attachments;
@@ -121,6 +123,9 @@ class PythonReader {
               const std::vector<ADDRESS_NAME>& to, bool withBcc, const std::vector<SeenAttachment>& attachments = {}) {
     std::string json = "{";
     json += "\"subject\": " + (header.subject.empty() ? std::string("null") : Json(header.subject));
+    // Only the first From goes out; without one the account's address stands bare.
+    const std::vector<ADDRESS_NAME> from = {header.from.empty() ? Address(kSender) : header.from.front()};
+    json += ", \"from\": " + JsonAddresses(from);
     json += ", \"to\": " + JsonAddresses(to);
     json += ", \"cc\": " + JsonAddresses(header.cc);
     json += ", \"bcc\": " + JsonAddresses(withBcc ? header.bcc : std::vector<ADDRESS_NAME>{});
@@ -468,6 +473,33 @@ TEST(CMailBuilderTest, AddressesNamesAndSubjects) {
   seen.cc = request.header.cc;
   python.Expect(built.sendPath, seen, request.body, request.header.to, false);
   python.Verify();
+}
+
+TEST(CMailBuilderTest, NamesTooLongForOneLineKeepTheirStart) {
+  test::TempDir dir;
+  std::u16string hugeName;
+  while (hugeName.size() < 400) hugeName += u"長い名前の宛先";
+  test::WriteFileBytes(dir / "a.txt", "x");
+  MailBuilderSettings settings;
+  settings.attachmentRecord = [&](const fs::path&) -> std::optional<AttachmentRecord> {
+    return AttachmentRecord{"", "", "", hugeName};
+  };
+  Request request;
+  request.header.to = {Address(u"you@example.jp", hugeName)};
+  request.body = u"本文\r\n";
+  request.attachments = {dir / "a.txt"};
+  const Built built = BuildMail(request, dir, settings);
+  ASSERT_TRUE(built.ok) << Utf16ToUtf8(built.error);
+  for (size_t at = 0, end; (end = built.log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    EXPECT_LE(end - at, 998u);
+  }
+  // The name is cut to one word of its first 256 bytes, which decodes alone.
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(built.log, match, std::regex("\r\nTo: =\\?iso-2022-jp\\?B\\?([A-Za-z0-9+/=]+)\\?= <you@example.jp>\r\n")));
+  const std::string bytes = Base64Decode(match[1].str());
+  EXPECT_LE(bytes.size(), 256u);
+  EXPECT_TRUE(bytes.ends_with("\x1B(J") || bytes.ends_with("\x1B(B"));
+  EXPECT_NE(built.log.find("\tfilename=\"=?iso-2022-jp?B?" + match[1].str() + "?=\"\r\n"), std::string::npos);
 }
 
 TEST(CMailBuilderTest, RefusedRequests) {

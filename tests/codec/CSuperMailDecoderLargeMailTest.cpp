@@ -1,8 +1,9 @@
-// A 200 MB mail (kept to that size so the test stays short; nothing in the
-// decoder depends on the size) is walked, shown, searched and its big
-// attachment saved while the heap never holds more than 64 MB at once.
+// A 1 GiB mail is walked, shown, searched and its big attachment saved
+// while the heap never holds more than 64 MB at once; the display stops at
+// its limit with one notice and the search text goes out to its spill file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -82,26 +83,45 @@ namespace {
 constexpr uint64_t kMiB = 1024 * 1024;
 constexpr int64_t kHeapLimit = 64 * kMiB;
 
-// Writes the mail piece by piece: a text part of 40 MB of lines, a base64
-// attachment of 160 MB and a closing delimiter.
+// Writes n bytes made of copies of line (the last copy may be cut), in
+// large pieces so that a gigabyte takes a second or two.
+void WriteRepeated(std::ofstream& out, const std::string& line, uint64_t n) {
+  std::string chunk;
+  while (chunk.size() < 4 * kMiB) chunk += line;
+  for (uint64_t written = 0; written < n;) {
+    const uint64_t piece = std::min<uint64_t>(chunk.size(), n - written);
+    out.write(chunk.data(), static_cast<std::streamsize>(piece));
+    written += piece;
+  }
+}
+
+// A text part of textBytes of lines, then a base64 attachment of
+// base64Bytes (whole lines), then the closing delimiter.
 uint64_t WriteLargeMail(const std::filesystem::path& path, uint64_t textBytes, uint64_t base64Bytes) {
   std::ofstream out(path, std::ios::binary);
   out << "Subject: large\r\nContent-Type: multipart/mixed; boundary=\"big\"\r\n\r\n"
       << "--big\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n";
   const std::string line = "日本語とASCIIの混ざった行です。 0123456789 abcdefghij\r\n";
-  for (uint64_t written = 0; written < textBytes; written += line.size()) out << line;
+  WriteRepeated(out, line, textBytes / line.size() * line.size());
   out << "--big\r\nContent-Type: application/octet-stream; name=big.bin\r\nContent-Transfer-Encoding: base64\r\n\r\n";
   const std::string data = std::string(75, 'Q') + "A\r\n";  // 76 characters: 57 bytes of 0x41 0x04 0x10 ...
-  for (uint64_t written = 0; written < base64Bytes; written += data.size()) out << data;
+  WriteRepeated(out, data, base64Bytes / data.size() * data.size());
   out << "--big--\r\n";
   return static_cast<uint64_t>(out.tellp());
 }
 
-TEST(CSuperMailDecoderLargeMailTest, TwoHundredMegabytesInBoundedMemory) {
+size_t Occurrences(std::u16string_view text, std::u16string_view what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::u16string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(CSuperMailDecoderLargeMailTest, OneGibibyteInBoundedMemory) {
   test::TempDir temp;
   SetDecoderTempFolder(temp / "$$TEMP$$");
-  const uint64_t length = WriteLargeMail(temp / "mail", 40 * kMiB, 160 * kMiB);
-  ASSERT_GT(length, 200 * kMiB);
+  constexpr uint64_t kTextBytes = 40 * kMiB;
+  const uint64_t length = WriteLargeMail(temp / "mail", kTextBytes, 1024 * kMiB - kTextBytes);
+  ASSERT_GT(length, 1023 * kMiB);
 
   CXXFile file(65536);
   ASSERT_TRUE(file.Open(temp / "mail", CFileMode::modeRead));
@@ -112,22 +132,39 @@ TEST(CSuperMailDecoderLargeMailTest, TwoHundredMegabytesInBoundedMemory) {
   ASSERT_TRUE(decoder.Decode(file, 0, 0, length, false, false, nullptr, 0, false, 0));
   EXPECT_EQ(decoder.Parts().size(), 4u);
 
+  // The display takes the text part up to its limit and ends with the notice, once.
   decoder.WriteDisplayText(file, 0, 0, kHeaderAll, {}, nullptr, 0);
   EXPECT_TRUE(decoder.DisplayBlock().IsTruncated());
   EXPECT_GT(decoder.DisplayBlock().GetLength(), CAMBForDisplay::kLimit);
+  EXPECT_LT(decoder.DisplayBlock().GetLength(), CAMBForDisplay::kLimit + 2 * 8192 + CAMBForDisplay::kNotice.size());
+  {
+    // The test's own copy of the display text is not the decoder's memory.
+    const int64_t peakBefore = g_peak;
+    {
+      const CUniStr display = decoder.GetDisplayText();
+      const std::u16string_view text = display.Text();
+      EXPECT_EQ(Occurrences(text, CAMBForDisplay::kNotice), 1u);
+      EXPECT_TRUE(text.ends_with(CAMBForDisplay::kNotice));
+    }
+    g_peak = std::max(peakBefore, g_live.load());
+  }
   decoder.DisplayBlock().Reset();
 
+  // The search text holds the whole text part, written out in pieces.
   {
     CAMBForSearch search(true, true);
     decoder.OutputText(file, 0, search, 0, nullptr, 0);
     EXPECT_FALSE(search.SpillFailed());
-    EXPECT_GT(search.GetLength(), 20 * kMiB);
-    ASSERT_NE(search.GetSpillFile(), nullptr);
+    EXPECT_GT(search.GetLength(), kTextBytes / 3);
+    CXXFile* spill = search.GetSpillFile();
+    ASSERT_NE(spill, nullptr);
+    EXPECT_EQ(spill->GetLength(), search.GetLength() * 2);
   }
 
   ASSERT_TRUE(decoder.SavePart(file, 0, 0, temp / "big.bin"));
-  EXPECT_EQ(std::filesystem::file_size(temp / "big.bin") % 57, 0u);
-  EXPECT_GT(std::filesystem::file_size(temp / "big.bin"), 110 * kMiB);
+  const uint64_t saved = std::filesystem::file_size(temp / "big.bin");
+  EXPECT_EQ(saved % 57, 0u);
+  EXPECT_EQ(saved, (1024 * kMiB - kTextBytes) / 78 * 57);
 
   RecordProperty("peak_heap_growth_mib", static_cast<int>((g_peak - start) / kMiB));
   EXPECT_LT(g_peak - start, kHeapLimit) << "peak heap growth " << (g_peak - start) / kMiB << " MiB";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "codec/CAMBForSearch.h"
+#include "foundation/CFileMode.h"
 #include "StoredMail.h"
 
 namespace taruvo {
@@ -238,11 +239,26 @@ TEST(CSuperMailDecoderTest, EmptyBoundaryFindsNoDelimiters) {
 }
 
 TEST(CSuperMailDecoderTest, MailOverFourGibibytesIsRefused) {
-  StoredMail stored("Subject: x\r\n\r\nbody\r\n");
+  // A real file of 4 GiB and a little more, sparse so it costs no disk: the
+  // decoder refuses it before reading anything and keeps no parts.
+  test::TempDir temp;
+  const std::filesystem::path path = temp / "huge.eml";
+  test::WriteFileBytes(path, "Subject: x\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nbody\r\n");
+  const uint64_t length = (uint64_t{1} << 32) + 4096;
+  std::filesystem::resize_file(path, length);
+  CXXFile file(65536);
+  ASSERT_TRUE(file.Open(path, CFileMode::modeRead));
+  ASSERT_EQ(file.GetLength(), length);
   CSuperMailDecoder decoder(true);
-  EXPECT_FALSE(decoder.Decode(stored.File(), stored.Base(), stored.MailStart(), uint64_t{1} << 32, false, false,
-                              nullptr, 0, false, 0));
+  EXPECT_FALSE(decoder.Decode(file, 0, 0, length, false, false, nullptr, 0, false, 0));
   EXPECT_TRUE(decoder.Parts().empty());
+  EXPECT_EQ(decoder.GetAttachmentCount(), 0u);
+  // The later operations find nothing to do.
+  decoder.WriteDisplayText(file, 0, 0, kHeaderAll, {}, nullptr, 0);
+  EXPECT_EQ(decoder.DisplayBlock().GetLength(), 0u);
+  CAMBForSearch search(true, true);
+  decoder.OutputText(file, 0, search, 0, nullptr, 0);
+  EXPECT_EQ(search.GetLength(), 0u);
 }
 
 }  // namespace

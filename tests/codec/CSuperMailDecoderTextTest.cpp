@@ -212,5 +212,33 @@ TEST(CSuperMailDecoderTextTest, DisplayStopsAtItsLimitWithOneNotice) {
   EXPECT_EQ(text.find(u"《メール"), text.size() - CAMBForDisplay::kNotice.size() + 2);
 }
 
+// HTML parts that would trap a careless filter: an unterminated comment
+// swallows the rest of its part only, and a 10 MB part on one line is
+// filtered in pieces, shown up to the display's limit and searched whole.
+TEST(CSuperMailDecoderTextTest, HostileHtmlPartsStayBounded) {
+  const std::string unterminated =
+      "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: text/html\r\n\r\n"
+      "<p>before</p><!-- never closed <p>hidden\r\n--b\r\n\r\nafter\r\n--b--\r\n";
+  // "</p>" ends its paragraph, the separator follows, then the next part.
+  EXPECT_EQ(Display(unterminated, kText, kHeaderNone), u"before\r\n\r\n\r\n\r\nafter");
+
+  std::string line;
+  const std::string piece = "<b>" + std::string(40, 'x') + "</b>&#x1F600;<!-- c -->";
+  while (line.size() < 10 * 1024 * 1024) line += piece;
+  const size_t pieces = line.size() / piece.size();
+  const std::string oneLine = "Content-Type: text/html; charset=utf-8\r\n\r\n" + line + "\r\n";
+  const std::u16string display = Display(oneLine, kText, kHeaderNone);
+  EXPECT_GT(display.size(), CAMBForDisplay::kLimit);
+  EXPECT_TRUE(display.ends_with(CAMBForDisplay::kNotice));
+  EXPECT_EQ(display.substr(0, 43), std::u16string(40, u'x') + u"\U0001F600x");
+
+  const std::u16string search = Search(oneLine, kText);
+  const std::u16string_view header = u"Content-Type: text/html; charset=utf-8\r\n\r\n";
+  ASSERT_TRUE(search.starts_with(header));
+  // 40 letters and a surrogate pair each; the final line break follows a
+  // character above U+036F and vanishes.
+  EXPECT_EQ(search.size() - header.size(), pieces * 42);
+}
+
 }  // namespace
 }  // namespace taruvo

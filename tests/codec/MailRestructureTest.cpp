@@ -4,7 +4,9 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "codec/CAMBForSearch.h"
 #include "foundation/CXXMemFile.h"
 #include "StoredMail.h"
 
@@ -98,6 +100,92 @@ TEST(MailRestructureTest, Cases) {
     EXPECT_EQ(result.written, c.written);
     EXPECT_EQ(Normalised(result.mail), c.expected);
   }
+}
+
+// The decoded text of an inline text part; withBreak adds back a final
+// line break that was left to a following delimiter or block.
+std::u16string PartText(CSuperMailDecoder& decoder, StoredMail& stored, size_t part, bool withBreak) {
+  CAMBForSearch block(true, true);
+  bool dropped = false;
+  decoder.DecodePartToText(stored.File(), stored.Base(), block, part, dropped);
+  return block.GetText() + (dropped && withBreak ? u"\r\n" : u"");
+}
+
+// The inline texts of a decoded mail; the text after an embedded block
+// continues the text before it (with that text's own last line break), as
+// the restructured mail keeps them.
+std::vector<std::u16string> InlineTexts(CSuperMailDecoder& decoder, StoredMail& stored) {
+  std::vector<std::u16string> texts;
+  const auto& parts = decoder.Parts();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const PartKind kind = parts[i]->kind;
+    if (kind != kPartInlineText && kind != kPartTextAfter) continue;
+    const bool continued = i + 1 < parts.size() && parts[i + 1]->kind >= kPartUuencode;
+    if (kind == kPartInlineText || texts.empty()) texts.emplace_back();
+    texts.back() += PartText(decoder, stored, i, continued);
+  }
+  return texts;
+}
+
+std::string WithCrLf(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(bytes[i]);
+  }
+  return out;
+}
+
+// Every fixture and every corpus mail with something to remove: the new
+// mail parses to no attachments and no embedded blocks, its text parts say
+// what the old mail's said, and the note comes last.
+TEST(MailRestructureTest, RestructuredMailsReparseToTheirTextsAndTheNote) {
+  std::vector<std::pair<std::string, std::string>> mails;
+  for (const char* name : {"mixed", "alternative", "nested-rfc822", "nested-multipart", "partial", "uuencode-in-text",
+                           "binhex-in-text", "missing-closing", "html-only", "iso-2022-jp", "shift_jis", "euc-jp"}) {
+    mails.emplace_back(name, test::ReadFileBytes(test::SourceDir() / "tests/codec/data/mime" /
+                                                  (std::string(name) + ".eml")));
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(test::MailCorpusDir())) {
+    if (entry.path().extension() != ".eml") continue;
+    mails.emplace_back(std::filesystem::relative(entry.path(), test::MailCorpusDir()).string(),
+                       WithCrLf(test::ReadFileBytes(entry.path())));
+  }
+  const std::u16string note = u"添付ファイルを削除しました。";
+  size_t restructured = 0;
+  for (const auto& [name, mail] : mails) {
+    SCOPED_TRACE(name);
+    StoredMail stored(mail);
+    CSuperMailDecoder decoder(true);
+    ASSERT_TRUE(stored.Decode(decoder));
+    CXXMemFile out;
+    (void)out.Open("out");
+    const bool written = Restructure(decoder, stored.File(), stored.Base(), note, out);
+    EXPECT_EQ(written, decoder.HasNonTextParts());
+    if (!written) continue;
+    ++restructured;
+    std::vector<std::u16string> expected = InlineTexts(decoder, stored);
+    if (!expected.empty()) expected.push_back(u"\r\n" + note);
+
+    StoredMail again{std::string(out.GetContents())};
+    CSuperMailDecoder reparsed(true);
+    ASSERT_TRUE(again.Decode(reparsed));
+    EXPECT_EQ(reparsed.GetAttachmentCount(), 0u);
+    EXPECT_FALSE(reparsed.HasNonTextParts());
+    EXPECT_TRUE(reparsed.HasNoEmbeddedFiles());
+    for (const auto& part : reparsed.Parts()) {
+      EXPECT_TRUE(part->kind == kPartInlineText || part->kind == kPartContainer || part->kind == kPartEpilogue)
+          << "part of kind " << part->kind;
+    }
+    if (expected.empty()) {
+      // No text part: a single text/plain part holding only the note.
+      ASSERT_EQ(reparsed.Parts().size(), 1u);
+      EXPECT_EQ(PartText(reparsed, again, 0, false), note + u"\r\n");
+      continue;
+    }
+    EXPECT_EQ(InlineTexts(reparsed, again), expected);
+  }
+  EXPECT_GT(restructured, 30u);
 }
 
 TEST(MailRestructureTest, FilterHeaderLines) {

@@ -118,19 +118,29 @@ TEST_F(UnicodeCacheBuilderTest, DamagedOrForeignRecordsFallBackToTheWalk) {
     uint64_t at;  // relative to the record; past total = no damage
     uint32_t key;
     uint64_t offset;
+    uint8_t mask = 0x40;
   };
+  const uint64_t table = CUnicodeCache::kHeadSize;
+  const uint64_t strings = table + UCPARTINFO::kSize * record.Parts().size() + 4;
   const Case kCases[] = {
       {"other key", total, key ^ 1, kRecordAt},
       {"wrong offset", total, key, kRecordAt + 8},
-      {"flipped table byte", CUnicodeCache::kHeadSize + 5, key, kRecordAt},
+      {"flipped magic", 1, key, kRecordAt},
+      {"flipped key", 4, key, kRecordAt},
+      {"length one off", 8, key, kRecordAt, 0x01},
       {"flipped length byte", 9, key, kRecordAt},
-      {"flipped strings byte", CUnicodeCache::kHeadSize + 96 * record.Parts().size() + 10, key, kRecordAt},
+      {"part count one off", 24, key, kRecordAt, 0x01},
+      {"flipped table byte", table + 5, key, kRecordAt},
+      {"flipped table checksum", strings - 2, key, kRecordAt},
+      {"strings length one off", strings, key, kRecordAt, 0x01},
+      {"flipped strings byte", strings + 10, key, kRecordAt},
+      {"flipped tail key", total - 6, key, kRecordAt},
       {"flipped tail", total - 2, key, kRecordAt},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Build(stored);
-    if (c.at < total) Damage(kRecordAt + c.at, 0x40);
+    if (c.at < total) Damage(kRecordAt + c.at, c.mask);
     const Outcome outcome = DecodeAll(stored, &OpenCache(), c.offset, true, c.key);
     EXPECT_FALSE(outcome.fromCache);
     EXPECT_EQ(outcome.parts, walked.parts);
