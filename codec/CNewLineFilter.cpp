@@ -75,4 +75,18 @@ std::string_view CNewLineFilterUnicode::Convert(std::string_view input) {
   return {begin, static_cast<size_t>(out - begin)};
 }
 
+std::u16string ConvertUnitsToCrLf(CNewLineFilterUnicode& filter, std::u16string_view text) {
+  std::string bytes(text.size() * 2, '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+  }
+  const std::string_view out = filter.Convert(bytes);
+  std::u16string units(out.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i) {
+    units[i] = static_cast<char16_t>(static_cast<uint8_t>(out[2 * i]) | (static_cast<uint8_t>(out[2 * i + 1]) << 8));
+  }
+  return units;
+}
+
 }  // namespace taruvo

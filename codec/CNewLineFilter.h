@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "codec/CKanjiConversionFilter.h"
 
@@ -38,5 +40,10 @@ class CNewLineFilterUnicode : public CKanjiConversionFilter {
   bool m_hasOddByte = false;
   uint8_t m_oddByte = 0;
 };
+
+// Passes UTF-16 text through filter (as little-endian unit bytes) and returns
+// the text with its line ends made CR LF; the filter keeps a pending CR for
+// the next call.
+std::u16string ConvertUnitsToCrLf(CNewLineFilterUnicode& filter, std::u16string_view text);
 
 }  // namespace taruvo

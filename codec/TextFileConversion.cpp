@@ -3,18 +3,21 @@
 #include "codec/TextFileConversion.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "codec/CCharSetStringToWideCharFilter.h"
+#include "codec/CDeJISHtmlFilter.h"
 #include "codec/CEUCtoShiftJIS.h"
 #include "codec/CJIStoShiftJIS.h"
 #include "codec/CNewLineFilter.h"
 #include "codec/SiblingNames.h"
 #include "foundation/FileRenames.h"
 #include "platform/FileErrors.h"
+#include "platform/FileHandle.h"
 #include "platform/FolderSync.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
@@ -27,7 +30,6 @@ constexpr uint32_t kReadBlock = 32768;
 constexpr int32_t kFileBuffer = 65536;
 
 constexpr char16_t kNoWorkNameMessage[] = u"作業ファイル名を生成できません。";
-constexpr char16_t kCannotOpenMessage[] = u"ファイルがオープンできません。";
 constexpr char16_t kDoneWithBackupMessage[] =
     u"変換が完了しました。元のファイルは次の名前で保存されています。\r\n\r\n";
 constexpr char16_t kFailedMessage[] = u"ファイルを変換できませんでした。元のファイルは変更されていません。\r\n\r\n";
@@ -59,24 +61,13 @@ class UnicodeLineWriter {
  public:
   UnicodeLineWriter(CXXFile& output, TextFileEncoding encoding) : m_writer(output, encoding, true) {}
   void Write(std::u16string_view text) {
-    std::string bytes(text.size() * 2, '\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-      bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
-      bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
-    }
-    const std::string_view out = m_newLines.Convert(bytes);
-    m_units.resize(out.size() / 2);
-    for (size_t i = 0; i < m_units.size(); ++i) {
-      m_units[i] = static_cast<char16_t>(static_cast<uint8_t>(out[2 * i]) |
-                                         (static_cast<uint8_t>(out[2 * i + 1]) << 8));
-    }
-    if (!m_units.empty()) m_writer.Write(m_units);
+    const std::u16string units = ConvertUnitsToCrLf(m_newLines, text);
+    if (!units.empty()) m_writer.Write(units);
   }
 
  private:
   BomTextWriter m_writer;
   CNewLineFilterUnicode m_newLines;
-  std::u16string m_units;
 };
 
 void ConvertThroughUnicode(CXXFile& input, CXXFile& output, int codePage, TextFileEncoding encoding) {
@@ -98,18 +89,36 @@ void RemoveQuietly(const std::filesystem::path& path) {
   std::filesystem::remove(path, ignored);
 }
 
+// Whether the file may be rewritten. A file marked read-only (no write
+// permission for anyone) is the user's protection and is left alone even
+// where the process could write it; so is one this process cannot open for
+// writing or that another part of the program holds against writers (the
+// probe open changes nothing).
+bool MayRewrite(const std::filesystem::path& path) {
+  using std::filesystem::perms;
+  std::error_code error;
+  const perms mode = std::filesystem::status(path, error).permissions();
+  if (!error && (mode & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none) {
+    return false;
+  }
+  FileHandle probe;
+  return static_cast<bool>(probe.Open(path, FileHandle::Access::ReadWrite, FileHandle::kDenyNone,
+                                      FileHandle::Creation::OpenExisting));
+}
+
+using StreamConversion = std::function<void(CXXFile& input, CXXFile& output)>;
+
 enum class WorkResult { Written, NotCreated, Failed };
 
 // Writes the converted text into work; on any file error after the work
 // file was created, including a failed sync, the work file is removed.
-WorkResult WriteWorkFile(CXXFile& input, const std::filesystem::path& work, int codePage,
-                         TextFileEncoding encoding) {
+WorkResult WriteWorkFile(CXXFile& input, const std::filesystem::path& work, const StreamConversion& convert) {
   CXXFile output(kFileBuffer);
   if (!output.Open(work, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::typeBinary)) {
     return WorkResult::NotCreated;
   }
   try {
-    ConvertTextStream(input, output, codePage, encoding);
+    convert(input, output);
     const bool synced = output.Flush();
     output.Close();
     if (synced) return WorkResult::Written;
@@ -150,8 +159,10 @@ void ConvertTextStream(CXXFile& input, CXXFile& output, int codePage, TextFileEn
   ConvertThroughUnicode(input, output, codePage, encoding);
 }
 
-bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFileEncoding encoding,
-                        bool keepBackup) {
+namespace {
+
+// Converts path into a work file beside it and puts that in its place.
+bool ReplaceFileByConversion(const std::filesystem::path& path, const StreamConversion& convert, bool keepBackup) {
   const std::filesystem::path work = MakeSiblingName(path, kWorkFileMarker);
   const std::filesystem::path backup = MakeSiblingName(path, kBackupFileMarker);
   if (work.empty() || backup.empty()) {
@@ -159,20 +170,20 @@ bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFil
     return false;
   }
   CXXFile input(kFileBuffer);
-  if (!input.Open(path, CFileMode::modeRead | CFileMode::typeBinary)) {
-    CurrentPrompt().Message(kCannotOpenMessage, UserPrompt::Kind::Error);
+  if (!MayRewrite(path) || !input.Open(path, CFileMode::modeRead | CFileMode::typeBinary)) {
+    CurrentPrompt().Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
     return false;
   }
   WorkResult result = WorkResult::Failed;
   try {
-    result = WriteWorkFile(input, work, codePage, encoding);
+    result = WriteWorkFile(input, work, convert);
     input.Close();
   } catch (const CFileException&) {
     RemoveQuietly(work);
     result = WorkResult::Failed;
   }
   if (result == WorkResult::NotCreated) {
-    CurrentPrompt().Message(kCannotOpenMessage, UserPrompt::Kind::Error);
+    CurrentPrompt().Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
     return false;
   }
   if (result == WorkResult::Failed) {
@@ -189,6 +200,7 @@ bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFil
     return false;
   }
   if (!ReplaceFileByRename(work, path)) {
+    RemoveQuietly(work);
     if (keepBackup) RemoveQuietly(backup);
     ShowFailure(path);
     return false;
@@ -201,6 +213,30 @@ bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFil
                             UserPrompt::Kind::Information);
   }
   return true;
+}
+
+void ConvertJisHtmlStream(CXXFile& input, CXXFile& output) {
+  CJIStoShiftJIS toShiftJis;
+  CDeJISHtmlFilter html;
+  std::vector<char> block(kReadBlock);
+  input.SeekToBegin();
+  while (uint32_t got = input.Read(block.data(), kReadBlock)) {
+    WriteView(output, html.Convert(toShiftJis.Convert(std::string_view(block.data(), got))));
+  }
+  WriteView(output, html.Convert({}));  // a tag still open at the end
+}
+
+}  // namespace
+
+bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFileEncoding encoding,
+                        bool keepBackup) {
+  return ReplaceFileByConversion(
+      path, [&](CXXFile& input, CXXFile& output) { ConvertTextStream(input, output, codePage, encoding); },
+      keepBackup);
+}
+
+bool ConvertJisHtmlFile(const std::filesystem::path& path) {
+  return ReplaceFileByConversion(path, ConvertJisHtmlStream, false);
 }
 
 }  // namespace taruvo

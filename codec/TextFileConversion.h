@@ -9,6 +9,9 @@
 
 namespace taruvo {
 
+// Shown when a file to convert cannot be opened or its work file created.
+inline constexpr char16_t kFileCannotOpenMessage[] = u"ファイルがオープンできません。";
+
 // Writes the whole input (read from its start in 32 KB blocks), converted
 // from codePage, to output in the given encoding with CR LF line ends. Into
 // Shift_JIS from a Japanese code page the bytes are rewritten directly and no
@@ -21,8 +24,14 @@ void ConvertTextStream(CXXFile& input, CXXFile& output, int codePage, TextFileEn
 // never missing or half-written. With keepBackup the former file stays under
 // the backup name ("x.BAK", else "x.B00" ...) and the user is told where.
 // Every failure is shown through CurrentPrompt() and leaves the file as it
-// was; returns true only when the converted file is in place.
+// was; returns true only when the converted file is in place. A file that
+// cannot be opened for writing (read-only) is not replaced.
 [[nodiscard]] bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFileEncoding encoding,
                                       bool keepBackup);
+
+// Rewrites an ISO-2022-JP HTML file in place into Shift_JIS for a browser,
+// its content-type meta tag saying shift_jis. No backup stays; failures are
+// shown and reported as ConvertFileInPlace does.
+[[nodiscard]] bool ConvertJisHtmlFile(const std::filesystem::path& path);
 
 }  // namespace taruvo

@@ -31,4 +31,16 @@ ProgressSink& CurrentProgressSink();
 // Installs a sink (null restores the silent one) and returns the previous one.
 ProgressSink* SetCurrentProgressSink(ProgressSink* sink);
 
+// The wait cursor of the current sink for the lifetime of the object.
+class WaitCursorScope {
+ public:
+  WaitCursorScope() : m_sink(CurrentProgressSink()) { m_sink.BeginWait(); }
+  ~WaitCursorScope() { m_sink.EndWait(); }
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  ProgressSink& m_sink;
+};
+
 }  // namespace taruvo

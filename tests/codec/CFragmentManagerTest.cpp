@@ -186,42 +186,54 @@ TEST(CFragmentManagerTest, PiecesJoinInAnyOrderAndIndexFilesTellTheState) {
 }
 
 TEST(CFragmentManagerTest, SplitMailJoinsByteForByteInEveryOrderAcrossRestarts) {
-  test::TempDir source;
-  const std::string header =
-      "Message-ID: <orig@example.jp>\r\nFrom: Sender <sender@example.jp>\r\nTo: me@example.jp\r\n"
-      "Subject: big\r\nDate: Mon, 1 Jan 2024 00:00:00 +0900\r\nMIME-Version: 1.0\r\n"
-      "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: BASE64\r\nX-Mailer: Taruvo 2.10\r\n\r\n";
-  std::string body;
-  for (int i = 0; body.size() < 250 * 1024; ++i) body += std::string(76, static_cast<char>('a' + i % 26)) + "\r\n";
-  test::WriteFileBytes(source / "mail", header + body);
-  CMailSplitter splitter;
-  ASSERT_TRUE(splitter.Split(source / "mail", 100 * 1024, "<part@example.jp>"));
-  ASSERT_EQ(splitter.PieceCount(), 3u);
-  std::vector<std::string> pieces;
-  for (size_t i = 0; i < 3; ++i) {
-    ASSERT_TRUE(splitter.WritePiece(i, source / "piece", "<part-" + std::to_string(i + 1) + "@example.jp>"));
-    pieces.push_back(test::ReadFileBytes(source / "piece"));
-  }
-  // Outer fields the inner header lacks stay first; the inner header follows.
-  const std::string expectedHeader =
+  // The join puts the enclosing fields first and the inner ones (Message-ID,
+  // Subject, MIME fields) after them: a mail whose header already stands in
+  // that order comes back exactly, one in the builder's order with the same
+  // lines reordered.
+  const std::string joinedOrder =
       "From: Sender <sender@example.jp>\r\nTo: me@example.jp\r\nDate: Mon, 1 Jan 2024 00:00:00 +0900\r\n"
       "X-Mailer: Taruvo 2.10\r\nMessage-ID: <orig@example.jp>\r\nSubject: big\r\nMIME-Version: 1.0\r\n"
       "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: BASE64\r\n\r\n";
-
-  std::vector<size_t> order = {0, 1, 2};
-  do {
-    SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
-    test::TempDir data;
-    Feeder feeder;
-    for (size_t k = 0; k < 3; ++k) {
-      // A new manager for every piece: the program may have been restarted.
-      CFragmentManager manager(data.Path());
-      manager.Load();
-      ASSERT_EQ(feeder.Feed(manager, pieces[order[k]]), FragmentResult::Taken);
-      EXPECT_EQ(feeder.joined.empty(), k < 2);
+  struct Case {
+    const char* name;
+    std::string header;
+  };
+  const Case kCases[] = {
+      {"header in the joined order", joinedOrder},
+      {"header in the builder's order",
+       "Message-ID: <orig@example.jp>\r\nFrom: Sender <sender@example.jp>\r\nTo: me@example.jp\r\n"
+       "Subject: big\r\nDate: Mon, 1 Jan 2024 00:00:00 +0900\r\nMIME-Version: 1.0\r\n"
+       "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: BASE64\r\nX-Mailer: Taruvo 2.10\r\n\r\n"},
+  };
+  std::string body;
+  for (int i = 0; body.size() < 250 * 1024; ++i) body += std::string(76, static_cast<char>('a' + i % 26)) + "\r\n";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir source;
+    test::WriteFileBytes(source / "mail", c.header + body);
+    CMailSplitter splitter;
+    ASSERT_TRUE(splitter.Split(source / "mail", 100 * 1024, "<part@example.jp>"));
+    ASSERT_EQ(splitter.PieceCount(), 3u);
+    std::vector<std::string> pieces;
+    for (size_t i = 0; i < 3; ++i) {
+      ASSERT_TRUE(splitter.WritePiece(i, source / "piece", "<part-" + std::to_string(i + 1) + "@example.jp>"));
+      pieces.push_back(test::ReadFileBytes(source / "piece"));
     }
-    EXPECT_EQ(test::ReadFileBytes(feeder.joined), expectedHeader + body);
-  } while (std::next_permutation(order.begin(), order.end()));
+    std::vector<size_t> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+      test::TempDir data;
+      Feeder feeder;
+      for (size_t k = 0; k < 3; ++k) {
+        // A new manager for every piece: the program may have been restarted.
+        CFragmentManager manager(data.Path());
+        manager.Load();
+        ASSERT_EQ(feeder.Feed(manager, pieces[order[k]]), FragmentResult::Taken);
+        EXPECT_EQ(feeder.joined.empty(), k < 2);
+      }
+      EXPECT_EQ(test::ReadFileBytes(feeder.joined), joinedOrder + body);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
 }
 
 std::vector<std::string> HeaderLinesOf(const std::string& mail) {

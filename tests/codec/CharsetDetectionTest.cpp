@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/ucnv.h>
+
+#include <memory>
 #include <string>
 
 #include "tests/codec/HexBytes.h"
@@ -92,6 +95,66 @@ TEST(CharsetDetection, StateCarriesAcrossBlocks) {
     uncertain = true;
     EXPECT_EQ(DetectCharset(file, uncertain), c.codePage);
     EXPECT_FALSE(uncertain);
+  }
+}
+
+// Text in a given encoding made by ICU's converters, so the corpus does not
+// depend on the program's own encoders.
+std::string EncodeWithIcu(std::u16string_view text, const char* converterName) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(converterName, &status), ucnv_close);
+  EXPECT_TRUE(U_SUCCESS(status)) << converterName;
+  if (!U_SUCCESS(status)) return {};
+  std::string bytes(text.size() * 8 + 16, '\0');
+  const int32_t length = ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
+                                         text.data(), static_cast<int32_t>(text.size()), &status);
+  EXPECT_TRUE(U_SUCCESS(status)) << converterName;
+  bytes.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
+  return bytes;
+}
+
+TEST(CharsetDetection, GeneratedCorpusInEveryEncoding) {
+  // Kanji, kana, full-width signs, ASCII letters and digits, CR LF; repeated
+  // so the files span several detection blocks.
+  std::u16string japanese;
+  for (int i = 0; i < 400; ++i) {
+    japanese += u"日本語のテキストです。漢字とかなが混ざった文章を、いくつかの文字コードで書き出します。\r\n"
+                u"第2行：全角の記号「」や英数字ABCも入れます。日本語abc-def\r\n";
+  }
+  // Latin letters whose UTF-8 bytes are all EUC-JP pairs as well.
+  std::u16string french;
+  for (int i = 0; i < 100; ++i) french += u"Le thé est prêt; une crème brûlée près de l'hôtel. Naïve Zoë.\r\n";
+  const std::string utf8Mark = HexBytes("EF BB BF");
+  const std::string utf16LeMark = HexBytes("FF FE");
+  const std::string utf16BeMark = HexBytes("FE FF");
+
+  struct CorpusCase { const char* name; std::string bytes; int codePage; bool uncertain; };
+  const CorpusCase kCases[] = {
+      {"ASCII", EncodeWithIcu(u"Plain text, nothing else.\r\n", "US-ASCII"), 932, false},
+      {"Shift_JIS", EncodeWithIcu(japanese, "Shift_JIS"), 932, false},
+      {"EUC-JP", EncodeWithIcu(japanese, "EUC-JP"), 51932, false},
+      {"ISO-2022-JP", EncodeWithIcu(japanese, "ISO_2022,locale=ja,version=0"), 50220, false},
+      {"UTF-8 without mark", EncodeWithIcu(japanese, "UTF-8"), 65001, false},
+      {"UTF-8 with mark", utf8Mark + EncodeWithIcu(japanese, "UTF-8"), 65001, false},
+      {"UTF-16LE without mark", EncodeWithIcu(japanese, "UTF-16LE"), 1200, true},
+      {"UTF-16LE with mark", utf16LeMark + EncodeWithIcu(japanese, "UTF-16LE"), 1200, false},
+      {"UTF-16BE without mark", EncodeWithIcu(japanese, "UTF-16BE"), 1201, true},
+      {"UTF-16BE with mark", utf16BeMark + EncodeWithIcu(japanese, "UTF-16BE"), 1201, false},
+      {"UTF-7", EncodeWithIcu(japanese, "UTF-7"), 65000, true},
+      // Valid in EUC-JP too: decided between Shift_JIS and EUC-JP, and uncertain.
+      {"UTF-8 that is also valid EUC-JP", EncodeWithIcu(french, "UTF-8"), 51932, true},
+      {"UTF-8 with mark that is also valid EUC-JP", utf8Mark + EncodeWithIcu(french, "UTF-8"), 65001, false},
+  };
+  test::TempDir dir;
+  for (const CorpusCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    test::WriteFileBytes(dir / "corpus.txt", c.bytes);
+    CXXFile file(65536);
+    ASSERT_TRUE(file.Open(dir / "corpus.txt", CFileMode::modeRead));
+    bool uncertain = !c.uncertain;
+    EXPECT_EQ(DetectCharset(file, uncertain), c.codePage);
+    EXPECT_EQ(uncertain, c.uncertain);
   }
 }
 

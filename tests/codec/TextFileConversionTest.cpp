@@ -1,7 +1,10 @@
 #include "codec/TextFileConversion.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <set>
 #include <string>
@@ -16,6 +19,7 @@ namespace {
 
 constexpr char16_t kNoWorkName[] = u"作業ファイル名を生成できません。";
 constexpr char16_t kCannotOpen[] = u"ファイルがオープンできません。";
+constexpr char16_t kFailed[] = u"ファイルを変換できませんでした。元のファイルは変更されていません。\r\n\r\n";
 constexpr char16_t kDoneWithBackup[] = u"変換が完了しました。元のファイルは次の名前で保存されています。\r\n\r\n";
 
 // 日本 LF A CR B in Shift_JIS.
@@ -150,6 +154,119 @@ TEST(TextFileConversion, ReadOnlyFolderLeavesTheFileIntact) {
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
   ASSERT_EQ(prompt.History().size(), 2u);
   EXPECT_EQ(prompt.History()[0].text, kCannotOpen);
+}
+
+// Also as the superuser, who could write the file: read-only is the user's word.
+TEST(TextFileConversion, ReadOnlyFileIsNotReplaced) {
+  for (bool keepBackup : {false, true}) {
+    SCOPED_TRACE(keepBackup);
+    test::TempDir dir;
+    test::ScriptedPrompt prompt;
+    test::WriteFileBytes(dir / "x.txt", kShiftJisText);
+    std::filesystem::permissions(dir / "x.txt", std::filesystem::perms::owner_read);
+    EXPECT_FALSE(ConvertFileInPlace(dir / "x.txt", 932, kTextUtf8, keepBackup));
+    EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), kShiftJisText);
+    EXPECT_EQ(std::filesystem::status(dir / "x.txt").permissions(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"x.txt"});
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, kCannotOpen);
+    std::filesystem::permissions(dir / "x.txt", std::filesystem::perms::owner_all);
+  }
+}
+
+// A file-size limit makes every write past it fail as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limited = m_old;
+    limited.rlim_cur = bytes;
+    m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+  bool IsSet() const { return m_set; }
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int);
+  bool m_set = false;
+};
+
+TEST(TextFileConversion, FullDiskLeavesTheFileIntact) {
+  std::string original;
+  for (int i = 0; i < 4000; ++i) original += kShiftJisText;  // 32 KB, 128 KB as UTF-16
+  struct Case { const char* name; TextFileEncoding encoding; bool keepBackup; };
+  const Case kCases[] = {
+      {"through UTF-16, no backup", kTextUtf16LE, false},
+      {"through UTF-16, with backup", kTextUtf16LE, true},
+      {"Shift_JIS bytes, no backup", kTextShiftJis, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::ScriptedPrompt prompt;
+    test::WriteFileBytes(dir / "x.txt", original);
+    bool converted = true;
+    {
+      FileSizeLimit full(4096);
+      ASSERT_TRUE(full.IsSet());
+      converted = ConvertFileInPlace(dir / "x.txt", 932, c.encoding, c.keepBackup);
+    }
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), original);
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"x.txt"});
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, kFailed + Utf8ToUtf16((dir / "x.txt").string()));
+  }
+}
+
+TEST(TextFileConversion, JisHtmlBecomesShiftJisWithItsMetaCharset) {
+  struct Case { const char* name; std::string in; std::string out; };
+  const Case kCases[] = {
+      {"meta tag and text",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-2022-JP\"></head>\n<body>" +
+           HexBytes("1B 24 42 46 7C 4B 5C 1B 28 42") + "</body></html>\n",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\"></head>\n<body>" +
+           HexBytes("93 FA 96 7B") + "</body></html>\n"},
+      {"line ends stay as they are", "a\nb\r\n", "a\nb\r\n"},
+      {"a tag open at the end is kept", "<p>x<br", "<p>x<br"},
+      // The first read block ends inside the meta tag, the second inside the escape.
+      {"tag and escape cut by the read block",
+       std::string(32740, 'a') + "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-2022-JP\">" +
+           std::string(65535 - 32740 - 73, 'b') + HexBytes("1B 24 42 46 7C 1B 28 42"),
+       std::string(32740, 'a') + "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">" +
+           std::string(65535 - 32740 - 73, 'b') + HexBytes("93 FA")},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::ScriptedPrompt prompt;
+    test::WriteFileBytes(dir / "page.htm", c.in);
+    EXPECT_TRUE(ConvertJisHtmlFile(dir / "page.htm"));
+    EXPECT_EQ(test::ReadFileBytes(dir / "page.htm"), c.out);
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"page.htm"});
+    EXPECT_TRUE(prompt.History().empty());
+  }
+}
+
+TEST(TextFileConversion, JisHtmlFailuresAreReported) {
+  test::TempDir dir;
+  test::ScriptedPrompt prompt;
+  EXPECT_FALSE(ConvertJisHtmlFile(dir / "gone.htm"));
+  test::WriteFileBytes(dir / "page.htm", "<p>");
+  test::WriteFileBytes(dir / "page.$AK", "w");
+  for (int n = 0; n < 100; ++n) {
+    test::WriteFileBytes(dir / ("page.$" + std::string(n < 10 ? "0" : "") + std::to_string(n)), "w");
+  }
+  EXPECT_FALSE(ConvertJisHtmlFile(dir / "page.htm"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "page.htm"), "<p>");
+  ASSERT_EQ(prompt.History().size(), 2u);
+  EXPECT_EQ(prompt.History()[0].text, kCannotOpen);
+  EXPECT_EQ(prompt.History()[1].text, kNoWorkName);
 }
 
 }  // namespace
