@@ -1,6 +1,7 @@
 // Every mail of the shared corpus decoded and compared with Python's email
 // package: the leaf parts in order, the text of every inline text part and
-// the SHA-256 of every attachment as SavePart writes it.
+// the SHA-256 of every attachment as SavePart writes it (a message/rfc822
+// part's bytes compared without trailing line breaks).
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -101,7 +102,10 @@ std::vector<Leaf> OurLeaves(test::StoredMail& stored, const std::filesystem::pat
     } else if (part.kind == kPartLeaf) {
       const std::filesystem::path target = saveFolder / ("part" + std::to_string(attachment));
       decoder.SavePart(stored.File(), stored.Base(), attachment, target);
-      const std::string bytes = std::filesystem::exists(target) ? test::ReadFileBytes(target) : std::string();
+      std::string bytes = std::filesystem::exists(target) ? test::ReadFileBytes(target) : std::string();
+      // The oracle can only give a message/rfc822 body without its trailing
+      // line breaks (Python writes the parsed message out again).
+      if (type == "message/rfc822") bytes.erase(bytes.find_last_not_of("\r\n") + 1);
       leaves.push_back({false, type, Sha256Hex(bytes)});
     }
     if (part.kind == kPartLeaf || part.kind == kPartUuencode || part.kind == kPartBinHex) ++attachment;

@@ -14,12 +14,17 @@ One record per line, fields separated by tabs:
         charset ("-" when Python has no codec for the charset or the bytes
         do not decode)
   attach  <content type>  <sha256 of the decoded payload, or ->
-        any other leaf ("-" for message/rfc822, whose payload Python only
-        gives back as a re-serialised message)
+        any other leaf; for message/rfc822 the body as Python writes the
+        parsed message back out, without trailing line breaks, "-" when that
+        does not reproduce the stored bytes; "-" for other message/* leaves
+        (Python reads message/delivery-status as header blocks and does not
+        write them back as stored)
 """
 import email
+import email.generator
 import email.policy
 import hashlib
+import io
 import os
 import sys
 import unicodedata
@@ -52,9 +57,28 @@ def text_of(part):
     return unicodedata.normalize("NFC", text).encode("utf-8").hex() or "="
 
 
-def digest_of(part):
-    if part.get_content_type() == "message/rfc822":
-        return "-"
+def serialised_body(part):
+    """The body of a message/rfc822 part as Python writes the parsed message back
+    out with CR LF line ends, a leading "From " line kept, trailing line
+    breaks removed (Python's generator adds or drops them)."""
+    out = io.BytesIO()
+    generator = email.generator.BytesGenerator(
+        out, mangle_from_=False, maxheaderlen=0, policy=part.policy.clone(linesep="\r\n"))
+    generator.flatten(part)
+    flat = out.getvalue()
+    body = flat[flat.index(b"\r\n\r\n") + 4:]
+    inner = part.get_payload(0)
+    if inner.get_unixfrom():
+        body = inner.get_unixfrom().encode("ascii", "replace") + b"\r\n" + body
+    return body.rstrip(b"\r\n")
+
+
+def digest_of(part, raw):
+    if part.get_content_type() == "message/rfc822" and part.is_multipart():
+        # Python keeps no raw copy of a parsed message: only a faithful
+        # round trip of the stored bytes counts.
+        body = serialised_body(part)
+        return hashlib.sha256(body).hexdigest() if body in raw else "-"
     payload = part.get_payload(decode=True)
     if payload is None:
         return "-"
@@ -70,13 +94,14 @@ def main():
                 paths.append(os.path.relpath(os.path.join(folder, name), root))
     for relative in sorted(paths):
         with open(os.path.join(root, relative), "rb") as f:
-            message = email.message_from_bytes(f.read(), policy=email.policy.compat32)
+            raw = f.read()
+        message = email.message_from_bytes(raw, policy=email.policy.compat32)
         print("file\t" + relative)
         for part in leaves(message):
             if is_inline_text(part):
                 print("text\t%s\t%s" % (part.get_content_type(), text_of(part)))
             else:
-                print("attach\t%s\t%s" % (part.get_content_type(), digest_of(part)))
+                print("attach\t%s\t%s" % (part.get_content_type(), digest_of(part, raw)))
 
 
 if __name__ == "__main__":
