@@ -29,7 +29,8 @@ class CSuperMailDecoder : public CMailTextDecoder {
   static constexpr size_t kMaxParts = 10000;
   // Header lines kept per part (bytes, two counted per line break).
   static constexpr uint64_t kMaxHeaderBytes = 0x300000;
-  // Parts decoded into memory below this region length, else into a file.
+  // Parts decoded into memory below this region length, else into a file
+  // (BinHex always into a file: its runs expand).
   static constexpr uint64_t kMemoryPartLimit = 0x300000;
   // A mail must fit the 32-bit lengths of the store.
   static constexpr uint64_t kMaxMailLength = 0xFFFFFFFF;

@@ -204,7 +204,9 @@ void CSuperMailDecoder::WriteTextPartText(CAMB& block, const CSMDPartInfo& part,
 
   std::unique_ptr<CXXFile> storage;
   std::filesystem::path diskPath;
-  if (part.length >= kMemoryPartLimit) {
+  // BinHex runs can grow a short region many times over, so its data never
+  // goes into memory whatever the region's length.
+  if (part.length >= kMemoryPartLimit || decoding == TransferDecoding::BinHex) {
     const std::optional<std::filesystem::path> path = CreateDecoderTempFile("SMD");
     storage = std::make_unique<CXXFile>(kTempFileBlock);
     if (!path || !storage->Open(*path, CFileMode::modeReadWrite | CFileMode::shareExclusive)) {

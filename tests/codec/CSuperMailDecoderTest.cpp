@@ -185,6 +185,27 @@ TEST(CSuperMailDecoderTest, SelectTransferDecoding) {
   }
 }
 
+// Display (HTML as text, all header lines) and search text with every part
+// (read back from the spill file when it went there).
+std::pair<std::u16string, std::u16string> ShowAndSearch(StoredMail& stored, CSuperMailDecoder& decoder) {
+  decoder.WriteDisplayText(stored.File(), stored.Base(), DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers,
+                           kHeaderAll, {}, nullptr, 0);
+  CAMBForSearch search(true, true);
+  decoder.OutputText(stored.File(), stored.Base(), search,
+                     DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kNonTextParts, nullptr, 0);
+  std::u16string searchText;
+  if (CXXFile* spill = search.GetSpillFile()) {
+    std::string bytes(spill->GetLength(), '\0');
+    EXPECT_EQ(spill->Read(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      searchText.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+    }
+  } else {
+    searchText = search.GetText();
+  }
+  return {std::u16string(decoder.GetDisplayText().Text()), searchText};
+}
+
 // Crafted structures: bounded work, a bounded part list, nothing lost.
 TEST(CSuperMailDecoderTest, DeepNestingIsCutIntoOneLeaf) {
   std::string mail;
@@ -201,6 +222,11 @@ TEST(CSuperMailDecoderTest, DeepNestingIsCutIntoOneLeaf) {
   EXPECT_EQ(last.kind, kPartLeaf);
   EXPECT_EQ(last.level, CSuperMailDecoder::kMaxNesting);
   EXPECT_EQ(last.End(), stored.MailStart() + mail.size());
+  // The leaf is no text to show; the search text shortens it and keeps its end.
+  const auto [display, search] = ShowAndSearch(stored, decoder);
+  EXPECT_EQ(display.find(u"innermost"), std::u16string::npos);
+  EXPECT_NE(search.find(u"《中略》\r\n"), std::u16string::npos);
+  EXPECT_NE(search.find(u"innermost"), std::u16string::npos);
 }
 
 TEST(CSuperMailDecoderTest, PartListIsCappedAndTheRestStaysInTheLastPart) {
@@ -212,6 +238,10 @@ TEST(CSuperMailDecoderTest, PartListIsCappedAndTheRestStaysInTheLastPart) {
   ASSERT_TRUE(stored.Decode(decoder));
   EXPECT_EQ(decoder.Parts().size(), CSuperMailDecoder::kMaxParts);
   EXPECT_EQ(decoder.Parts().back()->End(), stored.MailStart() + mail.size());
+  const auto [display, search] = ShowAndSearch(stored, decoder);
+  EXPECT_TRUE(display.starts_with(u"Content-Type: multipart/mixed; boundary=b\r\n\r\n0\r\n\r\n1\r\n\r\n2"));
+  EXPECT_NE(display.find(u"\r\n99999\r\n--b--"), std::u16string::npos);
+  EXPECT_NE(search.find(u"\r\n99999\r\n--b--"), std::u16string::npos);
 }
 
 TEST(CSuperMailDecoderTest, BoundaryThatIsAPrefixOfAnother) {

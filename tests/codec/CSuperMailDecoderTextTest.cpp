@@ -197,6 +197,28 @@ TEST(CSuperMailDecoderTextTest, DiskFileThatCannotBeMadeIsReportedAndOtherPartsS
   EXPECT_EQ(decoder.Messages().size(), 1u);
 }
 
+// A run-length BinHex part can grow far beyond its stored size, so even a
+// short one is decoded through a disk file: with no temporary folder to be
+// had it is reported and left out like a long part.
+TEST(CSuperMailDecoderTextTest, BinHexTextPartNeverDecodesIntoMemory) {
+  test::TempDir temp;
+  test::WriteFileBytes(temp / "file", "x");
+  TempFolderScope scope(temp / "file" / "sub");
+  test::ScriptedPrompt prompt;
+  const std::string mail =
+      "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nfirst\r\n--b\r\n"
+      "Content-Type: text/plain\r\nContent-Transfer-Encoding: mac-binhex40\r\n\r\n"
+      "(This file must be converted with BinHex 4.0)\r\n:!!!!\r\n--b--\r\n";
+  StoredMail stored(mail);
+  CSuperMailDecoder decoder;
+  ASSERT_TRUE(stored.Decode(decoder));
+  ASSERT_EQ(decoder.SelectTransferDecoding(*decoder.Parts()[2]), TransferDecoding::BinHex);
+  decoder.WriteDisplayText(stored.File(), stored.Base(), 0, kHeaderNone, {}, nullptr, 0);
+  EXPECT_EQ(decoder.GetDisplayText().Text(), u"first\r\n\r\n");
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_NE(prompt.History()[0].text.find(u" 一時ファイルを作成できません。"), std::u16string::npos);
+}
+
 TEST(CSuperMailDecoderTextTest, DisplayStopsAtItsLimitWithOneNotice) {
   std::string mail = "Subject: big\r\n\r\n";
   const std::string line(98, 'x');

@@ -234,6 +234,12 @@ TEST(TextFileConversion, JisHtmlBecomesShiftJisWithItsMetaCharset) {
            HexBytes("93 FA 96 7B") + "</body></html>\n"},
       {"line ends stay as they are", "a\nb\r\n", "a\nb\r\n"},
       {"a tag open at the end is kept", "<p>x<br", "<p>x<br"},
+      // The first read block ends inside the meta tag, the second inside the escape.
+      {"tag and escape cut by the read block",
+       std::string(32740, 'a') + "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-2022-JP\">" +
+           std::string(65535 - 32740 - 73, 'b') + HexBytes("1B 24 42 46 7C 1B 28 42"),
+       std::string(32740, 'a') + "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">" +
+           std::string(65535 - 32740 - 73, 'b') + HexBytes("93 FA")},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
