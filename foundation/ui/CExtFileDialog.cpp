@@ -6,11 +6,16 @@ namespace taruvo {
 
 namespace {
 
-// Qt's filter syntax: "Description (*.txt *.log)".
+// Qt's filter syntax: "Description (*.txt *.log)". Descriptions written for
+// the Windows dialogs often show their patterns already ("Text (*.txt)");
+// those are used as they stand, so the patterns do not appear twice.
 QString QtNameFilter(const FileFilter& filter) {
   QString patterns = ToQString(filter.pattern);
   patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-  return ToQString(filter.description) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+  const QString description = ToQString(filter.description);
+  const QString shown = QLatin1Char('(') + patterns + QLatin1Char(')');
+  if (description.endsWith(shown, Qt::CaseInsensitive)) return description;
+  return description + QLatin1Char(' ') + shown;
 }
 
 }  // namespace

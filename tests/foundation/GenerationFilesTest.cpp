@@ -140,7 +140,9 @@ std::optional<std::string> LoadContent(const std::filesystem::path& base, const 
 int CountSteps(const Kind& kind, const std::string& oldContent, const std::string& newContent,
                CrashingGenerationIo::Stop stop) {
   TempDir dir;
-  if (!oldContent.empty()) EXPECT_TRUE(CommitGenerations(dir / "F", kind.build(oldContent), [](const auto&) {}));
+  if (!oldContent.empty()) {
+    EXPECT_TRUE(CommitGenerations(dir / "F", kind.build(oldContent), [](const auto&) {}));
+  }
   CrashingGenerationIo io(-1, stop);
   EXPECT_TRUE(CommitGenerations(dir / "F", kind.build(newContent), [](const auto&) {}));
   return io.Steps();

@@ -32,7 +32,9 @@ TEST(SystemQueriesTest, ThreadsDrawFromTheirOwnGenerators) {
 
 TEST(SystemQueriesTest, ComputerNameIsNotEmptyWhenKnown) {
   const auto name = GetComputerName();
-  if (name) EXPECT_FALSE(name->empty());
+  if (name) {
+    EXPECT_FALSE(name->empty());
+  }
 }
 
 }  // namespace

@@ -37,6 +37,17 @@ TEST(CExtFileDialog, FilterExtensionIsTheFirstPatternsSuffix) {
   EXPECT_EQ(GetFilterExtension({}, 1), std::nullopt);
 }
 
+TEST(CExtFileDialog, PatternsAreShownOnceInTheFilterNames) {
+  CExtFileDialog dialog(true,
+                        {{u"テキストファイル (*.TXT)", u"*.TXT"},
+                         {u"テキスト", u"*.txt;*.log"},
+                         {u"メール (*.eml)", u"*.msg"}},
+                        1, false);
+  EXPECT_EQ(dialog.nameFilters(), (QStringList{QStringLiteral("テキストファイル (*.TXT)"),
+                                               QStringLiteral("テキスト (*.txt *.log)"),
+                                               QStringLiteral("メール (*.eml) (*.msg)")}));
+}
+
 // Types a name into the open dialog, optionally picks another filter first, and accepts.
 std::u16string SaveAs(bool addExt, const QString& typed, int pickFilter) {
   test::TempDir dir;

@@ -58,7 +58,9 @@ TEST(Sounds, PlanFollowsSwitchesFilesAndNewMail) {
     SCOPED_TRACE(c.name);
     const PlannedSound sound = PlanSound(c.event, c.settings, c.newMail);
     EXPECT_EQ(sound.kind, c.kind);
-    if (c.kind == Kind::Wave) EXPECT_EQ(sound.file, waveName);
+    if (c.kind == Kind::Wave) {
+      EXPECT_EQ(sound.file, waveName);
+    }
   }
 }
 
