@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "codec/CMailBuilder.h"
@@ -185,6 +186,20 @@ TEST(CFragmentManagerTest, PiecesJoinInAnyOrderAndIndexFilesTellTheState) {
   EXPECT_TRUE(Snapshot(data / "Fragments").empty());
 }
 
+// Splits a mail at 100 KB into pieces with ids <part-N@example.jp>, which
+// should make three; the pieces' bytes, or none when splitting fails.
+std::vector<std::string> SplitIntoThree(const std::filesystem::path& mail) {
+  CMailSplitter splitter;
+  if (!splitter.Split(mail, 100 * 1024, "<part@example.jp>")) return {};
+  std::vector<std::string> pieces;
+  const auto piecePath = mail.parent_path() / "piece";
+  for (size_t i = 0; i < splitter.PieceCount(); ++i) {
+    if (!splitter.WritePiece(i, piecePath, "<part-" + std::to_string(i + 1) + "@example.jp>")) return {};
+    pieces.push_back(test::ReadFileBytes(piecePath));
+  }
+  return pieces;
+}
+
 TEST(CFragmentManagerTest, SplitMailJoinsByteForByteInEveryOrderAcrossRestarts) {
   // The join puts the enclosing fields first and the inner ones (Message-ID,
   // Subject, MIME fields) after them: a mail whose header already stands in
@@ -211,14 +226,8 @@ TEST(CFragmentManagerTest, SplitMailJoinsByteForByteInEveryOrderAcrossRestarts) 
     SCOPED_TRACE(c.name);
     test::TempDir source;
     test::WriteFileBytes(source / "mail", c.header + body);
-    CMailSplitter splitter;
-    ASSERT_TRUE(splitter.Split(source / "mail", 100 * 1024, "<part@example.jp>"));
-    ASSERT_EQ(splitter.PieceCount(), 3u);
-    std::vector<std::string> pieces;
-    for (size_t i = 0; i < 3; ++i) {
-      ASSERT_TRUE(splitter.WritePiece(i, source / "piece", "<part-" + std::to_string(i + 1) + "@example.jp>"));
-      pieces.push_back(test::ReadFileBytes(source / "piece"));
-    }
+    const std::vector<std::string> pieces = SplitIntoThree(source / "mail");
+    ASSERT_EQ(pieces.size(), 3u);
     std::vector<size_t> order = {0, 1, 2};
     do {
       SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
@@ -262,14 +271,8 @@ TEST(CFragmentManagerTest, BuiltMailSurvivesSplittingAndJoining) {
                             "<built@example.jp>", 1000000000, nullptr, nullptr));
   const std::string mail = test::ReadFileBytes(source / "mail.SN$");
   ASSERT_GT(mail.size(), 250u * 1024u);
-  CMailSplitter splitter;
-  ASSERT_TRUE(splitter.Split(source / "mail.SN$", 100 * 1024, "<part@example.jp>"));
-  ASSERT_EQ(splitter.PieceCount(), 3u);
-  std::vector<std::string> pieces;
-  for (size_t i = 0; i < 3; ++i) {
-    ASSERT_TRUE(splitter.WritePiece(i, source / "piece", "<part-" + std::to_string(i + 1) + "@example.jp>"));
-    pieces.push_back(test::ReadFileBytes(source / "piece"));
-  }
+  const std::vector<std::string> pieces = SplitIntoThree(source / "mail.SN$");
+  ASSERT_EQ(pieces.size(), 3u);
   std::vector<size_t> order = {2, 0, 1};
   test::TempDir data;
   Feeder feeder;
