@@ -4,22 +4,12 @@
 
 #include <string>
 
-#include "foundation/CFileMode.h"
-#include "tests/support/TestPaths.h"
+#include "tests/codec/FileOfBytesFixture.h"
 
 namespace taruvo {
 namespace {
 
-class FileRegionTest : public ::testing::Test {
- protected:
-  CXXFile& Open(const std::string& bytes) {
-    test::WriteFileBytes(m_temp / "text", bytes);
-    EXPECT_TRUE(m_file.Open(m_temp / "text", CFileMode::modeRead));
-    return m_file;
-  }
-  test::TempDir m_temp;
-  CXXFile m_file{65536};
-};
+class FileRegionTest : public test::FileOfBytesTest {};
 
 TEST_F(FileRegionTest, LinesKeepTheirPositions) {
   CXXFile& file = Open("skip\r\nfirst\r\nsecond\nthird-no-end");

@@ -5,22 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CFileMode.h"
-#include "tests/support/TestPaths.h"
+#include "tests/codec/FileOfBytesFixture.h"
 
 namespace taruvo {
 namespace {
 
-class RegionSearchTest : public ::testing::Test {
- protected:
-  CXXFile& Open(const std::string& bytes) {
-    test::WriteFileBytes(m_temp / "text", bytes);
-    EXPECT_TRUE(m_file.Open(m_temp / "text", CFileMode::modeRead));
-    return m_file;
-  }
-  test::TempDir m_temp;
-  CXXFile m_file{65536};
-};
+class RegionSearchTest : public test::FileOfBytesTest {};
 
 TEST_F(RegionSearchTest, FindsEveryOccurrenceOnceAcrossWindows) {
   // Occurrences around the window edges (pattern + 0xFFFFF bytes, overlapping
