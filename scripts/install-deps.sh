@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   # core libraries
   libssl-dev libicu-dev
   # tests, fuzzing and benchmarks
