@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "codec/CSuperMailDecoder.h"
+#include "codec/InternalHeaderLines.h"
 #include "foundation/Crc32.h"
+#include "foundation/CXXFile.h"
 #include "platform/CArchive.h"
 #include "store/StatusLine.h"
 
@@ -35,6 +38,50 @@ bool CMailArticleData::DecodeStatusLine(MAILADDATA& record, std::string_view lin
 
 bool CMailArticleData::IsMimeArticle(const MAILADDATA& record) {
   return (record.kind & MailKind::kMime) != 0 && (record.kind & MailKind::kPartial) == 0;
+}
+
+namespace {
+
+struct OldMailDecoders {
+  OldMailDecoderFactory factory;
+  size_t requests = 0;
+};
+
+OldMailDecoders& OldDecoders() {
+  static OldMailDecoders decoders;
+  return decoders;
+}
+
+}  // namespace
+
+OldMailDecoderFactory SetOldMailDecoderFactory(OldMailDecoderFactory factory) {
+  OldMailDecoderFactory previous = std::move(OldDecoders().factory);
+  OldDecoders().factory = std::move(factory);
+  return previous;
+}
+
+size_t OldMailDecoderRequests() { return OldDecoders().requests; }
+
+std::unique_ptr<CMailTextDecoder> CMailArticleData::CreateDecoder(const MAILADDATA& record) {
+  if ((record.kind & MailKind::kMime) != 0) return std::make_unique<CSuperMailDecoder>();
+  ++OldDecoders().requests;
+  return OldDecoders().factory ? OldDecoders().factory(record) : nullptr;
+}
+
+uint64_t CMailArticleData::SeekToMail(CXXFile& log, MAILADDATA& record) {
+  if (record.internalHeaderLength != 0) {
+    const uint64_t mail = record.textOffset + record.internalHeaderLength;
+    log.Seek(static_cast<int64_t>(mail), 0);
+    return mail;
+  }
+  log.Seek(static_cast<int64_t>(record.textOffset), 0);
+  INTERNAL_HEADER header;
+  ReadInternalHeaderLines(log, record.textOffset + record.length, header);
+  const uint64_t mail = log.GetPosition();
+  const uint64_t length = mail - record.textOffset;
+  // A longer internal header is read again each time rather than cached wrong.
+  if (length < 65536) record.internalHeaderLength = static_cast<uint16_t>(length);
+  return mail;
 }
 
 void CMailArticleData::ResortRecords() {

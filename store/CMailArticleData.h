@@ -5,11 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include "store/CTArticleData.h"
 
 namespace taruvo {
+
+class CMailTextDecoder;
+class CXXFile;
 
 class CMailArticleData : public CTArticleData {
   TARUVO_DECLARE_SERIAL(CMailArticleData)
@@ -30,6 +35,15 @@ class CMailArticleData : public CTArticleData {
 
   // A MIME mail that is not a message/partial piece.
   static bool IsMimeArticle(const MAILADDATA& record);
+  // A new decoder for the article: the MIME decoder when its kind has 0x10
+  // (message/partial pieces included), else the decoder of the predecessor
+  // program's text (OldMailDecoderFactory; null while none is installed).
+  static std::unique_ptr<CMailTextDecoder> CreateDecoder(const MAILADDATA& record);
+  // Positions the open log at the article's mail, after its internal lines,
+  // and returns that offset. A record that does not know its internal header
+  // length yet has the lines read (up to the article's end) and remembers
+  // the length when it is below 65,536; the record is not marked changed.
+  static uint64_t SeekToMail(CXXFile& log, MAILADDATA& record);
 
  protected:
   // The display order by CompareRecordOrder.
@@ -38,6 +52,13 @@ class CMailArticleData : public CTArticleData {
  private:
   static constexpr size_t kMailStatusLineLengthValue = 75;
 };
+
+// Makes the decoder of an article stored by the predecessor program; the
+// import subsystem installs one. Without it CreateDecoder gives null for
+// such articles and counts the request (OldMailDecoderRequests).
+using OldMailDecoderFactory = std::function<std::unique_ptr<CMailTextDecoder>(const MAILADDATA&)>;
+OldMailDecoderFactory SetOldMailDecoderFactory(OldMailDecoderFactory factory);
+size_t OldMailDecoderRequests();
 
 // The standard display order of two records: time (timestamp 2, signed),
 // then the article number, then kind bit 0x4 clear before set, then the id.

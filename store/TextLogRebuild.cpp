@@ -65,7 +65,9 @@ class Rebuilder {
       uint64_t length = 0;
       const StatusSeal seal = ReadStatusSeal(content, length);
       if (seal == StatusSeal::Broken) return;
-      if (seal == StatusSeal::Sealed) m_sealedEnd = work.textOffset + length;
+      // A length beyond the file (a log cut short) ends the article there;
+      // checked before adding, so no length can wrap the position around.
+      if (seal == StatusSeal::Sealed) m_sealedEnd = work.textOffset + std::min(length, m_end - work.textOffset);
     }
     m_pending = work;
   }

@@ -2,8 +2,11 @@
 // keys and the article number converter.
 #include <gtest/gtest.h>
 
+#include "codec/CSuperMailDecoder.h"
+#include "foundation/CXXMemFile.h"
 #include "store/CArticleNumberConverter.h"
 #include "store/CMailArticleData.h"
+#include "store/CTArticleInfo.h"
 
 namespace taruvo {
 namespace {
@@ -19,6 +22,47 @@ TEST(MailStoreOperationsTest, PartialPieceIsNoMimeArticle) {
     record.kind = c.kind;
     EXPECT_EQ(CMailArticleData::IsMimeArticle(record), c.mime) << c.kind;
   }
+}
+
+TEST(MailStoreOperationsTest, DecoderChoiceFollowsTheMimeBit) {
+  MAILADDATA record;
+  record.kind = 0x30;  // a message/partial piece still gets the MIME decoder
+  EXPECT_NE(dynamic_cast<CSuperMailDecoder*>(CMailArticleData::CreateDecoder(record).get()), nullptr);
+  const size_t before = OldMailDecoderRequests();
+  record.kind = 0x1;
+  EXPECT_EQ(CMailArticleData::CreateDecoder(record), nullptr);
+  EXPECT_EQ(OldMailDecoderRequests(), before + 1);
+}
+
+TEST(MailStoreOperationsTest, InternalHeaderLengthIsMeasuredOnceAndCached) {
+  const std::string internal = "My-Account: me@example.com\r\nTaruvo-Time: 1700000000\r\n\r\n";
+  const std::string article = internal + "Subject: x\r\n\r\nbody\r\n";
+  CXXMemFile log;
+  (void)log.Open("log");
+  const std::string before = "padding before the article";
+  log.Write(before.data(), static_cast<uint32_t>(before.size()));
+  log.Write(article.data(), static_cast<uint32_t>(article.size()));
+  MAILADDATA record;
+  record.textOffset = before.size();
+  record.length = static_cast<uint32_t>(article.size());
+  EXPECT_EQ(CMailArticleData::SeekToMail(log, record), before.size() + internal.size());
+  EXPECT_EQ(record.internalHeaderLength, internal.size());
+  EXPECT_EQ(record.flags & MailFlag::kChanged, 0u);
+  // Cached: the lines are not read again (a wrong cached value would show).
+  record.internalHeaderLength = 3;
+  EXPECT_EQ(CMailArticleData::SeekToMail(log, record), before.size() + 3);
+  EXPECT_EQ(log.GetPosition(), before.size() + 3);
+}
+
+TEST(MailStoreOperationsTest, ArticleInfoClearsItsTexts) {
+  CTArticleInfo info;
+  info[CTArticleInfo::kTitle] = u"件名";
+  info.At(11) = u"x";
+  info.firstMarker = 1;
+  info.Clear();
+  EXPECT_TRUE(info[CTArticleInfo::kTitle].empty());
+  EXPECT_TRUE(info.At(11).empty());
+  EXPECT_EQ(info.firstMarker, 1u);
 }
 
 TEST(MailStoreOperationsTest, RecordOrderKeys) {
