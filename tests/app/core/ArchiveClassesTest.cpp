@@ -17,8 +17,8 @@ struct ArchiveClassName {
   bool waiting;
 };
 constexpr ArchiveClassName kFormatClassNames[] = {
-    {"CDefaultFolderData", true},     {"CDemmandLoadObject", true},     {"CTAHistory", true},
-    {"CMailArticleData", true},       {"CMailBoxDB", true},             {"CMailBoxData", true},
+    {"CDefaultFolderData", true},     {"CDemmandLoadObject", false},    {"CTAHistory", true},
+    {"CMailArticleData", false},      {"CMailBoxDB", true},             {"CMailBoxData", true},
     {"CMailSortData", true},          {"CMailSortList", true},          {"CMailWizardData", true},
     {"CMailWizardRoomData", true},    {"CMailWizardRoomList", true},    {"CToolBarCustomizeData", true},
     {"CMesEditDoc", true},            {"CMIdxRecordTable", true},       {"CTBrowserCustomizeData", true},
