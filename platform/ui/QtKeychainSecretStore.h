@@ -15,8 +15,10 @@ class QtKeychainSecretStore : public SecretStore {
   // key inside it is role and account.
   explicit QtKeychainSecretStore(std::u16string service);
 
-  // Each call waits for the keyring's answer in a local event loop, so it
-  // may be made on any thread of a process with a QCoreApplication.
+  // Each call waits for the keyring's answer. A call from a thread other
+  // than the application's is carried out on the application thread, which
+  // must be running its event loop meanwhile (never call from a thread the
+  // user-interface thread is waiting for).
   [[nodiscard]] SecretStatus Store(const SecretKey& key, std::u16string_view secret) override;
   [[nodiscard]] SecretReadResult Read(const SecretKey& key) override;
   [[nodiscard]] SecretStatus Remove(const SecretKey& key) override;

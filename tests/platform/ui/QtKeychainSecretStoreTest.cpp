@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -70,10 +74,14 @@ TEST_F(WithKeyring, WorksFromAThreadOtherThanTheMainThread) {
   const SecretKey entry{u"provider", SecretRole::DialUpEntryPassword};
   SecretStatus stored = SecretStatus::Failed;
   SecretReadResult read;
+  std::atomic<bool> done{false};
   std::thread worker([&] {
     stored = m_store.Store(entry, u"from a worker");
     read = m_store.Read(entry);
+    done = true;
   });
+  // The application thread keeps its event loop turning, as in the program.
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   worker.join();
   EXPECT_EQ(stored, SecretStatus::Ok);
   EXPECT_EQ(read.secret, u"from a worker");
