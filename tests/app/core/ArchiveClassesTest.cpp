@@ -1,59 +1,75 @@
+// Every archive class built so far is found by its name, and an archive
+// holding one object of each reads back and writes the same bytes again.
 #include "app/core/ArchiveClasses.h"
 
 #include <gtest/gtest.h>
 
-#include <string_view>
+#include <set>
+#include <string>
 
-#include "platform/CObject.h"
+#include "platform/CArchive.h"
+#include "platform/FileErrors.h"
 
 namespace taruvo {
 namespace {
 
-// The class names the program's archive files use, in the order the program
-// registers them. A class whose library is not built yet is marked waiting;
-// its library's Register...Classes function adds it and clears the mark.
-struct ArchiveClassName {
-  std::string_view name;
-  bool waiting;
-};
-constexpr ArchiveClassName kFormatClassNames[] = {
-    {"CDefaultFolderData", true},     {"CDemmandLoadObject", false},    {"CTAHistory", true},
-    {"CMailArticleData", false},      {"CMailBoxDB", true},             {"CMailBoxData", true},
-    {"CMailSortData", true},          {"CMailSortList", true},          {"CMailWizardData", true},
-    {"CMailWizardRoomData", true},    {"CMailWizardRoomList", true},    {"CToolBarCustomizeData", true},
-    {"CMesEditDoc", true},            {"CMIdxRecordTable", true},       {"CTBrowserCustomizeData", true},
-    {"CTBKCustomizeData", true},      {"CTBKCustomizeList", true},      {"CTediKeyCustomizeData", true},
-    {"CTediKeyCustomizeList", true},  {"CHistoryStringArray", false},   {"CNullDocument", true},
-    {"COldMailArticleData", true},    {"CRecordArray", false},          {"CStringSearcher", true},
-    {"CStringSearcherList", true},    {"CWhosWhoData", true},           {"CWhosWhoList", true},
-};
-
 // Each test runs in a process of its own, so this one sees the registry
 // before anything registered: no class may arrive through a static
 // initialiser, which a static library can silently drop.
-TEST(ArchiveClasses, NoClassIsKnownBeforeRegistration) {
-  for (const ArchiveClassName& c : kFormatClassNames) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(CRuntimeClass::FromName(c.name), nullptr);
+TEST(ArchiveClassesTest, NoClassIsKnownBeforeRegistration) {
+  for (const ArchiveClassEntry& entry : ArchiveClasses()) {
+    SCOPED_TRACE(std::string(entry.name));
+    EXPECT_EQ(CRuntimeClass::FromName(entry.name), nullptr);
   }
 }
 
-TEST(ArchiveClasses, TheProgramKnowsEveryClassNameTheFormatsUse) {
-  RegisterAllArchiveClasses();
-  RegisterAllArchiveClasses();  // a second call changes nothing
-  for (const ArchiveClassName& c : kFormatClassNames) {
-    SCOPED_TRACE(c.name);
-    const CRuntimeClass* known = CRuntimeClass::FromName(c.name);
-    if (c.waiting) {
-      EXPECT_EQ(known, nullptr) << "registered now: clear its waiting mark";
-      continue;
-    }
-    ASSERT_NE(known, nullptr) << "left out of its library's Register...Classes";
-    EXPECT_EQ(std::string_view(known->m_name), c.name);
-    std::unique_ptr<CObject> object = known->CreateObject();
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->GetRuntimeClass(), known);
+// Fails when a built class is left out of its library's Register...Classes.
+TEST(ArchiveClassesTest, TheTwentySevenNamesAreDistinctAndBuiltOnesRegistered) {
+  std::set<std::string_view> names;
+  for (const ArchiveClassEntry& entry : ArchiveClasses()) names.insert(entry.name);
+  EXPECT_EQ(names.size(), 27u);
+  EXPECT_GE(RegisterAllArchiveClasses(), 2);
+  EXPECT_GE(RegisterAllArchiveClasses(), 2) << "a second call changes nothing";
+  for (const ArchiveClassEntry& entry : ArchiveClasses()) {
+    if (!entry.runtimeClass) continue;
+    SCOPED_TRACE(std::string(entry.name));
+    EXPECT_EQ(CRuntimeClass::FromName(entry.name), entry.runtimeClass);
+    EXPECT_TRUE(entry.runtimeClass->IsSerializable());
   }
+}
+
+TEST(ArchiveClassesTest, EveryRegisteredClassRoundTripsThroughTheRegistry) {
+  RegisterAllArchiveClasses();
+  for (const ArchiveClassEntry& entry : ArchiveClasses()) {
+    if (!entry.runtimeClass) continue;
+    SCOPED_TRACE(std::string(entry.name));
+    std::unique_ptr<CObject> original = entry.runtimeClass->CreateObject();
+    ASSERT_TRUE(original);
+    std::string image;
+    {
+      CArchive out = CArchive::ForStoring(image);
+      out.WriteObject(original.get());
+    }
+    CArchive in = CArchive::ForLoading(image);
+    std::unique_ptr<CObject> back = in.ReadOwnedObject(&CObject::kRuntimeClass);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetRuntimeClass(), entry.runtimeClass);
+    EXPECT_EQ(in.BytesLeft(), 0u);
+    std::string again;
+    {
+      CArchive out = CArchive::ForStoring(again);
+      out.WriteObject(back.get());
+    }
+    EXPECT_EQ(again, image);
+  }
+}
+
+TEST(ArchiveClassesTest, AnUnknownClassNameIsDamage) {
+  RegisterAllArchiveClasses();
+  // New-class tag, schema 1, the name "CNoSuchClass".
+  std::string image("\xFF\xFF\x01\x00\x0C\x00" "CNoSuchClass", 18);
+  CArchive in = CArchive::ForLoading(image);
+  EXPECT_THROW(in.ReadOwnedObject(&CObject::kRuntimeClass), CArchiveException);
 }
 
 }  // namespace
