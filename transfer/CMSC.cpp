@@ -40,13 +40,18 @@ int CMSC::LimitMs(uint32_t timeout) const {
 }
 
 bool CMSC::Send(const void* bytes, size_t length) {
+  return SendRedacted(std::string_view(static_cast<const char*>(bytes), length),
+                      std::string_view(static_cast<const char*>(bytes), length));
+}
+
+bool CMSC::SendRedacted(std::string_view bytes, std::string_view logged) {
   if (IsAborted()) {
     LogAborted();
     return false;
   }
-  WriteRawData(std::string_view(static_cast<const char*>(bytes), length));
-  if (length == 0) return true;
-  return SendLogged(static_cast<const char*>(bytes), length);
+  WriteRawData(logged);
+  if (bytes.empty()) return true;
+  return SendLogged(bytes.data(), bytes.size());
 }
 
 bool CMSC::SendBytes(std::string_view bytes) {

@@ -37,6 +37,9 @@ class CMSC {
   [[nodiscard]] bool Send(const void* bytes, size_t length);
   [[nodiscard]] bool SendBytes(std::string_view bytes);
   [[nodiscard]] bool SendString(const char* text);
+  // Sends `bytes` but logs `logged` in their place (a line with a secret
+  // shown as "[hidden]").
+  [[nodiscard]] bool SendRedacted(std::string_view bytes, std::string_view logged);
   // One line without its LF and one CR before it. False: aborted, a receive
   // failure, a line longer than `maxLength`, or the stream ended before any
   // byte of a line. A last line without LF before the close is a line.
