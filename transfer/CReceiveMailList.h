@@ -103,6 +103,11 @@ class CReceiveMailLists {
   std::filesystem::path m_dataFolder;
 };
 
+// INSERVER.DAT's text (the container's body) and back; Save and Load use
+// them, fuzzing and tests call them directly.
+std::string InServerFileText(const CReceiveMailLists& lists);
+void ParseInServerText(std::string_view text, CReceiveMailLists& lists);
+
 // The lists and the lock that guards them.
 class CReceiveMailListsContainer {
  public:

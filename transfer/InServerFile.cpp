@@ -6,16 +6,32 @@
 
 #include "foundation/CFileMode.h"
 #include "foundation/CTripleFile.h"
-#include "platform/FileErrors.h"
 #include "transfer/CReceiveMailList.h"
 
 namespace taruvo {
 namespace {
 
-void WriteLine(CTripleFile& file, std::string_view line) {
-  file.Write(line.data(), static_cast<uint32_t>(line.size()));
-  file.WriteByte('\n');
-}
+void WriteLine(std::string& out, std::string_view line) { out.append(line).append("\n"); }
+
+// The text's lines as the file layer reads them: up to each LF, CRs dropped.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text) : m_rest(text) {}
+  bool Next(std::string& line) {
+    if (m_rest.empty()) return false;
+    const size_t lf = m_rest.find('\n');
+    const std::string_view raw = m_rest.substr(0, lf);
+    m_rest.remove_prefix(lf == std::string_view::npos ? m_rest.size() : lf + 1);
+    line.clear();
+    for (char c : raw) {
+      if (c != '\r') line += c;
+    }
+    return true;
+  }
+
+ private:
+  std::string_view m_rest;
+};
 
 std::string Hex8(uint32_t value) {
   char text[16];
@@ -48,9 +64,9 @@ bool StartsListNoCase(std::string_view line) {
   return true;
 }
 
-void ReadItem(CTripleFile& file, CReceiveMailItem& item) {
+void ReadItem(LineCursor& file, CReceiveMailItem& item) {
   std::string line;
-  while (file.ReadLine(line)) {
+  while (file.Next(line)) {
     if (!line.empty() && line[0] == '/') return;
     std::string_view value;
     int64_t number = 0;
@@ -72,9 +88,9 @@ void ReadItem(CTripleFile& file, CReceiveMailItem& item) {
   }
 }
 
-void ReadList(CTripleFile& file, CReceiveMailList& list) {
+void ReadList(LineCursor& file, CReceiveMailList& list) {
   std::string line;
-  while (file.ReadLine(line)) {
+  while (file.Next(line)) {
     if (line == "//") return;
     std::string_view value;
     if (StartsWith(line, "AccountID=", value)) {
@@ -89,43 +105,51 @@ void ReadList(CTripleFile& file, CReceiveMailList& list) {
 
 }  // namespace
 
-void CReceiveMailLists::Load() {
-  try {
-    CTripleFile file;
-    if (!file.Open(m_dataFolder / "INSERVER.DAT", CFileMode::modeRead, u"")) return;
-    std::string line;
-    while (file.ReadLine(line)) {
-      if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-      if (!StartsListNoCase(line)) continue;
-      auto list = std::make_unique<CReceiveMailList>(m_dataFolder, 0);
-      ReadList(file, *list);
-      list->Normalize();
-      Lists.push_back(std::move(list));
-    }
-  } catch (const CFileException&) {
-    // What was read stays; the container reports damage itself.
+void ParseInServerText(std::string_view text, CReceiveMailLists& lists) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  LineCursor file(text);
+  std::string line;
+  while (file.Next(line)) {
+    if (!StartsListNoCase(line)) continue;
+    auto list = std::make_unique<CReceiveMailList>(lists.DataFolder(), 0);
+    ReadList(file, *list);
+    list->Normalize();
+    lists.Lists.push_back(std::move(list));
   }
+}
+
+std::string InServerFileText(const CReceiveMailLists& lists) {
+  std::string out;
+  for (const auto& list : lists.Lists) {
+    WriteLine(out, "List:");
+    WriteLine(out, "AccountID=" + Hex8(list->AccountID));
+    for (const auto& item : list->Items) {
+      WriteLine(out, "Item:");
+      WriteLine(out, "ID=" + std::to_string(static_cast<int64_t>(item->ID)));
+      WriteLine(out, "UIDL=" + item->UIDL);
+      WriteLine(out, "MsgID=" + item->MsgID);
+      WriteLine(out, "Time=" + Hex8(item->Time));
+      WriteLine(out, "TimeSeen=" + std::to_string(item->TimeSeen));
+      WriteLine(out, "Flags=" + Hex8(item->Flags));
+      WriteLine(out, "Size=" + std::to_string(item->Size));
+      WriteLine(out, "/");
+    }
+    WriteLine(out, "//");
+  }
+  return out;
+}
+
+void CReceiveMailLists::Load() {
+  CTripleFile file;
+  if (!file.Open(m_dataFolder / "INSERVER.DAT", CFileMode::modeRead, u"")) return;
+  ParseInServerText(file.GetContents(), *this);
 }
 
 bool CReceiveMailLists::Save() const {
   CTripleFile file;
   if (!file.Open(m_dataFolder / "INSERVER.DAT", CFileMode::modeCreate | CFileMode::modeWrite, u"")) return false;
-  for (const auto& list : Lists) {
-    WriteLine(file, "List:");
-    WriteLine(file, "AccountID=" + Hex8(list->AccountID));
-    for (const auto& item : list->Items) {
-      WriteLine(file, "Item:");
-      WriteLine(file, "ID=" + std::to_string(static_cast<int64_t>(item->ID)));
-      WriteLine(file, "UIDL=" + item->UIDL);
-      WriteLine(file, "MsgID=" + item->MsgID);
-      WriteLine(file, "Time=" + Hex8(item->Time));
-      WriteLine(file, "TimeSeen=" + std::to_string(item->TimeSeen));
-      WriteLine(file, "Flags=" + Hex8(item->Flags));
-      WriteLine(file, "Size=" + std::to_string(item->Size));
-      WriteLine(file, "/");
-    }
-    WriteLine(file, "//");
-  }
+  const std::string text = InServerFileText(*this);
+  file.Write(text.data(), static_cast<uint32_t>(text.size()));
   return file.Commit();
 }
 

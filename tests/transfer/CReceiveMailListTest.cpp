@@ -6,29 +6,17 @@
 
 #include <future>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CTripleFile.h"
 #include "foundation/Crc32.h"
 #include "tests/support/TestPaths.h"
+#include "tests/transfer/ContainerText.h"
 #include "transfer/CAccountData.h"
 
 namespace taruvo {
 namespace {
 
-void WriteContainer(const std::filesystem::path& path, std::string_view body) {
-  CTripleFile file;
-  ASSERT_TRUE(file.Open(path, CFileMode::modeCreate | CFileMode::modeWrite, u""));
-  file.Write(body.data(), static_cast<uint32_t>(body.size()));
-  ASSERT_TRUE(file.Commit());
-}
+void WriteContainer(const std::filesystem::path& path, std::string_view body) { test::WriteContainerBody(path, body); }
 
-std::string ReadContainer(const std::filesystem::path& path) {
-  CTripleFile file;
-  EXPECT_TRUE(file.Open(path, CFileMode::modeRead, u""));
-  std::string text(file.GetContents());
-  EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF"));
-  return text.substr(3);
-}
+std::string ReadContainer(const std::filesystem::path& path) { return test::ReadContainerBody(path); }
 
 constexpr std::string_view kTwoLists =
     "List:\n"
