@@ -1,7 +1,6 @@
 // ACCOUNT.DAT: "[Account]" sections of key=value lines in the two-generation
 // settings container, in a fixed order.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "foundation/CFileMode.h"
@@ -10,7 +9,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
 #include "platform/WideText.h"
-#include "transfer/AccountSecrets.h"
+#include "platform/SecretStore.h"
 #include "transfer/CAccountArray.h"
 
 namespace taruvo {
@@ -134,7 +133,7 @@ std::u16string OneLine(std::u16string_view text) {
   return out;
 }
 
-void WriteAccount(std::u16string& out, const CAccountData& a, const std::u16string& pop, const std::u16string& smtp) {
+void WriteAccount(std::u16string& out, const CAccountData& a) {
   auto line = [&](std::u16string_view key, std::u16string_view value) {
     out.append(key).append(OneLine(value)).append(u"\n");
   };
@@ -150,7 +149,7 @@ void WriteAccount(std::u16string& out, const CAccountData& a, const std::u16stri
   line(u"RecvServer=", a.RecvServer);
   number(u"RecvPort=", a.RecvPort);
   line(u"Account=", a.Account);
-  line(u"PasswordU=", pop);
+  line(u"PasswordU=", u"");  // the password is in the secret store
   number(u"APOP=", a.APOP);
   number(u"POPSSL=", a.POPSSL);
   number(u"POPv6=", a.POPv6);
@@ -160,7 +159,7 @@ void WriteAccount(std::u16string& out, const CAccountData& a, const std::u16stri
   number(u"SMTPAUTHSecure=", a.SMTPAUTHSecure);
   number(u"SMTPSpecificPassword=", a.SMTPSpecificPassword);
   line(u"SMTPAccount=", a.SMTPAccount);
-  line(u"SMTPPasswordU=", smtp);
+  line(u"SMTPPasswordU=", u"");
   number(u"SMTPSSL=", a.SMTPSSL);
   number(u"SMTPv6=", a.SMTPv6);
   number(u"TimeOut=", a.TimeOut);
@@ -183,26 +182,17 @@ void WriteAccount(std::u16string& out, const CAccountData& a, const std::u16stri
   if (a.AllowPlainPassword != 0) number(u"AllowPlainPassword=", a.AllowPlainPassword);
 }
 
-// A password the secret store refused, scrambled behind a fresh salt.
-std::u16string Scrambled(const std::u16string& password) {
-  if (password.empty()) return {};
-  const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::steady_clock::now().time_since_epoch())
-                         .count();
-  char salt[16];
-  std::snprintf(salt, sizeof salt, "%08X", static_cast<uint32_t>(ticks));
-  return ScramblePassword(Utf8ToUtf16(salt) + password);
-}
-
 }  // namespace
 
-std::u16string AccountFileText(const CAccountArray& accounts,
-                               const std::vector<std::pair<std::u16string, std::u16string>>& storedPasswords) {
+std::u16string SecretAccountName(const CAccountData& account) {
+  char id[16];
+  std::snprintf(id, sizeof id, "%08X", account.ID);
+  return Utf8ToUtf16(id);
+}
+
+std::u16string AccountFileText(const CAccountArray& accounts) {
   std::u16string text;
-  for (size_t i = 0; i < accounts.Accounts.size(); ++i) {
-    const auto& stored = i < storedPasswords.size() ? storedPasswords[i] : std::pair<std::u16string, std::u16string>{};
-    WriteAccount(text, *accounts.Accounts[i], stored.first, stored.second);
-  }
+  for (const auto& account : accounts.Accounts) WriteAccount(text, *account);
   return text;
 }
 
@@ -231,7 +221,7 @@ void ParseAccountFileText(std::u16string_view text, CAccountArray& accounts) {
   std::erase_if(accounts.Accounts, [](const auto& account) { return account->ID == 0; });
 }
 
-void CAccountArray::Load(const std::filesystem::path& dataFolder, AccountSecrets& secrets) {
+void CAccountArray::Load(const std::filesystem::path& dataFolder, SecretStore& secrets) {
   const size_t first = Accounts.size();
   try {
     CTripleFile file;
@@ -245,28 +235,30 @@ void CAccountArray::Load(const std::filesystem::path& dataFolder, AccountSecrets
   }
   for (size_t i = first; i < Accounts.size(); ++i) {
     CAccountData& account = *Accounts[i];
-    if (account.Password.empty()) {
-      if (auto password = secrets.Load(account.ID, u"POP3")) account.Password = *password;
-    }
-    if (account.SMTPPassword.empty()) {
-      if (auto password = secrets.Load(account.ID, u"SMTP")) account.SMTPPassword = *password;
-    }
+    auto take = [&](std::u16string& field, SecretRole role) {
+      if (!field.empty()) return;  // an older file's password moves to the store at the next save
+      SecretReadResult read = secrets.Read({SecretAccountName(account), role});
+      if (read.status == SecretStatus::Ok) field = std::move(read.secret);
+    };
+    take(account.Password, SecretRole::Pop3Password);
+    take(account.SMTPPassword, SecretRole::SmtpPassword);
   }
 }
 
-bool CAccountArray::Save(const std::filesystem::path& dataFolder, AccountSecrets& secrets) const {
-  std::vector<std::pair<std::u16string, std::u16string>> stored;
+bool CAccountArray::Save(const std::filesystem::path& dataFolder, SecretStore& secrets) const {
   for (const auto& account : Accounts) {
-    auto keep = [&](const std::u16string& password, std::u16string_view kind) {
-      if (password.empty() || secrets.Store(account->ID, kind, password)) return std::u16string();
-      return Scrambled(password);
+    auto keep = [&](const std::u16string& password, SecretRole role) {
+      const SecretKey key{SecretAccountName(*account), role};
+      // A store that does not answer keeps nothing: the user is asked again, as for every password.
+      [[maybe_unused]] SecretStatus status = password.empty() ? secrets.Remove(key) : secrets.Store(key, password);
     };
-    stored.emplace_back(keep(account->Password, u"POP3"), keep(account->SMTPPassword, u"SMTP"));
+    keep(account->Password, SecretRole::Pop3Password);
+    keep(account->SMTPPassword, SecretRole::SmtpPassword);
   }
   CTripleFile file;
   if (!file.Open(dataFolder / "ACCOUNT.DAT", CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::typeText, u""))
     return false;
-  WriteSettingsString(file, AccountFileText(*this, stored));
+  WriteSettingsString(file, AccountFileText(*this));
   return file.Commit();
 }
 

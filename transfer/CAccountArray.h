@@ -12,19 +12,19 @@
 
 namespace taruvo {
 
-class AccountSecrets;
+class SecretStore;
 
 class CAccountArray {
  public:
   virtual ~CAccountArray() = default;
 
-  // Appends the accounts of ACCOUNT.DAT in the data folder; passwords not in
-  // the file come from `secrets`. Records without an id, with id 0 or with an
-  // id an earlier record has are dropped.
-  void Load(const std::filesystem::path& dataFolder, AccountSecrets& secrets);
-  // Writes every account. Passwords go to `secrets`; only one the store
-  // refused is written to the file (scrambled), so nothing is lost.
-  [[nodiscard]] bool Save(const std::filesystem::path& dataFolder, AccountSecrets& secrets) const;
+  // Appends the accounts of ACCOUNT.DAT in the data folder; passwords come
+  // from `secrets` (a password an older file still holds is taken from the
+  // file). Records without an id, with id 0 or with an id an earlier record
+  // has are dropped.
+  void Load(const std::filesystem::path& dataFolder, SecretStore& secrets);
+  // Writes every account; passwords go to `secrets`, never to the file.
+  [[nodiscard]] bool Save(const std::filesystem::path& dataFolder, SecretStore& secrets) const;
 
   // Gives the record the next free id and appends it.
   CAccountData* Add(std::unique_ptr<CAccountData> account);
@@ -38,11 +38,13 @@ class CAccountArray {
   std::vector<std::unique_ptr<CAccountData>> Accounts;
 };
 
+// The key of an account's password in the secret store: the account's id
+// (it never changes, unlike the title).
+std::u16string SecretAccountName(const CAccountData& account);
+
 // The ACCOUNT.DAT text of the accounts (the container's body, without the
-// byte-order mark) and back; for tests and fuzzing. `storedPasswords` gives
-// the PasswordU / SMTPPasswordU values to write.
-std::u16string AccountFileText(const CAccountArray& accounts,
-                               const std::vector<std::pair<std::u16string, std::u16string>>& storedPasswords);
+// byte-order mark) and back; Load and Save use them, fuzzing calls them.
+std::u16string AccountFileText(const CAccountArray& accounts);
 void ParseAccountFileText(std::u16string_view text, CAccountArray& accounts);
 
 }  // namespace taruvo

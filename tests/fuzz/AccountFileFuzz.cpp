@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& account : accounts.Accounts) {
     if (account->ID == 0 || !ids.insert(account->ID).second) std::abort();
   }
-  const std::u16string text = taruvo::AccountFileText(accounts, {});
+  const std::u16string text = taruvo::AccountFileText(accounts);
   taruvo::CAccountArray again;
   taruvo::ParseAccountFileText(text, again);
-  if (taruvo::AccountFileText(again, {}) != text) std::abort();
+  if (taruvo::AccountFileText(again) != text) std::abort();
   return 0;
 }

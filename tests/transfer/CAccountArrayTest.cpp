@@ -8,7 +8,7 @@
 #include "platform/WideText.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/ContainerText.h"
-#include "transfer/AccountSecrets.h"
+#include "platform/SecretStore.h"
 
 namespace taruvo {
 namespace {
@@ -98,7 +98,7 @@ constexpr std::string_view kAccount =
 TEST(AccountFile, RoundTripsByteForByte) {
   test::TempDir dir;
   WriteAccountFile(dir.Path(), kAccount);
-  RecordedAccountSecrets secrets;
+  MemorySecretStore secrets;
   CAccountArray accounts;
   accounts.Load(dir.Path(), secrets);
   ASSERT_EQ(accounts.Accounts.size(), 2u);
@@ -129,7 +129,7 @@ TEST(AccountFile, DamagedSectionsLoadToWhatIsSound) {
                    "[account]\nID=00000005\nTitle=lower case\n"
                    "[Account]\nID=00000003\nTitle=third\n[Other]\nTitle=after a bracket\n"
                    "[Account]\nID=0\nTitle=zero\n");
-  RecordedAccountSecrets secrets;
+  MemorySecretStore secrets;
   CAccountArray accounts;
   accounts.Load(dir.Path(), secrets);
   ASSERT_EQ(accounts.Accounts.size(), 2u);
@@ -138,7 +138,15 @@ TEST(AccountFile, DamagedSectionsLoadToWhatIsSound) {
   EXPECT_EQ(accounts.Accounts[1]->Title, u"third");
 }
 
-TEST(AccountFile, PasswordsLiveInTheSecretStoreUnlessItRefuses) {
+// A keyring that never answers.
+class NoKeyring final : public SecretStore {
+ public:
+  SecretStatus Store(const SecretKey&, std::u16string_view) override { return SecretStatus::NoKeyring; }
+  SecretReadResult Read(const SecretKey&) override { return {SecretStatus::NoKeyring, {}}; }
+  SecretStatus Remove(const SecretKey&) override { return SecretStatus::NoKeyring; }
+};
+
+TEST(AccountFile, PasswordsLiveInTheSecretStoreNeverInTheFile) {
   test::TempDir dir;
   CAccountArray accounts;
   auto account = std::make_unique<CAccountData>();
@@ -147,11 +155,14 @@ TEST(AccountFile, PasswordsLiveInTheSecretStoreUnlessItRefuses) {
   account->Title = u"a\r\nID=00000099";  // a line break cannot forge a line
   accounts.Add(std::move(account));
   {
-    RecordedAccountSecrets secrets;
+    MemorySecretStore secrets;
     ASSERT_TRUE(accounts.Save(dir.Path(), secrets));
     const std::string text = ReadAccountFile(dir.Path());
-    EXPECT_NE(text.find("PasswordU=\n"), std::string::npos);
+    EXPECT_NE(text.find("PasswordU=\nAPOP"), std::string::npos);
     EXPECT_NE(text.find("Title=aID=00000099\n"), std::string::npos);
+    const SecretReadResult stored = secrets.Read({u"00000001", SecretRole::Pop3Password});
+    EXPECT_EQ(stored.status, SecretStatus::Ok);
+    EXPECT_EQ(stored.secret, u"pop-Secret1");
     CAccountArray back;
     back.Load(dir.Path(), secrets);
     ASSERT_EQ(back.Accounts.size(), 1u);
@@ -159,24 +170,27 @@ TEST(AccountFile, PasswordsLiveInTheSecretStoreUnlessItRefuses) {
     EXPECT_EQ(back.Accounts[0]->SMTPPassword, u"smtp-Secret2");
   }
   {
-    RecordedAccountSecrets refusing(false);
-    ASSERT_TRUE(accounts.Save(dir.Path(), refusing));
-    const std::string first = ReadAccountFile(dir.Path());
-    EXPECT_EQ(first.find("pop-Secret1"), std::string::npos);
+    NoKeyring none;
+    ASSERT_TRUE(accounts.Save(dir.Path(), none));
+    EXPECT_EQ(ReadAccountFile(dir.Path()).find("Secret"), std::string::npos);
     CAccountArray back;
-    back.Load(dir.Path(), refusing);
-    EXPECT_EQ(back.Accounts[0]->Password, u"pop-Secret1");
-    EXPECT_EQ(back.Accounts[0]->SMTPPassword, u"smtp-Secret2");
+    back.Load(dir.Path(), none);
+    EXPECT_EQ(back.Accounts[0]->Password, u"");
   }
   {
-    // An older file's cp932 form.
+    // Passwords of older files are read (both stored forms) and move to the store at the next save.
     WriteAccountFile(dir.Path(), "[Account]\nID=00000001\nPassword=" +
-                                     Utf16ToUtf8(ScramblePasswordBytes("12345678old-pass")) + "\n");
-    RecordedAccountSecrets secrets;
+                                     Utf16ToUtf8(ScramblePasswordBytes("12345678old-pass")) + "\nSMTPPasswordU=" +
+                                     Utf16ToUtf8(ScramblePassword(u"ABCDEFGHwide-pass")) + "\n");
+    MemorySecretStore secrets;
     CAccountArray back;
     back.Load(dir.Path(), secrets);
     ASSERT_EQ(back.Accounts.size(), 1u);
     EXPECT_EQ(back.Accounts[0]->Password, u"old-pass");
+    EXPECT_EQ(back.Accounts[0]->SMTPPassword, u"wide-pass");
+    ASSERT_TRUE(back.Save(dir.Path(), secrets));
+    EXPECT_EQ(secrets.Read({u"00000001", SecretRole::SmtpPassword}).secret, u"wide-pass");
+    EXPECT_NE(ReadAccountFile(dir.Path()).find("SMTPPasswordU=\n"), std::string::npos);
   }
 }
 
