@@ -14,6 +14,8 @@ packages=(
   libgmime-3.0-dev
   # the windows
   qt6-base-dev qt6-multimedia-dev fonts-noto-cjk libgl-dev shared-mime-info
+  # the program as a whole under a virtual X server, and its screenshot
+  xvfb xauth xdotool x11-apps netpbm
 )
 
 missing=()
