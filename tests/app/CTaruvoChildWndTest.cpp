@@ -9,11 +9,13 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <deque>
+#include <map>
 #include <QMdiArea>
 #include <QPointer>
 #include <QStatusBar>
 
 #include "app/CMainFrame.h"
+#include "app/ExcessWindowCloser.h"
 #include "app/CommandRouter.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
@@ -181,6 +183,30 @@ TEST_F(ChildFixture, ControlCenterWithTheFocusComesFirst) {
   ASSERT_TRUE(test::WaitUntil([&] { return !controlCenter->hasFocus(); }));
   EXPECT_TRUE(frame.Router().Execute(32910));
   EXPECT_EQ(ran, (std::vector<std::string>{"center", "frame"}));
+}
+
+TEST_F(ChildFixture, OpeningTheEleventhWindowClosesTheLeastRecentlyUsed) {
+  // The workspace list keeps the most recently used first.
+  std::vector<std::uint32_t> order;
+  session.moveToFront = [&](CWSData& r) {
+    std::erase(order, r.roomId);
+    order.insert(order.begin(), r.roomId);
+  };
+  std::map<std::uint32_t, CWSData*> byId;
+  for (std::uint32_t id = 1; id <= 11; ++id) {
+    CWSData& record = records.emplace_back();
+    record.roomId = id;
+    byId[id] = &record;
+    Open(&record);
+  }
+  const WorkspaceLookup lookup = [&](std::uint32_t id) { return byId.count(id) ? byId[id] : nullptr; };
+  EXPECT_EQ(CloseExcessWindows(order, lookup, 8), 3);
+  for (std::uint32_t id = 1; id <= 11; ++id) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(byId[id]->frame != nullptr, id > 3);
+    EXPECT_EQ(byId[id]->open, id > 3 ? 1 : 0);
+  }
+  EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 8);
 }
 
 }  // namespace
