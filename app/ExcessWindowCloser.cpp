@@ -4,17 +4,28 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <vector>
 
 #include "app/CTaruvoChildWnd.h"
 
 namespace taruvo {
 
-int CloseExcessWindows(const std::vector<std::uint32_t>& ids, const WorkspaceLookup& lookup, int maxWindows) {
-  // The list is chosen first; closing a window may close others or change
-  // records, so each frame is looked at again just before it is closed.
+const WorkspaceWindowState* RecordWindowLookup::Find(std::uint32_t id) const {
+  const CWSData* record = m_find(id);
+  if (!record) return nullptr;
+  WorkspaceWindowState& state = m_states[id];
+  state.open = record->open != 0;
+  state.hasFrame = record->frame != nullptr;
+  state.countsToLimit = record->ninth != 0;
+  return &state;
+}
+
+int CloseExcessWindows(const CWSList& list, const RecordWindowLookup& records, int maxWindows) {
+  // The list is chosen first; closing a window may close others, so each
+  // frame is looked at again just before it is closed.
   std::vector<QPointer<CTaruvoChildWnd>> frames;
-  for (CWSData* record : ExcessWindows(ids, lookup, maxWindows)) {
-    frames.emplace_back(static_cast<CTaruvoChildWnd*>(record->frame));
+  for (std::uint32_t id : list.ExcessWindows(records, maxWindows)) {
+    if (CWSData* record = records.Record(id)) frames.emplace_back(static_cast<CTaruvoChildWnd*>(record->frame));
   }
   int closed = 0;
   for (const QPointer<CTaruvoChildWnd>& frame : frames) {

@@ -186,12 +186,8 @@ TEST_F(ChildFixture, ControlCenterWithTheFocusComesFirst) {
 }
 
 TEST_F(ChildFixture, OpeningTheEleventhWindowClosesTheLeastRecentlyUsed) {
-  // The workspace list keeps the most recently used first.
-  std::vector<std::uint32_t> order;
-  session.moveToFront = [&](CWSData& r) {
-    std::erase(order, r.roomId);
-    order.insert(order.begin(), r.roomId);
-  };
+  CWSList list;
+  session.moveToFront = [&](CWSData& r) { list.MoveToFront(r.roomId); };
   std::map<std::uint32_t, CWSData*> byId;
   for (std::uint32_t id = 1; id <= 11; ++id) {
     CWSData& record = records.emplace_back();
@@ -199,8 +195,8 @@ TEST_F(ChildFixture, OpeningTheEleventhWindowClosesTheLeastRecentlyUsed) {
     byId[id] = &record;
     Open(&record);
   }
-  const WorkspaceLookup lookup = [&](std::uint32_t id) { return byId.count(id) ? byId[id] : nullptr; };
-  EXPECT_EQ(CloseExcessWindows(order, lookup, 8), 3);
+  const RecordWindowLookup lookup([&](std::uint32_t id) { return byId.count(id) ? byId[id] : nullptr; });
+  EXPECT_EQ(CloseExcessWindows(list, lookup, 8), 3);
   for (std::uint32_t id = 1; id <= 11; ++id) {
     SCOPED_TRACE(id);
     EXPECT_EQ(byId[id]->frame != nullptr, id > 3);
