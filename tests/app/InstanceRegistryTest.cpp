@@ -59,7 +59,7 @@ TEST_F(InstanceRegistryTest, OwnerStartedWithMailtoTakesItsOwnRequest) {
 }
 
 TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
-  StartOwner({m_folder.string()}, "mailto,access");
+  StartOwner({m_folder.string()}, "idle");
   // The first request waits in its slot; a second one meanwhile is busy at once.
   QProcess waiting;
   waiting.setProcessEnvironment(Environment());
@@ -80,6 +80,8 @@ TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
   EXPECT_LT(waited, 8000);
 
   // An access during an access: the same wait, the access message.
+  StopOwners();
+  StartOwner({m_folder.string()}, "access");
   const Second access = RunSecond({m_folder.string(), "-AC"});
   EXPECT_EQ(access.outcome, "timeout");
   EXPECT_EQ(access.message, Utf16ToUtf8(kAccessBusyMessage));
