@@ -177,5 +177,32 @@ TEST_F(InstanceRegistryTest, AnotherUserIsRefused) {
   EXPECT_TRUE(Record(0).empty());
 }
 
+#ifdef TARUVO_PROGRAM
+TEST_F(InstanceRegistryTest, TheProgramHandsMailtoToItsRunningInstance) {
+  QProcess owner;
+  QProcessEnvironment environment = Environment();
+  environment.insert("HOME", QString::fromStdString(m_temp.Path().string()));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  owner.setProcessEnvironment(environment);
+  owner.start(TARUVO_PROGRAM, Arguments({m_folder.string()}));
+  const std::filesystem::path socketFile =
+      InstancePathsFor(m_temp / "run", DataFolderDigest(CanonicalFolder(m_folder))).socketFile;
+  ASSERT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(socketFile); }, 20000));
+
+  QProcess second;
+  second.setProcessEnvironment(environment);
+  second.start(TARUVO_PROGRAM, Arguments({m_folder.string() + "/", "-S", "mailto:a@b?subject=x&bcc=c@d"}));
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitCode(), 0);
+  std::string errors;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    errors += owner.readAllStandardError().toStdString();
+    return errors.find("waiting for the send dialog: To: a@b; subject: x; bcc: c@d;") != std::string::npos;
+  }, 10000)) << errors;
+  owner.kill();
+  owner.waitForFinished();
+}
+#endif
+
 }  // namespace
 }  // namespace taruvo
