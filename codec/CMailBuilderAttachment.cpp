@@ -22,14 +22,13 @@ std::optional<AttachmentRecord> CMailBuilder::RecordOf(const std::filesystem::pa
   return m_settings.attachmentRecord(path);
 }
 
-bool CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed) {
+Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed) {
   const std::u16string wide = WideFromPath(path);
   const PathParts parts = SplitPath(wide);
   CXXFile in(kBlockSize);
   // A folder opens for reading on Linux but is no attachment.
   if (!std::filesystem::is_regular_file(path) || !in.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
-    m_errorText = wide + kCannotOpenAttachment;
-    return false;
+    return Failure{path, kCannotOpenAttachment};
   }
   const std::optional<AttachmentRecord> record = RecordOf(path);
 
@@ -61,7 +60,7 @@ bool CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& pa
     WriteLines(out, lines);
     CopyBuffer(32768).CopyStream(out, in, 0, in.GetLength());
     out.Write("\r\n", 2);
-    return true;
+    return {};
   }
   lines.push_back("Content-Transfer-Encoding: base64");
   lines.push_back(std::string("Content-Disposition: attachment") + (quotedName.empty() ? "" : ";"));
@@ -71,7 +70,7 @@ bool CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& pa
   in.SeekToBegin();
   Base64EncodeFile(in, out);
   out.Write("\r\n", 2);
-  return true;
+  return {};
 }
 
 }  // namespace taruvo
