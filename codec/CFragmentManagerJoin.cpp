@@ -2,6 +2,8 @@
 // are the enclosed mail, whose header is merged with the first piece's.
 #include <algorithm>
 
+#include <cerrno>
+
 #include "codec/CFragmentManager.h"
 #include "codec/CMailHeaderInfo.h"
 #include "codec/FragmentHeaders.h"
@@ -11,6 +13,7 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
+#include "platform/FileErrors.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 
@@ -21,6 +24,7 @@ constexpr int32_t kBlockSize = 65536;
 constexpr uint32_t kCopyChunk = 32768;
 constexpr char16_t kCannotCreate[] = u" ファイルを作れません。";
 constexpr char16_t kCannotRead[] = u" ファイルが開けません。";
+constexpr char16_t kCannotWrite[] = u" ファイルの読み書きに失敗しました。";
 
 void ShowJoinError(const std::filesystem::path& path, std::u16string_view text) {
   CurrentPrompt().Message(WideFromPath(path) + std::u16string(text), UserPrompt::Kind::Error);
@@ -64,7 +68,7 @@ FragmentResult CFragmentManager::JoinSet(uint32_t setNumber, std::u16string_view
   const std::filesystem::path allPath = SetFile(setNumber, 0);
   HeaderLines merged;
   CXXFile all(kBlockSize);
-  {
+  try {
     CXXFile work(kBlockSize);
     if (!work.Open(workPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
       ShowJoinError(workPath, kCannotCreate);
@@ -91,6 +95,22 @@ FragmentResult CFragmentManager::JoinSet(uint32_t setNumber, std::u16string_view
     work.Close();
     std::error_code ignored;
     std::filesystem::remove(workPath, ignored);
+    // Written back now, so that a full disk shows here and not after the
+    // set was marked as joined.
+    if (!all.Flush()) throw CFileException(CFileException::genericException, EIO, allPath);
+  } catch (const CFileException& e) {
+    // A full disk or a read error while joining: nothing half-joined is
+    // left, the pieces stay, and the join runs again when a piece comes.
+    try {
+      all.Close();
+    } catch (const CFileException&) {
+      // closed all the same
+    }
+    std::error_code ignored;
+    std::filesystem::remove(workPath, ignored);
+    std::filesystem::remove(allPath, ignored);
+    ShowJoinError(e.GetFileName(), kCannotWrite);
+    return FragmentResult::Failed;
   }
 
   CMailHeaderInfo header;
