@@ -1,7 +1,8 @@
 // The installed charset chooser and the silent one used without a window.
 #include "codec/CharsetChooser.h"
 
-#include <atomic>
+#include "platform/ProcessService.h"
+#include "platform/UiPost.h"
 
 namespace taruvo {
 
@@ -16,15 +17,15 @@ class SilentCharsetChooser final : public CharsetChooser {
 };
 
 SilentCharsetChooser g_silent;
-std::atomic<CharsetChooser*> g_current{nullptr};
+ProcessService<CharsetChooser> g_chooser{g_silent};
 
 }  // namespace
 
 CharsetChooser& CurrentCharsetChooser() {
-  CharsetChooser* chooser = g_current.load();
-  return chooser != nullptr ? *chooser : g_silent;
+  // The choosers are dialogs: a worker thread never shows one.
+  return IsUiThread() ? g_chooser.Current() : g_silent;
 }
 
-CharsetChooser* SetCurrentCharsetChooser(CharsetChooser* chooser) { return g_current.exchange(chooser); }
+CharsetChooser* SetCurrentCharsetChooser(CharsetChooser* chooser) { return g_chooser.Install(chooser); }
 
 }  // namespace taruvo

@@ -35,8 +35,8 @@ class CharsetChooser {
   virtual std::optional<std::filesystem::path> ChooseTextFile(const std::filesystem::path& initialFolder) = 0;
 };
 
-// The chooser core code asks through. Without one installed, a silent chooser
-// cancels every question.
+// The chooser core code asks through. Without one installed, and on every
+// thread but the user-interface thread, a silent chooser cancels every question.
 CharsetChooser& CurrentCharsetChooser();
 // Installs a chooser (null restores the silent one) and returns the previous one.
 CharsetChooser* SetCurrentCharsetChooser(CharsetChooser* chooser);

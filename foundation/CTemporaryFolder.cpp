@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/OpenedFolder.h"
+
 namespace taruvo {
 
 namespace {
@@ -48,48 +50,8 @@ std::string NameFor(int number) {
   return name;
 }
 
-// A file descriptor that closes itself.
-class Fd {
- public:
-  explicit Fd(int fd) : m_fd(fd) {}
-  ~Fd() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return m_fd; }
-  bool IsOpen() const { return m_fd >= 0; }
-
- private:
-  int m_fd;
-};
-
-Fd OpenFolder(const std::filesystem::path& path) {
-  return Fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-// A folder inside `parent`, refusing a symbolic link in its place.
-Fd OpenSubfolder(int parent, const char* name) {
-  return Fd(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
-// The entry names of an opened folder, without "." and "..".
-std::vector<std::string> ListNames(int folder) {
-  std::vector<std::string> names;
-  const int copy = dup(folder);
-  if (copy < 0) return names;
-  DIR* dir = fdopendir(copy);
-  if (dir == nullptr) {
-    close(copy);
-    return names;
-  }
-  rewinddir(dir);
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  closedir(dir);
-  return names;
+UniqueFd OpenFolder(const std::filesystem::path& path) {
+  return UniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 // Files in a read-only folder cannot be deleted; the folder is ours, so its
@@ -102,10 +64,10 @@ void MakeWritable(int folder) {
 }
 
 void DeleteFilesIn(int dataFolder, const char* name) {
-  const Fd folder = OpenSubfolder(dataFolder, name);
+  const UniqueFd folder = OpenSubfolder(dataFolder, name);
   if (!folder.IsOpen()) return;
   MakeWritable(folder.Get());
-  for (const std::string& entry : ListNames(folder.Get())) {
+  for (const std::string& entry : ListFolderNames(folder.Get())) {
     struct stat st {};
     if (fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
       unlinkat(folder.Get(), entry.c_str(), 0);
@@ -151,7 +113,7 @@ bool CTemporaryFolder::Create() {
 
 void CTemporaryFolder::DeleteFiles(const std::filesystem::path& dataFolder,
                                    const std::string& name) {
-  const Fd data = OpenFolder(dataFolder);
+  const UniqueFd data = OpenFolder(dataFolder);
   if (data.IsOpen()) DeleteFilesIn(data.Get(), name.c_str());
 }
 
@@ -162,14 +124,14 @@ void CTemporaryFolder::Empty() {
 void CTemporaryFolder::Remove() {
   // An unregistered object's name may belong to someone else's folder.
   if (!m_registered) return;
-  const Fd data = OpenFolder(m_dataFolder);
+  const UniqueFd data = OpenFolder(m_dataFolder);
   if (data.IsOpen()) RemoveFolderIn(data.Get(), m_name.c_str());
 }
 
 void SweepTemporaryFolders(const std::filesystem::path& dataFolder) {
-  const Fd data = OpenFolder(dataFolder);
+  const UniqueFd data = OpenFolder(dataFolder);
   if (!data.IsOpen()) return;
-  for (const std::string& name : ListNames(data.Get())) {
+  for (const std::string& name : ListFolderNames(data.Get())) {
     if (name.starts_with(kPrefix)) RemoveFolderIn(data.Get(), name.c_str());
   }
 }

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/FolderSync.h"
+#include "platform/ProcessService.h"
 
 namespace taruvo {
 
@@ -19,7 +19,7 @@ constexpr int32_t kBlockSize = 65536;
 constexpr uint32_t kChunk = 32768;
 
 GenerationIo g_realIo;
-std::atomic<GenerationIo*> g_io{nullptr};
+ProcessService<GenerationIo> g_io{g_realIo};
 
 }  // namespace
 
@@ -27,12 +27,9 @@ std::unique_ptr<CXXFile> GenerationIo::NewFile() { return std::make_unique<CXXFi
 
 bool GenerationIo::SyncFolder(const std::filesystem::path& folder) { return taruvo::SyncFolder(folder); }
 
-GenerationIo& CurrentGenerationIo() {
-  GenerationIo* io = g_io.load();
-  return io != nullptr ? *io : g_realIo;
-}
+GenerationIo& CurrentGenerationIo() { return g_io.Current(); }
 
-GenerationIo* SetGenerationIo(GenerationIo* io) { return g_io.exchange(io); }
+GenerationIo* SetGenerationIo(GenerationIo* io) { return g_io.Install(io); }
 
 std::filesystem::path GenerationPath(const std::filesystem::path& base, int generation) {
   std::filesystem::path path = base;

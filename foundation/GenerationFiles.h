@@ -15,7 +15,8 @@ namespace taruvo {
 class CXXFile;
 
 // How generation files are opened and their folder synced. Tests install
-// their own to stop a commit part-way, as a crash would.
+// their own to stop a commit part-way, as a crash would. Commits run on any
+// thread, so an installed one must be safe to call from several at once.
 class GenerationIo {
  public:
   virtual ~GenerationIo() = default;

@@ -21,12 +21,16 @@ class ProgressSink {
   virtual void BeginWait() = 0;
   virtual void EndWait() = 0;
   // True once the user asked to stop the running operation; an operation that
-  // can stop early polls this between its steps.
+  // can stop early polls this between its steps. Called from any thread
+  // (keep the request in a CancelFlag).
   virtual bool CancelRequested() = 0;
 };
 
 // The sink core code reports through. Without one installed, a silent sink
 // keeps the status text in memory, shows nothing and never cancels.
+// Off the user-interface thread the texts and the wait cursor are posted to
+// the user-interface thread (StatusText gives the last text a worker set) and
+// CancelRequested asks the installed sink directly.
 ProgressSink& CurrentProgressSink();
 // Installs a sink (null restores the silent one) and returns the previous one.
 ProgressSink* SetCurrentProgressSink(ProgressSink* sink);

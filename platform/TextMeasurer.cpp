@@ -3,8 +3,7 @@
 
 #include <unicode/uchar.h>
 
-#include <atomic>
-
+#include "platform/ProcessService.h"
 #include "platform/Utf16Units.h"
 
 namespace taruvo {
@@ -12,7 +11,7 @@ namespace taruvo {
 namespace {
 
 CellTextMeasurer g_cells;
-std::atomic<const TextMeasurer*> g_reference{nullptr};
+ProcessService<const TextMeasurer> g_reference{g_cells};
 
 }  // namespace
 
@@ -47,13 +46,10 @@ bool CellTextMeasurer::MeasurePrefixes(std::u16string_view text, std::vector<int
   return true;
 }
 
-const TextMeasurer& ReferenceTextMeasurer() {
-  const TextMeasurer* measurer = g_reference.load();
-  return measurer != nullptr ? *measurer : g_cells;
-}
+const TextMeasurer& ReferenceTextMeasurer() { return g_reference.Current(); }
 
 const TextMeasurer* SetReferenceTextMeasurer(const TextMeasurer* measurer) {
-  return g_reference.exchange(measurer);
+  return g_reference.Install(measurer);
 }
 
 int32_t MeasureTextColumns(std::u16string_view text) {

@@ -35,7 +35,8 @@ class CellTextMeasurer final : public TextMeasurer {
 
 // The reference measurer that wrapping uses when no other is given (the
 // application may install one; null restores the cell measurer). Returns the
-// previous one. Install before worker threads start.
+// previous one. Worker threads measure too: an installed measurer must be
+// safe to call from several threads at once.
 const TextMeasurer& ReferenceTextMeasurer();
 const TextMeasurer* SetReferenceTextMeasurer(const TextMeasurer* measurer);
 

@@ -1,34 +1,58 @@
 #include "platform/UserPrompt.h"
 
-#include <atomic>
 #include <cstdio>
+#include <string>
 
+#include "platform/AccessThread.h"
+#include "platform/ProcessService.h"
+#include "platform/UiPost.h"
 #include "platform/WideText.h"
 
 namespace taruvo {
 
 namespace {
 
+void WriteToStandardError(std::u16string_view text) {
+  std::fprintf(stderr, "%s\n", Utf16ToUtf8(text).c_str());
+}
+
 class SilentPrompt final : public UserPrompt {
  public:
-  void Message(std::u16string_view text, Kind) override {
-    std::fprintf(stderr, "%s\n", Utf16ToUtf8(text).c_str());
-  }
+  void Message(std::u16string_view text, Kind) override { WriteToStandardError(text); }
+  bool YesNo(std::u16string_view, bool) override { return false; }
+  bool OkCancel(std::u16string_view) override { return false; }
+  bool SharingViolation(std::u16string_view, std::u16string_view) override { return false; }
+};
+
+// What a worker or access thread reaches: it never waits for the user.
+class OffUiThreadPrompt final : public UserPrompt {
+ public:
+  void Message(std::u16string_view text, Kind kind) override;
   bool YesNo(std::u16string_view, bool) override { return false; }
   bool OkCancel(std::u16string_view) override { return false; }
   bool SharingViolation(std::u16string_view, std::u16string_view) override { return false; }
 };
 
 SilentPrompt g_silent;
-std::atomic<UserPrompt*> g_current{nullptr};
+OffUiThreadPrompt g_offUiThread;
+ProcessService<UserPrompt> g_prompt{g_silent};
+
+void OffUiThreadPrompt::Message(std::u16string_view text, Kind kind) {
+  if (!IsAutoPilotThread()) {
+    // The prompt is looked up when the message is shown, so a prompt
+    // uninstalled meanwhile is never reached.
+    if (PostToUi([text = std::u16string(text), kind] { CurrentPrompt().Message(text, kind); })) return;
+  }
+  WriteToStandardError(text);
+}
 
 }  // namespace
 
 UserPrompt& CurrentPrompt() {
-  UserPrompt* prompt = g_current.load();
-  return prompt != nullptr ? *prompt : g_silent;
+  if (IsAutoPilotThread() || !IsUiThread()) return g_offUiThread;
+  return g_prompt.Current();
 }
 
-UserPrompt* SetCurrentPrompt(UserPrompt* prompt) { return g_current.exchange(prompt); }
+UserPrompt* SetCurrentPrompt(UserPrompt* prompt) { return g_prompt.Install(prompt); }
 
 }  // namespace taruvo

@@ -1,6 +1,6 @@
 // How core code asks the user something: the application installs a Qt
 // implementation, tests install a scripted one. Only the user-interface
-// thread may ask; worker threads report through their own channels.
+// thread asks; any thread may call, see CurrentPrompt.
 #pragma once
 
 #include <string>
@@ -27,6 +27,10 @@ class UserPrompt {
 
 // The prompt core code asks through. Without one installed, a silent prompt
 // answers no, cancel and give up, and writes messages to standard error.
+// Off the user-interface thread (and on an access thread) no dialog is ever
+// shown: a question is answered no, cancel or give up at once, and a message
+// is posted to the user-interface thread (an access thread's, or one that
+// cannot be posted, goes to standard error).
 UserPrompt& CurrentPrompt();
 // Installs a prompt (null restores the silent one) and returns the previous one.
 UserPrompt* SetCurrentPrompt(UserPrompt* prompt);

@@ -14,6 +14,8 @@ packages=(
   libgmime-3.0-dev
   # the windows
   qt6-base-dev qt6-multimedia-dev fonts-noto-cjk libgl-dev shared-mime-info
+  # passwords in the desktop keyring, and the Secret Service its tests start
+  qtkeychain-qt6-dev gnome-keyring dbus
 )
 
 missing=()

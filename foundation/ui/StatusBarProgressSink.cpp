@@ -36,7 +36,7 @@ void StatusBarProgressSink::SetStatusText(std::u16string_view text) {
 }
 
 void StatusBarProgressSink::BeginWait() {
-  if (m_waitDepth++ == 0) m_cancel = false;
+  if (m_waitDepth++ == 0) m_cancel.Clear();
   QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
@@ -46,6 +46,6 @@ void StatusBarProgressSink::EndWait() {
   QApplication::restoreOverrideCursor();
 }
 
-bool StatusBarProgressSink::CancelRequested() { return m_cancel; }
+bool StatusBarProgressSink::CancelRequested() { return m_cancel.Requested(); }
 
 }  // namespace taruvo

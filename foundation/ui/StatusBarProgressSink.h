@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include "platform/CancelFlag.h"
 #include "platform/ProgressSink.h"
 
 class QMainWindow;
@@ -25,14 +26,14 @@ class StatusBarProgressSink final : public ProgressSink {
 
   // Asks the running operation to stop (from a cancel button or key); the
   // request holds until the next outermost operation begins.
-  void RequestCancel() { m_cancel = true; }
+  void RequestCancel() { m_cancel.Request(); }
 
  private:
   QStatusBar* StatusBar() const;
 
   QPointer<QMainWindow> m_mainWindow;
   int m_waitDepth = 0;
-  bool m_cancel = false;
+  CancelFlag m_cancel;
 };
 
 }  // namespace taruvo

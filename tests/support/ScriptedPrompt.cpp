@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedPrompt.h"
 
+#include "platform/UiPost.h"
+
 namespace taruvo::test {
 
 ScriptedPrompt::ScriptedPrompt() : m_previous(SetCurrentPrompt(this)) {}
@@ -7,7 +9,7 @@ ScriptedPrompt::ScriptedPrompt() : m_previous(SetCurrentPrompt(this)) {}
 ScriptedPrompt::~ScriptedPrompt() { SetCurrentPrompt(m_previous); }
 
 bool ScriptedPrompt::Next(std::string kind, std::u16string_view text, std::u16string_view second) {
-  m_history.push_back({std::move(kind), std::u16string(text), std::u16string(second)});
+  m_history.push_back({std::move(kind), std::u16string(text), std::u16string(second), IsUiThread()});
   if (m_hook) m_hook(m_history.back());
   if (m_answers.empty()) return false;
   const bool answer = m_answers.front();

@@ -17,6 +17,7 @@ class ScriptedPrompt final : public UserPrompt {
     std::string kind;   // "message", "yesno", "okcancel", "sharing"
     std::u16string text;
     std::u16string second;
+    bool onUiThread = true;  // asked on the user-interface thread
   };
 
   // Installs itself as the current prompt; the destructor restores the previous one.

@@ -1,0 +1,147 @@
+// The room store against reading its files with cat, side by side in one run:
+// loading a 1,000,000-record index, and rebuilding the index of a generated
+// text log (2 GB unless TARUVO_BENCH_LOG_MB says otherwise) from its status
+// lines. Prints both times, their ratios and the memory per article.
+// TARUVO_BENCH_RECORDS sets the record count of the index.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/CFileMode.h"
+#include "foundation/CXXFile.h"
+#include "platform/CArchive.h"
+#include "store/CMailArticleData.h"
+#include "store/DataFolder.h"
+#include "store/StoreTexts.h"
+
+extern char** environ;
+
+namespace {
+
+using taruvo::CMailArticleData;
+using taruvo::MAILADDATA;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+long EnvNumber(const char* name, long fallback) {
+  const char* value = std::getenv(name);
+  const long number = value != nullptr ? std::atol(value) : 0;
+  return number > 0 ? number : fallback;
+}
+
+// Seconds that `cat path > /dev/null` takes.
+double CatSeconds(const std::filesystem::path& path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const std::string file = path.string();
+  char* argv[] = {const_cast<char*>("cat"), const_cast<char*>(file.c_str()), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return Seconds(start);
+}
+
+size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+MAILADDATA Record(uint32_t id) {
+  MAILADDATA r;
+  r.id = id;
+  r.timestamp = r.timestamp2 = 1700000000 + id;
+  r.number = id;
+  r.flags = taruvo::MailFlag::kContent | taruvo::MailFlag::kDeletable;
+  r.key = id * 2654435761u;
+  r.kind = taruvo::MailKind::kMime;
+  return r;
+}
+
+void BenchIndexLoad(const std::filesystem::path& folder, uint32_t count) {
+  {
+    taruvo::IndexContents index;
+    index.records.reserve(count);
+    for (uint32_t id = 1; id <= count; ++id) {
+      index.records.push_back(Record(id));
+      index.records.back().textOffset = uint64_t{id} * 4096;
+      index.records.back().length = 4000;
+      index.order.push_back(id - 1);
+    }
+    std::string image;
+    taruvo::CArchive ar = taruvo::CArchive::ForStoring(image);
+    taruvo::StoreIndex(ar, index, false);
+    std::ofstream(folder / "LOG" / "L0000001.IDX", std::ios::binary) << image;
+  }
+  const std::filesystem::path file = folder / "LOG" / "L0000001.IDX";
+  (void)CatSeconds(file);  // both read from the page cache
+  const double cat = CatSeconds(file);
+  const size_t before = ResidentBytes();
+  const auto start = std::chrono::steady_clock::now();
+  CMailArticleData store;
+  (void)store.Load("LOG/L0000001.IDX", taruvo::StoreText::kIndexFile);
+  const double ours = Seconds(start);
+  const size_t after = ResidentBytes();
+  std::printf("index load: %u records, %.1f MB: store %.3f s, cat %.3f s, ratio %.2f; %.1f bytes per article\n",
+              static_cast<unsigned>(store.GetRecordCount()), std::filesystem::file_size(file) / 1e6, ours, cat,
+              ours / cat, static_cast<double>(after - before) / count);
+}
+
+void BenchRebuild(const std::filesystem::path& folder, uint64_t logBytes) {
+  CMailArticleData store;
+  (void)store.Load("LOG/L0000002.IDX", taruvo::StoreText::kIndexFile);
+  std::string body = "My-Account: user@example.com\r\n\r\nSubject: bench\r\n\r\n";
+  while (body.size() < 8000) body += "A line of mail text that is long enough to look like one.\r\n";
+  uint64_t articles = 0;
+  {
+    taruvo::CXXFile log(CMailArticleData::kTextBlockSize);
+    if (!log.Open(store.GetTextFilePath(), taruvo::CFileMode::modeCreate | taruvo::CFileMode::modeReadWrite, true)) {
+      std::printf("cannot write the log\n");
+      return;
+    }
+    for (uint32_t id = 1; log.GetLength() < logBytes; ++id, ++articles) {
+      MAILADDATA r = Record(id);
+      store.AppendArticle(log, r, body);
+    }
+    log.Close();
+  }
+  const std::filesystem::path file = store.GetTextFilePath();
+  (void)CatSeconds(file);
+  const double cat = CatSeconds(file);
+  const auto start = std::chrono::steady_clock::now();
+  const bool rebuilt = store.RebuildIndexFromText();
+  const double ours = Seconds(start);
+  std::printf("rebuild: %llu articles, %.1f MB log: store %.3f s (%s), cat %.3f s, ratio %.2f\n",
+              static_cast<unsigned long long>(articles), std::filesystem::file_size(file) / 1e6, ours,
+              rebuilt ? "ok" : "FAILED", cat, ours / cat);
+}
+
+}  // namespace
+
+int main() {
+  char pattern[] = "/tmp/taruvo-store-bench-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  if (made == nullptr) return 1;
+  const std::filesystem::path folder = made;
+  std::filesystem::create_directory(folder / "LOG");
+  if (!taruvo::SetDataFolder(folder)) return 1;
+  BenchIndexLoad(folder, static_cast<uint32_t>(EnvNumber("TARUVO_BENCH_RECORDS", 1000000)));
+  BenchRebuild(folder, static_cast<uint64_t>(EnvNumber("TARUVO_BENCH_LOG_MB", 2048)) << 20);
+  std::filesystem::remove_all(folder);
+  return 0;
+}

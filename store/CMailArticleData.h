@@ -1,0 +1,79 @@
+// The store of a mail room: 66-byte MAILADDATA records, the 75-byte status
+// line with its seal, the index file as the object's archive image, and the
+// small mail operations (MIME test, comparisons of the display order and of
+// duplicate keys).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "store/CTArticleData.h"
+
+namespace taruvo {
+
+class CMailTextDecoder;
+class CXXFile;
+
+class CMailArticleData : public CTArticleData {
+  TARUVO_DECLARE_SERIAL(CMailArticleData)
+
+ public:
+  static constexpr size_t kRecordSize = kRecordSizeV5;
+
+  CMailArticleData() = default;
+
+  // The index file (IndexFile.h) in both directions. Loading raises
+  // CArchiveException on damage; a threaded room whose index had no thread
+  // block marks the store changed so the block is written back.
+  void Serialize(CArchive& ar) override;
+
+  size_t GetStatusLineLength() const override { return kMailStatusLineLengthValue; }
+  void EncodeStatusLine(char* out, MAILADDATA& record) override;
+  [[nodiscard]] bool DecodeStatusLine(MAILADDATA& record, std::string_view line) override;
+
+  // A MIME mail that is not a message/partial piece.
+  static bool IsMimeArticle(const MAILADDATA& record);
+  // A new decoder for the article: the MIME decoder when its kind has 0x10
+  // (message/partial pieces included), else the decoder of the predecessor
+  // program's text (OldMailDecoderFactory; null while none is installed).
+  static std::unique_ptr<CMailTextDecoder> CreateDecoder(const MAILADDATA& record);
+  // Positions the open log at the article's mail, after its internal lines,
+  // and returns that offset. A record that does not know its internal header
+  // length yet has the lines read (up to the article's end) and remembers
+  // the length when it is below 65,536; the record is not marked changed.
+  static uint64_t SeekToMail(CXXFile& log, MAILADDATA& record);
+
+ protected:
+  // The display order by CompareRecordOrder.
+  void ResortRecords() override;
+
+ private:
+  static constexpr size_t kMailStatusLineLengthValue = 75;
+};
+
+// Makes the decoder of an article stored by the predecessor program; the
+// import subsystem installs one. Without it CreateDecoder gives null for
+// such articles and counts the request (OldMailDecoderRequests).
+using OldMailDecoderFactory = std::function<std::unique_ptr<CMailTextDecoder>(const MAILADDATA&)>;
+OldMailDecoderFactory SetOldMailDecoderFactory(OldMailDecoderFactory factory);
+size_t OldMailDecoderRequests();
+
+// The standard display order of two records: time (timestamp 2, signed),
+// then the article number, then kind bit 0x4 clear before set, then the id.
+int CompareRecordOrder(const MAILADDATA& a, const MAILADDATA& b);
+
+// A key of the duplicate detection: two unsigned values and a signed one,
+// compared in that order.
+struct DetectKey {
+  uint32_t first = 0;
+  uint32_t second = 0;
+  int32_t third = 0;
+};
+int CompareDetectKeys(const DetectKey& a, const DetectKey& b);
+
+// The CRC-32 of a byte string (the key of a Message-ID).
+uint32_t Crc32OfStringA(std::string_view bytes);
+
+}  // namespace taruvo

@@ -1,0 +1,130 @@
+// The store of one room held in memory: its index (records in ascending id
+// order, display order, thread view) and the operations on its text log
+// (LOG/L0000012.DAT): status lines, the rebuild of a lost index from the
+// text, and compaction. Shared between users as a demand-loaded object
+// keyed by the index path ("LOG/L0000012.IDX").
+//
+// Loading never trusts the index: a missing, damaged or unordered one is
+// rebuilt from the text log with the user told, and a log that cannot be
+// rebuilt is kept aside under an OLD name that never overwrites a file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "store/CDemmandLoadObject.h"
+#include "store/IndexFile.h"
+#include "store/MAILADDATA.h"
+
+namespace taruvo {
+
+class CXXFile;
+
+class CTArticleData : public CDemmandLoadObject {
+  TARUVO_DECLARE_SERIAL(CTArticleData)
+
+ public:
+  // The text log's buffer (and the rebuild's read size).
+  static constexpr int32_t kTextBlockSize = 65536;
+
+  CTArticleData() = default;
+
+  bool OffersBackup() const override { return false; }
+  bool QuietOnError() const override { return true; }
+
+  // Reads the index; when that fails (missing, damaged, ids not ascending)
+  // the store starts empty and, when the text log holds bytes, tells the
+  // user (10476) and rebuilds from it (10477), or keeps the log aside under
+  // an OLD name (10465). A compaction cut short by a crash is finished or
+  // undone first. Always true: a failure leaves an empty store.
+  bool Load(const std::filesystem::path& keyPath, uint32_t labelId) override;
+  // Rewrites the status lines of changed records in the text log, then
+  // SaveAndDropEmptyText.
+  [[nodiscard]] bool Unload() override;
+
+  // ---- the room
+  uint32_t RoomId() const { return m_roomId; }
+  const std::u16string& RoomName() const { return m_roomName; }
+  bool Threading() const { return m_threading; }
+  // "LOG/L0000012": the base of the room's files, relative to the data folder.
+  std::filesystem::path LogBase() const;
+  // The full path of the text log.
+  std::filesystem::path GetTextFilePath() const;
+  // Open the text log (scrambled, 64 KiB blocks) for reading, or for
+  // reading and writing without creating it. False when it cannot be opened.
+  [[nodiscard]] bool OpenTextForRead(CXXFile& file) const;
+  [[nodiscard]] bool OpenTextForUpdate(CXXFile& file) const;
+
+  // ---- the records
+  IndexContents& Index() { return m_index; }
+  const IndexContents& Index() const { return m_index; }
+  size_t GetRecordCount() const { return m_index.records.size(); }
+  MAILADDATA* GetRecord(size_t index) { return &m_index.records[index]; }
+  // Binary search of the id-ordered records; null when absent.
+  MAILADDATA* FindRecordById(uint32_t id);
+  // Every id above the one before it, the first above 0.
+  bool AreIdsAscending() const;
+
+  // ---- status lines
+  virtual size_t GetStatusLineLength() const;
+  // Writes the status line into out (GetStatusLineLength bytes) and clears
+  // the record's changed bit.
+  virtual void EncodeStatusLine(char* out, MAILADDATA& record);
+  [[nodiscard]] virtual bool DecodeStatusLine(MAILADDATA& record, std::string_view line);
+  std::string GetStatusLine(MAILADDATA& record);
+  // Whether a record found by the rebuild may be kept.
+  virtual bool AcceptRecoveredRecord(const MAILADDATA& record) { return true; }
+  // Rewrites one article's status line in place when the bytes before its
+  // text are a status line; file is the open log, or null to open it here.
+  // False when the log cannot be opened or written.
+  bool WriteStatusLine(MAILADDATA& record, CXXFile* file);
+  // Appends one article at the end of an open log (writing the head into an
+  // empty one): its status line, CR LF, then the bytes; sets the record's
+  // text offset and length.
+  void AppendArticle(CXXFile& file, MAILADDATA& record, std::string_view article);
+
+  // ---- recovery and compaction
+  // Rebuilds the records from the text log and saves the index. False when
+  // the log cannot be opened or has no "Y" 0x08 "A" head.
+  bool RebuildIndexFromText();
+  enum class CompactResult { Done, NothingToDo, Refused, Failed };
+  // Rewrites the text log without the space of articles no record refers
+  // to, in ascending id order, with the "A" head and a status line for
+  // every article. Crash-safe: the new log and index are written beside the
+  // old ones and renamed into place; on any failure the originals stay.
+  // report: say when there is nothing to free; force: compact even a log
+  // that needs no conversion.
+  CompactResult Compact(bool report, bool force);
+  // Finishes or undoes a compaction that a crash cut short (see
+  // CTArticleDataCompact.cpp); called by Load.
+  void RecoverInterruptedCompaction();
+
+  // Saves the index when changed; when the store has no record, deletes the
+  // index and the text log. False when the save failed.
+  bool SaveAndDropEmptyText();
+
+ protected:
+  // Called after records were replaced (rebuild): threads and order.
+  virtual void RebuildThreads() {}
+  virtual void ResortRecords();
+  // Recounts the mark counters (the marks subsystem fills this in).
+  virtual void RecountMarks() {}
+
+ private:
+  void StartLoad(const std::filesystem::path& keyPath);
+  bool LoadIndexFile(const std::filesystem::path& keyPath, uint32_t labelId);
+  void RecoverFromText();
+  void KeepLogAside();
+  bool RewriteChangedStatusLines();
+
+  uint32_t m_roomId = 0;
+  std::u16string m_roomName;
+  bool m_threading = false;
+
+ protected:
+  IndexContents m_index;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,46 @@
+// The room lookup and room file names.
+#include "store/RoomFacts.h"
+
+#include <cstdio>
+
+#include "platform/WideText.h"
+
+namespace taruvo {
+namespace {
+
+RoomFactsLookup& Lookup() {
+  static RoomFactsLookup lookup;
+  return lookup;
+}
+
+}  // namespace
+
+std::string RoomFileName(uint32_t roomId) {
+  char name[16];
+  std::snprintf(name, sizeof name, "L%07u", roomId);
+  return name;
+}
+
+uint32_t ParseRoomFileId(std::string_view fileName) {
+  if (const size_t dot = fileName.find('.'); dot != std::string_view::npos) fileName = fileName.substr(0, dot);
+  if (fileName.size() != 8 || (fileName[0] != 'L' && fileName[0] != 'l')) return 0;
+  uint32_t id = 0;
+  for (const char c : fileName.substr(1)) {
+    if (c < '0' || c > '9') return 0;
+    id = id * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return id;
+}
+
+RoomFacts LookUpRoomFacts(uint32_t roomId) {
+  if (Lookup()) return Lookup()(roomId);
+  return RoomFacts{Utf8ToUtf16(RoomFileName(roomId)), false};
+}
+
+RoomFactsLookup SetRoomFactsLookup(RoomFactsLookup lookup) {
+  RoomFactsLookup previous = std::move(Lookup());
+  Lookup() = std::move(lookup);
+  return previous;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,54 @@
+// Moving a demand-loaded object between memory and its file under the data
+// folder: the file is exactly the archive image of the object's Serialize.
+// Objects that offer a backup keep the previous file as a ".OLD" generation
+// and are offered it when the file is missing or empty.
+//
+// Saving never truncates the file it replaces: the image is written to a
+// sibling, synced and renamed over the file (SafeFileWrite.h), so a failed
+// save returns false and leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace taruvo {
+
+class CObject;
+
+enum class StoreMode { Load, Save };
+
+// The first line (the text of a StoreText id), then "\r\nファイル名: " and
+// the path, then "\r\n内容: " and the label's text unless labelId is 0.
+std::u16string FormatStoreError(uint32_t firstLineId, const std::filesystem::path& file, uint32_t labelId);
+
+// The ".OLD" name of a file name: its last extension replaced (or ".OLD"
+// appended when the last component has no dot).
+std::filesystem::path BackupFileName(const std::filesystem::path& fileName);
+
+// The full path to read or write for a key path, for objects that offer a
+// backup. Load: the main file when it holds bytes; otherwise, when the
+// backup holds bytes, the backup if the user says yes (else empty); a main
+// file that is empty without a usable backup is reported and gives empty; a
+// missing main file without a backup gives the main path. Save: the main
+// path (the backup is made when the save replaces the file).
+std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath, StoreMode mode, uint32_t labelId);
+
+// Loads the object from, or saves it to, the data folder's file keyPath.
+// Load: false without a message when the file is missing or cannot be
+// opened; a damaged image shows message 10115 (unless quiet) and the
+// CArchiveException is raised again to the caller. Save: false when the file
+// cannot be written (the user is told; the old file is unchanged). With
+// offersBackup a save that replaces a file with bytes first keeps it as the
+// ".OLD" generation.
+[[nodiscard]] bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, CObject& object,
+                                       uint32_t labelId, bool offersBackup, bool quiet);
+
+// Loads an object from a file of another folder (imports, maintenance).
+// False when the file cannot be opened (no message) or is damaged (the path
+// and " ファイルが破損しています。" are shown); never raises.
+[[nodiscard]] bool LoadObjectFromFile(const std::filesystem::path& folder, const std::filesystem::path& fileName,
+                                      CObject& object);
+
+}  // namespace taruvo

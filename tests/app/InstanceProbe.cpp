@@ -1,0 +1,89 @@
+// A small program for the instance tests: starts on a command line exactly
+// as the program does. As owner it prints "owner", takes requests every
+// 50 ms (kinds named in TARUVO_PROBE_HOLD are left waiting, as during a
+// modal dialog or an access) and appends each to the file TARUVO_PROBE_RECORD.
+// As second instance it prints the outcome and the message it would show.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/InstanceRegistry.h"
+#include "platform/WideText.h"
+
+namespace {
+
+using taruvo::AccessOptions;
+
+void Record(const std::string& line) {
+  const char* path = std::getenv("TARUVO_PROBE_RECORD");
+  if (path == nullptr) return;
+  if (FILE* file = std::fopen(path, "ab")) {
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+  }
+}
+
+bool Holds(const char* kind) {
+  const char* hold = std::getenv("TARUVO_PROBE_HOLD");
+  return hold != nullptr && std::string(hold).find(kind) != std::string::npos;
+}
+
+std::string AccessLine(const taruvo::AccessRequest& request) {
+  const AccessOptions& o = request.options;
+  std::string line = "access";
+  for (const auto& [letter, on] : {std::pair{'T', o.timer}, {'M', o.receive}, {'R', o.reservations},
+                                   {'U', o.hangUp}, {'C', o.clearNewMarks}, {'Q', o.quitAfter}}) {
+    line += ' ';
+    line += letter;
+    line += on ? '1' : '0';
+  }
+  return line;
+}
+
+const char* OutcomeName(taruvo::HandOverResult result) {
+  switch (result) {
+    case taruvo::HandOverResult::kTaken: return "taken";
+    case taruvo::HandOverResult::kBusy: return "busy";
+    case taruvo::HandOverResult::kTimedOut: return "timeout";
+    case taruvo::HandOverResult::kNoOwner: return "noowner";
+  }
+  return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto options = taruvo::ParseCommandLine(arguments, std::filesystem::current_path());
+
+  taruvo::InstanceRegistry registry;
+  const auto start = registry.Open(options);
+  if (start.role != taruvo::InstanceRegistry::Role::kOwner) {
+    std::printf("%s\n%s", start.role == taruvo::InstanceRegistry::Role::kSecond ? OutcomeName(start.handOver) : "alone",
+                taruvo::Utf16ToUtf8(start.message).c_str());
+    return 1;
+  }
+
+  taruvo::InstanceServer* server = registry.Server();
+  QObject::connect(server, &taruvo::InstanceServer::raiseRequested, [] { Record("raise"); });
+  QTimer idle;
+  QObject::connect(&idle, &QTimer::timeout, [server] {
+    if (!Holds("mailto")) {
+      if (const auto text = server->TakeMailtoRequest()) Record("mailto " + taruvo::Utf16ToUtf8(*text));
+    }
+    if (!Holds("access")) {
+      if (const auto access = server->TakeAccessRequest()) Record(AccessLine(*access));
+    }
+  });
+  idle.start(50);
+  std::printf("owner\n");
+  std::fflush(stdout);
+  return app.exec();
+}

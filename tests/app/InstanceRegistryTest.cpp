@@ -1,0 +1,254 @@
+// Two real processes on one data folder: the owner (the probe program) and
+// later starts that hand their requests to it over the instance socket.
+#include "app/InstanceRegistry.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QProcess>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "app/core/FolderIdentity.h"
+#include "platform/WideText.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo {
+namespace {
+
+class InstanceRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(m_temp / "run");
+    std::filesystem::permissions(m_temp / "run", std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(m_folder / "sub");
+  }
+  void TearDown() override {
+    for (QProcess* owner : m_owners) {
+      owner->kill();
+      owner->waitForFinished();
+      delete owner;
+    }
+  }
+
+  QProcessEnvironment Environment(const char* hold = "") const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((m_temp / "run").string()));
+    environment.insert("TARUVO_PROBE_RECORD", QString::fromStdString(RecordFile().string()));
+    environment.insert("TARUVO_PROBE_HOLD", hold);
+    return environment;
+  }
+
+  std::filesystem::path RecordFile() const { return m_temp / "record.txt"; }
+
+  static QStringList Arguments(const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+    return list;
+  }
+
+  // Starts the owner and waits until it listens.
+  QProcess* StartOwner(const std::vector<std::string>& arguments, const char* hold = "") {
+    auto* owner = new QProcess;
+    m_owners.push_back(owner);
+    owner->setProcessEnvironment(Environment(hold));
+    owner->start(TARUVO_INSTANCE_PROBE, Arguments(arguments));
+    const bool listening = test::WaitUntil([owner] { return owner->canReadLine() || owner->state() == QProcess::NotRunning; });
+    EXPECT_TRUE(listening);
+    EXPECT_EQ(owner->readLine().trimmed().toStdString(), "owner");
+    return owner;
+  }
+
+  struct Second {
+    std::string outcome;
+    std::string message;
+    int64_t milliseconds;
+  };
+  // Runs a later start to its end.
+  Second RunSecond(const std::vector<std::string>& arguments) {
+    QProcess second;
+    second.setProcessEnvironment(Environment());
+    QElapsedTimer timer;
+    timer.start();
+    second.start(TARUVO_INSTANCE_PROBE, Arguments(arguments));
+    EXPECT_TRUE(second.waitForFinished(15000));
+    const std::string output = second.readAllStandardOutput().toStdString();
+    const size_t newline = output.find('\n');
+    return {output.substr(0, newline), newline == std::string::npos ? "" : output.substr(newline + 1), timer.elapsed()};
+  }
+
+  // The owner's record, once it has at least `lines` lines.
+  std::vector<std::string> Record(size_t lines) const {
+    std::vector<std::string> record;
+    test::WaitUntil([&] {
+      record.clear();
+      std::ifstream in(RecordFile());
+      for (std::string line; std::getline(in, line);) record.push_back(line);
+      return record.size() >= lines;
+    }, 5000);
+    return record;
+  }
+
+  test::TempDir m_temp;
+  std::filesystem::path m_folder = m_temp / "Mail Data";
+  std::vector<QProcess*> m_owners;
+};
+
+TEST_F(InstanceRegistryTest, MailtoReachesTheOwnerUnderEverySpelling) {
+  StartOwner({m_folder.string()});
+  std::filesystem::create_directory_symlink(m_folder, m_temp / "link");
+  const std::string spellings[] = {m_folder.string(), m_folder.string() + "/", (m_temp / "link").string(),
+                                   (m_folder / "sub" / "..").string()};
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    const Second second = RunSecond({spelling, "-S", "mailto:a@b?subject=" + spelling});
+    EXPECT_EQ(second.outcome, "taken");
+    EXPECT_EQ(second.message, "");
+  }
+  const auto record = Record(8);
+  ASSERT_EQ(record.size(), 8u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(record[2 * i], "raise");
+    EXPECT_EQ(record[2 * i + 1], "mailto a@b?subject=" + spellings[i]);
+  }
+
+  // A 1,023-character URL arrives cut to 1,022; a plain start only raises.
+  const std::string text(1023, 'u');
+  EXPECT_EQ(RunSecond({m_folder.string(), "-S", "mailto:" + text}).outcome, "taken");
+  EXPECT_EQ(RunSecond({m_folder.string()}).outcome, "taken");
+  const auto more = Record(11);
+  ASSERT_EQ(more.size(), 11u);
+  EXPECT_EQ(more[9], "mailto " + text.substr(0, 1022));
+  EXPECT_EQ(more[10], "raise");
+}
+
+TEST_F(InstanceRegistryTest, OwnerStartedWithMailtoTakesItsOwnRequest) {
+  StartOwner({m_folder.string(), "-S", "mailto:self@x"});
+  EXPECT_EQ(Record(1), std::vector<std::string>{"mailto self@x"});
+}
+
+TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
+  StartOwner({m_folder.string()}, "mailto,access");
+  // The first request waits in its slot; a second one meanwhile is busy at once.
+  QProcess waiting;
+  waiting.setProcessEnvironment(Environment());
+  QElapsedTimer timer;
+  timer.start();
+  waiting.start(TARUVO_INSTANCE_PROBE, Arguments({m_folder.string(), "-S", "mailto:first@x"}));
+  ASSERT_TRUE(test::WaitUntil([&] { return Record(1).size() >= 1; }));
+  const Second busy = RunSecond({m_folder.string(), "-S", "mailto:second@x"});
+  EXPECT_EQ(busy.outcome, "busy");
+  EXPECT_LT(busy.milliseconds, 2500);
+  EXPECT_EQ(busy.message, Utf16ToUtf8(kMailtoBusyMessage));
+
+  ASSERT_TRUE(waiting.waitForFinished(10000));
+  const int64_t waited = timer.elapsed();
+  const std::string output = waiting.readAllStandardOutput().toStdString();
+  EXPECT_EQ(output, "timeout\n" + Utf16ToUtf8(kMailtoBusyMessage));
+  EXPECT_GE(waited, 3000);
+  EXPECT_LT(waited, 8000);
+
+  // An access during an access: the same wait, the access message.
+  const Second access = RunSecond({m_folder.string(), "-AC"});
+  EXPECT_EQ(access.outcome, "timeout");
+  EXPECT_EQ(access.message, Utf16ToUtf8(kAccessBusyMessage));
+  EXPECT_GE(access.milliseconds, 3000);
+  EXPECT_LT(access.milliseconds, 8000);
+  // Nothing was taken: the withdrawn requests are gone from the slots.
+  for (const std::string& line : Record(1)) EXPECT_EQ(line, "raise");
+}
+
+TEST_F(InstanceRegistryTest, AccessOptionsArriveInTheirMeaning) {
+  StartOwner({m_folder.string()});
+  EXPECT_EQ(RunSecond({m_folder.string(), "-AC"}).outcome, "taken");
+  EXPECT_EQ(RunSecond({m_folder.string(), "-amqt"}).outcome, "taken");
+  const auto record = Record(4);
+  ASSERT_EQ(record.size(), 4u);
+  EXPECT_EQ(record[1], "access T0 M1 R1 U1 C0 Q0");
+  EXPECT_EQ(record[3], "access T1 M0 R1 U1 C1 Q1");
+}
+
+TEST_F(InstanceRegistryTest, KilledOwnerLeavesNoLockBehind) {
+  QProcess* owner = StartOwner({m_folder.string()});
+  kill(static_cast<pid_t>(owner->processId()), SIGKILL);
+  ASSERT_TRUE(owner->waitForFinished(5000));
+  // The socket file is still there, but the lock went with the process.
+  QProcess* next = StartOwner({m_folder.string() + "/"});
+  EXPECT_EQ(next->state(), QProcess::Running);
+  EXPECT_EQ(RunSecond({m_folder.string(), "-S", "mailto:after@x"}).outcome, "taken");
+  EXPECT_EQ(Record(2).back(), "mailto after@x");
+}
+
+TEST_F(InstanceRegistryTest, GarbageNeverCrashesOrBlocksTheOwner) {
+  QProcess* owner = StartOwner({m_folder.string()});
+  const std::filesystem::path socketFile =
+      InstancePathsFor(m_temp / "run", DataFolderDigest(CanonicalFolder(m_folder))).socketFile;
+  auto send = [&](const std::string& bytes) {
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(QString::fromStdString(socketFile.string()));
+    EXPECT_TRUE(socket->waitForConnected(2000));
+    socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socket->waitForBytesWritten(2000);
+    return socket;
+  };
+  // A length beyond the bound is refused from the header alone.
+  std::string oversized = EncodeInstanceRequest({InstanceRequestKind::kMailto, std::u16string(kMaxMailtoUnits, u'x'), {}});
+  oversized[6] = '\xFF';
+  oversized[7] = '\x7F';
+  std::vector<QLocalSocket*> sockets = {
+      send("GET / HTTP/1.0\r\n\r\n"), send(oversized + std::string(70000, 'x')),
+      send(EncodeInstanceRequest({InstanceRequestKind::kMailto, u"cut", {}}).substr(0, 9)),  // truncated, left open
+      send(std::string(20, '\0')), send(EncodeInstanceRequest({}) + "trailing")};
+  // The truncated sender still hangs on; others are served meanwhile.
+  EXPECT_EQ(RunSecond({m_folder.string(), "-S", "mailto:still@x"}).outcome, "taken");
+  EXPECT_EQ(owner->state(), QProcess::Running);
+  EXPECT_EQ(Record(2).back(), "mailto still@x");
+  std::string errors;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    errors += owner->readAllStandardError().toStdString();
+    return errors.find("malformed") != std::string::npos && errors.find("after its request") != std::string::npos;
+  }, 5000)) << errors;
+  for (QLocalSocket* socket : sockets) delete socket;
+}
+
+TEST_F(InstanceRegistryTest, AnotherUserIsRefused) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "needs root and setpriv to run a process as another user";
+  }
+  QProcess* owner = StartOwner({m_folder.string()});
+  const std::filesystem::path socketFile =
+      InstancePathsFor(m_temp / "run", DataFolderDigest(CanonicalFolder(m_folder))).socketFile;
+  // Open the way on purpose, so that only the peer check stands between.
+  for (const auto& path : {m_temp.Path(), m_temp / "run"}) {
+    std::filesystem::permissions(path, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+  }
+  std::filesystem::permissions(socketFile, std::filesystem::perms::all);
+  QProcess other;
+  const std::string message = EncodeInstanceRequest({InstanceRequestKind::kMailto, u"other@x", {}});
+  other.start("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+                                   "import socket,sys\n"
+                                   "s=socket.socket(socket.AF_UNIX)\n"
+                                   "s.connect(sys.argv[1])\n"
+                                   "s.sendall(bytes.fromhex(sys.argv[2]))\n"
+                                   "s.settimeout(5)\n"
+                                   "try:\n r=s.recv(1)\n"
+                                   "except ConnectionResetError:\n r=b''\n"
+                                   "print('answer', r)\n",
+                                   QString::fromStdString(socketFile.string()),
+                                   QByteArray::fromStdString(message).toHex()});
+  ASSERT_TRUE(other.waitForFinished(10000));
+  EXPECT_EQ(other.readAllStandardOutput().toStdString(), "answer b''\n");
+  EXPECT_TRUE(test::WaitUntil([&] {
+    return owner->readAllStandardError().toStdString().find("refused a request from user id 65534") != std::string::npos;
+  }, 5000));
+  EXPECT_TRUE(Record(0).empty());
+}
+
+}  // namespace
+}  // namespace taruvo
