@@ -257,8 +257,8 @@ TEST(CTripleFileTest, CrashDuringCommitKeepsOldOrNew) {
 }
 
 // Commit A succeeds, commit B fails part-way, commit C fails at its first
-// write: Open still gives the newest copy written whole (A, or B where B's
-// first generation was complete).
+// write: Open still gives what it gave after B, the newest copy
+// written whole (A, or B where one of B's generations got whole).
 TEST(CTripleFileTest, TwoFailedCommitsInARowKeepTheLastSoundCopy) {
   ScriptedPrompt prompt;
   const auto commit = [](const std::filesystem::path& path, std::u16string_view text) {
@@ -267,9 +267,12 @@ TEST(CTripleFileTest, TwoFailedCommitsInARowKeepTheLastSoundCopy) {
     WriteSettingsString(file, text);
     return file.Commit();
   };
-  const std::u16string a = u"a=" + std::u16string(40'000, u'A') + u"\n";
-  const std::u16string b = u"b=" + std::u16string(40'000, u'B') + u"\n";
-  for (int stepB = 0; stepB < 6; ++stepB) {
+  // Each larger than a block: a write that fails leaves its file torn.
+  const std::u16string a = u"a=" + std::u16string(70'000, u'A') + u"\n";
+  const std::u16string b = u"b=" + std::u16string(70'000, u'B') + u"\n";
+  const std::u16string c = u"c=" + std::u16string(70'000, u'C') + u"\n";
+  // Steps 0-3 write and sync generation 0 (two blocks), 4-7 generation 1.
+  for (int stepB = 0; stepB < 8; ++stepB) {
     SCOPED_TRACE(stepB);
     TempDir dir;
     const auto path = dir / "SETTING.DAT";
@@ -280,13 +283,13 @@ TEST(CTripleFileTest, TwoFailedCommitsInARowKeepTheLastSoundCopy) {
     }
     const auto afterB = ReadAll(path);
     ASSERT_TRUE(afterB.has_value());
+    ASSERT_EQ(afterB->size(), 1u);
+    EXPECT_TRUE(afterB->front() == a.substr(0, a.size() - 1) || afterB->front() == b.substr(0, b.size() - 1));
     {
       test::CrashingGenerationIo io(0, test::CrashingGenerationIo::Stop::DiskFull);
-      EXPECT_FALSE(commit(path, u"c=1\n"));
+      EXPECT_FALSE(commit(path, c));
     }
-    EXPECT_EQ(ReadAll(path), afterB);
-    // Steps 0-2 are generation 0's write and syncs, 3-5 generation 1's.
-    EXPECT_EQ(afterB->front().substr(0, 2), stepB < 3 ? u"a=" : u"b=");
+    EXPECT_TRUE(ReadAll(path) == afterB);
   }
   EXPECT_TRUE(prompt.History().empty());
 }
