@@ -10,10 +10,16 @@ packages=(
   libssl-dev libicu-dev
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3
+  # the POP3 server of the transfer tests, and the peer of the fetch benchmark
+  openssl dovecot-core dovecot-pop3d fetchmail
   # the peer of the MIME decoder benchmark (bench/ only)
   libgmime-3.0-dev
   # the windows
   qt6-base-dev qt6-multimedia-dev fonts-noto-cjk libgl-dev shared-mime-info
+  # the program as a whole under a virtual X server, and its screenshot
+  xvfb xauth xdotool x11-apps netpbm
+  # the mailto: handler registration and the desktop's way of opening links
+  xdg-utils libglib2.0-bin
   # passwords in the desktop keyring, and the Secret Service its tests start
   qtkeychain-qt6-dev gnome-keyring dbus
 )

@@ -2,7 +2,8 @@
 // as the program does. As owner it prints "owner", takes requests every
 // 50 ms (kinds named in TARUVO_PROBE_HOLD are left waiting, as during a
 // modal dialog or an access) and appends each to the file TARUVO_PROBE_RECORD.
-// As second instance it prints the outcome and the message it would show.
+// As second instance it prints the outcome and the message it would show,
+// and ends with status 0 only when its request was taken.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -68,7 +69,9 @@ int main(int argc, char** argv) {
   if (start.role != taruvo::InstanceRegistry::Role::kOwner) {
     std::printf("%s\n%s", start.role == taruvo::InstanceRegistry::Role::kSecond ? OutcomeName(start.handOver) : "alone",
                 taruvo::Utf16ToUtf8(start.message).c_str());
-    return 1;
+    // A request handed over is this start's work done (xdg-open reports
+    // anything else as a failure to open the link).
+    return start.role == taruvo::InstanceRegistry::Role::kSecond && start.handOver == taruvo::HandOverResult::kTaken ? 0 : 1;
   }
 
   taruvo::InstanceServer* server = registry.Server();

@@ -1,0 +1,43 @@
+// What the main frame needs from parts of the program that are built
+// elsewhere (the access, the control center, the mailbox tree, the toolbar
+// dialog, the workspace list). Each is a plain function the application
+// sets; one left unset is recorded in WaitingCalls() and otherwise does
+// nothing, so the frame works, and tests can see what it asked for.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "app/core/NotificationCodes.h"
+
+namespace taruvo {
+
+class CToolBarCustomizeData;
+
+struct MainFrameHooks {
+  // Whether an access runs now (quitting then needs "強制終了(&A)").
+  std::function<bool()> isAccessRunning;
+  // Writes WORKSPAC.DAT.
+  std::function<void()> saveWorkspace;
+  // Closes the mail windows beyond the open-window limit (code 20).
+  std::function<void()> closeExcessWindows;
+  // The name of the n-th mailbox (1 to 10) in display order, or nothing.
+  std::function<std::optional<QString>(int n)> nthMailboxName;
+  // Opens (or activates) the window of the n-th mailbox.
+  std::function<void(int n)> openNthMailbox;
+  // The control center shows itself where it lives (command 32910).
+  std::function<void()> showControlCenter;
+  // The toolbar dialog on the layout; true for OK.
+  std::function<bool(CToolBarCustomizeData&)> runToolBarDialog;
+  // "face size" of the mail window's lower-pane font 1-4, for button tips.
+  std::function<std::optional<QString>(int font)> lowerPaneFontTip;
+  // Handlers of the main frame's other codes (8, 36, 270, 600, 700): each
+  // answers the notification; a code without one answers 0.
+  std::map<std::uint32_t, std::function<std::int64_t(const Notification&)>> notificationHandlers;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,62 @@
+// The table of archive classes. A class joins it (with its record) when the
+// issue that builds its subsystem lands; docs/architecture.md lists those
+// still waiting.
+#include "app/core/ArchiveClasses.h"
+
+#include <array>
+#include <cassert>
+
+#include "store/CDemmandLoadObject.h"
+#include "store/CMailArticleData.h"
+
+namespace taruvo {
+namespace {
+
+const std::array<ArchiveClassEntry, 27> kClasses = {{
+    {"CDefaultFolderData", nullptr},
+    {"CDemmandLoadObject", &CDemmandLoadObject::kRuntimeClass},
+    {"CTAHistory", nullptr},
+    {"CMailArticleData", &CMailArticleData::kRuntimeClass},
+    {"CMailBoxDB", nullptr},
+    {"CMailBoxData", nullptr},
+    {"CMailSortData", nullptr},
+    {"CMailSortList", nullptr},
+    {"CMailWizardData", nullptr},
+    {"CMailWizardRoomData", nullptr},
+    {"CMailWizardRoomList", nullptr},
+    {"CToolBarCustomizeData", nullptr},
+    {"CMesEditDoc", nullptr},
+    {"CMIdxRecordTable", nullptr},
+    {"CTBrowserCustomizeData", nullptr},
+    {"CTBKCustomizeData", nullptr},
+    {"CTBKCustomizeList", nullptr},
+    {"CTediKeyCustomizeData", nullptr},
+    {"CTediKeyCustomizeList", nullptr},
+    // Serialised directly by their owners (foundation), never by name.
+    {"CHistoryStringArray", nullptr},
+    {"CNullDocument", nullptr},
+    {"COldMailArticleData", nullptr},
+    {"CRecordArray", nullptr},
+    {"CStringSearcher", nullptr},
+    {"CStringSearcherList", nullptr},
+    {"CWhosWhoData", nullptr},
+    {"CWhosWhoList", nullptr},
+}};
+
+}  // namespace
+
+std::span<const ArchiveClassEntry> ArchiveClasses() { return kClasses; }
+
+int RegisterAppCoreClasses() {
+  int registered = 0;
+  for (const ArchiveClassEntry& entry : kClasses) {
+    if (!entry.runtimeClass) continue;
+    assert(entry.runtimeClass->m_name == entry.name);
+    [[maybe_unused]] const CRuntimeClass* found = CRuntimeClass::FromName(entry.name);
+    assert(found == entry.runtimeClass);
+    ++registered;
+  }
+  return registered;
+}
+
+}  // namespace taruvo

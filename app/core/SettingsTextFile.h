@@ -1,0 +1,23 @@
+// Whole-file reading and writing of the small text settings files of the
+// data folder (FRAMES.DAT, TOOLBARS.DAT), over the two-generation container.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taruvo {
+
+// The lines of the file, or nothing when no generation could be read; a
+// file whose generations exist but are damaged also gets a line on
+// standard error saying that `fallback` is used.
+std::optional<std::vector<std::u16string>> ReadSettingsTextFile(const std::filesystem::path& dataFolder,
+                                                                 std::string_view name,
+                                                                 std::string_view fallback);
+// Replaces the file with the text; false when it could not be written.
+[[nodiscard]] bool WriteSettingsTextFile(const std::filesystem::path& dataFolder, std::string_view name,
+                                         std::u16string_view text);
+
+}  // namespace taruvo

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Starts the taruvo program under its own Xvfb on an empty data folder, waits
+# for the main frame, keeps a screenshot of the screen, then ends the program
+# with SIGTERM and checks that it closed cleanly and saved FRAMES.DAT.
+# Usage: xvfb-screenshot.sh PROGRAM OUTPUT.png
+set -euo pipefail
+program=${1:?program}
+output=${2:?output png}
+for tool in Xvfb xdotool xwd xwdtopnm pnmtopng; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to the descriptor.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+exec 3>&-
+display=":$(tr -dc 0-9 <"$work/display")"
+[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=$display
+
+mkdir -p "$work/data"
+# A sanitizer build reports leaks of system libraries loaded by the X11
+# platform plugin; only those are suppressed.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+QT_QPA_PLATFORM=xcb "$program" "$work/data" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=""
+for _ in $(seq 150); do
+  window=$(xdotool search --name 'タルボ' 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$app_pid" 2>/dev/null || { echo "the program ended early"; cat "$work/app.log"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no main frame appeared"; cat "$work/app.log"; exit 1; }
+# Let the first paint finish.
+sleep 1
+xwd -root -silent -display "$display" >"$work/screen.xwd"
+xwdtopnm "$work/screen.xwd" 2>/dev/null | pnmtopng >"$output"
+[ -s "$output" ] || { echo "no screenshot written"; exit 1; }
+
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+if [ "$status" -ne 0 ]; then
+  echo "the program ended with status $status"; cat "$work/app.log"; exit 1
+fi
+if [ ! -s "$work/data/FRAMES.DAT0" ]; then
+  echo "FRAMES.DAT was not saved at the end"; ls -la "$work/data"; exit 1
+fi
+echo "screenshot: $output"

@@ -1,0 +1,119 @@
+// Registration as the mailto: handler in a throw-away home, and the path a
+// desktop then takes: xdg-open starts the registered program, which hands
+// the link to the owner of its data folder.
+#include "app/DefaultMailer.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <optional>
+
+#include "app/CDefaultMailerDialog.h"
+#include "app/core/DefaultMailer.h"
+#include "app/core/FolderIdentity.h"
+#include "tests/app/InstanceProbeFixture.h"
+
+namespace taruvo {
+namespace {
+
+// Sets an environment variable for the test's lifetime (nullptr unsets it).
+class EnvironmentScope {
+ public:
+  EnvironmentScope(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value != nullptr) setenv(name, value, 1); else unsetenv(name);
+  }
+  ~EnvironmentScope() {
+    if (m_old) setenv(m_name, m_old->c_str(), 1); else unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+class DefaultMailerTest : public InstanceProbeTest {
+ protected:
+  std::string XdgMime(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdg-mime", arguments);
+    EXPECT_TRUE(process.waitForFinished(15000));
+    return process.readAllStandardOutput().trimmed().toStdString();
+  }
+
+  // Runs xdg-open as a desktop of the given kind would ("" for none).
+  void XdgOpen(const char* url, const char* desktop) {
+    QProcess process;
+    QProcessEnvironment environment = Environment();
+    if (desktop[0] != '\0') environment.insert("XDG_CURRENT_DESKTOP", desktop);
+    // xdg-open looks for handlers only in a graphical session; the probe
+    // never connects to one.
+    environment.insert("WAYLAND_DISPLAY", "taruvo-test-no-display");
+    process.setProcessEnvironment(environment);
+    process.start("xdg-open", {url});
+    EXPECT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  }
+
+  const std::filesystem::path m_home = m_temp / "home";
+  const std::filesystem::path m_program = TARUVO_INSTANCE_PROBE;
+  EnvironmentScope m_homeScope{"HOME", m_home.c_str()};
+  EnvironmentScope m_dataScope{"XDG_DATA_HOME", nullptr};
+  EnvironmentScope m_configScope{"XDG_CONFIG_HOME", nullptr};
+  EnvironmentScope m_desktopScope{"XDG_CURRENT_DESKTOP", nullptr};
+};
+
+TEST_F(DefaultMailerTest, RegisteredProgramReceivesLinksThroughXdgOpen) {
+  if (access("/usr/bin/xdg-mime", X_OK) != 0) GTEST_SKIP() << "xdg-utils is not installed";
+  struct Case {
+    const char* name;
+    std::filesystem::path folder;
+    const char* desktop;  // "" takes xdg-open's own generic way; GNOME goes through gio
+  };
+  const Case cases[] = {
+      {"plain folder, no desktop", m_temp / "Plain", ""},
+      {"quote, dollar, blank and newline", m_temp / "My \"Mail\" $HOME\nend", "GNOME"},
+  };
+  size_t lines = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(c.folder);
+    StartOwner({c.folder.string()});
+    EXPECT_FALSE(IsDefaultMailer(m_program, c.folder));
+    ASSERT_TRUE(RegisterDefaultMailer(m_program, c.folder));
+    const std::string name = DesktopFileName(m_program, CanonicalFolder(c.folder));
+    EXPECT_TRUE(std::filesystem::exists(m_home / ".local/share/applications" / name));
+    EXPECT_EQ(XdgMime({"query", "default", "x-scheme-handler/mailto"}), name);
+    EXPECT_TRUE(IsDefaultMailer(m_program, c.folder));
+    // Another spelling of the folder is the same registration.
+    EXPECT_TRUE(IsDefaultMailer(m_program, c.folder.string() + "/"));
+
+    XdgOpen("mailto:a@b?subject=x", c.desktop);
+    lines += 2;
+    const auto record = Record(lines);
+    ASSERT_EQ(record.size(), lines);
+    EXPECT_EQ(record.back(), "mailto a@b?subject=x");
+  }
+}
+
+TEST_F(DefaultMailerTest, DialogRegistersOnOkOnly) {
+  if (access("/usr/bin/xdg-mime", X_OK) != 0) GTEST_SKIP() << "xdg-utils is not installed";
+  {
+    CDefaultMailerDialog dialog(m_program, m_folder);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("1223")->text().toStdString(), m_folder.string());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("1322")->isEnabled());
+    dialog.findChild<QPushButton*>("2")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(IsDefaultMailer(m_program, m_folder));
+  }
+  CDefaultMailerDialog dialog(m_program, m_folder);
+  dialog.findChild<QPushButton*>("1")->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(IsDefaultMailer(m_program, m_folder));
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,89 @@
+// Idle passes on the user-interface thread: order, modal dialogs, and
+// messages queued while a pass runs.
+#include "app/IdleDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QThread>
+#include <QTimer>
+#include <thread>
+
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo {
+namespace {
+
+TEST(IdleDispatcherTest, EightThreadsDeliverInOrderOnceEachOnTheUiThread) {
+  IdleQueue queue;
+  IdleDispatcher idle(queue);
+  constexpr int kThreads = 8, kEach = 500;
+  std::vector<std::uint64_t> next(kThreads, 0);
+  int delivered = 0;
+  bool wrongThread = false, outOfOrder = false;
+  idle.SetDeliver([&](const CIdleMessage& m) {
+    wrongThread |= QThread::currentThread() != qApp->thread();
+    outOfOrder |= m.lParam != next[m.wParam]++;
+    ++delivered;
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&queue, t] {
+      for (int i = 0; i < kEach; ++i) queue.PostIdleMessage(CIdleMessage::kAllChildFrames, 0, t, i);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_TRUE(test::WaitUntil([&] { return delivered == kThreads * kEach; }));
+  EXPECT_FALSE(wrongThread);
+  EXPECT_FALSE(outOfOrder);
+  queue.PostIdleMessage(7, 0, 0, 0);  // an unknown kind is dropped
+  EXPECT_TRUE(test::WaitUntil([&] { return !queue.HasPending(); }));
+  EXPECT_EQ(delivered, kThreads * kEach);
+}
+
+TEST(IdleDispatcherTest, NothingIsDeliveredWhileAModalDialogIsOpen) {
+  IdleQueue queue;
+  IdleDispatcher idle(queue);
+  int delivered = 0;
+  idle.SetDeliver([&](const CIdleMessage&) { ++delivered; });
+  bool heldWhileModal = false;
+  test::WhenModalAppears([&](QWidget* dialog) {
+    queue.PostIdleMessage(CIdleMessage::kMainFrame, 0, 20, 0);
+    // Give the loop time enough to run a pass if it wrongly would.
+    heldWhileModal = !test::WaitUntil([&] { return delivered > 0; }, 300);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  QDialog dialog;
+  dialog.exec();
+  EXPECT_TRUE(heldWhileModal);
+  EXPECT_TRUE(test::WaitUntil([&] { return delivered == 1; }));
+}
+
+TEST(IdleDispatcherTest, MessagePostedDuringAPassRunsInTheNextPass) {
+  IdleQueue queue;
+  IdleDispatcher idle(queue);
+  std::vector<int> passOf;
+  idle.SetDeliver([&](const CIdleMessage& m) {
+    passOf.push_back(idle.PassCount());
+    if (m.wParam == 1) queue.PostIdleMessage(CIdleMessage::kMainFrame, 0, 2, 0);
+  });
+  queue.PostIdleMessage(CIdleMessage::kMainFrame, 0, 1, 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return passOf.size() == 2; }));
+  EXPECT_EQ(passOf[1], passOf[0] + 1);
+}
+
+TEST(IdleDispatcherTest, StepsRunInTheirOrderAroundTheDelivery) {
+  IdleQueue queue;
+  IdleDispatcher idle(queue);
+  std::vector<int> order;
+  idle.AddStep(11, [&] { order.push_back(11); });
+  idle.AddStep(4, [&] { order.push_back(4); });
+  idle.SetDeliver([&](const CIdleMessage&) { order.push_back(IdleDispatcher::kDeliveryStep); });
+  queue.PostIdleMessage(CIdleMessage::kMainFrame, 0, 0, 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return order.size() >= 3; }));
+  EXPECT_EQ((std::vector<int>(order.begin(), order.begin() + 3)), (std::vector<int>{4, 8, 11}));
+}
+
+}  // namespace
+}  // namespace taruvo

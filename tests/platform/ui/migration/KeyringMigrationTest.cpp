@@ -1,0 +1,63 @@
+// Moving a password of the Windows program's scrambled form into a real
+// Secret Service: afterwards no file of the data folder holds it in any form
+// (checked with grep), and the keyring gives it back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/core/AppContext.h"
+#include "foundation/GenerationFiles.h"
+#include "foundation/GenerationFrames.h"
+#include "foundation/PasswordScramble.h"
+#include "platform/WideText.h"
+#include "platform/ui/QtKeychainSecretStore.h"
+#include "tests/support/TestPaths.h"
+
+namespace taruvo {
+namespace {
+
+// True when grep finds text in any file under folder, as it stands or in
+// the inverted bytes of a settings generation file.
+bool GrepFinds(const std::filesystem::path& folder, const std::string& text) {
+  test::TempDir patterns;
+  std::string inverted = text;
+  for (char& c : inverted) c = static_cast<char>(255 - static_cast<unsigned char>(c));
+  test::WriteFileBytes(patterns / "plain", text + "\n");
+  test::WriteFileBytes(patterns / "inverted", inverted + "\n");
+  for (const char* name : {"plain", "inverted"}) {
+    std::string command = "LC_ALL=C grep -rqaF -f '" + (patterns / name).string() + "' '" + folder.string() + "'";
+    if (std::system(command.c_str()) == 0) return true;
+  }
+  return false;
+}
+
+TEST(WithKeyringMigration, LegacyPasswordsLeaveNoTraceInTheDataFolder) {
+  if (!std::getenv("TARUVO_TEST_HOME")) GTEST_SKIP() << "run through scripts/with-test-keyring.sh";
+  test::TempDir data;
+  const std::string scrambledRas = Utf16ToUtf8(ScramblePassword(u"dialup-plain-77\n12345"));
+  const std::string scrambledStart = Utf16ToUtf8(ScramblePassword(u"0000ABCD1start-plain-88"));
+  const std::string text = "\xEF\xBB\xBF" "RASUserName=me\nRASPasswordU=" + scrambledRas + "\nStartInfoU=" +
+                           scrambledStart + "\nKeepRawLog=0\n";
+  for (int g = 0; g < 2; ++g)
+    test::WriteFileBytes(GenerationPath(data / "SETTING.DAT", g), BuildTextGeneration(GenerationHeader{}, text));
+  ASSERT_TRUE(GrepFinds(data.Path(), scrambledRas)) << "the check itself sees a plain trace";
+
+  {
+    AppContext context(data.Path(), std::make_unique<QtKeychainSecretStore>(u"Taruvo migration test"));
+    ASSERT_EQ(context.LoadSettingsAtStartup().state, LoadSettingsResult::State::Loaded);
+    EXPECT_TRUE(context.Settings().RASPasswordInKeyring);
+    EXPECT_EQ(context.Settings().KeepRawLog, 0);
+    ASSERT_TRUE(context.SaveAtExit(true, 1'797'217'200));
+  }
+  for (const std::string& trace : {scrambledRas, scrambledStart, std::string("dialup-plain-77"),
+                                   std::string("start-plain-88")})
+    EXPECT_FALSE(GrepFinds(data.Path(), trace)) << trace;
+
+  QtKeychainSecretStore keyring(u"Taruvo migration test");
+  EXPECT_EQ(keyring.Read({u"", SecretRole::DialUpPassword}).secret, u"dialup-plain-77");
+  EXPECT_EQ(keyring.Remove({u"", SecretRole::DialUpPassword}), SecretStatus::Ok);
+}
+
+}  // namespace
+}  // namespace taruvo
