@@ -2,13 +2,15 @@
 // lines (each a uuencode candidate) and an attachment of empty lines shown
 // shortened in the full text. Each is decoded at 1x and 10x its size and
 // the ratio of the times printed: a linear decoder gives about 10. The
-// shortened view also prints how much its peak memory grew at 10x.
+// shortened view also prints how much its peak memory grew at 10x. Times
+// are the process's CPU time, so that other work on the machine does not
+// blur the ratio.
 // TARUVO_BENCH_LINES sets the 1x number of lines (default 10,000).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,12 @@ std::string EmptyLinesMail(size_t lines) {
   return mail + "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n--b--\r\n";
 }
 
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 long PeakKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -55,7 +63,7 @@ double DecodeSeconds(const std::string& mail, bool fullText) {
   taruvo::CXXFile file(65536);
   double seconds = 0;
   if (file.Open(path, taruvo::CFileMode::modeRead)) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     taruvo::CSuperMailDecoder decoder(true);
     decoder.Decode(file, 0, 0, mail.size(), false, false, nullptr, 0, false, 0);
     if (fullText) {
@@ -63,7 +71,7 @@ double DecodeSeconds(const std::string& mail, bool fullText) {
       decoder.OutputText(file, 0, block, taruvo::DecodeOutputFlags::kNonTextParts, nullptr, 0);
       benchmark::DoNotOptimize(block.GetText());
     }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = CpuSeconds() - start;
     file.Close();
   }
   std::filesystem::remove(path);
