@@ -10,6 +10,8 @@ packages=(
   libssl-dev libicu-dev
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3
+  # the POP3 server of the transfer tests, and the peer of the fetch benchmark
+  openssl dovecot-core dovecot-pop3d fetchmail
   # the peer of the MIME decoder benchmark (bench/ only)
   libgmime-3.0-dev
   # the windows

@@ -1,0 +1,121 @@
+// Receiving 5,000 corpus mails from a local Dovecot over plain POP3: our
+// client into NEW/ spool files against fetchmail (Debian) into a Maildir,
+// side by side on the same mailbox in one run. Prints mails per second.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/DovecotServer.h"
+#include "tests/support/TestCertificates.h"
+#include "tests/support/TestPaths.h"
+#include "transfer/AccessContext.h"
+#include "transfer/CAccountData.h"
+#include "transfer/CMSC.h"
+#include "transfer/CReceiveMailList.h"
+#include "transfer/Pop3Client.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kMails = 5000;
+constexpr char kPassword[] = "bench-Pa55";
+
+std::vector<std::string> Corpus() {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(taruvo::test::MailCorpusDir())) {
+    if (entry.is_regular_file() && entry.path().extension() == ".eml") paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::string> mails;
+  for (const auto& path : paths) mails.push_back(taruvo::test::ReadFileBytes(path));
+  return mails;
+}
+
+double OurClient(const std::filesystem::path& data, uint16_t port) {
+  std::filesystem::create_directories(data);
+  taruvo::CReceiveMailListsContainer lists(data);
+  taruvo::RecordedAccessReport report;
+  taruvo::AccessContext access(report, lists, data);
+  taruvo::CAccountData account;
+  account.ID = 1;
+  account.Address = u"joe@example.org";
+  account.RecvServer = u"127.0.0.1";
+  account.RecvPort = port;
+  account.Account = u"joe";
+  account.Password = u"bench-Pa55";
+  account.AllowPlainPassword = 1;
+  const auto start = Clock::now();
+  auto connection = taruvo::CreateMSC(false, 60000, 60000, 60000);
+  access.connection = connection.get();
+  taruvo::ReceiveAccountMails(access, *connection, account, true);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (!report.ErrorText().empty()) std::cerr << "our client reported errors\n";
+  return seconds;
+}
+
+double Fetchmail(const std::filesystem::path& folder, uint16_t port) {
+  const auto maildir = folder / "Maildir";
+  for (const char* sub : {"cur", "new", "tmp"}) std::filesystem::create_directories(maildir / sub);
+  const auto rc = folder / "fetchmailrc";
+  {
+    std::ofstream out(rc);
+    // Each mail goes to its own file in new/, as a Maildir delivery does.
+    out << "set no bouncemail\n"
+        << "poll 127.0.0.1 port " << port << " proto pop3 user \"joe\" password \"" << kPassword << "\"\n"
+        << "  keep fetchall\n"
+        << "  mda \"/bin/sh -c 'cat > " << (maildir / "tmp").string() << "/$$ && mv " << (maildir / "tmp").string()
+        << "/$$ " << (maildir / "new").string() << "/$$.$(date +%s%N)'\"\n";
+  }
+  std::filesystem::permissions(rc, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace);
+  const std::string command = "HOME=" + folder.string() + " fetchmail --nodetach --silent -f " + rc.string() +
+                              " --idfile " + (folder / "ids").string() + " --pidfile " + (folder / "pid").string();
+  const auto start = Clock::now();
+  const int status = std::system(command.c_str());
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (status != 0) std::cerr << "fetchmail exited with " << status << "\n";
+  return seconds;
+}
+
+size_t Count(const std::filesystem::path& folder, const std::string& extension) {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (extension.empty() || entry.path().extension() == extension) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+int main() {
+  taruvo::test::TempDir dir;
+  std::filesystem::create_directories(dir / "ca");
+  taruvo::test::TestCertificates certificates(dir / "ca");
+  const auto leaf = certificates.Issue("dovecot", "IP:127.0.0.1");
+  std::filesystem::create_directories(dir / "server");
+  taruvo::test::DovecotServer server(dir / "server", {{"joe", kPassword}}, leaf.chain, leaf.key);
+  const auto corpus = Corpus();
+  for (int i = 0; i < kMails; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "bench%05d", i);
+    server.AddMail("joe", name, corpus[static_cast<size_t>(i) % corpus.size()]);
+  }
+  if (!server.Start()) return 1;
+  const double ours = OurClient(dir / "data", server.PlainPort());
+  const double theirs = Fetchmail(dir / "fetchmail", server.PlainPort());
+  const size_t ourMails = Count(dir / "data" / "NEW", ".ne$");
+  const size_t theirMails = Count(dir / "fetchmail" / "Maildir" / "new", "");
+  std::printf("mails: taruvo %zu, fetchmail %zu\n", ourMails, theirMails);
+  std::printf("taruvo    %8.1f mails/s (%.2f s)\n", ourMails / ours, ours);
+  std::printf("fetchmail %8.1f mails/s (%.2f s)\n", theirMails / theirs, theirs);
+  std::printf("ratio taruvo/fetchmail: %.2f\n", (ourMails / ours) / (theirMails / theirs));
+  return ourMails == kMails && theirMails == kMails ? 0 : 1;
+}

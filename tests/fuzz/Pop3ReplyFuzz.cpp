@@ -1,0 +1,29 @@
+// POP3 answer lines from a hostile server: the UIDL and LIST line parser and
+// the greeting's time stamp must never crash, and nothing they accept may
+// carry a byte that could forge a line of a spool or list file.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "transfer/Pop3Client.h"
+#include "transfer/Pop3Reply.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  for (const bool sizeList : {false, true}) {
+    const auto item = taruvo::ParseListLine(input, sizeList);
+    if (!item) continue;
+    if (item->Number < 1 || item->Number > 0x7FFFFFFFu) std::abort();
+    if (!sizeList && !taruvo::IsValidUidl(item->UIDL)) std::abort();
+    if (sizeList && !item->UIDL.empty()) std::abort();
+  }
+  const bool positive = taruvo::IsPositiveReply(input);
+  if (positive && (size < 3 || input[0] != '+')) std::abort();
+  const std::string stamp = taruvo::GreetingTimeStamp(input);
+  if (!stamp.empty() && (stamp.front() != '<' || stamp.back() != '>' || input.find(stamp) == std::string_view::npos)) {
+    std::abort();
+  }
+  if (taruvo::ReplyText(input).size() > size) std::abort();
+  return 0;
+}

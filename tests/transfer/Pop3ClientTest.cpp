@@ -1,0 +1,344 @@
+// The POP3 dialogue against scripted servers: the edge cases a real server
+// will not produce, each read as a transcript.
+#include "transfer/Pop3Client.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "foundation/Md5.h"
+#include "platform/WideText.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/TestPaths.h"
+#include "transfer/AccessContext.h"
+#include "transfer/CAccountData.h"
+#include "transfer/CMSC.h"
+#include "transfer/CReceiveMailList.h"
+
+namespace taruvo {
+namespace {
+
+using test::ScriptedServer;
+
+std::string Text(const std::u16string& text) { return Utf16ToUtf8(text); }
+
+class Pop3Dialogue : public ::testing::Test {
+ protected:
+  Pop3Dialogue() : m_lists(m_dir.Path()), m_access(m_report, m_lists, m_dir.Path()) {
+    m_account.ID = 7;
+    m_account.Address = u"joe@example.org";
+    m_account.RecvServer = u"127.0.0.1";
+    m_account.Account = u"joe";
+    m_account.Password = u"secret";
+    m_account.AllowPlainPassword = 1;
+    m_access.startTime = 1700000000;
+  }
+
+  // Runs one account's dialogue against the transcript; the server's
+  // mismatches are returned (empty when the client said what was expected).
+  std::string Run(const std::string& transcript, uint32_t timeout = 5000) {
+    ScriptedServer server(transcript);
+    m_account.RecvPort = server.Port();
+    auto connection = CreateMSC(false, timeout, timeout, timeout);
+    m_access.connection = connection.get();
+    ReceiveAccountMails(m_access, *connection, m_account, true);
+    m_access.connection = nullptr;
+    connection.reset();
+    return server.Mismatches();
+  }
+
+  std::vector<std::filesystem::path> SpoolFiles() const {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(m_dir / "NEW", error), end; !error && it != end; it.increment(error)) {
+      files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  std::string Leading(std::string_view kind, bool isNew, std::string_view uidl) const {
+    return std::string("Type: Received-") + std::string(kind) + (isNew ? ";New" : "") +
+           "\r\nMy-Account: joe@example.org\r\nPOP3-UIDL: " + std::string(uidl) +
+           "\r\nTaruvo-Time: 1700000000\r\n\r\n";
+  }
+
+  CReceiveMailList* List() {
+    CReceiveMailListsHandle handle(m_lists);
+    return handle.Lock().GetList(7, false);
+  }
+
+  test::TempDir m_dir;
+  RecordedAccessReport m_report;
+  CReceiveMailListsContainer m_lists;
+  AccessContext m_access;
+  CAccountData m_account;
+};
+
+constexpr const char* kLogon =
+    "S: +OK ready\n"
+    "C: user joe\n"
+    "S: +OK\n"
+    "C: pass secret\n"
+    "S: +OK logged on\n";
+
+TEST_F(Pop3Dialogue, UnstuffsDotsAndEndsEveryLineWithCrLf) {
+  const std::string mismatches = Run(std::string(kLogon) +
+                                     "C: uidl\nS: +OK\nS: 1 abc\nS: .\n"
+                                     "C: list\nS: +OK\nS: 1 120\nS: .\n"
+                                     "C: retr 1\nS: +OK\n"
+                                     "S: Subject: dots\nS: \nS: ..\nS: ...\nS: . \nS~ bare\\n\nS: .\n"
+                                     "C: quit\nS: +OK bye\n");
+  EXPECT_EQ(mismatches, "");
+  const auto files = SpoolFiles();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].filename(), "0000000001.ne$");
+  EXPECT_EQ(files[1].filename(), "0000000001.tt$");
+  EXPECT_EQ(test::ReadFileBytes(files[0]), Leading("Mail", true, "abc") + "Subject: dots\r\n\r\n.\r\n..\r\n. \r\nbare\r\n");
+  EXPECT_EQ(test::ReadFileBytes(files[1]), Leading("Header", false, "abc") + "Subject: dots\r\n\r\n");
+  ASSERT_NE(List(), nullptr);
+  ASSERT_EQ(List()->Items.size(), 1u);
+  EXPECT_EQ(List()->Items[0]->UIDL, "abc");
+  EXPECT_EQ(List()->Items[0]->Flags, RMI_NEW);
+  EXPECT_EQ(List()->Items[0]->Size, 120);
+  EXPECT_TRUE(m_report.NewMail());
+  EXPECT_EQ(Text(m_report.ErrorText()), "");
+}
+
+TEST_F(Pop3Dialogue, MalformedListLinesAreReportedAndSkipped) {
+  const std::string mismatches = Run(std::string(kLogon) +
+                                     "C: uidl\nS: +OK\n"
+                                     "S: 1 good\nS: x bad\nS: 2\nS: 0 zero\nS: 3 cr\\rin\nS: 4 good\nS: 5 " +
+                                     std::string(71, 'u') + "\nS: 6 \\x01ctl\nS: 2147483648 big\nS: 7 ok7\n" +
+                                     "S: .\n"
+                                     "C: list\nS: +OK\nS: 1 10\nS: junk\nS: 99 5\nS: 7 20\nS: .\n"
+                                     "C: retr 1\nS: +OK\nS: Subject: one\nS: \nS: body\nS: .\n"
+                                     "C: retr 7\nS: +OK\nS: Subject: seven\nS: \nS: .\n"
+                                     "C: quit\nS: +OK\n");
+  EXPECT_EQ(mismatches, "");
+  const std::string errors = Text(m_report.ErrorText());
+  for (const char* line : {"x bad", "2", "0 zero", "3 cr\rin", "4 good", "2147483648 big"}) {
+    EXPECT_NE(errors.find(std::string("uidlコマンドに対する応答が異常です。") + line + "\r\n"), std::string::npos) << line;
+  }
+  EXPECT_NE(errors.find("listコマンドに対する応答が異常です。junk\r\n"), std::string::npos);
+  ASSERT_NE(List(), nullptr);
+  ASSERT_EQ(List()->Items.size(), 2u);
+  EXPECT_EQ(List()->Items[0]->UIDL, "good");
+  EXPECT_EQ(List()->Items[1]->UIDL, "ok7");
+  EXPECT_EQ(SpoolFiles().size(), 4u);
+}
+
+TEST_F(Pop3Dialogue, KeepAliveLinesShowTheWaitAndAreStored) {
+  m_account.ReadContents = 0;  // header only: TOP
+  const std::string mismatches = Run(std::string(kLogon) +
+                                     "C: uidl\nS: +OK\nS: 1 a\nS: .\n"
+                                     "C: list\nS: +OK\nS: 1 500\nS: .\n"
+                                     "C: top 1 0\nS: +OK\n"
+                                     "S: X-McAfeeVS-TimeoutProtection: 1\nS: x-mcafeevs-timeoutprotection: 2\n"
+                                     "S: Comments:  \nS: Subject: kept\nS: X-Symantec-TimeoutProtection: late\n"
+                                     "S: \nS: .\n"
+                                     "C: quit\nS: +OK\n");
+  EXPECT_EQ(mismatches, "");
+  std::vector<int64_t> waits;
+  for (const auto& [kind, value] : m_report.ProgressValues()) {
+    if (kind == 3) waits.push_back(value);
+  }
+  EXPECT_EQ(waits, (std::vector<int64_t>{1, 2, 3}));
+  const auto files = SpoolFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename(), "0000000001.tt$");
+  EXPECT_EQ(test::ReadFileBytes(files[0]),
+            Leading("Header", true, "a") +
+                "X-McAfeeVS-TimeoutProtection: 1\r\nx-mcafeevs-timeoutprotection: 2\r\nComments:  \r\n"
+                "Subject: kept\r\nX-Symantec-TimeoutProtection: late\r\n\r\n");
+  EXPECT_NE(Text(m_report.ProgressText()).find("◇kept\r\n"), std::string::npos);
+}
+
+TEST_F(Pop3Dialogue, TheSizeLimitDecidesWholeOrHeader) {
+  m_account.ReadContentsLimit = 1;
+  m_account.ReadContentsThreshold = 2;
+  const std::string mismatches = Run(std::string(kLogon) +
+                                     "C: uidl\nS: +OK\nS: 1 at\nS: 2 over\nS: 3 empty\nS: .\n"
+                                     "C: list\nS: +OK\nS: 1 2048\nS: 2 2049\nS: 3 0\nS: .\n"
+                                     "C: retr 1\nS: +OK\nS: \nS: .\n"
+                                     "C: top 2 0\nS: +OK\nS: \nS: .\n"
+                                     "C: top 3 0\nS: +OK\nS: \nS: .\n"
+                                     "C: quit\nS: +OK\n");
+  EXPECT_EQ(mismatches, "");
+  EXPECT_EQ(SpoolFiles().size(), 4u);
+}
+
+TEST_F(Pop3Dialogue, ABrokenFetchLeavesAnUnfinishedFileAndSendsNoQuit) {
+  struct Case {
+    const char* name;
+    std::string tail;  // what follows "+OK" to RETR
+    const char* error;
+  };
+  const Case cases[] = {
+      {"drop in the body", "S: Subject: cut\nS: \nS: first\n!close\n", "retrコマンドの応答を受信できません（5行目）。受信でエラーが発生しました(NO DATA)。\r\n"},
+      {"no final dot, then close", "S: Subject: cut\nS: \nS~ last line\n!close\n", "retrコマンドの応答を受信できません（5行目）。受信でエラーが発生しました(NO DATA)。\r\n"},
+      {"endless line", "S: Subject: cut\nS: \n!flood 100000000\n!close\n", "retrコマンドの応答を受信できません（4行目）。受信でエラーが発生しました(LINE TOO LONG)。\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    RecordedAccessReport report;
+    CReceiveMailListsContainer lists(dir.Path());
+    AccessContext access(report, lists, dir.Path());
+    ScriptedServer server(std::string(kLogon) + "C: uidl\nS: +OK\nS: 1 a\nS: .\nC: list\nS: +OK\nS: 1 50\nS: .\n" +
+                          "C: retr 1\nS: +OK\n" + c.tail);
+    m_account.RecvPort = server.Port();
+    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    access.connection = connection.get();
+    ReceiveAccountMails(access, *connection, m_account, true);
+    connection.reset();
+    EXPECT_EQ(server.Mismatches(), "");
+    EXPECT_EQ(Text(report.ErrorText()), c.error);
+    const auto spool = test::ReadFileBytes(dir / "NEW" / "0000000001.ne$");
+    EXPECT_TRUE(spool.starts_with("$ype: Received-Mail;New\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "NEW" / "0000000001.tt$"));
+    // The header arrived, so the mail is listed as new and comes again next time.
+    CReceiveMailListsHandle handle(lists);
+    CReceiveMailList* list = handle.Lock().GetList(7, false);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Items.size(), 1u);
+    EXPECT_EQ(list->Items[0]->Flags, RMI_NEW);
+  }
+}
+
+TEST_F(Pop3Dialogue, AnEmptyUidlAnswerPurgesTheListButStillQuits) {
+  {
+    CReceiveMailListsHandle handle(m_lists);
+    CReceiveMailList* list = handle.Lock().GetList(7, true);
+    for (const char* uidl : {"old1", "old2"}) {
+      auto item = list->NewItem();
+      item->UIDL = uidl;
+      list->Items.push_back(std::move(item));
+    }
+  }
+  EXPECT_EQ(Run(std::string(kLogon) + "C: uidl\nS: +OK\nS: .\nC: quit\nS: +OK\n"), "");
+  ASSERT_NE(List(), nullptr);
+  EXPECT_TRUE(List()->Items.empty());
+  EXPECT_TRUE(SpoolFiles().empty());
+}
+
+TEST_F(Pop3Dialogue, DeleteOnlyCountsAfterQuit) {
+  {
+    CReceiveMailListsHandle handle(m_lists);
+    CReceiveMailList* list = handle.Lock().GetList(7, true);
+    for (const char* uidl : {"a", "b", "c"}) {
+      auto item = list->NewItem();
+      item->UIDL = uidl;
+      item->Flags = RMI_WHOLE | RMI_DELETE_NOW;
+      item->Size = 10;
+      list->Items.push_back(std::move(item));
+    }
+  }
+  // b's DELE is refused; the QUIT is answered, so a and c are gone.
+  EXPECT_EQ(Run(std::string(kLogon) +
+                "C: uidl\nS: +OK\nS: 1 a\nS: 2 b\nS: 3 c\nS: .\n"
+                "C: dele 1\nS: +OK\nC: dele 2\nS: -ERR locked\nC: dele 3\nS: +OK\n"
+                "C: quit\nS: +OK\n"),
+            "");
+  ASSERT_EQ(List()->Items.size(), 3u);
+  EXPECT_EQ(List()->Items[0]->Flags & RMI_GONE, RMI_GONE);
+  EXPECT_EQ(List()->Items[1]->Flags & RMI_GONE, 0u);
+  EXPECT_EQ(List()->Items[2]->Flags & RMI_GONE, RMI_GONE);
+  EXPECT_NE(Text(m_report.ErrorText()).find("deleコマンドに対してサーバーからエラーが返されました。-ERR locked\r\n"),
+            std::string::npos);
+
+  // Without QUIT's answer nothing is marked gone.
+  for (auto& item : List()->Items) item->Flags = RMI_WHOLE | RMI_DELETE_NOW;
+  EXPECT_EQ(Run(std::string(kLogon) +
+                "C: uidl\nS: +OK\nS: 1 a\nS: 2 b\nS: 3 c\nS: .\n"
+                "C: dele 1\nS: +OK\nC: dele 2\nS: +OK\nC: dele 3\nS: +OK\n"
+                "C: quit\n!close\n"),
+            "");
+  for (auto& item : List()->Items) EXPECT_EQ(item->Flags & RMI_GONE, 0u);
+}
+
+TEST_F(Pop3Dialogue, AReusedUidlIsANewMailAndIsNotDeletedUnseen) {
+  {
+    CReceiveMailListsHandle handle(m_lists);
+    CReceiveMailList* list = handle.Lock().GetList(7, true);
+    auto item = list->NewItem();
+    item->UIDL = "1";
+    item->Flags = RMI_WHOLE | RMI_GONE | RMI_DELETE_NOW;
+    item->Size = 300;
+    list->Items.push_back(std::move(item));
+  }
+  EXPECT_EQ(Run(std::string(kLogon) +
+                "C: uidl\nS: +OK\nS: 1 1\nS: .\n"
+                "C: list\nS: +OK\nS: 1 77\nS: .\n"
+                "C: retr 1\nS: +OK\nS: Subject: fresh\nS: \nS: .\n"
+                "C: quit\nS: +OK\n"),
+            "");
+  ASSERT_EQ(List()->Items.size(), 1u);
+  EXPECT_EQ(List()->Items[0]->Flags, RMI_NEW);
+  EXPECT_EQ(List()->Items[0]->Size, 77);
+}
+
+TEST_F(Pop3Dialogue, LogonChoices) {
+  {
+    SCOPED_TRACE("APOP with the greeting's time stamp");
+    Md5Context context;
+    MD5Init(context);
+    const std::string input = "<1.2@host>secret";
+    MD5Update(context, input.data(), static_cast<uint32_t>(input.size()));
+    const std::string digest = MD5HexDigest(context);
+    EXPECT_EQ(Run("S: +OK hello <1.2@host>\nC: apop joe " + digest + "\nS: +OK\nC: uidl\nS: +OK\nS: .\nC: quit\nS: +OK\n"), "");
+  }
+  {
+    SCOPED_TRACE("APOP demanded, no time stamp: no password is sent");
+    m_account.APOP = 1;
+    EXPECT_EQ(Run("S: +OK hello\n!stall\n"), "");
+    EXPECT_NE(Text(m_report.ErrorText()).find("POP3サーバーがセキュリティ保護認証に対応していません。"), std::string::npos);
+    m_account.APOP = 0;
+  }
+  {
+    SCOPED_TRACE("no TLS and no permission: no password is sent");
+    m_account.AllowPlainPassword = 0;
+    ScriptedServer server("S: +OK hello\n!stall\n");
+    m_account.RecvPort = server.Port();
+    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    ReceiveAccountMails(m_access, *connection, m_account, true);
+    connection.reset();
+    EXPECT_TRUE(server.ClientLines().empty());
+    EXPECT_NE(Text(m_report.ErrorText()).find("暗号化されていない接続ではパスワードを送信しません。"), std::string::npos);
+  }
+}
+
+TEST_F(Pop3Dialogue, ASilentServerEndsAtTheReceiveLimit) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run("!stall\n", 300), "");
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LE(ms, 400);
+  EXPECT_EQ(Text(m_report.ErrorText()), "挨拶メッセージを受信できません。受信がタイムアウトしました。\r\n");
+}
+
+TEST_F(Pop3Dialogue, AFullDiskKeepsTheDollarAndSendsNoQuit) {
+  // A file size limit stands in for a full disk: writes past it fail.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  const std::string body(200000, 'b');
+  ScriptedServer server(std::string(kLogon) + "C: uidl\nS: +OK\nS: 1 a\nS: .\nC: list\nS: +OK\nS: 1 300000\nS: .\n" +
+                        "C: retr 1\nS: +OK\nS: Subject: big\nS: \nS: " + body + "\nS: " + body + "\nS: .\n!stall\n");
+  m_account.RecvPort = server.Port();
+  auto connection = CreateMSC(false, 5000, 5000, 5000);
+  rlimit small = old;
+  small.rlim_cur = 100000;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  ReceiveAccountMails(m_access, *connection, m_account, true);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  connection.reset();
+  EXPECT_EQ(server.Mismatches(), "");
+  for (const std::string& line : server.ClientLines()) EXPECT_NE(line, "quit");
+  const auto path = m_dir / "NEW" / "0000000001.ne$";
+  EXPECT_EQ(test::ReadFileBytes(path).substr(0, 1), "$");
+  EXPECT_EQ(Text(m_report.ErrorText()), Utf16ToUtf8(WideFromPath(path)) + "ファイルに書き込めません。\r\n");
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,89 @@
+// What a protocol client needs of the running access: its choices, its
+// counters and spool numbering, the server-mail lists, and where progress and
+// errors go. The access thread that owns one is built on top of this.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "transfer/SpoolFiles.h"
+
+namespace taruvo {
+
+class CMSC;
+class CReceiveMailListsContainer;
+
+// The status window's side of an access. Texts carry their own "\r\n".
+class AccessReport {
+ public:
+  virtual ~AccessReport() = default;
+  // An error of the account named by `label` (error tab, error log, progress tab).
+  virtual void ReportError(std::u16string_view label, std::u16string_view text) = 0;
+  virtual void ReportProgress(std::u16string_view text) = 0;
+  // Kind 0 none, 1 receiving (value in KB), 3 waiting for a virus checker.
+  virtual void SetProgress(int kind, int64_t value) = 0;
+  virtual void SetNewMail() = 0;
+};
+
+// Until the status window exists: keeps every call, for tests and for the
+// access thread to hand on.
+class RecordedAccessReport final : public AccessReport {
+ public:
+  struct Error {
+    std::u16string label;
+    std::u16string text;
+  };
+  void ReportError(std::u16string_view label, std::u16string_view text) override;
+  void ReportProgress(std::u16string_view text) override;
+  void SetProgress(int kind, int64_t value) override;
+  void SetNewMail() override;
+
+  std::vector<Error> Errors() const;
+  std::u16string ErrorText() const;     // all error texts joined
+  std::u16string ProgressText() const;  // all progress texts joined
+  std::vector<std::pair<int, int64_t>> ProgressValues() const;
+  bool NewMail() const;
+
+ private:
+  mutable std::mutex m_lock;
+  std::vector<Error> m_errors;
+  std::u16string m_progress;
+  std::vector<std::pair<int, int64_t>> m_values;
+  bool m_newMail = false;
+};
+
+class AccessContext {
+ public:
+  AccessContext(AccessReport& report, CReceiveMailListsContainer& serverLists, std::filesystem::path dataFolder);
+
+  // True when the current connection was aborted, or when the access obeys
+  // stop requests and a stop was requested.
+  bool IsStopped() const;
+  void ReportErrorUnlessStopped(std::u16string_view text);
+  void ReportProgress(std::u16string_view text) { m_report.ReportProgress(text); }
+  void SetProgress(int kind, int64_t value) { m_report.SetProgress(kind, value); }
+  void SetNewMail() { m_report.SetNewMail(); }
+  std::filesystem::path SpoolFolder() const { return dataFolder / "NEW"; }
+
+  AccessReport& m_report;
+  CReceiveMailListsContainer& serverLists;
+  std::filesystem::path dataFolder;
+  bool receiveNewMail = true;
+  bool runReservations = false;
+  bool obeysStop = true;
+  const std::atomic<bool>* stopFlag = nullptr;  // the application's stop flag
+  int64_t startTime;                            // seconds since 1970, when the access began
+  std::u16string accountLabel;
+  uint64_t receivedBytes = 0;
+  SpoolNumbering spool;
+  bool tooManyMailWarning = true;
+  int32_t tooManyMailWarningThreshold = 20000;
+  CMSC* connection = nullptr;  // the current connection, for the stop test
+};
+
+}  // namespace taruvo

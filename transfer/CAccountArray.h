@@ -1,0 +1,50 @@
+// All mail accounts in file order, their lookups by id, address and mailbox,
+// and ACCOUNT.DAT.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "transfer/CAccountData.h"
+
+namespace taruvo {
+
+class SecretStore;
+
+class CAccountArray {
+ public:
+  virtual ~CAccountArray() = default;
+
+  // Appends the accounts of ACCOUNT.DAT in the data folder; passwords come
+  // from `secrets` (a password an older file still holds is taken from the
+  // file). Records without an id, with id 0 or with an id an earlier record
+  // has are dropped.
+  void Load(const std::filesystem::path& dataFolder, SecretStore& secrets);
+  // Writes every account; passwords go to `secrets`, never to the file.
+  [[nodiscard]] bool Save(const std::filesystem::path& dataFolder, SecretStore& secrets) const;
+
+  // Gives the record the next free id and appends it.
+  CAccountData* Add(std::unique_ptr<CAccountData> account);
+  CAccountData* FindById(uint32_t id) const;
+  CAccountData* FindByAddress(std::u16string_view address, bool withAliases) const;
+  CAccountData* FindForRoom(std::u16string_view room) const;
+  int CompareOwnAddresses(std::u16string_view a, std::u16string_view b) const;
+  bool IsSortDestUsed(std::u16string_view room) const;
+  void RenameSortDest(std::u16string_view oldName, const std::u16string& newName);
+
+  std::vector<std::unique_ptr<CAccountData>> Accounts;
+};
+
+// The key of an account's password in the secret store: the account's id
+// (it never changes, unlike the title).
+std::u16string SecretAccountName(const CAccountData& account);
+
+// The ACCOUNT.DAT text of the accounts (the container's body, without the
+// byte-order mark) and back; Load and Save use them, fuzzing calls them.
+std::u16string AccountFileText(const CAccountArray& accounts);
+void ParseAccountFileText(std::u16string_view text, CAccountArray& accounts);
+
+}  // namespace taruvo

@@ -1,0 +1,23 @@
+// Matching the server's UIDL answer with the account's server-mail list:
+// what to fetch and delete, mails that vanished, UIDLs a server reused, and
+// the mails a QUIT really deleted.
+#pragma once
+
+#include "transfer/Pop3Reply.h"
+
+namespace taruvo {
+
+class AccessContext;
+class CAccountData;
+
+// Sets each item's flags from the list (under the lists lock), drops the
+// list's items the server no longer has, saves, and reports reserved mails
+// that vanished.
+void MatchServerList(AccessContext& access, const CAccountData& account, CUIDLArray& items);
+// After LIST: an item listed as gone whose UIDL came back with another size
+// is another mail; it is taken as new and never deleted unseen.
+void ResolveReusedUidls(AccessContext& access, const CAccountData& account, CUIDLArray& items);
+// After QUIT's "+OK": the items still flagged for deletion are gone.
+void MarkDeletedGone(AccessContext& access, const CAccountData& account, const CUIDLArray& items);
+
+}  // namespace taruvo
