@@ -25,7 +25,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kMails = 5000;
+// TARUVO_BENCH_MAILS overrides the count for a quick run.
+const int kMails = std::getenv("TARUVO_BENCH_MAILS") ? std::atoi(std::getenv("TARUVO_BENCH_MAILS")) : 5000;
 constexpr char kPassword[] = "bench-Pa55";
 
 std::vector<std::string> Corpus() {
@@ -70,7 +71,8 @@ double Fetchmail(const std::filesystem::path& folder, uint16_t port) {
     // Each mail goes to its own file in new/, as a Maildir delivery does.
     out << "set no bouncemail\n"
         << "poll 127.0.0.1 port " << port << " proto pop3 user \"joe\" password \"" << kPassword << "\"\n"
-        << "  keep fetchall\n"
+        // Plain POP3 like our side (no STLS upgrade), keeping the mailbox as it is.
+        << "  sslproto \"\" keep fetchall\n"
         << "  mda \"/bin/sh -c 'cat > " << (maildir / "tmp").string() << "/$$ && mv " << (maildir / "tmp").string()
         << "/$$ " << (maildir / "new").string() << "/$$.$(date +%s%N)'\"\n";
   }
@@ -117,5 +119,5 @@ int main() {
   std::printf("taruvo    %8.1f mails/s (%.2f s)\n", ourMails / ours, ours);
   std::printf("fetchmail %8.1f mails/s (%.2f s)\n", theirMails / theirs, theirs);
   std::printf("ratio taruvo/fetchmail: %.2f\n", (ourMails / ours) / (theirMails / theirs));
-  return ourMails == kMails && theirMails == kMails ? 0 : 1;
+  return ourMails == static_cast<size_t>(kMails) && theirMails == static_cast<size_t>(kMails) ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "foundation/CFileMode.h"
@@ -100,6 +101,14 @@ void BenchIndexLoad(const std::filesystem::path& folder, uint32_t count) {
   std::printf("index load: %u records, %.1f MB: store %.3f s, cat %.3f s, ratio %.2f; %.1f bytes per article\n",
               static_cast<unsigned>(store.GetRecordCount()), std::filesystem::file_size(file) / 1e6, ours, cat,
               ours / cat, static_cast<double>(after - before) / count);
+  // The part of it that is the reader alone, on an image already in memory.
+  std::ifstream in(file, std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto parse = std::chrono::steady_clock::now();
+  taruvo::CArchive ar = taruvo::CArchive::ForLoading(image);
+  const taruvo::IndexContents parsed = taruvo::LoadIndex(ar, false);
+  std::printf("  of which the reader on the image in memory: %.3f s for %zu records\n", Seconds(parse),
+              parsed.records.size());
 }
 
 void BenchRebuild(const std::filesystem::path& folder, uint64_t logBytes) {

@@ -86,6 +86,14 @@ void CArchive::ReadBytes(void* data, size_t length) {
   m_pos += length;
 }
 
+std::string_view CArchive::ReadView(size_t length) {
+  assert(IsLoading());
+  if (length > BytesLeft()) Fail(CArchiveException::endOfFile);
+  const std::string_view view = m_image.substr(m_pos, length);
+  m_pos += length;
+  return view;
+}
+
 // ---- counts
 
 void CArchive::WriteCount(uint64_t count) {

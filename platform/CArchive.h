@@ -57,6 +57,9 @@ class CArchive {
   int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
   int64_t ReadI64() { return static_cast<int64_t>(ReadU64()); }
   void ReadBytes(void* data, size_t length);
+  // Loading: the next length bytes without copying them, valid as long as the
+  // image is; raises CArchiveException(endOfFile) when fewer are left.
+  std::string_view ReadView(size_t length);
 
   // An element count: 16 bits, or 0xFFFF and 32 bits, or 0xFFFFFFFF and 64 bits.
   void WriteCount(uint64_t count);

@@ -2,6 +2,7 @@
 #include "store/CDemmandLoadObject.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <exception>
 
@@ -85,6 +86,7 @@ void CDemmandLoadHandle::Attach(CDemmandLoadObject* object, ChangeCallback callb
 
 CDemmandLoadObject* CDemmandLoadHandle::Open(const CRuntimeClass* runtimeClass, const std::filesystem::path& keyPath,
                                              uint32_t labelId, ChangeCallback callback) {
+  assert(runtimeClass->IsDerivedFrom(&CDemmandLoadObject::kRuntimeClass));
   LoadedObjects& loaded = Loaded();
   if (m_object != nullptr || loaded.walking) return nullptr;
   CDemmandLoadObject* object = nullptr;

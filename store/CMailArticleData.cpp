@@ -2,12 +2,14 @@
 #include "store/CMailArticleData.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "codec/CSuperMailDecoder.h"
 #include "codec/InternalHeaderLines.h"
 #include "foundation/Crc32.h"
 #include "foundation/CXXFile.h"
 #include "platform/CArchive.h"
+#include "platform/ProcessService.h"
 #include "store/StatusLine.h"
 
 namespace taruvo {
@@ -42,30 +44,33 @@ bool CMailArticleData::IsMimeArticle(const MAILADDATA& record) {
 
 namespace {
 
-struct OldMailDecoders {
-  OldMailDecoderFactory factory;
-  size_t requests = 0;
+// Honest about doing nothing until the predecessor's decoder exists.
+class NoOldMailDecoder final : public OldMailDecoderSource {
+ public:
+  std::unique_ptr<CMailTextDecoder> MakeDecoder(const MAILADDATA&) override {
+    m_requests.fetch_add(1, std::memory_order_relaxed);
+    return nullptr;
+  }
+  size_t Requests() const { return m_requests.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<size_t> m_requests{0};
 };
 
-OldMailDecoders& OldDecoders() {
-  static OldMailDecoders decoders;
-  return decoders;
-}
+NoOldMailDecoder g_noOldMailDecoder;
+ProcessService<OldMailDecoderSource> g_oldMailDecoders{g_noOldMailDecoder};
 
 }  // namespace
 
-OldMailDecoderFactory SetOldMailDecoderFactory(OldMailDecoderFactory factory) {
-  OldMailDecoderFactory previous = std::move(OldDecoders().factory);
-  OldDecoders().factory = std::move(factory);
-  return previous;
+OldMailDecoderSource* SetOldMailDecoderSource(OldMailDecoderSource* source) {
+  return g_oldMailDecoders.Install(source);
 }
 
-size_t OldMailDecoderRequests() { return OldDecoders().requests; }
+size_t OldMailDecoderRequests() { return g_noOldMailDecoder.Requests(); }
 
 std::unique_ptr<CMailTextDecoder> CMailArticleData::CreateDecoder(const MAILADDATA& record) {
   if ((record.kind & MailKind::kMime) != 0) return std::make_unique<CSuperMailDecoder>();
-  ++OldDecoders().requests;
-  return OldDecoders().factory ? OldDecoders().factory(record) : nullptr;
+  return g_oldMailDecoders.Current().MakeDecoder(record);
 }
 
 uint64_t CMailArticleData::SeekToMail(CXXFile& log, MAILADDATA& record) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -37,7 +36,7 @@ class CMailArticleData : public CTArticleData {
   static bool IsMimeArticle(const MAILADDATA& record);
   // A new decoder for the article: the MIME decoder when its kind has 0x10
   // (message/partial pieces included), else the decoder of the predecessor
-  // program's text (OldMailDecoderFactory; null while none is installed).
+  // program's text (OldMailDecoderSource; null while none is installed).
   static std::unique_ptr<CMailTextDecoder> CreateDecoder(const MAILADDATA& record);
   // Positions the open log at the article's mail, after its internal lines,
   // and returns that offset. A record that does not know its internal header
@@ -54,10 +53,15 @@ class CMailArticleData : public CTArticleData {
 };
 
 // Makes the decoder of an article stored by the predecessor program; the
-// import subsystem installs one. Without it CreateDecoder gives null for
-// such articles and counts the request (OldMailDecoderRequests).
-using OldMailDecoderFactory = std::function<std::unique_ptr<CMailTextDecoder>(const MAILADDATA&)>;
-OldMailDecoderFactory SetOldMailDecoderFactory(OldMailDecoderFactory factory);
+// import subsystem installs one. Until then the default makes none (null)
+// and counts the requests (OldMailDecoderRequests).
+class OldMailDecoderSource {
+ public:
+  virtual ~OldMailDecoderSource() = default;
+  virtual std::unique_ptr<CMailTextDecoder> MakeDecoder(const MAILADDATA& record) = 0;
+};
+// Installs a source (null restores the default) and returns the previous one.
+OldMailDecoderSource* SetOldMailDecoderSource(OldMailDecoderSource* source);
 size_t OldMailDecoderRequests();
 
 // The standard display order of two records: time (timestamp 2, signed),

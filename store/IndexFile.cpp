@@ -52,11 +52,12 @@ void CheckPermutation(CArchive& ar, const std::vector<uint32_t>& order, size_t n
 std::vector<MAILADDATA> ReadRecords(CArchive& ar, uint16_t version, uint64_t n) {
   const size_t size = RecordSizeForVersion(version);
   if (n > ar.BytesLeft() / size) ar.Fail(CArchiveException::endOfFile);
-  std::vector<MAILADDATA> records(n);
-  std::string stored(n * size, '\0');
-  ar.ReadBytes(stored.data(), stored.size());
+  // Converted straight from the file's image: no copy of the block.
+  const std::string_view stored = ar.ReadView(n * size);
   if (ar.ReadU32() != Crc32(stored.data(), stored.size())) Damage(ar);
-  for (size_t i = 0; i < n; ++i) records[i] = ConvertRecord(std::string_view(stored).substr(i * size, size), version);
+  std::vector<MAILADDATA> records;
+  records.reserve(n);
+  for (size_t i = 0; i < n; ++i) records.push_back(ConvertRecord(stored.substr(i * size, size), version));
   return records;
 }
 

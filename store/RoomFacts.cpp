@@ -3,15 +3,19 @@
 
 #include <cstdio>
 
+#include "platform/ProcessService.h"
 #include "platform/WideText.h"
 
 namespace taruvo {
 namespace {
 
-RoomFactsLookup& Lookup() {
-  static RoomFactsLookup lookup;
-  return lookup;
-}
+class FileNameFacts final : public RoomFactsSource {
+ public:
+  RoomFacts Facts(uint32_t roomId) override { return RoomFacts{Utf8ToUtf16(FormatRoomFileName(roomId)), false}; }
+};
+
+FileNameFacts g_fileNameFacts;
+ProcessService<RoomFactsSource> g_roomFacts{g_fileNameFacts};
 
 }  // namespace
 
@@ -33,15 +37,8 @@ uint32_t ParseRoomFileId(std::string_view fileName) {
   return id;
 }
 
-RoomFacts LookUpRoomFacts(uint32_t roomId) {
-  if (Lookup()) return Lookup()(roomId);
-  return RoomFacts{Utf8ToUtf16(FormatRoomFileName(roomId)), false};
-}
+RoomFacts LookUpRoomFacts(uint32_t roomId) { return g_roomFacts.Current().Facts(roomId); }
 
-RoomFactsLookup SetRoomFactsLookup(RoomFactsLookup lookup) {
-  RoomFactsLookup previous = std::move(Lookup());
-  Lookup() = std::move(lookup);
-  return previous;
-}
+RoomFactsSource* SetRoomFactsSource(RoomFactsSource* source) { return g_roomFacts.Install(source); }
 
 }  // namespace taruvo

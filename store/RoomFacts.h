@@ -1,11 +1,10 @@
 // What a store needs to know of its room before the room registry exists:
 // the name shown in its messages and progress texts, and whether the room
-// keeps threads. The registry installs the real lookup; until then every
+// keeps threads. The registry installs the real source; until then every
 // room is named after its file ("L0000012") and keeps no threads.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,12 +15,16 @@ struct RoomFacts {
   bool threading = false;
 };
 
-using RoomFactsLookup = std::function<RoomFacts(uint32_t roomId)>;
+class RoomFactsSource {
+ public:
+  virtual ~RoomFactsSource() = default;
+  virtual RoomFacts Facts(uint32_t roomId) = 0;
+};
 
-// The facts of a room through the installed lookup (or the file-name default).
+// The facts of a room from the installed source (or the file-name default).
 RoomFacts LookUpRoomFacts(uint32_t roomId);
-// Installs a lookup (null restores the default) and returns the previous one.
-RoomFactsLookup SetRoomFactsLookup(RoomFactsLookup lookup);
+// Installs a source (null restores the default) and returns the previous one.
+RoomFactsSource* SetRoomFactsSource(RoomFactsSource* source);
 
 // "L" and the room id in seven digits: the base name of the room's files.
 std::string FormatRoomFileName(uint32_t roomId);

@@ -2,6 +2,7 @@
 #include "store/StoreObjectFile.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 #include "foundation/CCFile.h"
@@ -28,20 +29,28 @@ std::u16string ProgressLabel(uint32_t textId, const std::filesystem::path& fileN
   return std::u16string(StoreResourceText(textId)) + u"(" + WideFromPath(fileName) + u")";
 }
 
-// The whole file, or false when it cannot be opened or read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+// The whole file, or false when it cannot be opened or read. The buffer is
+// not zero-filled first: index files reach tens of megabytes.
+struct FileImage {
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+  std::string_view View() const { return {bytes.get(), size}; }
+};
+
+bool ReadWholeFile(const std::filesystem::path& path, FileImage& image) {
   CCFile file;
   if (!file.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) return false;
   try {
     const uint64_t length = file.GetLength();
-    bytes.resize(length);
+    image.bytes = std::make_unique_for_overwrite<char[]>(length + 1);
     uint64_t done = 0;
     while (done < length) {
-      const uint32_t got = file.Read(bytes.data() + done, static_cast<uint32_t>(std::min<uint64_t>(length - done, 1 << 20)));
+      const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(length - done, 1 << 20));
+      const uint32_t got = file.Read(image.bytes.get() + done, chunk);
       if (got == 0) break;
       done += got;
     }
-    bytes.resize(done);
+    image.size = done;
   } catch (const CFileException&) {
     return false;
   }
@@ -126,10 +135,10 @@ bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, C
   CProgressionDisplay progress(
       ProgressLabel(mode == StoreMode::Load ? StoreText::kReading : StoreText::kWriting, keyPath), -1, 1, true);
   if (mode == StoreMode::Save) return SaveObject(path, object, offersBackup);
-  std::string image;
+  FileImage image;
   if (!ReadWholeFile(path, image)) return false;
   try {
-    CArchive ar = CArchive::ForLoading(image, path);
+    CArchive ar = CArchive::ForLoading(image.View(), path);
     object.Serialize(ar);
   } catch (const CArchiveException&) {
     if (!quiet) {
@@ -144,11 +153,11 @@ bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, C
 bool LoadObjectFromFile(const std::filesystem::path& folder, const std::filesystem::path& fileName,
                         CObject& object) {
   const std::filesystem::path path = folder / fileName;
-  std::string image;
+  FileImage image;
   if (!ReadWholeFile(path, image)) return false;
   CProgressionDisplay progress(ProgressLabel(StoreText::kReading, fileName), -1, 1, true);
   try {
-    CArchive ar = CArchive::ForLoading(image, path);
+    CArchive ar = CArchive::ForLoading(image.View(), path);
     object.Serialize(ar);
   } catch (const CArchiveException&) {
     CurrentPrompt().Message(WideFromPath(path) + u" ファイルが破損しています。", UserPrompt::Kind::Error);

@@ -80,6 +80,7 @@ CommandLineOptions ParseCommandLine(std::span<const std::string> arguments,
     if (argument.empty()) break;
     if (onlyFolders || argument.front() != '-') {
       options.dataFolder = currentFolder / std::filesystem::path(argument);
+      options.folderGiven = true;
       continue;
     }
     if (argument == "--") {

@@ -29,6 +29,7 @@ struct AccessOptions {
 
 struct CommandLineOptions {
   std::filesystem::path dataFolder;  // absolute
+  bool folderGiven = false;          // a bare argument named it
   bool mailtoMode = false;
   std::u16string mailtoText;         // the URL after "mailto:", blanks trimmed
   bool accessRequested = false;

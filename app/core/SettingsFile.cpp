@@ -335,6 +335,26 @@ void CorrectAfterReading(AppSettings& s) {
   if (s.TCCWheelSetting == 0) s.TCCWheelSetting = 3;
   s.MesEditWheelSetting = Clamp(s.MesEditWheelSetting, -32767, 32767);
   s.TCCWheelSetting = Clamp(s.TCCWheelSetting, -32767, 32767);
+  // Choices offered as a fixed set of buttons: a value no page can set goes
+  // back to the default.
+  struct Choice {
+    int32_t AppSettings::*field;
+    int32_t low, high, fallback;
+  };
+  static constexpr Choice kChoices[] = {
+      {&AppSettings::StxFileCharSet, 0, 3, 2},       {&AppSettings::IncludeOrigMes, 0, 2, 2},
+      {&AppSettings::IncludeDefaultSel, 0, 3, 1},    {&AppSettings::IncludeDefaultNosel, 0, 3, 3},
+      {&AppSettings::IncludeMailHeader, 0, 2, 2},    {&AppSettings::FwdMethod, 0, 1, 0},
+      {&AppSettings::FwdMailHeader, 0, 2, 2},        {&AppSettings::ClickedEMailAddress, 0, 1, 0},
+      {&AppSettings::MesEditInitCurPos, 0, 1, 1},    {&AppSettings::MesEditRClick2, 0, 2, 1},
+      {&AppSettings::OTFFormat, 0, 2, 0},            {&AppSettings::SetDefaultMailerOnStartup, 0, 2, 1},
+  };
+  for (const Choice& c : kChoices)
+    if (s.*c.field < c.low || s.*c.field > c.high) s.*c.field = c.fallback;
+  // The second quoting choice is only ever none or the whole text; the
+  // selection default offers no "selection" entry when nothing is selected.
+  if (s.IncludeOrigMes2 != 0 && s.IncludeOrigMes2 != 2) s.IncludeOrigMes2 = 2;
+  if (s.IncludeDefaultNosel == 1) s.IncludeDefaultNosel = 3;
 }
 
 void ApplyLine(AppSettings& s, std::u16string_view line, LoadSettingsResult& result) {

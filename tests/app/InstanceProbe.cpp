@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/InstanceRegistry.h"
+#include "app/InstanceRequests.h"
 #include "platform/WideText.h"
 
 namespace {
@@ -77,13 +78,12 @@ int main(int argc, char** argv) {
   taruvo::InstanceServer* server = registry.Server();
   QObject::connect(server, &taruvo::InstanceServer::raiseRequested, [] { Record("raise"); });
   QTimer idle;
-  QObject::connect(&idle, &QTimer::timeout, [server] {
-    if (!Holds("mailto")) {
-      if (const auto text = server->TakeMailtoRequest()) Record("mailto " + taruvo::Utf16ToUtf8(*text));
-    }
-    if (!Holds("access")) {
-      if (const auto access = server->TakeAccessRequest()) Record(AccessLine(*access));
-    }
+  const taruvo::InstanceRequestHooks hooks{
+      [] { return Holds("access"); },
+      [](const std::u16string& text) { Record("mailto " + taruvo::Utf16ToUtf8(text)); },
+      [](const taruvo::AccessRequest& access) { Record(AccessLine(access)); }};
+  QObject::connect(&idle, &QTimer::timeout, [server, &hooks] {
+    if (!Holds("idle")) taruvo::TakeInstanceRequests(*server, hooks);
   });
   idle.start(50);
   std::printf("owner\n");

@@ -24,12 +24,15 @@ class InstanceProbeTest : public ::testing::Test {
     std::filesystem::permissions(m_temp / "run", std::filesystem::perms::owner_all);
     std::filesystem::create_directories(m_folder / "sub");
   }
-  void TearDown() override {
+  void TearDown() override { StopOwners(); }
+
+  void StopOwners() {
     for (QProcess* owner : m_owners) {
       owner->kill();
       owner->waitForFinished();
       delete owner;
     }
+    m_owners.clear();
   }
 
   QProcessEnvironment Environment(const char* hold = "") const {

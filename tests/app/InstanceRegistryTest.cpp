@@ -59,7 +59,7 @@ TEST_F(InstanceRegistryTest, OwnerStartedWithMailtoTakesItsOwnRequest) {
 }
 
 TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
-  StartOwner({m_folder.string()}, "mailto,access");
+  StartOwner({m_folder.string()}, "idle");
   // The first request waits in its slot; a second one meanwhile is busy at once.
   QProcess waiting;
   waiting.setProcessEnvironment(Environment());
@@ -80,6 +80,8 @@ TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
   EXPECT_LT(waited, 8000);
 
   // An access during an access: the same wait, the access message.
+  StopOwners();
+  StartOwner({m_folder.string()}, "access");
   const Second access = RunSecond({m_folder.string(), "-AC"});
   EXPECT_EQ(access.outcome, "timeout");
   EXPECT_EQ(access.message, Utf16ToUtf8(kAccessBusyMessage));
@@ -174,6 +176,33 @@ TEST_F(InstanceRegistryTest, AnotherUserIsRefused) {
   }, 5000));
   EXPECT_TRUE(Record(0).empty());
 }
+
+#ifdef TARUVO_PROGRAM
+TEST_F(InstanceRegistryTest, TheProgramHandsMailtoToItsRunningInstance) {
+  QProcess owner;
+  QProcessEnvironment environment = Environment();
+  environment.insert("HOME", QString::fromStdString(m_temp.Path().string()));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  owner.setProcessEnvironment(environment);
+  owner.start(TARUVO_PROGRAM, Arguments({m_folder.string()}));
+  const std::filesystem::path socketFile =
+      InstancePathsFor(m_temp / "run", DataFolderDigest(CanonicalFolder(m_folder))).socketFile;
+  ASSERT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(socketFile); }, 20000));
+
+  QProcess second;
+  second.setProcessEnvironment(environment);
+  second.start(TARUVO_PROGRAM, Arguments({m_folder.string() + "/", "-S", "mailto:a@b?subject=x&bcc=c@d"}));
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitCode(), 0);
+  std::string errors;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    errors += owner.readAllStandardError().toStdString();
+    return errors.find("waiting for the send dialog: To: a@b; subject: x; bcc: c@d;") != std::string::npos;
+  }, 10000)) << errors;
+  owner.kill();
+  owner.waitForFinished();
+}
+#endif
 
 }  // namespace
 }  // namespace taruvo

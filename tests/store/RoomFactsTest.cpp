@@ -32,14 +32,18 @@ TEST(RoomFactsTest, RoomIdFromTheKeyPath) {
 TEST(RoomFactsTest, InstalledLookupNamesTheRoom) {
   test::TempDir dir;
   ASSERT_TRUE(SetDataFolder(dir.Path()));
-  const RoomFactsLookup previous = SetRoomFactsLookup([](uint32_t id) {
-    return RoomFacts{u"受信箱" + std::u16string(1, static_cast<char16_t>(u'0' + id)), true};
-  });
+  class Registry final : public RoomFactsSource {
+   public:
+    RoomFacts Facts(uint32_t id) override {
+      return RoomFacts{u"受信箱" + std::u16string(1, static_cast<char16_t>(u'0' + id)), true};
+    }
+  } registry;
+  RoomFactsSource* previous = SetRoomFactsSource(&registry);
   CMailArticleData store;
   (void)store.Load("LOG/L0000003.IDX", StoreText::kIndexFile);
   EXPECT_EQ(store.RoomName(), u"受信箱3");
   EXPECT_TRUE(store.Threading());
-  SetRoomFactsLookup(previous);
+  SetRoomFactsSource(previous);
 }
 
 TEST(RoomFactsTest, DataFolderIsCanonical) {

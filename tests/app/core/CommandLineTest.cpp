@@ -48,6 +48,8 @@ TEST(CommandLineTest, AccessLettersArePinned) {
 TEST(CommandLineTest, FoldersAndSwitches) {
   const CommandLineOptions none = Parse({});
   EXPECT_EQ(none.dataFolder, kHere);
+  EXPECT_FALSE(none.folderGiven);
+  EXPECT_TRUE(Parse({"x"}).folderGiven);
   EXPECT_FALSE(none.accessRequested);
   EXPECT_FALSE(none.noDefaultMailerQuestion);
   EXPECT_EQ(none.access, AccessOptions{});

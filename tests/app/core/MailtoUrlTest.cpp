@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/SendDialogOpener.h"
 #include "codec/CharsetChooser.h"
 
 namespace taruvo {
@@ -151,6 +152,17 @@ TEST(MailtoUrlTest, AskAlwaysAsksTwiceAndEitherCancelStops) {
     MailtoDraft draft;
     EXPECT_EQ(ParseMailtoUrl(u"a@b?subject=s", true, draft), MailtoResult::kCancelled);
   }
+}
+
+TEST(MailtoUrlTest, OpenMailtoRequestOpensOnlyWhatDecoded) {
+  AgreeingChooser chooser;
+  RecordingSendDialogOpener opener;
+  EXPECT_TRUE(OpenMailtoRequest(u"a@b?bcc=c@d&subject=s&body=hi", false, opener));
+  EXPECT_FALSE(OpenMailtoRequest(u"a@b?subject=%00", false, opener));
+  chooser.script = {std::nullopt};
+  EXPECT_FALSE(OpenMailtoRequest(u"a@b", true, opener));
+  ASSERT_EQ(opener.Requests().size(), 1u);
+  EXPECT_EQ(opener.Requests()[0].DraftText(), u"To: a@b\r\nbcc: c@d\r\nsubject: s\r\n\r\nhi");
 }
 
 }  // namespace

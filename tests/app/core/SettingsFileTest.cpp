@@ -147,6 +147,14 @@ TEST(SettingsFileTest, ClampsAndCorrectionsAfterReading) {
       {"blank before key ignored", u" KeepRawLog=0\n", &AppSettings::KeepRawLog, 1},
       {"blanks around = ignored", u"KeepRawLog = 0\n", &AppSettings::KeepRawLog, 1},
       {"unknown key ignored", u"KeepRawLogX=0\n", &AppSettings::KeepRawLog, 1},
+      {"draft charset 7", u"StxFileCharSet=7\n", &AppSettings::StxFileCharSet, 2},
+      {"draft charset 3 kept", u"StxFileCharSet=3\n", &AppSettings::StxFileCharSet, 3},
+      {"header quoting -1", u"IncludeMailHeader=-1\n", &AppSettings::IncludeMailHeader, 2},
+      {"forward method 2", u"FwdMethod=2\n", &AppSettings::FwdMethod, 0},
+      {"right click 5", u"MesEditRClick2=5\n", &AppSettings::MesEditRClick2, 1},
+      {"no-selection default 1", u"IncludeDefaultNosel=1\n", &AppSettings::IncludeDefaultNosel, 3},
+      {"second quoting 1", u"IncludeOrigMes2=1\n", &AppSettings::IncludeOrigMes2, 2},
+      {"default mailer 3", u"SetDefaultMailerOnStartup=3\n", &AppSettings::SetDefaultMailerOnStartup, 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
