@@ -16,8 +16,7 @@ struct Registry {
   std::map<std::string, const CRuntimeClass*, std::less<>> byName;
 };
 
-// Built on first use, so registrations from other files' static
-// constructors always find it ready.
+// Built on first use, so it is ready whenever the first registration comes.
 Registry& TheRegistry() {
   static Registry registry;
   return registry;
@@ -46,13 +45,14 @@ const CRuntimeClass* CRuntimeClass::FromName(std::string_view name) {
   return it == registry.byName.end() ? nullptr : it->second;
 }
 
-ArchiveClassRegistration::ArchiveClassRegistration(const CRuntimeClass* runtimeClass) {
-  assert(runtimeClass->IsSerializable());
-  assert(std::strlen(runtimeClass->m_name) <= CRuntimeClass::kMaxClassName);
+void RegisterArchiveClass(const CRuntimeClass& runtimeClass) {
+  assert(runtimeClass.m_create != nullptr);
+  assert(std::strlen(runtimeClass.m_name) <= CRuntimeClass::kMaxClassName);
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
-  const bool added = registry.byName.emplace(runtimeClass->m_name, runtimeClass).second;
-  assert(added && "two archive classes share one name");
+  const auto [it, added] = registry.byName.emplace(runtimeClass.m_name, &runtimeClass);
+  assert((added || it->second == &runtimeClass) && "two archive classes share one name");
+  (void)it;
   (void)added;
 }
 

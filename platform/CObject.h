@@ -39,12 +39,14 @@ struct CRuntimeClass {
   static const CRuntimeClass* FromName(std::string_view name);
 };
 
-// Adds a class to the registry; used through TARUVO_IMPLEMENT_SERIAL.
-// Registering two classes under one name is a programming error.
-class ArchiveClassRegistration {
- public:
-  explicit ArchiveClassRegistration(const CRuntimeClass* runtimeClass);
-};
+// Adds a class to the registry, so that archives may create it by name.
+// Each library registers its classes in its Register...Classes function and
+// the program calls them all at start-up (no static initialiser does it: in
+// a static library an object file nothing refers to would be left out of the
+// program, and its classes with it). Registering one class again changes
+// nothing; two classes under one name are a programming error. Safe from any
+// thread.
+void RegisterArchiveClass(const CRuntimeClass& runtimeClass);
 
 class CObject {
  public:
@@ -73,23 +75,22 @@ class CObject {
 #define TARUVO_DECLARE_DYNCREATE(Class) TARUVO_DECLARE_SERIAL(Class)
 
 // In one .cpp file, inside the class's namespace: a class that archives may
-// create by name, stored with the given schema.
+// create by name (once registered), stored with the given schema.
 #define TARUVO_IMPLEMENT_SERIAL(Class, Base, schema)                                 \
   ::taruvo::CObject* Class::CreateInstance() { return new Class; }                   \
   const ::taruvo::CRuntimeClass Class::kRuntimeClass{#Class, schema, &Class::CreateInstance, \
-                                                     &Base::kRuntimeClass};          \
-  static const ::taruvo::ArchiveClassRegistration s_register##Class(&Class::kRuntimeClass);
+                                                     &Base::kRuntimeClass};
 
 // The same for a class whose objects carry their own version number and
 // accept every stored class schema.
 #define TARUVO_IMPLEMENT_SERIAL_VERSIONABLE(Class, Base, schema)                     \
   ::taruvo::CObject* Class::CreateInstance() { return new Class; }                   \
   const ::taruvo::CRuntimeClass Class::kRuntimeClass{#Class, schema, &Class::CreateInstance, \
-                                                     &Base::kRuntimeClass, true};    \
-  static const ::taruvo::ArchiveClassRegistration s_register##Class(&Class::kRuntimeClass);
+                                                     &Base::kRuntimeClass, true};
 
 // A class that can be created at run time but is only ever serialised
-// directly by its owner, never as an archived object.
+// directly by its owner, never as an archived object (registering it lets
+// the program know its name; an archive still refuses to create it).
 #define TARUVO_IMPLEMENT_DYNCREATE(Class, Base)                                      \
   ::taruvo::CObject* Class::CreateInstance() { return new Class; }                   \
   const ::taruvo::CRuntimeClass Class::kRuntimeClass{#Class, ::taruvo::CRuntimeClass::kNoSchema, \

@@ -22,6 +22,8 @@ packages=(
   xdg-utils libglib2.0-bin
   # passwords in the desktop keyring, and the Secret Service its tests start
   qtkeychain-qt6-dev gnome-keyring dbus
+  # locale sources, from which a settings test builds a comma-decimal locale
+  locales
 )
 
 missing=()

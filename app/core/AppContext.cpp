@@ -24,7 +24,7 @@ LoadSettingsResult AppContext::LoadSettingsAtStartup() {
     std::filesystem::create_directories(m_dataFolder, ec);
     ::chmod(m_dataFolder.c_str(), 0700);
   }
-  RegisterAppCoreClasses();
+  RegisterAllArchiveClasses();
   LoadSettingsResult result = LoadSettings(m_settings, m_dataFolder);
   const bool foundLegacy = !result.legacySecrets.empty() || result.legacyStartPassword;
   // Without a keyring the moved password lives only for this run; the file

@@ -8,6 +8,7 @@
 
 #include "store/CDemmandLoadObject.h"
 #include "store/CMailArticleData.h"
+#include "store/StoreClasses.h"
 
 namespace taruvo {
 namespace {
@@ -47,7 +48,9 @@ const std::array<ArchiveClassEntry, 27> kClasses = {{
 
 std::span<const ArchiveClassEntry> ArchiveClasses() { return kClasses; }
 
-int RegisterAppCoreClasses() {
+int RegisterAllArchiveClasses() {
+  // Lowest library first, as the layers build on each other.
+  RegisterStoreClasses();
   int registered = 0;
   for (const ArchiveClassEntry& entry : kClasses) {
     if (!entry.runtimeClass) continue;

@@ -1,7 +1,6 @@
 // The classes an archive file may name: the program's serialisable classes
 // in their fixed registration order, with the run-time class record of each
-// one built so far. Referring to the records here links their registration
-// into every program that uses the application core.
+// one built so far, and the one call that registers them all.
 #pragma once
 
 #include <span>
@@ -21,8 +20,12 @@ struct ArchiveClassEntry {
 // All 27, in registration order.
 std::span<const ArchiveClassEntry> ArchiveClasses();
 
-// Checks that every built class is registered under its own name (an
-// assert; returns the number registered). Called once at start-up.
-int RegisterAppCoreClasses();
+// Registers every archive class through each library's Register...Classes
+// function (no class registers itself by a static initialiser: a static
+// library drops an object file nothing refers to, and its classes with it),
+// then checks that every built class of the table is found under its own
+// name (an assert). Returns the number of built classes. Called once at
+// start-up; calling it again changes nothing.
+int RegisterAllArchiveClasses();
 
 }  // namespace taruvo

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "foundation/CHistoryStringArray.h"
 #include "foundation/GenerationFiles.h"
 #include "platform/ArchiveLists.h"
@@ -116,6 +118,16 @@ class CUnstorable : public CObject {
 TARUVO_IMPLEMENT_SERIAL(CUnstorable, CObject, 0)
 
 namespace {
+
+// Archives create the stand-ins by name only once they are registered.
+[[maybe_unused]] const bool kStandInsRegistered = [] {
+  for (const CRuntimeClass* c : {&CWhosWhoData::kRuntimeClass, &CWhosWhoList::kRuntimeClass,
+                                 &CMailWizardRoomData::kRuntimeClass, &CMailWizardData::kRuntimeClass,
+                                 &CUnstorable::kRuntimeClass}) {
+    RegisterArchiveClass(*c);
+  }
+  return true;
+}();
 
 constexpr std::u16string_view kLabel = u"Rid'o Zed設定";
 

@@ -44,6 +44,12 @@ TARUVO_IMPLEMENT_SERIAL_VERSIONABLE(CFuzzNode, CObject, 1)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;
   const std::string_view image(reinterpret_cast<const char*>(data), size);
+  static const bool registered = [] {
+    RegisterArchiveClass(CFuzzLeaf::kRuntimeClass);
+    RegisterArchiveClass(CFuzzNode::kRuntimeClass);
+    return true;
+  }();
+  (void)registered;
   try {
     CArchive ar = CArchive::ForLoading(image);
     CFuzzNode root;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "platform/ArchiveLists.h"
 #include "tests/support/HexBytes.h"
 
@@ -62,6 +64,15 @@ class CTestGraph : public CObject {
 TARUVO_IMPLEMENT_SERIAL(CTestGraph, CObject, 0)
 
 namespace {
+
+// Archives create the stand-ins by name only once they are registered.
+[[maybe_unused]] const bool kStandInsRegistered = [] {
+  for (const CRuntimeClass* c : {&CTestItem::kRuntimeClass, &CTestOther::kRuntimeClass,
+                                 &CTestVersioned::kRuntimeClass, &CTestGraph::kRuntimeClass}) {
+    RegisterArchiveClass(*c);
+  }
+  return true;
+}();
 
 using test::HexBytes;
 using test::ToHex;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "platform/CArchive.h"
 #include "platform/FileErrors.h"
@@ -12,11 +13,23 @@
 namespace taruvo {
 namespace {
 
+// Each test runs in a process of its own, so this one sees the registry
+// before anything registered: no class may arrive through a static
+// initialiser, which a static library can silently drop.
+TEST(ArchiveClassesTest, NoClassIsKnownBeforeRegistration) {
+  for (const ArchiveClassEntry& entry : ArchiveClasses()) {
+    SCOPED_TRACE(std::string(entry.name));
+    EXPECT_EQ(CRuntimeClass::FromName(entry.name), nullptr);
+  }
+}
+
+// Fails when a built class is left out of its library's Register...Classes.
 TEST(ArchiveClassesTest, TheTwentySevenNamesAreDistinctAndBuiltOnesRegistered) {
   std::set<std::string_view> names;
   for (const ArchiveClassEntry& entry : ArchiveClasses()) names.insert(entry.name);
   EXPECT_EQ(names.size(), 27u);
-  EXPECT_GE(RegisterAppCoreClasses(), 2);
+  EXPECT_GE(RegisterAllArchiveClasses(), 2);
+  EXPECT_GE(RegisterAllArchiveClasses(), 2) << "a second call changes nothing";
   for (const ArchiveClassEntry& entry : ArchiveClasses()) {
     if (!entry.runtimeClass) continue;
     SCOPED_TRACE(std::string(entry.name));
@@ -26,6 +39,7 @@ TEST(ArchiveClassesTest, TheTwentySevenNamesAreDistinctAndBuiltOnesRegistered) {
 }
 
 TEST(ArchiveClassesTest, EveryRegisteredClassRoundTripsThroughTheRegistry) {
+  RegisterAllArchiveClasses();
   for (const ArchiveClassEntry& entry : ArchiveClasses()) {
     if (!entry.runtimeClass) continue;
     SCOPED_TRACE(std::string(entry.name));
@@ -51,6 +65,7 @@ TEST(ArchiveClassesTest, EveryRegisteredClassRoundTripsThroughTheRegistry) {
 }
 
 TEST(ArchiveClassesTest, AnUnknownClassNameIsDamage) {
+  RegisterAllArchiveClasses();
   // New-class tag, schema 1, the name "CNoSuchClass".
   std::string image("\xFF\xFF\x01\x00\x0C\x00" "CNoSuchClass", 18);
   CArchive in = CArchive::ForLoading(image);
