@@ -60,6 +60,8 @@ class CTripleFile : public CXXMemFile {
   bool IsOpened() const { return m_opened; }
   // Zero as constructed; the header of the generation loaded.
   const GenerationHeader& GetHeader() const { return m_header; }
+  // The header the next commit writes (a format version in its bytes).
+  void SetHeader(const GenerationHeader& header) { m_header = header; }
 
  private:
   bool LoadNewest();

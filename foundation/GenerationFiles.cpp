@@ -153,4 +153,30 @@ bool CommitGenerations(const std::filesystem::path& base, std::string_view bytes
   return allWritten;
 }
 
+bool AnyGenerationExists(const std::filesystem::path& base) {
+  std::error_code ec;
+  return std::filesystem::exists(GenerationPath(base, 0), ec) || std::filesystem::exists(GenerationPath(base, 1), ec);
+}
+
+std::vector<std::filesystem::path> KeepGenerationsAside(const std::filesystem::path& base) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> kept;
+  for (int g = 0; g < 2; ++g) {
+    fs::path from = GenerationPath(base, g);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) continue;
+    fs::path to = from;
+    to += ".damaged";
+    for (int n = 1; fs::exists(to, ec) && n < 1000; ++n) {
+      to = from;
+      to += ".damaged." + std::to_string(n);
+    }
+    if (fs::copy_file(from, to, fs::copy_options::none, ec)) {
+      fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
+      kept.push_back(to);
+    }
+  }
+  return kept;
+}
+
 }  // namespace taruvo

@@ -79,4 +79,11 @@ GenerationWrite WriteGenerationFile(const std::filesystem::path& path, std::stri
                                      const std::function<void(const std::filesystem::path&)>& onFailure,
                                      const std::function<bool(std::string_view)>& isSound = {});
 
+// True when NAME0 or NAME1 exists.
+bool AnyGenerationExists(const std::filesystem::path& base);
+// Copies each existing generation to NAME0.damaged (NAME0.damaged.1, ...
+// when taken), mode 0600, so that the next save cannot overwrite what the
+// user may still recover. The copies made.
+std::vector<std::filesystem::path> KeepGenerationsAside(const std::filesystem::path& base);
+
 }  // namespace taruvo
