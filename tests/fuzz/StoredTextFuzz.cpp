@@ -2,7 +2,7 @@
 // ERRORLOG.TXT loading (in any byte-order-mark encoding, within its budget),
 // a record array loaded from an archive image (record size, count, records),
 // the MIME-type table, the header field names of the header view settings,
-// the font specification text and NormalizeAddressList. Texts reach the
+// the stored font text (CFontSpecifier) and NormalizeAddressList. Texts reach the
 // UTF-16 readers both as UTF-8 and as raw UTF-16 units.
 #include <cstddef>
 #include <cstdint>
