@@ -241,16 +241,47 @@ template <typename Ch>
 void ParseList(View<Ch> text, std::vector<ADDRESS_NAME>& out) {
   if (const size_t nul = text.find(Ch(0)); nul != View<Ch>::npos) text = text.substr(0, nul);
   std::vector<View<Ch>> pending;
+  // Inside angle brackets a colon ends a route (RFC 5322 section 4.4), not
+  // a group name; what follows the last "<" is pending[angleStart + 1...].
+  std::optional<size_t> angleStart;
+  // A group name inside brackets ("<Undisclosed-Recipient:@host;>"): no
+  // address until the closing bracket.
+  bool skipToClose = false;
   const auto flush = [&] {
+    angleStart.reset();
     if (pending.empty()) return;
     AddressParts<Ch> parts = BuildAddressName(pending);
     if (!parts.address.empty()) AppendEntry(std::move(parts), out);
     pending.clear();
   };
+  // Whether the text after the last "<" is an obsolete route
+  // ("@a.example,@b.example:"): decided by its first token that is neither
+  // blank nor a comment, which is "@" for a route.
+  std::optional<bool> route;
   ForEachToken(text, [&](View<Ch> token) {
-    if (IsOneChar(token, ':')) {
+    if (angleStart && !route && !Trim(token).empty() && !IsComment(token)) route = IsOneChar(token, '@');
+    const bool inRoute = angleStart && route.value_or(false);
+    if (skipToClose) {
+      skipToClose = !IsOneChar(token, '>') && !IsOneChar(token, ',');
+    } else if (IsOneChar(token, '<')) {
+      angleStart = pending.size();
+      route.reset();
+      pending.push_back(token);
+    } else if (IsOneChar(token, '>')) {
+      angleStart.reset();
+      pending.push_back(token);
+    } else if (IsOneChar(token, ':') && angleStart) {
+      if (inRoute) {
+        pending.resize(*angleStart + 1);
+        route = false;  // the address follows
+      } else {
+        pending.clear();
+        angleStart.reset();
+        skipToClose = true;
+      }
+    } else if (IsOneChar(token, ':')) {
       pending.clear();
-    } else if (IsOneChar(token, ',') || IsOneChar(token, ';')) {
+    } else if ((IsOneChar(token, ',') || IsOneChar(token, ';')) && !inRoute) {
       flush();
     } else {
       pending.push_back(token);

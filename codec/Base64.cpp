@@ -94,27 +94,6 @@ size_t Base64DecodeBuffer(uint8_t* out, const char* in, size_t n) {
   return bytes.size();
 }
 
-void Base64EncodeFile(CXXFile& in, CXXFile& out) {
-  // 57 input bytes make one line of 76 characters; 1,000 lines per block.
-  constexpr uint32_t kLineBytes = 57;
-  constexpr uint32_t kBlockBytes = 57000;
-  std::string block(kBlockBytes, '\0');
-  std::string encoded;
-  for (;;) {
-    const uint32_t got = in.Read(block.data(), kBlockBytes);
-    encoded.clear();
-    for (uint32_t at = 0; at < got; at += kLineBytes) {
-      const uint32_t n = got - at < kLineBytes ? got - at : kLineBytes;
-      const size_t start = encoded.size();
-      encoded.resize(start + (n + 2) / 3 * 4);
-      Base64EncodeBlock(encoded.data() + start, reinterpret_cast<const uint8_t*>(block.data() + at), n);
-      encoded += "\r\n";
-    }
-    if (!encoded.empty()) out.Write(encoded.data(), static_cast<uint32_t>(encoded.size()));
-    if (got < kBlockBytes) return;
-  }
-}
-
 bool Base64DecodeFile(CXXFile& in, uint64_t endOffset, CXXFile& out) {
   Base64Decoder decoder;
   std::string collected;

@@ -20,9 +20,8 @@ std::string Base64EncodeToString(std::string_view in);
 size_t Base64DecodeBuffer(uint8_t* out, const char* in, size_t n);
 std::string Base64Decode(std::string_view in);
 
-// The input from its position to its end as lines of 76 characters, each
-// followed by CR LF; an empty input writes nothing.
-void Base64EncodeFile(CXXFile& in, CXXFile& out);
+// Base64EncodeFile (whole files in lines of 76 characters) is in
+// codec/Base64File.h.
 // Decodes from the input's position up to endOffset (or the first "=") into
 // out. Always true: what is not Base64 is skipped.
 bool Base64DecodeFile(CXXFile& in, uint64_t endOffset, CXXFile& out);

@@ -293,6 +293,7 @@ FragmentResult CFragmentManager::AddFragment(CXXFile& file, uint64_t start, uint
   try {
     return AddPiece(file, start, length, ownAddress, joinedPath, identifier, chain);
   } catch (const CFileException& error) {
+    // Reading the mail or an index file failed part-way: try again later.
     joinedPath.clear();
     identifier.clear();
     NoteFailure(error.GetFileName(), kCannotReadWrite);
@@ -387,11 +388,22 @@ FragmentResult CFragmentManager::StorePiece(FMID_ITEM& set, int32_t number, CXXF
     NoteFailure(path, kCannotOpen);
     return FragmentResult::Failed;
   }
-  CopyBuffer copier(kCopyChunk);
-  const uint64_t copied = copier.CopyStream(out, file, start, length);
-  out.Close();
+  uint64_t copied = 0;
+  try {
+    CopyBuffer copier(kCopyChunk);
+    copied = copier.CopyStream(out, file, start, length);
+    out.Close();
+  } catch (const CFileException&) {
+    try {
+      out.Close();
+    } catch (const CFileException&) {
+      // closed all the same
+    }
+    copied = length + 1;  // counts as short
+  }
   if (copied != length) {
-    // A short source would leave a piece that differs from every later copy.
+    // A short or torn piece would differ from every later copy and have it
+    // refused: it is removed, so the piece can come again.
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     return FragmentResult::Failed;

@@ -1,6 +1,7 @@
 // Joining a complete fragment set: the pieces' bodies concatenated in order
 // are the enclosed mail, whose header is merged with the first piece's.
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "codec/CFragmentManager.h"
@@ -12,6 +13,7 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
+#include "platform/FileErrors.h"
 #include "platform/WideText.h"
 
 namespace taruvo {
@@ -21,6 +23,7 @@ constexpr int32_t kBlockSize = 65536;
 constexpr uint32_t kCopyChunk = 32768;
 constexpr char16_t kCannotCreate[] = u" ファイルを作れません。";
 constexpr char16_t kCannotRead[] = u" ファイルが開けません。";
+constexpr char16_t kCannotWrite[] = u" ファイルの読み書きに失敗しました。";
 
 // Appends the body of every piece to the work file; keeps the first piece's
 // header. False when a piece cannot be read or is not of this set.
@@ -60,7 +63,7 @@ FragmentResult CFragmentManager::JoinSet(uint32_t setNumber, std::u16string_view
   const std::filesystem::path allPath = SetFile(setNumber, 0);
   HeaderLines merged;
   CXXFile all(kBlockSize);
-  {
+  try {
     CXXFile work(kBlockSize);
     if (!work.Open(workPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
       NoteFailure(workPath, kCannotCreate);
@@ -91,6 +94,22 @@ FragmentResult CFragmentManager::JoinSet(uint32_t setNumber, std::u16string_view
     work.Close();
     std::error_code ignored;
     std::filesystem::remove(workPath, ignored);
+    // Written back now, so that a full disk shows here and not after the
+    // set was marked as joined.
+    if (!all.Flush()) throw CFileException(CFileException::genericException, EIO, allPath);
+  } catch (const CFileException& e) {
+    // A full disk or a read error while joining: nothing half-joined is
+    // left, the pieces stay, and the join runs again when a piece comes.
+    try {
+      all.Close();
+    } catch (const CFileException&) {
+      // closed all the same
+    }
+    std::error_code ignored;
+    std::filesystem::remove(workPath, ignored);
+    std::filesystem::remove(allPath, ignored);
+    NoteFailure(e.GetFileName(), kCannotWrite);
+    return FragmentResult::Failed;
   }
 
   CMailHeaderInfo header;

@@ -3,6 +3,7 @@
 #include "codec/Base64File.h"
 #include "codec/CMailBuilder.h"
 #include "codec/HeaderFieldLines.h"
+#include "codec/HeaderSafety.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int32_t kBlockSize = 65536;
 const char16_t kCannotOpenAttachment[] = u" 添付ファイルを開けません。\r\n";
+const char16_t kBadAttachmentName[] = u" 添付ファイルの名前に使えない文字があります。\r\n";
 
 }  // namespace
 
@@ -41,6 +43,13 @@ Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path&
   }
   const std::string charset = record ? record->charset : std::string();
   const std::u16string name = record ? record->displayName : parts.name + parts.extension;
+  // A file name may hold CR or LF on Linux; written into name="..." it would
+  // end the part header early and start a body of its own.
+  if (HasControlCharacter(name) || HasControlCharacter(type) || HasControlCharacter(charset)) {
+    // The name is shown without its control characters, so the path goes
+    // into the text rather than into the failure's path.
+    return Failure{{}, WithoutControlCharacters(wide) + kBadAttachmentName};
+  }
   std::string quotedName;
   if (!name.empty()) {
     // The name as one word, so it keeps its end (and its extension) unless

@@ -15,15 +15,27 @@ namespace {
 constexpr size_t kSubjectPiece = 30;
 constexpr size_t kLineLimit = 998;
 constexpr size_t kReferencesKept = 10;
-// Names whose converted bytes pass this are cut to their first piece of
+// ASCII names whose bytes pass this are cut to their first piece of
 // kNamePiece bytes; below it a name's line stays within 998 bytes.
 constexpr size_t kWholeNameBytes = 600;
 constexpr size_t kNamePiece = 256;
+// Encoded names keep the words that fit in this many characters, which with
+// an address of up to 256 bytes stays within a 998-byte line.
+constexpr size_t kNameWordsLimit = 700;
+// RFC 2047 section 2: no encoded word is longer than this.
+constexpr size_t kEncodedWordLimit = 75;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string EncodedWord(CharsetFlags charset, std::string_view bytes) {
   return "=?" + std::string(CharsetNameForFlags(charset)) + "?B?" + Base64EncodeToString(bytes) + "?=";
+}
+
+// Bytes of text whose Base64 encoded word in charset stays within 75
+// characters ("=?", the name, "?B?", the Base64 text, "?=").
+size_t WordPieceBytes(CharsetFlags charset) {
+  const size_t overhead = 7 + CharsetNameForFlags(charset).size();
+  return (kEncodedWordLimit - overhead) / 4 * 3;
 }
 
 // An ASCII subject folded only before existing white space, which then
@@ -65,18 +77,29 @@ void CMailBuilder::EncodeHeaderText(std::vector<std::string>& words, std::u16str
 }
 
 std::string CMailBuilder::NameWord(std::u16string_view name, CharsetFlags allowed, bool& encoded) const {
-  // The whole name as one word (readers differ on joining several encoded
-  // words in a name), unless that word alone would bring its line near the
-  // 998-byte limit: then only the first 256-byte piece is kept.
   const COutgoingTextConverter converter(m_noBeginChars, m_noEndChars);
   std::vector<std::string> pieces;
-  CharsetFlags charset = converter.ConvertText(name, 0, pieces, allowed);
-  if (pieces.front().size() > kWholeNameBytes) {
-    pieces.clear();
-    charset = converter.ConvertText(name, kNamePiece, pieces, allowed);
-  }
+  const CharsetFlags charset = converter.ConvertText(name, 0, pieces, allowed);
   encoded = charset != kCharsetUsAscii;
-  return encoded ? EncodedWord(charset, pieces.front()) : pieces.front();
+  if (!encoded) {
+    if (pieces.front().size() <= kWholeNameBytes) return pieces.front();
+    pieces.clear();
+    (void)converter.ConvertText(name, kNamePiece, pieces, allowed);
+    return pieces.front();
+  }
+  // Words of at most 75 characters, each cut at a character boundary (an
+  // ISO-2022-JP piece returns to ASCII at its end), joined by blanks, which
+  // decoders drop between encoded words.
+  pieces.clear();
+  (void)converter.ConvertText(name, WordPieceBytes(charset), pieces, allowed);
+  std::string words;
+  for (const std::string& piece : pieces) {
+    const std::string word = EncodedWord(charset, piece);
+    if (!words.empty() && words.size() + 1 + word.size() > kNameWordsLimit) break;
+    if (!words.empty()) words += ' ';
+    words += word;
+  }
+  return words;
 }
 
 std::string CMailBuilder::FormatAddress(const ADDRESS_NAME& address, CharsetFlags allowed, bool withName) const {

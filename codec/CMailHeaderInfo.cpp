@@ -5,7 +5,6 @@
 #include "codec/CCharSetStringToWideCharFilter.h"
 #include "codec/CharsetNames.h"
 #include "codec/EncodedWord.h"
-#include "codec/RawHeaderText.h"
 #include "foundation/TextConversion.h"
 
 namespace taruvo {
@@ -23,13 +22,10 @@ int CodePageOr(std::string_view charset, int fallback) {
 
 }  // namespace
 
-// Raw 8-bit bytes are read in the mail's charset; when the mail names none
-// they are read in the caller's default, unless they are valid UTF-8, which
-// is how current mail writes raw header text (RFC 6532) and which text in
-// the Japanese legacy encodings practically never is.
+// Raw 8-bit bytes are read in the mail's charset, or in the caller's default
+// when the mail names none; bytes that are valid UTF-8 are read as UTF-8
+// whatever the charset (DecodeHeaderText does that on every path).
 std::u16string CMailHeaderInfo::DecodeRaw(std::string_view raw, int codePage) const {
-  const bool named = CodePageOr(charset, kCodePageJisByEscapes) != kCodePageJisByEscapes;
-  if (!named && IsEightBitUtf8(raw)) codePage = kCodePageUtf8;
   return DecodeHeaderText(raw, codePage, true);
 }
 

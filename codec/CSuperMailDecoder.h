@@ -123,7 +123,8 @@ class CSuperMailDecoder : public CMailTextDecoder {
                            std::vector<std::unique_ptr<CSMDPartInfo>>& out, size_t& budget);
   std::optional<Block> FindUuencodeBlock(uint64_t from, uint64_t end);
   std::optional<Block> FindBinHexBlock(uint64_t from, uint64_t end);
-  std::optional<Block> AcceptUuencodeBlock(uint64_t lineStart, std::string_view from, uint64_t end);
+  std::optional<Block> AcceptUuencodeBlock(uint64_t lineStart, std::string_view from, uint64_t end,
+                                           uint64_t& failsBelow);
   std::optional<Block> AcceptBinHexBlock(uint64_t lineStart, uint64_t end);
   void SetFinalLineBreakFlags();
   void BuildAttachmentList();

@@ -1,5 +1,6 @@
 // Uuencode and BinHex blocks inside plain-text parts become parts of their
 // own, so that they are listed as attachments and left out of the text.
+#include <algorithm>
 #include <cctype>
 
 #include "codec/CBinHexDecoder.h"
@@ -86,20 +87,27 @@ void CSuperMailDecoder::SplitEmbeddedBlocks(std::unique_ptr<CSMDPartInfo> part, 
   if (current->length > 0) out.push_back(std::move(current));
 }
 
+// The scan stays linear in the text: a candidate that fails tells how far
+// its data lines were sound, and a later "begin" line inside them would
+// decode the same lines and fail the same way, so it is not tried.
 std::optional<CSuperMailDecoder::Block> CSuperMailDecoder::FindUuencodeBlock(uint64_t from, uint64_t end) {
   std::optional<Block> found;
+  uint64_t failsBelow = 0;
   SearchRegion(*m_text, Absolute(from), end - std::min(end, from), kBeginPattern, kBeginLookAhead,
                [&](uint64_t position, std::string_view bytes) {
-                 found = AcceptUuencodeBlock(position + 2, bytes.substr(2), Absolute(end));
+                 if (position + 2 < failsBelow) return true;
+                 found = AcceptUuencodeBlock(position + 2, bytes.substr(2), Absolute(end), failsBelow);
                  return !found;
                });
   return found;
 }
 
 // lineStart: absolute start of the "begin" line; bytes: the text from it on.
+// When the block fails after its begin line, failsBelow is raised to the
+// position below which any other "begin" line would fail too.
 std::optional<CSuperMailDecoder::Block> CSuperMailDecoder::AcceptUuencodeBlock(uint64_t lineStart,
                                                                               std::string_view bytes,
-                                                                              uint64_t end) {
+                                                                              uint64_t end, uint64_t& failsBelow) {
   const size_t lineEnd = bytes.find('\n');
   if (lineEnd == std::string_view::npos || lineEnd >= kMaxBeginLine) return std::nullopt;
   std::string_view line = bytes.substr(0, lineEnd);
@@ -109,8 +117,15 @@ std::optional<CSuperMailDecoder::Block> CSuperMailDecoder::AcceptUuencodeBlock(u
 
   const uint64_t dataStart = lineStart + lineEnd + 1;
   m_text->Seek(static_cast<int64_t>(dataStart), 0);
-  if (!UUDecodeStream(*m_text, end, nullptr)) return std::nullopt;
+  uint64_t stoppedAt = 0;
+  if (!UUDecodeStream(*m_text, end, nullptr, &stoppedAt)) {
+    failsBelow = std::max(failsBelow, stoppedAt);
+    return std::nullopt;
+  }
   const uint64_t endLine = m_text->GetPosition();
+  // A later candidate above the terminating line reaches the same line and
+  // the same check of what follows it.
+  failsBelow = std::max(failsBelow, endLine);
 
   // After the line that ends the data: empty lines and lines of a grave
   // accent, then the "end" line.

@@ -3,6 +3,7 @@
 // lines of non-text parts.
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "codec/CCharSetStringToWideCharFilter.h"
 #include "codec/CHtmlFilter.h"
@@ -25,7 +26,8 @@ constexpr std::u16string_view kHtmlSourceStart = u"《↓以下はhtmlのソー�
 constexpr std::u16string_view kHtmlSourceEnd = u"\r\n《↑以上はhtmlのソースです↑》\r\n";
 constexpr size_t kConvertPiece = 8192;
 constexpr int32_t kTempFileBlock = 0x10000;
-constexpr int kHeadLines = 5;
+constexpr size_t kHeadLines = 5;
+constexpr uint64_t kMaxEmptyRun = 10;
 constexpr int kTailLines = 3;
 constexpr uint64_t kTailBytes = 512;
 
@@ -243,21 +245,46 @@ void CSuperMailDecoder::WriteRawPartText(CAMB& block, const CSMDPartInfo& part) 
 void CSuperMailDecoder::WriteShortenedPartText(CAMB& block, const CSMDPartInfo& part) {
   const uint64_t start = Absolute(part.ContentStart());
   const uint64_t end = Absolute(std::max(part.End(), part.ContentStart()));
+  // A run of empty lines is written as at most kMaxEmptyRun of them: this
+  // view only samples a part's raw lines, and neither it nor the memory
+  // used may grow with a hostile run of millions.
+  const auto writeEmpty = [&](uint64_t count) {
+    for (uint64_t i = 0; i < std::min<uint64_t>(count, kMaxEmptyRun); ++i) AppendLine(block, {}, part.codePage);
+  };
   const auto writeAll = [&] {
     FileRegionLines all(*m_text, start, end);
     std::string line;
-    while (all.Next(line)) AppendLine(block, line, part.codePage);
+    uint64_t empties = 0;
+    while (all.Next(line)) {
+      if (line.empty()) {
+        ++empties;
+        continue;
+      }
+      writeEmpty(std::exchange(empties, 0));
+      AppendLine(block, line, part.codePage);
+    }
+    writeEmpty(empties);
   };
 
-  std::vector<RegionLine> head;
+  // The head is its first kHeadLines non-empty lines, each with the number
+  // of empty lines in front of it.
+  struct HeadLine {
+    uint64_t emptyBefore;
+    std::string text;
+    uint64_t start;
+  };
+  std::vector<HeadLine> head;
   FileRegionLines lines(*m_text, start, end);
   std::string line;
-  int nonEmpty = 0;
-  while (nonEmpty < kHeadLines && lines.Next(line)) {
-    head.push_back({line, lines.LineStart()});
-    if (IsNonEmpty(line)) ++nonEmpty;
+  uint64_t empties = 0;
+  while (head.size() < kHeadLines && lines.Next(line)) {
+    if (IsNonEmpty(line)) {
+      head.push_back({std::exchange(empties, 0), line, lines.LineStart()});
+    } else {
+      ++empties;
+    }
   }
-  if (nonEmpty < kHeadLines || lines.Position() >= end) {
+  if (head.size() < kHeadLines || lines.Position() >= end) {
     writeAll();
     return;
   }
@@ -275,7 +302,15 @@ void CSuperMailDecoder::WriteShortenedPartText(CAMB& block, const CSMDPartInfo& 
     writeAll();
     return;
   }
-  for (size_t i = 0; i + 2 < head.size(); ++i) AppendLine(block, head[i].text, part.codePage);
+  // The head's lines but its last two: the last non-empty line and the one
+  // before it (an empty line, or the non-empty line before).
+  const uint64_t lastEmpties = head.back().emptyBefore;
+  for (size_t i = 0; i + 1 < head.size(); ++i) {
+    writeEmpty(head[i].emptyBefore);
+    if (i + 2 == head.size() && lastEmpties == 0) break;
+    AppendLine(block, head[i].text, part.codePage);
+  }
+  if (lastEmpties > 0) writeEmpty(lastEmpties - 1);
   block.AppendChars(OmissionLine());
   for (size_t i = tailFrom; i < tail.size(); ++i) AppendLine(block, tail[i].text, part.codePage);
 }

@@ -5,6 +5,8 @@
 #include "codec/CCharSetStringToWideCharFilter.h"
 #include "codec/CharsetNames.h"
 #include "codec/QuotedPrintable.h"
+#include "codec/RawHeaderText.h"
+#include "foundation/TextConversion.h"
 
 namespace taruvo {
 namespace {
@@ -72,7 +74,9 @@ std::optional<EncodedWordParts> ParseEncodedWord(std::string_view text) {
   } else {
     return std::nullopt;
   }
-  parts.charset = *charset;
+  // RFC 2231 lets a charset carry a language ("UTF-8*ja"); only the
+  // charset names the conversion.
+  parts.charset = charset->substr(0, charset->find('*'));
   parts.length = text.size() - rest.size() + 1;
   return parts;
 }
@@ -88,6 +92,9 @@ std::u16string DecodeHeaderText(std::string_view value, int defaultCodePage, boo
   if (defaultCodePage == kCodePageUtf16ByBom || defaultCodePage == 1200 || defaultCodePage == 1201) {
     defaultCodePage = kUsAscii;
   }
+  // Raw bytes that form valid UTF-8 are UTF-8 (RFC 6532) whatever the body
+  // is labelled: text in the legacy encodings practically never is.
+  if (IsEightBitUtf8(value)) defaultCodePage = kCodePageUtf8;
   std::u16string out;
   PendingWords pending(out, lineBreaksToSpaces);
   size_t plainStart = 0;

@@ -26,7 +26,8 @@ std::optional<EncodedWordParts> ParseEncodedWord(std::string_view text);
 std::optional<size_t> DecodeEncodedWord(std::string_view text, std::u16string& result, bool lineBreaksToSpaces);
 
 // A raw header value as text. Plain bytes convert from defaultCodePage (a
-// UTF-16 page, which cannot read bytes, is taken as US-ASCII). White space
+// UTF-16 page, which cannot read bytes, is taken as US-ASCII), except that
+// a value whose 8-bit bytes all form valid UTF-8 is read as UTF-8. White space
 // between two adjacent encoded words is dropped, and the decoded bytes of
 // adjacent words in one charset are converted together, so a character split
 // between two words survives.

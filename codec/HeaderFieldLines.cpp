@@ -67,8 +67,11 @@ std::string UnfoldHeaderField(const HeaderLines& lines, size_t index, size_t& ne
   for (; j < lines.size(); ++j) {
     std::string_view line = lines[j];
     if (line.empty() || !IsBlankOrTab(line.front())) break;
+    // The fold stands for one blank, also before an encoded word: RFC 2047
+    // drops white space only between two encoded words, and the header
+    // decoder does that itself.
     while (!line.empty() && IsBlankOrTab(line.front())) line.remove_prefix(1);
-    if (line.empty() || line.front() != '=') field += ' ';
+    field += ' ';
     field += line;
   }
   next = j;

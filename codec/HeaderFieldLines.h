@@ -24,8 +24,8 @@ using HeaderLines = std::vector<std::string>;
 
 // The logical field that begins at lines[index], continuation lines joined:
 // each continuation loses its leading blanks and tabs and is appended after
-// one blank, or directly when it then begins with "=" (so an encoded word
-// split over two lines joins without a gap). The field ends at the end of the
+// one blank, also when it begins with an encoded word (the header decoder
+// drops white space between two encoded words, and only there). The field ends at the end of the
 // array, an empty line or a line that does not begin with a blank or tab;
 // `next` receives the index of that line. index must be below lines.size().
 std::string UnfoldHeaderField(const HeaderLines& lines, size_t index, size_t& next);

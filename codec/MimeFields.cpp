@@ -40,7 +40,9 @@ int32_t LeadingNumber(std::string_view text) {
 // the next white space or ";". Strict RFC 2045 would end an unquoted value
 // at any tspecial, but mailers write boundaries such as ----=_Part_1 and
 // encoded words without quotes, and cutting them there loses the value.
-bool NextParameterValue(std::string_view& cursor, std::string_view& token) {
+// An unquoted file name runs on over blanks to ";" or the end of the field
+// (mailers send "name=This is a test.txt"), its trailing blanks trimmed.
+bool NextParameterValue(std::string_view& cursor, std::string_view& token, bool fileName) {
   while (!cursor.empty() && IsHeaderTokenSpace(cursor.front())) cursor.remove_prefix(1);
   if (cursor.empty() || cursor.front() == '\0') {
     cursor.remove_prefix(cursor.size());
@@ -49,10 +51,11 @@ bool NextParameterValue(std::string_view& cursor, std::string_view& token) {
   if (cursor.front() == '"' || cursor.front() == ';') return NextMimeToken(cursor, token);
   size_t length = 1;
   while (length < cursor.size() && cursor[length] != '\0' && cursor[length] != ';' &&
-         !IsHeaderTokenSpace(cursor[length])) {
+         (fileName || !IsHeaderTokenSpace(cursor[length]))) {
     ++length;
   }
   token = cursor.substr(0, length);
+  while (fileName && IsHeaderTokenSpace(token.back())) token.remove_suffix(1);
   cursor.remove_prefix(length);
   return true;
 }
@@ -121,7 +124,8 @@ void ParseMimeParameters(std::string_view& cursor, std::vector<MimeParameter>& p
     if (!NextMimeToken(cursor, separator)) break;
     current = separator;
     if (separator == ";") continue;
-    if (!NextParameterValue(cursor, value)) break;
+    const bool fileName = EqualsNoCase(name, "name") || EqualsNoCase(name, "filename");
+    if (!NextParameterValue(cursor, value, fileName)) break;
     current = value;
     if (value == ";") continue;
     params.push_back(MimeParameter{std::string(name), UnquoteString(value), {}});

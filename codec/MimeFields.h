@@ -32,8 +32,10 @@ struct MimeParameter {
 // Appends the parameters found from the cursor on; the cursor stands at or
 // before the ";" that opens them. Each parameter is a name, a separator
 // (normally "=") and a value: a quoted string, or an unquoted run up to the
-// next white space or ";" (so "boundary=----=_Part_1" stays whole); a ";"
-// where a name, separator or value should be drops that parameter. RFC 2231 parameters (name*=,
+// next white space or ";" (so "boundary=----=_Part_1" stays whole; an
+// unquoted "name" or "filename" runs on over blanks to ";" or the end,
+// trailing blanks trimmed); a ";" where a name, separator or value should
+// be drops that parameter. RFC 2231 parameters (name*=,
 // name*0=, name*0*=, name*1*= ...) are joined and decoded into one entry
 // under their base name, which then replaces any plain parameter of that
 // name; incomplete section runs are kept as written.

@@ -14,37 +14,73 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+void QuotedPrintableDecoder::KeepMalformed(std::string* out) {
+  m_ok = false;
+  if (out != nullptr) {
+    out->push_back('=');
+    out->append(m_pending);
+  }
+  m_state = State::Text;
+}
+
+// Only a soft line break ("=", blanks, CR LF or LF) may skip blanks; any
+// other sequence after "=" that is not two hex digits stays as written and
+// the byte that broke it is read again as text (it may start an escape).
 void QuotedPrintableDecoder::Feed(std::string_view chunk, std::string* out) {
-  for (const char c : chunk) {
-    if (!m_inEscape) {
-      if (c == '=') {
-        m_inEscape = true;
-        m_collected = 0;
-      } else if (out != nullptr) {
-        out->push_back(c);
-      }
-      continue;
+  for (size_t i = 0; i < chunk.size();) {
+    const char c = chunk[i];
+    const bool blank = c == ' ' || c == '\t';
+    switch (m_state) {
+      case State::Text:
+        if (c == '=') {
+          m_state = State::AfterEquals;
+          m_pending.clear();
+        } else if (out != nullptr) {
+          out->push_back(c);
+        }
+        break;
+      case State::AfterEquals:
+        if (HexDigitValue(c) >= 0) {
+          m_pending.push_back(c);
+          m_state = State::OneDigit;
+        } else if (blank || c == '\r') {
+          m_pending.push_back(c);
+          m_state = blank ? State::Blanks : State::CarriageReturn;
+        } else if (c == '\n') {
+          m_state = State::Text;  // soft line break with a bare LF
+        } else {
+          KeepMalformed(out);
+          continue;
+        }
+        break;
+      case State::OneDigit:
+        if (HexDigitValue(c) < 0) {
+          KeepMalformed(out);
+          continue;
+        }
+        if (out != nullptr) out->push_back(static_cast<char>(HexDigitValue(m_pending[0]) * 16 + HexDigitValue(c)));
+        m_state = State::Text;
+        break;
+      case State::Blanks:
+        if (blank || c == '\r') {
+          m_pending.push_back(c);
+          if (c == '\r') m_state = State::CarriageReturn;
+        } else if (c == '\n') {
+          m_state = State::Text;
+        } else {
+          KeepMalformed(out);
+          continue;
+        }
+        break;
+      case State::CarriageReturn:
+        if (c != '\n') {
+          KeepMalformed(out);
+          continue;
+        }
+        m_state = State::Text;  // soft line break
+        break;
     }
-    if (c == ' ' || c == '\t') continue;
-    if (m_collected == 0) {
-      m_first = c;
-      m_collected = 1;
-      continue;
-    }
-    m_inEscape = false;
-    if (m_first == '\r' && c == '\n') continue;  // soft line break
-    const int high = HexDigitValue(m_first);
-    const int low = HexDigitValue(c);
-    if (high >= 0 && low >= 0) {
-      if (out != nullptr) out->push_back(static_cast<char>(high * 16 + low));
-      continue;
-    }
-    m_ok = false;
-    if (out != nullptr) {
-      out->push_back('=');
-      out->push_back(m_first);
-      out->push_back(c);
-    }
+    ++i;
   }
 }
 

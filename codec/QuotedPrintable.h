@@ -11,9 +11,10 @@
 
 namespace taruvo {
 
-// Body decoding over pieces of any size. Blanks after "=" are skipped, "="
-// CR LF is a soft line break, "=XX" gives a byte; anything else after "=" is
-// copied with it. An escape cut off by the end of the text is dropped.
+// Body decoding over pieces of any size. "=" followed by optional blanks and
+// CR LF (or a bare LF) is a soft line break, "=XX" gives a byte; any other
+// sequence after "=" is kept as written (so "=3 f" stays "=3 f"). An escape
+// cut off by the end of the text is dropped.
 class QuotedPrintableDecoder {
  public:
   // Appends the decoded bytes to out; with out null only the result is kept.
@@ -22,9 +23,11 @@ class QuotedPrintableDecoder {
   bool Ok() const { return m_ok; }
 
  private:
-  bool m_inEscape = false;
-  int m_collected = 0;
-  char m_first = 0;
+  enum class State { Text, AfterEquals, OneDigit, Blanks, CarriageReturn };
+  void KeepMalformed(std::string* out);
+
+  State m_state = State::Text;
+  std::string m_pending;  // what followed the "=" so far
   bool m_ok = true;
 };
 

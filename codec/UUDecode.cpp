@@ -59,6 +59,7 @@ UUDecoder::State UUDecoder::Feed(std::string_view chunk, std::string* out) {
     if (m_state != State::Running) return m_state;
     switch (m_step) {
       case Step::LineStart:
+        m_lineOffset = m_offset;
         StartLine(c);
         break;
       case Step::Data:
@@ -86,7 +87,7 @@ UUDecoder::State UUDecodeText(std::string_view text, std::string* out, uint64_t*
   return state;
 }
 
-bool UUDecodeStream(CXXFile& in, uint64_t endOffset, CXXFile* out) {
+bool UUDecodeStream(CXXFile& in, uint64_t endOffset, CXXFile* out, uint64_t* stoppedAt) {
   const uint64_t start = in.GetPosition();
   UUDecoder decoder;
   std::string collected;
@@ -96,7 +97,11 @@ bool UUDecodeStream(CXXFile& in, uint64_t endOffset, CXXFile* out) {
     return state == UUDecoder::State::Running;
   });
   WriteCollected(out, collected, true);
-  if (decoder.Finish() != UUDecoder::State::Done) return false;
+  const bool lineFailed = decoder.GetState() == UUDecoder::State::Failed;
+  if (decoder.Finish() != UUDecoder::State::Done) {
+    if (stoppedAt != nullptr) *stoppedAt = lineFailed ? start + decoder.LineOffset() : endOffset;
+    return false;
+  }
   in.Seek(static_cast<int64_t>(start + decoder.EndLineOffset()), 0);
   return true;
 }

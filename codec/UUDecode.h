@@ -23,6 +23,8 @@ class UUDecoder {
   State GetState() const { return m_state; }
   // With Done: the offset, counted over all input fed, of the terminating line.
   uint64_t EndLineOffset() const { return m_endLineOffset; }
+  // The offset of the line being decoded; with Failed, of the line that failed.
+  uint64_t LineOffset() const { return m_lineOffset; }
 
  private:
   enum class Step { LineStart, Data, SkipToLineEnd };
@@ -34,6 +36,7 @@ class UUDecoder {
   Step m_step = Step::LineStart;
   uint64_t m_offset = 0;
   uint64_t m_endLineOffset = 0;
+  uint64_t m_lineOffset = 0;
   int m_remainingBytes = 0;  // bytes this line still yields
   int m_remainingChars = 0;  // characters this line still needs
   uint8_t m_group[4] = {};
@@ -42,8 +45,11 @@ class UUDecoder {
 
 // Decodes from the input's position (the first line after "begin ...") up to
 // endOffset into out (when given). On success the input is left at the start
-// of the terminating line. Bytes written before a failure stay written.
-bool UUDecodeStream(CXXFile& in, uint64_t endOffset, CXXFile* out);
+// of the terminating line. Bytes written before a failure stay written. On
+// failure, stoppedAt (when given) receives the position of the line that
+// failed, or endOffset when the data ran to the end: every line before it
+// was a sound data line.
+bool UUDecodeStream(CXXFile& in, uint64_t endOffset, CXXFile* out, uint64_t* stoppedAt = nullptr);
 
 // Decodes lines held in memory; Done with endLineOffset set on success.
 UUDecoder::State UUDecodeText(std::string_view text, std::string* out, uint64_t* endLineOffset = nullptr);

@@ -69,7 +69,7 @@ std::u16string CCyclicTextLog::GetText() const {
 
 bool CCyclicTextLog::Load(const std::filesystem::path& path) {
   CXXFile file(kBlockSize);
-  if (!file.Open(path, CFileMode::modeRead)) return false;
+  if (!file.Open(path, CFileMode::modeRead | CFileMode::modeRegularFile)) return false;
   try {
     BomTextReader reader(file);
     std::u16string line;
@@ -87,7 +87,10 @@ bool CCyclicTextLog::Save(const std::filesystem::path& path) const {
   std::filesystem::path temporary = path;
   temporary += ".new";
   CXXFile file(kBlockSize);
-  if (!file.Open(temporary, CFileMode::modeCreate | CFileMode::modeWrite)) return false;
+  // Never through a link someone left under the sibling's name.
+  if (!file.Open(temporary, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::modeRegularFile)) {
+    return false;
+  }
   bool written = false;
   try {
     BomTextWriter writer(file, kTextUtf8, true);

@@ -24,6 +24,9 @@ struct CFileMode {
   // No text translation is ever done; both bits are ignored.
   static constexpr uint32_t typeText = 0x4000;
   static constexpr uint32_t typeBinary = 0x8000;
+  // Our own bit: only a regular file is opened, never through a symbolic
+  // link, and a pipe or device in its place is refused without blocking.
+  static constexpr uint32_t modeRegularFile = 0x200000;
 };
 
 }  // namespace taruvo

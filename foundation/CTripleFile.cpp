@@ -49,7 +49,7 @@ bool CTripleFile::LoadNewest() {
     SeekToBegin();
     return true;
   });
-  if (!newest.loaded && newest.anyDamaged) {
+  if (!newest.loaded && (newest.anyDamaged || newest.anyUnopened)) {
     const std::u16string text = u"設定ファイルが破損しています。設定が失われました。\r\n" +
                                 WideFromPath(m_path) + u"*\r\n" + m_damageText;
     CurrentPrompt().Message(text, UserPrompt::Kind::Warning);
@@ -61,7 +61,8 @@ bool CTripleFile::Commit() {
   assert(m_opened && m_writeMode);
   m_opened = false;
   const std::string frame = BuildTextGeneration(m_header, GetContents());
-  return CommitGenerations(m_path, frame, [](const std::filesystem::path&) {});
+  return CommitGenerations(m_path, frame, [](const std::filesystem::path&) {},
+                           [](std::string_view file) { return ParseTextGeneration(file).has_value(); });
 }
 
 void CTripleFile::Close() {

@@ -27,10 +27,11 @@ class CTripleFile : public CXXMemFile {
   // Only mode & 3 matters. Non-zero opens for writing: the text collects in
   // memory behind a UTF-8 byte-order mark; always true. Zero opens for
   // reading: loads the newest generation that checks out and positions the
-  // reader behind its byte-order mark; false when none does. When a
-  // generation was damaged and none loaded, the user is told (through
-  // CurrentPrompt) with the path and damageText; generations that only
-  // could not be opened (missing, in use) give false without that message.
+  // reader behind its byte-order mark; false when none does. When none
+  // loaded and some generation was damaged, or exists but could not be
+  // opened (in use, not permitted, not a regular file), the user is told
+  // (through CurrentPrompt) with the path and damageText; when none exists,
+  // false comes without that message.
   bool Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText);
   bool Open(const std::filesystem::path& path, uint32_t mode, const char16_t* damageText) {
     return Open(path, mode, std::u16string_view(damageText));
@@ -41,7 +42,7 @@ class CTripleFile : public CXXMemFile {
     return Open(path, mode, std::u16string_view());
   }
 
-  // Writes the text as generation 0, then generation 1 (see
+  // Writes the text to both generations, the newest sound one last (see
   // CommitGenerations). False when a generation could not be written. The
   // container is closed afterwards; the text stays in memory.
   [[nodiscard]] bool Commit();
@@ -59,6 +60,8 @@ class CTripleFile : public CXXMemFile {
   bool IsOpened() const { return m_opened; }
   // Zero as constructed; the header of the generation loaded.
   const GenerationHeader& GetHeader() const { return m_header; }
+  // The header the next commit writes (a format version in its bytes).
+  void SetHeader(const GenerationHeader& header) { m_header = header; }
 
  private:
   bool LoadNewest();

@@ -59,7 +59,9 @@ bool CXXFile::Open(const std::filesystem::path& path, uint32_t mode, bool scramb
   const OpenPlan plan = PlanOpen(mode);
   bool prepared = false;
   for (;;) {
-    const FileHandle::OpenResult result = m_handle.Open(path, plan.access, plan.deny, plan.creation);
+    const bool regularOnly = (mode & CFileMode::modeRegularFile) != 0;
+    const FileHandle::OpenResult result =
+        m_handle.Open(path, plan.access, plan.deny, plan.creation, !regularOnly, regularOnly);
     if (result) break;
     if (result.sharingViolation) {
       if (!PromptSharingViolation(path)) return false;

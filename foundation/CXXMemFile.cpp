@@ -50,10 +50,15 @@ uint32_t CXXMemFile::RawRead(void* buffer, uint32_t count) {
 
 void CXXMemFile::RawWrite(const void* buffer, uint32_t count) {
   if (!m_memory || m_memory->pointer > kMaxMemoryFile - count) ThrowFileError();
-  const uint64_t end = m_memory->pointer + count;
-  if (end > m_memory->bytes.size()) m_memory->bytes.resize(end);
-  std::memcpy(m_memory->bytes.data() + m_memory->pointer, buffer, count);
-  m_memory->pointer = end;
+  std::string& bytes = m_memory->bytes;
+  const uint64_t at = m_memory->pointer;
+  if (at > bytes.size()) bytes.resize(at);  // a gap reads back as zeros
+  // What lies past the end is appended, not zero-filled first and then
+  // overwritten (a whole block each time a block is written back).
+  const size_t inside = static_cast<size_t>(std::min<uint64_t>(count, bytes.size() - at));
+  std::memcpy(bytes.data() + at, buffer, inside);
+  bytes.append(static_cast<const char*>(buffer) + inside, count - inside);
+  m_memory->pointer = at + count;
 }
 
 uint64_t CXXMemFile::RawGetSize() {

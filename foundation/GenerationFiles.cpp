@@ -59,7 +59,7 @@ std::vector<std::filesystem::path> GenerationsNewestFirst(const std::filesystem:
 GenerationRead ReadGenerationFile(const std::filesystem::path& path, std::string& bytes) {
   bytes.clear();
   std::unique_ptr<CXXFile> file = CurrentGenerationIo().NewFile();
-  if (!file->Open(path, CFileMode::modeRead)) return GenerationRead::CannotOpen;
+  if (!file->Open(path, CFileMode::modeRead | CFileMode::modeRegularFile)) return GenerationRead::CannotOpen;
   try {
     // Grows with what is really read, never with a length the file claims.
     std::string chunk(kBlockSize, '\0');
@@ -81,7 +81,10 @@ NewestGeneration LoadNewestGeneration(const std::filesystem::path& base,
   for (const std::filesystem::path& path : GenerationsNewestFirst(base)) {
     std::string bytes;
     const GenerationRead read = ReadGenerationFile(path, bytes);
-    if (read == GenerationRead::CannotOpen) continue;
+    if (read == GenerationRead::CannotOpen) {
+      result.anyUnopened = true;
+      continue;
+    }
     if (read == GenerationRead::Read && accept(bytes)) {
       result.loaded = true;
       result.path = path;
@@ -95,7 +98,9 @@ NewestGeneration LoadNewestGeneration(const std::filesystem::path& base,
 GenerationWrite WriteGenerationFile(const std::filesystem::path& path, std::string_view bytes) {
   GenerationIo& io = CurrentGenerationIo();
   std::unique_ptr<CXXFile> file = io.NewFile();
-  if (!file->Open(path, CFileMode::modeCreate | CFileMode::modeWrite)) return GenerationWrite::NotOpened;
+  if (!file->Open(path, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::modeRegularFile)) {
+    return GenerationWrite::NotOpened;
+  }
   try {
     for (size_t at = 0; at < bytes.size(); at += kChunk) {
       const size_t n = std::min<size_t>(kChunk, bytes.size() - at);
@@ -111,20 +116,67 @@ GenerationWrite WriteGenerationFile(const std::filesystem::path& path, std::stri
   return io.SyncFolder(path.parent_path()) ? GenerationWrite::Written : GenerationWrite::Failed;
 }
 
+namespace {
+
+// The generation a commit must not touch until the other one is safely
+// written: the newest sound one, else an existing one that cannot be read
+// (its content is unknown); -1 when there is nothing to keep.
+int GenerationToKeep(const std::filesystem::path& base, const std::function<bool(std::string_view)>& isSound) {
+  int unreadable = -1;
+  for (const std::filesystem::path& path : GenerationsNewestFirst(base)) {
+    const int generation = path == GenerationPath(base, 0) ? 0 : 1;
+    std::string bytes;
+    const GenerationRead read = ReadGenerationFile(path, bytes);
+    if (read == GenerationRead::Read && (!isSound || isSound(bytes))) return generation;
+    if (read == GenerationRead::CannotOpen && unreadable < 0) unreadable = generation;
+  }
+  return unreadable;
+}
+
+}  // namespace
+
 bool CommitGenerations(const std::filesystem::path& base, std::string_view bytes,
-                       const std::function<void(const std::filesystem::path&)>& onFailure) {
+                       const std::function<void(const std::filesystem::path&)>& onFailure,
+                       const std::function<bool(std::string_view)>& isSound) {
+  const int keep = GenerationToKeep(base, isSound);
+  const int first = keep == 0 ? 1 : 0;
   bool allWritten = true;
-  for (int generation : {0, 1}) {
+  for (int generation : {first, 1 - first}) {
     const std::filesystem::path path = GenerationPath(base, generation);
-    const GenerationWrite written = WriteGenerationFile(path, bytes);
-    if (written == GenerationWrite::Written) continue;
+    if (WriteGenerationFile(path, bytes) == GenerationWrite::Written) continue;
     allWritten = false;
     onFailure(path);
-    // A torn generation must not be followed by touching the other one: it
-    // holds the only sound copy now.
-    if (written == GenerationWrite::Failed) break;
+    // The generation to keep may hold the only sound copy: it is touched
+    // only once the other one is safely on disk.
+    if (keep >= 0) break;
   }
   return allWritten;
+}
+
+bool AnyGenerationExists(const std::filesystem::path& base) {
+  std::error_code ec;
+  return std::filesystem::exists(GenerationPath(base, 0), ec) || std::filesystem::exists(GenerationPath(base, 1), ec);
+}
+
+std::vector<std::filesystem::path> KeepGenerationsAside(const std::filesystem::path& base) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> kept;
+  for (int g = 0; g < 2; ++g) {
+    fs::path from = GenerationPath(base, g);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) continue;
+    fs::path to = from;
+    to += ".damaged";
+    for (int n = 1; fs::exists(to, ec) && n < 1000; ++n) {
+      to = from;
+      to += ".damaged." + std::to_string(n);
+    }
+    if (fs::copy_file(from, to, fs::copy_options::none, ec)) {
+      fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
+      kept.push_back(to);
+    }
+  }
+  return kept;
 }
 
 }  // namespace taruvo

@@ -38,7 +38,8 @@ std::vector<std::filesystem::path> GenerationsNewestFirst(const std::filesystem:
 
 enum class GenerationRead {
   Read,        // bytes holds the whole file
-  CannotOpen,  // missing, in use by another open (the user gave up), or not permitted
+  CannotOpen,  // missing, in use by another open (the user gave up), not permitted,
+               // a link or not a regular file
   Failed,      // opened, but reading raised a file error
 };
 GenerationRead ReadGenerationFile(const std::filesystem::path& path, std::string& bytes);
@@ -47,6 +48,10 @@ struct NewestGeneration {
   bool loaded = false;
   // Some generation was opened but not accepted (or could not be read).
   bool anyDamaged = false;
+  // Some generation exists but could not be opened (in use, not permitted,
+  // a link, a folder or a pipe in its place): its content is unknown, so
+  // starting from defaults must be told like damage.
+  bool anyUnopened = false;
   std::filesystem::path path;  // the generation taken
 };
 // Tries the generations newest first; accept gets one file's bytes and says
@@ -61,13 +66,24 @@ enum class GenerationWrite {
 };
 GenerationWrite WriteGenerationFile(const std::filesystem::path& path, std::string_view bytes);
 
-// Writes bytes as generation 0, then as generation 1, each synced to disk
-// with its folder before the other is touched. A generation that could not
-// be opened is left as it was and the other is still written; one that
-// failed part-way ends the commit, so that the other keeps the last sound
-// copy. onFailure hears the path of each generation that failed. True only
-// when both were written.
+// Writes bytes to both generations, each synced to disk with its folder
+// before the other is touched. The generation holding the newest sound copy
+// (isSound judges a file's bytes; without it every readable file counts) is
+// written last, and only after the other was written and synced; when the
+// first write fails the commit ends there, so two failed commits in a row
+// never leave no sound copy. An existing generation that cannot be read is
+// kept the same way when no sound one exists. With nothing to keep both are
+// tried, generation 0 first. onFailure hears the path of each generation
+// that failed. True only when both were written.
 [[nodiscard]] bool CommitGenerations(const std::filesystem::path& base, std::string_view bytes,
-                                     const std::function<void(const std::filesystem::path&)>& onFailure);
+                                     const std::function<void(const std::filesystem::path&)>& onFailure,
+                                     const std::function<bool(std::string_view)>& isSound = {});
+
+// True when NAME0 or NAME1 exists.
+bool AnyGenerationExists(const std::filesystem::path& base);
+// Copies each existing generation to NAME0.damaged (NAME0.damaged.1, ...
+// when taken), mode 0600, so that the next save cannot overwrite what the
+// user may still recover. The copies made.
+std::vector<std::filesystem::path> KeepGenerationsAside(const std::filesystem::path& base);
 
 }  // namespace taruvo

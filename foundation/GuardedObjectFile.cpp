@@ -49,7 +49,7 @@ std::unique_ptr<CObject> LoadGuardedObjectFile(const std::filesystem::path& base
     object = ObjectFromGeneration(file, runtimeClass, header);
     return object != nullptr;
   });
-  if (!newest.loaded && newest.anyDamaged) {
+  if (!newest.loaded && (newest.anyDamaged || newest.anyUnopened)) {
     const std::u16string text = WideFromPath(base) + u"* ファイルが破損しています。設定が失われました。\r\n" +
                                 std::u16string(description);
     CurrentPrompt().Message(text, UserPrompt::Kind::Warning);
@@ -70,10 +70,14 @@ bool SaveGuardedObjectFile(const std::filesystem::path& base, const CObject& obj
     return false;
   }
   const std::string frame = BuildObjectGeneration(header != nullptr ? *header : GenerationHeader{}, image);
-  return CommitGenerations(base, frame, [&](const std::filesystem::path& failed) {
-    CurrentPrompt().Message(WideFromPath(failed) + u" ファイルに書き込めません\r\n" + std::u16string(description),
-                            UserPrompt::Kind::Error);
-  });
+  const CRuntimeClass* runtimeClass = object.GetRuntimeClass();
+  return CommitGenerations(
+      base, frame,
+      [&](const std::filesystem::path& failed) {
+        CurrentPrompt().Message(WideFromPath(failed) + u" ファイルに書き込めません\r\n" + std::u16string(description),
+                                UserPrompt::Kind::Error);
+      },
+      [&](std::string_view file) { return ObjectFromGeneration(file, runtimeClass) != nullptr; });
 }
 
 }  // namespace taruvo

@@ -14,9 +14,10 @@ namespace taruvo {
 
 // The object of runtimeClass rebuilt from the newest generation of base that
 // checks out, or null (the caller then starts from defaults). Nothing is
-// said when no generation exists or none could be opened (in use, not
-// permitted); when generations were there but damaged, the user is told
-// (through CurrentPrompt) with the base path and the description. With
+// said when no generation exists; when generations were there but damaged
+// or could not be opened (in use, not permitted, not a regular file), the
+// user is told (through CurrentPrompt) with the base path and the
+// description. With
 // header, the loaded generation's 64 header bytes are copied there.
 std::unique_ptr<CObject> LoadGuardedObjectFile(const std::filesystem::path& base,
                                                const CRuntimeClass* runtimeClass,

@@ -89,7 +89,8 @@ bool Next(std::string_view& cursor, std::string_view& token) {
   return NextHeaderToken(cursor, token, true, false);
 }
 
-// Reads "hh:mm:ss"; all three numbers and both colons are required.
+// Reads "hh:mm:ss" or "hh:mm" (seconds are optional in RFC 5322; none
+// means 0). Hours and minutes and the colon between them are required.
 bool ReadTime(std::string_view& cursor, int64_t& hour, int64_t& minute, int64_t& second) {
   std::string_view token;
   if (!Next(cursor, token)) return false;
@@ -97,7 +98,14 @@ bool ReadTime(std::string_view& cursor, int64_t& hour, int64_t& minute, int64_t&
   if (!Next(cursor, token) || token != ":") return false;
   if (!Next(cursor, token)) return false;
   minute = LeadingNumber(token);
-  if (!Next(cursor, token) || token != ":") return false;
+  second = 0;
+  std::string_view afterMinute = cursor;
+  if (!Next(afterMinute, token) || token != ":") {
+    // Without seconds "59:10" could as well be minutes and seconds with the
+    // hour missing: only a plain time of day is taken.
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
+  }
+  cursor = afterMinute;
   if (!Next(cursor, token)) return false;
   second = LeadingNumber(token);
   return true;

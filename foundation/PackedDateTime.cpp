@@ -74,14 +74,14 @@ PackedDateTime SecondsToPackedDateTime(int64_t seconds) {
 }
 
 std::optional<int64_t> PackedDateTimeToSeconds(PackedDateTime packed) {
-  // An hour field of 24 or more means "no time of day"; counting it as hours
-  // would move the date forward, so such a value has no seconds.
-  if (PackedYear(packed) < 1980 || PackedHour(packed) >= 24 || PackedMinute(packed) > 59) {
-    return std::nullopt;
-  }
-  const int64_t seconds = DateToSeconds(PackedYear(packed), PackedMonth(packed),
-                                        PackedDay(packed), PackedHour(packed),
-                                        PackedMinute(packed), 0);
+  // An hour field of 24-59 means "no time of day": such a date counts as
+  // midnight of its day (never as hours run on into the next day), so that
+  // it sorts and compares with the others. 60-63 is no value at all.
+  const int hour = PackedHour(packed);
+  if (PackedYear(packed) < 1980 || hour > 59 || PackedMinute(packed) > 59) return std::nullopt;
+  const bool timeOfDay = hour < 24;
+  const int64_t seconds = DateToSeconds(PackedYear(packed), PackedMonth(packed), PackedDay(packed),
+                                        timeOfDay ? hour : 0, timeOfDay ? PackedMinute(packed) : 0, 0);
   if (seconds == 0) return std::nullopt;  // month out of range (or year past 2099)
   return seconds - kJapanOffsetSeconds;
 }

@@ -38,8 +38,9 @@ PackedDateTime PackDateTime(int year, int month, int day, int hour, int minute);
 PackedDateTime SecondsToPackedDateTime(int64_t seconds);
 
 // Seconds of a packed value; nothing for an unusable value: year before 1980,
-// month outside 1-12, minute above 59, or an hour field of 24 or more (which
-// means the value has no time of day).
+// month outside 1-12, minute above 59, or an hour field above 59. An hour
+// field of 24-59 means the value has no time of day: it gives midnight
+// (Japan time) of its day.
 std::optional<int64_t> PackedDateTimeToSeconds(PackedDateTime packed);
 
 // "2023/06/05"; "----/06/05" for year 0; "----/--/--" for years 1-1986.

@@ -51,10 +51,12 @@ bool FileHandle::Fail() {
 }
 
 FileHandle::OpenResult FileHandle::Open(const std::filesystem::path& path, Access access,
-                                        unsigned deny, Creation creation, bool followLinks) {
+                                        unsigned deny, Creation creation, bool followLinks, bool regularOnly) {
   Close();
   OpenResult result;
-  const int fd = ::open(path.c_str(), OpenFlags(access, creation, followLinks), 0600);
+  // Opening a FIFO blocks until its other end opens, unless non-blocking.
+  const int flags = OpenFlags(access, creation, followLinks) | (regularOnly ? O_NONBLOCK : 0);
+  const int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) {
     result.osError = m_lastError = errno;
     return result;
@@ -67,6 +69,10 @@ FileHandle::OpenResult FileHandle::Open(const std::filesystem::path& path, Acces
   struct stat st {};
   if (fstat(fd, &st) != 0) return fail(errno);
   if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (regularOnly) {
+    if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return fail(errno);
+  }
   switch (TakeShareLocks(fd, true, access == Access::ReadWrite, deny)) {
     case ShareLockResult::Taken: break;
     case ShareLockResult::Conflict:

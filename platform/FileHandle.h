@@ -41,9 +41,11 @@ class FileHandle {
 
   // Opens path; an open handle is closed first. A directory is refused
   // (EISDIR). With followLinks false a symbolic link at path is refused
-  // (ELOOP). CreateAlways empties the file only after the share check passed.
+  // (ELOOP). With regularOnly anything but a regular file is refused
+  // (EINVAL) without waiting for a pipe's other end. CreateAlways empties the
+  // file only after the share check passed.
   [[nodiscard]] OpenResult Open(const std::filesystem::path& path, Access access, unsigned deny,
-                                Creation creation, bool followLinks = true);
+                                Creation creation, bool followLinks = true, bool regularOnly = false);
   // Closes the descriptor, which drops its share locks.
   void Close();
   bool IsOpen() const { return m_fd >= 0; }

@@ -40,12 +40,17 @@ if command -v clang++ >/dev/null 2>&1 && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
     # kept (add it to tests/fuzz/corpus/$name/ with the fix, where CTest
     # replays it on every run), but a chance find does not fail the run.
     # TARUVO_FUZZ_STRICT=1 makes a find fail.
-    if ! "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 \
-         -artifact_prefix="$fuzz_build/findings-" "$work" >"$work.log" 2>&1; then
-      tail -n 40 "$work.log"
-      echo "FUZZ FINDING: $name found a failing input (saved under $fuzz_build/findings-*)"
-      [ "${TARUVO_FUZZ_STRICT:-0}" = 1 ] && exit 1
-    fi
+    # The dictionary holds mail tokens; inputs may reach past the 128 KiB
+    # line limit. The date target runs once more in Japan's zone.
+    for zone in "${TZ:-UTC}" Asia/Tokyo; do
+      [ "$zone" = Asia/Tokyo ] && [ "$name" != MailDateFuzz ] && continue
+      if ! TZ=$zone "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -max_len=140000 \
+           -dict=tests/fuzz/mail.dict -artifact_prefix="$fuzz_build/findings-" "$work" >"$work.log" 2>&1; then
+        tail -n 40 "$work.log"
+        echo "FUZZ FINDING: $name found a failing input (saved under $fuzz_build/findings-*)"
+        [ "${TARUVO_FUZZ_STRICT:-0}" = 1 ] && exit 1
+      fi
+    done
     rm -rf "$work" "$work.log"
   done
 fi

@@ -39,7 +39,7 @@ void Tell(std::u16string_view text) { CurrentPrompt().Message(text, UserPrompt::
 
 }  // namespace
 
-std::filesystem::path CTArticleData::LogBase() const { return std::filesystem::path("LOG") / RoomFileName(m_roomId); }
+std::filesystem::path CTArticleData::LogBase() const { return std::filesystem::path("LOG") / FormatRoomFileName(m_roomId); }
 
 std::filesystem::path CTArticleData::GetTextFilePath() const {
   std::filesystem::path path = StoreFilePath(LogBase());
@@ -182,7 +182,7 @@ void CTArticleData::RecoverFromText() {
 // does not exist either, so no earlier kept log is ever overwritten.
 void CTArticleData::KeepLogAside() {
   const std::filesystem::path folder = StoreFilePath("LOG");
-  const std::string room = RoomFileName(m_roomId);
+  const std::string room = FormatRoomFileName(m_roomId);
   std::filesystem::path kept;
   for (unsigned n = 0; kept.empty(); ++n) {
     char name[64];

@@ -11,7 +11,7 @@ namespace {
 
 class FileNameFacts final : public RoomFactsSource {
  public:
-  RoomFacts Facts(uint32_t roomId) override { return RoomFacts{Utf8ToUtf16(RoomFileName(roomId)), false}; }
+  RoomFacts Facts(uint32_t roomId) override { return RoomFacts{Utf8ToUtf16(FormatRoomFileName(roomId)), false}; }
 };
 
 FileNameFacts g_fileNameFacts;
@@ -19,13 +19,14 @@ ProcessService<RoomFactsSource> g_roomFacts{g_fileNameFacts};
 
 }  // namespace
 
-std::string RoomFileName(uint32_t roomId) {
+std::string FormatRoomFileName(uint32_t roomId) {
   char name[16];
   std::snprintf(name, sizeof name, "L%07u", roomId);
   return name;
 }
 
 uint32_t ParseRoomFileId(std::string_view fileName) {
+  if (const size_t slash = fileName.rfind('/'); slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
   if (const size_t dot = fileName.find('.'); dot != std::string_view::npos) fileName = fileName.substr(0, dot);
   if (fileName.size() != 8 || (fileName[0] != 'L' && fileName[0] != 'l')) return 0;
   uint32_t id = 0;

@@ -27,9 +27,9 @@ RoomFacts LookUpRoomFacts(uint32_t roomId);
 RoomFactsSource* SetRoomFactsSource(RoomFactsSource* source);
 
 // "L" and the room id in seven digits: the base name of the room's files.
-std::string RoomFileName(uint32_t roomId);
-// The room id in a file name "L0000012" (or "l0000012"), extension ignored;
-// 0 when the name is not of that form.
+std::string FormatRoomFileName(uint32_t roomId);
+// The room id in a file name "L0000012" (or "l0000012"), extension ignored,
+// folders before the last '/' ignored; 0 when the name is not of that form.
 uint32_t ParseRoomFileId(std::string_view fileName);
 
 }  // namespace taruvo

@@ -377,10 +377,6 @@ void ApplyLine(AppSettings& s, std::u16string_view line, LoadSettingsResult& res
   ReadValue(s, *it->second, line.substr(equals + 1), result);
 }
 
-bool AnyGenerationExists(const fs::path& base) {
-  std::error_code ec;
-  return fs::exists(GenerationPath(base, 0), ec) || fs::exists(GenerationPath(base, 1), ec);
-}
 
 bool AnyGenerationTooLarge(const fs::path& base) {
   for (int g = 0; g < 2; ++g) {
@@ -391,27 +387,6 @@ bool AnyGenerationTooLarge(const fs::path& base) {
   return false;
 }
 
-// Copies each generation to NAME0.damaged (NAME0.damaged.1, ... when taken),
-// so that the next save cannot overwrite what the user may still recover.
-std::vector<fs::path> KeepAside(const fs::path& base) {
-  std::vector<fs::path> kept;
-  for (int g = 0; g < 2; ++g) {
-    fs::path from = GenerationPath(base, g);
-    std::error_code ec;
-    if (!fs::exists(from, ec)) continue;
-    fs::path to = from;
-    to += ".damaged";
-    for (int n = 1; fs::exists(to, ec) && n < 1000; ++n) {
-      to = from;
-      to += ".damaged." + std::to_string(n);
-    }
-    if (fs::copy_file(from, to, fs::copy_options::none, ec)) {
-      fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
-      kept.push_back(to);
-    }
-  }
-  return kept;
-}
 
 }  // namespace
 
@@ -519,7 +494,7 @@ LoadSettingsResult LoadSettings(AppSettings& settings, const fs::path& dataFolde
   settings.IncludeOrigMes2 = 2;
   if (AnyGenerationExists(base)) {
     result.state = LoadSettingsResult::State::Damaged;
-    result.keptAside = KeepAside(base);
+    result.keptAside = KeepGenerationsAside(base);
   }
   return result;
 }

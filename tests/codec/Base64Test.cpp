@@ -1,4 +1,5 @@
 #include "codec/Base64.h"
+#include "codec/Base64File.h"
 
 #include <gtest/gtest.h>
 #include "tests/codec/MailCorpusParts.h"

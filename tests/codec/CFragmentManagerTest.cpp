@@ -1,6 +1,10 @@
 #include "codec/CFragmentManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include "codec/CMailSplitter.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "platform/FileErrors.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -55,6 +60,81 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     files[entry.path().filename().string()] = test::ReadFileBytes(entry.path());
   }
   return files;
+}
+
+// A queue file whose disk fails after its first block has been read.
+class FailingReadFile final : public CXXFile {
+ public:
+  FailingReadFile() : CXXFile(65536) {}
+
+ protected:
+  uint32_t RawRead(void* buffer, uint32_t count) override {
+    if (++m_reads > 1) throw CFileException(CFileException::hardIO, EIO, GetFilePath());
+    return CXXFile::RawRead(buffer, count);
+  }
+
+ private:
+  int m_reads = 0;
+};
+
+// Files of this process may grow to `bytes` only, as on a nearly full disk
+// (a write past it fails with EFBIG instead of raising SIGXFSZ).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    signal(SIGXFSZ, m_oldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_old{};
+  sighandler_t m_oldHandler;
+};
+
+TEST(CFragmentManagerTest, FileErrorsGiveFailedAndLeaveNothingTorn) {
+  test::ScriptedPrompt prompt;
+  test::TempDir data;
+  Feeder feeder;
+  CFragmentManager manager(data.Path());
+  manager.Load();
+  const fs::path folder = data / "Fragments";
+
+  // Reading the queue file fails while the piece is copied.
+  const std::string second = Piece("B@x", "2", "2", std::string(70'000, 'b') + "\r\n");
+  test::WriteFileBytes(feeder.dir / "bad", second);
+  FailingReadFile bad;
+  ASSERT_TRUE(bad.Open(feeder.dir / "bad", CFileMode::modeRead));
+  fs::path joined;
+  std::string identifier;
+  EXPECT_EQ(manager.AddFragment(bad, 0, second.size(), u"me@example.jp", joined, identifier), FragmentResult::Failed);
+  EXPECT_FALSE(fs::exists(folder / CFragmentManager::MakeFileName(1, 2)));
+  // The same piece read soundly is taken, not refused as a differing copy.
+  EXPECT_EQ(feeder.Feed(manager, second), FragmentResult::Taken);
+
+  // The join runs out of room: nothing half-joined stays, and it runs again.
+  const std::string first = Piece("B@x", "1", "2", "Subject: s\r\n\r\n" + std::string(70'000, 'a') + "\r\n");
+  {
+    FileSizeLimit limit(100'000);
+    EXPECT_EQ(feeder.Feed(manager, first), FragmentResult::Failed);
+  }
+  // The failure is kept for the caller to show, not shown from here.
+  EXPECT_FALSE(manager.TakeFailures().empty());
+  EXPECT_TRUE(prompt.History().empty());
+  EXPECT_FALSE(fs::exists(folder / CFragmentManager::MakeFileName(1, 0)));
+  EXPECT_FALSE(fs::exists(folder / CFragmentManager::MakeFileName(1, -2)));
+  EXPECT_EQ(feeder.Feed(manager, first), FragmentResult::Taken);
+  EXPECT_EQ(feeder.joined, folder / CFragmentManager::MakeFileName(1, 0));
+  const std::string bodies = std::string(70'000, 'a') + "\r\n" + std::string(70'000, 'b') + "\r\n";
+  EXPECT_TRUE(test::ReadFileBytes(feeder.joined).ends_with(bodies));
 }
 
 TEST(CFragmentManagerTest, FileNames) {

@@ -7,6 +7,7 @@
 
 #include "codec/Base64.h"
 #include "codec/CMailHeaderInfo.h"
+#include "codec/EncodedWord.h"
 #include "platform/WideText.h"
 #include "tests/support/ProgramOutput.h"
 #include "tests/support/TestPaths.h"
@@ -430,6 +431,27 @@ TEST(CMailBuilderTest, LongLinesGoOutBase64OrBroken) {
   python.Verify();
 }
 
+// Checks every Base64 encoded word of text: at most 75 characters, and an
+// ISO-2022-JP word back in single-byte mode at its end so it decodes alone.
+// Returns how many there were.
+size_t CheckEncodedWords(const std::string& text) {
+  size_t count = 0;
+  for (size_t at = text.find("=?"); at != std::string::npos; at = text.find("=?", at + 2)) {
+    const size_t b = text.find("?B?", at + 2);
+    const size_t end = b == std::string::npos ? b : text.find("?=", b + 3);
+    if (end == std::string::npos) break;
+    ++count;
+    const std::string word = text.substr(at, end + 2 - at);
+    EXPECT_LE(word.size(), 75u) << word;
+    const std::string bytes = Base64Decode(text.substr(b + 3, end - b - 3));
+    if (text.compare(at + 2, b - at - 2, "iso-2022-jp") == 0) {
+      EXPECT_TRUE(bytes.ends_with("\x1B(J") || bytes.ends_with("\x1B(B"));
+    }
+    at = end;
+  }
+  return count;
+}
+
 TEST(CMailBuilderTest, AddressesNamesAndSubjects) {
   test::TempDir dir, checks;
   PythonReader python(checks);
@@ -457,8 +479,24 @@ TEST(CMailBuilderTest, AddressesNamesAndSubjects) {
   EXPECT_NE(built.send.find("\r\nTo: =?iso-2022-jp?B?GyRCPEw/PxsoSg==?= <photo@example.jp>,\r\n"
                             "\tPlain Name <plain@example.jp>,\r\n\t=?iso-2022-jp?B?"),
             std::string::npos);
-  // A name longer than 256 bytes stays whole.
-  EXPECT_EQ(built.send.find("?= =?iso-2022-jp?B?"), std::string::npos);
+  // A name longer than one encoded word is split into words of at most 75
+  // characters (RFC 2047), each back in single-byte mode at its end.
+  const size_t longTo = built.send.find("\t=?iso-2022-jp?B?");
+  ASSERT_NE(longTo, std::string::npos);
+  const std::string longLine = built.send.substr(longTo, built.send.find("\r\n", longTo) - longTo);
+  EXPECT_GT(CheckEncodedWords(longLine), 5u);
+  // An RFC 2047 reader (ours) drops the blanks between the words and gets
+  // the name back whole; Python's email package keeps them in a phrase, so
+  // it is told to expect the words' texts joined by blanks.
+  const std::string longWords = longLine.substr(1, longLine.find(" <long@") - 1);
+  EXPECT_EQ(DecodeHeaderText(longWords, 932, true), longName);
+  std::u16string pythonName;
+  for (size_t at = 0; at < longWords.size();) {
+    const size_t end = std::min(longWords.find(' ', at), longWords.size());
+    if (!pythonName.empty()) pythonName += u' ';
+    pythonName += DecodeHeaderText(longWords.substr(at, end - at), 932, true);
+    at = end + 1;
+  }
   // Cc folds between addresses: continuation lines begin with a tab, all but the last end with a comma.
   const size_t cc = built.send.find("\r\nCc: ");
   ASSERT_NE(cc, std::string::npos);
@@ -480,7 +518,9 @@ TEST(CMailBuilderTest, AddressesNamesAndSubjects) {
             std::string::npos);
   CMailHeaderInfo seen = request.header;
   seen.cc = request.header.cc;
-  python.Expect(built.sendPath, seen, request.body, request.header.to, false);
+  std::vector<ADDRESS_NAME> pythonTo = request.header.to;
+  pythonTo[2].displayName = pythonName;
+  python.Expect(built.sendPath, seen, request.body, pythonTo, false);
   python.Verify();
 }
 
@@ -502,13 +542,13 @@ TEST(CMailBuilderTest, NamesTooLongForOneLineKeepTheirStart) {
   for (size_t at = 0, end; (end = built.log.find("\r\n", at)) != std::string::npos; at = end + 2) {
     EXPECT_LE(end - at, 998u);
   }
-  // The name is cut to one word of its first 256 bytes, which decodes alone.
+  // The name keeps the words of at most 75 characters that fit in 700.
   std::smatch match;
-  ASSERT_TRUE(std::regex_search(built.log, match, std::regex("\r\nTo: =\\?iso-2022-jp\\?B\\?([A-Za-z0-9+/=]+)\\?= <you@example.jp>\r\n")));
-  const std::string bytes = Base64Decode(match[1].str());
-  EXPECT_LE(bytes.size(), 256u);
-  EXPECT_TRUE(bytes.ends_with("\x1B(J") || bytes.ends_with("\x1B(B"));
-  EXPECT_NE(built.log.find("\tfilename=\"=?iso-2022-jp?B?" + match[1].str() + "?=\"\r\n"), std::string::npos);
+  ASSERT_TRUE(std::regex_search(built.log, match, std::regex("\r\nTo: ([^\r]+) <you@example.jp>\r\n")));
+  const std::string words = match[1].str();
+  EXPECT_LE(words.size(), 700u);
+  EXPECT_GT(CheckEncodedWords(words), 1u);
+  EXPECT_NE(built.log.find("\tfilename=\"" + words + "\"\r\n"), std::string::npos);
 }
 
 TEST(CMailBuilderTest, RefusedRequests) {
@@ -557,6 +597,33 @@ TEST(CMailBuilderTest, RefusedRequests) {
   request.header.to = {Address(u"you@example.jp")};
   request.header.subject = u"a\tb";
   EXPECT_TRUE(BuildMail(request, dir).ok);
+}
+
+// A local file name may hold CR and LF; it must never reach a header raw.
+TEST(CMailBuilderTest, AttachmentNamesWithControlCharactersAreRefused) {
+  test::TempDir dir;
+  Request request;
+  request.header.to = {Address(u"you@example.jp")};
+  request.body = u"text\r\n";
+  const fs::path evil = dir / "a\r\n\r\nInjected body.txt";
+  test::WriteFileBytes(evil, "x");
+  request.attachments = {evil};
+  const Built built = BuildMail(request, dir);
+  EXPECT_FALSE(built.ok);
+  EXPECT_EQ(built.error, WideFromPath(dir.Path()) + u"/a????Injected body.txt 添付ファイルの名前に使えない文字があります。\r\n");
+  EXPECT_EQ(built.send.find("\r\n\r\nInjected body"), std::string::npos);
+
+  // The same for a name and charset from the attachment record.
+  test::WriteFileBytes(dir / "b.txt", "x");
+  MailBuilderSettings settings;
+  for (const AttachmentRecord& record : {AttachmentRecord{"", "", "", u"b\nX-Evil: 1"},
+                                         AttachmentRecord{"text", "plain", "us-ascii\r\nX-Evil: 1", u"b.txt"}}) {
+    settings.attachmentRecord = [&](const fs::path&) -> std::optional<AttachmentRecord> { return record; };
+    request.attachments = {dir / "b.txt"};
+    const Built refused = BuildMail(request, dir, settings);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.send.find("X-Evil"), std::string::npos);
+  }
 }
 
 TEST(CMailBuilderTest, FilesThatCannotBeOpened) {

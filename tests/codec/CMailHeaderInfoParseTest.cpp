@@ -28,7 +28,10 @@ TEST(CMailHeaderInfoParse, SubjectKeepsAllButOneLeadingBlank) {
       {"capitals and two blanks", {"SUBJECT:  two"}, " two", u" two"},
       {"encoded words folded with a tab",
        {"Subject: =?ISO-2022-JP?B?GyRCJUYbKEI=?=", "\t=?ISO-2022-JP?B?GyRCJTkbKEI=?="},
-       "=?ISO-2022-JP?B?GyRCJUYbKEI=?==?ISO-2022-JP?B?GyRCJTkbKEI=?=", u"\u30c6\u30b9"},
+       "=?ISO-2022-JP?B?GyRCJUYbKEI=?= =?ISO-2022-JP?B?GyRCJTkbKEI=?=", u"\u30c6\u30b9"},
+      // RFC 5322 section 2.2.3: the blank before a folded encoded word stays.
+      {"text then a folded encoded word", {"Subject: Re:", " =?UTF-8?B?5pel5pys6Kqe?="},
+       "Re: =?UTF-8?B?5pel5pys6Kqe?=", u"Re: \u65e5\u672c\u8a9e"},
       {"word folded with a tab", {"Subject: one", "\ttwo"}, "one two", u"one two"},
       {"name without colon is no subject", {"Subject line", "Subject: real"}, "real", u"real"},
   };
@@ -159,6 +162,13 @@ TEST(CMailHeaderInfoParse, TheMailsCharsetDecodesRawBytes) {
       {"caller's default", {"Subject: caf\xe9"}, 28591, u"caf\u00e9"},
       {"utf-8 without a charset", {"Subject: S\xc3\xa4ying"}, -1, u"S\u00e4ying"},
       {"shift_jis without a charset", {"Subject: \x83\x65\x83\x58\x83\x67"}, -1, u"\u30c6\u30b9\u30c8"},
+      // RFC 6532: raw UTF-8 whatever charset the mail names.
+      {"utf-8 with iso-2022-jp named", {"Content-Type: text/plain; charset=ISO-2022-JP", "Subject: \xe6\x97\xa5"},
+       -1, u"\u65e5"},
+      {"utf-8 with euc-jp named", {"Content-Type: text/plain; charset=EUC-JP", "Subject: \xe6\x97\xa5"}, -1,
+       u"\u65e5"},
+      {"utf-8 with latin-1 named", {"Subject: S\xc3\xa4ying", "Content-Type: text/plain; charset=iso-8859-1"}, -1,
+       u"S\u00e4ying"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -112,6 +112,14 @@ TEST(CSuperMailDecoderTest, WalkEdgeCases) {
        "4 L0 [10,42) body 10 keep cp -1 / \"a.bin\"\n"
        "6 L0 [42,49) body 42 keep cp -1 /\n",
        "\"a.bin\" .txt / charset= text=\n", 0},
+      // The scan skips begin lines inside data that already failed, and
+      // still finds the block after it.
+      {"bogus begin lines before a block",
+       "\r\nbegin 644 x\r\nbegin 644 x\r\n\r\nbegin 644 a.bin\r\n#86)C\r\n`\r\nend\r\nafter\r\n",
+       "0 L0 [0,30) body 2 cp -1 /\n"
+       "4 L0 [30,62) body 30 keep cp -1 / \"a.bin\"\n"
+       "6 L0 [62,69) body 62 keep cp -1 /\n",
+       "\"a.bin\" .txt / charset= text=\n", 0},
       {"begin line whose data does not decode stays text",
        "\r\nbegin 644 a.bin\r\n#86)\r\n`\r\nend\r\n", "0 L0 [0,33) body 2 keep cp -1 /\n", "", 0},
       {"begin line without an end line stays text", "\r\nbegin 644 a.bin\r\n#86)C\r\n`\r\n",

@@ -101,6 +101,16 @@ TEST(CSuperMailDecoderTextTest, SearchAndFullTextCases) {
     for (int i = 1; i <= 100; ++i) mail += "line " + std::to_string(i) + "\r\n";
     return mail + "--b--\r\n";
   }();
+  const auto attachment = [](const std::string& lines) {
+    return "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: application/x-y\r\n\r\n" + lines +
+           "t1\r\nt2\r\nt3\r\nt4\r\nt5\r\n--b--\r\n";
+  };
+  std::string manyEmpty = "x\r\n";
+  for (int i = 0; i < 200'000; ++i) manyEmpty += "\r\n";
+  manyEmpty += "y1\r\ny2\r\ny3\r\ny4\r\n";
+  std::u16string tenEmpty;
+  for (int i = 0; i < 10; ++i) tenEmpty += u"\r\n";
+  const std::u16string omitted = std::u16string(30, u' ') + u"《中略》\r\nt3\r\nt4\r\nt5\r\n--b--\r\n";
   const std::u16string attachmentHeader =
       u"Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: application/x-y\r\n\r\n";
   struct Case {
@@ -124,6 +134,15 @@ TEST(CSuperMailDecoderTextTest, SearchAndFullTextCases) {
       {"shortened attachment of 100 lines", Search(attachment100, kAll),
        attachmentHeader + u"line 1\r\nline 2\r\nline 3\r\n" + std::u16string(30, u' ') +
            u"《中略》\r\nline 98\r\nline 99\r\nline 100\r\n--b--\r\n"},
+      // The head is all but its last two lines, empty lines counted.
+      {"empty lines in the head", Search(attachment("a\r\n\r\nb\r\nc\r\n\r\n\r\nd\r\ne\r\n"), kAll),
+       attachmentHeader + u"a\r\n\r\nb\r\nc\r\n\r\n\r\n" + omitted},
+      {"empty lines before the last head line", Search(attachment("a\r\nb\r\nc\r\nd\r\n\r\n\r\ne\r\n"), kAll),
+       attachmentHeader + u"a\r\nb\r\nc\r\nd\r\n\r\n" + omitted},
+      // A run of empty lines is shown as at most ten, so neither the text
+      // nor the memory grows with it.
+      {"a long run of empty lines", Search(attachment(manyEmpty), kAll),
+       attachmentHeader + u"x\r\n" + tenEmpty + u"y1\r\ny2\r\n" + omitted},
       {"short attachment whole",
        Search("Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: application/x-y\r\n\r\n1\r\n2\r\n\r\n3\r\n4\r\n--b--\r\n", kAll),
        attachmentHeader + u"1\r\n2\r\n\r\n3\r\n4\r\n--b--\r\n"},

@@ -85,6 +85,16 @@ TEST(EncodedWord, DecodesHeaderValues) {
       {"UTF-16 by mark default too", "plain", kCodePageUtf16ByBom, u"plain"},
       {"line breaks in plain text become spaces", "a\r\n b", 932, u"a   b"},
       {"empty", "", 932, u""},
+      // RFC 2231 section 5: a language after the charset.
+      {"charset with a language", "=?UTF-8*ja?B?5pel5pys6Kqe?=", 932, u"\u65e5\u672c\u8a9e"},
+      {"Q word with a language", "=?US-ASCII*EN?Q?Keith_Moore?=", 932, u"Keith Moore"},
+      // RFC 6532: raw UTF-8 is UTF-8 whatever the body's charset.
+      {"raw UTF-8, body ISO-2022-JP", "Re: \xe6\x97\xa5\xe6\x9c\xac", 50220, u"Re: \u65e5\u672c"},
+      {"raw UTF-8 name, body EUC-JP", "\"\xe5\xb1\xb1\xe7\x94\xb0\" <y@ex.jp>", 51932,
+       u"\"\u5c71\u7530\" <y@ex.jp>"},
+      {"raw UTF-8, body Latin-1", "S\xc3\xa4ying", 28591, u"S\u00e4ying"},
+      {"raw UTF-8, body Shift_JIS", "\xe6\x97\xa5 =?utf-8?Q?x?=", 932, u"\u65e5 x"},
+      {"Latin-1 byte that is no UTF-8 keeps the page", "caf\xe9", 28591, u"caf\u00e9"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -54,9 +54,13 @@ TEST(UnfoldHeaderField, JoinsContinuationsAndReportsTheNextLine) {
   const Case kCases[] = {
       {"single", {"Subject: a", "To: b"}, "Subject: a", 1},
       {"word", {"Subject: a", "\t  b", "To: x"}, "Subject: a b", 2},
-      {"encoded words join without gap",
+      {"encoded words keep a blank, which decoding drops",
        {"Subject: =?UTF-8?B?44GC?=", "\t=?UTF-8?B?44GE?="},
-       "Subject: =?UTF-8?B?44GC?==?UTF-8?B?44GE?=", 2},
+       "Subject: =?UTF-8?B?44GC?= =?UTF-8?B?44GE?=", 2},
+      // RFC 5322 section 2.2.3: unfolding removes only the line break.
+      {"text then encoded word keeps the blank",
+       {"Subject: Re:", " =?UTF-8?B?5pel5pys6Kqe?="},
+       "Subject: Re: =?UTF-8?B?5pel5pys6Kqe?=", 2},
       {"stops at empty line", {"Subject: a", "", " b"}, "Subject: a", 1},
       {"blank-only continuation", {"Subject: a", "   ", "X: y"}, "Subject: a ", 2},
       {"last line", {"Subject: a", " b"}, "Subject: a b", 2},

@@ -137,8 +137,6 @@ struct KnownDifference {
 };
 constexpr KnownDifference kKnownDifferences[] = {
     {"error_emails/bad_date_header2.eml", "a multipart without delimiters stays one container part"},
-    {"error_emails/content_transfer_encoding_with_semi_colon.eml",
-     "\"quoted-printable;\" is decoded by its token; Python copies the part as it stands"},
     {"error_emails/empty_in_reply_to.eml", "a multipart without delimiters stays one container part"},
     {"error_emails/missing_body.eml", "a multipart without delimiters stays one container part"},
     {"error_emails/multiple_content_types.eml", "the last Content-Type line counts, Python takes the first"},

@@ -53,6 +53,13 @@ TEST(ParseMimeParameters, ReadsNameSeparatorValueTriples) {
       {"unquoted encoded word", "; name==?utf-8?B?YS5wZGY=?=", {{"name", "=?utf-8?B?YS5wZGY=?=", ""}}},
       {"blank ends an unquoted value", "; charset=us-ascii (Plain text)", {{"charset", "us-ascii", ""}}},
       {"unterminated quote kept", "; a=\"b c", {{"a", "\"b c", ""}}},
+      // Some mailers write file names with blanks unquoted.
+      {"unquoted file name with blanks", "; name=This is a test.txt", {{"name", "This is a test.txt", ""}}},
+      {"unquoted file name ends at semicolon, blanks trimmed", "; filename=a b.txt  \t; size=3",
+       {{"filename", "a b.txt", ""}, {"size", "3", ""}}},
+      {"file name in any case", "; FileName=x y", {{"FileName", "x y", ""}}},
+      {"unquoted encoded words with a blank", "; name==?utf-8?Q?a?= =?utf-8?Q?b?=",
+       {{"name", "=?utf-8?Q?a?= =?utf-8?Q?b?=", ""}}},
       {"case of names kept", "; CharSet=X", {{"CharSet", "X", ""}}},
       {"cursor before the first semicolon", "text/plain; a=1", {{"a", "1", ""}}},
       {"nothing", "", {}},

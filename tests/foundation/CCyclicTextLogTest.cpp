@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,18 @@ TEST(CCyclicTextLog, FailedSaveLeavesTheOldFile) {
   CCyclicTextLog log(100);
   log.AddLine(u"new");
   EXPECT_FALSE(log.Save(dir / "ERRORLOG.TXT"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "ERRORLOG.TXT"), "old log");
+}
+
+TEST(CCyclicTextLog, SaveNeverWritesThroughALinkBesideTheLog) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "ERRORLOG.TXT", "old log");
+  test::WriteFileBytes(dir / "elsewhere", "someone else's file");
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "ERRORLOG.TXT.new");
+  CCyclicTextLog log(100);
+  log.AddLine(u"new");
+  EXPECT_FALSE(log.Save(dir / "ERRORLOG.TXT"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "elsewhere"), "someone else's file");
   EXPECT_EQ(test::ReadFileBytes(dir / "ERRORLOG.TXT"), "old log");
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/CTripleFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "foundation/CFileMode.h"
 #include "platform/FileHandle.h"
@@ -157,7 +158,8 @@ TEST(CTripleFileTest, MissingAndUnreadableGenerations) {
       {"none", false, false, false, false, false, 0},
       {"only generation 0", true, false, false, false, true, 0},
       {"only generation 1", false, true, false, false, true, 0},
-      {"only generation 1, locked", false, true, true, false, false, 0},
+      // Its content is unknown: starting from defaults must not be silent.
+      {"only generation 1, locked", false, true, true, false, false, 1},
       {"generation 1 locked, generation 0 sound", true, true, true, false, true, 0},
       {"generation 1 locked, generation 0 damaged", false, true, true, true, false, 1},
   };
@@ -252,6 +254,65 @@ TEST(CTripleFileTest, CrashDuringCommitKeepsOldOrNew) {
     EXPECT_TRUE(*lines == std::vector<std::u16string>{u"a=1"} || *lines == std::vector<std::u16string>{u"a=2"});
   }
   EXPECT_TRUE(prompt.History().empty());
+}
+
+// Commit A succeeds, commit B fails part-way, commit C fails at its first
+// write: Open still gives what it gave after B, the newest copy
+// written whole (A, or B where one of B's generations got whole).
+TEST(CTripleFileTest, TwoFailedCommitsInARowKeepTheLastSoundCopy) {
+  ScriptedPrompt prompt;
+  const auto commit = [](const std::filesystem::path& path, std::u16string_view text) {
+    CTripleFile file;
+    EXPECT_TRUE(file.Open(path, 0x1001, u""));
+    WriteSettingsString(file, text);
+    return file.Commit();
+  };
+  // Each larger than a block: a write that fails leaves its file torn.
+  const std::u16string a = u"a=" + std::u16string(70'000, u'A') + u"\n";
+  const std::u16string b = u"b=" + std::u16string(70'000, u'B') + u"\n";
+  const std::u16string c = u"c=" + std::u16string(70'000, u'C') + u"\n";
+  // Steps 0-3 write and sync generation 0 (two blocks), 4-7 generation 1.
+  for (int stepB = 0; stepB < 8; ++stepB) {
+    SCOPED_TRACE(stepB);
+    TempDir dir;
+    const auto path = dir / "SETTING.DAT";
+    ASSERT_TRUE(commit(path, a));
+    {
+      test::CrashingGenerationIo io(stepB, test::CrashingGenerationIo::Stop::DiskFull);
+      EXPECT_FALSE(commit(path, b));
+    }
+    const auto afterB = ReadAll(path);
+    ASSERT_TRUE(afterB.has_value());
+    ASSERT_EQ(afterB->size(), 1u);
+    EXPECT_TRUE(afterB->front() == a.substr(0, a.size() - 1) || afterB->front() == b.substr(0, b.size() - 1));
+    {
+      test::CrashingGenerationIo io(0, test::CrashingGenerationIo::Stop::DiskFull);
+      EXPECT_FALSE(commit(path, c));
+    }
+    EXPECT_TRUE(ReadAll(path) == afterB);
+  }
+  EXPECT_TRUE(prompt.History().empty());
+}
+
+// A pipe in place of a generation is refused at once instead of waiting for
+// a writer; the user is told, and a commit writes the other generation and
+// leaves the pipe where it is.
+TEST(CTripleFileTest, PipeInPlaceOfAGenerationIsToldAndKept) {
+  ScriptedPrompt prompt;
+  TempDir dir;
+  const auto path = dir / "SETTING.DAT";
+  ASSERT_EQ(mkfifo((dir / "SETTING.DAT1").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadAll(path).has_value());
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, DamageMessage(dir));
+  {
+    CTripleFile file;
+    ASSERT_TRUE(file.Open(path, 0x1001, u""));
+    WriteSettingsString(file, u"a=1\n");
+    EXPECT_FALSE(file.Commit());
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "SETTING.DAT1"));
+  EXPECT_EQ(ReadAll(path), std::vector<std::u16string>{u"a=1"});
 }
 
 }  // namespace

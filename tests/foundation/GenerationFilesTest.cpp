@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "foundation/GenerationFrames.h"
 #include "platform/FileHandle.h"
 #include "tests/foundation/CrashingGenerationIo.h"
@@ -102,7 +104,9 @@ TEST(GenerationFilesTest, CommitWritesBothGenerations) {
   EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
-TEST(GenerationFilesTest, UnopenableGenerationIsSkipped) {
+// A generation that cannot be written must not lead to the only sound one
+// being rewritten: that write could be the one that tears it.
+TEST(GenerationFilesTest, UnopenableGenerationKeepsTheSoundOne) {
   TempDir dir;
   std::filesystem::create_directory(dir / "F0");  // cannot be opened as a file
   test::WriteFileBytes(dir / "F1", "old");
@@ -110,7 +114,27 @@ TEST(GenerationFilesTest, UnopenableGenerationIsSkipped) {
   EXPECT_FALSE(CommitGenerations(dir / "F", "new", [&](const auto& p) { failed.push_back(p); }));
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_EQ(failed[0], dir / "F0");
-  EXPECT_EQ(test::ReadFileBytes(dir / "F1"), "new");
+  EXPECT_EQ(test::ReadFileBytes(dir / "F1"), "old");
+}
+
+// Neither a pipe nor a link in place of a generation is opened: reading
+// must not wait for a writer, and nothing is read or written through a link.
+TEST(GenerationFilesTest, OnlyRegularFilesAreGenerations) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "F0").c_str(), 0600), 0);
+  test::WriteFileBytes(dir / "target", "outside");
+  std::filesystem::create_symlink(dir / "target", dir / "F1");
+  std::string bytes;
+  EXPECT_EQ(ReadGenerationFile(dir / "F0", bytes), GenerationRead::CannotOpen);
+  EXPECT_EQ(ReadGenerationFile(dir / "F1", bytes), GenerationRead::CannotOpen);
+  const NewestGeneration newest = LoadNewestGeneration(dir / "F", [](std::string_view) { return true; });
+  EXPECT_FALSE(newest.loaded);
+  EXPECT_TRUE(newest.anyUnopened);
+  EXPECT_EQ(WriteGenerationFile(dir / "F0", "new"), GenerationWrite::NotOpened);
+  EXPECT_EQ(WriteGenerationFile(dir / "F1", "new"), GenerationWrite::NotOpened);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "F0"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "F1"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "target"), "outside");
 }
 
 // The kinds of generation file, each with a way to tell old from new.
@@ -136,6 +160,8 @@ std::optional<std::string> LoadContent(const std::filesystem::path& base, const 
   });
   return content;
 }
+
+bool IsSound(const Kind& kind, std::string_view file) { return kind.parse(file).has_value(); }
 
 int CountSteps(const Kind& kind, const std::string& oldContent, const std::string& newContent,
                CrashingGenerationIo::Stop stop) {
@@ -214,6 +240,36 @@ TEST(GenerationFilesTest, FailedWriteStopsBeforeTheOtherGeneration) {
     const std::optional<std::string> content = LoadContent(dir / "F", kind);
     ASSERT_TRUE(content.has_value());
     EXPECT_TRUE(*content == oldContent || *content == newContent);
+  }
+}
+
+// Commit A succeeds, commit B fails at some step, commit C (larger than a
+// block, so its failing first write leaves a torn file) fails at its first
+// write: C must not destroy what B left as the only sound copy, so
+// loading gives after C exactly what it gave after B (A or B).
+TEST(GenerationFilesTest, TwoFailedCommitsInARowKeepASoundCopy) {
+  for (const Kind& kind : kKinds) {
+    const auto isSound = [&](std::string_view file) { return IsSound(kind, file); };
+    const std::string a(70'000, 'a');
+    const std::string b(70'000, 'b');
+    const int steps = CountSteps(kind, a, b, CrashingGenerationIo::Stop::DiskFull);
+    for (int stepB = 0; stepB < steps; ++stepB) {
+      SCOPED_TRACE(std::string(kind.name) + ", commit B fails at step " + std::to_string(stepB));
+      TempDir dir;
+      ASSERT_TRUE(CommitGenerations(dir / "F", kind.build(a), [](const auto&) {}, isSound));
+      {
+        CrashingGenerationIo io(stepB, CrashingGenerationIo::Stop::DiskFull);
+        EXPECT_FALSE(CommitGenerations(dir / "F", kind.build(b), [](const auto&) {}, isSound));
+      }
+      const std::optional<std::string> afterB = LoadContent(dir / "F", kind);
+      ASSERT_TRUE(afterB.has_value());
+      ASSERT_TRUE(*afterB == a || *afterB == b) << "neither A nor B";
+      {
+        CrashingGenerationIo io(0, CrashingGenerationIo::Stop::DiskFull);
+        EXPECT_FALSE(CommitGenerations(dir / "F", kind.build(std::string(70'000, 'c')), [](const auto&) {}, isSound));
+      }
+      EXPECT_TRUE(LoadContent(dir / "F", kind) == afterB);
+    }
   }
 }
 

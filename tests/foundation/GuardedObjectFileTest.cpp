@@ -328,7 +328,7 @@ TEST(GuardedObjectFileTest, GenerationChoice) {
   }
 }
 
-TEST(GuardedObjectFileTest, MissingOrLockedGenerationsAreNotDamage) {
+TEST(GuardedObjectFileTest, MissingGenerationsAreSilentLockedOnesAreTold) {
   ScriptedPrompt prompt;
   TempDir dir;
   EXPECT_EQ(LoadWhosWho(dir), nullptr);
@@ -342,9 +342,11 @@ TEST(GuardedObjectFileTest, MissingOrLockedGenerationsAreNotDamage) {
   ASSERT_TRUE(hold0.Open(dir / "WHOSWHO.DAB0", FileHandle::Access::ReadWrite, FileHandle::kDenyAll,
                          FileHandle::Creation::OpenExisting));
   EXPECT_EQ(LoadWhosWho(dir), nullptr);
-  // Only the sharing prompts (the user gave up each time), no damage message.
-  for (const auto& asked : prompt.History()) EXPECT_EQ(asked.kind, "sharing");
-  EXPECT_EQ(prompt.History().size(), 3u);
+  // The sharing prompts (the user gave up each time), then, since nothing
+  // loaded from files that exist, the damage message.
+  ASSERT_EQ(prompt.History().size(), 4u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(prompt.History()[i].kind, "sharing");
+  EXPECT_EQ(prompt.History()[3].kind, "message");
 }
 
 TEST(GuardedObjectFileTest, OneGenerationAtATime) {

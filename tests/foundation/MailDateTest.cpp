@@ -30,7 +30,12 @@ const DateCase kDateCases[] = {
     {"two-digit year 23", "5 Jun 23 10:20:30 GMT", 1685960430},
     {"two-digit year 81", "5 Jun 81 10:20:30 GMT", 360584430},
     {"two-digit year 80", "5 Jun 80 10:20:30 GMT", 3484808430},
-    {"no seconds", "5 Jun 2023 10:20 +0900", 0},
+    // RFC 5322: seconds are optional.
+    {"no seconds", "5 Jun 2023 10:20 +0900", 1685928000},
+    {"no seconds, RFC 5322 example", "Fri, 21 Nov 1997 09:55 -0600", 880127700},
+    {"no seconds, no zone", "5 Jun 2023 10:20", 1685960400},
+    {"no seconds, comment as zone", "5 Jun 2023 10:20 (JST)", 1685960400},
+    {"no seconds, minute out of range", "5 Jun 2023 10:60 +0900", 0},
     {"month in lower case", "5 june 2023 10:20:30 +0900", 1685928030},
     {"zone +09 too short", "5 Jun 2023 10:20:30 +09", 1685960430},
     {"full weekday and month names", "Monday, 5 June 2023 10:20:30 +0900", 1685928030},

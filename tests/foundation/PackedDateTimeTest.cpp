@@ -81,7 +81,7 @@ TEST(PackedDateTime, SecondsBecomeJapanTimeWhateverTheLocalZone) {
   }
 }
 
-TEST(PackedDateTime, PackedToSecondsRefusesUnusableValues) {
+TEST(PackedDateTime, PackedToSecondsRefusesUnusableValuesAndDatesWithoutTimeAreMidnight) {
   struct Case {
     const char* name;
     PackedDateTime packed;
@@ -92,8 +92,9 @@ TEST(PackedDateTime, PackedToSecondsRefusesUnusableValues) {
       {"year 1980", Bits(1980, 1, 1, 9, 0), 315532800},
       {"year 1979", Bits(1979, 12, 31, 9, 0), std::nullopt},
       {"no year", Bits(0, 6, 5, 10, 20), std::nullopt},
-      {"hour 24 means no time", Bits(2023, 6, 5, 24, 0), std::nullopt},
-      {"hour 59 means no time", Bits(2023, 6, 5, 59, 0), std::nullopt},
+      {"hour 24 means no time: midnight", Bits(2023, 6, 5, 24, 0), 1685890800},
+      {"hour 59 means no time: midnight", Bits(2023, 6, 5, 59, 30), 1685890800},
+      {"midnight itself", Bits(2023, 6, 5, 0, 0), 1685890800},
       {"hour 63", Bits(2023, 6, 5, 63, 0), std::nullopt},
       {"minute 60", Bits(2023, 6, 5, 10, 60), std::nullopt},
       {"month 0", Bits(2023, 0, 5, 10, 20), std::nullopt},

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -99,6 +101,22 @@ TEST(StableSort, NestedAndConcurrentSortsKeepTheirOwnOrder) {
   other.join();
   ExpectSortedStably(up, false);
   ExpectSortedStably(down, true);
+}
+
+// A comparison that contradicts itself may give any order but must not make
+// the sort read or write outside the records (AddressSanitizer watches).
+TEST(StableSort, InconsistentComparisonStaysInsideTheArray) {
+  for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    std::vector<int32_t> records(1000);
+    for (size_t i = 0; i < records.size(); ++i) records[i] = static_cast<int32_t>(i);
+    StableSort(records.data(), static_cast<int32_t>(records.size()), sizeof(int32_t),
+               [&](const void*, const void*) { return static_cast<int>(random() % 3) - 1; });
+    std::vector<int32_t> sorted = records;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], static_cast<int32_t>(i));
+  }
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Reads arbitrary bytes back through every line reader of the block file with
 // a tiny block: the lines with their ends must give back the input exactly,
 // and the lines without ends must be those lines with LF or CR LF removed.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,18 +10,12 @@
 #include <vector>
 
 #include "foundation/CXXFile.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 namespace {
 
 const std::filesystem::path& ScratchFile() {
-  static const std::filesystem::path path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "taruvo-linefuzz-XXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) std::abort();
-    close(fd);
-    std::atexit([] { std::filesystem::remove(ScratchFile()); });
-    return std::filesystem::path(pattern);
-  }();
+  static const std::filesystem::path path = taruvo::fuzz::ScratchFolder() / "lines";
   return path;
 }
 

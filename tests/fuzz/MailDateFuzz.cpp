@@ -1,6 +1,8 @@
 // Date header values from outside: the parser must never crash, read past
 // its input or give a negative time, and what it reads must survive being
 // written out and read again.
+#include <time.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,7 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t seconds = taruvo::ParseMailDate(input);
   if (seconds < 0) std::abort();
   if (seconds >= 86400 && seconds < 4102444800 - 86400) {
-    if (taruvo::ParseMailDate(taruvo::FormatMailDate(seconds)) != seconds) std::abort();
+    // Written in the computer's zone: in UTC and in Japan (where the program
+    // is used), the text must read back as the same time.
+    for (const char* zone : {"UTC0", "Asia/Tokyo"}) {
+      setenv("TZ", zone, 1);
+      tzset();
+      if (taruvo::ParseMailDate(taruvo::FormatMailDate(seconds)) != seconds) std::abort();
+    }
   }
 
   // Every token lies inside the input and every call makes progress.

@@ -26,7 +26,7 @@ TEST(RoomFactsTest, RoomIdFromTheKeyPath) {
     (void)store.Load(c.key, StoreText::kIndexFile);
     EXPECT_EQ(store.RoomId(), c.id);
   }
-  EXPECT_EQ(RoomFileName(12), "L0000012");
+  EXPECT_EQ(FormatRoomFileName(12), "L0000012");
 }
 
 TEST(RoomFactsTest, InstalledLookupNamesTheRoom) {

@@ -18,6 +18,7 @@
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/CRawLog.h"
+#include "tests/support/TimingSlack.h"
 
 namespace taruvo {
 namespace {
@@ -190,7 +191,7 @@ TEST(CMSCTimeouts, EachLimitGivesItsTextInTime) {
     EXPECT_FALSE(connection->ReceiveString(line));
     EXPECT_EQ(Text(connection->GetErrorText()), "受信がタイムアウトしました。");
     EXPECT_GE(MsSince(start), 300);
-    EXPECT_LE(MsSince(start), 400);
+    EXPECT_LE(MsSince(start), 300 + test::kSchedulingSlackMs);
     EXPECT_TRUE(connection->IsAborted());
   }
   {
@@ -200,7 +201,7 @@ TEST(CMSCTimeouts, EachLimitGivesItsTextInTime) {
     const auto start = Clock::now();
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", listener.Port(), false));
     EXPECT_EQ(Text(connection->GetErrorText()), "接続がタイムアウトしました。");
-    EXPECT_LE(MsSince(start), 400);
+    EXPECT_LE(MsSince(start), 300 + test::kSchedulingSlackMs);
   }
   {
     SCOPED_TRACE("send to a server that reads nothing");
@@ -252,9 +253,9 @@ TEST(CMSCAbort, UnblocksEveryWaitWithin100ms) {
     EXPECT_EQ(blocked.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     const auto start = Clock::now();
     connection->Abort();
-    ASSERT_EQ(blocked.wait_for(std::chrono::milliseconds(100)), std::future_status::ready);
+    ASSERT_EQ(blocked.wait_for(std::chrono::milliseconds(100 + test::kSchedulingSlackMs)), std::future_status::ready);
     EXPECT_FALSE(blocked.get());
-    EXPECT_LE(MsSince(start), 100);
+    EXPECT_LE(MsSince(start), 100 + test::kSchedulingSlackMs);
     EXPECT_TRUE(connection->IsAborted());
     connection.reset();
   }
@@ -322,7 +323,7 @@ TEST_F(CMSCTls, BadCertificatesAndBrokenHandshakesFail) {
     const auto start = Clock::now();
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", server.Port(), false));
     EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(SSL_connect)。");
-    EXPECT_LE(MsSince(start), 400);
+    EXPECT_LE(MsSince(start), 300 + test::kSchedulingSlackMs);
   }
 }
 
@@ -335,7 +336,7 @@ TEST_F(CMSCTls, ASilentTlsServerGivesTheReceiveTimeout) {
   std::string line;
   EXPECT_FALSE(connection->ReceiveString(line));
   EXPECT_EQ(Text(connection->GetErrorText()), "受信がタイムアウトしました。");
-  EXPECT_LE(MsSince(start), 400);
+  EXPECT_LE(MsSince(start), 300 + test::kSchedulingSlackMs);
 }
 
 }  // namespace

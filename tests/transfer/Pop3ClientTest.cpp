@@ -1,6 +1,7 @@
 // The POP3 dialogue against scripted servers: the edge cases a real server
 // will not produce, each read as a transcript.
 #include "transfer/Pop3Client.h"
+#include "tests/support/TimingSlack.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -313,7 +314,7 @@ TEST_F(Pop3Dialogue, ASilentServerEndsAtTheReceiveLimit) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Run("!stall\n", 300), "");
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LE(ms, 400);
+  EXPECT_LE(ms, 300 + test::kSchedulingSlackMs);
   EXPECT_EQ(Text(m_report.ErrorText()), "挨拶メッセージを受信できません。受信がタイムアウトしました。\r\n");
 }
 

@@ -1,0 +1,29 @@
+// A folder of the fuzz process's own under the temporary folder, for the
+// targets whose readers take files: made on first use, removed at exit.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace taruvo::fuzz {
+
+inline const std::filesystem::path& ScratchFolder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "taruvo-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return std::filesystem::path(pattern);
+  }();
+  // Registered once the folder exists, so it runs while the path still
+  // does (exit handlers and static destructors run in reverse order).
+  static const bool removedAtExit = [] {
+    std::atexit([] { std::filesystem::remove_all(folder); });
+    return true;
+  }();
+  (void)removedAtExit;
+  return folder;
+}
+
+}  // namespace taruvo::fuzz

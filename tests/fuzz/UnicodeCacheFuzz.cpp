@@ -1,0 +1,74 @@
+// The Unicode-cache record reader over records as a damaged or hostile
+// cache file may hold them: the input is laid out as a record whose head
+// magic, total length, part count, both CRC-32s and tail are made right
+// here, so the fuzzer reaches the part table, the text ranges and ReadText.
+// Bytes after the record and a record at an offset are tried too.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "codec/CUnicodeCache.h"
+#include "foundation/CXXMemFile.h"
+#include "foundation/Crc32.h"
+
+namespace {
+
+using namespace taruvo;
+
+constexpr size_t kHead = CUnicodeCache::kHeadSize;
+constexpr size_t kPart = UCPARTINFO::kSize;
+
+uint8_t* At(std::string& bytes, size_t offset) { return reinterpret_cast<uint8_t*>(bytes.data() + offset); }
+
+// The input turned into a record that passes every check but the ranges.
+std::string MakeRecord(std::string record) {
+  const size_t least = kHead + kPart + 8 + 4 + 8;
+  if (record.size() < least) record.resize(least, '\0');
+  const uint32_t key = LoadLE32(At(record, 4));
+  StoreLE32(At(record, 0), CUnicodeCache::kHeadMagic);
+  StoreLE64(At(record, 8), record.size());
+  const uint64_t room = std::min<uint64_t>(CUnicodeCache::kMaxParts, (record.size() - (least - kPart)) / kPart);
+  const uint64_t count = 1 + LoadLE64(At(record, 24)) % room;
+  StoreLE64(At(record, 24), count);
+  const size_t tableEnd = kHead + count * kPart;
+  StoreLE32(At(record, tableEnd), Crc32(record.data() + kHead, count * kPart));
+  const size_t stringsAt = tableEnd + 8;
+  const size_t stringsRoom = record.size() - stringsAt - 4 - 8;
+  const uint32_t stringsLength = static_cast<uint32_t>(LoadLE32(At(record, tableEnd + 4)) % (stringsRoom + 1));
+  StoreLE32(At(record, tableEnd + 4), stringsLength);
+  StoreLE32(At(record, stringsAt + stringsLength), Crc32(record.data() + stringsAt, stringsLength));
+  StoreLE32(At(record, record.size() - 8), key);
+  StoreLE32(At(record, record.size() - 4), CUnicodeCache::kTailMagic);
+  return record;
+}
+
+void ReadRecord(const std::string& bytes, uint64_t offset, bool checkKey, uint32_t key) {
+  CXXMemFile file;
+  file.Open("TEMP");
+  file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  CUnicodeCache cache;
+  if (!cache.Read(file, offset, checkKey, key)) return;
+  for (const UCPARTINFO& part : cache.Parts()) {
+    for (const auto& [at, length] : {std::pair(part.headerTextOffset, part.headerTextLength),
+                                      std::pair(part.bodyTextOffset, part.bodyTextLength)}) {
+      if (at != UCPARTINFO::kNoText && (at > cache.TotalLength() || length > cache.TotalLength() - at)) std::abort();
+    }
+  }
+  std::u16string text;
+  if (cache.ReadText(file, offset, text) && text.size() * 2 > CUnicodeCache::kMaxReadText) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::string record = MakeRecord(input);
+  const uint32_t key = LoadLE32(reinterpret_cast<const uint8_t*>(record.data()) + 4);
+  ReadRecord(record, 0, true, key);
+  ReadRecord(record, 0, true, key + 1);
+  ReadRecord("prefix" + record + "after", 6, false, 0);
+  ReadRecord(input, 0, false, 0);
+  return 0;
+}
