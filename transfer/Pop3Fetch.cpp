@@ -179,8 +179,10 @@ void RegisterServerMail(AccessContext& access, const CAccountData& account, cons
       const CReceiveMailItem& stored = *server;
       list.Insert(index, std::move(server));
       [[maybe_unused]] bool headerSaved = list.SaveItemHeader(stored, headerLines);
+      // On disk before the mail's spool file can turn complete, so that a
+      // finished file always has its item.
+      [[maybe_unused]] bool saved = lists.SaveAddedItem(account.ID, stored);
     }
-    [[maybe_unused]] bool saved = lists.Save();
   }
   access.ReportProgress((info.subject.empty() ? std::u16string(u"無題") : info.subject) + u"\r\n");
 }
