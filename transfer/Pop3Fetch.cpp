@@ -14,6 +14,7 @@
 #include "transfer/Pop3Client.h"
 #include "transfer/Pop3Exchange.h"
 #include "transfer/SpoolFiles.h"
+#include "transfer/UnicodeCacheQueue.h"
 
 namespace taruvo {
 namespace {
@@ -108,7 +109,9 @@ void WriteHeaderCopy(AccessContext& access, const CAccountData& account, const C
   for (const std::string& line : header) written = written && copy->AppendLine(line);
   if (!(written && copy->AppendLine("") && copy->Complete())) {
     access.ReportErrorUnlessStopped(WideFromPath(path) + u"ファイルに書き込めません。\r\n");
+    return;
   }
+  if (access.cacheWorkers != nullptr) access.cacheWorkers->Enqueue(path);
 }
 
 }  // namespace
@@ -155,6 +158,7 @@ bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountDa
     access.ReportErrorUnlessStopped(WideFromPath(spool->Path()) + u"ファイルに書き込めません。\r\n");
     return false;
   }
+  if (access.cacheWorkers != nullptr) access.cacheWorkers->Enqueue(spool->Path());
   if (whole) WriteHeaderCopy(access, account, item, spool->BasePath(), state.header);
   access.SetNewMail();
   return true;
