@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,8 @@ class CRoomInfoArray {
   void Write(CTripleFile& file) const;
   // Reads the text, replacing the rooms; damage goes to problems.
   void Read(CTripleFile& file, std::vector<std::u16string>& problems);
+  // The same from the lines of the text, without their line ends.
+  void ReadLines(std::span<const std::u16string> lines, std::vector<std::u16string>& problems);
 
   // The room with that id, or none. With create, a missing room is made
   // (named "L0000012") and an id of 0 chooses the lowest free id whose files
