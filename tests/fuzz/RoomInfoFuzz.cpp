@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const uint32_t count : room.counts) assert(count <= room.counts[0]);
     assert(room.textFontStyle >= 1 && room.textFontStyle <= 4);
     assert(room.temporary == 0 || room.threading == 0);
-    for (const AutoDeleteRule* rule : {&room.rule, &rooms.commonRule}) {
+    const AutoDeleteRule* rules[] = {&room.rule, &rooms.commonRule};
+    for (const AutoDeleteRule* rule : rules) {
       assert(rule->titleOnlyDays >= -1 && rule->fullDays >= -1);
       assert(rule->includeUnread == 0 || rule->includeUnread == 1);
     }
