@@ -16,11 +16,10 @@
 
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
+#include "app/core/AccessStarter.h"
 #include "platform/WideText.h"
 
 namespace {
-
-using taruvo::AccessOptions;
 
 void Record(const std::string& line) {
   const char* path = std::getenv("TARUVO_PROBE_RECORD");
@@ -34,18 +33,6 @@ void Record(const std::string& line) {
 bool Holds(const char* kind) {
   const char* hold = std::getenv("TARUVO_PROBE_HOLD");
   return hold != nullptr && std::string(hold).find(kind) != std::string::npos;
-}
-
-std::string AccessLine(const taruvo::AccessRequest& request) {
-  const AccessOptions& o = request.options;
-  std::string line = "access";
-  for (const auto& [letter, on] : {std::pair{'T', o.timer}, {'M', o.receive}, {'R', o.reservations},
-                                   {'U', o.hangUp}, {'C', o.clearNewMarks}, {'Q', o.quitAfter}}) {
-    line += ' ';
-    line += letter;
-    line += on ? '1' : '0';
-  }
-  return line;
 }
 
 const char* OutcomeName(taruvo::HandOverResult result) {
@@ -81,7 +68,7 @@ int main(int argc, char** argv) {
   const taruvo::InstanceRequestHooks hooks{
       [] { return Holds("access"); },
       [](const std::u16string& text) { Record("mailto " + taruvo::Utf16ToUtf8(text)); },
-      [](const taruvo::AccessRequest& access) { Record(AccessLine(access)); }};
+      [](const taruvo::AccessRequest& access) { Record("access " + taruvo::AccessOptionsText(access.options)); }};
   QObject::connect(&idle, &QTimer::timeout, [server, &hooks] {
     if (!Holds("idle")) taruvo::TakeInstanceRequests(*server, hooks);
   });
