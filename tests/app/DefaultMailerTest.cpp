@@ -176,5 +176,29 @@ TEST_F(DefaultMailerTest, StartUpOfferFollowsTheSetting) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+#ifdef TARUVO_PROGRAM
+// The program itself makes the offer at start-up: with setting 0 it
+// registers without asking.
+TEST_F(DefaultMailerTest, ProgramRegistersAtStartUpWhenTheSettingSaysSo) {
+  if (access("/usr/bin/xdg-mime", X_OK) != 0) GTEST_SKIP() << "xdg-utils is not installed";
+  {
+    AppContext context(m_folder, nullptr);
+    (void)context.LoadSettingsAtStartup();
+    context.Settings().SetDefaultMailerOnStartup = 0;
+    ASSERT_TRUE(context.SaveSettingsNow());
+  }
+  const std::filesystem::path program = TARUVO_PROGRAM;
+  QProcess owner;
+  QProcessEnvironment environment = Environment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  owner.setProcessEnvironment(environment);
+  owner.start(TARUVO_PROGRAM, Arguments({m_folder.string()}));
+  EXPECT_TRUE(test::WaitUntil([&] { return IsDefaultMailer(program, m_folder); }, 20000))
+      << owner.readAllStandardError().toStdString();
+  owner.kill();
+  owner.waitForFinished();
+}
+#endif
+
 }  // namespace
 }  // namespace taruvo

@@ -78,6 +78,9 @@ TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
   const Second busy = RunSecond({m_folder.string(), "-S", "mailto:second@x"});
   EXPECT_EQ(busy.outcome, "busy");
   EXPECT_EQ(busy.message, Utf16ToUtf8(kMailtoBusyMessage));
+  // A busy slot answers without the wait (the process start is not counted).
+  EXPECT_GE(busy.handOverMilliseconds, 0);
+  EXPECT_LT(busy.handOverMilliseconds, 3000);
 
   ASSERT_TRUE(waiting.waitForFinished(30000));
   const int64_t waited = timer.elapsed();
