@@ -2,7 +2,6 @@
 // command line (default ~/TaruvoData).
 #include <QApplication>
 #include <QTimer>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
