@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with sanitizers and runs every
-# test; then, where clang is present, runs each fuzz target for a short while.
+# Installs what is missing, builds everything once with clang, AddressSanitizer
+# and UBSan (warnings in our code are errors) and runs every test; the same
+# build holds the libFuzzer targets, each of which then runs for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-build=${TARUVO_TEST_BUILD:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_SANITIZE=ON >/dev/null
+build=${TARUVO_TEST_BUILD:-build-ci}
+# Paths relative to the checkout, so that another clone hits the same cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+fuzz=OFF
+if command -v clang++ >/dev/null 2>&1; then
+  export CC=clang CXX=clang++
+  fuzz=ON
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_SANITIZE=ON \
+  -DTARUVO_FUZZ="$fuzz" -DTARUVO_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
@@ -24,33 +33,50 @@ if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
     -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock'
 fi
 
-if command -v clang++ >/dev/null 2>&1 && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
-  fuzz_build=${build}-fuzz
-  CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTARUVO_FUZZ=ON -DTARUVO_UI=OFF -DTARUVO_TESTS=OFF >/dev/null
-  cmake --build "$fuzz_build" -j "$jobs" --target taruvo_fuzzers
-  seconds=${TARUVO_FUZZ_SECONDS:-10}
-  for fuzzer in "$fuzz_build"/tests/fuzz/*Fuzz; do
-    [ -x "$fuzzer" ] || continue
-    name=$(basename "$fuzzer")
-    work=$(mktemp -d)
-    [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
-    echo "fuzzing $name for ${seconds}s"
-    # A short fuzz run is a search, not a gate: what it finds is reported and
-    # kept (add it to tests/fuzz/corpus/$name/ with the fix, where CTest
-    # replays it on every run), but a chance find does not fail the run.
-    # TARUVO_FUZZ_STRICT=1 makes a find fail.
-    # The dictionary holds mail tokens; inputs may reach past the 128 KiB
-    # line limit. The date target runs once more in Japan's zone.
-    for zone in "${TZ:-UTC}" Asia/Tokyo; do
-      [ "$zone" = Asia/Tokyo ] && [ "$name" != MailDateFuzz ] && continue
-      if ! TZ=$zone "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -max_len=140000 \
-           -dict=tests/fuzz/mail.dict -artifact_prefix="$fuzz_build/findings-" "$work" >"$work.log" 2>&1; then
-        tail -n 40 "$work.log"
-        echo "FUZZ FINDING: $name found a failing input (saved under $fuzz_build/findings-*)"
-        [ "${TARUVO_FUZZ_STRICT:-0}" = 1 ] && exit 1
-      fi
-    done
-    rm -rf "$work" "$work.log"
+# One fuzz target for the given seconds (and the date target once more in
+# Japan's zone). A short fuzz run is a search, not a gate: what it finds is
+# reported and kept (add it to tests/fuzz/corpus/<Name>/ with the fix, where
+# CTest replays it on every run), but a chance find does not fail the run;
+# TARUVO_FUZZ_STRICT=1 makes a find fail. The dictionary holds mail tokens;
+# inputs may reach past the 128 KiB line limit.
+fuzz_one() {
+  local fuzzer=$1 seconds=$2 findings=$3
+  local name work zone status=0
+  name=$(basename "$fuzzer")
+  work=$(mktemp -d)
+  [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
+  for zone in "${TZ:-UTC}" Asia/Tokyo; do
+    [ "$zone" = Asia/Tokyo ] && [ "$name" != MailDateFuzz ] && continue
+    if ! TZ=$zone "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -max_len=140000 \
+         -dict=tests/fuzz/mail.dict -artifact_prefix="$findings-" "$work" >"$work.log" 2>&1; then
+      tail -n 40 "$work.log"
+      echo "FUZZ FINDING: $name found a failing input (saved under $findings-*)"
+      status=1
+    fi
   done
+  echo "fuzzed $name for ${seconds}s"
+  rm -rf "$work" "$work.log"
+  return $status
+}
+
+if [ "$fuzz" = ON ] && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
+  seconds=${TARUVO_FUZZ_SECONDS:-10}
+  # As many fuzzers at a time as there are cores.
+  failed=0
+  running=0
+  for fuzzer in "$build"/tests/fuzz/*Fuzz; do
+    [ -x "$fuzzer" ] || continue
+    fuzz_one "$fuzzer" "$seconds" "$build/findings" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n || failed=1
+      running=$((running - 1))
+    fi
+  done
+  while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+  done
+  [ "$failed" = 1 ] && [ "${TARUVO_FUZZ_STRICT:-0}" = 1 ] && exit 1
 fi
+exit 0
