@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "codec/JapaneseByteStates.h"
+
 namespace taruvo {
 
 class JapaneseToUtf16Decoder {
@@ -51,18 +53,10 @@ class JisToUtf16Decoder : public JapaneseToUtf16Decoder {
   std::u16string_view Convert(std::string_view input) override;
 
  private:
-  enum class Escape : uint8_t { None, AfterEsc, AfterEscDollar, AfterEscParen };
-  enum class Mode : uint8_t { SingleByte, TwoByte, Katakana };
-
-  char16_t* Take(uint8_t b, char16_t* out);
-  char16_t* TakeEscaped(uint8_t b, char16_t* out);
   // Converts the run of plain text that starts at p; returns where it ended.
   const uint8_t* TakeRun(const uint8_t* p, const uint8_t* end, char16_t*& out) const;
 
-  Escape m_escape = Escape::None;
-  Mode m_mode = Mode::SingleByte;
-  uint8_t m_pending = 0;  // first byte of a two-byte character; 0 = none
-  bool m_shiftOut = false;
+  Iso2022JpState m_state;
 };
 
 // EUC-JP: half-width katakana by SS2; the JIS X 0212 characters of SS3 become
@@ -72,13 +66,9 @@ class EucJpToUtf16Decoder : public JapaneseToUtf16Decoder {
   std::u16string_view Convert(std::string_view input) override;
 
  private:
-  enum class State : uint8_t { None, AfterLead, AfterSs2, AfterSs3, AfterSs3Byte };
-
-  char16_t* Take(uint8_t b, char16_t* out);
   const uint8_t* TakeRun(const uint8_t* p, const uint8_t* end, char16_t*& out) const;
 
-  State m_state = State::None;
-  uint8_t m_eucLead = 0;
+  EucJpState m_state;
 };
 
 }  // namespace taruvo
