@@ -38,7 +38,9 @@ class CTArticleData : public CDemmandLoadObject {
   // the store starts empty and, when the text log holds bytes, tells the
   // user (10476) and rebuilds from it (10477), or keeps the log aside under
   // an OLD name (10465). A compaction cut short by a crash is finished or
-  // undone first. Always true: a failure leaves an empty store.
+  // undone first. After a failed rebuild, or one whose index could not be
+  // saved, the load-failed flag is set: this session writes and deletes
+  // nothing of the room. Always true.
   bool Load(const std::filesystem::path& keyPath, uint32_t labelId) override;
   // Rewrites the status lines of changed records in the text log, then
   // SaveAndDropEmptyText.
@@ -86,8 +88,10 @@ class CTArticleData : public CDemmandLoadObject {
   void AppendArticle(CXXFile& file, MAILADDATA& record, std::string_view article);
 
   // ---- recovery and compaction
-  // Rebuilds the records from the text log and saves the index. False when
-  // the log cannot be opened or has no "Y" 0x08 "A" head.
+  // Rebuilds the records from the text log and saves the index (the log is
+  // never deleted here). False when the log cannot be opened, has no
+  // "Y" 0x08 "A" head, gave no record though it holds more than its head,
+  // or the index could not be saved.
   bool RebuildIndexFromText();
   enum class CompactResult { Done, NothingToDo, Refused, Failed };
   // Rewrites the text log without the space of articles no record refers
@@ -101,9 +105,12 @@ class CTArticleData : public CDemmandLoadObject {
   // CTArticleDataCompact.cpp); called by Load.
   void RecoverInterruptedCompaction();
 
-  // Saves the index when changed; when the store has no record, deletes the
-  // index and the text log. False when the save failed.
+  // Saves the index when changed; when the store has no record and this
+  // session saw it hold some (loaded, appended or merged), deletes the index
+  // and the text log. False when the save failed.
   bool SaveAndDropEmptyText();
+  // The window in which Unload rewrites stale status lines.
+  static constexpr uint32_t kStatusWindowSize = 32768;
 
  protected:
   // Called after records were replaced (rebuild): threads and order.
@@ -116,12 +123,19 @@ class CTArticleData : public CDemmandLoadObject {
   void StartLoad(const std::filesystem::path& keyPath);
   bool LoadIndexFile(const std::filesystem::path& keyPath, uint32_t labelId);
   void RecoverFromText();
+  // Whole: records rebuilt and the index saved. Partial: records (or none)
+  // found but not safely saved. Failed: the log cannot be rebuilt.
+  enum class RebuildOutcome { Whole, Partial, Failed };
+  RebuildOutcome RebuildFromText();
   void KeepLogAside();
   bool RewriteChangedStatusLines();
 
   uint32_t m_roomId = 0;
   std::u16string m_roomName;
   bool m_threading = false;
+  // Whether the store held records at some point of this session; only then
+  // may an empty store delete its files.
+  bool m_sessionHadRecords = false;
 
  protected:
   IndexContents m_index;
