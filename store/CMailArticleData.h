@@ -32,6 +32,13 @@ class CMailArticleData : public CTArticleData {
   void EncodeStatusLine(char* out, MAILADDATA& record) override;
   [[nodiscard]] bool DecodeStatusLine(MAILADDATA& record, std::string_view line) override;
 
+  // The order switch that shows the record order newest first.
+  static constexpr uint32_t kReversedOrder = 32;
+  // The thread view (view mode 2, threads whole) with its depths, else the
+  // display order, reversed by kReversedOrder (CTArticleDataDisplay.cpp).
+  bool GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows, int32_t& firstSelected,
+                       int32_t& lastSelected) const override;
+
   // A MIME mail that is not a message/partial piece.
   static bool IsMimeArticle(const MAILADDATA& record);
   // A new decoder for the article: the MIME decoder when its kind has 0x10
