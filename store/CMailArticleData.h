@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -43,6 +44,13 @@ class CMailArticleData : public CTArticleData {
   // length yet has the lines read (up to the article's end) and remembers
   // the length when it is below 65,536; the record is not marked changed.
   static uint64_t SeekToMail(CXXFile& log, MAILADDATA& record);
+
+  // The room's Unicode cache, LOG/L0000012.TARUVOUC (scrambled like the log).
+  std::filesystem::path GetUnicodeCachePath() const;
+  // Shared with other readers; false when it is missing or cannot be opened.
+  [[nodiscard]] bool OpenUnicodeCacheForRead(CXXFile& file) const;
+  // For reading and writing, not shared, created when missing.
+  [[nodiscard]] bool OpenUnicodeCacheForUpdate(CXXFile& file) const;
 
  protected:
   // The display order by CompareRecordOrder.
