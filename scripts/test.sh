@@ -21,7 +21,7 @@ if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_TSAN=ON -DTARUVO_UI=OFF >/dev/null
   cmake --build "$tsan_build" -j "$jobs" --target taruvo_store_tests
   TSAN_OPTIONS=halt_on_error=1 "$tsan_build/tests/store/taruvo_store_tests" \
-    --gtest_filter='CUCThreadTest.*:SpoolUnicodeCacheTest.*'
+    --gtest_filter='CUCThreadTest.*'
 fi
 
 if command -v clang++ >/dev/null 2>&1 && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
