@@ -64,7 +64,7 @@ double DecodeForDisplay(const std::vector<std::filesystem::path>& spools) {
   for (const auto& spool : spools) {
     auto file = Open(spool);
     const uint64_t length = file->GetLength();
-    CSuperMailDecoder decoder(true);
+    CSuperMailDecoder decoder;
     if (!decoder.Decode(*file, 0, kLeading.size(), length - kLeading.size(), false, false, nullptr, 0, false, 0)) {
       std::abort();
     }

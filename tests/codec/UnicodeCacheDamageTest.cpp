@@ -36,7 +36,7 @@ TEST(UnicodeCacheRoundTripTest, EveryPartKindReadsBackAsTheDecoderListedIt) {
   for (const char* name : kFixtures) {
     SCOPED_TRACE(name);
     StoredMail stored(Fixture(name));
-    CSuperMailDecoder decoder(true);
+    CSuperMailDecoder decoder;
     ASSERT_TRUE(stored.Decode(decoder));
     std::vector<UCPARTINFO> listed;
     uint32_t listedKey = 0;
