@@ -78,6 +78,10 @@ class CMailArticleData : public CTArticleData {
   // rename; on cancel or failure nothing changes and the new file goes.
   CacheCompactResult CompactUnicodeCache(UnicodeCacheProgress& progress);
 
+  // Mode 2: the thread order (when the room keeps threads); otherwise the
+  // record order.
+  void GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const override;
+
  protected:
   // The display order by CompareRecordOrder.
   void ResortRecords() override;
