@@ -467,6 +467,7 @@ bool SendReservation(SmtpSession& session, CSendMailToDoItem& item, bool& finish
     access.ReportErrorUnlessStopped(builder.ErrorText());
     return true;
   }
+  if (session.options.sendFormBuilt) session.options.sendFormBuilt(work.send);
   std::error_code sizeError;
   const uint64_t size = std::filesystem::file_size(work.send, sizeError);
   if (sizeError) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ struct SmtpSendOptions {
   MailBuilderSettings builder;
   const CUnicodeMap* noBeginChars = nullptr;
   const CUnicodeMap* noEndChars = nullptr;
+  // Told the path of each mail's send form once it is built, before it is
+  // sent (tests and the benchmark compare what arrived with it).
+  std::function<void(const std::filesystem::path&)> sendFormBuilt;
 };
 
 // One account's dialogue and what it has learnt so far.
