@@ -64,10 +64,10 @@ double DecodeSeconds(const std::string& mail, bool fullText) {
   double seconds = 0;
   if (file.Open(path, taruvo::CFileMode::modeRead)) {
     const double start = CpuSeconds();
-    taruvo::CSuperMailDecoder decoder(true);
-    decoder.Decode(file, 0, 0, mail.size(), false, false, nullptr, 0, false, 0);
+    taruvo::CSuperMailDecoder decoder;
+    (void)decoder.Decode(file, 0, 0, mail.size(), false, false, nullptr, 0, false, 0);
     if (fullText) {
-      taruvo::CAMBForSearch block(true, true);
+      taruvo::CAMBForSearch block(true);
       decoder.OutputText(file, 0, block, taruvo::DecodeOutputFlags::kNonTextParts, nullptr, 0);
       benchmark::DoNotOptimize(block.GetText());
     }

@@ -104,10 +104,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 size_t OursToDisplay(const Corpus& corpus) {
   taruvo::CXXFile file(65536);
   if (!file.Open(corpus.path, taruvo::CFileMode::modeRead)) return 0;
-  taruvo::CSuperMailDecoder decoder(true);
+  taruvo::CSuperMailDecoder decoder;
   size_t units = 0;
   for (const auto& [offset, length] : corpus.mails) {
-    decoder.Decode(file, offset, 0, length, false, false, nullptr, 0, false, 0);
+    if (!decoder.Decode(file, offset, 0, length, false, false, nullptr, 0, false, 0)) continue;
     decoder.WriteDisplayText(file, offset, taruvo::DecodeOutputFlags::kHtmlAsText | taruvo::DecodeOutputFlags::kMarkers,
                              taruvo::kHeaderListed, {"From", "Subject"}, nullptr, 0);
     units += decoder.DisplayBlock().GetLength();

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 
-#include "codec/DecoderReport.h"
 #include "codec/DecoderTempFiles.h"
 #include "foundation/CFileMode.h"
 #include "platform/FileErrors.h"
-#include "platform/WideText.h"
 
 namespace taruvo {
 
@@ -17,7 +15,7 @@ constexpr int32_t kSpillFileBlock = 0x10000;
 
 }  // namespace
 
-CAMBForSearch::CAMBForSearch(bool wide, bool quiet) : m_wide(wide), m_quiet(quiet) { StartBlock(); }
+CAMBForSearch::CAMBForSearch(bool wide) : m_wide(wide) { StartBlock(); }
 
 void CAMBForSearch::StartBlock() {
   if (m_wide) {
@@ -83,7 +81,7 @@ void CAMBForSearch::SpillIfFull() {
 void CAMBForSearch::Flush() {
   const size_t bytes = m_wide ? (m_wideBlock ? m_wideBlock->size() * 2 : 0) : (m_byteBlock ? m_byteBlock->size() : 0);
   if (bytes > 0) {
-    if (m_spilled == 0 && !m_spillFailed) OpenSpillFile();
+    if (m_spilled == 0 && !SpillFailed()) OpenSpillFile();
     if (m_spillFile) {
       WriteSpill(m_wide ? static_cast<const void*>(m_wideBlock->data()) : m_byteBlock->data(), bytes);
     }
@@ -105,7 +103,7 @@ void CAMBForSearch::OpenSpillFile() {
     std::error_code ignored;
     std::filesystem::remove(*path, ignored);
   }
-  Fail(Utf8ToUtf16((DecoderTempFolder() / "AFS").string()) + u" 一時ファイルを作れません");
+  Fail(DecoderTempFolder() / "AFS");
 }
 
 void CAMBForSearch::WriteSpill(const void* data, size_t bytes) {
@@ -114,17 +112,16 @@ void CAMBForSearch::WriteSpill(const void* data, size_t bytes) {
     m_spillFile->Write(data, static_cast<uint32_t>(bytes));
   } catch (const CFileException&) {
     m_spillFile.reset();
-    Fail(Utf8ToUtf16(m_spillPath.string()) + u" 一時ファイルを作れません");
+    Fail(m_spillPath);
   }
 }
 
-void CAMBForSearch::Fail(std::u16string_view text) {
-  if (!m_spillFailed) m_failureText = ReportDecoderMessage(text, m_quiet);
-  m_spillFailed = true;
+void CAMBForSearch::Fail(const std::filesystem::path& path) {
+  if (!m_spillFailure) m_spillFailure = Failure{path, u" 一時ファイルを作れません"};
 }
 
 CXXFile* CAMBForSearch::GetSpillFile() {
-  if (m_spilled == 0 || m_spillFailed) return nullptr;
+  if (m_spilled == 0 || SpillFailed()) return nullptr;
   if (!m_closed) {
     Flush();
     m_closed = true;

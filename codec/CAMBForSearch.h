@@ -10,6 +10,7 @@
 
 #include "codec/CAMB.h"
 #include "foundation/CXXFile.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 
@@ -19,9 +20,9 @@ class CAMBForSearch : public CAMB {
   static constexpr size_t kGrowUnits = 0x80000;
 
   // wide: the text is UTF-16 (AppendString/Chars/Char); else bytes
-  // (AppendBytes). quiet: a spill file that cannot be made is only recorded
-  // (SpillFailed), never shown.
-  explicit CAMBForSearch(bool wide, bool quiet = false);
+  // (AppendBytes). A spill file that cannot be made is recorded
+  // (SpillFailure), never shown.
+  explicit CAMBForSearch(bool wide);
   // Deletes the spill file.
   ~CAMBForSearch() override;
   CAMBForSearch(const CAMBForSearch&) = delete;
@@ -49,8 +50,9 @@ class CAMBForSearch : public CAMB {
 
   // True when text had to be written out but the file could not be made or
   // written: the text is incomplete and the search must say so.
-  bool SpillFailed() const { return m_spillFailed; }
-  const std::u16string& FailureText() const { return m_failureText; }
+  bool SpillFailed() const { return m_spillFailure.has_value(); }
+  // Which file failed and how, for the caller to show or log.
+  const std::optional<Failure>& SpillFailure() const { return m_spillFailure; }
 
  private:
   void StartBlock();
@@ -58,19 +60,17 @@ class CAMBForSearch : public CAMB {
   void Flush();
   void OpenSpillFile();
   void WriteSpill(const void* data, size_t bytes);
-  void Fail(std::u16string_view text);
+  void Fail(const std::filesystem::path& path);
   size_t UnitsInMemory() const;
 
   const bool m_wide;
-  const bool m_quiet;
   std::optional<std::u16string> m_wideBlock;
   std::optional<std::string> m_byteBlock;
   uint64_t m_spilled = 0;  // bytes
   std::unique_ptr<CXXFile> m_spillFile;
   std::filesystem::path m_spillPath;
   bool m_closed = false;
-  bool m_spillFailed = false;
-  std::u16string m_failureText;
+  std::optional<Failure> m_spillFailure;
 };
 
 }  // namespace taruvo

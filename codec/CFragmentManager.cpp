@@ -6,6 +6,7 @@
 #include <cassert>
 #include <charconv>
 #include <ctime>
+#include <utility>
 
 #include "codec/CMailHeaderInfo.h"
 #include "codec/FragmentHeaders.h"
@@ -22,7 +23,6 @@
 #include "foundation/TextCompare.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
-#include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 
 namespace taruvo {
@@ -31,11 +31,8 @@ namespace {
 constexpr int32_t kBlockSize = 65536;
 constexpr uint32_t kCopyChunk = 32768;
 constexpr char16_t kCannotOpen[] = u" ファイルを開けません。";
+constexpr char16_t kCannotReadWrite[] = u" ファイルの読み書きに失敗しました。";
 constexpr char16_t kFolderName[] = u"Fragments";
-
-void ShowFileError(const std::filesystem::path& path, std::u16string_view text) {
-  CurrentPrompt().Message(WideFromPath(path) + std::u16string(text), UserPrompt::Kind::Error);
-}
 
 // An id goes into the index file as text only when it comes back as the same
 // bytes and cannot break the line; otherwise as hexadecimal digits.
@@ -112,6 +109,12 @@ bool CFragmentManager::SameAccount(std::u16string_view a, std::u16string_view b)
   if (a.size() == b.size() && CompareWideNNoCase(a, b, a.size()) == 0) return true;
   return m_sameAccount && m_sameAccount(a, b);
 }
+
+void CFragmentManager::NoteFailure(const std::filesystem::path& path, std::u16string_view text) const {
+  m_failures.push_back(Failure{path, std::u16string(text)});
+}
+
+std::vector<Failure> CFragmentManager::TakeFailures() { return std::exchange(m_failures, {}); }
 
 void CFragmentManager::Log(std::u16string_view text) const {
   if (m_log) m_log(text);
@@ -209,7 +212,7 @@ bool CFragmentManager::ReadIndexFile(FMID_ITEM& record) const {
   const std::filesystem::path path = SetFile(record.setNumber, -1);
   CXXFile file(kBlockSize);
   if (!file.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
-    ShowFileError(path, kCannotOpen);
+    NoteFailure(path, kCannotOpen);
     return false;
   }
   try {
@@ -237,7 +240,7 @@ bool CFragmentManager::ReadIndexFile(FMID_ITEM& record) const {
       }
     }
   } catch (const CFileException&) {
-    ShowFileError(path, kCannotOpen);
+    NoteFailure(path, kCannotOpen);
     return false;
   }
   // A damaged or foreign index file must not make the manager wait for
@@ -249,7 +252,7 @@ bool CFragmentManager::WriteIndexFile(const FMID_ITEM& record) const {
   const std::filesystem::path path = SetFile(record.setNumber, -1);
   CXXFile file(kBlockSize);
   if (!file.Open(path, CFileMode::modeCreate | CFileMode::modeWrite)) {
-    ShowFileError(path, kCannotOpen);
+    NoteFailure(path, kCannotOpen);
     return false;
   }
   BomTextWriter writer(file, kTextUtf8, true);
@@ -289,10 +292,11 @@ FragmentResult CFragmentManager::AddFragment(CXXFile& file, uint64_t start, uint
   std::vector<std::string> chain;
   try {
     return AddPiece(file, start, length, ownAddress, joinedPath, identifier, chain);
-  } catch (const CFileException&) {
+  } catch (const CFileException& error) {
     // Reading the mail or an index file failed part-way: try again later.
     joinedPath.clear();
     identifier.clear();
+    NoteFailure(error.GetFileName(), kCannotReadWrite);
     return FragmentResult::Failed;
   }
 }
@@ -381,7 +385,7 @@ FragmentResult CFragmentManager::StorePiece(FMID_ITEM& set, int32_t number, CXXF
   if (std::filesystem::is_regular_file(path)) return FragmentResult::Taken;  // the same bytes, checked before
   CXXFile out(kBlockSize);
   if (!out.Open(path, CFileMode::modeCreate | CFileMode::modeWrite)) {
-    ShowFileError(path, kCannotOpen);
+    NoteFailure(path, kCannotOpen);
     return FragmentResult::Failed;
   }
   uint64_t copied = 0;

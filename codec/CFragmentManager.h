@@ -1,6 +1,6 @@
 // Keeps received message/partial pieces (RFC 2046) in the data folder's
 // Fragments folder, groups them into sets, and joins a set into one mail when
-// its last piece arrives. Used on the user-interface thread only.
+// its last piece arrives. Used on one thread at a time; shows nothing.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Outcome.h"
 
 namespace taruvo {
 
@@ -53,11 +55,16 @@ class CFragmentManager {
   static constexpr int64_t kPurgeAgeSeconds = 7862400;
 
   explicit CFragmentManager(std::filesystem::path dataFolder, SameAccountTest sameAccount = {});
-  virtual ~CFragmentManager();
+  ~CFragmentManager();
   CFragmentManager(const CFragmentManager&) = delete;
   CFragmentManager& operator=(const CFragmentManager&) = delete;
 
   void SetLog(LogSink log) { m_log = std::move(log); }
+
+  // The files that could not be read or written since the last call (an
+  // index file on Load, a piece or the joined mail on AddFragment, which
+  // then answers Failed), for the caller to show; the list is emptied.
+  std::vector<Failure> TakeFailures();
 
   // Reads every set's index file; the manager works only after this.
   void Load();
@@ -94,17 +101,18 @@ class CFragmentManager {
   // Accepts exactly the names MakeFileName makes (suffix words and ".DAT"
   // without regard to case).
   static bool ParseFileName(std::u16string_view name, uint32_t& setNumber, int32_t& piece);
-  // Reads the record's index file; false (with a message) when it cannot be
-  // opened or holds no usable set.
-  bool ReadIndexFile(FMID_ITEM& record) const;
-  // Rewrites the record's index file; false (with a message) when it cannot.
-  bool WriteIndexFile(const FMID_ITEM& record) const;
+  // Reads the record's index file; false when it cannot be opened (a
+  // failure is noted) or holds no usable set.
+  [[nodiscard]] bool ReadIndexFile(FMID_ITEM& record) const;
+  // Rewrites the record's index file; false (a failure is noted) when it cannot.
+  [[nodiscard]] bool WriteIndexFile(const FMID_ITEM& record) const;
 
  private:
   std::filesystem::path SetFile(uint32_t setNumber, int32_t piece) const;
   FMID_ITEM* FindSet(std::string_view pid, std::u16string_view ownAddress, std::u16string_view from);
   bool SameAccount(std::u16string_view a, std::u16string_view b) const;
   void Log(std::u16string_view text) const;
+  void NoteFailure(const std::filesystem::path& path, std::u16string_view text) const;
   FragmentResult AddPiece(CXXFile& file, uint64_t start, uint64_t length, std::u16string_view ownAddress,
                           std::filesystem::path& joinedPath, std::string& identifier,
                           std::vector<std::string>& chain);
@@ -130,6 +138,7 @@ class CFragmentManager {
   LogSink m_log;
   std::vector<std::unique_ptr<FMID_ITEM>> m_sets;
   bool m_loaded = false;
+  mutable std::vector<Failure> m_failures;
 };
 
 }  // namespace taruvo

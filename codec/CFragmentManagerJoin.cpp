@@ -1,8 +1,8 @@
 // Joining a complete fragment set: the pieces' bodies concatenated in order
 // are the enclosed mail, whose header is merged with the first piece's.
 #include <algorithm>
-
 #include <cerrno>
+#include <optional>
 
 #include "codec/CFragmentManager.h"
 #include "codec/CMailHeaderInfo.h"
@@ -14,7 +14,6 @@
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
 #include "platform/FileErrors.h"
-#include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 
 namespace taruvo {
@@ -26,20 +25,16 @@ constexpr char16_t kCannotCreate[] = u" ファイルを作れません。";
 constexpr char16_t kCannotRead[] = u" ファイルが開けません。";
 constexpr char16_t kCannotWrite[] = u" ファイルの読み書きに失敗しました。";
 
-void ShowJoinError(const std::filesystem::path& path, std::u16string_view text) {
-  CurrentPrompt().Message(WideFromPath(path) + std::u16string(text), UserPrompt::Kind::Error);
-}
-
 // Appends the body of every piece to the work file; keeps the first piece's
 // header. False when a piece cannot be read or is not of this set.
 bool CollectPieceBodies(const std::filesystem::path& folder, uint32_t setNumber, int32_t total,
-                        std::string_view pid, CXXFile& work, HeaderLines& outer) {
+                        std::string_view pid, CXXFile& work, HeaderLines& outer, std::optional<Failure>& failure) {
   CopyBuffer copier(kCopyChunk);
   for (int32_t n = 1; n <= total; ++n) {
     const std::filesystem::path path = folder / CFragmentManager::MakeFileName(setNumber, n);
     CXXFile piece(kBlockSize);
     if (!piece.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
-      ShowJoinError(path, kCannotRead);
+      failure = Failure{path, kCannotRead};
       return false;
     }
     HeaderLines lines;
@@ -71,13 +66,17 @@ FragmentResult CFragmentManager::JoinSet(uint32_t setNumber, std::u16string_view
   try {
     CXXFile work(kBlockSize);
     if (!work.Open(workPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
-      ShowJoinError(workPath, kCannotCreate);
+      NoteFailure(workPath, kCannotCreate);
       return FragmentResult::Failed;
     }
     HeaderLines outer;
-    if (!CollectPieceBodies(m_folder, setNumber, set.total, set.pid, work, outer)) return FragmentResult::Failed;
+    std::optional<Failure> unread;
+    if (!CollectPieceBodies(m_folder, setNumber, set.total, set.pid, work, outer, unread)) {
+      if (unread) m_failures.push_back(std::move(*unread));
+      return FragmentResult::Failed;
+    }
     if (!all.Open(allPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
-      ShowJoinError(allPath, kCannotCreate);
+      NoteFailure(allPath, kCannotCreate);
       return FragmentResult::Failed;
     }
     work.SeekToBegin();
@@ -109,7 +108,7 @@ FragmentResult CFragmentManager::JoinSet(uint32_t setNumber, std::u16string_view
     std::error_code ignored;
     std::filesystem::remove(workPath, ignored);
     std::filesystem::remove(allPath, ignored);
-    ShowJoinError(e.GetFileName(), kCannotWrite);
+    NoteFailure(e.GetFileName(), kCannotWrite);
     return FragmentResult::Failed;
   }
 

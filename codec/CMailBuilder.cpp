@@ -33,6 +33,10 @@ const char16_t kBadSubject[] = u"件名に使えない文字があります。\r
 const char16_t kBadIdentifier[] = u"Message-ID、In-Reply-To または References に使えない文字があります。\r\n";
 const char16_t kCannotReadWrite[] = u" ファイルの読み書きに失敗しました。\r\n";
 
+std::u16string BadAddressText(std::u16string_view address) {
+  return u"メールアドレス " + WithoutControlCharacters(address) + u" に使えない文字があります。\r\n";
+}
+
 bool IsAddrSpecSafe(std::u16string_view address) {
   if (HasControlCharacter(address)) return false;
   return address.find_first_of(u" <>\u3000") == std::u16string_view::npos;
@@ -76,39 +80,24 @@ void WriteBodyLines(CXXFile& file, const std::vector<std::string>& lines, bool b
   Base64EncodeFile(memory, file);
 }
 
-bool CMailBuilder::CheckRequest(const CMailHeaderInfo& header, std::u16string_view sender,
-                                std::string_view inReplyTo, const std::vector<std::string>& references,
-                                std::string_view messageId) {
+Outcome CMailBuilder::CheckRequest(const MailBuildRequest& request) {
+  const CMailHeaderInfo& header = request.header;
+  if (header.to.empty() && header.cc.empty() && header.bcc.empty()) return Failure{{}, kNoRecipient};
   // Text from the draft must not start header lines of its own.
   for (const auto* list : {&header.from, &header.replyTo, &header.to, &header.cc, &header.bcc, &header.sender}) {
     for (const ADDRESS_NAME& entry : *list) {
-      if (HasControlCharacter(entry.displayName)) {
-        m_errorText = kBadName;
-        return false;
-      }
-      if (!IsAddrSpecSafe(entry.address)) {
-        m_errorText = u"メールアドレス " + WithoutControlCharacters(entry.address) + u" に使えない文字があります。\r\n";
-        return false;
-      }
+      if (HasControlCharacter(entry.displayName)) return Failure{{}, kBadName};
+      if (!IsAddrSpecSafe(entry.address)) return Failure{{}, BadAddressText(entry.address)};
     }
   }
-  if (!sender.empty() && !IsAddrSpecSafe(sender)) {
-    m_errorText = u"メールアドレス " + WithoutControlCharacters(sender) + u" に使えない文字があります。\r\n";
-    return false;
-  }
+  if (!request.sender.empty() && !IsAddrSpecSafe(request.sender)) return Failure{{}, BadAddressText(request.sender)};
   for (const char16_t unit : header.subject) {
-    if ((unit < 0x20 && unit != u'\t') || unit == 0x7F) {
-      m_errorText = kBadSubject;
-      return false;
-    }
+    if ((unit < 0x20 && unit != u'\t') || unit == 0x7F) return Failure{{}, kBadSubject};
   }
-  bool badId = HasControlCharacter(inReplyTo) || HasControlCharacter(messageId);
-  for (const std::string& reference : references) badId = badId || HasControlCharacter(reference);
-  if (badId) {
-    m_errorText = kBadIdentifier;
-    return false;
-  }
-  return true;
+  bool badId = HasControlCharacter(request.inReplyTo) || HasControlCharacter(request.messageId);
+  for (const std::string& reference : request.references) badId = badId || HasControlCharacter(reference);
+  if (badId) return Failure{{}, kBadIdentifier};
+  return {};
 }
 
 void CMailBuilder::ConvertBody(Body& body, std::u16string_view text, uint32_t options, CharsetFlags allowed) const {
@@ -195,7 +184,7 @@ std::string CMailBuilder::MakeBoundary(const Body& body, const std::vector<std::
   }
 }
 
-bool CMailBuilder::WriteCopies(CXXFile& send, CXXFile& log, const std::vector<std::string>& sendHeader,
+Outcome CMailBuilder::WriteCopies(CXXFile& send, CXXFile& log, const std::vector<std::string>& sendHeader,
                                const std::vector<std::string>& logHeader, const Body& body,
                                const std::vector<std::filesystem::path>& attachments, CharsetFlags allowed) {
   const std::vector<std::string> bodyHeader = {
@@ -211,7 +200,7 @@ bool CMailBuilder::WriteCopies(CXXFile& send, CXXFile& log, const std::vector<st
     }
     WriteBodyLines(send, body.lines, body.base64);
     WriteBodyLines(log, body.lines, body.base64);
-    return true;
+    return {};
   }
 
   const std::string boundary = MakeBoundary(body, attachments);
@@ -229,47 +218,33 @@ bool CMailBuilder::WriteCopies(CXXFile& send, CXXFile& log, const std::vector<st
   for (const auto& attachment : attachments) {
     for (CXXFile* file : {&send, &log}) {
       WriteLines(*file, {"--" + boundary});
-      if (!WriteAttachment(*file, attachment, allowed)) return false;
+      if (Outcome written = WriteAttachment(*file, attachment, allowed); !written) return written;
     }
   }
   WriteLines(send, {"--" + boundary + "--"});
   WriteLines(log, {"--" + boundary + "--"});
-  return true;
+  return {};
 }
 
-bool CMailBuilder::Build(const std::filesystem::path& sendPath, const std::filesystem::path& logPath,
-                         const CMailHeaderInfo& header, std::u16string_view sender, std::u16string_view body,
-                         uint32_t options, std::u16string_view encoding,
-                         const std::vector<std::filesystem::path>& attachments, std::string_view inReplyTo,
-                         const std::vector<std::string>& references, std::string_view messageId, int64_t date,
-                         const CUnicodeMap* noBeginChars, const CUnicodeMap* noEndChars) {
-  // Attachments go out as MIME parts whatever encoding the reservation names
-  // (older reservations may still say "uuencode").
-  (void)encoding;
-  m_errorText.clear();
-  m_dateTime = date;
-  m_noBeginChars = noBeginChars;
-  m_noEndChars = noEndChars;
+Outcome CMailBuilder::Build(const MailBuildRequest& request) {
+  if (Outcome checked = CheckRequest(request); !checked) return checked;
+  const CMailHeaderInfo& header = request.header;
+  m_dateTime = request.date;
+  m_noBeginChars = request.noBeginChars;
+  m_noEndChars = request.noEndChars;
 
   CXXFile send(kBlockSize);
-  if (!send.Open(sendPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
-    m_errorText = WideFromPath(sendPath) + kCannotOpen;
-    return false;
+  if (!send.Open(request.sendPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
+    return Failure{request.sendPath, kCannotOpen};
   }
   CXXFile log(kBlockSize);
-  if (!log.Open(logPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
-    m_errorText = WideFromPath(logPath) + kCannotOpen;
-    return false;
+  if (!log.Open(request.logPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
+    return Failure{request.logPath, kCannotOpen};
   }
-  if (header.to.empty() && header.cc.empty() && header.bcc.empty()) {
-    m_errorText = kNoRecipient;
-    return false;
-  }
-  if (!CheckRequest(header, sender, inReplyTo, references, messageId)) return false;
 
-  CharsetFlags allowed = options & BuildOptions::kCharsetMask;
+  CharsetFlags allowed = request.options & BuildOptions::kCharsetMask;
   if (allowed == 0) allowed = kCharsetUsAscii | kCharsetIso2022Jp | kCharsetUtf8;
-  TextClass textClass = ClassifyText(body) | ClassifyText(header.subject);
+  TextClass textClass = ClassifyText(request.body) | ClassifyText(header.subject);
   for (const auto* list : {&header.from, &header.replyTo, &header.to, &header.cc, &header.bcc, &header.sender}) {
     for (const ADDRESS_NAME& entry : *list) textClass |= ClassifyText(entry.displayName);
   }
@@ -277,19 +252,23 @@ bool CMailBuilder::Build(const std::filesystem::path& sendPath, const std::files
   if ((allowed & both) == both && (textClass & kTextOutsideJis) != 0) allowed &= ~kCharsetIso2022Jp;
 
   std::vector<std::string> logHeader, sendHeader;
-  WriteHeaderBlock(logHeader, header, sender, inReplyTo, references, messageId, allowed, true);
-  WriteHeaderBlock(sendHeader, header, sender, inReplyTo, references, messageId, allowed, false);
+  WriteHeaderBlock(logHeader, header, request.sender, request.inReplyTo, request.references, request.messageId,
+                   allowed, true);
+  WriteHeaderBlock(sendHeader, header, request.sender, request.inReplyTo, request.references, request.messageId,
+                   allowed, false);
   Body converted;
-  ConvertBody(converted, body, options, allowed);
+  ConvertBody(converted, request.body, request.options, allowed);
   try {
-    if (!WriteCopies(send, log, sendHeader, logHeader, converted, attachments, allowed)) return false;
+    if (Outcome written = WriteCopies(send, log, sendHeader, logHeader, converted, request.attachments, allowed);
+        !written) {
+      return written;
+    }
     send.Close();
     log.Close();
   } catch (const CFileException& error) {
-    m_errorText = WideFromPath(error.GetFileName()) + kCannotReadWrite;
-    return false;
+    return Failure{error.GetFileName(), kCannotReadWrite};
   }
-  return true;
+  return {};
 }
 
 }  // namespace taruvo

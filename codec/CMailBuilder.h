@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "codec/AddressList.h"
+#include "codec/CMailHeaderInfo.h"
 #include "codec/MimeTypes.h"
 #include "codec/OutgoingCharset.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 
-class CMailHeaderInfo;
 class CUnicodeMap;
 class CXXFile;
 
@@ -51,33 +52,41 @@ struct MailBuilderSettings {
   AttachmentRecordLookup attachmentRecord;  // none: no attachment has a record
 };
 
+// One mail to build: where both copies go and what they hold.
+struct MailBuildRequest {
+  std::filesystem::path sendPath{};  // the copy sent by SMTP (created or replaced)
+  std::filesystem::path logPath{};   // the copy filed as sent mail
+  CMailHeaderInfo header{};
+  std::u16string sender{};  // the account's address (From when the header has none)
+  std::u16string body{};    // lines end in CR LF, CR or LF
+  uint32_t options = 0;   // BuildOptions bits
+  // Always sent as MIME parts, whatever attachment encoding the
+  // reservation names ("MIME", "uuencode").
+  std::vector<std::filesystem::path> attachments{};
+  std::string inReplyTo{};
+  std::vector<std::string> references{};  // the last ten are written
+  std::string messageId{};                // with angle brackets
+  int64_t date = 0;                     // seconds since 1970
+  // Where long texts may not be cut (either may be null).
+  const CUnicodeMap* noBeginChars = nullptr;
+  const CUnicodeMap* noEndChars = nullptr;
+};
+
 class CMailBuilder {
  public:
   explicit CMailBuilder(MailBuilderSettings settings = {});
-  virtual ~CMailBuilder();
+  ~CMailBuilder();
   CMailBuilder(const CMailBuilder&) = delete;
   CMailBuilder& operator=(const CMailBuilder&) = delete;
 
-  // Writes both files (created or replaced) and returns true, or false with
-  // ErrorText() set; the files are left as far as they were written and the
-  // caller deletes them. sender is the account's address (From when the
-  // header has none). body lines end in CR LF, CR or LF. encoding is the
-  // reservation's attachment encoding ("MIME", "uuencode" or empty):
-  // attachments always go out as MIME parts. References are written last
-  // ten only; messageId comes with angle brackets. The character sets
-  // (either may be null) say where long texts may not be cut.
-  // Refused: no recipient in To, Cc or Bcc; a control character in a
-  // display name, address, subject (tab allowed), In-Reply-To, References or
-  // Message-ID; an address with blanks or angle brackets.
-  [[nodiscard]] bool Build(const std::filesystem::path& sendPath, const std::filesystem::path& logPath,
-                           const CMailHeaderInfo& header, std::u16string_view sender, std::u16string_view body,
-                           uint32_t options, std::u16string_view encoding,
-                           const std::vector<std::filesystem::path>& attachments, std::string_view inReplyTo,
-                           const std::vector<std::string>& references, std::string_view messageId, int64_t date,
-                           const CUnicodeMap* noBeginChars, const CUnicodeMap* noEndChars);
-
-  // The last failure's message, ending in CR LF.
-  const std::u16string& ErrorText() const { return m_errorText; }
+  // Checks the request, then writes both files. A request refused by the
+  // check creates no file: no recipient in To, Cc or Bcc; a control
+  // character in a display name, address, subject (tab allowed),
+  // In-Reply-To, References or Message-ID; an address with blanks or angle
+  // brackets. After a failure while writing, the files are left as far as
+  // they were written and the caller deletes them. A failure's text ends in
+  // CR LF.
+  Outcome Build(const MailBuildRequest& request);
 
   // For tests: the boundary candidates in place of time and random numbers.
   void SetBoundarySource(std::function<std::string()> source) { m_boundarySource = std::move(source); }
@@ -99,14 +108,12 @@ class CMailBuilder {
   // Folded so that lines stay within 76 bytes unless one address is longer.
   void AddAddressListField(std::vector<std::string>& lines, std::string_view label,
                            const std::vector<ADDRESS_NAME>& list, CharsetFlags allowed, bool withName) const;
-  // One attachment part without its delimiter line; false with ErrorText().
-  [[nodiscard]] bool WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed);
+  // One attachment part without its delimiter line.
+  Outcome WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed);
 
  private:
   struct Body;
-  [[nodiscard]] bool CheckRequest(const CMailHeaderInfo& header, std::u16string_view sender,
-                                  std::string_view inReplyTo, const std::vector<std::string>& references,
-                                  std::string_view messageId);
+  static Outcome CheckRequest(const MailBuildRequest& request);
   void ConvertBody(Body& body, std::u16string_view text, uint32_t options, CharsetFlags allowed) const;
   // A display or file name as header bytes: encoded words of at most 75
   // characters separated by blanks (encoded set; a very long name keeps the
@@ -118,12 +125,11 @@ class CMailBuilder {
   std::string NextBoundaryCandidate(int64_t now) const;
   bool ForwardedMailHolds(const std::filesystem::path& path, std::string_view delimiter) const;
   std::optional<AttachmentRecord> RecordOf(const std::filesystem::path& path) const;
-  bool WriteCopies(CXXFile& send, CXXFile& log, const std::vector<std::string>& sendHeader,
+  Outcome WriteCopies(CXXFile& send, CXXFile& log, const std::vector<std::string>& sendHeader,
                    const std::vector<std::string>& logHeader, const Body& body,
                    const std::vector<std::filesystem::path>& attachments, CharsetFlags allowed);
 
   MailBuilderSettings m_settings;
-  std::u16string m_errorText;
   int64_t m_dateTime = 0;
   const CUnicodeMap* m_noBeginChars = nullptr;
   const CUnicodeMap* m_noEndChars = nullptr;

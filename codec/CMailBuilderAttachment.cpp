@@ -24,14 +24,13 @@ std::optional<AttachmentRecord> CMailBuilder::RecordOf(const std::filesystem::pa
   return m_settings.attachmentRecord(path);
 }
 
-bool CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed) {
+Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed) {
   const std::u16string wide = WideFromPath(path);
   const PathParts parts = SplitPath(wide);
   CXXFile in(kBlockSize);
   // A folder opens for reading on Linux but is no attachment.
   if (!std::filesystem::is_regular_file(path) || !in.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
-    m_errorText = wide + kCannotOpenAttachment;
-    return false;
+    return Failure{path, kCannotOpenAttachment};
   }
   const std::optional<AttachmentRecord> record = RecordOf(path);
 
@@ -47,8 +46,9 @@ bool CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& pa
   // A file name may hold CR or LF on Linux; written into name="..." it would
   // end the part header early and start a body of its own.
   if (HasControlCharacter(name) || HasControlCharacter(type) || HasControlCharacter(charset)) {
-    m_errorText = WithoutControlCharacters(wide) + kBadAttachmentName;
-    return false;
+    // The name is shown without its control characters, so the path goes
+    // into the text rather than into the failure's path.
+    return Failure{{}, WithoutControlCharacters(wide) + kBadAttachmentName};
   }
   std::string quotedName;
   if (!name.empty()) {
@@ -69,7 +69,7 @@ bool CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& pa
     WriteLines(out, lines);
     CopyBuffer(32768).CopyStream(out, in, 0, in.GetLength());
     out.Write("\r\n", 2);
-    return true;
+    return {};
   }
   lines.push_back("Content-Transfer-Encoding: base64");
   lines.push_back(std::string("Content-Disposition: attachment") + (quotedName.empty() ? "" : ";"));
@@ -79,7 +79,7 @@ bool CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& pa
   in.SeekToBegin();
   Base64EncodeFile(in, out);
   out.Write("\r\n", 2);
-  return true;
+  return {};
 }
 
 }  // namespace taruvo

@@ -9,7 +9,7 @@
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
 #include "foundation/TextCompare.h"
-#include "platform/WideText.h"
+#include "platform/FileErrors.h"
 
 namespace taruvo {
 namespace {
@@ -26,6 +26,7 @@ const char16_t kTooManyPieces[] = u"分割数が多すぎるためメールを�
 const char16_t kBadId[] = u"メッセージIDに使えない文字があります。\r\n";
 const char16_t kBadPiece[] = u"分割したメールの番号が正しくありません。\r\n";
 const char16_t kSourceChanged[] = u"分割するメールが変更されたため書き出せません。\r\n";
+const char16_t kCannotReadWrite[] = u" ファイルの読み書きに失敗しました。\r\n";
 
 // Reads one whole line, however long, with its line end; false at the end.
 // When keep is null only the length is counted.
@@ -103,18 +104,24 @@ uint64_t CMailSplitter::EnclosingHeaderBound(size_t idLength) const {
   return size + 2;
 }
 
-bool CMailSplitter::Split(const std::filesystem::path& source, int32_t maxPieceSize, std::string_view partialId) {
-  m_errorText.clear();
+Outcome CMailSplitter::Split(const std::filesystem::path& source, int32_t maxPieceSize, std::string_view partialId) {
+  try {
+    return Plan(source, maxPieceSize, partialId);
+  } catch (const CFileException& error) {
+    ClearPlan();
+    return Failure{error.GetFileName(), kCannotReadWrite};
+  }
+}
+
+Outcome CMailSplitter::Plan(const std::filesystem::path& source, int32_t maxPieceSize, std::string_view partialId) {
   m_sourcePath = source;
   ClearPlan();
   if (HasControlCharacter(partialId)) {
-    m_errorText = kBadId;
-    return false;
+    return Failure{{}, kBadId};
   }
   CXXFile file(kBlockSize);
   if (!file.Open(source, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
-    m_errorText = WideFromPath(source) + kCannotOpen;
-    return false;
+    return Failure{source, kCannotOpen};
   }
 
   Group current = Group::Outer;
@@ -140,8 +147,7 @@ bool CMailSplitter::Split(const std::filesystem::path& source, int32_t maxPieceS
   const uint64_t first = enclosing + LinesSize(m_innerFields) + 2;
   const uint64_t max = maxPieceSize > 0 ? static_cast<uint64_t>(maxPieceSize) : 0;
   if (first > max) {
-    m_errorText = kTooSmall;
-    return false;
+    return Failure{{}, kTooSmall};
   }
 
   uint64_t position = file.GetPosition();
@@ -156,21 +162,19 @@ bool CMailSplitter::Split(const std::filesystem::path& source, int32_t maxPieceS
     } else {
       // A line that fits into no piece: sending it anyway would pass the maximum.
       m_pieceOffsets.clear();
-      m_errorText = kTooSmall;
-      return false;
+      return Failure{{}, kTooSmall};
     }
     position = file.GetPosition();
   }
   if (m_pieceOffsets.size() > static_cast<size_t>(kMaxPartialPieces)) {
     m_pieceOffsets.clear();
-    m_errorText = kTooManyPieces;
-    return false;
+    return Failure{{}, kTooManyPieces};
   }
   m_sourceLength = position;
   m_partialId = std::string(partialId);
   m_maxPieceSize = maxPieceSize;
   m_ready = true;
-  return true;
+  return {};
 }
 
 std::string CMailSplitter::PieceHeader(uint32_t number, uint32_t total, std::string_view pieceId) const {
@@ -199,44 +203,46 @@ std::string CMailSplitter::PieceHeader(uint32_t number, uint32_t total, std::str
   return out;
 }
 
-bool CMailSplitter::WritePiece(size_t index, const std::filesystem::path& output, std::string_view pieceId) {
-  m_errorText.clear();
+Outcome CMailSplitter::WritePiece(size_t index, const std::filesystem::path& output, std::string_view pieceId) {
+  try {
+    return WritePlannedPiece(index, output, pieceId);
+  } catch (const CFileException& error) {
+    return Failure{error.GetFileName(), kCannotReadWrite};
+  }
+}
+
+Outcome CMailSplitter::WritePlannedPiece(size_t index, const std::filesystem::path& output,
+                                         std::string_view pieceId) {
   if (!m_ready || index >= m_pieceOffsets.size()) {
-    m_errorText = kBadPiece;
-    return false;
+    return Failure{{}, kBadPiece};
   }
   if (HasControlCharacter(pieceId)) {
-    m_errorText = kBadId;
-    return false;
+    return Failure{{}, kBadId};
   }
   const uint64_t start = m_pieceOffsets[index];
   const uint64_t end = index + 1 < m_pieceOffsets.size() ? m_pieceOffsets[index + 1] : m_sourceLength;
   const auto total = static_cast<uint32_t>(m_pieceOffsets.size());
   const std::string header = PieceHeader(static_cast<uint32_t>(index + 1), total, pieceId);
   if (header.size() + (end - start) > static_cast<uint64_t>(m_maxPieceSize)) {
-    m_errorText = kTooSmall;
-    return false;
+    return Failure{{}, kTooSmall};
   }
 
   CXXFile source(kBlockSize);
   if (!source.Open(m_sourcePath, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
-    m_errorText = WideFromPath(m_sourcePath) + kCannotOpen;
-    return false;
+    return Failure{m_sourcePath, kCannotOpen};
   }
   if (source.GetLength() < end) {
-    m_errorText = kSourceChanged;
-    return false;
+    return Failure{{}, kSourceChanged};
   }
   CXXFile out(kBlockSize);
   if (!out.Open(output, CFileMode::modeCreate | CFileMode::modeWrite)) {
-    m_errorText = WideFromPath(output) + kCannotOpen;
-    return false;
+    return Failure{output, kCannotOpen};
   }
   out.Write(header.data(), static_cast<uint32_t>(header.size()));
   CopyBuffer copier(kCopyChunk);
   copier.CopyStream(out, source, start, end - start);
   out.Close();
-  return true;
+  return {};
 }
 
 }  // namespace taruvo

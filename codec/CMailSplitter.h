@@ -9,33 +9,29 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Outcome.h"
+
 namespace taruvo {
 
 class CMailSplitter {
  public:
-  CMailSplitter() = default;
-  virtual ~CMailSplitter() = default;
-
   // Reads the source's header, sorts its fields into the enclosing and the
   // inner header and decides where each piece's body starts. maxPieceSize is
   // in bytes; no piece written afterwards is larger. partialId is the id
-  // parameter of every piece (a Message-ID with angle brackets). False with
-  // ErrorText() set when the source cannot be read, when a line cannot fit
+  // parameter of every piece (a Message-ID with angle brackets). Fails
+  // when the source cannot be read, when a line cannot fit
   // into a piece, or when the id holds a control character; no piece may be
-  // written then.
-  [[nodiscard]] bool Split(const std::filesystem::path& source, int32_t maxPieceSize, std::string_view partialId);
+  // written then. A failure's text ends in CR LF.
+  Outcome Split(const std::filesystem::path& source, int32_t maxPieceSize, std::string_view partialId);
 
   // The number of pieces after a successful Split; 0 otherwise.
   size_t PieceCount() const { return m_ready ? m_pieceOffsets.size() : 0; }
 
   // Writes piece index (from 0) to output, replacing it, with pieceId as its
-  // Message-ID. Any order, any number of times. False with ErrorText() set
-  // when a file cannot be opened, the index or id is unusable, or the source
+  // Message-ID. Any order, any number of times. Fails when a file cannot be
+  // opened, read or written, the index or id is unusable, or the source
   // changed so that the piece would pass the maximum.
-  [[nodiscard]] bool WritePiece(size_t index, const std::filesystem::path& output, std::string_view pieceId);
-
-  // The last failure's message, ending in CR LF.
-  const std::u16string& ErrorText() const { return m_errorText; }
+  Outcome WritePiece(size_t index, const std::filesystem::path& output, std::string_view pieceId);
 
   // Header lines as sorted by Split (for callers that show them).
   const std::vector<std::string>& OuterFields() const { return m_outerFields; }
@@ -45,6 +41,8 @@ class CMailSplitter {
  private:
   enum class Group { Outer, Inner, Subject, Extension };
   static Group GroupOf(std::string_view line);
+  Outcome Plan(const std::filesystem::path& source, int32_t maxPieceSize, std::string_view partialId);
+  Outcome WritePlannedPiece(size_t index, const std::filesystem::path& output, std::string_view pieceId);
   void ClearPlan();
   // The header of piece `number` of `total` (1-based), every line with CR LF.
   std::string PieceHeader(uint32_t number, uint32_t total, std::string_view pieceId) const;
@@ -52,7 +50,6 @@ class CMailSplitter {
   // idLength bytes and a piece id up to idLength + kPieceIdSlack bytes.
   uint64_t EnclosingHeaderBound(size_t idLength) const;
 
-  std::u16string m_errorText;
   std::filesystem::path m_sourcePath;
   std::vector<std::string> m_outerFields;
   std::vector<std::string> m_extensionFields;

@@ -41,7 +41,7 @@ class CMailTextDecoder {
   // mail's offset within the article; mailLength in bytes. cache (may be
   // null) and cacheOffset name the article's Unicode-cache record, checked
   // against key when checkKey is set. True when the mail was taken.
-  virtual bool Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength, bool headerOnly,
+  [[nodiscard]] virtual bool Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength, bool headerOnly,
                       bool skipEmbeddedScan, CXXFile* cache, uint64_t cacheOffset, bool checkKey,
                       uint32_t key) = 0;
   // Fills the display block (fieldNames: header names without colons, for kHeaderListed).
@@ -60,7 +60,7 @@ class CMailTextDecoder {
   virtual std::u16string GetAttachmentName(uint32_t index) const = 0;
   virtual void GetAttachmentInfo(uint32_t index, AFI& info) const = 0;
   // Writes attachment index to target; true when it was decoded without error.
-  virtual bool SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) = 0;
+  [[nodiscard]] virtual bool SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) = 0;
   // True when the last decode found no uuencode or BinHex block in a text part.
   virtual bool HasNoEmbeddedFiles() const { return false; }
   // 1: a multipart other than multipart/mixed; 2: an inline text/html part without a name.

@@ -7,7 +7,6 @@
 
 #include "codec/AttachmentNames.h"
 #include "codec/CharsetNames.h"
-#include "codec/DecoderReport.h"
 #include "codec/FileRegion.h"
 #include "codec/RegionSearch.h"
 
@@ -47,7 +46,9 @@ void CSuperMailDecoder::Clear() {
   m_capped = false;
 }
 
-void CSuperMailDecoder::Report(std::u16string_view text) { m_messages.push_back(ReportDecoderMessage(text, m_quiet)); }
+void CSuperMailDecoder::Report(const std::filesystem::path& path, std::u16string_view text) {
+  m_failures.push_back(Failure{path, std::u16string(text)});
+}
 
 bool CSuperMailDecoder::IsInlineHtmlHeader(const CMailHeaderInfo& header) {
   return EqualsNoCase(header.contentType, "text") && EqualsNoCase(header.contentSubtype, "html") &&

@@ -17,6 +17,7 @@
 #include "codec/CUnicodeCache.h"
 #include "codec/HeaderFieldLines.h"
 #include "codec/TransferDecoding.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 
@@ -35,13 +36,13 @@ class CSuperMailDecoder : public CMailTextDecoder {
   // A mail must fit the 32-bit lengths of the store.
   static constexpr uint64_t kMaxMailLength = 0xFFFFFFFF;
 
-  // quiet: failures are recorded (Messages) but never shown; for decoders
-  // on worker threads.
-  explicit CSuperMailDecoder(bool quiet = false) : m_quiet(quiet) {}
+  // A decoder shows nothing: failures are recorded (Failures) for the
+  // caller to show or log, so any thread may decode.
+  CSuperMailDecoder() = default;
   ~CSuperMailDecoder() override;
 
   // False (and no parts) only for a mail longer than kMaxMailLength.
-  bool Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength, bool headerOnly,
+  [[nodiscard]] bool Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength, bool headerOnly,
               bool skipEmbeddedScan, CXXFile* cache, uint64_t cacheOffset, bool checkKey, uint32_t key) override;
   void WriteDisplayText(CXXFile& text, uint64_t base, uint32_t flags, HeaderDisplayMode headerMode,
                         const std::vector<std::string>& fieldNames, CXXFile* cache, uint64_t cacheOffset) override;
@@ -58,8 +59,9 @@ class CSuperMailDecoder : public CMailTextDecoder {
   // whole; a uuencode or BinHex part that fails to decode leaves target as
   // it was. True when the part decoded without error (a quoted-printable
   // part with a malformed escape is saved, escape as written, but gives
-  // false). False also when the file cannot be made (reported).
-  bool SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) override;
+  // false). False also when the file cannot be made, read or written (a
+  // failure is recorded).
+  [[nodiscard]] bool SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) override;
   bool HasNoEmbeddedFiles() const override;
   uint32_t GetHtmlFlags() const override;
   // A part of kind 1, 4 or 5 exists (the mail has something to remove).
@@ -77,8 +79,9 @@ class CSuperMailDecoder : public CMailTextDecoder {
   bool IsHeaderOnly() const { return m_headerOnly; }
   // Whether the parts were taken from a cache record.
   bool FromCache() const { return m_cache != nullptr; }
-  // Failures met so far (temporary files that could not be made...).
-  const std::vector<std::u16string>& Messages() const { return m_messages; }
+  // Failures met so far (temporary files that could not be made, a file
+  // that could not be saved...), oldest first.
+  const std::vector<Failure>& Failures() const { return m_failures; }
 
   // The header of a part as read from the stored text.
   struct PartHeader {
@@ -144,7 +147,7 @@ class CSuperMailDecoder : public CMailTextDecoder {
   void WritePartHeaderText(CAMB& block, size_t part);
 
   uint64_t Absolute(uint64_t offset) const { return m_base + offset; }
-  void Report(std::u16string_view text);
+  void Report(const std::filesystem::path& path, std::u16string_view text);
 
   std::vector<std::unique_ptr<CSMDPartInfo>> m_parts;
   std::vector<AFI> m_attachments;
@@ -156,9 +159,8 @@ class CSuperMailDecoder : public CMailTextDecoder {
   uint64_t m_base = 0;
   uint64_t m_mailStart = 0;
   uint64_t m_mailEnd = 0;
-  bool m_quiet;
   bool m_capped = false;
-  std::vector<std::u16string> m_messages;
+  std::vector<Failure> m_failures;
 };
 
 // Appends header lines to block: each field joined with its continuation

@@ -6,13 +6,14 @@
 #include "codec/CSuperMailDecoder.h"
 #include "codec/CXXExclusiveFile.h"
 #include "platform/FileErrors.h"
-#include "platform/WideText.h"
 
 namespace taruvo {
 
 namespace {
 
 constexpr int kNameAttempts = 16;
+constexpr char16_t kCannotCreate[] = u" ファイルが作れません。";
+constexpr char16_t kCannotReadWrite[] = u" ファイルの読み書きに失敗しました。";
 
 void RemoveQuietly(const std::filesystem::path& path) {
   std::error_code ignored;
@@ -35,7 +36,7 @@ bool CSuperMailDecoder::SavePart(CXXFile& text, uint64_t base, uint32_t index, c
     if (!opened && file.LastError() != EEXIST) break;
   }
   if (!opened) {
-    Report(Utf8ToUtf16(target.string()) + u" ファイルが作れません。");
+    Report(target, kCannotCreate);
     return false;
   }
 
@@ -51,14 +52,15 @@ bool CSuperMailDecoder::SavePart(CXXFile& text, uint64_t base, uint32_t index, c
     complete = ok || decoding == TransferDecoding::QuotedPrintable;
     complete = file.Flush() && complete;
     file.Close();
-  } catch (const CFileException&) {
+  } catch (const CFileException& error) {
     try {
       file.Close();
     } catch (const CFileException&) {
       // Already failing; the partial file goes below.
     }
     RemoveQuietly(temporary);
-    throw;
+    Report(error.GetFileName().empty() ? target : error.GetFileName(), kCannotReadWrite);
+    return false;
   }
   if (!complete) {
     RemoveQuietly(temporary);
@@ -66,7 +68,7 @@ bool CSuperMailDecoder::SavePart(CXXFile& text, uint64_t base, uint32_t index, c
   }
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
     RemoveQuietly(temporary);
-    Report(Utf8ToUtf16(target.string()) + u" ファイルが作れません。");
+    Report(target, kCannotCreate);
     return false;
   }
   return ok;

@@ -13,7 +13,6 @@
 #include "codec/FileRegion.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXMemFile.h"
-#include "platform/WideText.h"
 
 namespace taruvo {
 
@@ -213,7 +212,7 @@ void CSuperMailDecoder::WriteTextPartText(CAMB& block, const CSMDPartInfo& part,
     storage = std::make_unique<CXXFile>(kTempFileBlock);
     if (!path || !storage->Open(*path, CFileMode::modeReadWrite | CFileMode::shareExclusive)) {
       if (path) std::filesystem::remove(*path);
-      Report(Utf8ToUtf16((path ? *path : DecoderTempFolder() / "SMD").string()) + u" 一時ファイルを作成できません。");
+      Report(path ? *path : DecoderTempFolder() / "SMD", u" 一時ファイルを作成できません。");
       return;
     }
     diskPath = *path;

@@ -80,7 +80,7 @@ void ConvertThroughUnicode(CXXFile& input, CXXFile& output, int codePage, TextFi
   writer.Write(filter.Flush());
 }
 
-void ShowFailure(const std::filesystem::path& path) {
+void ShowConversionFailure(const std::filesystem::path& path) {
   CurrentPrompt().Message(std::u16string(kFailedMessage) + Utf8ToUtf16(path.string()), UserPrompt::Kind::Error);
 }
 
@@ -187,7 +187,7 @@ bool ReplaceFileByConversion(const std::filesystem::path& path, const StreamConv
     return false;
   }
   if (result == WorkResult::Failed) {
-    ShowFailure(path);
+    ShowConversionFailure(path);
     return false;
   }
   std::error_code error;
@@ -196,13 +196,13 @@ bool ReplaceFileByConversion(const std::filesystem::path& path, const StreamConv
 
   if (keepBackup && !MakeBackup(path, backup)) {
     RemoveQuietly(work);
-    ShowFailure(path);
+    ShowConversionFailure(path);
     return false;
   }
   if (!ReplaceFileByRename(work, path)) {
     RemoveQuietly(work);
     if (keepBackup) RemoveQuietly(backup);
-    ShowFailure(path);
+    ShowConversionFailure(path);
     return false;
   }
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/AccessThread.h"
+#include "platform/Outcome.h"
 #include "platform/ProcessService.h"
 #include "platform/UiPost.h"
 #include "platform/WideText.h"
@@ -54,5 +55,7 @@ UserPrompt& CurrentPrompt() {
 }
 
 UserPrompt* SetCurrentPrompt(UserPrompt* prompt) { return g_prompt.Install(prompt); }
+
+void ShowFailure(const Failure& failure, UserPrompt::Kind kind) { CurrentPrompt().Message(failure.Message(), kind); }
 
 }  // namespace taruvo

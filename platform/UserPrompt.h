@@ -35,4 +35,9 @@ UserPrompt& CurrentPrompt();
 // Installs a prompt (null restores the silent one) and returns the previous one.
 UserPrompt* SetCurrentPrompt(UserPrompt* prompt);
 
+struct Failure;
+// Shows a failure an operation returned (its path, then its text) through
+// the current prompt: the caller's choice, never the failing operation's.
+void ShowFailure(const Failure& failure, UserPrompt::Kind kind = UserPrompt::Kind::Error);
+
 }  // namespace taruvo

@@ -121,22 +121,16 @@ TEST(CAMBForSearchTest, ASpillThatCannotBeMadeIsAnErrorNotSilence) {
   for (int i = 0; i < 40; ++i) block.AppendChars(chunk);
   EXPECT_TRUE(block.SpillFailed());
   EXPECT_EQ(block.GetSpillFile(), nullptr);
-  ASSERT_EQ(prompt.History().size(), 1u);  // reported once
-  EXPECT_NE(prompt.History()[0].text.find(u" 一時ファイルを作れません"), std::u16string::npos);
-  EXPECT_EQ(block.FailureText(), prompt.History()[0].text);
-}
+  ASSERT_TRUE(block.SpillFailure().has_value());
+  EXPECT_EQ(block.SpillFailure()->path.parent_path(), temp / "plain-file" / "sub");
+  EXPECT_NE(block.SpillFailure()->Message().find(u" 一時ファイルを作れません"), std::u16string::npos);
+  EXPECT_TRUE(prompt.History().empty()) << "the caller decides whether to show it";
 
-TEST(CAMBForSearchTest, QuietBlockOnlyRecordsTheFailure) {
-  test::TempDir temp;
-  test::WriteFileBytes(temp / "plain-file", "x");
-  TempFolderScope scope(temp / "plain-file");
-  test::ScriptedPrompt prompt;
-  CAMBForSearch block(false, true);
-  const std::string chunk(CAMBForSearch::kSpillUnits, 'x');
-  block.AppendBytes(chunk.data(), chunk.size());
-  EXPECT_TRUE(block.SpillFailed());
-  EXPECT_FALSE(block.FailureText().empty());
-  EXPECT_TRUE(prompt.History().empty());
+  CAMBForSearch bytes(false);
+  const std::string bytesChunk(CAMBForSearch::kSpillUnits, 'x');
+  bytes.AppendBytes(bytesChunk.data(), bytesChunk.size());
+  EXPECT_TRUE(bytes.SpillFailed());
+  EXPECT_TRUE(bytes.SpillFailure().has_value());
 }
 
 }  // namespace

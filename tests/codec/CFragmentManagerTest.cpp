@@ -126,6 +126,9 @@ TEST(CFragmentManagerTest, FileErrorsGiveFailedAndLeaveNothingTorn) {
     FileSizeLimit limit(100'000);
     EXPECT_EQ(feeder.Feed(manager, first), FragmentResult::Failed);
   }
+  // The failure is kept for the caller to show, not shown from here.
+  EXPECT_FALSE(manager.TakeFailures().empty());
+  EXPECT_TRUE(prompt.History().empty());
   EXPECT_FALSE(fs::exists(folder / CFragmentManager::MakeFileName(1, 0)));
   EXPECT_FALSE(fs::exists(folder / CFragmentManager::MakeFileName(1, -2)));
   EXPECT_EQ(feeder.Feed(manager, first), FragmentResult::Taken);
@@ -343,9 +346,15 @@ TEST(CFragmentManagerTest, BuiltMailSurvivesSplittingAndJoining) {
   header.to = {ADDRESS_NAME{u"", u"me@example.jp", {}}};
   header.subject = u"大きな写真";
   CMailBuilder builder;
-  ASSERT_TRUE(builder.Build(source / "mail.SN$", source / "mail.LG$", header, u"sender@example.jp",
-                            u"写真を送ります。\r\n", ~0u, u"MIME", {source / "photo.jpg"}, "", {},
-                            "<built@example.jp>", 1000000000, nullptr, nullptr));
+  ASSERT_TRUE(builder.Build({.sendPath = source / "mail.SN$",
+                             .logPath = source / "mail.LG$",
+                             .header = header,
+                             .sender = u"sender@example.jp",
+                             .body = u"写真を送ります。\r\n",
+                             .options = ~0u,
+                             .attachments = {source / "photo.jpg"},
+                             .messageId = "<built@example.jp>",
+                             .date = 1000000000}));
   const std::string mail = test::ReadFileBytes(source / "mail.SN$");
   ASSERT_GT(mail.size(), 250u * 1024u);
   const std::vector<std::string> pieces = SplitIntoThree(source / "mail.SN$");
@@ -607,7 +616,7 @@ TEST(CFragmentManagerTest, PurgeRemovesOldSetsAndStrayFiles) {
   EXPECT_EQ(left, expected);
 }
 
-TEST(CFragmentManagerTest, UnreadableIndexFileDropsItsSetWithAMessage) {
+TEST(CFragmentManagerTest, UnreadableIndexFileDropsItsSetWithAFailure) {
   test::TempDir data;
   fs::create_directories(data / "Fragments" / "00000004_INDEX.DAT");  // a folder cannot be read as a file
   test::WriteFileBytes(data / "Fragments" / "00000005_INDEX.DAT", "\xEF\xBB\xBFPID=X@y\r\nTotal=2000000\r\n");
@@ -615,8 +624,12 @@ TEST(CFragmentManagerTest, UnreadableIndexFileDropsItsSetWithAMessage) {
   CFragmentManager manager(data.Path());
   manager.Load();
   EXPECT_TRUE(manager.Sets().empty());
-  ASSERT_EQ(prompt.History().size(), 1u);
-  EXPECT_TRUE(prompt.History()[0].text.ends_with(u"00000004_INDEX.DAT ファイルを開けません。"));
+  EXPECT_TRUE(prompt.History().empty()) << "the caller decides whether to show it";
+  const std::vector<Failure> failures = manager.TakeFailures();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].path, data / "Fragments" / "00000004_INDEX.DAT");
+  EXPECT_TRUE(failures[0].Message().ends_with(u"00000004_INDEX.DAT ファイルを開けません。"));
+  EXPECT_TRUE(manager.TakeFailures().empty());
 }
 
 }  // namespace

@@ -53,10 +53,19 @@ Built BuildMail(const Request& request, const test::TempDir& dir, MailBuilderSet
   Built built;
   built.sendPath = dir / "mail.SN$";
   built.logPath = dir / "mail.LG$";
-  built.ok = builder.Build(built.sendPath, built.logPath, request.header, request.sender, request.body,
-                           request.options, u"MIME", request.attachments, request.inReplyTo, request.references,
-                           request.messageId, kDate, nullptr, nullptr);
-  built.error = builder.ErrorText();
+  const Outcome outcome = builder.Build({.sendPath = built.sendPath,
+                                         .logPath = built.logPath,
+                                         .header = request.header,
+                                         .sender = request.sender,
+                                         .body = request.body,
+                                         .options = request.options,
+                                         .attachments = request.attachments,
+                                         .inReplyTo = request.inReplyTo,
+                                         .references = request.references,
+                                         .messageId = request.messageId,
+                                         .date = kDate});
+  built.ok = outcome.Succeeded();
+  if (!outcome) built.error = outcome.Error().Message();
   if (fs::exists(built.sendPath)) built.send = test::ReadFileBytes(built.sendPath);
   if (fs::exists(built.logPath)) built.log = test::ReadFileBytes(built.logPath);
   return built;
@@ -580,7 +589,7 @@ TEST(CMailBuilderTest, RefusedRequests) {
     const Built built = BuildMail(request, dir);
     EXPECT_FALSE(built.ok);
     EXPECT_EQ(built.error, c.error);
-    EXPECT_EQ(built.send.find("evil"), std::string::npos);
+    EXPECT_FALSE(fs::exists(built.sendPath) || fs::exists(built.logPath)) << "refused before any file is made";
   }
   // A tab in a subject is no control character to refuse.
   test::TempDir dir;
@@ -626,13 +635,19 @@ TEST(CMailBuilderTest, FilesThatCannotBeOpened) {
   CMailBuilder builder;
   // The send copy is opened first; a folder where a file should be cannot be.
   test::WriteFileBytes(dir / "file", "x");
-  EXPECT_FALSE(builder.Build(dir / "file" / "send", dir / "log", request.header, u"me@example.jp", request.body, ~0u,
-                             u"MIME", {}, "", {}, "<id@x>", kDate, nullptr, nullptr));
-  EXPECT_EQ(builder.ErrorText(), WideFromPath(dir / "file" / "send") + u" ファイルを開けません。\r\n");
+  MailBuildRequest build{.sendPath = dir / "file" / "send", .logPath = dir / "log", .header = request.header,
+                         .sender = u"me@example.jp", .body = request.body, .options = ~0u, .messageId = "<id@x>",
+                         .date = kDate};
+  Outcome outcome = builder.Build(build);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.Error().path, dir / "file" / "send");
+  EXPECT_EQ(outcome.Error().Message(), WideFromPath(dir / "file" / "send") + u" ファイルを開けません。\r\n");
   EXPECT_FALSE(fs::exists(dir / "log"));
-  EXPECT_FALSE(builder.Build(dir / "send", dir / "file" / "log", request.header, u"me@example.jp", request.body, ~0u,
-                             u"MIME", {}, "", {}, "<id@x>", kDate, nullptr, nullptr));
-  EXPECT_EQ(builder.ErrorText(), WideFromPath(dir / "file" / "log") + u" ファイルを開けません。\r\n");
+  build.sendPath = dir / "send";
+  build.logPath = dir / "file" / "log";
+  outcome = builder.Build(build);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.Error().Message(), WideFromPath(dir / "file" / "log") + u" ファイルを開けません。\r\n");
 
   struct Case {
     const char* name;

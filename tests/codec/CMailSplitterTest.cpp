@@ -12,6 +12,9 @@
 namespace taruvo {
 namespace {
 
+// The message of a failed outcome; empty for success.
+std::u16string FailureText(const Outcome& outcome) { return outcome ? std::u16string() : outcome.Error().Message(); }
+
 namespace fs = std::filesystem;
 
 const char kSmallMail[] =
@@ -193,8 +196,8 @@ TEST(CMailSplitterTest, LinesThatFitNoPieceAreErrors) {
     test::TempDir dir;
     test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\n" + c.body);
     CMailSplitter splitter;
-    EXPECT_FALSE(splitter.Split(dir / "mail", c.max, "<p@b>"));
-    EXPECT_EQ(splitter.ErrorText(), u"分割サイズが小さすぎるためメールを分割できません。\r\n");
+    EXPECT_EQ(FailureText(splitter.Split(dir / "mail", c.max, "<p@b>")),
+              u"分割サイズが小さすぎるためメールを分割できません。\r\n");
     EXPECT_EQ(splitter.PieceCount(), 0u);
     EXPECT_FALSE(splitter.WritePiece(0, dir / "piece", "<p-1@b>"));
     EXPECT_FALSE(fs::exists(dir / "piece"));
@@ -207,29 +210,29 @@ TEST(CMailSplitterTest, TooManyPiecesAreRefused) {
   for (int i = 0; i < 1100; ++i) body += std::string(300, 'z') + "\r\n";
   test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\n" + body);
   CMailSplitter splitter;
-  EXPECT_FALSE(splitter.Split(dir / "mail", 600, "<p@b>"));
-  EXPECT_EQ(splitter.ErrorText(), u"分割数が多すぎるためメールを分割できません。\r\n");
+  EXPECT_EQ(FailureText(splitter.Split(dir / "mail", 600, "<p@b>")),
+            u"分割数が多すぎるためメールを分割できません。\r\n");
   EXPECT_EQ(splitter.PieceCount(), 0u);
 }
 
 TEST(CMailSplitterTest, FilesThatCannotBeOpenedNameTheirPath) {
   test::TempDir dir;
   CMailSplitter splitter;
-  EXPECT_FALSE(splitter.Split(dir / "missing", 1000, "<p@b>"));
-  EXPECT_EQ(splitter.ErrorText(), (dir / "missing").u16string() + u" ファイルを開けません。\r\n");
+  EXPECT_EQ(FailureText(splitter.Split(dir / "missing", 1000, "<p@b>")),
+            (dir / "missing").u16string() + u" ファイルを開けません。\r\n");
 
   test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\nbody\r\n");
   ASSERT_TRUE(splitter.Split(dir / "mail", 1000, "<p@b>"));
-  EXPECT_FALSE(splitter.WritePiece(0, dir / "mail" / "piece", "<p-1@b>"));
-  EXPECT_EQ(splitter.ErrorText(), (dir / "mail" / "piece").u16string() + u" ファイルを開けません。\r\n");
+  EXPECT_EQ(FailureText(splitter.WritePiece(0, dir / "mail" / "piece", "<p-1@b>")),
+            (dir / "mail" / "piece").u16string() + u" ファイルを開けません。\r\n");
 }
 
 TEST(CMailSplitterTest, IdentifiersWithControlCharactersAreRefused) {
   test::TempDir dir;
   test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\nbody\r\n");
   CMailSplitter splitter;
-  EXPECT_FALSE(splitter.Split(dir / "mail", 1000, "<p@b>\r\nBcc: x@y"));
-  EXPECT_EQ(splitter.ErrorText(), u"メッセージIDに使えない文字があります。\r\n");
+  EXPECT_EQ(FailureText(splitter.Split(dir / "mail", 1000, "<p@b>\r\nBcc: x@y")),
+            u"メッセージIDに使えない文字があります。\r\n");
   ASSERT_TRUE(splitter.Split(dir / "mail", 1000, "<p@b>"));
   EXPECT_FALSE(splitter.WritePiece(0, dir / "piece", std::string_view("<p-1@b>\0", 8)));
   EXPECT_FALSE(fs::exists(dir / "piece"));

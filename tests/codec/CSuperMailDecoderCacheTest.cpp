@@ -27,7 +27,7 @@ const std::string kMail =
 
 TEST(CSuperMailDecoderCacheTest, EntriesAndKeyOfTheWalk) {
   StoredMail stored(kMail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   std::vector<UCPARTINFO> records;
   uint32_t key = 0;
@@ -49,7 +49,7 @@ TEST(CSuperMailDecoderCacheTest, EntriesAndKeyOfTheWalk) {
 
 TEST(CSuperMailDecoderCacheTest, PartStringsMustMatchThePartListExactly) {
   StoredMail stored(kMail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   const std::string blob = decoder.WritePartStrings();
   // Message-ID, then per part five byte strings and a UTF-16 name.
@@ -80,7 +80,7 @@ TEST(CSuperMailDecoderCacheTest, PartStringsMustMatchThePartListExactly) {
 }
 
 TEST(CSuperMailDecoderCacheTest, NoPartsNoStrings) {
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   std::vector<UCPARTINFO> records;
   uint32_t key = 1;
   EXPECT_EQ(decoder.BuildCacheRecords(records, key), 0u);

@@ -128,7 +128,7 @@ TEST(CSuperMailDecoderLargeMailTest, OneGibibyteInBoundedMemory) {
   StartCounting();
   g_peak = g_live.load();
   const int64_t start = g_live;
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(decoder.Decode(file, 0, 0, length, false, false, nullptr, 0, false, 0));
   EXPECT_EQ(decoder.Parts().size(), 4u);
 
@@ -152,7 +152,7 @@ TEST(CSuperMailDecoderLargeMailTest, OneGibibyteInBoundedMemory) {
 
   // The search text holds the whole text part, written out in pieces.
   {
-    CAMBForSearch search(true, true);
+    CAMBForSearch search(true);
     decoder.OutputText(file, 0, search, 0, nullptr, 0);
     EXPECT_FALSE(search.SpillFailed());
     EXPECT_GT(search.GetLength(), kTextBytes / 3);

@@ -33,7 +33,7 @@ class SavePartTest : public ::testing::Test {
   }
 
   StoredMail m_stored{kMail};
-  CSuperMailDecoder m_decoder{true};
+  CSuperMailDecoder m_decoder;
   test::TempDir m_out;
 };
 
@@ -82,16 +82,18 @@ TEST_F(SavePartTest, SuccessReplacesTheTargetAndNeverWritesThroughALink) {
 
 TEST_F(SavePartTest, TargetThatCannotBeMadeIsReported) {
   test::ScriptedPrompt prompt;
-  CSuperMailDecoder shown;  // not quiet
-  ASSERT_TRUE(m_stored.Decode(shown));
-  EXPECT_FALSE(shown.SavePart(m_stored.File(), m_stored.Base(), 1, m_out / "missing-folder" / "x"));
-  ASSERT_EQ(prompt.History().size(), 1u);
-  EXPECT_NE(prompt.History()[0].text.find(u" ファイルが作れません。"), std::u16string::npos);
+  CSuperMailDecoder decoder;
+  ASSERT_TRUE(m_stored.Decode(decoder));
+  EXPECT_FALSE(decoder.SavePart(m_stored.File(), m_stored.Base(), 1, m_out / "missing-folder" / "x"));
+  EXPECT_TRUE(prompt.History().empty()) << "the caller decides whether to show it";
+  ASSERT_EQ(decoder.Failures().size(), 1u);
+  EXPECT_EQ(decoder.Failures()[0].path, m_out / "missing-folder" / "x");
+  EXPECT_EQ(decoder.Failures()[0].text, u" ファイルが作れません。");
 }
 
 TEST(CSuperMailDecoderSaveTest, QuotedPrintableWithABadEscapeIsSavedButReported) {
   StoredMail stored("Content-Type: application/x-y\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\na=3Db=ZZc\r\n");
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   test::TempDir out;
   EXPECT_FALSE(decoder.SavePart(stored.File(), stored.Base(), 0, out / "x"));

@@ -22,7 +22,7 @@ std::filesystem::path FixtureDir() { return test::SourceDir() / "tests" / "codec
 // Everything the decoder makes of a mail, in the form of the golden files.
 std::string Render(std::string_view mail) {
   StoredMail stored(mail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder));
   std::string out = "== parts\n" + DescribeParts(decoder, stored.MailStart());
   out += "== attachments\n" + DescribeAttachments(decoder);
@@ -32,7 +32,7 @@ std::string Render(std::string_view mail) {
                            DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers, kHeaderListed,
                            {"From", "Subject"}, nullptr, 0);
   out += "== display\n" + test::Readable(decoder.GetDisplayText().Text());
-  CAMBForSearch search(true, true);
+  CAMBForSearch search(true);
   decoder.OutputText(stored.File(), stored.Base(), search, DecodeOutputFlags::kHtmlAsText, nullptr, 0);
   out += "== search\n" + test::Readable(search.GetText());
   return out;
@@ -136,7 +136,7 @@ TEST(CSuperMailDecoderTest, WalkEdgeCases) {
   for (const WalkCase& c : kCases) {
     SCOPED_TRACE(c.name);
     StoredMail stored(c.mail);
-    CSuperMailDecoder decoder(true);
+    CSuperMailDecoder decoder;
     ASSERT_TRUE(stored.Decode(decoder));
     EXPECT_EQ(DescribeParts(decoder, stored.MailStart()), c.parts);
     EXPECT_EQ(DescribeAttachments(decoder), c.attachments);
@@ -146,7 +146,7 @@ TEST(CSuperMailDecoderTest, WalkEdgeCases) {
 
 TEST(CSuperMailDecoderTest, HeaderOnlyMailHasNoAttachments) {
   StoredMail stored("Content-Type: image/gif; name=a.gif\r\n\r\nGIF\r\n");
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder, true));
   EXPECT_EQ(decoder.GetAttachmentCount(), 0u);
   ASSERT_TRUE(stored.Decode(decoder, false));
@@ -155,7 +155,7 @@ TEST(CSuperMailDecoderTest, HeaderOnlyMailHasNoAttachments) {
 
 TEST(CSuperMailDecoderTest, SkippingTheEmbeddedScanLeavesTextWhole) {
   StoredMail stored("\r\nbefore\r\nbegin 644 a.bin\r\n#86)C\r\n`\r\nend\r\nafter\r\n");
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   EXPECT_FALSE(decoder.HasNoEmbeddedFiles());
   ASSERT_TRUE(decoder.Decode(stored.File(), stored.Base(), stored.MailStart(), stored.Length(), false, true, nullptr, 0,
@@ -187,7 +187,7 @@ TEST(CSuperMailDecoderTest, SelectTransferDecoding) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     StoredMail stored(c.header + "\r\n\r\nbody\r\n");
-    CSuperMailDecoder decoder(true);
+    CSuperMailDecoder decoder;
     ASSERT_TRUE(stored.Decode(decoder));
     EXPECT_EQ(decoder.SelectTransferDecoding(*decoder.Parts().front()), c.expected);
   }
@@ -198,7 +198,7 @@ TEST(CSuperMailDecoderTest, SelectTransferDecoding) {
 std::pair<std::u16string, std::u16string> ShowAndSearch(StoredMail& stored, CSuperMailDecoder& decoder) {
   decoder.WriteDisplayText(stored.File(), stored.Base(), DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers,
                            kHeaderAll, {}, nullptr, 0);
-  CAMBForSearch search(true, true);
+  CAMBForSearch search(true);
   decoder.OutputText(stored.File(), stored.Base(), search,
                      DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kNonTextParts, nullptr, 0);
   std::u16string searchText;
@@ -223,7 +223,7 @@ TEST(CSuperMailDecoderTest, DeepNestingIsCutIntoOneLeaf) {
   }
   mail += "\r\ninnermost\r\n";
   StoredMail stored(mail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   ASSERT_EQ(decoder.Parts().size(), static_cast<size_t>(CSuperMailDecoder::kMaxNesting) + 1);
   const CSMDPartInfo& last = *decoder.Parts().back();
@@ -242,7 +242,7 @@ TEST(CSuperMailDecoderTest, PartListIsCappedAndTheRestStaysInTheLastPart) {
   for (int i = 0; i < 100000; ++i) mail += "--b\r\n\r\n" + std::to_string(i) + "\r\n";
   mail += "--b--\r\n";
   StoredMail stored(mail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   EXPECT_EQ(decoder.Parts().size(), CSuperMailDecoder::kMaxParts);
   EXPECT_EQ(decoder.Parts().back()->End(), stored.MailStart() + mail.size());
@@ -257,7 +257,7 @@ TEST(CSuperMailDecoderTest, BoundaryThatIsAPrefixOfAnother) {
       "Content-Type: multipart/mixed; boundary=ab\r\n\r\n--ab\r\nContent-Type: multipart/mixed; boundary=abc\r\n\r\n"
       "--abc\r\n\r\ninner\r\n--abc--\r\n--ab\r\n\r\nouter\r\n--ab--\r\n";
   StoredMail stored(mail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   EXPECT_EQ(DescribeParts(decoder, stored.MailStart()),
             "2 L0 [0,46) body 46 cp -1 multipart/mixed\n"
@@ -270,7 +270,7 @@ TEST(CSuperMailDecoderTest, BoundaryThatIsAPrefixOfAnother) {
 
 TEST(CSuperMailDecoderTest, EmptyBoundaryFindsNoDelimiters) {
   StoredMail stored("Content-Type: multipart/mixed; boundary=\"\"\r\n\r\n--\r\n\r\nx\r\n----\r\n");
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   ASSERT_EQ(decoder.Parts().size(), 1u);
   EXPECT_EQ(decoder.Parts().front()->kind, kPartContainer);
@@ -287,14 +287,14 @@ TEST(CSuperMailDecoderTest, MailOverFourGibibytesIsRefused) {
   CXXFile file(65536);
   ASSERT_TRUE(file.Open(path, CFileMode::modeRead));
   ASSERT_EQ(file.GetLength(), length);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   EXPECT_FALSE(decoder.Decode(file, 0, 0, length, false, false, nullptr, 0, false, 0));
   EXPECT_TRUE(decoder.Parts().empty());
   EXPECT_EQ(decoder.GetAttachmentCount(), 0u);
   // The later operations find nothing to do.
   decoder.WriteDisplayText(file, 0, 0, kHeaderAll, {}, nullptr, 0);
   EXPECT_EQ(decoder.DisplayBlock().GetLength(), 0u);
-  CAMBForSearch search(true, true);
+  CAMBForSearch search(true);
   decoder.OutputText(file, 0, search, 0, nullptr, 0);
   EXPECT_EQ(search.GetLength(), 0u);
 }

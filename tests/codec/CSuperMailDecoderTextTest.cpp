@@ -32,7 +32,7 @@ class TempFolderScope {
 std::u16string Display(std::string_view mail, uint32_t flags, HeaderDisplayMode mode,
                        const std::vector<std::string>& names = {}, bool headerOnly = false) {
   StoredMail stored(mail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder, headerOnly));
   decoder.WriteDisplayText(stored.File(), stored.Base(), flags, mode, names, nullptr, 0);
   return std::u16string(decoder.GetDisplayText().Text());
@@ -40,9 +40,9 @@ std::u16string Display(std::string_view mail, uint32_t flags, HeaderDisplayMode 
 
 std::u16string Search(std::string_view mail, uint32_t flags, bool headerOnly = false) {
   StoredMail stored(mail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder, headerOnly));
-  CAMBForSearch block(true, true);
+  CAMBForSearch block(true);
   decoder.OutputText(stored.File(), stored.Base(), block, flags, nullptr, 0);
   // Long texts went to the spill file; the reader takes them from there.
   CXXFile* spill = block.GetSpillFile();
@@ -155,7 +155,7 @@ TEST(CSuperMailDecoderTextTest, SearchAndFullTextCases) {
 
 TEST(CSuperMailDecoderTextTest, FullTextAddsMarkersAndNonTextParts) {
   StoredMail stored(kAlternative);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   decoder.DisplayBlock().Reset();
   decoder.WriteFullText(stored.File(), stored.Base(), kText, nullptr, 0);
@@ -207,13 +207,13 @@ TEST(CSuperMailDecoderTextTest, DiskFileThatCannotBeMadeIsReportedAndOtherPartsS
   std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nfirst\r\n--b\r\n" + LongBase64Mail(3300000) +
                      "--b--\r\n";
   StoredMail stored(mail);
-  CSuperMailDecoder decoder;  // not quiet: the message is shown
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   decoder.WriteDisplayText(stored.File(), stored.Base(), 0, kHeaderNone, {}, nullptr, 0);
   EXPECT_EQ(decoder.GetDisplayText().Text(), u"first\r\n\r\n");
-  ASSERT_EQ(prompt.History().size(), 1u);
-  EXPECT_NE(prompt.History()[0].text.find(u" 一時ファイルを作成できません。"), std::u16string::npos);
-  EXPECT_EQ(decoder.Messages().size(), 1u);
+  EXPECT_TRUE(prompt.History().empty()) << "the caller decides whether to show it";
+  ASSERT_EQ(decoder.Failures().size(), 1u);
+  EXPECT_NE(decoder.Failures()[0].Message().find(u" 一時ファイルを作成できません。"), std::u16string::npos);
 }
 
 // A run-length BinHex part can grow far beyond its stored size, so even a
@@ -234,8 +234,9 @@ TEST(CSuperMailDecoderTextTest, BinHexTextPartNeverDecodesIntoMemory) {
   ASSERT_EQ(decoder.SelectTransferDecoding(*decoder.Parts()[2]), TransferDecoding::BinHex);
   decoder.WriteDisplayText(stored.File(), stored.Base(), 0, kHeaderNone, {}, nullptr, 0);
   EXPECT_EQ(decoder.GetDisplayText().Text(), u"first\r\n\r\n");
-  ASSERT_EQ(prompt.History().size(), 1u);
-  EXPECT_NE(prompt.History()[0].text.find(u" 一時ファイルを作成できません。"), std::u16string::npos);
+  EXPECT_TRUE(prompt.History().empty()) << "the caller decides whether to show it";
+  ASSERT_EQ(decoder.Failures().size(), 1u);
+  EXPECT_NE(decoder.Failures()[0].Message().find(u" 一時ファイルを作成できません。"), std::u16string::npos);
 }
 
 TEST(CSuperMailDecoderTextTest, DisplayStopsAtItsLimitWithOneNotice) {
@@ -243,7 +244,7 @@ TEST(CSuperMailDecoderTextTest, DisplayStopsAtItsLimitWithOneNotice) {
   const std::string line(98, 'x');
   while (mail.size() < 0x600000) mail += line + "\r\n";
   StoredMail stored(mail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   decoder.WriteDisplayText(stored.File(), stored.Base(), 0, kHeaderNone, {}, nullptr, 0);
   const std::u16string text(decoder.GetDisplayText().Text());

@@ -22,7 +22,7 @@ struct Result {
 
 Result RestructureMail(const std::string& mail, std::u16string_view note) {
   StoredMail stored(mail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder));
   CXXMemFile out;
   (void)out.Open("out");
@@ -62,7 +62,7 @@ TEST(MailRestructureTest, TextPartsStayByteForByteAndTheNoteIsAdded) {
 
   // The new mail parses to its text parts and the note, nothing else.
   StoredMail again(result.mail);
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   ASSERT_TRUE(again.Decode(decoder));
   EXPECT_EQ(decoder.GetAttachmentCount(), 0u);
   ASSERT_EQ(decoder.Parts().size(), 4u);
@@ -105,7 +105,7 @@ TEST(MailRestructureTest, Cases) {
 // The decoded text of an inline text part; withBreak adds back a final
 // line break that was left to a following delimiter or block.
 std::u16string PartText(CSuperMailDecoder& decoder, StoredMail& stored, size_t part, bool withBreak) {
-  CAMBForSearch block(true, true);
+  CAMBForSearch block(true);
   bool dropped = false;
   decoder.DecodePartToText(stored.File(), stored.Base(), block, part, dropped);
   return block.GetText() + (dropped && withBreak ? u"\r\n" : u"");
@@ -156,7 +156,7 @@ TEST(MailRestructureTest, RestructuredMailsReparseToTheirTextsAndTheNote) {
   for (const auto& [name, mail] : mails) {
     SCOPED_TRACE(name);
     StoredMail stored(mail);
-    CSuperMailDecoder decoder(true);
+    CSuperMailDecoder decoder;
     ASSERT_TRUE(stored.Decode(decoder));
     CXXMemFile out;
     (void)out.Open("out");
@@ -168,7 +168,7 @@ TEST(MailRestructureTest, RestructuredMailsReparseToTheirTextsAndTheNote) {
     if (!expected.empty()) expected.push_back(u"\r\n" + note);
 
     StoredMail again{std::string(out.GetContents())};
-    CSuperMailDecoder reparsed(true);
+    CSuperMailDecoder reparsed;
     ASSERT_TRUE(again.Decode(reparsed));
     EXPECT_EQ(reparsed.GetAttachmentCount(), 0u);
     EXPECT_FALSE(reparsed.HasNonTextParts());

@@ -83,7 +83,7 @@ class CollectingBlock : public CAMB {
 // splits one, so its pieces are one text whose value is not compared) and
 // attachments with the bytes SavePart writes.
 std::vector<Leaf> OurLeaves(test::StoredMail& stored, const std::filesystem::path& saveFolder) {
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder));
   std::vector<Leaf> leaves;
   const auto& parts = decoder.Parts();
@@ -101,7 +101,8 @@ std::vector<Leaf> OurLeaves(test::StoredMail& stored, const std::filesystem::pat
       leaves.push_back({true, type, split ? "-" : Utf16ToUtf8(block.Text())});
     } else if (part.kind == kPartLeaf) {
       const std::filesystem::path target = saveFolder / ("part" + std::to_string(attachment));
-      decoder.SavePart(stored.File(), stored.Base(), attachment, target);
+      // A part that decodes with errors is still compared as saved.
+      (void)decoder.SavePart(stored.File(), stored.Base(), attachment, target);
       std::string bytes = std::filesystem::exists(target) ? test::ReadFileBytes(target) : std::string();
       // The oracle can only give a message/rfc822 body without its trailing
       // line breaks (Python writes the parsed message out again).
@@ -115,10 +116,10 @@ std::vector<Leaf> OurLeaves(test::StoredMail& stored, const std::filesystem::pat
 
 // The display (no header, HTML as text) and the search text, as UTF-8.
 std::pair<std::string, std::string> DisplayAndSearch(test::StoredMail& stored) {
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder));
   decoder.WriteDisplayText(stored.File(), stored.Base(), DecodeOutputFlags::kHtmlAsText, kHeaderNone, {}, nullptr, 0);
-  CAMBForSearch search(true, true);
+  CAMBForSearch search(true);
   decoder.OutputText(stored.File(), stored.Base(), search, DecodeOutputFlags::kHtmlAsText, nullptr, 0);
   return {Utf16ToUtf8(decoder.GetDisplayText().SourceText()), Utf16ToUtf8(search.GetText())};
 }

@@ -35,7 +35,7 @@ struct Outcome {
 };
 
 Outcome DecodeAll(StoredMail& stored, CXXFile* cache, uint64_t offset, bool checkKey = true, uint32_t key = 0) {
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   Outcome out;
   EXPECT_TRUE(decoder.Decode(stored.File(), stored.Base(), stored.MailStart(), stored.Length(), false, false, cache,
                              offset, checkKey, key));
@@ -45,7 +45,7 @@ Outcome DecodeAll(StoredMail& stored, CXXFile* cache, uint64_t offset, bool chec
   out.htmlFlags = decoder.GetHtmlFlags();
   decoder.WriteDisplayText(stored.File(), stored.Base(), kDisplayFlags, kHeaderAll, {}, cache, offset);
   out.display = decoder.GetDisplayText().Text();
-  CAMBForSearch search(true, true);
+  CAMBForSearch search(true);
   decoder.OutputText(stored.File(), stored.Base(), search, DecodeOutputFlags::kHtmlAsText, cache, offset);
   out.search = search.GetText();
   decoder.DisplayBlock().Reset();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "codec/CharsetChooser.h"
-#include "codec/DecoderReport.h"
 #include "codec/DecoderTempFiles.h"
 #include "foundation/CProgressionDisplay.h"
 #include "foundation/CXXFile.h"
@@ -84,7 +83,6 @@ struct WorkerRecord {
 };
 
 void WorkOneRound(int worker, int round, const std::filesystem::path& folder, WorkerRecord& record) {
-  ReportDecoderMessage(u"decoder", false);
   CurrentPrompt().Message(u"worker", UserPrompt::Kind::Information);
   if (CurrentPrompt().YesNo(u"?", true) || CurrentPrompt().OkCancel(u"?") ||
       CurrentPrompt().SharingViolation(u"/x", u"")) {
@@ -163,7 +161,7 @@ TEST(WorkerThreadServices, EveryServiceIsSafeFromWorkersAndShowsNothingOffTheUiT
   EXPECT_EQ(sink.m_depth, 0) << "every posted wait cursor was ended";
   EXPECT_GE(sink.m_texts, kWorkers * kRounds);
   EXPECT_EQ(io.m_files, kWorkers * kRounds);
-  ASSERT_EQ(prompt.History().size(), size_t{kWorkers * kRounds * 2}) << "every message arrives, no question";
+  ASSERT_EQ(prompt.History().size(), size_t{kWorkers * kRounds}) << "every message arrives, no question";
   for (const auto& asked : prompt.History()) {
     EXPECT_EQ(asked.kind, "message");
     EXPECT_TRUE(asked.onUiThread);

@@ -37,7 +37,7 @@ void SaveAttachments(std::string_view mail) {
       .write(mail.data(), static_cast<std::streamsize>(mail.size()));
   CXXFile file(65536);
   if (!file.Open(stored, CFileMode::modeRead)) std::abort();
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   if (!decoder.Decode(file, 0, 0, mail.size(), false, false, nullptr, 0, false, 0)) return;
   const uint32_t count = decoder.GetAttachmentCount();
   for (uint32_t i = 0; i < count && i < 16; ++i) {

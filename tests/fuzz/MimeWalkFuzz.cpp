@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t base = 0;
   const uint64_t mailStart = kBefore.size() - base;
 
-  CSuperMailDecoder decoder(true);
+  CSuperMailDecoder decoder;
   Check(decoder.Decode(text, base, mailStart, size, false, false, nullptr, 0, false, 0));
   // Only an empty mail has no parts (its one empty region is dropped).
   Check(decoder.Parts().empty() == (size == 0) && decoder.Parts().size() <= CSuperMailDecoder::kMaxParts);
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   decoder.WriteDisplayText(text, base, DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers, kHeaderAll, {},
                            nullptr, 0);
   Check(decoder.GetDisplayText().GetLength() <= CAMBForDisplay::kLimit + 0x40000);
-  CAMBForSearch search(true, true);
+  CAMBForSearch search(true);
   decoder.OutputText(text, base, search, DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kNonTextParts, nullptr,
                      0);
   decoder.DisplayBlock().Reset();
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(decoder.Parts().empty());
     return 0;
   }
-  CSuperMailDecoder cached(true);
+  CSuperMailDecoder cached;
   Check(cached.Decode(text, base, mailStart, size, false, false, &cache, 0, true, key));
   Check(cached.FromCache() && cached.Parts().size() == decoder.Parts().size());
   Check(cached.GetAttachmentCount() == decoder.GetAttachmentCount());
