@@ -462,9 +462,22 @@ bool SendReservation(SmtpSession& session, CSendMailToDoItem& item, bool& finish
   }
   int boundaryCounter = 0;
   builder.SetBoundarySource([&]() { return "=_" + boundaryStem + "." + std::to_string(++boundaryCounter) + "=_"; });
-  if (!builder.Build(work.send, work.log, header, account.Address, body, ~0u, item.Encd, item.Attach, item.InReplyTo,
-                     item.References, messageId, date, session.options.noBeginChars, session.options.noEndChars)) {
-    access.ReportErrorUnlessStopped(builder.ErrorText());
+  MailBuildRequest request;
+  request.sendPath = work.send;
+  request.logPath = work.log;
+  request.header = header;
+  request.sender = account.Address;
+  request.body = std::move(body);
+  request.options = ~0u;
+  request.attachments = item.Attach;
+  request.inReplyTo = item.InReplyTo;
+  request.references = item.References;
+  request.messageId = messageId;
+  request.date = date;
+  request.noBeginChars = session.options.noBeginChars;
+  request.noEndChars = session.options.noEndChars;
+  if (const Outcome built = builder.Build(request); !built) {
+    access.ReportErrorUnlessStopped(built.Error().Message());
     return true;
   }
   if (session.options.sendFormBuilt) session.options.sendFormBuilt(work.send);
@@ -496,8 +509,8 @@ bool SendReservation(SmtpSession& session, CSendMailToDoItem& item, bool& finish
   } else {
     const MessageIdParts common = KeptParts(session, item, header, true);
     CMailSplitter splitter;
-    if (!splitter.Split(work.send, item.Frgsz * 1024, FormatMessageId(common, 0))) {
-      access.ReportErrorUnlessStopped(splitter.ErrorText());
+    if (const Outcome split = splitter.Split(work.send, item.Frgsz * 1024, FormatMessageId(common, 0)); !split) {
+      access.ReportErrorUnlessStopped(split.Error().Message());
       return true;
     }
     pieces = static_cast<uint32_t>(splitter.PieceCount());
@@ -507,8 +520,8 @@ bool SendReservation(SmtpSession& session, CSendMailToDoItem& item, bool& finish
       std::vector<Recipient> recipients = missing(i);
       if (recipients.empty()) continue;
       const std::string pieceId = FormatMessageId(parts, i);
-      if (!splitter.WritePiece(i - 1, work.piece, pieceId)) {
-        access.ReportErrorUnlessStopped(splitter.ErrorText());
+      if (const Outcome written = splitter.WritePiece(i - 1, work.piece, pieceId); !written) {
+        access.ReportErrorUnlessStopped(written.Error().Message());
         return true;
       }
       if (!SendSmtpTransaction(session, item, work.piece, sender, pieceId, i, recipients, accepted)) return false;
