@@ -87,11 +87,13 @@ void CountSent(SmtpSession& session, size_t bytes) {
 }
 
 // The mail file as DATA lines: CR LF line ends, a "." doubled at the start
-// of a line, and the header's Message-ID line replaced. The final "." is not
-// sent here. False (reported) when a line could not be sent or the file
-// could not be read; the caller then never sends the final ".", so the
-// server discards what it got.
-bool SendMailText(SmtpSession& session, const std::filesystem::path& file, std::string_view messageId) {
+// of a line, and the header's Message-ID line replaced. The last bytes are
+// left in `tail` for the caller to send with the final "." in one write.
+// False (reported) when a line could not be sent or the file could not be
+// read; the caller then never sends the final ".", so the server discards
+// what it got.
+bool SendMailText(SmtpSession& session, const std::filesystem::path& file, std::string_view messageId,
+                  std::string& tail) {
   CXXFile in(0x10000);
   if (!in.Open(file, CFileMode::modeRead)) {
     session.access.ReportErrorUnlessStopped(WideFromPath(file) + u" ファイルを開けません。\r\n");
@@ -142,7 +144,8 @@ bool SendMailText(SmtpSession& session, const std::filesystem::path& file, std::
     return false;
   }
   if (!lineStart) out.append("\r\n");
-  return flush();
+  tail = std::move(out);
+  return true;
 }
 
 // DATA, the mail, and the final "." with its answer. While that answer is
@@ -160,11 +163,14 @@ bool DataPhase(SmtpSession& session, const std::filesystem::path& file, std::str
                                     u"\r\n");
     return false;
   }
-  if (!SendMailText(session, file, messageId)) return false;
+  std::string tail;
+  if (!SendMailText(session, file, messageId, tail)) return false;
   const bool obeyed = access.obeysStop;
   access.obeysStop = false;
+  tail.append(".\r\n");
+  session.state.sentBytes += tail.size() - 3;
   access.SetProgress(2, static_cast<int64_t>(session.state.sentBytes / 1024));
-  bool ok = session.Send(".\r\n", u"データを送信できません。") &&
+  bool ok = session.Send(tail, u"データを送信できません。") &&
             ReadSmtpReply(access, session.connection, reply, u"データに対する応答を受信できません。\r\n");
   if (ok && !smtp::IsPositiveReply(reply.front())) {
     access.ReportErrorUnlessStopped(u"データに対してエラーが返されました。" + SmtpReplyText(reply.front()) + u"\r\n");
@@ -185,14 +191,17 @@ bool RecipientPhase(SmtpSession& session, std::vector<Recipient*>& group, CSendM
   bool stopped = false;
   std::vector<std::string> reply;
   std::vector<std::string> refused;
+  std::string batch;  // commands that go out together, so no ACK is waited for between them
   for (;;) {
     if ((sent == n || stopped) && answered == sent) break;
     if (sent < n && !stopped) {
       const std::string line = session.Verb("rcpt") + " to:<" + group[sent]->address + ">\r\n";
-      if (!session.Send(line, u"rcptコマンドを送信できません。")) return false;
+      batch += line;
       ++sent;
       CountSent(session, line.size());
-      if (sent < window) continue;
+      if (sent < window && sent < n) continue;
+      if (!session.Send(batch, u"rcptコマンドを送信できません。")) return false;
+      batch.clear();
     }
     if (answered < sent) {
       if (!ReadSmtpReply(access, session.connection, reply, u"rcptコマンドの応答を受信できません。")) return false;

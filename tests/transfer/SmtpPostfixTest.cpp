@@ -163,7 +163,7 @@ class SmtpPostfix : public ::testing::Test {
 
   // Each address's new mails since the last call.
   std::string NextMail(const std::string& address) {
-    const size_t seen = m_seen[address]++;
+    const size_t seen = s_seen[address]++;
     const auto mails = s_postfix->WaitForMails(address, seen + 1);
     if (mails.size() <= seen) {
       ADD_FAILURE() << "no mail for " << address << "\n" << s_postfix->Log();
@@ -176,7 +176,7 @@ class SmtpPostfix : public ::testing::Test {
   static inline test::TestCertificates* s_certificates = nullptr;
   static inline test::DovecotServer* s_dovecot = nullptr;
   static inline test::PostfixServer* s_postfix = nullptr;
-  static inline std::map<std::string, size_t> m_seen;
+  static inline std::map<std::string, size_t> s_seen;
 
   test::TempDir m_dir;
   std::filesystem::path m_data = m_dir / "data";
