@@ -46,7 +46,10 @@ InstanceRegistry::Start InstanceRegistry::BecomeOwner(const CommandLineOptions& 
   // Without its socket the process still owns the folder (the lock stays):
   // later starts then find no one to talk to and give up.
   if (!server->Listen(socketFile)) return {Role::kAlone, HandOverResult::kNoOwner, kRegistryFailedMessage};
-  if (options.mailtoMode) server->PutOwnRequest(RequestFor(options));
+  // The owner's own requests wait in its slots like handed-over ones, so
+  // that a request behaves alike whichever start received it.
+  if (options.mailtoMode) server->PutOwnRequest({InstanceRequestKind::kMailto, CutMailtoText(options.mailtoText), {}});
+  if (options.accessRequested) server->PutOwnRequest({InstanceRequestKind::kAccess, {}, {0, 0, options.access}});
   m_server = std::move(server);
   return {Role::kOwner, HandOverResult::kNoOwner, {}};
 }

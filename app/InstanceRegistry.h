@@ -32,8 +32,9 @@ class InstanceRegistry {
   ~InstanceRegistry();
 
   // Becomes the owner or hands the command line's request over. A new owner
-  // started with -S puts its own mailto: text into its slot, so that its
-  // first idle pass takes it like a handed-over one. When the owner does not
+  // started with -S puts its own mailto: text into its slot, and one started
+  // with -A its access, so that its first idle pass takes them like
+  // handed-over ones. When the owner does not
   // answer yet (it is starting), connecting is tried again every 50 ms, the
   // lock too (the owner may have ended), for up to waitMilliseconds.
   Start Open(const CommandLineOptions& options, int waitMilliseconds = kRequestWaitMilliseconds);

@@ -1,8 +1,7 @@
 // The taruvo program: the Qt application over the data folder named on the
 // command line (default ~/TaruvoData).
 #include <QApplication>
-#include <QMessageBox>
-#include <cstdio>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,15 +12,22 @@
 #include "app/IdleDispatcher.h"
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
+#include "app/ProgramStart.h"
 #include "app/TerminationSignals.h"
+#include "app/core/AccessStarter.h"
+#include "app/core/AppContext.h"
 #include "app/core/CommandLine.h"
 #include "app/core/IdleQueue.h"
 #include "app/core/SendDialogOpener.h"
 #include "app/core/WindowSession.h"
+#include "codec/ui/QtCharsetChooser.h"
+#include "foundation/ui/QtUserPrompt.h"
+#include "platform/UserPrompt.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("taruvo"));
+  QApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
   std::error_code cwdError;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   taruvo::CommandLineOptions options =
@@ -32,18 +38,24 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dataFolder = options.dataFolder;
 
+  // The user is asked through Qt dialogs from here on.
+  taruvo::QtUserPrompt prompt;
+  taruvo::SetCurrentPrompt(&prompt);
+  taruvo::QtCharsetChooser charsetChooser;
+  taruvo::SetCurrentCharsetChooser(&charsetChooser);
+
   // One owner per data folder: a later start hands its request over and ends.
   taruvo::InstanceRegistry registry;
   const taruvo::InstanceRegistry::Start start = registry.Open(options);
-  if (!start.message.empty()) {
-    QMessageBox::warning(nullptr, QStringLiteral("タルボ"), QString::fromStdU16String(start.message));
-  }
+  taruvo::ShowStartMessage(start);
   if (start.role == taruvo::InstanceRegistry::Role::kSecond) {
     return start.handOver == taruvo::HandOverResult::kTaken ? 0 : 1;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(dataFolder, ec);
-  std::filesystem::permissions(dataFolder, std::filesystem::perms::owner_all, ec);
+
+  taruvo::AppContext context(dataFolder, nullptr);
+  (void)context.LoadSettingsAtStartup();
+  (void)taruvo::OfferDefaultMailerAtStartup(context, options.noDefaultMailerQuestion,
+                                            QCoreApplication::applicationFilePath().toStdString());
 
   taruvo::IdleQueue idleQueue;
   taruvo::WindowSession session;
@@ -58,6 +70,7 @@ int main(int argc, char** argv) {
   });
   idle.AddStep(20, [&frame] { frame.Router().RefreshAll(); });
   taruvo::RecordingSendDialogOpener sendDialogs;
+  taruvo::RecordingAccessStarter accesses;
   if (taruvo::InstanceServer* server = registry.Server()) {
     QObject::connect(server, &taruvo::InstanceServer::raiseRequested, &idle, &taruvo::IdleDispatcher::RequestPass);
     QObject::connect(server, &taruvo::InstanceServer::raiseRequested, &frame, [&frame] {
@@ -66,12 +79,9 @@ int main(int argc, char** argv) {
       frame.raise();
       frame.activateWindow();
     });
-    const taruvo::InstanceRequestHooks hooks{
-        [] { return false; },  // no access runs until the access start exists
-        [&sendDialogs](const std::u16string& text) { (void)taruvo::OpenMailtoRequest(text, false, sendDialogs); },
-        [](const taruvo::AccessRequest&) {
-          std::fprintf(stderr, "taruvo: access request waiting for the access start\n");
-        }};
+    // No access runs until the access start exists.
+    const taruvo::InstanceRequestHooks hooks =
+        taruvo::OwnerRequestHooks(context.Settings(), sendDialogs, accesses, [] { return false; });
     idle.AddStep(0, [server, hooks] { taruvo::TakeInstanceRequests(*server, hooks); });
   }
   session.requestCloseExcess = [&idleQueue] {
@@ -79,8 +89,16 @@ int main(int argc, char** argv) {
   };
   taruvo::CloseOnTerminationSignals(&frame);
   frame.RestorePlacement(taruvo::CMainFrame::kShowNormal);
+  // Invalid options never stop the start: they are told once the window shows.
+  if (!options.deferredMessage.empty()) {
+    QTimer::singleShot(0, &frame, [text = options.deferredMessage] {
+      taruvo::CurrentPrompt().Message(text, taruvo::UserPrompt::Kind::Warning);
+    });
+  }
   const int result = QApplication::exec();
   idle.Stop();
   idleQueue.Clear();
+  taruvo::SetCurrentCharsetChooser(nullptr);
+  taruvo::SetCurrentPrompt(nullptr);
   return result;
 }

@@ -34,7 +34,7 @@ mkdir -p "$work/data"
 # A sanitizer build reports leaks of system libraries loaded by the X11
 # platform plugin; only those are suppressed.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-QT_QPA_PLATFORM=xcb "$program" "$work/data" >"$work/app.log" 2>&1 &
+QT_QPA_PLATFORM=xcb "$program" -N "$work/data" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 window=""

@@ -44,6 +44,10 @@ class CMailArticleData : public CTArticleData {
   // the length when it is below 65,536; the record is not marked changed.
   static uint64_t SeekToMail(CXXFile& log, MAILADDATA& record);
 
+  // Mode 2: the thread order (when the room keeps threads); otherwise the
+  // record order.
+  void GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const override;
+
  protected:
   // The display order by CompareRecordOrder.
   void ResortRecords() override;

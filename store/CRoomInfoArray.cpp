@@ -72,6 +72,10 @@ void CRoomInfoArray::Write(CTripleFile& file) const {
 void CRoomInfoArray::Read(CTripleFile& file, std::vector<std::u16string>& problems) {
   std::vector<std::u16string> lines;
   for (std::u16string line; file.ReadTextLine(line);) lines.push_back(line);
+  ReadLines(lines, problems);
+}
+
+void CRoomInfoArray::ReadLines(std::span<const std::u16string> lines, std::vector<std::u16string>& problems) {
   m_rooms.clear();
   size_t next = 0;
   while (next < lines.size()) {

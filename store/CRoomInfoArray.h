@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@
 namespace taruvo {
 
 class CTripleFile;
+class MailboxTree;
 
 struct RoomInfoLoad {
   bool loaded = false;                          // a generation was read
@@ -45,6 +48,8 @@ class CRoomInfoArray {
   void Write(CTripleFile& file) const;
   // Reads the text, replacing the rooms; damage goes to problems.
   void Read(CTripleFile& file, std::vector<std::u16string>& problems);
+  // The same from the lines of the text, without their line ends.
+  void ReadLines(std::span<const std::u16string> lines, std::vector<std::u16string>& problems);
 
   // The room with that id, or none. With create, a missing room is made
   // (named "L0000012") and an id of 0 chooses the lowest free id whose files
@@ -60,6 +65,17 @@ class CRoomInfoArray {
   void RemoveRoom(uint32_t id);
   // Sorts by id and keeps the first of rooms sharing an id.
   void SortAndDedupe(std::vector<std::u16string>* problems = nullptr);
+
+  // ---- the rooms in mailbox-tree order (RoomTreeOrder.cpp)
+  // Asks the tree to add every room that is not temporary (the tree adds
+  // only rooms it lacks).
+  void AddRoomsToSelector(MailboxTree& tree);
+  // The room of every mailbox node in tree order. A node whose room is
+  // missing gets it back under its file name; a node without a valid room
+  // id is passed over.
+  void ListRoomsInTreeOrder(const MailboxTree& tree, std::vector<CRoomInfo*>& rooms);
+  // The same walk, calling visit with each room.
+  void ForEachRoomInTree(const MailboxTree& tree, const std::function<void(CRoomInfo& room)>& visit);
 
   size_t size() const { return m_rooms.size(); }
   const CRoomInfo& operator[](size_t i) const { return *m_rooms[i]; }

@@ -11,16 +11,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/CDemmandLoadObject.h"
 #include "store/IndexFile.h"
 #include "store/MAILADDATA.h"
+#include "store/MarkCounters.h"
 
 namespace taruvo {
 
 class CXXFile;
+struct AutoDeleteRule;
 
 class CTArticleData : public CDemmandLoadObject {
   TARUVO_DECLARE_SERIAL(CTArticleData)
@@ -105,12 +109,92 @@ class CTArticleData : public CDemmandLoadObject {
   // index and the text log. False when the save failed.
   bool SaveAndDropEmptyText();
 
+  // ---- marks and counts (ArticleMarks.cpp)
+  // The counters are exact after RecountMarks and kept exact by every
+  // operation below; only a moved clear-new time can leave the new counter
+  // stale until the next recount.
+  const MarkCounters& Counters() const { return m_counters; }
+  // Flag 0x80 (never new) clear and stamped at or after TimeClearNew().
+  static bool IsArticleNew(const MAILADDATA& record);
+  // Counts every record afresh, then PublishCounts(false).
+  void RecountMarks();
+  // Copies the record count and the counters into the room's registry entry
+  // (with searchValid and a search-hit count above 0, the search-hit count
+  // is marked current) and notes that rooms changed. Without an installed
+  // registry or without the room there, nothing.
+  void PublishCounts(bool searchValid);
+  // Sets or clears one flag bit with the counters following; the record
+  // gets the changed bit and the store its changed flag. False when the bit
+  // had the wanted state already.
+  bool SetRecordFlag(MAILADDATA& record, uint32_t bit, bool set);
+  // A mark set by hand (MarkCodes.h): the record decides the direction (its
+  // mark absent: set, else cleared), which then applies to the record and
+  // every record of the list. Refused codes beep and change nothing; unknown
+  // codes do nothing.
+  virtual void SetMark(uint32_t code, MAILADDATA* record, std::span<MAILADDATA* const> records);
+  // Each record's flags become ((old | set) & ~clear) ^ toggle. With
+  // makeNotNew, a record stamped at or after the clear-new time is stamped
+  // min(TimeClearNew() - 1, now). Every counter, the new counter included
+  // (also when 0x80 changes), follows the change.
+  void ChangeRecordFlags(std::span<MAILADDATA* const> records, uint32_t set, uint32_t clear, uint32_t toggle,
+                         bool makeNotNew);
+  // Clears the mask's bits on every record.
+  void ClearMarks(uint32_t mask);
+  // Makes every record deletable (no article stays save planned).
+  void ClearSavePlanned();
+  // Stamps every new article min(TimeClearNew() - 1, now).
+  void MakeAllNotNew();
+  // Sorts ids (in place) and gives the mask's bits to the records whose id
+  // is listed, taking them from every other record. Neither changed bits
+  // nor counters are touched: the caller recounts.
+  void MarkRecordsInIdList(std::vector<uint32_t>& ids, uint32_t mask);
+  // target with the kept marks of source: the selection (0x1000) and those
+  // of check and the card marks that flagsToPreserve (the mail-window
+  // customisation's FlagsToPreserve) holds.
+  static uint32_t CopyKeptMarks(uint32_t target, uint32_t source, uint32_t flagsToPreserve);
+  // Sets a timestamp of every record (which 0: timestamp, else timestamp 2)
+  // from local-time components; a negative component keeps the record's
+  // own. A date that does not exist (Gregorian calendar) becomes the first
+  // day of the following month. All or nothing: false, with no record
+  // changed, when any record's result is out of range or cannot be
+  // converted. Recounts at the end.
+  [[nodiscard]] bool SetRecordTimes(std::span<MAILADDATA* const> records, int year, int month, int day, int hour,
+                                    int minute, int second, int which);
+
+  // ---- auto-delete (ArticleAutoDelete.cpp)
+  // The room's rule (its own, else the registry's common rule; the default
+  // rule without a registry).
+  AutoDeleteRule RoomRule() const;
+  // Flags (0x40000000) every deletable record older than the rule's days
+  // for its kind (unread ones only when the rule includes unread) and
+  // clears the flag on the others. A rule with both days negative touches
+  // nothing. Whether any record was flagged.
+  virtual bool MarkExpired();
+  // The deletable bit of a new article from the rule's marking for its kind.
+  virtual uint32_t ApplySaveRule(const AutoDeleteRule& rule, MAILADDATA& record);
+  // MarkExpired, then removal; the current position stays on its article
+  // or moves to the next survivor in display order, else the previous one.
+  void ApplyAutoDelete();
+  // Drops every record flagged 0x40000000, counting it out. log: the open
+  // text log or null. resort: rebuild the order and publish; commit: tell
+  // the browse history, mark the store changed and save; threads: let the
+  // thread links follow.
+  void RemoveDeletedRecords(bool resort, CXXFile* log, bool commit, bool threads);
+  // From position, the nearest entry of order whose record is not flagged
+  // 0x40000000, forward first, then backward. False (position 0) when none
+  // is, or when position lies outside order.
+  bool FindShownNear(std::span<const uint32_t> order, uint32_t& position) const;
+  // The record index of each row: mode 1 the record order, mode 2 the
+  // thread order (DisplayOrder.cpp).
+  virtual void GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const;
+
  protected:
   // Called after records were replaced (rebuild): threads and order.
   virtual void RebuildThreads() {}
   virtual void ResortRecords();
-  // Recounts the mark counters (the marks subsystem fills this in).
-  virtual void RecountMarks() {}
+  // Thread links around a removal (the threading fills these in).
+  virtual void PrepareThreadsForRemoval() {}
+  virtual void UpdateThreads(CXXFile* /*log*/) {}
 
  private:
   void StartLoad(const std::filesystem::path& keyPath);
@@ -125,6 +209,7 @@ class CTArticleData : public CDemmandLoadObject {
 
  protected:
   IndexContents m_index;
+  MarkCounters m_counters;
 };
 
 }  // namespace taruvo

@@ -17,6 +17,7 @@ namespace taruvo {
 
 class CMSC;
 class CReceiveMailListsContainer;
+class UnicodeCacheQueue;
 
 // The status window's side of an access. Texts carry their own "\r\n".
 class AccessReport {
@@ -84,6 +85,7 @@ class AccessContext {
   bool tooManyMailWarning = true;
   int32_t tooManyMailWarningThreshold = 20000;
   CMSC* connection = nullptr;  // the current connection, for the stop test
+  UnicodeCacheQueue* cacheWorkers = nullptr;  // the access's cache workers, when it runs them
 };
 
 }  // namespace taruvo

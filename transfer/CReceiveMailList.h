@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "transfer/InServerJournal.h"
+
 namespace taruvo {
 
 class CAccountData;
@@ -87,12 +89,20 @@ class CReceiveMailList {
 
 class CReceiveMailLists {
  public:
-  explicit CReceiveMailLists(std::filesystem::path dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+  explicit CReceiveMailLists(std::filesystem::path dataFolder)
+      : m_dataFolder(std::move(dataFolder)), m_journal(m_dataFolder / "INSERVER.JNL") {}
   virtual ~CReceiveMailLists() = default;
 
-  // INSERVER.DAT of the data folder. Load appends what it reads.
+  // INSERVER.DAT of the data folder, then the items its journal added since.
+  // Load appends what it reads.
   void Load();
-  [[nodiscard]] bool Save() const;
+  // The whole file, safely; the journal goes once the file holds it.
+  [[nodiscard]] bool Save();
+  // After one item was inserted: one synced record in the journal instead of
+  // the whole file (a full save when the journal cannot take it).
+  [[nodiscard]] bool SaveAddedItem(uint32_t accountId, const CReceiveMailItem& item);
+  // A full save when the journal holds records (at the end of an account).
+  [[nodiscard]] bool FoldJournal();
   CReceiveMailList* GetList(uint32_t accountId, bool create);
   void RemoveList(uint32_t accountId);
   const std::filesystem::path& DataFolder() const { return m_dataFolder; }
@@ -101,12 +111,17 @@ class CReceiveMailLists {
 
  private:
   std::filesystem::path m_dataFolder;
+  InServerJournal m_journal;
 };
 
 // INSERVER.DAT's text (the container's body) and back; Save and Load use
 // them, fuzzing and tests call them directly.
 std::string InServerFileText(const CReceiveMailLists& lists);
 void ParseInServerText(std::string_view text, CReceiveMailLists& lists);
+// One item's lines ("Item:" to "/"), and back from "AccountID=" + those lines
+// (false when the text does not start so).
+std::string InServerItemText(const CReceiveMailItem& item);
+[[nodiscard]] bool ParseInServerItem(std::string_view text, uint32_t& accountId, CReceiveMailItem& item);
 
 // The lists and the lock that guards them.
 class CReceiveMailListsContainer {

@@ -6,6 +6,7 @@
 
 #include "foundation/CFileMode.h"
 #include "foundation/CTripleFile.h"
+#include "store/KillPoints.h"
 #include "transfer/CReceiveMailList.h"
 
 namespace taruvo {
@@ -64,7 +65,7 @@ bool StartsListNoCase(std::string_view line) {
   return true;
 }
 
-void ReadItem(LineCursor& file, CReceiveMailItem& item) {
+void ReadItemLines(LineCursor& file, CReceiveMailItem& item) {
   std::string line;
   while (file.Next(line)) {
     if (!line.empty() && line[0] == '/') return;
@@ -97,13 +98,38 @@ void ReadList(LineCursor& file, CReceiveMailList& list) {
       list.AccountID = ReadHex32(value);
     } else if (line.starts_with("Item:")) {
       auto item = CReceiveMailItem::Create();
-      ReadItem(file, *item);
+      ReadItemLines(file, *item);
       list.Items.push_back(std::move(item));
     }
   }
 }
 
 }  // namespace
+
+std::string InServerItemText(const CReceiveMailItem& item) {
+  std::string out;
+  WriteLine(out, "Item:");
+  WriteLine(out, "ID=" + std::to_string(static_cast<int64_t>(item.ID)));
+  WriteLine(out, "UIDL=" + item.UIDL);
+  WriteLine(out, "MsgID=" + item.MsgID);
+  WriteLine(out, "Time=" + Hex8(item.Time));
+  WriteLine(out, "TimeSeen=" + std::to_string(item.TimeSeen));
+  WriteLine(out, "Flags=" + Hex8(item.Flags));
+  WriteLine(out, "Size=" + std::to_string(item.Size));
+  WriteLine(out, "/");
+  return out;
+}
+
+bool ParseInServerItem(std::string_view text, uint32_t& accountId, CReceiveMailItem& item) {
+  LineCursor file(text);
+  std::string line;
+  std::string_view value;
+  if (!file.Next(line) || !StartsWith(line, "AccountID=", value)) return false;
+  accountId = ReadHex32(value);
+  if (!file.Next(line) || line != "Item:") return false;
+  ReadItemLines(file, item);
+  return true;
+}
 
 void ParseInServerText(std::string_view text, CReceiveMailLists& lists) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -123,17 +149,7 @@ std::string InServerFileText(const CReceiveMailLists& lists) {
   for (const auto& list : lists.Lists) {
     WriteLine(out, "List:");
     WriteLine(out, "AccountID=" + Hex8(list->AccountID));
-    for (const auto& item : list->Items) {
-      WriteLine(out, "Item:");
-      WriteLine(out, "ID=" + std::to_string(static_cast<int64_t>(item->ID)));
-      WriteLine(out, "UIDL=" + item->UIDL);
-      WriteLine(out, "MsgID=" + item->MsgID);
-      WriteLine(out, "Time=" + Hex8(item->Time));
-      WriteLine(out, "TimeSeen=" + std::to_string(item->TimeSeen));
-      WriteLine(out, "Flags=" + Hex8(item->Flags));
-      WriteLine(out, "Size=" + std::to_string(item->Size));
-      WriteLine(out, "/");
-    }
+    for (const auto& item : list->Items) out += InServerItemText(*item);
     WriteLine(out, "//");
   }
   return out;
@@ -141,16 +157,27 @@ std::string InServerFileText(const CReceiveMailLists& lists) {
 
 void CReceiveMailLists::Load() {
   CTripleFile file;
-  if (!file.Open(m_dataFolder / "INSERVER.DAT", CFileMode::modeRead, u"")) return;
-  ParseInServerText(file.GetContents(), *this);
+  if (file.Open(m_dataFolder / "INSERVER.DAT", CFileMode::modeRead, u"")) ParseInServerText(file.GetContents(), *this);
+  // Items added after the last full save, also when the file itself is missing.
+  m_journal.Replay(*this);
 }
 
-bool CReceiveMailLists::Save() const {
+bool CReceiveMailLists::Save() {
   CTripleFile file;
   if (!file.Open(m_dataFolder / "INSERVER.DAT", CFileMode::modeCreate | CFileMode::modeWrite, u"")) return false;
   const std::string text = InServerFileText(*this);
   file.Write(text.data(), static_cast<uint32_t>(text.size()));
-  return file.Commit();
+  if (!file.Commit()) return false;
+  StoreKillPoint("inserver.saved");
+  // The file now holds what the journal recorded; replaying it again would
+  // add nothing, so a crash before the removal is harmless.
+  return m_journal.Discard();
 }
+
+bool CReceiveMailLists::SaveAddedItem(uint32_t accountId, const CReceiveMailItem& item) {
+  return m_journal.Append(accountId, item) || Save();
+}
+
+bool CReceiveMailLists::FoldJournal() { return !m_journal.Pending() || Save(); }
 
 }  // namespace taruvo

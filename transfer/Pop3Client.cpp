@@ -276,6 +276,10 @@ void ReceiveAccountMails(AccessContext& access, CMSC& connection, const CAccount
     return;
   }
   MailWork(access, connection, account);
+  // The items added during the fetch go into the file whole, however the
+  // dialogue ended.
+  CReceiveMailListsHandle handle(access.serverLists);
+  [[maybe_unused]] bool saved = handle.Lock().FoldJournal();
 }
 
 }  // namespace taruvo

@@ -14,6 +14,7 @@
 #include "transfer/Pop3Client.h"
 #include "transfer/Pop3Exchange.h"
 #include "transfer/SpoolFiles.h"
+#include "transfer/UnicodeCacheQueue.h"
 
 namespace taruvo {
 namespace {
@@ -108,7 +109,9 @@ void WriteHeaderCopy(AccessContext& access, const CAccountData& account, const C
   for (const std::string& line : header) written = written && copy->AppendLine(line);
   if (!(written && copy->AppendLine("") && copy->Complete())) {
     access.ReportErrorUnlessStopped(WideFromPath(path) + u"ファイルに書き込めません。\r\n");
+    return;
   }
+  if (access.cacheWorkers != nullptr) access.cacheWorkers->Enqueue(path);
 }
 
 }  // namespace
@@ -155,6 +158,7 @@ bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountDa
     access.ReportErrorUnlessStopped(WideFromPath(spool->Path()) + u"ファイルに書き込めません。\r\n");
     return false;
   }
+  if (access.cacheWorkers != nullptr) access.cacheWorkers->Enqueue(spool->Path());
   if (whole) WriteHeaderCopy(access, account, item, spool->BasePath(), state.header);
   access.SetNewMail();
   return true;
@@ -179,8 +183,10 @@ void RegisterServerMail(AccessContext& access, const CAccountData& account, cons
       const CReceiveMailItem& stored = *server;
       list.Insert(index, std::move(server));
       [[maybe_unused]] bool headerSaved = list.SaveItemHeader(stored, headerLines);
+      // On disk before the mail's spool file can turn complete, so that a
+      // finished file always has its item.
+      [[maybe_unused]] bool saved = lists.SaveAddedItem(account.ID, stored);
     }
-    [[maybe_unused]] bool saved = lists.Save();
   }
   access.ReportProgress((info.subject.empty() ? std::u16string(u"無題") : info.subject) + u"\r\n");
 }

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <system_error>
 
-
+#include "store/KillPoints.h"
 
 namespace taruvo {
 namespace {
@@ -168,10 +168,12 @@ bool SpoolFile::Complete() {
     m_failed = true;
     return false;
   }
+  StoreKillPoint("spool.written");
   if (::pwrite(m_fd, "T", 1, 0) != 1 || ::fdatasync(m_fd) != 0) {
     m_failed = true;
     return false;
   }
+  StoreKillPoint("spool.completed");
   ::close(m_fd);
   m_fd = -1;
   return true;

@@ -31,7 +31,13 @@ LoadSettingsResult AppContext::LoadSettingsAtStartup() {
   // keeps its old form until the next save, when the user is asked anew.
   const bool allInKeyring = MigrateLegacySecrets(m_settings, result, m_secrets);
   if (foundLegacy && allInKeyring) (void)SaveSettings(m_settings, m_dataFolder);
+  m_oldSecretsWaiting = foundLegacy && !allInKeyring;
   return result;
+}
+
+bool AppContext::SaveSettingsNow() {
+  if (m_oldSecretsWaiting) return false;
+  return SaveSettings(m_settings, m_dataFolder);
 }
 
 bool AppContext::SaveAtExit(bool startupCompleted, std::time_t now) {

@@ -35,6 +35,11 @@ class AppContext {
   // saved at once so that the scrambled text leaves both generation files.
   [[nodiscard]] LoadSettingsResult LoadSettingsAtStartup();
 
+  // Saves SETTING.DAT now, for a choice that must outlast a crash. Refused
+  // (false) while passwords read in the old scrambled form wait for a
+  // keyring: writing the file would drop them.
+  [[nodiscard]] bool SaveSettingsNow();
+
   // The saving of a normal exit: SETTING.DAT, then (when start-up completed)
   // the day's recovery point. False when SETTING.DAT could not be written.
   [[nodiscard]] bool SaveAtExit(bool startupCompleted, std::time_t now);
@@ -45,6 +50,7 @@ class AppContext {
   CWSList m_workspace;
   KeyringOrMemorySecretStore m_secrets;
   SecretStore* m_previousStore = nullptr;
+  bool m_oldSecretsWaiting = false;
 };
 
 }  // namespace taruvo

@@ -154,6 +154,10 @@ struct AppSettings {
   std::u16string LastRunVersion;
   int32_t UCacheInitializePending;
   StartPasswordSetting StartPassword;
+  // Sending: mail built from a send reservation keeps a Message-ID line the
+  // user wrote into the draft (1) instead of a generated one (0, default).
+  // Written only when on, so files of older versions stay as they were.
+  int32_t KeepUserMessageId;
 
   // Not stored: the colour chooser's custom colours (all white at reset).
   std::array<ColorRef, 16> customColors;

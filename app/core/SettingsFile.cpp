@@ -130,6 +130,7 @@ const KeyDef kKeys[] = {
     INT_D(RecoverPoint), INT_D(RecoverPointGenerations), INT_D(OTFFormat), INT_D(OTFEncode), INT_D(OnlineThreads),
     INT_D(SearchThreads),
     {u"UCacheInitializePending", Form::IntD, &AppSettings::UCacheInitializePending, When::NotZero},
+    {u"KeepUserMessageId", Form::IntD, &AppSettings::KeepUserMessageId, When::NotZero},
     // Read only: the forms of older versions and of the Windows program.
     {u"StartInfoU", Form::StartInfo, {}, When::Never},
     {u"StartInfo", Form::StartInfoOld, {}, When::Never},
@@ -348,6 +349,7 @@ void CorrectAfterReading(AppSettings& s) {
       {&AppSettings::FwdMailHeader, 0, 2, 2},        {&AppSettings::ClickedEMailAddress, 0, 1, 0},
       {&AppSettings::MesEditInitCurPos, 0, 1, 1},    {&AppSettings::MesEditRClick2, 0, 2, 1},
       {&AppSettings::OTFFormat, 0, 2, 0},            {&AppSettings::SetDefaultMailerOnStartup, 0, 2, 1},
+      {&AppSettings::KeepUserMessageId, 0, 1, 0},
   };
   for (const Choice& c : kChoices)
     if (s.*c.field < c.low || s.*c.field > c.high) s.*c.field = c.fallback;
@@ -454,6 +456,7 @@ void ResetSettings(AppSettings& s) {
   s.RecoverPoint = 1, s.RecoverPointGenerations = 5, s.OTFFormat = 0, s.OTFEncode = 2;
   s.OnlineThreads = 4, s.SearchThreads = 4;
   s.UCacheInitializePending = 0;
+  s.KeepUserMessageId = 0;
   s.customColors.fill(kWhite);
 }
 

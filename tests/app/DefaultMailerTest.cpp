@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,6 +13,8 @@
 #include <optional>
 
 #include "app/CDefaultMailerDialog.h"
+#include "app/ProgramStart.h"
+#include "app/core/AppContext.h"
 #include "app/core/DefaultMailer.h"
 #include "app/core/FolderIdentity.h"
 #include "tests/app/InstanceProbeFixture.h"
@@ -114,6 +117,88 @@ TEST_F(DefaultMailerTest, DialogRegistersOnOkOnly) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(IsDefaultMailer(m_program, m_folder));
 }
+
+// The start-up offer, as SetDefaultMailerOnStartup and -N say; a cancelled
+// question is not asked again at the next start.
+TEST_F(DefaultMailerTest, StartUpOfferFollowsTheSetting) {
+  if (access("/usr/bin/xdg-mime", X_OK) != 0) GTEST_SKIP() << "xdg-utils is not installed";
+  enum class Dialog { kNone, kCancel, kOk };
+  struct Case {
+    const char* name;
+    int setting;
+    bool noQuestion;
+    Dialog dialog;  // whether dialog 164 shows, and how the user ends it
+    StartupMailerStep step;
+    bool registered;
+    int settingAfter;  // in memory, and in SETTING.DAT for the next start
+  };
+  const Case kCases[] = {
+      {"2 leaves things alone", 2, false, Dialog::kNone, StartupMailerStep::kNothing, false, 2},
+      {"1 with -N does not ask", 1, true, Dialog::kNone, StartupMailerStep::kNothing, false, 1},
+      {"1 asks; cancel stops the asking", 1, false, Dialog::kCancel, StartupMailerStep::kAsk, false, 2},
+      {"1 asks; OK registers", 1, false, Dialog::kOk, StartupMailerStep::kAsk, true, 1},
+      {"0 registers without asking", 0, false, Dialog::kNone, StartupMailerStep::kRegister, true, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = m_temp / c.name;
+    {
+      AppContext context(folder, nullptr);
+      (void)context.LoadSettingsAtStartup();
+      context.Settings().SetDefaultMailerOnStartup = c.setting;
+      ASSERT_TRUE(context.SaveSettingsNow());
+    }
+    AppContext context(folder, nullptr);
+    (void)context.LoadSettingsAtStartup();
+    int dialogs = 0;
+    if (c.dialog != Dialog::kNone) {
+      test::WhenModalAppears([&](QWidget* widget) {
+        EXPECT_NE(qobject_cast<CDefaultMailerDialog*>(widget), nullptr);
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog == nullptr) return;
+        ++dialogs;
+        if (c.dialog == Dialog::kOk) dialog->accept(); else dialog->reject();
+      });
+    }
+    EXPECT_EQ(OfferDefaultMailerAtStartup(context, c.noQuestion, m_program), c.step);
+    EXPECT_EQ(dialogs, c.dialog == Dialog::kNone ? 0 : 1);
+    EXPECT_EQ(IsDefaultMailer(m_program, folder), c.registered);
+    EXPECT_EQ(context.Settings().SetDefaultMailerOnStartup, c.settingAfter);
+    AppContext next(folder, nullptr);
+    (void)next.LoadSettingsAtStartup();
+    EXPECT_EQ(next.Settings().SetDefaultMailerOnStartup, c.settingAfter);
+  }
+  // Once this program and folder are the handler, setting 1 asks nothing.
+  AppContext context(m_temp / "0 registers without asking", nullptr);
+  (void)context.LoadSettingsAtStartup();
+  context.Settings().SetDefaultMailerOnStartup = 1;
+  EXPECT_EQ(OfferDefaultMailerAtStartup(context, false, m_program), StartupMailerStep::kNothing);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+#ifdef TARUVO_PROGRAM
+// The program itself makes the offer at start-up: with setting 0 it
+// registers without asking.
+TEST_F(DefaultMailerTest, ProgramRegistersAtStartUpWhenTheSettingSaysSo) {
+  if (access("/usr/bin/xdg-mime", X_OK) != 0) GTEST_SKIP() << "xdg-utils is not installed";
+  {
+    AppContext context(m_folder, nullptr);
+    (void)context.LoadSettingsAtStartup();
+    context.Settings().SetDefaultMailerOnStartup = 0;
+    ASSERT_TRUE(context.SaveSettingsNow());
+  }
+  const std::filesystem::path program = TARUVO_PROGRAM;
+  QProcess owner;
+  QProcessEnvironment environment = Environment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  owner.setProcessEnvironment(environment);
+  owner.start(TARUVO_PROGRAM, Arguments({m_folder.string()}));
+  EXPECT_TRUE(test::WaitUntil([&] { return IsDefaultMailer(program, m_folder); }, 20000))
+      << owner.readAllStandardError().toStdString();
+  owner.kill();
+  owner.waitForFinished();
+}
+#endif
 
 }  // namespace
 }  // namespace taruvo

@@ -2,13 +2,15 @@
 // as the program does. As owner it prints "owner", takes requests every
 // 50 ms (kinds named in TARUVO_PROBE_HOLD are left waiting, as during a
 // modal dialog or an access) and appends each to the file TARUVO_PROBE_RECORD.
-// As second instance it prints the outcome and the message it would show,
-// and ends with status 0 only when its request was taken.
+// As second instance it prints the outcome and the message it would show
+// (and on standard error how long the hand-over took), and ends with status
+// 0 only when its request was taken.
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,11 +18,10 @@
 
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
+#include "app/core/AccessStarter.h"
 #include "platform/WideText.h"
 
 namespace {
-
-using taruvo::AccessOptions;
 
 void Record(const std::string& line) {
   const char* path = std::getenv("TARUVO_PROBE_RECORD");
@@ -34,18 +35,6 @@ void Record(const std::string& line) {
 bool Holds(const char* kind) {
   const char* hold = std::getenv("TARUVO_PROBE_HOLD");
   return hold != nullptr && std::string(hold).find(kind) != std::string::npos;
-}
-
-std::string AccessLine(const taruvo::AccessRequest& request) {
-  const AccessOptions& o = request.options;
-  std::string line = "access";
-  for (const auto& [letter, on] : {std::pair{'T', o.timer}, {'M', o.receive}, {'R', o.reservations},
-                                   {'U', o.hangUp}, {'C', o.clearNewMarks}, {'Q', o.quitAfter}}) {
-    line += ' ';
-    line += letter;
-    line += on ? '1' : '0';
-  }
-  return line;
 }
 
 const char* OutcomeName(taruvo::HandOverResult result) {
@@ -66,8 +55,13 @@ int main(int argc, char** argv) {
   const auto options = taruvo::ParseCommandLine(arguments, std::filesystem::current_path());
 
   taruvo::InstanceRegistry registry;
+  const auto began = std::chrono::steady_clock::now();
   const auto start = registry.Open(options);
   if (start.role != taruvo::InstanceRegistry::Role::kOwner) {
+    std::fprintf(stderr, "hand-over took %lld ms\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - began)
+                                            .count()));
     std::printf("%s\n%s", start.role == taruvo::InstanceRegistry::Role::kSecond ? OutcomeName(start.handOver) : "alone",
                 taruvo::Utf16ToUtf8(start.message).c_str());
     // A request handed over is this start's work done (xdg-open reports
@@ -81,7 +75,7 @@ int main(int argc, char** argv) {
   const taruvo::InstanceRequestHooks hooks{
       [] { return Holds("access"); },
       [](const std::u16string& text) { Record("mailto " + taruvo::Utf16ToUtf8(text)); },
-      [](const taruvo::AccessRequest& access) { Record(AccessLine(access)); }};
+      [](const taruvo::AccessRequest& access) { Record("access " + taruvo::AccessOptionsText(access.options)); }};
   QObject::connect(&idle, &QTimer::timeout, [server, &hooks] {
     if (!Holds("idle")) taruvo::TakeInstanceRequests(*server, hooks);
   });

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/TestPaths.h"
@@ -66,7 +67,8 @@ class InstanceProbeTest : public ::testing::Test {
   struct Second {
     std::string outcome;
     std::string message;
-    int64_t milliseconds;
+    int64_t milliseconds;  // the whole run, process start included
+    int64_t handOverMilliseconds = -1;  // the hand-over alone, as the probe measured it
   };
   // Runs a later start to its end.
   Second RunSecond(const std::vector<std::string>& arguments) {
@@ -78,7 +80,14 @@ class InstanceProbeTest : public ::testing::Test {
     EXPECT_TRUE(second.waitForFinished(15000));
     const std::string output = second.readAllStandardOutput().toStdString();
     const size_t newline = output.find('\n');
-    return {output.substr(0, newline), newline == std::string::npos ? "" : output.substr(newline + 1), timer.elapsed()};
+    Second result{output.substr(0, newline), newline == std::string::npos ? "" : output.substr(newline + 1),
+                  timer.elapsed()};
+    const std::string errors = second.readAllStandardError().toStdString();
+    constexpr std::string_view kTook = "hand-over took ";
+    if (const size_t at = errors.find(kTook); at != std::string::npos) {
+      result.handOverMilliseconds = std::stoll(errors.substr(at + kTook.size()));
+    }
+    return result;
   }
 
   // The owner's record, once it has at least `lines` lines.

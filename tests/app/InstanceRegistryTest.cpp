@@ -54,9 +54,16 @@ TEST_F(InstanceRegistryTest, MailtoReachesTheOwnerUnderEverySpelling) {
   EXPECT_EQ(more[10], "raise");
 }
 
-TEST_F(InstanceRegistryTest, OwnerStartedWithMailtoTakesItsOwnRequest) {
+TEST_F(InstanceRegistryTest, OwnerTakesItsOwnRequestsLikeHandedOverOnes) {
   StartOwner({m_folder.string(), "-S", "mailto:self@x"});
   EXPECT_EQ(Record(1), std::vector<std::string>{"mailto self@x"});
+
+  // -A on the first start reaches the access start with the options a
+  // later start with -AMC would hand over; -S and -A together give both.
+  StopOwners();
+  std::filesystem::remove(RecordFile());
+  StartOwner({m_folder.string(), "-AMC", "-S", "mailto:both@x"});
+  EXPECT_EQ(Record(2), (std::vector<std::string>{"mailto both@x", "access T0 M0 R1 U1 C0 Q0"}));
 }
 
 TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
@@ -71,6 +78,9 @@ TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
   const Second busy = RunSecond({m_folder.string(), "-S", "mailto:second@x"});
   EXPECT_EQ(busy.outcome, "busy");
   EXPECT_EQ(busy.message, Utf16ToUtf8(kMailtoBusyMessage));
+  // A busy slot answers without the wait (the process start is not counted).
+  EXPECT_GE(busy.handOverMilliseconds, 0);
+  EXPECT_LT(busy.handOverMilliseconds, 3000);
 
   ASSERT_TRUE(waiting.waitForFinished(30000));
   const int64_t waited = timer.elapsed();
@@ -184,7 +194,7 @@ TEST_F(InstanceRegistryTest, TheProgramHandsMailtoToItsRunningInstance) {
   environment.insert("HOME", QString::fromStdString(m_temp.Path().string()));
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   owner.setProcessEnvironment(environment);
-  owner.start(TARUVO_PROGRAM, Arguments({m_folder.string()}));
+  owner.start(TARUVO_PROGRAM, Arguments({"-N", m_folder.string()}));
   const std::filesystem::path socketFile =
       InstancePathsFor(m_temp / "run", DataFolderDigest(CanonicalFolder(m_folder))).socketFile;
   ASSERT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(socketFile); }, 20000));

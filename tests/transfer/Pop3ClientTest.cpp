@@ -16,6 +16,7 @@
 #include "transfer/CAccountData.h"
 #include "transfer/CMSC.h"
 #include "transfer/CReceiveMailList.h"
+#include "transfer/UnicodeCacheQueue.h"
 
 namespace taruvo {
 namespace {
@@ -85,6 +86,8 @@ constexpr const char* kLogon =
     "S: +OK logged on\n";
 
 TEST_F(Pop3Dialogue, UnstuffsDotsAndEndsEveryLineWithCrLf) {
+  RecordedUnicodeCacheQueue cacheWorkers;
+  m_access.cacheWorkers = &cacheWorkers;
   const std::string mismatches = Run(std::string(kLogon) +
                                      "C: uidl\nS: +OK\nS: 1 abc\nS: .\n"
                                      "C: list\nS: +OK\nS: 1 120\nS: .\n"
@@ -98,6 +101,8 @@ TEST_F(Pop3Dialogue, UnstuffsDotsAndEndsEveryLineWithCrLf) {
   EXPECT_EQ(files[1].filename(), "0000000001.tt$");
   EXPECT_EQ(test::ReadFileBytes(files[0]), Leading("Mail", true, "abc") + "Subject: dots\r\n\r\n.\r\n..\r\n. \r\nbare\r\n");
   EXPECT_EQ(test::ReadFileBytes(files[1]), Leading("Header", false, "abc") + "Subject: dots\r\n\r\n");
+  // Each finished file goes to the cache workers once it is complete.
+  EXPECT_EQ(cacheWorkers.Paths(), files);
   ASSERT_NE(List(), nullptr);
   ASSERT_EQ(List()->Items.size(), 1u);
   EXPECT_EQ(List()->Items[0]->UIDL, "abc");
@@ -187,6 +192,8 @@ TEST_F(Pop3Dialogue, ABrokenFetchLeavesAnUnfinishedFileAndSendsNoQuit) {
     RecordedAccessReport report;
     CReceiveMailListsContainer lists(dir.Path());
     AccessContext access(report, lists, dir.Path());
+    RecordedUnicodeCacheQueue cacheWorkers;
+    access.cacheWorkers = &cacheWorkers;
     ScriptedServer server(std::string(kLogon) + "C: uidl\nS: +OK\nS: 1 a\nS: .\nC: list\nS: +OK\nS: 1 50\nS: .\n" +
                           "C: retr 1\nS: +OK\n" + c.tail);
     m_account.RecvPort = server.Port();
@@ -199,6 +206,7 @@ TEST_F(Pop3Dialogue, ABrokenFetchLeavesAnUnfinishedFileAndSendsNoQuit) {
     const auto spool = test::ReadFileBytes(dir / "NEW" / "0000000001.ne$");
     EXPECT_TRUE(spool.starts_with("$ype: Received-Mail;New\r\n"));
     EXPECT_FALSE(std::filesystem::exists(dir / "NEW" / "0000000001.tt$"));
+    EXPECT_TRUE(cacheWorkers.Paths().empty());
     // The header arrived, so the mail is listed as new and comes again next time.
     CReceiveMailListsHandle handle(lists);
     CReceiveMailList* list = handle.Lock().GetList(7, false);

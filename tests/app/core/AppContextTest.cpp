@@ -65,6 +65,9 @@ TEST(AppContextTest, WithoutKeyringTheOldPasswordIsKeptForTheRunOnly) {
   EXPECT_TRUE(context.Secrets().KeyringMissing());
   EXPECT_FALSE(context.Settings().RASPasswordInKeyring);
   EXPECT_EQ(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0)), file) << "nothing written at start-up";
+  // A choice saved at once during the run must not drop the old password.
+  EXPECT_FALSE(context.SaveSettingsNow());
+  EXPECT_EQ(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0)), file);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST(SettingsFileTest, MissingFileGivesEveryDefaultAndAFirstRun) {
   EXPECT_EQ(s.TCCTreeColor, MakeColorRef(128, 128, 128));
   EXPECT_FALSE(s.APSW.valid);
   EXPECT_FALSE(s.StartPassword.enabled);
+  EXPECT_EQ(s.KeepUserMessageId, 0);
   EXPECT_GT(s.TimeClearNew, 1'700'000'000);
   EXPECT_FALSE(fs::exists(dir / "SETTING.DAT0")) << "reading creates nothing";
 }
@@ -109,6 +110,7 @@ TEST(SettingsFileTest, HandWrittenFileInFixedOrderReadsAndWritesBackByteForByte)
   EXPECT_EQ(s.TimeClearNew, 1'700'000'000);
   EXPECT_EQ(s.DUNPWDU.size(), 2u);
   EXPECT_EQ(s.UCacheInitializePending, 1);
+  EXPECT_EQ(s.KeepUserMessageId, 1);
 
   ASSERT_TRUE(SaveSettings(s, dir.Path()));
   EXPECT_EQ(StoredBody(dir.Path(), 0), fixture);
@@ -155,6 +157,8 @@ TEST(SettingsFileTest, ClampsAndCorrectionsAfterReading) {
       {"no-selection default 1", u"IncludeDefaultNosel=1\n", &AppSettings::IncludeDefaultNosel, 3},
       {"second quoting 1", u"IncludeOrigMes2=1\n", &AppSettings::IncludeOrigMes2, 2},
       {"default mailer 3", u"SetDefaultMailerOnStartup=3\n", &AppSettings::SetDefaultMailerOnStartup, 1},
+      {"user Message-ID 2", u"KeepUserMessageId=2\n", &AppSettings::KeepUserMessageId, 0},
+      {"user Message-ID 1 kept", u"KeepUserMessageId=1\n", &AppSettings::KeepUserMessageId, 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,26 @@
+// Access requests on their way to the access start.
+#include "app/core/AccessStarter.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace taruvo {
+
+std::string AccessOptionsText(const AccessOptions& options) {
+  std::string text;
+  for (const auto& [letter, on] : {std::pair{'T', options.timer}, {'M', options.receive}, {'R', options.reservations},
+                                   {'U', options.hangUp}, {'C', options.clearNewMarks}, {'Q', options.quitAfter}}) {
+    if (!text.empty()) text += ' ';
+    text += letter;
+    text += on ? '1' : '0';
+  }
+  return text;
+}
+
+void RecordingAccessStarter::StartAccess(const AccessRequest& request) {
+  m_requests.push_back(request);
+  std::fprintf(stderr, "taruvo: access request waiting for the access start: %s\n",
+               AccessOptionsText(request.options).c_str());
+}
+
+}  // namespace taruvo

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# A later start on a data folder brings the running program's main window to
+# the front. Under its own Xvfb (no window manager) two programs run on two
+# data folders; the second one's window is raised and focused over the
+# first's; then a plain start on the first folder must end at once with
+# status 0 and leave the first window on top of the stacking order. The
+# input focus is reported, not required: without a window manager the X
+# server ignores the owner's focus request, whose time stamp is older than
+# the focus change made here (a desktop's window manager decides it by its
+# own focus-stealing rules).
+# Usage: xvfb-raise.sh PROGRAM
+set -euo pipefail
+program=${1:?program}
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do grep -q '[0-9]' "$work/display" 2>/dev/null && break; sleep 0.1; done
+exec 3>&-
+display=":$(tr -dc 0-9 <"$work/display")"
+[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=$display
+# The instance socket and lock, and any desktop files, stay in this test.
+mkdir -m 700 "$work/run" "$work/home"
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb
+unset XDG_DATA_HOME XDG_CONFIG_HOME
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# Starts the program on a data folder and prints its main window's id.
+start_owner() {
+  local folder=$work/$1 pid window=""
+  mkdir -p "$folder"
+  "$program" -N "$folder" >"$work/$1.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  for _ in $(seq 200); do
+    window=$(xdotool search --all --onlyvisible --pid "$pid" --name 'タルボ' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "the program on $1 ended early" >&2; cat "$work/$1.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no main window for $1" >&2; cat "$work/$1.log" >&2; exit 1; }
+  echo "$window"
+}
+
+# The two main windows in the root window's stacking order, topmost first
+# (as xwininfo lists the children).
+stacking() {
+  xwininfo -root -children | awk '/^ +0x/ {print $1}' | while read -r id; do
+    case $((id)) in
+      "$first"|"$second") echo $((id)) ;;
+    esac
+  done
+}
+
+first=$(start_owner first)
+second=$(start_owner second)
+xdotool windowraise "$second"
+xdotool windowfocus --sync "$second"
+ordered=$(stacking | tr '\n' ' ')
+[ "$ordered" = "$second $first " ] || { echo "setup: expected $second over $first, got: $ordered"; exit 1; }
+[ "$(xdotool getwindowfocus)" = "$second" ] || { echo "setup: the second window has no focus"; exit 1; }
+
+# A plain later start on the first folder (another spelling of it) only
+# asks its owner to come to the front.
+status=0
+timeout 20 "$program" -N "$work/first/" >"$work/later.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { echo "the later start ended with status $status"; cat "$work/later.log"; exit 1; }
+
+for _ in $(seq 100); do
+  ordered=$(stacking | tr '\n' ' ')
+  [ "$ordered" = "$first $second " ] && break
+  sleep 0.1
+done
+if [ "$ordered" != "$first $second " ]; then
+  echo "the first window was not raised: stacking $ordered (first $first, second $second)"; exit 1
+fi
+focus=$(xdotool getwindowfocus 2>/dev/null || true)
+echo "raised: $first over $second; input focus on $focus"

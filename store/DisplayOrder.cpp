@@ -1,0 +1,26 @@
+// The display order of a store's records: the record index of each row of
+// the title list.
+#include "store/CMailArticleData.h"
+
+namespace taruvo {
+
+void CTArticleData::GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const {
+  const size_t n = m_index.records.size();
+  order.resize(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(mode == kFlatViewMode ? i : n - 1 - i);
+}
+
+void CMailArticleData::GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const {
+  const size_t n = m_index.records.size();
+  if (mode == kThreadViewMode && Threading() && m_index.threadOrder.size() == n) {
+    order = m_index.threadOrder;
+  } else if (m_index.order.size() == n) {
+    order = m_index.order;
+  } else {
+    // An order that no longer fits the records (records dropped and not yet
+    // resorted) is never used: the rows follow the records.
+    CTArticleData::GetDisplayOrder(kFlatViewMode, order);
+  }
+}
+
+}  // namespace taruvo

@@ -1,0 +1,172 @@
+// A receiving access killed (SIGKILL) at every step, then the program
+// started again: no mail is lost or taken in twice, and the server loses
+// mails only once an access reached QUIT.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <set>
+
+#include "store/KillPoints.h"
+#include "tests/transfer/DovecotFixture.h"
+
+namespace taruvo {
+namespace {
+
+int g_killAt = 0;
+int g_stepsSeen = 0;
+int g_stepLog = -1;
+
+// The steps where a kill can leave a different state behind: the file
+// steps, the start of each fetch, each DELE answered, and QUIT.
+bool Counts(std::string_view step) {
+  return step.starts_with("inserver.") || step.starts_with("spool.") || step == "◆" || step == "." ||
+         step == "削除しました。" || (step.size() >= 3 && step.ends_with(". ") && std::isdigit(static_cast<unsigned char>(step[0])));
+}
+
+// Every step is written to the log (a line each) before the chosen one
+// kills the process.
+void Step(const char* name) {
+  std::string line = name;
+  std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
+  if (!Counts(line)) return;
+  line += "\n";
+  [[maybe_unused]] ssize_t n = ::write(g_stepLog, line.data(), line.size());
+  if (++g_stepsSeen == g_killAt) ::raise(SIGKILL);
+}
+
+class Pop3Crash : public test::DovecotFixture {
+ protected:
+  size_t CorpusLimit() const override { return 4; }
+
+  // The first two mails were taken into mailboxes in an earlier access, so
+  // a deleting account removes them while it fetches the other two.
+  void PrepareData(const std::filesystem::path& data) {
+    std::filesystem::create_directories(data);
+    CReceiveMailLists lists(data);
+    CReceiveMailList& list = *lists.GetList(1, true);
+    int index = 0;
+    for (auto it = m_mails.begin(); it != std::next(m_mails.begin(), 2); ++it) {
+      auto item = list.NewItem();
+      item->UIDL = it->first;
+      item->Flags = RMI_WHOLE;
+      item->TimeSeen = 1700000000;
+      ASSERT_EQ(list.FindByUIDL(item->UIDL, &index), nullptr);
+      list.Insert(index, std::move(item));
+    }
+    ASSERT_TRUE(lists.Save());
+  }
+
+  CAccountData DeletingAccount() {
+    CAccountData account = Account(m_server->PlainPort(), false);
+    account.Account = Utf8ToUtf16(m_user);
+    account.DeleteAfterRead = 1;
+    account.ReadContents = 1;
+    return account;
+  }
+
+  void PolicyOf(CReceiveMailLists& lists) {
+    const CAccountData account = DeletingAccount();
+    if (CReceiveMailList* list = lists.GetList(1, false)) {
+      for (auto& item : list->Items) item->ApplyAccountPolicy(account, 2000000000, true);
+    }
+  }
+
+  // One access in a child process killed at its `killAt`th step; the steps
+  // it passed. Exit status 0 when it ran to its end.
+  std::vector<std::string> AccessInChild(const std::filesystem::path& data, int killAt, int& status) {
+    const auto steps = data / "steps.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      g_stepLog = ::open(steps.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      g_killAt = killAt;
+      SetStoreKillPointHook(&Step);
+      Access(data, DeletingAccount(), [this](CReceiveMailLists& lists) { PolicyOf(lists); },
+             [](std::u16string_view text, CMSC&) { Step(Utf16ToUtf8(text).c_str()); });
+      ::_exit(0);
+    }
+    int wait = 0;
+    ::waitpid(child, &wait, 0);
+    status = WIFSIGNALED(wait) ? -WTERMSIG(wait) : WEXITSTATUS(wait);
+    std::vector<std::string> passed;
+    std::string text = std::filesystem::exists(steps) ? test::ReadFileBytes(steps) : "";
+    for (size_t at = 0, lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1) {
+      passed.push_back(text.substr(at, lf - at));
+    }
+    std::filesystem::remove(steps);
+    return passed;
+  }
+
+  std::unique_ptr<test::DovecotServer> m_server;
+  std::string m_user;  // each round has a mailbox of its own
+};
+
+TEST_F(Pop3Crash, KilledAtEveryStepNeitherLosesNorDoublesAMail) {
+  constexpr int kRounds = 50;
+  std::vector<std::string> users;
+  for (int round = 1; round < kRounds; ++round) users.push_back("round" + std::to_string(round));
+  m_server = StartServer("crash", false, users);
+  const std::set<std::string> all = [&] {
+    std::set<std::string> names;
+    for (const auto& [uidl, bytes] : m_mails) names.insert(uidl);
+    return names;
+  }();
+  const std::set<std::string> toDelete(all.begin(), std::next(all.begin(), 2));
+  int finishedAt = 0;
+  for (int killAt = 1; killAt < kRounds && finishedAt == 0; ++killAt) {
+    SCOPED_TRACE(killAt);
+    m_user = users[static_cast<size_t>(killAt) - 1];
+    const auto data = m_dir / ("data" + std::to_string(killAt));
+    PrepareData(data);
+    int status = 0;
+    const std::vector<std::string> steps = AccessInChild(data, killAt, status);
+    if (status == 0) {
+      finishedAt = killAt;
+    } else {
+      ASSERT_EQ(status, -SIGKILL);
+    }
+    ASSERT_FALSE(steps.empty());
+    SCOPED_TRACE("killed at " + steps.back());
+
+    // DELE counts only once QUIT was answered: a kill before QUIT keeps all.
+    const bool quitSent =
+        std::find(steps.begin(), steps.end(), "削除しました。") != steps.end() && steps.back() != "削除しました。";
+    const auto onServer = m_server->MailNames(m_user);
+    if (!quitSent) {
+      EXPECT_EQ(onServer.size(), all.size());
+    }
+
+    // The program starts again: the store takes in what is complete, then
+    // the next access goes on where the killed one stopped.
+    std::multiset<std::string> taken;
+    for (const auto& uidl : ImportSpool(data)) taken.insert(uidl);
+    for (const auto& item : StoredItems(data)) {
+      if ((item->Flags & RMI_GONE) != 0) {
+        EXPECT_TRUE(toDelete.contains(item->UIDL)) << item->UIDL;
+        EXPECT_FALSE(std::binary_search(onServer.begin(), onServer.end(), item->UIDL)) << item->UIDL;
+      }
+    }
+    ASSERT_EQ(Utf16ToUtf8(Access(data, DeletingAccount(), [this](CReceiveMailLists& lists) { PolicyOf(lists); })), "");
+    const auto again = ImportSpool(data);
+    for (const auto& uidl : again) taken.insert(uidl);
+
+    // Every new mail was taken in exactly once, and the server keeps just
+    // the mails the last access fetched (the store had not taken them in
+    // when it began).
+    EXPECT_EQ(taken, std::multiset<std::string>(std::next(all.begin(), 2), all.end()));
+    EXPECT_EQ(m_server->MailNames(m_user), std::vector<std::string>(again.begin(), again.end()));
+    for (const auto& item : StoredItems(data)) {
+      const bool there = std::find(again.begin(), again.end(), item->UIDL) != again.end();
+      EXPECT_EQ((item->Flags & RMI_GONE) != 0, !there) << item->UIDL;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data / "INSERVER.JNL"));
+  }
+  // Every journal record, spool sync, DELE and save had its turn.
+  EXPECT_GT(finishedAt, 20);
+}
+
+}  // namespace
+}  // namespace taruvo
