@@ -68,18 +68,28 @@ double Fetchmail(const std::filesystem::path& folder, uint16_t port) {
   const auto rc = folder / "fetchmailrc";
   {
     std::ofstream out(rc);
-    // Each mail goes to its own file in new/, as a Maildir delivery does.
+    // Each mail goes to its own file in new/ as a Maildir delivery does:
+    // written in tmp/ under a unique name, synced to the disk, then moved
+    // (our side syncs its spool files too, so both keep what they were given
+    // across a crash). fetchmail expands "%" sequences in the command, so
+    // the command has none.
+    const std::string tmp = (maildir / "tmp").string();
     out << "set no bouncemail\n"
-        << "poll 127.0.0.1 port " << port << " proto pop3 user \"joe\" password \"" << kPassword << "\"\n"
+        // Taking every mail as it comes, as our side does: without
+        // bad-header accept, fetchmail leaves mails with a malformed header
+        // line on the server (seven of the corpus).
+        << "poll 127.0.0.1 port " << port << " proto pop3 bad-header accept user \"joe\" password \"" << kPassword
+        << "\"\n"
         // Plain POP3 like our side (no STLS upgrade), keeping the mailbox as it is.
         << "  sslproto \"\" keep fetchall\n"
-        << "  mda \"/bin/sh -c 'cat > " << (maildir / "tmp").string() << "/$$ && mv " << (maildir / "tmp").string()
-        << "/$$ " << (maildir / "new").string() << "/$$.$(date +%s%N)'\"\n";
+        << "  mda \"/bin/sh -c 'f=$(mktemp -p " << tmp << ") && cat > $f && sync $f && mv $f "
+        << (maildir / "new").string() << "/'\"\n";
   }
   std::filesystem::permissions(rc, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::replace);
-  const std::string command = "HOME=" + folder.string() + " fetchmail --nodetach --silent -f " + rc.string() +
-                              " --idfile " + (folder / "ids").string() + " --pidfile " + (folder / "pid").string();
+  const std::string command = "HOME=" + folder.string() + " fetchmail --nodetach -f " + rc.string() + " --idfile " +
+                              (folder / "ids").string() + " --pidfile " + (folder / "pid").string() + " >" +
+                              (folder / "fetchmail.log").string() + " 2>&1";
   const auto start = Clock::now();
   const int status = std::system(command.c_str());
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -116,6 +126,15 @@ int main() {
   const size_t ourMails = Count(dir / "data" / "NEW", ".ne$");
   const size_t theirMails = Count(dir / "fetchmail" / "Maildir" / "new", "");
   std::printf("mails: taruvo %zu, fetchmail %zu\n", ourMails, theirMails);
+  if (theirMails != static_cast<size_t>(kMails)) {
+    // What fetchmail said about the mails it did not deliver.
+    std::ifstream log(dir / "fetchmail" / "fetchmail.log");
+    for (std::string line; std::getline(log, line);) {
+      if (line.find("reading message") == std::string::npos && line.find(" flushed") == std::string::npos) {
+        std::printf("fetchmail: %s\n", line.c_str());
+      }
+    }
+  }
   std::printf("taruvo    %8.1f mails/s (%.2f s)\n", ourMails / ours, ours);
   std::printf("fetchmail %8.1f mails/s (%.2f s)\n", theirMails / theirs, theirs);
   std::printf("ratio taruvo/fetchmail: %.2f\n", (ourMails / ours) / (theirMails / theirs));

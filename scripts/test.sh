@@ -27,7 +27,7 @@ fi
 if command -v clang++ >/dev/null 2>&1 && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
   fuzz_build=${build}-fuzz
   CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTARUVO_FUZZ=ON -DTARUVO_UI=OFF >/dev/null
+    -DTARUVO_FUZZ=ON -DTARUVO_UI=OFF -DTARUVO_TESTS=OFF >/dev/null
   cmake --build "$fuzz_build" -j "$jobs" --target taruvo_fuzzers
   seconds=${TARUVO_FUZZ_SECONDS:-10}
   for fuzzer in "$fuzz_build"/tests/fuzz/*Fuzz; do

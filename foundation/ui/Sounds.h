@@ -13,9 +13,9 @@ struct SoundSettings {
   bool beepOnNewMail = false;  // the end-of-access sound only when new mail came
   bool beepOnNoMoreArticle = false;
   bool beepOnWindowSwitch = false;
-  std::u16string waveFileAPEnd;
-  std::u16string waveFileNoMoreArticle;
-  std::u16string waveFileWindowSwitch;
+  std::u16string waveFileAPEnd{};  // empty: no file (a designated initializer may leave it out)
+  std::u16string waveFileNoMoreArticle{};
+  std::u16string waveFileWindowSwitch{};
 };
 
 enum class SoundEvent { AutopilotEnd, NoMoreArticle, WindowSwitch };

@@ -13,6 +13,7 @@
 #include "tests/codec/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/Unprivileged.h"
 
 namespace taruvo {
 namespace {
@@ -138,22 +139,24 @@ TEST(TextFileConversion, MissingFileCannotBeOpened) {
 }
 
 TEST(TextFileConversion, ReadOnlyFolderLeavesTheFileIntact) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
   test::TempDir dir;
-  test::ScriptedPrompt prompt;
   const auto folder = dir / "ro";
   std::filesystem::create_directory(folder);
   test::WriteFileBytes(folder / "x.txt", kShiftJisText);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  for (bool keepBackup : {false, true}) {
-    SCOPED_TRACE(keepBackup);
-    EXPECT_FALSE(ConvertFileInPlace(folder / "x.txt", 932, kTextUtf8, keepBackup));
-    EXPECT_EQ(test::ReadFileBytes(folder / "x.txt"), kShiftJisText);
-    EXPECT_EQ(FolderNames(folder), std::set<std::string>{"x.txt"});
-  }
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-  ASSERT_EQ(prompt.History().size(), 2u);
-  EXPECT_EQ(prompt.History()[0].text, kCannotOpen);
+  // The superuser writes into read-only folders: as root this runs as nobody.
+  test::RunUnprivileged(dir.Path(), [&] {
+    test::ScriptedPrompt prompt;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    for (bool keepBackup : {false, true}) {
+      SCOPED_TRACE(keepBackup);
+      EXPECT_FALSE(ConvertFileInPlace(folder / "x.txt", 932, kTextUtf8, keepBackup));
+      EXPECT_EQ(test::ReadFileBytes(folder / "x.txt"), kShiftJisText);
+      EXPECT_EQ(FolderNames(folder), std::set<std::string>{"x.txt"});
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    ASSERT_EQ(prompt.History().size(), 2u);
+    EXPECT_EQ(prompt.History()[0].text, kCannotOpen);
+  });
 }
 
 // Also as the superuser, who could write the file: read-only is the user's word.

@@ -70,7 +70,9 @@ TEST(CCharsetSelectDialog, PresetSelectsItsButtonAndRow) {
     auto* list = Control<QComboBox>(dialog, 1347);
     EXPECT_EQ(list->isVisible(), c.radio == 7);
     EXPECT_EQ(list->isEnabled(), c.radio == 7);
-    if (c.radio == 7) EXPECT_EQ(list->currentText(), c.row);
+    if (c.radio == 7) {
+      EXPECT_EQ(list->currentText(), c.row);
+    }
   }
 }
 
