@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "platform/CArchive.h"
@@ -30,15 +31,8 @@ namespace {
 using taruvo::CMailArticleData;
 using taruvo::MAILADDATA;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long EnvNumber(const char* name, long fallback) {
-  const char* value = std::getenv(name);
-  const long number = value != nullptr ? std::atol(value) : 0;
-  return number > 0 ? number : fallback;
-}
+using taruvo::bench::EnvNumber;
+using taruvo::bench::Seconds;
 
 // Seconds that `cat path > /dev/null` takes.
 double CatSeconds(const std::filesystem::path& path) {
