@@ -1,5 +1,6 @@
 // The room store against reading its files with cat, side by side in one run:
-// loading a 1,000,000-record index, and rebuilding the index of a generated
+// opening a room of 1,000,000 articles (index, display order, the title rows
+// of the first screen), and rebuilding the index of a generated
 // text log (2 GB unless TARUVO_BENCH_LOG_MB says otherwise) from its status
 // lines. Prints both times, their ratios and the memory per article.
 // TARUVO_BENCH_RECORDS sets the record count of the index.
@@ -9,19 +10,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "bench/BenchSupport.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "platform/CArchive.h"
+#include "platform/TextMeasurer.h"
 #include "store/CMailArticleData.h"
+#include "store/CTArticleInfo.h"
 #include "store/DataFolder.h"
 #include "store/StoreTexts.h"
+#include "store/TitleColumns.h"
+#include "store/TRCTRLITEM.h"
 
 extern char** environ;
 
@@ -30,15 +38,8 @@ namespace {
 using taruvo::CMailArticleData;
 using taruvo::MAILADDATA;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long EnvNumber(const char* name, long fallback) {
-  const char* value = std::getenv(name);
-  const long number = value != nullptr ? std::atol(value) : 0;
-  return number > 0 ? number : fallback;
-}
+using taruvo::bench::EnvNumber;
+using taruvo::bench::Seconds;
 
 // Seconds that `cat path > /dev/null` takes.
 double CatSeconds(const std::filesystem::path& path) {
@@ -63,6 +64,9 @@ size_t ResidentBytes() {
   return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// Rows of a mail window's first screen.
+constexpr size_t kScreenRows = 60;
+
 MAILADDATA Record(uint32_t id) {
   MAILADDATA r;
   r.id = id;
@@ -74,7 +78,12 @@ MAILADDATA Record(uint32_t id) {
   return r;
 }
 
-void BenchIndexLoad(const std::filesystem::path& folder, uint32_t count) {
+// Opening a room of count articles as a mail window does: the index load,
+// the display rows in display order, and the title rows of the first screen
+// (whose texts the bench fills itself: the decoding of the senders is not
+// part of what is measured). Time and resident memory per article, beside
+// cat of the same index file.
+void BenchRoomOpen(const std::filesystem::path& folder, uint32_t count) {
   {
     taruvo::IndexContents index;
     index.records.reserve(count);
@@ -96,11 +105,32 @@ void BenchIndexLoad(const std::filesystem::path& folder, uint32_t count) {
   const auto start = std::chrono::steady_clock::now();
   CMailArticleData store;
   (void)store.Load("LOG/L0000001.IDX", taruvo::StoreText::kIndexFile);
-  const double ours = Seconds(start);
+  const double load = Seconds(start);
+  const auto ordered = std::chrono::steady_clock::now();
+  std::vector<taruvo::TRCTRLITEM> rows;
+  int32_t first = 0, last = 0;
+  (void)store.GetDisplayItems(1, rows, first, last);
+  const double order = Seconds(ordered);
+  const auto titled = std::chrono::steady_clock::now();
+  const taruvo::TitleColumns columns{{0, 1, 4, 5}, {24, 20, 0, 16, 16, 60}};
+  std::vector<std::u16string> titles(std::min<size_t>(kScreenRows, rows.size()));
+  for (size_t row = 0; row < titles.size(); ++row) {
+    taruvo::CTArticleInfo info;
+    const MAILADDATA& r = *store.FindRecordById(static_cast<uint32_t>(rows[row].ownerData));
+    info[taruvo::CTArticleInfo::kOwnAddress] = u"me@example.jp";
+    info[taruvo::CTArticleInfo::kOtherName] = u"差出人 " + std::u16string(1, static_cast<char16_t>(u'0' + r.id % 10));
+    info[taruvo::CTArticleInfo::kDateTime] = u"2024/01/02 03:04";
+    info[taruvo::CTArticleInfo::kTitle] = u"会議の件について（第" + std::u16string(1, u'0' + r.id % 10) + u"回）";
+    CMailArticleData::BuildTitleRow(titles[row], CMailArticleData::kTitleRowOptions, info, columns,
+                                    taruvo::ReferenceTextMeasurer());
+  }
+  const double title = Seconds(titled);
   const size_t after = ResidentBytes();
-  std::printf("index load: %u records, %.1f MB: store %.3f s, cat %.3f s, ratio %.2f; %.1f bytes per article\n",
-              static_cast<unsigned>(store.GetRecordCount()), std::filesystem::file_size(file) / 1e6, ours, cat,
-              ours / cat, static_cast<double>(after - before) / count);
+  const double ours = load + order + title;
+  std::printf("room open: %u records, %.1f MB index: store %.3f s (load %.3f, display order %.3f, %zu titles %.4f), "
+              "cat %.3f s, ratio %.2f; %.1f bytes per article\n",
+              static_cast<unsigned>(store.GetRecordCount()), std::filesystem::file_size(file) / 1e6, ours, load,
+              order, titles.size(), title, cat, ours / cat, static_cast<double>(after - before) / count);
   // The part of it that is the reader alone, on an image already in memory.
   std::ifstream in(file, std::ios::binary);
   const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -149,7 +179,7 @@ int main() {
   const std::filesystem::path folder = made;
   std::filesystem::create_directory(folder / "LOG");
   if (!taruvo::SetDataFolder(folder)) return 1;
-  BenchIndexLoad(folder, static_cast<uint32_t>(EnvNumber("TARUVO_BENCH_RECORDS", 1000000)));
+  BenchRoomOpen(folder, static_cast<uint32_t>(EnvNumber("TARUVO_BENCH_RECORDS", 1000000)));
   BenchRebuild(folder, static_cast<uint64_t>(EnvNumber("TARUVO_BENCH_LOG_MB", 2048)) << 20);
   std::filesystem::remove_all(folder);
   return 0;

@@ -108,11 +108,14 @@ bool CUnicodeCache::ReadChecked(CXXFile& file, uint64_t offset, bool checkKey, u
   m_totalLength = LoadLE64(head + 8);
   m_mailFlags = LoadLE32(head + 16);
   const uint64_t count = LoadLE64(head + 24);
-  if (m_totalLength > fileLength - offset || m_totalLength < kHeadSize + 16) return false;
+  // Every length is compared with what is left, never added to an offset
+  // first, so no claimed length can wrap around.
+  if (m_totalLength > fileLength - offset || m_totalLength > kMaxRecordLength) return false;
+  if (m_totalLength < kHeadSize + 16) return false;
   if (count < 1 || count > kMaxParts || count * UCPARTINFO::kSize > m_totalLength) return false;
 
   const uint64_t tableBytes = count * UCPARTINFO::kSize;
-  if (kHeadSize + tableBytes + 8 > m_totalLength) return false;
+  if (tableBytes + 8 > m_totalLength - kHeadSize) return false;
   std::vector<uint8_t> table(tableBytes + 8);
   if (!ReadExactly(file, offset + kHeadSize, table.data(), table.size())) return false;
   if (Crc32(table.data(), tableBytes) != LoadLE32(table.data() + tableBytes)) return false;
@@ -127,7 +130,7 @@ bool CUnicodeCache::ReadChecked(CXXFile& file, uint64_t offset, bool checkKey, u
 
   const uint64_t stringsLength = LoadLE32(table.data() + tableBytes + 4);
   const uint64_t stringsAt = kHeadSize + tableBytes + 8;
-  if (stringsAt + stringsLength + 4 > m_totalLength) return false;
+  if (stringsLength + 4 > m_totalLength - stringsAt) return false;
   m_strings.resize(stringsLength + 4);
   if (!ReadExactly(file, offset + stringsAt, m_strings.data(), m_strings.size())) return false;
   const auto* crc = reinterpret_cast<const uint8_t*>(m_strings.data() + stringsLength);

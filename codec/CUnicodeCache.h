@@ -46,13 +46,16 @@ class CUnicodeCache {
   static constexpr uint32_t kSpoolMagic = 0xB0B2;
   static constexpr size_t kHeadSize = 32;
   static constexpr uint64_t kMaxParts = 10000;
+  // Longest record a reader loads: a damaged length can ask for no more.
+  static constexpr uint64_t kMaxRecordLength = uint64_t{256} << 20;
   // Longest first-part header text ReadText hands out, in bytes.
   static constexpr uint64_t kMaxReadText = 0x100000;
   // Bit of the mail flags: a multipart other than multipart/mixed.
   static constexpr uint32_t kFlagNonMixed = 0x1;
 
   // True when the record at offset is whole and sound (magics, key when
-  // checkKey, 1 to kMaxParts entries, both CRC-32s, every text range inside
+  // checkKey, a total length inside the file and at most kMaxRecordLength,
+  // 1 to kMaxParts entries, both CRC-32s, every text range inside
   // the record, the tail). On false the object holds nothing usable.
   [[nodiscard]] bool Read(CXXFile& file, uint64_t offset, bool checkKey, uint32_t key);
   // The first part's header text; false unless a record is held and that

@@ -12,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3
   # the POP3 server of the transfer tests, and the peer of the fetch benchmark
   openssl dovecot-core dovecot-pop3d fetchmail
+  # the SMTP server of the sending tests (started by the tests themselves on
+  # free loopback ports), and the peer of the send benchmark
+  postfix swaks
   # the peer of the MIME decoder benchmark (bench/ only)
   libgmime-3.0-dev
   # the windows
@@ -38,6 +41,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
+  # Postfix installs without a configuration, so no system mail server is
+  # set up or bound to port 25; the tests run their own.
+  echo "postfix postfix/main_mailer_type select No configuration" | $sudo debconf-set-selections
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

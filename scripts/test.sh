@@ -23,14 +23,16 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
 
 # The tests of threads once more under ThreadSanitizer: workers reaching the
-# process-wide services while the user-interface loop runs, and the queues.
+# process-wide services while the user-interface loop runs, the queues, and
+# the Unicode-cache worker pool.
 if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
   tsan_build=${build}-tsan
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_TSAN=ON \
     -DTARUVO_UI=OFF >/dev/null
-  cmake --build "$tsan_build" -j "$jobs" --target taruvo_codec_tests taruvo_foundation_tests taruvo_platform_tests
+  cmake --build "$tsan_build" -j "$jobs" --target taruvo_codec_tests taruvo_foundation_tests taruvo_platform_tests \
+    taruvo_store_tests
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" \
-    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock'
+    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest'
 fi
 
 # One fuzz target for the given seconds (and the date target once more in

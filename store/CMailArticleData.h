@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
 #include "store/CTArticleData.h"
+#include "store/UnicodeCacheProgress.h"
 
 namespace taruvo {
 
@@ -32,6 +34,13 @@ class CMailArticleData : public CTArticleData {
   void EncodeStatusLine(char* out, MAILADDATA& record) override;
   [[nodiscard]] bool DecodeStatusLine(MAILADDATA& record, std::string_view line) override;
 
+  // The order switch that shows the record order newest first.
+  static constexpr uint32_t kReversedOrder = 32;
+  // The thread view (view mode 2, threads whole) with its depths, else the
+  // display order, reversed by kReversedOrder (CTArticleDataDisplay.cpp).
+  bool GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows, int32_t& firstSelected,
+                       int32_t& lastSelected) const override;
+
   // A MIME mail that is not a message/partial piece.
   static bool IsMimeArticle(const MAILADDATA& record);
   // A new decoder for the article: the MIME decoder when its kind has 0x10
@@ -43,6 +52,38 @@ class CMailArticleData : public CTArticleData {
   // length yet has the lines read (up to the article's end) and remembers
   // the length when it is below 65,536; the record is not marked changed.
   static uint64_t SeekToMail(CXXFile& log, MAILADDATA& record);
+
+  // The room's Unicode cache, LOG/L0000012.TARUVOUC (scrambled like the log).
+  std::filesystem::path GetUnicodeCachePath() const;
+  // Shared with other readers; false when it is missing or cannot be opened.
+  [[nodiscard]] bool OpenUnicodeCacheForRead(CXXFile& file) const;
+  // For reading and writing, not shared, created when missing.
+  [[nodiscard]] bool OpenUnicodeCacheForUpdate(CXXFile& file) const;
+  // Deletes the cache file; a missing file is no error.
+  void DeleteUnicodeCacheFile() const;
+
+  // ---- Unicode-cache maintenance (all: every record, else those flagged
+  // selected). The caller holds the store exclusively.
+  enum class CacheCheckResult { Done, Cancelled, Unopenable };
+  // Reads back the record behind every reference; a broken one loses its
+  // reference. A cache file that exists but cannot be opened stops the
+  // check with nothing changed (Unopenable). With all, a file without live
+  // records is deleted, and compactionUseful says whether the file is
+  // longer than liveBytes, the sum of the live records.
+  CacheCheckResult CheckUnicodeCache(bool all, UnicodeCacheProgress& progress, bool* compactionUseful = nullptr,
+                                     uint64_t* liveBytes = nullptr);
+  // Appends a record for every chosen MIME article without one. False when
+  // the cache or the text log cannot be opened (the user was told).
+  bool RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress);
+  // Forgets the records of the chosen articles; deletes the file when no
+  // article keeps one. The number of references dropped.
+  size_t DiscardUnicodeCache(bool all);
+  enum class CacheCompactResult { Done, Cancelled, Failed };
+  // Copies every referenced record that reads back whole into a new file,
+  // synced and renamed over the cache; a record that does not is dropped
+  // (progress.dropped). Records take their new offsets only after the
+  // rename; on cancel or failure nothing changes and the new file goes.
+  CacheCompactResult CompactUnicodeCache(UnicodeCacheProgress& progress);
 
   // Mode 2: the thread order (when the room keeps threads); otherwise the
   // record order.

@@ -52,6 +52,10 @@ bool CTArticleData::OpenTextForRead(CXXFile& file) const {
 }
 
 bool CTArticleData::OpenTextForUpdate(CXXFile& file) const {
+  // The file layer creates a file opened for writing; a missing log must
+  // stay missing (its index still names where the articles were).
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(GetTextFilePath(), ec)) return false;
   return file.Open(GetTextFilePath(),
                    CFileMode::modeReadWrite | CFileMode::shareDenyWrite | CFileMode::typeBinary, true);
 }
@@ -115,6 +119,7 @@ bool CTArticleData::WriteStatusLine(MAILADDATA& record, CXXFile* file) {
 }
 
 void CTArticleData::AppendArticle(CXXFile& file, MAILADDATA& record, std::string_view article) {
+  m_sessionHadRecords = true;
   PrepareTextAppend(file);
   file.SeekToEnd();
   record.length = static_cast<uint32_t>(article.size());
@@ -152,24 +157,36 @@ bool CTArticleData::LoadIndexFile(const std::filesystem::path& keyPath, uint32_t
 bool CTArticleData::Load(const std::filesystem::path& keyPath, uint32_t labelId) {
   SetKey(keyPath, labelId);
   StartLoad(keyPath);
+  m_sessionHadRecords = false;
   RecoverInterruptedCompaction();
   if (!LoadIndexFile(keyPath, labelId)) {
     m_index = IndexContents{};
     if (FileSizeOrMinus(GetTextFilePath()) > 0) RecoverFromText();
   }
+  // An index that reads while its text log is missing is kept as it is:
+  // the records stay listed (their texts cannot be shown) and nothing is
+  // deleted, so putting the log back restores the room.
+  if (!m_index.records.empty()) m_sessionHadRecords = true;
   RecountMarks();
   return true;
 }
 
 void CTArticleData::RecoverFromText() {
   Tell(m_roomName + u"\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kIndexLostRebuilding)));
-  bool rebuilt = false;
+  RebuildOutcome outcome = RebuildOutcome::Failed;
   try {
-    rebuilt = RebuildIndexFromText();
+    outcome = RebuildFromText();
   } catch (const CFileException&) {
-    rebuilt = false;
+    outcome = RebuildOutcome::Failed;
   }
-  if (rebuilt) {
+  if (outcome == RebuildOutcome::Whole) {
+    Tell(StoreResourceText(StoreText::kRebuildSucceeded));
+    return;
+  }
+  if (outcome == RebuildOutcome::Partial) {
+    // The records found are shown, but neither the index nor the log may be
+    // written or deleted by this session: the log stays the only whole copy.
+    SetLoadFailed(true);
     Tell(StoreResourceText(StoreText::kRebuildSucceeded));
     return;
   }
@@ -196,14 +213,18 @@ void CTArticleData::KeepLogAside() {
   }
   Tell(m_roomName + u"\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kRebuildFailed)) + u"\r\n\r\n" +
        WideFromPath(kept));
-  // Until the log is safely aside, nothing of this room may be written or
-  // deleted.
-  SetLoadFailed(!RenameDurably(GetTextFilePath(), kept));
+  // Nothing of this room is written or deleted by this session, whether or
+  // not the log could be moved aside.
+  (void)RenameDurably(GetTextFilePath(), kept);
+  SetLoadFailed(true);
 }
 
-bool CTArticleData::RebuildIndexFromText() {
+bool CTArticleData::RebuildIndexFromText() { return RebuildFromText() == RebuildOutcome::Whole; }
+
+CTArticleData::RebuildOutcome CTArticleData::RebuildFromText() {
   CXXFile file(kTextBlockSize);
-  if (!OpenTextForRead(file)) return false;
+  if (!OpenTextForRead(file)) return RebuildOutcome::Failed;
+  const uint64_t logLength = file.GetLength();
   CProgressionDisplay progress(m_roomName + u" " + std::u16string(StoreResourceText(StoreText::kRebuilding)), 0, 1,
                                true);
   int64_t recovered = 0;
@@ -213,13 +234,17 @@ bool CTArticleData::RebuildIndexFromText() {
   hooks.onRecord = [&] { progress.SetPos(++recovered); };
   std::optional<std::vector<MAILADDATA>> records = RebuildRecordsFromText(file, GetStatusLineLength(), hooks);
   file.Close();
-  if (!records) return false;
+  if (!records) return RebuildOutcome::Failed;
   m_index = IndexContents{};
   m_index.records = std::move(*records);
   RebuildThreads();
   ResortRecords();
   SetChanged();
-  return SaveAndDropEmptyText();
+  // A log with more than its head that gave no record is not taken as an
+  // empty room (an empty index would hide the log): it is kept aside.
+  if (m_index.records.empty() && logLength > kTextLogHead.size()) return RebuildOutcome::Failed;
+  // Only the index is written here; the log is never deleted by a rebuild.
+  return CDemmandLoadObject::Unload() ? RebuildOutcome::Whole : RebuildOutcome::Partial;
 }
 
 void CTArticleData::ResortRecords() {
@@ -229,6 +254,9 @@ void CTArticleData::ResortRecords() {
 
 // ---- unloading
 
+// The lines are rewritten through whole 32 KiB windows of the log, taken in
+// offset order, so that many changed records cost one read and one write of
+// each window they share.
 bool CTArticleData::RewriteChangedStatusLines() {
   std::vector<MAILADDATA*> changed;
   for (MAILADDATA& record : m_index.records) {
@@ -237,12 +265,49 @@ bool CTArticleData::RewriteChangedStatusLines() {
   if (changed.empty()) return true;
   CXXFile file(kTextBlockSize);
   if (!OpenTextForUpdate(file)) return false;
-  // In offset order, so the block buffer moves through the log once.
   std::sort(changed.begin(), changed.end(),
             [](const MAILADDATA* a, const MAILADDATA* b) { return a->textOffset < b->textOffset; });
+  const uint64_t lineLength = GetStatusLineLength();
+  std::vector<char> window(kStatusWindowSize);
+  uint64_t windowStart = 0;
+  uint64_t windowEnd = 0;  // no window yet
+  uint32_t windowRead = 0;
+  bool haveRead = false;
+  bool dirty = false;
   bool ok = true;
-  for (MAILADDATA* record : changed) ok = WriteStatusLine(*record, &file) && ok;
   try {
+    const auto writeBack = [&] {
+      if (haveRead && dirty) {
+        file.Seek(static_cast<int64_t>(windowStart), 0);
+        file.Write(window.data(), windowRead);
+      }
+      haveRead = dirty = false;
+    };
+    for (MAILADDATA* record : changed) {
+      if (record->textOffset < lineLength + 2) continue;
+      if (record->textOffset >= windowEnd) {
+        writeBack();
+        windowStart = record->textOffset / kStatusWindowSize * kStatusWindowSize;
+        windowEnd = windowStart + kStatusWindowSize;
+      }
+      const uint64_t lineStart = record->textOffset - 2 - lineLength;
+      if (lineStart < windowStart) {
+        // The line begins in the window before: written on its own.
+        ok = WriteStatusLine(*record, &file) && ok;
+        continue;
+      }
+      if (!haveRead) {
+        file.Seek(static_cast<int64_t>(windowStart), 0);
+        windowRead = file.Read(window.data(), kStatusWindowSize);
+        haveRead = true;
+      }
+      const uint64_t at = lineStart - windowStart;
+      if (at + lineLength > windowRead) continue;  // beyond the end of the log
+      if (!StartsWithStatusMark(std::string_view(window.data() + at, 2))) continue;
+      EncodeStatusLine(window.data() + at, *record);
+      dirty = true;
+    }
+    writeBack();
     file.Close();
   } catch (const CFileException&) {
     return false;
@@ -262,7 +327,11 @@ bool CTArticleData::Unload() {
 bool CTArticleData::SaveAndDropEmptyText() {
   if (LoadFailed()) return true;
   const bool saved = CDemmandLoadObject::Unload();
-  if (m_index.records.empty()) {
+  if (!m_index.records.empty()) {
+    m_sessionHadRecords = true;
+  } else if (m_sessionHadRecords) {
+    // Only a room this session emptied loses its files: an index that was
+    // already empty may stand beside a log that still holds articles.
     std::error_code ec;
     std::filesystem::remove(StoreFilePath(KeyPath()), ec);
     std::filesystem::remove(GetTextFilePath(), ec);

@@ -23,6 +23,12 @@
 
 namespace taruvo {
 
+class BomTextWriter;
+class CopyBuffer;
+class CTArticleInfo;
+class TextMeasurer;
+struct TitleColumns;
+struct TRCTRLITEM;
 class CXXFile;
 struct AutoDeleteRule;
 
@@ -42,7 +48,9 @@ class CTArticleData : public CDemmandLoadObject {
   // the store starts empty and, when the text log holds bytes, tells the
   // user (10476) and rebuilds from it (10477), or keeps the log aside under
   // an OLD name (10465). A compaction cut short by a crash is finished or
-  // undone first. Always true: a failure leaves an empty store.
+  // undone first. After a failed rebuild, or one whose index could not be
+  // saved, the load-failed flag is set: this session writes and deletes
+  // nothing of the room. Always true.
   bool Load(const std::filesystem::path& keyPath, uint32_t labelId) override;
   // Rewrites the status lines of changed records in the text log, then
   // SaveAndDropEmptyText.
@@ -89,9 +97,69 @@ class CTArticleData : public CDemmandLoadObject {
   // text offset and length.
   void AppendArticle(CXXFile& file, MAILADDATA& record, std::string_view article);
 
+  // ---- display (CTArticleDataDisplay.cpp)
+  // One row per record, in display order: mode 1 ascending record index,
+  // any other mode descending. Owner data is the id, level 0, TRIF_SELECTED
+  // when the record is selected (0x1000); first and last selected end as the
+  // lowest and highest such row (0x7FFFFFFF and -1 when none is). True.
+  virtual bool GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows, int32_t& firstSelected,
+                               int32_t& lastSelected) const;
+  // Fills the texts of a title row for the options mask (the mail window
+  // passes kTitleRowOptions). False when they cannot be made; the base makes
+  // none (GetDisplayInfoDefault).
+  virtual bool GetSenderDisplayInfo(MAILADDATA& record, uint32_t options, uint32_t mode, uint32_t extra,
+                                    CTArticleInfo& info);
+  virtual bool GetDisplayInfoDefault(MAILADDATA& /*record*/, uint32_t /*options*/, uint32_t /*mode*/,
+                                     uint32_t /*extra*/, CTArticleInfo& /*info*/) {
+    return false;
+  }
+  static constexpr uint32_t kTitleRowOptions = 0x6184001;
+  // The text of one title row: the markers (">" and "+", else blanks), a
+  // tab, then each column's text cut to its width and a tab.
+  static void BuildTitleRow(std::u16string& out, uint32_t options, const CTArticleInfo& info,
+                            const TitleColumns& columns, const TextMeasurer& measurer);
+  // GetSenderDisplayInfo then BuildTitleRow; a single blank when the texts
+  // cannot be made.
+  void GetTitleLine(std::u16string& out, uint32_t options, MAILADDATA& record, const TitleColumns& columns,
+                    const TextMeasurer& measurer);
+  // Forgets the display state of every record (flag 0x80000), so the next
+  // display recomputes the marks of the title rows.
+  void InvalidateDisplayInfo();
+  virtual void InvalidateDisplayInfoAll() { InvalidateDisplayInfo(); }
+
+  // ---- export (CTArticleDataExport.cpp)
+  // The title text written above an exported article; the base has none.
+  virtual std::u16string GetTitleText(MAILADDATA& record, CXXFile* log);
+  // The readable text of an article for the text export; false when the
+  // store cannot make one (the base cannot).
+  virtual bool GetArticleDisplayText(MAILADDATA& record, CXXFile& log, std::u16string& text);
+  // Where the mail begins relative to the text offset, and its length; the
+  // base: the whole stored article.
+  virtual void GetBodyRange(MAILADDATA& record, CXXFile& log, uint32_t& start, uint32_t& length);
+  // Writes one article for export. Mode 0: the title (and CR LF when there
+  // is one) and the readable text with CR LF, through the writer; mode 1:
+  // the mail alone (GetBodyRange); any other: the whole stored article.
+  // Modes 1 and on copy to the destination's position. File errors raise
+  // CFileException.
+  void CopyArticleText(uint32_t mode, MAILADDATA& record, CXXFile& source, CXXFile& destination,
+                       BomTextWriter& writer, CopyBuffer& copier);
+
+  // ---- merging (CTArticleDataMerge.cpp)
+  // Adds the block's records into the id-ordered records. The block is
+  // sorted by id when sort is set, and also when it is not in order (a
+  // block out of order would break the records' order). No two
+  // records ever share an id: an incoming record whose id is already taken
+  // (by a stored record or an earlier one of the block), or is 0, gets the
+  // next id above every id in use and the changed bit, so its status line
+  // follows at the unload. The display order is rebuilt and the marks
+  // recounted. Returns how many records were renumbered.
+  size_t MergeRecords(std::vector<MAILADDATA> block, bool sort);
+
   // ---- recovery and compaction
-  // Rebuilds the records from the text log and saves the index. False when
-  // the log cannot be opened or has no "Y" 0x08 "A" head.
+  // Rebuilds the records from the text log and saves the index (the log is
+  // never deleted here). False when the log cannot be opened, has no
+  // "Y" 0x08 "A" head, gave no record though it holds more than its head,
+  // or the index could not be saved.
   bool RebuildIndexFromText();
   enum class CompactResult { Done, NothingToDo, Refused, Failed };
   // Rewrites the text log without the space of articles no record refers
@@ -105,9 +173,12 @@ class CTArticleData : public CDemmandLoadObject {
   // CTArticleDataCompact.cpp); called by Load.
   void RecoverInterruptedCompaction();
 
-  // Saves the index when changed; when the store has no record, deletes the
-  // index and the text log. False when the save failed.
+  // Saves the index when changed; when the store has no record and this
+  // session saw it hold some (loaded, appended or merged), deletes the index
+  // and the text log. False when the save failed.
   bool SaveAndDropEmptyText();
+  // The window in which Unload rewrites stale status lines.
+  static constexpr uint32_t kStatusWindowSize = 32768;
 
   // ---- marks and counts (ArticleMarks.cpp)
   // The counters are exact after RecountMarks and kept exact by every
@@ -200,12 +271,19 @@ class CTArticleData : public CDemmandLoadObject {
   void StartLoad(const std::filesystem::path& keyPath);
   bool LoadIndexFile(const std::filesystem::path& keyPath, uint32_t labelId);
   void RecoverFromText();
+  // Whole: records rebuilt and the index saved. Partial: records (or none)
+  // found but not safely saved. Failed: the log cannot be rebuilt.
+  enum class RebuildOutcome { Whole, Partial, Failed };
+  RebuildOutcome RebuildFromText();
   void KeepLogAside();
   bool RewriteChangedStatusLines();
 
   uint32_t m_roomId = 0;
   std::u16string m_roomName;
   bool m_threading = false;
+  // Whether the store held records at some point of this session; only then
+  // may an empty store delete its files.
+  bool m_sessionHadRecords = false;
 
  protected:
   IndexContents m_index;

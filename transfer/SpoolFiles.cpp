@@ -156,6 +156,13 @@ bool SpoolFile::AppendLine(std::string_view line) {
   return true;
 }
 
+bool SpoolFile::AppendBytes(std::string_view bytes) {
+  if (m_failed) return false;
+  m_pending.append(bytes);
+  if (m_pending.size() >= kBlock) return WritePending();
+  return true;
+}
+
 bool SpoolFile::Complete() {
   if (!WritePending() || ::fdatasync(m_fd) != 0) {
     m_failed = true;

@@ -54,6 +54,8 @@ class SpoolFile {
 
   // Appends the line and CR LF. False once a write failed (a full disk).
   [[nodiscard]] bool AppendLine(std::string_view line);
+  // Appends the bytes as they are (a copy of a finished mail file).
+  [[nodiscard]] bool AppendBytes(std::string_view bytes);
   // Writes everything, syncs, turns "$" into "T", syncs again.
   [[nodiscard]] bool Complete();
   const std::filesystem::path& Path() const { return m_path; }

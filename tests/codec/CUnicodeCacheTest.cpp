@@ -151,6 +151,8 @@ TEST_F(CUnicodeCacheTest, EntriesMustStayInsideTheRecord) {
       {"text to the very end", 1, 166, 10, true},
       {"text past the end", 1, 166, 11, false},
       {"text starting at the end", 1, 176, 0, false},
+      {"text length wrapping past 2^64", 1, 166, ~uint64_t{0} - 100, false},
+      {"text length 2^62", 1, 166, uint64_t{1} << 62, false},
       {"no parts", 0, 166, 2, false},
       {"too many parts", 10001, 166, 2, false},
   };
@@ -160,6 +162,53 @@ TEST_F(CUnicodeCacheTest, EntriesMustStayInsideTheRecord) {
     part.bodyTextLength = c.bodyLength;
     CUnicodeCache cache;
     EXPECT_EQ(cache.Read(Open(WithTable(record, c.count, part)), 0, true, kKey), c.ok);
+    m_file.Close();
+  }
+}
+
+// Claimed lengths are compared with what is there before anything is
+// allocated or read: the total with the file and the 256 MiB ceiling, the
+// strings block with the total.
+TEST_F(CUnicodeCacheTest, HugeClaimedLengthsAreRefused) {
+  const std::string record = test::HexBytes(kRecordHex);
+  auto withTotal = [&](uint64_t total) {
+    std::string changed = record;
+    uint8_t bytes[8];
+    StoreLE64(bytes, total);
+    changed.replace(8, 8, reinterpret_cast<char*>(bytes), 8);
+    return changed;
+  };
+  std::string strings = record;
+  strings.replace(132, 4, "\xFF\xFF\xFF\xFF");
+  for (const auto& [name, bytes] : {std::pair("total 2^62", withTotal(uint64_t{1} << 62)),
+                                    std::pair("total 2^64 - 1", withTotal(~uint64_t{0})),
+                                    std::pair("strings block 4 GiB", strings)}) {
+    SCOPED_TRACE(name);
+    CUnicodeCache cache;
+    EXPECT_FALSE(cache.Read(Open(bytes, "", std::string(64, '\0')), 0, false, 0));
+    EXPECT_FALSE(cache.Read(m_file, ~uint64_t{0} - 4, false, 0));  // an offset past the file
+    m_file.Close();
+  }
+
+  // A sound record as long as the ceiling is read; one 8 bytes longer is
+  // refused. The files really are that long (sparse), so only the ceiling
+  // tells them apart.
+  for (const auto& [total, ok] : {std::pair(CUnicodeCache::kMaxRecordLength, true),
+                                  std::pair(CUnicodeCache::kMaxRecordLength + 8, false)}) {
+    SCOPED_TRACE(total);
+    const auto path = m_temp / "big.TARUVOUC";
+    {
+      CXXFile out(65536);
+      ASSERT_TRUE(out.Open(path, CFileMode::modeCreate | CFileMode::modeReadWrite, true));
+      const std::string head = withTotal(total).substr(0, 168);
+      out.Write(head.data(), static_cast<uint32_t>(head.size()));
+      out.Seek(static_cast<int64_t>(total - 8), 0);
+      out.Write(record.data() + 168, 8);
+      out.Close();
+    }
+    ASSERT_TRUE(m_file.Open(path, CFileMode::modeRead, true));
+    CUnicodeCache cache;
+    EXPECT_EQ(cache.Read(m_file, 0, true, kKey), ok);
     m_file.Close();
   }
 }

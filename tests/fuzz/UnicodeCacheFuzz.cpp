@@ -2,7 +2,9 @@
 // cache file may hold them: the input is laid out as a record whose head
 // magic, total length, part count, both CRC-32s and tail are made right
 // here, so the fuzzer reaches the part table, the text ranges and ReadText.
-// Bytes after the record and a record at an offset are tried too.
+// Bytes after the record and a record at an offset are tried too, and so
+// are the record cut at an offset taken from the input, the record as a
+// spool file's cache and the raw input as either.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "codec/CUnicodeCache.h"
 #include "foundation/CXXMemFile.h"
 #include "foundation/Crc32.h"
+#include "store/SpoolUnicodeCache.h"
 
 namespace {
 
@@ -44,12 +47,16 @@ std::string MakeRecord(std::string record) {
   return record;
 }
 
-void ReadRecord(const std::string& bytes, uint64_t offset, bool checkKey, uint32_t key) {
-  CXXMemFile file;
+void Fill(CXXMemFile& file, const std::string& bytes) {
   file.Open("TEMP");
   file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+bool ReadRecord(const std::string& bytes, uint64_t offset, bool checkKey, uint32_t key) {
+  CXXMemFile file;
+  Fill(file, bytes);
   CUnicodeCache cache;
-  if (!cache.Read(file, offset, checkKey, key)) return;
+  if (!cache.Read(file, offset, checkKey, key)) return false;
   for (const UCPARTINFO& part : cache.Parts()) {
     for (const auto& [at, length] : {std::pair(part.headerTextOffset, part.headerTextLength),
                                       std::pair(part.bodyTextOffset, part.bodyTextLength)}) {
@@ -58,6 +65,13 @@ void ReadRecord(const std::string& bytes, uint64_t offset, bool checkKey, uint32
   }
   std::u16string text;
   if (cache.ReadText(file, offset, text) && text.size() * 2 > CUnicodeCache::kMaxReadText) std::abort();
+  return true;
+}
+
+bool IsSpoolCache(const std::string& bytes, uint64_t mailLength, uint32_t key) {
+  CXXMemFile file;
+  Fill(file, bytes);
+  return IsSpoolUnicodeCacheFor(file, mailLength, key);
 }
 
 }  // namespace
@@ -70,5 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadRecord(record, 0, true, key + 1);
   ReadRecord("prefix" + record + "after", 6, false, 0);
   ReadRecord(input, 0, false, 0);
+
+  // A record cut short is refused wherever the cut falls.
+  const size_t cut = (size * 2654435761u + (size > 0 ? data[0] : 0)) % record.size();
+  if (ReadRecord(record.substr(0, cut), 0, true, key)) std::abort();
+
+  // The same record behind a spool cache's head, whole and cut.
+  const uint32_t mailLength = size > 8 ? LoadLE32(data + size - 4) : 0;
+  std::string spool(kSpoolCacheHeadSize, '\0');
+  StoreLE32(reinterpret_cast<uint8_t*>(spool.data()), kSpoolCacheMagic);
+  StoreLE32(reinterpret_cast<uint8_t*>(spool.data()) + 4, mailLength);
+  spool += record;
+  const bool whole = IsSpoolCache(spool, mailLength, key);
+  if (whole != ReadRecord(spool, kSpoolCacheHeadSize, true, key)) std::abort();
+  if (IsSpoolCache(spool.substr(0, cut + kSpoolCacheHeadSize), mailLength, key)) std::abort();
+  IsSpoolCache(input, mailLength, key);
   return 0;
 }

@@ -77,7 +77,8 @@ std::string WithCrLfLines(std::string_view mail) {
 }
 
 DovecotServer::DovecotServer(const std::filesystem::path& folder, const std::vector<User>& users,
-                             const std::filesystem::path& chain, const std::filesystem::path& key, bool apop)
+                             const std::filesystem::path& chain, const std::filesystem::path& key, bool apop,
+                             bool smtpAuth)
     : m_folder(folder) {
   const bool root = ::geteuid() == 0;
   const passwd* mail = root ? ::getpwnam("nobody") : ::getpwuid(::geteuid());
@@ -86,6 +87,7 @@ DovecotServer::DovecotServer(const std::filesystem::path& folder, const std::vec
   const std::string self = UserName(::geteuid());
   m_plainPort = FreePort();
   m_tlsPort = FreePort();
+  if (smtpAuth) m_authPort = FreePort();
   std::filesystem::create_directories(folder / "run");
   std::filesystem::create_directories(folder / "state");
   std::filesystem::create_directories(folder / "mail");
@@ -114,7 +116,7 @@ DovecotServer::DovecotServer(const std::filesystem::path& folder, const std::vec
          << "ssl_min_protocol = TLSv1.2\n"
          // Local tests log on over plain connections on purpose.
          << "disable_plaintext_auth = no\n"
-         << "auth_mechanisms = plain" << (apop ? " apop" : "") << "\n"
+         << "auth_mechanisms = plain" << (apop ? " apop" : "") << (smtpAuth ? " login cram-md5" : "") << "\n"
          << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u " << (folder / "passwd").string()
          << "\n}\n"
          << "userdb {\n  driver = passwd-file\n  args = username_format=%u " << (folder / "passwd").string() << "\n}\n"
@@ -128,6 +130,10 @@ DovecotServer::DovecotServer(const std::filesystem::path& folder, const std::vec
          << "  inet_listener pop3s {\n    port = " << m_tlsPort << "\n    ssl = yes\n  }\n}\n"
          << "service imap-login {\n  chroot =\n}\n"
          << "service anvil {\n  chroot =\n}\n";
+  if (smtpAuth) {
+    config << "service auth {\n  inet_listener sasl {\n    address = 127.0.0.1\n    port = " << m_authPort
+           << "\n  }\n}\n";
+  }
 }
 
 bool DovecotServer::Start() {
@@ -145,7 +151,7 @@ bool DovecotServer::Start() {
     return false;
   }
   for (int i = 0; i < 200; ++i) {
-    if (Answers(m_plainPort) && Answers(m_tlsPort)) return true;
+    if (Answers(m_plainPort) && Answers(m_tlsPort) && (m_authPort == 0 || Answers(m_authPort))) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   ADD_FAILURE() << "Dovecot did not come up:\n" << Log();

@@ -1,4 +1,5 @@
-// A private Dovecot (POP3, plain and TLS from the first byte) for tests: its
+// A private Dovecot (POP3, plain and TLS from the first byte, and optionally
+// SASL for a mail server) for tests: its
 // own configuration, state, log and Maildirs under a test's folder, on free
 // loopback ports, with passwd-file users. Nothing system-wide is touched.
 #pragma once
@@ -23,8 +24,12 @@ class DovecotServer {
   // (both are opened to other users for traversal); `chain`/`key` are the TLS server's
   // certificate and key (PEM). Users get empty Maildirs. The server is not
   // started yet, so that a test can fill the Maildirs first.
+  // With `smtpAuth` the authentication service also listens on a loopback
+  // port (AuthPort) for a mail server's SASL requests, offering PLAIN, LOGIN
+  // and CRAM-MD5.
   DovecotServer(const std::filesystem::path& folder, const std::vector<User>& users,
-                const std::filesystem::path& chain, const std::filesystem::path& key, bool apop = false);
+                const std::filesystem::path& chain, const std::filesystem::path& key, bool apop = false,
+                bool smtpAuth = false);
   ~DovecotServer();
   DovecotServer(const DovecotServer&) = delete;
   DovecotServer& operator=(const DovecotServer&) = delete;
@@ -34,6 +39,7 @@ class DovecotServer {
   [[nodiscard]] bool Start();
   uint16_t PlainPort() const { return m_plainPort; }
   uint16_t TlsPort() const { return m_tlsPort; }
+  uint16_t AuthPort() const { return m_authPort; }
 
   // Puts a mail into the user's Maildir (new/) under `name`, which the server
   // gives as the mail's UIDL.
@@ -47,6 +53,7 @@ class DovecotServer {
   std::filesystem::path m_folder;
   uint16_t m_plainPort = 0;
   uint16_t m_tlsPort = 0;
+  uint16_t m_authPort = 0;
   pid_t m_pid = -1;
   uid_t m_mailUid;
   gid_t m_mailGid;

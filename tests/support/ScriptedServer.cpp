@@ -190,6 +190,18 @@ void ScriptedServer::Run() {
         live = peer->Write(std::string_view(chunk).substr(0, n));
         left -= n;
       }
+    } else if (step == "!data") {
+      // A mail's lines up to the "." that ends them, kept as they came.
+      for (;;) {
+        std::optional<std::string> line = peer->ReadLine();
+        if (!line) {
+          m_mismatches += "client closed inside mail data\n";
+          live = false;
+          break;
+        }
+        m_clientLines.push_back(*line);
+        if (*line == ".") break;
+      }
     } else if (step == "!read") {
       char buffer[4096];
       live = ::recv(m_connection, buffer, sizeof buffer, 0) > 0;

@@ -7,6 +7,7 @@
 //   !stall       say nothing; collect the client's lines until it closes
 //   !flood N     send N bytes of "x" without a line end
 //   !read        read whatever arrives once (a TLS hello, say)
+//   !data        read lines up to and including a line "." (mail data)
 //   !sleep N     wait N ms                !accept   take the next connection
 // Texts may hold \r, \n, \0, \\ and \xHH escapes.
 #pragma once

@@ -1,0 +1,58 @@
+// The Unicode-cache workers of one access: received spool files are queued
+// (at most eight wait, so the receiving thread waits while the workers are
+// behind) and each worker writes the ".uc$" cache of the files it takes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "foundation/CTQueue.h"
+#include "foundation/CXXFile.h"
+
+namespace taruvo {
+
+// One job: a complete spool file, still open; deleting the job closes it.
+struct CUCThreadQItem {
+  std::filesystem::path path;
+  std::unique_ptr<CXXFile> file;
+};
+
+class CUCThread {
+ public:
+  static constexpr int kQueueBound = 8;
+  static constexpr int kMaxWorkers = 8;
+  // What a worker does with a job; the default writes its spool cache.
+  using JobFunction = std::function<void(CUCThreadQItem&)>;
+
+  CUCThread();
+  // For tests and measurements: workers run `job` instead.
+  explicit CUCThread(JobFunction job);
+  // Stops the workers (Stop) when that has not been done.
+  ~CUCThread();
+  CUCThread(const CUCThread&) = delete;
+  CUCThread& operator=(const CUCThread&) = delete;
+
+  // Starts `workers` threads (clamped to 1-8); call once.
+  void Start(int workers);
+  // Queues the job; waits while kQueueBound jobs wait. After Stop the job is
+  // dropped (its file closed).
+  void Enqueue(std::filesystem::path path, std::unique_ptr<CXXFile> file);
+  // Waits until every queued job has been taken and every taken job is
+  // finished, then ends the workers.
+  void Stop();
+
+  int WorkerCount() const { return static_cast<int>(m_threads.size()); }
+
+ private:
+  using Queue = CTQueue<CUCThreadQItem>;
+  static void Work(Queue::WorkerLease lease, const JobFunction& job);
+
+  std::shared_ptr<Queue> m_queue;
+  JobFunction m_job;
+  std::vector<std::thread> m_threads;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,37 @@
+// The Unicode cache of one received spool file: "<spool file>.uc$", a small
+// head (0xB0B2 and the mail's length) and the mail's one cache record, which
+// the import takes over into the room's cache instead of decoding again.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "foundation/CXXFile.h"
+
+namespace taruvo {
+
+inline constexpr uint32_t kSpoolCacheMagic = 0xB0B2;
+inline constexpr size_t kSpoolCacheHeadSize = 8;
+
+// "<spool path>.uc$".
+std::filesystem::path SpoolUnicodeCachePath(const std::filesystem::path& spoolPath);
+
+enum class SpoolCacheResult {
+  Written,
+  Unfinished,  // the first line is not "Type..." (the file is still being written)
+  Fragment,    // a message/partial piece: joined later, never cached
+  NoParts,     // the decoder found nothing to store
+  Failed,      // the cache file could not be created or written
+};
+
+// Reads the open spool file from its start and writes its ".uc$" file beside
+// spoolPath. The head's magic is written last, so a file cut short by a crash
+// never passes for a finished one; any outcome but Written leaves no ".uc$".
+[[nodiscard]] SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, CXXFile& spool);
+
+// True when cache holds a finished spool cache for a mail of mailLength
+// bytes whose record checks out with key; the record then starts at
+// kSpoolCacheHeadSize.
+[[nodiscard]] bool IsSpoolUnicodeCacheFor(CXXFile& cache, uint64_t mailLength, uint32_t key);
+
+}  // namespace taruvo

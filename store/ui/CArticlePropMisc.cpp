@@ -1,0 +1,63 @@
+// Layout and buttons of the Unicode-cache page.
+#include "store/ui/CArticlePropMisc.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "store/CMailArticleData.h"
+
+namespace taruvo {
+
+CArticlePropMisc::CArticlePropMisc(CMailArticleData* store, QWidget* parent)
+    : ArticlePropertyPage(parent), m_store(store), m_result(MakeLabel(QString(), kResultId)) {
+  setObjectName(IdName(kDialogId));
+  auto* layout = new QVBoxLayout(this);
+  auto* group = new QGroupBox(QStringLiteral("Uキャッシュ"));
+  auto* row = new QHBoxLayout(group);
+  auto* check = new QPushButton(QStringLiteral("チェック・修復(&C)"));
+  check->setObjectName(IdName(kCheckId));
+  auto* remove = new QPushButton(QStringLiteral("削除(&D)"));
+  remove->setObjectName(IdName(kDeleteId));
+  row->addWidget(check);
+  row->addWidget(remove);
+  layout->addWidget(group);
+  layout->addWidget(m_result);
+  layout->addStretch();
+  connect(check, &QPushButton::clicked, this, &CArticlePropMisc::OnCheck);
+  connect(remove, &QPushButton::clicked, this, &CArticlePropMisc::OnDelete);
+}
+
+void CArticlePropMisc::OnCheck() {
+  if (m_store == nullptr) return;
+  m_result->clear();
+  QString result = QStringLiteral("正常です");
+  m_progress.cancel = false;
+  m_progress.broken = 0;
+  switch (m_store->CheckUnicodeCache(false, m_progress)) {
+    case CMailArticleData::CacheCheckResult::Cancelled:
+      result = QStringLiteral("中止しました");
+      break;
+    case CMailArticleData::CacheCheckResult::Unopenable:
+      result = QStringLiteral("Ｕキャッシュファイルを開けません");
+      break;
+    case CMailArticleData::CacheCheckResult::Done:
+      if (m_progress.broken > 0) {
+        (void)m_store->RebuildUnicodeCache(false, m_progress);
+        result = m_progress.Cancelled() ? QStringLiteral("中止しました") : QStringLiteral("修復しました");
+      }
+      break;
+  }
+  m_result->setText(result);
+}
+
+void CArticlePropMisc::OnDelete() {
+  if (m_store == nullptr) return;
+  m_result->clear();
+  (void)m_store->DiscardUnicodeCache(false);
+  m_result->setText(QStringLiteral("削除しました"));
+}
+
+}  // namespace taruvo

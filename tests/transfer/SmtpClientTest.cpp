@@ -1,0 +1,505 @@
+// The SMTP session, log-on and sending against scripted servers: the edge
+// cases a real server will not produce, each read as a transcript.
+#include "transfer/SmtpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "codec/Base64.h"
+#include "codec/CMailHeaderInfo.h"
+#include "platform/WideText.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/TestPaths.h"
+#include "transfer/AccessContext.h"
+#include "transfer/CAccountData.h"
+#include "transfer/CMSC.h"
+#include "transfer/CRawLog.h"
+#include "transfer/CReceiveMailList.h"
+#include "transfer/SendReservation.h"
+
+namespace taruvo {
+namespace {
+
+using test::ScriptedServer;
+
+std::string Text(const std::u16string& text) { return Utf16ToUtf8(text); }
+
+// Sets the stop flag when the end of a mail's data is being answered, as a
+// user pressing stop at that moment would.
+class StopAtEndOfData final : public AccessReport {
+ public:
+  void ReportError(std::u16string_view label, std::u16string_view text) override { m_inner.ReportError(label, text); }
+  void ReportProgress(std::u16string_view text) override { m_inner.ReportProgress(text); }
+  void SetProgress(int kind, int64_t value) override {
+    if (access != nullptr && !access->obeysStop) stop.store(true);
+    m_inner.SetProgress(kind, value);
+  }
+  void SetNewMail() override {}
+  AccessContext* access = nullptr;
+  std::atomic<bool> stop{false};
+  RecordedAccessReport m_inner;
+};
+
+class SmtpDialogue : public ::testing::Test {
+ protected:
+  SmtpDialogue() : m_lists(m_dir.Path()), m_access(m_report, m_lists, m_dir.Path()) {
+    m_account.ID = 7;
+    m_account.Address = u"joe@example.org";
+    m_account.SendServer = u"127.0.0.1";
+    m_account.Account = u"joe";
+    m_account.Password = u"secret";
+    m_account.MaxRcpt = 100;
+    m_access.startTime = 1700000000;
+  }
+
+  // A reservation of a draft with the given header lines and body.
+  CSendMailToDoItem& Draft(const std::string& header, const std::string& body = "Hello.\r\n") {
+    const auto path = m_dir / ("draft" + std::to_string(m_items.size()) + ".STX");
+    test::WriteFileBytes(path, header + "\r\n" + body);
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->draftPath = path;
+    item->Stat = CSendMailToDoItem::kTakenIntoAccess;
+    m_items.push_back(std::move(item));
+    return *m_items.back();
+  }
+
+  std::vector<CSendMailToDoItem*> Items() {
+    std::vector<CSendMailToDoItem*> items;
+    for (auto& item : m_items) items.push_back(item.get());
+    return items;
+  }
+
+  // The whole session of the account against the transcript.
+  std::string RunAccount(const std::string& transcript) {
+    ScriptedServer server(transcript);
+    m_account.SendPort = server.Port();
+    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    m_access.connection = connection.get();
+    SendAccountMails(m_access, *connection, m_account, Items(), m_toDo);
+    m_access.connection = nullptr;
+    connection.reset();
+    m_clientLines = server.ClientLines();
+    return server.Mismatches();
+  }
+
+  // Connects and reads the greeting, then runs `steps` on the session.
+  template <typename Steps>
+  std::string RunSession(const std::string& transcript, Steps steps) {
+    ScriptedServer server(transcript);
+    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    m_access.connection = connection.get();
+    EXPECT_TRUE(connection->Connect(u"127.0.0.1", server.Port(), false));
+    SmtpSession session{m_access, *connection, m_account, m_toDo, {}, {}, {}};
+    std::vector<std::string> greeting;
+    EXPECT_TRUE(ReadSmtpReply(m_access, *connection, greeting, u"greeting"));
+    steps(session);
+    connection->Close();
+    m_access.connection = nullptr;
+    m_clientLines = server.ClientLines();
+    return server.Mismatches();
+  }
+
+  // The mail data blocks the server received (lines after DATA up to ".").
+  std::vector<std::vector<std::string>> DataBlocks() const {
+    std::vector<std::vector<std::string>> blocks;
+    bool inData = false;
+    for (const std::string& line : m_clientLines) {
+      if (inData) {
+        if (line == ".") {
+          inData = false;
+          continue;
+        }
+        blocks.back().push_back(line);
+      } else if (line == "data" || line == "DATA") {
+        inData = true;
+        blocks.emplace_back();
+      }
+    }
+    return blocks;
+  }
+
+  static std::string MessageIdOf(const std::vector<std::string>& block) {
+    for (const std::string& line : block) {
+      if (line.starts_with("Message-ID:")) return line;
+    }
+    return {};
+  }
+
+  std::vector<std::filesystem::path> SpoolFiles() const {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(m_dir / "NEW", error), end; !error && it != end; it.increment(error)) {
+      files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  test::TempDir m_dir;
+  RecordedAccessReport m_report;
+  CReceiveMailListsContainer m_lists;
+  AccessContext m_access;
+  CAccountData m_account;
+  RecordedToDoList m_toDo;
+  std::vector<std::unique_ptr<CSendMailToDoItem>> m_items;
+  std::vector<std::string> m_clientLines;
+};
+
+constexpr const char* kOneMail =
+    "C: mail from:<joe@example.org>\nS: 250 ok\n"
+    "C: rcpt to:<amy@example.net>\nS: 250 ok\n"
+    "C: data\nS: 354 go\n!data\nS: 250 queued\n";
+
+TEST_F(SmtpDialogue, SendsOneMailAndFilesTheSentCopy) {
+  CSendMailToDoItem& item = Draft("To: amy@example.net\r\nSubject: hello\r\n", "Hi.\r\n.\r\n..x\r\n");
+  const std::string mismatches =
+      RunAccount(std::string("S: 220 ready\nC: *\nS: 250-here\nS: 250 SIZE 1000000\n") + kOneMail +
+                 "C: quit\nS: 221 bye\n");
+  EXPECT_EQ(mismatches, "");
+  EXPECT_EQ(Text(m_report.ErrorText()), "");
+  const auto blocks = DataBlocks();
+  ASSERT_EQ(blocks.size(), 1u);
+  const auto& block = blocks[0];
+  // Dots doubled on the wire.
+  EXPECT_NE(std::find(block.begin(), block.end(), ".."), block.end());
+  EXPECT_NE(std::find(block.begin(), block.end(), "...x"), block.end());
+  EXPECT_EQ(MessageIdOf(block).substr(0, 13), "Message-ID: <");
+  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_EQ(item.record.delivered, std::vector<std::string>{"0 amy@example.net"});
+  const auto files = SpoolFiles();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string copy = test::ReadFileBytes(files[0]);
+  EXPECT_TRUE(copy.starts_with("Type: Sent-Mail\r\nMy-Account: joe@example.org\r\nTaruvo-Time: 1700000000\r\n\r\n"))
+      << copy;
+  EXPECT_NE(copy.find("\r\n.\r\n..x\r\n"), std::string::npos);  // the copy is not stuffed
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "$$TEMP$$" / "SendMail1.tmp"));
+  const std::string progress = Text(m_report.ProgressText());
+  EXPECT_NE(progress.find("メール送信中...\r\n1. hello\r\n"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("ログオフしました。"), std::string::npos);
+}
+
+TEST_F(SmtpDialogue, CaseAlternatesOverFourCandidatesAndTheAcceptedCaseStays) {
+  CSendMailToDoItem& item = Draft("To: amy@example.net\r\nSubject: case\r\n");
+  const std::string mismatches = RunSession(
+      "S: 220 ready\n"
+      "C: ehlo one\nS: 500 no\nC: EHLO two\nS: 500 no\nC: ehlo three\nS: 500 no\n"
+      "C: EHLO four\nS: 250 welcome\n"
+      "C: MAIL from:<joe@example.org>\nS: 250 ok\nC: RCPT to:<amy@example.net>\nS: 250 ok\n"
+      "C: DATA\nS: 354 go\n!data\nS: 250 ok\n",
+      [&](SmtpSession& session) {
+        ASSERT_TRUE(SmtpHello(session, {u"one", u"two", u"thr\u00e9e", u"three", u"four", u"unknown"}));
+        EXPECT_EQ(Text(session.localName), "four");
+        EXPECT_TRUE(session.state.upperCase);
+        EXPECT_EQ(session.state.authMechanisms, "");
+        EXPECT_TRUE(SendQueuedMails(session, item));
+      });
+  EXPECT_EQ(mismatches, "");
+  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+}
+
+TEST_F(SmtpDialogue, HeloFallbackLeavesTheMechanismsUnknownAndHoldsPasswordsBackOnPlainConnections) {
+  m_account.SMTPAUTH = 1;
+  const std::string mismatches = RunSession(
+      "S: 220 ready\n"
+      "C: ehlo one\nS: 502 no\nC: EHLO unknown\nS: 502 no\nC: ehlo one\nS: 502 no\nC: EHLO unknown\nS: 502 no\n"
+      "C: helo one\nS: 250 hello\n"
+      "C: auth CRAM-MD5\nS: 504 unknown mechanism\n",
+      [&](SmtpSession& session) {
+        ASSERT_TRUE(SmtpHello(session, {u"one", u"unknown"}));
+        EXPECT_EQ(session.state.authMechanisms, "?");
+        EXPECT_FALSE(session.state.upperCase);
+        EXPECT_FALSE(SmtpLogon(session));
+      });
+  EXPECT_EQ(mismatches, "");
+  const std::string errors = Text(m_report.ErrorText());
+  EXPECT_NE(errors.find("サーバーがサポートしているログオン方法: ?\r\nタルボが試行したログオン方法: CRAM-MD5 \r\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("暗号化されていない接続ではパスワードを送信しません。"), std::string::npos);
+  EXPECT_NE(errors.find("認証不要のサーバーである可能性があります。"), std::string::npos);
+}
+
+TEST_F(SmtpDialogue, EhloExtensionsAreRead) {
+  struct Case {
+    std::vector<std::string> lines;
+    bool pipelining;
+    std::string auth;
+    int64_t size;
+  };
+  const Case cases[] = {
+      {{"250-host", "250-AUTH=LOGIN", "250 AUTH LOGIN PLAIN"}, false, "LOGIN PLAIN", 0},
+      {{"250-host", "250-pipelining", "250 SIZE 99999999999999999999"}, true, "", INT64_MAX},
+      {{"250-host", "250-SIZE", "250 SIZE 0"}, false, "", 0},
+      {{"250-host", "250-SIZE -5", "250 8BITMIME"}, false, "", 0},
+      {{"250-host", "250-SIZE 1000", "550 AUTH PLAIN"}, false, "", 1000},
+      {{"250 AUTH"}, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    SmtpServerState state;
+    ParseEhloReply(c.lines, state);
+    EXPECT_EQ(state.pipelining, c.pipelining) << c.lines.back();
+    EXPECT_EQ(state.authMechanisms, c.auth) << c.lines.back();
+    EXPECT_EQ(state.sizeLimit, c.size) << c.lines.back();
+  }
+  EXPECT_TRUE(IsLastReplyLine("250"));
+  EXPECT_FALSE(IsLastReplyLine("250-x"));
+  EXPECT_EQ(ReplyCode("553 5.1.3 bad"), 553);
+  EXPECT_EQ(ReplyCode("x"), 0);
+  EXPECT_EQ(ReplyCode("2500000000000"), 250);
+}
+
+TEST_F(SmtpDialogue, HugeSizeLimitStillSends) {
+  CSendMailToDoItem& item = Draft("To: amy@example.net\r\n");
+  EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250-x\nS: 250 SIZE 99999999999999999999\n") + kOneMail +
+                       "C: quit\nS: 221 bye\n"),
+            "");
+  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+}
+
+TEST_F(SmtpDialogue, ARefusedCramLeadsToLoginAndNoCredentialReachesTheLog) {
+  m_account.SMTPAUTH = 1;
+  m_account.AllowPlainPassword = 1;
+  const auto logPath = m_dir / "RawLog" / "raw.log";
+  SetRawLog(std::make_unique<CRawLog>(logPath, true));
+  Draft("To: amy@example.net\r\n");
+  const std::string mismatches = RunAccount(
+      std::string("S: 220 ready\nC: *\nS: 250-x\nS: 250-AUTH=PLAIN\nS: 250 AUTH CRAM-MD5 LOGIN\n") +
+      "C: auth CRAM-MD5\nS: 504 no\n"
+      "C: auth LOGIN\nS: 334 VXNlcm5hbWU6\nC: " + Base64EncodeToString("joe") + "\nS: 334 UGFzc3dvcmQ6\n" +
+      "C: " + Base64EncodeToString("secret") + "\nS: 235 ok\n" + kOneMail + "C: quit\nS: 221 bye\n");
+  SetRawLog(nullptr);
+  EXPECT_EQ(mismatches, "");
+  EXPECT_EQ(Text(m_report.ErrorText()), "");
+  const std::string log = test::ReadFileBytes(logPath);
+  EXPECT_NE(log.find("[hidden]"), std::string::npos);
+  EXPECT_EQ(log.find(Base64EncodeToString("secret")), std::string::npos);
+  EXPECT_EQ(log.find(Base64EncodeToString("joe")), std::string::npos);
+  EXPECT_EQ(log.find("secret"), std::string::npos);
+}
+
+TEST_F(SmtpDialogue, LoginRefusedWithoutChallengeMovesOnToPlain) {
+  m_account.SMTPAUTH = 1;
+  m_account.AllowPlainPassword = 1;
+  Draft("To: amy@example.net\r\n");
+  const std::string plain = Base64EncodeToString(std::string("joe\0joe\0secret", 14));
+  EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 AUTH LOGIN PLAIN\n") +
+                       "C: auth LOGIN\nS: 504 not here\nC: auth PLAIN\nS: 334 \nC: " + plain + "\nS: 235 ok\n" +
+                       kOneMail + "C: quit\nS: 221 bye\n"),
+            "");
+  EXPECT_EQ(Text(m_report.ErrorText()), "");
+}
+
+TEST_F(SmtpDialogue, CramWithoutChallengeIsCancelledAndTheDigestIsRight) {
+  m_account.SMTPAUTH = 1;
+  Draft("To: amy@example.net\r\n");
+  EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 AUTH CRAM-MD5\n"
+                       "C: auth CRAM-MD5\nS: 334\nC: *\nS: 501 cancelled\n!stall\n"),
+            "");
+  EXPECT_EQ(m_clientLines.at(2), "*");
+  EXPECT_NE(Text(m_report.ErrorText()).find("タルボが試行したログオン方法: CRAM-MD5 \r\n"), std::string::npos);
+
+  // RFC 2195's example exchange.
+  m_account.Account = u"tim";
+  m_account.Password = u"tanstaaftanstaaf";
+  EXPECT_EQ(RunSession("S: 220 ready\n"
+                       "C: auth CRAM-MD5\nS: 334 PDE4OTYuNjk3MTcwOTUyQHBvc3RvZmZpY2UucmVzdG9uLm1jaS5uZXQ+\n"
+                       "C: dGltIGI5MTNhNjAyYzdlZGE3YTQ5NWI0ZTZlNzMzNGQzODkw\nS: 235 ok\n",
+                       [&](SmtpSession& session) {
+                         EXPECT_EQ(AuthCramMd5(session, u"tim", u"tanstaaftanstaaf"), SmtpAuthResult::accepted);
+                       }),
+            "");
+}
+
+TEST_F(SmtpDialogue, A535AndADropEndTheAccountWithoutSending) {
+  m_account.SMTPAUTH = 1;
+  m_account.AllowPlainPassword = 1;
+  CSendMailToDoItem& item = Draft("To: amy@example.net\r\n");
+  EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 AUTH PLAIN LOGIN\n"
+                       "C: auth LOGIN\nS: 334 VXNlcm5hbWU6\nC: *\nS: 334 UGFzc3dvcmQ6\nC: *\nS: 535 bad\n!close\n"),
+            "");
+  const std::string errors = Text(m_report.ErrorText());
+  EXPECT_NE(errors.find("authコマンド"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("からの1通のメールの送信ができません。"), std::string::npos);
+  EXPECT_EQ(item.Stat & CSendMailToDoItem::kSent, 0u);
+  EXPECT_TRUE(m_toDo.Saves().empty());
+}
+
+TEST_F(SmtpDialogue, A553OnTheThirdOfFivePipelinedRecipientsRefusesThatOneOnly) {
+  CSendMailToDoItem& item =
+      Draft("To: e@example.net, c@example.net, a@example.net\r\nCc: d@example.net\r\nBcc: b@example.net, A@Example.NET\r\n");
+  const std::string mismatches = RunAccount(
+      "S: 220 ready\nC: *\nS: 250-x\nS: 250 PIPELINING\n"
+      "C: mail from:<joe@example.org>\nS: 250 ok\n"
+      "C: rcpt to:<a@example.net>\nC: rcpt to:<b@example.net>\nC: rcpt to:<c@example.net>\n"
+      "C: rcpt to:<d@example.net>\nC: rcpt to:<e@example.net>\n"
+      "S: 250 ok\nS: 250 ok\nS: 553 5.1.3 bad address\nS: 250 ok\nS: 250 ok\n"
+      "C: data\nS: 354 go\n!data\nS: 250 queued\nC: quit\nS: 221 bye\n");
+  EXPECT_EQ(mismatches, "");
+  const std::string errors = Text(m_report.ErrorText());
+  EXPECT_NE(errors.find("c@example.net 指定されたアドレスについてSMTPサーバーからエラーが返されました。553"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("次の宛先には送信できませんでした: c@example.net"), std::string::npos) << errors;
+  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_EQ(item.record.refused, std::vector<std::string>{"c@example.net"});
+  EXPECT_EQ(item.record.delivered.size(), 4u);
+}
+
+TEST_F(SmtpDialogue, MaxRcptTwoGivesTwoTwoOneWithOneMessageId) {
+  m_account.MaxRcpt = 2;
+  CSendMailToDoItem& item = Draft("To: a@x.test, b@x.test, c@x.test, d@x.test, e@x.test\r\nSubject: groups\r\n");
+  std::string transcript = "S: 220 ready\nC: *\nS: 250 ok\n";
+  for (const auto& group : {std::vector<std::string>{"a", "b"}, {"c", "d"}, {"e"}}) {
+    transcript += "C: mail from:<joe@example.org>\nS: 250 ok\n";
+    for (const std::string& name : group) transcript += "C: rcpt to:<" + name + "@x.test>\nS: 250 ok\n";
+    transcript += "C: data\nS: 354 go\n!data\nS: 250 ok\n";
+  }
+  EXPECT_EQ(RunAccount(transcript + "C: quit\nS: 221 bye\n"), "");
+  const auto blocks = DataBlocks();
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_FALSE(MessageIdOf(blocks[0]).empty());
+  EXPECT_EQ(MessageIdOf(blocks[1]), MessageIdOf(blocks[0]));
+  EXPECT_EQ(MessageIdOf(blocks[2]), MessageIdOf(blocks[0]));
+  const std::string progress = Text(m_report.ProgressText());
+  EXPECT_NE(progress.find("  同報先群2\r\n"), std::string::npos);
+  EXPECT_NE(progress.find("  同報先群3\r\n"), std::string::npos);
+  // Each group is recorded as soon as its data was accepted.
+  std::vector<size_t> deliveredCounts;
+  for (const auto& save : m_toDo.Saves()) deliveredCounts.push_back(save.record.delivered.size());
+  EXPECT_NE(std::find(deliveredCounts.begin(), deliveredCounts.end(), 2u), deliveredCounts.end());
+  EXPECT_NE(std::find(deliveredCounts.begin(), deliveredCounts.end(), 4u), deliveredCounts.end());
+  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+}
+
+TEST_F(SmtpDialogue, TooManyRecipientsRetriesInANewTransactionAndTemporaryFailuresWaitForTheNextAccess) {
+  CSendMailToDoItem& item = Draft("To: a@x.test, b@x.test, c@x.test\r\n");
+  EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\n"
+                       "C: mail from:<joe@example.org>\nS: 250 ok\n"
+                       "C: rcpt to:<a@x.test>\nS: 250 ok\nC: rcpt to:<b@x.test>\nS: 452 too many recipients\n"
+                       "C: data\nS: 354 go\n!data\nS: 250 ok\n"
+                       "C: mail from:<joe@example.org>\nS: 250 ok\n"
+                       "C: rcpt to:<b@x.test>\nS: 250 ok\nC: rcpt to:<c@x.test>\nS: 450 mailbox busy\n"
+                       "C: data\nS: 354 go\n!data\nS: 250 ok\n"
+                       "C: quit\nS: 221 bye\n"),
+            "");
+  EXPECT_EQ(item.Stat & CSendMailToDoItem::kSent, 0u);
+  EXPECT_EQ(item.record.attempts, 1);
+  const std::string errors = Text(m_report.ErrorText());
+  EXPECT_NE(errors.find("次の宛先には送信できませんでした（次回のアクセスで再送します）: c@x.test"), std::string::npos)
+      << errors;
+  // The next access offers the mail to c only.
+  EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\n"
+                       "C: mail from:<joe@example.org>\nS: 250 ok\nC: rcpt to:<c@x.test>\nS: 250 ok\n"
+                       "C: data\nS: 354 go\n!data\nS: 250 ok\nC: quit\nS: 221 bye\n"),
+            "");
+  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_EQ(SpoolFiles().size(), 1u);
+}
+
+TEST_F(SmtpDialogue, UnusableEnvelopeAddressesAreRefusedAndAForeignFromIsWarned) {
+  CSendMailToDoItem& item = Draft("From: boss@example.com\r\nTo: b\u00fc@x.test, ok@x.test\r\n");
+  EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\n"
+                       "C: mail from:<joe@example.org>\nS: 250 ok\nC: rcpt to:<ok@x.test>\nS: 250 ok\n"
+                       "C: data\nS: 354 go\n!data\nS: 250 ok\nC: quit\nS: 221 bye\n"),
+            "");
+  const std::string errors = Text(m_report.ErrorText());
+  EXPECT_NE(errors.find("このアドレスには使えない文字が含まれているため"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("boss@example.com はアカウントのアドレスではない"), std::string::npos) << errors;
+  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_FALSE(IsSafeEnvelopeAddress(u"a b@x"));
+  EXPECT_FALSE(IsSafeEnvelopeAddress(u"a>b@x"));
+  EXPECT_FALSE(IsSafeEnvelopeAddress(u"a\r\nRCPT TO:<x@y"));
+  EXPECT_FALSE(IsSafeEnvelopeAddress(std::u16string(u"a\0b", 3)));
+  EXPECT_TRUE(IsSafeEnvelopeAddress(u"a+b@x.test"));
+}
+
+TEST_F(SmtpDialogue, AliasFromIsTheEnvelopeSender) {
+  m_account.Aliases = {u"joe.alias@example.org"};
+  Draft("From: Joe <Joe.Alias@example.org>\r\nTo: amy@example.net\r\n");
+  EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\n"
+                       "C: mail from:<joe.alias@example.org>\nS: 250 ok\nC: rcpt to:<amy@example.net>\nS: 250 ok\n"
+                       "C: data\nS: 354 go\n!data\nS: 250 ok\nC: quit\nS: 221 bye\n"),
+            "");
+  EXPECT_EQ(Text(m_report.ErrorText()), "");
+}
+
+TEST_F(SmtpDialogue, AStopDuringTheEndOfDataRecordsTheDeliveryOnce) {
+  StopAtEndOfData report;
+  AccessContext access(report, m_lists, m_dir.Path());
+  access.stopFlag = &report.stop;
+  report.access = &access;
+  CSendMailToDoItem& item = Draft("To: amy@example.net\r\n");
+  Draft("To: bob@example.net\r\n");
+  {
+    ScriptedServer server(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "!stall\n");
+    m_account.SendPort = server.Port();
+    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    access.connection = connection.get();
+    SendAccountMails(access, *connection, m_account, Items(), m_toDo);
+    access.connection = nullptr;
+    connection.reset();
+    EXPECT_EQ(server.Mismatches(), "");
+  }
+  EXPECT_TRUE(report.stop.load());
+  EXPECT_EQ(item.record.delivered, std::vector<std::string>{"0 amy@example.net"});
+  // The next access does not send it again; it only files it as sent.
+  m_items.resize(1);
+  EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\nC: quit\nS: 221 bye\n"), "");
+  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_EQ(SpoolFiles().size(), 1u);
+}
+
+TEST_F(SmtpDialogue, DraftsUpToFiveMebibytesAreSent) {
+  const std::string header = "To: amy@example.net\r\nSubject: big\r\n\r\n";
+  const std::string line(78, 'x');
+  std::string body;
+  while (body.size() + 80 <= 0x500000 - header.size()) body += line + "\r\n";
+  body += std::string(0x500000 - header.size() - body.size(), 'y');
+  CSendMailToDoItem& fits = Draft("To: amy@example.net\r\nSubject: big\r\n", body);
+  CSendMailToDoItem& over = Draft("To: amy@example.net\r\nSubject: big\r\n", body + "z");
+  ASSERT_EQ(std::filesystem::file_size(fits.draftPath), 0x500000u);
+  EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "C: quit\nS: 221 bye\n"), "");
+  EXPECT_TRUE(fits.Stat & CSendMailToDoItem::kSent);
+  EXPECT_EQ(over.Stat & CSendMailToDoItem::kSent, 0u);
+  EXPECT_NE(Text(m_report.ErrorText()).find("draft1.STX ファイルが大きすぎます。"), std::string::npos);
+}
+
+TEST_F(SmtpDialogue, AHugeReplyIsRefused) {
+  Draft("To: amy@example.net\r\n");
+  std::string transcript = "S: 220 ready\nC: *\n";
+  for (int i = 0; i < 1999; ++i) transcript += "S: 250-line\n";
+  transcript += "S: 250 last\n!stall\n";
+  EXPECT_EQ(RunAccount(transcript), "");
+  const std::string errors = Text(m_report.ErrorText());
+  EXPECT_NE(errors.find("ehloコマンドの応答を受信できません。応答の行数が多すぎます。"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("からの1通のメールの送信ができません。"), std::string::npos);
+}
+
+TEST_F(SmtpDialogue, ABrokenConnectionReportsTheReservationsBehindIt) {
+  Draft("To: amy@example.net\r\n");
+  Draft("To: amy@example.net\r\n");
+  Draft("To: amy@example.net\r\n");
+  EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail +
+                       "C: mail from:<joe@example.org>\n!close\n"),
+            "");
+  const std::string progress = Text(m_report.ProgressText());
+  EXPECT_NE(progress.find("3. "), std::string::npos);
+  EXPECT_NE(progress.find("2. "), std::string::npos);
+  const std::string errors = Text(m_report.ErrorText());
+  EXPECT_NE(errors.find("mailコマンドの応答を受信できません。"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("SMTPサーバーとの接続が異常になったため、joe@example.orgからの1通のメールの送信ができません。"),
+            std::string::npos)
+      << errors;
+  EXPECT_TRUE(m_items[0]->Stat & CSendMailToDoItem::kSent);
+  EXPECT_EQ(m_items[1]->Stat & CSendMailToDoItem::kSent, 0u);
+}
+
+TEST_F(SmtpDialogue, RecipientsSortFromTheEnd) {
+  std::vector<std::string> list = {"b@y.test", "a@x.test", "c@x.test", "B@Y.test", "x.test"};
+  std::stable_sort(list.begin(), list.end(), RecipientLessFromEnd);
+  EXPECT_EQ(list, (std::vector<std::string>{"x.test", "a@x.test", "c@x.test", "b@y.test", "B@Y.test"}));
+}
+
+}  // namespace
+}  // namespace taruvo

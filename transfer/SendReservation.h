@@ -1,0 +1,83 @@
+// The send reservation as the sending of mail needs it, and the to-do list
+// it lives in. The composition subsystem owns both; until it exists this is
+// the smallest form sending can run on: the item's fields, and a list that
+// applies a change under its lock and saves (RecordedToDoList keeps every
+// save so that callers and tests can see what was recorded).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace taruvo {
+
+// What earlier accesses achieved for a reservation, kept with it so that a
+// later access sends only what the server has not accepted yet and reuses
+// the same Message-IDs.
+struct SendRecord {
+  std::string messageIdLocal;  // the mail's Message-ID parts, fixed at the first attempt
+  std::string messageIdDomain;
+  std::string partialIdLocal;  // the common id of split sending
+  std::string partialIdDomain;
+  // "<piece> <address>" for every piece (0 when unsplit) the server took
+  // for that recipient at the end of data.
+  std::vector<std::string> delivered;
+  // Recipients the server refused for good (5xx), or whose address cannot
+  // go into an envelope; they are not offered again.
+  std::vector<std::string> refused;
+  int32_t attempts = 0;  // accesses that ended without finishing the reservation
+};
+
+class CSendMailToDoItem {
+ public:
+  static constexpr int32_t kSendMail = 20000;
+  // Bits of Stat.
+  static constexpr uint32_t kOpenInEditor = 0x1;
+  static constexpr uint32_t kTakenIntoAccess = 0x2;
+  static constexpr uint32_t kSent = 0x4;
+  // Given up: every recipient was refused, or the reservation failed in
+  // kMaxSendAttempts accesses; never taken into an access again.
+  static constexpr uint32_t kGivenUp = 0x8;
+  static constexpr int32_t kMaxSendAttempts = 5;
+
+  int32_t Cmd = kSendMail;
+  uint32_t Acnt = 0;
+  uint32_t Stat = 0;
+  int32_t Pend = 0;
+  int64_t Time = 0;  // seconds since 1970: when it was sent
+  std::u16string Encd;
+  int32_t Frgsz = 0;  // piece size in KB; 0 sends unsplit
+  std::vector<std::filesystem::path> Attach;
+  std::string InReplyTo;
+  std::vector<std::string> References;
+  std::filesystem::path draftPath;
+  SendRecord record;
+
+  std::filesystem::path GetFilePath() const { return draftPath; }
+};
+
+// The to-do list's lock and its save.
+class ToDoList {
+ public:
+  virtual ~ToDoList() = default;
+  // Applies `change` to the item under the to-do lock and saves the list
+  // (TODOLIST.DAT) before the lock is released.
+  virtual void Update(CSendMailToDoItem& item, const std::function<void(CSendMailToDoItem&)>& change) = 0;
+};
+
+// Applies every change under one mutex and keeps a copy of the item after
+// each save, in order.
+class RecordedToDoList final : public ToDoList {
+ public:
+  void Update(CSendMailToDoItem& item, const std::function<void(CSendMailToDoItem&)>& change) override;
+  std::vector<CSendMailToDoItem> Saves() const;
+
+ private:
+  mutable std::mutex m_lock;
+  std::vector<CSendMailToDoItem> m_saves;
+};
+
+}  // namespace taruvo
