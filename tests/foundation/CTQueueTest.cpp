@@ -53,8 +53,9 @@ TEST(CTQueue, NinthPushWaitsForAConsumer) {
 }
 
 TEST(CTQueue, StopReleasesAWaitingProducerAndDropsItsItem) {
-  Queue queue;
+  // The counter outlives the queue, whose destructor deletes the kept items.
   std::atomic<int> deleted{0};
+  Queue queue;
   for (int i = 0; i < 8; ++i) queue.Push(MakeItem(i, &deleted), 8);
   std::thread producer([&] { queue.Push(MakeItem(8, &deleted), 8); });
   queue.Stop();
@@ -209,9 +210,10 @@ TEST(CTQueue, ManyProducersAndConsumersHandOverEveryItemOnce) {
 }
 
 TEST(CTQueue, StopWhileProducersAndConsumersAreBlocked) {
-  auto queue = std::make_shared<Queue>();
+  // The counter outlives the queue, whose destructor deletes the kept items.
   std::atomic<int> deleted{0};
   std::atomic<int> pushesDone{0};
+  auto queue = std::make_shared<Queue>();
   for (int i = 0; i < 8; ++i) queue->Push(MakeItem(i, &deleted), 8);
   std::vector<std::thread> producers;
   for (int p = 0; p < 6; ++p) {
