@@ -2,8 +2,7 @@
 // table, ICU for the rest, UTF-16 by unit filters, NFC on request.
 #include "codec/CCharSetStringToWideCharFilter.h"
 
-#include "codec/CEUCtoShiftJIS.h"
-#include "codec/CJIStoShiftJIS.h"
+#include "codec/JapaneseToUtf16.h"
 #include "codec/CUnicodeFilter.h"
 #include "codec/CharsetNames.h"
 #include "codec/NormalizeText.h"
@@ -41,11 +40,11 @@ CCharSetStringToWideCharFilter::CCharSetStringToWideCharFilter(int codePage, boo
                             codePage == kCodePageUtf16ByBom);
   switch (codePage) {
     case 50220: case 50221: case 50222: case kCodePageJisByEscapes:
-      m_filter = std::make_unique<CJIStoShiftJIS>();
+      m_direct = std::make_unique<JisToUtf16Decoder>();
       m_effectiveCodePage = kShiftJis;
       break;
     case 51932:
-      m_filter = std::make_unique<CEUCtoShiftJIS>();
+      m_direct = std::make_unique<EucJpToUtf16Decoder>();
       m_effectiveCodePage = kShiftJis;
       break;
     case 51936:
@@ -121,7 +120,9 @@ void CCharSetStringToWideCharFilter::TakeAfterMarkCheck() {
 void CCharSetStringToWideCharFilter::Take(std::string_view input) {
   if (m_utf16 && !m_filter) StartUtf16(m_requestedCodePage == kUtf16Be);
   if (input.empty()) return;
-  if (m_utf16) {
+  if (m_direct) {
+    TakeWide(m_direct->Convert(input));
+  } else if (m_utf16) {
     TakeUtf16(m_filter->Convert(input));
   } else {
     TakeBytes(m_filter ? m_filter->Convert(input) : input);
@@ -155,6 +156,21 @@ void CCharSetStringToWideCharFilter::TakeUtf16(std::string_view units) {
   }
   DecodeUnits(m_held);
   m_held = std::move(rest);
+}
+
+void CCharSetStringToWideCharFilter::TakeWide(std::u16string_view units) {
+  size_t cut = units.size();
+  while (cut > 0 && units[cut - 1] != u'\n' && units[cut - 1] != u'\r') --cut;
+  if (cut == 0) {
+    if (m_heldWide.size() + units.size() <= kHoldBackBytes) {
+      m_heldWide.append(units);
+      return;
+    }
+    cut = units.size();
+  }
+  m_output.append(m_heldWide);
+  m_output.append(units.substr(0, cut));
+  m_heldWide.assign(units.substr(cut));
 }
 
 void CCharSetStringToWideCharFilter::TakeBytes(std::string_view bytes) {
@@ -205,7 +221,11 @@ std::u16string_view CCharSetStringToWideCharFilter::Flush() {
   m_output.clear();
   if (m_checkBom) TakeAfterMarkCheck();  // a text shorter than the mark
   if (m_utf16 && !m_filter) StartUtf16(m_requestedCodePage == kUtf16Be);
-  if (m_utf16) {
+  if (m_direct) {
+    m_output.append(m_heldWide);
+    m_output.append(m_direct->Flush());
+    m_heldWide.clear();
+  } else if (m_utf16) {
     DecodeUnits(m_held);
   } else {
     DecodeBytes(m_held, true);

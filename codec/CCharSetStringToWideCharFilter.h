@@ -9,6 +9,7 @@
 
 #include "codec/CKanjiConversionFilter.h"
 #include "codec/IcuCodePageConverter.h"
+#include "codec/JapaneseToUtf16.h"
 
 namespace taruvo {
 
@@ -48,6 +49,7 @@ class CCharSetStringToWideCharFilter {
   // Take and its helpers append to m_output.
   void Take(std::string_view input);
   void TakeUtf16(std::string_view units);
+  void TakeWide(std::u16string_view units);
   void TakeBytes(std::string_view bytes);
   void DecodeBytes(std::string_view bytes, bool last);
   void DecodeUnits(std::string_view units);
@@ -61,8 +63,10 @@ class CCharSetStringToWideCharFilter {
   bool m_bigEndian = false;
   std::unique_ptr<CKanjiConversionFilter> m_filter;
   std::unique_ptr<IcuCodePageConverter> m_icu;
+  std::unique_ptr<JapaneseToUtf16Decoder> m_direct;  // ISO-2022-JP and EUC-JP
   std::string m_bomPrefix;  // first bytes, until the mark can be judged
   std::string m_held;
+  std::u16string m_heldWide;  // converted text of an unfinished line (m_direct)
   std::u16string m_output;
 };
 

@@ -2,22 +2,18 @@
 // three-byte JIS X 0212 characters (SS3) become the geta mark.
 #pragma once
 
-#include <cstdint>
-
 #include "codec/CKanjiConversionFilter.h"
+#include "codec/JapaneseByteStates.h"
 
 namespace taruvo {
 
 class CEUCtoShiftJIS : public CKanjiConversionFilter {
  public:
   std::string_view Convert(std::string_view input) override;
-  void Reset() override;
+  void Reset() override { m_state.Reset(); }
 
  private:
-  enum class State : uint8_t { None, AfterLead, AfterSs2, AfterSs3, AfterSs3Byte };
-
-  State m_state = State::None;
-  uint8_t m_lead = 0;
+  EucJpState m_state;
 };
 
 }  // namespace taruvo

@@ -2,28 +2,18 @@
 // Unknown escape sequences and 8-bit bytes in single-byte mode pass through.
 #pragma once
 
-#include <cstdint>
-
 #include "codec/CKanjiConversionFilter.h"
+#include "codec/JapaneseByteStates.h"
 
 namespace taruvo {
 
 class CJIStoShiftJIS : public CKanjiConversionFilter {
  public:
   std::string_view Convert(std::string_view input) override;
-  void Reset() override;
+  void Reset() override { m_state.Reset(); }
 
  private:
-  enum class Escape : uint8_t { None, AfterEsc, AfterEscDollar, AfterEscParen };
-  enum class Mode : uint8_t { SingleByte, TwoByte, Katakana };
-
-  char* Take(uint8_t b, char* out);
-  char* TakeEscaped(uint8_t b, char* out);
-
-  Escape m_escape = Escape::None;
-  Mode m_mode = Mode::SingleByte;
-  uint8_t m_pending = 0;  // first byte of a two-byte character; 0 = none
-  bool m_shiftOut = false;
+  Iso2022JpState m_state;
 };
 
 }  // namespace taruvo

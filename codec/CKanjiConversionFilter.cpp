@@ -8,7 +8,7 @@ char* CKanjiConversionFilter::Reserve(size_t bound) {
   if (m_capacity < bound) {
     const size_t capacity = (bound + kStep - 1) / kStep * kStep;
     m_buffer.reset();  // free first: the old content is never needed
-    m_buffer = std::make_unique<char[]>(capacity);
+    m_buffer = std::make_unique_for_overwrite<char[]>(capacity);  // written before it is read
     m_capacity = capacity;
   }
   return m_buffer.get();

@@ -46,7 +46,9 @@ OpenPlan PlanOpen(uint32_t mode) {
 }  // namespace
 
 CXXFile::CXXFile(int32_t blockSize)
-    : m_blockSize(blockSize), m_block(std::make_unique<uint8_t[]>(static_cast<size_t>(blockSize))) {
+    : m_blockSize(blockSize), m_block(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(blockSize))) {
+  // Not zeroed: only the first m_valid bytes of the block are ever read or
+  // written back, and a gap below them is zeroed when a write makes it.
   assert(blockSize > 0);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/Cp932.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/Cp932Table.h"
 
@@ -11,6 +12,14 @@ bool IsCp932LeadByte(unsigned char byte) { return cp932::kLeadByte[byte] != 0; }
 
 bool IsCp932TrailByte(unsigned char byte) {
   return byte >= cp932::kTrailFirst && byte <= cp932::kTrailLast && byte != 0x7F;
+}
+
+char16_t Cp932SingleByteUnit(unsigned char byte) { return cp932::kSingleByte[byte]; }
+
+char16_t Cp932PairUnit(unsigned char lead, unsigned char trail) {
+  assert(IsCp932LeadByte(lead) && IsCp932TrailByte(trail));
+  const char16_t unit = cp932::kDoubleByte[cp932::kLeadRow[lead]][trail - cp932::kTrailFirst];
+  return unit != 0 ? unit : kCp932DecodeReplacement;
 }
 
 std::u16string Cp932ToUtf16(std::string_view bytes) {

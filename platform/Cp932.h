@@ -26,6 +26,13 @@ std::u16string Cp932ToUtf16(std::string_view bytes);
 // characters beyond U+FFFF (one "?" per pair) become "?".
 std::string Utf16ToCp932(std::u16string_view text);
 
+// The unit of one byte that is not a lead byte (0 for a lead byte).
+char16_t Cp932SingleByteUnit(unsigned char byte);
+
+// The unit of a lead byte and a byte in the trail range, U+30FB where the
+// pair has no character (as Cp932ToUtf16 decodes it).
+char16_t Cp932PairUnit(unsigned char lead, unsigned char trail);
+
 // True for 0x81-0x9F and 0xE0-0xFC: the first byte of a two-byte character.
 bool IsCp932LeadByte(unsigned char byte);
 

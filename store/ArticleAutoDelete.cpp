@@ -116,6 +116,10 @@ void CTArticleData::RemoveDeletedRecords(bool resort, CXXFile* log, bool commit,
     ++kept;
   }
   records.resize(kept);
+  // A position beyond the records would make the saved index read as
+  // damaged (and rebuilt, marks lost); callers that keep it on an article
+  // (ApplyAutoDelete) set it again afterwards.
+  if (m_index.position >= records.size()) m_index.position = 0;
   if (threads) UpdateThreads(log);
   if (log == &own) {
     try {

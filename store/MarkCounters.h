@@ -22,6 +22,7 @@ struct MarkCounters {
   void CountFlags(uint32_t flags);
   void UncountFlags(uint32_t flags);
   // One record with all nine counters: its flags, and whether it is new.
+  // Counting out never takes a counter below 0.
   void CountRecord(uint32_t flags, bool isNew);
   void UncountRecord(uint32_t flags, bool isNew);
 

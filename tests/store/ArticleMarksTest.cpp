@@ -162,6 +162,20 @@ TEST_F(ArticleMarksTest, MakeNotNewStampsJustBeforeTheClearNewTime) {
   ExpectCountsExact(*again);
 }
 
+// A clear-new time set back (the clock was wrong) makes old articles new
+// before the next recount: the stale counter stays at 0, it never wraps.
+TEST_F(ArticleMarksTest, StaleNewCounterNeverWraps) {
+  auto store = StoreWith({Record(1, 0, kOld)});
+  ASSERT_EQ(store->Counters().newArticles, 0u);
+  SetTimeClearNew(kOld - 10);
+  (void)store->SetRecordFlag(*store->GetRecord(0), MailFlag::kNeverNew, true);
+  EXPECT_EQ(store->Counters().newArticles, 0u);
+  EXPECT_EQ(Room().Count(RoomCount::New), 0u);
+  (void)store->SetRecordFlag(*store->GetRecord(0), MailFlag::kNeverNew, false);
+  EXPECT_EQ(store->Counters().newArticles, 1u);
+  ExpectCountsExact(*store);
+}
+
 TEST_F(ArticleMarksTest, ClearingMarksOverTheWholeStore) {
   auto store = StoreWith({Record(1, MailFlag::kCheck | MailFlag::kHeart), Record(2, MailFlag::kDeletable),
                           Record(3, MailFlag::kCheck)});

@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+#include "foundation/CFileMode.h"
+#include "foundation/CXXFile.h"
 #include "store/AutoDeleteRule.h"
 #include "store/BrowseHistoryRemoval.h"
 #include "tests/store/MarkStoreFixture.h"
@@ -129,6 +131,27 @@ TEST_F(AutoDeleteTest, CurrentPositionMovesToTheNearestSurvivor) {
     }
     ExpectCountsExact(*store);
   }
+}
+
+// Removing the rows at and after the current position never leaves a
+// position beyond the records in the saved index, which would read as damage.
+TEST_F(AutoDeleteTest, RemovalSavesAnIndexThatLoadsAgain) {
+  auto store = StoreWith({Record(1, kDeletable), Record(2, kDeletable), Record(3, kDeletable)});
+  {
+    CXXFile log(CTArticleData::kTextBlockSize);
+    ASSERT_TRUE(log.Open(store->GetTextFilePath(), CFileMode::modeCreate | CFileMode::modeReadWrite, true));
+    for (size_t i = 0; i < 3; ++i) store->AppendArticle(log, *store->GetRecord(i), "Subject: x\r\n\r\nbody\r\n");
+    log.Close();
+  }
+  store->Index().position = 2;
+  store->GetRecord(1)->flags |= MailFlag::kToBeRemoved;
+  store->GetRecord(2)->flags |= MailFlag::kToBeRemoved;
+  store->RemoveDeletedRecords(true, nullptr, true, false);
+  ResetPrompt();
+  auto again = OpenRoom();
+  EXPECT_TRUE(Messages().empty()) << "no rebuild was needed";
+  ASSERT_EQ(again->GetRecordCount(), 1u);
+  EXPECT_EQ(again->GetRecord(0)->id, 1u);
 }
 
 TEST_F(AutoDeleteTest, FindShownNearOutsideOrAllFlagged) {
