@@ -1,27 +1,17 @@
-// CRC-32 with a compile-time table.
+// CRC-32 through zlib, whose crc32 is this very CRC and much faster than a
+// byte-at-a-time table (index files of a million records are checked at
+// every room open).
 #include "foundation/Crc32.h"
 
-#include <array>
-
-#include "foundation/ReflectedCrcTable.h"
+#include <zlib.h>
 
 namespace taruvo {
-namespace {
-
-constexpr std::array<uint32_t, 256> kCrc32Table = MakeReflectedCrcTable<uint32_t>(0xEDB88320);
-
-}  // namespace
 
 uint32_t Crc32(const void* buffer, size_t length) {
   if (length == 0) {
     return 0;
   }
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  uint32_t reg = 0xFFFFFFFF;
-  for (size_t i = 0; i < length; ++i) {
-    reg = kCrc32Table[(reg ^ bytes[i]) & 0xFF] ^ (reg >> 8);
-  }
-  return reg ^ 0xFFFFFFFF;
+  return static_cast<uint32_t>(crc32_z(0, static_cast<const Bytef*>(buffer), length));
 }
 
 void InitCrc32Table() {}

@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
   # core libraries
-  libssl-dev libicu-dev
+  libssl-dev libicu-dev zlib1g-dev
   # tests, fuzzing and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3
   # the POP3 server of the transfer tests, and the peer of the fetch benchmark

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/HugePages.h"
 #include "platform/TextMeasurer.h"
 #include "store/CMailArticleData.h"
 #include "store/CTArticleData.h"
@@ -24,7 +25,10 @@ void FillRows(const std::vector<MAILADDATA>& records, const std::vector<uint32_t
               int32_t& lastSelected) {
   firstSelected = kNoSelectedRow;
   lastSelected = -1;
-  rows.assign(order.size(), TRCTRLITEM{});
+  rows.clear();
+  rows.reserve(order.size());
+  AdviseHugePages(rows.data(), order.size() * sizeof(TRCTRLITEM));
+  rows.resize(order.size());
   for (size_t row = 0; row < order.size(); ++row) {
     const MAILADDATA& record = records[order[row]];
     TRCTRLITEM& item = rows[row];

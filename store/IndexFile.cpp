@@ -6,6 +6,7 @@
 
 #include "foundation/Crc32.h"
 #include "platform/CArchive.h"
+#include "platform/HugePages.h"
 
 namespace taruvo {
 namespace {
@@ -29,7 +30,10 @@ void WriteCountedArray(CArchive& ar, const std::vector<T>& values) {
 template <typename T>
 std::vector<T> ReadBlockWithCrc(CArchive& ar, uint64_t n) {
   if (n > ar.BytesLeft() / sizeof(T)) ar.Fail(CArchiveException::endOfFile);
-  std::vector<T> values(n);
+  std::vector<T> values;
+  values.reserve(n);
+  AdviseHugePages(values.data(), n * sizeof(T));
+  values.resize(n);
   ar.ReadBytes(values.data(), n * sizeof(T));
   if (ar.ReadU32() != Crc32(values.data(), n * sizeof(T))) Damage(ar);
   return values;
@@ -57,6 +61,7 @@ std::vector<MAILADDATA> ReadRecords(CArchive& ar, uint16_t version, uint64_t n) 
   if (ar.ReadU32() != Crc32(stored.data(), stored.size())) Damage(ar);
   std::vector<MAILADDATA> records;
   records.reserve(n);
+  AdviseHugePages(records.data(), n * sizeof(MAILADDATA));
   for (size_t i = 0; i < n; ++i) records.push_back(ConvertRecord(stored.substr(i * size, size), version));
   return records;
 }

@@ -8,6 +8,7 @@
 #include "foundation/CCFile.h"
 #include "foundation/CProgressionDisplay.h"
 #include "platform/CArchive.h"
+#include "platform/HugePages.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/DataFolder.h"
@@ -43,6 +44,7 @@ bool ReadWholeFile(const std::filesystem::path& path, FileImage& image) {
   try {
     const uint64_t length = file.GetLength();
     image.bytes = std::make_unique_for_overwrite<char[]>(length + 1);
+    AdviseHugePages(image.bytes.get(), length + 1);
     uint64_t done = 0;
     while (done < length) {
       const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(length - done, 1 << 20));
