@@ -16,15 +16,17 @@
 #include "foundation/CFileMode.h"
 #include "tests/support/TestPaths.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TARUVO_ADDRESS_SANITIZER 1
+// Address and thread sanitizers bring their own allocator, which replaces
+// operator new; the test then counts through the allocator's hooks.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TARUVO_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARUVO_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TARUVO_SANITIZER_ALLOCATOR 1
 #endif
 #endif
 
-#if defined(TARUVO_ADDRESS_SANITIZER)
+#if defined(TARUVO_SANITIZER_ALLOCATOR)
 // From the sanitizer runtime (its header is not always installed).
 extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
@@ -45,7 +47,7 @@ void Count(int64_t bytes) {
   }
 }
 
-#if defined(TARUVO_ADDRESS_SANITIZER)
+#if defined(TARUVO_SANITIZER_ALLOCATOR)
 // The sanitizer's allocator reports every allocation of the program.
 void OnMalloc(const volatile void*, size_t size) { Count(static_cast<int64_t>(size)); }
 void OnFree(const volatile void* p) {
@@ -58,7 +60,7 @@ void StartCounting() {}
 
 }  // namespace
 
-#if !defined(TARUVO_ADDRESS_SANITIZER)
+#if !defined(TARUVO_SANITIZER_ALLOCATOR)
 // Without the sanitizer, the program's own allocation functions count.
 void* operator new(size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);

@@ -16,7 +16,7 @@ namespace {
 
 std::atomic<size_t> g_largestAllocation{0};
 
-void* Allocate(size_t size) {
+[[maybe_unused]] void* Allocate(size_t size) {
   size_t largest = g_largestAllocation.load(std::memory_order_relaxed);
   while (size > largest && !g_largestAllocation.compare_exchange_weak(largest, size)) {
   }
@@ -26,6 +26,17 @@ void* Allocate(size_t size) {
 
 }  // namespace
 
+// ThreadSanitizer's runtime defines operator new itself, so under it the
+// program keeps that one and the test is skipped.
+#if defined(__SANITIZE_THREAD__)
+#define TARUVO_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TARUVO_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if !defined(TARUVO_THREAD_SANITIZER)
 // Every plain form is replaced, so that each allocation and its release
 // meet the same allocator.
 void* operator new(size_t size) { return Allocate(size); }
@@ -44,6 +55,7 @@ void operator delete(void* memory, size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
 void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+#endif
 
 namespace taruvo {
 namespace {
@@ -55,6 +67,9 @@ std::string Le32(uint32_t value) {
 }
 
 TEST(IndexAllocationTest, HostileCountsAllocateNoMoreThanTheFileHolds) {
+#if defined(TARUVO_THREAD_SANITIZER)
+  GTEST_SKIP() << "operator new belongs to the thread sanitizer";
+#endif
   // The recording operator new is the one in use.
   g_largestAllocation = 0;
   (void)std::make_unique<char[]>(12345);
