@@ -17,33 +17,12 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/LoopbackPorts.h"
+
 extern char** environ;
 
 namespace taruvo::test {
 namespace {
-
-uint16_t FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool Answers(uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
-}
 
 std::string UserName(uid_t uid) {
   const passwd* entry = ::getpwuid(uid);
@@ -85,9 +64,9 @@ DovecotServer::DovecotServer(const std::filesystem::path& folder, const std::vec
   m_mailUid = mail != nullptr ? mail->pw_uid : ::geteuid();
   m_mailGid = mail != nullptr ? mail->pw_gid : ::getegid();
   const std::string self = UserName(::geteuid());
-  m_plainPort = FreePort();
-  m_tlsPort = FreePort();
-  if (smtpAuth) m_authPort = FreePort();
+  m_plainPort = FreeLoopbackPort();
+  m_tlsPort = FreeLoopbackPort();
+  if (smtpAuth) m_authPort = FreeLoopbackPort();
   std::filesystem::create_directories(folder / "run");
   std::filesystem::create_directories(folder / "state");
   std::filesystem::create_directories(folder / "mail");
@@ -151,7 +130,10 @@ bool DovecotServer::Start() {
     return false;
   }
   for (int i = 0; i < 200; ++i) {
-    if (Answers(m_plainPort) && Answers(m_tlsPort) && (m_authPort == 0 || Answers(m_authPort))) return true;
+    if (LoopbackPortAnswers(m_plainPort) && LoopbackPortAnswers(m_tlsPort) &&
+        (m_authPort == 0 || LoopbackPortAnswers(m_authPort))) {
+      return true;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   ADD_FAILURE() << "Dovecot did not come up:\n" << Log();

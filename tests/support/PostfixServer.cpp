@@ -17,33 +17,11 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/ProgramOutput.h"
 
 namespace taruvo::test {
 namespace {
-
-uint16_t FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool Answers(uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
-}
 
 std::string LocalPart(const std::string& address) { return address.substr(0, address.find('@')); }
 
@@ -90,9 +68,9 @@ std::string PostfixServer::WhyUnavailable() {
 PostfixServer::PostfixServer(const std::filesystem::path& folder, const std::vector<std::string>& mailboxes,
                              uint16_t saslPort, const std::filesystem::path& chain, const std::filesystem::path& key)
     : m_folder(folder) {
-  m_plainPort = FreePort();
-  m_tlsPort = FreePort();
-  m_tlsLoginPort = FreePort();
+  m_plainPort = FreeLoopbackPort();
+  m_tlsPort = FreeLoopbackPort();
+  m_tlsLoginPort = FreeLoopbackPort();
   namespace fs = std::filesystem;
   for (const char* sub : {"etc", "queue", "data", "mail"}) fs::create_directories(folder / sub);
   for (const auto& path : {folder, folder.parent_path()}) {
@@ -164,7 +142,7 @@ bool PostfixServer::Start() {
   }
   m_started = true;
   for (int i = 0; i < 400; ++i) {
-    if (Answers(m_plainPort) && Answers(m_tlsPort) && Answers(m_tlsLoginPort)) return true;
+    if (LoopbackPortAnswers(m_plainPort) && LoopbackPortAnswers(m_tlsPort) && LoopbackPortAnswers(m_tlsLoginPort)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   ADD_FAILURE() << "Postfix did not come up:\n" << Log();
