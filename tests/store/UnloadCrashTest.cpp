@@ -4,21 +4,14 @@
 // unload, and the log alone still rebuilds to every article.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "store/KillPoints.h"
 #include "store/StatusLine.h"
 #include "tests/store/RoomFixture.h"
+#include "tests/support/KillInChild.h"
 
 namespace taruvo::test {
 namespace {
-
-int g_killAt = 0;
-int g_killPointsSeen = 0;
-void KillAtChosenPoint(const char*) {
-  if (++g_killPointsSeen == g_killAt) raise(SIGKILL);
-}
 
 class UnloadCrashTest : public RoomFixture {
  protected:
@@ -37,8 +30,7 @@ class UnloadCrashTest : public RoomFixture {
   // Unloads in a child after changing the marks of two records in three;
   // the child's exit status, or -signal when it was killed.
   int UnloadInChild(int killAt) {
-    const pid_t pid = fork();
-    if (pid == 0) {
+    return RunInChild([&] {
       auto store = OpenRoom();
       for (size_t i = 0; i < store->GetRecordCount(); ++i) {
         if (i % 3 == 1) continue;
@@ -47,13 +39,10 @@ class UnloadCrashTest : public RoomFixture {
         r.flags |= MailFlag::kChanged;
       }
       store->SetChanged();
-      g_killAt = killAt;
-      SetStoreKillPointHook(&KillAtChosenPoint);
-      _exit(store->Unload() ? 0 : 3);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+      ChooseKillStep(killAt);
+      SetStoreKillPointHook(&KillAtChosenStep);
+      return store->Unload() ? 0 : 3;
+    });
   }
 
   // The marks a record had before the unload, or the ones the child set.
