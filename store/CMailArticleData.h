@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "store/CTArticleData.h"
@@ -17,6 +18,9 @@ namespace taruvo {
 
 class CMailTextDecoder;
 class CXXFile;
+class ReplyServices;
+class SendDialog;
+enum class ReplyResult;
 
 class CMailArticleData : public CTArticleData {
   TARUVO_DECLARE_SERIAL(CMailArticleData)
@@ -120,6 +124,17 @@ class CMailArticleData : public CTArticleData {
   // in the thread order.
   void SelectSubtree(uint32_t id);
   void SelectThread(uint32_t id);
+
+  // ---- reply and forward (CMailArticleDataReply.cpp, ReplyPreparation.h)
+  // Prepares the send dialog for the command (new mail, reply, reply to
+  // all, forward) from the selected articles and shows it modally.
+  // selectedText is the text selected in the article whose id is
+  // selectedTextId. Without any account, or when the text log cannot be
+  // opened for given records, the user is told and no dialog opens. The
+  // refusals of reply to all and forward are told too, and the dialog opens
+  // on the allowed action.
+  ReplyResult Reply(std::span<MAILADDATA* const> records, uint32_t selectedTextId, std::u16string_view selectedText,
+                    uint32_t command, ReplyServices& services, SendDialog& dialog);
 
  private:
   static constexpr size_t kMailStatusLineLengthValue = 75;
