@@ -220,7 +220,9 @@ void CSuperMailDecoder::WriteTextPartText(CAMB& block, const CSMDPartInfo& part,
     storage = std::make_unique<CXXMemFile>();
     (void)storage->Open("memfile", CFileMode::modeCreate | CFileMode::modeReadWrite);
   }
-  DecodeTransferToFile(decoding, part.keepsFinalLineBreak != 0, *m_text, start, end, *storage);
+  // A damaged encoding still shows: the reader sees whatever decoded, as far
+  // as it went, rather than nothing.
+  (void)DecodeTransferToFile(decoding, part.keepsFinalLineBreak != 0, *m_text, start, end, *storage);
   if (!part.keepsFinalLineBreak) {
     if (lineBreakDropped != nullptr) {
       *lineBreakDropped = true;

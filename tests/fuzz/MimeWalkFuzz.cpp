@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& part : decoder.Parts()) {
     CXXMemFile out;
     out.Open("part");
-    DecodeTransferToFile(decoder.SelectTransferDecoding(*part), part->keepsFinalLineBreak != 0, text,
+    (void)DecodeTransferToFile(decoder.SelectTransferDecoding(*part), part->keepsFinalLineBreak != 0, text,
                          base + part->ContentStart(), base + std::max(part->End(), part->ContentStart()), out);
   }
 
