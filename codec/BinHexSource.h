@@ -68,7 +68,7 @@ class BinHexFileSource : public BinHexSource {
       : m_file(file), m_start(file.GetPosition()), m_end(endOffset) {}
   int GetChar() override;
   bool GetLine(std::string& line) override;
-  void Rewind() override { m_file.Seek(static_cast<int64_t>(m_start), 0); }
+  void Rewind() override { m_file.Seek(static_cast<int64_t>(m_start), SeekOrigin::Begin); }
 
  private:
   int NextByte();

@@ -23,12 +23,12 @@ class CAMBForDisplay : public CAMB {
   using CAMB::AppendChars;
 
   // Empties the text and clears both flags.
-  virtual void Reset();
+  void Reset();
   // Appends the notice once when text was dropped; later calls add nothing.
-  virtual void Finish();
+  void Finish();
   // Finalises the text (its character flags) and returns a copy; no more
   // text can be appended until Reset.
-  virtual CUniStr GetText();
+  CUniStr GetText();
 
   bool IsTruncated() const { return m_truncated; }
 

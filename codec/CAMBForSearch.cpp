@@ -5,15 +5,10 @@
 
 #include "codec/DecoderTempFiles.h"
 #include "foundation/CFileMode.h"
+#include "foundation/FileBlocks.h"
 #include "platform/FileErrors.h"
 
 namespace taruvo {
-
-namespace {
-
-constexpr int32_t kSpillFileBlock = 0x10000;
-
-}  // namespace
 
 CAMBForSearch::CAMBForSearch(bool wide) : m_wide(wide) { StartBlock(); }
 
@@ -94,7 +89,7 @@ void CAMBForSearch::Flush() {
 void CAMBForSearch::OpenSpillFile() {
   const std::optional<std::filesystem::path> path = CreateDecoderTempFile("AFS");
   if (path) {
-    auto file = std::make_unique<CXXFile>(kSpillFileBlock);
+    auto file = std::make_unique<CXXFile>(kFileBlockSize);
     if (file->Open(*path, CFileMode::modeReadWrite | CFileMode::shareExclusive)) {
       m_spillPath = *path;
       m_spillFile = std::move(file);

@@ -18,6 +18,7 @@
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
 #include "foundation/DigestHex.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/MailAddressText.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextCompare.h"
@@ -28,8 +29,6 @@
 namespace taruvo {
 namespace {
 
-constexpr int32_t kBlockSize = 65536;
-constexpr uint32_t kCopyChunk = 32768;
 constexpr char16_t kCannotOpen[] = u" ファイルを開けません。";
 constexpr char16_t kCannotReadWrite[] = u" ファイルの読み書きに失敗しました。";
 constexpr char16_t kFolderName[] = u"Fragments";
@@ -77,11 +76,11 @@ bool TakeValue(std::u16string_view line, std::u16string_view prefix, std::u16str
 
 // Compares the stored piece with the bytes of the new copy.
 bool SameBytes(const std::filesystem::path& stored, CXXFile& file, uint64_t start, uint64_t length) {
-  CXXFile old(kBlockSize);
+  CXXFile old(kFileBlockSize);
   if (!old.Open(stored, CFileMode::modeRead | CFileMode::shareDenyWrite)) return false;
   if (old.GetLength() != length) return false;
   std::string a(kCopyChunk, '\0'), b(kCopyChunk, '\0');
-  file.Seek(static_cast<int64_t>(start), 0);
+  file.Seek(static_cast<int64_t>(start), SeekOrigin::Begin);
   for (uint64_t done = 0; done < length;) {
     const auto want = static_cast<uint32_t>(std::min<uint64_t>(length - done, kCopyChunk));
     const uint32_t gotOld = old.Read(a.data(), want);
@@ -125,11 +124,11 @@ std::u16string CFragmentManager::MakeFileName(uint32_t setNumber, int32_t piece)
   std::string number(digits, std::to_chars(digits, digits + sizeof digits, setNumber).ptr);
   if (number.size() < 8) number.insert(0, 8 - number.size(), '0');
   std::string suffix;
-  if (piece == -1) {
+  if (piece == kIndexPiece) {
     suffix = "INDEX";
-  } else if (piece == 0) {
+  } else if (piece == kJoinedPiece) {
     suffix = "ALL";
-  } else if (piece == -2) {
+  } else if (piece == kWorkPiece) {
     suffix = "WORK";
   } else {
     suffix.assign(digits, std::to_chars(digits, digits + sizeof digits, piece).ptr);
@@ -153,11 +152,11 @@ bool CFragmentManager::ParseFileName(std::u16string_view name, uint32_t& setNumb
   const std::u16string_view word = name.substr(9, name.size() - 13);
   auto is = [&](std::u16string_view w) { return word.size() == w.size() && CompareWideNNoCase(word, w, w.size()) == 0; };
   if (is(u"INDEX")) {
-    piece = -1;
+    piece = kIndexPiece;
   } else if (is(u"ALL")) {
-    piece = 0;
+    piece = kJoinedPiece;
   } else if (is(u"WORK")) {
-    piece = -2;
+    piece = kWorkPiece;
   } else if (word.size() == 5 && allDigits(word)) {
     piece = static_cast<int32_t>(number(word));
   } else {
@@ -173,7 +172,7 @@ uint32_t CFragmentManager::NextFreeSetNumber() const {
   std::u16string name;
   for (bool found = dir.FindFirst(name); found; found = dir.FindNext(name)) {
     uint32_t number = 0;
-    int32_t piece = 0;
+    int32_t piece = kJoinedPiece;
     if (ParseFileName(name, number, piece)) numbers.push_back(number);
   }
   // A record whose files are gone still holds its number.
@@ -193,8 +192,8 @@ void CFragmentManager::Load() {
   std::u16string name;
   for (bool found = dir.FindFirst(name); found; found = dir.FindNext(name)) {
     uint32_t number = 0;
-    int32_t piece = 0;
-    if (!ParseFileName(name, number, piece) || piece != -1) continue;
+    int32_t piece = kJoinedPiece;
+    if (!ParseFileName(name, number, piece) || piece != kIndexPiece) continue;
     auto record = std::make_unique<FMID_ITEM>();
     record->setNumber = number;
     if (ReadIndexFile(*record)) m_sets.push_back(std::move(record));
@@ -206,11 +205,11 @@ bool CFragmentManager::ReadIndexFile(FMID_ITEM& record) const {
   record.pid.clear();
   record.mid.clear();
   record.total = 0;
-  record.completed = 0;
+  record.completed = false;
   record.from.clear();
   record.fromKnown = false;
-  const std::filesystem::path path = SetFile(record.setNumber, -1);
-  CXXFile file(kBlockSize);
+  const std::filesystem::path path = SetFile(record.setNumber, kIndexPiece);
+  CXXFile file(kFileBlockSize);
   if (!file.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
     NoteFailure(path, kCannotOpen);
     return false;
@@ -232,7 +231,7 @@ bool CFragmentManager::ReadIndexFile(FMID_ITEM& record) const {
         record.from = value;
         record.fromKnown = true;
       } else if (TakeValue(line, u"Completed=", value)) {
-        record.completed = WideToIntLenient(value);
+        record.completed = WideToIntLenient(value) != 0;
       } else if (TakeValue(line, u"MIDHex=", value)) {
         if (!FromHex(value, record.mid)) record.mid.clear();
       } else if (TakeValue(line, u"MID=", value)) {
@@ -249,8 +248,8 @@ bool CFragmentManager::ReadIndexFile(FMID_ITEM& record) const {
 }
 
 bool CFragmentManager::WriteIndexFile(const FMID_ITEM& record) const {
-  const std::filesystem::path path = SetFile(record.setNumber, -1);
-  CXXFile file(kBlockSize);
+  const std::filesystem::path path = SetFile(record.setNumber, kIndexPiece);
+  CXXFile file(kFileBlockSize);
   if (!file.Open(path, CFileMode::modeCreate | CFileMode::modeWrite)) {
     NoteFailure(path, kCannotOpen);
     return false;
@@ -267,8 +266,8 @@ bool CFragmentManager::WriteIndexFile(const FMID_ITEM& record) const {
   writer.Write(u"MyAddress=" + WithoutControlCharacters(record.myAddress) + u"\r\n");
   if (record.fromKnown) writer.Write(u"From=" + WithoutControlCharacters(record.from) + u"\r\n");
   writer.Write(u"Total=" + Decimal16(record.total) + u"\r\n");
-  if (record.completed != 0) {
-    writer.Write(u"Completed=" + Decimal16(record.completed) + u"\r\n");
+  if (record.completed) {
+    writer.Write(u"Completed=1\r\n");
     idLine(u"MID", record.mid);
   }
   file.Close();
@@ -318,7 +317,7 @@ std::optional<FragmentResult> CFragmentManager::CheckAgainstSet(const FMID_ITEM&
   if (present && !SameBytes(stored, file, start, length)) {
     return Refuse(u"分割メールの同じ部分が異なる内容で再び届いたため受け取りませんでした。", set.pid);
   }
-  if (set.completed != 0) {
+  if (set.completed) {
     if (present) return FragmentResult::Taken;
     return Refuse(u"結合済みの分割メールに部分が届いたため受け取りませんでした。", set.pid);
   }
@@ -345,7 +344,7 @@ FragmentResult CFragmentManager::AddPiece(CXXFile& file, uint64_t start, uint64_
   if (!m_loaded) return FragmentResult::Failed;
   if (length == 0) return FragmentResult::Refused;
 
-  file.Seek(static_cast<int64_t>(start), 0);
+  file.Seek(static_cast<int64_t>(start), SeekOrigin::Begin);
   HeaderLines lines;
   ReadHeaderBlock(file, start + length, lines);
   CMailHeaderInfo header;
@@ -383,7 +382,7 @@ FragmentResult CFragmentManager::StorePiece(FMID_ITEM& set, int32_t number, CXXF
                                             uint64_t length) {
   const std::filesystem::path path = SetFile(set.setNumber, number);
   if (std::filesystem::is_regular_file(path)) return FragmentResult::Taken;  // the same bytes, checked before
-  CXXFile out(kBlockSize);
+  CXXFile out(kFileBlockSize);
   if (!out.Open(path, CFileMode::modeCreate | CFileMode::modeWrite)) {
     NoteFailure(path, kCannotOpen);
     return FragmentResult::Failed;
@@ -418,15 +417,12 @@ bool CFragmentManager::HasAllPieces(const FMID_ITEM& set) const {
   return true;
 }
 
-void CFragmentManager::CollectCompleted(std::vector<std::filesystem::path>& paths,
-                                        std::vector<std::u16string>& ownAddresses,
-                                        std::vector<std::string>& identifiers) const {
+std::vector<CompletedSet> CFragmentManager::CollectCompleted() const {
+  std::vector<CompletedSet> completed;
   for (const auto& set : m_sets) {
-    if (set->completed == 0) continue;
-    paths.push_back(SetFile(set->setNumber, 0));
-    ownAddresses.push_back(set->myAddress);
-    identifiers.push_back(set->mid);
+    if (set->completed) completed.push_back({SetFile(set->setNumber, kJoinedPiece), set->myAddress, set->mid});
   }
+  return completed;
 }
 
 void CFragmentManager::DeleteSetsByMid(std::string_view identifier) {
@@ -440,7 +436,7 @@ void CFragmentManager::DeleteSetFiles(uint32_t setNumber) const {
   std::u16string name;
   for (bool found = dir.FindFirst(name); found; found = dir.FindNext(name)) {
     uint32_t number = 0;
-    int32_t piece = 0;
+    int32_t piece = kJoinedPiece;
     if (!ParseFileName(name, number, piece) || number != setNumber) continue;
     // Removing a name never follows a link; a file that will not go stays.
     std::error_code ignored;
@@ -461,7 +457,7 @@ void CFragmentManager::PurgeOldSets() {
   std::vector<std::unique_ptr<FMID_ITEM>> kept;
   for (auto& set : m_sets) {
     std::error_code error;
-    const auto written = std::filesystem::last_write_time(SetFile(set->setNumber, -1), error);
+    const auto written = std::filesystem::last_write_time(SetFile(set->setNumber, kIndexPiece), error);
     if (error) continue;
     const auto age = std::chrono::duration_cast<std::chrono::seconds>(now - written).count();
     if (age < kPurgeAgeSeconds) kept.push_back(std::move(set));
@@ -472,7 +468,7 @@ void CFragmentManager::PurgeOldSets() {
   std::u16string name;
   for (bool found = dir.FindFirst(name); found; found = dir.FindNext(name)) {
     uint32_t number = 0;
-    int32_t piece = 0;
+    int32_t piece = kJoinedPiece;
     if (!ParseFileName(name, number, piece)) continue;
     const bool belongs = std::any_of(m_sets.begin(), m_sets.end(),
                                      [&](const auto& set) { return set->setNumber == number; });

@@ -24,10 +24,17 @@ struct FMID_ITEM {
   std::string pid;             // the pieces' message/partial id
   int32_t total = 0;           // number of pieces; 0 while no piece told it
   std::u16string myAddress;    // the own address the pieces came in for
-  int32_t completed = 0;       // 1 once joined
+  bool completed = false;      // true once joined ("Completed=" not 0)
   std::string mid;             // identifier of the joined mail; empty until then
   std::u16string from;         // the pieces' sender (From address)
   bool fromKnown = false;      // false for a set recorded without its sender
+};
+
+// A joined set, for filing its mail.
+struct CompletedSet {
+  std::filesystem::path path;  // the joined mail (the set's ALL file)
+  std::u16string ownAddress;
+  std::string identifier;      // for the "Defrag-ID: " line
 };
 
 // What became of a piece handed to AddFragment.
@@ -53,6 +60,11 @@ class CFragmentManager {
   static constexpr size_t kMaxNesting = 8;
   // Sets whose index file is this old (91 days) are purged.
   static constexpr int64_t kPurgeAgeSeconds = 7862400;
+  // The piece numbers of a set's files that hold no received piece: its
+  // index file, its joined mail and the join's work file. Pieces count from 1.
+  static constexpr int32_t kIndexPiece = -1;
+  static constexpr int32_t kJoinedPiece = 0;
+  static constexpr int32_t kWorkPiece = -2;
 
   explicit CFragmentManager(std::filesystem::path dataFolder, SameAccountTest sameAccount = {});
   ~CFragmentManager();
@@ -78,10 +90,8 @@ class CFragmentManager {
                                            std::u16string_view ownAddress, std::filesystem::path& joinedPath,
                                            std::string& identifier);
 
-  // Appends, for every completed set in order, its joined file, own address
-  // and identifier.
-  void CollectCompleted(std::vector<std::filesystem::path>& paths, std::vector<std::u16string>& ownAddresses,
-                        std::vector<std::string>& identifiers) const;
+  // Every completed set, in order.
+  std::vector<CompletedSet> CollectCompleted() const;
   // Deletes every set (record and files) whose identifier equals this one.
   void DeleteSetsByMid(std::string_view identifier);
   // Deletes the sets whose index file was last written 91 days ago or more,
@@ -96,7 +106,8 @@ class CFragmentManager {
   // The lowest set number above the first gap among the numbers of the
   // folder's set files (1 when there are none).
   uint32_t NextFreeSetNumber() const;
-  // "%08d_" and INDEX (piece -1), ALL (0), WORK (-2) or "%05d" (n >= 1), ".DAT".
+  // "%08d_" and INDEX (kIndexPiece), ALL (kJoinedPiece), WORK (kWorkPiece) or
+  // "%05d" (n >= 1), ".DAT".
   static std::u16string MakeFileName(uint32_t setNumber, int32_t piece);
   // Accepts exactly the names MakeFileName makes (suffix words and ".DAT"
   // without regard to case).

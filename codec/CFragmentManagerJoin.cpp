@@ -13,14 +13,13 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
+#include "foundation/FileBlocks.h"
 #include "platform/FileErrors.h"
 #include "platform/WideText.h"
 
 namespace taruvo {
 namespace {
 
-constexpr int32_t kBlockSize = 65536;
-constexpr uint32_t kCopyChunk = 32768;
 constexpr char16_t kCannotCreate[] = u" ファイルを作れません。";
 constexpr char16_t kCannotRead[] = u" ファイルが開けません。";
 constexpr char16_t kCannotWrite[] = u" ファイルの読み書きに失敗しました。";
@@ -32,7 +31,7 @@ bool CollectPieceBodies(const std::filesystem::path& folder, uint32_t setNumber,
   CopyBuffer copier(kCopyChunk);
   for (int32_t n = 1; n <= total; ++n) {
     const std::filesystem::path path = folder / CFragmentManager::MakeFileName(setNumber, n);
-    CXXFile piece(kBlockSize);
+    CXXFile piece(kFileBlockSize);
     if (!piece.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
       failure = Failure{path, kCannotRead};
       return false;
@@ -59,12 +58,12 @@ FragmentResult CFragmentManager::JoinSet(uint32_t setNumber, std::u16string_view
   if (found == m_sets.end()) return FragmentResult::Failed;
   FMID_ITEM& set = **found;
 
-  const std::filesystem::path workPath = SetFile(setNumber, -2);
-  const std::filesystem::path allPath = SetFile(setNumber, 0);
+  const std::filesystem::path workPath = SetFile(setNumber, kWorkPiece);
+  const std::filesystem::path allPath = SetFile(setNumber, kJoinedPiece);
   HeaderLines merged;
-  CXXFile all(kBlockSize);
+  CXXFile all(kFileBlockSize);
   try {
-    CXXFile work(kBlockSize);
+    CXXFile work(kFileBlockSize);
     if (!work.Open(workPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
       NoteFailure(workPath, kCannotCreate);
       return FragmentResult::Failed;
@@ -138,7 +137,7 @@ FragmentResult CFragmentManager::JoinSet(uint32_t setNumber, std::u16string_view
     MakeMessageIdParts(parts, sender, u"Taruvo", "", WideFromPath(m_dataFolder));
     set.mid = FormatMessageId(parts, 0);
   }
-  set.completed = 1;
+  set.completed = true;
   all.Close();
   (void)WriteIndexFile(set);
   joinedPath = allPath;

@@ -14,6 +14,7 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/CXXMemFile.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/TextLines.h"
 #include "platform/FileErrors.h"
 #include "platform/SystemQueries.h"
@@ -22,7 +23,6 @@
 namespace taruvo {
 namespace {
 
-constexpr int32_t kBlockSize = 65536;
 constexpr size_t kLineLimit = 998;
 constexpr uint64_t kSearchWindow = 0x100000;
 
@@ -74,7 +74,7 @@ void WriteBodyLines(CXXFile& file, const std::vector<std::string>& lines, bool b
     return;
   }
   CXXMemFile memory;
-  (void)memory.Open("MailBuilderTemp");
+  memory.Open("MailBuilderTemp");
   WriteLines(memory, lines);
   memory.SeekToBegin();
   Base64EncodeFile(memory, file);
@@ -137,7 +137,7 @@ std::string CMailBuilder::NextBoundaryCandidate(int64_t now) const {
 }
 
 bool CMailBuilder::ForwardedMailHolds(const std::filesystem::path& path, std::string_view delimiter) const {
-  CXXFile file(kBlockSize);
+  CXXFile file(kFileBlockSize);
   if (!std::filesystem::is_regular_file(path) || !file.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
     return false;  // WriteAttachment reports it
   }
@@ -153,7 +153,7 @@ bool CMailBuilder::ForwardedMailHolds(const std::filesystem::path& path, std::st
   for (uint64_t offset = 0; offset + pattern.size() <= length; offset += kSearchWindow) {
     const uint64_t size = std::min<uint64_t>(length - offset, kSearchWindow + pattern.size() - 1);
     window.resize(size);
-    file.Seek(static_cast<int64_t>(offset), 0);
+    file.Seek(static_cast<int64_t>(offset), SeekOrigin::Begin);
     const uint32_t got = file.Read(window.data(), static_cast<uint32_t>(size));
     if (searcher.Find(window.data(), got) != nullptr) return true;
   }
@@ -233,11 +233,11 @@ Outcome CMailBuilder::Build(const MailBuildRequest& request) {
   m_noBeginChars = request.noBeginChars;
   m_noEndChars = request.noEndChars;
 
-  CXXFile send(kBlockSize);
+  CXXFile send(kFileBlockSize);
   if (!send.Open(request.sendPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
     return Failure{request.sendPath, kCannotOpen};
   }
-  CXXFile log(kBlockSize);
+  CXXFile log(kFileBlockSize);
   if (!log.Open(request.logPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
     return Failure{request.logPath, kCannotOpen};
   }

@@ -7,13 +7,13 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/PathNames.h"
 #include "platform/WideText.h"
 
 namespace taruvo {
 namespace {
 
-constexpr int32_t kBlockSize = 65536;
 const char16_t kCannotOpenAttachment[] = u" 添付ファイルを開けません。\r\n";
 const char16_t kBadAttachmentName[] = u" 添付ファイルの名前に使えない文字があります。\r\n";
 
@@ -27,7 +27,7 @@ std::optional<AttachmentRecord> CMailBuilder::RecordOf(const std::filesystem::pa
 Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed) {
   const std::u16string wide = WideFromPath(path);
   const PathParts parts = SplitPath(wide);
-  CXXFile in(kBlockSize);
+  CXXFile in(kFileBlockSize);
   // A folder opens for reading on Linux but is no attachment.
   if (!std::filesystem::is_regular_file(path) || !in.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
     return Failure{path, kCannotOpenAttachment};

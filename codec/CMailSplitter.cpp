@@ -8,14 +8,13 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/TextCompare.h"
 #include "platform/FileErrors.h"
 
 namespace taruvo {
 namespace {
 
-constexpr int32_t kBlockSize = 65536;
-constexpr uint32_t kCopyChunk = 32768;
 // A piece's Message-ID may be this much longer than the partial id
 // ("-" and the piece number, and a local part of another length).
 constexpr size_t kPieceIdSlack = 16;
@@ -119,7 +118,7 @@ Outcome CMailSplitter::Plan(const std::filesystem::path& source, int32_t maxPiec
   if (HasControlCharacter(partialId)) {
     return Failure{{}, kBadId};
   }
-  CXXFile file(kBlockSize);
+  CXXFile file(kFileBlockSize);
   if (!file.Open(source, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
     return Failure{source, kCannotOpen};
   }
@@ -227,14 +226,14 @@ Outcome CMailSplitter::WritePlannedPiece(size_t index, const std::filesystem::pa
     return Failure{{}, kTooSmall};
   }
 
-  CXXFile source(kBlockSize);
+  CXXFile source(kFileBlockSize);
   if (!source.Open(m_sourcePath, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
     return Failure{m_sourcePath, kCannotOpen};
   }
   if (source.GetLength() < end) {
     return Failure{{}, kSourceChanged};
   }
-  CXXFile out(kBlockSize);
+  CXXFile out(kFileBlockSize);
   if (!out.Open(output, CFileMode::modeCreate | CFileMode::modeWrite)) {
     return Failure{output, kCannotOpen};
   }

@@ -130,7 +130,7 @@ bool CSuperMailDecoder::WriteFromUnicodeCache(CAMB& block, size_t index, bool bo
   if (textOffset == UCPARTINFO::kNoText) return true;
   std::string bytes(kCopyPiece, '\0');
   std::u16string units;
-  cache->Seek(static_cast<int64_t>(cacheOffset + textOffset), 0);
+  cache->Seek(static_cast<int64_t>(cacheOffset + textOffset), SeekOrigin::Begin);
   while (remaining > 0) {
     const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(remaining, kCopyPiece));
     if (cache->Read(bytes.data(), want) != want) return false;

@@ -116,7 +116,7 @@ std::optional<CSuperMailDecoder::Block> CSuperMailDecoder::AcceptUuencodeBlock(u
   if (!name) return std::nullopt;
 
   const uint64_t dataStart = lineStart + lineEnd + 1;
-  m_text->Seek(static_cast<int64_t>(dataStart), 0);
+  m_text->Seek(static_cast<int64_t>(dataStart), SeekOrigin::Begin);
   uint64_t stoppedAt = 0;
   if (!UUDecodeStream(*m_text, end, nullptr, &stoppedAt)) {
     failsBelow = std::max(failsBelow, stoppedAt);
@@ -164,7 +164,7 @@ std::optional<CSuperMailDecoder::Block> CSuperMailDecoder::AcceptBinHexBlock(uin
   }
   if (!dataFollows) return std::nullopt;
 
-  m_text->Seek(static_cast<int64_t>(lineStart), 0);
+  m_text->Seek(static_cast<int64_t>(lineStart), SeekOrigin::Begin);
   std::string name;
   if (!BinHexGetName(*m_text, end, name)) return std::nullopt;
   const uint64_t stopped = m_text->GetPosition();

@@ -38,7 +38,7 @@ std::u16string OmissionLine() { return std::u16string(30, u' ') + u"《中略》
 bool EndsWithCrLf(CXXFile& file, uint64_t start, uint64_t end) {
   if (end - start < 2) return false;
   char last[2] = {};
-  file.Seek(static_cast<int64_t>(end - 2), 0);
+  file.Seek(static_cast<int64_t>(end - 2), SeekOrigin::Begin);
   return file.Read(last, 2) == 2 && last[0] == '\r' && last[1] == '\n';
 }
 
@@ -220,7 +220,9 @@ void CSuperMailDecoder::WriteTextPartText(CAMB& block, const CSMDPartInfo& part,
     storage = std::make_unique<CXXMemFile>();
     (void)storage->Open("memfile", CFileMode::modeCreate | CFileMode::modeReadWrite);
   }
-  DecodeTransferToFile(decoding, part.keepsFinalLineBreak != 0, *m_text, start, end, *storage);
+  // A damaged encoding still shows: the reader sees whatever decoded, as far
+  // as it went, rather than nothing.
+  (void)DecodeTransferToFile(decoding, part.keepsFinalLineBreak != 0, *m_text, start, end, *storage);
   if (!part.keepsFinalLineBreak) {
     if (lineBreakDropped != nullptr) {
       *lineBreakDropped = true;

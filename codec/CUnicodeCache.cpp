@@ -64,7 +64,7 @@ UCPARTINFO UCPARTINFO::Load(const uint8_t* in) {
 namespace {
 
 bool ReadExactly(CXXFile& file, uint64_t position, void* buffer, uint64_t count) {
-  file.Seek(static_cast<int64_t>(position), 0);
+  file.Seek(static_cast<int64_t>(position), SeekOrigin::Begin);
   auto* out = static_cast<uint8_t*>(buffer);
   while (count > 0) {
     const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(count, 0x10000));

@@ -70,7 +70,7 @@ class CUnicodeCache {
   const std::string& Strings() const { return m_strings; }
 
  private:
-  bool ReadChecked(CXXFile& file, uint64_t offset, bool checkKey, uint32_t key);
+  [[nodiscard]] bool ReadChecked(CXXFile& file, uint64_t offset, bool checkKey, uint32_t key);
 
   bool m_valid = false;
   uint32_t m_key = 0;

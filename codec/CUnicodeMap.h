@@ -27,9 +27,9 @@ class CUnicodeMapDynamic : public CUnicodeMap {
 
   // A lone surrogate is never held.
   bool Contains(std::u16string_view text, size_t pos) const override;
-  virtual void Clear();
+  void Clear();
   // Adds (flag true) or removes every character of text; lone surrogates are skipped.
-  virtual void Set(std::u16string_view text, bool flag);
+  void Set(std::u16string_view text, bool flag);
 
  private:
   using Page = std::array<uint8_t, 128>;

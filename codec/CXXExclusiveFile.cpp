@@ -6,81 +6,64 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <random>
 
-#include "platform/FileErrors.h"
+#include "foundation/FileBlocks.h"
 
 namespace taruvo {
 
 namespace {
 
-constexpr int32_t kBlock = 0x10000;
+class ExclusiveFile final : public RawFile {
+ public:
+  explicit ExclusiveFile(int fd) : m_fd(fd) {}
+  ~ExclusiveFile() override { ::close(m_fd); }
+  ExclusiveFile(const ExclusiveFile&) = delete;
+  ExclusiveFile& operator=(const ExclusiveFile&) = delete;
+
+  std::optional<uint32_t> ReadAt(uint64_t offset, void* buffer, uint32_t count) override {
+    for (;;) {
+      const ssize_t got = ::pread(m_fd, buffer, count, static_cast<off_t>(offset));
+      if (got >= 0) return static_cast<uint32_t>(got);
+      if (errno != EINTR) return std::nullopt;
+    }
+  }
+  bool WriteAt(uint64_t offset, const void* buffer, uint32_t count) override {
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+      const ssize_t done = ::pwrite(m_fd, bytes, count, static_cast<off_t>(offset));
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) return false;
+      bytes += done;
+      count -= static_cast<uint32_t>(done);
+      offset += static_cast<uint64_t>(done);
+    }
+    return true;
+  }
+  std::optional<uint64_t> Size() override {
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) return std::nullopt;
+    return static_cast<uint64_t>(info.st_size);
+  }
+  bool Resize(uint64_t length) override { return ::ftruncate(m_fd, static_cast<off_t>(length)) == 0; }
+  bool Sync() override { return ::fsync(m_fd) == 0; }
+
+ private:
+  const int m_fd;
+};
 
 }  // namespace
 
-CXXExclusiveFile::CXXExclusiveFile() : CXXFile(kBlock) {}
-
-CXXExclusiveFile::~CXXExclusiveFile() { CloseQuietly(); }
-
-bool CXXExclusiveFile::Open(const std::filesystem::path& path, uint32_t, bool) {
-  CloseQuietly();
-  m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (m_fd < 0) {
-    m_error = errno;
-    return false;
-  }
-  m_pointer = 0;
-  StartOpen(path, true, 0);
-  return true;
-}
-
-uint32_t CXXExclusiveFile::RawRead(void* buffer, uint32_t count) {
-  const ssize_t got = ::pread(m_fd, buffer, count, static_cast<off_t>(m_pointer));
-  if (got < 0) ThrowFileError();
-  m_pointer += static_cast<uint64_t>(got);
-  return static_cast<uint32_t>(got);
-}
-
-void CXXExclusiveFile::RawWrite(const void* buffer, uint32_t count) {
-  const auto* bytes = static_cast<const char*>(buffer);
-  while (count > 0) {
-    const ssize_t done = ::pwrite(m_fd, bytes, count, static_cast<off_t>(m_pointer));
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) ThrowFileError();
-    bytes += done;
-    count -= static_cast<uint32_t>(done);
-    m_pointer += static_cast<uint64_t>(done);
-  }
-}
-
-uint64_t CXXExclusiveFile::RawGetSize() {
-  struct stat info {};
-  if (::fstat(m_fd, &info) != 0) ThrowFileError();
-  return static_cast<uint64_t>(info.st_size);
-}
-
-void CXXExclusiveFile::RawSetEnd(uint64_t length) {
-  if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) ThrowFileError();
-  m_pointer = length;
-}
-
-void CXXExclusiveFile::RawSeek(uint64_t offset, uint32_t origin) {
-  switch (origin) {
-    case 0: m_pointer = offset; break;
-    case 1: m_pointer += offset; break;
-    default: m_pointer = RawGetSize() + offset; break;
-  }
-}
-
-uint64_t CXXExclusiveFile::RawTell() { return m_pointer; }
-
-bool CXXExclusiveFile::RawSync() { return ::fsync(m_fd) == 0; }
-
-void CXXExclusiveFile::CloseRaw() {
-  if (m_fd >= 0) ::close(m_fd);
-  m_fd = -1;
-  CXXFile::CloseRaw();
-}
+CXXExclusiveFile::CXXExclusiveFile()
+    : CXXFile(kFileBlockSize, [this](const std::filesystem::path& path, uint32_t) -> std::unique_ptr<RawFile> {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+          m_error = errno;
+          return nullptr;
+        }
+        return std::make_unique<ExclusiveFile>(fd);
+      }) {}
 
 std::filesystem::path TemporarySiblingPath(const std::filesystem::path& target) {
   thread_local std::mt19937_64 generator(std::random_device{}());

@@ -12,26 +12,13 @@ namespace taruvo {
 class CXXExclusiveFile : public CXXFile {
  public:
   CXXExclusiveFile();
-  ~CXXExclusiveFile() override;
 
-  // Creates path for reading and writing. Mode and scramble are ignored.
-  // False when it exists already (errno EEXIST) or cannot be made.
-  bool Open(const std::filesystem::path& path, uint32_t mode = 0, bool scramble = false) override;
+  // Creates path for reading and writing. False when it exists already
+  // (LastError EEXIST) or cannot be made.
+  [[nodiscard]] bool Open(const std::filesystem::path& path) { return CXXFile::Open(path, 0); }
   int LastError() const { return m_error; }
 
- protected:
-  uint32_t RawRead(void* buffer, uint32_t count) override;
-  void RawWrite(const void* buffer, uint32_t count) override;
-  uint64_t RawGetSize() override;
-  void RawSetEnd(uint64_t length) override;
-  void RawSeek(uint64_t offset, uint32_t origin) override;
-  uint64_t RawTell() override;
-  bool RawSync() override;
-  void CloseRaw() override;
-
  private:
-  int m_fd = -1;
-  uint64_t m_pointer = 0;
   int m_error = 0;
 };
 

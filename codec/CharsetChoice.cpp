@@ -8,6 +8,7 @@
 #include "codec/CharsetDetection.h"
 #include "codec/CharsetNames.h"
 #include "codec/TextFileConversion.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/TextCompare.h"
 #include "platform/FileErrors.h"
 #include "platform/ProgressSink.h"
@@ -17,8 +18,6 @@
 namespace taruvo {
 
 namespace {
-
-constexpr int32_t kFileBuffer = 65536;
 
 constexpr char16_t kConvertQuestion[] =
     u"Mac、UNIX等で作成されたテキストファイルで、改行や漢字が正しく表示されないものを、"
@@ -88,7 +87,7 @@ bool ConvertAttachmentText(const std::filesystem::path& path, std::string_view t
   if (!IsTextAttachment(path, type, subtype)) return true;
   int codePage = charsetName ? CharsetNameToCodePage(*charsetName) : -1;
   TextFileEncoding encoding = kTextUtf16LE;
-  CXXFile file(kFileBuffer);
+  CXXFile file(kFileBlockSize);
   if (!file.Open(path, CFileMode::modeRead | CFileMode::typeBinary)) {
     CurrentPrompt().Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
     return true;
@@ -111,7 +110,7 @@ bool ConvertTextFileCommand(const std::filesystem::path& initialFolder) {
   const auto path = CurrentCharsetChooser().ChooseTextFile(initialFolder);
   if (!path) return false;
   const std::u16string cannotOpen = Utf8ToUtf16(path->string()) + kCannotOpenSuffix;
-  CXXFile file(kFileBuffer);
+  CXXFile file(kFileBlockSize);
   if (!file.Open(*path, CFileMode::modeRead | CFileMode::typeBinary)) {
     CurrentPrompt().Message(cannotOpen, UserPrompt::Kind::Error);
     return false;

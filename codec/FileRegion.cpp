@@ -13,7 +13,7 @@ FileRegionReader::FileRegionReader(CXXFile& file, uint64_t start, uint64_t end, 
 std::string_view FileRegionReader::Next() {
   if (m_position >= m_end) return {};
   const uint64_t want = std::min<uint64_t>(m_buffer.size(), m_end - m_position);
-  m_file->Seek(static_cast<int64_t>(m_position), 0);
+  m_file->Seek(static_cast<int64_t>(m_position), SeekOrigin::Begin);
   const uint32_t got = m_file->Read(m_buffer.data(), static_cast<uint32_t>(want));
   if (got == 0) {
     m_position = m_end;
@@ -44,7 +44,7 @@ bool FileRegionLines::Fill() {
   const uint64_t want = std::min<uint64_t>(FileRegionReader::kPiece, m_end - from);
   const size_t old = m_buffer.size();
   m_buffer.resize(old + want);
-  m_file.Seek(static_cast<int64_t>(from), 0);
+  m_file.Seek(static_cast<int64_t>(from), SeekOrigin::Begin);
   const uint32_t got = m_file.Read(m_buffer.data() + old, static_cast<uint32_t>(want));
   m_buffer.resize(old + got);
   if (got == 0) m_end = from;

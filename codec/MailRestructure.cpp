@@ -8,6 +8,7 @@
 
 #include "codec/FileRegion.h"
 #include "codec/RegionSearch.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/MailDate.h"
 #include "foundation/ProgramVersion.h"
 #include "platform/WideText.h"
@@ -15,8 +16,6 @@
 namespace taruvo {
 
 namespace {
-
-constexpr size_t kCopyChunk = 0x8000;
 
 void WriteText(CXXFile& file, std::string_view text) { file.Write(text.data(), static_cast<uint32_t>(text.size())); }
 
@@ -48,7 +47,7 @@ bool BoundaryOccurs(CXXFile& text, uint64_t base, const CSuperMailDecoder& decod
 void CopyRange(CXXFile& text, uint64_t start, uint64_t end, bool keepFinalBreak, CXXFile& output) {
   if (!keepFinalBreak && end - start >= 2) {
     char last[2] = {};
-    text.Seek(static_cast<int64_t>(end - 2), 0);
+    text.Seek(static_cast<int64_t>(end - 2), SeekOrigin::Begin);
     if (text.Read(last, 2) == 2 && last[0] == '\r' && last[1] == '\n') end -= 2;
   }
   FileRegionReader reader(text, start, end, kCopyChunk);

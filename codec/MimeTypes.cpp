@@ -4,6 +4,7 @@
 #include "foundation/BomText.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/TextCompare.h"
 #include "foundation/TextTrim.h"
 #include "platform/Cp932.h"
@@ -17,7 +18,7 @@ std::string LookupMimeType(std::u16string_view extension, const std::filesystem:
   key += u'=';
   // The tables are optional: a missing or unreadable one is no error.
   if (!std::filesystem::is_regular_file(table)) return {};
-  CXXFile file(65536);
+  CXXFile file(kFileBlockSize);
   if (!file.Open(table, CFileMode::modeRead | CFileMode::shareDenyWrite)) return {};
   try {
     BomTextReader reader(file);

@@ -14,7 +14,7 @@ inline constexpr int kNormalizationKC = 5;
 inline constexpr int kNormalizationKD = 6;
 
 // True when the normaliser can be used; the program does not start without it.
-bool LoadNormalizeString();
+[[nodiscard]] bool LoadNormalizeString();
 
 // The text in the given form; the text unchanged when the form is unknown or
 // normalisation fails.

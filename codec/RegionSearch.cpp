@@ -25,7 +25,7 @@ void SearchRegion(CXXFile& file, uint64_t start, uint64_t length, std::string_vi
     const uint64_t window = std::min<uint64_t>(pattern.size() + kWindow, end - position);
     const uint64_t readLength = std::min<uint64_t>(window + lookAhead, end - position);
     buffer.resize(readLength);
-    file.Seek(static_cast<int64_t>(position), 0);
+    file.Seek(static_cast<int64_t>(position), SeekOrigin::Begin);
     const uint32_t got = file.Read(buffer.data(), static_cast<uint32_t>(readLength));
     if (got < window) return;  // the file is shorter than the range
     const char* data = buffer.data();

@@ -15,6 +15,7 @@
 #include "codec/CJIStoShiftJIS.h"
 #include "codec/CNewLineFilter.h"
 #include "codec/SiblingNames.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/FileRenames.h"
 #include "platform/FileErrors.h"
 #include "platform/FileHandle.h"
@@ -27,7 +28,6 @@ namespace taruvo {
 namespace {
 
 constexpr uint32_t kReadBlock = 32768;
-constexpr int32_t kFileBuffer = 65536;
 
 constexpr char16_t kNoWorkNameMessage[] = u"作業ファイル名を生成できません。";
 constexpr char16_t kDoneWithBackupMessage[] =
@@ -113,7 +113,7 @@ enum class WorkResult { Written, NotCreated, Failed };
 // Writes the converted text into work; on any file error after the work
 // file was created, including a failed sync, the work file is removed.
 WorkResult WriteWorkFile(CXXFile& input, const std::filesystem::path& work, const StreamConversion& convert) {
-  CXXFile output(kFileBuffer);
+  CXXFile output(kFileBlockSize);
   if (!output.Open(work, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::typeBinary)) {
     return WorkResult::NotCreated;
   }
@@ -169,7 +169,7 @@ bool ReplaceFileByConversion(const std::filesystem::path& path, const StreamConv
     CurrentPrompt().Message(kNoWorkNameMessage, UserPrompt::Kind::Error);
     return false;
   }
-  CXXFile input(kFileBuffer);
+  CXXFile input(kFileBlockSize);
   if (!MayRewrite(path) || !input.Open(path, CFileMode::modeRead | CFileMode::typeBinary)) {
     CurrentPrompt().Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
     return false;

@@ -9,18 +9,17 @@
 #include "codec/QuotedPrintable.h"
 #include "codec/UUDecode.h"
 #include "foundation/CopyBuffer.h"
+#include "foundation/FileBlocks.h"
 
 namespace taruvo {
 
 namespace {
 
-constexpr uint32_t kCopyChunk = 0x8000;
-
 // The end moved before a final CR LF of the range.
 uint64_t EndWithoutFinalBreak(CXXFile& source, uint64_t start, uint64_t end) {
   if (end - start < 2) return end;
   char last[2] = {};
-  source.Seek(static_cast<int64_t>(end - 2), 0);
+  source.Seek(static_cast<int64_t>(end - 2), SeekOrigin::Begin);
   if (source.Read(last, 2) == 2 && last[0] == '\r' && last[1] == '\n') return end - 2;
   return end;
 }
@@ -31,7 +30,7 @@ bool DecodeUuencode(CXXFile& source, uint64_t start, uint64_t end, CXXFile& targ
   bool begun = false;
   while (!begun && lines.Next(line)) begun = line.compare(0, 6, "begin ") == 0;
   if (!begun) return false;
-  source.Seek(static_cast<int64_t>(lines.Position()), 0);
+  source.Seek(static_cast<int64_t>(lines.Position()), SeekOrigin::Begin);
   return UUDecodeStream(source, end, &target);
 }
 
@@ -44,7 +43,7 @@ bool DecodeTransferToFile(TransferDecoding decoding, bool keepFinalBreak, CXXFil
   if (decoding != TransferDecoding::Base64 && decoding != TransferDecoding::BinHex && !keepFinalBreak) {
     end = EndWithoutFinalBreak(source, start, end);
   }
-  source.Seek(static_cast<int64_t>(start), 0);
+  source.Seek(static_cast<int64_t>(start), SeekOrigin::Begin);
   switch (decoding) {
     case TransferDecoding::Base64:
       return Base64DecodeFile(source, end, target);

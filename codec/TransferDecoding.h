@@ -23,7 +23,7 @@ enum class TransferDecoding : int32_t {
 // text. True when the decoder met no error (Base64 and copying always
 // succeed; uuencode needs a "begin " line and sound data; BinHex every
 // check). What was written stays written. File errors raise CFileException.
-bool DecodeTransferToFile(TransferDecoding decoding, bool keepFinalBreak, CXXFile& source, uint64_t start,
+[[nodiscard]] bool DecodeTransferToFile(TransferDecoding decoding, bool keepFinalBreak, CXXFile& source, uint64_t start,
                           uint64_t end, CXXFile& target);
 
 }  // namespace taruvo

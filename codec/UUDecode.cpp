@@ -102,7 +102,7 @@ bool UUDecodeStream(CXXFile& in, uint64_t endOffset, CXXFile* out, uint64_t* sto
     if (stoppedAt != nullptr) *stoppedAt = lineFailed ? start + decoder.LineOffset() : endOffset;
     return false;
   }
-  in.Seek(static_cast<int64_t>(start + decoder.EndLineOffset()), 0);
+  in.Seek(static_cast<int64_t>(start + decoder.EndLineOffset()), SeekOrigin::Begin);
   return true;
 }
 

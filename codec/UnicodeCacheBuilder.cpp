@@ -50,7 +50,7 @@ bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, uint64_t mailOff
   const uint8_t zeros[8] = {};
   output.Write(zeros, 8);  // an unfinished record never shows the magic
   const std::string strings = decoder.WritePartStrings();
-  output.Seek(static_cast<int64_t>(recordStart + 36 + UCPARTINFO::kSize * count), 0);
+  output.Seek(static_cast<int64_t>(recordStart + 36 + UCPARTINFO::kSize * count), SeekOrigin::Begin);
   WriteLE32(output, static_cast<uint32_t>(strings.size()));
   output.Write(strings.data(), static_cast<uint32_t>(strings.size()));
   WriteLE32(output, Crc32(strings.data(), strings.size()));
@@ -82,7 +82,7 @@ bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, uint64_t mailOff
   std::vector<uint8_t> table(UCPARTINFO::kSize * count + 4);
   for (size_t i = 0; i < records.size(); ++i) records[i].Store(table.data() + i * UCPARTINFO::kSize);
   StoreLE32(table.data() + UCPARTINFO::kSize * count, Crc32(table.data(), UCPARTINFO::kSize * count));
-  output.Seek(static_cast<int64_t>(recordStart + CUnicodeCache::kHeadSize), 0);
+  output.Seek(static_cast<int64_t>(recordStart + CUnicodeCache::kHeadSize), SeekOrigin::Begin);
   output.Write(table.data(), static_cast<uint32_t>(table.size()));
 
   uint8_t head[CUnicodeCache::kHeadSize] = {};
@@ -91,7 +91,7 @@ bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, uint64_t mailOff
   StoreLE64(head + 8, total);
   StoreLE32(head + 16, decoder.GetHtmlFlags());
   StoreLE64(head + 24, count);
-  output.Seek(static_cast<int64_t>(recordStart), 0);
+  output.Seek(static_cast<int64_t>(recordStart), SeekOrigin::Begin);
   output.Write(head, sizeof head);
   if (key != nullptr) *key = recordKey;
   return true;

@@ -31,7 +31,7 @@ class CXXFileAMB : public CAMB {
 // (false for a mail without parts). key, when given, receives the record's
 // key. Afterwards output stands 32 bytes into the record. File errors raise
 // CFileException.
-bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, uint64_t mailOffset, uint64_t mailLength,
+[[nodiscard]] bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, uint64_t mailOffset, uint64_t mailLength,
                        CXXFile& output, uint32_t* key = nullptr);
 
 }  // namespace taruvo

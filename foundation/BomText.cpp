@@ -34,15 +34,15 @@ TextFileEncoding DetectTextEncoding(CXXFile& file) {
   const uint32_t got = file.Read(mark, 3);
   // The two-byte marks first: FF FE is also how a UTF-32LE mark begins.
   if (got >= 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
-    file.Seek(2, 0);
+    file.Seek(2, SeekOrigin::Begin);
     return kTextUtf16LE;
   }
   if (got >= 2 && mark[0] == 0xFE && mark[1] == 0xFF) {
-    file.Seek(2, 0);
+    file.Seek(2, SeekOrigin::Begin);
     return kTextUtf16BE;
   }
   if (got == 3 && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) {
-    file.Seek(3, 0);
+    file.Seek(3, SeekOrigin::Begin);
     return kTextUtf8;
   }
   file.SeekToBegin();
@@ -91,7 +91,7 @@ bool BomTextReader::ReadUtf16Line(std::u16string& line) {
       char16_t next = 0;
       const uint32_t nextGot = ReadUnit(next);
       if (nextGot > 0 && !(nextGot == 2 && next == u'\n')) {
-        m_file.Seek(-static_cast<int64_t>(nextGot), 1);
+        m_file.Seek(-static_cast<int64_t>(nextGot), SeekOrigin::Current);
       }
       break;
     }

@@ -27,11 +27,11 @@ class CCFile : public CFileMode {
   // OpenShared; when that fails for a write, PrepareWritePath and, if it
   // changed something, one more OpenShared. On failure error (when given)
   // receives the cause. Never throws.
-  bool Open(const std::filesystem::path& path, uint32_t mode, CFileException* error = nullptr);
+  [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, CFileException* error = nullptr);
   // Opens with the share bits replaced by full sharing. A write without
   // modeCreate creates a missing file first. A sharing violation asks
   // PromptSharingViolation and retries as often as the user asks.
-  bool OpenShared(const std::filesystem::path& path, uint32_t mode, CFileException* error = nullptr);
+  [[nodiscard]] bool OpenShared(const std::filesystem::path& path, uint32_t mode, CFileException* error = nullptr);
   bool IsOpen() const { return m_handle.IsOpen(); }
   const std::filesystem::path& GetFilePath() const { return m_path; }
 

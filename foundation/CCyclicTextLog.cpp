@@ -6,6 +6,7 @@
 #include "foundation/BomText.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
 #include "platform/FileErrors.h"
 
 namespace taruvo {
@@ -13,7 +14,6 @@ namespace taruvo {
 namespace {
 
 constexpr int64_t kLineEndCost = 2;
-constexpr int32_t kBlockSize = 65536;
 
 // Cuts the text to at most `units` code units without leaving half of a
 // surrogate pair at the end.
@@ -68,7 +68,7 @@ std::u16string CCyclicTextLog::GetText() const {
 }
 
 bool CCyclicTextLog::Load(const std::filesystem::path& path) {
-  CXXFile file(kBlockSize);
+  CXXFile file(kFileBlockSize);
   if (!file.Open(path, CFileMode::modeRead | CFileMode::modeRegularFile)) return false;
   try {
     BomTextReader reader(file);
@@ -86,7 +86,7 @@ bool CCyclicTextLog::Save(const std::filesystem::path& path) const {
   // crash never leaves half a log in place of the old one.
   std::filesystem::path temporary = path;
   temporary += ".new";
-  CXXFile file(kBlockSize);
+  CXXFile file(kFileBlockSize);
   // Never through a link someone left under the sibling's name.
   if (!file.Open(temporary, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::modeRegularFile)) {
     return false;

@@ -29,15 +29,15 @@ class CRecordArray : public CObject {
   void Serialize(CArchive& ar) override;
 
   // The address of a new record at the end; its bytes are not initialised.
-  virtual uint8_t* Add();
+  uint8_t* Add();
   // A new record before the one at index (at the end when index equals the
   // count); null when index is past the end. Addresses handed out earlier
   // stay valid only until the next insertion, removal or compaction.
-  virtual uint8_t* InsertAt(uint32_t index);
+  uint8_t* InsertAt(uint32_t index);
   // Removes one record; an index past the end does nothing.
-  virtual void RemoveAt(uint32_t index);
-  virtual void RemoveAll();
-  virtual uint32_t GetCount() const { return m_count; }
+  void RemoveAt(uint32_t index);
+  void RemoveAll();
+  uint32_t GetCount() const { return m_count; }
 
   // The record at index, or null past the end.
   uint8_t* GetAt(uint32_t index);

@@ -13,7 +13,7 @@
 
 namespace taruvo {
 
-CTripleFile::CTripleFile() { CXXMemFile::Open("TEMP", CFileMode::modeCreate | CFileMode::modeReadWrite); }
+CTripleFile::CTripleFile() { CXXMemFile::Open("TEMP"); }
 
 CTripleFile::~CTripleFile() {
   if (m_opened && m_writeMode && !Commit()) {

@@ -22,7 +22,7 @@ class CTripleFile : public CXXMemFile {
  public:
   CTripleFile();
   // Commits when still opened for writing; a failure is logged, never thrown.
-  ~CTripleFile() override;
+  ~CTripleFile();
 
   // Only mode & 3 matters. Non-zero opens for writing: the text collects in
   // memory behind a UTF-8 byte-order mark; always true. Zero opens for
@@ -32,14 +32,9 @@ class CTripleFile : public CXXMemFile {
   // opened (in use, not permitted, not a regular file), the user is told
   // (through CurrentPrompt) with the path and damageText; when none exists,
   // false comes without that message.
-  bool Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText);
-  bool Open(const std::filesystem::path& path, uint32_t mode, const char16_t* damageText) {
+  [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText);
+  [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, const char16_t* damageText) {
     return Open(path, mode, std::u16string_view(damageText));
-  }
-  // The file interface's Open opens the container the same way, with no
-  // damage text (the scramble flag has no meaning here).
-  bool Open(const std::filesystem::path& path, uint32_t mode, bool scramble) override {
-    return Open(path, mode, std::u16string_view());
   }
 
   // Writes the text to both generations, the newest sound one last (see
@@ -48,7 +43,7 @@ class CTripleFile : public CXXMemFile {
   [[nodiscard]] bool Commit();
   // Commits when opened for writing (the result is lost: callers that care
   // call Commit). In either mode the container is closed afterwards.
-  void Close() override;
+  void Close();
 
   // The next line without its line end (CR, LF or CR LF), decoded by the
   // byte-order mark found (UTF-8, UTF-16; none means code page 932). False

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "foundation/ByteScramble.h"
-#include "foundation/SharedFileAccess.h"
 #include "platform/FileErrors.h"
 
 namespace taruvo {
@@ -17,36 +16,12 @@ namespace {
 // caller's bytes are never changed.
 constexpr uint32_t kScrambleChunk = 65536;
 
-struct OpenPlan {
-  FileHandle::Access access;
-  unsigned deny;
-  FileHandle::Creation creation;
-};
-
-OpenPlan PlanOpen(uint32_t mode) {
-  const bool writable = (mode & CFileMode::modeAccessMask) != 0;
-  OpenPlan plan{writable ? FileHandle::Access::ReadWrite : FileHandle::Access::Read, 0,
-                FileHandle::Creation::OpenExisting};
-  switch (mode & CFileMode::shareMask) {
-    case CFileMode::shareDenyNone: plan.deny = FileHandle::kDenyNone; break;
-    case CFileMode::shareDenyWrite: plan.deny = FileHandle::kDenyWrite; break;
-    case CFileMode::shareDenyRead: plan.deny = FileHandle::kDenyRead; break;
-    case CFileMode::shareExclusive: plan.deny = FileHandle::kDenyAll; break;
-    default: plan.deny = writable ? FileHandle::kDenyAll : FileHandle::kDenyWrite; break;
-  }
-  if ((mode & CFileMode::modeCreate) != 0) {
-    plan.creation = (mode & CFileMode::modeNoTruncate) != 0 ? FileHandle::Creation::OpenAlways
-                                                            : FileHandle::Creation::CreateAlways;
-  } else if (writable) {
-    plan.creation = FileHandle::Creation::OpenAlways;
-  }
-  return plan;
-}
-
 }  // namespace
 
-CXXFile::CXXFile(int32_t blockSize)
-    : m_blockSize(blockSize), m_block(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(blockSize))) {
+CXXFile::CXXFile(int32_t blockSize, RawFileOpener opener)
+    : m_opener(std::move(opener)),
+      m_blockSize(blockSize),
+      m_block(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(blockSize))) {
   // Not zeroed: only the first m_valid bytes of the block are ever read or
   // written back, and a gap below them is zeroed when a write makes it.
   assert(blockSize > 0);
@@ -56,46 +31,23 @@ CXXFile::~CXXFile() { CloseQuietly(); }
 
 bool CXXFile::Open(const std::filesystem::path& path, uint32_t mode, bool scramble) {
   CloseQuietly();
+  std::unique_ptr<RawFile> raw = m_opener(path, mode);
+  if (raw == nullptr) return false;
+  const std::optional<uint64_t> size = raw->Size();
+  if (!size) return false;
   if (scramble && !m_scrambleBuffer) m_scrambleBuffer = std::make_unique<uint8_t[]>(kScrambleChunk);
   m_scramble = scramble;
-  const OpenPlan plan = PlanOpen(mode);
-  bool prepared = false;
-  for (;;) {
-    const bool regularOnly = (mode & CFileMode::modeRegularFile) != 0;
-    const FileHandle::OpenResult result =
-        m_handle.Open(path, plan.access, plan.deny, plan.creation, !regularOnly, regularOnly);
-    if (result) break;
-    if (result.sharingViolation) {
-      if (!PromptSharingViolation(path)) return false;
-      continue;
-    }
-    // One more try after making the path writable; this also creates a
-    // missing folder for a read, which callers rely on.
-    if (prepared) return false;
-    prepared = true;
-    (void)PrepareWritePath(path);
-  }
-  const std::optional<uint64_t> size = m_handle.Size();
-  if (!size) {
-    m_handle.Close();
-    return false;
-  }
-  StartOpen(path, plan.access == FileHandle::Access::ReadWrite, *size);
+  m_raw = std::move(raw);
+  m_fileName = path;
+  m_position = 0;
+  m_length = *size;
+  DropBlock();
+  m_dirty = false;
   return true;
 }
 
-void CXXFile::StartOpen(const std::filesystem::path& path, bool writable, uint64_t length) {
-  m_fileName = path;
-  m_write = writable;
-  m_position = 0;
-  m_length = length;
-  DropBlock();
-  m_dirty = false;
-  m_open = true;
-}
-
 void CXXFile::Close() {
-  if (!m_open) return;
+  if (!m_raw) return;
   try {
     FlushBlock();
   } catch (...) {
@@ -106,7 +58,7 @@ void CXXFile::Close() {
 }
 
 void CXXFile::CloseQuietly() {
-  if (!m_open) return;
+  if (!m_raw) return;
   try {
     FlushBlock();
   } catch (const std::exception& e) {
@@ -116,8 +68,7 @@ void CXXFile::CloseQuietly() {
 }
 
 void CXXFile::CloseRaw() {
-  m_handle.Close();
-  m_open = false;
+  m_raw.reset();
   m_dirty = false;
   DropBlock();
 }
@@ -132,8 +83,7 @@ uint32_t CXXFile::Read(void* buffer, uint32_t count) {
   if (count > 2 * blockSize) {
     FlushBlock();
     DropBlock();
-    RawSeek(m_position, 0);
-    const uint32_t got = RawRead(buffer, count);
+    const uint32_t got = RawRead(m_position, buffer, count);
     m_position += got;
     return got;
   }
@@ -166,7 +116,7 @@ bool CXXFile::ReadByte(uint8_t& byte) {
 void CXXFile::FillGapTo(uint64_t position) {
   if (position <= m_length) return;
   FlushBlock();
-  RawSetEnd(position);
+  RawResize(position);
   m_length = position;
 }
 
@@ -175,8 +125,7 @@ void CXXFile::Write(const void* buffer, uint32_t count) {
   if (count > 2 * blockSize) {
     FlushBlock();
     DropBlock();
-    RawSeek(m_position, 0);
-    RawWrite(buffer, count);
+    RawWrite(m_position, buffer, count);
     m_position += count;
     m_length = std::max(m_length, m_position);
     return;
@@ -271,28 +220,19 @@ bool CXXFile::ReadLineBytesWithEnd(CByteString& line) {
   return true;
 }
 
-uint64_t CXXFile::GetPosition() { return m_position; }
-
-uint64_t CXXFile::Seek(int64_t offset, uint32_t origin) {
+uint64_t CXXFile::Seek(int64_t offset, SeekOrigin origin) {
   // Unsigned arithmetic: a position before the start wraps, as it always has.
   switch (origin) {
-    case 0: m_position = static_cast<uint64_t>(offset); break;
-    case 1: m_position += static_cast<uint64_t>(offset); break;
-    case 2: m_position = m_length + static_cast<uint64_t>(offset); break;
-    default: break;
+    case SeekOrigin::Begin: m_position = static_cast<uint64_t>(offset); break;
+    case SeekOrigin::Current: m_position += static_cast<uint64_t>(offset); break;
+    case SeekOrigin::End: m_position = m_length + static_cast<uint64_t>(offset); break;
   }
   return m_position;
 }
 
-void CXXFile::SeekToBegin() { Seek(0, 0); }
-
-uint64_t CXXFile::SeekToEnd() { return Seek(0, 2); }
-
-uint64_t CXXFile::GetLength() { return m_length; }
-
 void CXXFile::SetLength(uint64_t length) {
   FlushBlock();
-  RawSetEnd(length);
+  RawResize(length);
   m_length = length;
   m_position = length;
   DropBlock();
@@ -300,7 +240,7 @@ void CXXFile::SetLength(uint64_t length) {
 
 bool CXXFile::Flush() {
   FlushBlock();
-  return RawSync();
+  return m_raw != nullptr && m_raw->Sync();
 }
 
 void CXXFile::LoadBlock(bool load) {
@@ -310,8 +250,7 @@ void CXXFile::LoadBlock(bool load) {
   DropBlock();
   const uint64_t start = wanted * static_cast<uint64_t>(m_blockSize);
   if (load && start < m_length) {
-    RawSeek(start, 0);
-    m_valid = static_cast<int32_t>(RawRead(m_block.get(), static_cast<uint32_t>(m_blockSize)));
+    m_valid = static_cast<int32_t>(RawRead(start, m_block.get(), static_cast<uint32_t>(m_blockSize)));
   }
   m_currentBlock = wanted;
   m_dirty = false;
@@ -322,8 +261,7 @@ void CXXFile::FlushBlock() {
     m_dirty = false;
     return;
   }
-  RawSeek(BlockStart(), 0);
-  RawWrite(m_block.get(), static_cast<uint32_t>(m_valid));
+  RawWrite(BlockStart(), m_block.get(), static_cast<uint32_t>(m_valid));
   // Only now: a block whose write failed stays dirty, so the failure is
   // raised again by the next Flush or Close instead of being forgotten.
   m_dirty = false;
@@ -333,52 +271,31 @@ void CXXFile::ThrowFileError() const {
   throw CFileException(CFileException::genericException, -1, m_fileName);
 }
 
-uint32_t CXXFile::RawRead(void* buffer, uint32_t count) {
-  const std::optional<size_t> got = m_handle.Read(buffer, count);
+uint32_t CXXFile::RawRead(uint64_t offset, void* buffer, uint32_t count) {
+  if (!m_raw) ThrowFileError();
+  const std::optional<uint32_t> got = m_raw->ReadAt(offset, buffer, count);
   if (!got) ThrowFileError();
   if (m_scramble) UnscrambleBytes(static_cast<uint8_t*>(buffer), *got);
-  return static_cast<uint32_t>(*got);
+  return *got;
 }
 
-void CXXFile::RawWrite(const void* buffer, uint32_t count) {
+void CXXFile::RawWrite(uint64_t offset, const void* buffer, uint32_t count) {
+  if (!m_raw) ThrowFileError();
   if (!m_scramble) {
-    if (!m_handle.Write(buffer, count)) ThrowFileError();
+    if (!m_raw->WriteAt(offset, buffer, count)) ThrowFileError();
     return;
   }
   const auto* in = static_cast<const uint8_t*>(buffer);
   for (uint32_t done = 0; done < count;) {
     const uint32_t piece = std::min(count - done, kScrambleChunk);
     ScrambleBytes(in + done, m_scrambleBuffer.get(), piece);
-    if (!m_handle.Write(m_scrambleBuffer.get(), piece)) ThrowFileError();
+    if (!m_raw->WriteAt(offset + done, m_scrambleBuffer.get(), piece)) ThrowFileError();
     done += piece;
   }
 }
 
-uint64_t CXXFile::RawGetSize() {
-  const std::optional<uint64_t> size = m_handle.Size();
-  if (!size) ThrowFileError();
-  return *size;
+void CXXFile::RawResize(uint64_t length) {
+  if (!m_raw || !m_raw->Resize(length)) ThrowFileError();
 }
-
-void CXXFile::RawSetEnd(uint64_t length) {
-  RawSeek(length, 0);
-  if (!m_handle.SetEnd(length)) ThrowFileError();
-}
-
-void CXXFile::RawSeek(uint64_t offset, uint32_t origin) {
-  if (!m_handle.IsOpen()) ThrowFileError();
-  switch (origin) {
-    case 0: m_handle.Seek(offset); break;
-    case 1: m_handle.Seek(m_handle.Tell() + offset); break;
-    default: m_handle.Seek(RawGetSize() + offset); break;
-  }
-}
-
-uint64_t CXXFile::RawTell() {
-  if (!m_handle.IsOpen()) ThrowFileError();
-  return m_handle.Tell();
-}
-
-bool CXXFile::RawSync() { return m_handle.IsOpen() && m_handle.Sync(); }
 
 }  // namespace taruvo

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "platform/FileErrors.h"
+#include "foundation/FileBlocks.h"
 
 namespace taruvo {
 
@@ -16,81 +17,46 @@ constexpr uint64_t kMaxMemoryFile = uint64_t{1} << 40;
 
 }  // namespace
 
-struct CXXMemFile::Memory {
+class MemoryFile final : public RawFile {
+ public:
   std::string bytes;
-  uint64_t pointer = 0;
+
+  std::optional<uint32_t> ReadAt(uint64_t offset, void* buffer, uint32_t count) override {
+    const uint64_t start = std::min<uint64_t>(offset, bytes.size());
+    const uint64_t got = std::min<uint64_t>(count, bytes.size() - start);
+    std::memcpy(buffer, bytes.data() + start, got);
+    return static_cast<uint32_t>(got);
+  }
+  bool WriteAt(uint64_t offset, const void* buffer, uint32_t count) override {
+    if (offset > kMaxMemoryFile - count) return false;
+    if (offset > bytes.size()) bytes.resize(offset);  // a gap reads back as zeros
+    // What lies past the end is appended, not zero-filled first and then
+    // overwritten (a whole block each time a block is written back).
+    const size_t inside = static_cast<size_t>(std::min<uint64_t>(count, bytes.size() - offset));
+    std::memcpy(bytes.data() + offset, buffer, inside);
+    bytes.append(static_cast<const char*>(buffer) + inside, count - inside);
+    return true;
+  }
+  std::optional<uint64_t> Size() override { return bytes.size(); }
+  bool Resize(uint64_t length) override {
+    if (length > kMaxMemoryFile) return false;
+    bytes.resize(length);
+    return true;
+  }
+  bool Sync() override { return true; }
 };
 
-CXXMemFile::CXXMemFile() : CXXFile(65536) {}
-
-CXXMemFile::~CXXMemFile() { CloseQuietly(); }
-
-bool CXXMemFile::Open(const std::filesystem::path& path, uint32_t, bool) {
-  CloseQuietly();
-  m_memory = std::make_unique<Memory>();
-  StartOpen(path, true, 0);
-  return true;
-}
+CXXMemFile::CXXMemFile()
+    : CXXFile(kFileBlockSize, [this](const std::filesystem::path&, uint32_t) {
+        auto memory = std::make_unique<MemoryFile>();
+        m_memory = memory.get();
+        return memory;
+      }) {}
 
 std::string_view CXXMemFile::GetContents() {
-  if (!m_memory) return {};
+  if (!IsOpen()) return {};
   FlushBlock();
   return m_memory->bytes;
-}
-
-uint32_t CXXMemFile::RawRead(void* buffer, uint32_t count) {
-  if (!m_memory) ThrowFileError();
-  const uint64_t size = m_memory->bytes.size();
-  const uint64_t start = std::min(m_memory->pointer, size);
-  const uint64_t got = std::min<uint64_t>(count, size - start);
-  std::memcpy(buffer, m_memory->bytes.data() + start, got);
-  m_memory->pointer = start + got;
-  return static_cast<uint32_t>(got);
-}
-
-void CXXMemFile::RawWrite(const void* buffer, uint32_t count) {
-  if (!m_memory || m_memory->pointer > kMaxMemoryFile - count) ThrowFileError();
-  std::string& bytes = m_memory->bytes;
-  const uint64_t at = m_memory->pointer;
-  if (at > bytes.size()) bytes.resize(at);  // a gap reads back as zeros
-  // What lies past the end is appended, not zero-filled first and then
-  // overwritten (a whole block each time a block is written back).
-  const size_t inside = static_cast<size_t>(std::min<uint64_t>(count, bytes.size() - at));
-  std::memcpy(bytes.data() + at, buffer, inside);
-  bytes.append(static_cast<const char*>(buffer) + inside, count - inside);
-  m_memory->pointer = at + count;
-}
-
-uint64_t CXXMemFile::RawGetSize() {
-  if (!m_memory) ThrowFileError();
-  return m_memory->bytes.size();
-}
-
-void CXXMemFile::RawSetEnd(uint64_t length) {
-  if (!m_memory || length > kMaxMemoryFile) ThrowFileError();
-  m_memory->bytes.resize(length);
-  m_memory->pointer = length;
-}
-
-void CXXMemFile::RawSeek(uint64_t offset, uint32_t origin) {
-  if (!m_memory) ThrowFileError();
-  switch (origin) {
-    case 0: m_memory->pointer = offset; break;
-    case 1: m_memory->pointer += offset; break;
-    default: m_memory->pointer = m_memory->bytes.size() + offset; break;
-  }
-}
-
-uint64_t CXXMemFile::RawTell() {
-  if (!m_memory) ThrowFileError();
-  return m_memory->pointer;
-}
-
-bool CXXMemFile::RawSync() { return m_memory != nullptr; }
-
-void CXXMemFile::CloseRaw() {
-  m_memory.reset();
-  CXXFile::CloseRaw();
 }
 
 }  // namespace taruvo

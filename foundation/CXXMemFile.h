@@ -4,40 +4,29 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 #include "foundation/CXXFile.h"
 
 namespace taruvo {
 
+class MemoryFile;
+
 class CXXMemFile : public CXXFile {
  public:
   CXXMemFile();
-  ~CXXMemFile() override;
 
   // Starts a new, empty memory file; path is only a name for messages. Mode
-  // and scramble flag are ignored; the file is always writable. Always true.
-  bool Open(const std::filesystem::path& path, uint32_t mode = CFileMode::modeCreate | CFileMode::modeReadWrite,
-            bool scramble = false) override;
+  // and scramble flag are ignored; the file is always writable. Never fails.
+  void Open(const std::filesystem::path& path) { (void)CXXFile::Open(path, 0); }
 
   // The whole content, the buffered block included; valid until the next
   // write or Close. Empty when closed.
   std::string_view GetContents();
 
- protected:
-  uint32_t RawRead(void* buffer, uint32_t count) override;
-  void RawWrite(const void* buffer, uint32_t count) override;
-  uint64_t RawGetSize() override;
-  void RawSetEnd(uint64_t length) override;
-  void RawSeek(uint64_t offset, uint32_t origin) override;
-  uint64_t RawTell() override;
-  bool RawSync() override;
-  void CloseRaw() override;
-
  private:
-  struct Memory;
-  std::unique_ptr<Memory> m_memory;
+  // The storage of the current Open, owned by CXXFile; null before the first.
+  MemoryFile* m_memory = nullptr;
 };
 
 }  // namespace taruvo

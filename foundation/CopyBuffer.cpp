@@ -36,7 +36,7 @@ uint8_t* CopyBuffer::Buffer() {
 
 uint64_t CopyBuffer::CopyStream(CXXFile& destination, CXXFile& source, uint64_t sourceOffset, uint64_t count) {
   uint8_t* buffer = Buffer();
-  source.Seek(static_cast<int64_t>(sourceOffset), 0);
+  source.Seek(static_cast<int64_t>(sourceOffset), SeekOrigin::Begin);
   return CopyChunks(
       buffer, m_chunkSize, count, [&](uint8_t* b, uint32_t n) { return source.Read(b, n); },
       [&](const uint8_t* b, uint32_t n) { destination.Write(b, n); });

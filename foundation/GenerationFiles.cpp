@@ -7,6 +7,7 @@
 
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
 #include "platform/FileErrors.h"
 #include "platform/FolderSync.h"
 #include "platform/ProcessService.h"
@@ -15,7 +16,6 @@ namespace taruvo {
 
 namespace {
 
-constexpr int32_t kBlockSize = 65536;
 constexpr uint32_t kChunk = 32768;
 
 GenerationIo g_realIo;
@@ -23,7 +23,7 @@ ProcessService<GenerationIo> g_io{g_realIo};
 
 }  // namespace
 
-std::unique_ptr<CXXFile> GenerationIo::NewFile() { return std::make_unique<CXXFile>(kBlockSize); }
+std::unique_ptr<CXXFile> GenerationIo::NewFile() { return std::make_unique<CXXFile>(kFileBlockSize); }
 
 bool GenerationIo::SyncFolder(const std::filesystem::path& folder) { return taruvo::SyncFolder(folder); }
 
@@ -62,9 +62,9 @@ GenerationRead ReadGenerationFile(const std::filesystem::path& path, std::string
   if (!file->Open(path, CFileMode::modeRead | CFileMode::modeRegularFile)) return GenerationRead::CannotOpen;
   try {
     // Grows with what is really read, never with a length the file claims.
-    std::string chunk(kBlockSize, '\0');
+    std::string chunk(kFileBlockSize, '\0');
     for (;;) {
-      const uint32_t got = file->Read(chunk.data(), kBlockSize);
+      const uint32_t got = file->Read(chunk.data(), kFileBlockSize);
       if (got == 0) break;
       bytes.append(chunk, 0, got);
     }

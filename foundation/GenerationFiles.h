@@ -22,7 +22,7 @@ class GenerationIo {
   virtual ~GenerationIo() = default;
   // A closed file of 65,536-byte blocks.
   virtual std::unique_ptr<CXXFile> NewFile();
-  virtual bool SyncFolder(const std::filesystem::path& folder);
+  [[nodiscard]] virtual bool SyncFolder(const std::filesystem::path& folder);
 };
 
 GenerationIo& CurrentGenerationIo();

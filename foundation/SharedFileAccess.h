@@ -21,6 +21,6 @@ namespace taruvo {
 // Deletes the file; when that fails and the file still exists, empties it.
 // A symbolic link is deleted itself and never followed or emptied. True when
 // the file is gone or empty afterwards.
-bool DeleteOrTruncateFile(const std::filesystem::path& path);
+[[nodiscard]] bool DeleteOrTruncateFile(const std::filesystem::path& path);
 
 }  // namespace taruvo

@@ -76,10 +76,10 @@ std::unique_ptr<CMailTextDecoder> CMailArticleData::CreateDecoder(const MAILADDA
 uint64_t CMailArticleData::SeekToMail(CXXFile& log, MAILADDATA& record) {
   if (record.internalHeaderLength != 0) {
     const uint64_t mail = record.textOffset + record.internalHeaderLength;
-    log.Seek(static_cast<int64_t>(mail), 0);
+    log.Seek(static_cast<int64_t>(mail), SeekOrigin::Begin);
     return mail;
   }
-  log.Seek(static_cast<int64_t>(record.textOffset), 0);
+  log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
   INTERNAL_HEADER header;
   ReadInternalHeaderLines(log, record.textOffset + record.length, header);
   const uint64_t mail = log.GetPosition();
@@ -90,7 +90,7 @@ uint64_t CMailArticleData::SeekToMail(CXXFile& log, MAILADDATA& record) {
 }
 
 uint64_t CMailArticleData::ReadInternalHead(CXXFile& log, MAILADDATA& record, INTERNAL_HEADER& header) {
-  log.Seek(static_cast<int64_t>(record.textOffset), 0);
+  log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
   ReadInternalHeaderLines(log, record.textOffset + record.length, header);
   if (record.internalHeaderLength != 0) return record.textOffset + record.internalHeaderLength;
   const uint64_t mail = log.GetPosition();

@@ -203,7 +203,7 @@ CMailArticleData::CacheCompactResult CMailArticleData::CompactUnicodeCache(Unico
         continue;
       }
       offsets[i] = out.SeekToEnd();
-      cache.Seek(static_cast<int64_t>(record.cacheOffset), 0);
+      cache.Seek(static_cast<int64_t>(record.cacheOffset), SeekOrigin::Begin);
       if (!CopyRecord(cache, out, read.TotalLength(), progress)) {
         return fail(u"Ｕキャッシュファイルを読み取れません。\r\n", path);
       }

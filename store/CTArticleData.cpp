@@ -53,8 +53,9 @@ bool CTArticleData::OpenTextForRead(CXXFile& file) const {
 }
 
 bool CTArticleData::OpenTextForUpdate(CXXFile& file) const {
-  // The file layer creates a file opened for writing; a missing log must
-  // stay missing (its index still names where the articles were).
+  // A missing log must stay missing (its index still names where the
+  // articles were); checked first so that the open's retry does not make
+  // its folder either.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(GetTextFilePath(), ec)) return false;
   return file.Open(GetTextFilePath(),
@@ -106,11 +107,11 @@ bool CTArticleData::WriteStatusLine(MAILADDATA& record, CXXFile* file) {
   if (record.textOffset < lineSize) return true;
   try {
     const int64_t at = static_cast<int64_t>(record.textOffset - lineSize);
-    file->Seek(at, 0);
+    file->Seek(at, SeekOrigin::Begin);
     char mark[2] = {};
     if (file->Read(mark, 2) != 2 || !StartsWithStatusMark(std::string_view(mark, 2))) return true;
     const std::string line = GetStatusLine(record) + "\r\n";
-    file->Seek(at, 0);
+    file->Seek(at, SeekOrigin::Begin);
     file->Write(line.data(), static_cast<uint32_t>(line.size()));
     if (file == &own) own.Close();
   } catch (const CFileException&) {
@@ -279,7 +280,7 @@ bool CTArticleData::RewriteChangedStatusLines() {
   try {
     const auto writeBack = [&] {
       if (haveRead && dirty) {
-        file.Seek(static_cast<int64_t>(windowStart), 0);
+        file.Seek(static_cast<int64_t>(windowStart), SeekOrigin::Begin);
         file.Write(window.data(), windowRead);
         StoreKillPoint("status-window-written");
       }
@@ -300,7 +301,7 @@ bool CTArticleData::RewriteChangedStatusLines() {
         continue;
       }
       if (!haveRead) {
-        file.Seek(static_cast<int64_t>(windowStart), 0);
+        file.Seek(static_cast<int64_t>(windowStart), SeekOrigin::Begin);
         windowRead = file.Read(window.data(), kStatusWindowSize);
         haveRead = true;
       }

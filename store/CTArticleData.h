@@ -180,7 +180,7 @@ class CTArticleData : public CDemmandLoadObject {
   // Saves the index when changed; when the store has no record and this
   // session saw it hold some (loaded, appended or merged), deletes the index
   // and the text log. False when the save failed.
-  bool SaveAndDropEmptyText();
+  [[nodiscard]] bool SaveAndDropEmptyText();
   // The window in which Unload rewrites stale status lines.
   static constexpr uint32_t kStatusWindowSize = 32768;
 

@@ -17,6 +17,7 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CProgressionDisplay.h"
 #include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
 #include "platform/CArchive.h"
 #include "platform/FileErrors.h"
 #include "platform/UserPrompt.h"
@@ -29,8 +30,6 @@
 
 namespace taruvo {
 namespace {
-
-constexpr uint32_t kCopyChunk = 32 * 1024;
 
 std::filesystem::path WithExtension(std::filesystem::path base, const char* extension) {
   base += extension;
@@ -63,7 +62,7 @@ void CopyArticle(CXXFile& from, CXXFile& to, uint64_t length, std::vector<char>&
 // Whether the article's last two bytes are CR LF.
 bool EndsWithLineEnd(CXXFile& log, const MAILADDATA& record) {
   if (record.length < 2) return false;
-  log.Seek(static_cast<int64_t>(record.textOffset + record.length - 2), 0);
+  log.Seek(static_cast<int64_t>(record.textOffset + record.length - 2), SeekOrigin::Begin);
   char end[2] = {};
   return log.Read(end, 2) == 2 && end[0] == '\r' && end[1] == '\n';
 }
@@ -133,7 +132,7 @@ CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
       const std::string line = GetStatusLine(record) + "\r\n";
       out.Write(line.data(), static_cast<uint32_t>(line.size()));
       record.textOffset = out.GetPosition();
-      log.Seek(static_cast<int64_t>(oldOffset), 0);
+      log.Seek(static_cast<int64_t>(oldOffset), SeekOrigin::Begin);
       CopyArticle(log, out, oldLength, buffer);
       if (addLineEnd) out.Write("\r\n", 2);
       StoreKillPoint("compact-article");

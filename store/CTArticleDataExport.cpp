@@ -47,7 +47,7 @@ void CTArticleData::CopyArticleText(uint32_t mode, MAILADDATA& record, CXXFile& 
   uint32_t start = 0;
   uint32_t length = record.length;
   if (mode == 1) {
-    source.Seek(static_cast<int64_t>(record.textOffset), 0);
+    source.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
     // A range cut at the log's end is copied as far as the log goes.
     (void)GetBodyRange(record, source, start, length);
     // A range that reaches past the article is cut to it.

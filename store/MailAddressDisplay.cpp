@@ -110,7 +110,7 @@ bool CMailArticleData::GetAddressDisplayInfo(AddressMode mode, MAILADDATA& recor
       FillPredecessorInfo(mode, record, *log, mail, end, info);
     } else {
       HeaderLines lines;
-      log->Seek(static_cast<int64_t>(mail), 0);
+      log->Seek(static_cast<int64_t>(mail), SeekOrigin::Begin);
       if (mail < end) ReadHeaderBlock(*log, end, lines);
       CMailHeaderInfo header;
       const bool sent = (record.kind & MailKind::kSent) != 0;
@@ -135,7 +135,7 @@ bool CMailArticleData::GetAddressDisplayInfo(AddressMode mode, MAILADDATA& recor
 void CMailArticleData::FillPredecessorInfo(AddressMode mode, MAILADDATA& record, CXXFile& log, uint64_t mail,
                                            uint64_t end, CTArticleInfo& info) {
   std::string line;
-  log.Seek(static_cast<int64_t>(mail), 0);
+  log.Seek(static_cast<int64_t>(mail), SeekOrigin::Begin);
   if (mail < end && log.ReadLine(line) && line.size() > end - mail) line.resize(end - mail);
   std::string mark;
   if ((record.kind & 0x4) != 0) {

@@ -63,7 +63,7 @@ std::u16string CMailArticleData::ReadArticleHeader(MAILADDATA& record, CXXFile& 
   const uint64_t position = log.GetPosition();
   INTERNAL_HEADER header;
   (void)ReadInternalHead(log, record, header);
-  log.Seek(static_cast<int64_t>(position), 0);
+  log.Seek(static_cast<int64_t>(position), SeekOrigin::Begin);
   return header.account;
 }
 

@@ -322,7 +322,7 @@ bool ParsePcCommMailHeader(CXXFile& log, MAILADDATA& record, PcCommHeadMode mode
   const uint64_t end = std::min<uint64_t>(record.textOffset + record.length, log.GetLength());
   const uint64_t available = end > mail ? end - mail : 0;
   std::string text(static_cast<size_t>(std::min<uint64_t>(available, kPcCommHeadReadLimit)), '\0');
-  log.Seek(static_cast<int64_t>(mail), 0);
+  log.Seek(static_cast<int64_t>(mail), SeekOrigin::Begin);
   text.resize(log.Read(text.data(), static_cast<uint32_t>(text.size())));
   return ParsePcCommHead(text, record.length, record.flags, record.kind, mode, head);
 }

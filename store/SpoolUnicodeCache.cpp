@@ -8,6 +8,7 @@
 #include "codec/InternalHeaderLines.h"
 #include "codec/UnicodeCacheBuilder.h"
 #include "foundation/CFileMode.h"
+#include "foundation/FileBlocks.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileErrors.h"
 
@@ -77,7 +78,7 @@ SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, 
     return SpoolCacheResult::Unfinished;
   }
   const std::filesystem::path cachePath = SpoolUnicodeCachePath(spoolPath);
-  CXXFile cache(0x10000);
+  CXXFile cache(kFileBlockSize);
   if (!cache.Open(cachePath, CFileMode::modeWrite | CFileMode::modeCreate | CFileMode::shareExclusive, true)) {
     return SpoolCacheResult::Failed;
   }

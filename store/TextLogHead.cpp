@@ -43,7 +43,7 @@ TextLogHead ReadTextLogHead(CXXFile& file) {
       head.bodyStart = 0;  // no head at all: the first line is already text
     }
   }
-  file.Seek(static_cast<int64_t>(head.bodyStart), 0);
+  file.Seek(static_cast<int64_t>(head.bodyStart), SeekOrigin::Begin);
   return head;
 }
 

@@ -23,7 +23,7 @@ class Rebuilder {
       : m_file(file), m_lineLength(statusLineLength), m_hooks(hooks), m_end(file.GetLength()) {}
 
   std::vector<MAILADDATA> Run(uint64_t bodyStart) {
-    m_file.Seek(static_cast<int64_t>(bodyStart), 0);
+    m_file.Seek(static_cast<int64_t>(bodyStart), SeekOrigin::Begin);
     std::string line;
     bool atLineStart = true;
     for (;;) {
@@ -32,7 +32,7 @@ class Rebuilder {
         // Jump over the pending article: its status line said how long it is.
         if (*m_sealedEnd >= m_end) break;
         lineStart = *m_sealedEnd;
-        m_file.Seek(static_cast<int64_t>(lineStart), 0);
+        m_file.Seek(static_cast<int64_t>(lineStart), SeekOrigin::Begin);
         atLineStart = true;
       }
       if (!m_file.ReadLineWithEnd(line)) break;

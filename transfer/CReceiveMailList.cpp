@@ -10,6 +10,7 @@
 
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
 #include "platform/FileErrors.h"
 #include "transfer/CAccountData.h"
 
@@ -154,7 +155,7 @@ bool CReceiveMailList::SaveItemHeader(const CReceiveMailItem& item, const std::v
   std::error_code error;
   std::filesystem::create_directories(GetServerHeaderFolder(m_dataFolder, AccountID), error);
   try {
-    CXXFile file(65536);
+    CXXFile file(kFileBlockSize);
     if (!file.Open(GetHeaderPath(item.ID), CFileMode::modeCreate | CFileMode::modeWrite, true)) return false;
     for (const std::string& line : lines) {
       file.Write(line.data(), static_cast<uint32_t>(line.size()));
@@ -170,7 +171,7 @@ bool CReceiveMailList::SaveItemHeader(const CReceiveMailItem& item, const std::v
 bool CReceiveMailList::LoadItemHeader(const CReceiveMailItem& item, std::vector<std::string>& lines) const {
   lines.clear();
   try {
-    CXXFile file(65536);
+    CXXFile file(kFileBlockSize);
     if (!file.Open(GetHeaderPath(item.ID), CFileMode::modeRead, true)) return false;
     std::string line;
     while (file.ReadLine(line) && !line.empty()) lines.push_back(line);

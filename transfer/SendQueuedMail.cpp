@@ -13,6 +13,7 @@
 #include "codec/CMailSplitter.h"
 #include "codec/MessageId.h"
 #include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/TextConversion.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp932.h"
@@ -87,7 +88,7 @@ void CountSent(SmtpSession& session, size_t bytes) {
 // what it got.
 bool SendMailText(SmtpSession& session, const std::filesystem::path& file, std::string_view messageId,
                   std::string& tail) {
-  CXXFile in(0x10000);
+  CXXFile in(kFileBlockSize);
   if (!in.Open(file, CFileMode::modeRead)) {
     session.access.ReportErrorUnlessStopped(WideFromPath(file) + u" ファイルを開けません。\r\n");
     return false;

@@ -92,7 +92,7 @@ std::string DecodeFileBytes(const test::TempDir& dir, const std::string& text, u
   CXXFile out(65536);
   EXPECT_TRUE(in.Open(dir / "enc.txt", CFileMode::modeRead));
   EXPECT_TRUE(out.Open(dir / "dec.bin", CFileMode::modeCreate | CFileMode::modeWrite));
-  in.Seek(static_cast<int64_t>(start), 0);
+  in.Seek(static_cast<int64_t>(start), SeekOrigin::Begin);
   EXPECT_TRUE(Base64DecodeFile(in, end, out));
   out.Close();
   return test::ReadFileBytes(dir / "dec.bin");

@@ -15,7 +15,9 @@
 #include "codec/CMailSplitter.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
 #include "platform/FileErrors.h"
+#include "tests/foundation/ForwardingRawFile.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -63,18 +65,23 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
 }
 
 // A queue file whose disk fails after its first block has been read.
-class FailingReadFile final : public CXXFile {
+class FailingRead final : public test::ForwardingRawFile {
  public:
-  FailingReadFile() : CXXFile(65536) {}
-
- protected:
-  uint32_t RawRead(void* buffer, uint32_t count) override {
-    if (++m_reads > 1) throw CFileException(CFileException::hardIO, EIO, GetFilePath());
-    return CXXFile::RawRead(buffer, count);
+  FailingRead(std::unique_ptr<RawFile> disk, const fs::path& path)
+      : ForwardingRawFile(std::move(disk)), m_path(path) {}
+  std::optional<uint32_t> ReadAt(uint64_t offset, void* buffer, uint32_t count) override {
+    if (++m_reads > 1) throw CFileException(CFileException::hardIO, EIO, m_path);
+    return ForwardingRawFile::ReadAt(offset, buffer, count);
   }
 
  private:
+  fs::path m_path;
   int m_reads = 0;
+};
+
+class FailingReadFile final : public CXXFile {
+ public:
+  FailingReadFile() : CXXFile(kFileBlockSize, test::WrappingOpener<FailingRead>()) {}
 };
 
 // Files of this process may grow to `bytes` only, as on a nearly full disk
@@ -251,16 +258,13 @@ TEST(CFragmentManagerTest, PiecesJoinInAnyOrderAndIndexFilesTellTheState) {
             "\xEF\xBB\xBFPID=A@x\r\nMyAddress=me@example.jp\r\nFrom=sender@example.jp\r\nTotal=2\r\nCompleted=1\r\nMID=" +
                 feeder.identifier + "\r\n");
 
-  std::vector<fs::path> paths;
-  std::vector<std::u16string> owns;
-  std::vector<std::string> ids;
   CFragmentManager reloaded(data.Path());
   reloaded.Load();
-  reloaded.CollectCompleted(paths, owns, ids);
-  ASSERT_EQ(paths.size(), 1u);
-  EXPECT_EQ(paths[0], feeder.joined);
-  EXPECT_EQ(owns[0], u"me@example.jp");
-  EXPECT_EQ(ids[0], feeder.identifier);
+  const std::vector<CompletedSet> completed = reloaded.CollectCompleted();
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0].path, feeder.joined);
+  EXPECT_EQ(completed[0].ownAddress, u"me@example.jp");
+  EXPECT_EQ(completed[0].identifier, feeder.identifier);
   reloaded.DeleteSetsByMid(feeder.identifier);
   EXPECT_TRUE(reloaded.Sets().empty());
   EXPECT_TRUE(Snapshot(data / "Fragments").empty());

@@ -202,7 +202,7 @@ TEST_F(CUnicodeCacheTest, HugeClaimedLengthsAreRefused) {
       ASSERT_TRUE(out.Open(path, CFileMode::modeCreate | CFileMode::modeReadWrite, true));
       const std::string head = withTotal(total).substr(0, 168);
       out.Write(head.data(), static_cast<uint32_t>(head.size()));
-      out.Seek(static_cast<int64_t>(total - 8), 0);
+      out.Seek(static_cast<int64_t>(total - 8), SeekOrigin::Begin);
       out.Write(record.data() + 168, 8);
       out.Close();
     }

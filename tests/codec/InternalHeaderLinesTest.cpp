@@ -90,7 +90,7 @@ TEST_F(StoredMail, ReadsEachKindOfInternalLine) {
 
 TEST_F(StoredMail, EndOffsetStopsBothReaders) {
   CXXFile& file = Open(kQueueFile);
-  file.Seek(25, 0);  // behind the type line
+  file.Seek(25, SeekOrigin::Begin);  // behind the type line
   INTERNAL_HEADER header;
   ReadInternalHeaderLines(file, 25, header);
   EXPECT_EQ(header, INTERNAL_HEADER());
@@ -100,7 +100,7 @@ TEST_F(StoredMail, EndOffsetStopsBothReaders) {
   EXPECT_TRUE(lines.empty());
 
   // An end inside the internal lines stops before the next line is read.
-  file.Seek(0, 0);
+  file.Seek(0, SeekOrigin::Begin);
   ReadInternalHeaderLines(file, 30, header);
   EXPECT_EQ(header.account, u"Office");
   EXPECT_EQ(header.uidl, "");

@@ -25,7 +25,7 @@ Result RestructureMail(const std::string& mail, std::u16string_view note) {
   CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder));
   CXXMemFile out;
-  (void)out.Open("out");
+  out.Open("out");
   Result result;
   result.written = Restructure(decoder, stored.File(), stored.Base(), note, out);
   result.mail = std::string(out.GetContents());
@@ -159,7 +159,7 @@ TEST(MailRestructureTest, RestructuredMailsReparseToTheirTextsAndTheNote) {
     CSuperMailDecoder decoder;
     ASSERT_TRUE(stored.Decode(decoder));
     CXXMemFile out;
-    (void)out.Open("out");
+    out.Open("out");
     const bool written = Restructure(decoder, stored.File(), stored.Base(), note, out);
     EXPECT_EQ(written, decoder.HasNonTextParts());
     if (!written) continue;

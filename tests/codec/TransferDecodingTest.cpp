@@ -32,7 +32,7 @@ Decoded Decode(TransferDecoding decoding, bool keep, std::string_view part) {
   CXXFile source(65536);
   EXPECT_TRUE(source.Open(temp / "log", CFileMode::modeRead));
   CXXMemFile target;
-  (void)target.Open("target");
+  target.Open("target");
   const bool ok = DecodeTransferToFile(decoding, keep, source, kPrefix.size(), kPrefix.size() + part.size(), target);
   return {ok, std::string(target.GetContents())};
 }

@@ -88,7 +88,7 @@ TEST(UUDecode, StreamsLeaveTheInputAtTheEndLine) {
   test::WriteFileBytes(dir / "uu.txt", text);
   CXXFile in(65536);
   ASSERT_TRUE(in.Open(dir / "uu.txt", CFileMode::modeRead));
-  in.Seek(static_cast<int64_t>(firstLine), 0);
+  in.Seek(static_cast<int64_t>(firstLine), SeekOrigin::Begin);
   CXXFile out(65536);
   ASSERT_TRUE(out.Open(dir / "out.bin", CFileMode::modeCreate | CFileMode::modeWrite));
   ASSERT_TRUE(UUDecodeStream(in, in.GetLength(), &out));
@@ -98,7 +98,7 @@ TEST(UUDecode, StreamsLeaveTheInputAtTheEndLine) {
   ASSERT_TRUE(in.ReadLine(line));
   EXPECT_EQ(line, "`");
 
-  in.Seek(static_cast<int64_t>(firstLine), 0);
+  in.Seek(static_cast<int64_t>(firstLine), SeekOrigin::Begin);
   EXPECT_FALSE(UUDecodeStream(in, text.size() - 20, nullptr));  // the end line lies beyond
 }
 

@@ -78,9 +78,9 @@ class UnicodeCacheBuilderTest : public ::testing::Test {
     CXXFile file(65536);
     ASSERT_TRUE(file.Open(m_temp / "cache", CFileMode::modeReadWrite, true));
     uint8_t byte = 0;
-    file.Seek(static_cast<int64_t>(at), 0);
+    file.Seek(static_cast<int64_t>(at), SeekOrigin::Begin);
     ASSERT_TRUE(file.ReadByte(byte));
-    file.Seek(static_cast<int64_t>(at), 0);
+    file.Seek(static_cast<int64_t>(at), SeekOrigin::Begin);
     file.WriteByte(byte ^ mask);
     file.Close();
   }

@@ -103,9 +103,9 @@ TEST(UnicodeCacheRoundTripTest, RandomBitFlipsAreRefusedOrHarmless) {
     const uint64_t at = entry.offset + random() % entry.record.TotalLength();
     const uint8_t mask = static_cast<uint8_t>(1u << (random() % 8));
     uint8_t byte = 0;
-    cache.Seek(static_cast<int64_t>(at), 0);
+    cache.Seek(static_cast<int64_t>(at), SeekOrigin::Begin);
     ASSERT_TRUE(cache.ReadByte(byte));
-    cache.Seek(static_cast<int64_t>(at), 0);
+    cache.Seek(static_cast<int64_t>(at), SeekOrigin::Begin);
     cache.WriteByte(byte ^ mask);
     CUnicodeCache again;
     if (again.Read(cache, entry.offset, true, entry.key)) {
@@ -116,7 +116,7 @@ TEST(UnicodeCacheRoundTripTest, RandomBitFlipsAreRefusedOrHarmless) {
       ++refused;
       EXPECT_TRUE(again.Parts().empty());
     }
-    cache.Seek(static_cast<int64_t>(at), 0);
+    cache.Seek(static_cast<int64_t>(at), SeekOrigin::Begin);
     cache.WriteByte(byte);
   }
   EXPECT_GT(refused, 0);

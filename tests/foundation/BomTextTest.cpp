@@ -103,7 +103,7 @@ TEST(BomText, DetectLeavesTheFileBehindTheMark) {
     test::WriteFileBytes(dir / "t", c.bytes);
     CXXFile file(65536);
     ASSERT_TRUE(file.Open(dir / "t", CFileMode::modeRead));
-    file.Seek(1, 0);
+    file.Seek(1, SeekOrigin::Begin);
     EXPECT_EQ(DetectTextEncoding(file), c.encoding);
     EXPECT_EQ(file.GetPosition(), c.position);
   }

@@ -10,6 +10,7 @@
 #include "platform/AccessThread.h"
 #include "platform/FileErrors.h"
 #include "platform/WideText.h"
+#include "tests/foundation/ForwardingRawFile.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -26,16 +27,23 @@ constexpr uint32_t kCreateReadWrite = CFileMode::modeCreate | CFileMode::modeRea
 constexpr uint32_t kCreateWrite = CFileMode::modeCreate | CFileMode::modeWrite;
 
 // Counts the raw reads, to show which operations read the file.
+class CountingRead final : public test::ForwardingRawFile {
+ public:
+  CountingRead(std::unique_ptr<RawFile> disk, const std::filesystem::path&, std::vector<uint32_t>& reads)
+      : ForwardingRawFile(std::move(disk)), m_reads(reads) {}
+  std::optional<uint32_t> ReadAt(uint64_t offset, void* buffer, uint32_t count) override {
+    m_reads.push_back(count);
+    return ForwardingRawFile::ReadAt(offset, buffer, count);
+  }
+
+ private:
+  std::vector<uint32_t>& m_reads;
+};
+
 class CountingFile : public CXXFile {
  public:
-  using CXXFile::CXXFile;
+  explicit CountingFile(int32_t blockSize) : CXXFile(blockSize, test::WrappingOpener<CountingRead>(rawReads)) {}
   std::vector<uint32_t> rawReads;
-
- protected:
-  uint32_t RawRead(void* buffer, uint32_t count) override {
-    rawReads.push_back(count);
-    return CXXFile::RawRead(buffer, count);
-  }
 };
 
 std::string Pattern(size_t length, unsigned seed) {
@@ -130,20 +138,20 @@ void RunAgainstModel(int32_t blockSize, bool scramble, unsigned seed, int steps)
     switch (op) {
       case 0: {
         const int64_t offset = static_cast<int64_t>(gen() % (length + 20));
-        EXPECT_EQ(file.Seek(offset, 0), static_cast<uint64_t>(offset));
+        EXPECT_EQ(file.Seek(offset, SeekOrigin::Begin), static_cast<uint64_t>(offset));
         model.position = static_cast<uint64_t>(offset);
         break;
       }
       case 1: {
         const int64_t back = static_cast<int64_t>(gen() % (length + 1));
         model.position = length - static_cast<uint64_t>(back);
-        EXPECT_EQ(file.Seek(-back, 2), model.position);
+        EXPECT_EQ(file.Seek(-back, SeekOrigin::End), model.position);
         break;
       }
       case 2: {
         const int64_t delta = static_cast<int64_t>(gen() % 40) - static_cast<int64_t>(std::min<uint64_t>(model.position, 20));
         model.position += static_cast<uint64_t>(delta);
-        EXPECT_EQ(file.Seek(delta, 1), model.position);
+        EXPECT_EQ(file.Seek(delta, SeekOrigin::Current), model.position);
         break;
       }
       case 3: {
@@ -281,7 +289,7 @@ TEST(CXXFile, WholeBlockWritesDoNotReadTheOldBlock) {
     WriteFileBytes(path, old);
     CountingFile file(c.blockSize);
     ASSERT_TRUE(file.Open(path, kReadWrite));
-    file.Seek(static_cast<int64_t>(c.at), 0);
+    file.Seek(static_cast<int64_t>(c.at), SeekOrigin::Begin);
     const std::string data(c.count, 'w');
     file.Write(data.data(), c.count);
     EXPECT_EQ(file.rawReads.size(), c.expectedReads);
@@ -361,12 +369,11 @@ TEST(CXXFile, SeekFromEndReadsLastByte) {
   WriteFileBytes(dir / "f", "xyz");
   CXXFile file(65536);
   ASSERT_TRUE(file.Open(dir / "f", CFileMode::modeRead));
-  EXPECT_EQ(file.Seek(-1, 2), 2u);
+  EXPECT_EQ(file.Seek(-1, SeekOrigin::End), 2u);
   uint8_t byte = 0;
   ASSERT_TRUE(file.ReadByte(byte));
   EXPECT_EQ(byte, 'z');
   EXPECT_FALSE(file.ReadByte(byte));
-  EXPECT_EQ(file.Seek(5, 9), 3u) << "an unknown origin leaves the position";
 }
 
 TEST(CXXFile, OpenModes) {
@@ -378,7 +385,8 @@ TEST(CXXFile, OpenModes) {
     const char* contentAfter;  // null: the file must not exist
   };
   const Case kCases[] = {
-      {"write without create, missing", false, CFileMode::modeWrite, true, ""},
+      {"write without create, missing", false, CFileMode::modeWrite, false, nullptr},
+      {"read-write without create, missing", false, kReadWrite, false, nullptr},
       {"write without create, present", true, CFileMode::modeWrite | CFileMode::typeBinary, true, "old"},
       {"create, present", true, kCreateWrite, true, ""},
       {"create and no truncate, present", true, kCreateWrite | CFileMode::modeNoTruncate, true, "old"},
@@ -424,7 +432,7 @@ TEST(CXXFile, SetLengthCutsAndExtendsTheStoredFile) {
   WriteFileBytes(path, "0123456789");
   CXXFile file(4);
   ASSERT_TRUE(file.Open(path, kReadWrite));
-  file.Seek(8, 0);
+  file.Seek(8, SeekOrigin::Begin);
   file.Write("AB", 2);  // dirty block past the new end
   file.SetLength(6);
   EXPECT_EQ(file.GetPosition(), 6u);
@@ -440,7 +448,7 @@ TEST(CXXFile, WritePastTheEndFillsWithZeros) {
   CXXFile file(4);
   ASSERT_TRUE(file.Open(dir / "gap", kCreateReadWrite));
   file.Write("ab", 2);
-  file.Seek(11, 0);
+  file.Seek(11, SeekOrigin::Begin);
   file.WriteByte('z');
   file.SeekToBegin();
   std::string buffer(12, 'x');

@@ -9,7 +9,7 @@ namespace {
 
 TEST(CXXMemFile, WritesAndReadsBackInMemory) {
   CXXMemFile file;
-  ASSERT_TRUE(file.Open("MailBuilderTemp"));
+  file.Open("MailBuilderTemp");
   EXPECT_EQ(file.GetFilePath(), "MailBuilderTemp");
   file.WriteString("line one\r\n");
   file.WriteBytes(CByteString(std::string_view("two\0\n", 5)));
@@ -27,13 +27,13 @@ TEST(CXXMemFile, WritesAndReadsBackInMemory) {
 
 TEST(CXXMemFile, LargeTransfersAndLength) {
   CXXMemFile file;
-  ASSERT_TRUE(file.Open("TEMP", CFileMode::modeCreate | CFileMode::modeReadWrite));
+  file.Open("TEMP");
   std::string data(300000, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
   file.Write(data.data(), 100);                                              // buffered
   file.Write(data.data() + 100, static_cast<uint32_t>(data.size() - 100));  // straight through
   EXPECT_EQ(file.GetLength(), data.size());
-  file.Seek(-200000, 2);
+  file.Seek(-200000, SeekOrigin::End);
   std::string back(200000, '\0');
   EXPECT_EQ(file.Read(back.data(), 200000), 200000u);
   EXPECT_TRUE(back == data.substr(100000));
@@ -45,9 +45,9 @@ TEST(CXXMemFile, LargeTransfersAndLength) {
 
 TEST(CXXMemFile, OpenStartsEmptyAndCloseDropsTheContent) {
   CXXMemFile file;
-  ASSERT_TRUE(file.Open("first"));
+  file.Open("first");
   file.WriteString("abc");
-  ASSERT_TRUE(file.Open("second"));
+  file.Open("second");
   EXPECT_EQ(file.GetLength(), 0u);
   EXPECT_EQ(file.GetContents(), "");
   file.WriteString("xyz");

@@ -12,8 +12,10 @@
 
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/GenerationFiles.h"
 #include "platform/FileErrors.h"
+#include "tests/foundation/ForwardingRawFile.h"
 
 namespace taruvo::test {
 
@@ -28,7 +30,11 @@ class CrashingGenerationIo final : public GenerationIo {
       : m_stopAfter(stopAfter), m_stop(stop), m_previous(SetGenerationIo(this)) {}
   ~CrashingGenerationIo() override { SetGenerationIo(m_previous); }
 
-  std::unique_ptr<CXXFile> NewFile() override { return std::make_unique<File>(*this); }
+  std::unique_ptr<CXXFile> NewFile() override {
+    return std::make_unique<CXXFile>(kFileBlockSize, [this](const std::filesystem::path& path, uint32_t mode) {
+      return OpenDisk(path, mode);
+    });
+  }
 
   bool SyncFolder(const std::filesystem::path& folder) override {
     if (m_crashed) return true;
@@ -53,46 +59,47 @@ class CrashingGenerationIo final : public GenerationIo {
   }
 
  private:
-  class File final : public CXXFile {
+  // The disk under a commit's file: counts its steps, and after a crash
+  // lets nothing more through.
+  class Disk final : public ForwardingRawFile {
    public:
-    explicit File(CrashingGenerationIo& io) : CXXFile(65536), m_io(io) {}
-    // Closes here, while the overrides below still stand in for the raw writes.
-    ~File() override { CloseQuietly(); }
+    Disk(std::unique_ptr<RawFile> inner, const std::filesystem::path& path, CrashingGenerationIo& io)
+        : ForwardingRawFile(std::move(inner)), m_path(path), m_io(io) {}
 
-    bool Open(const std::filesystem::path& path, uint32_t mode, bool scramble = false) override {
-      const bool writing = (mode & CFileMode::modeAccessMask) != 0;
-      if (writing && m_io.m_crashed) return false;
-      const bool existed = std::filesystem::exists(path);
-      if (!CXXFile::Open(path, mode, scramble)) return false;
-      if (writing) {
-        m_io.m_unsynced.insert(path);
-        if (!existed) m_io.m_newNames.insert(path);
-        // A disk does not fill up on an open; only a crash stops here.
-        if (m_io.m_stop == Stop::Crash) m_io.Step();
-      }
+    bool WriteAt(uint64_t offset, const void* buffer, uint32_t count) override {
+      if (m_io.m_crashed) return true;
+      if (!ForwardingRawFile::WriteAt(offset, buffer, count)) return false;
+      m_io.m_unsynced.insert(m_path);
+      if (m_io.Step()) throw CFileException(CFileException::diskFull, ENOSPC, m_path);
       return true;
     }
-
-   protected:
-    void RawWrite(const void* buffer, uint32_t count) override {
-      if (m_io.m_crashed) return;
-      CXXFile::RawWrite(buffer, count);
-      m_io.m_unsynced.insert(GetFilePath());
-      if (m_io.Step()) throw CFileException(CFileException::diskFull, ENOSPC, GetFilePath());
-    }
-    void RawSetEnd(uint64_t length) override {
-      if (!m_io.m_crashed) CXXFile::RawSetEnd(length);
-    }
-    bool RawSync() override {
+    bool Resize(uint64_t length) override { return m_io.m_crashed || ForwardingRawFile::Resize(length); }
+    bool Sync() override {
       if (m_io.m_crashed) return true;
-      const bool ok = CXXFile::RawSync();
-      if (ok) m_io.m_unsynced.erase(GetFilePath());
+      const bool ok = ForwardingRawFile::Sync();
+      if (ok) m_io.m_unsynced.erase(m_path);
       return !m_io.Step() && ok;
     }
 
    private:
+    const std::filesystem::path m_path;
     CrashingGenerationIo& m_io;
   };
+
+  std::unique_ptr<RawFile> OpenDisk(const std::filesystem::path& path, uint32_t mode) {
+    const bool writing = (mode & CFileMode::modeAccessMask) != 0;
+    if (writing && m_crashed) return nullptr;
+    const bool existed = std::filesystem::exists(path);
+    std::unique_ptr<RawFile> disk = OpenDiskFile(path, mode);
+    if (disk == nullptr) return nullptr;
+    if (writing) {
+      m_unsynced.insert(path);
+      if (!existed) m_newNames.insert(path);
+      // A disk does not fill up on an open; only a crash stops here.
+      if (m_stop == Stop::Crash) Step();
+    }
+    return std::make_unique<Disk>(std::move(disk), path, *this);
+  }
 
   // True when the disk is to fail this step; a crash is thrown from here.
   bool Step() {

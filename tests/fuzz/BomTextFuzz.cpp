@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   taruvo::DecodeTextBuffer(std::string_view(reinterpret_cast<const char*>(data), size));
 
   taruvo::CXXMemFile file;
-  (void)file.Open("fuzz.txt");
+  file.Open("fuzz.txt");
   file.Write(data, static_cast<uint32_t>(size));
   file.SeekToBegin();
   taruvo::BomTextReader reader(file);

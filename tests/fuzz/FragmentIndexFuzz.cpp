@@ -42,10 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string identifier;
   (void)manager.AddFragment(file, 0, piece.size(), set.myAddress, joined, identifier);
 
-  std::vector<std::filesystem::path> paths;
-  std::vector<std::u16string> owns;
-  std::vector<std::string> ids;
-  manager.CollectCompleted(paths, owns, ids);
+  (void)manager.CollectCompleted();
   CFragmentManager again(DataFolder());
   again.Load();
   return 0;

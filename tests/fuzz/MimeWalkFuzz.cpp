@@ -29,7 +29,7 @@ constexpr std::string_view kBefore = "earlier articles\r\nMy-Account: a\r\n\r\n"
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;
   CXXMemFile text;
-  (void)text.Open("log", CFileMode::modeCreate | CFileMode::modeReadWrite);
+  text.Open("log");
   text.Write(kBefore.data(), static_cast<uint32_t>(kBefore.size()));
   text.Write(data, static_cast<uint32_t>(size));
   text.Write("\r\nnext article\r\n", 16);
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const auto& part : decoder.Parts()) {
     CXXMemFile out;
-    (void)out.Open("part", CFileMode::modeCreate | CFileMode::modeReadWrite);
-    DecodeTransferToFile(decoder.SelectTransferDecoding(*part), part->keepsFinalLineBreak != 0, text,
+    out.Open("part");
+    (void)DecodeTransferToFile(decoder.SelectTransferDecoding(*part), part->keepsFinalLineBreak != 0, text,
                          base + part->ContentStart(), base + std::max(part->End(), part->ContentStart()), out);
   }
 
@@ -66,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(filter.Filter(text, mailStart, size, shiftJis));
 
   CXXMemFile restructured;
-  (void)restructured.Open("restructured", CFileMode::modeCreate | CFileMode::modeReadWrite);
+  restructured.Open("restructured");
   Restructure(decoder, text, base, u"note", restructured);
 
   CXXMemFile cache;
-  (void)cache.Open("cache", CFileMode::modeCreate | CFileMode::modeReadWrite);
+  cache.Open("cache");
   uint32_t key = 0;
   if (!BuildUnicodeCache(text, base, mailStart, size, cache, &key)) {
     Check(decoder.Parts().empty());

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;
   CXXMemFile log;
-  (void)log.Open("fuzz.DAT");
+  log.Open("fuzz.DAT");
   log.Write(data, static_cast<uint32_t>(size));
   TextLogRebuildHooks hooks;
   hooks.decode = [](MAILADDATA& record, std::string_view line) { return DecodeMailStatusLine(record, line); };

@@ -38,7 +38,7 @@ TEST(MailStoreOperationsTest, InternalHeaderLengthIsMeasuredOnceAndCached) {
   const std::string internal = "My-Account: me@example.com\r\nTaruvo-Time: 1700000000\r\n\r\n";
   const std::string article = internal + "Subject: x\r\n\r\nbody\r\n";
   CXXMemFile log;
-  (void)log.Open("log");
+  log.Open("log");
   const std::string before = "padding before the article";
   log.Write(before.data(), static_cast<uint32_t>(before.size()));
   log.Write(article.data(), static_cast<uint32_t>(article.size()));

@@ -90,7 +90,7 @@ std::unique_ptr<CMailArticleData> RoomFixture::OpenRoom() {
 std::string RoomFixture::ArticleBytes(CMailArticleData& store, const MAILADDATA& record) {
   CXXFile log(CTArticleData::kTextBlockSize);
   if (!store.OpenTextForRead(log)) return {};
-  log.Seek(static_cast<int64_t>(record.textOffset), 0);
+  log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
   std::string bytes(record.length, '\0');
   bytes.resize(log.Read(bytes.data(), record.length));
   return bytes;
