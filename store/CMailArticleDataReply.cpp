@@ -100,7 +100,7 @@ ReplyResult CMailArticleData::Reply(std::span<MAILADDATA* const> records, uint32
       CMailHeaderInfo mail;
       std::optional<ReplyAccount> account;
       try {
-        log.Seek(static_cast<int64_t>(record.textOffset), 0);
+        log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
         INTERNAL_HEADER internal;
         const uint64_t end = record.textOffset + record.length;
         ReadInternalHeaderLines(log, end, internal);

@@ -28,7 +28,7 @@ bool ReadArticleHeader(CXXFile& log, const MAILADDATA& record, HeaderLines& line
   // A length of 0 would read as "no end"; such a record has no header.
   if (record.length == 0) return false;
   try {
-    log.Seek(static_cast<int64_t>(record.textOffset), 0);
+    log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
     const uint64_t end = record.textOffset + record.length;
     INTERNAL_HEADER internal;
     ReadInternalHeaderLines(log, end, internal);

@@ -422,7 +422,7 @@ class LogHeadersTest : public ::testing::Test {
     MAILADDATA record;
     record.textOffset = m_log.GetLength();
     record.length = static_cast<uint32_t>(article.size());
-    m_log.Seek(0, 2);
+    m_log.Seek(0, SeekOrigin::End);
     m_log.Write(article.data(), static_cast<uint32_t>(article.size()));
     return record;
   }
