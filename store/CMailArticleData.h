@@ -152,8 +152,9 @@ class CMailArticleData : public CTArticleData {
                             CTArticleInfo& info) override;
   bool GetRecipientDisplayInfo(MAILADDATA& record, uint32_t request, CTArticleInfo& info, CXXFile* log);
 
-  // Mode 2: the thread order (when the room keeps threads); otherwise the
-  // record order.
+  // The record index of each row of GetDisplayItems: the thread order in
+  // the thread view with whole threads (mode has no effect there), else the
+  // record order, reversed when mode is kReversedOrder.
   void GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const override;
 
  protected:

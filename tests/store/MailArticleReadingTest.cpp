@@ -326,16 +326,36 @@ TEST_F(MailArticleReadingTest, MoveTargetsAndParentRecord) {
   (void)registry.GetRoom(3, true);
   (void)registry.GetRoom(4, true);
   const uint32_t temporary = registry.GetTempRoom(true)->id;
+  registry.GetRoom(1, false)->threading = 1;
   CRoomInfoArray* previous = SetRoomRegistry(&registry);
   ListedMailboxTree tree({3, temporary, 1, 4});
   std::vector<CRoomInfo*> rooms{nullptr};
   EXPECT_TRUE(m_store->ListMoveTargets(tree, rooms));
-  SetRoomRegistry(previous);
   std::vector<uint32_t> ids;
   for (const CRoomInfo* room : rooms) ids.push_back(room->id);
   EXPECT_EQ(ids, (std::vector<uint32_t>{3, 4}));
 
-  EXPECT_EQ(m_store->GetParentRecord(&Record(1)), nullptr) << "no thread data";
+  // A room that keeps threads, shown as threads: the order switch has no
+  // effect, and parents come from the parent indices.
+  auto threaded = OpenRoom();
+  SetRoomRegistry(previous);
+  ASSERT_TRUE(threaded->Threading());
+  const size_t n = threaded->GetRecordCount();
+  IndexContents& index = threaded->Index();
+  EXPECT_EQ(threaded->GetParentRecord(threaded->GetRecord(1)), nullptr) << "no thread data";
+  index.viewMode = kThreadViewMode;
+  index.threadOrder.clear();
+  for (size_t i = 0; i < n; ++i) index.threadOrder.push_back(static_cast<uint32_t>(n - 1 - i));
+  index.threadDepth.assign(n, 0);
+  index.parentIndex.assign(n, -1);
+  index.parentIndex[1] = 0;
+  index.parentIndex[2] = static_cast<int32_t>(n);  // out of range: none
+  std::vector<uint32_t> order;
+  threaded->GetDisplayOrder(CMailArticleData::kReversedOrder, order);
+  EXPECT_EQ(order, index.threadOrder);
+  EXPECT_EQ(threaded->GetParentRecord(threaded->GetRecord(1)), threaded->GetRecord(0));
+  EXPECT_EQ(threaded->GetParentRecord(threaded->GetRecord(2)), nullptr);
+  EXPECT_EQ(threaded->GetParentRecord(&Record(1)), nullptr) << "a record of another store";
   EXPECT_EQ(CMailArticleData::GetRecordKindFlags(Record(1)), 0x10000000u);
   EXPECT_EQ(CMailArticleData::GetRecordKindFlags(Record(0)), 0u);
 }
