@@ -68,6 +68,11 @@ char16_t* JapaneseToUtf16Decoder::EmitPair(uint8_t s1, uint8_t s2, char16_t* out
   return EmitByte(s2, EmitByte(s1, out));
 }
 
+std::u16string_view JapaneseToUtf16Decoder::Convert(std::string_view input) {
+  char16_t* const begin = Reserve(MaxUnits(input.size()));
+  return {begin, static_cast<size_t>(ConvertTo(input, begin) - begin)};
+}
+
 std::u16string_view JapaneseToUtf16Decoder::Flush() {
   char16_t* const begin = Reserve(1);
   if (m_lead == 0) return {};
@@ -78,11 +83,11 @@ std::u16string_view JapaneseToUtf16Decoder::Flush() {
 
 // ISO-2022-JP
 
-std::u16string_view JisToUtf16Decoder::Convert(std::string_view input) {
-  // A byte writes at most three Shift_JIS bytes, and each gives at most one unit.
-  const size_t bound = 3 * input.size() + 2;
-  char16_t* const begin = Reserve(bound);
-  char16_t* out = begin;
+// A byte writes at most three Shift_JIS bytes, and each gives at most one unit.
+size_t JisToUtf16Decoder::MaxUnits(size_t bytes) const { return 3 * bytes + 2; }
+
+char16_t* JisToUtf16Decoder::ConvertTo(std::string_view input, char16_t* out) {
+  [[maybe_unused]] char16_t* const begin = out;
   const auto* p = reinterpret_cast<const uint8_t*>(input.data());
   const uint8_t* const end = p + input.size();
   while (p < end) {
@@ -92,8 +97,8 @@ std::u16string_view JisToUtf16Decoder::Convert(std::string_view input) {
     }
     m_state.Feed(*p++, [this, &out](uint8_t s) { out = EmitByte(s, out); });
   }
-  assert(static_cast<size_t>(out - begin) <= bound);
-  return {begin, static_cast<size_t>(out - begin)};
+  assert(static_cast<size_t>(out - begin) <= MaxUnits(input.size()));
+  return out;
 }
 
 const uint8_t* JisToUtf16Decoder::TakeRun(const uint8_t* p, const uint8_t* end, char16_t*& out) const {
@@ -120,11 +125,11 @@ const uint8_t* JisToUtf16Decoder::TakeRun(const uint8_t* p, const uint8_t* end, 
 
 // EUC-JP
 
-std::u16string_view EucJpToUtf16Decoder::Convert(std::string_view input) {
-  // A byte writes at most two Shift_JIS bytes, and each gives at most one unit.
-  const size_t bound = 2 * input.size() + 2;
-  char16_t* const begin = Reserve(bound);
-  char16_t* out = begin;
+// A byte writes at most two Shift_JIS bytes, and each gives at most one unit.
+size_t EucJpToUtf16Decoder::MaxUnits(size_t bytes) const { return 2 * bytes + 2; }
+
+char16_t* EucJpToUtf16Decoder::ConvertTo(std::string_view input, char16_t* out) {
+  [[maybe_unused]] char16_t* const begin = out;
   const auto* p = reinterpret_cast<const uint8_t*>(input.data());
   const uint8_t* const end = p + input.size();
   while (p < end) {
@@ -134,8 +139,8 @@ std::u16string_view EucJpToUtf16Decoder::Convert(std::string_view input) {
     }
     m_state.Feed(*p++, [this, &out](uint8_t s) { out = EmitByte(s, out); });
   }
-  assert(static_cast<size_t>(out - begin) <= bound);
-  return {begin, static_cast<size_t>(out - begin)};
+  assert(static_cast<size_t>(out - begin) <= MaxUnits(input.size()));
+  return out;
 }
 
 const uint8_t* EucJpToUtf16Decoder::TakeRun(const uint8_t* p, const uint8_t* end, char16_t*& out) const {
