@@ -1,8 +1,9 @@
 // The line-end normaliser (LF or lone CR to CR LF) against the least any
 // line-wise pass over the same bytes costs: finding each LF with memchr and
 // copying the line with memcpy. Both read mail-like LF text in 64 KiB pieces,
-// as a file import does, into an output buffer; the rounds alternate and the
-// best of each is compared. TARUVO_BENCH_MB sets the text size in MiB
+// as a file import does, into an output buffer; the filter form (its own
+// buffer, then copied out) is timed too. The rounds alternate and the best
+// of each is compared. TARUVO_BENCH_MB sets the text size in MiB
 // (default 320), TARUVO_BENCH_ROUNDS the number of rounds (default 5).
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,18 @@ std::string SampleText(size_t size) {
   return text;
 }
 
+// Each piece normalised straight into the output, as an import writes the
+// stored form (WriteCrLf is what CNewLineFilter runs on its own buffer).
 size_t Normalise(std::string_view text, char* out) {
+  char* at = out;
+  bool afterCr = false;
+  for (size_t from = 0; from < text.size(); from += kPiece) at = taruvo::WriteCrLf(text.substr(from, kPiece), at, afterCr);
+  return static_cast<size_t>(at - out);
+}
+
+// The same through the filter, whose result lies in its own buffer and is
+// copied out.
+size_t NormaliseByFilter(std::string_view text, char* out) {
   taruvo::CNewLineFilter filter;
   size_t written = 0;
   for (size_t at = 0; at < text.size(); at += kPiece) {
@@ -81,6 +93,7 @@ void BM_LfToCrLf(benchmark::State& state) {
   auto out = std::make_unique_for_overwrite<char[]>(2 * text.size() + kPiece);
   std::memset(out.get(), 0, 2 * text.size() + kPiece);  // pages touched before timing
   double oursBest = 1e300;
+  double filterBest = 1e300;
   double memchrBest = 1e300;
   size_t oursBytes = 0;
   for (auto _ : state) {
@@ -89,6 +102,10 @@ void BM_LfToCrLf(benchmark::State& state) {
       oursBytes = Normalise(text, out.get());
       benchmark::DoNotOptimize(out.get());
       oursBest = std::min(oursBest, Seconds(start));
+      start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(NormaliseByFilter(text, out.get()));
+      benchmark::DoNotOptimize(out.get());
+      filterBest = std::min(filterBest, Seconds(start));
       start = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(MemchrCopy(text, out.get()));
       benchmark::DoNotOptimize(out.get());
@@ -100,6 +117,7 @@ void BM_LfToCrLf(benchmark::State& state) {
   state.counters["MB"] = mb;
   state.counters["rounds"] = rounds;
   state.counters["ours_MB/s"] = mb / oursBest;
+  state.counters["filter_MB/s"] = mb / filterBest;
   state.counters["memchr_copy_MB/s"] = mb / memchrBest;
   state.counters["ours/memchr_time"] = oursBest / memchrBest;
 }

@@ -156,7 +156,7 @@ size_t DecodeToDisplay(taruvo::CXXFile& file, const Corpus& corpus) {
   taruvo::CSuperMailDecoder decoder;
   size_t units = 0;
   for (const auto& [offset, length] : corpus.storeMails) {
-    if (!decoder.Decode({.text = file, .base = offset, .mailLength = length})) continue;
+    if (!decoder.Decode(taruvo::DecodeRequest(file, offset, 0, length))) continue;
     decoder.WriteDisplayText(file, offset, taruvo::DecodeOutputFlags::kHtmlAsText | taruvo::DecodeOutputFlags::kMarkers,
                              taruvo::kHeaderListed, {"From", "Subject"}, nullptr, 0);
     units += decoder.DisplayBlock().Text().size();
@@ -255,7 +255,7 @@ void BM_MimeWalkAgainstRead(benchmark::State& state) {
         taruvo::CSuperMailDecoder decoder;
         size_t parts = 0;
         for (const auto& [offset, length] : corpus.storeMails) {
-          if (decoder.Decode({.text = file, .base = offset, .mailLength = length})) parts += decoder.Parts().size();
+          if (decoder.Decode(taruvo::DecodeRequest(file, offset, 0, length))) parts += decoder.Parts().size();
         }
         benchmark::DoNotOptimize(parts);
       }

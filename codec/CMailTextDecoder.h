@@ -36,6 +36,9 @@ enum HeaderDisplayMode : int32_t {
 // cacheOffset name the article's Unicode-cache record, which is taken only
 // when its key equals key (any key when key is empty).
 struct DecodeRequest {
+  DecodeRequest(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength)
+      : text(text), base(base), mailStart(mailStart), mailLength(mailLength) {}
+
   CXXFile& text;
   uint64_t base = 0;
   uint64_t mailStart = 0;
@@ -60,8 +63,13 @@ class CMailTextDecoder {
   // The same request as positional arguments (checkKey: compare key).
   [[nodiscard]] bool Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength, bool headerOnly,
                             bool skipEmbeddedScan, CXXFile* cache, uint64_t cacheOffset, bool checkKey, uint32_t key) {
-    return Decode(DecodeRequest{text, base, mailStart, mailLength, headerOnly, skipEmbeddedScan, cache, cacheOffset,
-                                checkKey ? std::optional<uint32_t>(key) : std::nullopt});
+    DecodeRequest request(text, base, mailStart, mailLength);
+    request.headerOnly = headerOnly;
+    request.skipEmbeddedScan = skipEmbeddedScan;
+    request.cache = cache;
+    request.cacheOffset = cacheOffset;
+    if (checkKey) request.key = key;
+    return Decode(request);
   }
   // Fills the display block (fieldNames: header names without colons, for kHeaderListed).
   virtual void WriteDisplayText(CXXFile& text, uint64_t base, uint32_t flags, HeaderDisplayMode headerMode,

@@ -289,8 +289,7 @@ TEST(CSuperMailDecoderTextTest, HostileHtmlPartsStayBounded) {
 TEST(CSuperMailDecoderTextTest, PartTextsReadDirectlyFromAnyCopyOfTheMail) {
   StoredMail stored(kAlternative);
   CSuperMailDecoder decoder;
-  ASSERT_TRUE(decoder.Decode({.text = stored.File(), .base = stored.Base(), .mailStart = stored.MailStart(),
-                              .mailLength = stored.Length()}));
+  ASSERT_TRUE(decoder.Decode(DecodeRequest(stored.File(), stored.Base(), stored.MailStart(), stored.Length())));
   std::string bytes(stored.File().GetLength(), '\0');
   stored.File().SeekToBegin();
   ASSERT_EQ(stored.File().Read(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
@@ -304,8 +303,9 @@ TEST(CSuperMailDecoderTextTest, PartTextsReadDirectlyFromAnyCopyOfTheMail) {
   };
   const std::u16string asText = texts(stored.File(), CSuperMailDecoder::HtmlForm::Text);
   const std::u16string asSource = texts(stored.File(), CSuperMailDecoder::HtmlForm::Source);
-  EXPECT_EQ(asText, u"|plain|a&b\r\n|");
-  EXPECT_EQ(asSource, u"|plain|<p>a&amp;b</p>|");
+  // The container and the empty epilogue have no body text.
+  EXPECT_EQ(asText, u"|plain|a&b\r\n\r\n||");
+  EXPECT_EQ(asSource, u"|plain|<p>a&amp;b</p>||");
   EXPECT_EQ(texts(copy, CSuperMailDecoder::HtmlForm::Text), asText);
   EXPECT_EQ(texts(copy, CSuperMailDecoder::HtmlForm::Source), asSource);
 }
