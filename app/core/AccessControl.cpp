@@ -117,4 +117,16 @@ void AccessControl::StartTimerAccess(std::time_t now) {
   (void)StartAccess(request, now);
 }
 
+void AccessControlStarter::StartAccess(const AccessRequest& request) {
+  AccessStartRequest start;
+  start.receive = request.options.receive;
+  start.reservations = request.options.reservations;
+  start.clearNew = request.options.clearNewMarks;
+  start.hangUp = request.options.hangUp;
+  start.timer = request.options.timer;
+  start.parameter = request.parameter;
+  start.quitAfter = request.options.quitAfter;
+  (void)m_control.StartAccess(start, std::time(nullptr));
+}
+
 }  // namespace taruvo

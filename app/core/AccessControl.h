@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/core/AccessPreparation.h"
+#include "app/core/AccessStarter.h"
 #include "app/core/AccessThread.h"
 #include "app/core/CommandLine.h"
 #include "app/core/IdleFlags.h"
@@ -87,6 +88,17 @@ class AccessControl {
   // The first tick always counts as a new minute.
   std::time_t m_lastTick = 0;
   bool m_haveTicked = false;
+};
+
+// Access requests of the command line and of later starts, started through
+// the access control with exactly their options.
+class AccessControlStarter final : public AccessStarter {
+ public:
+  explicit AccessControlStarter(AccessControl& control) : m_control(control) {}
+  void StartAccess(const AccessRequest& request) override;
+
+ private:
+  AccessControl& m_control;
 };
 
 }  // namespace taruvo
