@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "codec/AFI.h"
+#include "store/ArticleProperties.h"
 #include "store/CTArticleData.h"
 #include "store/ThreadOrder.h"
 #include "store/UnicodeCacheProgress.h"
@@ -95,11 +98,48 @@ class CMailArticleData : public CTArticleData {
   // article keeps one. The number of references dropped.
   size_t DiscardUnicodeCache(bool all);
   enum class CacheCompactResult { Done, Cancelled, Failed };
-  // Copies every referenced record that reads back whole into a new file,
-  // synced and renamed over the cache; a record that does not is dropped
-  // (progress.dropped). Records take their new offsets only after the
-  // rename; on cancel or failure nothing changes and the new file goes.
+  // Copies every referenced record that reads back whole into a new file
+  // (GetCompactedCachePath), synced; a record that does not is dropped
+  // (progress.dropped). The index is saved with the new offsets, then the
+  // new file is renamed over the cache. On cancel or failure nothing
+  // changes and the new file goes; a crash at any moment leaves the old
+  // pair or the new one (Load finishes an interrupted rename).
   CacheCompactResult CompactUnicodeCache(UnicodeCacheProgress& progress);
+  std::filesystem::path GetCompactedCachePath() const;
+
+  // A compacted cache left beside the cache by a crash: renamed into place
+  // when the index's references read in it, else removed. Called by Load.
+  void RecoverInterruptedCacheCompaction();
+  void RecoverDependentFiles() override { RecoverInterruptedCacheCompaction(); }
+
+  // ---- deleting attachments (CMailArticleDataAttachments.cpp)
+  // Appends a copy of each article without its attachments (and, with
+  // addNote, a note naming them) to the text log and points its record
+  // there; the old copy stays as dead space until the log is compacted.
+  // The copies are synced before the index is saved, so a crash at any
+  // moment leaves every article readable, old or new. Articles without
+  // attachments are left alone. The caller holds the store exclusively.
+  // Returns how many articles were shortened.
+  size_t DeleteAttachments(const std::vector<MAILADDATA*>& records, bool addNote);
+
+  // ---- the property sheet of the selected articles (CMailArticleDataProperties.cpp)
+  // The records flagged selected (0x1000), in record order.
+  std::vector<MAILADDATA*> SelectedRecords();
+  // The mark and order pages preset from the selected records.
+  ArticlePropertySheetData PresetProperties();
+  // Clears every record's thread-work flag, writes both pages back into the
+  // selected records and re-sorts when either may have moved an article.
+  // True when it re-sorted.
+  bool ApplyProperties(const ArticlePropertySheetData& sheet);
+  // Marks (set, cleared or left mixed), make-not-new, and the receive time
+  // from the changed date parts. True when the display order may have changed.
+  static bool ApplyMarkPage(CMailArticleData& store, const ArticleMarkPageData& page,
+                            std::span<MAILADDATA* const> selected);
+  // The display time, the ordinal and, in a room that keeps threads, the
+  // parent (given by hand, or found by reference again). True when the
+  // display order may have changed.
+  static bool ApplyOrderPage(CMailArticleData& store, const ArticleOrderPageData& page,
+                             std::span<MAILADDATA* const> selected);
 
   // ---- reading one article (MailArticleReading.cpp). log is the room's
   // text log opened by OpenTextForRead; where it may be null, the log is
@@ -212,6 +252,16 @@ class CMailArticleData : public CTArticleData {
 
  private:
   static constexpr size_t kMailStatusLineLengthValue = 75;
+  static bool ApplyParentChoice(CMailArticleData& store, const ArticleOrderPageData& page,
+                                std::span<MAILADDATA* const> selected);
+};
+
+// What deleting attachments takes from an article of the predecessor
+// program: its encoded attachments (in order) and its text without them, in
+// the multibyte code page (Shift_JIS), line ends as stored.
+struct OldMailWithoutAttachments {
+  std::vector<AFI> attachments;  // none: nothing to remove
+  std::string text;
 };
 
 // Makes the decoder of an article stored by the predecessor program; the
@@ -221,9 +271,14 @@ class OldMailDecoderSource {
  public:
   virtual ~OldMailDecoderSource() = default;
   virtual std::unique_ptr<CMailTextDecoder> MakeDecoder(const MAILADDATA& record) = 0;
+  // Decodes the text at log[offset, offset + length) (after the article's
+  // internal lines and title line); nullopt when it cannot be decoded.
+  virtual std::optional<OldMailWithoutAttachments> RemoveAttachments(const MAILADDATA& record, CXXFile& log,
+                                                                     uint64_t offset, uint64_t length) = 0;
 };
 // Installs a source (null restores the default) and returns the previous one.
 OldMailDecoderSource* SetOldMailDecoderSource(OldMailDecoderSource* source);
+OldMailDecoderSource& CurrentOldMailDecoderSource();
 size_t OldMailDecoderRequests();
 
 // The standard display order of two records: time (timestamp 2, signed),

@@ -168,6 +168,7 @@ bool CTArticleData::Load(const std::filesystem::path& keyPath, uint32_t labelId)
   // the records stay listed (their texts cannot be shown) and nothing is
   // deleted, so putting the log back restores the room.
   if (!m_index.records.empty()) m_sessionHadRecords = true;
+  RecoverDependentFiles();
   RecountMarks();
   return true;
 }

@@ -176,6 +176,9 @@ class CTArticleData : public CDemmandLoadObject {
   // Finishes or undoes a compaction that a crash cut short (see
   // CTArticleDataCompact.cpp); called by Load.
   void RecoverInterruptedCompaction();
+  // Called by Load once the records are in: finishes or undoes work on the
+  // room's other files that a crash cut short. The base has none.
+  virtual void RecoverDependentFiles() {}
 
   // Saves the index when changed; when the store has no record and this
   // session saw it hold some (loaded, appended or merged), deletes the index
