@@ -89,6 +89,16 @@ uint64_t CMailArticleData::SeekToMail(CXXFile& log, MAILADDATA& record) {
   return mail;
 }
 
+uint64_t CMailArticleData::ReadInternalHead(CXXFile& log, MAILADDATA& record, INTERNAL_HEADER& header) {
+  log.Seek(static_cast<int64_t>(record.textOffset), 0);
+  ReadInternalHeaderLines(log, record.textOffset + record.length, header);
+  if (record.internalHeaderLength != 0) return record.textOffset + record.internalHeaderLength;
+  const uint64_t mail = log.GetPosition();
+  const uint64_t length = mail - record.textOffset;
+  if (length < 65536) record.internalHeaderLength = static_cast<uint16_t>(length);
+  return mail;
+}
+
 void CMailArticleData::ResortRecords() {
   CTArticleData::ResortRecords();
   const auto& records = m_index.records;

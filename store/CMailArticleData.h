@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,11 @@
 namespace taruvo {
 
 class CMailTextDecoder;
+class CRoomInfo;
+class CTArticleInfo;
 class CXXFile;
+class MailboxTree;
+struct INTERNAL_HEADER;
 
 class CMailArticleData : public CTArticleData {
   TARUVO_DECLARE_SERIAL(CMailArticleData)
@@ -53,6 +58,11 @@ class CMailArticleData : public CTArticleData {
   // length yet has the lines read (up to the article's end) and remembers
   // the length when it is below 65,536; the record is not marked changed.
   static uint64_t SeekToMail(CXXFile& log, MAILADDATA& record);
+  // Reads the article's internal lines from its start into header and
+  // returns where its mail begins (by the cached length when the record has
+  // one, else where the lines ended, which is then cached as by SeekToMail).
+  // The file is left after the lines read.
+  static uint64_t ReadInternalHead(CXXFile& log, MAILADDATA& record, INTERNAL_HEADER& header);
 
   // The room's Unicode cache, LOG/L0000012.TARUVOUC (scrambled like the log).
   std::filesystem::path GetUnicodeCachePath() const;
@@ -85,6 +95,62 @@ class CMailArticleData : public CTArticleData {
   // (progress.dropped). Records take their new offsets only after the
   // rename; on cancel or failure nothing changes and the new file goes.
   CacheCompactResult CompactUnicodeCache(UnicodeCacheProgress& progress);
+
+  // ---- reading one article (MailArticleReading.cpp). log is the room's
+  // text log opened by OpenTextForRead; where it may be null, the log is
+  // opened for the call. No read goes past the article's end or the log's.
+
+  // The article's account (its "My-Account: " value), empty when it has
+  // none; the log's position is restored.
+  std::u16string ReadArticleHeader(MAILADDATA& record, CXXFile& log);
+  // Start of the mail after the internal lines (and, for the predecessor's
+  // mail, after its title line), relative to the text offset, and its length.
+  bool GetBodyRange(MAILADDATA& record, CXXFile& log, uint32_t& start, uint32_t& length) override;
+  // The notice shown for a message/partial piece (kind 0x20); empty for
+  // any other article.
+  std::u16string GetPlaceholderText(MAILADDATA& record, CXXFile& log);
+  // Date, sender and subject on two lines for a MIME article; empty for any
+  // other or when the log cannot be opened.
+  std::u16string GetTitleText(MAILADDATA& record, CXXFile* log) override;
+  // The raw header lines of a MIME article into lines (true); for any other
+  // article false, with message saying it cannot be shown.
+  bool GetDisplayText(MAILADDATA& record, CXXFile& log, std::vector<std::string>& lines, std::u16string& message);
+  // The decoder of the article, ready for display, in decoder (an old one is
+  // deleted first; null when none can be made). fullText: every part with
+  // its header; quoteHeaders: the header lines of quoted text. A squelched
+  // sender's mail is not decoded. When the article runs past the log's end,
+  // the decoder shows kArticlePastLogEnd and decodes nothing.
+  void GetArticleInfo(MAILADDATA& record, std::unique_ptr<CMailTextDecoder>& decoder, bool fullText,
+                      CXXFile* log, bool quoteHeaders);
+  // The readable text of the export: the display text of GetArticleInfo.
+  bool GetArticleDisplayText(MAILADDATA& record, CXXFile& log, std::u16string& text) override;
+  static constexpr std::u16string_view kSquelchedText = u"この発言者はスケルチされています。\r\n";
+  static constexpr std::u16string_view kPcCommHeaderText = u"パソコン通信で送受信したメールは表示できません。";
+  static constexpr std::u16string_view kArticlePastLogEnd =
+      u"《このアーティクルはテキストログの終わりを越えているため、表示できません。》\r\n";
+
+  // The thread parent of a record of this store, or null (no valid thread
+  // data, a record not of this store, no parent).
+  MAILADDATA* GetParentRecord(const MAILADDATA* record);
+  // 0x10000000 for sent mail, else 0.
+  static uint32_t GetRecordKindFlags(const MAILADDATA& record);
+  // Every room of the registry in mailbox-tree order that is not temporary
+  // and not this store's room. True.
+  bool ListMoveTargets(const MailboxTree& tree, std::vector<CRoomInfo*>& rooms) const;
+
+  // ---- sender and recipient (MailAddressDisplay.cpp)
+  // Request bit that recomputes the server state although it is known.
+  static constexpr uint32_t kRecomputeServerState = 0x4000000;
+  enum class AddressMode { Sender = 0, ReplyTarget = 1 };
+  // Fills info for the article: account, other party's address and name
+  // (paired from one header entry), date, mark, subject, the server and
+  // attachment markers; keeps the server and attachment state in the
+  // record's flags. Always true; without a log only the date is filled.
+  bool GetAddressDisplayInfo(AddressMode mode, MAILADDATA& record, uint32_t request, CTArticleInfo& info,
+                             CXXFile* log);
+  bool GetSenderDisplayInfo(MAILADDATA& record, uint32_t options, uint32_t mode, uint32_t extra,
+                            CTArticleInfo& info) override;
+  bool GetRecipientDisplayInfo(MAILADDATA& record, uint32_t request, CTArticleInfo& info, CXXFile* log);
 
   // Mode 2: the thread order (when the room keeps threads); otherwise the
   // record order.
@@ -124,6 +190,10 @@ class CMailArticleData : public CTArticleData {
   int SortAfterImport();
 
  protected:
+  // The display texts of the predecessor program's mail from its first
+  // line and its head (mail: where the mail begins, end: the article's end).
+  void FillPredecessorInfo(AddressMode mode, MAILADDATA& record, CXXFile& log, uint64_t mail, uint64_t end,
+                           CTArticleInfo& info);
   // The display order by CompareRecordOrder.
   void ResortRecords() override;
   // Reads the import journal (ImportJournal.h) and finishes the import it

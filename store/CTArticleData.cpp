@@ -13,6 +13,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/DataFolder.h"
+#include "store/KillPoints.h"
 #include "store/RoomFacts.h"
 #include "store/SafeFileWrite.h"
 #include "store/StatusLine.h"
@@ -284,6 +285,7 @@ bool CTArticleData::RewriteChangedStatusLines() {
       if (haveRead && dirty) {
         file.Seek(static_cast<int64_t>(windowStart), 0);
         file.Write(window.data(), windowRead);
+        StoreKillPoint("status-window-written");
       }
       haveRead = dirty = false;
     };
@@ -298,6 +300,7 @@ bool CTArticleData::RewriteChangedStatusLines() {
       if (lineStart < windowStart) {
         // The line begins in the window before: written on its own.
         ok = WriteStatusLine(*record, &file) && ok;
+        StoreKillPoint("status-line-written");
         continue;
       }
       if (!haveRead) {

@@ -134,8 +134,12 @@ class CTArticleData : public CDemmandLoadObject {
   // store cannot make one (the base cannot).
   virtual bool GetArticleDisplayText(MAILADDATA& record, CXXFile& log, std::u16string& text);
   // Where the mail begins relative to the text offset, and its length; the
-  // base: the whole stored article.
-  virtual void GetBodyRange(MAILADDATA& record, CXXFile& log, uint32_t& start, uint32_t& length);
+  // base: the whole stored article. False when the article runs past the
+  // end of the log: the range then covers only what the log holds.
+  [[nodiscard]] virtual bool GetBodyRange(MAILADDATA& record, CXXFile& log, uint32_t& start, uint32_t& length);
+  // The bytes of the article that the log holds (its length, or fewer when
+  // the log ends first).
+  static uint32_t StoredLength(const MAILADDATA& record, CXXFile& log);
   // Writes one article for export. Mode 0: the title (and CR LF when there
   // is one) and the readable text with CR LF, through the writer; mode 1:
   // the mail alone (GetBodyRange); any other: the whole stored article.

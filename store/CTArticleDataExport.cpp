@@ -1,5 +1,6 @@
 // Writing stored articles out for export: as readable text, as the mail
 // alone, or as the whole stored article.
+#include <algorithm>
 #include <string>
 
 #include "foundation/BomText.h"
@@ -16,9 +17,16 @@ bool CTArticleData::GetArticleDisplayText(MAILADDATA& /*record*/, CXXFile& /*log
   return false;
 }
 
-void CTArticleData::GetBodyRange(MAILADDATA& record, CXXFile& /*log*/, uint32_t& start, uint32_t& length) {
+uint32_t CTArticleData::StoredLength(const MAILADDATA& record, CXXFile& log) {
+  const uint64_t size = log.GetLength();
+  if (record.textOffset >= size) return 0;
+  return static_cast<uint32_t>(std::min<uint64_t>(record.length, size - record.textOffset));
+}
+
+bool CTArticleData::GetBodyRange(MAILADDATA& record, CXXFile& log, uint32_t& start, uint32_t& length) {
   start = 0;
-  length = record.length;
+  length = StoredLength(record, log);
+  return length == record.length;
 }
 
 void CTArticleData::CopyArticleText(uint32_t mode, MAILADDATA& record, CXXFile& source, CXXFile& destination,
@@ -40,7 +48,8 @@ void CTArticleData::CopyArticleText(uint32_t mode, MAILADDATA& record, CXXFile& 
   uint32_t length = record.length;
   if (mode == 1) {
     source.Seek(static_cast<int64_t>(record.textOffset), 0);
-    GetBodyRange(record, source, start, length);
+    // A range cut at the log's end is copied as far as the log goes.
+    (void)GetBodyRange(record, source, start, length);
     // A range that reaches past the article is cut to it.
     if (start > record.length) start = record.length;
     if (length > record.length - start) length = record.length - start;

@@ -11,7 +11,8 @@ namespace taruvo {
 
 class CTArticleInfo {
  public:
-  enum Text : size_t { kOwnAddress, kOtherAddress, kOtherName, kDateTime, kTitle, kTextCount = 12 };
+  // kMark: the two-byte mark field of a PC-communication mail's head.
+  enum Text : size_t { kOwnAddress, kOtherAddress, kOtherName, kDateTime, kTitle, kMark, kTextCount = 12 };
 
   std::u16string& operator[](Text which) { return m_texts[which]; }
   const std::u16string& operator[](Text which) const { return m_texts[which]; }

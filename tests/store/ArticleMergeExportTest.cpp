@@ -116,9 +116,10 @@ class KnownTextStore : public CMailArticleData {
     out = *text;
     return true;
   }
-  void GetBodyRange(MAILADDATA&, CXXFile&, uint32_t& s, uint32_t& l) override {
+  bool GetBodyRange(MAILADDATA&, CXXFile&, uint32_t& s, uint32_t& l) override {
     s = start;
     l = length;
+    return true;
   }
 };
 
@@ -161,9 +162,9 @@ TEST_F(ArticleExportTest, ModesWriteTextMailOrWholeArticle) {
   store.text.reset();
   EXPECT_EQ(Export(store, 0), "");
 
-  // The plain mail store copies the whole article as its mail.
+  // The mail store's mail begins after the internal lines.
   auto plain = OpenRoom();
-  EXPECT_EQ(Export(*plain, 1), whole);
+  EXPECT_EQ(Export(*plain, 1), whole.substr(whole.find("\r\n\r\n") + 4));
 }
 
 }  // namespace

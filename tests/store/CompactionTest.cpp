@@ -4,14 +4,13 @@
 #include <openssl/evp.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 
 #include "store/KillPoints.h"
 #include "store/TextLogHead.h"
 #include "tests/store/RoomFixture.h"
+#include "tests/support/KillInChild.h"
 
 namespace taruvo::test {
 namespace {
@@ -21,12 +20,6 @@ std::string Sha256(std::string_view bytes) {
   unsigned int size = 0;
   EXPECT_EQ(EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr), 1);
   return std::string(reinterpret_cast<char*>(digest), size);
-}
-
-int g_killAt = 0;
-int g_killPointsSeen = 0;
-void KillAtChosenPoint(const char*) {
-  if (++g_killPointsSeen == g_killAt) raise(SIGKILL);
 }
 
 class CompactionTest : public RoomFixture {
@@ -79,16 +72,11 @@ class CompactionTest : public RoomFixture {
   // Compacts in a child process; prepare runs in the child first. The
   // child's exit status, or -signal when it was killed.
   int CompactInChild(const std::function<void()>& prepare) {
-    const pid_t pid = fork();
-    if (pid == 0) {
+    return RunInChild([&] {
       prepare();
       auto store = OpenRoom();
-      const auto result = store->Compact(false, true);
-      _exit(result == CTArticleData::CompactResult::Done ? 0 : 3);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, 0), pid);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+      return store->Compact(false, true) == CTArticleData::CompactResult::Done ? 0 : 3;
+    });
   }
 
   std::map<uint32_t, std::pair<uint32_t, std::string>> m_digests;
@@ -163,8 +151,8 @@ TEST_F(CompactionTest, KilledAtEveryStepLeavesTheOldOrTheNewLog) {
   for (int killAt = 1; killAt < 200 && finishedAt == 0; ++killAt) {
     SCOPED_TRACE(killAt);
     const int status = CompactInChild([killAt] {
-      g_killAt = killAt;
-      SetStoreKillPointHook(&KillAtChosenPoint);
+      ChooseKillStep(killAt);
+      SetStoreKillPointHook(&KillAtChosenStep);
     });
     if (status == 0) {
       finishedAt = killAt;
