@@ -99,14 +99,6 @@ uint64_t CMailArticleData::ReadInternalHead(CXXFile& log, MAILADDATA& record, IN
   return mail;
 }
 
-void CMailArticleData::ResortRecords() {
-  CTArticleData::ResortRecords();
-  const auto& records = m_index.records;
-  std::stable_sort(m_index.order.begin(), m_index.order.end(), [&](uint32_t a, uint32_t b) {
-    return CompareRecordOrder(records[a], records[b]) < 0;
-  });
-}
-
 namespace {
 
 template <typename T>

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "store/CTArticleData.h"
+#include "store/ThreadOrder.h"
 #include "store/UnicodeCacheProgress.h"
 
 namespace taruvo {
@@ -21,6 +23,9 @@ class CRoomInfo;
 class CTArticleInfo;
 class CXXFile;
 class MailboxTree;
+class ReplyServices;
+class SendDialog;
+enum class ReplyResult;
 struct INTERNAL_HEADER;
 
 class CMailArticleData : public CTArticleData {
@@ -189,13 +194,53 @@ class CMailArticleData : public CTArticleData {
   // this is not the receiving room or it holds no records.
   int SortAfterImport();
 
+  // ---- threads (CMailArticleDataThreads.cpp)
+  // Loads as the base does; a room that keeps threads but whose index had
+  // none extracts them at once.
+  bool Load(const std::filesystem::path& keyPath, uint32_t labelId) override;
+  // Finds the parents of the MIME records flagged for thread work, reading
+  // their headers from the open text log (ThreadExtraction.h); with
+  // incremental, older records a new one may parent are flagged first. The
+  // work flags stay set. Shows "親子関係抽出中 " and the room's name.
+  void ExtractThreads(CXXFile& log, bool incremental);
+  // Extraction without the incremental step, when the room keeps threads.
+  // log: the open text log, or null to open it here.
+  void UpdateThreads(CXXFile* log) override;
+  // Flags every record for thread work and, when the room keeps threads,
+  // extracts all parents from the text log.
+  void RebuildThreads() override;
+  // The display order by CompareRecordOrder, then the thread view when the
+  // room keeps threads.
+  void ResortRecords() override;
+  // Parent indices, thread order and depths from the parent ids and the
+  // display order (ThreadOrder.h). Shows "ツリー構築中 " and the room's name.
+  void BuildThreadOrder();
+  // Before the records flagged for removal go: their children become roots
+  // with distance 65535 and the work flag; every other record loses the
+  // work flag. Only when the room keeps threads.
+  void PrepareThreadsForRemoval() override;
+  // The selection becomes the subtree below the article, or its whole
+  // thread. Nothing happens when the room keeps no threads or the id is not
+  // in the thread order.
+  void SelectSubtree(uint32_t id);
+  void SelectThread(uint32_t id);
+
+  // ---- reply and forward (CMailArticleDataReply.cpp, ReplyPreparation.h)
+  // Prepares the send dialog for the command (new mail, reply, reply to
+  // all, forward) from the selected articles and shows it modally.
+  // selectedText is the text selected in the article whose id is
+  // selectedTextId. Without any account, or when the text log cannot be
+  // opened for given records, the user is told and no dialog opens. The
+  // refusals of reply to all and forward are told too, and the dialog opens
+  // on the allowed action.
+  ReplyResult Reply(std::span<MAILADDATA* const> records, uint32_t selectedTextId, std::u16string_view selectedText,
+                    uint32_t command, ReplyServices& services, SendDialog& dialog);
+
  protected:
   // The display texts of the predecessor program's mail from its first
   // line and its head (mail: where the mail begins, end: the article's end).
   void FillPredecessorInfo(AddressMode mode, MAILADDATA& record, CXXFile& log, uint64_t mail, uint64_t end,
                            CTArticleInfo& info);
-  // The display order by CompareRecordOrder.
-  void ResortRecords() override;
   // Reads the import journal (ImportJournal.h) and finishes the import it
   // tells of, or cuts the log and cache back when it did not commit.
   void RecoverInterruptedImport(bool indexLoaded) override;

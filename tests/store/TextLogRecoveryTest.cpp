@@ -15,7 +15,7 @@ namespace {
 class TextLogRecoveryTest : public RoomFixture {
  protected:
   // What a rebuild can know of a record: everything its status line and the
-  // log's layout carry.
+  // log's layout carry. The rebuild also flags every record for thread work.
   static void ExpectRebuilt(const MAILADDATA& got, const MAILADDATA& want) {
     SCOPED_TRACE(want.id);
     EXPECT_EQ(got.id, want.id);
@@ -23,7 +23,8 @@ class TextLogRecoveryTest : public RoomFixture {
     EXPECT_EQ(got.timestamp, want.timestamp);
     EXPECT_EQ(got.timestamp2, want.timestamp2);
     EXPECT_EQ(got.number, want.number);
-    EXPECT_EQ(got.flags, want.flags & ~MailFlag::kChanged);
+    EXPECT_EQ(got.flags & ~MailFlag::kThreadWork, want.flags & ~MailFlag::kChanged);
+    EXPECT_NE(got.flags & MailFlag::kThreadWork, 0u);
     EXPECT_EQ(got.textOffset, want.textOffset);
     EXPECT_EQ(got.length, want.length);
     EXPECT_EQ(got.key, want.key);

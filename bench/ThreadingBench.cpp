@@ -1,0 +1,143 @@
+// Threading of generated rooms of 100,000 and 1,000,000 articles beside a
+// plain sort of the same records by their key, in one run: the sort is the
+// floor that the parent extraction (which sorts by key and then searches)
+// cannot beat. Prints seconds and articles per second for the full
+// extraction, an incremental one after the newest 1% arrived, and the thread
+// view. TARUVO_BENCH_ARTICLES runs one size instead of both.
+//
+// Headers come from memory (formatted on demand), so the figures measure
+// threading itself, not the reading of the text log.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "foundation/PackedDateTime.h"
+#include "store/CMailArticleData.h"
+#include "store/ThreadExtraction.h"
+#include "store/ThreadOrder.h"
+
+namespace {
+
+using taruvo::MAILADDATA;
+using taruvo::bench::Seconds;
+
+std::string IdOf(uint32_t article) { return "<" + std::to_string(article) + ".bench@example.com>"; }
+
+// Article i (id i + 1) replies to parent[i] (an id, 0 for none); its
+// References name up to three ancestors, nearest last.
+class GeneratedHeaders final : public taruvo::ThreadHeaderSource {
+ public:
+  explicit GeneratedHeaders(std::vector<uint32_t> parents) : m_parents(std::move(parents)) {}
+  bool ReadReferences(const MAILADDATA& record, std::vector<std::string>& ids) override {
+    ids.clear();
+    for (uint32_t p = m_parents[record.id - 1]; p != 0 && ids.size() < 3; p = m_parents[p - 1]) {
+      ids.insert(ids.begin(), IdOf(p));
+    }
+    return true;
+  }
+  bool ReadMessageId(const MAILADDATA& record, std::string& messageId) override {
+    messageId = IdOf(record.id);
+    return true;
+  }
+
+ private:
+  std::vector<uint32_t> m_parents;
+};
+
+struct Room {
+  std::vector<MAILADDATA> records;
+  std::vector<uint32_t> parents;
+};
+
+Room Generate(uint32_t n) {
+  std::mt19937 random(n);
+  Room room;
+  room.records.resize(n);
+  room.parents.resize(n);
+  const int64_t start = taruvo::DateToSeconds(2020, 1, 1, 0, 0, 0);
+  for (uint32_t i = 0; i < n; ++i) {
+    MAILADDATA& r = room.records[i];
+    r.id = i + 1;
+    const int64_t when = start + static_cast<int64_t>(i) * 60;
+    r.date = taruvo::SecondsToPackedDateTime(when);
+    r.timestamp = r.timestamp2 = when;
+    r.number = i + 1;
+    r.kind = taruvo::MailKind::kMime;
+    r.key = taruvo::Crc32OfStringA(IdOf(r.id));
+    // Seven in ten mails answer one of the 2,000 before them.
+    if (i > 0 && random() % 10 < 7) room.parents[i] = i - static_cast<uint32_t>(random() % std::min(i, 2000u));
+  }
+  return room;
+}
+
+void Fresh(std::vector<MAILADDATA>& records, size_t from) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    MAILADDATA& r = records[i];
+    if (i >= from) {
+      r.flags |= taruvo::MailFlag::kThreadWork;
+      r.parentId = 0;
+      r.referenceDistance = taruvo::kUnresolvedReference;
+    } else {
+      r.flags &= ~taruvo::MailFlag::kThreadWork;
+    }
+  }
+}
+
+void Report(const char* what, uint32_t n, double seconds, double floor) {
+  std::printf("  %-34s %8.3f s  %12.0f articles/s  %5.1fx the sort\n", what, seconds, n / seconds, seconds / floor);
+}
+
+void Run(uint32_t n) {
+  Room room = Generate(n);
+  GeneratedHeaders headers(room.parents);
+  std::printf("%u articles\n", n);
+
+  std::vector<MAILADDATA> copy = room.records;
+  auto start = std::chrono::steady_clock::now();
+  std::sort(copy.begin(), copy.end(), [](const MAILADDATA& a, const MAILADDATA& b) { return a.key < b.key; });
+  const double floor = Seconds(start);
+  std::printf("  %-34s %8.3f s  %12.0f articles/s\n", "plain sort of the records by key", floor, n / floor);
+
+  Fresh(room.records, 0);
+  start = std::chrono::steady_clock::now();
+  taruvo::ExtractThreadParents(room.records, headers, false);
+  Report("full extraction", n, Seconds(start), floor);
+
+  // The newest 1% arrive (without parents), the rest keep theirs.
+  const size_t from = n - n / 100;
+  Fresh(room.records, from);
+  start = std::chrono::steady_clock::now();
+  taruvo::ExtractThreadParents(room.records, headers, true);
+  Report("incremental extraction (1% new)", n, Seconds(start), floor);
+
+  std::vector<uint32_t> order(n);
+  for (uint32_t i = 0; i < n; ++i) order[i] = i;
+  start = std::chrono::steady_clock::now();
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return taruvo::CompareRecordOrder(room.records[a], room.records[b]) < 0;
+  });
+  taruvo::ThreadView view;
+  taruvo::BuildThreadView(room.records, order, view);
+  Report("display order and thread view", n, Seconds(start), floor);
+
+  size_t linked = 0;
+  for (uint32_t i = 0; i < n; ++i) linked += room.records[i].parentId == room.parents[i] ? 1 : 0;
+  std::printf("  parents as generated: %zu of %u\n", linked, n);
+}
+
+}  // namespace
+
+int main() {
+  const long only = taruvo::bench::EnvNumber("TARUVO_BENCH_ARTICLES", 0);
+  if (only > 0) {
+    Run(static_cast<uint32_t>(only));
+  } else {
+    Run(100000);
+    Run(1000000);
+  }
+  return 0;
+}
