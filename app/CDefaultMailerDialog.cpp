@@ -10,6 +10,7 @@
 
 #include "app/DefaultMailer.h"
 #include "app/core/DefaultMailer.h"
+#include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
@@ -17,8 +18,6 @@
 namespace taruvo {
 
 namespace {
-
-QString IdName(int id) { return QString::number(id); }
 
 QLineEdit* ReadOnlyField(int id, const std::filesystem::path& path) {
   auto* field = new QLineEdit(ToQString(WideFromPath(path)));

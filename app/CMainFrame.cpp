@@ -19,9 +19,9 @@
 
 #include "app/CTaruvoChildWnd.h"
 #include "app/CommandRouter.h"
-#include "foundation/TextCells.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"
+#include "platform/TextMeasurer.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 
@@ -143,7 +143,7 @@ void CMainFrame::AddCommands() {
         const std::optional<QString> name = m_hooks.nthMailboxName ? m_hooks.nthMailboxName(n) : std::nullopt;
         const QString number = QStringLiteral("%1").arg(n, 2);
         if (name) {
-          const std::u16string cut = LeftByCells(FromQString(*name), 80);
+          const std::u16string cut = std::u16string(TruncateToColumns(FromQString(*name), 80));
           s.text = QStringLiteral("%1.%2(&%3)").arg(number, ToQString(cut)).arg(n % 10);
           s.enabled = true;
         } else {

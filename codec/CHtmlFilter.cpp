@@ -2,6 +2,7 @@
 #include "codec/CHtmlFilter.h"
 
 #include <algorithm>
+#include "platform/AsciiCase.h"
 
 namespace taruvo {
 
@@ -13,12 +14,10 @@ bool IsNameChar(char16_t c) {
   return c == u'/' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
 bool NameIs(std::u16string_view name, std::u16string_view expected) {
   if (name.size() != expected.size()) return false;
   for (size_t i = 0; i < name.size(); ++i) {
-    if (Lower(name[i]) != expected[i]) return false;
+    if (AsciiLower(name[i]) != expected[i]) return false;
   }
   return true;
 }
@@ -26,7 +25,7 @@ bool NameIs(std::u16string_view name, std::u16string_view expected) {
 // h1 to h6, with or without the slash, followed by anything.
 bool IsHeadingName(std::u16string_view name) {
   if (!name.empty() && name[0] == u'/') name.remove_prefix(1);
-  return name.size() >= 2 && Lower(name[0]) == u'h' && name[1] >= u'1' && name[1] <= u'6';
+  return name.size() >= 2 && AsciiLower(name[0]) == u'h' && name[1] >= u'1' && name[1] <= u'6';
 }
 
 bool IsWhite(char32_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }

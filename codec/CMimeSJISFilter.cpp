@@ -9,6 +9,7 @@
 #include "codec/EncodedWord.h"
 #include "codec/HeaderFieldLines.h"
 #include "codec/QuotedPrintable.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp932.h"
 
 namespace taruvo {
@@ -38,13 +39,6 @@ constexpr std::array<uint8_t, 256> kBase64 = MakeBase64Table();
 constexpr std::string_view kTspecials = "()<>@,;:\\\"/[]?=";
 
 bool IsTokenChar(unsigned char c) { return c > 32 && c < 127 && kTspecials.find(static_cast<char>(c)) == std::string_view::npos; }
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return text;
-}
 
 // Header words decoded to Shift_JIS; the text around them stays as it is.
 std::string DecodeWordsToShiftJis(std::string_view line) {
@@ -90,7 +84,7 @@ void ReadParameters(std::string_view cursor, Take take) {
       continue;
     }
     cursor = probe;
-    take(Lower(name), value);
+    take(AsciiLowered(name), value);
   }
 }
 
@@ -114,11 +108,11 @@ void ReadFields(std::string_view line, std::string& type, std::string& subtype, 
   if (FieldNamed(cursor, "Content-Type")) {
     std::string slash;
     if (ReadMimeToken(cursor, type) && ReadMimeToken(cursor, slash) && slash == "/" && ReadMimeToken(cursor, subtype)) {
-      type = Lower(type);
-      subtype = Lower(subtype);
+      type = AsciiLowered(type);
+      subtype = AsciiLowered(subtype);
     }
     ReadParameters(cursor, [&](const std::string& name, const std::string& value) {
-      if (name == "charset") charset = Lower(value);
+      if (name == "charset") charset = AsciiLowered(value);
       if (name == "boundary") boundary = value;
       if (name == "name") fileName = value;
     });
@@ -127,12 +121,12 @@ void ReadFields(std::string_view line, std::string& type, std::string& subtype, 
   cursor = line;
   if (FieldNamed(cursor, "Content-Transfer-Encoding")) {
     isEncodingLine = true;
-    if (ReadMimeToken(cursor, token)) encoding = Lower(token);
+    if (ReadMimeToken(cursor, token)) encoding = AsciiLowered(token);
     return;
   }
   cursor = line;
   if (FieldNamed(cursor, "Content-Disposition")) {
-    if (ReadMimeToken(cursor, token)) disposition = Lower(token);
+    if (ReadMimeToken(cursor, token)) disposition = AsciiLowered(token);
     ReadParameters(cursor, [&](const std::string& name, const std::string& value) {
       if (name == "filename" || name == "name") fileName = value;
     });

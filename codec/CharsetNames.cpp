@@ -3,11 +3,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include "platform/AsciiCase.h"
 
 namespace taruvo {
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Negative, zero or positive as a sorts before, with or after b, ASCII case folded.
 int CompareCharsetNames(std::string_view a, std::string_view b) {

@@ -4,6 +4,7 @@
 #include "codec/AddressList.h"
 #include "codec/CMailHeaderInfo.h"
 #include "codec/MimeFields.h"
+#include "platform/AsciiCase.h"
 
 #include <string_view>
 #include <unordered_set>
@@ -22,13 +23,7 @@ std::string_view FieldName(const std::string& field) {
 }
 
 // Names compare without regard to ASCII case: keep them in one case.
-std::string FoldedName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+std::string FoldedName(std::string_view name) { return AsciiLowered(name); }
 
 }  // namespace
 

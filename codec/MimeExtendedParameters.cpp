@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "codec/QuotedPrintable.h"
+#include "platform/AsciiCase.h"
 
 namespace taruvo {
 
@@ -87,14 +88,6 @@ bool JoinPieces(const std::vector<MimeParameter>& params, std::vector<Piece> pie
   return true;
 }
 
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
-
 }  // namespace
 
 void JoinExtendedParameters(std::vector<MimeParameter>& params, size_t first) {
@@ -108,7 +101,7 @@ void JoinExtendedParameters(std::vector<MimeParameter>& params, size_t first) {
   for (size_t i = first; i < params.size(); ++i) {
     const std::optional<ExtendedName> name = ReadExtendedName(params[i].name, i);
     if (!name) continue;
-    Set& set = sets[AsciiLower(name->base)];
+    Set& set = sets[AsciiLowered(name->base)];
     if (set.pieces.empty()) set.base = name->base;
     set.pieces.push_back(name->piece);
   }
@@ -125,7 +118,7 @@ void JoinExtendedParameters(std::vector<MimeParameter>& params, size_t first) {
     joinedNames.insert(lowered);
   }
   for (size_t i = first; i < params.size(); ++i) {
-    if (joinedNames.count(AsciiLower(params[i].name)) != 0) drop[i] = true;
+    if (joinedNames.count(AsciiLowered(params[i].name)) != 0) drop[i] = true;
   }
   std::vector<MimeParameter> result(params.begin(), params.begin() + static_cast<ptrdiff_t>(first));
   for (size_t i = first; i < params.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include "platform/AsciiCase.h"
 
 namespace taruvo {
 
@@ -37,15 +38,6 @@ std::u16string Decimal(std::int32_t value) {
   return std::u16string(digits, result.ptr);
 }
 
-char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -81,7 +73,7 @@ std::u16string CFontSpecifier::ToText() const {
 }
 
 bool CFontSpecifier::IsEqual(const CFontSpecifier& other) const {
-  return EqualsIgnoringAsciiCase(m_face, other.m_face) && m_size == other.m_size &&
+  return EqualsAsciiNoCase(m_face, other.m_face) && m_size == other.m_size &&
          Bold() == other.Bold() && Italic() == other.Italic();
 }
 

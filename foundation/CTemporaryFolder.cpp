@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AsciiCase.h"
 #include "platform/OpenedFolder.h"
 
 namespace taruvo {
@@ -29,10 +30,7 @@ std::mutex g_registryMutex;
 std::vector<const CTemporaryFolder*> g_registry;
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
+  return EqualsAsciiNoCase(a, b);
 }
 
 bool NameReserved(const std::string& name) {

@@ -10,6 +10,7 @@
 
 #include "foundation/HeaderTokens.h"
 #include "foundation/PackedDateTime.h"
+#include "platform/AsciiCase.h"
 
 namespace taruvo {
 
@@ -29,16 +30,6 @@ constexpr NamedZone kZones[] = {
     {"CDT", -5 * 60},  {"CST", -6 * 60},  {"MDT", -6 * 60}, {"MST", -7 * 60},
     {"PDT", -7 * 60},  {"PST", -8 * 60},  {"JST", 9 * 60},
 };
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -66,7 +57,7 @@ int64_t LeadingNumber(std::string_view token) {
 int MonthOf(std::string_view token) {
   if (token.size() < 3) return 0;
   for (size_t i = 0; i < kMonths.size(); ++i) {
-    if (EqualsIgnoringCase(token.substr(0, 3), kMonths[i])) return static_cast<int>(i) + 1;
+    if (EqualsAsciiNoCase(token.substr(0, 3), kMonths[i])) return static_cast<int>(i) + 1;
   }
   return 0;
 }
@@ -74,7 +65,7 @@ int MonthOf(std::string_view token) {
 // The zone offset in minutes; unknown or malformed zones count as 0.
 int ZoneMinutes(std::string_view token) {
   for (const NamedZone& zone : kZones) {
-    if (EqualsIgnoringCase(token, zone.name)) return zone.minutes;
+    if (EqualsAsciiNoCase(token, zone.name)) return zone.minutes;
   }
   if (token.size() != 5 || (token[0] != '+' && token[0] != '-')) return 0;
   for (size_t i = 1; i < 5; ++i) {

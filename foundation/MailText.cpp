@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 
-#include "foundation/TextCells.h"
 #include "foundation/TextLines.h"
 #include "platform/Cp932.h"
+#include "platform/TextMeasurer.h"
 
 namespace taruvo {
 namespace {
@@ -91,7 +91,7 @@ bool QuoteTextLines(std::u16string& out, std::u16string_view text, std::u16strin
   out.clear();
   std::vector<std::u16string> lines;
   if (rewrapper != nullptr) {
-    const std::size_t markCells = TextCells(quoteMark);
+    const std::size_t markCells = static_cast<std::size_t>(MeasureTextColumns(quoteMark));
     const std::size_t columns = markCells < kQuoteWrapColumns ? kQuoteWrapColumns - markCells : 1;
     lines = rewrapper->Wrap(text, columns, keepLinks);
   } else {

@@ -12,7 +12,7 @@
 #include "codec/CMailTextDecoder.h"
 #include "codec/InternalHeaderLines.h"
 #include "foundation/CXXFile.h"
-#include "foundation/TextCells.h"
+#include "platform/TextMeasurer.h"
 #include "store/CMailArticleData.h"
 #include "store/CRoomInfo.h"
 #include "store/CRoomInfoArray.h"
@@ -28,7 +28,7 @@ namespace {
 constexpr uint32_t kArticleInfoRequest = 0x100000;
 constexpr uint32_t kTitleTextRequest = 0x184001;
 // The widest name and address of a title text, in character cells.
-constexpr size_t kTitleTextCells = 1024;
+constexpr int32_t kTitleTextCells = 1024;
 
 std::u16string Decimal(uint32_t value) {
   char digits[16];
@@ -123,8 +123,8 @@ std::u16string CMailArticleData::GetTitleText(MAILADDATA& record, CXXFile* log) 
   if (opened.get() == nullptr) return {};
   CTArticleInfo info;
   (void)GetAddressDisplayInfo(AddressMode::Sender, record, kTitleTextRequest, info, opened.get());
-  const std::u16string name = LeftByCells(info[CTArticleInfo::kOtherName], kTitleTextCells);
-  const std::u16string address = LeftByCells(info[CTArticleInfo::kOtherAddress], kTitleTextCells);
+  const std::u16string name = std::u16string(TruncateToColumns(info[CTArticleInfo::kOtherName], kTitleTextCells));
+  const std::u16string address = std::u16string(TruncateToColumns(info[CTArticleInfo::kOtherAddress], kTitleTextCells));
   std::u16string text = info[CTArticleInfo::kDateTime] + u" " + name;
   if (!name.empty()) text += u' ';
   text += address + u"\r\n" + info[CTArticleInfo::kTitle] + u"\r\n";

@@ -8,6 +8,7 @@
 #include "codec/InternalHeaderLines.h"
 #include "codec/UnicodeCacheBuilder.h"
 #include "foundation/CFileMode.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileErrors.h"
 
 namespace taruvo {
@@ -24,9 +25,7 @@ bool StartsWithTypeNoCase(const std::string& line) {
   static constexpr char kType[] = "type";
   if (line.size() < 4) return false;
   for (size_t i = 0; i < 4; ++i) {
-    char c = line[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kType[i]) return false;
+    if (AsciiLower(line[i]) != kType[i]) return false;
   }
   return true;
 }

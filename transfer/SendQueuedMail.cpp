@@ -14,6 +14,7 @@
 #include "codec/MessageId.h"
 #include "foundation/CXXFile.h"
 #include "foundation/TextConversion.h"
+#include "platform/AsciiCase.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
 #include "platform/WideText.h"
@@ -41,16 +42,8 @@ struct Recipient {
   RecipientState state = RecipientState::pending;
 };
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::string DeliveryKey(uint32_t piece, std::string_view address) {
-  return std::to_string(piece) + " " + Lower(address);
+  return std::to_string(piece) + " " + AsciiLowered(address);
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& value) {
@@ -224,7 +217,7 @@ bool RecipientPhase(SmtpSession& session, std::vector<Recipient*>& group, CSendM
                                         u" 指定されたアドレスについてSMTPサーバーからエラーが返されました。" +
                                         SmtpReplyText(reply.front()) + u"\r\n");
         recipient.state = RecipientState::done;
-        refused.push_back(Lower(recipient.address));
+        refused.push_back(AsciiLowered(recipient.address));
         progress = true;
       }
       ++answered;
@@ -324,7 +317,7 @@ std::vector<std::string> EnvelopeRecipients(SmtpSession& session, CSendMailToDoI
       if (!IsSafeEnvelopeAddress(entry.address)) {
         session.access.ReportErrorUnlessStopped(
             entry.address + u" このアドレスには使えない文字が含まれているため、このアドレスへは送信しません。\r\n");
-        unusable.push_back(Lower(Utf16ToUtf8(entry.address)));
+        unusable.push_back(AsciiLowered(Utf16ToUtf8(entry.address)));
         continue;
       }
       addresses.push_back(Ascii(entry.address));
@@ -332,7 +325,7 @@ std::vector<std::string> EnvelopeRecipients(SmtpSession& session, CSendMailToDoI
   }
   std::sort(addresses.begin(), addresses.end(), RecipientLessFromEnd);
   addresses.erase(std::unique(addresses.begin(), addresses.end(),
-                              [](const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }),
+                              [](const std::string& a, const std::string& b) { return AsciiLowered(a) == AsciiLowered(b); }),
                   addresses.end());
   if (!unusable.empty()) {
     session.toDoList.Update(item, [&](CSendMailToDoItem& changed) {
@@ -350,7 +343,7 @@ std::string EnvelopeSender(SmtpSession& session, const CMailHeaderInfo& header) 
   const CAccountData& account = session.account;
   if (header.from.empty() || header.from.front().address.empty()) return Ascii(account.Address);
   const std::u16string& from = header.from.front().address;
-  auto same = [&](const std::u16string& candidate) { return Lower(Utf16ToUtf8(candidate)) == Lower(Utf16ToUtf8(from)); };
+  auto same = [&](const std::u16string& candidate) { return AsciiLowered(Utf16ToUtf8(candidate)) == AsciiLowered(Utf16ToUtf8(from)); };
   if (same(account.Address)) return Ascii(account.Address);
   for (const std::u16string& alias : account.Aliases) {
     if (same(alias) && IsSafeEnvelopeAddress(alias)) return Ascii(alias);
@@ -501,7 +494,7 @@ bool SendReservation(SmtpSession& session, CSendMailToDoItem& item, bool& finish
   auto missing = [&](uint32_t piece) {
     std::vector<Recipient> recipients;
     for (const std::string& address : addresses) {
-      if (Contains(item.record.refused, Lower(address))) continue;
+      if (Contains(item.record.refused, AsciiLowered(address))) continue;
       if (Contains(item.record.delivered, DeliveryKey(piece, address))) continue;
       recipients.push_back({address});
     }
@@ -541,7 +534,7 @@ bool SendReservation(SmtpSession& session, CSendMailToDoItem& item, bool& finish
   std::vector<std::string> undelivered;
   std::vector<std::string> delivered;
   for (const std::string& address : addresses) {
-    if (Contains(item.record.refused, Lower(address))) {
+    if (Contains(item.record.refused, AsciiLowered(address))) {
       undelivered.push_back(address);
       continue;
     }
@@ -552,10 +545,10 @@ bool SendReservation(SmtpSession& session, CSendMailToDoItem& item, bool& finish
     (all ? delivered : undelivered).push_back(address);
   }
   const bool pending = std::any_of(undelivered.begin(), undelivered.end(), [&](const std::string& address) {
-    return !Contains(item.record.refused, Lower(address));
+    return !Contains(item.record.refused, AsciiLowered(address));
   });
   for (const std::string& refused : item.record.refused) {
-    if (std::none_of(addresses.begin(), addresses.end(), [&](const std::string& a) { return Lower(a) == refused; })) {
+    if (std::none_of(addresses.begin(), addresses.end(), [&](const std::string& a) { return AsciiLowered(a) == refused; })) {
       undelivered.push_back(refused);  // an address no envelope could carry
     }
   }

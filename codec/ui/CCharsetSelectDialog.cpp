@@ -13,6 +13,7 @@
 
 #include "codec/CharsetChooser.h"
 #include "codec/ui/CEncodeComboBox.h"
+#include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -22,8 +23,6 @@ namespace {
 const char16_t* const kRadioTexts[CharsetSelection::kRadioCount] = {
     u"&Shift-JIS", u"&JIS", u"&EUC-JP", u"UTF-&7", u"UTF-&8", u"&Unicode", u"Unicode&BE", u"他(&O)→",
 };
-
-QString IdName(int id) { return QString::number(id); }
 
 }  // namespace
 

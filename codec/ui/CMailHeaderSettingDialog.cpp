@@ -8,13 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
 
 namespace {
-
-QString IdName(int id) { return QString::number(id); }
 
 QPushButton* AddButton(QHBoxLayout* row, const QString& text, int id) {
   auto* button = new QPushButton(text);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/ui/QtText.h"
+#include "platform/AsciiCase.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 
@@ -57,9 +58,7 @@ constexpr std::string_view kDesktopType = "application/x-desktop";
 std::string LowerExtension(const std::filesystem::path& file) {
   std::string ext = file.extension().string();
   if (!ext.empty()) ext.erase(0, 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return ext;
+  return AsciiLowered(ext);
 }
 
 template <std::size_t N>
@@ -106,11 +105,7 @@ ShellRefusal JudgeSignature(const std::filesystem::path& file) {
 bool HasPifName(const std::filesystem::path& file) {
   const std::u16string name = WideFromPath(file.filename());
   if (name.size() <= 4) return false;
-  std::u16string tail = name.substr(name.size() - 4);
-  for (char16_t& c : tail) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  }
-  return tail == u".pif";
+  return EqualsAsciiNoCase(std::u16string_view(name).substr(name.size() - 4), u".pif");
 }
 
 QString QtPath(const std::filesystem::path& file) { return ToQString(WideFromPath(file)); }

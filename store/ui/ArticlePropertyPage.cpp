@@ -7,12 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
 #include "platform/UserPrompt.h"
 
 namespace taruvo {
-
-QString IdName(int id) { return QString::number(id); }
 
 bool ArticlePropertyPage::Accept(const PageCheck& check) {
   if (check.ok) return true;

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+#include "foundation/ui/ControlNames.h"
 #include "store/ArticleProperties.h"
 
 class QCheckBox;
@@ -52,6 +53,5 @@ QCheckBox* MakeStateBox(const QString& text, int id, int32_t state);
 int32_t StateOf(const QCheckBox* box);
 // A plain-text label, optionally named by an id.
 QLabel* MakeLabel(const QString& text, int id = 0);
-QString IdName(int id);
 
 }  // namespace taruvo

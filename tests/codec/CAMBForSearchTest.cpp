@@ -6,22 +6,12 @@
 #include <string>
 
 #include "codec/DecoderTempFiles.h"
+#include "tests/codec/DecoderTempFolderScope.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
 namespace {
-
-class TempFolderScope {
- public:
-  explicit TempFolderScope(const std::filesystem::path& folder) : m_previous(DecoderTempFolder()) {
-    SetDecoderTempFolder(folder);
-  }
-  ~TempFolderScope() { SetDecoderTempFolder(m_previous); }
-
- private:
-  std::filesystem::path m_previous;
-};
 
 size_t FilesIn(const std::filesystem::path& folder) {
   if (!std::filesystem::exists(folder)) return 0;
@@ -40,7 +30,7 @@ std::u16string ReadWide(CXXFile& file) {
 
 TEST(CAMBForSearchTest, SmallTextStaysInMemory) {
   test::TempDir temp;
-  TempFolderScope scope(temp / "$$TEMP$$");
+  test::DecoderTempFolderScope scope(temp / "$$TEMP$$");
   CAMBForSearch block(true);
   block.AppendString(u"abc");
   EXPECT_EQ(block.GetSpillFile(), nullptr);
@@ -63,7 +53,7 @@ TEST(CAMBForSearchTest, NulBecomesABlankExceptInAppendString) {
 
 TEST(CAMBForSearchTest, WideBlockSpillsAtTheLimit) {
   test::TempDir temp;
-  TempFolderScope scope(temp / "$$TEMP$$");
+  test::DecoderTempFolderScope scope(temp / "$$TEMP$$");
   std::u16string expected;
   {
     CAMBForSearch block(true);
@@ -95,7 +85,7 @@ TEST(CAMBForSearchTest, WideBlockSpillsAtTheLimit) {
 
 TEST(CAMBForSearchTest, ByteBlockSpillsInMegabytePieces) {
   test::TempDir temp;
-  TempFolderScope scope(temp.Path());
+  test::DecoderTempFolderScope scope(temp.Path());
   CAMBForSearch block(false);
   const std::string chunk(1000, 'z');
   std::string expected;
@@ -114,7 +104,7 @@ TEST(CAMBForSearchTest, ByteBlockSpillsInMegabytePieces) {
 TEST(CAMBForSearchTest, ASpillThatCannotBeMadeIsAnErrorNotSilence) {
   test::TempDir temp;
   test::WriteFileBytes(temp / "plain-file", "x");
-  TempFolderScope scope(temp / "plain-file" / "sub");
+  test::DecoderTempFolderScope scope(temp / "plain-file" / "sub");
   test::ScriptedPrompt prompt;
   CAMBForSearch block(true);
   const std::u16string chunk(0x10000, u'x');

@@ -8,10 +8,12 @@
 #include "platform/Cp932.h"
 #include "platform/WideText.h"
 #include "tests/codec/DefaultBreakSets.h"
-#include "tests/codec/HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 namespace taruvo {
 namespace {
+
+using test::HexBytes;
 
 using Pieces = std::vector<std::string>;
 

@@ -6,6 +6,7 @@
 #include "codec/CSuperMailDecoder.h"
 #include "codec/DecoderTempFiles.h"
 #include "StoredMail.h"
+#include "tests/codec/DecoderTempFolderScope.h"
 #include "tests/support/ScriptedPrompt.h"
 
 namespace taruvo {
@@ -17,17 +18,6 @@ constexpr uint32_t kText = DecodeOutputFlags::kHtmlAsText;
 constexpr uint32_t kSource = DecodeOutputFlags::kHtmlAsSource;
 constexpr uint32_t kMarkers = DecodeOutputFlags::kMarkers;
 constexpr uint32_t kAll = DecodeOutputFlags::kNonTextParts;
-
-class TempFolderScope {
- public:
-  explicit TempFolderScope(const std::filesystem::path& folder) : m_previous(DecoderTempFolder()) {
-    SetDecoderTempFolder(folder);
-  }
-  ~TempFolderScope() { SetDecoderTempFolder(m_previous); }
-
- private:
-  std::filesystem::path m_previous;
-};
 
 std::u16string Display(std::string_view mail, uint32_t flags, HeaderDisplayMode mode,
                        const std::vector<std::string>& names = {}, bool headerOnly = false) {
@@ -188,7 +178,7 @@ std::string LongBase64Mail(size_t bytes) {
 
 TEST(CSuperMailDecoderTextTest, LongPartGoesThroughAPrivateDiskFile) {
   test::TempDir temp;
-  TempFolderScope scope(temp / "$$TEMP$$");
+  test::DecoderTempFolderScope scope(temp / "$$TEMP$$");
   const std::string mail = LongBase64Mail(3 * 1024 * 1024);
   ASSERT_GT(mail.size(), CSuperMailDecoder::kMemoryPartLimit);
   const std::u16string text = Search(mail, 0);
@@ -202,7 +192,7 @@ TEST(CSuperMailDecoderTextTest, LongPartGoesThroughAPrivateDiskFile) {
 TEST(CSuperMailDecoderTextTest, DiskFileThatCannotBeMadeIsReportedAndOtherPartsStay) {
   test::TempDir temp;
   test::WriteFileBytes(temp / "file", "x");
-  TempFolderScope scope(temp / "file" / "sub");
+  test::DecoderTempFolderScope scope(temp / "file" / "sub");
   test::ScriptedPrompt prompt;
   std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nfirst\r\n--b\r\n" + LongBase64Mail(3300000) +
                      "--b--\r\n";
@@ -222,7 +212,7 @@ TEST(CSuperMailDecoderTextTest, DiskFileThatCannotBeMadeIsReportedAndOtherPartsS
 TEST(CSuperMailDecoderTextTest, BinHexTextPartNeverDecodesIntoMemory) {
   test::TempDir temp;
   test::WriteFileBytes(temp / "file", "x");
-  TempFolderScope scope(temp / "file" / "sub");
+  test::DecoderTempFolderScope scope(temp / "file" / "sub");
   test::ScriptedPrompt prompt;
   const std::string mail =
       "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nfirst\r\n--b\r\n"

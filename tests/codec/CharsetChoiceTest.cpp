@@ -10,12 +10,14 @@
 #include "codec/CharsetChooser.h"
 #include "platform/ProgressSink.h"
 #include "platform/WideText.h"
-#include "tests/codec/HexBytes.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
 namespace {
+
+using test::HexBytes;
 
 // Answers the charset dialog and the file pick from a script and records
 // what it was asked; installs itself for its lifetime.

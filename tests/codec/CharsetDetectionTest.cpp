@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "tests/codec/HexBytes.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
 namespace {
+
+using test::HexBytes;
 
 struct Case {
   const char* name;

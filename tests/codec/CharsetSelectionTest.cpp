@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "codec/CharsetNames.h"
-#include "tests/codec/HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 namespace taruvo {
 namespace {
+
+using test::HexBytes;
 
 int RowOf(std::string_view name) {
   const auto& names = CharsetSelection::ListedNames();

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/codec/HexBytes.h"
+#include "tests/support/HexBytes.h"
 
 namespace taruvo {
 namespace {
+
+using test::HexBytes;
 
 TEST(WidenHalfWidthKana, WidensLettersMarksAndVoicedPairs) {
   struct Case {

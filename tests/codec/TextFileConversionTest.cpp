@@ -10,13 +10,15 @@
 #include <string>
 
 #include "platform/WideText.h"
-#include "tests/codec/HexBytes.h"
+#include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"
 
 namespace taruvo {
 namespace {
+
+using test::HexBytes;
 
 constexpr char16_t kNoWorkName[] = u"作業ファイル名を生成できません。";
 constexpr char16_t kCannotOpen[] = u"ファイルがオープンできません。";

@@ -9,10 +9,10 @@
 
 #include "foundation/MailAddressText.h"
 #include "foundation/MailText.h"
-#include "foundation/TextCells.h"
 #include "foundation/TextCompare.h"
 #include "foundation/TextLines.h"
 #include "foundation/TextTrim.h"
+#include "platform/TextMeasurer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)CompareNoCaseAnsi(bytes, bytes.substr(size / 2));
   (void)FindNoCaseAnsi(bytes, bytes.substr(0, size % 5));
   (void)FindNoCase(text, text.substr(0, size % 3));
-  assert(LeftByCells(text, size % 17).size() <= text.size());
+  assert(TruncateToColumns(text, static_cast<int32_t>(size % 17)).size() <= text.size());
 
   std::vector<std::u16string> lines;
   SplitLinesInto(lines, text);

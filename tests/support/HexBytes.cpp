@@ -19,8 +19,19 @@ int HexDigit(char c) {
 std::string HexBytes(std::string_view hex) {
   std::string bytes;
   int high = -1;
-  for (char c : hex) {
+  for (size_t i = 0; i < hex.size(); ++i) {
+    const char c = hex[i];
     if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '|') continue;
+    if (c == '\'' && high < 0) {
+      const size_t close = hex.find('\'', i + 1);
+      if (close == std::string_view::npos) {
+        ADD_FAILURE() << "unclosed quote in fixture";
+        return bytes;
+      }
+      bytes.append(hex.substr(i + 1, close - i - 1));
+      i = close;
+      continue;
+    }
     const int digit = HexDigit(c);
     if (digit < 0) {
       ADD_FAILURE() << "not a hex digit in fixture: '" << c << "'";

@@ -8,7 +8,8 @@
 namespace taruvo::test {
 
 // Pairs of hex digits; spaces, line breaks and '|' (a field separator for the
-// reader) are ignored. A malformed text fails the test.
+// reader) are ignored, and text in single quotes stands for itself ('ab' is
+// 61 62). A malformed text fails the test.
 std::string HexBytes(std::string_view hex);
 // The bytes as upper-case hex pairs separated by spaces, for failure output.
 std::string ToHex(std::string_view bytes);
