@@ -18,7 +18,11 @@ constexpr uint64_t kMaxMemoryFile = uint64_t{1} << 40;
 
 struct CXXMemFile::Memory {
   std::string bytes;
+  std::string_view view;  // the caller's bytes when opened as a view
+  bool isView = false;
   uint64_t pointer = 0;
+
+  std::string_view Contents() const { return isView ? view : std::string_view(bytes); }
 };
 
 CXXMemFile::CXXMemFile() : CXXFile(65536) {}
@@ -32,24 +36,33 @@ bool CXXMemFile::Open(const std::filesystem::path& path, uint32_t, bool) {
   return true;
 }
 
+void CXXMemFile::OpenView(std::string_view bytes, const std::filesystem::path& name) {
+  CloseQuietly();
+  m_memory = std::make_unique<Memory>();
+  m_memory->view = bytes;
+  m_memory->isView = true;
+  StartOpen(name, false, bytes.size());
+}
+
 std::string_view CXXMemFile::GetContents() {
   if (!m_memory) return {};
   FlushBlock();
-  return m_memory->bytes;
+  return m_memory->Contents();
 }
 
 uint32_t CXXMemFile::RawRead(void* buffer, uint32_t count) {
   if (!m_memory) ThrowFileError();
-  const uint64_t size = m_memory->bytes.size();
+  const std::string_view contents = m_memory->Contents();
+  const uint64_t size = contents.size();
   const uint64_t start = std::min(m_memory->pointer, size);
   const uint64_t got = std::min<uint64_t>(count, size - start);
-  std::memcpy(buffer, m_memory->bytes.data() + start, got);
+  if (got != 0) std::memcpy(buffer, contents.data() + start, got);
   m_memory->pointer = start + got;
   return static_cast<uint32_t>(got);
 }
 
 void CXXMemFile::RawWrite(const void* buffer, uint32_t count) {
-  if (!m_memory || m_memory->pointer > kMaxMemoryFile - count) ThrowFileError();
+  if (!m_memory || m_memory->isView || m_memory->pointer > kMaxMemoryFile - count) ThrowFileError();
   std::string& bytes = m_memory->bytes;
   const uint64_t at = m_memory->pointer;
   if (at > bytes.size()) bytes.resize(at);  // a gap reads back as zeros
@@ -63,11 +76,11 @@ void CXXMemFile::RawWrite(const void* buffer, uint32_t count) {
 
 uint64_t CXXMemFile::RawGetSize() {
   if (!m_memory) ThrowFileError();
-  return m_memory->bytes.size();
+  return m_memory->Contents().size();
 }
 
 void CXXMemFile::RawSetEnd(uint64_t length) {
-  if (!m_memory || length > kMaxMemoryFile) ThrowFileError();
+  if (!m_memory || m_memory->isView || length > kMaxMemoryFile) ThrowFileError();
   m_memory->bytes.resize(length);
   m_memory->pointer = length;
 }
@@ -77,7 +90,7 @@ void CXXMemFile::RawSeek(uint64_t offset, uint32_t origin) {
   switch (origin) {
     case 0: m_memory->pointer = offset; break;
     case 1: m_memory->pointer += offset; break;
-    default: m_memory->pointer = m_memory->bytes.size() + offset; break;
+    default: m_memory->pointer = m_memory->Contents().size() + offset; break;
   }
 }
 

@@ -1,5 +1,7 @@
 // CXXFile's interface over bytes in memory, for texts built whole before
-// they are written out (settings containers, mail parts being encoded).
+// they are written out (settings containers, mail parts being encoded), and
+// for reading bytes the caller already holds (a mail just received or
+// normalised) without copying them.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,11 @@ class CXXMemFile : public CXXFile {
   // and scramble flag are ignored; the file is always writable. Always true.
   bool Open(const std::filesystem::path& path, uint32_t mode = CFileMode::modeCreate | CFileMode::modeReadWrite,
             bool scramble = false) override;
+
+  // Opens bytes that stay the caller's, for reading only: nothing is copied
+  // or allocated beyond a small record, and a write fails like a write to a
+  // file opened for reading. The bytes must outlive the open file.
+  void OpenView(std::string_view bytes, const std::filesystem::path& name = {});
 
   // The whole content, the buffered block included; valid until the next
   // write or Close. Empty when closed.
