@@ -202,6 +202,39 @@ class CMailArticleData : public CTArticleData {
   // record order, reversed when mode is kReversedOrder.
   void GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const override;
 
+  // ---- the import of the incoming queue (CMailArticleDataImport.cpp)
+  // Whether this store's room is the registry's temporary room, the one
+  // that receives mail (false without an installed registry).
+  bool IsReceivingRoom() const;
+  // In the receiving room the import, then the sort after it; in other
+  // rooms only the sort, which does nothing there. 1 when something was
+  // imported or sorted. The caller holds the store exclusively.
+  virtual int ImportPending();
+  // Takes every finished queue file of NEW/ (and every completed fragment
+  // set) into this room: the articles are appended to the text log with
+  // their Unicode caches, the index is saved, and only then do the queue
+  // files go. True after an import (also one that found nothing); false
+  // when this is not the receiving room, its load failed, or the import
+  // stopped (the user was told; the queue and the index are as they were,
+  // and the next import takes the same files again). extraFlags are or-ed
+  // into every new record.
+  [[nodiscard]] bool ImportNewMailFiles(uint32_t extraFlags);
+  // Gives the incoming records their ids (after the room's highest) and
+  // drops every head-only copy of a mail present in another copy, among the
+  // incoming records (texts in staging) and the room's records of the same
+  // dates (texts in log); a kept copy takes the smaller id of a dropped one.
+  // Both arrays end sorted by id. File errors raise CFileException.
+  void RemoveImportDuplicates(std::vector<MAILADDATA>& incoming, CXXFile& staging, CXXFile& log);
+  // "LOG/L0000012.T$$" (staging) and "LOG/L0000012.IMJ" (commit record) under the data folder.
+  std::filesystem::path StagingFilePath() const;
+  std::filesystem::path ImportJournalPath() const;
+
+  // ---- after the import (CMailArticleDataSort.cpp)
+  // Re-collates the receiving room with the other rooms, runs the sorter,
+  // recounts and removes the replaced copies. The sorter's result; 0 when
+  // this is not the receiving room or it holds no records.
+  int SortAfterImport();
+
   // ---- threads (CMailArticleDataThreads.cpp)
   // Loads as the base does; a room that keeps threads but whose index had
   // none extracts them at once.
@@ -249,8 +282,12 @@ class CMailArticleData : public CTArticleData {
   // line and its head (mail: where the mail begins, end: the article's end).
   void FillPredecessorInfo(AddressMode mode, MAILADDATA& record, CXXFile& log, uint64_t mail, uint64_t end,
                            CTArticleInfo& info);
+  // Reads the import journal (ImportJournal.h) and finishes the import it
+  // tells of, or cuts the log and cache back when it did not commit.
+  void RecoverInterruptedImport(bool indexLoaded) override;
 
  private:
+
   static constexpr size_t kMailStatusLineLengthValue = 75;
   static bool ApplyParentChoice(CMailArticleData& store, const ArticleOrderPageData& page,
                                 std::span<MAILADDATA* const> selected);

@@ -270,6 +270,9 @@ class CTArticleData : public CDemmandLoadObject {
   // Called after records were replaced (rebuild): threads and order.
   virtual void RebuildThreads() {}
   virtual void ResortRecords();
+  // Ends an import of the incoming queue that a crash cut short (the mail
+  // store does); indexLoaded: whether the index read.
+  virtual void RecoverInterruptedImport(bool /*indexLoaded*/) {}
   // Thread links around a removal (the threading fills these in).
   virtual void PrepareThreadsForRemoval() {}
   virtual void UpdateThreads(CXXFile* /*log*/) {}
