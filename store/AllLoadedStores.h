@@ -4,6 +4,7 @@
 // are recounted when they are next loaded. User-interface thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace taruvo {
