@@ -33,25 +33,11 @@
 namespace {
 
 using taruvo::bench::EnvNumber;
+using taruvo::bench::Iconv;
+using taruvo::bench::Rounds;
 using taruvo::bench::Seconds;
 
 constexpr size_t kPiece = 65536;
-
-int Rounds() { return static_cast<int>(EnvNumber("TARUVO_BENCH_ROUNDS", 5)); }
-
-std::string Iconv(const char* to, const char* from, std::string_view in) {
-  iconv_t cd = iconv_open(to, from);
-  std::string out(in.size() * 4 + 16, '\0');
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-  iconv_close(cd);
-  out.resize(out.size() - dstLeft);
-  return out;
-}
 
 std::string Base64(std::string_view bytes) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
