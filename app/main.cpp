@@ -2,9 +2,12 @@
 // command line (default ~/TaruvoData).
 #include <QApplication>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CMainFrame.h"
@@ -13,16 +16,45 @@
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
 #include "app/ProgramStart.h"
+#include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
-#include "app/core/AccessStarter.h"
+#include "app/core/AccessControl.h"
 #include "app/core/AppContext.h"
+#include "app/core/CTaruvoApp.h"
 #include "app/core/CommandLine.h"
 #include "app/core/IdleQueue.h"
+#include "app/core/ReceivedMailImport.h"
 #include "app/core/SendDialogOpener.h"
 #include "app/core/WindowSession.h"
 #include "codec/ui/QtCharsetChooser.h"
+#include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtUserPrompt.h"
+#include "platform/SystemBeep.h"
 #include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+#include "platform/ui/QtKeychainSecretStore.h"
+#include "store/RoomRegistry.h"
+
+namespace {
+
+// Everything the run installed goes again before the objects behind it.
+struct InstalledServices {
+  taruvo::QtUserPrompt prompt;
+  taruvo::QtCharsetChooser charsetChooser;
+  taruvo::QtSystemBeep beep;
+  InstalledServices() {
+    taruvo::SetCurrentPrompt(&prompt);
+    taruvo::SetCurrentCharsetChooser(&charsetChooser);
+    taruvo::SetSystemBeep(&beep);
+  }
+  ~InstalledServices() {
+    taruvo::SetSystemBeep(nullptr);
+    taruvo::SetCurrentCharsetChooser(nullptr);
+    taruvo::SetCurrentPrompt(nullptr);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -39,10 +71,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path dataFolder = options.dataFolder;
 
   // The user is asked through Qt dialogs from here on.
-  taruvo::QtUserPrompt prompt;
-  taruvo::SetCurrentPrompt(&prompt);
-  taruvo::QtCharsetChooser charsetChooser;
-  taruvo::SetCurrentCharsetChooser(&charsetChooser);
+  InstalledServices services;
 
   // One owner per data folder: a later start hands its request over and ends.
   taruvo::InstanceRegistry registry;
@@ -52,14 +81,32 @@ int main(int argc, char** argv) {
     return start.handOver == taruvo::HandOverResult::kTaken ? 0 : 1;
   }
 
-  taruvo::AppContext context(dataFolder, nullptr);
-  (void)context.LoadSettingsAtStartup();
+  taruvo::AppContext context(dataFolder, std::make_unique<taruvo::QtKeychainSecretStore>(
+                                             u"Taruvo " + taruvo::Utf8ToUtf16(dataFolder.string())));
+  taruvo::WindowSession session;
+  taruvo::QtStartupFrontEnd frontEnd(dataFolder, session);
+  taruvo::RecordingReceivedMailImport import;
+  taruvo::CTaruvoApp taruvoApp(context, frontEnd, import);
+
+  // The access thread and the lists it reads wait for the transfer subsystem.
+  taruvo::ImmediateAccessThread accessThread;
+  taruvo::RecordingAccessPreparation accessPreparation;
+  taruvo::ListedTimerSchedule timerSchedule;
+  taruvo::AccessControl access(accessThread, accessPreparation, timerSchedule, taruvoApp.Flags());
+  taruvoApp.SetAccessControl(&access);
+
+  taruvo::StartupOptions startup;
+  startup.mailtoMode = options.mailtoMode;
+  startup.exclusionWait = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
+  if (!taruvoApp.InitInstance(startup)) {
+    (void)taruvoApp.ExitInstance();
+    return 1;
+  }
   (void)taruvo::OfferDefaultMailerAtStartup(context, options.noDefaultMailerQuestion,
                                             QCoreApplication::applicationFilePath().toStdString());
 
+  taruvo::CMainFrame& frame = *frontEnd.Frame();
   taruvo::IdleQueue idleQueue;
-  taruvo::WindowSession session;
-  taruvo::CMainFrame frame(dataFolder, session);
   taruvo::IdleDispatcher idle(idleQueue);
   idle.SetDeliver([&frame](const taruvo::CIdleMessage& message) {
     if (message.kind == taruvo::CIdleMessage::kMainFrame) {
@@ -68,9 +115,13 @@ int main(int argc, char** argv) {
       frame.SendToChildFrames(static_cast<std::uint32_t>(message.wParam), message.lParam);
     }
   });
+  // Counts published by the room stores reach the windows at the next pass.
+  idle.AddStep(10, [&frame] {
+    if (taruvo::TakeRoomsChanged()) frame.Router().RefreshAll();
+  });
   idle.AddStep(20, [&frame] { frame.Router().RefreshAll(); });
   taruvo::RecordingSendDialogOpener sendDialogs;
-  taruvo::RecordingAccessStarter accesses;
+  taruvo::AccessControlStarter accesses(access);
   if (taruvo::InstanceServer* server = registry.Server()) {
     QObject::connect(server, &taruvo::InstanceServer::raiseRequested, &idle, &taruvo::IdleDispatcher::RequestPass);
     QObject::connect(server, &taruvo::InstanceServer::raiseRequested, &frame, [&frame] {
@@ -79,11 +130,15 @@ int main(int argc, char** argv) {
       frame.raise();
       frame.activateWindow();
     });
-    // No access runs until the access start exists.
-    const taruvo::InstanceRequestHooks hooks =
-        taruvo::OwnerRequestHooks(context.Settings(), sendDialogs, accesses, [] { return false; });
+    const taruvo::InstanceRequestHooks hooks = taruvo::OwnerRequestHooks(context.Settings(), sendDialogs, accesses,
+                                                                         [&access] { return access.Running(); });
     idle.AddStep(0, [server, hooks] { taruvo::TakeInstanceRequests(*server, hooks); });
   }
+  frame.Hooks().isAccessRunning = [&access] { return access.Running(); };
+  QObject::connect(&frame, &taruvo::CMainFrame::TimerTick, &frame,
+                   [&access] { access.OnTimerTick(std::time(nullptr)); });
+  access.SetAccessPending(options.accessPending);
+  access.SetStartupComplete(true);
   session.requestCloseExcess = [&idleQueue] {
     idleQueue.PostIdleMessage(taruvo::CIdleMessage::kMainFrame, 0, taruvo::kNotifyCloseExcessWindows, 0);
   };
@@ -98,7 +153,10 @@ int main(int argc, char** argv) {
   const int result = QApplication::exec();
   idle.Stop();
   idleQueue.Clear();
-  taruvo::SetCurrentCharsetChooser(nullptr);
-  taruvo::SetCurrentPrompt(nullptr);
+  access.SetStartupComplete(false);
+  if (!taruvoApp.ExitInstance()) {
+    taruvo::CurrentPrompt().Message(u"データを保存できませんでした。", taruvo::UserPrompt::Kind::Error);
+  }
+  frontEnd.DestroyMainFrame();
   return result;
 }

@@ -20,36 +20,19 @@
 #include <string>
 #include <string_view>
 
+#include "bench/BenchSupport.h"
 #include "codec/CCharSetStringToWideCharFilter.h"
 #include "foundation/Sha1.h"
+
+using taruvo::bench::EnvNumber;
+using taruvo::bench::Iconv;
+using taruvo::bench::Rounds;
 
 namespace {
 
 constexpr size_t kChunk = 32768;
 
-long EnvNumber(const char* name, long fallback) {
-  const char* env = std::getenv(name);
-  const long value = env != nullptr ? std::atol(env) : fallback;
-  return value > 0 ? value : fallback;
-}
-
 size_t CorpusBytes() { return static_cast<size_t>(EnvNumber("TARUVO_BENCH_MB", 320)) << 20; }
-int Rounds() { return static_cast<int>(std::max(EnvNumber("TARUVO_BENCH_ROUNDS", 5), 1L)); }
-
-std::string Iconv(const char* to, const char* from, std::string_view in) {
-  iconv_t cd = iconv_open(to, from);
-  std::string out(in.size() * 4 + 16, '\0');
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-  iconv_close(cd);
-  out.resize(out.size() - dstLeft);
-  return out;
-}
-
 // Lines of mail-like text as EUC-JP: ASCII words, kana, and kanji running
 // through the first level of JIS X 0208, so the tables are read widely. All
 // characters are ones every converter maps alike (no wave dash, no minus).

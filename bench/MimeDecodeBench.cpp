@@ -1,32 +1,43 @@
-// Stored mail to display text: our MIME decoder (walk, transfer decoding,
-// charset conversion, HTML to text) against GMime's parser and text-part
-// decoding on the same generated corpus of a few thousand mails, written to
-// one file the way the text log holds them. Prints both times and their
-// ratio. TARUVO_BENCH_MAILS sets the number of mails (default 5000).
+// Mail from files to display text, end to end: our line-end normaliser
+// (the LF text becomes the stored CR LF form) and MIME decoder (walk,
+// transfer decoding, charset conversion, HTML to text) against GMime's
+// parser and text-part decoding, which read the LF text as it is. The
+// generated corpus mixes Japanese and English mail of the kinds mail windows
+// meet. Single thread; the rounds alternate and the best of each is
+// compared. A second benchmark times the MIME walk alone against reading
+// the stored file. TARUVO_BENCH_MB sets the corpus size in MiB (default
+// 320), TARUVO_BENCH_ROUNDS the number of rounds (default 5).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <gmime/gmime.h>
-
+#include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
+#include "codec/CNewLineFilter.h"
 #include "codec/CSuperMailDecoder.h"
 #include "foundation/CFileMode.h"
+#include "foundation/CXXMemFile.h"
 
 namespace {
 
-size_t MailCount() {
-  const char* env = std::getenv("TARUVO_BENCH_MAILS");
-  const long count = env != nullptr ? std::atol(env) : 5000;
-  return static_cast<size_t>(count > 0 ? count : 5000);
-}
+using taruvo::bench::EnvNumber;
+using taruvo::bench::Iconv;
+using taruvo::bench::Rounds;
+using taruvo::bench::Seconds;
+
+constexpr size_t kPiece = 65536;
 
 std::string Base64(std::string_view bytes) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -60,7 +71,10 @@ std::string MakeMail(size_t n) {
   std::string mail = "From: sender" + std::to_string(n) + "@example.com\r\nTo: you@example.jp\r\n"
                      "Subject: =?UTF-8?B?5pel5pys6Kqe44Gu5Lu25ZCN?= " + std::to_string(n) +
                      "\r\nMessage-ID: <" + std::to_string(n) + "@bench.example>\r\nMIME-Version: 1.0\r\n";
-  switch (n % 4) {
+  switch (n % 5) {
+    case 4:
+      return mail + "Content-Type: text/plain; charset=ISO-2022-JP\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" +
+             Iconv("ISO-2022-JP", "UTF-8", body);
     case 0:
       return mail + "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + body;
     case 1:
@@ -79,40 +93,69 @@ std::string MakeMail(size_t n) {
   }
 }
 
+// The corpus as it arrives from files: LF line ends. Each mail's place in
+// the LF text and in the stored CR LF text.
 struct Corpus {
-  std::filesystem::path path;
-  std::vector<std::pair<uint64_t, uint64_t>> mails;  // offset, length
-  std::string bytes;
+  std::string lf;
+  std::vector<std::pair<uint64_t, uint64_t>> lfMails;    // offset, length
+  std::vector<std::pair<uint64_t, uint64_t>> storeMails;  // offset, length
+  uint64_t storeSize = 0;
 };
 
-Corpus MakeCorpus() {
-  Corpus corpus;
-  corpus.path = std::filesystem::temp_directory_path() / ("taruvo-mime-bench-" + std::to_string(getpid()));
-  for (size_t n = 0; n < MailCount(); ++n) {
-    const std::string mail = MakeMail(n);
-    corpus.mails.emplace_back(corpus.bytes.size(), mail.size());
-    corpus.bytes += mail;
+std::string WithoutCr(const std::string& mail) {
+  std::string lf;
+  lf.reserve(mail.size());
+  for (const char c : mail) {
+    if (c != '\r') lf += c;
   }
-  std::ofstream(corpus.path, std::ios::binary) << corpus.bytes;
+  return lf;
+}
+
+Corpus MakeCorpus() {
+  const size_t size = static_cast<size_t>(EnvNumber("TARUVO_BENCH_MB", 320)) << 20;
+  Corpus corpus;
+  corpus.lf.reserve(size + (1 << 20));
+  for (size_t n = 0; corpus.lf.size() < size; ++n) {
+    const std::string mail = WithoutCr(MakeMail(n));
+    const auto lines = static_cast<uint64_t>(std::count(mail.begin(), mail.end(), '\n'));
+    corpus.lfMails.emplace_back(corpus.lf.size(), mail.size());
+    corpus.storeMails.emplace_back(corpus.storeSize, mail.size() + lines);
+    corpus.lf += mail;
+    corpus.storeSize += mail.size() + lines;
+  }
   return corpus;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// The LF text to the stored form, in the pieces a file import reads.
+size_t Normalise(std::string_view lf, char* store) {
+  taruvo::CNewLineFilter filter;
+  size_t written = 0;
+  for (size_t at = 0; at < lf.size(); at += kPiece) {
+    const std::string_view piece = filter.Convert(lf.substr(at, kPiece));
+    std::memcpy(store + written, piece.data(), piece.size());
+    written += piece.size();
+  }
+  return written;
 }
 
-size_t OursToDisplay(const Corpus& corpus) {
-  taruvo::CXXFile file(65536);
-  if (!file.Open(corpus.path, taruvo::CFileMode::modeRead)) return 0;
+size_t DecodeToDisplay(taruvo::CXXFile& file, const Corpus& corpus) {
   taruvo::CSuperMailDecoder decoder;
   size_t units = 0;
-  for (const auto& [offset, length] : corpus.mails) {
-    if (!decoder.Decode(file, offset, 0, length, false, false, nullptr, 0, false, 0)) continue;
+  for (const auto& [offset, length] : corpus.storeMails) {
+    if (!decoder.Decode(taruvo::DecodeRequest(file, offset, 0, length))) continue;
     decoder.WriteDisplayText(file, offset, taruvo::DecodeOutputFlags::kHtmlAsText | taruvo::DecodeOutputFlags::kMarkers,
                              taruvo::kHeaderListed, {"From", "Subject"}, nullptr, 0);
-    units += decoder.DisplayBlock().GetLength();
+    units += decoder.DisplayBlock().Text().size();
   }
   return units;
+}
+
+// Normalised into the store buffer, then decoded from it.
+size_t OursToDisplay(const Corpus& corpus, char* store) {
+  const size_t stored = Normalise(corpus.lf, store);
+  taruvo::CXXMemFile file;
+  file.OpenView(std::string_view(store, stored));
+  return DecodeToDisplay(file, corpus);
 }
 
 void CollectText(GMimeObject*, GMimeObject* part, gpointer data) {
@@ -124,8 +167,8 @@ void CollectText(GMimeObject*, GMimeObject* part, gpointer data) {
 
 size_t GMimeToDisplay(const Corpus& corpus) {
   size_t bytes = 0;
-  for (const auto& [offset, length] : corpus.mails) {
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(corpus.bytes.data() + offset, length);
+  for (const auto& [offset, length] : corpus.lfMails) {
+    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(corpus.lf.data() + offset, length);
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
     if (message != nullptr) {
@@ -140,29 +183,92 @@ size_t GMimeToDisplay(const Corpus& corpus) {
   return bytes;
 }
 
-void BM_MailToDisplayText(benchmark::State& state) {
-  g_mime_init();
-  const Corpus corpus = MakeCorpus();
-  double ours = 0;
-  double theirs = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(OursToDisplay(corpus));
-    ours += Seconds(start);
-    start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(GMimeToDisplay(corpus));
-    theirs += Seconds(start);
-  }
-  std::filesystem::remove(corpus.path);
-  g_mime_shutdown();
-  state.counters["mails"] = static_cast<double>(corpus.mails.size());
-  state.counters["MB"] = static_cast<double>(corpus.bytes.size()) / (1 << 20);
-  state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
-  state.counters["gmime_s"] = theirs / static_cast<double>(state.iterations());
-  state.counters["ours/gmime"] = theirs > 0 ? ours / theirs : 0;
+const Corpus& SharedCorpus() {
+  static const Corpus corpus = MakeCorpus();
+  return corpus;
 }
 
-BENCHMARK(BM_MailToDisplayText)->Iterations(1)->Unit(benchmark::kMillisecond);
+void PutCorpusCounters(benchmark::State& state, const Corpus& corpus) {
+  state.counters["mails"] = static_cast<double>(corpus.lfMails.size());
+  state.counters["MB"] = static_cast<double>(corpus.lf.size()) / (1 << 20);
+  state.counters["rounds"] = Rounds();
+}
+
+void BM_MailFromFileToDisplayText(benchmark::State& state) {
+  g_mime_init();
+  const Corpus& corpus = SharedCorpus();
+  auto store = std::make_unique_for_overwrite<char[]>(2 * corpus.lf.size() + kPiece);
+  std::memset(store.get(), 0, 2 * corpus.lf.size() + kPiece);  // pages touched before timing
+  double oursBest = 1e300;
+  double gmimeBest = 1e300;
+  for (auto _ : state) {
+    for (int round = 0; round < Rounds(); ++round) {
+      auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(OursToDisplay(corpus, store.get()));
+      oursBest = std::min(oursBest, Seconds(start));
+      start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(GMimeToDisplay(corpus));
+      gmimeBest = std::min(gmimeBest, Seconds(start));
+    }
+  }
+  g_mime_shutdown();
+  PutCorpusCounters(state, corpus);
+  state.counters["ours_s"] = oursBest;
+  state.counters["gmime_s"] = gmimeBest;
+  state.counters["ours_speedup"] = gmimeBest / oursBest;
+}
+
+// The walk (Decode: the part list, with the uuencode and BinHex scan) over
+// the stored file, against reading the same file in 64 KiB blocks.
+void BM_MimeWalkAgainstRead(benchmark::State& state) {
+  const Corpus& corpus = SharedCorpus();
+  const auto path = std::filesystem::temp_directory_path() / ("taruvo-mime-bench-" + std::to_string(getpid()));
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << taruvo::ToCrLf(corpus.lf);
+  }
+  double walkBest = 1e300;
+  double readBest = 1e300;
+  for (auto _ : state) {
+    for (int round = 0; round < Rounds(); ++round) {
+      auto start = std::chrono::steady_clock::now();
+      {
+        taruvo::CXXFile file(65536);
+        if (!file.Open(path, taruvo::CFileMode::modeRead)) {
+          state.SkipWithError("cannot open the stored file");
+          break;
+        }
+        taruvo::CSuperMailDecoder decoder;
+        size_t parts = 0;
+        for (const auto& [offset, length] : corpus.storeMails) {
+          if (decoder.Decode(taruvo::DecodeRequest(file, offset, 0, length))) parts += decoder.Parts().size();
+        }
+        benchmark::DoNotOptimize(parts);
+      }
+      walkBest = std::min(walkBest, Seconds(start));
+      start = std::chrono::steady_clock::now();
+      {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::vector<char> block(kPiece);
+        size_t total = 0;
+        ssize_t got = 0;
+        while (fd >= 0 && (got = ::read(fd, block.data(), block.size())) > 0) total += static_cast<size_t>(got);
+        if (fd >= 0) ::close(fd);
+        benchmark::DoNotOptimize(total);
+      }
+      readBest = std::min(readBest, Seconds(start));
+    }
+  }
+  std::filesystem::remove(path);
+  PutCorpusCounters(state, corpus);
+  const double mb = static_cast<double>(corpus.storeSize) / (1 << 20);
+  state.counters["walk_MB/s"] = mb / walkBest;
+  state.counters["read_MB/s"] = mb / readBest;
+  state.counters["walk/read_time"] = walkBest / readBest;
+}
+
+BENCHMARK(BM_MailFromFileToDisplayText)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MimeWalkAgainstRead)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -29,6 +29,9 @@ class CAMBForDisplay : public CAMB {
   // Finalises the text (its character flags) and returns a copy; no more
   // text can be appended until Reset.
   CUniStr GetText();
+  // The text as it stands, without building the character flags (which only
+  // a window laying the text out needs): for search and caches.
+  std::u16string_view Text() const { return m_text.Text(); }
 
   bool IsTruncated() const { return m_truncated; }
 

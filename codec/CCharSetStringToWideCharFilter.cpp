@@ -2,6 +2,9 @@
 // table, ICU for the rest, UTF-16 by unit filters, NFC on request.
 #include "codec/CCharSetStringToWideCharFilter.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "codec/JapaneseToUtf16.h"
 #include "codec/CUnicodeFilter.h"
 #include "codec/CharsetNames.h"
@@ -100,10 +103,9 @@ std::u16string_view CCharSetStringToWideCharFilter::Convert(std::string_view inp
     m_bomPrefix.append(input);
     if (m_bomPrefix.size() < MarkLength()) return {};
     TakeAfterMarkCheck();
-  } else {
-    Take(input);
+    return Finish(m_output);
   }
-  return Finish();
+  return Finish(Take(input));
 }
 
 size_t CCharSetStringToWideCharFilter::MarkLength() const { return m_requestedCodePage == kUtf8 ? 3 : 2; }
@@ -114,19 +116,88 @@ void CCharSetStringToWideCharFilter::TakeAfterMarkCheck() {
   std::string_view rest = prefix;
   CheckByteOrderMark(rest);
   m_checkBom = false;
+  // Only UTF-8 and UTF-16 check a mark, and they collect in m_output.
   Take(rest);
 }
 
-void CCharSetStringToWideCharFilter::Take(std::string_view input) {
+std::u16string_view CCharSetStringToWideCharFilter::Take(std::string_view input) {
   if (m_utf16 && !m_filter) StartUtf16(m_requestedCodePage == kUtf16Be);
-  if (input.empty()) return;
-  if (m_direct) {
-    TakeWide(m_direct->Convert(input));
-  } else if (m_utf16) {
+  if (input.empty()) return {};
+  if (m_direct) return TakeDirect(input);
+  if (m_utf16) {
     TakeUtf16(m_filter->Convert(input));
+  } else if (!m_icu) {
+    return TakeShiftJis(input);
   } else {
-    TakeBytes(m_filter ? m_filter->Convert(input) : input);
+    TakeBytes(input);
   }
+  return m_output;
+}
+
+char16_t* CCharSetStringToWideCharFilter::ReserveUnits(size_t keep, size_t units) {
+  if (m_unitsCapacity < units) {
+    const size_t capacity = std::max(units, 2 * m_unitsCapacity);
+    auto grown = std::make_unique_for_overwrite<char16_t[]>(capacity);  // written before it is read
+    if (keep != 0) std::memcpy(grown.get(), m_units.get(), keep * sizeof(char16_t));
+    m_units = std::move(grown);
+    m_unitsCapacity = capacity;
+  }
+  return m_units.get();
+}
+
+std::u16string_view CCharSetStringToWideCharFilter::TakeDirect(std::string_view input) {
+  // The unfinished line of the last call moves to the front (it is short);
+  // the decoder writes the new text right after it.
+  if (m_heldUnitsStart != 0) {
+    std::memmove(m_units.get(), m_units.get() + m_heldUnitsStart, m_heldUnits * sizeof(char16_t));
+    m_heldUnitsStart = 0;
+  }
+  char16_t* const begin = ReserveUnits(m_heldUnits, m_heldUnits + m_direct->MaxUnits(input.size()));
+  const size_t total = static_cast<size_t>(m_direct->ConvertTo(input, begin + m_heldUnits) - begin);
+  size_t cut = total;
+  while (cut > m_heldUnits && begin[cut - 1] != u'\n' && begin[cut - 1] != u'\r') --cut;
+  if (cut == m_heldUnits) {  // no line end in the new text
+    if (total <= kHoldBackBytes) {
+      m_heldUnits = total;
+      return {};
+    }
+    cut = total;
+  }
+  m_heldUnitsStart = cut;
+  m_heldUnits = total - cut;
+  return {begin, cut};
+}
+
+std::u16string_view CCharSetStringToWideCharFilter::TakeShiftJis(std::string_view bytes) {
+  const size_t lineEnd = bytes.find_last_of("\r\n");
+  if (lineEnd == std::string_view::npos) {
+    if (m_held.size() + bytes.size() <= kHoldBackBytes) {
+      m_held.append(bytes);
+      return {};
+    }
+    // A forced cut keeps a Shift_JIS lead byte with its trail byte.
+    m_held.append(bytes);
+    const size_t end = Cp932CharacterEnd(m_held);
+    char16_t* const begin = ReserveUnits(0, end);
+    const size_t units = static_cast<size_t>(Cp932ToUtf16(std::string_view(m_held).substr(0, end), begin) - begin);
+    m_held.erase(0, end);
+    return {begin, units};
+  }
+  // Neither CR nor LF is ever a trail byte, so the text converts in pieces
+  // cut after a line end exactly as it would at once: the held line with the
+  // first line of bytes, then the rest of bytes straight from the input.
+  const size_t cut = lineEnd + 1;
+  char16_t* const begin = ReserveUnits(0, m_held.size() + cut);
+  char16_t* out = begin;
+  size_t from = 0;
+  if (!m_held.empty()) {
+    from = bytes.find_first_of("\r\n") + 1;
+    m_held.append(bytes.substr(0, from));
+    out = Cp932ToUtf16(m_held, out);
+  }
+  out = Cp932ToUtf16(bytes.substr(from, cut - from), out);
+  m_held.assign(bytes.substr(cut));
+  return {begin, static_cast<size_t>(out - begin)};
 }
 
 void CCharSetStringToWideCharFilter::TakeUtf16(std::string_view units) {
@@ -158,21 +229,6 @@ void CCharSetStringToWideCharFilter::TakeUtf16(std::string_view units) {
   m_held = std::move(rest);
 }
 
-void CCharSetStringToWideCharFilter::TakeWide(std::u16string_view units) {
-  size_t cut = units.size();
-  while (cut > 0 && units[cut - 1] != u'\n' && units[cut - 1] != u'\r') --cut;
-  if (cut == 0) {
-    if (m_heldWide.size() + units.size() <= kHoldBackBytes) {
-      m_heldWide.append(units);
-      return;
-    }
-    cut = units.size();
-  }
-  m_output.append(m_heldWide);
-  m_output.append(units.substr(0, cut));
-  m_heldWide.assign(units.substr(cut));
-}
-
 void CCharSetStringToWideCharFilter::TakeBytes(std::string_view bytes) {
   const size_t lineEnd = bytes.find_last_of("\r\n");
   size_t cut = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
@@ -185,12 +241,6 @@ void CCharSetStringToWideCharFilter::TakeBytes(std::string_view bytes) {
   }
   m_held.append(bytes.substr(0, cut));
   std::string rest(bytes.substr(cut));
-  if (rest.empty() && !m_icu) {
-    // A forced cut keeps a Shift_JIS lead byte with its trail byte.
-    const size_t end = Cp932CharacterEnd(m_held);
-    rest = m_held.substr(end);
-    m_held.resize(end);
-  }
   DecodeBytes(m_held, false);
   m_held = std::move(rest);
 }
@@ -212,8 +262,9 @@ void CCharSetStringToWideCharFilter::DecodeUnits(std::string_view units) {
   }
 }
 
-std::u16string_view CCharSetStringToWideCharFilter::Finish() {
-  if (m_normalize && !m_output.empty()) m_output = NormalizeText(kNormalizationC, m_output);
+std::u16string_view CCharSetStringToWideCharFilter::Finish(std::u16string_view text) {
+  if (!m_normalize || text.empty()) return text;
+  m_output = NormalizeText(kNormalizationC, text);
   return m_output;
 }
 
@@ -222,16 +273,17 @@ std::u16string_view CCharSetStringToWideCharFilter::Flush() {
   if (m_checkBom) TakeAfterMarkCheck();  // a text shorter than the mark
   if (m_utf16 && !m_filter) StartUtf16(m_requestedCodePage == kUtf16Be);
   if (m_direct) {
-    m_output.append(m_heldWide);
+    if (m_heldUnits != 0) m_output.append(m_units.get() + m_heldUnitsStart, m_heldUnits);
     m_output.append(m_direct->Flush());
-    m_heldWide.clear();
+    m_heldUnitsStart = 0;
+    m_heldUnits = 0;
   } else if (m_utf16) {
     DecodeUnits(m_held);
   } else {
     DecodeBytes(m_held, true);
   }
   m_held.clear();
-  return Finish();
+  return Finish(m_output);
 }
 
 std::u16string CopyWideText(std::u16string_view units, bool lineBreaksToSpaces) {

@@ -46,14 +46,19 @@ class CCharSetStringToWideCharFilter {
   void TakeAfterMarkCheck();
   void CheckByteOrderMark(std::string_view& input);
   void StartUtf16(bool bigEndian);
-  // Take and its helpers append to m_output.
-  void Take(std::string_view input);
+  // Take and its helpers return the text of the finished lines: the one-pass
+  // decoders and code page 932 write it once, into m_units; the others
+  // append to m_output.
+  std::u16string_view Take(std::string_view input);
+  std::u16string_view TakeDirect(std::string_view input);
+  std::u16string_view TakeShiftJis(std::string_view bytes);
   void TakeUtf16(std::string_view units);
-  void TakeWide(std::u16string_view units);
   void TakeBytes(std::string_view bytes);
   void DecodeBytes(std::string_view bytes, bool last);
   void DecodeUnits(std::string_view units);
-  std::u16string_view Finish();
+  // Room for units units at the start of m_units, the first keep kept.
+  char16_t* ReserveUnits(size_t keep, size_t units);
+  std::u16string_view Finish(std::u16string_view text);
 
   int m_requestedCodePage;
   int m_effectiveCodePage;
@@ -66,7 +71,11 @@ class CCharSetStringToWideCharFilter {
   std::unique_ptr<JapaneseToUtf16Decoder> m_direct;  // ISO-2022-JP and EUC-JP
   std::string m_bomPrefix;  // first bytes, until the mark can be judged
   std::string m_held;
-  std::u16string m_heldWide;  // converted text of an unfinished line (m_direct)
+  std::unique_ptr<char16_t[]> m_units;
+  size_t m_unitsCapacity = 0;
+  // The converted text of an unfinished line (m_direct), in m_units.
+  size_t m_heldUnitsStart = 0;
+  size_t m_heldUnits = 0;
   std::u16string m_output;
 };
 

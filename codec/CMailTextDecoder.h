@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,25 @@ enum HeaderDisplayMode : int32_t {
   kHeaderListed = 2,
 };
 
+// What Decode reads: the stored text, the article's offset in it (base), the
+// mail's offset within the article and its length; cache (may be null) and
+// cacheOffset name the article's Unicode-cache record, which is taken only
+// when its key equals key (any key when key is empty).
+struct DecodeRequest {
+  DecodeRequest(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength)
+      : text(text), base(base), mailStart(mailStart), mailLength(mailLength) {}
+
+  CXXFile& text;
+  uint64_t base = 0;
+  uint64_t mailStart = 0;
+  uint64_t mailLength = 0;
+  bool headerOnly = false;
+  bool skipEmbeddedScan = false;
+  CXXFile* cache = nullptr;
+  uint64_t cacheOffset = 0;
+  std::optional<uint32_t> key;
+};
+
 class CMailTextDecoder {
  public:
   CMailTextDecoder() = default;
@@ -37,13 +57,20 @@ class CMailTextDecoder {
   CMailTextDecoder(const CMailTextDecoder&) = delete;
   CMailTextDecoder& operator=(const CMailTextDecoder&) = delete;
 
-  // text: the stored text; base: the article's offset in it; mailStart: the
-  // mail's offset within the article; mailLength in bytes. cache (may be
-  // null) and cacheOffset name the article's Unicode-cache record, checked
-  // against key when checkKey is set. True when the mail was taken.
-  [[nodiscard]] virtual bool Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength, bool headerOnly,
-                      bool skipEmbeddedScan, CXXFile* cache, uint64_t cacheOffset, bool checkKey,
-                      uint32_t key) = 0;
+  // True when the mail was taken. The decoder keeps no reference to the
+  // files after the call: every later operation names the stored text again.
+  [[nodiscard]] virtual bool Decode(const DecodeRequest& request) = 0;
+  // The same request as positional arguments (checkKey: compare key).
+  [[nodiscard]] bool Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength, bool headerOnly,
+                            bool skipEmbeddedScan, CXXFile* cache, uint64_t cacheOffset, bool checkKey, uint32_t key) {
+    DecodeRequest request(text, base, mailStart, mailLength);
+    request.headerOnly = headerOnly;
+    request.skipEmbeddedScan = skipEmbeddedScan;
+    request.cache = cache;
+    request.cacheOffset = cacheOffset;
+    if (checkKey) request.key = key;
+    return Decode(request);
+  }
   // Fills the display block (fieldNames: header names without colons, for kHeaderListed).
   virtual void WriteDisplayText(CXXFile& text, uint64_t base, uint32_t flags, HeaderDisplayMode headerMode,
                                 const std::vector<std::string>& fieldNames, CXXFile* cache,

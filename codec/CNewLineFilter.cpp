@@ -3,6 +3,10 @@
 
 #include <cassert>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace taruvo {
 namespace {
 
@@ -11,26 +15,73 @@ void WriteUnit(char16_t unit, char*& cursor) {
   *cursor++ = static_cast<char>(unit >> 8);
 }
 
+// Handles the line end at p (a CR or an LF); returns where reading goes on.
+const char* PutLineEnd(const char* p, const char* end, char*& out, bool& afterCr) {
+  out[0] = '\r';
+  out[1] = '\n';
+  out += 2;
+  if (*p == '\n') return p + 1;
+  if (p + 1 == end) {
+    afterCr = true;  // the LF that may follow belongs to this CR
+    return end;
+  }
+  return p[1] == '\n' ? p + 2 : p + 1;
+}
+
 }  // namespace
 
-std::string_view CNewLineFilter::Convert(std::string_view input) {
-  const size_t bound = 2 * input.size() + 10;
-  char* const begin = Reserve(bound);
-  char* out = begin;
-  for (const char c : input) {
-    if (c == '\n' && m_afterCr) {
-      m_afterCr = false;
+char* WriteCrLf(std::string_view input, char* out, bool& afterCr) {
+  const char* p = input.data();
+  const char* const end = p + input.size();
+  if (p == end) return out;  // a pending CR waits for a piece with bytes
+  if (afterCr && *p == '\n') ++p;
+  afterCr = false;
+#if defined(__SSE2__)
+  // Each round stores sixteen bytes at out whatever they hold and keeps only
+  // those before the first line end. Reading never passes the input's end,
+  // and out stays at most 2 * (bytes read) ahead, so the store stays within
+  // the 2 * size bytes the caller provides.
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+    if (mask == 0) {
+      p += 16;
+      out += 16;
       continue;
     }
+    const int k = __builtin_ctz(mask);
+    p += k;
+    out += k;
+    p = PutLineEnd(p, end, out, afterCr);
+  }
+#endif
+  while (p < end) {
+    const char c = *p;
     if (c == '\r' || c == '\n') {
-      *out++ = '\r';
-      *out++ = '\n';
-      m_afterCr = c == '\r';
+      p = PutLineEnd(p, end, out, afterCr);
     } else {
       *out++ = c;
-      m_afterCr = false;
+      ++p;
     }
   }
+  return out;
+}
+
+std::string ToCrLf(std::string_view text) {
+  std::string out(2 * text.size(), '\0');
+  bool afterCr = false;
+  out.resize(static_cast<size_t>(WriteCrLf(text, out.data(), afterCr) - out.data()));
+  return out;
+}
+
+std::string_view CNewLineFilter::Convert(std::string_view input) {
+  const size_t bound = 2 * input.size();
+  char* const begin = Reserve(bound);
+  char* const out = WriteCrLf(input, begin, m_afterCr);
   assert(static_cast<size_t>(out - begin) <= bound);
   return {begin, static_cast<size_t>(out - begin)};
 }

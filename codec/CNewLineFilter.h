@@ -10,6 +10,16 @@
 
 namespace taruvo {
 
+// The byte rule over a whole buffer: writes input with CR, LF and CR LF made
+// CR LF to out, which must hold 2 * input.size() bytes, and returns the end
+// of what it wrote. afterCr carries a CR that ended the previous piece (an LF
+// that opens this piece then belongs to it) and is set when this piece ends
+// in CR. Runs without a line end are copied sixteen bytes at a time.
+char* WriteCrLf(std::string_view input, char* out, bool& afterCr);
+
+// The whole text with its line ends made CR LF.
+std::string ToCrLf(std::string_view text);
+
 class CNewLineFilter : public CKanjiConversionFilter {
  public:
   std::string_view Convert(std::string_view input) override;

@@ -60,18 +60,19 @@ bool CSuperMailDecoder::IsInlinePlainTextHeader(const CMailHeaderInfo& header) {
          IsEmptyOr(header.disposition, "inline") && header.fileName.empty();
 }
 
-bool CSuperMailDecoder::Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength,
-                               bool headerOnly, bool skipEmbeddedScan, CXXFile* cache, uint64_t cacheOffset,
-                               bool checkKey, uint32_t key) {
+bool CSuperMailDecoder::Decode(const DecodeRequest& request) {
   Clear();
   m_nonMixed = false;
-  m_headerOnly = headerOnly;
+  m_headerOnly = request.headerOnly;
+  const uint64_t mailStart = request.mailStart;
+  const uint64_t mailLength = request.mailLength;
   if (mailLength > kMaxMailLength) return false;
-  m_text = &text;
-  m_base = base;
+  const SourceScope source(*this, request.text, request.base);
   m_mailStart = mailStart;
   m_mailEnd = mailStart + mailLength;
-  if (cache == nullptr || !cache->IsOpen() || !LoadFromCache(*cache, cacheOffset, checkKey, key, mailLength)) {
+  CXXFile* const cache = request.cache;
+  if (cache == nullptr || !cache->IsOpen() ||
+      !LoadFromCache(*cache, request.cacheOffset, request.key.has_value(), request.key.value_or(0), mailLength)) {
     Clear();
     m_nonMixed = false;
     auto root = std::make_unique<CSMDPartInfo>();
@@ -83,11 +84,10 @@ bool CSuperMailDecoder::Decode(CXXFile& text, uint64_t base, uint64_t mailStart,
       CSMDPartInfo& last = *m_parts.back();
       last.length = std::max(last.start, m_mailEnd) - last.start;
     }
-    if (!skipEmbeddedScan) ScanEmbeddedBlocks();
+    if (!request.skipEmbeddedScan) ScanEmbeddedBlocks();
     SetFinalLineBreakFlags();
   }
   BuildAttachmentList();
-  m_text = nullptr;
   return true;
 }
 
@@ -101,14 +101,8 @@ void CSuperMailDecoder::AppendPart(std::unique_ptr<CSMDPartInfo> part) {
 
 CSuperMailDecoder::PartHeader CSuperMailDecoder::ReadPartHeaderLines(CXXFile& text, uint64_t base,
                                                                      const CSMDPartInfo& part) {
-  CXXFile* const saved = m_text;
-  const uint64_t savedBase = m_base;
-  m_text = &text;
-  m_base = base;
-  PartHeader header = ReadPartHeaderLines(part);
-  m_text = saved;
-  m_base = savedBase;
-  return header;
+  const SourceScope source(*this, text, base);
+  return ReadPartHeaderLines(part);
 }
 
 CSuperMailDecoder::PartHeader CSuperMailDecoder::ReadPartHeaderLines(const CSMDPartInfo& part) {

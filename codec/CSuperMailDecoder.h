@@ -42,8 +42,8 @@ class CSuperMailDecoder : public CMailTextDecoder {
   ~CSuperMailDecoder() override;
 
   // False (and no parts) only for a mail longer than kMaxMailLength.
-  [[nodiscard]] bool Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength, bool headerOnly,
-              bool skipEmbeddedScan, CXXFile* cache, uint64_t cacheOffset, bool checkKey, uint32_t key) override;
+  [[nodiscard]] bool Decode(const DecodeRequest& request) override;
+  using CMailTextDecoder::Decode;
   void WriteDisplayText(CXXFile& text, uint64_t base, uint32_t flags, HeaderDisplayMode headerMode,
                         const std::vector<std::string>& fieldNames, CXXFile* cache, uint64_t cacheOffset) override;
   void WriteFullText(CXXFile& text, uint64_t base, uint32_t flags, CXXFile* cache, uint64_t cacheOffset) override;
@@ -101,7 +101,18 @@ class CSuperMailDecoder : public CMailTextDecoder {
   std::string WritePartStrings() const;
   // Header and body texts of one part as the cache keeps them.
   void WritePartHeader(CXXFile& text, uint64_t base, CAMB& block, size_t part);
-  void DecodePartToText(CXXFile& text, uint64_t base, CAMB& block, size_t part, bool& lineBreakDropped);
+  // How an inline HTML part's body reads: its extracted text or its source.
+  enum class HtmlForm { Text, Source };
+  // The body of one part, straight into block: a text part's text, an inline
+  // HTML part's extracted text or source, nothing for other parts. No header
+  // and no marker lines, so no caller cuts them out of a display text. The
+  // cache builder and the search both read part bodies through here.
+  // lineBreakDropped: a final line break was left out of the text (never so
+  // for extracted HTML text, which ends without one anyway).
+  void DecodePartToText(CXXFile& text, uint64_t base, CAMB& block, size_t part, bool& lineBreakDropped,
+                        HtmlForm html = HtmlForm::Text);
+  // The same body as a string, for a caller that wants one part's text.
+  std::u16string PartText(CXXFile& text, uint64_t base, size_t part, HtmlForm html = HtmlForm::Text);
 
  private:
   friend class CSuperMailDecoderTestAccess;
@@ -112,6 +123,30 @@ class CSuperMailDecoder : public CMailTextDecoder {
     std::string name;
   };
   enum class EmbeddedPass { Uuencode, BinHex };
+
+  // The stored text the private operations read (m_text, m_base) for the
+  // length of one public call. The one before comes back when the scope
+  // ends, also when a read throws, so the decoder never holds a file
+  // between calls and the parts it found can serve any caller's file.
+  class SourceScope {
+   public:
+    SourceScope(CSuperMailDecoder& decoder, CXXFile& text, uint64_t base)
+        : m_decoder(decoder), m_savedText(decoder.m_text), m_savedBase(decoder.m_base) {
+      decoder.m_text = &text;
+      decoder.m_base = base;
+    }
+    ~SourceScope() {
+      m_decoder.m_text = m_savedText;
+      m_decoder.m_base = m_savedBase;
+    }
+    SourceScope(const SourceScope&) = delete;
+    SourceScope& operator=(const SourceScope&) = delete;
+
+   private:
+    CSuperMailDecoder& m_decoder;
+    CXXFile* m_savedText;
+    uint64_t m_savedBase;
+  };
 
   PartHeader ReadPartHeaderLines(const CSMDPartInfo& part);
   // The walk.
@@ -132,6 +167,8 @@ class CSuperMailDecoder : public CMailTextDecoder {
   // The text output.
   void WriteTextPartText(CAMB& block, const CSMDPartInfo& part, bool noTrailingBreak, bool* lineBreakDropped,
                          bool html);
+  // DecodePartToText inside a SourceScope.
+  void WritePartBody(CAMB& block, size_t index, bool& lineBreakDropped, HtmlForm html);
   void WriteRawPartText(CAMB& block, const CSMDPartInfo& part);
   void WriteShortenedPartText(CAMB& block, const CSMDPartInfo& part);
   HeaderLines ReadDisplayHeaderLines(const CSMDPartInfo& root, HeaderDisplayMode mode,
@@ -155,7 +192,7 @@ class CSuperMailDecoder : public CMailTextDecoder {
   bool m_headerOnly = false;
   bool m_nonMixed = false;
   std::unique_ptr<CUnicodeCache> m_cache;
-  CXXFile* m_text = nullptr;
+  CXXFile* m_text = nullptr;  // set only inside a SourceScope
   uint64_t m_base = 0;
   uint64_t m_mailStart = 0;
   uint64_t m_mailEnd = 0;

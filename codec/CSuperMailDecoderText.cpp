@@ -101,8 +101,7 @@ void AppendDecodedHeader(CAMB& block, const HeaderLines& lines, int codePage) {
 void CSuperMailDecoder::WriteDisplayText(CXXFile& text, uint64_t base, uint32_t flags, HeaderDisplayMode headerMode,
                                          const std::vector<std::string>& fieldNames, CXXFile* cache,
                                          uint64_t cacheOffset) {
-  m_text = &text;
-  m_base = base;
+  const SourceScope source(*this, text, base);
   m_display.Reset();
   if (!m_parts.empty()) {
     const HeaderLines lines = ReadDisplayHeaderLines(*m_parts.front(), headerMode, fieldNames);
@@ -124,7 +123,6 @@ void CSuperMailDecoder::WriteDisplayText(CXXFile& text, uint64_t base, uint32_t 
       written = true;
     }
   }
-  m_text = nullptr;
   m_display.Finish();
 }
 
@@ -161,8 +159,7 @@ void CSuperMailDecoder::WriteFullText(CXXFile& text, uint64_t base, uint32_t fla
 
 void CSuperMailDecoder::OutputText(CXXFile& text, uint64_t base, CAMB& block, uint32_t flags, CXXFile* cache,
                                    uint64_t cacheOffset) {
-  m_text = &text;
-  m_base = base;
+  const SourceScope source(*this, text, base);
   for (size_t i = 0; i < m_parts.size(); ++i) {
     const CSMDPartInfo& part = *m_parts[i];
     if (!WriteFromUnicodeCache(block, i, false, cache, cacheOffset, false)) WritePartHeaderText(block, i);
@@ -183,7 +180,6 @@ void CSuperMailDecoder::OutputText(CXXFile& text, uint64_t base, CAMB& block, ui
       WriteShortenedPartText(block, part);
     }
   }
-  m_text = nullptr;
 }
 
 void CSuperMailDecoder::WriteTextPartText(CAMB& block, const CSMDPartInfo& part, bool noTrailingBreak,
@@ -352,27 +348,52 @@ void CSuperMailDecoder::WritePartHeaderText(CAMB& block, size_t index) {
 }
 
 void CSuperMailDecoder::WritePartHeader(CXXFile& text, uint64_t base, CAMB& block, size_t part) {
-  m_text = &text;
-  m_base = base;
+  const SourceScope source(*this, text, base);
   WritePartHeaderText(block, part);
-  m_text = nullptr;
 }
 
 void CSuperMailDecoder::DecodePartToText(CXXFile& text, uint64_t base, CAMB& block, size_t index,
-                                         bool& lineBreakDropped) {
+                                         bool& lineBreakDropped, HtmlForm html) {
+  const SourceScope source(*this, text, base);
+  WritePartBody(block, index, lineBreakDropped, html);
+}
+
+void CSuperMailDecoder::WritePartBody(CAMB& block, size_t index, bool& lineBreakDropped, HtmlForm html) {
   lineBreakDropped = false;
   const CSMDPartInfo& part = *m_parts[index];
-  m_text = &text;
-  m_base = base;
   if (part.kind == kPartInlineText || part.kind == kPartTextAfter) {
     WriteTextPartText(block, part, false, &lineBreakDropped, false);
   } else if (part.kind == kPartLeaf && IsInlineHtmlHeader(part.header)) {
+    WriteTextPartText(block, part, false, &lineBreakDropped, html == HtmlForm::Text);
     // The HTML filter turns a final line break into nothing or a blank, never
     // into a line break, so none is owed to the full text.
-    WriteTextPartText(block, part, false, &lineBreakDropped, true);
-    lineBreakDropped = false;
+    if (html == HtmlForm::Text) lineBreakDropped = false;
   }
-  m_text = nullptr;
+}
+
+namespace {
+
+// A block that collects into a string, for one part's text.
+class StringBlock : public CAMB {
+ public:
+  void AppendString(std::u16string_view text) override { m_text.append(UpToNul(text)); }
+  void AppendChars(const char16_t* text, size_t count) override { m_text.append(text, count); }
+  void AppendChar(char16_t unit) override { m_text.push_back(unit); }
+  uint64_t GetLength() const override { return m_text.size(); }
+  using CAMB::AppendChars;
+  std::u16string Take() { return std::move(m_text); }
+
+ private:
+  std::u16string m_text;
+};
+
+}  // namespace
+
+std::u16string CSuperMailDecoder::PartText(CXXFile& text, uint64_t base, size_t index, HtmlForm html) {
+  StringBlock block;
+  bool lineBreakDropped = false;
+  DecodePartToText(text, base, block, index, lineBreakDropped, html);
+  return block.Take();
 }
 
 }  // namespace taruvo

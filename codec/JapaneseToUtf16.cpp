@@ -5,6 +5,7 @@
 #include "codec/JapaneseToUtf16.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "codec/JisArithmetic.h"
 #include "platform/Cp932.h"
@@ -14,6 +15,21 @@ namespace {
 
 bool IsEucByte(uint8_t b) { return b >= 0xA1 && b != 0xFF; }
 bool IsHalfWidthKana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
+
+// Copies the ASCII bytes from p on (eight at a time while it can) and
+// leaves p at the first byte that is not ASCII.
+char16_t* CopyAscii(const uint8_t*& p, const uint8_t* end, char16_t* o) {
+  while (end - p >= 8) {
+    uint64_t eight;
+    std::memcpy(&eight, p, 8);
+    if ((eight & 0x8080808080808080ull) != 0) break;
+    for (int k = 0; k < 8; ++k) o[k] = p[k];
+    p += 8;
+    o += 8;
+  }
+  while (p < end && *p < 0x80) *o++ = *p++;
+  return o;
+}
 
 }  // namespace
 
@@ -68,6 +84,11 @@ char16_t* JapaneseToUtf16Decoder::EmitPair(uint8_t s1, uint8_t s2, char16_t* out
   return EmitByte(s2, EmitByte(s1, out));
 }
 
+std::u16string_view JapaneseToUtf16Decoder::Convert(std::string_view input) {
+  char16_t* const begin = Reserve(MaxUnits(input.size()));
+  return {begin, static_cast<size_t>(ConvertTo(input, begin) - begin)};
+}
+
 std::u16string_view JapaneseToUtf16Decoder::Flush() {
   char16_t* const begin = Reserve(1);
   if (m_lead == 0) return {};
@@ -78,11 +99,11 @@ std::u16string_view JapaneseToUtf16Decoder::Flush() {
 
 // ISO-2022-JP
 
-std::u16string_view JisToUtf16Decoder::Convert(std::string_view input) {
-  // A byte writes at most three Shift_JIS bytes, and each gives at most one unit.
-  const size_t bound = 3 * input.size() + 2;
-  char16_t* const begin = Reserve(bound);
-  char16_t* out = begin;
+// A byte writes at most three Shift_JIS bytes, and each gives at most one unit.
+size_t JisToUtf16Decoder::MaxUnits(size_t bytes) const { return 3 * bytes + 2; }
+
+char16_t* JisToUtf16Decoder::ConvertTo(std::string_view input, char16_t* out) {
+  [[maybe_unused]] char16_t* const begin = out;
   const auto* p = reinterpret_cast<const uint8_t*>(input.data());
   const uint8_t* const end = p + input.size();
   while (p < end) {
@@ -92,8 +113,8 @@ std::u16string_view JisToUtf16Decoder::Convert(std::string_view input) {
     }
     m_state.Feed(*p++, [this, &out](uint8_t s) { out = EmitByte(s, out); });
   }
-  assert(static_cast<size_t>(out - begin) <= bound);
-  return {begin, static_cast<size_t>(out - begin)};
+  assert(static_cast<size_t>(out - begin) <= MaxUnits(input.size()));
+  return out;
 }
 
 const uint8_t* JisToUtf16Decoder::TakeRun(const uint8_t* p, const uint8_t* end, char16_t*& out) const {
@@ -120,11 +141,11 @@ const uint8_t* JisToUtf16Decoder::TakeRun(const uint8_t* p, const uint8_t* end, 
 
 // EUC-JP
 
-std::u16string_view EucJpToUtf16Decoder::Convert(std::string_view input) {
-  // A byte writes at most two Shift_JIS bytes, and each gives at most one unit.
-  const size_t bound = 2 * input.size() + 2;
-  char16_t* const begin = Reserve(bound);
-  char16_t* out = begin;
+// A byte writes at most two Shift_JIS bytes, and each gives at most one unit.
+size_t EucJpToUtf16Decoder::MaxUnits(size_t bytes) const { return 2 * bytes + 2; }
+
+char16_t* EucJpToUtf16Decoder::ConvertTo(std::string_view input, char16_t* out) {
+  [[maybe_unused]] char16_t* const begin = out;
   const auto* p = reinterpret_cast<const uint8_t*>(input.data());
   const uint8_t* const end = p + input.size();
   while (p < end) {
@@ -134,29 +155,27 @@ std::u16string_view EucJpToUtf16Decoder::Convert(std::string_view input) {
     }
     m_state.Feed(*p++, [this, &out](uint8_t s) { out = EmitByte(s, out); });
   }
-  assert(static_cast<size_t>(out - begin) <= bound);
-  return {begin, static_cast<size_t>(out - begin)};
+  assert(static_cast<size_t>(out - begin) <= MaxUnits(input.size()));
+  return out;
 }
 
 const uint8_t* EucJpToUtf16Decoder::TakeRun(const uint8_t* p, const uint8_t* end, char16_t*& out) const {
   char16_t* o = out;
   while (p < end) {
-    const uint8_t b = *p;
-    if (b < 0x80) {
-      *o++ = b;
-      ++p;
+    // Real text is runs of ASCII and runs of pairs; each gets its own loop,
+    // so the branches inside a run are all taken the same way.
+    o = CopyAscii(p, end, o);
+    while (end - p >= 2 && IsEucByte(p[0]) && IsEucByte(p[1])) {
+      *o++ = JisUnit(p[0] & 0x7F, p[1] & 0x7F);
+      p += 2;
+    }
+    if (p == end || *p < 0x80) continue;
+    if (end - p >= 2 && p[0] == EucJpState::kSs2 && IsHalfWidthKana(p[1])) {
+      *o++ = static_cast<char16_t>(0xFF61 + (p[1] - 0xA1));
+      p += 2;
       continue;
     }
-    if (end - p < 2) break;
-    const uint8_t c = p[1];
-    if (IsEucByte(b) && IsEucByte(c)) {
-      *o++ = JisUnit(b & 0x7F, c & 0x7F);
-    } else if (b == EucJpState::kSs2 && IsHalfWidthKana(c)) {
-      *o++ = static_cast<char16_t>(0xFF61 + (c - 0xA1));
-    } else {
-      break;
-    }
-    p += 2;
+    break;  // anything else goes through the state machine
   }
   out = o;
   return p;

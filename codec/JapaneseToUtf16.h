@@ -21,7 +21,13 @@ class JapaneseToUtf16Decoder {
 
   // Converts the next chunk (any size, stream order). The result lies in the
   // decoder's buffer and stays valid until the next call.
-  virtual std::u16string_view Convert(std::string_view input) = 0;
+  std::u16string_view Convert(std::string_view input);
+  // The most units a chunk of the given size can give.
+  virtual size_t MaxUnits(size_t bytes) const = 0;
+  // Converts the next chunk into out, which holds MaxUnits(input.size())
+  // units, and returns the end of what it wrote: for a caller that collects
+  // the text in its own buffer without a copy in between.
+  virtual char16_t* ConvertTo(std::string_view input, char16_t* out) = 0;
   // After the last chunk: a Shift_JIS lead byte still waiting for its trail
   // gives U+30FB. A half character or escape sequence of the source itself
   // is dropped, as the byte filters drop it.
@@ -50,7 +56,8 @@ class JapaneseToUtf16Decoder {
 // ISO-2022-JP with JIS X 0201 katakana by escape or by SO/SI.
 class JisToUtf16Decoder : public JapaneseToUtf16Decoder {
  public:
-  std::u16string_view Convert(std::string_view input) override;
+  size_t MaxUnits(size_t bytes) const override;
+  char16_t* ConvertTo(std::string_view input, char16_t* out) override;
 
  private:
   // Converts the run of plain text that starts at p; returns where it ended.
@@ -63,7 +70,8 @@ class JisToUtf16Decoder : public JapaneseToUtf16Decoder {
 // the geta mark.
 class EucJpToUtf16Decoder : public JapaneseToUtf16Decoder {
  public:
-  std::u16string_view Convert(std::string_view input) override;
+  size_t MaxUnits(size_t bytes) const override;
+  char16_t* ConvertTo(std::string_view input, char16_t* out) override;
 
  private:
   const uint8_t* TakeRun(const uint8_t* p, const uint8_t* end, char16_t*& out) const;

@@ -2,7 +2,7 @@
 #include "codec/RegionSearch.h"
 
 #include <algorithm>
-#include <string>
+#include <memory>
 
 #include "foundation/ByteSearcher.h"
 
@@ -20,15 +20,18 @@ void SearchRegion(CXXFile& file, uint64_t start, uint64_t length, std::string_vi
   ByteSearcher searcher;
   searcher.SetPattern(pattern);
   const uint64_t end = start + length;
-  std::string buffer;
+  if (length < pattern.size()) return;
+  // One buffer for every window, never zero-filled: each read writes what is
+  // then searched.
+  const uint64_t bufferSize = std::min<uint64_t>(pattern.size() + kWindow + lookAhead, length);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(bufferSize));
   for (uint64_t position = start; end - position >= pattern.size();) {
     const uint64_t window = std::min<uint64_t>(pattern.size() + kWindow, end - position);
     const uint64_t readLength = std::min<uint64_t>(window + lookAhead, end - position);
-    buffer.resize(readLength);
     file.Seek(static_cast<int64_t>(position), SeekOrigin::Begin);
-    const uint32_t got = file.Read(buffer.data(), static_cast<uint32_t>(readLength));
+    const uint32_t got = file.Read(buffer.get(), static_cast<uint32_t>(readLength));
     if (got < window) return;  // the file is shorter than the range
-    const char* data = buffer.data();
+    const char* data = buffer.get();
     for (size_t at = 0; at + pattern.size() <= window;) {
       const auto* found = static_cast<const char*>(
           static_cast<const void*>(searcher.Find(data + at, static_cast<size_t>(window) - at)));

@@ -40,7 +40,7 @@ void WriteLE32(CXXFile& file, uint32_t value) {
 bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, uint64_t mailOffset, uint64_t mailLength,
                        CXXFile& output, uint32_t* key) {
   CSuperMailDecoder decoder;
-  if (!decoder.Decode(source, articleOffset, mailOffset, mailLength, false, false, nullptr, 0, false, 0)) return false;
+  if (!decoder.Decode(DecodeRequest(source, articleOffset, mailOffset, mailLength))) return false;
   std::vector<UCPARTINFO> records;
   uint32_t recordKey = 0;
   if (decoder.BuildCacheRecords(records, recordKey) == 0) return false;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/Cp932Table.h"
 
@@ -23,30 +25,45 @@ char16_t Cp932PairUnit(unsigned char lead, unsigned char trail) {
 }
 
 std::u16string Cp932ToUtf16(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
-  const std::size_t n = bytes.size();
-  for (std::size_t i = 0; i < n;) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
+  std::u16string out(bytes.size(), u'\0');
+  out.resize(static_cast<std::size_t>(Cp932ToUtf16(bytes, out.data()) - out.data()));
+  return out;
+}
+
+char16_t* Cp932ToUtf16(std::string_view bytes, char16_t* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  while (p < end) {
+    // Eight ASCII bytes at once: below 0x80 every byte is its own unit.
+    while (end - p >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p, 8);
+      if ((eight & 0x8080808080808080ull) != 0) break;
+      for (int k = 0; k < 8; ++k) out[k] = p[k];
+      p += 8;
+      out += 8;
+    }
+    if (p == end) break;
+    const unsigned char byte = *p;
     if (!IsCp932LeadByte(byte)) {
-      out.push_back(cp932::kSingleByte[byte]);
-      ++i;
+      *out++ = cp932::kSingleByte[byte];
+      ++p;
       continue;
     }
-    if (i + 1 == n) {
-      out.push_back(kCp932DecodeReplacement);
+    if (p + 1 == end) {
+      *out++ = kCp932DecodeReplacement;
       break;
     }
-    const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+    const unsigned char trail = p[1];
     if (!IsCp932TrailByte(trail)) {
       // The second byte is not part of the pair: it is read again on its own.
-      out.push_back(kCp932DecodeReplacement);
-      ++i;
+      *out++ = kCp932DecodeReplacement;
+      ++p;
       continue;
     }
     const char16_t unit = cp932::kDoubleByte[cp932::kLeadRow[byte]][trail - cp932::kTrailFirst];
-    out.push_back(unit != 0 ? unit : kCp932DecodeReplacement);
-    i += 2;
+    *out++ = unit != 0 ? unit : kCp932DecodeReplacement;
+    p += 2;
   }
   return out;
 }

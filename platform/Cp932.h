@@ -20,6 +20,9 @@ inline constexpr char kCp932EncodeReplacement = '?';
 // broken pair never swallows a line end; a lead byte at the very end gives
 // U+30FB.
 std::u16string Cp932ToUtf16(std::string_view bytes);
+// The same conversion written to out, which holds bytes.size() units;
+// returns the end of what it wrote. ASCII runs are copied eight at a time.
+char16_t* Cp932ToUtf16(std::string_view bytes, char16_t* out);
 
 // Never fails. Where several codes decode to one character the code Windows
 // writes is chosen; characters without a form, unpaired surrogates and

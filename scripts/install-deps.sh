@@ -20,7 +20,7 @@ packages=(
   # the windows
   qt6-base-dev qt6-multimedia-dev fonts-noto-cjk libgl-dev shared-mime-info
   # the program as a whole under a virtual X server, and its screenshot
-  xvfb xauth xdotool x11-apps netpbm
+  xvfb xauth xdotool x11-apps x11-utils netpbm
   # the mailto: handler registration and the desktop's way of opening links
   xdg-utils libglib2.0-bin
   # passwords in the desktop keyring, and the Secret Service its tests start

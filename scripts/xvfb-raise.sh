@@ -11,7 +11,7 @@
 # Usage: xvfb-raise.sh PROGRAM
 set -euo pipefail
 program=${1:?program}
-for tool in Xvfb xdotool xwininfo; do
+for tool in Xvfb xdotool xwininfo xprop xwd; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
@@ -37,6 +37,8 @@ export DISPLAY=$display
 mkdir -m 700 "$work/run" "$work/home"
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb
 unset XDG_DATA_HOME XDG_CONFIG_HOME
+# shellcheck source=xvfb-dialogs.sh
+. "$(dirname "$0")/xvfb-dialogs.sh"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # Starts the program on a data folder and prints its main window's id.
@@ -46,13 +48,8 @@ start_owner() {
   "$program" -N "$folder" >"$work/$1.log" 2>&1 &
   pid=$!
   pids+=("$pid")
-  for _ in $(seq 200); do
-    window=$(xdotool search --all --onlyvisible --pid "$pid" --name 'タルボ' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "the program on $1 ended early" >&2; cat "$work/$1.log" >&2; exit 1; }
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "no main window for $1" >&2; cat "$work/$1.log" >&2; exit 1; }
+  # A new data folder: the first-run dialogs are answered first.
+  window=$(wait_for_main_frame "$pid" "$work/$1.log") || exit 1
   echo "$window"
 }
 

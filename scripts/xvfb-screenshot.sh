@@ -6,7 +6,7 @@
 set -euo pipefail
 program=${1:?program}
 output=${2:?output png}
-for tool in Xvfb xdotool xwd xwdtopnm pnmtopng; do
+for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
@@ -37,14 +37,10 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/sy
 QT_QPA_PLATFORM=xcb "$program" -N "$work/data" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-window=""
-for _ in $(seq 150); do
-  window=$(xdotool search --name 'タルボ' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$app_pid" 2>/dev/null || { echo "the program ended early"; cat "$work/app.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no main frame appeared"; cat "$work/app.log"; exit 1; }
+# A new data folder: the first-run dialogs come first.
+# shellcheck source=xvfb-dialogs.sh
+. "$(dirname "$0")/xvfb-dialogs.sh"
+window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
 # Let the first paint finish.
 sleep 1
 xwd -root -silent -display "$display" >"$work/screen.xwd"

@@ -209,4 +209,12 @@ bool GivenOrdinal(const ArticleOrderPageData& page, uint32_t& ordinal) {
   return true;
 }
 
+bool GivenParent(const ArticleOrderPageData& page, uint32_t& parent) {
+  if (!page.givenParent || page.parentText.empty()) return false;
+  const std::optional<uint64_t> value = DigitsValue(page.parentText, UINT32_MAX);
+  if (!value) return false;
+  parent = static_cast<uint32_t>(*value);
+  return true;
+}
+
 }  // namespace taruvo

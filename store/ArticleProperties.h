@@ -96,5 +96,13 @@ DateParts GivenDateParts(const DateTexts& texts, const DateTexts& initial, bool&
 
 // The ordinal to store: a non-empty text that differs from the initial one.
 bool GivenOrdinal(const ArticleOrderPageData& page, uint32_t& ordinal);
+// The parent to give by hand: "指定→" checked and a parent text of digits.
+bool GivenParent(const ArticleOrderPageData& page, uint32_t& parent);
+
+// The data of the whole property sheet (the cache page needs none).
+struct ArticlePropertySheetData {
+  ArticleMarkPageData mark;
+  ArticleOrderPageData order;
+};
 
 }  // namespace taruvo

@@ -51,6 +51,11 @@ class NoOldMailDecoder final : public OldMailDecoderSource {
     m_requests.fetch_add(1, std::memory_order_relaxed);
     return nullptr;
   }
+  std::optional<OldMailWithoutAttachments> RemoveAttachments(const MAILADDATA&, CXXFile&, uint64_t,
+                                                             uint64_t) override {
+    m_requests.fetch_add(1, std::memory_order_relaxed);
+    return std::nullopt;
+  }
   size_t Requests() const { return m_requests.load(std::memory_order_relaxed); }
 
  private:
@@ -65,6 +70,8 @@ ProcessService<OldMailDecoderSource> g_oldMailDecoders{g_noOldMailDecoder};
 OldMailDecoderSource* SetOldMailDecoderSource(OldMailDecoderSource* source) {
   return g_oldMailDecoders.Install(source);
 }
+
+OldMailDecoderSource& CurrentOldMailDecoderSource() { return g_oldMailDecoders.Current(); }
 
 size_t OldMailDecoderRequests() { return g_noOldMailDecoder.Requests(); }
 

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "codec/AFI.h"
+#include "store/ArticleProperties.h"
 #include "store/CTArticleData.h"
 #include "store/ThreadOrder.h"
 #include "store/UnicodeCacheProgress.h"
@@ -95,11 +98,48 @@ class CMailArticleData : public CTArticleData {
   // article keeps one. The number of references dropped.
   size_t DiscardUnicodeCache(bool all);
   enum class CacheCompactResult { Done, Cancelled, Failed };
-  // Copies every referenced record that reads back whole into a new file,
-  // synced and renamed over the cache; a record that does not is dropped
-  // (progress.dropped). Records take their new offsets only after the
-  // rename; on cancel or failure nothing changes and the new file goes.
+  // Copies every referenced record that reads back whole into a new file
+  // (GetCompactedCachePath), synced; a record that does not is dropped
+  // (progress.dropped). The index is saved with the new offsets, then the
+  // new file is renamed over the cache. On cancel or failure nothing
+  // changes and the new file goes; a crash at any moment leaves the old
+  // pair or the new one (Load finishes an interrupted rename).
   CacheCompactResult CompactUnicodeCache(UnicodeCacheProgress& progress);
+  std::filesystem::path GetCompactedCachePath() const;
+
+  // A compacted cache left beside the cache by a crash: renamed into place
+  // when the index's references read in it, else removed. Called by Load.
+  void RecoverInterruptedCacheCompaction();
+  void RecoverDependentFiles() override { RecoverInterruptedCacheCompaction(); }
+
+  // ---- deleting attachments (CMailArticleDataAttachments.cpp)
+  // Appends a copy of each article without its attachments (and, with
+  // addNote, a note naming them) to the text log and points its record
+  // there; the old copy stays as dead space until the log is compacted.
+  // The copies are synced before the index is saved, so a crash at any
+  // moment leaves every article readable, old or new. Articles without
+  // attachments are left alone. The caller holds the store exclusively.
+  // Returns how many articles were shortened.
+  size_t DeleteAttachments(const std::vector<MAILADDATA*>& records, bool addNote);
+
+  // ---- the property sheet of the selected articles (CMailArticleDataProperties.cpp)
+  // The records flagged selected (0x1000), in record order.
+  std::vector<MAILADDATA*> SelectedRecords();
+  // The mark and order pages preset from the selected records.
+  ArticlePropertySheetData PresetProperties();
+  // Clears every record's thread-work flag, writes both pages back into the
+  // selected records and re-sorts when either may have moved an article.
+  // True when it re-sorted.
+  bool ApplyProperties(const ArticlePropertySheetData& sheet);
+  // Marks (set, cleared or left mixed), make-not-new, and the receive time
+  // from the changed date parts. True when the display order may have changed.
+  static bool ApplyMarkPage(CMailArticleData& store, const ArticleMarkPageData& page,
+                            std::span<MAILADDATA* const> selected);
+  // The display time, the ordinal and, in a room that keeps threads, the
+  // parent (given by hand, or found by reference again). True when the
+  // display order may have changed.
+  static bool ApplyOrderPage(CMailArticleData& store, const ArticleOrderPageData& page,
+                             std::span<MAILADDATA* const> selected);
 
   // ---- reading one article (MailArticleReading.cpp). log is the room's
   // text log opened by OpenTextForRead; where it may be null, the log is
@@ -157,9 +197,43 @@ class CMailArticleData : public CTArticleData {
                             CTArticleInfo& info) override;
   bool GetRecipientDisplayInfo(MAILADDATA& record, uint32_t request, CTArticleInfo& info, CXXFile* log);
 
-  // Mode 2: the thread order (when the room keeps threads); otherwise the
-  // record order.
+  // The record index of each row of GetDisplayItems: the thread order in
+  // the thread view with whole threads (mode has no effect there), else the
+  // record order, reversed when mode is kReversedOrder.
   void GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const override;
+
+  // ---- the import of the incoming queue (CMailArticleDataImport.cpp)
+  // Whether this store's room is the registry's temporary room, the one
+  // that receives mail (false without an installed registry).
+  bool IsReceivingRoom() const;
+  // In the receiving room the import, then the sort after it; in other
+  // rooms only the sort, which does nothing there. 1 when something was
+  // imported or sorted. The caller holds the store exclusively.
+  virtual int ImportPending();
+  // Takes every finished queue file of NEW/ (and every completed fragment
+  // set) into this room: the articles are appended to the text log with
+  // their Unicode caches, the index is saved, and only then do the queue
+  // files go. True after an import (also one that found nothing); false
+  // when this is not the receiving room, its load failed, or the import
+  // stopped (the user was told; the queue and the index are as they were,
+  // and the next import takes the same files again). extraFlags are or-ed
+  // into every new record.
+  [[nodiscard]] bool ImportNewMailFiles(uint32_t extraFlags);
+  // Gives the incoming records their ids (after the room's highest) and
+  // drops every head-only copy of a mail present in another copy, among the
+  // incoming records (texts in staging) and the room's records of the same
+  // dates (texts in log); a kept copy takes the smaller id of a dropped one.
+  // Both arrays end sorted by id. File errors raise CFileException.
+  void RemoveImportDuplicates(std::vector<MAILADDATA>& incoming, CXXFile& staging, CXXFile& log);
+  // "LOG/L0000012.T$$" (staging) and "LOG/L0000012.IMJ" (commit record) under the data folder.
+  std::filesystem::path StagingFilePath() const;
+  std::filesystem::path ImportJournalPath() const;
+
+  // ---- after the import (CMailArticleDataSort.cpp)
+  // Re-collates the receiving room with the other rooms, runs the sorter,
+  // recounts and removes the replaced copies. The sorter's result; 0 when
+  // this is not the receiving room or it holds no records.
+  int SortAfterImport();
 
   // ---- threads (CMailArticleDataThreads.cpp)
   // Loads as the base does; a room that keeps threads but whose index had
@@ -208,9 +282,23 @@ class CMailArticleData : public CTArticleData {
   // line and its head (mail: where the mail begins, end: the article's end).
   void FillPredecessorInfo(AddressMode mode, MAILADDATA& record, CXXFile& log, uint64_t mail, uint64_t end,
                            CTArticleInfo& info);
+  // Reads the import journal (ImportJournal.h) and finishes the import it
+  // tells of, or cuts the log and cache back when it did not commit.
+  void RecoverInterruptedImport(bool indexLoaded) override;
 
  private:
+
   static constexpr size_t kMailStatusLineLengthValue = 75;
+  static bool ApplyParentChoice(CMailArticleData& store, const ArticleOrderPageData& page,
+                                std::span<MAILADDATA* const> selected);
+};
+
+// What deleting attachments takes from an article of the predecessor
+// program: its encoded attachments (in order) and its text without them, in
+// the multibyte code page (Shift_JIS), line ends as stored.
+struct OldMailWithoutAttachments {
+  std::vector<AFI> attachments;  // none: nothing to remove
+  std::string text;
 };
 
 // Makes the decoder of an article stored by the predecessor program; the
@@ -220,9 +308,14 @@ class OldMailDecoderSource {
  public:
   virtual ~OldMailDecoderSource() = default;
   virtual std::unique_ptr<CMailTextDecoder> MakeDecoder(const MAILADDATA& record) = 0;
+  // Decodes the text at log[offset, offset + length) (after the article's
+  // internal lines and title line); nullopt when it cannot be decoded.
+  virtual std::optional<OldMailWithoutAttachments> RemoveAttachments(const MAILADDATA& record, CXXFile& log,
+                                                                     uint64_t offset, uint64_t length) = 0;
 };
 // Installs a source (null restores the default) and returns the previous one.
 OldMailDecoderSource* SetOldMailDecoderSource(OldMailDecoderSource* source);
+OldMailDecoderSource& CurrentOldMailDecoderSource();
 size_t OldMailDecoderRequests();
 
 // The standard display order of two records: time (timestamp 2, signed),

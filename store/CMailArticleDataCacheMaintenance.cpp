@@ -10,6 +10,8 @@
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/CMailArticleData.h"
+#include "store/DataFolder.h"
+#include "store/KillPoints.h"
 #include "store/SafeFileWrite.h"
 
 namespace taruvo {
@@ -168,9 +170,10 @@ bool CopyRecord(CXXFile& cache, CXXFile& out, uint64_t count, UnicodeCacheProgre
 }  // namespace
 
 CMailArticleData::CacheCompactResult CMailArticleData::CompactUnicodeCache(UnicodeCacheProgress& progress) {
+  // A store that may not write would leave the index behind the new file.
+  if (LoadFailed()) return CacheCompactResult::Failed;
   const std::filesystem::path path = GetUnicodeCachePath();
-  std::filesystem::path temp = path;
-  temp += ".$$$";
+  const std::filesystem::path temp = GetCompactedCachePath();
   CXXFile out(kTextBlockSize);
   if (!out.Open(temp, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::shareExclusive, true)) {
     Tell(u"一時ファイルを作れません。\r\n", temp);
@@ -214,13 +217,72 @@ CMailArticleData::CacheCompactResult CMailArticleData::CompactUnicodeCache(Unico
     return fail(u"一時ファイルに書き込めません。\r\n", temp);
   }
   cache.Close();
-  // The old file is replaced by the rename, never deleted first.
-  if (!RenameDurably(temp, path)) return fail(u"一時ファイルをリネームできません。\r\n", temp);
-  for (size_t i = 0; i < offsets.size(); ++i) m_index.records[i].cacheOffset = offsets[i];
-  progress.dropped += dropped;
+  StoreKillPoint("cache-compact-synced");
+  // The index takes the new offsets before the rename: a crash between the
+  // two leaves the synced new file beside an index that reads in it, and
+  // the next load finishes the rename (RecoverInterruptedCacheCompaction).
+  // Until the index is saved the old file and offsets stay as they were.
+  std::vector<uint64_t> previous(m_index.records.size());
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    previous[i] = m_index.records[i].cacheOffset;
+    m_index.records[i].cacheOffset = offsets[i];
+  }
+  auto restore = [&] {
+    for (size_t i = 0; i < previous.size(); ++i) m_index.records[i].cacheOffset = previous[i];
+  };
   SetChanged();
-  (void)SaveAndDropEmptyText();
+  if (!SaveAndDropEmptyText()) {
+    restore();
+    RemoveQuietly(temp);
+    Tell(u"インデックスファイルに書き込めません。\r\n", StoreFilePath(KeyPath()));
+    return CacheCompactResult::Failed;
+  }
+  // The old file is replaced by the rename, never deleted first.
+  if (!RenameDurably(temp, path) && std::filesystem::exists(temp)) {
+    restore();
+    SetChanged();
+    (void)SaveAndDropEmptyText();
+    RemoveQuietly(temp);
+    Tell(u"一時ファイルをリネームできません。\r\n", temp);
+    return CacheCompactResult::Failed;
+  }
+  progress.dropped += dropped;
   return CacheCompactResult::Done;
+}
+
+std::filesystem::path CMailArticleData::GetCompactedCachePath() const {
+  std::filesystem::path temp = GetUnicodeCachePath();
+  temp += ".$$$";
+  return temp;
+}
+
+void CMailArticleData::RecoverInterruptedCacheCompaction() {
+  const std::filesystem::path temp = GetCompactedCachePath();
+  std::error_code ec;
+  if (!std::filesystem::exists(temp, ec)) return;
+  // The index was saved with the new offsets only after the new file was
+  // synced, so when every reference reads back in the new file the index
+  // is the new one (or its offsets are the same in both): finish the rename.
+  // Otherwise the crash came before the index was saved.
+  bool matches = false;
+  CXXFile compacted(kTextBlockSize);
+  if (!LoadFailed() && compacted.Open(temp, CFileMode::modeRead | CFileMode::shareDenyWrite, true)) {
+    matches = true;
+    try {
+      for (const MAILADDATA& record : m_index.records) {
+        if (record.cacheOffset == kNoCacheOffset) continue;
+        CUnicodeCache read;
+        if (!read.Read(compacted, record.cacheOffset, true, record.key)) {
+          matches = false;
+          break;
+        }
+      }
+      compacted.Close();
+    } catch (const CFileException&) {
+      matches = false;
+    }
+  }
+  if (!matches || !RenameDurably(temp, GetUnicodeCachePath())) RemoveQuietly(temp);
 }
 
 }  // namespace taruvo

@@ -163,12 +163,17 @@ bool CTArticleData::Load(const std::filesystem::path& keyPath, uint32_t labelId)
   RecoverInterruptedCompaction();
   if (!LoadIndexFile(keyPath, labelId)) {
     m_index = IndexContents{};
+    // Half an import must not come back through the rebuild.
+    RecoverInterruptedImport(false);
     if (FileSizeOrMinus(GetTextFilePath()) > 0) RecoverFromText();
+  } else {
+    RecoverInterruptedImport(true);
   }
   // An index that reads while its text log is missing is kept as it is:
   // the records stay listed (their texts cannot be shown) and nothing is
   // deleted, so putting the log back restores the room.
   if (!m_index.records.empty()) m_sessionHadRecords = true;
+  RecoverDependentFiles();
   RecountMarks();
   return true;
 }

@@ -176,6 +176,9 @@ class CTArticleData : public CDemmandLoadObject {
   // Finishes or undoes a compaction that a crash cut short (see
   // CTArticleDataCompact.cpp); called by Load.
   void RecoverInterruptedCompaction();
+  // Called by Load once the records are in: finishes or undoes work on the
+  // room's other files that a crash cut short. The base has none.
+  virtual void RecoverDependentFiles() {}
 
   // Saves the index when changed; when the store has no record and this
   // session saw it hold some (loaded, appended or merged), deletes the index
@@ -267,6 +270,9 @@ class CTArticleData : public CDemmandLoadObject {
   // Called after records were replaced (rebuild): threads and order.
   virtual void RebuildThreads() {}
   virtual void ResortRecords();
+  // Ends an import of the incoming queue that a crash cut short (the mail
+  // store does); indexLoaded: whether the index read.
+  virtual void RecoverInterruptedImport(bool /*indexLoaded*/) {}
   // Thread links around a removal (the threading fills these in).
   virtual void PrepareThreadsForRemoval() {}
   virtual void UpdateThreads(CXXFile* /*log*/) {}

@@ -22,16 +22,21 @@ void CUCThread::Start(int workers) {
   for (int i = 0; i < workers; ++i) {
     m_threads.emplace_back(&CUCThread::Work, Queue::AddWorker(m_queue), std::cref(m_job));
   }
+  m_started.store(true);
 }
 
 void CUCThread::Enqueue(std::filesystem::path path, std::unique_ptr<CXXFile> file) {
   auto item = std::make_unique<CUCThreadQItem>();
   item->path = std::move(path);
   item->file = std::move(file);
-  m_queue->Push(std::move(item), kQueueBound);
+  // Before Start no worker takes anything, so a bounded push could wait for ever.
+  m_queue->Push(std::move(item), m_started.load() ? kQueueBound : 0);
 }
 
 void CUCThread::Stop() {
+  // Jobs queued without workers would keep Drain waiting for ever; a
+  // stopped queue holds nothing to finish.
+  if (!m_started.load() && !m_queue->IsStopped()) Start(1);
   m_queue->Drain();
   for (std::thread& thread : m_threads) {
     if (thread.joinable()) thread.join();

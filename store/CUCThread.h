@@ -3,6 +3,7 @@
 // behind) and each worker writes the ".uc$" cache of the files it takes.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,13 +36,15 @@ class CUCThread {
   CUCThread(const CUCThread&) = delete;
   CUCThread& operator=(const CUCThread&) = delete;
 
-  // Starts `workers` threads (clamped to 1-8); call once.
+  // Starts `workers` threads (clamped to 1-8); call once, before Stop.
   void Start(int workers);
-  // Queues the job; waits while kQueueBound jobs wait. After Stop the job is
-  // dropped (its file closed).
+  // Queues the job; once the workers run, waits while kQueueBound jobs wait
+  // (before Start nobody would make room, so it never waits). After Stop the
+  // job is dropped (its file closed).
   void Enqueue(std::filesystem::path path, std::unique_ptr<CXXFile> file);
   // Waits until every queued job has been taken and every taken job is
-  // finished, then ends the workers.
+  // finished, then ends the workers. When Start never ran, one worker is
+  // started to finish the jobs queued so far.
   void Stop();
 
   int WorkerCount() const { return static_cast<int>(m_threads.size()); }
@@ -53,6 +56,7 @@ class CUCThread {
   std::shared_ptr<Queue> m_queue;
   JobFunction m_job;
   std::vector<std::thread> m_threads;
+  std::atomic<bool> m_started{false};
 };
 
 }  // namespace taruvo

@@ -99,7 +99,7 @@ SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, 
   return result;
 }
 
-bool IsSpoolUnicodeCacheFor(CXXFile& cache, uint64_t mailLength, uint32_t key) {
+bool IsSpoolUnicodeCacheFor(CXXFile& cache, uint64_t mailLength, uint32_t key, uint64_t* recordLength) {
   uint8_t head[kSpoolCacheHeadSize];
   try {
     cache.SeekToBegin();
@@ -109,7 +109,9 @@ bool IsSpoolUnicodeCacheFor(CXXFile& cache, uint64_t mailLength, uint32_t key) {
   }
   if (LoadLE32(head) != kSpoolCacheMagic || LoadLE32(head + 4) != static_cast<uint32_t>(mailLength)) return false;
   CUnicodeCache record;
-  return record.Read(cache, kSpoolCacheHeadSize, true, key);
+  if (!record.Read(cache, kSpoolCacheHeadSize, true, key)) return false;
+  if (recordLength != nullptr) *recordLength = record.TotalLength();
+  return true;
 }
 
 }  // namespace taruvo

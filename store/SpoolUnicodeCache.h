@@ -31,7 +31,8 @@ enum class SpoolCacheResult {
 
 // True when cache holds a finished spool cache for a mail of mailLength
 // bytes whose record checks out with key; the record then starts at
-// kSpoolCacheHeadSize.
-[[nodiscard]] bool IsSpoolUnicodeCacheFor(CXXFile& cache, uint64_t mailLength, uint32_t key);
+// kSpoolCacheHeadSize, and recordLength (when given) receives its length.
+[[nodiscard]] bool IsSpoolUnicodeCacheFor(CXXFile& cache, uint64_t mailLength, uint32_t key,
+                                          uint64_t* recordLength = nullptr);
 
 }  // namespace taruvo

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/core/AppContext.h"
 #include "app/core/FolderIdentity.h"
 #include "platform/WideText.h"
 #include "tests/app/InstanceProbeFixture.h"
@@ -189,6 +190,12 @@ TEST_F(InstanceRegistryTest, AnotherUserIsRefused) {
 
 #ifdef TARUVO_PROGRAM
 TEST_F(InstanceRegistryTest, TheProgramHandsMailtoToItsRunningInstance) {
+  {
+    // A folder used before: no first-run dialogs.
+    AppContext context(m_folder, nullptr);
+    (void)context.LoadSettingsAtStartup();
+    ASSERT_TRUE(context.SaveSettingsNow());
+  }
   QProcess owner;
   QProcessEnvironment environment = Environment();
   environment.insert("HOME", QString::fromStdString(m_temp.Path().string()));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/codec/Chunking.h"
 
 namespace taruvo {
@@ -27,6 +29,55 @@ TEST(CNewLineFilter, ResetForgetsAPendingCr) {
   EXPECT_EQ(filter.Convert("a\r"), "a\r\n");
   filter.Reset();
   EXPECT_EQ(filter.Convert("\n"), "\r\n");
+}
+
+// The rule one byte at a time, as the reference for the block-wise form.
+std::string SlowCrLf(std::string_view text) {
+  std::string out;
+  bool afterCr = false;
+  for (const char c : text) {
+    if (c == '\n' && afterCr) {
+      afterCr = false;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      out += "\r\n";
+      afterCr = c == '\r';
+    } else {
+      out += c;
+      afterCr = false;
+    }
+  }
+  return out;
+}
+
+// Line ends at every offset within and across sixteen-byte blocks, in
+// random cuts: the block copy must agree with the byte rule everywhere.
+TEST(CNewLineFilter, BlockCopyAgreesWithTheByteRuleAtEveryOffset) {
+  std::mt19937 random(27);
+  constexpr char kBytes[] = {'a', 'b', '\r', '\n', '\0', '\x80', '\xff'};
+  for (int round = 0; round < 300; ++round) {
+    std::string text(random() % 200, ' ');
+    const unsigned density = 2 + random() % 40;  // from dense line ends to long lines
+    for (char& c : text) c = random() % density == 0 ? kBytes[2 + random() % 2] : kBytes[random() % 7];
+    const std::string expected = SlowCrLf(text);
+    ASSERT_EQ(ToCrLf(text), expected) << round;
+    CNewLineFilter filter;
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+      const size_t piece = random() % 40;  // empty pieces too
+      out += filter.Convert(std::string_view(text).substr(at, piece));
+      at += piece;
+    }
+    ASSERT_EQ(out, expected) << round;
+  }
+}
+
+TEST(CNewLineFilter, AnEmptyPieceKeepsAPendingCr) {
+  CNewLineFilter filter;
+  EXPECT_EQ(filter.Convert("a\r"), "a\r\n");
+  EXPECT_EQ(filter.Convert(""), "");
+  EXPECT_EQ(filter.Convert("\nb"), "b");
 }
 
 std::string Utf16Le(std::u16string_view text) {

@@ -5,6 +5,7 @@
 #include "codec/CAMBForSearch.h"
 #include "codec/CSuperMailDecoder.h"
 #include "codec/DecoderTempFiles.h"
+#include "foundation/CXXMemFile.h"
 #include "StoredMail.h"
 #include "tests/codec/DecoderTempFolderScope.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -270,6 +271,33 @@ TEST(CSuperMailDecoderTextTest, HostileHtmlPartsStayBounded) {
   // 40 letters and a surrogate pair each; the final line break follows a
   // character above U+036F and vanishes.
   EXPECT_EQ(search.size() - header.size(), pieces * 42);
+}
+
+// Each part's body reads on its own, HTML as text or as source, without
+// marker lines to cut out; the part list found once serves any copy of the
+// mail (here the stored file and a view of its bytes in memory).
+TEST(CSuperMailDecoderTextTest, PartTextsReadDirectlyFromAnyCopyOfTheMail) {
+  StoredMail stored(kAlternative);
+  CSuperMailDecoder decoder;
+  ASSERT_TRUE(decoder.Decode(DecodeRequest(stored.File(), stored.Base(), stored.MailStart(), stored.Length())));
+  std::string bytes(stored.File().GetLength(), '\0');
+  stored.File().SeekToBegin();
+  ASSERT_EQ(stored.File().Read(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size());
+  CXXMemFile copy;
+  copy.OpenView(bytes);
+
+  const auto texts = [&](CXXFile& file, CSuperMailDecoder::HtmlForm form) {
+    std::u16string all;
+    for (size_t i = 0; i < decoder.Parts().size(); ++i) all += decoder.PartText(file, stored.Base(), i, form) + u"|";
+    return all;
+  };
+  const std::u16string asText = texts(stored.File(), CSuperMailDecoder::HtmlForm::Text);
+  const std::u16string asSource = texts(stored.File(), CSuperMailDecoder::HtmlForm::Source);
+  // The container and the empty epilogue have no body text.
+  EXPECT_EQ(asText, u"|plain|a&b\r\n\r\n||");
+  EXPECT_EQ(asSource, u"|plain|<p>a&amp;b</p>||");
+  EXPECT_EQ(texts(copy, CSuperMailDecoder::HtmlForm::Text), asText);
+  EXPECT_EQ(texts(copy, CSuperMailDecoder::HtmlForm::Source), asSource);
 }
 
 }  // namespace

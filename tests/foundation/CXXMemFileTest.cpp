@@ -25,6 +25,30 @@ TEST(CXXMemFile, WritesAndReadsBackInMemory) {
   EXPECT_TRUE(file.Flush());
 }
 
+TEST(CXXMemFile, AViewReadsTheCallersBytesAndRefusesWrites) {
+  // Larger than a block, so that reads cross block boundaries.
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  CXXMemFile file;
+  file.OpenView(bytes, "mail");
+  EXPECT_EQ(file.GetContents().data(), bytes.data());  // not copied
+  EXPECT_EQ(file.GetLength(), bytes.size());
+  file.Seek(static_cast<int64_t>(bytes.find("line 15000")), 0);
+  std::string line;
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, "line 15000");
+  std::string tail(20, '\0');
+  file.Seek(-20, 2);
+  EXPECT_EQ(file.Read(tail.data(), 40), 20u);
+  EXPECT_EQ(tail, bytes.substr(bytes.size() - 20));
+
+  file.SeekToBegin();
+  file.Write("x", 1);
+  EXPECT_THROW(file.Close(), CFileException);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(bytes.substr(0, 6), "line 0");
+}
+
 TEST(CXXMemFile, LargeTransfersAndLength) {
   CXXMemFile file;
   file.Open("TEMP");

@@ -76,6 +76,9 @@ TEST(ArticleDisplayTest, MailRowsUseTheDisplayOrderOrItsReverse) {
   ASSERT_TRUE(store.GetDisplayItems(1, rows, first, last));
   EXPECT_EQ(Ids(rows), (std::vector<uint64_t>{1, 2, 3, 4}));
   EXPECT_EQ(rows[2].level, 0);
+  std::vector<uint32_t> order;
+  store.GetDisplayOrder(CMailArticleData::kReversedOrder, order);
+  EXPECT_EQ(order, (std::vector<uint32_t>{3, 2, 1, 0})) << "the record order reversed";
 }
 
 TEST(ArticleDisplayTest, InvalidateForgetsEveryDisplayState) {

@@ -11,6 +11,11 @@
 
 #include "codec/CMailTextDecoder.h"
 #include "foundation/PackedDateTime.h"
+#include "platform/Cp932.h"
+#include "store/CRoomInfoArray.h"
+#include "store/MailboxTree.h"
+#include "store/RoomRegistry.h"
+#include "store/ServerMailLookup.h"
 #include "store/CTArticleInfo.h"
 #include "store/MailDisplaySettings.h"
 #include "store/StatusLine.h"
@@ -31,6 +36,7 @@ std::string Pad(std::string text, size_t column) {
 const std::string kOldTitleLine = Pad(Pad("0005", 22) + " M", 25) + "Old title\r\n";
 const std::string kOldHead = "------\r\n" + Pad("FR  Sato Ichiro", 22) + "JKL24680\r\n" + Pad("SUBJ", 10) +
                              "Old subject\r\n------\r\nold body\r\n";
+const std::string kMarkFirstLine = Pad(Pad("0008", 22) + "M ", 25) + "Other title\r\n";
 const std::string kListingLine = Pad(Pad("0006", 22) + "  ", 25) + "Listed only\r\n";
 
 struct Article {
@@ -58,6 +64,9 @@ std::vector<Article> Articles() {
        "piece bytes\r\n"},
       {"old with title", MailFlag::kContent, 0, kInternal, kOldTitleLine + kOldHead},
       {"old listing", 0, 0, kInternal, kListingLine},
+      {"absence notice", MailFlag::kContent, 0x4, kInternal,
+       Utf16ToCp932(u"GHI11111不在通知です") + "\r\nback on Monday\r\n"},
+      {"old, mark M first", MailFlag::kContent, 0, kInternal, kMarkFirstLine + kOldHead},
       {"70 KB internal", MailFlag::kContent, MailKind::kMime, bigInternal,
        "From: big@example.com\r\nSubject: Behind\r\nContent-Type: text/plain\r\n\r\nbig body\r\n"},
   };
@@ -91,6 +100,9 @@ std::vector<Expected> Expectations() {
       // A listing entry's head is too short for the head parser: the title
       // line's columns stay.
       {0, u"", u"", u"0006", u"Listed only", u"  ", 0, u"", u"0006"},
+      {0, u"", u"GHI11111", u"", u"GHI11111不在通知です", u"", 0, u"GHI11111", u""},
+      {static_cast<uint32_t>(kMarkFirstLine.size()), u"", u"JKL24680@lurabet.invalid", u"Sato Ichiro",
+       u"Old subject", u"M", 0, u"JKL24680@lurabet.invalid", u"Sato Ichiro"},
       {0, date + u" big@example.com\r\nBehind\r\n", u"big@example.com", u"", u"Behind", u"", 0,
        u"big@example.com", u""},
   };
@@ -267,6 +279,85 @@ TEST_F(MailArticleReadingTest, DamagedRecordsStayInsideTheLog) {
       m_store->GetArticleInfo(record, decoder, true, &m_log, false);
     }
   }
+}
+
+// The server state is looked up at the first display and when asked for;
+// a mail reserved for download without its content is marked so.
+TEST_F(MailArticleReadingTest, ServerStateIsLookedUpAndKept) {
+  struct Lookup : ServerMailLookup {
+    std::optional<uint32_t> FindServerMail(std::u16string_view account, std::string_view uidl, std::string_view,
+                                           uint32_t) override {
+      ++calls;
+      EXPECT_EQ(account, u"me@example.com");
+      EXPECT_EQ(uidl, "u-1");
+      return kDownloadReserved;
+    }
+    int calls = 0;
+  } lookup;
+  ServerMailLookup* previous = SetServerMailLookup(&lookup);
+  CTArticleInfo info;
+  MAILADDATA& headerOnly = Record(2);
+  EXPECT_TRUE(m_store->GetAddressDisplayInfo(CMailArticleData::AddressMode::Sender, headerOnly, 0, info, &m_log));
+  EXPECT_EQ(info.firstMarker, 1u);
+  EXPECT_EQ(headerOnly.flags & (MailFlag::kDownloadReserved | MailFlag::kServerState1 | MailFlag::kDisplayStateValid),
+            MailFlag::kDownloadReserved | MailFlag::kDisplayStateValid);
+  EXPECT_TRUE(m_store->GetAddressDisplayInfo(CMailArticleData::AddressMode::Sender, headerOnly, 0, info, &m_log));
+  EXPECT_EQ(lookup.calls, 1) << "known state is not looked up again";
+  EXPECT_TRUE(m_store->GetAddressDisplayInfo(CMailArticleData::AddressMode::Sender, headerOnly,
+                                             CMailArticleData::kRecomputeServerState, info, &m_log));
+  EXPECT_EQ(lookup.calls, 2);
+  m_store->InvalidateDisplayInfo();
+  MAILADDATA& received = Record(0);
+  EXPECT_TRUE(m_store->GetAddressDisplayInfo(CMailArticleData::AddressMode::Sender, received, 0, info, &m_log));
+  EXPECT_EQ(received.flags & MailFlag::kDownloadReserved, 0u) << "its content is here";
+  EXPECT_TRUE(m_store->GetAddressDisplayInfo(CMailArticleData::AddressMode::Sender, Record(1), 0, info, &m_log));
+  EXPECT_EQ(lookup.calls, 3) << "sent mail is never on a server list";
+  SetServerMailLookup(previous);
+
+  // Settled after attachments were deleted: no mark although multipart.
+  received.flags = (received.flags | MailFlag::kSecondMarkerValid) & ~MailFlag::kSecondMarker;
+  EXPECT_TRUE(m_store->GetAddressDisplayInfo(CMailArticleData::AddressMode::Sender, received, 0, info, &m_log));
+  EXPECT_EQ(info.secondMarker, 0u);
+}
+
+TEST_F(MailArticleReadingTest, MoveTargetsAndParentRecord) {
+  CRoomInfoArray registry;
+  (void)registry.GetRoom(1, true);  // this store's room
+  (void)registry.GetRoom(3, true);
+  (void)registry.GetRoom(4, true);
+  const uint32_t temporary = registry.GetTempRoom(true)->id;
+  registry.GetRoom(1, false)->threading = 1;
+  CRoomInfoArray* previous = SetRoomRegistry(&registry);
+  ListedMailboxTree tree({3, temporary, 1, 4});
+  std::vector<CRoomInfo*> rooms{nullptr};
+  EXPECT_TRUE(m_store->ListMoveTargets(tree, rooms));
+  std::vector<uint32_t> ids;
+  for (const CRoomInfo* room : rooms) ids.push_back(room->id);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{3, 4}));
+
+  // A room that keeps threads, shown as threads: the order switch has no
+  // effect, and parents come from the parent indices.
+  auto threaded = OpenRoom();
+  SetRoomRegistry(previous);
+  ASSERT_TRUE(threaded->Threading());
+  const size_t n = threaded->GetRecordCount();
+  IndexContents& index = threaded->Index();
+  EXPECT_EQ(threaded->GetParentRecord(threaded->GetRecord(1)), nullptr) << "no thread data";
+  index.viewMode = kThreadViewMode;
+  index.threadOrder.clear();
+  for (size_t i = 0; i < n; ++i) index.threadOrder.push_back(static_cast<uint32_t>(n - 1 - i));
+  index.threadDepth.assign(n, 0);
+  index.parentIndex.assign(n, -1);
+  index.parentIndex[1] = 0;
+  index.parentIndex[2] = static_cast<int32_t>(n);  // out of range: none
+  std::vector<uint32_t> order;
+  threaded->GetDisplayOrder(CMailArticleData::kReversedOrder, order);
+  EXPECT_EQ(order, index.threadOrder);
+  EXPECT_EQ(threaded->GetParentRecord(threaded->GetRecord(1)), threaded->GetRecord(0));
+  EXPECT_EQ(threaded->GetParentRecord(threaded->GetRecord(2)), nullptr);
+  EXPECT_EQ(threaded->GetParentRecord(&Record(1)), nullptr) << "a record of another store";
+  EXPECT_EQ(CMailArticleData::GetRecordKindFlags(Record(1)), 0x10000000u);
+  EXPECT_EQ(CMailArticleData::GetRecordKindFlags(Record(0)), 0u);
 }
 
 class HugeHeaderTest : public RoomFixture {};

@@ -1,9 +1,12 @@
 // Checking, rebuilding, discarding and compacting a room's Unicode cache.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "codec/CUnicodeCache.h"
 #include "foundation/CFileMode.h"
+#include "store/KillPoints.h"
 #include "tests/store/RoomFixture.h"
+#include "tests/support/KillInChild.h"
 
 namespace taruvo {
 namespace {
@@ -169,6 +172,57 @@ TEST_F(UnicodeCacheMaintenanceTest, DiscardDeletesTheFileOnlyWhenNoArticleKeepsA
   EXPECT_EQ(store->CompactUnicodeCache(progress), CMailArticleData::CacheCompactResult::Done);
   EXPECT_EQ(std::filesystem::file_size(CachePath()), 0u);
   for (uint64_t offset : Offsets(*store)) EXPECT_EQ(offset, kNoCacheOffset);
+}
+
+TEST_F(UnicodeCacheMaintenanceTest, CompactionKilledAtEveryStepLeavesAUsableCache) {
+  {
+    auto store = BuiltRoom();
+    store->GetRecord(0)->flags |= MailFlag::kSelected;
+    store->GetRecord(5)->flags |= MailFlag::kSelected;
+    EXPECT_EQ(store->DiscardUnicodeCache(false), 2u);  // dead space: every later record moves
+  }
+  const std::string cache = CacheBytes();
+  const std::string log = test::ReadFileBytes(LogPath());
+  const std::string index = test::ReadFileBytes(IndexPath());
+  const std::filesystem::path temp = m_dir / "LOG" / "L0000001.TARUVOUC.$$$";
+  int finishedAt = 0;
+  for (int killAt = 1; killAt < 100 && finishedAt == 0; ++killAt) {
+    SCOPED_TRACE(killAt);
+    const int status = test::RunInChild([&] {
+      test::ChooseKillStep(killAt);
+      SetStoreKillPointHook(&test::KillAtChosenStep);
+      auto store = OpenRoom();
+      UnicodeCacheProgress progress;
+      return store->CompactUnicodeCache(progress) == CMailArticleData::CacheCompactResult::Done ? 0 : 3;
+    });
+    if (status == 0) {
+      finishedAt = killAt;
+    } else {
+      ASSERT_EQ(status, -SIGKILL);
+    }
+    {
+      // The next load puts the old pair or the new one in place: all seven
+      // references read back, none was lost.
+      auto store = OpenRoom();
+      EXPECT_TRUE(Messages().empty());
+      size_t references = 0;
+      for (const uint64_t offset : Offsets(*store)) references += offset != kNoCacheOffset;
+      EXPECT_EQ(references, 7u);
+      ExpectReferencesSound(*store);
+      EXPECT_FALSE(std::filesystem::exists(temp));
+      const uint64_t size = std::filesystem::file_size(CachePath());
+      EXPECT_TRUE(size == cache.size() || size < cache.size());
+      if (finishedAt != 0) {
+        EXPECT_LT(size, cache.size());
+      }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "LOG")) std::filesystem::remove(entry);
+    test::WriteFileBytes(LogPath(), log);
+    test::WriteFileBytes(IndexPath(), index);
+    test::WriteFileBytes(CachePath(), cache);
+  }
+  // The sync, the index's replacement and the rename each had their turn.
+  EXPECT_GT(finishedAt, 6);
 }
 
 }  // namespace

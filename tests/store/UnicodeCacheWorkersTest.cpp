@@ -173,6 +173,28 @@ TEST(CUCThreadTest, StopFinishesEveryQueuedJobAndThenDropsNewOnes) {
   EXPECT_EQ(done.load(), 40);
 }
 
+TEST(CUCThreadTest, StopWithoutStartFinishesTheQueuedJobs) {
+  for (const int queued : {0, 3, CUCThread::kQueueBound + 4}) {
+    SCOPED_TRACE(queued);
+    std::atomic<int> done = 0;
+    auto stopped = std::async(std::launch::async, [&] {
+      CUCThread pool([&](CUCThreadQItem&) { ++done; });
+      for (int i = 0; i < queued; ++i) pool.Enqueue("job", nullptr);  // more than the bound: never waits
+      pool.Stop();
+      EXPECT_EQ(done.load(), queued);
+      pool.Stop();  // again, and then the destructor: nothing more runs
+    });
+    ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready);
+    EXPECT_EQ(done.load(), queued);
+  }
+  std::atomic<int> done = 0;
+  {
+    CUCThread pool([&](CUCThreadQItem&) { ++done; });
+    pool.Enqueue("job", nullptr);
+  }  // the destructor stops it the same way
+  EXPECT_EQ(done.load(), 1);
+}
+
 TEST(CUCThreadTest, WorkerCountIsKeptBetweenOneAndEight) {
   for (const auto& [asked, started] : {std::pair(0, 1), std::pair(1, 1), std::pair(8, 8), std::pair(20, 8)}) {
     CUCThread pool([](CUCThreadQItem&) {});

@@ -1,0 +1,34 @@
+// The windows of start-up in Qt: the main frame (created hidden, shown by
+// main once start-up succeeded), the clock check and the password prompt.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/CMainFrame.h"
+#include "app/core/StartupFrontEnd.h"
+#include "app/core/WindowSession.h"
+
+namespace taruvo {
+
+class QtStartupFrontEnd final : public StartupFrontEnd {
+ public:
+  QtStartupFrontEnd(std::filesystem::path dataFolder, WindowSession& session)
+      : m_dataFolder(std::move(dataFolder)), m_session(session) {}
+
+  bool CreateMainFrame() override;
+  void DestroyMainFrame() override { m_frame.reset(); }
+  bool ConfirmClock() override;
+  std::optional<std::u16string> AskStartPassword() override;
+  bool RetryWrongPassword() override;
+
+  // The main frame; null before CreateMainFrame and after DestroyMainFrame.
+  CMainFrame* Frame() const { return m_frame.get(); }
+
+ private:
+  std::filesystem::path m_dataFolder;
+  WindowSession& m_session;
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,275 @@
+// Start-up, SaveAll, exit and the freeing of the global data objects.
+#include "app/core/CTaruvoApp.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cstdio>
+#include <chrono>
+#include <system_error>
+
+#include "app/core/AccessControl.h"
+#include "app/core/ClockCheck.h"
+#include "app/core/ReceivedMailImport.h"
+#include "app/core/RecoveryPoints.h"
+#include "app/core/StartPassword.h"
+#include "app/core/StartupFrontEnd.h"
+#include "app/core/StartupPaths.h"
+#include "codec/CFragmentManager.h"
+#include "foundation/CCyclicTextLog.h"
+#include "foundation/ProgramVersion.h"
+#include "foundation/TextCompare.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+#include "store/CRoomInfoArray.h"
+#include "store/DataFolder.h"
+#include "store/RoomRegistry.h"
+#include "store/StoreClock.h"
+
+namespace taruvo {
+
+namespace {
+
+// The error log keeps about this many characters.
+constexpr int32_t kErrorLogLimit = 30'000;
+
+// The data objects in the order SaveAll writes them.
+constexpr std::string_view kSaveOrder[] = {
+    "ACCOUNT.DAT", "FOLDERS.DAB",  "INSERVER.DAT", "TADDBOOK.DAT", "TIMER.DAT",
+    "TODOLIST.DAT", "EDITKEY.DAB", "WHOSWHO.DAB",  "BROWSE.DAT",   "BROWSKEY.DAB",
+    "ROOMINFO.DAT", "SELECTOR.DAT", "MLFILTER.DAB", "SSC.DAB",      "ERRORLOG.TXT",
+};
+// The order they load in: later ones read what earlier ones loaded (the
+// rooms before the mailbox tree, the accounts before the to-do list).
+constexpr std::string_view kLoadOrder[] = {
+    "ACCOUNT.DAT", "BROWSE.DAT", "BROWSKEY.DAB", "ROOMINFO.DAT", "SELECTOR.DAT", "MLFILTER.DAB", "SSC.DAB",
+    "ERRORLOG.TXT", "FOLDERS.DAB", "TODOLIST.DAT", "INSERVER.DAT", "TADDBOOK.DAT", "TIMER.DAT",
+};
+// Loaded with the workspace, after the start-up questions.
+constexpr std::string_view kLateLoadOrder[] = {"EDITKEY.DAB", "WHOSWHO.DAB"};
+
+// An access still running at exit gets this long to end after its abort.
+constexpr auto kAccessJoinTimeout = std::chrono::seconds(10);
+
+std::u16string PathText(const std::filesystem::path& path) { return Utf8ToUtf16(path.string()); }
+
+}  // namespace
+
+CTaruvoApp::CTaruvoApp(AppContext& context, StartupFrontEnd& frontEnd, ReceivedMailImport& import)
+    : m_context(context), m_frontEnd(frontEnd), m_import(import) {}
+
+CTaruvoApp::~CTaruvoApp() {
+  DeleteGlobals();
+  m_exclusion.Release();
+}
+
+bool CTaruvoApp::InitInstance(const StartupOptions& options) {
+  m_clock = options.clock ? options.clock : [] { return std::time(nullptr); };
+  // Before anything is read: the stored dates cannot hold such a clock.
+  if (!IsClockUsable(m_clock())) {
+    CurrentPrompt().Message(kClockWrongMessage, UserPrompt::Kind::Error);
+    return false;
+  }
+  if (!PrepareDataFolder(options) || !AcquireDataFolder(options)) return false;
+
+  const LoadSettingsResult settings = m_context.LoadSettingsAtStartup();
+  m_firstRun = settings.IsFirstRun();
+  m_storedUserDirectory = m_context.Settings().UserDirectory;
+
+  if (!m_frontEnd.CreateMainFrame()) return false;
+  m_frameCreated = true;
+  if (!CheckDataVersion()) return Fail(), false;
+
+  LoadGlobals();
+  RelocateMovedFolder();
+  if (m_firstRun && !AskFirstRunQuestions()) return Fail(), false;
+  if (!AskStartPassword()) return Fail(), false;
+
+  LoadWorkspaceObjects();
+  if (m_firstRun) m_frontEnd.FirstRunSetupDialogs();
+  m_globalsLoaded = true;
+  if (m_firstRun && !SaveAll()) {
+    CurrentPrompt().Message(PathText(m_context.DataFolder()) + u" ファイルを書き込めません。", UserPrompt::Kind::Error);
+  }
+  // Mail that an interrupted run received is filed before any window shows.
+  m_import.ImportWaitingMail();
+  m_startupComplete = true;
+  return true;
+}
+
+bool CTaruvoApp::PrepareDataFolder(const StartupOptions& options) {
+  const std::filesystem::path& folder = m_context.DataFolder();
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  if (options.mailtoMode) {
+    CurrentPrompt().Message(kNoDataFolderForMailtoMessage, UserPrompt::Kind::Error);
+    return false;
+  }
+  if (!CurrentPrompt().YesNo(std::u16string(kCreateDataFolderQuestion) + PathText(folder), true)) return false;
+  if (!std::filesystem::create_directories(folder, ec) || ec) {
+    CurrentPrompt().Message(PathText(folder) + u" フォルダを作成できません。", UserPrompt::Kind::Error);
+    return false;
+  }
+  ::chmod(folder.c_str(), 0700);
+  m_createdDataFolder = true;
+  return true;
+}
+
+bool CTaruvoApp::AcquireDataFolder(const StartupOptions& options) {
+  const ExclusionFile::Result result = m_exclusion.Acquire(m_context.DataFolder(), 4, options.exclusionWait);
+  if (result != ExclusionFile::Result::kOwner) {
+    CurrentPrompt().Message(m_exclusion.FailureMessage(result), UserPrompt::Kind::Error);
+    return false;
+  }
+  // EXCL.DAT may be an old file on a folder that has become read-only:
+  // nothing could be saved there, so the run would lose its work.
+  if (::access(m_context.DataFolder().c_str(), W_OK) != 0) {
+    CurrentPrompt().Message(PathText(m_context.DataFolder()) + u" フォルダに書き込めません。",
+                            UserPrompt::Kind::Error);
+    m_exclusion.Release();
+    return false;
+  }
+  return true;
+}
+
+bool CTaruvoApp::CheckDataVersion() {
+  const std::u16string stored = m_context.Settings().LastRunVersion;
+  if (stored.empty() || CompareVersionText(stored, Utf8ToUtf16(kProgramVersionText)) <= 0) return true;
+  CurrentPrompt().Message(kNewerDataMessage, UserPrompt::Kind::Error);
+  return false;
+}
+
+void CTaruvoApp::LoadGlobals() {
+  const std::filesystem::path& folder = m_context.DataFolder();
+  (void)SetDataFolder(folder);
+  m_rooms = std::make_unique<CRoomInfoArray>();
+  m_errorLog = std::make_unique<CCyclicTextLog>(kErrorLogLimit);
+  m_fragments = std::make_unique<CFragmentManager>(folder);
+  for (std::string_view name : kSaveOrder) {
+    if (name == "ROOMINFO.DAT") {
+      m_objects.push_back(std::make_unique<RoomRegistryFiles>(*m_rooms));
+    } else if (name == "ERRORLOG.TXT") {
+      m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
+    } else {
+      m_objects.push_back(std::make_unique<WaitingSubsystemFiles>(std::string(name), m_calls));
+    }
+  }
+  for (std::string_view name : kLoadOrder) {
+    Waiting(name)->Load();
+    if (name == "INSERVER.DAT") m_fragments->Load();
+  }
+  SetRoomRegistry(m_rooms.get());
+  SetTimeClearNew(m_context.Settings().TimeClearNew);
+}
+
+void CTaruvoApp::RelocateMovedFolder() {
+  const std::u16string current = PathText(m_context.DataFolder());
+  if (!DataFolderMoved(m_storedUserDirectory, current)) return;
+  (void)RewriteMovedDataFolder(m_context.Settings(), m_storedUserDirectory, current,
+                               [this](std::u16string_view from, std::u16string_view to) {
+                                 Waiting("FOLDERS.DAB")->RelocatePaths(from, to);
+                                 Waiting("TODOLIST.DAT")->RelocatePaths(from, to);
+                               });
+}
+
+bool CTaruvoApp::AskFirstRunQuestions() {
+  if (!m_frontEnd.ConfirmClock()) return false;
+  const std::u16string question = std::u16string(kDataFolderQuestion) + u"\n\n" + PathText(m_context.DataFolder());
+  if (!CurrentPrompt().YesNo(question, true)) {
+    CurrentPrompt().Message(kDataFolderDeclinedMessage, UserPrompt::Kind::Information);
+    return false;
+  }
+  return true;
+}
+
+bool CTaruvoApp::AskStartPassword() {
+  const StartPasswordSetting& password = m_context.Settings().StartPassword;
+  if (!password.enabled || password.hash.empty()) return true;
+  for (;;) {
+    const std::optional<std::u16string> entered = m_frontEnd.AskStartPassword();
+    if (!entered) return false;
+    if (CheckStartPassword(password.hash, *entered)) return true;
+    if (!m_frontEnd.RetryWrongPassword()) return false;
+  }
+}
+
+void CTaruvoApp::LoadWorkspaceObjects() {
+  const std::filesystem::path& folder = m_context.DataFolder();
+  for (const char* sub : {"UPLOAD", "NEW"}) {
+    std::error_code ec;
+    if (std::filesystem::create_directory(folder / sub, ec)) ::chmod((folder / sub).c_str(), 0700);
+  }
+  m_context.Workspace().Load(folder);
+  for (std::string_view name : kLateLoadOrder) Waiting(name)->Load();
+}
+
+SubsystemFiles* CTaruvoApp::Waiting(std::string_view fileName) {
+  for (const auto& object : m_objects) {
+    if (object->FileName() == fileName) return object.get();
+  }
+  assert(false && "every data object is in the save order");
+  return nullptr;
+}
+
+void CTaruvoApp::Fail() {
+  if (m_frameCreated) m_frontEnd.DestroyMainFrame();
+  m_frameCreated = false;
+}
+
+bool CTaruvoApp::SaveAll() {
+  m_lastSaveOrder.clear();
+  if (!m_globalsLoaded) return true;
+  bool saved = true;
+  for (const auto& object : m_objects) {
+    m_lastSaveOrder.emplace_back(object->FileName());
+    if (!object->Save()) saved = false;
+  }
+  m_lastSaveOrder.emplace_back("SETTING.DAT");
+  if (!m_context.SaveSettingsNow()) saved = false;
+  return saved;
+}
+
+bool CTaruvoApp::ExitInstance() {
+  // A running access may write the data objects: it ends before any of them
+  // is saved or freed.
+  const bool accessEnded = m_access == nullptr || m_access->AbortForQuit(kAccessJoinTimeout);
+  bool saved = true;
+  if (!accessEnded) {
+    // Saving beside a thread that still writes could leave half a change
+    // on disk; the files saved last stay as they are.
+    std::fprintf(stderr, "taruvo: the access did not end in time; nothing was saved at exit\n");
+    saved = false;
+  } else if (m_globalsLoaded) {
+    // The UPLOAD sweep waits for the to-do list: without its items loaded,
+    // every draft would look unreferenced.
+    m_fragments->PurgeOldSets();
+    saved = SaveAll();
+    const AppSettings& settings = m_context.Settings();
+    WriteRecoveryPoint(m_context.DataFolder(), settings.RecoverPoint != 0, settings.RecoverPointGenerations,
+                       m_clock ? m_clock() : std::time(nullptr));
+  }
+  const bool wroteNothing = !m_globalsLoaded;
+  DeleteGlobals();
+  // A start that ended before anything was written leaves the folder as it
+  // found it: no EXCL.DAT, and no folder it created.
+  m_exclusion.Release(wroteNothing);
+  if (wroteNothing && m_createdDataFolder) {
+    std::error_code ec;
+    std::filesystem::remove(m_context.DataFolder(), ec);  // only when empty
+  }
+  m_startupComplete = false;
+  return saved;
+}
+
+void CTaruvoApp::DeleteGlobals() {
+  m_deleting = true;
+  if (m_rooms && CurrentRoomRegistry() == m_rooms.get()) SetRoomRegistry(nullptr);
+  m_objects.clear();
+  m_fragments.reset();
+  m_errorLog.reset();
+  m_rooms.reset();
+  m_globalsLoaded = false;
+}
+
+}  // namespace taruvo

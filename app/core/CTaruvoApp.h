@@ -1,0 +1,127 @@
+// The program's start-up and shut-down over the application core: the
+// ordered start-up steps (InitInstance), the exit (ExitInstance), saving
+// every data object in its fixed order (SaveAll) and freeing them
+// (DeleteGlobals). It owns the global data objects and EXCL.DAT; windows
+// and dialogs come through a StartupFrontEnd, questions through the prompt.
+// User-interface thread only.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/AppContext.h"
+#include "app/core/ExclusionFile.h"
+#include "app/core/IdleFlags.h"
+#include "app/core/SubsystemFiles.h"
+
+namespace taruvo {
+
+class AccessControl;
+class CCyclicTextLog;
+class CFragmentManager;
+class CRoomInfoArray;
+class ReceivedMailImport;
+class StartupFrontEnd;
+
+// Messages of start-up.
+inline constexpr char16_t kNoDataFolderForMailtoMessage[] =
+    u"タルボのデータフォルダがありません。引っ越しをした場合は、引っ越し先のタルボを起動して、"
+    u"[オプション]-[その他の設定]の[その他]タブで既定のメーラーを設定しなおしてください。";
+inline constexpr char16_t kCreateDataFolderQuestion[] =
+    u"データフォルダが存在しません。この場所にタルボのデータを格納するフォルダを作成しますか？\r\n\r\n";
+inline constexpr char16_t kNewerDataMessage[] =  // 10302
+    u"このバージョンより新しいバージョンのタルボで作られたデータファイルです。"
+    u"このバージョンのタルボではデータファイルを読めません。";
+inline constexpr char16_t kDataFolderQuestion[] =  // 10065
+    u"タルボは送受信したデータを以下のディレクトリの下に保管します。\r\n"
+    u"相当な容量のファイルがこのディレクトリの下に作成されることになります。\r\n\r\nよろしいですか？";
+inline constexpr char16_t kDataFolderDeclinedMessage[] =  // 10066
+    u"タルボを起動するのに使っているショートカット(スタートメニュー項目またはデスクトップアイコン)の"
+    u"プロパティの「作業フォルダ」欄を、希望のディレクトリに変更したあと、タルボを再起動してください。";
+inline constexpr char16_t kWrongPasswordMessage[] = u"パスワードが違います。";  // 10062
+
+struct StartupOptions {
+  bool mailtoMode = false;  // started to open a mailto: link
+  // Waits between two attempts at EXCL.DAT (a second in the program).
+  std::function<void()> exclusionWait;
+  // The current time (the system clock in the program).
+  std::function<std::time_t()> clock;
+};
+
+class CTaruvoApp {
+ public:
+  CTaruvoApp(AppContext& context, StartupFrontEnd& frontEnd, ReceivedMailImport& import);
+  ~CTaruvoApp();
+  CTaruvoApp(const CTaruvoApp&) = delete;
+  CTaruvoApp& operator=(const CTaruvoApp&) = delete;
+
+  // The start-up steps in their order; false ends the program (after
+  // ExitInstance, which then saves nothing unless the globals were loaded).
+  [[nodiscard]] bool InitInstance(const StartupOptions& options);
+  // Shut-down: a running access is aborted and joined (bounded) first;
+  // when the globals were loaded, old fragment sets go, everything is saved
+  // and the day's recovery point written; then the globals are freed and
+  // the data folder given up. Returns false when a file could not be saved.
+  [[nodiscard]] bool ExitInstance();
+  // Writes every data object in the fixed order, SETTING.DAT last; nothing
+  // before the globals are loaded. False when one could not be written.
+  [[nodiscard]] bool SaveAll();
+  void DeleteGlobals();
+
+  // The access control whose running access the exit must end first.
+  void SetAccessControl(AccessControl* access) { m_access = access; }
+
+  bool GlobalsLoaded() const { return m_globalsLoaded; }
+  bool StartupComplete() const { return m_startupComplete; }
+  bool FirstRun() const { return m_firstRun; }
+  IdleFlags& Flags() { return m_flags; }
+  CRoomInfoArray* Rooms() { return m_rooms.get(); }
+  CCyclicTextLog* ErrorLog() { return m_errorLog.get(); }
+  // The waiting subsystems' calls, in order.
+  const SubsystemCallLog& SubsystemCalls() const { return m_calls; }
+  // The files of the last SaveAll, in the order written (or asked of a
+  // waiting subsystem).
+  const std::vector<std::string>& LastSaveOrder() const { return m_lastSaveOrder; }
+
+ private:
+  [[nodiscard]] bool PrepareDataFolder(const StartupOptions& options);
+  [[nodiscard]] bool AcquireDataFolder(const StartupOptions& options);
+  [[nodiscard]] bool CheckDataVersion();
+  void LoadGlobals();
+  void RelocateMovedFolder();
+  [[nodiscard]] bool AskFirstRunQuestions();
+  [[nodiscard]] bool AskStartPassword();
+  void LoadWorkspaceObjects();
+  SubsystemFiles* Waiting(std::string_view fileName);
+  void Fail();
+
+  AppContext& m_context;
+  StartupFrontEnd& m_frontEnd;
+  ReceivedMailImport& m_import;
+  AccessControl* m_access = nullptr;
+  std::function<std::time_t()> m_clock;
+  ExclusionFile m_exclusion;
+  bool m_createdDataFolder = false;
+  bool m_frameCreated = false;
+
+  IdleFlags m_flags;
+  bool m_firstRun = false;
+  bool m_globalsLoaded = false;
+  bool m_deleting = false;
+  bool m_startupComplete = false;
+  std::u16string m_storedUserDirectory;
+
+  SubsystemCallLog m_calls;
+  std::unique_ptr<CRoomInfoArray> m_rooms;
+  std::unique_ptr<CCyclicTextLog> m_errorLog;
+  std::unique_ptr<CFragmentManager> m_fragments;
+  // Every data object that SaveAll writes, in its order (SETTING.DAT aside).
+  std::vector<std::unique_ptr<SubsystemFiles>> m_objects;
+  std::vector<std::string> m_lastSaveOrder;
+};
+
+}  // namespace taruvo

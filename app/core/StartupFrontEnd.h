@@ -1,0 +1,30 @@
+// What start-up needs of the windows: the main frame and the start-up
+// dialogs. The application supplies the Qt forms; tests answer each dialog
+// with a script. Questions with Yes and No go through the current prompt.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace taruvo {
+
+class StartupFrontEnd {
+ public:
+  virtual ~StartupFrontEnd() = default;
+  // Creates the main frame (not shown yet); false ends start-up quietly.
+  [[nodiscard]] virtual bool CreateMainFrame() = 0;
+  // Destroys it again, for a start-up that the user ended.
+  virtual void DestroyMainFrame() = 0;
+  // First run: the clock check; true only when confirmed with OK.
+  [[nodiscard]] virtual bool ConfirmClock() = 0;
+  // The start-up password prompt, always with an empty field; none when the
+  // user cancelled.
+  virtual std::optional<std::u16string> AskStartPassword() = 0;
+  // "パスワードが違います。" with Retry and Cancel; true for Retry.
+  [[nodiscard]] virtual bool RetryWrongPassword() = 0;
+  // First run: the colour check and the account dialog, whose answers do
+  // not matter (their subsystem is not built yet; the default shows nothing).
+  virtual void FirstRunSetupDialogs() {}
+};
+
+}  // namespace taruvo

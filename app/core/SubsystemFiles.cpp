@@ -1,0 +1,24 @@
+// The global data objects that exist, behind the start-up interface.
+#include "app/core/SubsystemFiles.h"
+
+#include <system_error>
+
+#include "foundation/CCyclicTextLog.h"
+#include "store/CRoomInfoArray.h"
+
+namespace taruvo {
+
+void RoomRegistryFiles::Load() { (void)m_rooms.Load(); }
+
+bool RoomRegistryFiles::Save() { return m_rooms.Save(); }
+
+void ErrorLogFiles::Load() {
+  std::error_code ec;
+  // A missing log is the first run's normal state; an unreadable one starts
+  // empty and is written anew at the next save.
+  if (std::filesystem::exists(m_path, ec)) (void)m_log.Load(m_path);
+}
+
+bool ErrorLogFiles::Save() { return m_log.Save(m_path); }
+
+}  // namespace taruvo

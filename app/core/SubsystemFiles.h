@@ -1,0 +1,80 @@
+// The global data objects as start-up and SaveAll see them: each loads its
+// file at start-up and writes it when everything is saved. Subsystems not
+// built yet have a waiting stand-in that loads and saves nothing and keeps a
+// record of each call, so the order of start-up and SaveAll runs (and is
+// tested) before they exist.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace taruvo {
+
+class CCyclicTextLog;
+class CRoomInfoArray;
+
+class SubsystemFiles {
+ public:
+  virtual ~SubsystemFiles() = default;
+  // The file in the data folder ("ACCOUNT.DAT").
+  virtual std::string_view FileName() const = 0;
+  // Reads the file; missing or damaged files are the object's own concern
+  // (defaults, the other generation): start-up never stops for them.
+  virtual void Load() = 0;
+  // Writes the file; false when it could not be written.
+  [[nodiscard]] virtual bool Save() = 0;
+  // Rewrites the paths it keeps after the data folder moved.
+  virtual void RelocatePaths(std::u16string_view /*oldFolder*/, std::u16string_view /*newFolder*/) {}
+};
+
+// One line per call, "load ACCOUNT.DAT", "save ACCOUNT.DAT",
+// "relocate FOLDERS.DAB", shared by the stand-ins of one application.
+using SubsystemCallLog = std::vector<std::string>;
+
+// The stand-in for a subsystem that is not built yet.
+class WaitingSubsystemFiles final : public SubsystemFiles {
+ public:
+  WaitingSubsystemFiles(std::string fileName, SubsystemCallLog& log) : m_fileName(std::move(fileName)), m_log(log) {}
+  std::string_view FileName() const override { return m_fileName; }
+  void Load() override { m_log.push_back("load " + m_fileName); }
+  bool Save() override {
+    m_log.push_back("save " + m_fileName);
+    return true;
+  }
+  void RelocatePaths(std::u16string_view, std::u16string_view) override { m_log.push_back("relocate " + m_fileName); }
+
+ private:
+  std::string m_fileName;
+  SubsystemCallLog& m_log;
+};
+
+// ROOMINFO.DAT through the room registry.
+class RoomRegistryFiles final : public SubsystemFiles {
+ public:
+  explicit RoomRegistryFiles(CRoomInfoArray& rooms) : m_rooms(rooms) {}
+  std::string_view FileName() const override { return "ROOMINFO.DAT"; }
+  void Load() override;
+  bool Save() override;
+
+ private:
+  CRoomInfoArray& m_rooms;
+};
+
+// ERRORLOG.TXT through the error log.
+class ErrorLogFiles final : public SubsystemFiles {
+ public:
+  ErrorLogFiles(CCyclicTextLog& log, std::filesystem::path dataFolder)
+      : m_log(log), m_path(std::move(dataFolder) / "ERRORLOG.TXT") {}
+  std::string_view FileName() const override { return "ERRORLOG.TXT"; }
+  void Load() override;
+  bool Save() override;
+
+ private:
+  CCyclicTextLog& m_log;
+  std::filesystem::path m_path;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,43 @@
+# Sourced by the Xvfb tests: answers the program's start-up dialogs the way a
+# person would (Return on the clock check and the data-folder question, which
+# default to OK and Yes; Escape on the default-mailer question) until its main
+# frame shows, taking a screenshot of each dialog when a folder is given.
+# Needs DISPLAY, xdotool, xprop, xwd, xwdtopnm and pnmtopng.
+
+# screenshot FILE: the whole screen as PNG.
+screenshot() {
+  xwd -root -silent >"$1.xwd"
+  xwdtopnm "$1.xwd" 2>/dev/null | pnmtopng >"$1"
+  rm -f "$1.xwd"
+}
+
+# wait_for_main_frame PID LOG [SHOT_PREFIX]: prints the main frame's window
+# id once it shows; fails when the program ends first or nothing shows in
+# 30 seconds. Dialogs are told from the main frame by their window type
+# (a dialog lists DIALOG before NORMAL).
+wait_for_main_frame() {
+  local pid=$1 log=$2 shots=${3:-} answered=0 window type name
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$log" >&2; return 1; }
+    for window in $(xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
+      type=$(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null || true)
+      name=$(xdotool getwindowname "$window" 2>/dev/null || true)
+      case $type in
+        *_NET_WM_WINDOW_TYPE_DIALOG*)
+          sleep 0.3  # let it paint before the picture
+          answered=$((answered + 1))
+          [ -n "$shots" ] && screenshot "$shots-dialog-$answered.png"
+          echo "answering dialog $answered: $name" >&2
+          xdotool windowfocus --sync "$window" 2>/dev/null || true
+          if [ "$name" = "既定のメーラー" ]; then xdotool key Escape; else xdotool key Return; fi
+          sleep 0.3
+          ;;
+        *_NET_WM_WINDOW_TYPE_NORMAL*) echo "$window"; return 0 ;;
+      esac
+    done
+    sleep 0.1
+  done
+  echo "no main frame appeared" >&2
+  cat "$log" >&2
+  return 1
+}

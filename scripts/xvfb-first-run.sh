@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The program started as a person starts it, under its own Xvfb: `bash
+# scripts/run.sh <empty folder>` (a folder name with a blank and Japanese
+# letters) installs what is missing, builds and shows the first-run dialogs;
+# they are answered with xdotool and the main frame shows. A second run.sh
+# on the same folder hands over to the first one and ends with status 0.
+# The first program then quits on SIGTERM, having written its files.
+# Screenshots of every dialog, the main frame and the hand-over are kept.
+# Usage: xvfb-first-run.sh BUILD_DIR ARTEFACT_DIR
+#   BUILD_DIR: an existing build folder for run.sh (TARUVO_BUILD_DIR), so the
+#   test brings it up to date instead of making a second build.
+set -euo pipefail
+build=${1:?build folder}
+artefacts=${2:?artefact folder}
+repo=$(cd "$(dirname "$0")/.." && pwd)
+for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+mkdir -p "$artefacts"
+artefacts=$(cd "$artefacts" && pwd)
+rm -f "$artefacts"/first-run-*.png
+
+work=$(mktemp -d)
+xvfb_pid=""
+first_pid=""
+cleanup() {
+  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do grep -q '[0-9]' "$work/display" 2>/dev/null && break; sleep 0.1; done
+exec 3>&-
+display=":$(tr -dc 0-9 <"$work/display")"
+[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=$display
+mkdir -m 700 "$work/run" "$work/home"
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb TARUVO_BUILD_DIR=$build
+unset XDG_DATA_HOME XDG_CONFIG_HOME
+export LSAN_OPTIONS="suppressions=$repo/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# shellcheck source=xvfb-dialogs.sh
+. "$repo/scripts/xvfb-dialogs.sh"
+
+data="$work/メール データ"
+mkdir "$data"
+bash "$repo/scripts/run.sh" "$data" >"$work/first.log" 2>&1 &
+first_pid=$!
+window=$(wait_for_main_frame "$first_pid" "$work/first.log" "$artefacts/first-run")
+[ -e "$artefacts/first-run-dialog-1.png" ] || { echo "no first-run dialog was shown"; exit 1; }
+sleep 1
+screenshot "$artefacts/first-run-main-frame.png"
+for file in EXCL.DAT SETTING.DAT0 SETTING.DAT1 ROOMINFO.DAT0 ERRORLOG.TXT; do
+  [ -s "$data/$file" ] || { echo "the first run did not write $file"; ls -la "$data"; cat "$work/first.log"; exit 1; }
+done
+
+# A second start on the same folder hands over to the first and ends.
+status=0
+timeout 120 bash "$repo/scripts/run.sh" "$data" >"$work/second.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { echo "the second run.sh ended with $status"; cat "$work/second.log"; exit 1; }
+kill -0 "$first_pid" || { echo "the first program ended"; exit 1; }
+sleep 0.5
+screenshot "$artefacts/first-run-handed-over.png"
+xdotool search --onlyvisible --pid "$first_pid" --name '.' >/dev/null || { echo "the main frame went away"; exit 1; }
+
+kill -TERM "$first_pid"
+status=0
+wait "$first_pid" || status=$?
+first_pid=""
+[ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/first.log"; exit 1; }
+[ -d "$data/RecoverPoints" ] || { echo "no recovery point was written at exit"; ls -la "$data"; exit 1; }
+echo "screenshots in $artefacts: $(cd "$artefacts" && ls first-run-*.png | tr '\n' ' ')"

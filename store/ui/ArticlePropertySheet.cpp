@@ -1,0 +1,50 @@
+// The article property sheet.
+#include "store/ui/ArticlePropertySheet.h"
+
+#include <QDialogButtonBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "store/CMailArticleData.h"
+#include "store/ui/CArticlePropMark.h"
+#include "store/ui/CArticlePropMisc.h"
+#include "store/ui/CArticlePropOrder.h"
+
+namespace taruvo {
+
+ArticlePropertySheet::ArticlePropertySheet(CMailArticleData& store, QWidget* parent)
+    : QDialog(parent), m_store(store), m_data(store.PresetProperties()), m_tabs(new QTabWidget) {
+  setWindowTitle(QStringLiteral("プロパティ"));
+  for (const MAILADDATA* record : store.SelectedRecords()) m_selected.push_back(record);
+  m_pages = {new CArticlePropMark(m_data.mark), new CArticlePropOrder(m_data.order, store, m_selected),
+             new CArticlePropMisc(&store)};
+  for (ArticlePropertyPage* page : m_pages) m_tabs->addTab(page, page->Title());
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { (void)Apply(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_tabs);
+  layout->addWidget(buttons);
+}
+
+ArticlePropertySheet::~ArticlePropertySheet() = default;
+
+bool ArticlePropertySheet::Apply() {
+  for (ArticlePropertyPage* page : m_pages) {
+    if (!page->OnKillActive()) {
+      m_tabs->setCurrentWidget(page);
+      return false;
+    }
+  }
+  for (ArticlePropertyPage* page : m_pages) page->OnOK();
+  (void)m_store.ApplyProperties(m_data);
+  accept();
+  return true;
+}
+
+bool ShowProperties(CMailArticleData& store, QWidget* parent) {
+  ArticlePropertySheet sheet(store, parent);
+  return sheet.exec() == QDialog::Accepted;
+}
+
+}  // namespace taruvo

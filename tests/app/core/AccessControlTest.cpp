@@ -1,0 +1,171 @@
+// The access gate, the roll-back of a refused start, the deferred -A access
+// and the timer check with an injected clock.
+#include "app/core/AccessControl.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/LongOperation.h"
+#include "tests/support/ScriptedPrompt.h"
+
+namespace taruvo {
+namespace {
+
+std::time_t LocalTime(int hour, int minute, int second) {
+  std::tm fields{};
+  fields.tm_year = 2026 - 1900;
+  fields.tm_mon = 5;
+  fields.tm_mday = 16;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  fields.tm_isdst = -1;
+  return std::mktime(&fields);
+}
+
+struct Fixture {
+  Fixture() {
+    preparation.activeAccounts = {3, 5};
+    schedule.enabled = true;
+    schedule.dueMinutes = {9 * 60 + 59, 10 * 60 + 1};
+    access.SetStartupComplete(true);
+  }
+  // What the idle pass does after an access: it imports the mail, which
+  // clears the import flag.
+  void IdlePass() { (void)IdleFlags::Take(flags.importPending); }
+  // One tick a second from..to (inclusive), with idle passes in between.
+  void TickEverySecond(std::time_t from, std::time_t to) {
+    for (std::time_t now = from; now <= to; ++now) {
+      access.OnTimerTick(now);
+      IdlePass();
+    }
+  }
+  size_t TimerStarts() const {
+    size_t count = 0;
+    for (const auto& start : thread.Starts()) count += start.timer ? 1 : 0;
+    return count;
+  }
+
+  ImmediateAccessThread thread;
+  RecordingAccessPreparation preparation;
+  ListedTimerSchedule schedule;
+  IdleFlags flags;
+  AccessControl access{thread, preparation, schedule, flags};
+};
+
+TEST(AccessControlTest, TimerStartsExactlyOneAccessPerDueMinute) {
+  Fixture f;
+  f.TickEverySecond(LocalTime(9, 58, 0), LocalTime(10, 3, 0));
+  EXPECT_EQ(f.TimerStarts(), 2u);
+  EXPECT_EQ(f.preparation.calls.front(), "release holds");
+}
+
+TEST(AccessControlTest, ADialogOpenAcrossTheDueMinuteSuppressesIt) {
+  Fixture f;
+  f.TickEverySecond(LocalTime(9, 58, 0), LocalTime(9, 58, 59));
+  {
+    AccessControl::CTimerDisabler sheet(f.access);
+    f.TickEverySecond(LocalTime(9, 59, 0), LocalTime(9, 59, 59));
+  }
+  // Closed within the next minute: the missed minute is not caught up.
+  f.TickEverySecond(LocalTime(10, 0, 0), LocalTime(10, 0, 30));
+  EXPECT_EQ(f.TimerStarts(), 0u);
+  f.TickEverySecond(LocalTime(10, 0, 31), LocalTime(10, 1, 30));
+  EXPECT_EQ(f.TimerStarts(), 1u);
+}
+
+TEST(AccessControlTest, AClockSetBackwardsStartsNoBurst) {
+  Fixture f;
+  f.schedule.dueMinutes.clear();
+  for (int minute = 0; minute < 24 * 60; ++minute) f.schedule.dueMinutes.push_back(minute);
+  f.TickEverySecond(LocalTime(10, 0, 0), LocalTime(10, 0, 59));
+  EXPECT_EQ(f.TimerStarts(), 1u);
+  // Set back three hours: every minute is due, yet the jump itself starts
+  // nothing, and then one access per new minute, not one per minute passed.
+  f.TickEverySecond(LocalTime(7, 0, 30), LocalTime(7, 0, 59));
+  EXPECT_EQ(f.TimerStarts(), 1u);
+  f.TickEverySecond(LocalTime(7, 1, 0), LocalTime(7, 2, 59));
+  EXPECT_EQ(f.TimerStarts(), 3u);
+}
+
+TEST(AccessControlTest, TheTimerWaitsForStartUpAPendingAccessAndTheAccessDialog) {
+  struct Case { const char* name; std::function<void(Fixture&)> hold; };
+  const Case kCases[] = {
+      {"start-up not complete", [](Fixture& f) { f.access.SetStartupComplete(false); }},
+      {"-A access pending", [](Fixture& f) { f.access.SetAccessPending(true); }},
+      {"access dialog shown", [](Fixture& f) { f.access.SetAccessDialogVisible(true); }},
+      {"timer off", [](Fixture& f) { f.schedule.enabled = false; }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    c.hold(f);
+    f.TickEverySecond(LocalTime(9, 58, 30), LocalTime(10, 2, 0));
+    EXPECT_EQ(f.TimerStarts(), 0u);
+  }
+}
+
+TEST(AccessControlTest, AOnceScheduleFiresOnceAndTurnsItselfOff) {
+  Fixture f;
+  f.schedule.once = true;
+  f.TickEverySecond(LocalTime(9, 58, 0), LocalTime(10, 3, 0));
+  EXPECT_EQ(f.TimerStarts(), 1u);
+  EXPECT_FALSE(f.schedule.enabled);
+}
+
+TEST(AccessControlTest, TheGateRefusesWhileAnAccessADialogOrALongOperationRuns) {
+  test::ScriptedPrompt prompt;
+  Fixture f;
+  {
+    LongOperationScope import;
+    EXPECT_FALSE(f.access.StartAccess(AccessStartRequest{}, 0));
+  }
+  {
+    AccessControl::CTimerDisabler dialog(f.access);
+    EXPECT_FALSE(f.access.StartAccess(AccessStartRequest{}, 0));
+  }
+  EXPECT_TRUE(f.thread.Starts().empty());
+  EXPECT_TRUE(f.preparation.calls.empty()) << "a refused start prepares nothing";
+  EXPECT_EQ(prompt.History().size(), 2u);
+  EXPECT_TRUE(f.access.StartAccess(AccessStartRequest{}, 0));
+}
+
+TEST(AccessControlTest, ARefusedThreadStartRollsEverythingBackAndTellsTheUser) {
+  test::ScriptedPrompt prompt;
+  Fixture f;
+  f.thread.SetRefuse(true);
+  AccessStartRequest request;
+  request.quitAfter = true;
+  EXPECT_FALSE(f.access.StartAccess(request, 0));
+  EXPECT_FALSE(f.access.Running());
+  EXPECT_FALSE(f.flags.todoChanged);
+  EXPECT_FALSE(f.flags.quitAfterAccess);
+  EXPECT_TRUE(f.access.Accounts().empty());
+  EXPECT_EQ(f.preparation.calls,
+            (std::vector<std::string>{"choose", "mark 3,5", "reevaluate 3,5 R", "unmark 3,5"}));
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kAccessRefusedMessage);
+  // The gate is open again.
+  f.thread.SetRefuse(false);
+  EXPECT_TRUE(f.access.StartAccess(request, 0));
+  EXPECT_TRUE(f.flags.quitAfterAccess);
+}
+
+TEST(AccessControlTest, DeferredAccessStartsOnlyWithReceiveOrReservations) {
+  Fixture f;
+  AccessOptions options;
+  options.receive = false;
+  options.reservations = false;
+  f.access.SetAccessPending(true);
+  f.access.RunDeferredAccess(options, 0);
+  EXPECT_TRUE(f.thread.Starts().empty());
+  options.receive = true;
+  options.timer = true;
+  f.access.RunDeferredAccess(options, 0);
+  ASSERT_EQ(f.thread.Starts().size(), 1u);
+  EXPECT_TRUE(f.thread.Starts()[0].timer);
+  EXPECT_FALSE(f.thread.Starts()[0].reservations);
+  EXPECT_EQ(f.preparation.calls.front(), "release holds");
+}
+
+}  // namespace
+}  // namespace taruvo

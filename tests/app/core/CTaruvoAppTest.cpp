@@ -1,0 +1,386 @@
+// Start-up and exit over a real data folder: the first run answered by a
+// script, declining, ownership, the moved folder, the password, and quitting
+// while an access runs.
+#include "app/core/CTaruvoApp.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "app/core/AccessControl.h"
+#include "app/core/ClockCheck.h"
+#include "app/core/ReceivedMailImport.h"
+#include "app/core/SettingsFile.h"
+#include "app/core/StartPassword.h"
+#include "app/core/StartupFrontEnd.h"
+#include "foundation/CCyclicTextLog.h"
+#include "foundation/GenerationFiles.h"
+#include "foundation/GenerationFrames.h"
+#include "platform/WideText.h"
+#include "store/RoomRegistry.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+
+namespace taruvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers each dialog from its script and records what was shown.
+class ScriptedFrontEnd final : public StartupFrontEnd {
+ public:
+  bool clockAnswer = true;
+  std::deque<std::optional<std::u16string>> passwords;
+  std::deque<bool> retries;
+  std::vector<std::string> shown;
+
+  bool CreateMainFrame() override { return Show("frame"), true; }
+  void DestroyMainFrame() override { Show("destroy frame"); }
+  bool ConfirmClock() override { return Show("clock"), clockAnswer; }
+  std::optional<std::u16string> AskStartPassword() override {
+    Show("password");
+    if (passwords.empty()) return std::nullopt;
+    auto next = passwords.front();
+    passwords.pop_front();
+    return next;
+  }
+  bool RetryWrongPassword() override {
+    Show("wrong password");
+    if (retries.empty()) return false;
+    const bool retry = retries.front();
+    retries.pop_front();
+    return retry;
+  }
+  void FirstRunSetupDialogs() override { Show("setup dialogs"); }
+
+ private:
+  void Show(const char* what) { shown.emplace_back(what); }
+};
+
+struct Harness {
+  explicit Harness(const fs::path& folder) : context(folder, nullptr), app(context, frontEnd, import) {}
+  ScriptedFrontEnd frontEnd;
+  RecordingReceivedMailImport import;
+  AppContext context;
+  CTaruvoApp app;
+};
+
+std::time_t Jun2026() { return 1'781'600'000; }  // mid June 2026
+
+StartupOptions Options() {
+  StartupOptions options;
+  options.clock = Jun2026;
+  options.exclusionWait = [] {};
+  return options;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct timespec ModifiedAt(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+  return st.st_mtim;
+}
+
+bool NotLater(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
+}
+
+TEST(CTaruvoAppTest, FirstRunOnAnEmptyFolderAsksInOrderAndCreatesTheFilesInSaveOrder) {
+  test::TempDir top;
+  const fs::path data = top / "新しい データ";
+  test::ScriptedPrompt prompt;
+  prompt.Answer(true);  // create the folder
+  prompt.Answer(true);  // keep the data here (10065)
+  Harness h(data);
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_TRUE(h.app.FirstRun());
+  EXPECT_TRUE(h.app.StartupComplete());
+  EXPECT_EQ(h.frontEnd.shown, (std::vector<std::string>{"frame", "clock", "setup dialogs"}));
+  ASSERT_EQ(prompt.History().size(), 2u);
+  EXPECT_EQ(prompt.History()[1].text,
+            std::u16string(kDataFolderQuestion) + u"\n\n" + Utf8ToUtf16(data.string()));
+  EXPECT_EQ(CurrentRoomRegistry(), h.app.Rooms());
+  EXPECT_EQ(h.import.Requests(), 1);
+
+  const std::vector<std::string> saveOrder = {
+      "ACCOUNT.DAT",  "FOLDERS.DAB",  "INSERVER.DAT", "TADDBOOK.DAT", "TIMER.DAT",   "TODOLIST.DAT",
+      "EDITKEY.DAB",  "WHOSWHO.DAB",  "BROWSE.DAT",   "BROWSKEY.DAB", "ROOMINFO.DAT", "SELECTOR.DAT",
+      "MLFILTER.DAB", "SSC.DAB",      "ERRORLOG.TXT", "SETTING.DAT"};
+  EXPECT_EQ(h.app.LastSaveOrder(), saveOrder);
+  // The files that exist were written in that order.
+  const std::vector<fs::path> written = {data / "ROOMINFO.DAT0", data / "ERRORLOG.TXT", data / "SETTING.DAT0",
+                                         data / "SETTING.DAT1"};
+  for (size_t i = 1; i < written.size(); ++i) {
+    EXPECT_TRUE(NotLater(ModifiedAt(written[i - 1]), ModifiedAt(written[i]))) << written[i];
+  }
+  for (const char* folder : {"UPLOAD", "NEW"}) EXPECT_TRUE(fs::is_directory(data / folder)) << folder;
+
+  // Exit writes the day's recovery point and frees the registry.
+  ASSERT_TRUE(h.app.ExitInstance());
+  EXPECT_TRUE(fs::exists(data / "RecoverPoints" / "20260616" / "SETTING.DAT0"));
+  EXPECT_EQ(CurrentRoomRegistry(), nullptr);
+  EXPECT_TRUE(fs::exists(data / "EXCL.DAT")) << "a run that started keeps its EXCL.DAT";
+}
+
+TEST(CTaruvoAppTest, DecliningAnyFirstRunQuestionLeavesNoFile) {
+  struct Case { const char* name; bool createFolder; bool clock; bool keepHere; bool folderExists; };
+  constexpr Case kCases[] = {
+      {"no to creating the folder", false, true, true, false},
+      {"cancelled clock check", true, false, true, false},
+      {"no to keeping the data here", true, true, false, false},
+      {"no to keeping the data in an existing empty folder", true, true, false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir top;
+    const fs::path data = top / "data";
+    if (c.folderExists) fs::create_directory(data);
+    test::ScriptedPrompt prompt;
+    if (!c.folderExists) prompt.Answer(c.createFolder);
+    prompt.Answer(c.keepHere);
+    Harness h(data);
+    h.frontEnd.clockAnswer = c.clock;
+    EXPECT_FALSE(h.app.InitInstance(Options()));
+    EXPECT_TRUE(h.app.ExitInstance());
+    EXPECT_EQ(FilesIn(top.Path()), c.folderExists ? std::vector<std::string>{"data"} : std::vector<std::string>{});
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{});
+  }
+}
+
+TEST(CTaruvoAppTest, ClockOutsideTheStoredYearsEndsStartUpBeforeAnythingIsTouched) {
+  test::TempDir top;
+  test::ScriptedPrompt prompt;
+  Harness h(top / "data");
+  StartupOptions options = Options();
+  options.clock = [] { return std::time_t{820'000'000}; };  // December 1995
+  EXPECT_FALSE(h.app.InitInstance(options));
+  EXPECT_TRUE(h.app.ExitInstance());
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kClockWrongMessage);
+  EXPECT_TRUE(h.frontEnd.shown.empty());
+  EXPECT_EQ(FilesIn(top.Path()), std::vector<std::string>{});
+}
+
+TEST(CTaruvoAppTest, AFolderOwnedByAnotherRunEndsStartUpAndSavesNothing) {
+  test::TempDir data;
+  ExclusionFile other;
+  ASSERT_EQ(other.Acquire(data.Path(), 1), ExclusionFile::Result::kOwner);
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  int waits = 0;
+  StartupOptions options = Options();
+  options.exclusionWait = [&waits] { ++waits; };
+  EXPECT_FALSE(h.app.InitInstance(options));
+  EXPECT_EQ(waits, 3);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kAlreadyRunningMessage);
+  EXPECT_TRUE(h.app.ExitInstance());
+  EXPECT_EQ(FilesIn(data.Path()), std::vector<std::string>{"EXCL.DAT"});
+  EXPECT_EQ(test::ReadFileBytes(data / "EXCL.DAT"), "YES") << "the owner's file is untouched";
+}
+
+TEST(CTaruvoAppTest, ADamagedSettingsFileIsKeptAsideAndIsNoFirstRun) {
+  test::TempDir data;
+  test::WriteFileBytes(data / "SETTING.DAT0", "not a settings file");
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_FALSE(h.app.FirstRun());
+  EXPECT_TRUE(fs::exists(data / "SETTING.DAT0.damaged"));
+  EXPECT_EQ(test::ReadFileBytes(data / "SETTING.DAT0.damaged"), "not a settings file");
+  EXPECT_TRUE(h.app.ExitInstance());
+}
+
+// A data folder used before, holding settings written by an earlier run.
+void WriteEarlierRun(const fs::path& data, const std::function<void(AppSettings&)>& change) {
+  AppSettings settings;
+  ResetSettings(settings);
+  change(settings);
+  fs::create_directories(data);
+  ASSERT_TRUE(SaveSettings(settings, data));
+}
+
+TEST(CTaruvoAppTest, MovedDataFolderRewritesStoredPathsAtStartUp) {
+  test::TempDir top;
+  const fs::path oldData = top / "old";
+  const fs::path newData = top / "new";
+  WriteEarlierRun(oldData, [&](AppSettings& s) {
+    s.WaveFileAPEnd = Utf8ToUtf16((oldData / "end.wav").string());
+    s.WaveFileNoMoreArticle = Utf8ToUtf16((top / "older" / "none.wav").string());
+  });
+  fs::rename(oldData, newData);
+  test::ScriptedPrompt prompt;
+  Harness h(newData);
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_EQ(h.context.Settings().WaveFileAPEnd, Utf8ToUtf16((newData / "end.wav").string()));
+  EXPECT_EQ(h.context.Settings().WaveFileNoMoreArticle, Utf8ToUtf16((top / "older" / "none.wav").string()));
+  const SubsystemCallLog& calls = h.app.SubsystemCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "relocate FOLDERS.DAB"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "relocate TODOLIST.DAT"), calls.end());
+  EXPECT_TRUE(h.app.ExitInstance());
+  // The next run finds the new folder stored and rewrites nothing.
+  Harness again(newData);
+  ASSERT_TRUE(again.app.InitInstance(Options()));
+  const SubsystemCallLog& later = again.app.SubsystemCalls();
+  EXPECT_EQ(std::find(later.begin(), later.end(), "relocate FOLDERS.DAB"), later.end());
+  EXPECT_TRUE(again.app.ExitInstance());
+}
+
+// A stored hash of the program's form with the fewest iterations it takes,
+// so that the tests of the prompt loop stay fast.
+std::u16string QuickHash(std::u16string_view password) {
+  const std::string utf8 = Utf16ToUtf8(password);
+  const unsigned char salt[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  unsigned char hash[32];
+  EXPECT_EQ(PKCS5_PBKDF2_HMAC(utf8.data(), static_cast<int>(utf8.size()), salt, sizeof salt, 1000, EVP_sha256(),
+                              sizeof hash, hash),
+            1);
+  auto hex = [](const unsigned char* bytes, size_t size) {
+    std::string text;
+    for (size_t i = 0; i < size; ++i) text += "0123456789abcdef"[bytes[i] >> 4], text += "0123456789abcdef"[bytes[i] & 15];
+    return text;
+  };
+  return Utf8ToUtf16("pbkdf2-sha256$1000$" + hex(salt, sizeof salt) + "$" + hex(hash, sizeof hash));
+}
+
+TEST(CTaruvoAppTest, StartPasswordIsAskedUntilItMatchesOrTheUserCancels) {
+  struct Case {
+    const char* name;
+    std::vector<std::optional<std::u16string>> entered;
+    std::vector<bool> retries;
+    bool started;
+    int prompts;
+  };
+  const Case kCases[] = {
+      {"right at once", {u"秘密Pass"}, {}, true, 1},
+      {"three wrong, then right", {u"x", u"秘密pass", u"", u"秘密Pass"}, {true, true, true}, true, 4},
+      {"cancelled prompt", {std::nullopt}, {}, false, 1},
+      {"cancel after a wrong one", {u"wrong"}, {false}, false, 1},
+  };
+  test::TempDir top;
+  int run = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = top / std::to_string(run++);
+    WriteEarlierRun(data, [](AppSettings& s) { s.StartPassword = {true, QuickHash(u"秘密Pass")}; });
+    test::ScriptedPrompt prompt;
+    Harness h(data);
+    h.frontEnd.passwords.assign(c.entered.begin(), c.entered.end());
+    h.frontEnd.retries.assign(c.retries.begin(), c.retries.end());
+    EXPECT_EQ(h.app.InitInstance(Options()), c.started);
+    EXPECT_EQ(std::count(h.frontEnd.shown.begin(), h.frontEnd.shown.end(), "password"), c.prompts);
+    EXPECT_EQ(std::count(h.frontEnd.shown.begin(), h.frontEnd.shown.end(), "destroy frame"), c.started ? 0 : 1);
+    const auto before = fs::last_write_time(data / "SETTING.DAT0");
+    EXPECT_TRUE(h.app.ExitInstance());
+    if (!c.started) {
+      EXPECT_EQ(fs::last_write_time(data / "SETTING.DAT0"), before) << "nothing saved";
+    }
+  }
+}
+
+TEST(CTaruvoAppTest, FlagOnWithAnEmptyPasswordAsksNothing) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings& s) { s.StartPassword = {true, u""}; });
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_EQ(h.frontEnd.shown, std::vector<std::string>{"frame"});
+  EXPECT_TRUE(h.app.ExitInstance());
+}
+
+TEST(CTaruvoAppTest, DataOfANewerVersionIsRefusedAndLeftAlone) {
+  test::TempDir data;
+  const std::string generation = BuildTextGeneration(GenerationHeader{}, "LastRunVersion=9.0\n");
+  test::WriteFileBytes(GenerationPath(data / "SETTING.DAT", 0), generation);
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  EXPECT_FALSE(h.app.InitInstance(Options()));
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kNewerDataMessage);
+  EXPECT_EQ(h.frontEnd.shown, (std::vector<std::string>{"frame", "destroy frame"}));
+  EXPECT_TRUE(h.app.ExitInstance());
+  EXPECT_EQ(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0)), generation);
+  EXPECT_EQ(FilesIn(data.Path()), std::vector<std::string>{"SETTING.DAT0"}) << "its own EXCL.DAT went too";
+}
+
+// An access thread that runs until it is told to stop.
+class RunningAccessThread final : public AccessThread {
+ public:
+  ~RunningAccessThread() override {
+    if (m_thread.joinable()) m_thread.join();
+  }
+  bool Start(const AccessStartRequest&, const std::vector<uint32_t>&, std::function<void()>) override {
+    m_thread = std::thread([this] {
+      std::unique_lock lock(m_mutex);
+      m_changed.wait(lock, [this] { return m_stop; });
+      m_ended = true;
+      m_changed.notify_all();
+    });
+    return true;
+  }
+  void Stop(bool force) override {
+    std::lock_guard lock(m_mutex);
+    m_forced = force;
+    m_stop = true;
+    m_changed.notify_all();
+  }
+  bool Join(std::chrono::milliseconds timeout) override {
+    std::unique_lock lock(m_mutex);
+    if (!m_changed.wait_for(lock, timeout, [this] { return m_ended; })) return false;
+    lock.unlock();
+    m_thread.join();
+    return true;
+  }
+  bool Forced() {
+    std::lock_guard lock(m_mutex);
+    return m_forced;
+  }
+  bool Ended() {
+    std::lock_guard lock(m_mutex);
+    return m_ended;
+  }
+
+ private:
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_stop = false, m_forced = false, m_ended = false;
+};
+
+TEST(CTaruvoAppTest, QuittingDuringAnAccessAbortsAndJoinsItBeforeSaving) {
+  test::TempDir top;
+  test::ScriptedPrompt prompt;
+  prompt.Answer(true);
+  prompt.Answer(true);
+  Harness h(top / "data");
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  RunningAccessThread thread;
+  RecordingAccessPreparation preparation;
+  ListedTimerSchedule schedule;
+  AccessControl access(thread, preparation, schedule, h.app.Flags());
+  h.app.SetAccessControl(&access);
+  ASSERT_TRUE(access.StartAccess(AccessStartRequest{}, Jun2026()));
+  ASSERT_TRUE(access.Running());
+  EXPECT_TRUE(h.app.ExitInstance());
+  EXPECT_TRUE(thread.Ended());
+  EXPECT_TRUE(thread.Forced());
+  EXPECT_FALSE(access.Running());
+  EXPECT_TRUE(fs::exists(top / "data" / "RecoverPoints" / "20260616" / "SETTING.DAT0"));
+}
+
+}  // namespace
+}  // namespace taruvo

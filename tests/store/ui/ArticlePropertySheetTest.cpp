@@ -1,0 +1,51 @@
+#include "store/ui/ArticlePropertySheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "store/ui/CArticlePropMark.h"
+#include "store/ui/CArticlePropOrder.h"
+#include "tests/store/RoomFixture.h"
+
+namespace taruvo {
+namespace {
+
+class ArticlePropertySheetTest : public test::RoomFixture {};
+
+TEST_F(ArticlePropertySheetTest, OkAppliesEveryPageOnlyWhenAllPass) {
+  MakeRoom(test::GenerateArticles(3));
+  auto store = OpenRoom();
+  store->GetRecord(0)->flags |= MailFlag::kSelected;
+  store->GetRecord(2)->flags |= MailFlag::kSelected;
+  const std::vector<MAILADDATA> before = store->Index().records;
+  ArticlePropertySheet sheet(*store);
+  sheet.show();
+  ASSERT_EQ(sheet.Tabs()->count(), 3);
+  EXPECT_EQ(sheet.Tabs()->tabText(0), QStringLiteral("マーク"));
+  EXPECT_EQ(sheet.Tabs()->tabText(1), QStringLiteral("順序"));
+  EXPECT_EQ(sheet.Tabs()->tabText(2), QStringLiteral("その他"));
+  sheet.findChild<QCheckBox*>(QString::number(CArticlePropMark::kDiamondId))->setCheckState(Qt::Checked);
+  // The order page's bad ordinal keeps the sheet open with nothing written.
+  auto* order = sheet.findChild<CArticlePropOrder*>();
+  order->findChild<QLineEdit*>(QString::number(CArticlePropOrder::kOrdinalId))->setText(QStringLiteral("１２"));
+  EXPECT_FALSE(sheet.Apply());
+  EXPECT_EQ(sheet.Tabs()->currentWidget(), order);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], kBadOrdinalMessage);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(store->GetRecord(i)->flags, before[i].flags);
+
+  order->findChild<QLineEdit*>(QString::number(CArticlePropOrder::kOrdinalId))->setText(QStringLiteral("12"));
+  EXPECT_TRUE(sheet.Apply());
+  for (const size_t i : {size_t{0}, size_t{2}}) {
+    EXPECT_NE(store->GetRecord(i)->flags & MailFlag::kDiamond, 0u) << i;
+    EXPECT_EQ(store->GetRecord(i)->number, 12u) << i;
+  }
+  EXPECT_EQ(store->GetRecord(1)->flags, before[1].flags);
+  EXPECT_EQ(store->GetRecord(1)->number, before[1].number);
+}
+
+}  // namespace
+}  // namespace taruvo
