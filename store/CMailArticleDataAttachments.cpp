@@ -12,6 +12,7 @@
 #include "codec/UnicodeCacheBuilder.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/CopyBuffer.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
@@ -26,7 +27,6 @@ namespace taruvo {
 
 namespace {
 
-constexpr uint32_t kCopyChunk = 32768;
 // Bytes of a predecessor article searched for the end of its title line.
 constexpr uint64_t kTitleSearch = 1024;
 
@@ -66,7 +66,7 @@ std::vector<AFI> AttachmentsOf(const CMailTextDecoder& decoder) {
 // first empty line; their length in bytes (the article's length or more
 // when no empty line ends them inside it).
 uint64_t MeasureInternalBlock(CXXFile& log, const MAILADDATA& record) {
-  log.Seek(static_cast<int64_t>(record.textOffset), 0);
+  log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
   const uint64_t end = record.textOffset + record.length;
   std::string line;
   while (log.GetPosition() < end && log.ReadLine(line)) {
@@ -77,7 +77,7 @@ uint64_t MeasureInternalBlock(CXXFile& log, const MAILADDATA& record) {
 
 std::string ReadAt(CXXFile& file, uint64_t offset, uint64_t count) {
   std::string bytes(count, '\0');
-  file.Seek(static_cast<int64_t>(offset), 0);
+  file.Seek(static_cast<int64_t>(offset), SeekOrigin::Begin);
   bytes.resize(file.Read(bytes.data(), static_cast<uint32_t>(count)));
   return bytes;
 }

@@ -20,6 +20,7 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CProgressionDisplay.h"
 #include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/CopyBuffer.h"
 #include "foundation/MailDate.h"
 #include "foundation/PackedDateTime.h"
@@ -47,7 +48,6 @@ namespace taruvo {
 
 namespace {
 
-constexpr uint32_t kCopyChunk = 32768;
 constexpr uint32_t kHeadMask = HeaderFieldMask::kArrivalDate | HeaderFieldMask::kMessageId;
 // The longest article a record can describe (its length is 32 bits, and
 // CR LF may be added).
@@ -175,7 +175,7 @@ uint64_t QueueImport::StageBytes(std::string_view bytes) {
 }
 
 void QueueImport::ReadStagedHead(uint64_t start, uint64_t end, uint32_t mask, StagedHead& head) {
-  m_staging->Seek(static_cast<int64_t>(start), 0);
+  m_staging->Seek(static_cast<int64_t>(start), SeekOrigin::Begin);
   ReadInternalHeaderLines(*m_staging, end, head.internal);
   head.mailStart = m_staging->GetPosition();
   HeaderLines lines;
@@ -187,10 +187,10 @@ void QueueImport::ReadStagedHead(uint64_t start, uint64_t end, uint32_t mask, St
 void QueueImport::EndWithLineEnd(uint64_t start, MAILADDATA& record) {
   if (record.length >= 2) {
     char last[2] = {};
-    m_staging->Seek(static_cast<int64_t>(start + record.length - 2), 0);
+    m_staging->Seek(static_cast<int64_t>(start + record.length - 2), SeekOrigin::Begin);
     if (m_staging->Read(last, 2) == 2 && last[0] == '\r' && last[1] == '\n') return;
   }
-  m_staging->Seek(static_cast<int64_t>(start + record.length), 0);
+  m_staging->Seek(static_cast<int64_t>(start + record.length), SeekOrigin::Begin);
   m_staging->Write("\r\n", 2);
   record.length += 2;
 }
@@ -366,15 +366,11 @@ void QueueImport::Stage(CXXFile& staging) {
   CProgressionDisplay progress(u"アーティクル取り込み中 " + m_store.RoomName(), 0, 1, true);
   m_progress = &progress;
   if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
-    std::vector<std::filesystem::path> paths;
-    std::vector<std::u16string> addresses;
-    std::vector<std::string> identifiers;
-    fragments->CollectCompleted(paths, addresses, identifiers);
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (const CompletedSet& set : fragments->CollectCompleted()) {
       struct stat info {};
-      if (stat(paths[i].c_str(), &info) != 0) continue;
+      if (stat(set.path.c_str(), &info) != 0) continue;
       const int64_t seconds = info.st_mtim.tv_sec;
-      (void)StageJoined(paths[i], addresses[i], identifiers[i], MailFlag::kUnread | MailFlag::kContent, seconds,
+      (void)StageJoined(set.path, set.ownAddress, set.identifier, MailFlag::kUnread | MailFlag::kContent, seconds,
                         true);
     }
   }

@@ -55,7 +55,7 @@ bool MakeDuplicateKey(uint32_t roomId, const MAILADDATA& record, RECVMAILFINDDAT
   key = RECVMAILFINDDATA{};
   if ((record.kind & MailKind::kMime) == 0) return false;
   const uint64_t end = record.textOffset + record.length;
-  text.Seek(static_cast<int64_t>(record.textOffset), 0);
+  text.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
   INTERNAL_HEADER internal;
   ReadInternalHeaderLines(text, end, internal);
   HeaderLines lines;

@@ -33,12 +33,12 @@ TEST(CXXMemFile, AViewReadsTheCallersBytesAndRefusesWrites) {
   file.OpenView(bytes, "mail");
   EXPECT_EQ(file.GetContents().data(), bytes.data());  // not copied
   EXPECT_EQ(file.GetLength(), bytes.size());
-  file.Seek(static_cast<int64_t>(bytes.find("line 15000")), 0);
+  file.Seek(static_cast<int64_t>(bytes.find("line 15000")), SeekOrigin::Begin);
   std::string line;
   ASSERT_TRUE(file.ReadLine(line));
   EXPECT_EQ(line, "line 15000");
   std::string tail(20, '\0');
-  file.Seek(-20, 2);
+  file.Seek(-20, SeekOrigin::End);
   EXPECT_EQ(file.Read(tail.data(), 40), 20u);
   EXPECT_EQ(tail, bytes.substr(bytes.size() - 20));
 

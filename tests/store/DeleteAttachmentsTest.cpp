@@ -44,7 +44,7 @@ class UuencodeStripper : public OldMailDecoderSource {
                                                              uint64_t length) override {
     seen.emplace_back(length);
     std::string bytes(length, '\0');
-    log.Seek(static_cast<int64_t>(offset), 0);
+    log.Seek(static_cast<int64_t>(offset), SeekOrigin::Begin);
     bytes.resize(log.Read(bytes.data(), static_cast<uint32_t>(length)));
     OldMailWithoutAttachments result;
     bool inside = false;

@@ -426,7 +426,7 @@ class LogHeadersTest : public ::testing::Test {
     m_log.Write(article.data(), static_cast<uint32_t>(article.size()));
     return record;
   }
-  void SetUp() override { ASSERT_TRUE(m_log.Open("log")); }
+  void SetUp() override { m_log.Open("log"); }
   CXXMemFile m_log;
 };
 
