@@ -197,6 +197,14 @@ class CMailArticleData : public CTArticleData {
                             CTArticleInfo& info) override;
   bool GetRecipientDisplayInfo(MAILADDATA& record, uint32_t request, CTArticleInfo& info, CXXFile* log);
 
+  // Whether the thread order and depths cover every record, so the thread
+  // view can be shown (a threaded room between a removal and its rebuild
+  // has none).
+  bool IsThreadDataValid() const;
+  // 1 for the flat list, 2 for the thread view; kept with the index.
+  uint32_t GetViewMode() const { return m_index.viewMode; }
+  void SetViewMode(uint32_t mode) { m_index.viewMode = mode; }
+
   // The record index of each row of GetDisplayItems: the thread order in
   // the thread view with whole threads (mode has no effect there), else the
   // record order, reversed when mode is kReversedOrder.

@@ -60,6 +60,10 @@ class CTArticleData : public CDemmandLoadObject {
   uint32_t RoomId() const { return m_roomId; }
   const std::u16string& RoomName() const { return m_roomName; }
   bool Threading() const { return m_threading; }
+  // Texts a new text log or an empty store would carry; this program's
+  // stores have none.
+  static std::string GetExtraHeaderText() { return {}; }
+  static std::string GetEmptyText() { return {}; }
   // "LOG/L0000012": the base of the room's files, relative to the data folder.
   std::filesystem::path LogBase() const;
   // The full path of the text log.

@@ -73,8 +73,7 @@ bool CTArticleData::GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows
 bool CMailArticleData::GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows, int32_t& firstSelected,
                                        int32_t& lastSelected) const {
   const size_t n = m_index.records.size();
-  const bool threadsWhole = Threading() && m_index.threadOrder.size() == n && m_index.threadDepth.size() == n;
-  if (m_index.viewMode == kThreadViewMode && threadsWhole) {
+  if (m_index.viewMode == kThreadViewMode && IsThreadDataValid()) {
     FillRows(m_index.records, m_index.threadOrder, &m_index.threadDepth, rows, firstSelected, lastSelected);
     return true;
   }

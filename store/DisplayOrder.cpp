@@ -12,12 +12,16 @@ void CTArticleData::GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order)
   for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(mode == kFlatViewMode ? i : n - 1 - i);
 }
 
+bool CMailArticleData::IsThreadDataValid() const {
+  const size_t n = m_index.records.size();
+  return Threading() && m_index.threadOrder.size() == n && m_index.threadDepth.size() == n;
+}
+
 void CMailArticleData::GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const {
   // The rows of GetDisplayItems: the thread view when the room shows it and
   // its threads are whole, else the record order, reversed by the switch.
   const size_t n = m_index.records.size();
-  if (m_index.viewMode == kThreadViewMode && Threading() && m_index.threadOrder.size() == n &&
-      m_index.threadDepth.size() == n) {
+  if (m_index.viewMode == kThreadViewMode && IsThreadDataValid()) {
     order = m_index.threadOrder;
     return;
   }

@@ -191,7 +191,9 @@ bool ParseListingHead(HeadLines& lines, uint32_t recordLength, PcCommHead& head,
   if (line[0].size() >= 24) head.mark = Mid(line[0], 22, 2);
   address = line[1].size() >= 29 ? Mid(line[1], 28, 33) : std::string();
   head.name = line[1].size() >= 7 ? Cp932ToUtf16(Mid(line[1], 6, 16)) : std::u16string();
-  address = Utf16ToCp932(GatewayPrefix(head.name, address)) + address;
+  // An address that carries the mail gateway's prefix already keeps it once.
+  const std::u16string prefix = GatewayPrefix(head.name, address);
+  if (prefix != PcCommMailGatewayPrefix()) address = Utf16ToCp932(prefix) + address;
   if (line[2].size() >= 7) head.title = Mid(line[2], 6);
   return true;
 }

@@ -49,6 +49,8 @@ std::vector<Case> Cases() {
   const std::string listingLine2 = Columns({{0, "FROM"}, {6, "Yamada Taro"}, {28, "ABC12345"}, {40, "\r\n"}});
   const std::string listingLine3 = "TITLE Hello there  \r\n";
   const std::string listing = listingLine1 + listingLine2 + listingLine3;
+  const std::string gatewayListing =
+      listingLine1 + Columns({{0, "FROM"}, {6, "-"}, {28, "PCN:jiro"}, {40, "\r\n"}}) + listingLine3;
   // Received head: line 1, then c0..c3; c1 has the name at 4 and the address at 22.
   const std::string receivedLine1 = Columns({{0, "MAIL"}, {22, "M "}}) + "\r\n";
   const std::string c0 = "------\r\n";
@@ -69,6 +71,9 @@ std::vector<Case> Cases() {
        u"", "", "", u"acct"},
       {"listing", listing, static_cast<uint32_t>(listing.size()), kListing, 0, PcCommHeadMode::Sender, true,
        u"ABC12345@lurabet.invalid", u"Yamada Taro", " M", "Hello there", u"acct"},
+      {"listing, mail-gateway address keeps its prefix once", gatewayListing,
+       static_cast<uint32_t>(gatewayListing.size()), kListing, 0, PcCommHeadMode::Sender, true, u"", u"jiro", " M",
+       "Hello there", u"acct"},
       {"listing, lone CRs", "0001\r" + std::string(30, ' ') + "\rx\r", 80, kListing, 0, PcCommHeadMode::Sender,
        false, u"", u"", "", "", u"acct"},
       {"listing cut after two lines", listingLine1 + listingLine2, 80, kListing, 0, PcCommHeadMode::Sender, false,

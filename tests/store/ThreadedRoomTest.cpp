@@ -61,6 +61,7 @@ TEST_F(ThreadedRoomTest, ThreadsAreExtractedKeptSelectedAndFollowARemoval) {
   {
     auto store = OpenRoom();
     ASSERT_TRUE(store->Threading());
+    EXPECT_TRUE(store->IsThreadDataValid());
     EXPECT_EQ(ThreadIds(*store), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(store->Index().threadDepth, (std::vector<uint32_t>{0, 1, 2, 1, 0}));
     EXPECT_EQ(store->FindRecordById(3)->parentId, 2u);
