@@ -10,45 +10,49 @@
 #include "app/core/SettingsFile.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "foundation/DiskFile.h"
+#include "foundation/FileBlocks.h"
 #include "foundation/GenerationFiles.h"
+#include "tests/foundation/ForwardingRawFile.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
 namespace {
 
+// A disk file whose every write and sync is a kill point.
+class KillingRawFile final : public test::ForwardingRawFile {
+ public:
+  using ForwardingRawFile::ForwardingRawFile;
+  bool WriteAt(uint64_t offset, const void* buffer, uint32_t count) override {
+    const bool ok = ForwardingRawFile::WriteAt(offset, buffer, count);
+    test::KillAtChosenStep("write");
+    return ok;
+  }
+  bool Sync() override {
+    const bool ok = ForwardingRawFile::Sync();
+    test::KillAtChosenStep("sync");
+    return ok;
+  }
+};
+
 // The real files and folder syncs, each step a kill point.
 class KillingGenerationIo final : public GenerationIo {
  public:
-  std::unique_ptr<CXXFile> NewFile() override { return std::make_unique<File>(); }
+  std::unique_ptr<CXXFile> NewFile() override {
+    return std::make_unique<CXXFile>(
+        kFileBlockSize, [](const std::filesystem::path& path, uint32_t mode) -> std::unique_ptr<RawFile> {
+          std::unique_ptr<RawFile> disk = OpenDiskFile(path, mode);
+          if (disk == nullptr) return nullptr;
+          if ((mode & CFileMode::modeAccessMask) != 0) test::KillAtChosenStep("open");
+          return std::make_unique<KillingRawFile>(std::move(disk));
+        });
+  }
   bool SyncFolder(const std::filesystem::path& folder) override {
     const bool ok = GenerationIo::SyncFolder(folder);
     test::KillAtChosenStep("folder sync");
     return ok;
   }
-
- private:
-  class File final : public CXXFile {
-   public:
-    File() : CXXFile(65536) {}
-    ~File() override { CloseQuietly(); }
-    bool Open(const std::filesystem::path& path, uint32_t mode, bool scramble = false) override {
-      if (!CXXFile::Open(path, mode, scramble)) return false;
-      if ((mode & CFileMode::modeAccessMask) != 0) test::KillAtChosenStep("open");
-      return true;
-    }
-
-   protected:
-    void RawWrite(const void* buffer, uint32_t count) override {
-      CXXFile::RawWrite(buffer, count);
-      test::KillAtChosenStep("write");
-    }
-    bool RawSync() override {
-      const bool ok = CXXFile::RawSync();
-      test::KillAtChosenStep("sync");
-      return ok;
-    }
-  };
 };
 
 TEST(SettingsCrashTest, AKilledSaveAlwaysLeavesTheOldOrTheNewSettings) {
