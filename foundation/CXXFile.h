@@ -29,7 +29,9 @@ class CXXFile {
   explicit CXXFile(int32_t blockSize, RawFileOpener opener = OpenDiskFile);
   // Writes back a dirty block and closes; a failure is logged to standard
   // error, never thrown. Call Close or Flush first to learn of failures.
-  ~CXXFile();
+  // Virtual because callers hold a memory or exclusive file through a
+  // CXXFile pointer.
+  virtual ~CXXFile();
   CXXFile(const CXXFile&) = delete;
   CXXFile& operator=(const CXXFile&) = delete;
 
