@@ -97,24 +97,32 @@ std::u16string_view JapaneseToUtf16Decoder::Flush() {
   return {begin, 1};
 }
 
+template <typename State, typename TakeRun>
+char16_t* JapaneseToUtf16Decoder::ConvertRuns(State& state, const TakeRun& takeRun, std::string_view input,
+                                              char16_t* out) {
+  [[maybe_unused]] char16_t* const begin = out;
+  const auto* p = reinterpret_cast<const uint8_t*>(input.data());
+  const uint8_t* const end = p + input.size();
+  while (p < end) {
+    if (m_lead == 0 && state.AtRest()) {
+      p = takeRun(p, end, out);
+      if (p == end) break;
+    }
+    state.Feed(*p++, [this, &out](uint8_t s) { out = EmitByte(s, out); });
+  }
+  assert(static_cast<size_t>(out - begin) <= MaxUnits(input.size()));
+  return out;
+}
+
 // ISO-2022-JP
 
 // A byte writes at most three Shift_JIS bytes, and each gives at most one unit.
 size_t JisToUtf16Decoder::MaxUnits(size_t bytes) const { return 3 * bytes + 2; }
 
 char16_t* JisToUtf16Decoder::ConvertTo(std::string_view input, char16_t* out) {
-  [[maybe_unused]] char16_t* const begin = out;
-  const auto* p = reinterpret_cast<const uint8_t*>(input.data());
-  const uint8_t* const end = p + input.size();
-  while (p < end) {
-    if (m_lead == 0 && m_state.AtRest()) {
-      p = TakeRun(p, end, out);
-      if (p == end) break;
-    }
-    m_state.Feed(*p++, [this, &out](uint8_t s) { out = EmitByte(s, out); });
-  }
-  assert(static_cast<size_t>(out - begin) <= MaxUnits(input.size()));
-  return out;
+  return ConvertRuns(
+      m_state, [this](const uint8_t* p, const uint8_t* end, char16_t*& o) { return TakeRun(p, end, o); }, input,
+      out);
 }
 
 const uint8_t* JisToUtf16Decoder::TakeRun(const uint8_t* p, const uint8_t* end, char16_t*& out) const {
@@ -145,18 +153,9 @@ const uint8_t* JisToUtf16Decoder::TakeRun(const uint8_t* p, const uint8_t* end, 
 size_t EucJpToUtf16Decoder::MaxUnits(size_t bytes) const { return 2 * bytes + 2; }
 
 char16_t* EucJpToUtf16Decoder::ConvertTo(std::string_view input, char16_t* out) {
-  [[maybe_unused]] char16_t* const begin = out;
-  const auto* p = reinterpret_cast<const uint8_t*>(input.data());
-  const uint8_t* const end = p + input.size();
-  while (p < end) {
-    if (m_lead == 0 && m_state.AtRest()) {
-      p = TakeRun(p, end, out);
-      if (p == end) break;
-    }
-    m_state.Feed(*p++, [this, &out](uint8_t s) { out = EmitByte(s, out); });
-  }
-  assert(static_cast<size_t>(out - begin) <= MaxUnits(input.size()));
-  return out;
+  return ConvertRuns(
+      m_state, [this](const uint8_t* p, const uint8_t* end, char16_t*& o) { return TakeRun(p, end, o); }, input,
+      out);
 }
 
 const uint8_t* EucJpToUtf16Decoder::TakeRun(const uint8_t* p, const uint8_t* end, char16_t*& out) const {

@@ -39,6 +39,11 @@ class JapaneseToUtf16Decoder {
   // Reads one byte of the Shift_JIS form as code page 932 would.
   char16_t* EmitByte(uint8_t b, char16_t* out);
   char16_t* EmitPair(uint8_t s1, uint8_t s2, char16_t* out);
+  // The chunk loop both source forms share: runs the state allows are taken
+  // by the decoder's own takeRun in bulk, every other byte goes through the
+  // state machine to EmitByte.
+  template <typename State, typename TakeRun>
+  char16_t* ConvertRuns(State& state, const TakeRun& takeRun, std::string_view input, char16_t* out);
   // The unit of a JIS X 0208 code, both bytes 0x21-0x7E.
   static char16_t JisUnit(uint8_t j1, uint8_t j2) { return JisTable()[j1 - 0x21][j2 - 0x21]; }
   static bool IsJisByte(uint8_t b) { return static_cast<uint8_t>(b - 0x21) < 94; }

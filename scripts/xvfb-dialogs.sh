@@ -4,6 +4,21 @@
 # frame shows, taking a screenshot of each dialog when a folder is given.
 # Needs DISPLAY, xdotool, xprop, xwd, xwdtopnm and pnmtopng.
 
+# start_xvfb WORK: starts Xvfb on a free display (it writes the number to a
+# descriptor itself), sets xvfb_pid for the caller's clean-up and exports
+# DISPLAY. Its log is WORK/xvfb.log.
+start_xvfb() {
+  local work=$1 display
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do grep -q '[0-9]' "$work/display" 2>/dev/null && break; sleep 0.1; done
+  exec 3>&-
+  display=":$(tr -dc 0-9 <"$work/display")"
+  [ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
+  export DISPLAY=$display
+}
+
 # screenshot FILE: the whole screen as PNG.
 screenshot() {
   xwd -root -silent >"$1.xwd"

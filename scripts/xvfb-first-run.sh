@@ -30,20 +30,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do grep -q '[0-9]' "$work/display" 2>/dev/null && break; sleep 0.1; done
-exec 3>&-
-display=":$(tr -dc 0-9 <"$work/display")"
-[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=$display
+# shellcheck source=xvfb-dialogs.sh
+. "$repo/scripts/xvfb-dialogs.sh"
+start_xvfb "$work" || exit 1
 mkdir -m 700 "$work/run" "$work/home"
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb TARUVO_BUILD_DIR=$build
 unset XDG_DATA_HOME XDG_CONFIG_HOME
 export LSAN_OPTIONS="suppressions=$repo/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-# shellcheck source=xvfb-dialogs.sh
-. "$repo/scripts/xvfb-dialogs.sh"
 
 data="$work/メール データ"
 mkdir "$data"

@@ -20,15 +20,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-exec 3>&-
-display=":$(tr -dc 0-9 <"$work/display")"
-[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=$display
+# shellcheck source=xvfb-dialogs.sh
+. "$(dirname "$0")/xvfb-dialogs.sh"
+start_xvfb "$work" || exit 1
 
 mkdir -p "$work/data"
 # A sanitizer build reports leaks of system libraries loaded by the X11
@@ -38,12 +32,10 @@ QT_QPA_PLATFORM=xcb "$program" -N "$work/data" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 # A new data folder: the first-run dialogs come first.
-# shellcheck source=xvfb-dialogs.sh
-. "$(dirname "$0")/xvfb-dialogs.sh"
 window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
 # Let the first paint finish.
 sleep 1
-xwd -root -silent -display "$display" >"$work/screen.xwd"
+xwd -root -silent -display "$DISPLAY" >"$work/screen.xwd"
 xwdtopnm "$work/screen.xwd" 2>/dev/null | pnmtopng >"$output"
 [ -s "$output" ] || { echo "no screenshot written"; exit 1; }
 
