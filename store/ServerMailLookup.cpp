@@ -1,6 +1,8 @@
 // The installed lookup of mails left on the servers and its recorded stand-in.
 #include "store/ServerMailLookup.h"
 
+#include "platform/ProcessService.h"
+
 namespace taruvo {
 
 namespace {
@@ -10,7 +12,10 @@ RecordedServerMailLookup& Recorded() {
   return recorded;
 }
 
-ServerMailLookup* g_installed = nullptr;
+ProcessService<ServerMailLookup>& Slot() {
+  static ProcessService<ServerMailLookup> slot(Recorded());
+  return slot;
+}
 
 }  // namespace
 
@@ -22,12 +27,8 @@ std::optional<uint32_t> RecordedServerMailLookup::FindServerMail(std::u16string_
   return std::nullopt;
 }
 
-ServerMailLookup& CurrentServerMailLookup() { return g_installed != nullptr ? *g_installed : Recorded(); }
+ServerMailLookup& CurrentServerMailLookup() { return Slot().Current(); }
 
-ServerMailLookup* SetServerMailLookup(ServerMailLookup* lookup) {
-  ServerMailLookup* previous = g_installed;
-  g_installed = lookup;
-  return previous;
-}
+ServerMailLookup* SetServerMailLookup(ServerMailLookup* lookup) { return Slot().Install(lookup); }
 
 }  // namespace taruvo

@@ -1,6 +1,8 @@
 // The installed name list of the address book and its recorded stand-in.
 #include "store/WhosWhoNames.h"
 
+#include "platform/ProcessService.h"
+
 namespace taruvo {
 
 namespace {
@@ -10,7 +12,10 @@ RecordedWhosWhoNames& Recorded() {
   return recorded;
 }
 
-WhosWhoNames* g_installed = nullptr;
+ProcessService<WhosWhoNames>& Slot() {
+  static ProcessService<WhosWhoNames> slot(Recorded());
+  return slot;
+}
 
 }  // namespace
 
@@ -22,12 +27,8 @@ std::u16string RecordedWhosWhoNames::LookupName(std::u16string_view address) {
 
 void RecordedWhosWhoNames::FillNames(std::vector<ADDRESS_NAME>& /*entries*/, bool /*every*/) { ++fillCalls; }
 
-WhosWhoNames& CurrentWhosWhoNames() { return g_installed != nullptr ? *g_installed : Recorded(); }
+WhosWhoNames& CurrentWhosWhoNames() { return Slot().Current(); }
 
-WhosWhoNames* SetWhosWhoNames(WhosWhoNames* names) {
-  WhosWhoNames* previous = g_installed;
-  g_installed = names;
-  return previous;
-}
+WhosWhoNames* SetWhosWhoNames(WhosWhoNames* names) { return Slot().Install(names); }
 
 }  // namespace taruvo
