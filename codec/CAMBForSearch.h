@@ -39,6 +39,8 @@ class CAMBForSearch : public CAMB {
   // Units in memory plus units already written out.
   uint64_t GetLength() const override;
 
+  // Whether the text is UTF-16 (else bytes).
+  bool IsWide() const { return m_wide; }
   // Null when nothing was written out (read GetText/GetTextA instead), or
   // when the spill file failed. Otherwise writes out what is in memory and
   // returns the file at offset 0 (UTF-16LE or bytes, no byte-order mark);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,13 +17,19 @@
 #include "codec/AFI.h"
 #include "store/ArticleProperties.h"
 #include "store/CTArticleData.h"
+#include "store/MAILACCDATA.h"
 #include "store/ThreadOrder.h"
 #include "store/UnicodeCacheProgress.h"
 
 namespace taruvo {
 
+class CAMBForSearch;
+class CArticleNumberConverter;
 class CMailTextDecoder;
 class CRoomInfo;
+class DuplicateProgress;
+class MailTextSearcher;
+struct MoveJournal;
 class CTArticleInfo;
 class CXXFile;
 class MailboxTree;
@@ -110,7 +117,10 @@ class CMailArticleData : public CTArticleData {
   // A compacted cache left beside the cache by a crash: renamed into place
   // when the index's references read in it, else removed. Called by Load.
   void RecoverInterruptedCacheCompaction();
-  void RecoverDependentFiles() override { RecoverInterruptedCacheCompaction(); }
+  void RecoverDependentFiles() override {
+    RecoverInterruptedCacheCompaction();
+    RecoverInterruptedMove();
+  }
 
   // ---- deleting attachments (CMailArticleDataAttachments.cpp)
   // Appends a copy of each article without its attachments (and, with
@@ -237,6 +247,60 @@ class CMailArticleData : public CTArticleData {
   std::filesystem::path StagingFilePath() const;
   std::filesystem::path ImportJournalPath() const;
 
+  // ---- articles changing rooms (CMailArticleDataMove.cpp)
+  // Takes articles of another store (or, from the sort, of this one) at the
+  // end of this room: they get ids of their own (an article handed back to
+  // its own room replaces its record and keeps its id), thread parents are
+  // translated through converter (old id to new), their texts and valid
+  // cache records are copied, and the index is saved at once. afterImport:
+  // the sort after an import (the save rule applies, joined fragment sets go
+  // and the server-mail lists hear of each moved mail). beforeSave, when
+  // given, is called with the journal of what was taken once texts and
+  // caches are synced; false from it stops the hand-over. 0 when nothing was
+  // taken (no articles, the log cannot be opened, a short copy, a failed
+  // save): this room is then as it was. The caller holds this store
+  // exclusively.
+  int AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, bool afterImport,
+                     CArticleNumberConverter& converter, CXXFile* sourceCache,
+                     const std::function<bool(MoveJournal&)>& beforeSave = {});
+  // The appending work of AcceptArticles on open files; 0 for no articles,
+  // else 1. File errors and a short copy raise CFileException.
+  int OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, CXXFile& log, bool applySaveRule,
+                       CArticleNumberConverter& converter, CXXFile* sourceCache, CXXFile* cache);
+  // Copies the records (of this store) into the room of that id. False when
+  // none are given, the target cannot be opened or its exclusive lock is
+  // refused (it is then not touched), or it did not take them.
+  bool CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
+  // As CopyArticlesTo, then the records leave this room; a failed hand-over
+  // leaves them here. Journaled: after a crash at any moment the next load
+  // of this room leaves every article in exactly one of the two rooms.
+  bool MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
+  // "LOG/L0000012.MVJ": the journal of a move out of this room.
+  std::filesystem::path MoveJournalPath() const;
+  // Ends a move out of this room that a crash cut short (MoveJournal.h).
+  // Called by Load.
+  void RecoverInterruptedMove();
+
+  // ---- search and duplicates (CMailArticleDataSearch.cpp, CMailArticleDataDetect.cpp)
+  // The search text of the article: for a MIME article the decoded header
+  // lines of every part and the texts of plain text parts (with htmlAsText
+  // also the text of inline HTML parts) in UTF-16; for any other the stored
+  // bytes after the internal lines. cacheMissed: no cache record was used.
+  // Null when the log cannot be read.
+  std::unique_ptr<CAMBForSearch> MakeSearchBlock(MAILADDATA& record, CXXFile& log, CXXFile* cache,
+                                                 bool& cacheMissed, bool htmlAsText = false);
+  // The searcher's answer for the block's text; 0 without a block. Reads
+  // only the block and the searcher (any thread).
+  static int SearchInBlock(MailTextSearcher& searcher, CAMBForSearch* block);
+  // Marks duplicates in result (one byte per record, 1 for a duplicate):
+  // MIME articles of the same Message-ID key, server id, account and
+  // reduced header (Subject, From, Reply-To, To, Cc, Bcc, Received, Date,
+  // Message-ID); of a group the copy holding the whole mail stays unmarked.
+  // A cancel ends at once, keeping what was marked.
+  void DetectDuplicates(std::vector<uint8_t>& result, DuplicateProgress& progress);
+  // Resizes the record array to n records.
+  void SetRecordCount(size_t n) { m_index.records.resize(n); }
+
   // ---- after the import (CMailArticleDataSort.cpp)
   // Re-collates the receiving room with the other rooms, runs the sorter,
   // recounts and removes the replaced copies. The sorter's result; 0 when
@@ -297,6 +361,7 @@ class CMailArticleData : public CTArticleData {
  private:
 
   static constexpr size_t kMailStatusLineLengthValue = 75;
+  bool HandArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move);
   static bool ApplyParentChoice(CMailArticleData& store, const ArticleOrderPageData& page,
                                 std::span<MAILADDATA* const> selected);
 };

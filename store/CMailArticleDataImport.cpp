@@ -33,6 +33,7 @@
 #include "store/CMailArticleData.h"
 #include "store/CRoomInfoArray.h"
 #include "store/DataFolder.h"
+#include "store/FileCutBack.h"
 #include "store/ImportJournal.h"
 #include "store/ImportServices.h"
 #include "store/KillPoints.h"
@@ -488,81 +489,6 @@ std::filesystem::path CMailArticleData::StagingFilePath() const {
   return path;
 }
 
-namespace {
-
-uint64_t FileLength(const std::filesystem::path& path) {
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  return ec ? 0 : static_cast<uint64_t>(size);
-}
-
-// Cuts a file back to length when it grew beyond it.
-void CutBack(const std::filesystem::path& path, uint64_t length) {
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size > length) std::filesystem::resize_file(path, length, ec);
-}
-
-bool AllQueueFilesPresent(int folder, const ImportJournal& journal) {
-  for (const QueueFileIdentity& file : journal.queueFiles) {
-    QueueFileIdentity now;
-    if (folder < 0 || !IdentifyQueueFile(folder, file.name, now) || !(now == file)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-void CMailArticleData::RecoverInterruptedImport(bool indexLoaded) {
-  if (LoadFailed()) return;
-  const std::filesystem::path path = ImportJournalPath();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  std::string text;
-  {
-    CXXFile file(kTextBlockSize);
-    if (!file.Open(path, CFileMode::modeRead | CFileMode::shareDenyNone | CFileMode::typeBinary, false)) return;
-    text.resize(file.GetLength());
-    text.resize(file.Read(text.data(), static_cast<uint32_t>(text.size())));
-    file.Close();
-  }
-  // A journal that does not read was cut short while its intent was being
-  // written, before anything was appended.
-  const std::optional<ImportJournal> journal = ParseImportJournal(text);
-  const UniqueFd queue = OpenQueueFolder();
-  bool committed = false;
-  if (journal && journal->commit) {
-    if (indexLoaded) {
-      committed = !journal->records.empty();
-      for (const ImportJournal::Record& listed : journal->records) {
-        const MAILADDATA* record = FindRecordById(listed.id);
-        if (record == nullptr || !ImportJournal::Matches(listed, *record)) {
-          committed = false;
-          break;
-        }
-      }
-    } else {
-      // Without an index only the queue can tell: files already deleted
-      // mean the index had been saved, and the rebuild must find every
-      // article in the log.
-      committed = !AllQueueFilesPresent(queue.Get(), *journal);
-    }
-  }
-  if (committed) {
-    if (queue.IsOpen()) {
-      for (const QueueFileIdentity& file : journal->queueFiles) DeleteQueueFile(queue.Get(), file);
-    }
-    if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
-      for (const std::string& set : journal->fragmentSets) fragments->DeleteSetsByMid(set);
-    }
-  } else if (journal) {
-    CutBack(GetTextFilePath(), journal->logLength);
-    CutBack(GetUnicodeCachePath(), journal->cacheLength);
-  }
-  std::filesystem::remove(path, ec);
-  (void)SyncFolder(path.parent_path());
-}
-
 bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
   if (!IsReceivingRoom()) return false;
   const UniqueFd queue = OpenQueueFolder();
@@ -611,7 +537,7 @@ bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
   const std::vector<MAILADDATA> recordsBefore = m_index.records;
   ImportJournal intent;
   intent.logLength = log.GetLength();
-  intent.cacheLength = FileLength(GetUnicodeCachePath());
+  intent.cacheLength = FileLengthOrZero(GetUnicodeCachePath());
   const std::filesystem::path journalPath = ImportJournalPath();
   if (!WriteSyncedFile(journalPath, ImportJournalText(intent))) {
     dropStaging();
@@ -621,8 +547,8 @@ bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
     return false;
   }
   const auto rollBack = [&] {
-    CutBack(GetTextFilePath(), intent.logLength);
-    CutBack(GetUnicodeCachePath(), intent.cacheLength);
+    CutFileBack(GetTextFilePath(), intent.logLength);
+    CutFileBack(GetUnicodeCachePath(), intent.cacheLength);
     std::error_code ec;
     std::filesystem::remove(journalPath, ec);
     m_index.records = recordsBefore;

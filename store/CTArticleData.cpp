@@ -156,6 +156,11 @@ bool CTArticleData::LoadIndexFile(const std::filesystem::path& keyPath, uint32_t
   }
 }
 
+bool CTArticleData::ReadSavedIndex(const std::filesystem::path& keyPath, uint32_t labelId) {
+  StartLoad(keyPath);
+  return LoadIndexFile(keyPath, labelId);
+}
+
 bool CTArticleData::Load(const std::filesystem::path& keyPath, uint32_t labelId) {
   SetKey(keyPath, labelId);
   StartLoad(keyPath);

@@ -52,6 +52,10 @@ class CTArticleData : public CDemmandLoadObject {
   // saved, the load-failed flag is set: this session writes and deletes
   // nothing of the room. Always true.
   bool Load(const std::filesystem::path& keyPath, uint32_t labelId) override;
+  // Only reads the saved index into this object (no recovery, no rebuild,
+  // nothing written): for checking what another room's index lists. False
+  // when it is missing or does not read.
+  bool ReadSavedIndex(const std::filesystem::path& keyPath, uint32_t labelId);
   // Rewrites the status lines of changed records in the text log, then
   // SaveAndDropEmptyText.
   [[nodiscard]] bool Unload() override;

@@ -1,10 +1,7 @@
 // The import's commit record as text: one line per item, a CRC line last.
 #include "store/ImportJournal.h"
 
-#include <charconv>
-#include <cstdio>
-
-#include "foundation/Crc32.h"
+#include "store/JournalText.h"
 
 namespace taruvo {
 
@@ -35,25 +32,6 @@ bool FromHex(std::string_view text, std::string& out) {
   return true;
 }
 
-// Splits at blanks.
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t at = 0;
-  while (at < line.size()) {
-    const size_t blank = line.find(' ', at);
-    const size_t end = blank == std::string_view::npos ? line.size() : blank;
-    words.push_back(line.substr(at, end - at));
-    at = end + 1;
-  }
-  return words;
-}
-
-template <typename T>
-bool Number(std::string_view word, T& value) {
-  const auto r = std::from_chars(word.data(), word.data() + word.size(), value);
-  return r.ec == std::errc() && r.ptr == word.data() + word.size();
-}
-
 }  // namespace
 
 ImportJournal::Record ImportJournal::Of(const MAILADDATA& record) {
@@ -75,42 +53,32 @@ std::string ImportJournalText(const ImportJournal& journal) {
             Hex(q.name) + '\n';
   }
   for (const std::string& set : journal.fragmentSets) text += "F " + Hex(set) + '\n';
-  char crc[32];
-  std::snprintf(crc, sizeof crc, "END %08x\n", Crc32(text.data(), text.size()));
-  return text + crc;
+  return SealJournalText(std::move(text));
 }
 
 std::optional<ImportJournal> ParseImportJournal(std::string_view text) {
-  if (text.substr(0, kFirstLine.size()) != kFirstLine || text.size() < 13 || text.back() != '\n') return std::nullopt;
-  const size_t endLine = text.rfind("END ", text.size() - 1);
-  if (endLine == std::string_view::npos || endLine + 13 != text.size()) return std::nullopt;
-  uint32_t crc = 0;
-  const std::string_view digits = text.substr(endLine + 4, 8);
-  if (std::from_chars(digits.data(), digits.data() + 8, crc, 16).ptr != digits.data() + 8 ||
-      crc != Crc32(text.data(), endLine)) {
-    return std::nullopt;
-  }
+  const std::optional<std::string_view> sealed = UnsealJournalText(text, kFirstLine);
+  if (!sealed) return std::nullopt;
   ImportJournal journal;
-  std::string_view body = text.substr(kFirstLine.size(), endLine - kFirstLine.size());
+  std::string_view body = *sealed;
   while (!body.empty()) {
-    const size_t newline = body.find('\n');
-    if (newline == std::string_view::npos) return std::nullopt;
-    const std::vector<std::string_view> w = Words(body.substr(0, newline));
-    body.remove_prefix(newline + 1);
+    std::string_view line;
+    if (!NextJournalLine(body, line)) return std::nullopt;
+    const std::vector<std::string_view> w = JournalWords(line);
     if (w.size() == 3 && w[0] == "L") {
-      if (!Number(w[1], journal.logLength) || !Number(w[2], journal.cacheLength)) return std::nullopt;
+      if (!JournalNumber(w[1], journal.logLength) || !JournalNumber(w[2], journal.cacheLength)) return std::nullopt;
     } else if (w.size() == 1 && w[0] == "C") {
       journal.commit = true;
     } else if (w.size() == 6 && w[0] == "R") {
       ImportJournal::Record r;
-      if (!Number(w[1], r.id) || !Number(w[2], r.date) || !Number(w[3], r.length) || !Number(w[4], r.key) ||
-          !Number(w[5], r.timestamp)) {
+      if (!JournalNumber(w[1], r.id) || !JournalNumber(w[2], r.date) || !JournalNumber(w[3], r.length) || !JournalNumber(w[4], r.key) ||
+          !JournalNumber(w[5], r.timestamp)) {
         return std::nullopt;
       }
       journal.records.push_back(r);
     } else if (w.size() == 5 && w[0] == "Q") {
       QueueFileIdentity q;
-      if (!Number(w[1], q.inode) || !Number(w[2], q.size) || !Number(w[3], q.modifiedNs) || !FromHex(w[4], q.name)) {
+      if (!JournalNumber(w[1], q.inode) || !JournalNumber(w[2], q.size) || !JournalNumber(w[3], q.modifiedNs) || !FromHex(w[4], q.name)) {
         return std::nullopt;
       }
       journal.queueFiles.push_back(std::move(q));

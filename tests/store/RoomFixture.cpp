@@ -47,9 +47,9 @@ void RoomFixture::SetUp() {
   ASSERT_TRUE(SetDataFolder(m_dir.Path()));
 }
 
-std::vector<MAILADDATA> RoomFixture::MakeRoom(std::vector<GeneratedArticle> articles) {
+std::vector<MAILADDATA> RoomFixture::MakeRoom(std::vector<GeneratedArticle> articles, const char* key) {
   CMailArticleData store;
-  (void)store.Load(kKey, StoreText::kIndexFile);
+  (void)store.Load(key, StoreText::kIndexFile);
   {
     CXXFile log(CTArticleData::kTextBlockSize);
     EXPECT_TRUE(log.Open(store.GetTextFilePath(), CFileMode::modeCreate | CFileMode::modeReadWrite, true));

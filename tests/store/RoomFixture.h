@@ -35,9 +35,9 @@ class RoomFixture : public ::testing::Test {
   std::filesystem::path LogPath() const { return m_dir / "LOG" / "L0000001.DAT"; }
   std::filesystem::path IndexPath() const { return m_dir / "LOG" / "L0000001.IDX"; }
 
-  // Writes a room (log and index) holding the articles; returns the records
-  // as stored.
-  std::vector<MAILADDATA> MakeRoom(std::vector<GeneratedArticle> articles);
+  // Writes a room (log and index, by default the room of kKey) holding the
+  // articles; returns the records as stored.
+  std::vector<MAILADDATA> MakeRoom(std::vector<GeneratedArticle> articles, const char* key = kKey);
   // Writes only a log: head (or none when empty), then each piece as given.
   void WriteLog(std::string_view plain);
   std::string ReadLog();
