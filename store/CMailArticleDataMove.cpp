@@ -53,19 +53,9 @@ void CloseQuietly(CXXFile& file) {
   }
 }
 
-// What the sort after an import remembers of one moved mail for the lists
-// of mails on the servers.
-struct ServerKey {
-  std::u16string account;
-  std::string uidl;
-  std::string messageId;
-  uint32_t date = 0;
-  uint32_t flags = 0;
-};
-
 // Reads the internal lines and the Message-ID of an incoming article.
 void ReadSortedMail(CXXFile& log, const MAILADDATA& record, std::vector<std::string>& defragIds,
-                    std::vector<ServerKey>& keys) {
+                    std::vector<SortedMail>& keys) {
   const uint64_t end = record.textOffset + record.length;
   log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
   INTERNAL_HEADER internal;
@@ -76,7 +66,7 @@ void ReadSortedMail(CXXFile& log, const MAILADDATA& record, std::vector<std::str
   ReadHeaderBlock(log, end, lines);
   CMailHeaderInfo info;
   (void)info.Parse(lines, HeaderFieldMask::kMessageId, -1);
-  keys.push_back(ServerKey{internal.account, internal.uidl, info.messageId, record.date, record.flags});
+  keys.push_back(SortedMail{internal.account, internal.uidl, info.messageId, record.date, record.flags});
 }
 
 }  // namespace
@@ -210,7 +200,7 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
   };
 
   std::vector<std::string> defragIds;
-  std::vector<ServerKey> keys;
+  std::vector<SortedMail> keys;
   std::vector<uint32_t> takenIds;
   try {
     if (afterImport) {
@@ -259,7 +249,7 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
     }
     if (!keys.empty()) {
       SortedMailServerNotes& notes = CurrentSortedMailServerNotes();
-      for (const ServerKey& key : keys) notes.MailSortedOut(key.account, key.uidl, key.messageId, key.date, key.flags);
+      for (const SortedMail& key : keys) notes.MailSortedOut(key);
       notes.Save();
     }
   }

@@ -7,38 +7,34 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace taruvo {
 
+// One moved mail: its account's address, server id, Message-ID, packed
+// date and record flags (0x1: the whole mail).
+struct SortedMail {
+  std::u16string account;
+  std::string uidl;
+  std::string messageId;
+  uint32_t packedDate = 0;
+  uint32_t recordFlags = 0;
+};
+
 class SortedMailServerNotes {
  public:
   virtual ~SortedMailServerNotes() = default;
-  // One moved mail: its account's address, server id, Message-ID, packed
-  // date and record flags (0x1: the whole mail). Called under the lists'
-  // lock, one batch at a time, then Save.
-  virtual void MailSortedOut(std::u16string_view account, std::string_view uidl, std::string_view messageId,
-                             uint32_t packedDate, uint32_t recordFlags) = 0;
+  // Called under the lists' lock, one batch at a time, then Save.
+  virtual void MailSortedOut(const SortedMail& mail) = 0;
   // Writes the lists (INSERVER.DAT) after a batch.
   virtual void Save() = 0;
 };
 
 class RecordingSortedMailServerNotes : public SortedMailServerNotes {
  public:
-  struct Note {
-    std::u16string account;
-    std::string uidl;
-    std::string messageId;
-    uint32_t packedDate = 0;
-    uint32_t recordFlags = 0;
-  };
-  void MailSortedOut(std::u16string_view account, std::string_view uidl, std::string_view messageId,
-                     uint32_t packedDate, uint32_t recordFlags) override {
-    notes.push_back(Note{std::u16string(account), std::string(uidl), std::string(messageId), packedDate, recordFlags});
-  }
+  void MailSortedOut(const SortedMail& mail) override { notes.push_back(mail); }
   void Save() override { ++saves; }
-  std::vector<Note> notes;
+  std::vector<SortedMail> notes;
   int saves = 0;
 };
 

@@ -24,6 +24,7 @@
 #include "store/RoomFacts.h"
 #include "store/RoomRegistry.h"
 #include "store/RoomStoreOpen.h"
+#include "store/SortedMailServerNotes.h"
 #include "tests/store/RoomFixture.h"
 #include "tests/support/KillInChild.h"
 
@@ -220,6 +221,36 @@ TEST_F(RoomMoveTest, CopyLeavesTheSourceAndAnEmptyHandOverTakesNothing) {
   CXXFile log(CTArticleData::kTextBlockSize);
   CArticleNumberConverter converter;
   EXPECT_EQ(target.store->OrganiseImported(none, log, log, false, converter, nullptr, nullptr), 0);
+}
+
+// The sort after an import tells the server-mail lists of each mail it
+// moved; the user's own move tells them nothing.
+TEST_F(RoomMoveTest, OnlyTheSortAfterAnImportTellsTheServerLists) {
+  MakeRooms();
+  RecordingSortedMailServerNotes notes;
+  SortedMailServerNotes* previous = SetSortedMailServerNotes(&notes);
+  OpenStore source = Open(kSource);
+  ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {1}), kTarget));
+  EXPECT_TRUE(notes.notes.empty());
+
+  OpenStore target = Open(kTarget);
+  ASSERT_TRUE(target.handle->Lock(CDemmandLoadHandle::LockMode::Exclusive));
+  const MAILADDATA moved = *source.store->FindRecordById(2);
+  std::vector<MAILACCDATA> sorted{MAILACCDATA{moved, kSource, 2}};
+  CXXFile log(CTArticleData::kTextBlockSize);
+  ASSERT_TRUE(source.store->OpenTextForRead(log));
+  CArticleNumberConverter converter;
+  EXPECT_EQ(target.store->AcceptArticles(sorted, log, true, converter, nullptr), 1);
+  log.Close();
+  target.handle->Unlock(0);
+  SetSortedMailServerNotes(previous);
+  ASSERT_EQ(notes.notes.size(), 1u);
+  EXPECT_EQ(notes.notes[0].account, u"me@example.com");
+  EXPECT_EQ(notes.notes[0].messageId, "<a2@move.example>");
+  EXPECT_EQ(notes.notes[0].packedDate, moved.date);
+  EXPECT_EQ(notes.notes[0].recordFlags & MailFlag::kContent, MailFlag::kContent);
+  EXPECT_EQ(notes.saves, 1);
+  EXPECT_EQ(converter.Lookup(2), 4u);
 }
 
 // A target another user holds, and a source whose log ends before an
