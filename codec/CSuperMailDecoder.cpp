@@ -9,6 +9,7 @@
 #include "codec/CharsetNames.h"
 #include "codec/FileRegion.h"
 #include "codec/RegionSearch.h"
+#include "platform/AsciiCase.h"
 
 namespace taruvo {
 
@@ -18,14 +19,6 @@ constexpr size_t kDelimiterLookAhead = 1024;
 
 bool IsEmptyOr(std::string_view value, std::string_view expected) {
   return value.empty() || EqualsNoCase(value, expected);
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
 }
 
 // A hit of "\r\n--boundary": its line start and whether it closes.
@@ -225,7 +218,7 @@ void CSuperMailDecoder::BuildAttachmentList() {
     info.extension = DefaultExtensionForType(header.contentType, header.contentSubtype);
     info.mailFlag = EqualsNoCase(header.contentType, "message") && EqualsNoCase(header.contentSubtype, "rfc822");
     if (IsEmptyOr(header.contentType, "text") && IsEmptyOr(header.contentSubtype, "plain")) {
-      info.textCharset = Lower(header.charset);
+      info.textCharset = AsciiLowered(header.charset);
     }
     info.type = header.contentType;
     info.subtype = header.contentSubtype;
@@ -255,9 +248,9 @@ bool CSuperMailDecoder::HasNoEmbeddedFiles() const {
 }
 
 uint32_t CSuperMailDecoder::GetHtmlFlags() const {
-  uint32_t flags = m_nonMixed ? 1 : 0;
+  uint32_t flags = m_nonMixed ? HtmlFlags::kNonMixedMultipart : 0;
   for (const auto& part : m_parts) {
-    if (part->kind == kPartLeaf && IsInlineHtmlHeader(part->header)) flags |= 2;
+    if (part->kind == kPartLeaf && IsInlineHtmlHeader(part->header)) flags |= HtmlFlags::kInlineHtml;
   }
   return flags;
 }

@@ -64,7 +64,7 @@ class CSuperMailDecoder : public CMailTextDecoder {
   [[nodiscard]] bool SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) override;
   bool HasNoEmbeddedFiles() const override;
   uint32_t GetHtmlFlags() const override;
-  // A part of kind 1, 4 or 5 exists (the mail has something to remove).
+  // A leaf, uuencode or BinHex part exists (the mail has something to remove).
   bool HasNonTextParts() const;
 
   // Empties the part list, the attachments and the cache record.

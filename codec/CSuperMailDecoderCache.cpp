@@ -9,6 +9,8 @@ namespace taruvo {
 namespace {
 
 constexpr size_t kCopyPiece = 0x10000;
+// The cache record keeps the decoder's HTML flags as they are.
+static_assert(CUnicodeCache::kFlagNonMixed == HtmlFlags::kNonMixedMultipart);
 
 void PutString(std::string& blob, std::string_view text) {
   // A NUL inside a value would end it early when read back.
