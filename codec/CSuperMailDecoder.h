@@ -198,7 +198,8 @@ class CSuperMailDecoder : public CMailTextDecoder {
 
   // The Unicode cache.
   bool LoadFromCache(CXXFile& cache, uint64_t offset, bool checkKey, uint32_t key, uint64_t mailLength);
-  bool ReadPartStrings(const std::string& blob);
+  // Fills the strings of mail's parts from a part-strings blob.
+  static bool ReadPartStrings(DecodedMail& mail, const std::string& blob);
   bool WriteFromUnicodeCache(CAMB& block, size_t part, bool body, CXXFile* cache, uint64_t cacheOffset,
                              bool noLineBreak);
   void WritePartHeaderText(CAMB& block, size_t part);

@@ -83,10 +83,10 @@ std::string CSuperMailDecoder::WritePartStrings() const {
   return blob;
 }
 
-bool CSuperMailDecoder::ReadPartStrings(const std::string& strings) {
+bool CSuperMailDecoder::ReadPartStrings(DecodedMail& mail, const std::string& strings) {
   std::string_view blob = strings;
-  if (m_building->parts.empty() || !TakeString(blob, m_building->parts.front()->header.messageId)) return false;
-  for (auto& part : m_building->parts) {
+  if (mail.parts.empty() || !TakeString(blob, mail.parts.front()->header.messageId)) return false;
+  for (auto& part : mail.parts) {
     CMailHeaderInfo& h = part->header;
     for (std::string* value : {&h.contentType, &h.contentSubtype, &h.charset, &h.transferEncoding, &h.disposition}) {
       if (!TakeString(blob, *value)) return false;
@@ -117,7 +117,7 @@ bool CSuperMailDecoder::LoadFromCache(CXXFile& cache, uint64_t offset, bool chec
     part->codePage = entry.codePage;
     m_building->parts.push_back(std::move(part));
   }
-  if (!ReadPartStrings(record->Strings())) return false;
+  if (!ReadPartStrings(*m_building, record->Strings())) return false;
   m_building->nonMixed = (record->MailFlags() & CUnicodeCache::kFlagNonMixed) != 0;
   m_building->cache = std::move(record);
   return true;
