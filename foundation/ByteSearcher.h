@@ -1,6 +1,5 @@
-// Finds a fixed byte pattern (a MIME boundary, say) in large byte buffers
-// with the C library's memmem, whose vectorised first-byte scan and shift
-// table leave a byte-at-a-time search far behind; a search allocates nothing.
+// Finds a fixed byte pattern (a MIME boundary, say) in large byte buffers,
+// sixteen bytes at a time, never byte by byte; a search allocates nothing.
 #pragma once
 
 #include <cstddef>
