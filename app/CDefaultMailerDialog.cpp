@@ -11,6 +11,7 @@
 #include "app/DefaultMailer.h"
 #include "app/core/DefaultMailer.h"
 #include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
@@ -63,7 +64,7 @@ CDefaultMailerDialog::CDefaultMailerDialog(std::filesystem::path program, std::f
   helper->setVisible(false);
   QPushButton* help = buttons->addButton(QStringLiteral("ヘルプ"), QDialogButtonBox::HelpRole);
   help->setObjectName(IdName(kHelpId));
-  connect(help, &QPushButton::clicked, this, &CDefaultMailerDialog::helpRequested);
+  ConnectHelpButton(this, help, &CDefaultMailerDialog::helpRequested);
   connect(buttons, &QDialogButtonBox::accepted, this, &CDefaultMailerDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CDefaultMailerDialog::reject);
   layout->addWidget(buttons);

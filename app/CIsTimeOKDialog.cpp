@@ -1,14 +1,13 @@
 // The first-run clock check.
 #include "app/CIsTimeOKDialog.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/core/ClockCheck.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -28,14 +27,7 @@ CIsTimeOKDialog::CIsTimeOKDialog(std::function<std::time_t()> clock, QWidget* pa
   m_time->setObjectName(QString::number(kTimeId));
   row->addWidget(m_time, 1);
   layout->addLayout(row);
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(new DialogButtonRow(this));
 
   Refresh();
   // Ten times a second, so the minute changes on screen when it does.

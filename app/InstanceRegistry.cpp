@@ -46,10 +46,11 @@ InstanceRegistry::Start InstanceRegistry::BecomeOwner(const CommandLineOptions& 
   // Without its socket the process still owns the folder (the lock stays):
   // later starts then find no one to talk to and give up.
   if (!server->Listen(socketFile)) return {Role::kAlone, HandOverResult::kNoOwner, kRegistryFailedMessage};
-  // The owner's own requests wait in its slots like handed-over ones, so
-  // that a request behaves alike whichever start received it.
+  // The owner's own mailto: waits in its slot like a handed-over one. Its
+  // own -A does not: that access starts from the first idle pass (code 8,
+  // AccessCommands), which holds the timer back until then and starts
+  // nothing when both receiving and reservations are off.
   if (options.mailtoMode) server->PutOwnRequest({InstanceRequestKind::kMailto, CutMailtoText(options.mailtoText), {}});
-  if (options.accessRequested) server->PutOwnRequest({InstanceRequestKind::kAccess, {}, {0, 0, options.access}});
   m_server = std::move(server);
   return {Role::kOwner, HandOverResult::kNoOwner, {}};
 }

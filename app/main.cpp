@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/AccessCommands.h"
 #include "app/CMainFrame.h"
+#include "app/CStopAutoPilotDialog.h"
 #include "app/CommandRouter.h"
 #include "app/IdleDispatcher.h"
 #include "app/InstanceRegistry.h"
@@ -19,12 +21,14 @@
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
 #include "app/core/AccessControl.h"
+#include "app/core/AccessWindows.h"
 #include "app/core/AppContext.h"
 #include "app/core/CTaruvoApp.h"
 #include "app/core/CommandLine.h"
 #include "app/core/IdleQueue.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/SendDialogOpener.h"
+#include "app/core/TimerDataSchedule.h"
 #include "app/core/WindowSession.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/QtSystemBeep.h"
@@ -85,13 +89,15 @@ int main(int argc, char** argv) {
                                              u"Taruvo " + taruvo::Utf8ToUtf16(dataFolder.string())));
   taruvo::WindowSession session;
   taruvo::QtStartupFrontEnd frontEnd(dataFolder, session);
-  taruvo::RecordingReceivedMailImport import;
+  taruvo::StoreReceivedMailImport import;
   taruvo::CTaruvoApp taruvoApp(context, frontEnd, import);
 
   // The access thread and the lists it reads wait for the transfer subsystem.
   taruvo::ImmediateAccessThread accessThread;
   taruvo::RecordingAccessPreparation accessPreparation;
-  taruvo::ListedTimerSchedule timerSchedule;
+  taruvo::CTimerData timerData;
+  taruvo::TimerDataSchedule timerSchedule(timerData);
+  taruvoApp.SetTimerData(&timerData);
   taruvo::AccessControl access(accessThread, accessPreparation, timerSchedule, taruvoApp.Flags());
   taruvoApp.SetAccessControl(&access);
 
@@ -135,6 +141,14 @@ int main(int argc, char** argv) {
     idle.AddStep(0, [server, hooks] { taruvo::TakeInstanceRequests(*server, hooks); });
   }
   frame.Hooks().isAccessRunning = [&access] { return access.Running(); };
+  // The access windows wait for the transfer subsystem.
+  taruvo::WaitingAccessWindows accessWindows;
+  accessWindows.saveTimer = [&timerData, &dataFolder] { return timerData.Save(dataFolder); };
+  taruvo::AccessCommands accessCommands(access, accessWindows, timerSchedule, [&frame] {
+    return taruvo::AskStopAutoPilot(&frame);
+  });
+  frame.SetApplicationTarget(&accessCommands);
+  accessCommands.HandleDeferredAccess(frame.Hooks(), options.access);
   QObject::connect(&frame, &taruvo::CMainFrame::TimerTick, &frame,
                    [&access] { access.OnTimerTick(std::time(nullptr)); });
   access.SetAccessPending(options.accessPending);
@@ -150,6 +164,9 @@ int main(int argc, char** argv) {
       taruvo::CurrentPrompt().Message(text, taruvo::UserPrompt::Kind::Warning);
     });
   }
+  // The -A access starts once the message loop runs; until then it holds
+  // the timer back.
+  taruvo::AccessCommands::QueueDeferredAccess(idleQueue, options);
   const int result = QApplication::exec();
   idle.Stop();
   idleQueue.Clear();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "codec/RawHeaderText.h"
+#include "foundation/HeaderSpans.h"
 #include "foundation/HeaderTokens.h"
 #include "platform/Cp932.h"
 #include "platform/WideText.h"
@@ -45,40 +46,6 @@ View<Ch> Trim(View<Ch> text) {
   return text;
 }
 
-// Length of a comment whose "(" is at text[0], its closing ")" included.
-template <typename Ch>
-size_t CommentLength(View<Ch> text) {
-  int depth = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    const Ch c = text[i++];
-    if (c == Ch('\\')) {
-      if (i < text.size()) ++i;
-    } else if (c == Ch('(')) {
-      ++depth;
-    } else if (c == Ch(')') && --depth == 0) {
-      break;
-    }
-  }
-  return i;
-}
-
-// Length of a quoted string whose opening quote is at text[0].
-template <typename Ch>
-size_t QuotedLength(View<Ch> text) {
-  size_t i = 1;
-  while (i < text.size()) {
-    const Ch c = text[i++];
-    if (c == Ch('\\')) {
-      if (i == text.size()) break;
-      ++i;
-    } else if (c == Ch('"')) {
-      break;
-    }
-  }
-  return i;
-}
-
 template <typename Ch>
 size_t TokenLength(View<Ch> text, View<Ch> previous) {
   const Ch first = text.front();
@@ -87,12 +54,12 @@ size_t TokenLength(View<Ch> text, View<Ch> previous) {
     while (n < text.size() && IsBlankOrTab(text[n])) ++n;
     return n;
   }
-  if (first == Ch('(')) return CommentLength(text);
+  if (first == Ch('(')) return HeaderCommentLength(text, NulInSpan::kIsText);
   if (first == Ch('[') && previous.size() == 1 && previous.front() == Ch('@')) {
     const size_t close = text.find(Ch(']'));
     return close == View<Ch>::npos ? text.size() : close + 1;
   }
-  if (first == Ch('"')) return QuotedLength(text);
+  if (first == Ch('"')) return HeaderQuotedLength(text, NulInSpan::kIsText);
   if (IsSpecial(first)) return 1;
   size_t n = 1;
   while (n < text.size() && !IsBlankOrTab(text[n]) && !IsSpecial(text[n])) ++n;

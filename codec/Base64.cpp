@@ -115,6 +115,38 @@ std::string Base64Decode(std::string_view in) {
   return out;
 }
 
+bool Base64DecodeStrict(std::string_view in, std::string& out) {
+  out.clear();
+  out.reserve(in.size() / 4 * 3 + 2);
+  uint32_t group = 0;
+  int count = 0;
+  bool padded = false;
+  for (const char c : in) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (c == '=') {
+      if (padded && count == 0) continue;  // the second "=" of a pair
+      if (count < 2) return false;
+      out.push_back(static_cast<char>(count == 2 ? group >> 4 : group >> 10));
+      if (count == 3) out.push_back(static_cast<char>(group >> 2));
+      padded = true;
+      count = 0;
+      group = 0;
+      continue;
+    }
+    const int v = kValues[static_cast<uint8_t>(c)];
+    if (v < 0 || padded) return false;  // a foreign character, or data after the padding
+    group = (group << 6) | static_cast<uint32_t>(v);
+    if (++count == 4) {
+      out.push_back(static_cast<char>(group >> 16));
+      out.push_back(static_cast<char>(group >> 8));
+      out.push_back(static_cast<char>(group));
+      count = 0;
+      group = 0;
+    }
+  }
+  return count == 0;
+}
+
 size_t Base64DecodeBuffer(uint8_t* out, const char* in, size_t n) {
   const std::string bytes = Base64Decode(std::string_view(in, n));
   std::copy(bytes.begin(), bytes.end(), out);

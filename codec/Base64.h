@@ -19,6 +19,12 @@ std::string Base64EncodeToString(std::string_view in);
 // The first "=" ends the data.
 size_t Base64DecodeBuffer(uint8_t* out, const char* in, size_t n);
 std::string Base64Decode(std::string_view in);
+// Strict decoding, for text that is shown as stored unless it is clean
+// Base64: blanks, tabs, CR and LF are skipped, and more "=" after a pad are
+// ignored. False, with out unspecified, on any other foreign character, a
+// pad in the first or second place of a group, data after a pad or an
+// unfinished group at the end.
+[[nodiscard]] bool Base64DecodeStrict(std::string_view in, std::string& out);
 
 // Base64EncodeFile (whole files in lines of 76 characters) is in
 // codec/Base64File.h.

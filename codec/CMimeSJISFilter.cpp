@@ -2,12 +2,13 @@
 #include "codec/CMimeSJISFilter.h"
 
 #include <algorithm>
-#include <array>
 
 #include "codec/CCharSetStringToWideCharFilter.h"
 #include "codec/CharsetNames.h"
 #include "codec/EncodedWord.h"
+#include "codec/Base64.h"
 #include "codec/HeaderFieldLines.h"
+#include "codec/MimeFields.h"
 #include "codec/QuotedPrintable.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp932.h"
@@ -16,29 +17,8 @@ namespace taruvo {
 
 namespace {
 
-constexpr uint8_t kInvalid = 253;
-constexpr uint8_t kSkipped = 254;
-constexpr uint8_t kPad = 255;
-
-constexpr std::array<uint8_t, 256> MakeBase64Table() {
-  std::array<uint8_t, 256> table{};
-  for (auto& value : table) value = kInvalid;
-  for (char c : {'\t', '\n', '\r', ' '}) table[static_cast<uint8_t>(c)] = kSkipped;
-  table['='] = kPad;
-  for (int i = 0; i < 26; ++i) {
-    table['A' + i] = static_cast<uint8_t>(i);
-    table['a' + i] = static_cast<uint8_t>(26 + i);
-  }
-  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<uint8_t>(52 + i);
-  table['+'] = 62;
-  table['/'] = 63;
-  return table;
-}
-constexpr std::array<uint8_t, 256> kBase64 = MakeBase64Table();
-
-constexpr std::string_view kTspecials = "()<>@,;:\\\"/[]?=";
-
-bool IsTokenChar(unsigned char c) { return c > 32 && c < 127 && kTspecials.find(static_cast<char>(c)) == std::string_view::npos; }
+// The token characters: printable ASCII other than the blank and the tspecials.
+bool IsTokenChar(unsigned char c) { return c > 32 && c < 127 && !IsMimeTspecial(static_cast<char>(c)); }
 
 // Header words decoded to Shift_JIS; the text around them stays as it is.
 std::string DecodeWordsToShiftJis(std::string_view line) {
@@ -61,76 +41,31 @@ std::string DecodeWordsToShiftJis(std::string_view line) {
   return out;
 }
 
-// The field's name and colon as its first two tokens; the cursor after them.
-bool FieldNamed(std::string_view& cursor, std::string_view name) {
-  std::string token;
-  if (!ReadMimeToken(cursor, token) || !EqualsNoCase(token, name)) return false;
-  return ReadMimeToken(cursor, token) && token == ":";
-}
-
-// "; name = value" pairs; a pair without "=" and value is skipped.
-template <typename Take>
-void ReadParameters(std::string_view cursor, Take take) {
-  std::string token;
-  while (ReadMimeToken(cursor, token)) {
-    if (token != ";") continue;
-    std::string name;
-    std::string equals;
-    std::string value;
-    std::string_view probe = cursor;
-    if (!ReadMimeToken(probe, name) || name == ";") continue;
-    if (!ReadMimeToken(probe, equals) || equals != "=" || !ReadMimeToken(probe, value) || value == ";") {
-      cursor = probe;
+// What a part's header says, read by the shared MIME field parsers;
+// encodingLines are the lines that name the transfer encoding.
+CMailHeaderInfo ReadFields(const std::vector<std::string>& header, std::vector<size_t>& encodingLines) {
+  CMailHeaderInfo fields;
+  for (size_t i = 0; i < header.size(); ++i) {
+    std::string_view value;
+    if (ParseContentType(fields, header[i])) continue;
+    if (ReadNamedFieldValue(header[i], "Content-Transfer-Encoding", value)) {
+      encodingLines.push_back(i);
+      (void)ParseContentTransferEncoding(fields, header[i]);
       continue;
     }
-    cursor = probe;
-    take(AsciiLowered(name), value);
+    (void)ParseContentDisposition(fields, header[i]);
   }
+  return fields;
 }
 
-}  // namespace
-
-// What a part's header says, as far as this filter looks.
-struct CMimeSJISFilter::Fields {
-  std::string type, subtype, charset, boundary, encoding, disposition, fileName;
-};
-
-namespace {
-
-// Reads Content-Type, Content-Transfer-Encoding or Content-Disposition from
-// one unfolded header line; isEncodingLine tells which line names the encoding.
-void ReadFields(std::string_view line, std::string& type, std::string& subtype, std::string& charset,
-                std::string& boundary, std::string& encoding, std::string& disposition, std::string& fileName,
-                bool& isEncodingLine) {
-  isEncodingLine = false;
-  std::string_view cursor = line;
-  std::string token;
-  if (FieldNamed(cursor, "Content-Type")) {
-    std::string slash;
-    if (ReadMimeToken(cursor, type) && ReadMimeToken(cursor, slash) && slash == "/" && ReadMimeToken(cursor, subtype)) {
-      type = AsciiLowered(type);
-      subtype = AsciiLowered(subtype);
-    }
-    ReadParameters(cursor, [&](const std::string& name, const std::string& value) {
-      if (name == "charset") charset = AsciiLowered(value);
-      if (name == "boundary") boundary = value;
-      if (name == "name") fileName = value;
-    });
-    return;
-  }
-  cursor = line;
-  if (FieldNamed(cursor, "Content-Transfer-Encoding")) {
-    isEncodingLine = true;
-    if (ReadMimeToken(cursor, token)) encoding = AsciiLowered(token);
-    return;
-  }
-  cursor = line;
-  if (FieldNamed(cursor, "Content-Disposition")) {
-    if (ReadMimeToken(cursor, token)) disposition = AsciiLowered(token);
-    ReadParameters(cursor, [&](const std::string& name, const std::string& value) {
-      if (name == "filename" || name == "name") fileName = value;
-    });
-  }
+bool IsDecodableText(const CMailHeaderInfo& fields) {
+  const auto is = [](std::string_view value, std::string_view expected) { return EqualsNoCase(value, expected); };
+  const std::string& encoding = fields.transferEncoding;
+  const std::string& charset = fields.charset;
+  return is(fields.contentType, "text") && is(fields.contentSubtype, "plain") &&
+         (is(encoding, "base64") || is(encoding, "base-64") || is(encoding, "quoted-printable")) &&
+         (is(charset, "iso-2022-jp") || is(charset, "euc-jp") || is(charset, "utf-7") || is(charset, "utf-8")) &&
+         fields.rawFileName.empty() && !is(fields.disposition, "attachment");
 }
 
 bool IsDelimiter(const std::string& line, const std::string& boundary) {
@@ -181,37 +116,10 @@ bool ReadMimeToken(std::string_view& text, std::string& token) {
 }
 
 bool DecodeBase64Lines(const std::vector<std::string>& lines, std::vector<std::string>& out) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
   std::string bytes;
-  uint32_t group = 0;
-  int count = 0;
-  bool padded = false;
-  for (const std::string& line : lines) {
-    for (char ch : line) {
-      const uint8_t value = kBase64[static_cast<uint8_t>(ch)];
-      if (value == kSkipped) continue;
-      if (value == kInvalid) return false;
-      if (value == kPad) {
-        if (padded && count == 0) continue;  // the second "=" of a pair
-        if (count < 2) return false;
-        bytes.push_back(static_cast<char>(count == 2 ? group >> 4 : group >> 10));
-        if (count == 3) bytes.push_back(static_cast<char>(group >> 2));
-        padded = true;
-        count = 0;
-        group = 0;
-        continue;
-      }
-      if (padded) return false;  // data after the padding
-      group = group << 6 | value;
-      if (++count == 4) {
-        bytes.push_back(static_cast<char>(group >> 16));
-        bytes.push_back(static_cast<char>(group >> 8));
-        bytes.push_back(static_cast<char>(group));
-        count = 0;
-        group = 0;
-      }
-    }
-  }
-  if (count != 0) return false;
+  if (!Base64DecodeStrict(text, bytes)) return false;
   out.clear();
   size_t start = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -281,21 +189,10 @@ void CMimeSJISFilter::ReadHeader(std::vector<std::string>& lines) {
 bool CMimeSJISFilter::ParsePart(const std::string& enclosing, int depth) {
   std::vector<std::string> header;
   ReadHeader(header);
-  Fields fields;
+  for (std::string& line : header) line = DecodeWordsToShiftJis(line);
   std::vector<size_t> encodingLines;
-  for (size_t i = 0; i < header.size(); ++i) {
-    header[i] = DecodeWordsToShiftJis(header[i]);
-    bool isEncoding = false;
-    ReadFields(header[i], fields.type, fields.subtype, fields.charset, fields.boundary, fields.encoding,
-               fields.disposition, fields.fileName, isEncoding);
-    if (isEncoding) encodingLines.push_back(i);
-  }
-  const bool decodable = m_decodeMailText && fields.type == "text" && fields.subtype == "plain" &&
-                         (fields.encoding == "base64" || fields.encoding == "base-64" ||
-                          fields.encoding == "quoted-printable") &&
-                         (fields.charset == "iso-2022-jp" || fields.charset == "euc-jp" || fields.charset == "utf-7" ||
-                          fields.charset == "utf-8") &&
-                         fields.fileName.empty() && fields.disposition != "attachment";
+  const CMailHeaderInfo fields = ReadFields(header, encodingLines);
+  const bool decodable = m_decodeMailText && IsDecodableText(fields);
   if (decodable) return DecodeInPlace(header, encodingLines, fields, enclosing);
 
   for (const std::string& line : header) WriteLine(line);
@@ -321,7 +218,7 @@ bool CMimeSJISFilter::ParsePart(const std::string& enclosing, int depth) {
 }
 
 bool CMimeSJISFilter::DecodeInPlace(const std::vector<std::string>& header, const std::vector<size_t>& encodingLines,
-                                    const Fields& fields, const std::string& enclosing) {
+                                    const CMailHeaderInfo& fields, const std::string& enclosing) {
   std::vector<std::string> body;
   std::string delimiter;
   bool ordinary = false;
@@ -335,7 +232,7 @@ bool CMimeSJISFilter::DecodeInPlace(const std::vector<std::string>& header, cons
     body.push_back(line);
   }
   std::vector<std::string> decoded;
-  const bool ok = fields.encoding == "quoted-printable" ? DecodeQuotedPrintableLines(body, decoded)
+  const bool ok = EqualsNoCase(fields.transferEncoding, "quoted-printable") ? DecodeQuotedPrintableLines(body, decoded)
                                                         : DecodeBase64Lines(body, decoded);
   for (size_t i = 0; i < header.size(); ++i) {
     const bool isEncoding = std::find(encodingLines.begin(), encodingLines.end(), i) != encodingLines.end();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codec/CJIStoShiftJIS.h"
+#include "codec/CMailHeaderInfo.h"
 #include "codec/FileRegion.h"
 #include "foundation/CXXFile.h"
 
@@ -31,11 +32,9 @@ class CMimeSJISFilter {
   bool Filter(CXXFile& file, uint64_t start, uint64_t length, std::string& output);
 
  private:
-  struct Fields;
-
   bool ParsePart(const std::string& enclosing, int depth);
   bool DecodeInPlace(const std::vector<std::string>& header, const std::vector<size_t>& encodingLines,
-                     const Fields& fields, const std::string& enclosing);
+                     const CMailHeaderInfo& fields, const std::string& enclosing);
   void ReadHeader(std::vector<std::string>& lines);
   bool NextLine(std::string& line);
   void WriteLine(std::string_view line);

@@ -53,12 +53,9 @@ bool CCFile::OpenOnce(const std::filesystem::path& path, uint32_t mode, CFileExc
 }
 
 bool CCFile::OpenShared(const std::filesystem::path& path, uint32_t mode, CFileException* error) {
-  struct stat st {};
-  if (Writes(mode) && (mode & modeCreate) == 0 && stat(path.c_str(), &st) != 0) {
-    CCFile creator;
-    (void)creator.OpenOnce(path, modeCreate | modeNoInherit | shareDenyNone | modeReadWrite | (mode & modeNoFollow),
-                           nullptr);
-  }
+  // Only modeCreate makes a file: a write to a missing one fails, as every
+  // other file class here does, so a mistyped or vanished path is reported
+  // instead of becoming a new empty file.
   const uint32_t shared = (mode & ~shareMask) | shareDenyNone | modeNoInherit;
   CFileException local(CFileException::none, 0, {});
   CFileException& report = error != nullptr ? *error : local;
@@ -71,7 +68,12 @@ bool CCFile::OpenShared(const std::filesystem::path& path, uint32_t mode, CFileE
 
 bool CCFile::Open(const std::filesystem::path& path, uint32_t mode, CFileException* error) {
   if (OpenShared(path, mode, error)) return true;
-  if (!Writes(mode) || !PrepareWritePath(path)) return false;
+  if (!Writes(mode)) return false;
+  // Without modeCreate a missing file stays missing, so making its folder
+  // could not help and would only leave an empty folder behind.
+  struct stat st {};
+  if ((mode & modeCreate) == 0 && stat(path.c_str(), &st) != 0) return false;
+  if (!PrepareWritePath(path)) return false;
   return OpenShared(path, mode, error);
 }
 

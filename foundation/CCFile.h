@@ -25,11 +25,13 @@ class CCFile : public CFileMode {
   CCFile& operator=(const CCFile&) = delete;
 
   // OpenShared; when that fails for a write, PrepareWritePath and, if it
-  // changed something, one more OpenShared. On failure error (when given)
+  // changed something, one more OpenShared (a missing file without
+  // modeCreate gets neither). On failure error (when given)
   // receives the cause. Never throws.
   [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, CFileException* error = nullptr);
-  // Opens with the share bits replaced by full sharing. A write without
-  // modeCreate creates a missing file first. A sharing violation asks
+  // Opens with the share bits replaced by full sharing. Only modeCreate
+  // creates a file: without it a missing file fails with fileNotFound,
+  // for writes as for reads. A sharing violation asks
   // PromptSharingViolation and retries as often as the user asks.
   [[nodiscard]] bool OpenShared(const std::filesystem::path& path, uint32_t mode, CFileException* error = nullptr);
   bool IsOpen() const { return m_handle.IsOpen(); }

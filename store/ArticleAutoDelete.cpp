@@ -96,6 +96,13 @@ void CTArticleData::ApplyAutoDelete() {
   }
 }
 
+void CTArticleData::Refresh() {
+  ApplyAutoDelete();
+  (void)ImportPending();
+  if (m_index.records.empty()) SetChanged();
+  InvalidateDisplayInfoAll();
+}
+
 void CTArticleData::RemoveDeletedRecords(bool resort, CXXFile* log, bool commit, bool threads) {
   if (threads) PrepareThreadsForRemoval();
   CXXFile own(kTextBlockSize);

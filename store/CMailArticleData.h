@@ -16,6 +16,8 @@
 #include "codec/AFI.h"
 #include "store/ArticleProperties.h"
 #include "store/CTArticleData.h"
+#include "store/DuplicateKeys.h"
+#include "store/ServerMailLookup.h"
 #include "store/ThreadOrder.h"
 #include "store/UnicodeCacheProgress.h"
 
@@ -28,6 +30,8 @@ class CXXFile;
 class MailboxTree;
 class ReplyServices;
 class SendDialog;
+class ServerMailSession;
+struct ServerMailItemRef;
 enum class ReplyResult;
 struct INTERNAL_HEADER;
 
@@ -217,7 +221,7 @@ class CMailArticleData : public CTArticleData {
   // In the receiving room the import, then the sort after it; in other
   // rooms only the sort, which does nothing there. 1 when something was
   // imported or sorted. The caller holds the store exclusively.
-  virtual int ImportPending();
+  int ImportPending() override;
   // Takes every finished queue file of NEW/ (and every completed fragment
   // set) into this room: the articles are appended to the text log with
   // their Unicode caches, the index is saved, and only then do the queue
@@ -237,11 +241,61 @@ class CMailArticleData : public CTArticleData {
   std::filesystem::path StagingFilePath() const;
   std::filesystem::path ImportJournalPath() const;
 
-  // ---- after the import (CMailArticleDataSort.cpp)
+  // ---- after the import (CMailArticleDataSort.cpp, CMailArticleDataCollation.cpp)
   // Re-collates the receiving room with the other rooms, runs the sorter,
   // recounts and removes the replaced copies. The sorter's result; 0 when
   // this is not the receiving room or it holds no records.
   int SortAfterImport();
+  // The mails of the receiving room's records that replace a head-only copy
+  // in another room: what their server items need to learn.
+  struct ReplacingMail {
+    std::u16string account;
+    std::string uidl;
+    std::string messageId;
+    uint32_t date = 0;
+  };
+  // Sizes work to the record count (every entry none) and compares the
+  // receiving room's re-fetched mail (not flagged 0x400000, not sent) with
+  // the articles of the same dates in every other room that can be locked:
+  // a head-only record whose mail another room holds goes (with its work
+  // entry); a whole record whose mail another room holds only as its head
+  // takes that copy's kept marks (and, with keepPlace, its time and
+  // number) and its work entry names the copy. replacing receives the
+  // mails of those whole records.
+  void CollateWithOtherRooms(std::vector<MAILAXDATA>& work, std::vector<ReplacingMail>* replacing = nullptr);
+  // Appends to keys the duplicate keys of this store's received MIME
+  // articles whose packed date is in dates (sorted), read from log.
+  void CollectKeysForDates(CXXFile& log, std::vector<RECVMAILFINDDATA>& keys, std::span<const uint32_t> dates);
+  // Removes from their rooms the articles the work list names (room, id).
+  static void RemoveReplacedArticles(std::span<const MAILAXDATA> work);
+  // Removes the articles with the ids (ascending) from the room, each step
+  // under the room's exclusive lock; a room that cannot be opened or locked
+  // keeps them.
+  static void RemoveArticlesFromRoom(uint32_t roomId, std::span<const uint32_t> ids);
+  // The whole mails are stored: their server items lose "new" and the
+  // download reservation and gain "whole mail received" (a seen time still
+  // at its default becomes now), and the lists are saved.
+  static void NoteWholeMailsStored(std::span<const ReplacingMail> mails);
+
+  // ---- the lists of mails left on the servers (CMailArticleDataServerItems.cpp)
+  // The server item of a received MIME article whose content was not
+  // received, when the session's lists may hold its date and Message-ID
+  // CRC: read from the article's internal lines and header in log. Nothing
+  // otherwise. The session holds the lists' lock.
+  static std::optional<ServerMailItemRef> FindServerItem(ServerMailSession& lists, MAILADDATA& record, CXXFile& log);
+  // Reserves (or cancels) the download of the rest of the mail: the item's
+  // flag 0x800, and the record's cached server state (0x20000 cleared,
+  // 0x40000 as reserved, 0x80000 set).
+  static void SetServerDownload(bool reserve, MAILADDATA& record, const ServerMailItemRef& item);
+  enum class ServerDownloadMode { Cancel = 0, Reserve = 2, Toggle = 3 };
+  // Applies the mode to the server item of every record that has one; the
+  // lists are changed in memory only (their next save writes them). Tells
+  // the control center that the to-do list changed.
+  void SyncServerMailList(std::span<MAILADDATA* const> records, ServerDownloadMode mode);
+  // Mark code 1000 (the server-content mark) here: the clicked head-only
+  // article's download reservation flips, the other given head-only
+  // articles follow, and the lists are saved. Other codes as the base.
+  void SetMark(uint32_t code, MAILADDATA* record, std::span<MAILADDATA* const> records) override;
 
   // ---- threads (CMailArticleDataThreads.cpp)
   // Loads as the base does; a room that keeps threads but whose index had

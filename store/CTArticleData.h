@@ -257,6 +257,13 @@ class CTArticleData : public CDemmandLoadObject {
   // MarkExpired, then removal; the current position stays on its article
   // or moves to the next survivor in display order, else the previous one.
   void ApplyAutoDelete();
+  // Pending mail for the store (the mail store imports the incoming queue
+  // into the receiving room); 1 when something came. The base has none.
+  virtual int ImportPending() { return 0; }
+  // Brings the store up to date under the caller's exclusive lock:
+  // auto-delete, pending mail, and fresh display information. A store left
+  // without records is marked changed, so that its release drops its files.
+  void Refresh();
   // Drops every record flagged 0x40000000, counting it out. log: the open
   // text log or null. resort: rebuild the order and publish; commit: tell
   // the browse history, mark the store changed and save; threads: let the

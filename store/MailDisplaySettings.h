@@ -31,6 +31,12 @@ struct MailDisplaySettings {
   // "IncludeMailHeaderField").
   HeaderDisplayMode quoteHeaderMode = kHeaderNone;
   std::vector<std::string> quoteHeaderFields;
+  // When a whole mail replaces its head-only copy in another room: the
+  // marks it takes over (of check and the card marks; the selection always
+  // goes along), and whether it takes the copy's place in the display
+  // order (its time and article number).
+  uint32_t flagsToPreserve = 0xF04;
+  bool keepPlace = true;
 };
 
 const MailDisplaySettings& CurrentMailDisplaySettings();

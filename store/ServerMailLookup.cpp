@@ -27,6 +27,11 @@ std::optional<uint32_t> RecordedServerMailLookup::FindServerMail(std::u16string_
   return std::nullopt;
 }
 
+std::unique_ptr<ServerMailSession> RecordedServerMailLookup::OpenSession() {
+  ++sessionCount;
+  return nullptr;
+}
+
 ServerMailLookup& CurrentServerMailLookup() { return Slot().Current(); }
 
 ServerMailLookup* SetServerMailLookup(ServerMailLookup* lookup) { return Slot().Install(lookup); }

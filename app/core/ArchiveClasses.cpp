@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 
+#include "app/core/CToolBarCustomizeData.h"
 #include "store/CDemmandLoadObject.h"
 #include "store/CMailArticleData.h"
 #include "store/StoreClasses.h"
@@ -25,7 +26,7 @@ const std::array<ArchiveClassEntry, 27> kClasses = {{
     {"CMailWizardData", nullptr},
     {"CMailWizardRoomData", nullptr},
     {"CMailWizardRoomList", nullptr},
-    {"CToolBarCustomizeData", nullptr},
+    {"CToolBarCustomizeData", &CToolBarCustomizeData::kRuntimeClass},
     {"CMesEditDoc", nullptr},
     {"CMIdxRecordTable", nullptr},
     {"CTBrowserCustomizeData", nullptr},
@@ -51,6 +52,7 @@ std::span<const ArchiveClassEntry> ArchiveClasses() { return kClasses; }
 int RegisterAllArchiveClasses() {
   // Lowest library first, as the layers build on each other.
   RegisterStoreClasses();
+  RegisterArchiveClass(CToolBarCustomizeData::kRuntimeClass);
   int registered = 0;
   for (const ArchiveClassEntry& entry : kClasses) {
     if (!entry.runtimeClass) continue;

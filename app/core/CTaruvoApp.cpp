@@ -11,6 +11,7 @@
 
 #include "app/core/AccessControl.h"
 #include "app/core/ClockCheck.h"
+#include "app/core/MailDisplayFromSettings.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/RecoveryPoints.h"
 #include "app/core/StartPassword.h"
@@ -18,14 +19,18 @@
 #include "app/core/StartupPaths.h"
 #include "codec/CFragmentManager.h"
 #include "foundation/CCyclicTextLog.h"
+#include "foundation/CTemporaryFolder.h"
 #include "foundation/ProgramVersion.h"
 #include "foundation/TextCompare.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/CRoomInfoArray.h"
 #include "store/DataFolder.h"
+#include "store/ImportServices.h"
+#include "store/QueueFolder.h"
 #include "store/RoomRegistry.h"
 #include "store/StoreClock.h"
+#include "transfer/RawLogPurge.h"
 
 namespace taruvo {
 
@@ -76,6 +81,10 @@ bool CTaruvoApp::InitInstance(const StartupOptions& options) {
   const LoadSettingsResult settings = m_context.LoadSettingsAtStartup();
   m_firstRun = settings.IsFirstRun();
   m_storedUserDirectory = m_context.Settings().UserDirectory;
+  // The store reads articles with the user's squelch and quoting from here on.
+  InstallMailDisplaySettings(m_context.Settings());
+  // Work folders of an earlier run are of no use to this one.
+  SweepTemporaryFolders(m_context.DataFolder());
 
   if (!m_frontEnd.CreateMainFrame()) return false;
   m_frameCreated = true;
@@ -89,13 +98,50 @@ bool CTaruvoApp::InitInstance(const StartupOptions& options) {
   LoadWorkspaceObjects();
   if (m_firstRun) m_frontEnd.FirstRunSetupDialogs();
   m_globalsLoaded = true;
-  if (m_firstRun && !SaveAll()) {
+  const bool converted = !m_firstRun && RunConversions();
+  if ((m_firstRun || converted) && !SaveAll()) {
     CurrentPrompt().Message(PathText(m_context.DataFolder()) + u" ファイルを書き込めません。", UserPrompt::Kind::Error);
   }
-  // Mail that an interrupted run received is filed before any window shows.
+  m_steps->CreateStatusWindow();
+  // Queue files an access left half-written are moved aside before any
+  // access or import can take them for mail; then the mail that an
+  // interrupted run received is filed before any window shows.
+  (void)QuarantineUnfinishedQueueFiles(*m_errorLog);
   m_import.ImportWaitingMail();
+  RestoreWindows();
+  m_steps->ResumeDraftsLeftOpen(m_context.Settings().UseExternalEditor != 0);
+  m_steps->StartUploadWatcher(m_flags);
+  m_uploadWatcherStarted = true;
   m_startupComplete = true;
   return true;
+}
+
+bool CTaruvoApp::RunConversions() {
+  AppSettings& settings = m_context.Settings();
+  const std::u16string& stored = settings.LastRunVersion;
+  bool ran = false;
+  if (CompareVersionText(stored, u"0.80") < 0) {
+    m_steps->ConvertOldLogs();
+    ran = true;
+  }
+  if (CompareVersionText(stored, u"2.00") < 0 || settings.UCacheInitializePending != 0) {
+    // Left pending, the rebuild runs again at the next start.
+    settings.UCacheInitializePending = m_steps->RebuildUnicodeCaches() ? 0 : 1;
+    ran = true;
+  }
+  return ran;
+}
+
+void CTaruvoApp::RestoreWindows() {
+  const AppSettings& settings = m_context.Settings();
+  std::vector<uint32_t> chosen;
+  if (settings.RestoreWS != 0) {
+    // Least recently used first, so the window nearest the head of the
+    // list opens last and ends on top.
+    chosen = m_context.Workspace().WindowsToRestore(m_steps->WindowRecords(), settings.MaxWindows);
+  }
+  if (chosen.empty()) chosen.push_back(kControlCenterId);
+  for (uint32_t id : chosen) m_steps->OpenWindow(id);
 }
 
 bool CTaruvoApp::PrepareDataFolder(const StartupOptions& options) {
@@ -146,11 +192,14 @@ void CTaruvoApp::LoadGlobals() {
   m_rooms = std::make_unique<CRoomInfoArray>();
   m_errorLog = std::make_unique<CCyclicTextLog>(kErrorLogLimit);
   m_fragments = std::make_unique<CFragmentManager>(folder);
+  SetImportFragmentManager(m_fragments.get());
   for (std::string_view name : kSaveOrder) {
     if (name == "ROOMINFO.DAT") {
       m_objects.push_back(std::make_unique<RoomRegistryFiles>(*m_rooms));
     } else if (name == "ERRORLOG.TXT") {
       m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
+    } else if (name == "TIMER.DAT" && m_timerData != nullptr) {
+      m_objects.push_back(std::make_unique<TimerDataFiles>(*m_timerData, folder));
     } else {
       m_objects.push_back(std::make_unique<WaitingSubsystemFiles>(std::string(name), m_calls));
     }
@@ -200,6 +249,8 @@ void CTaruvoApp::LoadWorkspaceObjects() {
     std::error_code ec;
     if (std::filesystem::create_directory(folder / sub, ec)) ::chmod((folder / sub).c_str(), 0700);
   }
+  const AppSettings& settings = m_context.Settings();
+  if (settings.AutoDeleteRawLog != 0) (void)PurgeRawLogs(folder, settings.RawLogDuration, m_clock());
   m_context.Workspace().Load(folder);
   for (std::string_view name : kLateLoadOrder) Waiting(name)->Load();
 }
@@ -231,6 +282,8 @@ bool CTaruvoApp::SaveAll() {
 }
 
 bool CTaruvoApp::ExitInstance() {
+  if (m_uploadWatcherStarted) m_steps->StopUploadWatcher();
+  m_uploadWatcherStarted = false;
   // A running access may write the data objects: it ends before any of them
   // is saved or freed.
   const bool accessEnded = m_access == nullptr || m_access->AbortForQuit(kAccessJoinTimeout);
@@ -251,6 +304,9 @@ bool CTaruvoApp::ExitInstance() {
   }
   const bool wroteNothing = !m_globalsLoaded;
   DeleteGlobals();
+  // Only a run that owns the folder clears its work folders: another
+  // run's may be in use.
+  if (m_exclusion.Owned()) SweepTemporaryFolders(m_context.DataFolder());
   // A start that ended before anything was written leaves the folder as it
   // found it: no EXCL.DAT, and no folder it created.
   m_exclusion.Release(wroteNothing);
@@ -265,6 +321,7 @@ bool CTaruvoApp::ExitInstance() {
 void CTaruvoApp::DeleteGlobals() {
   m_deleting = true;
   if (m_rooms && CurrentRoomRegistry() == m_rooms.get()) SetRoomRegistry(nullptr);
+  if (m_fragments && ImportFragmentManager() == m_fragments.get()) SetImportFragmentManager(nullptr);
   m_objects.clear();
   m_fragments.reset();
   m_errorLog.reset();

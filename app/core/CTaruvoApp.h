@@ -16,6 +16,7 @@
 #include "app/core/AppContext.h"
 #include "app/core/ExclusionFile.h"
 #include "app/core/IdleFlags.h"
+#include "app/core/StartupSubsystems.h"
 #include "app/core/SubsystemFiles.h"
 
 namespace taruvo {
@@ -24,6 +25,7 @@ class AccessControl;
 class CCyclicTextLog;
 class CFragmentManager;
 class CRoomInfoArray;
+class CTimerData;
 class ReceivedMailImport;
 class StartupFrontEnd;
 
@@ -74,6 +76,11 @@ class CTaruvoApp {
 
   // The access control whose running access the exit must end first.
   void SetAccessControl(AccessControl* access) { m_access = access; }
+  // The timer-access schedule that start-up loads from TIMER.DAT and
+  // SaveAll writes (a waiting stand-in when unset).
+  void SetTimerData(CTimerData* data) { m_timerData = data; }
+  // The steps of subsystems not built yet (a waiting stand-in when unset).
+  void SetStartupSubsystems(StartupSubsystems* steps) { m_steps = steps ? steps : &m_waitingSteps; }
 
   bool GlobalsLoaded() const { return m_globalsLoaded; }
   bool StartupComplete() const { return m_startupComplete; }
@@ -96,6 +103,10 @@ class CTaruvoApp {
   [[nodiscard]] bool AskFirstRunQuestions();
   [[nodiscard]] bool AskStartPassword();
   void LoadWorkspaceObjects();
+  // Step 24: the conversions of data written by older versions; true when
+  // one ran (everything is then saved).
+  bool RunConversions();
+  void RestoreWindows();
   SubsystemFiles* Waiting(std::string_view fileName);
   void Fail();
 
@@ -103,6 +114,10 @@ class CTaruvoApp {
   StartupFrontEnd& m_frontEnd;
   ReceivedMailImport& m_import;
   AccessControl* m_access = nullptr;
+  CTimerData* m_timerData = nullptr;
+  WaitingStartupSubsystems m_waitingSteps;
+  StartupSubsystems* m_steps = &m_waitingSteps;
+  bool m_uploadWatcherStarted = false;
   std::function<std::time_t()> m_clock;
   ExclusionFile m_exclusion;
   bool m_createdDataFolder = false;

@@ -6,6 +6,7 @@
 
 #include "app/core/SettingsTextFile.h"
 #include "foundation/NumberText.h"
+#include "platform/CArchive.h"
 #include "platform/WideText.h"
 
 namespace taruvo {
@@ -243,6 +244,23 @@ std::u16string CToolBarCustomizeData::FormatText() const {
   }
   text += "\n";
   return Utf8ToUtf16(text);
+}
+
+TARUVO_IMPLEMENT_SERIAL(CToolBarCustomizeData, CObject, 1)
+
+void CToolBarCustomizeData::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteString(FormatText());
+    return;
+  }
+  const std::u16string text = ar.ReadString();
+  std::vector<std::u16string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find(u'\n', start), text.size());
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  ReadLines(lines);
 }
 
 bool LoadToolBars(const std::filesystem::path& dataFolder, CToolBarCustomizeData& layout) {

@@ -10,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/CObject.h"
+
 namespace taruvo {
 
-class CToolBarCustomizeData {
+class CToolBarCustomizeData : public CObject {
+  TARUVO_DECLARE_SERIAL(CToolBarCustomizeData)
+
  public:
   static constexpr int kCatalogueCount = 53;
   static constexpr int kMaxEntries = 128;
@@ -57,6 +61,9 @@ class CToolBarCustomizeData {
   // TOOLBARS.DAT as text lines (read) and as written text.
   void ReadLines(const std::vector<std::u16string>& lines);
   std::u16string FormatText() const;
+  // In an archive the layout travels as its TOOLBARS.DAT text, so both forms
+  // read through the same upgrade of older layouts.
+  void Serialize(CArchive& ar) override;
 
  private:
   void AppendEntry(int entry);

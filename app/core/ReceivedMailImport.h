@@ -1,7 +1,7 @@
 // The import of received mail waiting in NEW/ (mail an interrupted run
-// received), which start-up runs before the user sees any window. The
-// import belongs to the store; until it is wired in, the one implementation
-// records each request and imports nothing.
+// received), which start-up runs before the user sees any window.
+// StoreReceivedMailImport files it into the receiving room of the installed
+// room registry; the recording form is for tests of the start-up order.
 #pragma once
 
 namespace taruvo {
@@ -10,6 +10,21 @@ class ReceivedMailImport {
  public:
   virtual ~ReceivedMailImport() = default;
   virtual void ImportWaitingMail() = 0;
+};
+
+// Takes every finished queue file of NEW/ into the receiving room (creating
+// that room when mail waits and there is none yet), then runs the sort after
+// the import. Nothing is touched when the queue is empty. Failures are told
+// by the store; the queue then stays for the next import.
+class StoreReceivedMailImport final : public ReceivedMailImport {
+ public:
+  void ImportWaitingMail() override;
+  // What the last import answered: 1 when something was imported or
+  // sorted, 0 when nothing was, -1 when the room could not be opened.
+  int LastResult() const { return m_lastResult; }
+
+ private:
+  int m_lastResult = 0;
 };
 
 class RecordingReceivedMailImport final : public ReceivedMailImport {

@@ -5,6 +5,7 @@
 
 #include "foundation/CCyclicTextLog.h"
 #include "store/CRoomInfoArray.h"
+#include "transfer/CTimerData.h"
 
 namespace taruvo {
 
@@ -20,5 +21,10 @@ void ErrorLogFiles::Load() {
 }
 
 bool ErrorLogFiles::Save() { return m_log.Save(m_path); }
+
+// A missing or damaged TIMER.DAT leaves the defaults: the timer stays off.
+void TimerDataFiles::Load() { (void)m_data.Load(m_dataFolder); }
+
+bool TimerDataFiles::Save() { return m_data.Save(m_dataFolder); }
 
 }  // namespace taruvo

@@ -15,6 +15,7 @@ namespace taruvo {
 
 class CCyclicTextLog;
 class CRoomInfoArray;
+class CTimerData;
 
 class SubsystemFiles {
  public:
@@ -75,6 +76,20 @@ class ErrorLogFiles final : public SubsystemFiles {
  private:
   CCyclicTextLog& m_log;
   std::filesystem::path m_path;
+};
+
+// TIMER.DAT through the timer-access schedule.
+class TimerDataFiles final : public SubsystemFiles {
+ public:
+  TimerDataFiles(CTimerData& data, std::filesystem::path dataFolder)
+      : m_data(data), m_dataFolder(std::move(dataFolder)) {}
+  std::string_view FileName() const override { return "TIMER.DAT"; }
+  void Load() override;
+  bool Save() override;
+
+ private:
+  CTimerData& m_data;
+  std::filesystem::path m_dataFolder;
 };
 
 }  // namespace taruvo

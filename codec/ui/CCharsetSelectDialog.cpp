@@ -2,18 +2,17 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "codec/CharsetChooser.h"
 #include "codec/ui/CEncodeComboBox.h"
 #include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -69,19 +68,7 @@ void CCharsetSelectDialog::BuildControls() {
   encodingRow->addStretch();
   layout->addLayout(encodingRow);
 
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(IdName(1));
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName(IdName(2));
-  // The program has no help viewer on this system; the button stays for the
-  // familiar layout but does nothing.
-  QPushButton* help = buttons->addButton(QStringLiteral("ヘルプ"), QDialogButtonBox::HelpRole);
-  help->setObjectName(IdName(kHelpId));
-  help->setEnabled(false);
-  connect(buttons, &QDialogButtonBox::accepted, this, &CCharsetSelectDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CCharsetSelectDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(new DialogButtonRow(this, kHelpId, &CCharsetSelectDialog::helpRequested));
 
   connect(m_radios, &QButtonGroup::idClicked, this, [this](int) { UpdateControls(); });
   connect(m_charsetList, &QComboBox::currentIndexChanged, this, [this](int) { UpdateControls(); });

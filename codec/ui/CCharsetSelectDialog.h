@@ -20,6 +20,8 @@ namespace taruvo {
 class CEncodeComboBox;
 
 class CCharsetSelectDialog : public QDialog {
+  Q_OBJECT
+
  public:
   // Resource ids, kept as the objectName of the dialog and its controls.
   static constexpr int kDialogId = 166;
@@ -46,6 +48,9 @@ class CCharsetSelectDialog : public QDialog {
   // renews the preview.
   void UpdateControls();
   void accept() override;
+
+ signals:
+  void helpRequested();
 
  protected:
   void showEvent(QShowEvent* event) override;

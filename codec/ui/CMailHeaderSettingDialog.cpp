@@ -2,26 +2,17 @@
 #include "codec/ui/CMailHeaderSettingDialog.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
 
 namespace {
-
-QPushButton* AddButton(QHBoxLayout* row, const QString& text, int id) {
-  auto* button = new QPushButton(text);
-  button->setObjectName(IdName(id));
-  button->setAutoDefault(false);
-  row->addWidget(button);
-  return button;
-}
 
 // A control hidden for another mode keeps its room, so the dialog does not
 // change size under the user's hand as the choice changes.
@@ -68,17 +59,8 @@ CMailHeaderSettingDialog::CMailHeaderSettingDialog(HeaderViewSettings& settings,
   KeepRoomWhenHidden(m_note);
   layout->addWidget(m_note);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  QPushButton* ok = AddButton(buttons, QStringLiteral("OK"), kOkId);
-  ok->setDefault(true);
-  QPushButton* cancel = AddButton(buttons, QStringLiteral("キャンセル"), kCancelId);
-  QPushButton* help = AddButton(buttons, QStringLiteral("ヘルプ"), kHelpId);
-  layout->addLayout(buttons);
+  layout->addWidget(new DialogButtonRow(this, kHelpId, &CMailHeaderSettingDialog::helpRequested));
 
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, &CMailHeaderSettingDialog::helpRequested);
   connect(m_modes, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
   UpdateControls();
 }

@@ -59,12 +59,12 @@ TEST_F(InstanceRegistryTest, OwnerTakesItsOwnRequestsLikeHandedOverOnes) {
   StartOwner({m_folder.string(), "-S", "mailto:self@x"});
   EXPECT_EQ(Record(1), std::vector<std::string>{"mailto self@x"});
 
-  // -A on the first start reaches the access start with the options a
-  // later start with -AMC would hand over; -S and -A together give both.
+  // -A on the first start does not go through the slots: it waits for the
+  // owner's first idle pass (code 8). -S and -A together give the mailto.
   StopOwners();
   std::filesystem::remove(RecordFile());
   StartOwner({m_folder.string(), "-AMC", "-S", "mailto:both@x"});
-  EXPECT_EQ(Record(2), (std::vector<std::string>{"mailto both@x", "access T0 M0 R1 U1 C0 Q0"}));
+  EXPECT_EQ(Record(1), (std::vector<std::string>{"mailto both@x"}));
 }
 
 TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {

@@ -68,6 +68,21 @@ TEST(CMimeSJISFilterTest, Cases) {
        Filter("Content-Type: text/plain; charset=EUC-JP\r\nContent-Transfer-Encoding: base64\r\n\r\npNKk6A0KYg==\r\n"),
        "Content-Type: text/plain; charset=EUC-JP\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" + Sjis(u"ひよ") + "\r\nb\r\n"},
       {"shift-out katakana", Filter("\r\n\x0e\x31\x32\x0f\x41\r\n"), "\r\n\xb1\xb2\x41\r\n"},
+      // Read as the decoder reads it: an unquoted boundary runs on over "=".
+      {"unquoted boundary with an equals sign is followed",
+       Filter("Content-Type: multipart/mixed; boundary=----=_Part_1\r\n\r\n------=_Part_1\r\n"
+              "Content-Type: text/plain;\r\n charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\nYQ==\r\n"
+              "------=_Part_1--\r\n"),
+       "Content-Type: multipart/mixed; boundary=----=_Part_1\r\n\r\n------=_Part_1\r\n"
+       "Content-Type: text/plain;charset=utf-8\r\nContent-Transfer-Encoding: 7bit\r\n\r\na\r\n------=_Part_1--\r\n"},
+      {"an extended file name keeps the part as stored",
+       Filter("Content-Type: text/plain; charset=utf-8; name*=utf-8''a.txt\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+              "YQ==\r\n"),
+       "Content-Type: text/plain; charset=utf-8; name*=utf-8''a.txt\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+       "YQ==\r\n"},
+      {"comments in the type are skipped",
+       Filter("Content-Type: text (x) / plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\nYQ==\r\n"),
+       "Content-Type: text (x) / plain; charset=utf-8\r\nContent-Transfer-Encoding: 7bit\r\n\r\na\r\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -29,14 +29,26 @@ TEST(SharedOpenMode, ReplacesDenyBitsByFullSharing) {
   }
 }
 
-TEST(CCFile, WriteWithoutCreateMakesTheFileFirst) {
+TEST(CCFile, OnlyModeCreateMakesAFile) {
   TempDir dir;
+  for (const uint32_t mode : {CCFile::modeWrite, CCFile::modeReadWrite, CCFile::modeWrite | CCFile::modeNoTruncate}) {
+    SCOPED_TRACE(mode);
+    CCFile file;
+    CFileException error(CFileException::none, 0, {});
+    EXPECT_FALSE(file.Open(dir / "new.dat", mode, &error));
+    EXPECT_EQ(error.GetCause(), CFileException::fileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.dat"));
+    EXPECT_FALSE(file.Open(dir / "sub" / "new.dat", mode));
+    EXPECT_FALSE(std::filesystem::exists(dir / "sub")) << "no folder is made for a file that will not be";
+  }
   CCFile file;
-  ASSERT_TRUE(file.Open(dir / "new.dat", CCFile::modeWrite));
-  EXPECT_EQ(file.GetLength(), 0u);
+  ASSERT_TRUE(file.Open(dir / "new.dat", CCFile::modeCreate | CCFile::modeWrite));
   file.Write("abc", 3);
   file.Close();
-  EXPECT_EQ(ReadFileBytes(dir / "new.dat"), "abc");
+  ASSERT_TRUE(file.Open(dir / "new.dat", CCFile::modeWrite)) << "an existing file opens without modeCreate";
+  file.Write("x", 1);
+  file.Close();
+  EXPECT_EQ(ReadFileBytes(dir / "new.dat"), "xbc");
 }
 
 TEST(CCFile, MissingFolderIsCreatedOneLevelOnly) {

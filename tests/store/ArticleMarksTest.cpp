@@ -68,7 +68,10 @@ TEST_F(ArticleMarksTest, EveryMarkCodeSetsThenClearsOrBeeps) {
     MAILADDATA* const list[] = {store->GetRecord(1), store->GetRecord(2)};
     const MarkCounters before = store->Counters();
     const int beepsBefore = m_beep.beeps;
-    const bool refused = MarkCodeActionOf(c.code).kind == MarkCodeAction::Kind::Refused;
+    // The mail store handles the content mark itself (the download
+    // reservation on the server list; without lists nothing happens).
+    const bool refused =
+        MarkCodeActionOf(c.code).kind == MarkCodeAction::Kind::Refused && c.code != MarkCode::kContent;
 
     store->SetMark(c.code, given, list);
     if (!c.toggled) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -16,6 +17,7 @@
 
 #include "app/core/AccessControl.h"
 #include "app/core/ClockCheck.h"
+#include "app/core/MailDisplayFromSettings.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/SettingsFile.h"
 #include "app/core/StartPassword.h"
@@ -23,10 +25,16 @@
 #include "foundation/CCyclicTextLog.h"
 #include "foundation/GenerationFiles.h"
 #include "foundation/GenerationFrames.h"
+#include "store/CMailArticleData.h"
+#include "store/CRoomInfoArray.h"
+#include "store/MailDisplaySettings.h"
+#include "store/RoomStoreOpen.h"
+#include "transfer/CTimerData.h"
 #include "platform/WideText.h"
 #include "store/RoomRegistry.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/Unprivileged.h"
 
 namespace taruvo {
 namespace {
@@ -64,13 +72,15 @@ class ScriptedFrontEnd final : public StartupFrontEnd {
   void Show(const char* what) { shown.emplace_back(what); }
 };
 
-struct Harness {
-  explicit Harness(const fs::path& folder) : context(folder, nullptr), app(context, frontEnd, import) {}
+template <class Import>
+struct HarnessWith {
+  explicit HarnessWith(const fs::path& folder) : context(folder, nullptr), app(context, frontEnd, import) {}
   ScriptedFrontEnd frontEnd;
-  RecordingReceivedMailImport import;
+  Import import;
   AppContext context;
   CTaruvoApp app;
 };
+using Harness = HarnessWith<RecordingReceivedMailImport>;
 
 std::time_t Jun2026() { return 1'781'600'000; }  // mid June 2026
 
@@ -179,6 +189,9 @@ TEST(CTaruvoAppTest, AFolderOwnedByAnotherRunEndsStartUpAndSavesNothing) {
   test::TempDir data;
   ExclusionFile other;
   ASSERT_EQ(other.Acquire(data.Path(), 1), ExclusionFile::Result::kOwner);
+  // The owner's work folder: the refused start must not clear it.
+  fs::create_directory(data / "$$TEMP$$00001");
+  test::WriteFileBytes(data / "$$TEMP$$00001" / "part.tmp", "in use");
   test::ScriptedPrompt prompt;
   Harness h(data.Path());
   int waits = 0;
@@ -189,8 +202,9 @@ TEST(CTaruvoAppTest, AFolderOwnedByAnotherRunEndsStartUpAndSavesNothing) {
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, kAlreadyRunningMessage);
   EXPECT_TRUE(h.app.ExitInstance());
-  EXPECT_EQ(FilesIn(data.Path()), std::vector<std::string>{"EXCL.DAT"});
+  EXPECT_EQ(FilesIn(data.Path()), (std::vector<std::string>{"$$TEMP$$00001", "EXCL.DAT"}));
   EXPECT_EQ(test::ReadFileBytes(data / "EXCL.DAT"), "YES") << "the owner's file is untouched";
+  EXPECT_EQ(test::ReadFileBytes(data / "$$TEMP$$00001" / "part.tmp"), "in use");
 }
 
 TEST(CTaruvoAppTest, ADamagedSettingsFileIsKeptAsideAndIsNoFirstRun) {
@@ -380,6 +394,309 @@ TEST(CTaruvoAppTest, QuittingDuringAnAccessAbortsAndJoinsItBeforeSaving) {
   EXPECT_TRUE(thread.Forced());
   EXPECT_FALSE(access.Running());
   EXPECT_TRUE(fs::exists(top / "data" / "RecoverPoints" / "20260616" / "SETTING.DAT0"));
+}
+
+std::string QueuedMail(int n) {
+  return "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U" + std::to_string(n) +
+         "\r\nTaruvo-Time: " + std::to_string(1'700'000'000 + n) +
+         "\r\n\r\nFrom: sender@example.com\r\nDate: Mon, 5 Jun 2023 10:20:30 +0900\r\nMessage-ID: <" +
+         std::to_string(n) + "@example.com>\r\nSubject: mail " + std::to_string(n) + "\r\n\r\nbody line\r\n";
+}
+
+// Start-up moves what an interrupted access left half-written aside, then
+// files the finished mail into the receiving room before any window shows.
+TEST(CTaruvoAppTest, StartUpQuarantinesUnfinishedQueueFilesAndImportsTheRest) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  fs::create_directory(data / "NEW");
+  test::WriteFileBytes(data / "NEW" / "0000000001.ne$", QueuedMail(1));
+  test::WriteFileBytes(data / "NEW" / "0000000002.ne$", QueuedMail(2));
+  const std::string unfinished = "$" + QueuedMail(3).substr(1);
+  test::WriteFileBytes(data / "NEW" / "0000000003.ne$", unfinished);
+  test::ScriptedPrompt prompt;
+  HarnessWith<StoreReceivedMailImport> h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_EQ(h.import.LastResult(), 1);
+  EXPECT_TRUE(prompt.History().empty()) << Utf16ToUtf8(prompt.History().front().text);
+
+  EXPECT_EQ(FilesIn(data / "NEW"), std::vector<std::string>{"QUARANTINE"});
+  EXPECT_EQ(test::ReadFileBytes(data / "NEW" / "QUARANTINE" / "0000000003.ne$"), unfinished);
+  EXPECT_NE(h.app.ErrorLog()->GetText().find(u"0000000003.ne$"), std::u16string::npos);
+  CRoomInfo* receiving = h.app.Rooms()->GetTempRoom(false);
+  ASSERT_NE(receiving, nullptr);
+  {
+    std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*receiving);
+    ASSERT_TRUE(handle);
+    auto* store = dynamic_cast<CMailArticleData*>(handle->Object());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetRecordCount(), 2u);
+    (void)handle->Release();
+  }
+  EXPECT_TRUE(h.app.ExitInstance());
+  EXPECT_TRUE(fs::exists(data / "ERRORLOG.TXT"));
+}
+
+TEST(CTaruvoAppTest, AnEmptyQueueCreatesNoReceivingRoom) {
+  test::TempDir top;
+  test::ScriptedPrompt prompt;
+  prompt.Answer(true);
+  prompt.Answer(true);
+  HarnessWith<StoreReceivedMailImport> h(top / "data");
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_EQ(h.import.LastResult(), 0);
+  EXPECT_EQ(h.app.Rooms()->GetTempRoom(false), nullptr);
+  EXPECT_FALSE(fs::exists(top / "data" / "LOG"));
+  EXPECT_TRUE(h.app.ExitInstance());
+}
+
+TEST(CTaruvoAppTest, TheStoreReadsWithTheUsersSquelchAndQuotingFromStartUp) {
+  struct Case {
+    const char* name;
+    int32_t includeMailHeader;
+    HeaderDisplayMode expected;
+  };
+  constexpr Case kCases[] = {
+      {"no header", 0, kHeaderNone},
+      {"whole header", 1, kHeaderAll},
+      {"listed fields", 2, kHeaderListed},
+  };
+  test::TempDir top;
+  int run = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = top / std::to_string(run++);
+    WriteEarlierRun(data, [&c](AppSettings& s) {
+      s.Squelch = u"spam@example.com, 迷惑@example.jp";
+      s.IncludeMailHeader = c.includeMailHeader;
+      s.IncludeMailHeaderField = {u"From", u"件名"};
+    });
+    SetMailDisplaySettings(MailDisplaySettings{});
+    test::ScriptedPrompt prompt;
+    Harness h(data);
+    ASSERT_TRUE(h.app.InitInstance(Options()));
+    const MailDisplaySettings& installed = CurrentMailDisplaySettings();
+    EXPECT_EQ(installed.squelch, u"spam@example.com, 迷惑@example.jp");
+    EXPECT_EQ(installed.quoteHeaderMode, c.expected);
+    EXPECT_EQ(installed.quoteHeaderFields, (std::vector<std::string>{"From", "件名"}));
+    EXPECT_TRUE(h.app.ExitInstance());
+  }
+  SetMailDisplaySettings(MailDisplaySettings{});
+  // A mode outside the three (settings changed in memory) quotes no header.
+  AppSettings odd;
+  ResetSettings(odd);
+  odd.IncludeMailHeader = 7;
+  EXPECT_EQ(MailDisplayFromSettings(odd).quoteHeaderMode, kHeaderNone);
+}
+
+TEST(CTaruvoAppTest, WorkFoldersOfAnEarlierRunGoAtStartUpAndThisRunsAtExit) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  fs::create_directory(data / "$$TEMP$$00001");
+  test::WriteFileBytes(data / "$$TEMP$$00001" / "left.tmp", "x");
+  test::WriteFileBytes(data / "$$TEMP$$ notes.txt", "a file, not a work folder");
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_FALSE(fs::exists(data / "$$TEMP$$00001"));
+  fs::create_directory(data / "$$TEMP$$00002");
+  test::WriteFileBytes(data / "$$TEMP$$00002" / "mine.tmp", "y");
+  EXPECT_TRUE(h.app.ExitInstance());
+  EXPECT_FALSE(fs::exists(data / "$$TEMP$$00002"));
+  EXPECT_TRUE(fs::exists(data / "$$TEMP$$ notes.txt"));
+}
+
+// A data folder on a read-only file system (or without write permission):
+// start-up ends with one clear message and changes no file there. Run
+// without the superuser's rights, which write past every permission.
+TEST(CTaruvoAppTest, AReadOnlyDataFolderEndsStartUpAndChangesNothing) {
+  struct Case {
+    const char* name;
+    bool staleExclusionFile;
+  };
+  constexpr Case kCases[] = {{"no EXCL.DAT yet", false}, {"a stale EXCL.DAT from an earlier run", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir top;
+    const fs::path data = top / "データ フォルダ";
+    WriteEarlierRun(data, [](AppSettings&) {});
+    if (c.staleExclusionFile) test::WriteFileBytes(data / "EXCL.DAT", "YES");
+    test::RunUnprivileged(top.Path(), [&] {
+      fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+      std::map<std::string, std::string> before;
+      for (const std::string& name : FilesIn(data)) before[name] = test::ReadFileBytes(data / name);
+      {
+        test::ScriptedPrompt prompt;
+        Harness h(data);
+        EXPECT_FALSE(h.app.InitInstance(Options()));
+        EXPECT_TRUE(h.app.ExitInstance());
+        ASSERT_EQ(prompt.History().size(), 1u);
+        EXPECT_EQ(prompt.History()[0].kind, "message");
+        EXPECT_NE(prompt.History()[0].text.find(Utf8ToUtf16(data.string())), std::u16string::npos)
+            << "the message names the folder";
+      }
+      std::map<std::string, std::string> after;
+      for (const std::string& name : FilesIn(data)) after[name] = test::ReadFileBytes(data / name);
+      EXPECT_EQ(after, before);
+      fs::permissions(data, fs::perms::owner_all);
+    });
+  }
+}
+
+// The steps of the subsystems still to come run in their places, and exit
+// ends the UPLOAD/ watcher that start-up began; a start that fails never
+// began it.
+TEST(CTaruvoAppTest, LaterStepsRunInOrderAndExitStopsTheUploadWatcher) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  WaitingStartupSubsystems steps;
+  h.app.SetStartupSubsystems(&steps);
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_TRUE(h.app.LastSaveOrder().empty()) << "a start with nothing to convert saves nothing";
+  EXPECT_EQ(steps.calls,
+            (std::vector<std::string>{"status window", "open control center", "drafts", "start upload watcher"}));
+  EXPECT_TRUE(h.app.ExitInstance());
+  EXPECT_EQ(steps.calls.back(), "stop upload watcher");
+
+  ExclusionFile other;
+  ASSERT_EQ(other.Acquire(data.Path(), 1), ExclusionFile::Result::kOwner);
+  Harness refused(data.Path());
+  WaitingStartupSubsystems none;
+  refused.app.SetStartupSubsystems(&none);
+  EXPECT_FALSE(refused.app.InitInstance(Options()));
+  EXPECT_TRUE(refused.app.ExitInstance());
+  EXPECT_TRUE(none.calls.empty());
+}
+
+// Data written by an older version is converted once, and everything saved.
+TEST(CTaruvoAppTest, ConversionsFollowTheLastRunVersion) {
+  struct Case {
+    const char* name;
+    const char* settings;
+    bool rebuildCompletes;
+    std::vector<std::string> calls;
+    int32_t pendingAfter;
+  };
+  const Case kCases[] = {
+      {"before 0.80", "LastRunVersion=0.70\n", true, {"convert old logs", "rebuild unicode caches"}, 0},
+      {"before 2.00", "LastRunVersion=1.99\n", true, {"rebuild unicode caches"}, 0},
+      {"a rebuild left pending", "LastRunVersion=2.10\nUCacheInitializePending=1\n", true,
+       {"rebuild unicode caches"}, 0},
+      {"a rebuild that stops again", "LastRunVersion=1.50\n", false, {"rebuild unicode caches"}, 1},
+      {"current data", "LastRunVersion=2.10\n", true, {}, 0},
+  };
+  test::TempDir top;
+  int run = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = top / std::to_string(run++);
+    fs::create_directories(data);
+    test::WriteFileBytes(GenerationPath(data / "SETTING.DAT", 0), BuildTextGeneration(GenerationHeader{}, c.settings));
+    test::ScriptedPrompt prompt;
+    Harness h(data);
+    WaitingStartupSubsystems steps;
+    steps.rebuildCompletes = c.rebuildCompletes;
+    h.app.SetStartupSubsystems(&steps);
+    ASSERT_TRUE(h.app.InitInstance(Options()));
+    std::vector<std::string> conversions;
+    for (const std::string& call : steps.calls) {
+      if (call == "convert old logs" || call == "rebuild unicode caches") conversions.push_back(call);
+    }
+    EXPECT_EQ(conversions, c.calls);
+    EXPECT_EQ(h.context.Settings().UCacheInitializePending, c.pendingAfter);
+    EXPECT_EQ(h.app.LastSaveOrder().empty(), c.calls.empty()) << "saved after a conversion";
+    EXPECT_TRUE(h.app.ExitInstance());
+  }
+}
+
+TEST(CTaruvoAppTest, TheLastRunsWindowsReopenWithinTheLimitOrTheControlCenter) {
+  struct Case {
+    const char* name;
+    int32_t restore;
+    std::vector<uint32_t> recentFirst;
+    std::vector<std::string> opened;
+  };
+  const Case kCases[] = {
+      {"two of four, the most recent last", 1, {7, 99, 6, 5}, {"open room 6", "open room 7"}},
+      {"the control center among them", 1, {kControlCenterId, 5}, {"open room 5", "open control center"}},
+      {"restoring switched off", 0, {7, 6}, {"open control center"}},
+      {"no known window", 1, {99}, {"open control center"}},
+  };
+  test::TempDir top;
+  int run = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = top / std::to_string(run++);
+    WriteEarlierRun(data, [&c](AppSettings& s) {
+      s.RestoreWS = c.restore;
+      s.MaxWindows = 2;
+    });
+    test::ScriptedPrompt prompt;
+    Harness h(data);
+    WaitingStartupSubsystems steps;
+    for (uint32_t room : {5u, 6u, 7u}) steps.records.known.emplace_back(room, WorkspaceWindowState{});
+    h.app.SetStartupSubsystems(&steps);
+    for (auto it = c.recentFirst.rbegin(); it != c.recentFirst.rend(); ++it) h.context.Workspace().MoveToFront(*it);
+    ASSERT_TRUE(h.app.InitInstance(Options()));
+    std::vector<std::string> opened;
+    for (const std::string& call : steps.calls) {
+      if (call.starts_with("open ")) opened.push_back(call);
+    }
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_TRUE(h.app.ExitInstance());
+  }
+}
+
+TEST(CTaruvoAppTest, StartUpDeletesOnlyRawLogsOlderThanTheKeptDays) {
+  for (const bool autoDelete : {true, false}) {
+    SCOPED_TRACE(autoDelete ? "expiry on" : "expiry off");
+    test::TempDir data;
+    WriteEarlierRun(data.Path(), [autoDelete](AppSettings& s) {
+      s.AutoDeleteRawLog = autoDelete ? 1 : 0;
+      s.RawLogDuration = 14;
+    });
+    fs::create_directory(data / "RawLog");
+    // The clock stands in mid June 2026.
+    for (const char* name : {"20260520_0905.log", "20260610_2359.LOG", "20260520_0960.log", "notes.txt"}) {
+      test::WriteFileBytes(data / "RawLog" / name, "log");
+    }
+    test::ScriptedPrompt prompt;
+    Harness h(data.Path());
+    ASSERT_TRUE(h.app.InitInstance(Options()));
+    std::vector<std::string> kept = {"20260520_0960.log", "20260610_2359.LOG", "notes.txt"};
+    if (!autoDelete) kept.insert(kept.begin(), "20260520_0905.log");
+    EXPECT_EQ(FilesIn(data / "RawLog"), kept);
+    EXPECT_TRUE(h.app.ExitInstance());
+  }
+}
+
+// TIMER.DAT is read with the other data objects and written in its place.
+TEST(CTaruvoAppTest, TheTimerScheduleIsLoadedAtStartUpAndSavedInOrder) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  CTimerData earlier;
+  earlier.TimerAccess = 1;
+  earlier.Type = 1;
+  earlier.TimeList = u"7:30 21:45";
+  ASSERT_TRUE(earlier.Save(data.Path()));
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  CTimerData schedule;
+  h.app.SetTimerData(&schedule);
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_TRUE(schedule.IsDue(21, 45));
+  const SubsystemCallLog& calls = h.app.SubsystemCalls();
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "load TIMER.DAT"), calls.end()) << "no stand-in for it";
+  schedule.Type = 0;  // the timer dialog changed it
+  schedule.Time = u"6:00";
+  ASSERT_TRUE(h.app.SaveAll());
+  const auto& order = h.app.LastSaveOrder();
+  EXPECT_EQ(std::find(order.begin(), order.end(), "TIMER.DAT") - order.begin(), 4);
+  CTimerData reread;
+  ASSERT_TRUE(reread.Load(data.Path()));
+  EXPECT_TRUE(reread.IsDue(6, 0));
+  EXPECT_TRUE(h.app.ExitInstance());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/ArchiveClasses.h"
+#include "platform/CArchive.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -121,6 +123,27 @@ TEST(CToolBarCustomizeDataTest, FileRoundTripAndDamage) {
   Layout fallback;
   EXPECT_FALSE(LoadToolBars(dir.Path(), fallback));
   EXPECT_EQ(fallback.Entries().size(), 37u);
+}
+
+// An archive names the layout by its class and carries the whole layout;
+// an old layout in it is upgraded as TOOLBARS.DAT's would be.
+TEST(CToolBarCustomizeDataTest, ALayoutTravelsThroughAnArchiveByName) {
+  RegisterAllArchiveClasses();
+  Layout layout = Read({u"Version=2", u"ButtonSize=1", u"Button=32910", u"Button=0", u"Button=33001",
+                        u"Button=57634", u"BarPosition=2 1 0 3 0"});
+  std::string image;
+  {
+    CArchive out = CArchive::ForStoring(image);
+    out.WriteObject(&layout);
+  }
+  CArchive in = CArchive::ForLoading(image);
+  std::unique_ptr<CObject> back = in.ReadOwnedObject(&Layout::kRuntimeClass);
+  ASSERT_TRUE(back);
+  const auto& read = dynamic_cast<const Layout&>(*back);
+  EXPECT_EQ(read.FormatText(), layout.FormatText());
+  EXPECT_EQ(Ids(read), (std::vector<std::uint32_t>{32910, 0, 33001, 57634}));
+  EXPECT_EQ(read.ButtonSize(), 1);
+  EXPECT_EQ(read.barPositions[0], 2);
 }
 
 }  // namespace

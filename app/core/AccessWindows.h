@@ -1,0 +1,46 @@
+// The windows of the access (the Access dialog, the timer-access dialog and
+// the autopilot status window) as the application's access commands use
+// them. They belong to the transfer subsystem, which has not built them:
+// until it does, WaitingAccessWindows records each call and shows nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace taruvo {
+
+class AccessWindows {
+ public:
+  virtual ~AccessWindows() = default;
+  // Shows the modeless Access dialog (creating it when there is none) and
+  // gives it the focus.
+  virtual void ShowAccessDialog() = 0;
+  // Runs the timer-access dialog modally; the caller saves the schedule
+  // afterwards, whatever the answer.
+  virtual void RunTimerDialog() = 0;
+  // Writes TIMER.DAT; false when it could not be written.
+  [[nodiscard]] virtual bool SaveTimerSchedule() = 0;
+  // Shows the status window and makes it the foreground window.
+  virtual void ShowStatusWindow() = 0;
+  // Code 220 for the status window: refresh after a stop.
+  virtual void QueueStatusRefreshAfterStop() = 0;
+};
+
+class WaitingAccessWindows final : public AccessWindows {
+ public:
+  void ShowAccessDialog() override { calls.emplace_back("access dialog"); }
+  void RunTimerDialog() override { calls.emplace_back("timer dialog"); }
+  bool SaveTimerSchedule() override {
+    calls.emplace_back("save TIMER.DAT");
+    return saveTimer ? saveTimer() : true;
+  }
+  void ShowStatusWindow() override { calls.emplace_back("status window"); }
+  void QueueStatusRefreshAfterStop() override { calls.emplace_back("status refresh 220"); }
+
+  // Writes TIMER.DAT for real when set (the schedule itself is built).
+  std::function<bool()> saveTimer;
+  std::vector<std::string> calls;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,54 @@
+// The start-up import of NEW/ into the receiving room.
+#include "app/core/ReceivedMailImport.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "store/CMailArticleData.h"
+#include "store/CRoomInfoArray.h"
+#include "store/QueueFolder.h"
+#include "store/RoomRegistry.h"
+#include "store/RoomStoreOpen.h"
+
+namespace taruvo {
+
+namespace {
+
+// Whether anything in NEW/ may be for the import. A queue that is not a
+// plain folder (a link, a file) counts too: the import refuses it with a
+// message rather than leaving it unexplained.
+bool QueueMayHoldMail() {
+  namespace fs = std::filesystem;
+  const fs::path queue = QueueFolderPath();
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(queue, ec);
+  if (ec || !fs::exists(status)) return false;
+  if (!fs::is_directory(status)) return true;
+  for (fs::directory_iterator it(queue, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename() != kQueueQuarantineFolder) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void StoreReceivedMailImport::ImportWaitingMail() {
+  m_lastResult = 0;
+  CRoomInfoArray* rooms = CurrentRoomRegistry();
+  if (rooms == nullptr || !QueueMayHoldMail()) return;
+  m_lastResult = -1;
+  CRoomInfo* room = rooms->GetTempRoom(true);
+  if (room == nullptr) return;
+  std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*room);
+  if (!handle) return;
+  if (handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
+    if (auto* store = dynamic_cast<CMailArticleData*>(handle->Object()); store != nullptr) {
+      m_lastResult = store->ImportPending();
+    }
+    handle->Unlock(0);
+  }
+  // The import saved its index itself; a failed save here was told.
+  (void)handle->Release();
+}
+
+}  // namespace taruvo

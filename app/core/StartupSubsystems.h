@@ -1,0 +1,82 @@
+// The start-up and exit steps whose subsystems are not built yet: the
+// conversions of data from older versions, the autopilot status window,
+// reopening the windows of the last run, the drafts left open in the
+// built-in editor and the UPLOAD/ watcher. Each subsystem fills its own step
+// when it lands; until then WaitingStartupSubsystems records every call and
+// does nothing else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/core/CWSList.h"
+
+namespace taruvo {
+
+struct IdleFlags;
+
+class StartupSubsystems {
+ public:
+  virtual ~StartupSubsystems() = default;
+  // Data of a version older than 0.80: the room scan over the rooms in
+  // mailbox-tree order ("旧版ログファイルを変換中...").
+  virtual void ConvertOldLogs() = 0;
+  // Rebuilds every room's Unicode caches in mailbox-tree order; true when
+  // the rebuild completed.
+  [[nodiscard]] virtual bool RebuildUnicodeCaches() = 0;
+  // Creates the autopilot status window (hidden).
+  virtual void CreateStatusWindow() = 0;
+  // The window records the workspace list reopens from; ids without a
+  // record (unknown rooms) are skipped.
+  virtual const WorkspaceWindowLookup& WindowRecords() = 0;
+  // Opens the window of a room id, or the control center (kControlCenterId).
+  virtual void OpenWindow(uint32_t id) = 0;
+  // Drafts an earlier run left open in the built-in editor: asked about and
+  // reopened or held (the to-do list's part). Left alone with an external
+  // editor.
+  virtual void ResumeDraftsLeftOpen(bool useExternalEditor) = 0;
+  // Starts the thread that watches UPLOAD/ and sets flags.uploadChanged;
+  // StopUploadWatcher tells it to end (it is not waited for).
+  virtual void StartUploadWatcher(IdleFlags& flags) = 0;
+  virtual void StopUploadWatcher() = 0;
+};
+
+class WaitingStartupSubsystems final : public StartupSubsystems {
+ public:
+  void ConvertOldLogs() override { calls.emplace_back("convert old logs"); }
+  bool RebuildUnicodeCaches() override {
+    calls.emplace_back("rebuild unicode caches");
+    return rebuildCompletes;
+  }
+  void CreateStatusWindow() override { calls.emplace_back("status window"); }
+  const WorkspaceWindowLookup& WindowRecords() override { return records; }
+  void OpenWindow(uint32_t id) override {
+    calls.emplace_back(id == kControlCenterId ? "open control center" : "open room " + std::to_string(id));
+  }
+  void ResumeDraftsLeftOpen(bool useExternalEditor) override {
+    calls.emplace_back(useExternalEditor ? "drafts (external editor)" : "drafts");
+  }
+  void StartUploadWatcher(IdleFlags&) override { calls.emplace_back("start upload watcher"); }
+  void StopUploadWatcher() override { calls.emplace_back("stop upload watcher"); }
+
+  // Records keyed by id; only the control center's exists until the room
+  // windows are built.
+  class Records final : public WorkspaceWindowLookup {
+   public:
+    const WorkspaceWindowState* Find(uint32_t id) const override {
+      for (const auto& [recordId, state] : known) {
+        if (recordId == id) return &state;
+      }
+      return nullptr;
+    }
+    std::vector<std::pair<uint32_t, WorkspaceWindowState>> known{{kControlCenterId, {}}};
+  };
+
+  Records records;
+  bool rebuildCompletes = true;
+  std::vector<std::string> calls;
+};
+
+}  // namespace taruvo

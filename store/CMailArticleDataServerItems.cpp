@@ -1,0 +1,153 @@
+// Stored articles and the lists of mails left on the servers: finding an
+// article's server item, and reserving or cancelling the download of its
+// remaining content (the server-content mark and the chosen-articles
+// command).
+#include <ctime>
+#include <optional>
+#include <span>
+
+#include "codec/CMailHeaderInfo.h"
+#include "codec/InternalHeaderLines.h"
+#include "platform/FileErrors.h"
+#include "foundation/CXXFile.h"
+#include "platform/UserPrompt.h"
+#include "store/CMailArticleData.h"
+#include "store/MarkCodes.h"
+#include "store/StoreClock.h"
+#include "store/ServerMailLookup.h"
+#include "store/StoreNotices.h"
+#include "store/StoreTexts.h"
+
+namespace taruvo {
+
+namespace {
+
+constexpr std::u16string_view kCannotOpenText = u"テキストファイルをオープンできません。";
+
+// A received MIME article whose content is still on the server.
+bool HeadOnlyReceived(const MAILADDATA& record) {
+  return (record.kind & (MailKind::kMime | MailKind::kSent)) == MailKind::kMime &&
+         (record.flags & MailFlag::kContent) == 0;
+}
+
+void Apply(bool reserve, MAILADDATA& record, const ServerMailItemRef& item) {
+  CMailArticleData::SetServerDownload(reserve, record, item);
+}
+
+// Local 1980-01-02 00:00: a seen time before it was never set.
+int64_t FirstSeenBound() {
+  std::tm day{};
+  day.tm_year = 80;
+  day.tm_mday = 2;
+  day.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&day));
+}
+
+}  // namespace
+
+std::optional<ServerMailItemRef> CMailArticleData::FindServerItem(ServerMailSession& lists, MAILADDATA& record,
+                                                                  CXXFile& log) {
+  if (!HeadOnlyReceived(record) || !lists.MayHold(record.date, record.key)) return std::nullopt;
+  const uint64_t end = record.textOffset + record.length;
+  INTERNAL_HEADER internal;
+  HeaderLines lines;
+  try {
+    log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
+    ReadInternalHeaderLines(log, end, internal);
+    ReadHeaderBlock(log, end, lines);
+  } catch (const CFileException&) {
+    return std::nullopt;
+  }
+  CMailHeaderInfo info;
+  (void)info.Parse(lines, HeaderFieldMask::kMessageId, -1);
+  return lists.FindItem(internal.account, internal.uidl, info.messageId, record.date);
+}
+
+void CMailArticleData::SetServerDownload(bool reserve, MAILADDATA& record, const ServerMailItemRef& item) {
+  if (item.flags != nullptr) {
+    *item.flags = reserve ? *item.flags | ServerMailLookup::kDownloadReserved
+                          : *item.flags & ~ServerMailLookup::kDownloadReserved;
+  }
+  record.flags &= ~MailFlag::kServerState1;
+  record.flags |= MailFlag::kDisplayStateValid;
+  record.flags = reserve ? record.flags | MailFlag::kDownloadReserved : record.flags & ~MailFlag::kDownloadReserved;
+}
+
+void CMailArticleData::SyncServerMailList(std::span<MAILADDATA* const> records, ServerDownloadMode mode) {
+  CXXFile log(kTextBlockSize);
+  if (!OpenTextForRead(log)) {
+    CurrentPrompt().Message(kCannotOpenText, UserPrompt::Kind::Error);
+    return;
+  }
+  if (std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession()) {
+    for (MAILADDATA* record : records) {
+      if (record == nullptr) continue;
+      const std::optional<ServerMailItemRef> item = FindServerItem(*lists, *record, log);
+      if (!item) continue;
+      switch (mode) {
+        case ServerDownloadMode::Cancel:
+          Apply(false, *record, *item);
+          break;
+        case ServerDownloadMode::Reserve:
+          Apply(true, *record, *item);
+          break;
+        case ServerDownloadMode::Toggle:
+          Apply((*item->flags & ServerMailLookup::kDownloadReserved) == 0, *record, *item);
+          break;
+      }
+    }
+  }
+  CurrentStoreNotices().ToDoChanged();
+}
+
+void CMailArticleData::SetMark(uint32_t code, MAILADDATA* record, std::span<MAILADDATA* const> records) {
+  if (code != MarkCode::kContent) {
+    CTArticleData::SetMark(code, record, records);
+    return;
+  }
+  if (record == nullptr || !HeadOnlyReceived(*record)) return;
+  CXXFile log(kTextBlockSize);
+  if (!OpenTextForRead(log)) {
+    CurrentPrompt().Message(kCannotOpenText, UserPrompt::Kind::Error);
+    return;
+  }
+  std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
+  if (!lists) return;
+  const std::optional<ServerMailItemRef> item = FindServerItem(*lists, *record, log);
+  if (!item) return;
+  const bool reserve = (*item->flags & ServerMailLookup::kDownloadReserved) == 0;
+  Apply(reserve, *record, *item);
+  for (MAILADDATA* other : records) {
+    if (other == nullptr || other == record || (other->flags & MailFlag::kContent) != 0) continue;
+    if (const std::optional<ServerMailItemRef> found = FindServerItem(*lists, *other, log)) {
+      Apply(reserve, *other, *found);
+    }
+  }
+  if (!lists->Save()) {
+    // The reservation holds in memory; the next save of the lists writes it.
+    CurrentPrompt().Message(StoreResourceText(StoreText::kCannotOpenFile), UserPrompt::Kind::Error);
+  }
+  lists.reset();
+  CurrentStoreNotices().ToDoChanged();
+}
+
+void CMailArticleData::NoteWholeMailsStored(std::span<const ReplacingMail> mails) {
+  if (mails.empty()) return;
+  std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
+  if (!lists) return;
+  const int64_t bound = FirstSeenBound();
+  bool changed = false;
+  for (const ReplacingMail& mail : mails) {
+    const std::optional<ServerMailItemRef> item = lists->FindItem(mail.account, mail.uidl, mail.messageId, mail.date);
+    if (!item) continue;
+    *item->flags &= ~(ServerMailLookup::kNewOnServer | ServerMailLookup::kDownloadReserved);
+    *item->flags |= ServerMailLookup::kWholeReceived;
+    if (*item->timeSeen < bound) *item->timeSeen = StoreNow();
+    changed = true;
+  }
+  if (changed && !lists->Save()) {
+    CurrentPrompt().Message(StoreResourceText(StoreText::kCannotOpenFile), UserPrompt::Kind::Error);
+  }
+}
+
+}  // namespace taruvo

@@ -1,0 +1,82 @@
+#include "foundation/ui/DialogButtonRow.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo {
+namespace {
+
+constexpr int kHelpId = 57670;
+
+// A dialog that refuses OK, as one that checks its input would.
+class RefusingDialog : public QDialog {
+ public:
+  void accept() override { ++refused; }
+  int refused = 0;
+};
+
+QPushButton* Find(QDialog& dialog, int id) { return dialog.findChild<QPushButton*>(QString::number(id)); }
+
+void ShowAndWait(QDialog& dialog) {
+  dialog.show();
+  ASSERT_TRUE(test::WaitUntil([&] { return dialog.isVisible(); }));
+}
+
+TEST(DialogButtonRow, OkAndCancelGoThroughTheDialog) {
+  struct Case {
+    const char* name;
+    int button;
+    int result;
+  };
+  const Case kCases[] = {{"OK", DialogButtonRow::kOkId, QDialog::Accepted},
+                         {"Cancel", DialogButtonRow::kCancelId, QDialog::Rejected}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QDialog dialog;
+    (new QVBoxLayout(&dialog))->addWidget(new DialogButtonRow(&dialog));
+    EXPECT_EQ(Find(dialog, kHelpId), nullptr);
+    ASSERT_NE(Find(dialog, c.button), nullptr);
+    EXPECT_TRUE(Find(dialog, DialogButtonRow::kOkId)->isDefault());
+    ShowAndWait(dialog);
+    Find(dialog, c.button)->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), c.result);
+  }
+  RefusingDialog refusing;
+  (new QVBoxLayout(&refusing))->addWidget(new DialogButtonRow(&refusing));
+  ShowAndWait(refusing);
+  Find(refusing, DialogButtonRow::kOkId)->click();
+  EXPECT_EQ(refusing.refused, 1) << "the dialog's own accept decides";
+  EXPECT_TRUE(refusing.isVisible());
+}
+
+TEST(DialogButtonRow, HelpIsOfferedOnlyWhileSomethingListens) {
+  QDialog dialog;
+  // Any signal without arguments serves as the dialog's help signal here.
+  (new QVBoxLayout(&dialog))->addWidget(new DialogButtonRow(&dialog, kHelpId, &QDialog::accepted));
+  QPushButton* help = Find(dialog, kHelpId);
+  ASSERT_NE(help, nullptr);
+  ShowAndWait(dialog);
+  EXPECT_FALSE(help->isEnabled()) << "nothing listens: the button would do nothing";
+  dialog.hide();
+
+  int asked = 0;
+  const QMetaObject::Connection listener = QObject::connect(&dialog, &QDialog::accepted, [&] { ++asked; });
+  ShowAndWait(dialog);
+  ASSERT_TRUE(help->isEnabled());
+  help->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(dialog.isVisible()) << "help leaves the dialog open";
+  dialog.hide();
+
+  QObject::disconnect(listener);
+  ShowAndWait(dialog);
+  EXPECT_FALSE(help->isEnabled());
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,392 @@
+// Stored mail and the lists of mails left on the servers, through the real
+// lists and rooms: a whole mail fetched on request replaces its head-only
+// copy in another room (marks, place and server item follow, also after a
+// crash at any write), a repeat of a head only is dropped, and download
+// reservations go to the lists and back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/CMailArticleData.h"
+#include "store/CRoomInfo.h"
+#include "store/CRoomInfoArray.h"
+#include "store/DataFolder.h"
+#include "store/ImportServices.h"
+#include "store/KillPoints.h"
+#include "store/MarkCodes.h"
+#include "store/RoomRegistry.h"
+#include "store/StoreClock.h"
+#include "store/StoreNotices.h"
+#include "store/StoreTexts.h"
+#include "tests/support/KillInChild.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+#include "transfer/CAccountArray.h"
+#include "transfer/CAccountData.h"
+#include "transfer/CReceiveMailList.h"
+#include "transfer/ServerMailListsLookup.h"
+
+namespace taruvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A queue file of the access: type line, internal lines, the mail.
+std::string Queued(std::string_view type, int n, std::string_view uidl, std::string_view messageId,
+                   std::string_view body) {
+  return std::string(type) + "\r\nMy-Account: me@example.com\r\nPOP3-UIDL: " + std::string(uidl) +
+         "\r\nTaruvo-Time: " + std::to_string(1700000000 + n) +
+         "\r\n\r\nFrom: sender@example.com\r\nDate: Mon, 5 Jun 2023 10:20:30 +0900\r\nMessage-ID: " +
+         std::string(messageId) + "\r\nSubject: mail\r\n\r\n" + std::string(body);
+}
+
+constexpr uint32_t kMarks = MailFlag::kCheck | MailFlag::kSpade | MailFlag::kDiamond;
+
+class StoredMailServerItemsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(m_dir / "LOG");
+    fs::create_directory(m_dir / "NEW");
+    ASSERT_TRUE(SetDataFolder(m_dir.Path()));
+    m_previousRegistry = SetRoomRegistry(&m_registry);
+    SetTimeClearNew(0);
+    auto account = std::make_unique<CAccountData>();
+    account->Address = u"me@example.com";
+    m_accountId = m_accounts.Add(std::move(account))->ID;
+    ResetLists();
+    m_previousNotices = SetStoreNotices(&m_notices);
+  }
+  void TearDown() override {
+    SetServerMailLookup(m_previousLookup);
+    SetStoreNotices(m_previousNotices);
+    SetRoomRegistry(m_previousRegistry);
+    SetStoreKillPointHook(nullptr);
+  }
+
+  // The lists as a fresh start reads them from INSERVER.DAT.
+  void ResetLists() {
+    SetServerMailLookup(m_previousLookup);
+    m_lookup.reset();
+    m_lists = std::make_unique<CReceiveMailListsContainer>(m_dir.Path());
+    m_lists->Lists.Load();
+    m_lookup = std::make_unique<ServerMailListsLookup>(*m_lists, m_accounts);
+    m_previousLookup = SetServerMailLookup(m_lookup.get());
+  }
+  CReceiveMailItem* AddServerItem(std::string_view uidl, std::string_view messageId, uint32_t date, uint32_t flags) {
+    CReceiveMailList* list = m_lists->Lists.GetList(m_accountId, true);
+    std::unique_ptr<CReceiveMailItem> item = list->NewItem();
+    item->UIDL = uidl;
+    item->MsgID = messageId;
+    item->Time = date;
+    item->Flags = flags;
+    CReceiveMailItem* added = item.get();
+    int index = 0;
+    (void)list->FindByUIDL(uidl, &index);
+    list->Insert(index, std::move(item));
+    EXPECT_TRUE(m_lists->Lists.Save());
+    return added;
+  }
+  const CReceiveMailItem* SavedItem(std::string_view uidl) {
+    ResetLists();
+    const CReceiveMailList* list = m_lists->Lists.GetList(m_accountId, false);
+    return list != nullptr ? list->FindByUIDL(uidl) : nullptr;
+  }
+
+  void WriteQueue(std::string_view name, std::string_view bytes) const {
+    std::ofstream out(m_dir / "NEW" / std::string(name), std::ios::binary);
+    out << bytes;
+  }
+  static std::unique_ptr<CMailArticleData> Open(const CRoomInfo& room) {
+    auto store = std::make_unique<CMailArticleData>();
+    (void)store->Load(room.GetIndexPath(), StoreText::kIndexFile);
+    return store;
+  }
+  // A room (not receiving) whose articles came through an import of
+  // these queue files, each given marks.
+  CRoomInfo* RoomWithImported(const std::vector<std::pair<std::string, std::string>>& queue, uint32_t marks) {
+    CRoomInfo* room = m_registry.GetRoom(0, true);
+    room->temporary = 1;
+    for (const auto& [name, bytes] : queue) WriteQueue(name, bytes);
+    {
+      auto store = Open(*room);
+      EXPECT_TRUE(store->ImportNewMailFiles(0));
+      std::vector<MAILADDATA*> all;
+      for (size_t i = 0; i < store->GetRecordCount(); ++i) all.push_back(store->GetRecord(i));
+      store->ChangeRecordFlags(all, marks, 0, 0, false);
+      EXPECT_TRUE(store->Unload());
+    }
+    room->temporary = 0;
+    return room;
+  }
+  CRoomInfo* ReceivingRoom() { return m_registry.GetTempRoom(true); }
+
+  test::TempDir m_dir;
+  test::ScriptedPrompt m_prompt;
+  CRoomInfoArray m_registry;
+  CAccountArray m_accounts;
+  uint32_t m_accountId = 0;
+  std::unique_ptr<CReceiveMailListsContainer> m_lists;
+  std::unique_ptr<ServerMailListsLookup> m_lookup;
+  RecordedStoreNotices m_notices;
+  ServerMailLookup* m_previousLookup = nullptr;
+  StoreNotices* m_previousNotices = nullptr;
+  CRoomInfoArray* m_previousRegistry = nullptr;
+};
+
+TEST_F(StoredMailServerItemsTest, WholeMailReplacesItsHeadOnlyCopyInAnotherRoom) {
+  const std::string head = Queued("Type: Received-Header;New", 1, "U1", "<1@example.com>", "");
+  CRoomInfo* r = RoomWithImported({{"0000000001.tt$", head}}, kMarks);
+  MAILADDATA copy;
+  {
+    auto store = Open(*r);
+    ASSERT_EQ(store->GetRecordCount(), 1u);
+    copy = *store->GetRecord(0);
+  }
+  AddServerItem("U1", "<1@example.com>", copy.date, RMI_DOWNLOAD_RESERVED | RMI_NEW);
+  CRoomInfo* receiving = ReceivingRoom();
+  const size_t runsBefore = DefaultSorterRuns().size();
+  // The reserved download: fetched again on request, so without ";New".
+  WriteQueue("0000000002.ne$", Queued("Type: Received-Mail", 2, "U1", "<1@example.com>", "the body\r\n"));
+  {
+    auto store = Open(*receiving);
+    EXPECT_EQ(store->ImportPending(), 1);
+    ASSERT_EQ(store->GetRecordCount(), 1u);
+    const MAILADDATA& whole = *store->GetRecord(0);
+    EXPECT_EQ(whole.flags & MailFlag::kContent, MailFlag::kContent);
+    EXPECT_EQ(whole.flags & kMarks, kMarks);
+    EXPECT_EQ(whole.timestamp2, copy.timestamp2);
+    EXPECT_EQ(whole.number, copy.number);
+  }
+  ASSERT_EQ(DefaultSorterRuns().size(), runsBefore + 1);
+  ASSERT_EQ(DefaultSorterRuns().back().replacing.size(), 1u);
+  EXPECT_EQ(DefaultSorterRuns().back().replacing[0].roomId, r->id);
+  EXPECT_EQ(DefaultSorterRuns().back().replacing[0].articleId, copy.id);
+  EXPECT_EQ(Open(*r)->GetRecordCount(), 0u);
+  EXPECT_EQ(m_notices.removing, std::vector<uint32_t>{r->id});
+  // The marks are kept on disk too, and the receiving room's copy is whole.
+  {
+    auto store = Open(*receiving);
+    ASSERT_EQ(store->GetRecordCount(), 1u);
+    EXPECT_EQ(store->GetRecord(0)->flags & (kMarks | MailFlag::kContent), kMarks | MailFlag::kContent);
+  }
+  const CReceiveMailItem* item = SavedItem("U1");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Flags & (RMI_WHOLE | RMI_DOWNLOAD_RESERVED | RMI_NEW), RMI_WHOLE);
+  EXPECT_GT(item->TimeSeen, DefaultTimeSeen());
+}
+
+TEST_F(StoredMailServerItemsTest, RecollationLeavesAloneWhatIsNotARepeat) {
+  struct Case {
+    const char* name;
+    std::string stored;    // in room R
+    std::string incoming;  // arrives in the receiving room
+    size_t receivingAfter, roomAfter;
+  };
+  const Case cases[] = {
+      {"a head repeat of a whole mail elsewhere is dropped",
+       Queued("Type: Received-Mail;New", 1, "U1", "<1@x>", "body\r\n"), Queued("Type: Received-Header", 2, "U1",
+                                                                                "<1@x>", ""),
+       0, 1},
+      {"mail fetched because it was new is never re-collated",
+       Queued("Type: Received-Header;New", 1, "U1", "<1@x>", ""),
+       Queued("Type: Received-Mail;New", 2, "U1", "<1@x>", "body\r\n"), 1, 1},
+      {"another UIDL is another mail", Queued("Type: Received-Header;New", 1, "U1", "<1@x>", ""),
+       Queued("Type: Received-Mail", 2, "U2", "<1@x>", "body\r\n"), 1, 1},
+      {"sent mail takes no part",
+       "Type: Sent-Mail\r\nMy-Account: me@example.com\r\nTaruvo-Time: 1700000001\r\n\r\nFrom: me@example.com\r\n"
+       "Date: Mon, 5 Jun 2023 10:20:30 +0900\r\nMessage-ID: <1@x>\r\n\r\n",
+       "Type: Sent-Mail\r\nMy-Account: me@example.com\r\nTaruvo-Time: 1700000002\r\n\r\nFrom: me@example.com\r\n"
+       "Date: Mon, 5 Jun 2023 10:20:30 +0900\r\nMessage-ID: <1@x>\r\n\r\n",
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_dir / "LOG");
+    fs::create_directory(m_dir / "LOG");
+    while (m_registry.size() > 0) m_registry.RemoveRoom(m_registry[0].id);
+    CRoomInfo* r = RoomWithImported({{"0000000001.ne$", c.stored}}, 0);
+    CRoomInfo* receiving = ReceivingRoom();
+    WriteQueue("0000000002.ne$", c.incoming);
+    auto store = Open(*receiving);
+    (void)store->ImportPending();
+    EXPECT_EQ(store->GetRecordCount(), c.receivingAfter);
+    EXPECT_EQ(Open(*r)->GetRecordCount(), c.roomAfter);
+  }
+}
+
+TEST_F(StoredMailServerItemsTest, OfTwoHeadOnlyCopiesOnlyTheFirstIsReplaced) {
+  const std::string head = Queued("Type: Received-Header;New", 1, "U1", "<1@example.com>", "");
+  CRoomInfo* first = RoomWithImported({{"0000000001.tt$", head}}, MailFlag::kSpade);
+  CRoomInfo* second = RoomWithImported({{"0000000001.tt$", head}}, MailFlag::kHeart);
+  WriteQueue("0000000002.ne$", Queued("Type: Received-Mail", 2, "U1", "<1@example.com>", "body\r\n"));
+  auto store = Open(*ReceivingRoom());
+  (void)store->ImportPending();
+  ASSERT_EQ(store->GetRecordCount(), 1u);
+  EXPECT_EQ(store->GetRecord(0)->flags & (MailFlag::kSpade | MailFlag::kHeart), MailFlag::kSpade);
+  EXPECT_EQ(Open(*first)->GetRecordCount(), 0u);
+  EXPECT_EQ(Open(*second)->GetRecordCount(), 1u);
+}
+
+TEST_F(StoredMailServerItemsTest, KilledAtAnyWriteOfTheReplacementNothingIsLostOrDoubled) {
+  const std::string head = Queued("Type: Received-Header;New", 1, "U1", "<1@example.com>", "");
+  CRoomInfo* r = RoomWithImported({{"0000000001.tt$", head}}, kMarks);
+  uint32_t date = 0;
+  {
+    auto store = Open(*r);
+    ASSERT_EQ(store->GetRecordCount(), 1u);
+    date = store->GetRecord(0)->date;
+  }
+  AddServerItem("U1", "<1@example.com>", date, RMI_DOWNLOAD_RESERVED);
+  const uint32_t receivingId = ReceivingRoom()->id;
+  WriteQueue("0000000002.ne$", Queued("Type: Received-Mail", 2, "U1", "<1@example.com>", "the body\r\n"));
+  const fs::path model = m_dir / "MODEL";
+  fs::create_directory(model);
+  for (const char* name : {"LOG", "NEW"}) fs::copy(m_dir / name, model / name, fs::copy_options::recursive);
+  // The lists' files (both generations, and a journal when there is one).
+  const auto copyLists = [](const fs::path& from, const fs::path& to) {
+    for (const auto& entry : fs::directory_iterator(to)) {
+      if (entry.path().filename().string().starts_with("INSERVER.")) fs::remove(entry.path());
+    }
+    for (const auto& entry : fs::directory_iterator(from)) {
+      if (entry.path().filename().string().starts_with("INSERVER.")) {
+        fs::copy_file(entry.path(), to / entry.path().filename());
+      }
+    }
+  };
+  copyLists(m_dir.Path(), model);
+
+  int killed = 0;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE("kill at step " + std::to_string(step));
+    for (const char* name : {"LOG", "NEW"}) {
+      fs::remove_all(m_dir / name);
+      fs::copy(model / name, m_dir / name, fs::copy_options::recursive);
+    }
+    copyLists(model, m_dir.Path());
+    ResetLists();
+    const int status = test::RunInChild([&] {
+      test::ChooseKillStep(step);
+      SetStoreKillPointHook(&test::KillAtChosenStep);
+      return Open(*m_registry.GetRoom(receivingId, false))->ImportPending() == 1 ? 0 : 1;
+    });
+    if (status != -SIGKILL) {
+      EXPECT_EQ(status, 0);
+      break;
+    }
+    ++killed;
+    ResetLists();
+    {
+      auto store = Open(*m_registry.GetRoom(receivingId, false));
+      (void)store->ImportPending();
+      ASSERT_EQ(store->GetRecordCount(), 1u);
+      EXPECT_EQ(store->GetRecord(0)->flags & (kMarks | MailFlag::kContent), kMarks | MailFlag::kContent);
+    }
+    EXPECT_EQ(Open(*r)->GetRecordCount(), 0u);
+    const CReceiveMailItem* item = SavedItem("U1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Flags & (RMI_WHOLE | RMI_DOWNLOAD_RESERVED), RMI_WHOLE);
+  }
+  EXPECT_GT(killed, 5);
+}
+
+TEST_F(StoredMailServerItemsTest, ServerContentMarkFlipsTheReservationAndSavesTheLists) {
+  CRoomInfo* receiving = ReceivingRoom();
+  WriteQueue("0000000001.tt$", Queued("Type: Received-Header;New", 1, "H1", "<h1@x>", ""));
+  WriteQueue("0000000002.tt$", Queued("Type: Received-Header;New", 2, "H2", "<h2@x>", ""));
+  WriteQueue("0000000003.ne$", Queued("Type: Received-Mail;New", 3, "W3", "<w3@x>", "body\r\n"));
+  WriteQueue("0000000004.ne$",
+             "Type: Sent-Mail\r\nMy-Account: me@example.com\r\nTaruvo-Time: 1700000004\r\n\r\nFrom: me@example.com\r\n"
+             "Date: Mon, 5 Jun 2023 10:20:30 +0900\r\nMessage-ID: <s4@x>\r\n\r\n");
+  auto store = Open(*receiving);
+  ASSERT_TRUE(store->ImportNewMailFiles(0));
+  ASSERT_EQ(store->GetRecordCount(), 4u);
+  const uint32_t date = store->GetRecord(0)->date;
+  for (const auto& [uidl, id] : {std::pair{"H1", "<h1@x>"}, {"H2", "<h2@x>"}, {"W3", "<w3@x>"}, {"", "<s4@x>"}}) {
+    AddServerItem(uidl, id, date, 0);
+  }
+  MAILADDATA& h1 = *store->GetRecord(0);
+  MAILADDATA& h2 = *store->GetRecord(1);
+  MAILADDATA& whole = *store->GetRecord(2);
+  MAILADDATA& sent = *store->GetRecord(3);
+  constexpr uint32_t kServerBits = MailFlag::kServerState1 | MailFlag::kDownloadReserved | MailFlag::kDisplayStateValid;
+
+  MAILADDATA* further[] = {&h2, &whole};
+  store->SetMark(MarkCode::kContent, &h1, further);
+  EXPECT_EQ(h1.flags & kServerBits, MailFlag::kDownloadReserved | MailFlag::kDisplayStateValid);
+  EXPECT_EQ(h2.flags & kServerBits, MailFlag::kDownloadReserved | MailFlag::kDisplayStateValid);
+  EXPECT_EQ(whole.flags & kServerBits, 0u);
+  EXPECT_EQ(m_notices.toDoChanged, 1u);
+  EXPECT_EQ(SavedItem("H1")->Flags, RMI_DOWNLOAD_RESERVED);
+  EXPECT_EQ(SavedItem("H2")->Flags, RMI_DOWNLOAD_RESERVED);
+  EXPECT_EQ(SavedItem("W3")->Flags, 0u);
+
+  store->SetMark(MarkCode::kContent, &h1, further);
+  EXPECT_EQ(h1.flags & kServerBits, MailFlag::kDisplayStateValid);
+  EXPECT_EQ(SavedItem("H1")->Flags, 0u);
+  EXPECT_EQ(SavedItem("H2")->Flags, 0u);
+
+  // A mail received whole and a sent mail have no content left on a server.
+  store->SetMark(MarkCode::kContent, &whole, {});
+  store->SetMark(MarkCode::kContent, &sent, {});
+  EXPECT_EQ(whole.flags & kServerBits, 0u);
+  EXPECT_EQ(sent.flags & kServerBits, 0u);
+  EXPECT_EQ(SavedItem("W3")->Flags, 0u);
+  EXPECT_EQ(m_notices.toDoChanged, 2u);
+  EXPECT_TRUE(m_prompt.History().empty());
+}
+
+TEST_F(StoredMailServerItemsTest, ReserveCancelAndToggleRoundTripThroughTheLists) {
+  CRoomInfo* receiving = ReceivingRoom();
+  WriteQueue("0000000001.tt$", Queued("Type: Received-Header;New", 1, "H1", "<h1@x>", ""));
+  WriteQueue("0000000002.tt$", Queued("Type: Received-Header;New", 2, "H2", "<h2@x>", ""));
+  auto store = Open(*receiving);
+  ASSERT_TRUE(store->ImportNewMailFiles(0));
+  ASSERT_EQ(store->GetRecordCount(), 2u);
+  AddServerItem("H1", "<h1@x>", store->GetRecord(0)->date, 0);  // H2 is no longer on the server
+  MAILADDATA* records[] = {store->GetRecord(0), store->GetRecord(1)};
+  const uint32_t unlisted = records[1]->flags;
+
+  using Mode = CMailArticleData::ServerDownloadMode;
+  const struct {
+    Mode mode;
+    bool reserved;
+  } steps[] = {{Mode::Reserve, true}, {Mode::Reserve, true}, {Mode::Cancel, false},
+               {Mode::Toggle, true},  {Mode::Toggle, false}, {Mode::Toggle, true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(static_cast<int>(step.mode));
+    store->SyncServerMailList(records, step.mode);
+    EXPECT_EQ((records[0]->flags & MailFlag::kDownloadReserved) != 0, step.reserved);
+    EXPECT_EQ(records[0]->flags & (MailFlag::kServerState1 | MailFlag::kDisplayStateValid),
+              MailFlag::kDisplayStateValid);
+    EXPECT_EQ(records[1]->flags, unlisted);
+    // Kept in memory until the lists' next save, which writes it.
+    {
+      CReceiveMailListsHandle handle(*m_lists);
+      ASSERT_TRUE(handle.Lock().Save());
+    }
+    const CReceiveMailItem* item = SavedItem("H1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ((item->Flags & RMI_DOWNLOAD_RESERVED) != 0, step.reserved);
+  }
+  EXPECT_EQ(m_notices.toDoChanged, std::size(steps));
+}
+
+TEST_F(StoredMailServerItemsTest, RefreshImportsPendingMailAndMarksAnEmptyStoreChanged) {
+  CRoomInfo* receiving = ReceivingRoom();
+  auto store = Open(*receiving);
+  store->SetChanged(false);
+  store->Refresh();
+  EXPECT_TRUE(store->IsChanged());
+  WriteQueue("0000000001.ne$", Queued("Type: Received-Mail;New", 1, "U1", "<1@x>", "body\r\n"));
+  store->Refresh();
+  EXPECT_EQ(store->GetRecordCount(), 1u);
+  EXPECT_TRUE(fs::is_empty(m_dir / "NEW"));
+}
+
+}  // namespace
+}  // namespace taruvo
