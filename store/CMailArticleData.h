@@ -356,6 +356,10 @@ class CMailArticleData : public CTArticleData {
   // lists are changed in memory only (their next save writes them). Tells
   // the control center that the to-do list changed.
   void SyncServerMailList(std::span<MAILADDATA* const> records, ServerDownloadMode mode);
+  // Lists the server items of the chosen received mails (whole or not) in
+  // the download dialog, then drops every record's display information and
+  // tells the control center that the to-do list may have changed.
+  void ShowServerMailList(std::span<MAILADDATA* const> records);
   // Mark code 1000 (the server-content mark) here: the clicked head-only
   // article's download reservation flips, the other given head-only
   // articles follow, and the lists are saved. Other codes as the base.

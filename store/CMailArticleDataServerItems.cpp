@@ -1,17 +1,21 @@
 // Stored articles and the lists of mails left on the servers: finding an
 // article's server item, and reserving or cancelling the download of its
 // remaining content (the server-content mark and the chosen-articles
-// command).
+// command), and listing the chosen articles' items for the user.
 #include <ctime>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "codec/CMailHeaderInfo.h"
 #include "codec/InternalHeaderLines.h"
 #include "platform/FileErrors.h"
 #include "foundation/CXXFile.h"
+#include "foundation/PackedDateTime.h"
 #include "platform/UserPrompt.h"
 #include "store/CMailArticleData.h"
+#include "store/MailDownloadDialog.h"
 #include "store/MarkCodes.h"
 #include "store/StoreClock.h"
 #include "store/ServerMailLookup.h"
@@ -43,24 +47,68 @@ int64_t FirstSeenBound() {
   return static_cast<int64_t>(std::mktime(&day));
 }
 
-}  // namespace
-
-std::optional<ServerMailItemRef> CMailArticleData::FindServerItem(ServerMailSession& lists, MAILADDATA& record,
-                                                                  CXXFile& log) {
-  if (!HeadOnlyReceived(record) || !lists.MayHold(record.date, record.key)) return std::nullopt;
+// Reads the article's internal lines and the header fields in mask; false
+// when the log cannot be read there.
+bool ReadServerKey(const MAILADDATA& record, CXXFile& log, uint32_t mask, INTERNAL_HEADER& internal,
+                   CMailHeaderInfo& info) {
   const uint64_t end = record.textOffset + record.length;
-  INTERNAL_HEADER internal;
   HeaderLines lines;
   try {
     log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
     ReadInternalHeaderLines(log, end, internal);
     ReadHeaderBlock(log, end, lines);
   } catch (const CFileException&) {
-    return std::nullopt;
+    return false;
   }
+  (void)info.Parse(lines, mask, -1);
+  return true;
+}
+
+}  // namespace
+
+std::optional<ServerMailItemRef> CMailArticleData::FindServerItem(ServerMailSession& lists, MAILADDATA& record,
+                                                                  CXXFile& log) {
+  if (!HeadOnlyReceived(record) || !lists.MayHold(record.date, record.key)) return std::nullopt;
+  INTERNAL_HEADER internal;
   CMailHeaderInfo info;
-  (void)info.Parse(lines, HeaderFieldMask::kMessageId, -1);
+  if (!ReadServerKey(record, log, HeaderFieldMask::kMessageId, internal, info)) return std::nullopt;
   return lists.FindItem(internal.account, internal.uidl, info.messageId, record.date);
+}
+
+void CMailArticleData::ShowServerMailList(std::span<MAILADDATA* const> records) {
+  std::vector<MDDITEM> rows;
+  {
+    CXXFile log(kTextBlockSize);
+    if (!OpenTextForRead(log)) {
+      CurrentPrompt().Message(kCannotOpenText, UserPrompt::Kind::Error);
+      return;
+    }
+    std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
+    for (MAILADDATA* record : records) {
+      if (!lists) break;
+      if (record == nullptr || (record->kind & (MailKind::kMime | MailKind::kSent)) != MailKind::kMime) continue;
+      INTERNAL_HEADER internal;
+      CMailHeaderInfo info;
+      constexpr uint32_t kRowFields =
+          HeaderFieldMask::kSubject | HeaderFieldMask::kFrom | HeaderFieldMask::kReplyTo | HeaderFieldMask::kMessageId;
+      if (!ReadServerKey(*record, log, kRowFields, internal, info)) continue;
+      const std::optional<ServerMailItemRef> item =
+          lists->FindItem(internal.account, internal.uidl, info.messageId, record->date);
+      if (!item) continue;
+      MDDITEM row;
+      row.accountId = item->accountId;
+      row.itemId = item->id;
+      row.dateText = PackedDateTimeToShortText(record->date);
+      if (!info.from.empty()) row.senderText = info.from.front().displayName;
+      row.subjectText = info.subject;
+      row.contentReceived = (record->flags & MailFlag::kContent) != 0 ? 1 : 0;
+      rows.push_back(std::move(row));
+    }
+  }
+  // The lists' lock and the log are released before the dialog is modal.
+  CurrentMailDownloadDialog().ShowItems(std::move(rows));
+  InvalidateDisplayInfoAll();
+  CurrentStoreNotices().ToDoChanged();
 }
 
 void CMailArticleData::SetServerDownload(bool reserve, MAILADDATA& record, const ServerMailItemRef& item) {

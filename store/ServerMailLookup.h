@@ -20,6 +20,7 @@ namespace taruvo {
 // changed until that session ends.
 struct ServerMailItemRef {
   uint64_t id = 0;
+  uint32_t accountId = 0;  // the account whose list holds the item
   uint32_t* flags = nullptr;
   int64_t* timeSeen = nullptr;
 };

@@ -33,7 +33,7 @@ class ListsSession final : public ServerMailSession {
     probe.Time = packedDate;
     CReceiveMailItem* item = list->FindItem(probe, true);
     if (item == nullptr) return std::nullopt;
-    return ServerMailItemRef{item->ID, &item->Flags, &item->TimeSeen};
+    return ServerMailItemRef{item->ID, account->ID, &item->Flags, &item->TimeSeen};
   }
 
   bool Save() override { return m_lists.Save(); }

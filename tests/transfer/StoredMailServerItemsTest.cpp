@@ -1,8 +1,9 @@
 // Stored mail and the lists of mails left on the servers, through the real
 // lists and rooms: a whole mail fetched on request replaces its head-only
 // copy in another room (marks, place and server item follow, also after a
-// crash at any write), a repeat of a head only is dropped, and download
-// reservations go to the lists and back.
+// crash at any write), a repeat of a head only is dropped, download
+// reservations go to the lists and back, and the chosen articles' items are
+// listed for the user.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -12,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/PackedDateTime.h"
 #include "store/CMailArticleData.h"
 #include "store/CRoomInfo.h"
 #include "store/CRoomInfoArray.h"
 #include "store/DataFolder.h"
 #include "store/ImportServices.h"
 #include "store/KillPoints.h"
+#include "store/MailDownloadDialog.h"
 #include "store/MarkCodes.h"
 #include "store/RoomRegistry.h"
 #include "store/StoreClock.h"
@@ -374,6 +377,62 @@ TEST_F(StoredMailServerItemsTest, ReserveCancelAndToggleRoundTripThroughTheLists
     EXPECT_EQ((item->Flags & RMI_DOWNLOAD_RESERVED) != 0, step.reserved);
   }
   EXPECT_EQ(m_notices.toDoChanged, std::size(steps));
+}
+
+TEST_F(StoredMailServerItemsTest, ServerMailListShowsOneRowPerChosenMailStillListed) {
+  CRoomInfo* receiving = ReceivingRoom();
+  WriteQueue("0000000001.tt$", Queued("Type: Received-Header;New", 1, "H1", "<h1@x>", ""));
+  WriteQueue("0000000002.ne$", Queued("Type: Received-Mail;New", 2, "W2", "<w2@x>", "body\r\n"));
+  // Named sender, encoded subject.
+  WriteQueue("0000000003.ne$",
+             "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: N3\r\nTaruvo-Time: 1700000003\r\n\r\n"
+             "From: =?UTF-8?B?5aSq6YOO?= <taro@example.com>\r\nDate: Mon, 5 Jun 2023 10:20:30 +0900\r\n"
+             "Message-ID: <n3@x>\r\nSubject: =?UTF-8?B?5Lu25ZCN?=\r\n\r\nbody\r\n");
+  // An account that no longer exists.
+  WriteQueue("0000000004.ne$",
+             "Type: Received-Mail;New\r\nMy-Account: gone@example.com\r\nPOP3-UIDL: G4\r\nTaruvo-Time: 1700000004\r\n\r\n"
+             "From: sender@example.com\r\nDate: Mon, 5 Jun 2023 10:20:30 +0900\r\nMessage-ID: <g4@x>\r\n\r\n");
+  WriteQueue("0000000005.ne$",
+             "Type: Sent-Mail\r\nMy-Account: me@example.com\r\nTaruvo-Time: 1700000005\r\n\r\nFrom: me@example.com\r\n"
+             "Date: Mon, 5 Jun 2023 10:20:30 +0900\r\nMessage-ID: <s5@x>\r\n\r\n");
+  // Its account's list no longer holds it.
+  WriteQueue("0000000006.ne$", Queued("Type: Received-Mail;New", 6, "U6", "<u6@x>", "body\r\n"));
+  auto store = Open(*receiving);
+  ASSERT_TRUE(store->ImportNewMailFiles(0));
+  ASSERT_EQ(store->GetRecordCount(), 6u);
+  const uint32_t date = store->GetRecord(0)->date;
+  const uint64_t h1 = AddServerItem("H1", "<h1@x>", date, 0)->ID;
+  const uint64_t w2 = AddServerItem("W2", "<w2@x>", date, 0)->ID;
+  const uint64_t n3 = AddServerItem("N3", "<n3@x>", date, 0)->ID;
+  AddServerItem("G4", "<g4@x>", date, 0);
+  AddServerItem("", "<s5@x>", date, 0);
+  std::vector<MAILADDATA*> chosen;
+  for (size_t i = 0; i < store->GetRecordCount(); ++i) chosen.push_back(store->GetRecord(i));
+
+  RecordingMailDownloadDialog dialog;
+  MailDownloadDialog* previous = SetMailDownloadDialog(&dialog);
+  store->ShowServerMailList(chosen);
+  SetMailDownloadDialog(previous);
+
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  const std::vector<MDDITEM>& rows = dialog.shown.front();
+  ASSERT_EQ(rows.size(), 3u);
+  const struct {
+    uint64_t item;
+    std::u16string sender, subject;
+    uint32_t whole;
+  } expected[] = {{h1, u"", u"mail", 0}, {w2, u"", u"mail", 1}, {n3, u"太郎", u"件名", 1}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].accountId, m_accountId);
+    EXPECT_EQ(rows[i].itemId, expected[i].item);
+    EXPECT_EQ(rows[i].dateText, PackedDateTimeToShortText(store->GetRecord(i)->date));
+    EXPECT_EQ(rows[i].senderText, expected[i].sender);
+    EXPECT_EQ(rows[i].subjectText, expected[i].subject);
+    EXPECT_EQ(rows[i].contentReceived, expected[i].whole);
+  }
+  EXPECT_EQ(m_notices.toDoChanged, 1u);
+  EXPECT_TRUE(m_prompt.History().empty());
 }
 
 TEST_F(StoredMailServerItemsTest, RefreshImportsPendingMailAndMarksAnEmptyStoreChanged) {
