@@ -48,23 +48,50 @@ std::string Base64EncodeToString(std::string_view in) {
 }
 
 void Base64Decoder::Feed(std::string_view chunk, std::string& out) {
-  for (const char c : chunk) {
-    if (m_ended) return;
-    if (c == '=') {
-      m_ended = true;
-      return;
+  if (m_ended) return;
+  // Every four characters give three bytes, whichever path takes them.
+  const size_t start = out.size();
+  out.resize(start + (static_cast<size_t>(m_count) + chunk.size()) / 4 * 3);
+  char* o = out.data() + start;
+  const auto* p = reinterpret_cast<const uint8_t*>(chunk.data());
+  const uint8_t* const end = p + chunk.size();
+  while (p < end) {
+    if (m_count == 0) {
+      // Whole groups of four alphabet characters, the bulk of every line;
+      // "=" and line ends are not in the alphabet and leave this loop.
+      while (end - p >= 4) {
+        const int a = kValues[p[0]];
+        const int b = kValues[p[1]];
+        const int c = kValues[p[2]];
+        const int d = kValues[p[3]];
+        if ((a | b | c | d) < 0) break;
+        const auto group = static_cast<uint32_t>(a << 18 | b << 12 | c << 6 | d);
+        o[0] = static_cast<char>(group >> 16);
+        o[1] = static_cast<char>(group >> 8);
+        o[2] = static_cast<char>(group);
+        o += 3;
+        p += 4;
+      }
+      if (p == end) break;
     }
-    const int v = kValues[static_cast<uint8_t>(c)];
+    const uint8_t ch = *p++;
+    if (ch == '=') {
+      m_ended = true;
+      break;
+    }
+    const int v = kValues[ch];
     if (v < 0) continue;
     m_group = (m_group << 6) | static_cast<uint32_t>(v);
     if (++m_count == 4) {
-      out.push_back(static_cast<char>(m_group >> 16));
-      out.push_back(static_cast<char>(m_group >> 8));
-      out.push_back(static_cast<char>(m_group));
+      o[0] = static_cast<char>(m_group >> 16);
+      o[1] = static_cast<char>(m_group >> 8);
+      o[2] = static_cast<char>(m_group);
+      o += 3;
       m_group = 0;
       m_count = 0;
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
 }
 
 void Base64Decoder::Finish(std::string& out) {

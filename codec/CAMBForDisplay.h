@@ -32,6 +32,10 @@ class CAMBForDisplay : public CAMB {
   // The text as it stands, without building the character flags (which only
   // a window laying the text out needs): for search and caches.
   std::u16string_view Text() const { return m_text.Text(); }
+  // The text as GetText would show it, without the character flags.
+  std::u16string ShownText() const {
+    return m_text.IsFinalized() ? std::u16string(m_text.Text()) : CUniStr::ShownText(m_text.Text());
+  }
 
   bool IsTruncated() const { return m_truncated; }
 

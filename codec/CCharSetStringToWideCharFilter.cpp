@@ -263,7 +263,7 @@ void CCharSetStringToWideCharFilter::DecodeUnits(std::string_view units) {
 }
 
 std::u16string_view CCharSetStringToWideCharFilter::Finish(std::u16string_view text) {
-  if (!m_normalize || text.empty()) return text;
+  if (!m_normalize || IsNormalizedText(kNormalizationC, text)) return text;
   m_output = NormalizeText(kNormalizationC, text);
   return m_output;
 }

@@ -2,6 +2,8 @@
 #include "codec/CHtmlFilter.h"
 
 #include <algorithm>
+#include <iterator>
+
 #include "platform/AsciiCase.h"
 
 namespace taruvo {
@@ -44,7 +46,15 @@ void CHtmlFilter::Reset() {
 std::u16string_view CHtmlFilter::Convert(std::u16string_view input) {
   m_output.clear();
   m_output.reserve(input.size() * 5 / 4 + 100);
-  for (char16_t c : input) Take(c);
+  for (size_t i = 0; i < input.size();) {
+    const size_t run = PlainRun(input.substr(i));
+    if (run != 0) {
+      WriteRun(input.substr(i, run));
+      i += run;
+    } else {
+      Take(input[i++]);
+    }
+  }
   return m_output;
 }
 
@@ -213,6 +223,26 @@ void CHtmlFilter::PutChar(char32_t c) {
     return;
   }
   Write(static_cast<char16_t>(c));
+}
+
+// In shown text outside any tag, comment or reference, a character other
+// than a blank, "<" or "&" goes out as it is (what Take would do with it).
+size_t CHtmlFilter::PlainRun(std::u16string_view input) const {
+  if (m_comment || m_tag || Hidden() || m_cer.InReference()) return 0;
+  size_t n = 0;
+  while (n < input.size() && input[n] != u'<' && input[n] != u'&' && !IsWhite(input[n])) ++n;
+  return n;
+}
+
+void CHtmlFilter::WriteRun(std::u16string_view run) {
+  m_output.append(run);
+  // Only the last four units stay in the ring, each where Write would put it.
+  const size_t kept = std::min<size_t>(run.size(), std::size(m_ring));
+  m_ringPos = static_cast<int>((static_cast<size_t>(m_ringPos) + run.size() - kept) & 3);
+  for (const char16_t c : run.substr(run.size() - kept)) {
+    m_ring[m_ringPos] = c;
+    m_ringPos = (m_ringPos + 1) & 3;
+  }
 }
 
 void CHtmlFilter::Write(char16_t c) {

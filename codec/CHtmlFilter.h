@@ -53,6 +53,9 @@ class CHtmlFilter {
   // Writes as it stands (no white-space rules).
   void Write(char16_t c);
   void WriteText(std::u16string_view text);
+  // How many characters from the start of input go out unchanged as they are.
+  size_t PlainRun(std::u16string_view input) const;
+  void WriteRun(std::u16string_view run);
 
   bool m_head = false;
   bool m_comment = false;

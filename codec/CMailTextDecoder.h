@@ -24,6 +24,12 @@ struct DecodeOutputFlags {
   static constexpr uint32_t kNonTextParts = 64;   // containers, epilogues, attachments too
 };
 
+// Bits of GetHtmlFlags: what a window offers for the mail's HTML.
+struct HtmlFlags {
+  static constexpr uint32_t kNonMixedMultipart = 1;  // a multipart other than multipart/mixed
+  static constexpr uint32_t kInlineHtml = 2;         // an inline text/html part without a name
+};
+
 // Which header lines the display shows.
 enum HeaderDisplayMode : int32_t {
   kHeaderNone = 0,
@@ -90,7 +96,7 @@ class CMailTextDecoder {
   [[nodiscard]] virtual bool SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) = 0;
   // True when the last decode found no uuencode or BinHex block in a text part.
   virtual bool HasNoEmbeddedFiles() const { return false; }
-  // 1: a multipart other than multipart/mixed; 2: an inline text/html part without a name.
+  // HtmlFlags bits.
   virtual uint32_t GetHtmlFlags() const { return 0; }
 
   CAMBForDisplay& DisplayBlock() { return m_display; }

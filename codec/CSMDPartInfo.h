@@ -23,7 +23,8 @@ class CSMDPartInfo {
   virtual ~CSMDPartInfo() = default;
 
   uint64_t End() const { return start + length; }
-  // Where the part's content begins: the body for kinds 0-2, else the region start.
+  // Where the part's content begins: the body for inline text, leaves and
+  // containers, else the region start.
   uint64_t ContentStart() const { return kind <= kPartContainer ? bodyStart : start; }
 
   // Offsets relative to the decoder's base offset.
@@ -33,7 +34,8 @@ class CSMDPartInfo {
   PartKind kind = kPartInlineText;
   // The CR LF that ends the region belongs to the content (not to a delimiter).
   int32_t keepsFinalLineBreak = 0;
-  // Kinds 3-6 carry a copy of the containing part's header.
+  // Epilogues, embedded blocks and the text after them carry a copy of the
+  // containing part's header.
   CMailHeaderInfo header;
   int32_t level = 0;
   int32_t codePage = -1;

@@ -9,6 +9,7 @@
 #include "codec/CharsetNames.h"
 #include "codec/FileRegion.h"
 #include "codec/RegionSearch.h"
+#include "platform/AsciiCase.h"
 
 namespace taruvo {
 
@@ -18,14 +19,6 @@ constexpr size_t kDelimiterLookAhead = 1024;
 
 bool IsEmptyOr(std::string_view value, std::string_view expected) {
   return value.empty() || EqualsNoCase(value, expected);
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
 }
 
 // A hit of "\r\n--boundary": its line start and whether it closes.
@@ -39,10 +32,12 @@ struct BoundaryHit {
 CSuperMailDecoder::~CSuperMailDecoder() = default;
 
 void CSuperMailDecoder::Clear() {
-  m_parts.clear();
-  m_attachments.clear();
-  m_attachmentIndex.clear();
-  m_cache.reset();
+  m_mail = std::make_shared<const DecodedMail>();
+  m_capped = false;
+}
+
+void CSuperMailDecoder::Adopt(std::shared_ptr<const DecodedMail> mail) {
+  m_mail = mail != nullptr ? std::move(mail) : std::make_shared<const DecodedMail>();
   m_capped = false;
 }
 
@@ -61,28 +56,34 @@ bool CSuperMailDecoder::IsInlinePlainTextHeader(const CMailHeaderInfo& header) {
 }
 
 bool CSuperMailDecoder::Decode(const DecodeRequest& request) {
-  Clear();
-  m_nonMixed = false;
-  m_headerOnly = request.headerOnly;
+  // A new result: one handed out before stays as it was for whoever holds it.
+  const auto mail = std::make_shared<DecodedMail>();
+  m_mail = mail;
+  m_capped = false;
   const uint64_t mailStart = request.mailStart;
   const uint64_t mailLength = request.mailLength;
+  const auto start = [&] {
+    *mail = DecodedMail{};
+    mail->headerOnly = request.headerOnly;
+    mail->mailStart = mailStart;
+    mail->mailEnd = mailStart + mailLength;
+  };
+  start();
   if (mailLength > kMaxMailLength) return false;
   const SourceScope source(*this, request.text, request.base);
-  m_mailStart = mailStart;
-  m_mailEnd = mailStart + mailLength;
+  const BuildingScope building(*this, *mail);
   CXXFile* const cache = request.cache;
   if (cache == nullptr || !cache->IsOpen() ||
       !LoadFromCache(*cache, request.cacheOffset, request.key.has_value(), request.key.value_or(0), mailLength)) {
-    Clear();
-    m_nonMixed = false;
+    start();
     auto root = std::make_unique<CSMDPartInfo>();
     root->start = mailStart;
     root->length = mailLength;
     ParseMimeStructure(std::move(root), 0);
-    if (m_capped && !m_parts.empty()) {
+    if (m_capped && !mail->parts.empty()) {
       // Whatever the list could not hold stays readable in its last part.
-      CSMDPartInfo& last = *m_parts.back();
-      last.length = std::max(last.start, m_mailEnd) - last.start;
+      CSMDPartInfo& last = *mail->parts.back();
+      last.length = std::max(last.start, mail->mailEnd) - last.start;
     }
     if (!request.skipEmbeddedScan) ScanEmbeddedBlocks();
     SetFinalLineBreakFlags();
@@ -96,7 +97,7 @@ void CSuperMailDecoder::AppendPart(std::unique_ptr<CSMDPartInfo> part) {
     m_capped = true;
     return;
   }
-  m_parts.push_back(std::move(part));
+  m_building->parts.push_back(std::move(part));
 }
 
 CSuperMailDecoder::PartHeader CSuperMailDecoder::ReadPartHeaderLines(CXXFile& text, uint64_t base,
@@ -155,7 +156,7 @@ void CSuperMailDecoder::ParseMimeStructure(std::unique_ptr<CSMDPartInfo> part, i
     AppendPart(std::move(part));
     return;
   }
-  if (!EqualsNoCase(part->header.contentSubtype, "mixed")) m_nonMixed = true;
+  if (!EqualsNoCase(part->header.contentSubtype, "mixed")) m_building->nonMixed = true;
 
   const std::string delimiter = "\r\n--" + part->header.boundary;
   std::vector<BoundaryHit> hits;
@@ -204,20 +205,20 @@ void CSuperMailDecoder::ParseMimeStructure(std::unique_ptr<CSMDPartInfo> part, i
 }
 
 void CSuperMailDecoder::SetFinalLineBreakFlags() {
-  for (auto& part : m_parts) part->keepsFinalLineBreak = 0;
-  for (size_t i = 0; i + 1 < m_parts.size(); ++i) {
-    if (m_parts[i + 1]->kind >= kPartUuencode) {
-      m_parts[i + 1]->keepsFinalLineBreak = 1;
+  for (auto& part : m_building->parts) part->keepsFinalLineBreak = 0;
+  for (size_t i = 0; i + 1 < m_building->parts.size(); ++i) {
+    if (m_building->parts[i + 1]->kind >= kPartUuencode) {
+      m_building->parts[i + 1]->keepsFinalLineBreak = 1;
     } else {
-      m_parts[i]->keepsFinalLineBreak = 0;
+      m_building->parts[i]->keepsFinalLineBreak = 0;
     }
   }
-  if (!m_parts.empty()) m_parts.back()->keepsFinalLineBreak = 1;
+  if (!m_building->parts.empty()) m_building->parts.back()->keepsFinalLineBreak = 1;
 }
 
 void CSuperMailDecoder::BuildAttachmentList() {
-  for (size_t i = 0; i < m_parts.size(); ++i) {
-    const CSMDPartInfo& part = *m_parts[i];
+  for (size_t i = 0; i < m_building->parts.size(); ++i) {
+    const CSMDPartInfo& part = *m_building->parts[i];
     if (part.kind != kPartLeaf && part.kind != kPartUuencode && part.kind != kPartBinHex) continue;
     const CMailHeaderInfo& header = part.header;
     AFI info;
@@ -225,53 +226,35 @@ void CSuperMailDecoder::BuildAttachmentList() {
     info.extension = DefaultExtensionForType(header.contentType, header.contentSubtype);
     info.mailFlag = EqualsNoCase(header.contentType, "message") && EqualsNoCase(header.contentSubtype, "rfc822");
     if (IsEmptyOr(header.contentType, "text") && IsEmptyOr(header.contentSubtype, "plain")) {
-      info.textCharset = Lower(header.charset);
+      info.textCharset = AsciiLowered(header.charset);
     }
     info.type = header.contentType;
     info.subtype = header.contentSubtype;
     info.charset = header.charset;
-    m_attachments.push_back(std::move(info));
-    m_attachmentIndex.push_back(static_cast<uint32_t>(i));
+    m_building->attachments.push_back(std::move(info));
+    m_building->attachmentIndex.push_back(static_cast<uint32_t>(i));
   }
 }
 
 uint32_t CSuperMailDecoder::GetAttachmentCount() const {
-  return m_headerOnly ? 0 : static_cast<uint32_t>(m_attachments.size());
+  return m_mail->headerOnly ? 0 : static_cast<uint32_t>(m_mail->attachments.size());
 }
 
 std::u16string CSuperMailDecoder::GetAttachmentName(uint32_t index) const {
-  assert(index < m_attachments.size());
-  return index < m_attachments.size() ? m_attachments[index].name : std::u16string();
+  assert(index < m_mail->attachments.size());
+  return index < m_mail->attachments.size() ? m_mail->attachments[index].name : std::u16string();
 }
 
 void CSuperMailDecoder::GetAttachmentInfo(uint32_t index, AFI& info) const {
-  assert(index < m_attachments.size());
-  info = index < m_attachments.size() ? m_attachments[index] : AFI{};
+  assert(index < m_mail->attachments.size());
+  info = index < m_mail->attachments.size() ? m_mail->attachments[index] : AFI{};
 }
 
-bool CSuperMailDecoder::HasNoEmbeddedFiles() const {
-  return std::none_of(m_parts.begin(), m_parts.end(),
-                      [](const auto& p) { return p->kind == kPartUuencode || p->kind == kPartBinHex; });
-}
+bool CSuperMailDecoder::HasNoEmbeddedFiles() const { return m_mail->HasNoEmbeddedFiles(); }
 
-uint32_t CSuperMailDecoder::GetHtmlFlags() const {
-  uint32_t flags = m_nonMixed ? 1 : 0;
-  for (const auto& part : m_parts) {
-    if (part->kind == kPartLeaf && IsInlineHtmlHeader(part->header)) flags |= 2;
-  }
-  return flags;
-}
+uint32_t CSuperMailDecoder::GetHtmlFlags() const { return m_mail->GetHtmlFlags(); }
 
-bool CSuperMailDecoder::HasNonTextParts() const {
-  return std::any_of(m_parts.begin(), m_parts.end(), [](const auto& p) {
-    return p->kind == kPartLeaf || p->kind == kPartUuencode || p->kind == kPartBinHex;
-  });
-}
-
-const std::string& CSuperMailDecoder::RootMessageId() const {
-  static const std::string kNone;
-  return m_parts.empty() ? kNone : m_parts.front()->header.messageId;
-}
+bool CSuperMailDecoder::HasNonTextParts() const { return m_mail->HasNonTextParts(); }
 
 TransferDecoding CSuperMailDecoder::SelectTransferDecoding(const CSMDPartInfo& part) const {
   if (part.kind == kPartBinHex) return TransferDecoding::BinHex;

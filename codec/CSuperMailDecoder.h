@@ -15,6 +15,7 @@
 #include "codec/CMailTextDecoder.h"
 #include "codec/CSMDPartInfo.h"
 #include "codec/CUnicodeCache.h"
+#include "codec/DecodedMail.h"
 #include "codec/HeaderFieldLines.h"
 #include "codec/TransferDecoding.h"
 #include "platform/Outcome.h"
@@ -64,21 +65,28 @@ class CSuperMailDecoder : public CMailTextDecoder {
   [[nodiscard]] bool SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) override;
   bool HasNoEmbeddedFiles() const override;
   uint32_t GetHtmlFlags() const override;
-  // A part of kind 1, 4 or 5 exists (the mail has something to remove).
+  // A leaf, uuencode or BinHex part exists (the mail has something to remove).
   bool HasNonTextParts() const;
 
-  // Empties the part list, the attachments and the cache record.
+  // Starts from an empty result (the one held before stays whole for
+  // whoever shares it).
   void Clear();
 
-  const std::vector<std::unique_ptr<CSMDPartInfo>>& Parts() const { return m_parts; }
+  // The result of the last Decode (or Adopt), to share with another thread.
+  std::shared_ptr<const DecodedMail> Result() const { return m_mail; }
+  // Reads from now on the result another decoder made, as if this one had
+  // decoded the mail: texts, attachments and saving work on it unchanged.
+  void Adopt(std::shared_ptr<const DecodedMail> mail);
+
+  const std::vector<std::unique_ptr<CSMDPartInfo>>& Parts() const { return m_mail->parts; }
   TransferDecoding SelectTransferDecoding(const CSMDPartInfo& part) const;
   static bool IsInlineHtmlHeader(const CMailHeaderInfo& header);
   static bool IsInlinePlainTextHeader(const CMailHeaderInfo& header);
   // The root's Message-ID (empty when there is none or no part).
-  const std::string& RootMessageId() const;
-  bool IsHeaderOnly() const { return m_headerOnly; }
+  const std::string& RootMessageId() const { return m_mail->RootMessageId(); }
+  bool IsHeaderOnly() const { return m_mail->headerOnly; }
   // Whether the parts were taken from a cache record.
-  bool FromCache() const { return m_cache != nullptr; }
+  bool FromCache() const { return m_mail->cache != nullptr; }
   // Failures met so far (temporary files that could not be made, a file
   // that could not be saved...), oldest first.
   const std::vector<Failure>& Failures() const { return m_failures; }
@@ -148,11 +156,23 @@ class CSuperMailDecoder : public CMailTextDecoder {
     uint64_t m_savedBase;
   };
 
+  // The result a Decode builds (m_building) for the length of the walk.
+  class BuildingScope {
+   public:
+    BuildingScope(CSuperMailDecoder& decoder, DecodedMail& mail) : m_decoder(decoder) { decoder.m_building = &mail; }
+    ~BuildingScope() { m_decoder.m_building = nullptr; }
+    BuildingScope(const BuildingScope&) = delete;
+    BuildingScope& operator=(const BuildingScope&) = delete;
+
+   private:
+    CSuperMailDecoder& m_decoder;
+  };
+
   PartHeader ReadPartHeaderLines(const CSMDPartInfo& part);
   // The walk.
   void ParseMimeStructure(std::unique_ptr<CSMDPartInfo> part, int32_t level);
   void AppendPart(std::unique_ptr<CSMDPartInfo> part);
-  bool Capped() const { return m_parts.size() >= kMaxParts; }
+  bool Capped() const { return m_building->parts.size() >= kMaxParts; }
   void ScanEmbeddedBlocks();
   void SplitEmbeddedBlocks(std::unique_ptr<CSMDPartInfo> part, EmbeddedPass pass,
                            std::vector<std::unique_ptr<CSMDPartInfo>>& out, size_t& budget);
@@ -178,7 +198,8 @@ class CSuperMailDecoder : public CMailTextDecoder {
 
   // The Unicode cache.
   bool LoadFromCache(CXXFile& cache, uint64_t offset, bool checkKey, uint32_t key, uint64_t mailLength);
-  bool ReadPartStrings(const std::string& blob);
+  // Fills the strings of mail's parts from a part-strings blob.
+  static bool ReadPartStrings(DecodedMail& mail, const std::string& blob);
   bool WriteFromUnicodeCache(CAMB& block, size_t part, bool body, CXXFile* cache, uint64_t cacheOffset,
                              bool noLineBreak);
   void WritePartHeaderText(CAMB& block, size_t part);
@@ -186,16 +207,13 @@ class CSuperMailDecoder : public CMailTextDecoder {
   uint64_t Absolute(uint64_t offset) const { return m_base + offset; }
   void Report(const std::filesystem::path& path, std::u16string_view text);
 
-  std::vector<std::unique_ptr<CSMDPartInfo>> m_parts;
-  std::vector<AFI> m_attachments;
-  std::vector<uint32_t> m_attachmentIndex;
-  bool m_headerOnly = false;
-  bool m_nonMixed = false;
-  std::unique_ptr<CUnicodeCache> m_cache;
+  // The result every reading operation uses; never null. A decode builds a
+  // new one (m_building, set only while Decode runs), so a result already
+  // shared never changes.
+  std::shared_ptr<const DecodedMail> m_mail = std::make_shared<const DecodedMail>();
+  DecodedMail* m_building = nullptr;
   CXXFile* m_text = nullptr;  // set only inside a SourceScope
   uint64_t m_base = 0;
-  uint64_t m_mailStart = 0;
-  uint64_t m_mailEnd = 0;
   bool m_capped = false;
   std::vector<Failure> m_failures;
 };

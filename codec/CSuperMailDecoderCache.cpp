@@ -9,6 +9,8 @@ namespace taruvo {
 namespace {
 
 constexpr size_t kCopyPiece = 0x10000;
+// The cache record keeps the decoder's HTML flags as they are.
+static_assert(CUnicodeCache::kFlagNonMixed == HtmlFlags::kNonMixedMultipart);
 
 void PutString(std::string& blob, std::string_view text) {
   // A NUL inside a value would end it early when read back.
@@ -50,11 +52,11 @@ bool TakeWide(std::string_view& blob, std::u16string& out) {
 size_t CSuperMailDecoder::BuildCacheRecords(std::vector<UCPARTINFO>& records, uint32_t& key) const {
   records.clear();
   key = 0;
-  if (m_parts.empty()) return 0;
-  for (const auto& part : m_parts) {
+  if (m_mail->parts.empty()) return 0;
+  for (const auto& part : m_mail->parts) {
     UCPARTINFO info;
-    info.partStart = part->start - m_mailStart;
-    info.bodyStart = part->bodyStart - m_mailStart;
+    info.partStart = part->start - m_mail->mailStart;
+    info.bodyStart = part->bodyStart - m_mail->mailStart;
     info.length = part->length;
     info.kind = static_cast<uint8_t>(part->kind);
     info.keepsFinalLineBreak = part->keepsFinalLineBreak != 0 ? 1 : 0;
@@ -69,9 +71,9 @@ size_t CSuperMailDecoder::BuildCacheRecords(std::vector<UCPARTINFO>& records, ui
 
 std::string CSuperMailDecoder::WritePartStrings() const {
   std::string blob;
-  if (m_parts.empty()) return blob;
+  if (m_mail->parts.empty()) return blob;
   PutString(blob, RootMessageId());
-  for (const auto& part : m_parts) {
+  for (const auto& part : m_mail->parts) {
     const CMailHeaderInfo& h = part->header;
     for (const std::string* value : {&h.contentType, &h.contentSubtype, &h.charset, &h.transferEncoding, &h.disposition}) {
       PutString(blob, *value);
@@ -81,10 +83,10 @@ std::string CSuperMailDecoder::WritePartStrings() const {
   return blob;
 }
 
-bool CSuperMailDecoder::ReadPartStrings(const std::string& strings) {
+bool CSuperMailDecoder::ReadPartStrings(DecodedMail& mail, const std::string& strings) {
   std::string_view blob = strings;
-  if (m_parts.empty() || !TakeString(blob, m_parts.front()->header.messageId)) return false;
-  for (auto& part : m_parts) {
+  if (mail.parts.empty() || !TakeString(blob, mail.parts.front()->header.messageId)) return false;
+  for (auto& part : mail.parts) {
     CMailHeaderInfo& h = part->header;
     for (std::string* value : {&h.contentType, &h.contentSubtype, &h.charset, &h.transferEncoding, &h.disposition}) {
       if (!TakeString(blob, *value)) return false;
@@ -106,25 +108,25 @@ bool CSuperMailDecoder::LoadFromCache(CXXFile& cache, uint64_t offset, bool chec
       return false;
     }
     auto part = std::make_unique<CSMDPartInfo>();
-    part->start = m_mailStart + entry.partStart;
-    part->bodyStart = m_mailStart + entry.bodyStart;
+    part->start = m_building->mailStart + entry.partStart;
+    part->bodyStart = m_building->mailStart + entry.bodyStart;
     part->length = entry.length;
     part->kind = static_cast<PartKind>(entry.kind);
     part->keepsFinalLineBreak = entry.keepsFinalLineBreak;
     part->level = entry.level;
     part->codePage = entry.codePage;
-    m_parts.push_back(std::move(part));
+    m_building->parts.push_back(std::move(part));
   }
-  if (!ReadPartStrings(record->Strings())) return false;
-  m_nonMixed = (record->MailFlags() & CUnicodeCache::kFlagNonMixed) != 0;
-  m_cache = std::move(record);
+  if (!ReadPartStrings(*m_building, record->Strings())) return false;
+  m_building->nonMixed = (record->MailFlags() & CUnicodeCache::kFlagNonMixed) != 0;
+  m_building->cache = std::move(record);
   return true;
 }
 
 bool CSuperMailDecoder::WriteFromUnicodeCache(CAMB& block, size_t index, bool body, CXXFile* cache,
                                               uint64_t cacheOffset, bool noLineBreak) {
-  if (!m_cache || cache == nullptr || !cache->IsOpen() || index >= m_cache->Parts().size()) return false;
-  const UCPARTINFO& entry = m_cache->Parts()[index];
+  if (!m_mail->cache || cache == nullptr || !cache->IsOpen() || index >= m_mail->cache->Parts().size()) return false;
+  const UCPARTINFO& entry = m_mail->cache->Parts()[index];
   const uint64_t textOffset = body ? entry.bodyTextOffset : entry.headerTextOffset;
   uint64_t remaining = (body ? entry.bodyTextLength : entry.headerTextLength) / 2 * 2;
   if (textOffset == UCPARTINFO::kNoText) return true;

@@ -40,15 +40,15 @@ std::optional<std::string> ReadBeginLine(std::string_view line) {
 void CSuperMailDecoder::ScanEmbeddedBlocks() {
   for (EmbeddedPass pass : {EmbeddedPass::Uuencode, EmbeddedPass::BinHex}) {
     std::vector<std::unique_ptr<CSMDPartInfo>> result;
-    size_t budget = kMaxParts > m_parts.size() ? kMaxParts - m_parts.size() : 0;
-    for (auto& part : m_parts) {
+    size_t budget = kMaxParts > m_building->parts.size() ? kMaxParts - m_building->parts.size() : 0;
+    for (auto& part : m_building->parts) {
       if (part->kind == kPartInlineText || part->kind == kPartTextAfter) {
         SplitEmbeddedBlocks(std::move(part), pass, result, budget);
       } else {
         result.push_back(std::move(part));
       }
     }
-    m_parts = std::move(result);
+    m_building->parts = std::move(result);
   }
 }
 

@@ -23,8 +23,8 @@ void RemoveQuietly(const std::filesystem::path& path) {
 }  // namespace
 
 bool CSuperMailDecoder::SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) {
-  assert(index < m_attachmentIndex.size());
-  if (index >= m_attachmentIndex.size()) return false;
+  assert(index < m_mail->attachmentIndex.size());
+  if (index >= m_mail->attachmentIndex.size()) return false;
   // The part goes into a new file beside the target, which takes the
   // target's name only once the whole part decoded soundly.
   CXXExclusiveFile file;
@@ -40,7 +40,7 @@ bool CSuperMailDecoder::SavePart(CXXFile& text, uint64_t base, uint32_t index, c
     return false;
   }
 
-  const CSMDPartInfo& part = *m_parts[m_attachmentIndex[index]];
+  const CSMDPartInfo& part = *m_mail->parts[m_mail->attachmentIndex[index]];
   const TransferDecoding decoding = SelectTransferDecoding(part);
   bool ok = false;
   bool complete = false;

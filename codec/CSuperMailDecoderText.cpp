@@ -103,13 +103,13 @@ void CSuperMailDecoder::WriteDisplayText(CXXFile& text, uint64_t base, uint32_t 
                                          uint64_t cacheOffset) {
   const SourceScope source(*this, text, base);
   m_display.Reset();
-  if (!m_parts.empty()) {
-    const HeaderLines lines = ReadDisplayHeaderLines(*m_parts.front(), headerMode, fieldNames);
-    if (!lines.empty()) AppendDecodedHeader(m_display, lines, m_parts.front()->codePage);
+  if (!m_mail->parts.empty()) {
+    const HeaderLines lines = ReadDisplayHeaderLines(*m_mail->parts.front(), headerMode, fieldNames);
+    if (!lines.empty()) AppendDecodedHeader(m_display, lines, m_mail->parts.front()->codePage);
   }
   bool written = false;
-  for (size_t i = 0; i < m_parts.size() && !m_headerOnly && !m_display.IsFull(); ++i) {
-    const CSMDPartInfo& part = *m_parts[i];
+  for (size_t i = 0; i < m_mail->parts.size() && !m_mail->headerOnly && !m_display.IsFull(); ++i) {
+    const CSMDPartInfo& part = *m_mail->parts[i];
     if (part.kind == kPartInlineText || part.kind == kPartTextAfter) {
       if (written) m_display.AppendChars(kSeparator);
       if (!WriteFromUnicodeCache(m_display, i, true, cache, cacheOffset, true)) {
@@ -130,7 +130,7 @@ void CSuperMailDecoder::WriteDisplayText(CXXFile& text, uint64_t base, uint32_t 
 // between marker lines when flag 32 asks for them.
 void CSuperMailDecoder::WriteHtmlDisplay(CAMB& block, size_t index, uint32_t flags, CXXFile* cache,
                                          uint64_t cacheOffset, bool noTrailingBreak) {
-  const CSMDPartInfo& part = *m_parts[index];
+  const CSMDPartInfo& part = *m_mail->parts[index];
   const bool markers = (flags & DecodeOutputFlags::kMarkers) != 0;
   const bool asText = (flags & DecodeOutputFlags::kHtmlAsText) != 0;
   if (markers) {
@@ -160,10 +160,10 @@ void CSuperMailDecoder::WriteFullText(CXXFile& text, uint64_t base, uint32_t fla
 void CSuperMailDecoder::OutputText(CXXFile& text, uint64_t base, CAMB& block, uint32_t flags, CXXFile* cache,
                                    uint64_t cacheOffset) {
   const SourceScope source(*this, text, base);
-  for (size_t i = 0; i < m_parts.size(); ++i) {
-    const CSMDPartInfo& part = *m_parts[i];
+  for (size_t i = 0; i < m_mail->parts.size(); ++i) {
+    const CSMDPartInfo& part = *m_mail->parts[i];
     if (!WriteFromUnicodeCache(block, i, false, cache, cacheOffset, false)) WritePartHeaderText(block, i);
-    if (m_headerOnly) break;
+    if (m_mail->headerOnly) break;
     const bool inlineHtml = part.kind == kPartLeaf && IsInlineHtmlHeader(part.header);
     const bool nonText = (flags & DecodeOutputFlags::kNonTextParts) != 0;
     if (part.kind == kPartInlineText || part.kind == kPartTextAfter) {
@@ -340,7 +340,7 @@ HeaderLines CSuperMailDecoder::ReadDisplayHeaderLines(const CSMDPartInfo& root, 
 }
 
 void CSuperMailDecoder::WritePartHeaderText(CAMB& block, size_t index) {
-  const CSMDPartInfo& part = *m_parts[index];
+  const CSMDPartInfo& part = *m_mail->parts[index];
   if (part.kind > kPartContainer) return;
   const PartHeader header = ReadPartHeaderLines(part);
   if (header.hasDelimiterLine) AppendLine(block, header.delimiterLine, part.codePage);
@@ -360,7 +360,7 @@ void CSuperMailDecoder::DecodePartToText(CXXFile& text, uint64_t base, CAMB& blo
 
 void CSuperMailDecoder::WritePartBody(CAMB& block, size_t index, bool& lineBreakDropped, HtmlForm html) {
   lineBreakDropped = false;
-  const CSMDPartInfo& part = *m_parts[index];
+  const CSMDPartInfo& part = *m_mail->parts[index];
   if (part.kind == kPartInlineText || part.kind == kPartTextAfter) {
     WriteTextPartText(block, part, false, &lineBreakDropped, false);
   } else if (part.kind == kPartLeaf && IsInlineHtmlHeader(part.header)) {

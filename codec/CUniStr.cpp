@@ -58,6 +58,20 @@ CharClass ClassOfTypes(char16_t u, uint32_t t, bool afterHiragana) {
 
 CUniStr::CUniStr(std::u16string_view text) : m_text(text) { Finalize(); }
 
+std::u16string CUniStr::ShownText(std::u16string_view text) {
+  std::u16string shown(text);
+  std::replace(shown.begin(), shown.end(), u'\0', u' ');
+  // No right-to-left character lies below the Hebrew block, so text made of
+  // such units (nearly all mail) needs no type lookup at all.
+  constexpr char16_t kFirstRightToLeftBlock = 0x0590;
+  if (std::all_of(shown.begin(), shown.end(), [](char16_t u) { return u < kFirstRightToLeftBlock; })) return shown;
+  const std::vector<uint32_t> types = TypesOfUnits(shown);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if ((types[i] & kTypeRightToLeft) != 0) shown[i] = u'?';
+  }
+  return shown;
+}
+
 void CUniStr::Append(std::u16string_view text) {
   if (!m_finalized) m_text.append(text);
 }

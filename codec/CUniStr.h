@@ -73,6 +73,10 @@ class CUniStr {
   // character "?" (the classes of such text are not ours to judge). Nothing
   // when already finalised.
   void Finalize();
+  // The text as Finalize leaves it (NULs as spaces, right-to-left
+  // characters as "?") without building any flags: for readers that want
+  // the shown characters but lay nothing out.
+  static std::u16string ShownText(std::u16string_view text);
   // Copies a range of a finalised string (text, flags, extents, average
   // width, rules flag); a count past the end, or negative, runs to the end.
   void AssignRange(const CUniStr& other, ptrdiff_t first, ptrdiff_t count);

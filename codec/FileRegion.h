@@ -1,15 +1,22 @@
 // Reading one byte range of a stored text: in pieces, or in lines. The MIME
 // decoder reads every part again this way instead of keeping the mail.
+// Bytes that already lie in memory (a memory file) are read in place.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "foundation/CXXFile.h"
 
 namespace taruvo {
+
+// The stored bytes of file when they already lie in memory (an open memory
+// file, up to its length), so that readers can take them in place instead of
+// copying them out block by block; nullopt for any other file.
+std::optional<std::string_view> BytesInMemory(CXXFile& file);
 
 class FileRegionReader {
  public:
@@ -27,6 +34,9 @@ class FileRegionReader {
   CXXFile* m_file;
   uint64_t m_position;
   uint64_t m_end;
+  // In memory: the range, read in place in pieces of m_piece.
+  std::optional<std::string_view> m_memory;
+  size_t m_piece = 0;
   std::string m_buffer;
 };
 
@@ -51,14 +61,22 @@ class FileRegionLines {
 
  private:
   bool Fill();
+  // The bytes held from m_bufferStart on.
+  std::string_view Held() const { return m_memory ? *m_memory : std::string_view(m_buffer); }
 
   CXXFile& m_file;
   uint64_t m_end;
   uint64_t m_position;    // of the next unread byte
   uint64_t m_lineStart = 0;
   bool m_hadEnd = false;
-  std::string m_buffer;   // bytes from m_bufferStart
+  // In memory: the whole range, from m_bufferStart (the range start) on.
+  std::optional<std::string_view> m_memory;
+  std::string m_buffer;   // else the bytes read, from m_bufferStart
   uint64_t m_bufferStart;
+  // The first read of a range is short: most ranges are read for their
+  // header lines only.
+  size_t m_nextPiece = kFirstPiece;
+  static constexpr size_t kFirstPiece = 0x1000;
 };
 
 }  // namespace taruvo

@@ -5,9 +5,9 @@
 #include "codec/JapaneseToUtf16.h"
 
 #include <cassert>
-#include <cstring>
 
 #include "codec/JisArithmetic.h"
+#include "platform/AsciiWiden.h"
 #include "platform/Cp932.h"
 
 namespace taruvo {
@@ -15,21 +15,6 @@ namespace {
 
 bool IsEucByte(uint8_t b) { return b >= 0xA1 && b != 0xFF; }
 bool IsHalfWidthKana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
-
-// Copies the ASCII bytes from p on (eight at a time while it can) and
-// leaves p at the first byte that is not ASCII.
-char16_t* CopyAscii(const uint8_t*& p, const uint8_t* end, char16_t* o) {
-  while (end - p >= 8) {
-    uint64_t eight;
-    std::memcpy(&eight, p, 8);
-    if ((eight & 0x8080808080808080ull) != 0) break;
-    for (int k = 0; k < 8; ++k) o[k] = p[k];
-    p += 8;
-    o += 8;
-  }
-  while (p < end && *p < 0x80) *o++ = *p++;
-  return o;
-}
 
 }  // namespace
 
@@ -163,7 +148,7 @@ const uint8_t* EucJpToUtf16Decoder::TakeRun(const uint8_t* p, const uint8_t* end
   while (p < end) {
     // Real text is runs of ASCII and runs of pairs; each gets its own loop,
     // so the branches inside a run are all taken the same way.
-    o = CopyAscii(p, end, o);
+    o = WidenAsciiRun(p, end, o);
     while (end - p >= 2 && IsEucByte(p[0]) && IsEucByte(p[1])) {
       *o++ = JisUnit(p[0] & 0x7F, p[1] & 0x7F);
       p += 2;

@@ -13,7 +13,7 @@ namespace taruvo {
 
 // decoder: Decode was called on the same text and base. Writes the new mail
 // to output; false (nothing written) when the mail has no parts or nothing
-// to remove (no part of kind 1, 4 or 5). Write errors raise CFileException.
+// to remove (no leaf, uuencode or BinHex part). Write errors raise CFileException.
 bool Restructure(CSuperMailDecoder& decoder, CXXFile& text, uint64_t base, std::u16string_view note, CXXFile& output);
 
 // keepContent: only the Content-* fields (with their continuation lines),

@@ -23,17 +23,27 @@ const UNormalizer2* Instance(int form) {
 
 bool LoadNormalizeString() { return Instance(kNormalizationC) != nullptr; }
 
+bool IsNormalizedText(int form, std::u16string_view text) {
+  const UNormalizer2* normalizer = Instance(form);
+  if (text.empty() || normalizer == nullptr || text.size() > INT32_MAX / 4) return true;
+  const auto* src = reinterpret_cast<const UChar*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  // The quick check's table settles nearly all text (ASCII, kana, kanji) at
+  // once; the full check is left for what it cannot settle.
+  UErrorCode err = U_ZERO_ERROR;
+  if (unorm2_spanQuickCheckYes(normalizer, src, length, &err) == length && U_SUCCESS(err)) return true;
+  err = U_ZERO_ERROR;
+  return unorm2_isNormalized(normalizer, src, length, &err) && U_SUCCESS(err);
+}
+
 std::u16string NormalizeText(int form, std::u16string_view text) {
   if (text.empty()) return {};
   const UNormalizer2* normalizer = Instance(form);
-  if (normalizer == nullptr || text.size() > INT32_MAX / 4) return std::u16string(text);
+  if (IsNormalizedText(form, text)) return std::u16string(text);
   const auto* src = reinterpret_cast<const UChar*>(text.data());
   const auto length = static_cast<int32_t>(text.size());
-  // Most text is already normalised: answer without copying twice.
-  UErrorCode err = U_ZERO_ERROR;
-  if (unorm2_isNormalized(normalizer, src, length, &err) && U_SUCCESS(err)) return std::u16string(text);
   std::u16string out(text.size() + text.size() / 2 + 16, u'\0');
-  err = U_ZERO_ERROR;
+  UErrorCode err = U_ZERO_ERROR;
   int32_t written = unorm2_normalize(normalizer, src, length, reinterpret_cast<UChar*>(out.data()),
                                      static_cast<int32_t>(out.size()), &err);
   if (err == U_BUFFER_OVERFLOW_ERROR) {

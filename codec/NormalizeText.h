@@ -19,5 +19,8 @@ inline constexpr int kNormalizationKD = 6;
 // The text in the given form; the text unchanged when the form is unknown or
 // normalisation fails.
 std::u16string NormalizeText(int form, std::u16string_view text);
+// Whether NormalizeText would give the text back unchanged, known without
+// copying it (also true when the form is unknown).
+bool IsNormalizedText(int form, std::u16string_view text);
 
 }  // namespace taruvo

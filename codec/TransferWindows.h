@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "codec/FileRegion.h"
 #include "foundation/CXXFile.h"
 
 namespace taruvo {
@@ -14,17 +17,27 @@ inline constexpr uint32_t kTransferWindow = 65536;
 
 // Calls take(window) for each window read from the input's position up to
 // endOffset; stops early when a read returns nothing or take returns false.
+// The input's position afterwards is that of a read: after the last window.
+// A memory file's windows are its bytes in place, nothing copied.
 template <typename Take>
 void ForEachWindow(CXXFile& in, uint64_t endOffset, Take take) {
-  std::string window(kTransferWindow, '\0');
+  const std::optional<std::string_view> memory = BytesInMemory(in);
+  std::unique_ptr<char[]> buffer;
+  if (!memory) buffer = std::make_unique_for_overwrite<char[]>(kTransferWindow);
   for (;;) {
     const uint64_t position = in.GetPosition();
     if (position >= endOffset) return;
     const uint64_t left = endOffset - position;
     const uint32_t want = left < kTransferWindow ? static_cast<uint32_t>(left) : kTransferWindow;
-    const uint32_t got = in.Read(window.data(), want);
-    if (got == 0) return;
-    if (!take(std::string_view(window.data(), got))) return;
+    std::string_view window;
+    if (memory) {
+      if (position < memory->size()) window = memory->substr(static_cast<size_t>(position), want);
+      in.Seek(static_cast<int64_t>(position + window.size()), SeekOrigin::Begin);
+    } else {
+      window = std::string_view(buffer.get(), in.Read(buffer.get(), want));
+    }
+    if (window.empty()) return;
+    if (!take(window)) return;
   }
 }
 

@@ -1,6 +1,7 @@
 // Building Unicode-cache records.
 #include "codec/UnicodeCacheBuilder.h"
 
+#include <utility>
 #include <vector>
 
 #include "codec/CSuperMailDecoder.h"
@@ -39,8 +40,15 @@ void WriteLE32(CXXFile& file, uint32_t value) {
 
 bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, uint64_t mailOffset, uint64_t mailLength,
                        CXXFile& output, uint32_t* key) {
+  CSuperMailDecoder walker;
+  if (!walker.Decode(DecodeRequest(source, articleOffset, mailOffset, mailLength))) return false;
+  return BuildUnicodeCache(source, articleOffset, walker.Result(), output, key);
+}
+
+bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, std::shared_ptr<const DecodedMail> mail,
+                       CXXFile& output, uint32_t* key) {
   CSuperMailDecoder decoder;
-  if (!decoder.Decode(DecodeRequest(source, articleOffset, mailOffset, mailLength))) return false;
+  decoder.Adopt(std::move(mail));
   std::vector<UCPARTINFO> records;
   uint32_t recordKey = 0;
   if (decoder.BuildCacheRecords(records, recordKey) == 0) return false;

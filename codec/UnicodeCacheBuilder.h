@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "codec/CAMB.h"
+#include "codec/DecodedMail.h"
 #include "foundation/CXXFile.h"
 
 namespace taruvo {
@@ -33,5 +35,11 @@ class CXXFileAMB : public CAMB {
 // CFileException.
 [[nodiscard]] bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, uint64_t mailOffset, uint64_t mailLength,
                        CXXFile& output, uint32_t* key = nullptr);
+
+// The same record from a result already decoded from source at
+// articleOffset (one a window or another worker shares): the mail is not
+// walked again. False when the result has no parts.
+[[nodiscard]] bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, std::shared_ptr<const DecodedMail> mail,
+                                     CXXFile& output, uint32_t* key = nullptr);
 
 }  // namespace taruvo

@@ -1,48 +1,43 @@
-// Boyer-Moore-Horspool search with a bad-character table keyed on the byte
-// that mismatched, not on the byte under the pattern's end.
+// Pattern search over a buffer: sixteen candidate starts at a time are
+// filtered on the pattern's first and last byte (SSE2), and only where both
+// match are the bytes between compared; memmem takes the tail, and the
+// whole buffer where SSE2 is missing.
 #include "foundation/ByteSearcher.h"
 
-#include <cassert>
-#include <limits>
+#include <string.h>  // memmem (GNU)
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace taruvo {
 
-void ByteSearcher::SetPattern(std::string_view pattern) {
-  assert(pattern.size() < static_cast<size_t>(std::numeric_limits<int32_t>::max()));
-  m_pattern.assign(pattern);
-  m_length = static_cast<int32_t>(pattern.size());
-  m_skip.fill(m_length);
-  // Each byte value ends up with the distance of its last occurrence from the
-  // pattern's end.
-  for (int32_t i = 0; i < m_length; ++i) {
-    m_skip[static_cast<uint8_t>(m_pattern[static_cast<size_t>(i)])] = m_length - 1 - i;
-  }
-}
-
 const uint8_t* ByteSearcher::Find(const void* buffer, size_t length) const {
+  const size_t m = m_pattern.size();
   const auto* text = static_cast<const uint8_t*>(buffer);
-  const auto* pattern = reinterpret_cast<const uint8_t*>(m_pattern.data());
-  const size_t m = static_cast<size_t>(m_length);
-  if (length < m) {
-    return nullptr;
-  }
-  if (m == 0) {
-    return text;
-  }
-  for (size_t p = 0; p <= length - m;) {
-    size_t j = m - 1;
-    while (text[p + j] == pattern[j]) {
-      if (j == 0) {
-        return text + p;
+  if (m == 0) return text;
+  if (length < m) return nullptr;
+  size_t at = 0;
+#if defined(__SSE2__)
+  if (m >= 2) {
+    const __m128i first = _mm_set1_epi8(m_pattern[0]);
+    const __m128i last = _mm_set1_epi8(m_pattern[m - 1]);
+    for (; at + m - 1 + 16 <= length; at += 16) {
+      const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m - 1));
+      auto candidates = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+      while (candidates != 0) {
+        const auto offset = static_cast<size_t>(__builtin_ctz(candidates));
+        if (std::memcmp(text + at + offset + 1, m_pattern.data() + 1, m - 2) == 0) return text + at + offset;
+        candidates &= candidates - 1;
       }
-      --j;
     }
-    const int32_t shift = m_skip[text[p + j]] - static_cast<int32_t>(m - 1 - j);
-    // A shift of one could only succeed if the matched suffix were a run of
-    // the mismatched byte, which it is not; so two is safe.
-    p += shift > 0 ? static_cast<size_t>(shift) : 2;
   }
-  return nullptr;
+#endif
+  return static_cast<const uint8_t*>(memmem(text + at, length - at, m_pattern.data(), m));
 }
 
 }  // namespace taruvo

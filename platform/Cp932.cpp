@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 
+#include "platform/AsciiWiden.h"
 #include "platform/Cp932Table.h"
 
 namespace taruvo {
@@ -34,15 +34,8 @@ char16_t* Cp932ToUtf16(std::string_view bytes, char16_t* out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const unsigned char* const end = p + bytes.size();
   while (p < end) {
-    // Eight ASCII bytes at once: below 0x80 every byte is its own unit.
-    while (end - p >= 8) {
-      std::uint64_t eight;
-      std::memcpy(&eight, p, 8);
-      if ((eight & 0x8080808080808080ull) != 0) break;
-      for (int k = 0; k < 8; ++k) out[k] = p[k];
-      p += 8;
-      out += 8;
-    }
+    // Below 0x80 every byte is its own unit.
+    out = WidenAsciiRun(p, end, out);
     if (p == end) break;
     const unsigned char byte = *p;
     if (!IsCp932LeadByte(byte)) {

@@ -11,6 +11,9 @@ jobs=$(nproc)
 build=${TARUVO_TEST_BUILD:-build-ci}
 # Paths relative to the checkout, so that another clone hits the same cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+# With -g ccache hashes the working folder too, so a clone elsewhere would
+# miss every object; the debug info's folder is the only thing that differs.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 fuzz=OFF
 if command -v clang++ >/dev/null 2>&1; then
   export CC=clang CXX=clang++

@@ -179,7 +179,8 @@ bool CMailArticleData::GetArticleDisplayText(MAILADDATA& record, CXXFile& log, s
   std::unique_ptr<CMailTextDecoder> decoder;
   GetArticleInfo(record, decoder, false, &log, false);
   if (decoder == nullptr) return false;
-  text = decoder->GetDisplayText().Text();
+  // Only a window lays text out: the shown characters are enough here.
+  text = decoder->DisplayBlock().ShownText();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "codec/CSuperMailDecoder.h"
@@ -7,11 +8,16 @@
 
 namespace taruvo {
 
-// Reaches the blob reader, which the decoder only uses on a loaded record.
+// Reaches the blob reader, which the decoder only uses on a loaded record:
+// it reads into a copy of the decoded part list, which the decoder adopts.
 class CSuperMailDecoderTestAccess {
  public:
   static bool ReadPartStrings(CSuperMailDecoder& decoder, const std::string& blob) {
-    return decoder.ReadPartStrings(blob);
+    auto mail = std::make_shared<DecodedMail>();
+    for (const auto& part : decoder.Parts()) mail->parts.push_back(std::make_unique<CSMDPartInfo>(*part));
+    const bool read = CSuperMailDecoder::ReadPartStrings(*mail, blob);
+    decoder.Adopt(mail);
+    return read;
   }
 };
 

@@ -167,6 +167,24 @@ TEST(CUniStr, NulBecomesSpaceAndRightToLeftBecomesQuestionMark) {
   EXPECT_EQ(plain.SourceText(), u"abc");
 }
 
+// The shown text without flags must be what finalising gives, on both sides
+// of the shortcut for text without right-to-left blocks.
+TEST(CUniStr, ShownTextEqualsTheFinalisedText) {
+  const std::u16string cases[] = {
+      u"",
+      std::u16string(u"a\0b", 3),
+      u"日本語のテキスト abc\r\n",
+      u"xשלוםy",
+      u"عربي and latin",
+      u"\U00010800 cypriot, a supplementary right-to-left letter",
+      u"lone \xD802 high surrogate",
+      u"\u058F\u0590\u05BE edge of the Hebrew block",
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(CUniStr::ShownText(cases[i]), CUniStr(cases[i]).Text()) << "case " << i;
+  }
+}
+
 TEST(CUniStr, AppendingStopsAtFinalize) {
   CUniStr s;
   s.Append(u"ab");

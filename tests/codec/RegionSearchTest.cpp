@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CXXMemFile.h"
 #include "tests/codec/FileOfBytesFixture.h"
 
 namespace taruvo {
@@ -54,6 +55,36 @@ TEST_F(RegionSearchTest, StaysInsideItsRangeAndStopsWhenAsked) {
       return found.size() < c.stopAfter;
     });
     EXPECT_EQ(found, c.found);
+  }
+}
+
+// Bytes in memory are searched in place, yet every hit sees the same bytes
+// after it as from disk (what a window read there), and a range past the end
+// of the bytes ends the search alike.
+TEST_F(RegionSearchTest, MemoryAndDiskGiveTheSameHitsAndBytes) {
+  const std::string pattern = "\r\n--b";
+  std::string text(0x280000, 'y');
+  for (uint64_t at : {uint64_t{3}, uint64_t{0xFFFF0}, uint64_t{0x100001}, uint64_t{0x1FFFFE}, uint64_t{0x27FFF0}}) {
+    text.replace(at, pattern.size(), pattern);
+  }
+  CXXFile& disk = Open(text);
+  CXXMemFile memory;
+  memory.OpenView(text);
+  using Hits = std::vector<std::pair<uint64_t, size_t>>;
+  const auto search = [&](CXXFile& file, uint64_t start, uint64_t length) {
+    Hits hits;
+    SearchRegion(file, start, length, pattern, 1024, [&](uint64_t position, std::string_view from) {
+      hits.emplace_back(position, from.size());
+      return true;
+    });
+    return hits;
+  };
+  for (const auto& [start, length] : {std::pair<uint64_t, uint64_t>{0, text.size()}, {2, 0x200000},
+                                      {0x100000, text.size()}}) {
+    SCOPED_TRACE(start);
+    const Hits fromDisk = search(disk, start, length);
+    EXPECT_FALSE(fromDisk.empty());
+    EXPECT_EQ(search(memory, start, length), fromDisk);
   }
 }
 
