@@ -2,7 +2,6 @@
 // article's server item, and reserving or cancelling the download of its
 // remaining content (the server-content mark and the chosen-articles
 // command), and listing the chosen articles' items for the user.
-#include <ctime>
 #include <optional>
 #include <span>
 #include <utility>
@@ -17,7 +16,7 @@
 #include "store/CMailArticleData.h"
 #include "store/MailDownloadDialog.h"
 #include "store/MarkCodes.h"
-#include "store/StoreClock.h"
+#include "store/ServerItemStored.h"
 #include "store/ServerMailLookup.h"
 #include "store/StoreNotices.h"
 #include "store/StoreTexts.h"
@@ -36,15 +35,6 @@ bool HeadOnlyReceived(const MAILADDATA& record) {
 
 void Apply(bool reserve, MAILADDATA& record, const ServerMailItemRef& item) {
   CMailArticleData::SetServerDownload(reserve, record, item);
-}
-
-// Local 1980-01-02 00:00: a seen time before it was never set.
-int64_t FirstSeenBound() {
-  std::tm day{};
-  day.tm_year = 80;
-  day.tm_mday = 2;
-  day.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&day));
 }
 
 // Reads the article's internal lines and the header fields in mask; false
@@ -183,14 +173,11 @@ void CMailArticleData::NoteWholeMailsStored(std::span<const ReplacingMail> mails
   if (mails.empty()) return;
   std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
   if (!lists) return;
-  const int64_t bound = FirstSeenBound();
   bool changed = false;
   for (const ReplacingMail& mail : mails) {
     const std::optional<ServerMailItemRef> item = lists->FindItem(mail.account, mail.uidl, mail.messageId, mail.date);
     if (!item) continue;
-    *item->flags &= ~(ServerMailLookup::kNewOnServer | ServerMailLookup::kDownloadReserved);
-    *item->flags |= ServerMailLookup::kWholeReceived;
-    if (*item->timeSeen < bound) *item->timeSeen = StoreNow();
+    NoteServerItemStored(*item, true);
     changed = true;
   }
   if (changed && !lists->Save()) {

@@ -5,6 +5,7 @@
 
 #include "foundation/CFileMode.h"
 #include "foundation/CTripleFile.h"
+#include "foundation/GenerationFiles.h"
 #include "foundation/PasswordScramble.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
@@ -221,17 +222,18 @@ void ParseAccountFileText(std::u16string_view text, CAccountArray& accounts) {
   std::erase_if(accounts.Accounts, [](const auto& account) { return account->ID == 0; });
 }
 
-void CAccountArray::Load(const std::filesystem::path& dataFolder, SecretStore& secrets) {
+bool CAccountArray::Load(const std::filesystem::path& dataFolder, SecretStore& secrets) {
   const size_t first = Accounts.size();
+  const std::filesystem::path base = dataFolder / "ACCOUNT.DAT";
   try {
     CTripleFile file;
-    if (!file.Open(dataFolder / "ACCOUNT.DAT", CFileMode::typeText, u"")) return;
+    if (!file.Open(base, CFileMode::typeText, kAccountFileDamageText)) return !AnyGenerationExists(base);
     std::u16string text;
     std::u16string line;
     while (ReadSettingsLine(file, line)) text.append(line).append(u"\n");
     ParseAccountFileText(text, *this);
   } catch (const CFileException&) {
-    return;
+    return false;
   }
   for (size_t i = first; i < Accounts.size(); ++i) {
     CAccountData& account = *Accounts[i];
@@ -243,6 +245,7 @@ void CAccountArray::Load(const std::filesystem::path& dataFolder, SecretStore& s
     take(account.Password, SecretRole::Pop3Password);
     take(account.SMTPPassword, SecretRole::SmtpPassword);
   }
+  return true;
 }
 
 bool CAccountArray::Save(const std::filesystem::path& dataFolder, SecretStore& secrets) const {

@@ -14,6 +14,9 @@ namespace taruvo {
 
 class SecretStore;
 
+// Added to the message shown when no generation of ACCOUNT.DAT can be read.
+inline constexpr char16_t kAccountFileDamageText[] = u"アカウントの設定 (ACCOUNT.DAT) を読み込めませんでした。";
+
 class CAccountArray {
  public:
   virtual ~CAccountArray() = default;
@@ -21,8 +24,9 @@ class CAccountArray {
   // Appends the accounts of ACCOUNT.DAT in the data folder; passwords come
   // from `secrets` (a password an older file still holds is taken from the
   // file). Records without an id, with id 0 or with an id an earlier record
-  // has are dropped.
-  void Load(const std::filesystem::path& dataFolder, SecretStore& secrets);
+  // has are dropped. False when the file is there but could not be read
+  // (the user has been told); a missing file is no failure.
+  bool Load(const std::filesystem::path& dataFolder, SecretStore& secrets);
   // Writes every account; passwords go to `secrets`, never to the file.
   [[nodiscard]] bool Save(const std::filesystem::path& dataFolder, SecretStore& secrets) const;
 

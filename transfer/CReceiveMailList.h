@@ -19,6 +19,9 @@ namespace taruvo {
 
 class CAccountData;
 
+// Added to the message shown when no generation of INSERVER.DAT can be read.
+inline constexpr char16_t kInServerFileDamageText[] = u"サーバーに残っているメールの一覧 (INSERVER.DAT) を読み込めませんでした。";
+
 inline constexpr uint32_t RMI_DOWNLOAD_NOW = 0x0002;
 inline constexpr uint32_t RMI_DELETE_NOW = 0x0010;
 inline constexpr uint32_t RMI_GONE = 0x0020;
@@ -94,8 +97,9 @@ class CReceiveMailLists {
   virtual ~CReceiveMailLists() = default;
 
   // INSERVER.DAT of the data folder, then the items its journal added since.
-  // Load appends what it reads.
-  void Load();
+  // Load appends what it reads. False when the file is there but could not
+  // be read (the user has been told); a missing file is no failure.
+  bool Load();
   // The whole file, safely; the journal goes once the file holds it.
   [[nodiscard]] bool Save();
   // After one item was inserted: one synced record in the journal instead of

@@ -6,6 +6,7 @@
 
 #include "foundation/CFileMode.h"
 #include "foundation/CTripleFile.h"
+#include "foundation/GenerationFiles.h"
 #include "store/KillPoints.h"
 #include "transfer/CReceiveMailList.h"
 
@@ -155,11 +156,14 @@ std::string InServerFileText(const CReceiveMailLists& lists) {
   return out;
 }
 
-void CReceiveMailLists::Load() {
+bool CReceiveMailLists::Load() {
+  const std::filesystem::path base = m_dataFolder / "INSERVER.DAT";
   CTripleFile file;
-  if (file.Open(m_dataFolder / "INSERVER.DAT", CFileMode::modeRead, u"")) ParseInServerText(file.GetContents(), *this);
+  const bool opened = file.Open(base, CFileMode::modeRead, kInServerFileDamageText);
+  if (opened) ParseInServerText(file.GetContents(), *this);
   // Items added after the last full save, also when the file itself is missing.
   m_journal.Replay(*this);
+  return opened || !AnyGenerationExists(base);
 }
 
 bool CReceiveMailLists::Save() {

@@ -26,11 +26,19 @@
 #include "platform/WideText.h"
 #include "store/CRoomInfoArray.h"
 #include "store/DataFolder.h"
+#include "store/DuplicateKeys.h"
 #include "store/ImportServices.h"
 #include "store/QueueFolder.h"
 #include "store/RoomRegistry.h"
+#include "store/ServerMailLookup.h"
+#include "store/SortedMailServerNotes.h"
 #include "store/StoreClock.h"
+#include "transfer/AccountOwnAddresses.h"
+#include "transfer/CAccountArray.h"
+#include "transfer/CReceiveMailList.h"
 #include "transfer/RawLogPurge.h"
+#include "transfer/ServerListsSortedNotes.h"
+#include "transfer/ServerMailListsLookup.h"
 
 namespace taruvo {
 
@@ -193,8 +201,14 @@ void CTaruvoApp::LoadGlobals() {
   m_errorLog = std::make_unique<CCyclicTextLog>(kErrorLogLimit);
   m_fragments = std::make_unique<CFragmentManager>(folder);
   SetImportFragmentManager(m_fragments.get());
+  m_accounts = std::make_unique<CAccountArray>();
+  m_serverLists = std::make_unique<CReceiveMailListsContainer>(folder);
   for (std::string_view name : kSaveOrder) {
-    if (name == "ROOMINFO.DAT") {
+    if (name == "ACCOUNT.DAT") {
+      m_objects.push_back(std::make_unique<AccountFiles>(*m_accounts, m_context.Secrets(), folder));
+    } else if (name == "INSERVER.DAT") {
+      m_objects.push_back(std::make_unique<ServerMailListsFiles>(*m_serverLists));
+    } else if (name == "ROOMINFO.DAT") {
       m_objects.push_back(std::make_unique<RoomRegistryFiles>(*m_rooms));
     } else if (name == "ERRORLOG.TXT") {
       m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
@@ -210,6 +224,26 @@ void CTaruvoApp::LoadGlobals() {
   }
   SetRoomRegistry(m_rooms.get());
   SetTimeClearNew(m_context.Settings().TimeClearNew);
+  InstallServerMailServices();
+}
+
+void CTaruvoApp::InstallServerMailServices() {
+  m_serverLookup = std::make_unique<ServerMailListsLookup>(*m_serverLists, *m_accounts);
+  m_sortedNotes = std::make_unique<ServerListsSortedNotes>(*m_serverLookup);
+  m_ownAddresses = std::make_unique<AccountOwnAddressComparison>(*m_accounts);
+  m_previousLookup = SetServerMailLookup(m_serverLookup.get());
+  m_previousNotes = SetSortedMailServerNotes(m_sortedNotes.get());
+  m_previousComparison = SetOwnAddressComparison(m_ownAddresses.get());
+}
+
+void CTaruvoApp::RemoveServerMailServices() {
+  if (!m_serverLookup) return;
+  (void)SetOwnAddressComparison(m_previousComparison);
+  (void)SetSortedMailServerNotes(m_previousNotes);
+  (void)SetServerMailLookup(m_previousLookup);
+  m_ownAddresses.reset();
+  m_sortedNotes.reset();
+  m_serverLookup.reset();
 }
 
 void CTaruvoApp::RelocateMovedFolder() {
@@ -322,7 +356,11 @@ void CTaruvoApp::DeleteGlobals() {
   m_deleting = true;
   if (m_rooms && CurrentRoomRegistry() == m_rooms.get()) SetRoomRegistry(nullptr);
   if (m_fragments && ImportFragmentManager() == m_fragments.get()) SetImportFragmentManager(nullptr);
+  // The store must not reach the lists or the accounts once they are gone.
+  RemoveServerMailServices();
   m_objects.clear();
+  m_serverLists.reset();
+  m_accounts.reset();
   m_fragments.reset();
   m_errorLog.reset();
   m_rooms.reset();

@@ -22,9 +22,17 @@
 namespace taruvo {
 
 class AccessControl;
+class AccountOwnAddressComparison;
+class CAccountArray;
 class CCyclicTextLog;
 class CFragmentManager;
+class CReceiveMailListsContainer;
 class CRoomInfoArray;
+class OwnAddressComparison;
+class ServerListsSortedNotes;
+class ServerMailListsLookup;
+class ServerMailLookup;
+class SortedMailServerNotes;
 class CTimerData;
 class ReceivedMailImport;
 class StartupFrontEnd;
@@ -88,6 +96,8 @@ class CTaruvoApp {
   IdleFlags& Flags() { return m_flags; }
   CRoomInfoArray* Rooms() { return m_rooms.get(); }
   CCyclicTextLog* ErrorLog() { return m_errorLog.get(); }
+  CAccountArray* Accounts() { return m_accounts.get(); }
+  CReceiveMailListsContainer* ServerMailLists() { return m_serverLists.get(); }
   // The waiting subsystems' calls, in order.
   const SubsystemCallLog& SubsystemCalls() const { return m_calls; }
   // The files of the last SaveAll, in the order written (or asked of a
@@ -99,6 +109,10 @@ class CTaruvoApp {
   [[nodiscard]] bool AcquireDataFolder(const StartupOptions& options);
   [[nodiscard]] bool CheckDataVersion();
   void LoadGlobals();
+  // The store's views of the accounts and the server-mail lists, installed
+  // over the loaded objects and removed before they are freed.
+  void InstallServerMailServices();
+  void RemoveServerMailServices();
   void RelocateMovedFolder();
   [[nodiscard]] bool AskFirstRunQuestions();
   [[nodiscard]] bool AskStartPassword();
@@ -134,6 +148,14 @@ class CTaruvoApp {
   std::unique_ptr<CRoomInfoArray> m_rooms;
   std::unique_ptr<CCyclicTextLog> m_errorLog;
   std::unique_ptr<CFragmentManager> m_fragments;
+  std::unique_ptr<CAccountArray> m_accounts;
+  std::unique_ptr<CReceiveMailListsContainer> m_serverLists;
+  std::unique_ptr<ServerMailListsLookup> m_serverLookup;
+  std::unique_ptr<ServerListsSortedNotes> m_sortedNotes;
+  std::unique_ptr<AccountOwnAddressComparison> m_ownAddresses;
+  ServerMailLookup* m_previousLookup = nullptr;
+  SortedMailServerNotes* m_previousNotes = nullptr;
+  OwnAddressComparison* m_previousComparison = nullptr;
   // Every data object that SaveAll writes, in its order (SETTING.DAT aside).
   std::vector<std::unique_ptr<SubsystemFiles>> m_objects;
   std::vector<std::string> m_lastSaveOrder;

@@ -4,7 +4,10 @@
 #include <system_error>
 
 #include "foundation/CCyclicTextLog.h"
+#include "foundation/GenerationFiles.h"
 #include "store/CRoomInfoArray.h"
+#include "transfer/CAccountArray.h"
+#include "transfer/CReceiveMailList.h"
 #include "transfer/CTimerData.h"
 
 namespace taruvo {
@@ -26,5 +29,24 @@ bool ErrorLogFiles::Save() { return m_log.Save(m_path); }
 void TimerDataFiles::Load() { (void)m_data.Load(m_dataFolder); }
 
 bool TimerDataFiles::Save() { return m_data.Save(m_dataFolder); }
+
+void AccountFiles::Load() {
+  // The container has told the user; the copies keep what the next save
+  // would otherwise write over.
+  if (!m_accounts.Load(m_dataFolder, m_secrets)) (void)KeepGenerationsAside(m_dataFolder / "ACCOUNT.DAT");
+}
+
+bool AccountFiles::Save() { return m_accounts.Save(m_dataFolder, m_secrets); }
+
+void ServerMailListsFiles::Load() {
+  CReceiveMailListsHandle handle(m_lists);
+  CReceiveMailLists& lists = handle.Lock();
+  if (!lists.Load()) (void)KeepGenerationsAside(lists.DataFolder() / "INSERVER.DAT");
+}
+
+bool ServerMailListsFiles::Save() {
+  CReceiveMailListsHandle handle(m_lists);
+  return handle.Lock().Save();
+}
 
 }  // namespace taruvo

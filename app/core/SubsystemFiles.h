@@ -13,9 +13,12 @@
 
 namespace taruvo {
 
+class CAccountArray;
 class CCyclicTextLog;
+class CReceiveMailListsContainer;
 class CRoomInfoArray;
 class CTimerData;
+class SecretStore;
 
 class SubsystemFiles {
  public:
@@ -90,6 +93,35 @@ class TimerDataFiles final : public SubsystemFiles {
  private:
   CTimerData& m_data;
   std::filesystem::path m_dataFolder;
+};
+
+// ACCOUNT.DAT through the account list; passwords through the secret store.
+// A file that cannot be read is kept aside before anything is written over it.
+class AccountFiles final : public SubsystemFiles {
+ public:
+  AccountFiles(CAccountArray& accounts, SecretStore& secrets, std::filesystem::path dataFolder)
+      : m_accounts(accounts), m_secrets(secrets), m_dataFolder(std::move(dataFolder)) {}
+  std::string_view FileName() const override { return "ACCOUNT.DAT"; }
+  void Load() override;
+  bool Save() override;
+
+ private:
+  CAccountArray& m_accounts;
+  SecretStore& m_secrets;
+  std::filesystem::path m_dataFolder;
+};
+
+// INSERVER.DAT (and its journal) through the server-mail lists, under their
+// lock. A file that cannot be read is kept aside as ACCOUNT.DAT is.
+class ServerMailListsFiles final : public SubsystemFiles {
+ public:
+  explicit ServerMailListsFiles(CReceiveMailListsContainer& lists) : m_lists(lists) {}
+  std::string_view FileName() const override { return "INSERVER.DAT"; }
+  void Load() override;
+  bool Save() override;
+
+ private:
+  CReceiveMailListsContainer& m_lists;
 };
 
 }  // namespace taruvo

@@ -41,12 +41,8 @@ std::string Render(std::string_view mail) {
 // The golden files were written from the fixtures and read through by hand;
 // TARUVO_GOLDEN_OUT=<folder> writes fresh ones there for review.
 TEST(CSuperMailDecoderTest, FixturesMatchTheirGoldenFiles) {
-  const char* kFixtures[] = {
-      "mixed",         "alternative", "nested-rfc822", "nested-multipart", "partial",   "uuencode-in-text",
-      "binhex-in-text", "missing-closing", "html-only", "iso-2022-jp",      "shift_jis", "euc-jp",
-  };
   const char* out = std::getenv("TARUVO_GOLDEN_OUT");
-  for (const char* name : kFixtures) {
+  for (const char* name : test::kSampleMails) {
     SCOPED_TRACE(name);
     const std::string rendered = Render(test::ReadFileBytes(FixtureDir() / (std::string(name) + ".eml")));
     if (out != nullptr) {

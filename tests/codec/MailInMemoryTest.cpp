@@ -14,10 +14,6 @@ namespace {
 
 using test::StoredMail;
 
-const char* const kFixtures[] = {
-    "mixed",         "alternative", "nested-rfc822", "nested-multipart", "partial",   "uuencode-in-text",
-    "binhex-in-text", "missing-closing", "html-only", "iso-2022-jp",      "shift_jis", "euc-jp",
-};
 
 struct Texts {
   std::string parts, attachments;
@@ -46,7 +42,7 @@ Texts DecodeFrom(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t leng
 }
 
 TEST(MailInMemory, ReadsAsFromDisk) {
-  for (const char* name : kFixtures) {
+  for (const char* name : test::kSampleMails) {
     SCOPED_TRACE(name);
     const std::string mail =
         test::ReadFileBytes(test::SourceDir() / "tests" / "codec" / "data" / "mime" / (std::string(name) + ".eml"));

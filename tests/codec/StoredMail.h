@@ -13,6 +13,12 @@
 
 namespace taruvo::test {
 
+// The sample mails under tests/codec/data/mime/ (each name's .eml, with its .golden).
+inline constexpr const char* kSampleMails[] = {
+    "mixed",          "alternative",     "nested-rfc822", "nested-multipart", "partial",   "uuencode-in-text",
+    "binhex-in-text", "missing-closing", "html-only",     "iso-2022-jp",      "shift_jis", "euc-jp",
+};
+
 class StoredMail {
  public:
   static constexpr std::string_view kBefore = "text of the articles stored before this one\r\n";

@@ -17,10 +17,6 @@ using test::StoredMail;
 constexpr uint32_t kDisplayFlags = DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers;
 constexpr uint64_t kRecordAt = 13;  // after other records; not a multiple of 8
 
-const char* const kFixtures[] = {
-    "mixed",         "alternative", "nested-rfc822", "nested-multipart", "partial",   "uuencode-in-text",
-    "binhex-in-text", "missing-closing", "html-only", "iso-2022-jp",      "shift_jis", "euc-jp",
-};
 
 std::string Fixture(const char* name) {
   return test::ReadFileBytes(test::SourceDir() / "tests" / "codec" / "data" / "mime" / (std::string(name) + ".eml"));
@@ -90,7 +86,7 @@ class UnicodeCacheBuilderTest : public ::testing::Test {
 };
 
 TEST_F(UnicodeCacheBuilderTest, RecordGivesTheSamePartsAndTextsAsTheWalk) {
-  for (const char* name : kFixtures) {
+  for (const char* name : test::kSampleMails) {
     SCOPED_TRACE(name);
     StoredMail stored(Fixture(name));
     const uint32_t key = Build(stored);

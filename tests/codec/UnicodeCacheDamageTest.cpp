@@ -16,10 +16,6 @@ namespace {
 
 using test::StoredMail;
 
-const char* const kFixtures[] = {
-    "mixed",          "alternative",     "nested-rfc822", "nested-multipart", "partial",   "uuencode-in-text",
-    "binhex-in-text", "missing-closing", "html-only",     "iso-2022-jp",      "shift_jis", "euc-jp",
-};
 
 std::string Fixture(const char* name) {
   return test::ReadFileBytes(test::SourceDir() / "tests" / "codec" / "data" / "mime" / (std::string(name) + ".eml"));
@@ -33,7 +29,7 @@ bool SamePart(const UCPARTINFO& a, const UCPARTINFO& b) {
 
 TEST(UnicodeCacheRoundTripTest, EveryPartKindReadsBackAsTheDecoderListedIt) {
   std::set<int> kinds;
-  for (const char* name : kFixtures) {
+  for (const char* name : test::kSampleMails) {
     SCOPED_TRACE(name);
     StoredMail stored(Fixture(name));
     CSuperMailDecoder decoder;

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CXXFile.h"
 #include "foundation/PackedDateTime.h"
+#include "store/CArticleNumberConverter.h"
 #include "store/CMailArticleData.h"
 #include "store/CRoomInfo.h"
 #include "store/CRoomInfoArray.h"
@@ -23,6 +25,8 @@
 #include "store/MailDownloadDialog.h"
 #include "store/MarkCodes.h"
 #include "store/RoomRegistry.h"
+#include "store/RoomStoreOpen.h"
+#include "store/SortedMailServerNotes.h"
 #include "store/StoreClock.h"
 #include "store/StoreNotices.h"
 #include "store/StoreTexts.h"
@@ -32,6 +36,7 @@
 #include "transfer/CAccountArray.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CReceiveMailList.h"
+#include "transfer/ServerListsSortedNotes.h"
 #include "transfer/ServerMailListsLookup.h"
 
 namespace taruvo {
@@ -445,6 +450,71 @@ TEST_F(StoredMailServerItemsTest, RefreshImportsPendingMailAndMarksAnEmptyStoreC
   store->Refresh();
   EXPECT_EQ(store->GetRecordCount(), 1u);
   EXPECT_TRUE(fs::is_empty(m_dir / "NEW"));
+}
+
+// The sort after an import moves mail out of the receiving room: each moved
+// mail's server item is found by its account's address or alias (gone items
+// too) and loses "new"; a whole mail's download is done; a seen time never
+// set becomes now. INSERVER.DAT read back holds it.
+TEST_F(StoredMailServerItemsTest, SortAfterAnImportNotesEachMovedMailOnTheServerLists) {
+  m_accounts.Accounts[0]->Aliases.push_back(u"old@example.com");
+  std::string viaAlias = Queued("Type: Received-Header;New", 3, "H3", "<h3@x>", "");
+  viaAlias.replace(viaAlias.find("me@example.com"), std::string_view("me@example.com").size(), "old@example.com");
+  WriteQueue("0000000001.ne$", Queued("Type: Received-Mail;New", 1, "W1", "<w1@x>", "body\r\n"));
+  WriteQueue("0000000002.tt$", Queued("Type: Received-Header;New", 2, "H2", "<h2@x>", ""));
+  WriteQueue("0000000003.tt$", viaAlias);
+  WriteQueue("0000000004.tt$", Queued("Type: Received-Header;New", 4, "N4", "<n4@x>", ""));
+  CRoomInfo* receiving = ReceivingRoom();
+  {
+    auto store = Open(*receiving);
+    ASSERT_TRUE(store->ImportNewMailFiles(0));
+    ASSERT_EQ(store->GetRecordCount(), 4u);
+    ASSERT_TRUE(store->Unload());
+  }
+  const uint32_t date = Open(*receiving)->GetRecord(0)->date;
+  constexpr int64_t kSeenBefore = 1'600'000'000;
+  AddServerItem("W1", "<w1@x>", date, RMI_NEW | RMI_DOWNLOAD_RESERVED);
+  AddServerItem("H2", "<h2@x>", date, RMI_NEW | RMI_DOWNLOAD_RESERVED | RMI_GONE)->TimeSeen = kSeenBefore;
+  AddServerItem("H3", "<h3@x>", date, RMI_NEW);
+  AddServerItem("N4", "<other@x>", date, RMI_NEW);  // not this mail: its Message-ID differs
+  ASSERT_TRUE(m_lists->Lists.Save());
+
+  ServerListsSortedNotes notes(*m_lookup);
+  SortedMailServerNotes* previousNotes = SetSortedMailServerNotes(&notes);
+  CRoomInfo* target = m_registry.GetRoom(0, true);
+  {
+    std::unique_ptr<CDemmandLoadHandle> source = OpenRoomIndex(*receiving);
+    std::unique_ptr<CDemmandLoadHandle> into = OpenRoomIndex(*target);
+    ASSERT_TRUE(source && into);
+    auto* sourceStore = dynamic_cast<CMailArticleData*>(source->Object());
+    auto* targetStore = dynamic_cast<CMailArticleData*>(into->Object());
+    ASSERT_TRUE(sourceStore && targetStore);
+    std::vector<MAILACCDATA> sorted;
+    for (size_t i = 0; i < sourceStore->GetRecordCount(); ++i) {
+      const MAILADDATA& record = *sourceStore->GetRecord(i);
+      sorted.push_back(MAILACCDATA{record, receiving->id, record.id});
+    }
+    ASSERT_TRUE(into->Lock(CDemmandLoadHandle::LockMode::Exclusive));
+    CXXFile log(CTArticleData::kTextBlockSize);
+    ASSERT_TRUE(sourceStore->OpenTextForRead(log));
+    CArticleNumberConverter converter;
+    EXPECT_EQ(targetStore->AcceptArticles(sorted, log, true, converter, nullptr), 1);
+    log.Close();
+    into->Unlock(0);
+  }
+  SetSortedMailServerNotes(previousNotes);
+  EXPECT_TRUE(m_prompt.History().empty());
+
+  const CReceiveMailItem* whole = SavedItem("W1");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->Flags, RMI_WHOLE);
+  EXPECT_GT(whole->TimeSeen, DefaultTimeSeen());
+  const CReceiveMailItem* gone = SavedItem("H2");
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(gone->Flags, RMI_DOWNLOAD_RESERVED | RMI_GONE) << "a head only keeps its reservation";
+  EXPECT_EQ(gone->TimeSeen, kSeenBefore);
+  EXPECT_EQ(SavedItem("H3")->Flags, 0u) << "found through the alias";
+  EXPECT_EQ(SavedItem("N4")->Flags, RMI_NEW);
 }
 
 }  // namespace

@@ -29,7 +29,15 @@
 #include "store/CRoomInfoArray.h"
 #include "store/MailDisplaySettings.h"
 #include "store/RoomStoreOpen.h"
+#include "platform/SecretStore.h"
+#include "store/DuplicateKeys.h"
+#include "store/ServerMailLookup.h"
+#include "store/SortedMailServerNotes.h"
+#include "transfer/CAccountArray.h"
+#include "transfer/CAccountData.h"
+#include "transfer/CReceiveMailList.h"
 #include "transfer/CTimerData.h"
+#include "transfer/ServerListsSortedNotes.h"
 #include "platform/WideText.h"
 #include "store/RoomRegistry.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -132,8 +140,8 @@ TEST(CTaruvoAppTest, FirstRunOnAnEmptyFolderAsksInOrderAndCreatesTheFilesInSaveO
       "MLFILTER.DAB", "SSC.DAB",      "ERRORLOG.TXT", "SETTING.DAT"};
   EXPECT_EQ(h.app.LastSaveOrder(), saveOrder);
   // The files that exist were written in that order.
-  const std::vector<fs::path> written = {data / "ROOMINFO.DAT0", data / "ERRORLOG.TXT", data / "SETTING.DAT0",
-                                         data / "SETTING.DAT1"};
+  const std::vector<fs::path> written = {data / "ACCOUNT.DAT0", data / "INSERVER.DAT0", data / "ROOMINFO.DAT0",
+                                         data / "ERRORLOG.TXT",  data / "SETTING.DAT0",  data / "SETTING.DAT1"};
   for (size_t i = 1; i < written.size(); ++i) {
     EXPECT_TRUE(NotLater(ModifiedAt(written[i - 1]), ModifiedAt(written[i]))) << written[i];
   }
@@ -697,6 +705,97 @@ TEST(CTaruvoAppTest, TheTimerScheduleIsLoadedAtStartUpAndSavedInOrder) {
   ASSERT_TRUE(reread.Load(data.Path()));
   EXPECT_TRUE(reread.IsDue(6, 0));
   EXPECT_TRUE(h.app.ExitInstance());
+}
+
+// A data folder whose earlier run left one account (with an alias) and one
+// item on its server-mail list.
+uint32_t WriteAccountAndServerItem(const fs::path& data) {
+  CAccountArray accounts;
+  auto account = std::make_unique<CAccountData>();
+  account->Address = u"me@example.com";
+  account->Aliases.push_back(u"old@example.com");
+  const uint32_t id = accounts.Add(std::move(account))->ID;
+  MemorySecretStore secrets;
+  EXPECT_TRUE(accounts.Save(data, secrets));
+  CReceiveMailLists lists(data);
+  CReceiveMailList* list = lists.GetList(id, true);
+  std::unique_ptr<CReceiveMailItem> item = list->NewItem();
+  item->UIDL = "U1";
+  item->MsgID = "<1@example.com>";
+  item->Time = 0x12345678;
+  item->Flags = RMI_NEW;
+  list->Insert(0, std::move(item));
+  EXPECT_TRUE(lists.Save());
+  return id;
+}
+
+// ACCOUNT.DAT and INSERVER.DAT are read at start-up and written in their
+// places; the store sees them through the installed lookups until the
+// globals are freed.
+TEST(CTaruvoAppTest, AccountsAndServerListsLoadAtStartUpAndTheStoreSeesThem) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  const uint32_t id = WriteAccountAndServerItem(data.Path());
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  const SubsystemCallLog& calls = h.app.SubsystemCalls();
+  for (const char* name : {"load ACCOUNT.DAT", "load INSERVER.DAT"}) {
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), name), calls.end()) << name;
+  }
+  ASSERT_EQ(h.app.Accounts()->Accounts.size(), 1u);
+  EXPECT_EQ(CurrentServerMailLookup().FindServerMail(u"old@example.com", "U1", "<1@example.com>", 0x12345678),
+            std::optional<uint32_t>(RMI_NEW));
+  EXPECT_EQ(CompareOwnAddresses(u"me@example.com", u"old@example.com"), 0);
+  EXPECT_NE(dynamic_cast<ServerListsSortedNotes*>(&CurrentSortedMailServerNotes()), nullptr);
+
+  // The lists change in memory (as an access would) and SaveAll writes both.
+  {
+    CReceiveMailListsHandle handle(*h.app.ServerMailLists());
+    handle.Lock().GetList(id, false)->Items[0]->Flags = RMI_WHOLE;
+  }
+  h.app.Accounts()->Accounts[0]->Title = u"renamed";
+  ASSERT_TRUE(h.app.SaveAll());
+  const auto& order = h.app.LastSaveOrder();
+  EXPECT_EQ(std::find(order.begin(), order.end(), "ACCOUNT.DAT") - order.begin(), 0);
+  EXPECT_EQ(std::find(order.begin(), order.end(), "INSERVER.DAT") - order.begin(), 2);
+  ASSERT_TRUE(h.app.ExitInstance());
+
+  EXPECT_NE(dynamic_cast<RecordedServerMailLookup*>(&CurrentServerMailLookup()), nullptr);
+  EXPECT_NE(CompareOwnAddresses(u"me@example.com", u"old@example.com"), 0);
+  EXPECT_EQ(dynamic_cast<ServerListsSortedNotes*>(&CurrentSortedMailServerNotes()), nullptr);
+  CAccountArray accounts;
+  MemorySecretStore secrets;
+  EXPECT_TRUE(accounts.Load(data.Path(), secrets));
+  ASSERT_EQ(accounts.Accounts.size(), 1u);
+  EXPECT_EQ(accounts.Accounts[0]->Title, u"renamed");
+  CReceiveMailLists lists(data.Path());
+  EXPECT_TRUE(lists.Load());
+  ASSERT_NE(lists.GetList(id, false), nullptr);
+  EXPECT_EQ(lists.GetList(id, false)->Items.at(0)->Flags, RMI_WHOLE);
+  EXPECT_TRUE(prompt.History().empty());
+}
+
+// A damaged ACCOUNT.DAT or INSERVER.DAT is reported and copied aside before
+// the next save writes over it; start-up goes on with what could be read.
+TEST(CTaruvoAppTest, DamagedAccountAndServerListFilesAreReportedAndKeptAside) {
+  for (const char* name : {"ACCOUNT.DAT", "INSERVER.DAT"}) {
+    SCOPED_TRACE(name);
+    test::TempDir data;
+    WriteEarlierRun(data.Path(), [](AppSettings&) {});
+    const std::string base = name;
+    test::WriteFileBytes(data / (base + "0"), "damaged 0");
+    test::WriteFileBytes(data / (base + "1"), "damaged 1");
+    test::ScriptedPrompt prompt;
+    Harness h(data.Path());
+    ASSERT_TRUE(h.app.InitInstance(Options()));
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_NE(prompt.History()[0].text.find(Utf8ToUtf16((data / base).string())), std::u16string::npos);
+    ASSERT_TRUE(h.app.SaveAll());
+    EXPECT_EQ(test::ReadFileBytes(data / (base + "0.damaged")), "damaged 0");
+    EXPECT_EQ(test::ReadFileBytes(data / (base + "1.damaged")), "damaged 1");
+    EXPECT_TRUE(h.app.ExitInstance());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// Mail sorted out of the receiving room, noted on the server-mail lists.
+#include "transfer/ServerListsSortedNotes.h"
+
+#include "platform/UserPrompt.h"
+#include "store/MAILADDATA.h"
+#include "store/ServerItemStored.h"
+#include "store/StoreTexts.h"
+
+namespace taruvo {
+
+void ServerListsSortedNotes::MailSortedOut(const SortedMail& mail) {
+  if (!m_session) m_session = m_lists.OpenSession();
+  if (!m_session) return;
+  const std::optional<ServerMailItemRef> item =
+      m_session->FindItem(mail.account, mail.uidl, mail.messageId, mail.packedDate);
+  if (item) NoteServerItemStored(*item, (mail.recordFlags & MailFlag::kContent) != 0);
+}
+
+void ServerListsSortedNotes::Save() {
+  if (!m_session) return;
+  if (!m_session->Save()) CurrentPrompt().Message(StoreResourceText(StoreText::kCannotOpenFile), UserPrompt::Kind::Error);
+  m_session.reset();
+}
+
+}  // namespace taruvo
