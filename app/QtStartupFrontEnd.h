@@ -21,6 +21,7 @@ class QtStartupFrontEnd final : public StartupFrontEnd {
   bool ConfirmClock() override;
   std::optional<std::u16string> AskStartPassword() override;
   bool RetryWrongPassword() override;
+  void SetStartingUp(bool on) override { m_session.restoring = on; }
 
   // The main frame; null before CreateMainFrame and after DestroyMainFrame.
   CMainFrame* Frame() const { return m_frame.get(); }

@@ -116,8 +116,10 @@ bool CTaruvoApp::InitInstance(const StartupOptions& options) {
   // interrupted run received is filed before any window shows.
   (void)QuarantineUnfinishedQueueFiles(*m_errorLog);
   m_import.ImportWaitingMail();
+  m_frontEnd.SetStartingUp(true);
   RestoreWindows();
   m_steps->ResumeDraftsLeftOpen(m_context.Settings().UseExternalEditor != 0);
+  m_frontEnd.SetStartingUp(false);
   m_steps->StartUploadWatcher(m_flags);
   m_uploadWatcherStarted = true;
   m_startupComplete = true;

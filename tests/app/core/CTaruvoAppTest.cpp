@@ -75,6 +75,11 @@ class ScriptedFrontEnd final : public StartupFrontEnd {
     return retry;
   }
   void FirstRunSetupDialogs() override { Show("setup dialogs"); }
+  // The starting-up flag's changes go into the steps' record, when given.
+  void SetStartingUp(bool on) override {
+    if (steps != nullptr) steps->emplace_back(on ? "starting up" : "started up");
+  }
+  std::vector<std::string>* steps = nullptr;
 
  private:
   void Show(const char* what) { shown.emplace_back(what); }
@@ -645,13 +650,18 @@ TEST(CTaruvoAppTest, TheLastRunsWindowsReopenWithinTheLimitOrTheControlCenter) {
     WaitingStartupSubsystems steps;
     for (uint32_t room : {5u, 6u, 7u}) steps.records.known.emplace_back(room, WorkspaceWindowState{});
     h.app.SetStartupSubsystems(&steps);
+    h.frontEnd.steps = &steps.calls;
     for (auto it = c.recentFirst.rbegin(); it != c.recentFirst.rend(); ++it) h.context.Workspace().MoveToFront(*it);
     ASSERT_TRUE(h.app.InitInstance(Options()));
+    // The windows reopen and the drafts are taken up while starting up.
     std::vector<std::string> opened;
     for (const std::string& call : steps.calls) {
-      if (call.starts_with("open ")) opened.push_back(call);
+      if (call.starts_with("open ") || call.starts_with("draft") || call.starts_with("start")) opened.push_back(call);
     }
-    EXPECT_EQ(opened, c.opened);
+    std::vector<std::string> expected = {"starting up"};
+    expected.insert(expected.end(), c.opened.begin(), c.opened.end());
+    expected.insert(expected.end(), {"drafts", "started up", "start upload watcher"});
+    EXPECT_EQ(opened, expected);
     EXPECT_TRUE(h.app.ExitInstance());
   }
 }
