@@ -5,9 +5,12 @@
 #include <iconv.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "codec/CNewLineFilter.h"
 
 namespace taruvo::bench {
 
@@ -39,6 +42,20 @@ inline std::string Iconv(const char* to, const char* from, std::string_view in) 
   iconv_close(cd);
   out.resize(out.size() - dstLeft);
   return out;
+}
+
+// LF (or lone CR) text to the stored CR LF form through the filter, fed in
+// pieces as a file import reads them; the filter's results are copied to out
+// (room for twice the text). Returns the bytes written.
+inline size_t NormaliseThroughFilter(std::string_view text, char* out, size_t piece) {
+  CNewLineFilter filter;
+  size_t written = 0;
+  for (size_t at = 0; at < text.size(); at += piece) {
+    const std::string_view converted = filter.Convert(text.substr(at, piece));
+    std::memcpy(out + written, converted.data(), converted.size());
+    written += converted.size();
+  }
+  return written;
 }
 
 }  // namespace taruvo::bench

@@ -53,19 +53,6 @@ size_t Normalise(std::string_view text, char* out) {
   return static_cast<size_t>(at - out);
 }
 
-// The same through the filter, whose result lies in its own buffer and is
-// copied out.
-size_t NormaliseByFilter(std::string_view text, char* out) {
-  taruvo::CNewLineFilter filter;
-  size_t written = 0;
-  for (size_t at = 0; at < text.size(); at += kPiece) {
-    const std::string_view piece = filter.Convert(text.substr(at, kPiece));
-    std::memcpy(out + written, piece.data(), piece.size());
-    written += piece.size();
-  }
-  return written;
-}
-
 // The same pieces copied line by line: memchr finds each LF, memcpy copies
 // the line up to and including it.
 size_t MemchrCopy(std::string_view text, char* out) {
@@ -103,7 +90,7 @@ void BM_LfToCrLf(benchmark::State& state) {
       benchmark::DoNotOptimize(out.get());
       oursBest = std::min(oursBest, Seconds(start));
       start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(NormaliseByFilter(text, out.get()));
+      benchmark::DoNotOptimize(taruvo::bench::NormaliseThroughFilter(text, out.get(), kPiece));
       benchmark::DoNotOptimize(out.get());
       filterBest = std::min(filterBest, Seconds(start));
       start = std::chrono::steady_clock::now();

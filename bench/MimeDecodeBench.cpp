@@ -126,18 +126,6 @@ Corpus MakeCorpus() {
   return corpus;
 }
 
-// The LF text to the stored form, in the pieces a file import reads.
-size_t Normalise(std::string_view lf, char* store) {
-  taruvo::CNewLineFilter filter;
-  size_t written = 0;
-  for (size_t at = 0; at < lf.size(); at += kPiece) {
-    const std::string_view piece = filter.Convert(lf.substr(at, kPiece));
-    std::memcpy(store + written, piece.data(), piece.size());
-    written += piece.size();
-  }
-  return written;
-}
-
 size_t DecodeToDisplay(taruvo::CXXFile& file, const Corpus& corpus) {
   taruvo::CSuperMailDecoder decoder;
   size_t units = 0;
@@ -152,7 +140,7 @@ size_t DecodeToDisplay(taruvo::CXXFile& file, const Corpus& corpus) {
 
 // Normalised into the store buffer, then decoded from it.
 size_t OursToDisplay(const Corpus& corpus, char* store) {
-  const size_t stored = Normalise(corpus.lf, store);
+  const size_t stored = taruvo::bench::NormaliseThroughFilter(corpus.lf, store, kPiece);
   taruvo::CXXMemFile file;
   file.OpenView(std::string_view(store, stored));
   return DecodeToDisplay(file, corpus);
