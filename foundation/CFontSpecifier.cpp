@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include "foundation/NumberText.h"
 #include "platform/AsciiCase.h"
 
 namespace taruvo {
@@ -30,12 +31,6 @@ std::optional<std::int32_t> ReadNumberAndComma(std::u16string_view& text) {
   if (result.ec != std::errc() || result.ptr != ascii.data() + ascii.size()) return std::nullopt;
   text.remove_prefix(i + 1);
   return value;
-}
-
-std::u16string Decimal(std::int32_t value) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::u16string(digits, result.ptr);
 }
 
 
@@ -69,7 +64,7 @@ CFontSpecifier CFontSpecifier::DefaultForScreenWidth(int screenWidth) {
 }
 
 std::u16string CFontSpecifier::ToText() const {
-  return u"0," + Decimal(m_size) + u"," + Decimal(m_bold) + u"," + Decimal(m_italic) + u"," + m_face;
+  return u"0," + DecimalText(m_size) + u"," + DecimalText(m_bold) + u"," + DecimalText(m_italic) + u"," + m_face;
 }
 
 bool CFontSpecifier::IsEqual(const CFontSpecifier& other) const {

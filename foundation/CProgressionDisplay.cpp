@@ -1,18 +1,12 @@
 #include "foundation/CProgressionDisplay.h"
 
-#include <charconv>
+#include "foundation/NumberText.h"
 
 namespace taruvo {
 
 namespace {
 
 constexpr std::u16string_view kEllipsis = u"...";
-
-std::u16string Decimal(std::int64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::u16string(digits, result.ptr);
-}
 
 // position × 100 / total without overflow for any 64-bit counts: the product
 // can exceed 64 bits long before the quotient does.
@@ -60,8 +54,8 @@ void CProgressionDisplay::SetPos(std::int64_t position) {
 }
 
 std::u16string CProgressionDisplay::FormatText() const {
-  if (m_total > 0) return m_label + u"(" + Decimal(m_last) + u"%)...";
-  if (m_total == 0) return m_label + u"(" + Decimal(m_last) + u")...";
+  if (m_total > 0) return m_label + u"(" + DecimalText(m_last) + u"%)...";
+  if (m_total == 0) return m_label + u"(" + DecimalText(m_last) + u")...";
   if (m_label.ends_with(kEllipsis)) return m_label;
   return m_label + std::u16string(kEllipsis);
 }

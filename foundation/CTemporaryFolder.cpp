@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "foundation/NumberText.h"
 #include "platform/AsciiCase.h"
 #include "platform/OpenedFolder.h"
 
@@ -39,14 +39,7 @@ bool NameReserved(const std::string& name) {
   });
 }
 
-std::string NameFor(int number) {
-  char digits[8];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-  std::string name(kPrefix);
-  name.append(5 - static_cast<size_t>(end - digits), '0');
-  name.append(digits, end);
-  return name;
-}
+std::string NameFor(int number) { return std::string(kPrefix) + PaddedString(number, 5); }
 
 UniqueFd OpenFolder(const std::filesystem::path& path) {
   return UniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

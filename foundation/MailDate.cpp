@@ -5,10 +5,10 @@
 #include <time.h>
 
 #include <array>
-#include <charconv>
 #include <climits>
 
 #include "foundation/HeaderTokens.h"
+#include "foundation/NumberText.h"
 #include "foundation/PackedDateTime.h"
 #include "platform/AsciiCase.h"
 
@@ -108,13 +108,6 @@ int64_t FullYear(int64_t year) {
   return year;
 }
 
-void AppendPadded(std::string& out, int64_t value, int width) {
-  char digits[24];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  for (std::ptrdiff_t i = end - digits; i < width; ++i) out.push_back('0');
-  out.append(digits, end);
-}
-
 }  // namespace
 
 int64_t ParseMailDate(std::string_view value) {
@@ -151,22 +144,22 @@ std::string FormatMailDate(int64_t seconds) {
   std::string text;
   text.append(local.tm_wday >= 0 && local.tm_wday < 7 ? kWeekdays[local.tm_wday] : "???");
   text.append(", ");
-  AppendPadded(text, local.tm_mday, 1);
+  text += PaddedString(local.tm_mday, 1);
   text.push_back(' ');
   text.append(local.tm_mon >= 0 && local.tm_mon < 12 ? kMonths[local.tm_mon] : "???");
   text.push_back(' ');
-  AppendPadded(text, int64_t{local.tm_year} + 1900, 1);
+  text += PaddedString(int64_t{local.tm_year} + 1900, 1);
   text.push_back(' ');
-  AppendPadded(text, local.tm_hour, 2);
+  text += PaddedString(local.tm_hour, 2);
   text.push_back(':');
-  AppendPadded(text, local.tm_min, 2);
+  text += PaddedString(local.tm_min, 2);
   text.push_back(':');
-  AppendPadded(text, local.tm_sec, 2);
+  text += PaddedString(local.tm_sec, 2);
   text.push_back(' ');
   const int64_t absOffset = offset < 0 ? -offset : offset;
   text.push_back(offset < 0 ? '-' : '+');
-  AppendPadded(text, absOffset / 3600, 2);
-  AppendPadded(text, absOffset / 60 % 60, 2);
+  text += PaddedString(absOffset / 3600, 2);
+  text += PaddedString(absOffset / 60 % 60, 2);
   return text;
 }
 

@@ -45,11 +45,7 @@ int WideToIntLenient(std::u16string_view text) {
   return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
 
-std::u16string FormatUnsigned(uint32_t n) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-  return std::u16string(buffer, result.ptr);
-}
+std::u16string FormatUnsigned(uint32_t n) { return DecimalText(n); }
 
 std::u16string ColorToText(ColorRef color) {
   return FormatUnsigned(color & 0xFF) + u',' + FormatUnsigned((color >> 8) & 0xFF) + u',' +

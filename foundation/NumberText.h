@@ -2,6 +2,9 @@
 // std::to_chars/from_chars rules of our own, never the C locale.
 #pragma once
 
+#include <charconv>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +26,32 @@ int WideToIntLenient(std::u16string_view text);
 
 // Decimal text of an unsigned 32-bit number.
 std::u16string FormatUnsigned(uint32_t n);
+
+// The text of an integer in the given base (lower-case letters past 9, a
+// '-' before a negative value), with zeros put in front up to `width`
+// characters. Through std::to_chars: no locale changes it.
+template <std::integral T>
+std::string PaddedString(T n, std::size_t width, int base = 10) {
+  char digits[72];
+  std::string text(digits, std::to_chars(digits, digits + sizeof digits, n, base).ptr);
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
+}
+// The decimal text of an integer.
+template <std::integral T>
+std::string DecimalString(T n) {
+  return PaddedString(n, 0);
+}
+// The same two as UTF-16 text.
+template <std::integral T>
+std::u16string PaddedText(T n, std::size_t width, int base = 10) {
+  const std::string text = PaddedString(n, width, base);
+  return std::u16string(text.begin(), text.end());
+}
+template <std::integral T>
+std::u16string DecimalText(T n) {
+  return PaddedText(n, 0);
+}
 
 // "red,green,blue" in decimal.
 std::u16string ColorToText(ColorRef color);

@@ -1,23 +1,15 @@
 // Packed Japan-time dates: the calendar arithmetic and the display texts.
 #include "foundation/PackedDateTime.h"
 
-#include <charconv>
 #include <chrono>
+
+#include "foundation/NumberText.h"
 
 namespace taruvo {
 
 namespace {
 
 constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
-// Appends value with at least `width` digits, zero-padded.
-void AppendNumber(std::u16string& out, int value, int width) {
-  char digits[16];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  const std::ptrdiff_t length = end - digits;
-  for (std::ptrdiff_t i = length; i < width; ++i) out.push_back(u'0');
-  for (const char* p = digits; p != end; ++p) out.push_back(static_cast<char16_t>(*p));
-}
 
 // The year counts as shown when it is 0 (month and day only) or at least 1987.
 bool YearShown(PackedDateTime packed) {
@@ -28,9 +20,9 @@ bool YearShown(PackedDateTime packed) {
 void AppendTimePart(std::u16string& out, PackedDateTime packed) {
   if (YearShown(packed) && PackedHour(packed) < 24) {
     out.push_back(u' ');
-    AppendNumber(out, PackedHour(packed), 2);
+    out += PaddedText(PackedHour(packed), 2);
     out.push_back(u':');
-    AppendNumber(out, PackedMinute(packed), 2);
+    out += PaddedText(PackedMinute(packed), 2);
   } else {
     out += u" --:--";
   }
@@ -93,12 +85,12 @@ std::u16string PackedDateToText(PackedDateTime packed) {
   if (year == 0) {
     text = u"----";
   } else {
-    AppendNumber(text, year, 4);
+    text += PaddedText(year, 4);
   }
   text.push_back(u'/');
-  AppendNumber(text, PackedMonth(packed), 2);
+  text += PaddedText(PackedMonth(packed), 2);
   text.push_back(u'/');
-  AppendNumber(text, PackedDay(packed), 2);
+  text += PaddedText(PackedDay(packed), 2);
   return text;
 }
 
@@ -111,9 +103,9 @@ std::u16string PackedDateTimeToText(PackedDateTime packed) {
 std::u16string PackedDateTimeToShortText(PackedDateTime packed) {
   std::u16string text;
   if (YearShown(packed)) {
-    AppendNumber(text, PackedMonth(packed), 2);
+    text += PaddedText(PackedMonth(packed), 2);
     text.push_back(u'/');
-    AppendNumber(text, PackedDay(packed), 2);
+    text += PaddedText(PackedDay(packed), 2);
   } else {
     text = u"--/--";
   }

@@ -2,10 +2,12 @@
 // settings container, in a fixed order.
 #include <algorithm>
 #include <cstdio>
+#include <variant>
 
 #include "foundation/CFileMode.h"
 #include "foundation/CTripleFile.h"
 #include "foundation/GenerationFiles.h"
+#include "foundation/NumberText.h"
 #include "foundation/PasswordScramble.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
@@ -16,60 +18,88 @@
 namespace taruvo {
 namespace {
 
-using Int = int32_t CAccountData::*;
-using Text = std::u16string CAccountData::*;
-using List = std::vector<std::u16string> CAccountData::*;
-
-struct NumberKey {
-  std::u16string_view key;
-  Int field;
-};
-struct TextKey {
-  std::u16string_view key;
-  Text field;
-};
-struct ListKey {
-  std::u16string_view key;
-  List field;
+// How a key's value is read and written.
+enum class Form {
+  Id,           // eight hex digits
+  Number,       // signed decimal
+  Text,
+  List,         // one line per element, under the same key
+  Password,     // written empty (the password lives in the secret store); read from older files
+  PasswordOld,  // the byte form of older files, read only
 };
 
-constexpr NumberKey kNumbers[] = {
-    {u"RecvType=", &CAccountData::RecvType},
-    {u"RecvPort=", &CAccountData::RecvPort},
-    {u"APOP=", &CAccountData::APOP},
-    {u"POPSSL=", &CAccountData::POPSSL},
-    {u"POPv6=", &CAccountData::POPv6},
-    {u"SendPort=", &CAccountData::SendPort},
-    {u"SMTPAUTH=", &CAccountData::SMTPAUTH},
-    {u"SMTPAUTHSecure=", &CAccountData::SMTPAUTHSecure},
-    {u"SMTPSpecificPassword=", &CAccountData::SMTPSpecificPassword},
-    {u"SMTPSSL=", &CAccountData::SMTPSSL},
-    {u"SMTPv6=", &CAccountData::SMTPv6},
-    {u"TimeOut=", &CAccountData::TimeOut},
-    {u"MaxRcpt=", &CAccountData::MaxRcpt},
-    {u"DeleteAfterRead=", &CAccountData::DeleteAfterRead},
-    {u"DeleteDuration=", &CAccountData::DeleteDuration},
-    {u"Duration=", &CAccountData::Duration},
-    {u"ChangeDefaultHandle=", &CAccountData::ChangeDefaultHandle},
-    {u"ChangeDefaultReplyAddress=", &CAccountData::ChangeDefaultReplyAddress},
-    {u"Active=", &CAccountData::Active},
-    {u"ReadContents=", &CAccountData::ReadContents},
-    {u"ReadContentsLimit=", &CAccountData::ReadContentsLimit},
-    {u"ReadContentsThreshold=", &CAccountData::ReadContentsThreshold},
-    {u"AllowPlainPassword=", &CAccountData::AllowPlainPassword},
+enum class When { Always, NotZero, Never };
+
+using Member = std::variant<uint32_t CAccountData::*, int32_t CAccountData::*, std::u16string CAccountData::*,
+                            std::vector<std::u16string> CAccountData::*>;
+
+struct AccountKey {
+  std::u16string_view name;
+  Form form;
+  Member member;
+  When when = When::Always;
 };
-constexpr TextKey kTexts[] = {
-    {u"Title=", &CAccountData::Title},         {u"Address=", &CAccountData::Address},
-    {u"RecvServer=", &CAccountData::RecvServer}, {u"Account=", &CAccountData::Account},
-    {u"SendServer=", &CAccountData::SendServer}, {u"SMTPAccount=", &CAccountData::SMTPAccount},
-    {u"Handle=", &CAccountData::Handle},         {u"ReplyAddress=", &CAccountData::ReplyAddress},
-    {u"DefSortDest=", &CAccountData::DefSortDest},
+
+#define NUMBER(k) AccountKey{u## #k, Form::Number, &CAccountData::k}
+#define TEXT(k) AccountKey{u## #k, Form::Text, &CAccountData::k}
+
+// The fixed write order of a record; the read-only keys of older files
+// close the table. Reading matches "key=" at the start of a line.
+const AccountKey kKeys[] = {
+    {u"ID", Form::Id, &CAccountData::ID},
+    TEXT(Title),
+    TEXT(Address),
+    {u"Alias", Form::List, &CAccountData::Aliases},
+    NUMBER(RecvType),
+    TEXT(RecvServer),
+    NUMBER(RecvPort),
+    TEXT(Account),
+    {u"PasswordU", Form::Password, &CAccountData::Password},
+    NUMBER(APOP),
+    NUMBER(POPSSL),
+    NUMBER(POPv6),
+    TEXT(SendServer),
+    NUMBER(SendPort),
+    NUMBER(SMTPAUTH),
+    NUMBER(SMTPAUTHSecure),
+    NUMBER(SMTPSpecificPassword),
+    TEXT(SMTPAccount),
+    {u"SMTPPasswordU", Form::Password, &CAccountData::SMTPPassword},
+    NUMBER(SMTPSSL),
+    NUMBER(SMTPv6),
+    NUMBER(TimeOut),
+    NUMBER(MaxRcpt),
+    NUMBER(DeleteAfterRead),
+    NUMBER(DeleteDuration),
+    NUMBER(Duration),
+    TEXT(Handle),
+    {u"Handles", Form::List, &CAccountData::Handles},
+    NUMBER(ChangeDefaultHandle),
+    TEXT(ReplyAddress),
+    {u"ReplyAddresses", Form::List, &CAccountData::ReplyAddresses},
+    NUMBER(ChangeDefaultReplyAddress),
+    TEXT(DefSortDest),
+    NUMBER(Active),
+    NUMBER(ReadContents),
+    NUMBER(ReadContentsLimit),
+    NUMBER(ReadContentsThreshold),
+    // Written only when chosen, so files of other installations keep their bytes.
+    {u"AllowPlainPassword", Form::Number, &CAccountData::AllowPlainPassword, When::NotZero},
+    {u"Password", Form::PasswordOld, &CAccountData::Password, When::Never},
+    {u"SMTPPassword", Form::PasswordOld, &CAccountData::SMTPPassword, When::Never},
 };
-constexpr ListKey kLists[] = {
-    {u"Alias=", &CAccountData::Aliases},
-    {u"Handles=", &CAccountData::Handles},
-    {u"ReplyAddresses=", &CAccountData::ReplyAddresses},
-};
+
+#undef NUMBER
+#undef TEXT
+
+template <typename T>
+T& Field(CAccountData& account, const AccountKey& key) {
+  return account.*std::get<T CAccountData::*>(key.member);
+}
+template <typename T>
+const T& Field(const CAccountData& account, const AccountKey& key) {
+  return account.*std::get<T CAccountData::*>(key.member);
+}
 
 // Leading decimal digits with an optional sign; none gives 0.
 int32_t LeadingDecimal(std::u16string_view text) {
@@ -103,29 +133,31 @@ void TakeStoredPassword(std::u16string_view value, bool wide, std::u16string& fi
   if (auto bytes = UnscramblePassword(value); bytes && bytes->size() > 8) field = Cp932ToUtf16(bytes->substr(8));
 }
 
-bool ReadAccountLine(std::u16string_view line, CAccountData& account) {
-  auto value = [&](std::u16string_view key) { return line.substr(key.size()); };
-  if (line.starts_with(u"ID=")) {
-    account.ID = LeadingHex(value(u"ID="));
-    return true;
-  }
-  for (const NumberKey& k : kNumbers) {
-    if (line.starts_with(k.key)) return (account.*k.field = LeadingDecimal(value(k.key))), true;
-  }
-  for (const TextKey& k : kTexts) {
-    if (line.starts_with(k.key)) return (account.*k.field = value(k.key)), true;
-  }
-  for (const ListKey& k : kLists) {
-    if (line.starts_with(k.key)) return (account.*k.field).emplace_back(value(k.key)), true;
-  }
-  if (line.starts_with(u"PasswordU=")) TakeStoredPassword(value(u"PasswordU="), true, account.Password);
-  if (line.starts_with(u"SMTPPasswordU=")) TakeStoredPassword(value(u"SMTPPasswordU="), true, account.SMTPPassword);
-  if (line.starts_with(u"Password=")) TakeStoredPassword(value(u"Password="), false, account.Password);
-  if (line.starts_with(u"SMTPPassword=")) TakeStoredPassword(value(u"SMTPPassword="), false, account.SMTPPassword);
-  return true;
+std::u16string HexId(uint32_t id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", id);
+  return Utf8ToUtf16(text);
 }
 
-std::u16string Number(int32_t value) { return Utf8ToUtf16(std::to_string(value)); }
+void ReadValue(CAccountData& account, const AccountKey& key, std::u16string_view value) {
+  switch (key.form) {
+    case Form::Id: Field<uint32_t>(account, key) = LeadingHex(value); break;
+    case Form::Number: Field<int32_t>(account, key) = LeadingDecimal(value); break;
+    case Form::Text: Field<std::u16string>(account, key) = value; break;
+    case Form::List: Field<std::vector<std::u16string>>(account, key).emplace_back(value); break;
+    case Form::Password: TakeStoredPassword(value, true, Field<std::u16string>(account, key)); break;
+    case Form::PasswordOld: TakeStoredPassword(value, false, Field<std::u16string>(account, key)); break;
+  }
+}
+
+void ReadAccountLine(std::u16string_view line, CAccountData& account) {
+  for (const AccountKey& key : kKeys) {
+    if (line.size() > key.name.size() && line.starts_with(key.name) && line[key.name.size()] == u'=') {
+      ReadValue(account, key, line.substr(key.name.size() + 1));
+      return;
+    }
+  }
+}
 
 // A value on one line: a CR or LF in it would start a line of its own.
 std::u16string OneLine(std::u16string_view text) {
@@ -134,62 +166,30 @@ std::u16string OneLine(std::u16string_view text) {
   return out;
 }
 
-void WriteAccount(std::u16string& out, const CAccountData& a) {
+void WriteAccount(std::u16string& out, const CAccountData& account) {
   auto line = [&](std::u16string_view key, std::u16string_view value) {
-    out.append(key).append(OneLine(value)).append(u"\n");
+    out.append(key).append(u"=").append(OneLine(value)).append(u"\n");
   };
-  auto number = [&](std::u16string_view key, int32_t value) { line(key, Number(value)); };
-  char id[16];
-  std::snprintf(id, sizeof id, "%08X", a.ID);
   out.append(u"[Account]\n");
-  line(u"ID=", Utf8ToUtf16(id));
-  line(u"Title=", a.Title);
-  line(u"Address=", a.Address);
-  for (const auto& alias : a.Aliases) line(u"Alias=", alias);
-  number(u"RecvType=", a.RecvType);
-  line(u"RecvServer=", a.RecvServer);
-  number(u"RecvPort=", a.RecvPort);
-  line(u"Account=", a.Account);
-  line(u"PasswordU=", u"");  // the password is in the secret store
-  number(u"APOP=", a.APOP);
-  number(u"POPSSL=", a.POPSSL);
-  number(u"POPv6=", a.POPv6);
-  line(u"SendServer=", a.SendServer);
-  number(u"SendPort=", a.SendPort);
-  number(u"SMTPAUTH=", a.SMTPAUTH);
-  number(u"SMTPAUTHSecure=", a.SMTPAUTHSecure);
-  number(u"SMTPSpecificPassword=", a.SMTPSpecificPassword);
-  line(u"SMTPAccount=", a.SMTPAccount);
-  line(u"SMTPPasswordU=", u"");
-  number(u"SMTPSSL=", a.SMTPSSL);
-  number(u"SMTPv6=", a.SMTPv6);
-  number(u"TimeOut=", a.TimeOut);
-  number(u"MaxRcpt=", a.MaxRcpt);
-  number(u"DeleteAfterRead=", a.DeleteAfterRead);
-  number(u"DeleteDuration=", a.DeleteDuration);
-  number(u"Duration=", a.Duration);
-  line(u"Handle=", a.Handle);
-  for (const auto& handle : a.Handles) line(u"Handles=", handle);
-  number(u"ChangeDefaultHandle=", a.ChangeDefaultHandle);
-  line(u"ReplyAddress=", a.ReplyAddress);
-  for (const auto& address : a.ReplyAddresses) line(u"ReplyAddresses=", address);
-  number(u"ChangeDefaultReplyAddress=", a.ChangeDefaultReplyAddress);
-  line(u"DefSortDest=", a.DefSortDest);
-  number(u"Active=", a.Active);
-  number(u"ReadContents=", a.ReadContents);
-  number(u"ReadContentsLimit=", a.ReadContentsLimit);
-  number(u"ReadContentsThreshold=", a.ReadContentsThreshold);
-  // Written only when chosen, so files of other installations keep their bytes.
-  if (a.AllowPlainPassword != 0) number(u"AllowPlainPassword=", a.AllowPlainPassword);
+  for (const AccountKey& key : kKeys) {
+    if (key.when == When::Never) continue;
+    if (key.when == When::NotZero && Field<int32_t>(account, key) == 0) continue;
+    switch (key.form) {
+      case Form::Id: line(key.name, HexId(Field<uint32_t>(account, key))); break;
+      case Form::Number: line(key.name, DecimalText(Field<int32_t>(account, key))); break;
+      case Form::Text: line(key.name, Field<std::u16string>(account, key)); break;
+      case Form::List:
+        for (const std::u16string& element : Field<std::vector<std::u16string>>(account, key)) line(key.name, element);
+        break;
+      case Form::Password: line(key.name, u""); break;
+      case Form::PasswordOld: break;
+    }
+  }
 }
 
 }  // namespace
 
-std::u16string SecretAccountName(const CAccountData& account) {
-  char id[16];
-  std::snprintf(id, sizeof id, "%08X", account.ID);
-  return Utf8ToUtf16(id);
-}
+std::u16string SecretAccountName(const CAccountData& account) { return HexId(account.ID); }
 
 std::u16string AccountFileText(const CAccountArray& accounts) {
   std::u16string text;

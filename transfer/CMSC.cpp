@@ -9,14 +9,13 @@
 #include <climits>
 #include <cstring>
 
+#include "foundation/NumberText.h"
 #include "platform/Cp932.h"
 #include "platform/WideText.h"
 #include "transfer/CRawLog.h"
 #include "transfer/ServerAddress.h"
 
 namespace taruvo {
-
-std::u16string DecimalText(long long value) { return Utf8ToUtf16(std::to_string(value)); }
 
 CMSC::CMSC(uint32_t connectTimeout, uint32_t sendTimeout, uint32_t receiveTimeout)
     : m_connectTimeout(connectTimeout),

@@ -83,7 +83,4 @@ class CMSC {
 std::unique_ptr<CMSC> CreateMSC(bool useTls, uint32_t connectTimeout, uint32_t sendTimeout,
                                 uint32_t receiveTimeout);
 
-// "%d" of an error code as UTF-16 text, for the error texts.
-std::u16string DecimalText(long long value);
-
 }  // namespace taruvo

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "foundation/NumberText.h"
 #include "transfer/CRawLog.h"
 
 namespace taruvo {

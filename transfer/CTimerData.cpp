@@ -28,8 +28,6 @@ std::vector<std::u16string_view> SplitAtBlanks(std::u16string_view text) {
   return parts;
 }
 
-std::u16string Number(int32_t value) { return Utf8ToUtf16(std::to_string(value)); }
-
 }  // namespace
 
 uint16_t ParseTimeOfDay(std::u16string_view text) {
@@ -74,11 +72,11 @@ bool CTimerData::Save(const std::filesystem::path& dataFolder) const {
 }
 
 std::u16string CTimerData::FormatText() const {
-  std::u16string text = u"TimerAccess=" + Number(TimerAccess) + u"\nMail=" + Number(Mail) + u"\nToDo=" +
-                        Number(ToDo) + u"\nClearNew=" + Number(ClearNew) + u"\nAccountFlag=" +
-                        Number(AccountFlag) + u"\n";
+  std::u16string text = u"TimerAccess=" + DecimalText(TimerAccess) + u"\nMail=" + DecimalText(Mail) + u"\nToDo=" +
+                        DecimalText(ToDo) + u"\nClearNew=" + DecimalText(ClearNew) + u"\nAccountFlag=" +
+                        DecimalText(AccountFlag) + u"\n";
   for (const std::u16string& account : Account) text += u"Account=" + account + u"\n";
-  text += u"Type=" + Number(Type) + u"\nTime=" + Time + u"\nTimeList=" + TimeList + u"\nTimeFrom=" + TimeFrom +
+  text += u"Type=" + DecimalText(Type) + u"\nTime=" + Time + u"\nTimeList=" + TimeList + u"\nTimeFrom=" + TimeFrom +
           u"\nTimeTo=" + TimeTo + u"\nTimeInterval=" + TimeInterval + u"\n";
   return text;
 }

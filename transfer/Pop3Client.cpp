@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/Md5.h"
+#include "foundation/NumberText.h"
 #include "platform/Cp932.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
@@ -20,9 +21,7 @@ namespace {
 constexpr char16_t kLogonFailed[] =
     u"POP3サーバーにログオンできません。アカウントおよびパスワードの設定に間違いがないか確認してください。\r\n";
 
-std::u16string Decimal(long long value) { return DecimalText(value); }
-
-std::u16string KiloBytes(int64_t bytes) { return Decimal((bytes + 1023) / 1024); }
+std::u16string KiloBytes(int64_t bytes) { return DecimalText((bytes + 1023) / 1024); }
 
 // "apop": true when a reply came; `loggedOn` only for "+OK".
 bool LogonAPOP(AccessContext& access, CMSC& connection, const CAccountData& account, const std::string& timeStamp,
@@ -70,7 +69,7 @@ bool ReceiveListAnswer(AccessContext& access, CMSC& connection, CUIDLArray& item
   std::string line;
   for (long long counter = 2;; ++counter) {
     if (!connection.ReceiveString(line)) {
-      access.ReportErrorUnlessStopped(name + u"コマンドの応答を受信できません（" + Decimal(counter) + u"行目）。" +
+      access.ReportErrorUnlessStopped(name + u"コマンドの応答を受信できません（" + DecimalText(counter) + u"行目）。" +
                                       connection.GetErrorText() + u"\r\n");
       return false;
     }
@@ -97,7 +96,7 @@ bool ReceiveListAnswer(AccessContext& access, CMSC& connection, CUIDLArray& item
 void ReportTooManyMails(AccessContext& access, long long remaining) {
   if (!access.tooManyMailWarning || remaining <= access.tooManyMailWarningThreshold) return;
   access.ReportErrorUnlessStopped(
-      u"【ご案内】サーバーに" + Decimal(remaining) +
+      u"【ご案内】サーバーに" + DecimalText(remaining) +
       u"通の受信メールが溜まっています。サーバー側に溜まっているメールが多いとトラブルの元になりますので削除することをお勧めします。詳しくは下記のURLをご覧ください。\r\n"
       u"https://taruvo.invalid/help/crowded-server-mailbox\r\n"
       u"このメッセージは[オプション]-[オートパイロット設定]-[表示]の「サーバー内に溜まっている受信メールが多いとき警告」の設定により表示されます。このメッセージはトラブルを未然に防ぐ方法のご案内であり、エラーが発生したことを表すものではありません。\r\n");
@@ -132,7 +131,7 @@ bool FetchStep(AccessContext& access, CMSC& connection, const CAccountData& acco
   size_t countdown = toFetch;
   for (const auto& item : items) {
     if ((item->Flags & (UIDL_DOWNLOAD_NOW | UIDL_FETCH_AS_NEW)) == 0) continue;
-    access.ReportProgress(Decimal(static_cast<long long>(countdown)) + u". ");
+    access.ReportProgress(DecimalText(static_cast<long long>(countdown)) + u". ");
     if (!FetchAndStoreMail(access, connection, account, *item) || access.IsStopped()) {
       access.SetProgress(0, 0);
       return false;
@@ -249,7 +248,7 @@ bool DeleteServerMail(AccessContext& access, CMSC& connection, CUIDLItem& item) 
 
 void ReceiveAccountMails(AccessContext& access, CMSC& connection, const CAccountData& account, bool mailWork) {
   const uint16_t port = static_cast<uint16_t>(account.RecvPort == 0 ? 110 : account.RecvPort);
-  const std::u16string address = account.RecvServer + u":" + Decimal(port);
+  const std::u16string address = account.RecvServer + u":" + DecimalText(port);
   access.accountLabel = u"POP3 " + address + u" " + account.Account + u" ";
   access.ReportProgress(address + u"へ接続中(" + (account.POPv6 != 0 ? u"IPv6" : u"IPv4") + u")...\r\n");
   if (!connection.Connect(account.RecvServer, port, account.POPv6 != 0)) {

@@ -4,6 +4,7 @@
 
 #include "codec/CMailHeaderInfo.h"
 #include "foundation/MailDate.h"
+#include "foundation/NumberText.h"
 #include "foundation/PackedDateTime.h"
 #include "platform/Cp932.h"
 #include "platform/WideText.h"

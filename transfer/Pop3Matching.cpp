@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "codec/CMailHeaderInfo.h"
+#include "foundation/NumberText.h"
 #include "foundation/PackedDateTime.h"
 #include "platform/WideText.h"
 #include "transfer/AccessContext.h"

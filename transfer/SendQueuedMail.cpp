@@ -14,6 +14,7 @@
 #include "codec/MessageId.h"
 #include "foundation/CXXFile.h"
 #include "foundation/FileBlocks.h"
+#include "foundation/NumberText.h"
 #include "foundation/TextConversion.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp932.h"

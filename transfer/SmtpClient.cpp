@@ -2,6 +2,7 @@
 // names with the case alternation, log-on, the reservations, QUIT.
 #include "transfer/SmtpClient.h"
 
+#include "foundation/NumberText.h"
 #include "platform/Cp932.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"

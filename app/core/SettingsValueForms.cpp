@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/NumberText.h"
+
 namespace taruvo {
 namespace {
 
@@ -88,11 +90,7 @@ std::u16string FormatDecimal(double value) {
   return std::u16string(buffer, end);
 }
 
-std::u16string FormatSigned(int64_t n) {
-  char buffer[24];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
-  return std::u16string(buffer, end);
-}
+std::u16string FormatSigned(int64_t n) { return DecimalText(n); }
 
 std::vector<std::u16string> ParseTabList(std::u16string_view text) {
   std::vector<std::u16string> entries;

@@ -5,10 +5,10 @@
 #include <QMimeType>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <fstream>
 #include <string>
 
+#include "foundation/NumberText.h"
 #include "foundation/ui/QtText.h"
 #include "platform/AsciiCase.h"
 #include "platform/UserPrompt.h"
@@ -117,12 +117,6 @@ ShellRefusal FirstRefusal(std::initializer_list<ShellRefusal> verdicts) {
   return ShellRefusal::None;
 }
 
-std::u16string Decimal(int value) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::u16string(digits, result.ptr);
-}
-
 UrlOpener& CurrentOpener() {
   static UrlOpener opener;
   return opener;
@@ -135,7 +129,7 @@ bool HandToDesktop(const QUrl& url) {
 
 void ReportFailure(bool hint, std::u16string_view name, int code, const ShellOpenSettings& settings) {
   if (!settings.showError) return;
-  std::u16string text = std::u16string(name) + std::u16string(kCannotOpen) + Decimal(code) + u")。";
+  std::u16string text = std::u16string(name) + std::u16string(kCannotOpen) + DecimalText(code) + u")。";
   if (hint) text += kAssociationHint;
   CurrentPrompt().Message(text, UserPrompt::Kind::Error);
 }
