@@ -38,6 +38,7 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   setCentralWidget(m_mdiArea);
   setDockOptions(dockOptions());
 
+  m_waitingHooks.FillUnset(m_hooks);
   m_router = new CommandRouter(this);
   m_router->SetChain([this] { return CommandChain(); });
 
@@ -70,18 +71,12 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
 
 CMainFrame::~CMainFrame() { m_timer->stop(); }
 
-void CMainFrame::Waiting(const QString& what) {
-  m_waitingCalls.append(what);
-  std::fprintf(stderr, "taruvo: not built yet: %s\n", what.toUtf8().constData());
-}
-
 void CMainFrame::AddCommands() {
   m_commands.On(kCmdControlCenter, [this] {
-    if (m_hooks.showControlCenter) m_hooks.showControlCenter(); else Waiting("showControlCenter");
+    if (m_hooks.showControlCenter) m_hooks.showControlCenter();
   });
   m_commands.On(kCmdToolBarDialog, [this] {
-    if (!m_hooks.runToolBarDialog) return Waiting("runToolBarDialog");
-    if (!m_hooks.runToolBarDialog(m_toolBarLayout)) return;
+    if (!m_hooks.runToolBarDialog || !m_hooks.runToolBarDialog(m_toolBarLayout)) return;
     if (!SaveToolBars(m_dataFolder, m_toolBarLayout)) {
       CurrentPrompt().Message(WideFromPath(m_dataFolder / kToolBarsFileName) + u"ファイルに書き込めません。",
                               UserPrompt::Kind::Error);
@@ -117,14 +112,14 @@ void CMainFrame::AddCommands() {
       kCmdNewWindow,
       [this] {
         (void)SendNotification(m_mdiArea->activeSubWindow(), kNotifyNewWindow);
-        Waiting("newWindow");
+        if (m_hooks.openNewWindow) m_hooks.openNewWindow();
       },
       [this](CommandState& s) { s.enabled = m_mdiArea->activeSubWindow() != nullptr; });
   m_commands.OnRange(
       kCmdFirstMailbox, kCmdLastMailbox,
       [this](std::uint32_t id) {
         const int n = static_cast<int>(id - kCmdFirstMailbox) + 1;
-        if (m_hooks.openNthMailbox) m_hooks.openNthMailbox(n); else Waiting("openNthMailbox");
+        if (m_hooks.openNthMailbox) m_hooks.openNthMailbox(n);
       },
       [this](std::uint32_t id, CommandState& s) {
         const int n = static_cast<int>(id - kCmdFirstMailbox) + 1;
@@ -223,7 +218,7 @@ void CMainFrame::SendToChildFrames(std::uint32_t code, std::uint64_t value, Noti
 std::int64_t CMainFrame::OnNotification(const Notification& notification) {
   switch (notification.code) {
     case kNotifyCloseExcessWindows:
-      if (m_hooks.closeExcessWindows) m_hooks.closeExcessWindows(); else Waiting("closeExcessWindows");
+      if (m_hooks.closeExcessWindows) m_hooks.closeExcessWindows();
       return 0;
     case kNotifyIdentifyMainFrame:
       return kMainFrameIdentification;
@@ -316,7 +311,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (m_hooks.saveWorkspace) m_hooks.saveWorkspace(); else Waiting("saveWorkspace");
+  if (m_hooks.saveWorkspace) m_hooks.saveWorkspace();
   m_session.closing = true;
   m_mdiArea->closeAllSubWindows();
   const QList<QMdiSubWindow*> left = m_mdiArea->subWindowList();
@@ -337,7 +332,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 bool CMainFrame::EndSession(bool mayAsk) {
   if (mayAsk && !ConfirmQuitDuringAccess()) return false;
   m_session.endingSession = true;
-  if (m_hooks.saveWorkspace) m_hooks.saveWorkspace(); else Waiting("saveWorkspace");
+  if (m_hooks.saveWorkspace) m_hooks.saveWorkspace();
   SendToChildFrames(kNotifyWindowsEnding);
   SaveFrameState();
   m_session.endingSession = false;

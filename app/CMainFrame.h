@@ -18,6 +18,7 @@
 #include "app/core/CToolBarCustomizeData.h"
 #include "app/core/FramesSettings.h"
 #include "app/core/WindowSession.h"
+#include "app/waiting/WaitingMainFrameHooks.h"
 
 class QLabel;
 class QMdiArea;
@@ -44,7 +45,8 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   QLabel* AccessIndicator() const { return m_accessIndicator; }
   CommandRouter& Router() const { return *m_router; }
   MainFrameHooks& Hooks() { return m_hooks; }
-  const QStringList& WaitingCalls() const { return m_waitingCalls; }
+  // The calls of hooks whose parts are not built yet, by the hook's name.
+  const QStringList& WaitingCalls() const { return m_waitingHooks.Calls(); }
   const FramesSettings& Frames() const { return m_frames; }
   CToolBarCustomizeData& ToolBarLayout() { return m_toolBarLayout; }
   const std::vector<QToolBar*>& ToolBars() const { return m_toolBars; }
@@ -95,7 +97,6 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   bool FocusInControlCenter() const;
   void CreateToolBar(const std::vector<int>& entries, int barNumber);
   QIcon ButtonIcon(int catalogueIndex) const;
-  void Waiting(const QString& what);
 
   std::filesystem::path m_dataFolder;
   WindowSession& m_session;
@@ -107,7 +108,7 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   CommandRouter* m_router = nullptr;
   CommandTable m_commands;
   MainFrameHooks m_hooks;
-  QStringList m_waitingCalls;
+  WaitingMainFrameHooks m_waitingHooks;
   CToolBarCustomizeData m_toolBarLayout;
   std::vector<QToolBar*> m_toolBars;
   QPixmap m_strip;

@@ -1,8 +1,10 @@
 // What the main frame needs from parts of the program that are built
 // elsewhere (the access, the control center, the mailbox tree, the toolbar
 // dialog, the workspace list). Each is a plain function the application
-// sets; one left unset is recorded in WaitingCalls() and otherwise does
-// nothing, so the frame works, and tests can see what it asked for.
+// sets; the frame fills those of parts not built yet with the stand-ins of
+// WaitingMainFrameHooks, which record the call in WaitingCalls() and
+// otherwise do nothing, so the frame works, and tests can see what it asked
+// for.
 #pragma once
 
 #include <QString>
@@ -33,6 +35,8 @@ struct MainFrameHooks {
   std::function<void()> showControlCenter;
   // The toolbar dialog on the layout; true for OK.
   std::function<bool(CToolBarCustomizeData&)> runToolBarDialog;
+  // Opens a second window on the active child's document (after code 34).
+  std::function<void()> openNewWindow;
   // "face size" of the mail window's lower-pane font 1-4, for button tips.
   std::function<std::optional<QString>(int font)> lowerPaneFontTip;
   // Handlers of the main frame's other codes (8, 36, 270, 600, 700): each

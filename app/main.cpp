@@ -30,6 +30,10 @@
 #include "app/core/SendDialogOpener.h"
 #include "app/core/TimerDataSchedule.h"
 #include "app/core/WindowSession.h"
+#include "app/core/waiting/WaitingAccessPreparation.h"
+#include "app/core/waiting/WaitingAccessThread.h"
+#include "app/core/waiting/WaitingAccessWindows.h"
+#include "app/core/waiting/WaitingSendDialogOpener.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtUserPrompt.h"
@@ -93,8 +97,8 @@ int main(int argc, char** argv) {
   taruvo::CTaruvoApp taruvoApp(context, frontEnd, import);
 
   // The access thread and the lists it reads wait for the transfer subsystem.
-  taruvo::ImmediateAccessThread accessThread;
-  taruvo::RecordingAccessPreparation accessPreparation;
+  taruvo::WaitingAccessThread accessThread;
+  taruvo::WaitingAccessPreparation accessPreparation;
   taruvo::CTimerData timerData;
   taruvo::TimerDataSchedule timerSchedule(timerData);
   taruvoApp.SetTimerData(&timerData);
@@ -126,7 +130,7 @@ int main(int argc, char** argv) {
     if (taruvo::TakeRoomsChanged()) frame.Router().RefreshAll();
   });
   idle.AddStep(20, [&frame] { frame.Router().RefreshAll(); });
-  taruvo::RecordingSendDialogOpener sendDialogs;
+  taruvo::WaitingSendDialogOpener sendDialogs;
   taruvo::AccessControlStarter accesses(access);
   if (taruvo::InstanceServer* server = registry.Server()) {
     QObject::connect(server, &taruvo::InstanceServer::raiseRequested, &idle, &taruvo::IdleDispatcher::RequestPass);

@@ -21,6 +21,7 @@
 #include "transfer/CMSC.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/Pop3Client.h"
+#include "transfer/waiting/WaitingAccessReport.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::vector<std::string> Corpus() {
 double OurClient(const std::filesystem::path& data, uint16_t port) {
   std::filesystem::create_directories(data);
   taruvo::CReceiveMailListsContainer lists(data);
-  taruvo::RecordedAccessReport report;
+  taruvo::WaitingAccessReport report;
   taruvo::AccessContext access(report, lists, data);
   taruvo::CAccountData account;
   account.ID = 1;

@@ -21,6 +21,8 @@
 #include "transfer/CReceiveMailList.h"
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
+#include "transfer/waiting/WaitingAccessReport.h"
+#include "transfer/waiting/WaitingToDoList.h"
 
 namespace {
 
@@ -70,9 +72,9 @@ int main() {
     pointers.push_back(items.back().get());
   }
   taruvo::CReceiveMailListsContainer lists(data);
-  taruvo::RecordedAccessReport report;
+  taruvo::WaitingAccessReport report;
   taruvo::AccessContext access(report, lists, data);
-  taruvo::RecordedToDoList toDo;
+  taruvo::WaitingToDoList toDo;
   taruvo::CAccountData account;
   account.ID = 1;
   account.Address = u"joe@example.org";

@@ -1,4 +1,4 @@
-// The access's reporting and stop test, and the recording status side.
+// The access's reporting and stop test.
 #include "transfer/AccessContext.h"
 
 #include <ctime>
@@ -18,53 +18,6 @@ bool AccessContext::IsStopped() const {
 void AccessContext::ReportErrorUnlessStopped(std::u16string_view text) {
   if (obeysStop && stopFlag != nullptr && stopFlag->load()) return;
   m_report.ReportError(accountLabel, text);
-}
-
-void RecordedAccessReport::ReportError(std::u16string_view label, std::u16string_view text) {
-  std::lock_guard guard(m_lock);
-  m_errors.push_back({std::u16string(label), std::u16string(text)});
-}
-
-void RecordedAccessReport::ReportProgress(std::u16string_view text) {
-  std::lock_guard guard(m_lock);
-  m_progress.append(text);
-}
-
-void RecordedAccessReport::SetProgress(int kind, int64_t value) {
-  std::lock_guard guard(m_lock);
-  m_values.emplace_back(kind, value);
-}
-
-void RecordedAccessReport::SetNewMail() {
-  std::lock_guard guard(m_lock);
-  m_newMail = true;
-}
-
-std::vector<RecordedAccessReport::Error> RecordedAccessReport::Errors() const {
-  std::lock_guard guard(m_lock);
-  return m_errors;
-}
-
-std::u16string RecordedAccessReport::ErrorText() const {
-  std::lock_guard guard(m_lock);
-  std::u16string all;
-  for (const Error& error : m_errors) all += error.text;
-  return all;
-}
-
-std::u16string RecordedAccessReport::ProgressText() const {
-  std::lock_guard guard(m_lock);
-  return m_progress;
-}
-
-std::vector<std::pair<int, int64_t>> RecordedAccessReport::ProgressValues() const {
-  std::lock_guard guard(m_lock);
-  return m_values;
-}
-
-bool RecordedAccessReport::NewMail() const {
-  std::lock_guard guard(m_lock);
-  return m_newMail;
 }
 
 }  // namespace taruvo

@@ -20,6 +20,7 @@ class CReceiveMailListsContainer;
 class UnicodeCacheQueue;
 
 // The status window's side of an access. Texts carry their own "\r\n".
+// Until the window exists, WaitingAccessReport (transfer/waiting/) stands in.
 class AccessReport {
  public:
   virtual ~AccessReport() = default;
@@ -29,33 +30,6 @@ class AccessReport {
   // Kind 0 none, 1 receiving (value in KB), 3 waiting for a virus checker.
   virtual void SetProgress(int kind, int64_t value) = 0;
   virtual void SetNewMail() = 0;
-};
-
-// Until the status window exists: keeps every call, for tests and for the
-// access thread to hand on.
-class RecordedAccessReport final : public AccessReport {
- public:
-  struct Error {
-    std::u16string label;
-    std::u16string text;
-  };
-  void ReportError(std::u16string_view label, std::u16string_view text) override;
-  void ReportProgress(std::u16string_view text) override;
-  void SetProgress(int kind, int64_t value) override;
-  void SetNewMail() override;
-
-  std::vector<Error> Errors() const;
-  std::u16string ErrorText() const;     // all error texts joined
-  std::u16string ProgressText() const;  // all progress texts joined
-  std::vector<std::pair<int, int64_t>> ProgressValues() const;
-  bool NewMail() const;
-
- private:
-  mutable std::mutex m_lock;
-  std::vector<Error> m_errors;
-  std::u16string m_progress;
-  std::vector<std::pair<int, int64_t>> m_values;
-  bool m_newMail = false;
 };
 
 class AccessContext {

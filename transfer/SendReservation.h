@@ -1,8 +1,8 @@
 // The send reservation as the sending of mail needs it, and the to-do list
 // it lives in. The composition subsystem owns both; until it exists this is
 // the smallest form sending can run on: the item's fields, and a list that
-// applies a change under its lock and saves (RecordedToDoList keeps every
-// save so that callers and tests can see what was recorded).
+// applies a change under its lock and saves (WaitingToDoList, in
+// transfer/waiting/, stands in for it).
 #pragma once
 
 #include <cstdint>
@@ -66,18 +66,6 @@ class ToDoList {
   // Applies `change` to the item under the to-do lock and saves the list
   // (TODOLIST.DAT) before the lock is released.
   virtual void Update(CSendMailToDoItem& item, const std::function<void(CSendMailToDoItem&)>& change) = 0;
-};
-
-// Applies every change under one mutex and keeps a copy of the item after
-// each save, in order.
-class RecordedToDoList final : public ToDoList {
- public:
-  void Update(CSendMailToDoItem& item, const std::function<void(CSendMailToDoItem&)>& change) override;
-  std::vector<CSendMailToDoItem> Saves() const;
-
- private:
-  mutable std::mutex m_lock;
-  std::vector<CSendMailToDoItem> m_saves;
 };
 
 }  // namespace taruvo

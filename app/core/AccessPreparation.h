@@ -1,13 +1,13 @@
 // What starting an access prepares in the lists the access thread reads:
 // the accounts, the send reservations of the to-do list and the mails left
-// on the servers, and the timer schedule. Those subsystems are not built
-// yet; their stand-ins record each call (the schedule is kept in memory and
-// read from no file).
+// on the servers, and the timer schedule. Until the access start uses the
+// real lists, WaitingAccessPreparation (app/core/waiting/) stands in; the
+// program reads the schedule through TimerDataSchedule, tests through
+// WaitingTimerSchedule.
 #pragma once
 
 #include <ctime>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "app/core/AccessThread.h"
@@ -32,18 +32,6 @@ class AccessPreparation {
   virtual std::vector<uint32_t> TimerAccounts() = 0;
 };
 
-class RecordingAccessPreparation final : public AccessPreparation {
- public:
-  std::vector<uint32_t> activeAccounts;
-  std::vector<std::string> calls;  // "choose", "mark 2", "unmark 2", "reevaluate 2", "release holds"
-
-  std::vector<uint32_t> ChooseAccounts(const std::optional<std::vector<uint32_t>>& ids) override;
-  void MarkReservations(const std::vector<uint32_t>& accounts, bool taken) override;
-  void ReevaluateServerMail(const std::vector<uint32_t>& accounts, std::time_t now, bool reservations) override;
-  void ReleaseTimerHolds() override { calls.emplace_back("release holds"); }
-  std::vector<uint32_t> TimerAccounts() override { return activeAccounts; }
-};
-
 // The timer-access schedule (TIMER.DAT of the autopilot settings).
 class TimerSchedule {
  public:
@@ -61,24 +49,6 @@ class TimerSchedule {
   virtual bool Mail() const = 0;
   virtual bool ToDo() const = 0;
   virtual bool ClearNew() const = 0;
-};
-
-class ListedTimerSchedule final : public TimerSchedule {
- public:
-  bool enabled = false;
-  bool once = false;
-  bool listedAccounts = false;
-  bool mail = true, toDo = true, clearNew = false;
-  std::vector<int> dueMinutes;  // sorted, 0-1439
-
-  bool Enabled() const override { return enabled; }
-  bool IsDue(int minuteOfDay) const override;
-  bool Once() const override { return once; }
-  void Disable() override { enabled = false; }
-  bool UsesListedAccounts() const override { return listedAccounts; }
-  bool Mail() const override { return mail; }
-  bool ToDo() const override { return toDo; }
-  bool ClearNew() const override { return clearNew; }
 };
 
 }  // namespace taruvo

@@ -1,7 +1,6 @@
 // Access requests on their way to the access start.
 #include "app/core/AccessStarter.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace taruvo {
@@ -15,12 +14,6 @@ std::string AccessOptionsText(const AccessOptions& options) {
     text += on ? '1' : '0';
   }
   return text;
-}
-
-void RecordingAccessStarter::StartAccess(const AccessRequest& request) {
-  m_requests.push_back(request);
-  std::fprintf(stderr, "taruvo: access request waiting for the access start: %s\n",
-               AccessOptionsText(request.options).c_str());
 }
 
 }  // namespace taruvo

@@ -1,6 +1,6 @@
 // The access thread as the application starts and stops it. The thread
 // belongs to the transfer subsystem, whose thread object is not built yet:
-// until it is, ImmediateAccessThread records each start and finishes at once.
+// until it is, WaitingAccessThread (app/core/waiting/) stands in.
 #pragma once
 
 #include <chrono>
@@ -37,24 +37,6 @@ class AccessThread {
   virtual void Stop(bool force) = 0;
   // Waits at most timeout for the thread to end; true when it has.
   [[nodiscard]] virtual bool Join(std::chrono::milliseconds timeout) = 0;
-};
-
-class ImmediateAccessThread final : public AccessThread {
- public:
-  bool Start(const AccessStartRequest& request, const std::vector<uint32_t>& accounts,
-             std::function<void()> finished) override;
-  void Stop(bool force) override { m_stops.push_back(force); }
-  bool Join(std::chrono::milliseconds) override { return true; }
-
-  const std::vector<AccessStartRequest>& Starts() const { return m_starts; }
-  const std::vector<bool>& Stops() const { return m_stops; }
-  // Makes the next starts refuse (for the roll-back of a refused start).
-  void SetRefuse(bool refuse) { m_refuse = refuse; }
-
- private:
-  std::vector<AccessStartRequest> m_starts;
-  std::vector<bool> m_stops;
-  bool m_refuse = false;
 };
 
 }  // namespace taruvo

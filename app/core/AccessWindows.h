@@ -1,12 +1,8 @@
 // The windows of the access (the Access dialog, the timer-access dialog and
 // the autopilot status window) as the application's access commands use
 // them. They belong to the transfer subsystem, which has not built them:
-// until it does, WaitingAccessWindows records each call and shows nothing.
+// until it does, WaitingAccessWindows (app/core/waiting/) stands in.
 #pragma once
-
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace taruvo {
 
@@ -25,22 +21,6 @@ class AccessWindows {
   virtual void ShowStatusWindow() = 0;
   // Code 220 for the status window: refresh after a stop.
   virtual void QueueStatusRefreshAfterStop() = 0;
-};
-
-class WaitingAccessWindows final : public AccessWindows {
- public:
-  void ShowAccessDialog() override { calls.emplace_back("access dialog"); }
-  void RunTimerDialog() override { calls.emplace_back("timer dialog"); }
-  bool SaveTimerSchedule() override {
-    calls.emplace_back("save TIMER.DAT");
-    return saveTimer ? saveTimer() : true;
-  }
-  void ShowStatusWindow() override { calls.emplace_back("status window"); }
-  void QueueStatusRefreshAfterStop() override { calls.emplace_back("status refresh 220"); }
-
-  // Writes TIMER.DAT for real when set (the schedule itself is built).
-  std::function<bool()> saveTimer;
-  std::vector<std::string> calls;
 };
 
 }  // namespace taruvo

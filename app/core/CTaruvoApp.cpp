@@ -17,6 +17,7 @@
 #include "app/core/StartPassword.h"
 #include "app/core/StartupFrontEnd.h"
 #include "app/core/StartupPaths.h"
+#include "app/core/waiting/WaitingSubsystemFiles.h"
 #include "codec/CFragmentManager.h"
 #include "foundation/CCyclicTextLog.h"
 #include "foundation/CTemporaryFolder.h"

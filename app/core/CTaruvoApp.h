@@ -18,6 +18,7 @@
 #include "app/core/IdleFlags.h"
 #include "app/core/StartupSubsystems.h"
 #include "app/core/SubsystemFiles.h"
+#include "app/core/waiting/WaitingStartupSubsystems.h"
 
 namespace taruvo {
 

@@ -1,7 +1,8 @@
 // The import of received mail waiting in NEW/ (mail an interrupted run
 // received), which start-up runs before the user sees any window.
 // StoreReceivedMailImport files it into the receiving room of the installed
-// room registry; the recording form is for tests of the start-up order.
+// room registry; WaitingReceivedMailImport (app/core/waiting/) stands in
+// where a test of the start-up order needs no store.
 #pragma once
 
 namespace taruvo {
@@ -25,15 +26,6 @@ class StoreReceivedMailImport final : public ReceivedMailImport {
 
  private:
   int m_lastResult = 0;
-};
-
-class RecordingReceivedMailImport final : public ReceivedMailImport {
- public:
-  void ImportWaitingMail() override { ++m_requests; }
-  int Requests() const { return m_requests; }
-
- private:
-  int m_requests = 0;
 };
 
 }  // namespace taruvo

@@ -1,11 +1,10 @@
 // Opening the send dialog for a mailto: request. The send dialog belongs to
-// the composition subsystem, which is not built yet: until it is, the one
-// implementation records each request (and logs a line) instead of showing
-// a dialog. A request never sends anything by itself.
+// the composition subsystem, which is not built yet: until it is,
+// WaitingSendDialogOpener (app/core/waiting/) stands in. A request never
+// sends anything by itself.
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "app/core/MailtoUrl.h"
 
@@ -17,17 +16,6 @@ class SendDialogOpener {
   // Shows a new send dialog filled in with the draft (To, Cc, Bcc, Subject,
   // body); the user sends it or not.
   virtual void OpenSendDialog(const MailtoDraft& draft) = 0;
-};
-
-// Waiting for the composition subsystem: keeps the drafts it was given and
-// writes one line per draft to standard error.
-class RecordingSendDialogOpener final : public SendDialogOpener {
- public:
-  void OpenSendDialog(const MailtoDraft& draft) override;
-  const std::vector<MailtoDraft>& Requests() const { return m_requests; }
-
- private:
-  std::vector<MailtoDraft> m_requests;
 };
 
 // The send dialog for a mailto: text (after "mailto:"): decoded with

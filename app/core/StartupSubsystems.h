@@ -2,14 +2,11 @@
 // conversions of data from older versions, the autopilot status window,
 // reopening the windows of the last run, the drafts left open in the
 // built-in editor and the UPLOAD/ watcher. Each subsystem fills its own step
-// when it lands; until then WaitingStartupSubsystems records every call and
-// does nothing else.
+// when it lands; until then WaitingStartupSubsystems (app/core/waiting/)
+// stands in.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "app/core/CWSList.h"
 
@@ -41,42 +38,6 @@ class StartupSubsystems {
   // StopUploadWatcher tells it to end (it is not waited for).
   virtual void StartUploadWatcher(IdleFlags& flags) = 0;
   virtual void StopUploadWatcher() = 0;
-};
-
-class WaitingStartupSubsystems final : public StartupSubsystems {
- public:
-  void ConvertOldLogs() override { calls.emplace_back("convert old logs"); }
-  bool RebuildUnicodeCaches() override {
-    calls.emplace_back("rebuild unicode caches");
-    return rebuildCompletes;
-  }
-  void CreateStatusWindow() override { calls.emplace_back("status window"); }
-  const WorkspaceWindowLookup& WindowRecords() override { return records; }
-  void OpenWindow(uint32_t id) override {
-    calls.emplace_back(id == kControlCenterId ? "open control center" : "open room " + std::to_string(id));
-  }
-  void ResumeDraftsLeftOpen(bool useExternalEditor) override {
-    calls.emplace_back(useExternalEditor ? "drafts (external editor)" : "drafts");
-  }
-  void StartUploadWatcher(IdleFlags&) override { calls.emplace_back("start upload watcher"); }
-  void StopUploadWatcher() override { calls.emplace_back("stop upload watcher"); }
-
-  // Records keyed by id; only the control center's exists until the room
-  // windows are built.
-  class Records final : public WorkspaceWindowLookup {
-   public:
-    const WorkspaceWindowState* Find(uint32_t id) const override {
-      for (const auto& [recordId, state] : known) {
-        if (recordId == id) return &state;
-      }
-      return nullptr;
-    }
-    std::vector<std::pair<uint32_t, WorkspaceWindowState>> known{{kControlCenterId, {}}};
-  };
-
-  Records records;
-  bool rebuildCompletes = true;
-  std::vector<std::string> calls;
 };
 
 }  // namespace taruvo

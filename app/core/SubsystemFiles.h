@@ -1,8 +1,6 @@
 // The global data objects as start-up and SaveAll see them: each loads its
 // file at start-up and writes it when everything is saved. Subsystems not
-// built yet have a waiting stand-in that loads and saves nothing and keeps a
-// record of each call, so the order of start-up and SaveAll runs (and is
-// tested) before they exist.
+// built yet have a stand-in, WaitingSubsystemFiles (app/core/waiting/).
 #pragma once
 
 #include <filesystem>
@@ -37,23 +35,6 @@ class SubsystemFiles {
 // One line per call, "load ACCOUNT.DAT", "save ACCOUNT.DAT",
 // "relocate FOLDERS.DAB", shared by the stand-ins of one application.
 using SubsystemCallLog = std::vector<std::string>;
-
-// The stand-in for a subsystem that is not built yet.
-class WaitingSubsystemFiles final : public SubsystemFiles {
- public:
-  WaitingSubsystemFiles(std::string fileName, SubsystemCallLog& log) : m_fileName(std::move(fileName)), m_log(log) {}
-  std::string_view FileName() const override { return m_fileName; }
-  void Load() override { m_log.push_back("load " + m_fileName); }
-  bool Save() override {
-    m_log.push_back("save " + m_fileName);
-    return true;
-  }
-  void RelocatePaths(std::u16string_view, std::u16string_view) override { m_log.push_back("relocate " + m_fileName); }
-
- private:
-  std::string m_fileName;
-  SubsystemCallLog& m_log;
-};
 
 // ROOMINFO.DAT through the room registry.
 class RoomRegistryFiles final : public SubsystemFiles {

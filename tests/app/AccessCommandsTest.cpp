@@ -14,6 +14,9 @@
 #include "app/core/AccessControl.h"
 #include "app/core/AccessWindows.h"
 #include "app/core/IdleQueue.h"
+#include "app/core/waiting/WaitingAccessPreparation.h"
+#include "app/core/waiting/WaitingAccessWindows.h"
+#include "app/core/waiting/WaitingTimerSchedule.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ui/QtWait.h"
 
@@ -43,8 +46,8 @@ class HeldAccessThread final : public AccessThread {
 
 struct AccessFixture {
   HeldAccessThread thread;
-  RecordingAccessPreparation preparation;
-  ListedTimerSchedule schedule;
+  WaitingAccessPreparation preparation;
+  WaitingTimerSchedule schedule;
   IdleFlags flags;
   AccessControl access{thread, preparation, schedule, flags};
   WaitingAccessWindows windows;

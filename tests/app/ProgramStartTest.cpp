@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "app/core/SettingsFile.h"
+#include "app/core/waiting/WaitingAccessStarter.h"
+#include "app/core/waiting/WaitingSendDialogOpener.h"
 #include "codec/CharsetChooser.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "platform/UserPrompt.h"
@@ -61,8 +63,8 @@ class CountingChooser final : public CharsetChooser {
 TEST(ProgramStartTest, OwnerHooksReadUrlDecodeAlwaysUIWhenARequestComes) {
   AppSettings settings;
   ResetSettings(settings);
-  RecordingSendDialogOpener sendDialogs;
-  RecordingAccessStarter accesses;
+  WaitingSendDialogOpener sendDialogs;
+  WaitingAccessStarter accesses;
   CountingChooser chooser;
   const InstanceRequestHooks hooks = OwnerRequestHooks(settings, sendDialogs, accesses, [] { return false; });
 

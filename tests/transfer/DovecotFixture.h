@@ -20,6 +20,7 @@
 #include "transfer/CRawLog.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/Pop3Client.h"
+#include "transfer/waiting/WaitingAccessReport.h"
 
 namespace taruvo::test {
 
@@ -65,7 +66,7 @@ inline std::map<std::string, std::string> SpooledMails(const std::filesystem::pa
 class WatchedAccessReport final : public AccessReport {
  public:
   std::function<void(std::u16string_view)> onProgress;
-  RecordedAccessReport recorded;
+  WaitingAccessReport recorded;
 
   void ReportError(std::u16string_view label, std::u16string_view text) override { recorded.ReportError(label, text); }
   void ReportProgress(std::u16string_view text) override {

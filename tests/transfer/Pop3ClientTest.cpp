@@ -12,11 +12,14 @@
 #include "platform/WideText.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"
+#include "tests/transfer/AccountDialogueFixture.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CMSC.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/UnicodeCacheQueue.h"
+#include "transfer/waiting/WaitingAccessReport.h"
+#include "transfer/waiting/WaitingUnicodeCacheQueue.h"
 
 namespace taruvo {
 namespace {
@@ -25,17 +28,9 @@ using test::ScriptedServer;
 
 std::string Text(const std::u16string& text) { return Utf16ToUtf8(text); }
 
-class Pop3Dialogue : public ::testing::Test {
+class Pop3Dialogue : public test::AccountDialogueFixture {
  protected:
-  Pop3Dialogue() : m_lists(m_dir.Path()), m_access(m_report, m_lists, m_dir.Path()) {
-    m_account.ID = 7;
-    m_account.Address = u"joe@example.org";
-    m_account.RecvServer = u"127.0.0.1";
-    m_account.Account = u"joe";
-    m_account.Password = u"secret";
-    m_account.AllowPlainPassword = 1;
-    m_access.startTime = 1700000000;
-  }
+  Pop3Dialogue() { m_account.AllowPlainPassword = 1; }
 
   // Runs one account's dialogue against the transcript; the server's
   // mismatches are returned (empty when the client said what was expected).
@@ -50,16 +45,6 @@ class Pop3Dialogue : public ::testing::Test {
     return server.Mismatches();
   }
 
-  std::vector<std::filesystem::path> SpoolFiles() const {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(m_dir / "NEW", error), end; !error && it != end; it.increment(error)) {
-      files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-  }
-
   std::string Leading(std::string_view kind, bool isNew, std::string_view uidl) const {
     return std::string("Type: Received-") + std::string(kind) + (isNew ? ";New" : "") +
            "\r\nMy-Account: joe@example.org\r\nPOP3-UIDL: " + std::string(uidl) +
@@ -70,12 +55,6 @@ class Pop3Dialogue : public ::testing::Test {
     CReceiveMailListsHandle handle(m_lists);
     return handle.Lock().GetList(7, false);
   }
-
-  test::TempDir m_dir;
-  RecordedAccessReport m_report;
-  CReceiveMailListsContainer m_lists;
-  AccessContext m_access;
-  CAccountData m_account;
 };
 
 constexpr const char* kLogon =
@@ -86,7 +65,7 @@ constexpr const char* kLogon =
     "S: +OK logged on\n";
 
 TEST_F(Pop3Dialogue, UnstuffsDotsAndEndsEveryLineWithCrLf) {
-  RecordedUnicodeCacheQueue cacheWorkers;
+  WaitingUnicodeCacheQueue cacheWorkers;
   m_access.cacheWorkers = &cacheWorkers;
   const std::string mismatches = Run(std::string(kLogon) +
                                      "C: uidl\nS: +OK\nS: 1 abc\nS: .\n"
@@ -189,10 +168,10 @@ TEST_F(Pop3Dialogue, ABrokenFetchLeavesAnUnfinishedFileAndSendsNoQuit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    RecordedAccessReport report;
+    WaitingAccessReport report;
     CReceiveMailListsContainer lists(dir.Path());
     AccessContext access(report, lists, dir.Path());
-    RecordedUnicodeCacheQueue cacheWorkers;
+    WaitingUnicodeCacheQueue cacheWorkers;
     access.cacheWorkers = &cacheWorkers;
     ScriptedServer server(std::string(kLogon) + "C: uidl\nS: +OK\nS: 1 a\nS: .\nC: list\nS: +OK\nS: 1 50\nS: .\n" +
                           "C: retr 1\nS: +OK\n" + c.tail);

@@ -11,12 +11,15 @@
 #include "platform/WideText.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"
+#include "tests/transfer/AccountDialogueFixture.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CMSC.h"
 #include "transfer/CRawLog.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/SendReservation.h"
+#include "transfer/waiting/WaitingAccessReport.h"
+#include "transfer/waiting/WaitingToDoList.h"
 
 namespace taruvo {
 namespace {
@@ -38,20 +41,12 @@ class StopAtEndOfData final : public AccessReport {
   void SetNewMail() override {}
   AccessContext* access = nullptr;
   std::atomic<bool> stop{false};
-  RecordedAccessReport m_inner;
+  WaitingAccessReport m_inner;
 };
 
-class SmtpDialogue : public ::testing::Test {
+class SmtpDialogue : public test::AccountDialogueFixture {
  protected:
-  SmtpDialogue() : m_lists(m_dir.Path()), m_access(m_report, m_lists, m_dir.Path()) {
-    m_account.ID = 7;
-    m_account.Address = u"joe@example.org";
-    m_account.SendServer = u"127.0.0.1";
-    m_account.Account = u"joe";
-    m_account.Password = u"secret";
-    m_account.MaxRcpt = 100;
-    m_access.startTime = 1700000000;
-  }
+  SmtpDialogue() { m_account.MaxRcpt = 100; }
 
   // A reservation of a draft with the given header lines and body.
   CSendMailToDoItem& Draft(const std::string& header, const std::string& body = "Hello.\r\n") {
@@ -126,22 +121,7 @@ class SmtpDialogue : public ::testing::Test {
     return {};
   }
 
-  std::vector<std::filesystem::path> SpoolFiles() const {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(m_dir / "NEW", error), end; !error && it != end; it.increment(error)) {
-      files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-  }
-
-  test::TempDir m_dir;
-  RecordedAccessReport m_report;
-  CReceiveMailListsContainer m_lists;
-  AccessContext m_access;
-  CAccountData m_account;
-  RecordedToDoList m_toDo;
+  WaitingToDoList m_toDo;
   std::vector<std::unique_ptr<CSendMailToDoItem>> m_items;
   std::vector<std::string> m_clientLines;
 };

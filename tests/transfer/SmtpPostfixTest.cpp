@@ -23,6 +23,8 @@
 #include "transfer/CReceiveMailList.h"
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
+#include "transfer/waiting/WaitingAccessReport.h"
+#include "transfer/waiting/WaitingToDoList.h"
 
 namespace taruvo {
 namespace {
@@ -181,10 +183,10 @@ class SmtpPostfix : public ::testing::Test {
   test::TempDir m_dir;
   std::filesystem::path m_data = m_dir / "data";
   std::optional<test::TrustScope> m_trust;
-  RecordedAccessReport m_report;
+  WaitingAccessReport m_report;
   CReceiveMailListsContainer m_lists{m_dir.Path()};
   std::optional<AccessContext> m_access;
-  RecordedToDoList m_toDo;
+  WaitingToDoList m_toDo;
   std::vector<std::unique_ptr<CSendMailToDoItem>> m_items;
 };
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/core/LongOperation.h"
+#include "app/core/waiting/WaitingAccessPreparation.h"
+#include "app/core/waiting/WaitingAccessThread.h"
+#include "app/core/waiting/WaitingTimerSchedule.h"
 #include "tests/support/ScriptedPrompt.h"
 
 namespace taruvo {
@@ -45,9 +48,9 @@ struct Fixture {
     return count;
   }
 
-  ImmediateAccessThread thread;
-  RecordingAccessPreparation preparation;
-  ListedTimerSchedule schedule;
+  WaitingAccessThread thread;
+  WaitingAccessPreparation preparation;
+  WaitingTimerSchedule schedule;
   IdleFlags flags;
   AccessControl access{thread, preparation, schedule, flags};
 };

@@ -22,6 +22,10 @@
 #include "app/core/SettingsFile.h"
 #include "app/core/StartPassword.h"
 #include "app/core/StartupFrontEnd.h"
+#include "app/core/waiting/WaitingAccessPreparation.h"
+#include "app/core/waiting/WaitingReceivedMailImport.h"
+#include "app/core/waiting/WaitingStartupSubsystems.h"
+#include "app/core/waiting/WaitingTimerSchedule.h"
 #include "foundation/CCyclicTextLog.h"
 #include "foundation/GenerationFiles.h"
 #include "foundation/GenerationFrames.h"
@@ -93,7 +97,7 @@ struct HarnessWith {
   AppContext context;
   CTaruvoApp app;
 };
-using Harness = HarnessWith<RecordingReceivedMailImport>;
+using Harness = HarnessWith<WaitingReceivedMailImport>;
 
 std::time_t Jun2026() { return 1'781'600'000; }  // mid June 2026
 
@@ -396,8 +400,8 @@ TEST(CTaruvoAppTest, QuittingDuringAnAccessAbortsAndJoinsItBeforeSaving) {
   Harness h(top / "data");
   ASSERT_TRUE(h.app.InitInstance(Options()));
   RunningAccessThread thread;
-  RecordingAccessPreparation preparation;
-  ListedTimerSchedule schedule;
+  WaitingAccessPreparation preparation;
+  WaitingTimerSchedule schedule;
   AccessControl access(thread, preparation, schedule, h.app.Flags());
   h.app.SetAccessControl(&access);
   ASSERT_TRUE(access.StartAccess(AccessStartRequest{}, Jun2026()));

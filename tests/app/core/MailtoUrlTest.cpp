@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/SendDialogOpener.h"
+#include "app/core/waiting/WaitingSendDialogOpener.h"
 #include "codec/CharsetChooser.h"
 
 namespace taruvo {
@@ -156,7 +157,7 @@ TEST(MailtoUrlTest, AskAlwaysAsksTwiceAndEitherCancelStops) {
 
 TEST(MailtoUrlTest, OpenMailtoRequestOpensOnlyWhatDecoded) {
   AgreeingChooser chooser;
-  RecordingSendDialogOpener opener;
+  WaitingSendDialogOpener opener;
   EXPECT_TRUE(OpenMailtoRequest(u"a@b?bcc=c@d&subject=s&body=hi", false, opener));
   EXPECT_FALSE(OpenMailtoRequest(u"a@b?subject=%00", false, opener));
   chooser.script = {std::nullopt};

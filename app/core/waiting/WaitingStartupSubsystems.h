@@ -1,0 +1,63 @@
+// Stands in for the start-up and exit steps of subsystems not built yet
+// (the conversions of older data, the autopilot status window, reopening
+// the last run's windows, drafts left open in the built-in editor and the
+// UPLOAD/ watcher): records every call and does nothing else. Each
+// subsystem fills its own step when it lands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/core/StartupSubsystems.h"
+#include "foundation/WaitingNotice.h"
+
+namespace taruvo {
+
+class WaitingStartupSubsystems final : public StartupSubsystems {
+ public:
+  void ConvertOldLogs() override { Record("convert old logs"); }
+  bool RebuildUnicodeCaches() override {
+    Record("rebuild unicode caches");
+    return rebuildCompletes;
+  }
+  void CreateStatusWindow() override { Record("status window"); }
+  const WorkspaceWindowLookup& WindowRecords() override {
+    NoteWaitingUse("WaitingStartupSubsystems");
+    return records;
+  }
+  void OpenWindow(uint32_t id) override {
+    Record(id == kControlCenterId ? "open control center" : "open room " + std::to_string(id));
+  }
+  void ResumeDraftsLeftOpen(bool useExternalEditor) override {
+    Record(useExternalEditor ? "drafts (external editor)" : "drafts");
+  }
+  void StartUploadWatcher(IdleFlags&) override { Record("start upload watcher"); }
+  void StopUploadWatcher() override { Record("stop upload watcher"); }
+
+  // Records keyed by id; only the control center's exists until the room
+  // windows are built.
+  class Records final : public WorkspaceWindowLookup {
+   public:
+    const WorkspaceWindowState* Find(uint32_t id) const override {
+      for (const auto& [recordId, state] : known) {
+        if (recordId == id) return &state;
+      }
+      return nullptr;
+    }
+    std::vector<std::pair<uint32_t, WorkspaceWindowState>> known{{kControlCenterId, {}}};
+  };
+
+  Records records;
+  bool rebuildCompletes = true;
+  std::vector<std::string> calls;
+
+ private:
+  void Record(std::string call) {
+    NoteWaitingUse("WaitingStartupSubsystems");
+    calls.push_back(std::move(call));
+  }
+};
+
+}  // namespace taruvo

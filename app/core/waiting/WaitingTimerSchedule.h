@@ -1,0 +1,29 @@
+// A timer-access schedule kept in memory and read from no file, for the
+// access start's tests; the program uses TimerDataSchedule over TIMER.DAT.
+#pragma once
+
+#include <vector>
+
+#include "app/core/AccessPreparation.h"
+
+namespace taruvo {
+
+class WaitingTimerSchedule final : public TimerSchedule {
+ public:
+  bool enabled = false;
+  bool once = false;
+  bool listedAccounts = false;
+  bool mail = true, toDo = true, clearNew = false;
+  std::vector<int> dueMinutes;  // sorted, 0-1439
+
+  bool Enabled() const override;
+  bool IsDue(int minuteOfDay) const override;
+  bool Once() const override { return once; }
+  void Disable() override { enabled = false; }
+  bool UsesListedAccounts() const override { return listedAccounts; }
+  bool Mail() const override { return mail; }
+  bool ToDo() const override { return toDo; }
+  bool ClearNew() const override { return clearNew; }
+};
+
+}  // namespace taruvo
