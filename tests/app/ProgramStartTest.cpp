@@ -14,7 +14,7 @@
 #include "app/core/SettingsFile.h"
 #include "app/core/waiting/WaitingAccessStarter.h"
 #include "app/core/waiting/WaitingSendDialogOpener.h"
-#include "codec/CharsetChooser.h"
+#include "codec/textfile/CharsetChooser.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "platform/UserPrompt.h"
 #include "tests/support/ui/QtWait.h"

@@ -9,7 +9,7 @@
 
 #include "app/core/SendDialogOpener.h"
 #include "app/core/waiting/WaitingSendDialogOpener.h"
-#include "codec/CharsetChooser.h"
+#include "codec/textfile/CharsetChooser.h"
 
 namespace taruvo {
 namespace {
