@@ -2,18 +2,11 @@
 // three-byte JIS X 0212 characters (SS3) become the geta mark.
 #pragma once
 
-#include "codec/filter/CKanjiConversionFilter.h"
+#include "codec/filter/ByteStateToShiftJis.h"
 #include "codec/charset/JapaneseByteStates.h"
 
 namespace taruvo {
 
-class CEUCtoShiftJIS : public CKanjiConversionFilter {
- public:
-  std::string_view Convert(std::string_view input) override;
-  void Reset() override { m_state.Reset(); }
-
- private:
-  EucJpState m_state;
-};
+class CEUCtoShiftJIS : public ByteStateToShiftJis<EucJpState> {};
 
 }  // namespace taruvo

@@ -2,18 +2,11 @@
 // Unknown escape sequences and 8-bit bytes in single-byte mode pass through.
 #pragma once
 
-#include "codec/filter/CKanjiConversionFilter.h"
+#include "codec/filter/ByteStateToShiftJis.h"
 #include "codec/charset/JapaneseByteStates.h"
 
 namespace taruvo {
 
-class CJIStoShiftJIS : public CKanjiConversionFilter {
- public:
-  std::string_view Convert(std::string_view input) override;
-  void Reset() override { m_state.Reset(); }
-
- private:
-  Iso2022JpState m_state;
-};
+class CJIStoShiftJIS : public ByteStateToShiftJis<Iso2022JpState> {};
 
 }  // namespace taruvo

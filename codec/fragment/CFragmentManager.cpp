@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <ctime>
 #include <utility>
 
@@ -61,12 +60,6 @@ bool FromHex(std::u16string_view text, std::string& bytes) {
   return true;
 }
 
-std::u16string Decimal16(int64_t n) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  return std::u16string(digits, end);
-}
-
 // The line's value when it begins with the prefix (without regard to case).
 bool TakeValue(std::u16string_view line, std::u16string_view prefix, std::u16string_view& value) {
   if (line.size() < prefix.size() || CompareWideNNoCase(line, prefix, prefix.size()) != 0) return false;
@@ -120,9 +113,7 @@ void CFragmentManager::Log(std::u16string_view text) const {
 }
 
 std::u16string CFragmentManager::MakeFileName(uint32_t setNumber, int32_t piece) {
-  char digits[16];
-  std::string number(digits, std::to_chars(digits, digits + sizeof digits, setNumber).ptr);
-  if (number.size() < 8) number.insert(0, 8 - number.size(), '0');
+  const std::string number = PaddedString(setNumber, 8);
   std::string suffix;
   if (piece == kIndexPiece) {
     suffix = "INDEX";
@@ -131,8 +122,7 @@ std::u16string CFragmentManager::MakeFileName(uint32_t setNumber, int32_t piece)
   } else if (piece == kWorkPiece) {
     suffix = "WORK";
   } else {
-    suffix.assign(digits, std::to_chars(digits, digits + sizeof digits, piece).ptr);
-    if (suffix.size() < 5) suffix.insert(0, 5 - suffix.size(), '0');
+    suffix = PaddedString(piece, 5);
   }
   return Utf8ToUtf16(number + "_" + suffix + ".DAT");
 }
@@ -265,7 +255,7 @@ bool CFragmentManager::WriteIndexFile(const FMID_ITEM& record) const {
   idLine(u"PID", record.pid);
   writer.Write(u"MyAddress=" + WithoutControlCharacters(record.myAddress) + u"\r\n");
   if (record.fromKnown) writer.Write(u"From=" + WithoutControlCharacters(record.from) + u"\r\n");
-  writer.Write(u"Total=" + Decimal16(record.total) + u"\r\n");
+  writer.Write(u"Total=" + DecimalText(record.total) + u"\r\n");
   if (record.completed) {
     writer.Write(u"Completed=1\r\n");
     idLine(u"MID", record.mid);

@@ -2,7 +2,6 @@
 // charset choice, body conversion, boundary and the two layouts.
 #include "codec/outgoing/CMailBuilder.h"
 
-#include <charconv>
 #include <ctime>
 
 #include "codec/encoding/Base64File.h"
@@ -15,6 +14,7 @@
 #include "foundation/CXXFile.h"
 #include "foundation/CXXMemFile.h"
 #include "foundation/FileBlocks.h"
+#include "foundation/NumberText.h"
 #include "foundation/TextLines.h"
 #include "platform/FileErrors.h"
 #include "platform/SystemQueries.h"
@@ -40,13 +40,6 @@ std::u16string BadAddressText(std::u16string_view address) {
 bool IsAddrSpecSafe(std::u16string_view address) {
   if (HasControlCharacter(address)) return false;
   return address.find_first_of(u" <>\u3000") == std::u16string_view::npos;
-}
-
-std::string Padded(uint32_t value, size_t width, int base) {
-  char digits[16];
-  std::string text(digits, std::to_chars(digits, digits + sizeof digits, value, base).ptr);
-  if (text.size() < width) text.insert(0, width - text.size(), '0');
-  return text;
 }
 
 }  // namespace
@@ -131,8 +124,8 @@ void CMailBuilder::ConvertBody(Body& body, std::u16string_view text, uint32_t op
 std::string CMailBuilder::NextBoundaryCandidate(int64_t now) const {
   if (m_boundarySource) return m_boundarySource();
   const int r1 = ThreadRand(), r2 = ThreadRand(), r3 = ThreadRand(), r4 = ThreadRand();
-  std::string boundary = "=_" + Padded(static_cast<uint32_t>(now), 8, 16);
-  for (const int r : {r4, r3, r2, r1}) boundary += "." + Padded(static_cast<uint32_t>(r), 5, 10);
+  std::string boundary = "=_" + PaddedString(static_cast<uint32_t>(now), 8, 16);
+  for (const int r : {r4, r3, r2, r1}) boundary += "." + PaddedString(static_cast<uint32_t>(r), 5);
   return boundary + "=_";
 }
 

@@ -2,13 +2,13 @@
 #include "codec/outgoing/CMailSplitter.h"
 
 #include <cassert>
-#include <charconv>
 
 #include "codec/header/HeaderSafety.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
 #include "foundation/FileBlocks.h"
+#include "foundation/NumberText.h"
 #include "foundation/TextCompare.h"
 #include "platform/FileErrors.h"
 
@@ -63,11 +63,6 @@ std::string QuotedId(std::string_view id) {
   }
   out += '"';
   return out;
-}
-
-std::string Decimal(uint32_t n) {
-  char digits[16];
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
 }  // namespace
@@ -177,7 +172,7 @@ Outcome CMailSplitter::Plan(const std::filesystem::path& source, int32_t maxPiec
 }
 
 std::string CMailSplitter::PieceHeader(uint32_t number, uint32_t total, std::string_view pieceId) const {
-  const std::string numbers = "[" + Decimal(number) + "/" + Decimal(total) + "]";
+  const std::string numbers = "[" + DecimalString(number) + "/" + DecimalString(total) + "]";
   std::string out;
   for (const std::string& line : m_outerFields) out += line + "\r\n";
   out += "Message-ID: ";
@@ -192,7 +187,7 @@ std::string CMailSplitter::PieceHeader(uint32_t number, uint32_t total, std::str
   out += "MIME-Version: 1.0\r\n";
   out += "Content-Type: message/partial;\r\n";
   out += "\tid=" + QuotedId(m_partialId) + ";\r\n";
-  out += "\tnumber=" + Decimal(number) + "; total=" + Decimal(total) + "\r\n";
+  out += "\tnumber=" + DecimalString(number) + "; total=" + DecimalString(total) + "\r\n";
   for (const std::string& line : m_extensionFields) out += line + "\r\n";
   out += "\r\n";
   if (number == 1) {

@@ -2,10 +2,10 @@
 #include "codec/outgoing/MessageId.h"
 
 #include <atomic>
-#include <charconv>
 #include <ctime>
 
 #include "foundation/Crc32.h"
+#include "foundation/NumberText.h"
 #include "foundation/TextTrim.h"
 #include "platform/Cp932.h"
 #include "platform/SystemQueries.h"
@@ -86,10 +86,8 @@ std::string FormatMessageId(const MessageIdParts& parts, uint32_t pieceNumber) {
   std::string id = "<";
   id += parts.localPart;
   if (pieceNumber != 0) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, pieceNumber).ptr;
     id += '-';
-    id.append(digits, end);
+    id += DecimalString(pieceNumber);
   }
   id += '@';
   id += parts.domain;

@@ -1,7 +1,7 @@
 // Decimal fields of ROOMINFO.DAT.
 #include "store/registry/RoomInfoNumbers.h"
 
-#include <charconv>
+#include "foundation/NumberText.h"
 
 namespace taruvo {
 
@@ -27,10 +27,6 @@ std::optional<int64_t> TakeRoomInfoNumber(std::u16string_view& text) {
 
 int64_t RoomInfoNumber(std::u16string_view text) { return TakeRoomInfoNumber(text).value_or(0); }
 
-std::u16string FormatRoomInfoNumber(int64_t value) {
-  char buffer[24];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::u16string(buffer, end);
-}
+std::u16string FormatRoomInfoNumber(int64_t value) { return DecimalText(value); }
 
 }  // namespace taruvo

@@ -18,11 +18,6 @@ int32_t FlagState(ConstRecords records, uint32_t flag) {
   return with == records.size() ? kStateAll : kStateMixed;
 }
 
-std::u16string Decimal(uint64_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 // The value's text when every record gives the same value, else empty.
 template <typename Get>
 std::u16string AgreedText(ConstRecords records, Get get) {
@@ -31,7 +26,7 @@ std::u16string AgreedText(ConstRecords records, Get get) {
   for (const MAILADDATA* record : records) {
     if (get(*record) != first) return {};
   }
-  return first ? Decimal(*first) : std::u16string();
+  return first ? DecimalText(*first) : std::u16string();
 }
 
 // A time's local date parts; none when it does not convert.

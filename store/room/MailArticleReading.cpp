@@ -3,7 +3,6 @@
 // decoder that shows it; also the thread parent and the rooms an article
 // can move to.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "codec/decode/CMailTextDecoder.h"
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/CXXFile.h"
+#include "foundation/NumberText.h"
 #include "platform/TextMeasurer.h"
 #include "store/room/CMailArticleData.h"
 #include "store/registry/CRoomInfo.h"
@@ -29,12 +29,6 @@ constexpr uint32_t kArticleInfoRequest = 0x100000;
 constexpr uint32_t kTitleTextRequest = 0x184001;
 // The widest name and address of a title text, in character cells.
 constexpr int32_t kTitleTextCells = 1024;
-
-std::u16string Decimal(uint32_t value) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::u16string(digits, result.ptr);
-}
 
 // The room's text log opened for one call when the caller has none.
 class LogForCall {
@@ -109,8 +103,8 @@ std::u16string CMailArticleData::GetPlaceholderText(MAILADDATA& record, CXXFile&
   std::u16string number;
   std::u16string total;
   if (header.isPartial != 0) {
-    number = Decimal(static_cast<uint32_t>(header.partialNumber));
-    total = header.partialTotal == 0 ? u"?" : Decimal(static_cast<uint32_t>(header.partialTotal));
+    number = DecimalText(static_cast<uint32_t>(header.partialNumber));
+    total = header.partialTotal == 0 ? u"?" : DecimalText(static_cast<uint32_t>(header.partialTotal));
   }
   const std::u16string_view state = (record.flags & MailFlag::kContent) != 0 ? u"内容受信済" : u"内容未受信";
   return u"《分割して送られたメールの断片です(" + number + u"/" + total + u"、" + std::u16string(state) +
