@@ -38,7 +38,7 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   setCentralWidget(m_mdiArea);
   setDockOptions(dockOptions());
 
-  m_waitingHooks.FillUnset(m_hooks);
+  FillWaitingHooks();
   m_router = new CommandRouter(this);
   m_router->SetChain([this] { return CommandChain(); });
 
@@ -70,6 +70,18 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
 }
 
 CMainFrame::~CMainFrame() { m_timer->stop(); }
+
+void CMainFrame::FillWaitingHooks() {
+  WaitingMainFrameHooks& waiting = m_waitingHooks;
+  if (!m_hooks.saveWorkspace) m_hooks.saveWorkspace = [&waiting] { waiting.SaveWorkspace(); };
+  if (!m_hooks.closeExcessWindows) m_hooks.closeExcessWindows = [&waiting] { waiting.CloseExcessWindows(); };
+  if (!m_hooks.openNthMailbox) m_hooks.openNthMailbox = [&waiting](int n) { waiting.OpenNthMailbox(n); };
+  if (!m_hooks.showControlCenter) m_hooks.showControlCenter = [&waiting] { waiting.ShowControlCenter(); };
+  if (!m_hooks.runToolBarDialog) {
+    m_hooks.runToolBarDialog = [&waiting](CToolBarCustomizeData&) { return waiting.RunToolBarDialog(); };
+  }
+  if (!m_hooks.openNewWindow) m_hooks.openNewWindow = [&waiting] { waiting.OpenNewWindow(); };
+}
 
 void CMainFrame::AddCommands() {
   m_commands.On(kCmdControlCenter, [this] {

@@ -97,6 +97,8 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   bool FocusInControlCenter() const;
   void CreateToolBar(const std::vector<int>& entries, int barNumber);
   QIcon ButtonIcon(int catalogueIndex) const;
+  // Sets the hooks of parts not built yet to the stand-ins of m_waitingHooks.
+  void FillWaitingHooks();
 
   std::filesystem::path m_dataFolder;
   WindowSession& m_session;

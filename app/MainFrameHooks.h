@@ -2,9 +2,9 @@
 // elsewhere (the access, the control center, the mailbox tree, the toolbar
 // dialog, the workspace list). Each is a plain function the application
 // sets; the frame fills those of parts not built yet with the stand-ins of
-// WaitingMainFrameHooks, which record the call in WaitingCalls() and
-// otherwise do nothing, so the frame works, and tests can see what it asked
-// for.
+// WaitingMainFrameHooks (app/waiting/), which record the call in
+// WaitingCalls() and otherwise do nothing, so the frame works, and tests can
+// see what it asked for.
 #pragma once
 
 #include <QString>

@@ -17,7 +17,6 @@
 #include "app/core/StartPassword.h"
 #include "app/core/StartupFrontEnd.h"
 #include "app/core/StartupPaths.h"
-#include "app/core/waiting/WaitingSubsystemFiles.h"
 #include "codec/fragment/CFragmentManager.h"
 #include "foundation/CCyclicTextLog.h"
 #include "foundation/CTemporaryFolder.h"
@@ -218,7 +217,7 @@ void CTaruvoApp::LoadGlobals() {
     } else if (name == "TIMER.DAT" && m_timerData != nullptr) {
       m_objects.push_back(std::make_unique<TimerDataFiles>(*m_timerData, folder));
     } else {
-      m_objects.push_back(std::make_unique<WaitingSubsystemFiles>(std::string(name), m_calls));
+      m_objects.push_back(MakeWaitingSubsystemFiles(std::string(name), m_calls));
     }
   }
   for (std::string_view name : kLoadOrder) {

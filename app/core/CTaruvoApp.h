@@ -18,7 +18,6 @@
 #include "app/core/IdleFlags.h"
 #include "app/core/StartupSubsystems.h"
 #include "app/core/SubsystemFiles.h"
-#include "app/core/waiting/WaitingStartupSubsystems.h"
 
 namespace taruvo {
 
@@ -89,7 +88,7 @@ class CTaruvoApp {
   // SaveAll writes (a waiting stand-in when unset).
   void SetTimerData(CTimerData* data) { m_timerData = data; }
   // The steps of subsystems not built yet (a waiting stand-in when unset).
-  void SetStartupSubsystems(StartupSubsystems* steps) { m_steps = steps ? steps : &m_waitingSteps; }
+  void SetStartupSubsystems(StartupSubsystems* steps) { m_steps = steps ? steps : m_waitingSteps.get(); }
 
   bool GlobalsLoaded() const { return m_globalsLoaded; }
   bool StartupComplete() const { return m_startupComplete; }
@@ -130,8 +129,8 @@ class CTaruvoApp {
   ReceivedMailImport& m_import;
   AccessControl* m_access = nullptr;
   CTimerData* m_timerData = nullptr;
-  WaitingStartupSubsystems m_waitingSteps;
-  StartupSubsystems* m_steps = &m_waitingSteps;
+  std::unique_ptr<StartupSubsystems> m_waitingSteps = MakeWaitingStartupSubsystems();
+  StartupSubsystems* m_steps = m_waitingSteps.get();
   bool m_uploadWatcherStarted = false;
   std::function<std::time_t()> m_clock;
   ExclusionFile m_exclusion;

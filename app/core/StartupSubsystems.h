@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/core/CWSList.h"
 
@@ -39,5 +40,9 @@ class StartupSubsystems {
   virtual void StartUploadWatcher(IdleFlags& flags) = 0;
   virtual void StopUploadWatcher() = 0;
 };
+
+// The stand-in for the steps not built yet (WaitingStartupSubsystems, in
+// app/core/waiting/), which CTaruvoApp uses until it is given other steps.
+std::unique_ptr<StartupSubsystems> MakeWaitingStartupSubsystems();
 
 }  // namespace taruvo

@@ -36,6 +36,10 @@ class SubsystemFiles {
 // "relocate FOLDERS.DAB", shared by the stand-ins of one application.
 using SubsystemCallLog = std::vector<std::string>;
 
+// The stand-in for the file of a subsystem not built yet
+// (WaitingSubsystemFiles, in app/core/waiting/): it records its calls in log.
+std::unique_ptr<SubsystemFiles> MakeWaitingSubsystemFiles(std::string fileName, SubsystemCallLog& log);
+
 // ROOMINFO.DAT through the room registry.
 class RoomRegistryFiles final : public SubsystemFiles {
  public:

@@ -1,21 +1,29 @@
-// Stands in for the main frame's hooks into parts not built yet (the
-// control center, the mailbox tree's windows, the toolbar dialog, the
-// workspace list, closing the windows beyond the limit, a second view of a
-// document): each records its call, by the hook's name, and does nothing else.
+// Stands in for the main frame's hooks into parts not built yet (writing
+// the workspace, closing the windows beyond the limit, the n-th mailbox's
+// window, showing the control center, the toolbar dialog, a second window
+// on a document): each records its call, by the hook's name, and does
+// nothing else. The frame sets each of those hooks the application leaves
+// empty to one of these.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
-#include "app/MainFrameHooks.h"
-
 namespace taruvo {
 
 class WaitingMainFrameHooks {
  public:
-  // Sets each of those hooks that is still empty to a stand-in recording
-  // here; the application and tests set the real ones afterwards.
-  void FillUnset(MainFrameHooks& hooks);
+  void SaveWorkspace() { Record("saveWorkspace"); }
+  void CloseExcessWindows() { Record("closeExcessWindows"); }
+  void OpenNthMailbox(int /*n*/) { Record("openNthMailbox"); }
+  void ShowControlCenter() { Record("showControlCenter"); }
+  // The layout stays as it is, as when the dialog is cancelled.
+  bool RunToolBarDialog() {
+    Record("runToolBarDialog");
+    return false;
+  }
+  void OpenNewWindow() { Record("newWindow"); }
+
   const QStringList& Calls() const { return m_calls; }
 
  private:

@@ -31,25 +31,8 @@ class MailSorter {
                    std::u16string_view text) = 0;
 };
 
-// Waiting for the sorting subsystem: records each run (room, number of
-// records, work entries naming a replaced article) and moves nothing, so
-// every mail stays in the receiving room. Answers success.
-class RecordingMailSorter final : public MailSorter {
- public:
-  struct Run {
-    uint32_t roomId = 0;
-    size_t records = 0;
-    std::vector<MAILAXDATA> replacing;
-  };
-  int Sort(CMailArticleData& store, std::vector<MAILAXDATA>& work, int afterImport,
-           std::u16string_view text) override;
-  std::vector<Run> runs;
-};
-
-// The installed sorter (a RecordingMailSorter while none is).
+// The installed sorter (WaitingMailSorter, in store/waiting/, while none is).
 MailSorter& CurrentMailSorter();
 MailSorter* SetMailSorter(MailSorter* sorter);
-// The runs the default recorder saw.
-const std::vector<RecordingMailSorter::Run>& DefaultSorterRuns();
 
 }  // namespace taruvo

@@ -1,12 +1,9 @@
 // Opening a room's mail window (or bringing its open one to the front). The
-// windows subsystem implements it; until then RecordingRoomWindowOpener is
-// installed, which records each request and opens nothing.
+// windows subsystem implements it; until then WaitingRoomWindowOpener
+// (store/waiting/) is installed.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace taruvo {
 
@@ -22,24 +19,12 @@ class RoomWindowOpener {
   virtual bool OpenWindow(const CRoomInfo& room, const std::filesystem::path& indexPath, bool withSound) = 0;
 };
 
-class RecordingRoomWindowOpener final : public RoomWindowOpener {
- public:
-  struct Request {
-    uint32_t roomId = 0;
-    std::u16string title;
-    std::filesystem::path indexPath;
-    bool withSound = false;
-  };
-  bool OpenWindow(const CRoomInfo& room, const std::filesystem::path& indexPath, bool withSound) override;
-  std::vector<Request> requests;
-};
-
 // Asks the installed opener for the room's mail window (full index path
 // <data folder>/LOG/L0000012.IDX).
 bool OpenRoomWindow(const CRoomInfo& room, bool withSound);
-// The installed opener (a recording one while none is installed).
+// The installed opener (the waiting one while none is installed).
 RoomWindowOpener& CurrentRoomWindowOpener();
-// Installs an opener (null restores the recording default) and returns the previous one.
+// Installs an opener (null restores the waiting default) and returns the previous one.
 RoomWindowOpener* SetRoomWindowOpener(RoomWindowOpener* opener);
 
 }  // namespace taruvo

@@ -42,42 +42,9 @@ bool CMailArticleData::IsMimeArticle(const MAILADDATA& record) {
   return (record.kind & MailKind::kMime) != 0 && (record.kind & MailKind::kPartial) == 0;
 }
 
-namespace {
-
-// Honest about doing nothing until the predecessor's decoder exists.
-class NoOldMailDecoder final : public OldMailDecoderSource {
- public:
-  std::unique_ptr<CMailTextDecoder> MakeDecoder(const MAILADDATA&) override {
-    m_requests.fetch_add(1, std::memory_order_relaxed);
-    return nullptr;
-  }
-  std::optional<OldMailWithoutAttachments> RemoveAttachments(const MAILADDATA&, CXXFile&, uint64_t,
-                                                             uint64_t) override {
-    m_requests.fetch_add(1, std::memory_order_relaxed);
-    return std::nullopt;
-  }
-  size_t Requests() const { return m_requests.load(std::memory_order_relaxed); }
-
- private:
-  std::atomic<size_t> m_requests{0};
-};
-
-NoOldMailDecoder g_noOldMailDecoder;
-ProcessService<OldMailDecoderSource> g_oldMailDecoders{g_noOldMailDecoder};
-
-}  // namespace
-
-OldMailDecoderSource* SetOldMailDecoderSource(OldMailDecoderSource* source) {
-  return g_oldMailDecoders.Install(source);
-}
-
-OldMailDecoderSource& CurrentOldMailDecoderSource() { return g_oldMailDecoders.Current(); }
-
-size_t OldMailDecoderRequests() { return g_noOldMailDecoder.Requests(); }
-
 std::unique_ptr<CMailTextDecoder> CMailArticleData::CreateDecoder(const MAILADDATA& record) {
   if ((record.kind & MailKind::kMime) != 0) return std::make_unique<CSuperMailDecoder>();
-  return g_oldMailDecoders.Current().MakeDecoder(record);
+  return CurrentOldMailDecoderSource().MakeDecoder(record);
 }
 
 uint64_t CMailArticleData::SeekToMail(CXXFile& log, MAILADDATA& record) {

@@ -433,8 +433,9 @@ struct OldMailWithoutAttachments {
 };
 
 // Makes the decoder of an article stored by the predecessor program; the
-// import subsystem installs one. Until then the default makes none (null)
-// and counts the requests (OldMailDecoderRequests).
+// import subsystem installs one. Until then the default,
+// WaitingOldMailDecoderSource (store/waiting/), makes none (null) and counts
+// the requests (OldMailDecoderRequests).
 class OldMailDecoderSource {
  public:
   virtual ~OldMailDecoderSource() = default;

@@ -104,19 +104,12 @@ struct ReplySource {
   const CMailHeaderInfo& Header(ReplyAction a) const { return headers[static_cast<size_t>(a)]; }
 };
 
-// The send dialog, shown modally. It belongs to the composition subsystem.
+// The send dialog, shown modally. It belongs to the composition subsystem;
+// until it exists WaitingSendDialog (store/waiting/) stands in.
 class SendDialog {
  public:
   virtual ~SendDialog() = default;
   virtual void ShowModal(ReplySource& source) = 0;
-};
-
-// The stand-in until the composition subsystem's dialog exists: it shows
-// nothing and keeps every source it was given.
-class RecordedSendDialog final : public SendDialog {
- public:
-  void ShowModal(ReplySource& source) override { calls.push_back(std::move(source)); }
-  std::vector<ReplySource> calls;
 };
 
 // How Reply ended.

@@ -1,7 +1,7 @@
 // The dialog that lists the chosen articles' items on the lists of mails
 // left on the servers (one row each), where the user reserves or cancels
 // their download. It belongs to the mail transfer's windows; until it exists
-// the recording dialog keeps the rows it was given and shows nothing.
+// WaitingMailDownloadDialog (store/waiting/) is installed.
 #pragma once
 
 #include <cstdint>
@@ -27,15 +27,9 @@ class MailDownloadDialog {
   virtual void ShowItems(std::vector<MDDITEM> rows) = 0;
 };
 
-class RecordingMailDownloadDialog final : public MailDownloadDialog {
- public:
-  void ShowItems(std::vector<MDDITEM> rows) override { shown.push_back(std::move(rows)); }
-  std::vector<std::vector<MDDITEM>> shown;
-};
-
-// The installed dialog (the recording one until another is installed).
+// The installed dialog (the waiting one until another is installed).
 MailDownloadDialog& CurrentMailDownloadDialog();
-// Installs a dialog (null restores the recording one); returns the previous.
+// Installs a dialog (null restores the waiting one); returns the previous.
 MailDownloadDialog* SetMailDownloadDialog(MailDownloadDialog* dialog);
 
 }  // namespace taruvo

@@ -3,8 +3,7 @@
 // account's list and that item's flags (the display), and a session under
 // the lists' lock that finds items, changes their flags and saves the
 // lists (download reservations, re-collation). Until transfer installs its
-// own, the recorded lookup finds nothing, opens no session and keeps a
-// record of the calls.
+// own, WaitingServerMailLookup (store/waiting/) is installed.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <cstddef>
 
 namespace taruvo {
 
@@ -61,27 +59,9 @@ class ServerMailLookup {
   virtual std::unique_ptr<ServerMailSession> OpenSession() { return nullptr; }
 };
 
-class RecordedServerMailLookup : public ServerMailLookup {
- public:
-  struct Call {
-    std::u16string account;
-    std::string uidl;
-    std::string messageId;
-    uint32_t date = 0;
-  };
-  std::optional<uint32_t> FindServerMail(std::u16string_view accountAddress, std::string_view uidl,
-                                         std::string_view messageId, uint32_t packedDate) override;
-  // No lists: counted, null.
-  std::unique_ptr<ServerMailSession> OpenSession() override;
-  size_t sessionCount = 0;
-  // Kept small: the count and the last call (a display asks per row).
-  size_t callCount = 0;
-  Call lastCall;
-};
-
-// The installed lookup (the recorded one until another is installed).
+// The installed lookup (the waiting one until another is installed).
 ServerMailLookup& CurrentServerMailLookup();
-// Installs a lookup (null restores the recorded one); returns the previous.
+// Installs a lookup (null restores the waiting one); returns the previous.
 ServerMailLookup* SetServerMailLookup(ServerMailLookup* lookup);
 
 }  // namespace taruvo

@@ -2,12 +2,12 @@
 // after an import moves a received mail out of the receiving room: that
 // mail is no longer new on the server, and, when it arrived whole, its
 // download is done. The lists belong to the mail transfer subsystem;
-// until it installs its own, the recording notes keep each call.
+// until it installs its own, WaitingSortedMailServerNotes (store/waiting/)
+// is installed.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace taruvo {
 
@@ -30,17 +30,9 @@ class SortedMailServerNotes {
   virtual void Save() = 0;
 };
 
-class RecordingSortedMailServerNotes : public SortedMailServerNotes {
- public:
-  void MailSortedOut(const SortedMail& mail) override { notes.push_back(mail); }
-  void Save() override { ++saves; }
-  std::vector<SortedMail> notes;
-  int saves = 0;
-};
-
-// The installed notes (a recording one while none is installed).
+// The installed notes (the waiting ones while none are installed).
 SortedMailServerNotes& CurrentSortedMailServerNotes();
-// Installs notes (null restores the recording one); returns the previous.
+// Installs notes (null restores the waiting ones); returns the previous.
 SortedMailServerNotes* SetSortedMailServerNotes(SortedMailServerNotes* notes);
 
 }  // namespace taruvo

@@ -1,13 +1,11 @@
 // What the mail store tells the windows above it: the control center that
 // the to-do list changed (server-mail reservations), and every mail window
 // that articles of a room are about to be removed, so that it lets go of
-// them first. The application installs its own; until then the recorded
-// notices keep every call.
+// them first. The application installs its own; until then
+// WaitingStoreNotices (store/waiting/) is installed.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace taruvo {
 
@@ -19,16 +17,8 @@ class StoreNotices {
   virtual void ArticlesRemoving(uint32_t roomId) = 0;
 };
 
-class RecordedStoreNotices final : public StoreNotices {
- public:
-  void ToDoChanged() override { ++toDoChanged; }
-  void ArticlesRemoving(uint32_t roomId) override { removing.push_back(roomId); }
-  size_t toDoChanged = 0;
-  std::vector<uint32_t> removing;
-};
-
 StoreNotices& CurrentStoreNotices();
-// Installs notices (null restores the recorded ones); returns the previous.
+// Installs notices (null restores the waiting ones); returns the previous.
 StoreNotices* SetStoreNotices(StoreNotices* notices);
 
 }  // namespace taruvo

@@ -30,6 +30,9 @@
 #include "store/services/StoreClock.h"
 #include "store/services/StoreNotices.h"
 #include "store/files/StoreTexts.h"
+#include "store/waiting/WaitingMailDownloadDialog.h"
+#include "store/waiting/WaitingMailSorter.h"
+#include "store/waiting/WaitingStoreNotices.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -140,7 +143,7 @@ class StoredMailServerItemsTest : public ::testing::Test {
   uint32_t m_accountId = 0;
   std::unique_ptr<CReceiveMailListsContainer> m_lists;
   std::unique_ptr<ServerMailListsLookup> m_lookup;
-  RecordedStoreNotices m_notices;
+  WaitingStoreNotices m_notices;
   ServerMailLookup* m_previousLookup = nullptr;
   StoreNotices* m_previousNotices = nullptr;
   CRoomInfoArray* m_previousRegistry = nullptr;
@@ -414,7 +417,7 @@ TEST_F(StoredMailServerItemsTest, ServerMailListShowsOneRowPerChosenMailStillLis
   std::vector<MAILADDATA*> chosen;
   for (size_t i = 0; i < store->GetRecordCount(); ++i) chosen.push_back(store->GetRecord(i));
 
-  RecordingMailDownloadDialog dialog;
+  WaitingMailDownloadDialog dialog;
   MailDownloadDialog* previous = SetMailDownloadDialog(&dialog);
   store->ShowServerMailList(chosen);
   SetMailDownloadDialog(previous);

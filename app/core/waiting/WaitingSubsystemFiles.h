@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/core/SubsystemFiles.h"
 #include "foundation/WaitingNotice.h"

@@ -37,6 +37,7 @@
 #include "store/room/DuplicateKeys.h"
 #include "store/services/ServerMailLookup.h"
 #include "store/services/SortedMailServerNotes.h"
+#include "store/waiting/WaitingServerMailLookup.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CReceiveMailList.h"
@@ -775,7 +776,7 @@ TEST(CTaruvoAppTest, AccountsAndServerListsLoadAtStartUpAndTheStoreSeesThem) {
   EXPECT_EQ(std::find(order.begin(), order.end(), "INSERVER.DAT") - order.begin(), 2);
   ASSERT_TRUE(h.app.ExitInstance());
 
-  EXPECT_NE(dynamic_cast<RecordedServerMailLookup*>(&CurrentServerMailLookup()), nullptr);
+  EXPECT_NE(dynamic_cast<WaitingServerMailLookup*>(&CurrentServerMailLookup()), nullptr);
   EXPECT_NE(CompareOwnAddresses(u"me@example.com", u"old@example.com"), 0);
   EXPECT_EQ(dynamic_cast<ServerListsSortedNotes*>(&CurrentSortedMailServerNotes()), nullptr);
   CAccountArray accounts;

@@ -25,6 +25,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/SortedMailServerNotes.h"
+#include "store/waiting/WaitingSortedMailServerNotes.h"
 #include "tests/store/RoomFixture.h"
 #include "tests/support/KillInChild.h"
 
@@ -227,7 +228,7 @@ TEST_F(RoomMoveTest, CopyLeavesTheSourceAndAnEmptyHandOverTakesNothing) {
 // moved; the user's own move tells them nothing.
 TEST_F(RoomMoveTest, OnlyTheSortAfterAnImportTellsTheServerLists) {
   MakeRooms();
-  RecordingSortedMailServerNotes notes;
+  WaitingSortedMailServerNotes notes;
   SortedMailServerNotes* previous = SetSortedMailServerNotes(&notes);
   OpenStore source = Open(kSource);
   ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {1}), kTarget));

@@ -11,6 +11,7 @@
 #include "foundation/CXXFile.h"
 #include "store/registry/AutoDeleteRule.h"
 #include "store/services/BrowseHistoryRemoval.h"
+#include "store/waiting/WaitingBrowseHistoryRemoval.h"
 #include "tests/store/MarkStoreFixture.h"
 #include "tests/support/TimeZoneScope.h"
 
@@ -44,7 +45,7 @@ class AutoDeleteTest : public MarkStoreFixture {
     return ids;
   }
 
-  RecordingBrowseHistoryRemoval m_history;
+  WaitingBrowseHistoryRemoval m_history;
 
  private:
   BrowseHistoryRemoval* m_previousHistory = nullptr;

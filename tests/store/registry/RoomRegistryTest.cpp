@@ -11,6 +11,8 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/registry/RoomWindowOpener.h"
+#include "store/waiting/WaitingMailboxTree.h"
+#include "store/waiting/WaitingRoomWindowOpener.h"
 #include "tests/store/MarkStoreFixture.h"
 
 namespace taruvo {
@@ -102,7 +104,7 @@ TEST_F(RoomRegistryTest, RoomsInMailboxTreeOrder) {
   (void)m_registry.GetRoom(1, true);
   (void)m_registry.GetRoom(3, true);
   m_registry.GetTempRoom(true);  // room 2, never put in the tree
-  ListedMailboxTree tree({3, 0, 7, 1});
+  WaitingMailboxTree tree({3, 0, 7, 1});
   std::vector<CRoomInfo*> rooms{nullptr};
   m_registry.ListRoomsInTreeOrder(tree, rooms);
   std::vector<uint32_t> ids;
@@ -120,7 +122,7 @@ TEST_F(RoomRegistryTest, RoomsInMailboxTreeOrder) {
 }
 
 TEST_F(RoomRegistryTest, OpeningAMailWindowIsRecordedUntilWindowsExist) {
-  RecordingRoomWindowOpener opener;
+  WaitingRoomWindowOpener opener;
   RoomWindowOpener* previous = SetRoomWindowOpener(&opener);
   CRoomInfo& room = *m_registry.GetRoom(12, true);
   room.name = u"受信箱";

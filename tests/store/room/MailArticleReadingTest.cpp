@@ -19,6 +19,7 @@
 #include "store/room/CTArticleInfo.h"
 #include "store/services/MailDisplaySettings.h"
 #include "store/files/StatusLine.h"
+#include "store/waiting/WaitingMailboxTree.h"
 #include "tests/store/RoomFixture.h"
 
 namespace taruvo::test {
@@ -328,7 +329,7 @@ TEST_F(MailArticleReadingTest, MoveTargetsAndParentRecord) {
   const uint32_t temporary = registry.GetTempRoom(true)->id;
   registry.GetRoom(1, false)->threading = 1;
   CRoomInfoArray* previous = SetRoomRegistry(&registry);
-  ListedMailboxTree tree({3, temporary, 1, 4});
+  WaitingMailboxTree tree({3, temporary, 1, 4});
   std::vector<CRoomInfo*> rooms{nullptr};
   EXPECT_TRUE(m_store->ListMoveTargets(tree, rooms));
   std::vector<uint32_t> ids;

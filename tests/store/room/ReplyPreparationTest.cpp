@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "store/room/ReplyPreparation.h"
+#include "store/waiting/WaitingSendDialog.h"
 #include "tests/store/RoomFixture.h"
 
 namespace taruvo {
@@ -100,7 +101,7 @@ class ReplyPreparationTest : public test::RoomFixture {
   ReplySource Run(std::vector<uint32_t> ids, uint32_t command, ReplyResult expected = ReplyResult::dialogShown) {
     std::vector<MAILADDATA*> records;
     for (const uint32_t id : ids) records.push_back(m_store->FindRecordById(id));
-    RecordedSendDialog dialog;
+    WaitingSendDialog dialog;
     EXPECT_EQ(m_store->Reply(records, ids.empty() ? 0 : ids.front(), u"selected words", command, m_services, dialog),
               expected);
     if (dialog.calls.size() != 1) return {};

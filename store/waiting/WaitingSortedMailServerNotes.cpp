@@ -1,5 +1,6 @@
-// The installed notes of mail sorted out after an import.
-#include "store/services/SortedMailServerNotes.h"
+// The installed notes of mail sorted out after an import, with the stand-in
+// as their default.
+#include "store/waiting/WaitingSortedMailServerNotes.h"
 
 #include "platform/ProcessService.h"
 
@@ -8,8 +9,8 @@ namespace taruvo {
 namespace {
 
 ProcessService<SortedMailServerNotes>& Slot() {
-  static RecordingSortedMailServerNotes recording;
-  static ProcessService<SortedMailServerNotes> slot(recording);
+  static WaitingSortedMailServerNotes waiting;
+  static ProcessService<SortedMailServerNotes> slot(waiting);
   return slot;
 }
 

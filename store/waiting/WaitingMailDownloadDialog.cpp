@@ -1,5 +1,6 @@
-// The installed dialog of the chosen articles' server items.
-#include "store/services/MailDownloadDialog.h"
+// The installed dialog of the chosen articles' server items, with the
+// stand-in as its default.
+#include "store/waiting/WaitingMailDownloadDialog.h"
 
 #include "platform/ProcessService.h"
 
@@ -8,8 +9,8 @@ namespace taruvo {
 namespace {
 
 ProcessService<MailDownloadDialog>& Slot() {
-  static RecordingMailDownloadDialog recording;
-  static ProcessService<MailDownloadDialog> slot(recording);
+  static WaitingMailDownloadDialog waiting;
+  static ProcessService<MailDownloadDialog> slot(waiting);
   return slot;
 }
 

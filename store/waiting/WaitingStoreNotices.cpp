@@ -1,5 +1,5 @@
-// The installed notices of the mail store and their recorded stand-in.
-#include "store/services/StoreNotices.h"
+// The installed notices of the mail store, with the stand-in as their default.
+#include "store/waiting/WaitingStoreNotices.h"
 
 #include "platform/ProcessService.h"
 
@@ -7,8 +7,8 @@ namespace taruvo {
 
 namespace {
 
-RecordedStoreNotices g_recorded;
-ProcessService<StoreNotices> g_notices{g_recorded};
+WaitingStoreNotices g_waiting;
+ProcessService<StoreNotices> g_notices{g_waiting};
 
 }  // namespace
 

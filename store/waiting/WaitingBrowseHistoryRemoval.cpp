@@ -1,13 +1,13 @@
-// The browse-history slot of the store.
-#include "store/services/BrowseHistoryRemoval.h"
+// The browse-history slot of the store, with the stand-in as its default.
+#include "store/waiting/WaitingBrowseHistoryRemoval.h"
 
 #include "platform/ProcessService.h"
 
 namespace taruvo {
 namespace {
 
-RecordingBrowseHistoryRemoval g_recording;
-ProcessService<BrowseHistoryRemoval> g_removal{g_recording};
+WaitingBrowseHistoryRemoval g_waiting;
+ProcessService<BrowseHistoryRemoval> g_removal{g_waiting};
 
 }  // namespace
 

@@ -1,0 +1,39 @@
+// The name list that has no names, and the slot it is the default of.
+#include "store/waiting/WaitingWhosWhoNames.h"
+
+#include "foundation/WaitingNotice.h"
+#include "platform/ProcessService.h"
+
+namespace taruvo {
+
+namespace {
+
+WaitingWhosWhoNames& Waiting() {
+  static WaitingWhosWhoNames waiting;
+  return waiting;
+}
+
+ProcessService<WhosWhoNames>& Slot() {
+  static ProcessService<WhosWhoNames> slot(Waiting());
+  return slot;
+}
+
+}  // namespace
+
+WhosWhoNames& CurrentWhosWhoNames() { return Slot().Current(); }
+
+WhosWhoNames* SetWhosWhoNames(WhosWhoNames* names) { return Slot().Install(names); }
+
+std::u16string WaitingWhosWhoNames::LookupName(std::u16string_view address) {
+  NoteWaitingUse("WaitingWhosWhoNames");
+  ++lookups;
+  lastLookup = address;
+  return {};
+}
+
+void WaitingWhosWhoNames::FillNames(std::vector<ADDRESS_NAME>& /*entries*/, bool /*every*/) {
+  NoteWaitingUse("WaitingWhosWhoNames");
+  ++fillCalls;
+}
+
+}  // namespace taruvo
