@@ -50,7 +50,7 @@ TEST(TrMetrics, TabsWidenToTheirStops) {
   const Case cases[] = {
       {"tab fills its column", u"ab\tc", {5}, {10, 10, 30, 10}, 60},
       {"second tab counts from after the first", u"a\tb\tc", {3, 4}, {10, 20, 10, 30, 10}, 80},
-      {"tab beyond the last stop is zero", u"a\tb\tc", {3}, {10, 20, 10, 0, 10}, 60},
+      {"tab beyond the last stop is zero", u"a\tb\tc", {3}, {10, 20, 10, 0, 10}, 50},
       {"column already full gives zero", u"abcd\te", {2}, {10, 10, 10, 10, 0, 10}, 50},
       {"no stops at all", u"\t\t", {}, {0, 0}, 0},
   };
