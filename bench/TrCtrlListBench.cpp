@@ -64,7 +64,7 @@ class BenchList : public taruvo::CTrCtrl {
   }
   void ScrollToEnd() { SetTopRow(Logic().MaxTopRow(), true); }
   void PaintPage() {
-    ResetTextCache();  // a page painted from scratch: every text asked for
+    Logic().DropCachedTexts();  // a page painted from scratch: every text asked for
     QImage image(viewport()->size(), QImage::Format_RGB32);
     viewport()->render(&image);
   }

@@ -122,7 +122,6 @@ class CTrCtrl : public QAbstractScrollArea, public TrCtrlOwner, private TrCtrlSu
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  bool focusNextPrevChild(bool next) override { return false; }
 
   // Draws one row (full: also its margin, tree lines and the band around the icons).
   void DrawRow(QPainter& painter, QRect clip, int row, bool full, uint32_t markMask, bool focusFrame);
