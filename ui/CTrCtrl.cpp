@@ -330,7 +330,9 @@ void CTrCtrl::focusOutEvent(QFocusEvent* event) {
 
 void CTrCtrl::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) RecalcMetrics();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+      event->type() == QEvent::PaletteChange)
+    RecalcMetrics();
 }
 
 void CTrCtrl::moveEvent(QMoveEvent* event) {

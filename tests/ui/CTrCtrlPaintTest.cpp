@@ -113,6 +113,33 @@ TEST(CTrCtrlPaint, GlyphCellsTextAndMarkCellsPerRow) {
   EXPECT_TRUE(inkAfter);
 }
 
+TEST(CTrCtrlPaint, ListModeDrawsThreadLinesWithoutBoxes) {
+  PaintedCtrl ctrl(TRCS_LIST);
+  const TrMetrics& m = ctrl.Logic().Metrics();
+  const QImage image = ctrl.Render();
+  const int cm = m.cellMiddle;
+  struct Case {
+    const char* name;
+    int row;
+    int dx, dy;  // from the row's own glyph cell and strip top
+    bool line;
+  };
+  const Case cases[] = {
+      {"A2 (level 1, children): T, no box edge", 2, m.box.left, m.rowMiddle, false},
+      {"A2: T reaches the bottom", 2, cm, m.rowHeight - 1, true},
+      {"A2a (level 2): its own T", 3, cm, m.rowHeight - 1, true},
+      {"A2a: the column of A2, which has a later sibling", 3, cm - m.cellWidth, 1, true},
+      {"A2b: L", 4, cm, m.rowHeight - 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(At(image, ctrl.GlyphX(c.row) + c.dx, ctrl.Top(c.row) + c.dy) == kLine, c.line);
+  }
+  // A level-0 row has no glyph at all: nothing of the line colour left of its text.
+  for (int x = 0; x < ctrl.Logic().RowX(0); ++x)
+    for (int y = 0; y < m.rowHeight; ++y) ASSERT_NE(At(image, x, y), kLine) << x << "," << y;
+}
+
 TEST(CTrCtrlPaint, NoMarksRowStartsTextAfterItsGlyph) {
   PaintedCtrl ctrl(0);
   ctrl.items[test::kItemA1].flags |= TRIF_NOMARKS;
