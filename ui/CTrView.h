@@ -11,7 +11,7 @@
 
 namespace taruvo {
 
-class CTrView : public QWidget {
+class CTrView : public QWidget, public TrCtrlOwner {
  public:
   static constexpr int kCtrlId = 10;
 
@@ -24,25 +24,10 @@ class CTrView : public QWidget {
   // The control style for the hosted control; a derived view adds TRCS_* bits.
   virtual uint32_t GetCtrlStyle(uint32_t style) { return style; }
 
-  // The control's notifications, with the control's defaults.
-  virtual bool OnItemMouseDown(int item, QPoint point) { return false; }
-  virtual bool OnItemDblClk(int row, QPoint point) { return true; }
-  virtual bool OnItemContextMenu(int item, QPoint point) { return false; }
-  virtual void OnReturnKey(int row) {}
-  virtual void OnCurrentRowChanged(int row) {}
-  virtual void OnMarkIconClick(int row, int column) {}
-  virtual bool OnExpandItem(int item, int& textWidth) { return false; }
-  virtual void OnSelectionChanged() {}
-  virtual void OnScrolled(int top, int hpos) {}
-  virtual bool OnMouseDownFilter(Qt::KeyboardModifiers modifiers, QPoint point) { return true; }
-  virtual int GetWheelScrollLines(Qt::KeyboardModifiers modifiers, int delta, QPoint point) { return 3; }
-  virtual TrTextResult GetItemText(int item, std::span<const TRCTRLMARKCELL> cells, QPainter* painter,
-                                   bool wantText, std::u16string& text) {
-    text.clear();
-    return TrTextResult::kFinal;
-  }
-  virtual void OnSetFocus() { Ctrl().SetSelectionActive(true); }
-  virtual void OnKillFocus() { Ctrl().SetSelectionActive(false); }
+  // The control's notifications (TrCtrlOwner) reach the view, with the
+  // control's defaults; the focus ones set the control's selection look.
+  void OnSetFocus() override { Ctrl().SetSelectionActive(true); }
+  void OnKillFocus() override { Ctrl().SetSelectionActive(false); }
 
   // The wheel over the control, offered to the view first; true = handled,
   // and the control does not scroll.
