@@ -77,7 +77,7 @@ void CMailArticleData::CollateWithOtherRooms(std::vector<MAILAXDATA>& work, std:
   work.clear();
   CXXFile log(kTextBlockSize);
   if (!OpenTextForRead(log)) {
-    CurrentPrompt().Message(u"テキストファイルがオープンできません。", UserPrompt::Kind::Error);
+    KeepReport(StoreReport{Failure{{}, u"テキストファイルがオープンできません。"}});
     return;
   }
   CProgressionDisplay progress(u"アーティクル照合中", -1, 1, true);
@@ -127,7 +127,10 @@ void CMailArticleData::CollateWithOtherRooms(std::vector<MAILAXDATA>& work, std:
         }
         handle->Unlock(-1);
       }
-      (void)handle->Release();
+      // What the other room has for the user (its load, its import) goes
+      // with this room's messages.
+      if (CMailArticleData* store = StoreOf(*handle)) KeepReports(store->TakeReports());
+      KeepIfFailed(handle->Release());
     }
   }
 
@@ -181,7 +184,8 @@ void CMailArticleData::CollateWithOtherRooms(std::vector<MAILAXDATA>& work, std:
   SetChanged();
 }
 
-void CMailArticleData::RemoveReplacedArticles(std::span<const MAILAXDATA> work) {
+std::vector<StoreReport> CMailArticleData::RemoveReplacedArticles(std::span<const MAILAXDATA> work) {
+  std::vector<StoreReport> reports;
   std::vector<MAILAXDATA> targets;
   for (const MAILAXDATA& entry : work) {
     if (entry.roomId != 0 && entry.articleId != 0) targets.push_back(entry);
@@ -194,17 +198,18 @@ void CMailArticleData::RemoveReplacedArticles(std::span<const MAILAXDATA> work) 
     for (; end < targets.size() && targets[end].roomId == targets[first].roomId; ++end) {
       ids.push_back(targets[end].articleId);
     }
-    RemoveArticlesFromRoom(targets[first].roomId, ids);
+    for (StoreReport& report : RemoveArticlesFromRoom(targets[first].roomId, ids)) reports.push_back(std::move(report));
     first = end;
   }
+  return reports;
 }
 
-void CMailArticleData::RemoveArticlesFromRoom(uint32_t roomId, std::span<const uint32_t> ids) {
+std::vector<StoreReport> CMailArticleData::RemoveArticlesFromRoom(uint32_t roomId, std::span<const uint32_t> ids) {
   CRoomInfoArray* registry = CurrentRoomRegistry();
   const CRoomInfo* room = registry != nullptr ? registry->GetRoom(roomId, false) : nullptr;
-  if (room == nullptr) return;
+  if (room == nullptr) return {};
   std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*room);
-  if (!handle) return;
+  if (!handle) return {};
   bool flagged = false;
   if (handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
     if (CMailArticleData* store = StoreOf(*handle)) {
@@ -222,7 +227,10 @@ void CMailArticleData::RemoveArticlesFromRoom(uint32_t roomId, std::span<const u
       handle->Unlock(-1);
     }
   }
-  (void)handle->Release();
+  std::vector<StoreReport> reports;
+  if (CMailArticleData* store = StoreOf(*handle)) reports = store->TakeReports();
+  if (const Outcome released = handle->Release(); !released) reports.push_back(StoreReport{released.Error()});
+  return reports;
 }
 
 }  // namespace taruvo

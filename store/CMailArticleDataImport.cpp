@@ -54,9 +54,10 @@ constexpr uint32_t kHeadMask = HeaderFieldMask::kArrivalDate | HeaderFieldMask::
 // CR LF may be added).
 constexpr uint64_t kMaxArticle = 0xFFFFFFF0u;
 
-void Tell(std::u16string_view text) { CurrentPrompt().Message(text, UserPrompt::Kind::Error); }
-
 std::u16string CannotOpenFile() { return std::u16string(StoreResourceText(StoreText::kCannotOpenFile)); }
+
+// The message for a file the import could not open or write.
+Failure CannotOpen(const std::filesystem::path& path) { return Failure{{}, CannotOpenFile() + u"\r\n" + WideFromPath(path)}; }
 
 uint32_t PackedMailDate(const CMailHeaderInfo& info) {
   const int64_t seconds = ParseMailDate(info.dateText);
@@ -327,7 +328,7 @@ bool QueueImport::StageJoined(const std::filesystem::path& path, std::u16string_
                               bool checkPartial) {
   CXXFile joined(CTArticleData::kTextBlockSize);
   if (!joined.Open(path, CFileMode::modeRead | CFileMode::shareDenyNone | CFileMode::typeBinary, false)) {
-    if (!checkPartial) Tell(WideFromPath(path) + u" を開けません");
+    if (!checkPartial) m_store.KeepReport(StoreReport{Failure{path, u" を開けません"}});
     return false;
   }
   const std::string internal =
@@ -489,19 +490,19 @@ std::filesystem::path CMailArticleData::StagingFilePath() const {
   return path;
 }
 
-bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
-  if (!IsReceivingRoom()) return false;
+Outcome CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
+  if (!IsReceivingRoom()) return Failure{};
   const UniqueFd queue = OpenQueueFolder();
   if (!queue.IsOpen()) {
     // A missing queue is an empty one; a link or a file in its place is
     // never followed.
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(QueueFolderPath(), ec))) {
-      Tell(WideFromPath(QueueFolderPath()) + u"\r\n受信フォルダがフォルダではない（シンボリックリンクなど）ため、取り込めません。");
-      return false;
+      return Failure{QueueFolderPath(),
+                     u"\r\n受信フォルダがフォルダではない（シンボリックリンクなど）ため、取り込めません。"};
     }
   }
-  if (LoadFailed()) return false;
+  if (LoadFailed()) return Failure{};
   RecoverInterruptedImport(true);
 
   CXXFile staging(kTextBlockSize);
@@ -511,8 +512,7 @@ bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
                     CFileMode::modeCreate | CFileMode::modeReadWrite | CFileMode::shareExclusive |
                         CFileMode::typeBinary,
                     true)) {
-    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(stagingPath));
-    return false;
+    return CannotOpen(stagingPath);
   }
   const auto dropStaging = [&] {
     try {
@@ -528,8 +528,7 @@ bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
                     CFileMode::shareDenyWrite | CFileMode::typeBinary,
                 true)) {
     dropStaging();
-    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(GetTextFilePath()));
-    return false;
+    return CannotOpen(GetTextFilePath());
   }
 
   // Everything in memory can go back to this if the import stops, and the
@@ -543,8 +542,7 @@ bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
     dropStaging();
     (void)log.Flush();
     log.Close();
-    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(journalPath));
-    return false;
+    return CannotOpen(journalPath);
   }
   const auto rollBack = [&] {
     CutFileBack(GetTextFilePath(), intent.logLength);
@@ -556,7 +554,7 @@ bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
     RecountMarks();
   };
   QueueImport import(*this, extraFlags, queue.IsOpen() ? queue.Get() : -1);
-  bool ok = true;
+  std::optional<Failure> stopped;
   try {
     if (queue.IsOpen()) import.Stage(staging);
     RemoveImportDuplicates(import.Batch(), staging, log);
@@ -571,18 +569,17 @@ bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
     if (cacheOpen) cache.Close();
     log.Close();
   } catch (const CFileException& e) {
-    ok = false;
-    Tell(u"メールを取り込めませんでした。受信したメールは NEW フォルダにそのまま残っています。\r\n" +
-         WideFromPath(e.GetFileName()));
+    stopped = Failure{{}, u"メールを取り込めませんでした。受信したメールは NEW フォルダにそのまま残っています。\r\n" +
+                              WideFromPath(e.GetFileName())};
   }
   dropStaging();
-  if (!ok) {
+  if (stopped) {
     try {
       if (log.IsOpen()) log.Close();
     } catch (const CFileException&) {
     }
     rollBack();
-    return false;
+    return *stopped;
   }
 
   CProgressionDisplay saving(u"インデックスを更新中 " + RoomName(), -1, 1, true);
@@ -599,25 +596,28 @@ bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
   commit.cacheLength = intent.cacheLength;
   commit.commit = true;
   if (anything && !ReplaceFileSafely(journalPath, ImportJournalText(commit))) {
-    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(journalPath));
     rollBack();
-    return false;
+    return CannotOpen(journalPath);
   }
-  if (!Unload()) {
+  if (Outcome saved = Unload(); !saved) {
     // The index on disk is the old one: the queue stays for the next import.
     rollBack();
-    return false;
+    return saved;
   }
   StoreKillPoint("import-index-saved");
   if (queue.IsOpen()) import.DeleteImported();
   std::error_code ec;
   std::filesystem::remove(journalPath, ec);
-  return true;
+  return {};
 }
 
 int CMailArticleData::ImportPending() {
   int result = 0;
-  if (IsReceivingRoom()) result = ImportNewMailFiles(0) ? 1 : 0;
+  if (IsReceivingRoom()) {
+    const Outcome imported = ImportNewMailFiles(0);
+    KeepIfFailed(imported);
+    result = imported ? 1 : 0;
+  }
   if (SortAfterImport() != 0) result = 1;
   return result;
 }

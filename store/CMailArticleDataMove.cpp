@@ -43,8 +43,6 @@ namespace taruvo {
 
 namespace {
 
-void Tell(std::u16string_view text) { CurrentPrompt().Message(text, UserPrompt::Kind::Error); }
-
 void CloseQuietly(CXXFile& file) {
   try {
     if (file.IsOpen()) file.Close();
@@ -181,7 +179,7 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
                     CFileMode::shareDenyWrite | CFileMode::typeBinary,
                 true)) {
     CloseQuietly(cache);
-    Tell(u"テキストファイルが開けません");
+    KeepReport(StoreReport{Failure{{}, u"テキストファイルが開けません"}});
     return 0;
   }
   MoveJournal journal;
@@ -225,8 +223,8 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
     if (cacheOpen) cache.Close();
   } catch (const CFileException& e) {
     rollBack();
-    Tell(u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
-         WideFromPath(e.GetFileName()));
+    KeepReport(StoreReport{Failure{{}, u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
+                                           WideFromPath(e.GetFileName())}});
     return 0;
   }
   for (const MAILACCDATA& item : incoming) {
@@ -235,7 +233,13 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
     }
   }
   SetChanged();
-  if ((beforeSave && !beforeSave(journal)) || !Unload()) {
+  bool saved = !beforeSave || beforeSave(journal);
+  if (saved) {
+    const Outcome unloaded = Unload();
+    KeepIfFailed(unloaded);
+    saved = unloaded.Succeeded();
+  }
+  if (!saved) {
     rollBack();
     SetChanged();
     return 0;
@@ -277,21 +281,22 @@ std::filesystem::path CMailArticleData::MoveJournalPath() const {
   return path;
 }
 
-bool CMailArticleData::HandArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move) {
-  if (records.empty() || targetRoom == RoomId() || LoadFailed()) return false;
+Outcome CMailArticleData::HandArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move) {
+  if (records.empty() || targetRoom == RoomId() || LoadFailed()) return Failure{};
   CXXFile cache(kTextBlockSize);
   const bool cacheOpen = OpenUnicodeCacheForRead(cache);
   CXXFile log(kTextBlockSize);
   if (!OpenTextForRead(log)) {
     CloseQuietly(cache);
-    Tell(u"テキストファイルをオープンできません。");
-    return false;
+    return Failure{{}, u"テキストファイルをオープンできません。"};
   }
   std::vector<MAILACCDATA> incoming;
   incoming.reserve(records.size());
   for (MAILADDATA* record : records) incoming.push_back(MAILACCDATA{*record, 0, 0});
 
   bool taken = false;
+  // What went wrong on the target's side; none when it was refused silently.
+  std::optional<Failure> failure;
   const CRoomInfo* room = RegistryRoom(targetRoom);
   std::unique_ptr<CDemmandLoadHandle> handle = room == nullptr ? nullptr : OpenRoomIndex(*room);
   auto* target = handle == nullptr ? nullptr : dynamic_cast<CMailArticleData*>(handle->Object());
@@ -305,37 +310,50 @@ bool CMailArticleData::HandArticlesTo(std::span<MAILADDATA* const> records, uint
       writeJournal = [&](MoveJournal& journal) {
         for (const MAILADDATA* record : records) journal.sources.push_back(MoveJournal::Of(*record));
         if (WriteSyncedFile(journalPath, MoveJournalText(journal))) return true;
-        Tell(std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" + WideFromPath(journalPath));
+        failure = Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" +
+                                  WideFromPath(journalPath)};
         return false;
       };
     }
     taken = target->AcceptArticles(incoming, log, false, converter, cacheOpen ? &cache : nullptr, writeJournal) != 0;
     handle->Unlock(kEverythingChangedHint);
+    // The target's own messages (its load, its refusal) come back with the
+    // move: the first failure is the move's, the rest are kept here.
+    for (StoreReport& report : target->TakeReports()) {
+      if (!failure && !taken && report.kind == UserPrompt::Kind::Error) {
+        failure = std::move(report.failure);
+      } else {
+        KeepReport(std::move(report));
+      }
+    }
     if (taken && move) {
       // Until the index without them is saved, the journal tells the next
       // load that the target holds them.
       for (MAILADDATA* record : records) record->flags |= MailFlag::kToBeRemoved;
       RemoveDeletedRecords(true, nullptr, false, true);
       SetChanged();
-      if (Unload()) {
+      if (const Outcome saved = Unload(); saved) {
         StoreKillPoint("move-source-saved");
         std::error_code ec;
         std::filesystem::remove(journalPath, ec);
         (void)SyncFolder(journalPath.parent_path());
+      } else {
+        KeepIfFailed(saved);
       }
     }
   }
-  if (handle != nullptr) (void)handle->Release();
+  if (handle != nullptr) KeepIfFailed(handle->Release());
   CloseQuietly(log);
   CloseQuietly(cache);
-  return taken;
+  if (taken) return {};
+  return failure ? std::move(*failure) : Failure{};
 }
 
-bool CMailArticleData::CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
+Outcome CMailArticleData::CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
   return HandArticlesTo(records, targetRoom, false);
 }
 
-bool CMailArticleData::MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
+Outcome CMailArticleData::MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
   return HandArticlesTo(records, targetRoom, true);
 }
 
@@ -368,7 +386,10 @@ void CMailArticleData::RecoverInterruptedMove() {
         RemoveDeletedRecords(true, nullptr, false, true);
         SetChanged();
         // The journal stays until the source's index no longer lists them.
-        if (!Unload()) return;
+        if (const Outcome saved = Unload(); !saved) {
+          KeepIfFailed(saved);
+          return;
+        }
       }
     } else {
       // The target never listed them: what was appended there is dead

@@ -34,8 +34,6 @@ void Append(std::vector<ADDRESS_NAME>& to, const std::vector<ADDRESS_NAME>& from
   to.insert(to.end(), from.begin(), from.end());
 }
 
-void Say(std::u16string_view text) { CurrentPrompt().Message(text, UserPrompt::Kind::Information); }
-
 ReplyAction RequestedAction(uint32_t command) {
   switch (command) {
     case ReplyCommand::kReply:
@@ -73,13 +71,13 @@ ReplyResult CMailArticleData::Reply(std::span<MAILADDATA* const> records, uint32
                                     std::u16string_view selectedText, uint32_t command, ReplyServices& services,
                                     SendDialog& dialog) {
   if (!services.HasAccounts()) {
-    Say(u"アカウントが設定されていないためメールを送信できません。\r\n[オプション]-[アカウント]でアカウントを設定してください。");
+    Notify(u"アカウントが設定されていないためメールを送信できません。\r\n[オプション]-[アカウント]でアカウントを設定してください。");
     return ReplyResult::noAccount;
   }
   CXXFile log(kTextBlockSize);
   const bool logOpen = OpenTextForRead(log);
   if (!logOpen && !records.empty()) {
-    Say(u"テキストファイルをオープンできません。");
+    Notify(u"テキストファイルをオープンできません。");
     return ReplyResult::textLogUnopenable;
   }
 
@@ -232,16 +230,16 @@ ReplyResult CMailArticleData::Reply(std::span<MAILADDATA* const> records, uint32
   }
   const ReplyAction requested = RequestedAction(command);
   if (command == ReplyCommand::kReplyAll && pcMail) {
-    Say(u"パソコン通信メールに対して、[全員に返信] は使用できません。");
+    source.refusal = u"パソコン通信メールに対して、[全員に返信] は使用できません。";
   } else if (command == ReplyCommand::kForward) {
     if (pcMail) {
-      Say(u"パソコン通信メールに対して、[転送] は使用できません。");
+      source.refusal = u"パソコン通信メールに対して、[転送] は使用できません。";
     } else if (!single) {
-      Say(u"転送を行う場合はメール１通だけを選択してください。");
+      source.refusal = u"転送を行う場合はメール１通だけを選択してください。";
     } else if (fragment) {
-      Say(u"分割メールの断片は転送できません。");
+      source.refusal = u"分割メールの断片は転送できません。";
     } else if (!receivedWhole) {
-      Say(u"内容を受信していないメールは転送できません。");
+      source.refusal = u"内容を受信していないメールは転送できません。";
     }
   }
   source.allowed = allowed;
