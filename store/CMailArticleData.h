@@ -44,6 +44,12 @@ struct INTERNAL_HEADER;
 
 class CMailArticleData : public CTArticleData {
   TARUVO_DECLARE_SERIAL(CMailArticleData)
+  // The operations that work on the store as a whole, each a class of its
+  // own with its steps as members.
+  friend class NewMailImport;
+  friend class ArticleHandOver;
+  friend class RoomCollation;
+  friend class ReplyPreparer;
 
  public:
   static constexpr size_t kRecordSize = kRecordSizeV5;
@@ -435,7 +441,6 @@ class CMailArticleData : public CTArticleData {
  private:
 
   static constexpr size_t kMailStatusLineLengthValue = 75;
-  Outcome HandArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move);
   static bool ApplyParentChoice(CMailArticleData& store, const ArticleOrderPageData& page,
                                 std::span<MAILADDATA* const> selected);
 };
