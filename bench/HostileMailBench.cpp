@@ -16,8 +16,8 @@
 #include <fstream>
 #include <string>
 
-#include "codec/CAMBForSearch.h"
-#include "codec/CSuperMailDecoder.h"
+#include "codec/decode/CAMBForSearch.h"
+#include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/CFileMode.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // subsystem's full parse (distribution groups through the address book, a
 // user-written Message-ID) is to replace this; until then group names are
 // not expanded.
-#include "codec/AddressList.h"
-#include "codec/CMailHeaderInfo.h"
+#include "codec/header/AddressList.h"
+#include "codec/header/CMailHeaderInfo.h"
 #include "foundation/TextTrim.h"
 #include "platform/Cp932.h"
 #include "transfer/SmtpClient.h"

@@ -7,7 +7,7 @@
 #include "foundation/GenerationFiles.h"
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
-#include "store/CRoomInfoArray.h"
+#include "store/registry/CRoomInfoArray.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/CTimerData.h"

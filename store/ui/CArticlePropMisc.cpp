@@ -9,7 +9,7 @@
 
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
-#include "store/CMailArticleData.h"
+#include "store/room/CMailArticleData.h"
 
 namespace taruvo {
 

@@ -6,8 +6,8 @@
 
 #include <atomic>
 
-#include "codec/Base64.h"
-#include "codec/CMailHeaderInfo.h"
+#include "codec/encoding/Base64.h"
+#include "codec/header/CMailHeaderInfo.h"
 #include "platform/WideText.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"
