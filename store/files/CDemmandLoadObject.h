@@ -18,7 +18,7 @@
 
 #include "platform/CObject.h"
 #include "platform/Outcome.h"
-#include "store/StoreObjectFile.h"
+#include "store/files/StoreObjectFile.h"
 
 namespace taruvo {
 
