@@ -31,7 +31,7 @@ namespace {
 constexpr uint64_t kTitleSearch = 1024;
 
 // A message of the deletion, kept with the store for its caller.
-void Tell(CMailArticleData& store, std::u16string text, UserPrompt::Kind kind = UserPrompt::Kind::Error) {
+void KeepMessage(CMailArticleData& store, std::u16string text, UserPrompt::Kind kind = UserPrompt::Kind::Error) {
   store.KeepReport(StoreReport{Failure{{}, std::move(text)}, kind});
 }
 
@@ -132,7 +132,7 @@ class AttachmentRemoval {
         m_log.SetLength(end);
       } catch (const CFileException&) {
       }
-      Tell(m_store, u"テキストファイルに書き込めません。");
+      KeepMessage(m_store, u"テキストファイルに書き込めません。");
       return std::nullopt;
     }
   }
@@ -187,7 +187,7 @@ class AttachmentRemoval {
     std::filesystem::create_directories(tempPath.parent_path(), ec);
     CXXFile temp(CTArticleData::kTextBlockSize);
     if (!temp.Open(tempPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
-      Tell(m_store, Utf8ToUtf16(tempPath.string()) + u" 一時ファイルを作成できません。");
+      KeepMessage(m_store, Utf8ToUtf16(tempPath.string()) + u" 一時ファイルを作成できません。");
       return std::nullopt;
     }
     // A failed rewrite leaves the temporary file to be emptied next time.
@@ -251,7 +251,7 @@ class AttachmentRemoval {
 size_t CMailArticleData::DeleteAttachments(const std::vector<MAILADDATA*>& records, bool addNote) {
   CXXFile log(kTextBlockSize);
   if (!OpenTextForUpdate(log)) {
-    Tell(*this, u"テキストファイルがオープンできません");
+    KeepMessage(*this, u"テキストファイルがオープンできません");
     return 0;
   }
   WaitCursorScope wait;
@@ -273,7 +273,7 @@ size_t CMailArticleData::DeleteAttachments(const std::vector<MAILADDATA*>& recor
   }
   StoreKillPoint("attachments-log-synced");
   if (!synced) {
-    Tell(*this, u"テキストファイルに書き込めません。");
+    KeepMessage(*this, u"テキストファイルに書き込めません。");
     return 0;
   }
   const bool cacheSynced = removal.FinishCache();
@@ -285,7 +285,7 @@ size_t CMailArticleData::DeleteAttachments(const std::vector<MAILADDATA*>& recor
   if (changes.empty()) return 0;
   SetChanged();
   KeepIfFailed(Unload());
-  Tell(*this, u"添付ファイルを削除しました。空いた領域は、次にテキストファイルを圧縮したときに戻ります。",
+  KeepMessage(*this, u"添付ファイルを削除しました。空いた領域は、次にテキストファイルを圧縮したときに戻ります。",
        UserPrompt::Kind::Information);
   return changes.size();
 }
