@@ -286,7 +286,7 @@ size_t CMailArticleData::DeleteAttachments(const std::vector<MAILADDATA*>& recor
   SetChanged();
   KeepIfFailed(Unload());
   KeepMessage(*this, u"添付ファイルを削除しました。空いた領域は、次にテキストファイルを圧縮したときに戻ります。",
-       UserPrompt::Kind::Information);
+              UserPrompt::Kind::Information);
   return changes.size();
 }
 
