@@ -162,7 +162,9 @@ int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFi
 
   CProgressionDisplay indexing(u"インデックスを更新中 " + RoomName(), -1, 1, true);
   MergeRecords(std::move(finished), true);
-  if (threads) ExtractThreads(log, false);
+  // Incremental: an article already here may answer one that just came in
+  // (a reply stored before its parent was moved in).
+  if (threads) ExtractThreads(log, true);
   for (MAILADDATA& record : records) record.flags &= ~MailFlag::kThreadWork;
   ResortRecords();
   PublishCounts(false);

@@ -372,6 +372,29 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
   }
 }
 
+// A parent moved into a threaded room after its reply: the reply, stored
+// there first, finds its parent among the articles that came in.
+TEST_F(RoomMoveTest, AReplyAlreadyThereFindsItsParentMovedIn) {
+  MakeRoom({Article(1, "p1", ""), Article(2, "other", "")});
+  MakeRoom({Article(1, "r1", "p1"), Article(2, "b2", "")}, kTargetKey);
+  {
+    OpenStore source = Open(kSource);
+    ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {1}), kTarget).Succeeded());
+  }
+  OpenStore target = Open(kTarget);
+  ASSERT_NE(target.store, nullptr);
+  const std::map<uint32_t, std::string> tags = Tags(*target.store);
+  uint32_t parentId = 0;
+  for (const auto& [id, tag] : tags) {
+    if (tag == "p1") parentId = id;
+  }
+  ASSERT_NE(parentId, 0u) << "the parent did not arrive";
+  const MAILADDATA* reply = target.store->FindRecordById(1);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(tags.at(1), "r1");
+  EXPECT_EQ(reply->parentId, parentId);
+}
+
 // A move killed at every step, and then the target room opened first and
 // changed before the source is loaded at all: one moved mail deleted there
 // and the target compacted. The deleted mail is in neither room (it is not
