@@ -48,6 +48,12 @@ std::string Sha256(std::string_view bytes) {
   return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
+// How often a mail (by its sha256) is in a room's mails.
+int CountOf(const std::map<std::string, int>& mails, const std::string& sha) {
+  const auto found = mails.find(sha);
+  return found == mails.end() ? 0 : found->second;
+}
+
 std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
@@ -347,8 +353,8 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
       const std::map<std::string, int> inSource = Mails(source);
       const std::map<std::string, int> inTarget = Mails(target);
       for (const auto& [sha, count] : sourceMails) {
-        const int there = inSource.count(sha) != 0 ? inSource.at(sha) : 0;
-        const int here = inTarget.count(sha) != 0 ? inTarget.at(sha) : 0;
+        const int there = CountOf(inSource, sha);
+        const int here = CountOf(inTarget, sha);
         if (move) {
           EXPECT_EQ(there + here, 1);
         } else {
@@ -356,7 +362,7 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
           EXPECT_LE(here, 1);
         }
       }
-      for (const auto& [sha, count] : targetMails) EXPECT_EQ(inTarget.count(sha) != 0 ? inTarget.at(sha) : 0, 1);
+      for (const auto& [sha, count] : targetMails) EXPECT_EQ(CountOf(inTarget, sha), 1);
       EXPECT_EQ(inSource.size() + inTarget.size(), source.GetRecordCount() + target.GetRecordCount());
       EXPECT_FALSE(fs::exists(source.MoveJournalPath()));
       if (status == 0) {
@@ -455,8 +461,8 @@ TEST_F(RoomMoveTest, KilledAtAnyStepThenTheTargetChangedFirstLosesAndDoublesNoth
     }
     for (const auto& a : sourceArticles) {
       const std::string sha = Sha256(a.bytes);
-      const int there = inSource.count(sha) != 0 ? inSource.at(sha) : 0;
-      const int here = inTarget.count(sha) != 0 ? inTarget.at(sha) : 0;
+      const int there = CountOf(inSource, sha);
+      const int here = CountOf(inTarget, sha);
       if (sha == deletedSha && deleted) {
         EXPECT_EQ(there + here, 0) << "the mail deleted in the target came back";
       } else {
