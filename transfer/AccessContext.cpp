@@ -40,6 +40,16 @@ void RecordedAccessReport::SetNewMail() {
   m_newMail = true;
 }
 
+void RecordedAccessReport::SetHangUpCheck(bool on) {
+  std::lock_guard guard(m_lock);
+  m_hangUpChecks.push_back(on);
+}
+
+std::vector<bool> RecordedAccessReport::HangUpChecks() const {
+  std::lock_guard guard(m_lock);
+  return m_hangUpChecks;
+}
+
 std::vector<RecordedAccessReport::Error> RecordedAccessReport::Errors() const {
   std::lock_guard guard(m_lock);
   return m_errors;
