@@ -1,9 +1,9 @@
 // The draft's own header lines, as sending needs them. The composition
-// subsystem's full parse (distribution groups through the address book, a
-// user-written Message-ID) is to replace this; until then group names are
-// not expanded.
+// subsystem's full parse (distribution groups through the address book) is
+// to replace this; until then group names are not expanded.
 #include "codec/AddressList.h"
 #include "codec/CMailHeaderInfo.h"
+#include "codec/HeaderIdentifiers.h"
 #include "foundation/TextTrim.h"
 #include "platform/Cp932.h"
 #include "transfer/SmtpClient.h"
@@ -79,6 +79,10 @@ bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u1
       AddAddresses(value, header.sender);
     } else if (is(u"Subject:") || is(u"Sub:")) {
       header.subject = TrimText(value);
+    } else if (is(u"Message-ID:") && header.messageId.empty()) {
+      // The user's own identifier; sending keeps it only when the setting says so.
+      std::string id;
+      if (ParseMessageId("Message-ID:" + Utf16ToCp932(value), id)) header.messageId = id;
     }
   }
   if (header.to.empty() && header.cc.empty() && header.bcc.empty()) {

@@ -25,6 +25,7 @@
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
 #include "transfer/SpoolFiles.h"
+#include "transfer/UnicodeCacheQueue.h"
 
 namespace taruvo {
 namespace {
@@ -369,8 +370,10 @@ bool WriteSentCopy(SmtpSession& session, const std::filesystem::path& logForm) {
     const std::streamsize got = in.gcount();
     if (got > 0 && !spool->AppendBytes(std::string_view(chunk.data(), static_cast<size_t>(got)))) return false;
   }
-  if (in.bad()) return false;
-  return spool->Complete();
+  if (in.bad() || !spool->Complete()) return false;
+  // The sent copy gets its Unicode cache as received mail does.
+  if (access.cacheWorkers != nullptr) access.cacheWorkers->Enqueue(spool->Path());
+  return true;
 }
 
 struct WorkFiles {
@@ -390,7 +393,8 @@ MessageIdParts KeptParts(SmtpSession& session, CSendMailToDoItem& item, const CM
   std::string& domain = partial ? item.record.partialIdDomain : item.record.messageIdDomain;
   if (local.empty()) {
     MessageIdParts made;
-    MakeMessageIdParts(made, session.account.Address, session.localName, partial ? std::string() : header.messageId,
+    const bool keep = !partial && session.options.keepUserMessageId;
+    MakeMessageIdParts(made, session.account.Address, session.localName, keep ? header.messageId : std::string(),
                        WideFromPath(session.access.dataFolder));
     session.toDoList.Update(item, [&](CSendMailToDoItem& changed) {
       (partial ? changed.record.partialIdLocal : changed.record.messageIdLocal) = made.localPart;
@@ -571,6 +575,7 @@ bool SendReservation(SmtpSession& session, CSendMailToDoItem& item, bool& finish
         JoinAddresses(undelivered) + u"\r\n");
   }
   if (pending) return true;
+  if (session.options.holdDialUpAfterSend) access.m_report.SetHangUpCheck(false);
   if (!WriteSentCopy(session, work.log)) {
     access.ReportErrorUnlessStopped(u"送信メールの内容をログファイルに記録できません。\r\n");
   }

@@ -20,7 +20,8 @@ class SendDialogOpener {
 };
 
 // Waiting for the composition subsystem: keeps the drafts it was given and
-// writes one line per draft to standard error.
+// writes one line per draft to standard error, which says only that a
+// request came (never its addresses or text).
 class RecordingSendDialogOpener final : public SendDialogOpener {
  public:
   void OpenSendDialog(const MailtoDraft& draft) override;
