@@ -37,7 +37,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "platform/ui/QtKeychainSecretStore.h"
-#include "store/RoomRegistry.h"
+#include "store/registry/RoomRegistry.h"
 
 namespace {
 

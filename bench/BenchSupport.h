@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "codec/CNewLineFilter.h"
+#include "codec/filter/CNewLineFilter.h"
 
 namespace taruvo::bench {
 

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "bench/BenchSupport.h"
-#include "codec/CCharSetStringToWideCharFilter.h"
+#include "codec/filter/CCharSetStringToWideCharFilter.h"
 #include "foundation/Sha1.h"
 
 using taruvo::bench::EnvNumber;

@@ -18,8 +18,8 @@
 
 #include "bench/BenchSupport.h"
 
-#include "codec/CAMBForSearch.h"
-#include "codec/CSuperMailDecoder.h"
+#include "codec/decode/CAMBForSearch.h"
+#include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/CFileMode.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "bench/BenchSupport.h"
-#include "codec/CNewLineFilter.h"
+#include "codec/filter/CNewLineFilter.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "codec/CNewLineFilter.h"
-#include "codec/CSuperMailDecoder.h"
+#include "codec/filter/CNewLineFilter.h"
+#include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXMemFile.h"
 

@@ -15,13 +15,13 @@
 #include "bench/BenchSupport.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
-#include "store/CMailArticleData.h"
-#include "store/CRoomInfoArray.h"
-#include "store/DataFolder.h"
-#include "store/QueueFolder.h"
-#include "store/RoomRegistry.h"
-#include "store/SpoolUnicodeCache.h"
-#include "store/StoreTexts.h"
+#include "store/room/CMailArticleData.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/files/DataFolder.h"
+#include "store/files/QueueFolder.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/import/SpoolUnicodeCache.h"
+#include "store/files/StoreTexts.h"
 
 extern char** environ;
 

@@ -24,12 +24,12 @@
 #include "foundation/CXXFile.h"
 #include "platform/CArchive.h"
 #include "platform/TextMeasurer.h"
-#include "store/CMailArticleData.h"
-#include "store/CTArticleInfo.h"
-#include "store/DataFolder.h"
-#include "store/StoreTexts.h"
-#include "store/TitleColumns.h"
-#include "store/TRCTRLITEM.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/CTArticleInfo.h"
+#include "store/files/DataFolder.h"
+#include "store/files/StoreTexts.h"
+#include "store/room/TitleColumns.h"
+#include "store/room/TRCTRLITEM.h"
 
 extern char** environ;
 

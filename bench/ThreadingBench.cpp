@@ -16,9 +16,9 @@
 
 #include "bench/BenchSupport.h"
 #include "foundation/PackedDateTime.h"
-#include "store/CMailArticleData.h"
-#include "store/ThreadExtraction.h"
-#include "store/ThreadOrder.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/ThreadExtraction.h"
+#include "store/room/ThreadOrder.h"
 
 namespace {
 

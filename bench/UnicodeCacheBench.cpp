@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "codec/CSuperMailDecoder.h"
+#include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
-#include "store/CUCThread.h"
-#include "store/SpoolUnicodeCache.h"
+#include "store/import/CUCThread.h"
+#include "store/import/SpoolUnicodeCache.h"
 
 namespace {
 

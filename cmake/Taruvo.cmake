@@ -1,12 +1,12 @@
 # Helpers that keep every folder's CMakeLists.txt to a few lines.
 
 # taruvo_library(NAME [CORE] [QT] DEPS lib...)
-# One static library per folder, from the .cpp files in that folder
-# (not its subfolders: a ui/ subfolder is a library of its own).
+# One static library per folder, from the .cpp files in that folder and its
+# sub-folders by subject (a ui/ sub-folder is a library of its own).
 function(taruvo_library name)
   cmake_parse_arguments(ARG "CORE;QT" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  taruvo_sources_below(sources "*.cpp")
+  taruvo_sources_below(headers "*.h")
   add_library(taruvo_${name} STATIC ${sources} ${headers})
   target_include_directories(taruvo_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(taruvo_${name} PUBLIC ${ARG_DEPS})
@@ -18,8 +18,24 @@ function(taruvo_library name)
   endif()
 endfunction()
 
+# taruvo_sources_below(VAR PATTERN)
+# The files matching PATTERN in the current source folder and its sub-folders,
+# leaving out every sub-folder with a CMakeLists.txt of its own (ui/, app/core/:
+# a library or test program of its own).
+function(taruvo_sources_below var pattern)
+  set(here ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${here}/${pattern})
+  file(GLOB_RECURSE own_lists ${here}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS own_lists)
+    get_filename_component(other ${list_file} DIRECTORY)
+    list(FILTER found EXCLUDE REGEX "^${other}/")
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
 # taruvo_test_folder(LIB [extra libs...])
-# All *Test.cpp files of the current tests folder become one test program
+# All *Test.cpp files of the current tests folder and its sub-folders by
+# subject (not those with a CMakeLists.txt of their own) become one test program
 # linked only against the library they test (and the test support code).
 function(taruvo_test_folder lib)
   taruvo_test_program(${lib} GTest::gtest_main ${ARGN})
@@ -34,7 +50,7 @@ endfunction()
 
 # The common part of the two above; `main` is the library that supplies main().
 function(taruvo_test_program lib main)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  taruvo_sources_below(sources "*Test.cpp")
   if(NOT sources)
     return()
   endif()

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Shows that the layering check fails on a planted upward include and on a Qt
-# header in a core folder, and passes once they are gone.
+# Shows that the layering check fails on a planted upward include (within the
+# core, between two subsystem folders, and between windows libraries), on a Qt
+# header in a core folder and on a circle between two sub-folders, and passes
+# once the plants are gone.
 set -euo pipefail
 check="$(dirname "$0")/check-layering.py"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/platform" "$work/codec/ui" "$work/foundation"
+mkdir -p "$work/platform" "$work/codec/ui" "$work/foundation" "$work/transfer" "$work/sort" \
+  "$work/store/room" "$work/store/files" "$work/ui" "$work/compose/ui"
 printf '#include "platform/A.h"\n' >"$work/foundation/B.cpp"
 printf '#include <QString>\n#include "foundation/B.h"\n' >"$work/codec/ui/C.cpp"
+printf '#include "transfer/T.h"\n' >"$work/sort/S.cpp"
+printf '#include "store/files/F.h"\n' >"$work/store/room/R.cpp"
+printf '#include "ui/U.h"\n#include "sort/S.h"\n' >"$work/compose/ui/D.cpp"
 
 expect() {  # expect pass|fail description
   if python3 "$check" "$work" >"$work/out.txt" 2>&1; then result=pass; else result=fail; fi
@@ -15,13 +21,17 @@ expect() {  # expect pass|fail description
     echo "expected the check to $1 ($2):"; cat "$work/out.txt"; exit 1
   fi
 }
+plant() {  # plant FILE TEXT DESCRIPTION: fails with it, passes without it
+  printf '%s\n' "$2" >"$work/$1"
+  expect fail "$3"
+  rm "$work/$1"
+}
 
 expect pass "a clean tree"
-printf '#include "codec/CUniStr.h"\n' >"$work/platform/Planted.h"
-expect fail "platform includes codec"
-rm "$work/platform/Planted.h"
-printf '#include <QWidget>\n' >"$work/foundation/Planted.cpp"
-expect fail "Qt in a core folder"
-rm "$work/foundation/Planted.cpp"
+plant platform/Planted.h '#include "codec/linebreak/CUniStr.h"' "platform includes codec"
+plant transfer/Planted.cpp '#include "sort/S.h"' "transfer includes sort, which comes after it"
+plant ui/Planted.cpp '#include "compose/ui/D.h"' "ui includes a subsystem's windows"
+plant foundation/Planted.cpp '#include <QWidget>' "Qt in a core folder"
+plant store/files/Planted.h '#include "store/room/R.h"' "store/files and store/room around a circle"
 expect pass "the plants removed"
-echo "the layering check catches upward includes and Qt in the core"
+echo "the layering check catches upward includes, Qt in the core and circles between folders"

@@ -1,59 +1,69 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a folder above its own layer, or a Qt
-header outside the user-interface folders.
+"""Fails when a source file includes a library above its own, when a Qt header
+appears outside the user-interface folders, or when folders include each
+other around a circle.
 
-Layers, lowest first: platform, foundation, codec, store, the subsystems
-(transfer, sort, compose, addressbook, migrate; they may use each other),
-app/core, then the user-interface folders (ui, editor, options, app and every
-<folder>/ui), which may use everything. A <folder>/ui library may use the ui
-libraries of its own layer and below. setup/ uses platform only. Usage:
-check-layering.py SOURCE_ROOT
+The libraries in order, lowest first; each may include only those before it
+(and itself):
+  platform, foundation, codec, store, transfer, addressbook, sort, editor,
+  compose, migrate, app/core                    -- the core, no Qt
+  platform/ui, foundation/ui, codec/ui, store/ui, ui,
+  transfer/ui, addressbook/ui, sort/ui, editor/ui, compose/ui, migrate/ui,
+  options, app                                  -- the windows
+setup/ uses platform only. Inside a library, the sub-folders by subject
+(codec/decode, store/room, ...) may use each other, but never around a
+circle. Usage: check-layering.py SOURCE_ROOT
 """
 import pathlib
 import re
 import sys
 
-CORE_LEVELS = {
-    "platform": 0,
-    "foundation": 1,
-    "codec": 2,
-    "store": 3,
-    "transfer": 4, "sort": 4, "compose": 4, "addressbook": 4, "migrate": 4,
-    "app/core": 5,
-}
-UI_TOP = {"ui", "editor", "options", "app"}
+CORE_ORDER = ["platform", "foundation", "codec", "store", "transfer", "addressbook",
+              "sort", "editor", "compose", "migrate", "app/core"]
+UI_ORDER = ["platform/ui", "foundation/ui", "codec/ui", "store/ui", "ui",
+            "transfer/ui", "addressbook/ui", "sort/ui", "editor/ui", "compose/ui",
+            "migrate/ui", "options", "app"]
+LEVEL = {name: i for i, name in enumerate(CORE_ORDER + UI_ORDER)}
+UI_LIBRARIES = set(UI_ORDER)
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^Qt[A-Za-z]*/")
 
 
-def folder_of(rel):
-    """(kind, level) of the library a repository-relative path belongs to,
-    or None for files outside the libraries (tests, bench, scripts)."""
+def library_of(rel):
+    """The library a repository-relative path belongs to ("codec",
+    "store/ui", "app/core", "setup", ...), or None outside the libraries
+    (tests, bench, scripts)."""
     parts = rel.split("/")
     if len(parts) < 2:
         return None
     top = parts[0]
-    if top == "app":
-        if parts[1] == "core" and len(parts) > 2:
-            return ("core", CORE_LEVELS["app/core"])
-        return ("ui", 99)
-    if top in UI_TOP:
-        return ("ui", 99)
     if top == "setup":
-        return ("setup", 0)
-    if top in CORE_LEVELS:
-        if parts[1] == "ui" and len(parts) > 2:
-            return ("ui", CORE_LEVELS[top])
-        return ("core", CORE_LEVELS[top])
-    return None
+        return "setup"
+    if top == "app":
+        return "app/core" if parts[1] == "core" and len(parts) > 2 else "app"
+    if top not in LEVEL:
+        return None
+    if parts[1] == "ui" and len(parts) > 2 and f"{top}/ui" in LEVEL:
+        return f"{top}/ui"
+    return top
 
 
-def problems_of(root, path):
+def folder_of(rel):
+    """The folder of a file: its library, or the library's sub-folder by
+    subject (codec/decode); the unit between which circles are refused."""
+    lib = library_of(rel)
+    if lib is None or lib == "setup":
+        return lib
+    rest = rel[len(lib) + 1:].split("/")
+    return f"{lib}/{rest[0]}" if len(rest) > 1 else lib
+
+
+def problems_of(root, path, edges):
     rel = path.relative_to(root).as_posix()
-    own = folder_of(rel)
+    own = library_of(rel)
     if own is None:
         return []
-    kind, level = own
+    own_folder = folder_of(rel)
     found = []
     for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
         m = INCLUDE.match(line)
@@ -62,40 +72,58 @@ def problems_of(root, path):
         bracket, target = m.groups()
         where = f"{rel}:{number}: {line.strip()}"
         if bracket == "<":
-            if QT_HEADER.match(target) and kind != "ui":
+            if QT_HEADER.match(target) and own not in UI_LIBRARIES:
                 found.append(f"{where}: Qt outside the user-interface folders")
             continue
-        other = folder_of(target)
+        other = library_of(target)
         if other is None:
             continue
-        other_kind, other_level = other
-        if kind == "setup":
-            if not target.startswith("platform/") or other_kind != "core":
+        if own == "setup":
+            if other != "platform":
                 found.append(f"{where}: setup uses platform only")
-        elif kind == "core":
-            if other_kind != "core" or other_level > level:
-                found.append(f"{where}: includes a layer above its own")
-        elif other_kind == "ui" and level != 99 and other_level > level:
-            found.append(f"{where}: a ui library includes the ui of a layer above")
+            continue
+        if other == "setup" or LEVEL[other] > LEVEL[own]:
+            found.append(f"{where}: includes {other}/, which comes after {own}/")
+            continue
+        other_folder = folder_of(target)
+        if other_folder != own_folder:
+            edges.setdefault(own_folder, {}).setdefault(other_folder, where)
     return found
+
+
+def circles(edges):
+    """One line for each folder edge that lies on a circle."""
+    def reaches(start, goal):
+        seen, todo = set(), [start]
+        while todo:
+            for nxt in edges.get(todo.pop(), {}):
+                if nxt == goal:
+                    return True
+                if nxt not in seen:
+                    seen.add(nxt)
+                    todo.append(nxt)
+        return False
+    return [f"{where}: {a}/ and {b}/ include each other around a circle"
+            for a in sorted(edges) for b, where in sorted(edges[a].items()) if reaches(b, a)]
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = pathlib.Path(sys.argv[1]).resolve()
-    problems = []
+    problems, edges = [], {}
     for top in sorted(root.iterdir()):
-        if not top.is_dir() or folder_of(top.name + "/x/y") is None:
+        if not top.is_dir() or library_of(top.name + "/x/y") is None:
             continue  # build trees, tests, bench and scripts are not libraries
         for path in sorted(top.rglob("*")):
             if path.suffix in (".h", ".cpp") and path.is_file():
-                problems += problems_of(root, path)
+                problems += problems_of(root, path, edges)
+    problems += circles(edges)
     for p in problems:
         print(p)
     if problems:
         sys.exit(1)
-    print("every include keeps to its layer")
+    print("every include keeps to its layer, and no folders include each other around a circle")
 
 
 if __name__ == "__main__":

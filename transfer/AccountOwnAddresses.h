@@ -4,7 +4,7 @@
 // (SetOwnAddressComparison) once the accounts are loaded.
 #pragma once
 
-#include "store/DuplicateKeys.h"
+#include "store/room/DuplicateKeys.h"
 
 namespace taruvo {
 

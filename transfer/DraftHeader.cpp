@@ -1,9 +1,9 @@
 // The draft's own header lines, as sending needs them. The composition
 // subsystem's full parse (distribution groups through the address book) is
 // to replace this; until then group names are not expanded.
-#include "codec/AddressList.h"
-#include "codec/CMailHeaderInfo.h"
-#include "codec/HeaderIdentifiers.h"
+#include "codec/header/AddressList.h"
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/header/HeaderIdentifiers.h"
 #include "foundation/TextTrim.h"
 #include "platform/Cp932.h"
 #include "transfer/SmtpClient.h"

@@ -7,7 +7,7 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CTripleFile.h"
 #include "foundation/GenerationFiles.h"
-#include "store/KillPoints.h"
+#include "store/files/KillPoints.h"
 #include "transfer/CReceiveMailList.h"
 
 namespace taruvo {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "foundation/Crc32.h"
-#include "store/KillPoints.h"
+#include "store/files/KillPoints.h"
 #include "transfer/CReceiveMailList.h"
 
 namespace taruvo {

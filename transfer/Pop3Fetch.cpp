@@ -2,7 +2,7 @@
 // recording it in the server-mail list once its header is complete.
 #include <algorithm>
 
-#include "codec/CMailHeaderInfo.h"
+#include "codec/header/CMailHeaderInfo.h"
 #include "foundation/MailDate.h"
 #include "foundation/PackedDateTime.h"
 #include "platform/Cp932.h"

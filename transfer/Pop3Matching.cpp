@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "codec/CMailHeaderInfo.h"
+#include "codec/header/CMailHeaderInfo.h"
 #include "foundation/PackedDateTime.h"
 #include "platform/WideText.h"
 #include "transfer/AccessContext.h"

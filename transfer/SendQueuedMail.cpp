@@ -9,9 +9,9 @@
 #include <ctime>
 #include <fstream>
 
-#include "codec/CMailHeaderInfo.h"
-#include "codec/CMailSplitter.h"
-#include "codec/MessageId.h"
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/outgoing/CMailSplitter.h"
+#include "codec/outgoing/MessageId.h"
 #include "foundation/CXXFile.h"
 #include "foundation/FileBlocks.h"
 #include "foundation/TextConversion.h"

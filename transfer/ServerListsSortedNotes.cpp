@@ -2,9 +2,9 @@
 #include "transfer/ServerListsSortedNotes.h"
 
 #include "platform/UserPrompt.h"
-#include "store/MAILADDATA.h"
-#include "store/ServerItemStored.h"
-#include "store/StoreTexts.h"
+#include "store/files/MAILADDATA.h"
+#include "store/room/ServerItemStored.h"
+#include "store/files/StoreTexts.h"
 
 namespace taruvo {
 

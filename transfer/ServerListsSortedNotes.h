@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "store/ServerMailLookup.h"
-#include "store/SortedMailServerNotes.h"
+#include "store/services/ServerMailLookup.h"
+#include "store/services/SortedMailServerNotes.h"
 
 namespace taruvo {
 

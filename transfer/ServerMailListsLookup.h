@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "store/ServerMailLookup.h"
+#include "store/services/ServerMailLookup.h"
 
 namespace taruvo {
 

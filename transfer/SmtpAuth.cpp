@@ -3,7 +3,7 @@
 // "[hidden]", and the copies of the password are wiped after use.
 #include <algorithm>
 
-#include "codec/Base64.h"
+#include "codec/encoding/Base64.h"
 #include "foundation/Md5.h"
 #include "platform/Cp932.h"
 #include "transfer/AccessContext.h"

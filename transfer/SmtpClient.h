@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/CMailBuilder.h"
+#include "codec/outgoing/CMailBuilder.h"
 #include "transfer/SmtpReply.h"
 
 namespace taruvo {

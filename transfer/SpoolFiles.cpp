@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "store/KillPoints.h"
+#include "store/files/KillPoints.h"
 
 namespace taruvo {
 namespace {

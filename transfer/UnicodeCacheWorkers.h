@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "store/CUCThread.h"
+#include "store/import/CUCThread.h"
 #include "transfer/UnicodeCacheQueue.h"
 
 namespace taruvo {

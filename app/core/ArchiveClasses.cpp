@@ -7,9 +7,9 @@
 #include <cassert>
 
 #include "app/core/CToolBarCustomizeData.h"
-#include "store/CDemmandLoadObject.h"
-#include "store/CMailArticleData.h"
-#include "store/StoreClasses.h"
+#include "store/files/CDemmandLoadObject.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/StoreClasses.h"
 
 namespace taruvo {
 namespace {

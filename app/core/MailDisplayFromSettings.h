@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/core/AppSettings.h"
-#include "store/MailDisplaySettings.h"
+#include "store/services/MailDisplaySettings.h"
 
 namespace taruvo {
 

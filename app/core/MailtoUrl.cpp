@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "codec/CCharSetStringToWideCharFilter.h"
-#include "codec/CharsetChooser.h"
-#include "codec/CharsetDetection.h"
+#include "codec/filter/CCharSetStringToWideCharFilter.h"
+#include "codec/textfile/CharsetChooser.h"
+#include "codec/charset/CharsetDetection.h"
 #include "foundation/TextCompare.h"
 #include "platform/Cp932.h"
 

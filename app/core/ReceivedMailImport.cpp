@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "store/CMailArticleData.h"
-#include "store/CRoomInfoArray.h"
-#include "store/QueueFolder.h"
-#include "store/RoomRegistry.h"
-#include "store/RoomStoreOpen.h"
+#include "store/room/CMailArticleData.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/files/QueueFolder.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/RoomStoreOpen.h"
 
 namespace taruvo {
 

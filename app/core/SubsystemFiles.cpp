@@ -5,7 +5,7 @@
 
 #include "foundation/CCyclicTextLog.h"
 #include "foundation/GenerationFiles.h"
-#include "store/CRoomInfoArray.h"
+#include "store/registry/CRoomInfoArray.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/CTimerData.h"

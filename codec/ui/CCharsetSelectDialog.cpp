@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "codec/CharsetChooser.h"
+#include "codec/textfile/CharsetChooser.h"
 #include "codec/ui/CEncodeComboBox.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/DialogButtonRow.h"

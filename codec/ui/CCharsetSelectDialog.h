@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "codec/CharsetSelection.h"
+#include "codec/textfile/CharsetSelection.h"
 #include "foundation/BomText.h"
 
 class QButtonGroup;

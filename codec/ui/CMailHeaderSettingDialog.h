@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "codec/HeaderViewSettings.h"
+#include "codec/decode/HeaderViewSettings.h"
 
 class QComboBox;
 class QLabel;

@@ -3,7 +3,7 @@
 // SetCurrentCharsetChooser on the user-interface thread.
 #pragma once
 
-#include "codec/CharsetChooser.h"
+#include "codec/textfile/CharsetChooser.h"
 
 namespace taruvo {
 

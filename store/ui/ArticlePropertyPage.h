@@ -6,7 +6,7 @@
 #include <array>
 
 #include "foundation/ui/ControlNames.h"
-#include "store/ArticleProperties.h"
+#include "store/room/ArticleProperties.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "store/CMailArticleData.h"
+#include "store/room/CMailArticleData.h"
 #include "store/ui/CArticlePropMark.h"
 #include "store/ui/CArticlePropMisc.h"
 #include "store/ui/CArticlePropOrder.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "store/ArticleProperties.h"
+#include "store/room/ArticleProperties.h"
 
 class QTabWidget;
 

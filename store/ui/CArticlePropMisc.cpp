@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "store/CMailArticleData.h"
+#include "store/room/CMailArticleData.h"
 
 namespace taruvo {
 

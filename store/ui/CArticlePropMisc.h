@@ -2,7 +2,7 @@
 // repairs, or deletes, the Unicode-cache records of the selected articles.
 #pragma once
 
-#include "store/UnicodeCacheProgress.h"
+#include "store/services/UnicodeCacheProgress.h"
 #include "store/ui/ArticlePropertyPage.h"
 
 class QLabel;

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "app/core/SettingsFile.h"
-#include "codec/CharsetChooser.h"
+#include "codec/textfile/CharsetChooser.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "platform/UserPrompt.h"
 #include "tests/support/ui/QtWait.h"

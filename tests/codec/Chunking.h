@@ -47,7 +47,7 @@ inline std::vector<Cutting> CuttingsOf(std::string_view input) {
 
 #include <gtest/gtest.h>
 
-#include "codec/CKanjiConversionFilter.h"
+#include "codec/filter/CKanjiConversionFilter.h"
 
 namespace taruvo::test {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "codec/DecoderTempFiles.h"
+#include "codec/decode/DecoderTempFiles.h"
 
 namespace taruvo::test {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "codec/CUnicodeMap.h"
+#include "codec/linebreak/CUnicodeMap.h"
 
 namespace taruvo {
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <sstream>
 
-#include "codec/CMailHeaderInfo.h"
-#include "codec/HeaderIdentifiers.h"
-#include "codec/InternalHeaderLines.h"
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/header/HeaderIdentifiers.h"
+#include "codec/header/InternalHeaderLines.h"
 #include "foundation/CFileMode.h"
 #include "foundation/MailDate.h"
 #include "platform/WideText.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "codec/CCharSetStringToWideCharFilter.h"
-#include "codec/JisArithmetic.h"
+#include "codec/filter/CCharSetStringToWideCharFilter.h"
+#include "codec/charset/JisArithmetic.h"
 #include "tests/support/ProgramOutput.h"
 #include "tests/support/TestPaths.h"
 

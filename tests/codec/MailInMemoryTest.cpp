@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "codec/CAMBForSearch.h"
-#include "codec/CSuperMailDecoder.h"
+#include "codec/decode/CAMBForSearch.h"
+#include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/CXXMemFile.h"
-#include "StoredMail.h"
+#include "tests/codec/StoredMail.h"
 
 namespace taruvo {
 namespace {

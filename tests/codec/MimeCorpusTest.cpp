@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/CAMBForSearch.h"
-#include "codec/CSuperMailDecoder.h"
-#include "StoredMail.h"
+#include "codec/decode/CAMBForSearch.h"
+#include "codec/decode/CSuperMailDecoder.h"
+#include "tests/codec/StoredMail.h"
 #include "tests/support/ProgramOutput.h"
 
 namespace taruvo {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "codec/CSuperMailDecoder.h"
+#include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/CFileMode.h"
 #include "platform/WideText.h"
 #include "tests/support/TestPaths.h"

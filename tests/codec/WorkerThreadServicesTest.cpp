@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "codec/CharsetChooser.h"
-#include "codec/DecoderTempFiles.h"
+#include "codec/textfile/CharsetChooser.h"
+#include "codec/decode/DecoderTempFiles.h"
 #include "foundation/CProgressionDisplay.h"
 #include "foundation/CXXFile.h"
 #include "foundation/GenerationFiles.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/AddressList.h"
+#include "codec/header/AddressList.h"
 #include "platform/Cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

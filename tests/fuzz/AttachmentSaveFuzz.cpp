@@ -12,8 +12,8 @@
 #include <iterator>
 #include <string>
 
-#include "codec/CSuperMailDecoder.h"
-#include "codec/TextFileConversion.h"
+#include "codec/decode/CSuperMailDecoder.h"
+#include "codec/textfile/TextFileConversion.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/CXXMemFile.h"

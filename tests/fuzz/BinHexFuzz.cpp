@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/CBinHexDecoder.h"
+#include "codec/encoding/CBinHexDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

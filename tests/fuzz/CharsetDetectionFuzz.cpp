@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "codec/CharsetDetection.h"
-#include "codec/CharsetSelection.h"
+#include "codec/charset/CharsetDetection.h"
+#include "codec/textfile/CharsetSelection.h"
 
 namespace {
 

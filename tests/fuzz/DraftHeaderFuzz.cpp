@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "codec/CMailHeaderInfo.h"
+#include "codec/header/CMailHeaderInfo.h"
 #include "foundation/TextConversion.h"
 #include "transfer/SmtpClient.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "codec/CCharSetStringToWideCharFilter.h"
-#include "codec/CharsetNames.h"
-#include "codec/EncodedWord.h"
+#include "codec/filter/CCharSetStringToWideCharFilter.h"
+#include "codec/charset/CharsetNames.h"
+#include "codec/header/EncodedWord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/CFragmentManager.h"
+#include "codec/fragment/CFragmentManager.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "codec/CFragmentManager.h"
+#include "codec/fragment/CFragmentManager.h"
 #include "foundation/CXXMemFile.h"
 #include "tests/fuzz/ScratchFolder.h"
 

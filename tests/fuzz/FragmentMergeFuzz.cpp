@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/FragmentHeaders.h"
+#include "codec/fragment/FragmentHeaders.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "codec/CMailHeaderInfo.h"
-#include "codec/HeaderFieldLines.h"
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/header/HeaderFieldLines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

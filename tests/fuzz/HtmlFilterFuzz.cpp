@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "codec/CDeJISHtmlFilter.h"
-#include "codec/CHtmlFilter.h"
+#include "codec/filter/CDeJISHtmlFilter.h"
+#include "codec/filter/CHtmlFilter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/CArchive.h"
-#include "store/IndexFile.h"
+#include "store/files/IndexFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "codec/InternalHeaderLines.h"
+#include "codec/header/InternalHeaderLines.h"
 #include "foundation/CXXMemFile.h"
 #include "platform/FileErrors.h"
 

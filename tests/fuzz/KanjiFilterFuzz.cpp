@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "codec/CEUCtoShiftJIS.h"
-#include "codec/CJIStoShiftJIS.h"
-#include "codec/CNewLineFilter.h"
-#include "codec/CShiftJIStoJIS.h"
-#include "codec/CUTF8toShiftJIS.h"
-#include "codec/CUnicodeFilter.h"
+#include "codec/filter/CEUCtoShiftJIS.h"
+#include "codec/filter/CJIStoShiftJIS.h"
+#include "codec/filter/CNewLineFilter.h"
+#include "codec/filter/CShiftJIStoJIS.h"
+#include "codec/filter/CUTF8toShiftJIS.h"
+#include "codec/filter/CUnicodeFilter.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "codec/CMailHeaderInfo.h"
-#include "codec/MimeFields.h"
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/header/MimeFields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

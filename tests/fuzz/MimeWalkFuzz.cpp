@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "codec/CAMBForSearch.h"
-#include "codec/CMimeSJISFilter.h"
-#include "codec/CSuperMailDecoder.h"
-#include "codec/MailRestructure.h"
-#include "codec/UnicodeCacheBuilder.h"
+#include "codec/decode/CAMBForSearch.h"
+#include "codec/decode/CMimeSJISFilter.h"
+#include "codec/decode/CSuperMailDecoder.h"
+#include "codec/decode/MailRestructure.h"
+#include "codec/decode/UnicodeCacheBuilder.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXMemFile.h"
 

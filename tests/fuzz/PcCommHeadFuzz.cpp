@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "store/PcCommMailHead.h"
+#include "store/room/PcCommMailHead.h"
 
 namespace {
 

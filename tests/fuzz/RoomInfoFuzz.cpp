@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/WideText.h"
-#include "store/CRoomInfoArray.h"
-#include "store/RoomFiles.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/files/RoomFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "store/ImportJournal.h"
-#include "store/JournalText.h"
-#include "store/MoveJournal.h"
+#include "store/files/ImportJournal.h"
+#include "store/files/JournalText.h"
+#include "store/files/MoveJournal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

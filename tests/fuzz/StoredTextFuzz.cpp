@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "codec/AddressListEdits.h"
-#include "codec/HeaderViewSettings.h"
-#include "codec/MimeTypes.h"
+#include "codec/header/AddressListEdits.h"
+#include "codec/decode/HeaderViewSettings.h"
+#include "codec/header/MimeTypes.h"
 #include "foundation/CCyclicTextLog.h"
 #include "foundation/CFontSpecifier.h"
 #include "foundation/CRecordArray.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "foundation/CXXMemFile.h"
-#include "store/StatusLine.h"
-#include "store/TextLogRebuild.h"
+#include "store/files/StatusLine.h"
+#include "store/files/TextLogRebuild.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

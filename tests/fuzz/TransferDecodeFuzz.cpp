@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "codec/Base64.h"
-#include "codec/Base94.h"
-#include "codec/QuotedPrintable.h"
-#include "codec/UUDecode.h"
+#include "codec/encoding/Base64.h"
+#include "codec/encoding/Base94.h"
+#include "codec/encoding/QuotedPrintable.h"
+#include "codec/encoding/UUDecode.h"
 
 namespace {
 

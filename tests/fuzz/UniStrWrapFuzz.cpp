@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "codec/COutgoingTextConverter.h"
-#include "codec/CUniStr.h"
-#include "codec/CUnicodeMap.h"
+#include "codec/outgoing/COutgoingTextConverter.h"
+#include "codec/linebreak/CUniStr.h"
+#include "codec/linebreak/CUnicodeMap.h"
 
 namespace {
 

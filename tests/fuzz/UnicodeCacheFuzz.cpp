@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "codec/CUnicodeCache.h"
+#include "codec/decode/CUnicodeCache.h"
 #include "foundation/CXXMemFile.h"
 #include "foundation/Crc32.h"
-#include "store/SpoolUnicodeCache.h"
+#include "store/import/SpoolUnicodeCache.h"
 
 namespace {
 

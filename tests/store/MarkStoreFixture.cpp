@@ -1,7 +1,7 @@
 // The mark fixture of the store's tests.
 #include "tests/store/MarkStoreFixture.h"
 
-#include "store/RoomRegistry.h"
+#include "store/registry/RoomRegistry.h"
 
 namespace taruvo::test {
 

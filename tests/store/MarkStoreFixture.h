@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/SystemBeep.h"
-#include "store/CMailArticleData.h"
-#include "store/CRoomInfoArray.h"
-#include "store/StoreClock.h"
+#include "store/room/CMailArticleData.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/services/StoreClock.h"
 #include "tests/store/RoomFixture.h"
 
 namespace taruvo::test {

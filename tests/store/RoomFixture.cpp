@@ -2,7 +2,7 @@
 #include "tests/store/RoomFixture.h"
 
 #include "foundation/CFileMode.h"
-#include "store/StatusLine.h"
+#include "store/files/StatusLine.h"
 
 namespace taruvo::test {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "foundation/CXXFile.h"
-#include "store/CMailArticleData.h"
-#include "store/DataFolder.h"
-#include "store/StoreTexts.h"
+#include "store/room/CMailArticleData.h"
+#include "store/files/DataFolder.h"
+#include "store/files/StoreTexts.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 

@@ -10,7 +10,7 @@
 #include <cctype>
 #include <set>
 
-#include "store/KillPoints.h"
+#include "store/files/KillPoints.h"
 #include "tests/transfer/DovecotFixture.h"
 
 namespace taruvo {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <type_traits>
 
-#include "codec/Base64.h"
-#include "codec/CMailHeaderInfo.h"
+#include "codec/encoding/Base64.h"
+#include "codec/header/CMailHeaderInfo.h"
 #include "platform/WideText.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"

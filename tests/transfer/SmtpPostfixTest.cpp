@@ -7,8 +7,8 @@
 
 #include <map>
 
-#include "codec/Base64.h"
-#include "codec/CFragmentManager.h"
+#include "codec/encoding/Base64.h"
+#include "codec/fragment/CFragmentManager.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "platform/WideText.h"

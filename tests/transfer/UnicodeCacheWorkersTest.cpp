@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "store/SpoolUnicodeCache.h"
+#include "store/import/SpoolUnicodeCache.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

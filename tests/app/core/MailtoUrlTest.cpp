@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/core/SendDialogOpener.h"
-#include "codec/CharsetChooser.h"
+#include "codec/textfile/CharsetChooser.h"
 
 namespace taruvo {
 namespace {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "codec/CharsetChooser.h"
+#include "codec/textfile/CharsetChooser.h"
 #include "codec/ui/CEncodeComboBox.h"
 #include "tests/support/ui/QtPrinters.h"
 

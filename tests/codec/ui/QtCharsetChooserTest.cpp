@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "codec/CharsetChoice.h"
+#include "codec/textfile/CharsetChoice.h"
 #include "codec/ui/CCharsetSelectDialog.h"
 #include "codec/ui/CEncodeComboBox.h"
 #include "foundation/ui/QtText.h"

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "store/CMailArticleData.h"
+#include "store/room/CMailArticleData.h"
 #include "store/ui/CArticlePropMark.h"
 #include "store/ui/CArticlePropOrder.h"
 #include "tests/support/ScriptedPrompt.h"

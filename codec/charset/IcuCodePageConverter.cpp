@@ -1,0 +1,102 @@
+// Which ICU converter stands for which Windows code page, and the streaming
+// conversion through it.
+#include "codec/charset/IcuCodePageConverter.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+
+#include <algorithm>
+#include <array>
+
+namespace taruvo {
+namespace {
+
+struct IcuName {
+  int codePage;
+  const char* name;
+};
+
+// Pages that ICU lacks are absent. The Mac Chinese and Korean pages are read
+// with the table they extend (Big5, GB2312, EUC-KR), which decodes their
+// common characters correctly.
+constexpr IcuName kIcuNames[] = {
+    {37, "ibm-37"},       {437, "ibm-437"},     {500, "ibm-500"},     {708, "ASMO-708"},
+    {720, "ibm-720"},     {737, "ibm-737"},     {775, "ibm-775"},     {850, "ibm-850"},
+    {852, "ibm-852"},     {855, "ibm-855"},     {857, "ibm-857"},     {858, "ibm-858"},
+    {860, "ibm-860"},     {861, "ibm-861"},     {862, "ibm-862"},     {863, "ibm-863"},
+    {864, "ibm-864"},     {865, "ibm-865"},     {866, "ibm-866"},     {869, "ibm-869"},
+    {870, "ibm-870"},     {874, "windows-874"}, {875, "ibm-875"},     {936, "windows-936"},
+    {949, "windows-949"}, {950, "windows-950"}, {1026, "ibm-1026"},   {1047, "ibm-1047"},
+    {1140, "ibm-1140"},   {1141, "ibm-1141"},   {1142, "ibm-1142"},   {1143, "ibm-1143"},
+    {1144, "ibm-1144"},   {1145, "ibm-1145"},   {1146, "ibm-1146"},   {1147, "ibm-1147"},
+    {1148, "ibm-1148"},   {1149, "ibm-1149"},   {1250, "windows-1250"}, {1251, "windows-1251"},
+    {1252, "windows-1252"}, {1253, "windows-1253"}, {1254, "windows-1254"}, {1255, "windows-1255"},
+    {1256, "windows-1256"}, {1257, "windows-1257"}, {1258, "windows-1258"}, {10000, "macintosh"},
+    {10002, "windows-950"}, {10003, "EUC-KR"},  {10006, "x-mac-greek"}, {10007, "x-mac-cyrillic"},
+    {10008, "GB2312"},    {10029, "x-mac-centraleurroman"}, {10081, "x-mac-turkish"},
+    {20127, "US-ASCII"},  {20273, "ibm-273"},   {20277, "ibm-277"},   {20278, "ibm-278"},
+    {20280, "ibm-280"},   {20284, "ibm-284"},   {20285, "ibm-285"},   {20290, "ibm-290"},
+    {20297, "ibm-297"},   {20420, "ibm-420"},   {20424, "ibm-424"},   {20838, "ibm-838"},
+    {20866, "KOI8-R"},    {20871, "ibm-871"},   {20932, "EUC-JP"},    {20936, "GB2312"},
+    {20949, "EUC-KR"},    {21025, "ibm-1025"},  {21866, "KOI8-U"},    {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"}, {28593, "ISO-8859-3"}, {28594, "ISO-8859-4"}, {28595, "ISO-8859-5"},
+    {28596, "ISO-8859-6"}, {28597, "ISO-8859-7"}, {28598, "ISO-8859-8"}, {28599, "ISO-8859-9"},
+    {28605, "ISO-8859-15"}, {38598, "ISO-8859-8"}, {50225, "ISO-2022-KR"}, {50227, "ISO-2022-CN"},
+    {50229, "ISO-2022-CN-EXT"}, {51949, "EUC-KR"}, {51950, "EUC-TW"}, {52936, "HZ"},
+    {54936, "GB18030"},   {57002, "x-iscii-de"}, {57003, "x-iscii-be"}, {57004, "x-iscii-ta"},
+    {57005, "x-iscii-te"}, {57006, "x-iscii-as"}, {57007, "x-iscii-or"}, {57008, "x-iscii-ka"},
+    {57009, "x-iscii-ma"}, {57010, "x-iscii-gu"}, {57011, "x-iscii-pa"}, {65000, "UTF-7"},
+    {65001, "UTF-8"},
+};
+
+// Every invalid or unmappable sequence becomes one U+FFFD, whatever
+// substitute the code page itself defines (some single-byte tables use U+001A).
+void ToUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                          UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;
+  *err = U_ZERO_ERROR;
+  const UChar replacement = 0xFFFD;
+  ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
+}
+
+}  // namespace
+
+const char* IcuConverterName(int codePage) {
+  const auto it = std::find_if(std::begin(kIcuNames), std::end(kIcuNames),
+                               [codePage](const IcuName& n) { return n.codePage == codePage; });
+  return it != std::end(kIcuNames) ? it->name : nullptr;
+}
+
+IcuCodePageConverter::IcuCodePageConverter(int codePage) {
+  const char* name = IcuConverterName(codePage);
+  if (name == nullptr) return;
+  UErrorCode err = U_ZERO_ERROR;
+  m_converter = ucnv_open(name, &err);
+  if (U_FAILURE(err)) {
+    m_converter = nullptr;
+    return;
+  }
+  ucnv_setToUCallBack(m_converter, ToUnicodeReplacement, nullptr, nullptr, nullptr, &err);
+}
+
+IcuCodePageConverter::~IcuCodePageConverter() {
+  if (m_converter != nullptr) ucnv_close(m_converter);
+}
+
+void IcuCodePageConverter::Convert(std::string_view bytes, bool last, std::u16string& out) {
+  if (m_converter == nullptr) return;
+  const char* source = bytes.data();
+  const char* const sourceEnd = bytes.data() + bytes.size();
+  std::array<UChar, 8192> chunk;
+  UErrorCode err = U_ZERO_ERROR;
+  do {
+    err = U_ZERO_ERROR;
+    UChar* target = chunk.data();
+    ucnv_toUnicode(m_converter, &target, chunk.data() + chunk.size(), &source, sourceEnd, nullptr, last, &err);
+    out.append(reinterpret_cast<const char16_t*>(chunk.data()), static_cast<size_t>(target - chunk.data()));
+  } while (err == U_BUFFER_OVERFLOW_ERROR);
+  if (last) ucnv_resetToUnicode(m_converter);
+}
+
+}  // namespace taruvo

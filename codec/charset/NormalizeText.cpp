@@ -1,0 +1,59 @@
+// Normalisation forms through ICU's unorm2 instances (shared, thread-safe).
+#include "codec/charset/NormalizeText.h"
+
+#include <unicode/unorm2.h>
+
+namespace taruvo {
+namespace {
+
+const UNormalizer2* Instance(int form) {
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* n = nullptr;
+  switch (form) {
+    case kNormalizationC: n = unorm2_getNFCInstance(&err); break;
+    case kNormalizationD: n = unorm2_getNFDInstance(&err); break;
+    case kNormalizationKC: n = unorm2_getNFKCInstance(&err); break;
+    case kNormalizationKD: n = unorm2_getNFKDInstance(&err); break;
+    default: return nullptr;
+  }
+  return U_SUCCESS(err) ? n : nullptr;
+}
+
+}  // namespace
+
+bool LoadNormalizeString() { return Instance(kNormalizationC) != nullptr; }
+
+bool IsNormalizedText(int form, std::u16string_view text) {
+  const UNormalizer2* normalizer = Instance(form);
+  if (text.empty() || normalizer == nullptr || text.size() > INT32_MAX / 4) return true;
+  const auto* src = reinterpret_cast<const UChar*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  // The quick check's table settles nearly all text (ASCII, kana, kanji) at
+  // once; the full check is left for what it cannot settle.
+  UErrorCode err = U_ZERO_ERROR;
+  if (unorm2_spanQuickCheckYes(normalizer, src, length, &err) == length && U_SUCCESS(err)) return true;
+  err = U_ZERO_ERROR;
+  return unorm2_isNormalized(normalizer, src, length, &err) && U_SUCCESS(err);
+}
+
+std::u16string NormalizeText(int form, std::u16string_view text) {
+  if (text.empty()) return {};
+  const UNormalizer2* normalizer = Instance(form);
+  if (IsNormalizedText(form, text)) return std::u16string(text);
+  const auto* src = reinterpret_cast<const UChar*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  std::u16string out(text.size() + text.size() / 2 + 16, u'\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t written = unorm2_normalize(normalizer, src, length, reinterpret_cast<UChar*>(out.data()),
+                                     static_cast<int32_t>(out.size()), &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    out.assign(static_cast<size_t>(written), u'\0');
+    err = U_ZERO_ERROR;
+    written = unorm2_normalize(normalizer, src, length, reinterpret_cast<UChar*>(out.data()), written, &err);
+  }
+  if (U_FAILURE(err)) return std::u16string(text);
+  out.resize(static_cast<size_t>(written));
+  return out;
+}
+
+}  // namespace taruvo

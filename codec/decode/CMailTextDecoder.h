@@ -1,0 +1,108 @@
+// The one interface through which windows, sorter, search and cache workers
+// turn a stored mail into text, whatever form the mail is stored in. Every
+// operation after Decode refers to the mail decoded last.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/decode/AFI.h"
+#include "codec/decode/CAMBForDisplay.h"
+#include "codec/linebreak/CUniStr.h"
+#include "foundation/CXXFile.h"
+
+namespace taruvo {
+
+// Bits of the text requests.
+struct DecodeOutputFlags {
+  static constexpr uint32_t kHtmlAsText = 1;
+  static constexpr uint32_t kHtmlAsSource = 2;
+  static constexpr uint32_t kMarkers = 32;        // marker lines around HTML
+  static constexpr uint32_t kNonTextParts = 64;   // containers, epilogues, attachments too
+};
+
+// Bits of GetHtmlFlags: what a window offers for the mail's HTML.
+struct HtmlFlags {
+  static constexpr uint32_t kNonMixedMultipart = 1;  // a multipart other than multipart/mixed
+  static constexpr uint32_t kInlineHtml = 2;         // an inline text/html part without a name
+};
+
+// Which header lines the display shows.
+enum HeaderDisplayMode : int32_t {
+  kHeaderNone = 0,
+  kHeaderAll = 1,
+  kHeaderListed = 2,
+};
+
+// What Decode reads: the stored text, the article's offset in it (base), the
+// mail's offset within the article and its length; cache (may be null) and
+// cacheOffset name the article's Unicode-cache record, which is taken only
+// when its key equals key (any key when key is empty).
+struct DecodeRequest {
+  DecodeRequest(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength)
+      : text(text), base(base), mailStart(mailStart), mailLength(mailLength) {}
+
+  CXXFile& text;
+  uint64_t base = 0;
+  uint64_t mailStart = 0;
+  uint64_t mailLength = 0;
+  bool headerOnly = false;
+  bool skipEmbeddedScan = false;
+  CXXFile* cache = nullptr;
+  uint64_t cacheOffset = 0;
+  std::optional<uint32_t> key;
+};
+
+class CMailTextDecoder {
+ public:
+  CMailTextDecoder() = default;
+  virtual ~CMailTextDecoder() = default;
+  CMailTextDecoder(const CMailTextDecoder&) = delete;
+  CMailTextDecoder& operator=(const CMailTextDecoder&) = delete;
+
+  // True when the mail was taken. The decoder keeps no reference to the
+  // files after the call: every later operation names the stored text again.
+  [[nodiscard]] virtual bool Decode(const DecodeRequest& request) = 0;
+  // The same request as positional arguments (checkKey: compare key).
+  [[nodiscard]] bool Decode(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t mailLength, bool headerOnly,
+                            bool skipEmbeddedScan, CXXFile* cache, uint64_t cacheOffset, bool checkKey, uint32_t key) {
+    DecodeRequest request(text, base, mailStart, mailLength);
+    request.headerOnly = headerOnly;
+    request.skipEmbeddedScan = skipEmbeddedScan;
+    request.cache = cache;
+    request.cacheOffset = cacheOffset;
+    if (checkKey) request.key = key;
+    return Decode(request);
+  }
+  // Fills the display block (fieldNames: header names without colons, for kHeaderListed).
+  virtual void WriteDisplayText(CXXFile& text, uint64_t base, uint32_t flags, HeaderDisplayMode headerMode,
+                                const std::vector<std::string>& fieldNames, CXXFile* cache,
+                                uint64_t cacheOffset) = 0;
+  // Appends every part with its header to the display block and finishes it.
+  virtual void WriteFullText(CXXFile& text, uint64_t base, uint32_t flags, CXXFile* cache,
+                             uint64_t cacheOffset) = 0;
+  virtual CUniStr GetDisplayText() { return m_display.GetText(); }
+  // Through the display block's limit.
+  virtual void AppendToDisplay(std::u16string_view text) { m_display.AppendString(text); }
+
+  virtual uint32_t GetAttachmentCount() const = 0;
+  // index below GetAttachmentCount (checked by assert; empty otherwise).
+  virtual std::u16string GetAttachmentName(uint32_t index) const = 0;
+  virtual void GetAttachmentInfo(uint32_t index, AFI& info) const = 0;
+  // Writes attachment index to target; true when it was decoded without error.
+  [[nodiscard]] virtual bool SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) = 0;
+  // True when the last decode found no uuencode or BinHex block in a text part.
+  virtual bool HasNoEmbeddedFiles() const { return false; }
+  // HtmlFlags bits.
+  virtual uint32_t GetHtmlFlags() const { return 0; }
+
+  CAMBForDisplay& DisplayBlock() { return m_display; }
+
+ protected:
+  CAMBForDisplay m_display;
+};
+
+}  // namespace taruvo

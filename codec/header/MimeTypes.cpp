@@ -1,0 +1,51 @@
+// Reading the extension-to-type tables.
+#include "codec/header/MimeTypes.h"
+
+#include "foundation/BomText.h"
+#include "foundation/CFileMode.h"
+#include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
+#include "foundation/TextCompare.h"
+#include "foundation/TextTrim.h"
+#include "platform/Cp932.h"
+#include "platform/FileErrors.h"
+
+namespace taruvo {
+
+std::string LookupMimeType(std::u16string_view extension, const std::filesystem::path& table) {
+  if (extension.empty()) return {};
+  std::u16string key(extension.front() == u'.' ? extension.substr(1) : extension);
+  key += u'=';
+  // The tables are optional: a missing or unreadable one is no error.
+  if (!std::filesystem::is_regular_file(table)) return {};
+  CXXFile file(kFileBlockSize);
+  if (!file.Open(table, CFileMode::modeRead | CFileMode::shareDenyWrite)) return {};
+  try {
+    BomTextReader reader(file);
+    std::u16string line;
+    while (reader.ReadLine(line)) {
+      if (line.size() >= key.size() && CompareWideNNoCase(line, key, key.size()) == 0) {
+        return TrimAnsiText(Utf16ToCp932(std::u16string_view(line).substr(key.size())));
+      }
+    }
+  } catch (const CFileException&) {
+    // A table that fails half-way counts as one without the line.
+  }
+  return {};
+}
+
+std::string MimeTypeForExtension(std::u16string_view extension, const MimeTypeFolders& folders) {
+  const std::filesystem::path tables[] = {
+      folders.dataFolder.empty() ? std::filesystem::path() : folders.dataFolder / kUserTypesFileName,
+      folders.programFolder.empty() ? std::filesystem::path() : folders.programFolder / kUserTypesFileName,
+      folders.programFolder.empty() ? std::filesystem::path() : folders.programFolder / kDefTypesFileName,
+  };
+  for (const auto& table : tables) {
+    if (table.empty()) continue;
+    std::string type = LookupMimeType(extension, table);
+    if (!type.empty()) return type;
+  }
+  return "application/octet-stream";
+}
+
+}  // namespace taruvo

@@ -1,0 +1,237 @@
+// Character flags, classes, break rules and widths of a CUniStr.
+#include "codec/linebreak/CUniStr.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "codec/linebreak/CJIS90Map.h"
+#include "codec/linebreak/CUnicodeMap.h"
+#include "codec/linebreak/CharTypes.h"
+#include "platform/TextMeasurer.h"
+#include "platform/Utf16Units.h"
+
+namespace taruvo {
+
+namespace {
+
+// Longest piece handed to a measurer at once.
+constexpr size_t kMeasurePiece = 65000;
+
+constexpr uint32_t kBothKana = kTypeKatakana | kTypeHiragana;
+
+// The types of every unit; both units of a surrogate pair get the pair's.
+std::vector<uint32_t> TypesOfUnits(std::u16string_view text) {
+  std::vector<uint32_t> types(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i];
+    if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      types[i] = types[i + 1] = CharTypesOf(CombineSurrogates(u, text[i + 1]));
+      ++i;
+    } else {
+      types[i] = CharTypesOf(u);
+    }
+  }
+  return types;
+}
+
+bool IsCombiningType(uint32_t t) {
+  if ((t & kTypeVowelMark) != 0) return true;
+  return (t & (kTypeNonSpacing | kTypeDiacritic)) != 0 && (t & (kTypeAlpha | kTypeSymbol)) == 0;
+}
+
+CharClass ClassOfTypes(char16_t u, uint32_t t, bool afterHiragana) {
+  const bool full = (t & kTypeFullWidth) != 0;
+  if ((t & kTypeWhiteSpace) != 0) return kClassWhiteSpace;
+  if ((t & kTypeEuropeanNumber) != 0) return full ? kClassFullAlnum : kClassHalfAlnum;
+  if ((t & kBothKana) == kBothKana) {
+    if ((t & kTypeHalfWidth) != 0) return kClassHalfKatakana;
+    return afterHiragana ? kClassHiragana : kClassKatakana;
+  }
+  if ((t & kTypeHiragana) != 0) return kClassHiragana;
+  if ((t & kTypeKatakana) != 0) return u >= 0xFF61 ? kClassHalfKatakana : kClassKatakana;
+  if ((t & kTypeIdeograph) != 0) return kClassIdeograph;
+  if ((t & kTypeAlpha) != 0) return full ? kClassFullAlnum : kClassHalfAlnum;
+  return full ? kClassFullOther : kClassHalfOther;
+}
+
+}  // namespace
+
+CUniStr::CUniStr(std::u16string_view text) : m_text(text) { Finalize(); }
+
+std::u16string CUniStr::ShownText(std::u16string_view text) {
+  std::u16string shown(text);
+  std::replace(shown.begin(), shown.end(), u'\0', u' ');
+  // No right-to-left character lies below the Hebrew block, so text made of
+  // such units (nearly all mail) needs no type lookup at all.
+  constexpr char16_t kFirstRightToLeftBlock = 0x0590;
+  if (std::all_of(shown.begin(), shown.end(), [](char16_t u) { return u < kFirstRightToLeftBlock; })) return shown;
+  const std::vector<uint32_t> types = TypesOfUnits(shown);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if ((types[i] & kTypeRightToLeft) != 0) shown[i] = u'?';
+  }
+  return shown;
+}
+
+void CUniStr::Append(std::u16string_view text) {
+  if (!m_finalized) m_text.append(text);
+}
+
+void CUniStr::Finalize() {
+  if (m_finalized) return;
+  BuildCharFlags();
+  m_finalized = true;
+}
+
+void CUniStr::Empty() {
+  *this = CUniStr();
+}
+
+void CUniStr::BuildCharFlags() {
+  std::replace(m_text.begin(), m_text.end(), u'\0', u' ');
+  std::vector<uint32_t> types = TypesOfUnits(m_text);
+  if (std::any_of(types.begin(), types.end(), [](uint32_t t) { return (t & kTypeRightToLeft) != 0; })) {
+    m_source = m_text;
+    for (size_t i = 0; i < m_text.size(); ++i) {
+      if ((types[i] & kTypeRightToLeft) != 0) m_text[i] = u'?';
+    }
+    types = TypesOfUnits(m_text);
+  }
+  // The surrogate structure is that of the characters as given, so that a
+  // replaced supplementary character still moves and wraps as one.
+  const std::u16string_view source = SourceText();
+  m_flags.assign(m_text.size(), 0);
+  for (size_t i = 0; i < m_text.size(); ++i) {
+    const char16_t u = m_text[i];
+    if (u == 0x30FC || u == 0xFF70 || u == 0xFF9E || u == 0xFF9F) types[i] |= kTypeAlpha;
+    const bool afterVisible = i > 0 && source[i - 1] > 0x20;
+    if (IsHighSurrogate(source[i])) m_flags[i] |= kCharHighSurrogate;
+    if (IsLowSurrogate(source[i]) && afterVisible) m_flags[i] |= kCharLowSurrogate;
+    if (afterVisible && IsCombiningType(types[i])) m_flags[i] |= kCharCombining;
+  }
+  AssignClasses(types);
+}
+
+void CUniStr::AssignClasses(const std::vector<uint32_t>& types) {
+  bool afterHiragana = false;
+  uint32_t baseClass = 0;
+  for (size_t i = 0; i < m_text.size(); ++i) {
+    if (IsContinuation(i)) {
+      m_flags[i] |= baseClass;
+      continue;
+    }
+    const uint32_t t = types[i];
+    const CharClass cls = ClassOfTypes(m_text[i], t, afterHiragana);
+    if ((t & kBothKana) != kBothKana) afterHiragana = (t & kBothKana) == kTypeHiragana;
+    baseClass = static_cast<uint32_t>(cls) << kCharClassShift;
+    m_flags[i] |= baseClass;
+    if (m_text[i] < 0x380 && cls == kClassHalfAlnum) m_flags[i] |= kCharWord;
+  }
+}
+
+void CUniStr::AssignRange(const CUniStr& other, ptrdiff_t first, ptrdiff_t count) {
+  assert(other.m_finalized);
+  const auto length = static_cast<ptrdiff_t>(other.m_text.size());
+  first = std::clamp<ptrdiff_t>(first, 0, length);
+  if (count < 0 || count > length - first) count = length - first;
+  const auto b = static_cast<size_t>(first);
+  const auto n = static_cast<size_t>(count);
+  CUniStr copy;
+  copy.m_text = other.m_text.substr(b, n);
+  if (!other.m_source.empty()) copy.m_source = other.m_source.substr(b, n);
+  copy.m_flags.assign(other.m_flags.begin() + first, other.m_flags.begin() + first + count);
+  if (!other.m_extents.empty()) {
+    copy.m_extents.assign(other.m_extents.begin() + first, other.m_extents.begin() + first + count);
+  }
+  copy.m_avgWidth = other.m_avgWidth;
+  copy.m_rulesApplied = other.m_rulesApplied;
+  copy.m_finalized = true;
+  *this = std::move(copy);
+}
+
+size_t CUniStr::CharEnd(size_t i) const {
+  size_t j = i + 1;
+  while (j < m_text.size() && IsContinuation(j)) ++j;
+  return j;
+}
+
+void CUniStr::MarkCharsetFlags() {
+  assert(m_finalized);
+  const CJIS90Map& jis = CJIS90Map::Instance();
+  size_t base = 0;
+  for (size_t i = 0; i < m_text.size(); ++i) {
+    const char16_t u = m_text[i];
+    uint32_t marks = 0;
+    if (u < 0x80) marks |= kCharAscii;
+    if (jis.Holds(u)) marks |= kCharJis;
+    m_flags[i] = (m_flags[i] & ~(kCharAscii | kCharJis)) | marks;
+    if (!IsContinuation(i)) {
+      base = i;
+    } else {
+      m_flags[base] &= ~((kCharAscii | kCharJis) & ~marks);
+    }
+  }
+}
+
+void CUniStr::ApplyBreakRules(const CUnicodeMap* noBegin, const CUnicodeMap* noEnd) {
+  assert(m_finalized);
+  constexpr uint32_t kWordLike = kCharWord | kCharGlue;
+  uint32_t prev = 0;
+  for (size_t i = 0; i < m_text.size(); ++i) {
+    if (IsContinuation(i)) continue;
+    uint32_t f = m_flags[i] & ~(kCharNoBegin | kCharNoEnd | kCharBreakBefore);
+    if (noBegin != nullptr && noBegin->Contains(m_text, i)) f |= kCharNoBegin;
+    if (noEnd != nullptr && noEnd->Contains(m_text, i)) f |= kCharNoEnd;
+    const bool insideWord = (prev & kWordLike) != 0 && (f & kWordLike) != 0;
+    if (!insideWord && (prev & kCharNoEnd) == 0 && (f & kCharNoBegin) == 0) f |= kCharBreakBefore;
+    m_flags[i] = f;
+    prev = f;
+  }
+  m_rulesApplied = true;
+}
+
+void CUniStr::MeasureExtents(int32_t* avgWidth, const TextMeasurer* measurer) {
+  assert(m_finalized);
+  const TextMeasurer& m = measurer != nullptr ? *measurer : ReferenceTextMeasurer();
+  m_avgWidth = m.ZeroWidth();
+  if (avgWidth != nullptr) *avgWidth = m_avgWidth;
+  const size_t n = m_text.size();
+  m_extents.assign(n, 0);
+  std::vector<int32_t> ends;
+  for (size_t pos = 0; pos < n;) {
+    size_t len = n - pos;
+    if (len >= kMeasurePiece) len = MeasurePieceLength(pos);
+    const std::u16string_view piece = std::u16string_view(m_text).substr(pos, len);
+    if (m.MeasurePrefixes(piece, ends) && ends.size() == len) {
+      int32_t before = 0;
+      for (size_t k = 0; k < len; ++k) {
+        m_extents[pos + k] = ends[k] - before;
+        before = ends[k];
+      }
+    } else {
+      std::fill_n(m_extents.begin() + static_cast<ptrdiff_t>(pos), len, m_avgWidth);
+    }
+    pos += len;
+  }
+  size_t base = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!IsContinuation(i)) {
+      base = i;
+    } else {
+      m_extents[base] += m_extents[i];
+      m_extents[i] = 0;
+    }
+  }
+}
+
+size_t CUniStr::MeasurePieceLength(size_t pos) const {
+  for (size_t k = kMeasurePiece; k > 0; --k) {
+    const char16_t u = m_text[pos + k - 1];
+    if (u == u'\r' || u == u'\n') return k;
+  }
+  for (size_t k = kMeasurePiece - 1; k > 0; --k) {
+    if (!IsContinuation(pos + k)) return k;
+  }
+  return kMeasurePiece;
+}
+
+}  // namespace taruvo

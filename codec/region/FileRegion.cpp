@@ -1,0 +1,119 @@
+// Piece and line readers over a range of a CXXFile.
+#include "codec/region/FileRegion.h"
+
+#include <algorithm>
+
+#include "foundation/CXXMemFile.h"
+
+namespace taruvo {
+
+std::optional<std::string_view> BytesInMemory(CXXFile& file) {
+  auto* const memory = dynamic_cast<CXXMemFile*>(&file);
+  if (memory == nullptr || !memory->IsOpen()) return std::nullopt;
+  const std::string_view bytes = memory->GetContents();
+  return bytes.substr(0, static_cast<size_t>(std::min<uint64_t>(bytes.size(), memory->GetLength())));
+}
+
+namespace {
+
+// The part of bytes in [start, end), ending early where bytes end.
+std::string_view RangeOf(std::string_view bytes, uint64_t start, uint64_t end) {
+  if (start >= bytes.size() || end <= start) return {};
+  return bytes.substr(static_cast<size_t>(start), static_cast<size_t>(std::min<uint64_t>(end, bytes.size()) - start));
+}
+
+}  // namespace
+
+FileRegionReader::FileRegionReader(CXXFile& file, uint64_t start, uint64_t end, size_t piece)
+    : m_file(&file), m_position(start), m_end(std::max(start, end)), m_memory(BytesInMemory(file)) {
+  if (m_memory) {
+    // A file shorter than the range ends it, as a read of nothing would.
+    m_memory = RangeOf(*m_memory, start, m_end);
+    m_end = start + m_memory->size();
+    m_piece = piece;
+  } else {
+    m_buffer.resize(piece);
+  }
+}
+
+std::string_view FileRegionReader::Next() {
+  if (m_position >= m_end) return {};
+  if (m_memory) {
+    const size_t at = static_cast<size_t>(m_position - (m_end - m_memory->size()));
+    const std::string_view piece = m_memory->substr(at, m_piece);
+    m_position += piece.size();
+    return piece;
+  }
+  const uint64_t want = std::min<uint64_t>(m_buffer.size(), m_end - m_position);
+  m_file->Seek(static_cast<int64_t>(m_position), SeekOrigin::Begin);
+  const uint32_t got = m_file->Read(m_buffer.data(), static_cast<uint32_t>(want));
+  if (got == 0) {
+    m_position = m_end;
+    return {};
+  }
+  m_position += got;
+  return std::string_view(m_buffer.data(), got);
+}
+
+FileRegionLines::FileRegionLines(CXXFile& file, uint64_t start, uint64_t end)
+    : m_file(file), m_end(std::max(start, end)), m_position(start), m_memory(BytesInMemory(file)),
+      m_bufferStart(start) {
+  if (m_memory) {
+    m_memory = RangeOf(*m_memory, start, m_end);
+    m_end = start + m_memory->size();
+  }
+}
+
+void FileRegionLines::Seek(uint64_t position) {
+  m_position = std::min(position, m_end);
+  if (m_memory) return;  // the whole range is held
+  if (m_position < m_bufferStart || m_position > m_bufferStart + m_buffer.size()) {
+    m_buffer.clear();
+    m_bufferStart = m_position;
+  }
+}
+
+// Reads the next piece of the range after what the buffer holds; false when none is left.
+bool FileRegionLines::Fill() {
+  if (m_memory) return false;
+  const uint64_t from = m_bufferStart + m_buffer.size();
+  if (from >= m_end) return false;
+  // Keep only what is not yet consumed.
+  m_buffer.erase(0, static_cast<size_t>(m_position - m_bufferStart));
+  m_bufferStart = m_position;
+  const uint64_t want = std::min<uint64_t>(m_nextPiece, m_end - from);
+  m_nextPiece = FileRegionReader::kPiece;
+  const size_t old = m_buffer.size();
+  m_buffer.resize(old + want);
+  m_file.Seek(static_cast<int64_t>(from), SeekOrigin::Begin);
+  const uint32_t got = m_file.Read(m_buffer.data() + old, static_cast<uint32_t>(want));
+  m_buffer.resize(old + got);
+  if (got == 0) m_end = from;
+  return got > 0;
+}
+
+bool FileRegionLines::Next(std::string& line) {
+  if (m_position >= m_end) return false;
+  m_lineStart = m_position;
+  for (;;) {
+    const std::string_view held = Held().substr(static_cast<size_t>(m_position - m_bufferStart));
+    const size_t lf = held.substr(0, kMaxLine).find('\n');
+    if (lf != std::string_view::npos) {
+      line.assign(held.substr(0, lf));
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      m_position += lf + 1;
+      m_hadEnd = true;
+      return true;
+    }
+    if (held.size() >= kMaxLine || !Fill()) {
+      const size_t take = std::min(held.size(), kMaxLine);
+      if (take == 0) return false;
+      line.assign(held.substr(0, take));
+      m_position += take;
+      m_hadEnd = false;
+      return true;
+    }
+  }
+}
+
+}  // namespace taruvo

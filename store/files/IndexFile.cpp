@@ -1,0 +1,146 @@
+// Reading and writing the index file.
+#include "store/files/IndexFile.h"
+
+#include <cstring>
+#include <string>
+
+#include "foundation/Crc32.h"
+#include "platform/CArchive.h"
+#include "platform/HugePages.h"
+
+namespace taruvo {
+namespace {
+
+void Damage(CArchive& ar) { ar.Fail(CArchiveException::genericException); }
+
+template <typename T>
+void WriteBlockWithCrc(CArchive& ar, const std::vector<T>& values) {
+  const size_t bytes = values.size() * sizeof(T);
+  ar.WriteBytes(values.data(), bytes);
+  ar.WriteU32(Crc32(values.data(), bytes));
+}
+
+template <typename T>
+void WriteCountedArray(CArchive& ar, const std::vector<T>& values) {
+  ar.WriteCount(values.size());
+  WriteBlockWithCrc(ar, values);
+}
+
+// n values and their CRC; the caller has checked that n is plausible.
+template <typename T>
+std::vector<T> ReadBlockWithCrc(CArchive& ar, uint64_t n) {
+  if (n > ar.BytesLeft() / sizeof(T)) ar.Fail(CArchiveException::endOfFile);
+  std::vector<T> values;
+  values.reserve(n);
+  AdviseHugePages(values.data(), n * sizeof(T));
+  values.resize(n);
+  ar.ReadBytes(values.data(), n * sizeof(T));
+  if (ar.ReadU32() != Crc32(values.data(), n * sizeof(T))) Damage(ar);
+  return values;
+}
+
+// A counted array that must hold exactly one entry per record.
+std::vector<uint32_t> ReadArrayOfRecordCount(CArchive& ar, uint64_t n) {
+  if (ar.ReadCount(sizeof(uint32_t)) != n) Damage(ar);
+  return ReadBlockWithCrc<uint32_t>(ar, n);
+}
+
+void CheckPermutation(CArchive& ar, const std::vector<uint32_t>& order, size_t n) {
+  std::vector<bool> seen(n);
+  for (const uint32_t index : order) {
+    if (index >= n || seen[index]) Damage(ar);
+    seen[index] = true;
+  }
+}
+
+std::vector<MAILADDATA> ReadRecords(CArchive& ar, uint16_t version, uint64_t n) {
+  const size_t size = RecordSizeForVersion(version);
+  if (n > ar.BytesLeft() / size) ar.Fail(CArchiveException::endOfFile);
+  // Converted straight from the file's image: no copy of the block.
+  const std::string_view stored = ar.ReadView(n * size);
+  if (ar.ReadU32() != Crc32(stored.data(), stored.size())) Damage(ar);
+  std::vector<MAILADDATA> records;
+  records.reserve(n);
+  AdviseHugePages(records.data(), n * sizeof(MAILADDATA));
+  for (size_t i = 0; i < n; ++i) records.push_back(ConvertRecord(stored.substr(i * size, size), version));
+  return records;
+}
+
+// The thread view of n records into index.
+void ReadThreadBlock(CArchive& ar, size_t n, IndexContents& index) {
+  index.viewMode = ar.ReadU32();
+  if (index.viewMode > kThreadViewMode) Damage(ar);
+  index.threadOrder = ReadArrayOfRecordCount(ar, n);
+  CheckPermutation(ar, index.threadOrder, n);
+  index.threadDepth = ReadArrayOfRecordCount(ar, n);
+  index.parentIndex = ReadBlockWithCrc<int32_t>(ar, n);
+  for (const int32_t parent : index.parentIndex) {
+    if (parent < -1 || parent >= static_cast<int64_t>(n)) Damage(ar);
+  }
+  index.hasThreadBlock = true;
+}
+
+bool ThreadBlockIsWhole(const IndexContents& index) {
+  const size_t n = index.records.size();
+  return index.threadOrder.size() == n && index.threadDepth.size() == n && index.parentIndex.size() == n;
+}
+
+}  // namespace
+
+void StoreIndex(CArchive& ar, const IndexContents& index, bool threading) {
+  ar.WriteU16(kIndexVersion);
+  ar.WriteU32(index.position);
+  ar.WriteU32(static_cast<uint32_t>(index.records.size()));
+  std::string stored(index.records.size() * kRecordSizeV5, '\0');
+  for (size_t i = 0; i < index.records.size(); ++i) StoreRecordBytes(index.records[i], stored.data() + i * kRecordSizeV5);
+  ar.WriteBytes(stored.data(), stored.size());
+  ar.WriteU32(Crc32(stored.data(), stored.size()));
+  WriteCountedArray(ar, index.order);
+  // Thread data that is not whole is left out, so that the next load
+  // extracts the threads again instead of reading a view that does not fit.
+  const bool threadBlock = threading && ThreadBlockIsWhole(index);
+  ar.WriteU32(threadBlock ? 1 : 0);
+  if (!threadBlock) return;
+  ar.WriteU32(index.viewMode);
+  WriteCountedArray(ar, index.threadOrder);
+  WriteCountedArray(ar, index.threadDepth);
+  WriteBlockWithCrc(ar, index.parentIndex);
+}
+
+IndexContents LoadIndex(CArchive& ar, bool threading) {
+  IndexContents index;
+  index.version = ar.ReadU16();
+  if (index.version > kIndexVersion) ar.Fail(CArchiveException::badSchema);
+  index.position = ar.ReadU32();
+  const int32_t count = ar.ReadI32();
+  if (count < 0) Damage(ar);
+  index.records = ReadRecords(ar, index.version, static_cast<uint64_t>(count));
+  const size_t n = index.records.size();
+  // The position is not covered by a CRC: one beyond the records is damage.
+  if (index.position != 0 && index.position >= n) Damage(ar);
+  index.order = ReadArrayOfRecordCount(ar, n);
+  CheckPermutation(ar, index.order, n);
+  index.viewMode = 1;
+  const uint32_t threadFlag = index.version >= 4 ? ar.ReadU32() : 0;
+  if (threadFlag > 1) Damage(ar);
+  if (threadFlag != 0) {
+    // A room without threads does not use the block, but a block that does
+    // not check out still means the file is damaged.
+    IndexContents unused;
+    ReadThreadBlock(ar, n, threading ? index : unused);
+    if (threading) return index;
+  }
+  if (threading || threadFlag != 0) {
+    // Without a usable thread block every parent is unknown; a room that
+    // keeps threads extracts them again.
+    for (MAILADDATA& record : index.records) {
+      record.parentId = 0;
+      record.referenceDistance = kUnresolvedReference;
+      if (threading) record.flags |= MailFlag::kThreadWork;
+    }
+    index.threadsToBuild = threading;
+  }
+  return index;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,171 @@
+// Loading and saving store object files.
+#include "store/files/StoreObjectFile.h"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+#include "foundation/CCFile.h"
+#include "foundation/CProgressionDisplay.h"
+#include "platform/CArchive.h"
+#include "platform/HugePages.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+#include "store/files/DataFolder.h"
+#include "store/files/SafeFileWrite.h"
+#include "store/files/StoreTexts.h"
+
+namespace taruvo {
+namespace {
+
+// Size of a regular file, or -1 when it does not exist (or is no file).
+int64_t FileSize(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return -1;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  return ec ? -1 : static_cast<int64_t>(size);
+}
+
+std::u16string ProgressLabel(uint32_t textId, const std::filesystem::path& fileName) {
+  return std::u16string(StoreResourceText(textId)) + u"(" + WideFromPath(fileName) + u")";
+}
+
+// The whole file, or false when it cannot be opened or read. The buffer is
+// not zero-filled first: index files reach tens of megabytes.
+struct FileImage {
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+  std::string_view View() const { return {bytes.get(), size}; }
+};
+
+bool ReadWholeFile(const std::filesystem::path& path, FileImage& image) {
+  CCFile file;
+  if (!file.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) return false;
+  try {
+    const uint64_t length = file.GetLength();
+    image.bytes = std::make_unique_for_overwrite<char[]>(length + 1);
+    AdviseHugePages(image.bytes.get(), length + 1);
+    uint64_t done = 0;
+    while (done < length) {
+      const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(length - done, 1 << 20));
+      const uint32_t got = file.Read(image.bytes.get() + done, chunk);
+      if (got == 0) break;
+      done += got;
+    }
+    image.size = done;
+  } catch (const CFileException&) {
+    return false;
+  }
+  return true;
+}
+
+// Keeps the file that a save is about to replace as its .OLD generation. A
+// second link keeps the main name in place throughout; a copy serves where
+// links are refused.
+void KeepBackup(const std::filesystem::path& main) {
+  const std::filesystem::path backup = BackupFileName(main);
+  std::error_code ec;
+  std::filesystem::remove(backup, ec);
+  std::filesystem::create_hard_link(main, backup, ec);
+  if (ec) std::filesystem::copy_file(main, backup, std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+bool SaveObject(const std::filesystem::path& path, CObject& object,
+                bool offersBackup) {
+  std::string image;
+  CArchive ar = CArchive::ForStoring(image, path);
+  object.Serialize(ar);
+  if (offersBackup && FileSize(path) > 0) KeepBackup(path);
+  if (ReplaceFileSafely(path, image)) return true;
+  CurrentPrompt().Message(std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" + WideFromPath(path),
+                          UserPrompt::Kind::Error);
+  return false;
+}
+
+}  // namespace
+
+std::u16string FormatStoreError(uint32_t firstLineId, const std::filesystem::path& file, uint32_t labelId) {
+  std::u16string text(StoreResourceText(firstLineId));
+  text += u"\r\nファイル名: ";
+  text += WideFromPath(file);
+  if (labelId != 0) {
+    text += u"\r\n内容: ";
+    text += StoreResourceText(labelId);
+  }
+  return text;
+}
+
+std::filesystem::path BackupFileName(const std::filesystem::path& fileName) {
+  std::filesystem::path backup = fileName;
+  if (fileName.filename().string().find('.') == std::string::npos) {
+    backup += ".OLD";
+  } else {
+    backup.replace_extension(".OLD");
+  }
+  return backup;
+}
+
+std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath, StoreMode mode, uint32_t labelId) {
+  const std::filesystem::path main = StoreFilePath(keyPath);
+  if (mode == StoreMode::Save) return main;
+  const std::filesystem::path backup = BackupFileName(main);
+  const int64_t mainSize = FileSize(main);
+  const bool backupUsable = FileSize(backup) > 0;
+  if (mainSize > 0) return main;
+  if (mainSize == 0 && backupUsable) {
+    return CurrentPrompt().YesNo(FormatStoreError(StoreText::kEmptyUseBackup, main, labelId), true)
+               ? backup
+               : std::filesystem::path();
+  }
+  if (mainSize == 0) {
+    CurrentPrompt().Message(FormatStoreError(StoreText::kEmptyFile, main, labelId), UserPrompt::Kind::Warning);
+    return {};
+  }
+  if (backupUsable) {
+    return CurrentPrompt().YesNo(FormatStoreError(StoreText::kMissingUseBackup, main, labelId), true)
+               ? backup
+               : std::filesystem::path();
+  }
+  return main;
+}
+
+bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, CObject& object, uint32_t labelId,
+                         bool offersBackup, bool quiet) {
+  const std::filesystem::path path =
+      offersBackup ? ResolveStoreFileName(keyPath, mode, labelId) : StoreFilePath(keyPath);
+  if (path.empty()) return false;
+  CProgressionDisplay progress(
+      ProgressLabel(mode == StoreMode::Load ? StoreText::kReading : StoreText::kWriting, keyPath), -1, 1, true);
+  if (mode == StoreMode::Save) return SaveObject(path, object, offersBackup);
+  FileImage image;
+  if (!ReadWholeFile(path, image)) return false;
+  try {
+    CArchive ar = CArchive::ForLoading(image.View(), path);
+    object.Serialize(ar);
+  } catch (const CArchiveException&) {
+    if (!quiet) {
+      CurrentPrompt().Message(FormatStoreError(StoreText::kSettingsFileDamaged, path, labelId),
+                              UserPrompt::Kind::Error);
+    }
+    throw;
+  }
+  return true;
+}
+
+bool LoadObjectFromFile(const std::filesystem::path& folder, const std::filesystem::path& fileName,
+                        CObject& object) {
+  const std::filesystem::path path = folder / fileName;
+  FileImage image;
+  if (!ReadWholeFile(path, image)) return false;
+  CProgressionDisplay progress(ProgressLabel(StoreText::kReading, fileName), -1, 1, true);
+  try {
+    CArchive ar = CArchive::ForLoading(image.View(), path);
+    object.Serialize(ar);
+  } catch (const CArchiveException&) {
+    CurrentPrompt().Message(WideFromPath(path) + u" ファイルが破損しています。", UserPrompt::Kind::Error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,644 @@
+// Taking the incoming queue NEW/ into the receiving room. Every finished
+// queue file is staged in LOG/L0000012.T$$, head-only copies of mails
+// present whole are dropped, the articles go to the end of the text log with
+// their Unicode caches, the index is saved, and only then do the queue files
+// go. Until that save nothing of the queue is touched, so an import stopped
+// at any point (an I/O error, a crash) is simply taken again by the next one.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "codec/fragment/CFragmentManager.h"
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/header/InternalHeaderLines.h"
+#include "codec/decode/UnicodeCacheBuilder.h"
+#include "foundation/CFileMode.h"
+#include "foundation/CProgressionDisplay.h"
+#include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
+#include "foundation/CopyBuffer.h"
+#include "foundation/MailDate.h"
+#include "foundation/PackedDateTime.h"
+#include "platform/Cp932.h"
+#include "platform/FileErrors.h"
+#include "platform/FolderSync.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+#include "store/registry/AutoDeleteRule.h"
+#include "store/room/CMailArticleData.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/files/DataFolder.h"
+#include "store/files/FileCutBack.h"
+#include "store/files/ImportJournal.h"
+#include "store/import/ImportServices.h"
+#include "store/files/KillPoints.h"
+#include "store/files/QueueFolder.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/files/SafeFileWrite.h"
+#include "store/import/SpoolUnicodeCache.h"
+#include "store/services/StoreClock.h"
+#include "store/files/StoreTexts.h"
+#include "store/files/TextLogHead.h"
+
+namespace taruvo {
+
+namespace {
+
+constexpr uint32_t kHeadMask = HeaderFieldMask::kArrivalDate | HeaderFieldMask::kMessageId;
+// The longest article a record can describe (its length is 32 bits, and
+// CR LF may be added).
+constexpr uint64_t kMaxArticle = 0xFFFFFFF0u;
+
+void Tell(std::u16string_view text) { CurrentPrompt().Message(text, UserPrompt::Kind::Error); }
+
+std::u16string CannotOpenFile() { return std::u16string(StoreResourceText(StoreText::kCannotOpenFile)); }
+
+uint32_t PackedMailDate(const CMailHeaderInfo& info) {
+  const int64_t seconds = ParseMailDate(info.dateText);
+  return seconds == 0 ? 0 : SecondsToPackedDateTime(seconds);
+}
+
+// Where a staged record came from; its index rides in the record's cache
+// offset while the import runs.
+struct StagedSource {
+  QueueFileIdentity file;  // the queue file read; no name for a joined mail
+};
+
+// The internal lines and header of a staged article.
+struct StagedHead {
+  INTERNAL_HEADER internal;
+  uint64_t mailStart = 0;  // staging offset where the mail begins
+  uint64_t headerEnd = 0;  // staging offset after the header block
+  CMailHeaderInfo info;
+  uint32_t found = 0;
+};
+
+// The longest queue file read: an article of the longest a record can
+// describe behind a type line. A longer one is not read at all.
+constexpr uint64_t kMaxQueueFile = kMaxArticle + 4096;
+// One read call's share, so that no single call asks for gigabytes.
+constexpr size_t kReadPiece = size_t{16} << 20;
+
+// Reads a queue file whole through the opened folder (no link followed).
+// False, with nothing held, for a file too long for an article or one that
+// does not fit in memory: it stays in the queue.
+bool ReadQueueFile(int folder, const std::string& name, std::string& bytes, QueueFileIdentity& identity,
+                   int64_t& modified) {
+  const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= kMaxQueueFile;
+  if (ok) {
+    try {
+      bytes.resize(static_cast<size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+      std::string().swap(bytes);
+      ok = false;
+    }
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+      const size_t want = std::min(bytes.size() - done, kReadPiece);
+      const ssize_t got = pread(fd, bytes.data() + done, want, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ok = false;
+        break;
+      }
+      done += static_cast<size_t>(got);
+    }
+  }
+  close(fd);
+  if (!ok) return false;
+  identity.name = name;
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<uint64_t>(info.st_size);
+  identity.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  modified = info.st_mtim.tv_sec;
+  return true;
+}
+
+}  // namespace
+
+// One run of the import; see ImportNewMailFiles.
+class QueueImport {
+ public:
+  QueueImport(CMailArticleData& store, uint32_t extraFlags, int queueFolder)
+      : m_store(store), m_extraFlags(extraFlags), m_queue(queueFolder), m_copier(kCopyChunk) {}
+
+  // Stages the queue and the completed fragment sets into an open staging
+  // file; file errors raise CFileException.
+  void Stage(CXXFile& staging);
+  // Appends the staged batch to the log and the cache; file errors raise.
+  void Append(CXXFile& staging, CXXFile& log, CXXFile* cache);
+  // The commit record of what was staged, for the records as merged.
+  ImportJournal Journal() const;
+  // After the index was saved: the queue files and fragment sets go.
+  void DeleteImported() const;
+
+  std::vector<MAILADDATA>& Batch() { return m_batch; }
+
+ private:
+  void StageNumber(const QueueEntry& entry);
+  void StageReceived(QueueFileKind kind, std::string_view typeLine, std::string_view rest, bool header,
+                     size_t source);
+  void StageSent(std::string_view rest, int64_t modified, size_t source);
+  // A joined fragment set's mail; false when it is still a piece.
+  bool StageJoined(const std::filesystem::path& path, std::u16string_view ownAddress, const std::string& identifier,
+                   uint32_t flags, int64_t receiveTime, bool checkPartial);
+  uint64_t StageBytes(std::string_view bytes);
+  void ReadStagedHead(uint64_t start, uint64_t end, uint32_t mask, StagedHead& head);
+  // Makes the article end with CR LF, growing its length.
+  void EndWithLineEnd(uint64_t start, MAILADDATA& record);
+  MAILADDATA NewRecord(uint64_t start, uint64_t length, const StagedHead& head) const;
+  void PlaceCache(MAILADDATA& record, CXXFile& log, CXXFile& cache);
+  bool CopySpoolCache(MAILADDATA& record, const StagedSource& source, CXXFile& cache);
+  void MarkForDeletion(const QueueFileIdentity& file) { m_delete.push_back(file); }
+  // A finished companion file of the number goes too; an unfinished one stays.
+  void MarkCompanion(const std::string& name);
+
+  CMailArticleData& m_store;
+  uint32_t m_extraFlags;
+  int m_queue;
+  CXXFile* m_staging = nullptr;
+  CopyBuffer m_copier;
+  CXXFile m_spoolCache{CTArticleData::kTextBlockSize};
+  AutoDeleteRule m_rule;
+  uint32_t m_counter = 1;
+  std::vector<MAILADDATA> m_batch;
+  std::vector<StagedSource> m_sources;
+  std::vector<QueueFileIdentity> m_delete;
+  std::vector<std::filesystem::path> m_joinedDone;  // sorted
+  std::vector<std::string> m_setsDone;
+  std::string m_bytes;
+  CProgressionDisplay* m_progress = nullptr;
+};
+
+uint64_t QueueImport::StageBytes(std::string_view bytes) {
+  const uint64_t start = m_staging->SeekToEnd();
+  while (!bytes.empty()) {
+    const auto part = static_cast<uint32_t>(std::min<size_t>(bytes.size(), 1u << 30));
+    m_staging->Write(bytes.data(), part);
+    bytes.remove_prefix(part);
+  }
+  StoreKillPoint("import-stage");
+  return start;
+}
+
+void QueueImport::ReadStagedHead(uint64_t start, uint64_t end, uint32_t mask, StagedHead& head) {
+  m_staging->Seek(static_cast<int64_t>(start), SeekOrigin::Begin);
+  ReadInternalHeaderLines(*m_staging, end, head.internal);
+  head.mailStart = m_staging->GetPosition();
+  HeaderLines lines;
+  ReadHeaderBlock(*m_staging, end, lines);
+  head.headerEnd = m_staging->GetPosition();
+  head.found = head.info.Parse(lines, mask, -1);
+}
+
+void QueueImport::EndWithLineEnd(uint64_t start, MAILADDATA& record) {
+  if (record.length >= 2) {
+    char last[2] = {};
+    m_staging->Seek(static_cast<int64_t>(start + record.length - 2), SeekOrigin::Begin);
+    if (m_staging->Read(last, 2) == 2 && last[0] == '\r' && last[1] == '\n') return;
+  }
+  m_staging->Seek(static_cast<int64_t>(start + record.length), SeekOrigin::Begin);
+  m_staging->Write("\r\n", 2);
+  record.length += 2;
+}
+
+MAILADDATA QueueImport::NewRecord(uint64_t start, uint64_t length, const StagedHead& head) const {
+  MAILADDATA record;
+  record.textOffset = start;
+  record.length = static_cast<uint32_t>(length);
+  record.key = Crc32OfStringA(head.info.messageId);
+  const uint64_t internal = head.mailStart - start;
+  record.internalHeaderLength = internal < 65536 ? static_cast<uint16_t>(internal) : 0;
+  record.parentId = 0;
+  record.referenceDistance = kUnresolvedReference;
+  record.cacheOffset = kNoCacheOffset;
+  return record;
+}
+
+void QueueImport::MarkCompanion(const std::string& name) {
+  std::string ignored;
+  QueueFileIdentity identity;
+  int64_t modified = 0;
+  if (!ReadQueueFile(m_queue, name, m_bytes, identity, modified)) return;
+  const std::string_view bytes = m_bytes;
+  const std::string_view first = bytes.substr(0, bytes.find('\n'));
+  if (ClassifyQueueFile(first, bytes.size()) != QueueFileKind::Unfinished) MarkForDeletion(identity);
+}
+
+void QueueImport::StageNumber(const QueueEntry& entry) {
+  const bool header = entry.wholeName.empty();
+  const std::string& name = header ? entry.headerName : entry.wholeName;
+  QueueFileIdentity identity;
+  int64_t modified = 0;
+  if (!ReadQueueFile(m_queue, name, m_bytes, identity, modified)) return;  // stays for a later import
+  const std::string_view bytes = m_bytes;
+  const size_t newline = bytes.find('\n');
+  const size_t typeEnd = newline == std::string_view::npos ? bytes.size() : newline + 1;
+  const std::string_view typeLine = bytes.substr(0, typeEnd);
+  const QueueFileKind kind = ClassifyQueueFile(typeLine, bytes.size());
+  // An unfinished file may still be written by the access: it is neither
+  // imported nor deleted here (start-up puts leftovers aside). Other
+  // unknown files stay as they are.
+  if (kind == QueueFileKind::Unfinished || kind == QueueFileKind::Other) return;
+  const std::string_view rest = bytes.substr(typeEnd);
+  if (rest.size() > kMaxArticle) return;
+  const size_t source = m_sources.size();
+  m_sources.push_back(StagedSource{identity});
+  const size_t before = m_batch.size();
+  const size_t deletesBefore = m_delete.size();
+  if (kind == QueueFileKind::SentMail) {
+    StageSent(rest, modified, source);
+  } else {
+    StageReceived(kind, typeLine, rest, header, source);
+  }
+  if (m_delete.size() > deletesBefore && !header && !entry.headerName.empty()) MarkCompanion(entry.headerName);
+  if (m_progress != nullptr && m_batch.size() != before && m_batch.size() % 64 == 0) {
+    m_progress->SetPos(static_cast<int64_t>(m_batch.size()));
+  }
+}
+
+void QueueImport::StageReceived(QueueFileKind kind, std::string_view typeLine, std::string_view rest, bool header,
+                                size_t source) {
+  const bool whole = kind == QueueFileKind::ReceivedMail;
+  const uint64_t start = StageBytes(rest);
+  const uint64_t end = start + rest.size();
+  StagedHead head;
+  ReadStagedHead(start, end, kHeadMask | HeaderFieldMask::kContentType, head);
+  MAILADDATA record = NewRecord(start, rest.size(), head);
+  record.date = PackedMailDate(head.info);
+  record.timestamp = record.timestamp2 = head.internal.time;
+  record.number = m_counter++;
+  record.flags = MailFlag::kUnread | (whole ? MailFlag::kContent : 0) |
+                 (QueueTypeLineSaysNew(typeLine) ? MailFlag::kFetchedAsNew : 0) | m_extraFlags;
+  m_store.ApplySaveRule(m_rule, record);
+  record.kind = MailKind::kMime | (head.info.isPartial != 0 ? MailKind::kPartial : 0);
+
+  CFragmentManager* fragments = ImportFragmentManager();
+  if (whole && head.info.isPartial != 0) {
+    // A piece goes to the fragment manager, and only its head to the room.
+    std::filesystem::path joined;
+    std::string identifier;
+    const FragmentResult taken =
+        fragments == nullptr ? FragmentResult::Failed
+                             : fragments->AddFragment(*m_staging, head.mailStart, end - head.mailStart,
+                                                      head.internal.account, joined, identifier);
+    if (taken == FragmentResult::Failed) {
+      // Not stored: the file stays in the queue for a later import.
+      m_staging->SetLength(start);
+      --m_counter;
+      return;
+    }
+    if (taken == FragmentResult::Taken) {
+      m_staging->SetLength(head.headerEnd);
+      record.length = static_cast<uint32_t>(head.headerEnd - start);
+      EndWithLineEnd(start, record);
+      m_batch.push_back(record);
+      MarkForDeletion(m_sources[source].file);
+      if (!joined.empty() &&
+          !std::binary_search(m_joinedDone.begin(), m_joinedDone.end(), joined)) {
+        if (!StageJoined(joined, head.internal.account, identifier, MailFlag::kFetchedAsNew | 0x41,
+                         record.timestamp, false)) {
+          // Reported when it could not be opened; a piece again is left.
+        }
+      }
+      return;
+    }
+    // Refused for good: filed as an ordinary mail.
+  }
+  record.cacheOffset = source;
+  (void)header;
+  EndWithLineEnd(start, record);
+  m_batch.push_back(record);
+  MarkForDeletion(m_sources[source].file);
+}
+
+void QueueImport::StageSent(std::string_view rest, int64_t modified, size_t source) {
+  const uint64_t start = StageBytes(rest);
+  StagedHead head;
+  ReadStagedHead(start, start + rest.size(), HeaderFieldMask::kMessageId, head);
+  MAILADDATA record = NewRecord(start, rest.size(), head);
+  record.date = SecondsToPackedDateTime(modified);
+  record.timestamp = record.timestamp2 = head.internal.time;
+  record.number = m_counter;
+  record.flags = MailFlag::kFetchedAsNew | MailFlag::kUnread | MailFlag::kContent | m_extraFlags;
+  record.kind = MailKind::kMime | MailKind::kSent;
+  record.cacheOffset = source;
+  EndWithLineEnd(start, record);
+  m_batch.push_back(record);
+  MarkForDeletion(m_sources[source].file);
+}
+
+bool QueueImport::StageJoined(const std::filesystem::path& path, std::u16string_view ownAddress,
+                              const std::string& identifier, uint32_t flags, int64_t receiveTime,
+                              bool checkPartial) {
+  CXXFile joined(CTArticleData::kTextBlockSize);
+  if (!joined.Open(path, CFileMode::modeRead | CFileMode::shareDenyNone | CFileMode::typeBinary, false)) {
+    if (!checkPartial) Tell(WideFromPath(path) + u" を開けません");
+    return false;
+  }
+  const std::string internal =
+      "My-Account: " + Utf16ToCp932(ownAddress) + "\r\nDefrag-ID: " + identifier + "\r\n\r\n";
+  const uint64_t start = StageBytes(internal);
+  const uint64_t length = joined.GetLength();
+  if (length > kMaxArticle - internal.size()) return false;
+  if (m_copier.CopyStream(*m_staging, joined, 0, length) != length) {
+    m_staging->SetLength(start);
+    return false;
+  }
+  joined.Close();
+  const uint64_t end = start + internal.size() + length;
+  StagedHead head;
+  ReadStagedHead(start, end, kHeadMask | (checkPartial ? HeaderFieldMask::kContentType : 0), head);
+  if (checkPartial && head.info.isPartial != 0) {
+    m_staging->SetLength(start);
+    return false;
+  }
+  MAILADDATA record = NewRecord(start, end - start, head);
+  record.date = PackedMailDate(head.info);
+  record.timestamp = record.timestamp2 = receiveTime;
+  record.number = m_counter++;
+  record.flags = flags | m_extraFlags;
+  m_store.ApplySaveRule(m_rule, record);
+  record.kind = MailKind::kMime;
+  EndWithLineEnd(start, record);
+  m_batch.push_back(record);
+  m_joinedDone.insert(std::upper_bound(m_joinedDone.begin(), m_joinedDone.end(), path), path);
+  m_setsDone.push_back(identifier);
+  return true;
+}
+
+void QueueImport::Stage(CXXFile& staging) {
+  m_staging = &staging;
+  m_rule = m_store.RoomRule();
+  CProgressionDisplay progress(u"アーティクル取り込み中 " + m_store.RoomName(), 0, 1, true);
+  m_progress = &progress;
+  if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
+    for (const CompletedSet& set : fragments->CollectCompleted()) {
+      struct stat info {};
+      if (stat(set.path.c_str(), &info) != 0) continue;
+      const int64_t seconds = info.st_mtim.tv_sec;
+      (void)StageJoined(set.path, set.ownAddress, set.identifier, MailFlag::kUnread | MailFlag::kContent, seconds,
+                        true);
+    }
+  }
+  for (const QueueEntry& entry : ListQueue(m_queue)) StageNumber(entry);
+  m_progress = nullptr;
+}
+
+bool QueueImport::CopySpoolCache(MAILADDATA& record, const StagedSource& source, CXXFile& cache) {
+  const std::string name = source.file.name + ".uc$";
+  struct stat info {};
+  if (fstatat(m_queue, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return false;
+  CXXFile& spool = m_spoolCache;
+  if (!spool.Open(QueueFolderPath() / name, CFileMode::modeRead | CFileMode::shareDenyNone | CFileMode::typeBinary,
+                  true)) {
+    return false;
+  }
+  uint64_t total = 0;
+  const uint64_t mailLength = record.length - record.internalHeaderLength;
+  if (record.internalHeaderLength == 0 || !IsSpoolUnicodeCacheFor(spool, mailLength, record.key, &total)) {
+    spool.Close();
+    return false;
+  }
+  const uint64_t at = cache.SeekToEnd();
+  const bool copied = m_copier.CopyStream(cache, spool, kSpoolCacheHeadSize, total) == total;
+  spool.Close();
+  if (copied) record.cacheOffset = at;
+  return copied;
+}
+
+void QueueImport::PlaceCache(MAILADDATA& record, CXXFile& log, CXXFile& cache) {
+  const uint64_t reference = record.cacheOffset;
+  record.cacheOffset = kNoCacheOffset;
+  if (reference < m_sources.size() && !m_sources[reference].file.name.empty()) {
+    try {
+      if (CopySpoolCache(record, m_sources[reference], cache)) return;
+    } catch (const CFileException&) {
+      // A spool cache that cannot be read is rebuilt from the log below.
+      try {
+        if (m_spoolCache.IsOpen()) m_spoolCache.Close();
+      } catch (const CFileException&) {
+      }
+    }
+  }
+  const uint64_t mailOffset = CMailArticleData::SeekToMail(log, record) - record.textOffset;
+  if (mailOffset > record.length) return;
+  const uint64_t at = cache.SeekToEnd();
+  uint32_t key = 0;
+  if (BuildUnicodeCache(log, record.textOffset, mailOffset, record.length - mailOffset, cache, &key)) {
+    record.cacheOffset = at;
+    record.key = key;
+  }
+}
+
+void QueueImport::Append(CXXFile& staging, CXXFile& log, CXXFile* cache) {
+  PrepareTextAppend(log);
+  CProgressionDisplay progress(u"テキストファイルを更新中", static_cast<int64_t>(m_batch.size()), 10, true);
+  const int64_t clearNew = TimeClearNew();
+  int64_t done = 0;
+  for (MAILADDATA& record : m_batch) {
+    // An article received before the last clearing of new marks still
+    // arrives new: it is stamped at that time instead of moving the
+    // clearing back (which would make cleared articles new again).
+    if (record.timestamp < clearNew) record.timestamp = clearNew;
+    const uint64_t stagedAt = record.textOffset;
+    log.SeekToEnd();
+    const std::string line = m_store.GetStatusLine(record) + "\r\n";
+    log.Write(line.data(), static_cast<uint32_t>(line.size()));
+    record.textOffset = log.GetPosition();
+    if (m_copier.CopyStream(log, staging, stagedAt, record.length) != record.length) {
+      throw CFileException(CFileException::endOfFile, -1, staging.GetFilePath());
+    }
+    StoreKillPoint("import-append");
+    if (cache != nullptr && (record.kind & MailKind::kMime) != 0) PlaceCache(record, log, *cache);
+    if (cache == nullptr) record.cacheOffset = kNoCacheOffset;
+    if (++done % 10 == 0) progress.SetPos(done);
+  }
+}
+
+ImportJournal QueueImport::Journal() const {
+  ImportJournal journal;
+  for (const MAILADDATA& record : m_batch) journal.records.push_back(ImportJournal::Of(record));
+  journal.queueFiles = m_delete;
+  journal.fragmentSets = m_setsDone;
+  return journal;
+}
+
+void QueueImport::DeleteImported() const {
+  for (const QueueFileIdentity& file : m_delete) {
+    DeleteQueueFile(m_queue, file);
+    StoreKillPoint("import-delete");
+  }
+  if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
+    for (const std::string& set : m_setsDone) fragments->DeleteSetsByMid(set);
+  }
+}
+
+// ---- the store's side
+
+bool CMailArticleData::IsReceivingRoom() const {
+  CRoomInfoArray* registry = CurrentRoomRegistry();
+  if (registry == nullptr) return false;
+  const CRoomInfo* room = registry->GetRoom(RoomId(), false);
+  return room != nullptr && room->temporary != 0;
+}
+
+std::filesystem::path CMailArticleData::ImportJournalPath() const {
+  std::filesystem::path path = StoreFilePath(LogBase());
+  path += ".IMJ";
+  return path;
+}
+
+std::filesystem::path CMailArticleData::StagingFilePath() const {
+  std::filesystem::path path = StoreFilePath(LogBase());
+  path += ".T$$";
+  return path;
+}
+
+bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
+  if (!IsReceivingRoom()) return false;
+  const UniqueFd queue = OpenQueueFolder();
+  if (!queue.IsOpen()) {
+    // A missing queue is an empty one; a link or a file in its place is
+    // never followed.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(QueueFolderPath(), ec))) {
+      Tell(WideFromPath(QueueFolderPath()) + u"\r\n受信フォルダがフォルダではない（シンボリックリンクなど）ため、取り込めません。");
+      return false;
+    }
+  }
+  if (LoadFailed()) return false;
+  RecoverInterruptedImport(true);
+
+  CXXFile staging(kTextBlockSize);
+  CXXFile log(kTextBlockSize);
+  const std::filesystem::path stagingPath = StagingFilePath();
+  if (!staging.Open(stagingPath,
+                    CFileMode::modeCreate | CFileMode::modeReadWrite | CFileMode::shareExclusive |
+                        CFileMode::typeBinary,
+                    true)) {
+    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(stagingPath));
+    return false;
+  }
+  const auto dropStaging = [&] {
+    try {
+      if (staging.IsOpen()) staging.Close();
+    } catch (const CFileException&) {
+    }
+    std::error_code ec;
+    std::filesystem::remove(stagingPath, ec);
+  };
+  // The log is created here when the room has none yet (its first articles).
+  if (!log.Open(GetTextFilePath(),
+                CFileMode::modeCreate | CFileMode::modeNoTruncate | CFileMode::modeReadWrite |
+                    CFileMode::shareDenyWrite | CFileMode::typeBinary,
+                true)) {
+    dropStaging();
+    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(GetTextFilePath()));
+    return false;
+  }
+
+  // Everything in memory can go back to this if the import stops, and the
+  // files to these lengths.
+  const std::vector<MAILADDATA> recordsBefore = m_index.records;
+  ImportJournal intent;
+  intent.logLength = log.GetLength();
+  intent.cacheLength = FileLengthOrZero(GetUnicodeCachePath());
+  const std::filesystem::path journalPath = ImportJournalPath();
+  if (!WriteSyncedFile(journalPath, ImportJournalText(intent))) {
+    dropStaging();
+    (void)log.Flush();
+    log.Close();
+    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(journalPath));
+    return false;
+  }
+  const auto rollBack = [&] {
+    CutFileBack(GetTextFilePath(), intent.logLength);
+    CutFileBack(GetUnicodeCachePath(), intent.cacheLength);
+    std::error_code ec;
+    std::filesystem::remove(journalPath, ec);
+    m_index.records = recordsBefore;
+    ResortRecords();
+    RecountMarks();
+  };
+  QueueImport import(*this, extraFlags, queue.IsOpen() ? queue.Get() : -1);
+  bool ok = true;
+  try {
+    if (queue.IsOpen()) import.Stage(staging);
+    RemoveImportDuplicates(import.Batch(), staging, log);
+    CXXFile cache(kTextBlockSize);
+    const bool cacheOpen = !import.Batch().empty() && OpenUnicodeCacheForUpdate(cache);
+    import.Append(staging, log, cacheOpen ? &cache : nullptr);
+    // Text and caches reach the disk before an index can name them.
+    if (!log.Flush() || (cacheOpen && !cache.Flush())) {
+      throw CFileException(CFileException::diskFull, -1, GetTextFilePath());
+    }
+    StoreKillPoint("import-log-synced");
+    if (cacheOpen) cache.Close();
+    log.Close();
+  } catch (const CFileException& e) {
+    ok = false;
+    Tell(u"メールを取り込めませんでした。受信したメールは NEW フォルダにそのまま残っています。\r\n" +
+         WideFromPath(e.GetFileName()));
+  }  catch (const std::bad_alloc&) {
+    // Memory ran out on the way: nothing is lost, the queue stays.
+    ok = false;
+    Tell(u"メールを取り込めませんでした。受信したメールは NEW フォルダにそのまま残っています。");
+  }
+  dropStaging();
+  if (!ok) {
+    try {
+      if (log.IsOpen()) log.Close();
+    } catch (const CFileException&) {
+    }
+    rollBack();
+    return false;
+  }
+
+  CProgressionDisplay saving(u"インデックスを更新中 " + RoomName(), -1, 1, true);
+  const bool anything = !import.Batch().empty();
+  if (anything) {
+    MergeRecords(import.Batch(), true);
+  } else {
+    ResortRecords();
+  }
+  PublishCounts(false);
+  SetChanged();
+  ImportJournal commit = import.Journal();
+  commit.logLength = intent.logLength;
+  commit.cacheLength = intent.cacheLength;
+  commit.commit = true;
+  if (anything && !ReplaceFileSafely(journalPath, ImportJournalText(commit))) {
+    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(journalPath));
+    rollBack();
+    return false;
+  }
+  if (!Unload()) {
+    // The index on disk is the old one: the queue stays for the next import.
+    rollBack();
+    return false;
+  }
+  StoreKillPoint("import-index-saved");
+  if (queue.IsOpen()) import.DeleteImported();
+  std::error_code ec;
+  std::filesystem::remove(journalPath, ec);
+  return true;
+}
+
+int CMailArticleData::ImportPending() {
+  int result = 0;
+  if (IsReceivingRoom()) result = ImportNewMailFiles(0) ? 1 : 0;
+  if (SortAfterImport() != 0) result = 1;
+  return result;
+}
+
+}  // namespace taruvo

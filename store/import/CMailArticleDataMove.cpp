@@ -1,0 +1,388 @@
+// Articles changing rooms: the target store takes them (new ids, thread
+// parents translated, text and Unicode-cache records copied), and a move
+// then drops them from the source. A target whose exclusive lock is refused
+// is never touched, every copied length is checked, and a move is journaled
+// (MoveJournal.h) so that a crash at any moment leaves each article in
+// exactly one of the two rooms.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/decode/CUnicodeCache.h"
+#include "codec/header/InternalHeaderLines.h"
+#include "codec/fragment/CFragmentManager.h"
+#include "foundation/CFileMode.h"
+#include "foundation/CProgressionDisplay.h"
+#include "foundation/CXXFile.h"
+#include "foundation/CopyBuffer.h"
+#include "foundation/FileBlocks.h"
+#include "platform/FileErrors.h"
+#include "platform/FolderSync.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+#include "store/registry/AutoDeleteRule.h"
+#include "store/room/CArticleNumberConverter.h"
+#include "store/room/CMailArticleData.h"
+#include "store/registry/CRoomInfo.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/files/DataFolder.h"
+#include "store/files/FileCutBack.h"
+#include "store/files/JournalText.h"
+#include "store/import/ImportServices.h"
+#include "store/files/KillPoints.h"
+#include "store/files/MoveJournal.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/RoomStoreOpen.h"
+#include "store/files/SafeFileWrite.h"
+#include "store/services/SortedMailServerNotes.h"
+#include "store/files/StoreTexts.h"
+#include "store/files/TextLogHead.h"
+
+namespace taruvo {
+
+namespace {
+
+void Tell(std::u16string_view text) { CurrentPrompt().Message(text, UserPrompt::Kind::Error); }
+
+void CloseQuietly(CXXFile& file) {
+  try {
+    if (file.IsOpen()) file.Close();
+  } catch (const CFileException&) {
+    // Only a failed write-back is reported here; the caller decided already.
+  }
+}
+
+// Reads the internal lines and the Message-ID of an incoming article.
+void ReadSortedMail(CXXFile& log, const MAILADDATA& record, std::vector<std::string>& defragIds,
+                    std::vector<SortedMail>& keys) {
+  const uint64_t end = record.textOffset + record.length;
+  log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
+  INTERNAL_HEADER internal;
+  ReadInternalHeaderLines(log, end, internal);
+  if (!internal.defragId.empty()) defragIds.push_back(internal.defragId);
+  if (internal.account.empty()) return;
+  HeaderLines lines;
+  ReadHeaderBlock(log, end, lines);
+  CMailHeaderInfo info;
+  (void)info.Parse(lines, HeaderFieldMask::kMessageId, -1);
+  keys.push_back(SortedMail{internal.account, internal.uidl, info.messageId, record.date, record.flags});
+}
+
+}  // namespace
+
+// ---- the receiving store
+
+int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, CXXFile& log,
+                                       bool applySaveRule, CArticleNumberConverter& converter, CXXFile* sourceCache,
+                                       CXXFile* cache) {
+  if (incoming.empty()) return 0;
+  CProgressionDisplay organising(u"取り込んだアーティクルを整理中 " + RoomName(), -1, 1, true);
+  if (applySaveRule) {
+    const AutoDeleteRule rule = RoomRule();
+    for (MAILACCDATA& item : incoming) ApplySaveRule(rule, item.record);
+  }
+  auto& records = m_index.records;
+  for (MAILADDATA& record : records) record.flags &= ~MailFlag::kToBeRemoved;
+  uint32_t next = records.empty() ? 1 : records.back().id + 1;
+  const bool threads = IsThreadDataValid();
+  std::vector<MAILADDATA*> renumbered;
+  // An article handed back to the room it came from replaces its old record
+  // there and keeps its id and thread links; every other one gets a new id.
+  // (Also in a room without valid thread data: keeping the source's ids
+  // would mix two rooms' numbering.)
+  for (MAILACCDATA& item : incoming) {
+    MAILADDATA& record = item.record;
+    const uint32_t before = record.id;
+    MAILADDATA* existing = item.sourceRoom == RoomId() ? FindRecordById(item.sourceId) : nullptr;
+    if (existing != nullptr && (existing->flags & MailFlag::kToBeRemoved) == 0) {
+      existing->flags |= MailFlag::kToBeRemoved;
+      record.id = existing->id;
+      record.parentId = existing->parentId;
+      record.referenceDistance = existing->referenceDistance;
+      record.flags &= ~MailFlag::kThreadWork;
+    } else {
+      record.id = next++;
+      renumbered.push_back(&record);
+      record.flags |= MailFlag::kThreadWork;
+    }
+    converter.Add(before, record.id);
+  }
+  converter.Sort();
+  for (MAILADDATA* record : renumbered) {
+    const uint32_t parent = threads && record->parentId != 0 ? converter.Lookup(record->parentId) : 0;
+    record->parentId = parent;
+    if (parent == 0) record->referenceDistance = kUnresolvedReference;
+  }
+  if (!threads) {
+    for (MAILACCDATA& item : incoming) {
+      item.record.parentId = 0;
+      item.record.referenceDistance = kUnresolvedReference;
+    }
+  }
+  RemoveDeletedRecords(false, nullptr, false, false);
+  for (MAILADDATA& record : records) record.flags &= ~MailFlag::kThreadWork;
+
+  CProgressionDisplay updating(u"テキストファイル更新中 " + RoomName(), static_cast<int64_t>(incoming.size()), 10,
+                               true);
+  CopyBuffer copier(kCopyChunk);
+  std::vector<MAILADDATA> finished;
+  finished.reserve(incoming.size());
+  CUnicodeCache sourceRecord;
+  int64_t done = 0;
+  for (MAILACCDATA& item : incoming) {
+    MAILADDATA& record = item.record;
+    const uint64_t from = record.textOffset;
+    log.SeekToEnd();
+    const std::string line = GetStatusLine(record) + "\r\n";
+    log.Write(line.data(), static_cast<uint32_t>(line.size()));
+    record.textOffset = log.GetPosition();
+    // A short copy (the source log ends early) must not leave a record
+    // pointing at missing text: the whole hand-over stops.
+    if (copier.CopyStream(log, sourceLog, from, record.length) != record.length) {
+      throw CFileException(CFileException::endOfFile, -1, sourceLog.GetFilePath());
+    }
+    StoreKillPoint("move-append");
+    const uint64_t cacheFrom = record.cacheOffset;
+    record.cacheOffset = kNoCacheOffset;
+    if (cacheFrom != kNoCacheOffset && sourceCache != nullptr && cache != nullptr &&
+        sourceRecord.Read(*sourceCache, cacheFrom, true, record.key)) {
+      const uint64_t at = cache->SeekToEnd();
+      if (copier.CopyStream(*cache, *sourceCache, cacheFrom, sourceRecord.TotalLength()) ==
+          sourceRecord.TotalLength()) {
+        record.cacheOffset = at;
+      } else {
+        cache->SetLength(at);
+      }
+    }
+    finished.push_back(record);
+    if (++done % 10 == 0) updating.SetPos(done);
+  }
+
+  CProgressionDisplay indexing(u"インデックスを更新中 " + RoomName(), -1, 1, true);
+  MergeRecords(std::move(finished), true);
+  if (threads) ExtractThreads(log, false);
+  for (MAILADDATA& record : records) record.flags &= ~MailFlag::kThreadWork;
+  ResortRecords();
+  PublishCounts(false);
+  return 1;
+}
+
+int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, bool afterImport,
+                                     CArticleNumberConverter& converter, CXXFile* sourceCache,
+                                     const std::function<bool(MoveJournal&)>& beforeSave) {
+  if (incoming.empty() || LoadFailed()) return 0;
+  CXXFile cache(kTextBlockSize);
+  const bool cacheOpen = OpenUnicodeCacheForUpdate(cache);
+  CXXFile log(kTextBlockSize);
+  // A room without articles yet has no log: it is made here.
+  if (!log.Open(GetTextFilePath(),
+                CFileMode::modeCreate | CFileMode::modeNoTruncate | CFileMode::modeReadWrite |
+                    CFileMode::shareDenyWrite | CFileMode::typeBinary,
+                true)) {
+    CloseQuietly(cache);
+    Tell(u"テキストファイルが開けません");
+    return 0;
+  }
+  MoveJournal journal;
+  journal.targetKey = KeyPath().generic_string();
+  journal.logBefore = log.GetLength();
+  journal.cacheBefore = cacheOpen ? cache.GetLength() : FileLengthOrZero(GetUnicodeCachePath());
+  const std::vector<MAILADDATA> recordsBefore = m_index.records;
+  const auto rollBack = [&] {
+    CloseQuietly(log);
+    CloseQuietly(cache);
+    CutFileBack(GetTextFilePath(), journal.logBefore);
+    CutFileBack(GetUnicodeCachePath(), journal.cacheBefore);
+    m_index.records = recordsBefore;
+    ResortRecords();
+    RecountMarks();
+  };
+
+  std::vector<std::string> defragIds;
+  std::vector<SortedMail> keys;
+  std::vector<uint32_t> takenIds;
+  try {
+    if (afterImport) {
+      for (const MAILACCDATA& item : incoming) ReadSortedMail(sourceLog, item.record, defragIds, keys);
+    }
+    PrepareTextAppend(log);
+    log.SeekToEnd();
+    if (OrganiseImported(incoming, sourceLog, log, afterImport, converter, sourceCache,
+                         cacheOpen ? &cache : nullptr) == 0) {
+      CloseQuietly(log);
+      CloseQuietly(cache);
+      return 0;
+    }
+    // Text and caches reach the disk before an index can name them.
+    if (!log.Flush() || (cacheOpen && !cache.Flush())) {
+      throw CFileException(CFileException::diskFull, -1, GetTextFilePath());
+    }
+    StoreKillPoint("move-target-synced");
+    journal.logAfter = log.GetLength();
+    journal.cacheAfter = cacheOpen ? cache.GetLength() : journal.cacheBefore;
+    log.Close();
+    if (cacheOpen) cache.Close();
+  } catch (const CFileException& e) {
+    rollBack();
+    Tell(u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
+         WideFromPath(e.GetFileName()));
+    return 0;
+  }
+  for (const MAILACCDATA& item : incoming) {
+    if (const MAILADDATA* record = FindRecordById(item.record.id); record != nullptr) {
+      journal.taken.push_back(MoveJournal::Of(*record));
+    }
+  }
+  SetChanged();
+  if ((beforeSave && !beforeSave(journal)) || !Unload()) {
+    rollBack();
+    SetChanged();
+    return 0;
+  }
+  StoreKillPoint("move-target-saved");
+
+  if (afterImport) {
+    // The joined mails now live in their rooms: their pieces may go.
+    if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
+      for (const std::string& id : defragIds) fragments->DeleteSetsByMid(id);
+    }
+    if (!keys.empty()) {
+      SortedMailServerNotes& notes = CurrentSortedMailServerNotes();
+      for (const SortedMail& key : keys) notes.MailSortedOut(key);
+      notes.Save();
+    }
+  }
+  return 1;
+}
+
+// ---- the giving store
+
+namespace {
+
+// The unlock hint of a hand-over: anything of the target may have changed.
+constexpr int64_t kEverythingChangedHint = -1;
+
+// The registry's room of that id, or null.
+CRoomInfo* RegistryRoom(uint32_t id) {
+  CRoomInfoArray* registry = CurrentRoomRegistry();
+  return registry == nullptr ? nullptr : registry->GetRoom(id, false);
+}
+
+}  // namespace
+
+std::filesystem::path CMailArticleData::MoveJournalPath() const {
+  std::filesystem::path path = StoreFilePath(LogBase());
+  path += ".MVJ";
+  return path;
+}
+
+bool CMailArticleData::HandArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move) {
+  if (records.empty() || targetRoom == RoomId() || LoadFailed()) return false;
+  CXXFile cache(kTextBlockSize);
+  const bool cacheOpen = OpenUnicodeCacheForRead(cache);
+  CXXFile log(kTextBlockSize);
+  if (!OpenTextForRead(log)) {
+    CloseQuietly(cache);
+    Tell(u"テキストファイルをオープンできません。");
+    return false;
+  }
+  std::vector<MAILACCDATA> incoming;
+  incoming.reserve(records.size());
+  for (MAILADDATA* record : records) incoming.push_back(MAILACCDATA{*record, 0, 0});
+
+  bool taken = false;
+  const CRoomInfo* room = RegistryRoom(targetRoom);
+  std::unique_ptr<CDemmandLoadHandle> handle = room == nullptr ? nullptr : OpenRoomIndex(*room);
+  auto* target = handle == nullptr ? nullptr : dynamic_cast<CMailArticleData*>(handle->Object());
+  // A target that another user holds is never written: the articles stay
+  // where they are.
+  if (target != nullptr && handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
+    CArticleNumberConverter converter;
+    const std::filesystem::path journalPath = MoveJournalPath();
+    std::function<bool(MoveJournal&)> writeJournal;
+    if (move) {
+      writeJournal = [&](MoveJournal& journal) {
+        for (const MAILADDATA* record : records) journal.sources.push_back(MoveJournal::Of(*record));
+        if (WriteSyncedFile(journalPath, MoveJournalText(journal))) return true;
+        Tell(std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" + WideFromPath(journalPath));
+        return false;
+      };
+    }
+    taken = target->AcceptArticles(incoming, log, false, converter, cacheOpen ? &cache : nullptr, writeJournal) != 0;
+    handle->Unlock(kEverythingChangedHint);
+    if (taken && move) {
+      // Until the index without them is saved, the journal tells the next
+      // load that the target holds them.
+      for (MAILADDATA* record : records) record->flags |= MailFlag::kToBeRemoved;
+      RemoveDeletedRecords(true, nullptr, false, true);
+      SetChanged();
+      if (Unload()) {
+        StoreKillPoint("move-source-saved");
+        std::error_code ec;
+        std::filesystem::remove(journalPath, ec);
+        (void)SyncFolder(journalPath.parent_path());
+      }
+    }
+  }
+  if (handle != nullptr) (void)handle->Release();
+  CloseQuietly(log);
+  CloseQuietly(cache);
+  return taken;
+}
+
+bool CMailArticleData::CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
+  return HandArticlesTo(records, targetRoom, false);
+}
+
+bool CMailArticleData::MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
+  return HandArticlesTo(records, targetRoom, true);
+}
+
+void CMailArticleData::RecoverInterruptedMove() {
+  if (LoadFailed()) return;
+  const std::filesystem::path path = MoveJournalPath();
+  std::string text;
+  if (!ReadJournalFile(path, text)) return;
+  std::error_code ec;
+  // The journal is written whole and synced before the target's index is
+  // saved; one that does not read was never acted on.
+  const std::optional<MoveJournal> journal = ParseMoveJournal(text);
+  if (journal) {
+    CMailArticleData target;
+    bool committed = target.ReadSavedIndex(journal->targetKey, StoreText::kIndexFile) && !journal->taken.empty();
+    for (const MoveJournal::Place& place : journal->taken) {
+      const MAILADDATA* record = committed ? target.FindRecordById(place.id) : nullptr;
+      committed = record != nullptr && MoveJournal::Matches(place, *record);
+    }
+    if (committed) {
+      bool removed = false;
+      for (const MoveJournal::Place& place : journal->sources) {
+        MAILADDATA* record = FindRecordById(place.id);
+        if (record != nullptr && MoveJournal::Matches(place, *record)) {
+          record->flags |= MailFlag::kToBeRemoved;
+          removed = true;
+        }
+      }
+      if (removed) {
+        RemoveDeletedRecords(true, nullptr, false, true);
+        SetChanged();
+        // The journal stays until the source's index no longer lists them.
+        if (!Unload()) return;
+      }
+    } else {
+      // The target never listed them: what was appended there is dead
+      // space, cut off unless the log or cache grew since.
+      if (FileLengthOrZero(target.GetTextFilePath()) == journal->logAfter) {
+        CutFileBack(target.GetTextFilePath(), journal->logBefore);
+      }
+      if (FileLengthOrZero(target.GetUnicodeCachePath()) == journal->cacheAfter) {
+        CutFileBack(target.GetUnicodeCachePath(), journal->cacheBefore);
+      }
+    }
+  }
+  std::filesystem::remove(path, ec);
+  (void)SyncFolder(path.parent_path());
+}
+
+}  // namespace taruvo

@@ -1,0 +1,117 @@
+// Writing and checking the Unicode cache of one spool file.
+#include "store/import/SpoolUnicodeCache.h"
+
+#include <system_error>
+
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/decode/CUnicodeCache.h"
+#include "codec/header/InternalHeaderLines.h"
+#include "codec/decode/UnicodeCacheBuilder.h"
+#include "foundation/CFileMode.h"
+#include "foundation/FileBlocks.h"
+#include "platform/AsciiCase.h"
+#include "platform/FileErrors.h"
+
+namespace taruvo {
+
+std::filesystem::path SpoolUnicodeCachePath(const std::filesystem::path& spoolPath) {
+  std::filesystem::path path = spoolPath;
+  path += ".uc$";
+  return path;
+}
+
+namespace {
+
+bool StartsWithTypeNoCase(const std::string& line) {
+  static constexpr char kType[] = "type";
+  if (line.size() < 4) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    if (AsciiLower(line[i]) != kType[i]) return false;
+  }
+  return true;
+}
+
+struct MailPlace {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+};
+
+// Where the mail starts after the internal lines, and whether it may be cached.
+SpoolCacheResult LocateMail(CXXFile& spool, MailPlace& place) {
+  spool.SeekToBegin();
+  std::string first;
+  if (!spool.ReadLine(first) || !StartsWithTypeNoCase(first)) return SpoolCacheResult::Unfinished;
+  spool.SeekToBegin();
+  INTERNAL_HEADER internal;
+  ReadInternalHeaderLines(spool, 0, internal);
+  place.offset = spool.GetPosition();
+  place.length = spool.GetLength() - place.offset;
+  HeaderLines lines;
+  ReadHeaderBlock(spool, 0, lines);
+  CMailHeaderInfo info;
+  (void)info.Parse(lines, HeaderFieldMask::kContentType, -1);
+  if (info.isPartial != 0) return SpoolCacheResult::Fragment;
+  return SpoolCacheResult::Written;
+}
+
+SpoolCacheResult WriteCacheFile(CXXFile& spool, const MailPlace& place, CXXFile& cache) {
+  const uint8_t zeros[kSpoolCacheHeadSize] = {};
+  cache.Write(zeros, sizeof zeros);
+  if (!BuildUnicodeCache(spool, 0, place.offset, place.length, cache)) return SpoolCacheResult::NoParts;
+  uint8_t head[kSpoolCacheHeadSize];
+  StoreLE32(head, kSpoolCacheMagic);
+  StoreLE32(head + 4, static_cast<uint32_t>(place.length));
+  cache.SeekToBegin();
+  cache.Write(head, sizeof head);
+  cache.Close();
+  return SpoolCacheResult::Written;
+}
+
+}  // namespace
+
+SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, CXXFile& spool) {
+  MailPlace place;
+  try {
+    const SpoolCacheResult located = LocateMail(spool, place);
+    if (located != SpoolCacheResult::Written) return located;
+  } catch (const CFileException&) {
+    return SpoolCacheResult::Unfinished;
+  }
+  const std::filesystem::path cachePath = SpoolUnicodeCachePath(spoolPath);
+  CXXFile cache(kFileBlockSize);
+  if (!cache.Open(cachePath, CFileMode::modeWrite | CFileMode::modeCreate | CFileMode::shareExclusive, true)) {
+    return SpoolCacheResult::Failed;
+  }
+  SpoolCacheResult result = SpoolCacheResult::Failed;
+  try {
+    result = WriteCacheFile(spool, place, cache);
+  } catch (const CFileException&) {
+    result = SpoolCacheResult::Failed;
+  }
+  if (result != SpoolCacheResult::Written) {
+    try {
+      if (cache.IsOpen()) cache.Close();
+    } catch (const CFileException&) {
+    }
+    std::error_code ec;
+    std::filesystem::remove(cachePath, ec);
+  }
+  return result;
+}
+
+bool IsSpoolUnicodeCacheFor(CXXFile& cache, uint64_t mailLength, uint32_t key, uint64_t* recordLength) {
+  uint8_t head[kSpoolCacheHeadSize];
+  try {
+    cache.SeekToBegin();
+    if (cache.Read(head, sizeof head) != sizeof head) return false;
+  } catch (const CFileException&) {
+    return false;
+  }
+  if (LoadLE32(head) != kSpoolCacheMagic || LoadLE32(head + 4) != static_cast<uint32_t>(mailLength)) return false;
+  CUnicodeCache record;
+  if (!record.Read(cache, kSpoolCacheHeadSize, true, key)) return false;
+  if (recordLength != nullptr) *recordLength = record.TotalLength();
+  return true;
+}
+
+}  // namespace taruvo

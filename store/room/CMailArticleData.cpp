@@ -1,0 +1,133 @@
+// The mail store's index, status line and small operations.
+#include "store/room/CMailArticleData.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "codec/decode/CSuperMailDecoder.h"
+#include "codec/header/InternalHeaderLines.h"
+#include "foundation/Crc32.h"
+#include "foundation/CXXFile.h"
+#include "platform/CArchive.h"
+#include "platform/ProcessService.h"
+#include "store/files/StatusLine.h"
+
+namespace taruvo {
+
+TARUVO_IMPLEMENT_SERIAL(CMailArticleData, CTArticleData, 1)
+
+static_assert(CMailArticleData::kRecordSize == 66);
+
+void CMailArticleData::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    StoreIndex(ar, m_index, Threading());
+    return;
+  }
+  m_index = LoadIndex(ar, Threading());
+  // Threads are extracted by the threading code; until then the records
+  // carry the work flag and the index is written back with its new block.
+  if (m_index.threadsToBuild) SetChanged();
+}
+
+void CMailArticleData::EncodeStatusLine(char* out, MAILADDATA& record) {
+  EncodeMailStatusLine(out, record);
+  record.flags &= ~MailFlag::kChanged;
+}
+
+bool CMailArticleData::DecodeStatusLine(MAILADDATA& record, std::string_view line) {
+  return DecodeMailStatusLine(record, line);
+}
+
+bool CMailArticleData::IsMimeArticle(const MAILADDATA& record) {
+  return (record.kind & MailKind::kMime) != 0 && (record.kind & MailKind::kPartial) == 0;
+}
+
+namespace {
+
+// Honest about doing nothing until the predecessor's decoder exists.
+class NoOldMailDecoder final : public OldMailDecoderSource {
+ public:
+  std::unique_ptr<CMailTextDecoder> MakeDecoder(const MAILADDATA&) override {
+    m_requests.fetch_add(1, std::memory_order_relaxed);
+    return nullptr;
+  }
+  std::optional<OldMailWithoutAttachments> RemoveAttachments(const MAILADDATA&, CXXFile&, uint64_t,
+                                                             uint64_t) override {
+    m_requests.fetch_add(1, std::memory_order_relaxed);
+    return std::nullopt;
+  }
+  size_t Requests() const { return m_requests.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<size_t> m_requests{0};
+};
+
+NoOldMailDecoder g_noOldMailDecoder;
+ProcessService<OldMailDecoderSource> g_oldMailDecoders{g_noOldMailDecoder};
+
+}  // namespace
+
+OldMailDecoderSource* SetOldMailDecoderSource(OldMailDecoderSource* source) {
+  return g_oldMailDecoders.Install(source);
+}
+
+OldMailDecoderSource& CurrentOldMailDecoderSource() { return g_oldMailDecoders.Current(); }
+
+size_t OldMailDecoderRequests() { return g_noOldMailDecoder.Requests(); }
+
+std::unique_ptr<CMailTextDecoder> CMailArticleData::CreateDecoder(const MAILADDATA& record) {
+  if ((record.kind & MailKind::kMime) != 0) return std::make_unique<CSuperMailDecoder>();
+  return g_oldMailDecoders.Current().MakeDecoder(record);
+}
+
+uint64_t CMailArticleData::SeekToMail(CXXFile& log, MAILADDATA& record) {
+  if (record.internalHeaderLength != 0) {
+    const uint64_t mail = record.textOffset + record.internalHeaderLength;
+    log.Seek(static_cast<int64_t>(mail), SeekOrigin::Begin);
+    return mail;
+  }
+  log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
+  INTERNAL_HEADER header;
+  ReadInternalHeaderLines(log, record.textOffset + record.length, header);
+  const uint64_t mail = log.GetPosition();
+  const uint64_t length = mail - record.textOffset;
+  // A longer internal header is read again each time rather than cached wrong.
+  if (length < 65536) record.internalHeaderLength = static_cast<uint16_t>(length);
+  return mail;
+}
+
+uint64_t CMailArticleData::ReadInternalHead(CXXFile& log, MAILADDATA& record, INTERNAL_HEADER& header) {
+  log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
+  ReadInternalHeaderLines(log, record.textOffset + record.length, header);
+  if (record.internalHeaderLength != 0) return record.textOffset + record.internalHeaderLength;
+  const uint64_t mail = log.GetPosition();
+  const uint64_t length = mail - record.textOffset;
+  if (length < 65536) record.internalHeaderLength = static_cast<uint16_t>(length);
+  return mail;
+}
+
+namespace {
+
+template <typename T>
+int Compare(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+int CompareRecordOrder(const MAILADDATA& a, const MAILADDATA& b) {
+  if (const int c = Compare<int64_t>(a.timestamp2, b.timestamp2); c != 0) return c;
+  if (const int c = Compare<uint32_t>(a.number, b.number); c != 0) return c;
+  if (const int c = Compare<int>(a.kind & 0x4, b.kind & 0x4); c != 0) return c;
+  return Compare<uint32_t>(a.id, b.id);
+}
+
+int CompareDetectKeys(const DetectKey& a, const DetectKey& b) {
+  if (const int c = Compare(a.first, b.first); c != 0) return c;
+  if (const int c = Compare(a.second, b.second); c != 0) return c;
+  return Compare(a.third, b.third);
+}
+
+uint32_t Crc32OfStringA(std::string_view bytes) { return Crc32(bytes.data(), bytes.size()); }
+
+}  // namespace taruvo

@@ -1,0 +1,468 @@
+// The store of a mail room: 66-byte MAILADDATA records, the 75-byte status
+// line with its seal, the index file as the object's archive image, and the
+// small mail operations (MIME test, comparisons of the display order and of
+// duplicate keys).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/decode/AFI.h"
+#include "store/room/ArticleProperties.h"
+#include "store/room/CTArticleData.h"
+#include "store/room/MAILACCDATA.h"
+#include "store/room/DuplicateKeys.h"
+#include "store/services/ServerMailLookup.h"
+#include "store/room/ThreadOrder.h"
+#include "store/services/UnicodeCacheProgress.h"
+
+namespace taruvo {
+
+class CAMBForSearch;
+class CArticleNumberConverter;
+class CMailTextDecoder;
+class CRoomInfo;
+class DuplicateProgress;
+class MailTextSearcher;
+struct MoveJournal;
+class CTArticleInfo;
+class CXXFile;
+class MailboxTree;
+class ReplyServices;
+class SendDialog;
+class ServerMailSession;
+struct ServerMailItemRef;
+enum class ReplyResult;
+struct INTERNAL_HEADER;
+
+class CMailArticleData : public CTArticleData {
+  TARUVO_DECLARE_SERIAL(CMailArticleData)
+
+ public:
+  static constexpr size_t kRecordSize = kRecordSizeV5;
+
+  CMailArticleData() = default;
+
+  // The index file (IndexFile.h) in both directions. Loading raises
+  // CArchiveException on damage; a threaded room whose index had no thread
+  // block marks the store changed so the block is written back.
+  void Serialize(CArchive& ar) override;
+
+  size_t GetStatusLineLength() const override { return kMailStatusLineLengthValue; }
+  void EncodeStatusLine(char* out, MAILADDATA& record) override;
+  [[nodiscard]] bool DecodeStatusLine(MAILADDATA& record, std::string_view line) override;
+
+  // The order switch that shows the record order newest first.
+  static constexpr uint32_t kReversedOrder = 32;
+  // The thread view (view mode 2, threads whole) with its depths, else the
+  // display order, reversed by kReversedOrder (CTArticleDataDisplay.cpp).
+  bool GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows, int32_t& firstSelected,
+                       int32_t& lastSelected) const override;
+
+  // A MIME mail that is not a message/partial piece.
+  static bool IsMimeArticle(const MAILADDATA& record);
+  // A new decoder for the article: the MIME decoder when its kind has 0x10
+  // (message/partial pieces included), else the decoder of the predecessor
+  // program's text (OldMailDecoderSource; null while none is installed).
+  static std::unique_ptr<CMailTextDecoder> CreateDecoder(const MAILADDATA& record);
+  // Positions the open log at the article's mail, after its internal lines,
+  // and returns that offset. A record that does not know its internal header
+  // length yet has the lines read (up to the article's end) and remembers
+  // the length when it is below 65,536; the record is not marked changed.
+  static uint64_t SeekToMail(CXXFile& log, MAILADDATA& record);
+  // Reads the article's internal lines from its start into header and
+  // returns where its mail begins (by the cached length when the record has
+  // one, else where the lines ended, which is then cached as by SeekToMail).
+  // The file is left after the lines read.
+  static uint64_t ReadInternalHead(CXXFile& log, MAILADDATA& record, INTERNAL_HEADER& header);
+
+  // The room's Unicode cache, LOG/L0000012.TARUVOUC (scrambled like the log).
+  std::filesystem::path GetUnicodeCachePath() const;
+  // Shared with other readers; false when it is missing or cannot be opened.
+  [[nodiscard]] bool OpenUnicodeCacheForRead(CXXFile& file) const;
+  // For reading and writing, not shared, created when missing.
+  [[nodiscard]] bool OpenUnicodeCacheForUpdate(CXXFile& file) const;
+  // Deletes the cache file; a missing file is no error.
+  void DeleteUnicodeCacheFile() const;
+
+  // ---- Unicode-cache maintenance (all: every record, else those flagged
+  // selected). The caller holds the store exclusively.
+  enum class CacheCheckResult { Done, Cancelled, Unopenable };
+  // Reads back the record behind every reference; a broken one loses its
+  // reference. A cache file that exists but cannot be opened stops the
+  // check with nothing changed (Unopenable). With all, a file without live
+  // records is deleted, and compactionUseful says whether the file is
+  // longer than liveBytes, the sum of the live records.
+  CacheCheckResult CheckUnicodeCache(bool all, UnicodeCacheProgress& progress, bool* compactionUseful = nullptr,
+                                     uint64_t* liveBytes = nullptr);
+  // Appends a record for every chosen MIME article without one. False when
+  // the cache or the text log cannot be opened (the user was told).
+  bool RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress);
+  // Forgets the records of the chosen articles; deletes the file when no
+  // article keeps one. The number of references dropped.
+  size_t DiscardUnicodeCache(bool all);
+  enum class CacheCompactResult { Done, Cancelled, Failed };
+  // Copies every referenced record that reads back whole into a new file
+  // (GetCompactedCachePath), synced; a record that does not is dropped
+  // (progress.dropped). The index is saved with the new offsets, then the
+  // new file is renamed over the cache. On cancel or failure nothing
+  // changes and the new file goes; a crash at any moment leaves the old
+  // pair or the new one (Load finishes an interrupted rename).
+  CacheCompactResult CompactUnicodeCache(UnicodeCacheProgress& progress);
+  std::filesystem::path GetCompactedCachePath() const;
+
+  // A compacted cache left beside the cache by a crash: renamed into place
+  // when the index's references read in it, else removed. Called by Load.
+  void RecoverInterruptedCacheCompaction();
+  void RecoverDependentFiles() override {
+    RecoverInterruptedCacheCompaction();
+    RecoverInterruptedMove();
+  }
+
+  // ---- deleting attachments (CMailArticleDataAttachments.cpp)
+  // Appends a copy of each article without its attachments (and, with
+  // addNote, a note naming them) to the text log and points its record
+  // there; the old copy stays as dead space until the log is compacted.
+  // The copies are synced before the index is saved, so a crash at any
+  // moment leaves every article readable, old or new. Articles without
+  // attachments are left alone. The caller holds the store exclusively.
+  // Returns how many articles were shortened.
+  size_t DeleteAttachments(const std::vector<MAILADDATA*>& records, bool addNote);
+
+  // ---- the property sheet of the selected articles (CMailArticleDataProperties.cpp)
+  // The records flagged selected (0x1000), in record order.
+  std::vector<MAILADDATA*> SelectedRecords();
+  // The mark and order pages preset from the selected records.
+  ArticlePropertySheetData PresetProperties();
+  // Clears every record's thread-work flag, writes both pages back into the
+  // selected records and re-sorts when either may have moved an article.
+  // True when it re-sorted.
+  bool ApplyProperties(const ArticlePropertySheetData& sheet);
+  // Marks (set, cleared or left mixed), make-not-new, and the receive time
+  // from the changed date parts. True when the display order may have changed.
+  static bool ApplyMarkPage(CMailArticleData& store, const ArticleMarkPageData& page,
+                            std::span<MAILADDATA* const> selected);
+  // The display time, the ordinal and, in a room that keeps threads, the
+  // parent (given by hand, or found by reference again). True when the
+  // display order may have changed.
+  static bool ApplyOrderPage(CMailArticleData& store, const ArticleOrderPageData& page,
+                             std::span<MAILADDATA* const> selected);
+
+  // ---- reading one article (MailArticleReading.cpp). log is the room's
+  // text log opened by OpenTextForRead; where it may be null, the log is
+  // opened for the call. No read goes past the article's end or the log's.
+
+  // The article's account (its "My-Account: " value), empty when it has
+  // none; the log's position is restored.
+  std::u16string ReadArticleHeader(MAILADDATA& record, CXXFile& log);
+  // Start of the mail after the internal lines (and, for the predecessor's
+  // mail, after its title line), relative to the text offset, and its length.
+  bool GetBodyRange(MAILADDATA& record, CXXFile& log, uint32_t& start, uint32_t& length) override;
+  // The notice shown for a message/partial piece (kind 0x20); empty for
+  // any other article.
+  std::u16string GetPlaceholderText(MAILADDATA& record, CXXFile& log);
+  // Date, sender and subject on two lines for a MIME article; empty for any
+  // other or when the log cannot be opened.
+  std::u16string GetTitleText(MAILADDATA& record, CXXFile* log) override;
+  // The raw header lines of a MIME article into lines (true); for any other
+  // article false, with message saying it cannot be shown.
+  bool GetDisplayText(MAILADDATA& record, CXXFile& log, std::vector<std::string>& lines, std::u16string& message);
+  // The decoder of the article, ready for display, in decoder (an old one is
+  // deleted first; null when none can be made). fullText: every part with
+  // its header; quoteHeaders: the header lines of quoted text. A squelched
+  // sender's mail is not decoded. When the article runs past the log's end,
+  // the decoder shows kArticlePastLogEnd and decodes nothing.
+  void GetArticleInfo(MAILADDATA& record, std::unique_ptr<CMailTextDecoder>& decoder, bool fullText,
+                      CXXFile* log, bool quoteHeaders);
+  // The readable text of the export: the display text of GetArticleInfo.
+  bool GetArticleDisplayText(MAILADDATA& record, CXXFile& log, std::u16string& text) override;
+  static constexpr std::u16string_view kSquelchedText = u"この発言者はスケルチされています。\r\n";
+  static constexpr std::u16string_view kPcCommHeaderText = u"パソコン通信で送受信したメールは表示できません。";
+  static constexpr std::u16string_view kArticlePastLogEnd =
+      u"《このアーティクルはテキストログの終わりを越えているため、表示できません。》\r\n";
+
+  // The thread parent of a record of this store, or null (no valid thread
+  // data, a record not of this store, no parent).
+  MAILADDATA* GetParentRecord(const MAILADDATA* record);
+  // 0x10000000 for sent mail, else 0.
+  static uint32_t GetRecordKindFlags(const MAILADDATA& record);
+  // Every room of the registry in mailbox-tree order that is not temporary
+  // and not this store's room. True.
+  bool ListMoveTargets(const MailboxTree& tree, std::vector<CRoomInfo*>& rooms) const;
+
+  // ---- sender and recipient (MailAddressDisplay.cpp)
+  // Request bit that recomputes the server state although it is known.
+  static constexpr uint32_t kRecomputeServerState = 0x4000000;
+  enum class AddressMode { Sender = 0, ReplyTarget = 1 };
+  // Fills info for the article: account, other party's address and name
+  // (paired from one header entry), date, mark, subject, the server and
+  // attachment markers; keeps the server and attachment state in the
+  // record's flags. Always true; without a log only the date is filled.
+  bool GetAddressDisplayInfo(AddressMode mode, MAILADDATA& record, uint32_t request, CTArticleInfo& info,
+                             CXXFile* log);
+  bool GetSenderDisplayInfo(MAILADDATA& record, uint32_t options, uint32_t mode, uint32_t extra,
+                            CTArticleInfo& info) override;
+  bool GetRecipientDisplayInfo(MAILADDATA& record, uint32_t request, CTArticleInfo& info, CXXFile* log);
+
+  // Whether the thread order and depths cover every record, so the thread
+  // view can be shown (a threaded room between a removal and its rebuild
+  // has none).
+  bool IsThreadDataValid() const;
+  // 1 for the flat list, 2 for the thread view; kept with the index.
+  uint32_t GetViewMode() const { return m_index.viewMode; }
+  void SetViewMode(uint32_t mode) { m_index.viewMode = mode; }
+
+  // The record index of each row of GetDisplayItems: the thread order in
+  // the thread view with whole threads (mode has no effect there), else the
+  // record order, reversed when mode is kReversedOrder.
+  void GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const override;
+
+  // ---- the import of the incoming queue (CMailArticleDataImport.cpp)
+  // Whether this store's room is the registry's temporary room, the one
+  // that receives mail (false without an installed registry).
+  bool IsReceivingRoom() const;
+  // In the receiving room the import, then the sort after it; in other
+  // rooms only the sort, which does nothing there. 1 when something was
+  // imported or sorted. The caller holds the store exclusively.
+  int ImportPending() override;
+  // Takes every finished queue file of NEW/ (and every completed fragment
+  // set) into this room: the articles are appended to the text log with
+  // their Unicode caches, the index is saved, and only then do the queue
+  // files go. True after an import (also one that found nothing); false
+  // when this is not the receiving room, its load failed, or the import
+  // stopped (the user was told; the queue and the index are as they were,
+  // and the next import takes the same files again). extraFlags are or-ed
+  // into every new record.
+  [[nodiscard]] bool ImportNewMailFiles(uint32_t extraFlags);
+  // Gives the incoming records their ids (after the room's highest) and
+  // drops every head-only copy of a mail present in another copy, among the
+  // incoming records (texts in staging) and the room's records of the same
+  // dates (texts in log); a kept copy takes the smaller id of a dropped one.
+  // Both arrays end sorted by id. File errors raise CFileException.
+  void RemoveImportDuplicates(std::vector<MAILADDATA>& incoming, CXXFile& staging, CXXFile& log);
+  // "LOG/L0000012.T$$" (staging) and "LOG/L0000012.IMJ" (commit record) under the data folder.
+  std::filesystem::path StagingFilePath() const;
+  std::filesystem::path ImportJournalPath() const;
+
+  // ---- articles changing rooms (CMailArticleDataMove.cpp)
+  // Takes articles of another store (or, from the sort, of this one) at the
+  // end of this room: they get ids of their own (an article handed back to
+  // its own room replaces its record and keeps its id), thread parents are
+  // translated through converter (old id to new), their texts and valid
+  // cache records are copied, and the index is saved at once. afterImport:
+  // the sort after an import (the save rule applies, joined fragment sets go
+  // and the server-mail lists hear of each moved mail). beforeSave, when
+  // given, is called with the journal of what was taken once texts and
+  // caches are synced; false from it stops the hand-over. 0 when nothing was
+  // taken (no articles, the log cannot be opened, a short copy, a failed
+  // save): this room is then as it was. The caller holds this store
+  // exclusively.
+  int AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, bool afterImport,
+                     CArticleNumberConverter& converter, CXXFile* sourceCache,
+                     const std::function<bool(MoveJournal&)>& beforeSave = {});
+  // The appending work of AcceptArticles on open files; 0 for no articles,
+  // else 1. File errors and a short copy raise CFileException.
+  int OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, CXXFile& log, bool applySaveRule,
+                       CArticleNumberConverter& converter, CXXFile* sourceCache, CXXFile* cache);
+  // Copies the records (of this store) into the room of that id. False when
+  // none are given, the target cannot be opened or its exclusive lock is
+  // refused (it is then not touched), or it did not take them.
+  bool CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
+  // As CopyArticlesTo, then the records leave this room; a failed hand-over
+  // leaves them here. Journaled: after a crash at any moment the next load
+  // of this room leaves every article in exactly one of the two rooms.
+  bool MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
+  // "LOG/L0000012.MVJ": the journal of a move out of this room.
+  std::filesystem::path MoveJournalPath() const;
+  // Ends a move out of this room that a crash cut short (MoveJournal.h).
+  // Called by Load.
+  void RecoverInterruptedMove();
+
+  // ---- search and duplicates (CMailArticleDataSearch.cpp, CMailArticleDataDetect.cpp)
+  // The search text of the article: for a MIME article the decoded header
+  // lines of every part and the texts of plain text parts (with htmlAsText
+  // also the text of inline HTML parts) in UTF-16; for any other the stored
+  // bytes after the internal lines. cacheMissed: no cache record was used.
+  // Null when the log cannot be read.
+  std::unique_ptr<CAMBForSearch> MakeSearchBlock(MAILADDATA& record, CXXFile& log, CXXFile* cache,
+                                                 bool& cacheMissed, bool htmlAsText = false);
+  // The searcher's answer for the block's text; 0 without a block. Reads
+  // only the block and the searcher (any thread).
+  static int SearchInBlock(MailTextSearcher& searcher, CAMBForSearch* block);
+  // Marks duplicates in result (one byte per record, 1 for a duplicate):
+  // MIME articles of the same Message-ID key, server id, account and
+  // reduced header (Subject, From, Reply-To, To, Cc, Bcc, Received, Date,
+  // Message-ID); of a group the copy holding the whole mail stays unmarked.
+  // A cancel ends at once, keeping what was marked.
+  void DetectDuplicates(std::vector<uint8_t>& result, DuplicateProgress& progress);
+  // Resizes the record array to n records.
+  void SetRecordCount(size_t n) { m_index.records.resize(n); }
+
+  // ---- after the import (CMailArticleDataSort.cpp, CMailArticleDataCollation.cpp)
+  // Re-collates the receiving room with the other rooms, runs the sorter,
+  // recounts and removes the replaced copies. The sorter's result; 0 when
+  // this is not the receiving room or it holds no records.
+  int SortAfterImport();
+  // The mails of the receiving room's records that replace a head-only copy
+  // in another room: what their server items need to learn.
+  struct ReplacingMail {
+    std::u16string account;
+    std::string uidl;
+    std::string messageId;
+    uint32_t date = 0;
+  };
+  // Sizes work to the record count (every entry none) and compares the
+  // receiving room's re-fetched mail (not flagged 0x400000, not sent) with
+  // the articles of the same dates in every other room that can be locked:
+  // a head-only record whose mail another room holds goes (with its work
+  // entry); a whole record whose mail another room holds only as its head
+  // takes that copy's kept marks (and, with keepPlace, its time and
+  // number) and its work entry names the copy. replacing receives the
+  // mails of those whole records.
+  void CollateWithOtherRooms(std::vector<MAILAXDATA>& work, std::vector<ReplacingMail>* replacing = nullptr);
+  // Appends to keys the duplicate keys of this store's received MIME
+  // articles whose packed date is in dates (sorted), read from log.
+  void CollectKeysForDates(CXXFile& log, std::vector<RECVMAILFINDDATA>& keys, std::span<const uint32_t> dates);
+  // Removes from their rooms the articles the work list names (room, id).
+  static void RemoveReplacedArticles(std::span<const MAILAXDATA> work);
+  // Removes the articles with the ids (ascending) from the room, each step
+  // under the room's exclusive lock; a room that cannot be opened or locked
+  // keeps them.
+  static void RemoveArticlesFromRoom(uint32_t roomId, std::span<const uint32_t> ids);
+  // The whole mails are stored: their server items lose "new" and the
+  // download reservation and gain "whole mail received" (a seen time still
+  // at its default becomes now), and the lists are saved.
+  static void NoteWholeMailsStored(std::span<const ReplacingMail> mails);
+
+  // ---- the lists of mails left on the servers (CMailArticleDataServerItems.cpp)
+  // The server item of a received MIME article whose content was not
+  // received, when the session's lists may hold its date and Message-ID
+  // CRC: read from the article's internal lines and header in log. Nothing
+  // otherwise. The session holds the lists' lock.
+  static std::optional<ServerMailItemRef> FindServerItem(ServerMailSession& lists, MAILADDATA& record, CXXFile& log);
+  // Reserves (or cancels) the download of the rest of the mail: the item's
+  // flag 0x800, and the record's cached server state (0x20000 cleared,
+  // 0x40000 as reserved, 0x80000 set).
+  static void SetServerDownload(bool reserve, MAILADDATA& record, const ServerMailItemRef& item);
+  enum class ServerDownloadMode { Cancel = 0, Reserve = 2, Toggle = 3 };
+  // Applies the mode to the server item of every record that has one; the
+  // lists are changed in memory only (their next save writes them). Tells
+  // the control center that the to-do list changed.
+  void SyncServerMailList(std::span<MAILADDATA* const> records, ServerDownloadMode mode);
+  // Lists the server items of the chosen received mails (whole or not) in
+  // the download dialog, then drops every record's display information and
+  // tells the control center that the to-do list may have changed.
+  void ShowServerMailList(std::span<MAILADDATA* const> records);
+  // Mark code 1000 (the server-content mark) here: the clicked head-only
+  // article's download reservation flips, the other given head-only
+  // articles follow, and the lists are saved. Other codes as the base.
+  void SetMark(uint32_t code, MAILADDATA* record, std::span<MAILADDATA* const> records) override;
+
+  // ---- threads (CMailArticleDataThreads.cpp)
+  // Loads as the base does; a room that keeps threads but whose index had
+  // none extracts them at once.
+  bool Load(const std::filesystem::path& keyPath, uint32_t labelId) override;
+  // Finds the parents of the MIME records flagged for thread work, reading
+  // their headers from the open text log (ThreadExtraction.h); with
+  // incremental, older records a new one may parent are flagged first. The
+  // work flags stay set. Shows "親子関係抽出中 " and the room's name.
+  void ExtractThreads(CXXFile& log, bool incremental);
+  // Extraction without the incremental step, when the room keeps threads.
+  // log: the open text log, or null to open it here.
+  void UpdateThreads(CXXFile* log) override;
+  // Flags every record for thread work and, when the room keeps threads,
+  // extracts all parents from the text log.
+  void RebuildThreads() override;
+  // The display order by CompareRecordOrder, then the thread view when the
+  // room keeps threads.
+  void ResortRecords() override;
+  // Parent indices, thread order and depths from the parent ids and the
+  // display order (ThreadOrder.h). Shows "ツリー構築中 " and the room's name.
+  void BuildThreadOrder();
+  // Before the records flagged for removal go: their children become roots
+  // with distance 65535 and the work flag; every other record loses the
+  // work flag. Only when the room keeps threads.
+  void PrepareThreadsForRemoval() override;
+  // The selection becomes the subtree below the article, or its whole
+  // thread. Nothing happens when the room keeps no threads or the id is not
+  // in the thread order.
+  void SelectSubtree(uint32_t id);
+  void SelectThread(uint32_t id);
+
+  // ---- reply and forward (CMailArticleDataReply.cpp, ReplyPreparation.h)
+  // Prepares the send dialog for the command (new mail, reply, reply to
+  // all, forward) from the selected articles and shows it modally.
+  // selectedText is the text selected in the article whose id is
+  // selectedTextId. Without any account, or when the text log cannot be
+  // opened for given records, the user is told and no dialog opens. The
+  // refusals of reply to all and forward are told too, and the dialog opens
+  // on the allowed action.
+  ReplyResult Reply(std::span<MAILADDATA* const> records, uint32_t selectedTextId, std::u16string_view selectedText,
+                    uint32_t command, ReplyServices& services, SendDialog& dialog);
+
+ protected:
+  // The display texts of the predecessor program's mail from its first
+  // line and its head (mail: where the mail begins, end: the article's end).
+  void FillPredecessorInfo(AddressMode mode, MAILADDATA& record, CXXFile& log, uint64_t mail, uint64_t end,
+                           CTArticleInfo& info);
+  // Reads the import journal (ImportJournal.h) and finishes the import it
+  // tells of, or cuts the log and cache back when it did not commit.
+  void RecoverInterruptedImport(bool indexLoaded) override;
+
+ private:
+
+  static constexpr size_t kMailStatusLineLengthValue = 75;
+  bool HandArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move);
+  static bool ApplyParentChoice(CMailArticleData& store, const ArticleOrderPageData& page,
+                                std::span<MAILADDATA* const> selected);
+};
+
+// What deleting attachments takes from an article of the predecessor
+// program: its encoded attachments (in order) and its text without them, in
+// the multibyte code page (Shift_JIS), line ends as stored.
+struct OldMailWithoutAttachments {
+  std::vector<AFI> attachments;  // none: nothing to remove
+  std::string text;
+};
+
+// Makes the decoder of an article stored by the predecessor program; the
+// import subsystem installs one. Until then the default makes none (null)
+// and counts the requests (OldMailDecoderRequests).
+class OldMailDecoderSource {
+ public:
+  virtual ~OldMailDecoderSource() = default;
+  virtual std::unique_ptr<CMailTextDecoder> MakeDecoder(const MAILADDATA& record) = 0;
+  // Decodes the text at log[offset, offset + length) (after the article's
+  // internal lines and title line); nullopt when it cannot be decoded.
+  virtual std::optional<OldMailWithoutAttachments> RemoveAttachments(const MAILADDATA& record, CXXFile& log,
+                                                                     uint64_t offset, uint64_t length) = 0;
+};
+// Installs a source (null restores the default) and returns the previous one.
+OldMailDecoderSource* SetOldMailDecoderSource(OldMailDecoderSource* source);
+OldMailDecoderSource& CurrentOldMailDecoderSource();
+size_t OldMailDecoderRequests();
+
+// The standard display order of two records: time (timestamp 2, signed),
+// then the article number, then kind bit 0x4 clear before set, then the id.
+int CompareRecordOrder(const MAILADDATA& a, const MAILADDATA& b);
+
+// A key of the duplicate detection: two unsigned values and a signed one,
+// compared in that order.
+struct DetectKey {
+  uint32_t first = 0;
+  uint32_t second = 0;
+  int32_t third = 0;
+};
+int CompareDetectKeys(const DetectKey& a, const DetectKey& b);
+
+// The CRC-32 of a byte string (the key of a Message-ID).
+uint32_t Crc32OfStringA(std::string_view bytes);
+
+}  // namespace taruvo

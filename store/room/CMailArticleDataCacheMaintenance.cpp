@@ -1,0 +1,288 @@
+// Checking, rebuilding, discarding and compacting a room's Unicode cache.
+#include <system_error>
+#include <vector>
+
+#include "codec/decode/CUnicodeCache.h"
+#include "codec/decode/UnicodeCacheBuilder.h"
+#include "foundation/CFileMode.h"
+#include "foundation/CXXFile.h"
+#include "platform/FileErrors.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+#include "store/room/CMailArticleData.h"
+#include "store/files/DataFolder.h"
+#include "store/files/KillPoints.h"
+#include "store/files/SafeFileWrite.h"
+
+namespace taruvo {
+
+namespace {
+
+bool Chosen(const MAILADDATA& record, bool all) { return all || (record.flags & MailFlag::kSelected) != 0; }
+
+void Tell(std::u16string_view text, const std::filesystem::path& path = {}) {
+  std::u16string message(text);
+  if (!path.empty()) message += Utf8ToUtf16(path.string());
+  CurrentPrompt().Message(message, UserPrompt::Kind::Error);
+}
+
+void RemoveQuietly(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+}  // namespace
+
+void CMailArticleData::DeleteUnicodeCacheFile() const { RemoveQuietly(GetUnicodeCachePath()); }
+
+CMailArticleData::CacheCheckResult CMailArticleData::CheckUnicodeCache(bool all, UnicodeCacheProgress& progress,
+                                                                        bool* compactionUseful, uint64_t* liveBytes) {
+  if (compactionUseful != nullptr) *compactionUseful = false;
+  uint64_t live = 0;
+  CXXFile cache(kTextBlockSize);
+  bool opened = false;
+  bool missing = false;
+  CacheCheckResult result = CacheCheckResult::Done;
+  for (MAILADDATA& record : m_index.records) {
+    if (progress.Cancelled()) {
+      result = CacheCheckResult::Cancelled;
+      break;
+    }
+    if (!Chosen(record, all)) continue;
+    if ((record.kind & MailKind::kMime) == 0) {
+      ++progress.notMime;
+    } else if (record.cacheOffset == kNoCacheOffset) {
+      ++progress.withoutCache;
+    } else {
+      if (!opened && !missing) {
+        opened = OpenUnicodeCacheForRead(cache);
+        // A file that is there but cannot be opened (locked, no permission)
+        // says nothing about its records: stop rather than drop them all.
+        if (!opened && std::filesystem::exists(GetUnicodeCachePath())) return CacheCheckResult::Unopenable;
+        missing = !opened;
+      }
+      CUnicodeCache read;
+      if (opened && read.Read(cache, record.cacheOffset, true, record.key)) {
+        live += read.TotalLength();
+      } else {
+        ++progress.broken;
+        record.cacheOffset = kNoCacheOffset;
+        SetChanged();
+      }
+    }
+    if (++progress.checked % 100 == 0) progress.UpdateCounters();
+  }
+  progress.UpdateCounters();
+  uint64_t fileLength = 0;
+  if (opened) {
+    fileLength = cache.GetLength();
+    cache.Close();
+  }
+  if (IsChanged()) (void)SaveAndDropEmptyText();
+  if (all && opened && result == CacheCheckResult::Done) {
+    if (live == 0) {
+      DeleteUnicodeCacheFile();
+    } else if (compactionUseful != nullptr && fileLength > live) {
+      *compactionUseful = true;
+    }
+  }
+  if (liveBytes != nullptr) *liveBytes = live;
+  return result;
+}
+
+bool CMailArticleData::RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress) {
+  if (m_index.records.empty()) return true;
+  CXXFile cache(kTextBlockSize);
+  if (!OpenUnicodeCacheForUpdate(cache)) {
+    Tell(u"Ｕキャッシュファイルを開けません");
+    return false;
+  }
+  CXXFile log(kTextBlockSize);
+  if (!OpenTextForRead(log)) {
+    Tell(u"テキストファイルがオープンできません。");
+    return false;
+  }
+  for (MAILADDATA& record : m_index.records) {
+    if (progress.Cancelled()) break;
+    if (!Chosen(record, all) || (record.kind & MailKind::kMime) == 0 || record.cacheOffset != kNoCacheOffset) continue;
+    bool built = false;
+    uint32_t key = 0;
+    const uint64_t at = cache.SeekToEnd();
+    try {
+      const uint64_t mailOffset = SeekToMail(log, record) - record.textOffset;
+      if (mailOffset <= record.length) {
+        built = BuildUnicodeCache(log, record.textOffset, mailOffset, record.length - mailOffset, cache, &key);
+      }
+    } catch (const CFileException&) {
+      built = false;
+    }
+    if (!built) {
+      Tell(u"Ｕキャッシュの作成に失敗しました。");
+      continue;
+    }
+    record.cacheOffset = at;
+    record.key = key;
+    SetChanged();
+    if (++progress.created % 10 == 0) progress.UpdateCounters();
+  }
+  progress.UpdateCounters();
+  try {
+    cache.Close();
+  } catch (const CFileException&) {
+    Tell(u"Ｕキャッシュの作成に失敗しました。");
+  }
+  if (IsChanged()) (void)SaveAndDropEmptyText();
+  return true;
+}
+
+size_t CMailArticleData::DiscardUnicodeCache(bool all) {
+  size_t dropped = 0;
+  size_t without = 0;
+  for (MAILADDATA& record : m_index.records) {
+    if (record.cacheOffset == kNoCacheOffset) ++without;
+    if (!Chosen(record, all) || record.cacheOffset == kNoCacheOffset) continue;
+    record.cacheOffset = kNoCacheOffset;
+    ++dropped;
+  }
+  if (dropped > 0) {
+    SetChanged();
+    (void)SaveAndDropEmptyText();
+  }
+  if (dropped + without == m_index.records.size()) DeleteUnicodeCacheFile();
+  return dropped;
+}
+
+namespace {
+
+// Copies count bytes from the cache's position to the end of out.
+bool CopyRecord(CXXFile& cache, CXXFile& out, uint64_t count, UnicodeCacheProgress& progress) {
+  std::vector<char> buffer(32768);
+  while (count > 0) {
+    const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(count, buffer.size()));
+    if (cache.Read(buffer.data(), piece) != piece) return false;
+    out.Write(buffer.data(), piece);
+    count -= piece;
+    progress.AddProgress(piece);
+  }
+  return true;
+}
+
+}  // namespace
+
+CMailArticleData::CacheCompactResult CMailArticleData::CompactUnicodeCache(UnicodeCacheProgress& progress) {
+  // A store that may not write would leave the index behind the new file.
+  if (LoadFailed()) return CacheCompactResult::Failed;
+  const std::filesystem::path path = GetUnicodeCachePath();
+  const std::filesystem::path temp = GetCompactedCachePath();
+  CXXFile out(kTextBlockSize);
+  if (!out.Open(temp, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::shareExclusive, true)) {
+    Tell(u"一時ファイルを作れません。\r\n", temp);
+    return CacheCompactResult::Failed;
+  }
+  CXXFile cache(kTextBlockSize);
+  auto fail = [&](std::u16string_view text, const std::filesystem::path& about) {
+    if (!text.empty()) Tell(text, about);
+    try {
+      out.Close();
+    } catch (const CFileException&) {
+    }
+    RemoveQuietly(temp);
+    return text.empty() ? CacheCompactResult::Cancelled : CacheCompactResult::Failed;
+  };
+  if (!OpenUnicodeCacheForRead(cache)) return fail(u"Ｕキャッシュファイルを開けません。\r\n", path);
+
+  std::vector<uint64_t> offsets(m_index.records.size(), kNoCacheOffset);
+  uint32_t dropped = 0;
+  try {
+    for (size_t i = 0; i < m_index.records.size(); ++i) {
+      if (progress.Cancelled()) return fail({}, {});
+      const MAILADDATA& record = m_index.records[i];
+      if (record.cacheOffset == kNoCacheOffset) continue;
+      // Only a record that reads back whole is worth copying; its length
+      // is then known to lie inside the file.
+      CUnicodeCache read;
+      if (!read.Read(cache, record.cacheOffset, true, record.key)) {
+        ++dropped;
+        continue;
+      }
+      offsets[i] = out.SeekToEnd();
+      cache.Seek(static_cast<int64_t>(record.cacheOffset), SeekOrigin::Begin);
+      if (!CopyRecord(cache, out, read.TotalLength(), progress)) {
+        return fail(u"Ｕキャッシュファイルを読み取れません。\r\n", path);
+      }
+    }
+    if (!out.Flush()) return fail(u"一時ファイルに書き込めません。\r\n", temp);
+    out.Close();
+  } catch (const CFileException&) {
+    return fail(u"一時ファイルに書き込めません。\r\n", temp);
+  }
+  cache.Close();
+  StoreKillPoint("cache-compact-synced");
+  // The index takes the new offsets before the rename: a crash between the
+  // two leaves the synced new file beside an index that reads in it, and
+  // the next load finishes the rename (RecoverInterruptedCacheCompaction).
+  // Until the index is saved the old file and offsets stay as they were.
+  std::vector<uint64_t> previous(m_index.records.size());
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    previous[i] = m_index.records[i].cacheOffset;
+    m_index.records[i].cacheOffset = offsets[i];
+  }
+  auto restore = [&] {
+    for (size_t i = 0; i < previous.size(); ++i) m_index.records[i].cacheOffset = previous[i];
+  };
+  SetChanged();
+  if (!SaveAndDropEmptyText()) {
+    restore();
+    RemoveQuietly(temp);
+    Tell(u"インデックスファイルに書き込めません。\r\n", StoreFilePath(KeyPath()));
+    return CacheCompactResult::Failed;
+  }
+  // The old file is replaced by the rename, never deleted first.
+  if (!RenameDurably(temp, path) && std::filesystem::exists(temp)) {
+    restore();
+    SetChanged();
+    (void)SaveAndDropEmptyText();
+    RemoveQuietly(temp);
+    Tell(u"一時ファイルをリネームできません。\r\n", temp);
+    return CacheCompactResult::Failed;
+  }
+  progress.dropped += dropped;
+  return CacheCompactResult::Done;
+}
+
+std::filesystem::path CMailArticleData::GetCompactedCachePath() const {
+  std::filesystem::path temp = GetUnicodeCachePath();
+  temp += ".$$$";
+  return temp;
+}
+
+void CMailArticleData::RecoverInterruptedCacheCompaction() {
+  const std::filesystem::path temp = GetCompactedCachePath();
+  std::error_code ec;
+  if (!std::filesystem::exists(temp, ec)) return;
+  // The index was saved with the new offsets only after the new file was
+  // synced, so when every reference reads back in the new file the index
+  // is the new one (or its offsets are the same in both): finish the rename.
+  // Otherwise the crash came before the index was saved.
+  bool matches = false;
+  CXXFile compacted(kTextBlockSize);
+  if (!LoadFailed() && compacted.Open(temp, CFileMode::modeRead | CFileMode::shareDenyWrite, true)) {
+    matches = true;
+    try {
+      for (const MAILADDATA& record : m_index.records) {
+        if (record.cacheOffset == kNoCacheOffset) continue;
+        CUnicodeCache read;
+        if (!read.Read(compacted, record.cacheOffset, true, record.key)) {
+          matches = false;
+          break;
+        }
+      }
+      compacted.Close();
+    } catch (const CFileException&) {
+      matches = false;
+    }
+  }
+  if (!matches || !RenameDurably(temp, GetUnicodeCachePath())) RemoveQuietly(temp);
+}
+
+}  // namespace taruvo

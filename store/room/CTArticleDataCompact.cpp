@@ -1,0 +1,180 @@
+// Compaction of a room's text log, and the recovery of one cut short.
+//
+// The new log is written to LOG/L0000012.$T$ and the index that describes it
+// to LOG/L0000012.$I$, both synced with their folder, before the new log is
+// renamed over the old one; that rename is the moment of commit. The index
+// is renamed into place after it. So at every moment after a crash:
+// - $T$ still there: the old log and the old index are untouched and belong
+//   together; the leftovers are deleted.
+// - $T$ gone but $I$ there: the new log is in place and $I$ describes it;
+//   it is renamed over the index.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "foundation/CFileMode.h"
+#include "foundation/CProgressionDisplay.h"
+#include "foundation/CXXFile.h"
+#include "foundation/FileBlocks.h"
+#include "platform/CArchive.h"
+#include "platform/FileErrors.h"
+#include "platform/UserPrompt.h"
+#include "store/room/CTArticleData.h"
+#include "store/files/DataFolder.h"
+#include "store/files/KillPoints.h"
+#include "store/files/SafeFileWrite.h"
+#include "store/files/StoreTexts.h"
+#include "store/files/TextLogHead.h"
+
+namespace taruvo {
+namespace {
+
+std::filesystem::path WithExtension(std::filesystem::path base, const char* extension) {
+  base += extension;
+  return base;
+}
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+void RemoveQuietly(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+// Copies exactly length bytes from the old log's position to the new log's;
+// a short read means the log changed under us or is damaged: abort.
+void CopyArticle(CXXFile& from, CXXFile& to, uint64_t length, std::vector<char>& buffer) {
+  while (length > 0) {
+    const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(length, buffer.size()));
+    if (from.Read(buffer.data(), chunk) != chunk) {
+      throw CFileException(CFileException::endOfFile, -1, from.GetFilePath());
+    }
+    to.Write(buffer.data(), chunk);
+    length -= chunk;
+  }
+}
+
+// Whether the article's last two bytes are CR LF.
+bool EndsWithLineEnd(CXXFile& log, const MAILADDATA& record) {
+  if (record.length < 2) return false;
+  log.Seek(static_cast<int64_t>(record.textOffset + record.length - 2), SeekOrigin::Begin);
+  char end[2] = {};
+  return log.Read(end, 2) == 2 && end[0] == '\r' && end[1] == '\n';
+}
+
+}  // namespace
+
+void CTArticleData::RecoverInterruptedCompaction() {
+  const std::filesystem::path base = StoreFilePath(LogBase());
+  const std::filesystem::path newLog = WithExtension(base, ".$T$");
+  const std::filesystem::path newIndex = WithExtension(base, ".$I$");
+  if (Exists(newIndex) && !Exists(newLog)) {
+    // The new log was committed; its index had not been put in place yet.
+    if (RenameDurably(newIndex, StoreFilePath(KeyPath()))) return;
+  }
+  RemoveQuietly(newLog);
+  RemoveQuietly(newIndex);
+}
+
+CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
+  if (LoadFailed()) return CompactResult::Refused;
+  CXXFile log(kTextBlockSize);
+  if (!OpenTextForRead(log)) return CompactResult::Failed;
+  const TextLogHead head = ReadTextLogHead(log);
+  const bool mustRewrite = head.warningLine || head.marker != TextLogHead::Marker::A;
+  if (!mustRewrite && !force) return CompactResult::NothingToDo;
+
+  const std::u16string label = m_roomName + u" " + std::u16string(StoreResourceText(StoreText::kFreeingSpace));
+  CProgressionDisplay sizing(label + u"(容量計算中)", -1, 1, true);
+  const uint64_t lineSize = GetStatusLineLength() + 2;
+  uint64_t compactSize = kTextLogHead.size();
+  for (const MAILADDATA& record : m_index.records) compactSize += record.length + lineSize;
+  if (!mustRewrite && log.GetLength() <= compactSize) {
+    if (report) CurrentPrompt().Message(StoreResourceText(StoreText::kNoSpaceToFree), UserPrompt::Kind::Information);
+    return CompactResult::NothingToDo;
+  }
+  std::error_code ec;
+  const std::filesystem::space_info space = std::filesystem::space(DataFolder(), ec);
+  // Each article may gain a line end; the index goes beside it too.
+  if (!ec && compactSize + 2 * m_index.records.size() + 66 * m_index.records.size() > space.available) {
+    CurrentPrompt().Message(StoreResourceText(StoreText::kDiskTooFull), UserPrompt::Kind::Warning);
+    return CompactResult::Refused;
+  }
+  sizing.Show(false);
+
+  const std::filesystem::path base = StoreFilePath(LogBase());
+  const std::filesystem::path newLogPath = WithExtension(base, ".$T$");
+  const std::filesystem::path newIndexPath = WithExtension(base, ".$I$");
+  RemoveQuietly(newIndexPath);
+  IndexContents compacted = m_index;
+  try {
+    CProgressionDisplay progress(label, 0, 1, true);
+    CXXFile out(kTextBlockSize);
+    if (!out.Open(newLogPath, CFileMode::modeCreate | CFileMode::modeReadWrite | CFileMode::shareExclusive |
+                                  CFileMode::typeBinary,
+                  true)) {
+      return CompactResult::Failed;
+    }
+    StoreKillPoint("compact-create");
+    WriteTextHeader(out);
+    std::vector<char> buffer(kCopyChunk);
+    int64_t done = 0;
+    for (MAILADDATA& record : compacted.records) {
+      const bool addLineEnd = !EndsWithLineEnd(log, record);
+      const uint64_t oldOffset = record.textOffset;
+      const uint32_t oldLength = record.length;
+      record.length = oldLength + (addLineEnd ? 2 : 0);
+      const std::string line = GetStatusLine(record) + "\r\n";
+      out.Write(line.data(), static_cast<uint32_t>(line.size()));
+      record.textOffset = out.GetPosition();
+      log.Seek(static_cast<int64_t>(oldOffset), SeekOrigin::Begin);
+      CopyArticle(log, out, oldLength, buffer);
+      if (addLineEnd) out.Write("\r\n", 2);
+      StoreKillPoint("compact-article");
+      progress.SetPos(++done);
+    }
+    if (!out.Flush()) throw CFileException(CFileException::hardIO, -1, newLogPath);
+    StoreKillPoint("compact-sync");
+    out.Close();
+    log.Close();
+    std::string image;
+    CArchive ar = CArchive::ForStoring(image, newIndexPath);
+    StoreIndex(ar, compacted, m_threading);
+    if (!WriteSyncedFile(newIndexPath, image)) throw CFileException(CFileException::diskFull, -1, newIndexPath);
+    StoreKillPoint("compact-index-written");
+  } catch (const CFileException& e) {
+    std::fprintf(stderr, "taruvo: compaction of %s stopped: %s\n", newLogPath.c_str(), e.what());
+    RemoveQuietly(newLogPath);
+    RemoveQuietly(newIndexPath);
+    return CompactResult::Failed;
+  }
+  // The commit: from here on the new log is the log.
+  if (!RenameDurably(newLogPath, GetTextFilePath())) {
+    if (Exists(newLogPath)) {
+      RemoveQuietly(newLogPath);
+      RemoveQuietly(newIndexPath);
+      return CompactResult::Failed;
+    }
+    // Renamed, but the folder did not sync: the new log is in place all the same.
+  }
+  m_index.records = std::move(compacted.records);
+  const std::filesystem::path indexPath = StoreFilePath(KeyPath());
+  if (!RenameDurably(newIndexPath, indexPath)) {
+    if (Exists(newIndexPath)) {
+      // The old index no longer fits the log: better none (a rebuild from
+      // the new log, whose status lines are current) than a wrong one.
+      RemoveQuietly(indexPath);
+      RemoveQuietly(newIndexPath);
+    }
+    SetChanged();
+  }
+  if (m_index.records.empty()) (void)SaveAndDropEmptyText();
+  return CompactResult::Done;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codec/decode/CSuperMailDecoder.h"
+#include "tests/codec/StoredMail.h"
+#include "tests/support/ScriptedPrompt.h"
+
+namespace taruvo {
+namespace {
+
+using test::StoredMail;
+
+const std::string kMail =
+    "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
+    "--b\r\nContent-Type: message/rfc822\r\n\r\nSubject: inner\r\n\r\ninner body\r\n"
+    "--b\r\nContent-Type: application/octet-stream; name=a.bin\r\nContent-Transfer-Encoding: base64\r\n\r\nAAECAw==\r\n"
+    "--b\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: x-uuencode\r\n\r\n"
+    "some words first\r\nbegin 644 b\r\n#86)C\r\n`\r\nend\r\n"
+    "--b\r\nContent-Type: text/plain\r\n\r\ntext\r\nbegin 644 c.txt\r\n#>'EZ\r\n`\r\nend\r\nmore\r\n"
+    "--b\r\nContent-Type: application/octet-stream; name=broken\r\nContent-Transfer-Encoding: x-uuencode\r\n\r\n"
+    "begin 644 d\r\n#86)\r\n"
+    "--b\r\nContent-Type: application/x-last; name=last\r\n\r\nraw last\r\n";
+
+class SavePartTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_stored.Decode(m_decoder)); }
+  bool Save(uint32_t index, const std::filesystem::path& target) {
+    return m_decoder.SavePart(m_stored.File(), m_stored.Base(), index, target);
+  }
+  size_t FilesIn(const std::filesystem::path& folder) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+  }
+
+  StoredMail m_stored{kMail};
+  CSuperMailDecoder m_decoder;
+  test::TempDir m_out;
+};
+
+TEST_F(SavePartTest, EachKindOfPartIsSavedDecoded) {
+  ASSERT_EQ(m_decoder.GetAttachmentCount(), 6u);
+  struct Case {
+    const char* name;
+    uint32_t index;
+    bool ok;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"message/rfc822 as stored, without the delimiter's line break", 0, true, "Subject: inner\r\n\r\ninner body"},
+      {"base64", 1, true, std::string("\x00\x01\x02\x03", 4)},
+      {"x-uuencode after words", 2, true, "abc"},
+      {"uuencode block inside text", 3, true, "xyz"},
+      {"last part keeps its final line break", 5, true, "raw last\r\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto target = m_out / ("out" + std::to_string(c.index));
+    EXPECT_EQ(Save(c.index, target), c.ok);
+    EXPECT_EQ(test::ReadFileBytes(target), c.bytes);
+  }
+  EXPECT_EQ(FilesIn(m_out.Path()), std::size(kCases));  // no temporary file left beside them
+}
+
+TEST_F(SavePartTest, FailedDecodeLeavesTheTargetAsItWas) {
+  const auto target = m_out / "existing";
+  test::WriteFileBytes(target, "older content");
+  EXPECT_FALSE(Save(4, target));
+  EXPECT_EQ(test::ReadFileBytes(target), "older content");
+  EXPECT_FALSE(Save(4, m_out / "new"));
+  EXPECT_FALSE(std::filesystem::exists(m_out / "new"));
+  EXPECT_EQ(FilesIn(m_out.Path()), 1u);
+}
+
+TEST_F(SavePartTest, SuccessReplacesTheTargetAndNeverWritesThroughALink) {
+  test::WriteFileBytes(m_out / "victim", "keep me");
+  std::filesystem::create_symlink(m_out / "victim", m_out / "link");
+  EXPECT_TRUE(Save(2, m_out / "link"));
+  EXPECT_EQ(test::ReadFileBytes(m_out / "victim"), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(m_out / "link"));
+  EXPECT_EQ(test::ReadFileBytes(m_out / "link"), "abc");
+}
+
+TEST_F(SavePartTest, TargetThatCannotBeMadeIsReported) {
+  test::ScriptedPrompt prompt;
+  CSuperMailDecoder decoder;
+  ASSERT_TRUE(m_stored.Decode(decoder));
+  EXPECT_FALSE(decoder.SavePart(m_stored.File(), m_stored.Base(), 1, m_out / "missing-folder" / "x"));
+  EXPECT_TRUE(prompt.History().empty()) << "the caller decides whether to show it";
+  ASSERT_EQ(decoder.Failures().size(), 1u);
+  EXPECT_EQ(decoder.Failures()[0].path, m_out / "missing-folder" / "x");
+  EXPECT_EQ(decoder.Failures()[0].text, u" ファイルが作れません。");
+}
+
+TEST(CSuperMailDecoderSaveTest, QuotedPrintableWithABadEscapeIsSavedButReported) {
+  StoredMail stored("Content-Type: application/x-y\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\na=3Db=ZZc\r\n");
+  CSuperMailDecoder decoder;
+  ASSERT_TRUE(stored.Decode(decoder));
+  test::TempDir out;
+  EXPECT_FALSE(decoder.SavePart(stored.File(), stored.Base(), 0, out / "x"));
+  EXPECT_EQ(test::ReadFileBytes(out / "x"), "a=b=ZZc\r\n");
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,127 @@
+#include "codec/encoding/QuotedPrintable.h"
+
+#include <gtest/gtest.h>
+#include "tests/codec/MailCorpusParts.h"
+#include "tests/support/TestPaths.h"
+#include "foundation/CFileMode.h"
+
+#include "tests/codec/Chunking.h"
+
+namespace taruvo {
+namespace {
+
+struct QpCase {
+  const char* name;
+  std::string_view in;
+  std::string_view out;
+  bool ok;
+};
+
+constexpr QpCase kQpCases[] = {
+    {"hex escape", "=41", "A", true},
+    {"lower-case hex", "=3d", "=", true},
+    {"soft break with blank before it", "=41= \r\nB", "AB", true},
+    {"soft break", "abc=\r\ndef", "abcdef", true},
+    // RFC 2045: a malformed "=" sequence stays as it is; only a soft line
+    // break may skip blanks.
+    {"blank inside the escape keeps it", "=3 f", "=3 f", false},
+    {"blank after = keeps it", "= 4\t1", "= 4\t1", false},
+    {"html attribute in a mislabelled part", "<font size=2 face=x>", "<font size=2 face=x>", false},
+    {"= = then hex", "==41", "=A", false},
+    {"blanks then soft break", "a= \t\r\nb", "ab", true},
+    {"CR not followed by LF", "a= \rb", "a= \rb", false},
+    {"bad digit kept and reported", "=4G", "=4G", false},
+    {"bare LF after = is a soft break", "a=\nbc", "abc", true},
+    {"blanks and bare LF after =", "a=  \nbc", "abc", true},
+    {"escape cut off at the end is dropped", "ab=4", "ab", true},
+    {"lone = at the end is dropped", "ab=", "ab", true},
+    {"trailing blanks stay", "a  \r\nb", "a  \r\nb", true},
+    // RFC 2045 section 6.7: the example of an encoded line and its soft break.
+    {"rfc 2045 example",
+     "Now's the time =\r\nfor all folk to come=\r\n to the aid of their country.",
+     "Now's the time for all folk to come to the aid of their country.", true},
+    {"8-bit bytes copied", "\xe3\x81\x82=E3=81=82", "\xe3\x81\x82\xe3\x81\x82", true},
+};
+
+TEST(QuotedPrintable, DecodesBodies) {
+  for (const QpCase& c : kQpCases) {
+    SCOPED_TRACE(c.name);
+    bool ok = !c.ok;
+    EXPECT_EQ(QuotedPrintableDecode(c.in, &ok), c.out);
+    EXPECT_EQ(ok, c.ok);
+  }
+}
+
+TEST(QuotedPrintable, ChunkedDecodingAgreesWithWholeDecoding) {
+  for (const QpCase& c : kQpCases) {
+    for (const test::Cutting& cutting : test::CuttingsOf(c.in)) {
+      SCOPED_TRACE(std::string(c.name) + ", " + cutting.name);
+      QuotedPrintableDecoder decoder;
+      std::string out;
+      for (std::string_view piece : cutting.pieces) decoder.Feed(piece, &out);
+      EXPECT_EQ(out, c.out);
+      EXPECT_EQ(decoder.Ok(), c.ok);
+    }
+  }
+}
+
+TEST(QuotedPrintable, WithoutOutputOnlyTheResultIsComputed) {
+  QuotedPrintableDecoder decoder;
+  decoder.Feed("abc=ZZ", nullptr);
+  EXPECT_FALSE(decoder.Ok());
+}
+
+TEST(QEncoding, DecodesHeaderWordText) {
+  struct Case { const char* name; std::string_view in, out; };
+  constexpr Case kCases[] = {
+      {"underscore and escape", "a_b=3F", "a b?"},
+      {"escape cut off", "=4", "=4"},
+      {"lone =", "x=", "x="},
+      {"bad digit", "=G1", "=G1"},
+      {"lower case", "=e3=81=82", "\xe3\x81\x82"},
+      {"rfc 2047 example", "Keld_J=F8rn_Simonsen", "Keld J\xf8rn Simonsen"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeQ(c.in), c.out);
+    std::string buffer(c.in.size(), '\0');
+    const size_t n = DecodeQEncoding(reinterpret_cast<uint8_t*>(buffer.data()), c.in.data(), c.in.size());
+    EXPECT_EQ(buffer.substr(0, n), c.out);
+  }
+}
+
+TEST(QuotedPrintable, StreamsDecodeWindowByWindowUpToTheEndOffset) {
+  test::TempDir dir;
+  // An escape across the 64 KB window boundary, and a malformed one later.
+  std::string text(65535, 'a');
+  text += "=41=\r\nb=ZZ\r\n";
+  test::WriteFileBytes(dir / "qp.txt", text);
+  CXXFile in(65536);
+  ASSERT_TRUE(in.Open(dir / "qp.txt", CFileMode::modeRead));
+  {
+    CXXFile out(65536);
+    ASSERT_TRUE(out.Open(dir / "out.txt", CFileMode::modeCreate | CFileMode::modeWrite));
+    EXPECT_FALSE(QuotedPrintableDecodeStream(in, text.size() - 2, &out));  // final CR LF left out
+    out.Close();
+    EXPECT_EQ(test::ReadFileBytes(dir / "out.txt"), std::string(65535, 'a') + "Ab=ZZ");
+  }
+  in.SeekToBegin();
+  EXPECT_TRUE(QuotedPrintableDecodeStream(in, 65540, nullptr));
+}
+
+TEST(QuotedPrintable, DecodesTheQuotedPrintablePartsOfTheMailCorpus) {
+  size_t parts = 0;
+  for (const test::CorpusPart& part : test::EncodedCorpusParts()) {
+    if (part.encoding.find("quoted") != 0) continue;
+    SCOPED_TRACE(part.file.string());
+    ++parts;
+    bool ok = false;
+    const std::string bytes = QuotedPrintableDecode(part.body, &ok);
+    EXPECT_LE(bytes.size(), part.body.size());
+    EXPECT_EQ(bytes.find("=\r\n"), std::string::npos);
+  }
+  EXPECT_GT(parts, 10u);
+}
+
+}  // namespace
+}  // namespace taruvo

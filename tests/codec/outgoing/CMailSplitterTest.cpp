@@ -1,0 +1,252 @@
+#include "codec/outgoing/CMailSplitter.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestPaths.h"
+
+namespace taruvo {
+namespace {
+
+// The message of a failed outcome; empty for success.
+std::u16string FailureText(const Outcome& outcome) { return outcome ? std::u16string() : outcome.Error().Message(); }
+
+namespace fs = std::filesystem;
+
+const char kSmallMail[] =
+    "Message-ID: <a@b>\r\n"
+    "From: me@example.jp\r\n"
+    "To: you@example.jp\r\n"
+    "Subject: Hello\r\n"
+    "Date: Mon, 1 Jan 2024 00:00:00 +0900\r\n"
+    "MIME-Version: 1.0\r\n"
+    "Content-Type: text/plain; charset=us-ascii\r\n"
+    "Content-Transfer-Encoding: 7bit\r\n"
+    "X-Mailer: Taruvo 2.10\r\n"
+    "\r\n"
+    "line one\r\n"
+    "line two\r\n";
+
+// Written out by hand from the piece layout: enclosing header, the inner
+// header in the first piece only, then the body bytes from a line start.
+const char kSmallPiece1[] =
+    "From: me@example.jp\r\n"
+    "To: you@example.jp\r\n"
+    "Date: Mon, 1 Jan 2024 00:00:00 +0900\r\n"
+    "Message-ID: <p-1@b>\r\n"
+    "Subject: Hello\r\n"
+    "\t[1/2]\r\n"
+    "MIME-Version: 1.0\r\n"
+    "Content-Type: message/partial;\r\n"
+    "\tid=\"<p@b>\";\r\n"
+    "\tnumber=1; total=2\r\n"
+    "X-Mailer: Taruvo 2.10\r\n"
+    "\r\n"
+    "Message-ID: <a@b>\r\n"
+    "Subject: Hello\r\n"
+    "MIME-Version: 1.0\r\n"
+    "Content-Type: text/plain; charset=us-ascii\r\n"
+    "Content-Transfer-Encoding: 7bit\r\n"
+    "\r\n"
+    "line one\r\n";
+
+const char kSmallPiece2[] =
+    "From: me@example.jp\r\n"
+    "To: you@example.jp\r\n"
+    "Date: Mon, 1 Jan 2024 00:00:00 +0900\r\n"
+    "Message-ID: <p-2@b>\r\n"
+    "Subject: Hello\r\n"
+    "\t[2/2]\r\n"
+    "MIME-Version: 1.0\r\n"
+    "Content-Type: message/partial;\r\n"
+    "\tid=\"<p@b>\";\r\n"
+    "\tnumber=2; total=2\r\n"
+    "X-Mailer: Taruvo 2.10\r\n"
+    "\r\n"
+    "line two\r\n";
+
+TEST(CMailSplitterTest, SmallMailGivesTheExactPieces) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "mail", kSmallMail);
+  CMailSplitter splitter;
+  // 460 bytes hold the first piece's header bound and "line one" but not "line two".
+  ASSERT_TRUE(splitter.Split(dir / "mail", 460, "<p@b>"));
+  ASSERT_EQ(splitter.PieceCount(), 2u);
+  // Pieces may be written in any order and again.
+  ASSERT_TRUE(splitter.WritePiece(1, dir / "piece", "<p-2@b>"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "piece"), kSmallPiece2);
+  ASSERT_TRUE(splitter.WritePiece(0, dir / "piece", "<p-1@b>"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "piece"), kSmallPiece1);
+  ASSERT_TRUE(splitter.WritePiece(1, dir / "piece", "<p-2@b>"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "piece"), kSmallPiece2);
+}
+
+std::string HeaderOf(const std::string& piece) { return piece.substr(0, piece.find("\r\n\r\n") + 4); }
+std::string BodyOf(const std::string& piece) { return piece.substr(piece.find("\r\n\r\n") + 4); }
+
+TEST(CMailSplitterTest, LargeMailSplitsIntoThreePiecesWithinTheMaximum) {
+  test::TempDir dir;
+  const std::string header =
+      "Message-ID: <orig@example.jp>\r\n"
+      "From: me@example.jp\r\n"
+      "To: you@example.jp,\r\n"
+      "\tthird@example.jp\r\n"
+      "Cc: cc@example.jp\r\n"
+      "Subject: =?iso-2022-jp?B?GyRCJUYlOSVIGyhK?=\r\n"
+      "\t=?iso-2022-jp?B?GyRCJUYlOSVIGyhK?=\r\n"
+      "Date: Mon, 1 Jan 2024 00:00:00 +0900\r\n"
+      "In-Reply-To: <x@y>\r\n"
+      "References: <x@y>\r\n"
+      "MIME-Version: 1.0\r\n"
+      "Content-Type: text/plain; charset=UTF-8\r\n"
+      "Content-Transfer-Encoding: BASE64\r\n"
+      "X-Mailer: Taruvo 2.10\r\n"
+      "\r\n";
+  std::string body;
+  for (int i = 0; body.size() < 250 * 1024; ++i) {
+    std::string line(76, static_cast<char>('A' + i % 26));
+    body += line + "\r\n";
+  }
+  test::WriteFileBytes(dir / "mail", header + body);
+  CMailSplitter splitter;
+  ASSERT_TRUE(splitter.Split(dir / "mail", 100 * 1024, "<part@example.jp>"));
+  ASSERT_EQ(splitter.PieceCount(), 3u);
+
+  std::string joined;
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const fs::path path = dir / ("piece" + std::to_string(i));
+    ASSERT_TRUE(splitter.WritePiece(i, path, "<id-" + std::to_string(i + 1) + "@example.jp>"));
+    const std::string piece = test::ReadFileBytes(path);
+    EXPECT_LE(piece.size(), 100u * 1024u);
+    const std::string outer = HeaderOf(piece);
+    const std::string expectedOuter =
+        "From: me@example.jp\r\n"
+        "To: you@example.jp,\r\n"
+        "\tthird@example.jp\r\n"
+        "Cc: cc@example.jp\r\n"
+        "Date: Mon, 1 Jan 2024 00:00:00 +0900\r\n"
+        "In-Reply-To: <x@y>\r\n"
+        "References: <x@y>\r\n"
+        "Message-ID: <id-" + std::to_string(i + 1) + "@example.jp>\r\n"
+        "Subject: =?iso-2022-jp?B?GyRCJUYlOSVIGyhK?=\r\n"
+        "\t=?iso-2022-jp?B?GyRCJUYlOSVIGyhK?=\r\n"
+        "\t[" + std::to_string(i + 1) + "/3]\r\n"
+        "MIME-Version: 1.0\r\n"
+        "Content-Type: message/partial;\r\n"
+        "\tid=\"<part@example.jp>\";\r\n"
+        "\tnumber=" + std::to_string(i + 1) + "; total=3\r\n"
+        "X-Mailer: Taruvo 2.10\r\n"
+        "\r\n";
+    EXPECT_EQ(outer, expectedOuter);
+    std::string rest = BodyOf(piece);
+    if (i == 0) {
+      const std::string inner =
+          "Message-ID: <orig@example.jp>\r\n"
+          "Subject: =?iso-2022-jp?B?GyRCJUYlOSVIGyhK?=\r\n"
+          "\t=?iso-2022-jp?B?GyRCJUYlOSVIGyhK?=\r\n"
+          "MIME-Version: 1.0\r\n"
+          "Content-Type: text/plain; charset=UTF-8\r\n"
+          "Content-Transfer-Encoding: BASE64\r\n"
+          "\r\n";
+      ASSERT_EQ(rest.substr(0, inner.size()), inner);
+      rest = rest.substr(inner.size());
+    }
+    // Every piece's body starts at the start of a line.
+    ASSERT_FALSE(rest.empty());
+    EXPECT_NE(rest[0], '\n');
+    EXPECT_TRUE(joined.empty() || joined.ends_with("\r\n"));
+    joined += rest;
+  }
+  EXPECT_EQ(joined, body);
+}
+
+TEST(CMailSplitterTest, MailWithoutSubjectGetsASubjectOfItsOwn) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "mail",
+                       "Message-ID: <a@b>\r\nFrom: me@example.jp\r\nTo: you@example.jp\r\n"
+                       "MIME-Version: 1.0\r\n\r\n" + std::string(300, 'x') + "\r\n" + std::string(300, 'y') + "\r\n");
+  CMailSplitter splitter;
+  ASSERT_TRUE(splitter.Split(dir / "mail", 800, "<p@b>"));
+  ASSERT_EQ(splitter.PieceCount(), 2u);
+  ASSERT_TRUE(splitter.WritePiece(1, dir / "piece", "<p-2@b>"));
+  const std::string piece = test::ReadFileBytes(dir / "piece");
+  EXPECT_NE(piece.find("Message-ID: <p-2@b>\r\nSubject: [2/2]\r\nMIME-Version: 1.0\r\n"), std::string::npos) << piece;
+  EXPECT_LE(piece.size(), 800u);
+}
+
+TEST(CMailSplitterTest, LinesThatFitNoPieceAreErrors) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int32_t max;
+  };
+  const Case kCases[] = {
+      {"first line too long for the first piece", std::string(2000, 'a') + "\r\n", 1000},
+      {"later line of 5,000 bytes", "short\r\n" + std::string(5000, 'b') + "\r\nshort\r\n", 1500},
+      {"maximum below the header itself", "short\r\n", 100},
+      {"no maximum", "short\r\n", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\n" + c.body);
+    CMailSplitter splitter;
+    EXPECT_EQ(FailureText(splitter.Split(dir / "mail", c.max, "<p@b>")),
+              u"分割サイズが小さすぎるためメールを分割できません。\r\n");
+    EXPECT_EQ(splitter.PieceCount(), 0u);
+    EXPECT_FALSE(splitter.WritePiece(0, dir / "piece", "<p-1@b>"));
+    EXPECT_FALSE(fs::exists(dir / "piece"));
+  }
+}
+
+TEST(CMailSplitterTest, TooManyPiecesAreRefused) {
+  test::TempDir dir;
+  std::string body;
+  for (int i = 0; i < 1100; ++i) body += std::string(300, 'z') + "\r\n";
+  test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\n" + body);
+  CMailSplitter splitter;
+  EXPECT_EQ(FailureText(splitter.Split(dir / "mail", 600, "<p@b>")),
+            u"分割数が多すぎるためメールを分割できません。\r\n");
+  EXPECT_EQ(splitter.PieceCount(), 0u);
+}
+
+TEST(CMailSplitterTest, FilesThatCannotBeOpenedNameTheirPath) {
+  test::TempDir dir;
+  CMailSplitter splitter;
+  EXPECT_EQ(FailureText(splitter.Split(dir / "missing", 1000, "<p@b>")),
+            (dir / "missing").u16string() + u" ファイルを開けません。\r\n");
+
+  test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\nbody\r\n");
+  ASSERT_TRUE(splitter.Split(dir / "mail", 1000, "<p@b>"));
+  EXPECT_EQ(FailureText(splitter.WritePiece(0, dir / "mail" / "piece", "<p-1@b>")),
+            (dir / "mail" / "piece").u16string() + u" ファイルを開けません。\r\n");
+}
+
+TEST(CMailSplitterTest, IdentifiersWithControlCharactersAreRefused) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\nbody\r\n");
+  CMailSplitter splitter;
+  EXPECT_EQ(FailureText(splitter.Split(dir / "mail", 1000, "<p@b>\r\nBcc: x@y")),
+            u"メッセージIDに使えない文字があります。\r\n");
+  ASSERT_TRUE(splitter.Split(dir / "mail", 1000, "<p@b>"));
+  EXPECT_FALSE(splitter.WritePiece(0, dir / "piece", std::string_view("<p-1@b>\0", 8)));
+  EXPECT_FALSE(fs::exists(dir / "piece"));
+  EXPECT_FALSE(splitter.WritePiece(1, dir / "piece", "<p-2@b>"));
+}
+
+TEST(CMailSplitterTest, QuotesInTheIdAreEscaped) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\nbody\r\n");
+  CMailSplitter splitter;
+  ASSERT_TRUE(splitter.Split(dir / "mail", 1000, "<\"a\\b\"@c>"));
+  ASSERT_TRUE(splitter.WritePiece(0, dir / "piece", "<x@c>"));
+  EXPECT_NE(test::ReadFileBytes(dir / "piece").find("\tid=\"<\\\"a\\\\b\\\"@c>\";\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,229 @@
+// Demand-loaded objects: one instance per class and key, the refusing
+// locks, the change callbacks and the save on the last release.
+#include "store/files/CDemmandLoadObject.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/CArchive.h"
+#include "store/files/DataFolder.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+
+namespace taruvo {
+
+// A small object kept in a file: one number.
+class CCountedObject : public CDemmandLoadObject {
+  TARUVO_DECLARE_SERIAL(CCountedObject)
+
+ public:
+  void Serialize(CArchive& ar) override {
+    ++serializeCalls;
+    if (ar.IsStoring()) {
+      ar.WriteU32(value);
+    } else {
+      value = ar.ReadU32();
+    }
+  }
+  uint32_t value = 0;
+  static inline int serializeCalls = 0;
+};
+TARUVO_IMPLEMENT_SERIAL(CCountedObject, CDemmandLoadObject, 1)
+
+class COtherObject : public CCountedObject {
+  TARUVO_DECLARE_SERIAL(COtherObject)
+};
+TARUVO_IMPLEMENT_SERIAL(COtherObject, CCountedObject, 1)
+
+namespace {
+
+class DemandLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SetDataFolder(m_dir.Path()));
+    CCountedObject::serializeCalls = 0;
+    std::string image;
+    CArchive ar = CArchive::ForStoring(image);
+    ar.WriteU32(41);
+    test::WriteFileBytes(m_dir / "A.DAT", image);
+  }
+  void TearDown() override { EXPECT_EQ(LoadedObjectCount(), 0u); }
+
+  test::TempDir m_dir;
+  test::ScriptedPrompt m_prompt;
+};
+
+TEST_F(DemandLoadTest, OneObjectPerClassAndExactKey) {
+  CDemmandLoadHandle a, b, c, d;
+  CCountedObject* first = a.Open<CCountedObject>("A.DAT", 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->value, 41u);
+  EXPECT_EQ(b.Open<CCountedObject>("A.DAT", 0), first);
+  EXPECT_EQ(CCountedObject::serializeCalls, 1);
+  // Keys compare exactly: another spelling is another file on Linux.
+  EXPECT_NE(c.Open<CCountedObject>("a.dat", 0), first);
+  // The same key under another class is another object.
+  COtherObject* other = d.Open<COtherObject>("A.DAT", 0);
+  EXPECT_NE(static_cast<CDemmandLoadObject*>(other), first);
+  EXPECT_EQ(other->value, 41u);
+  EXPECT_EQ(LoadedObjectCount(), 3u);
+  // A handle that is attached opens nothing more.
+  EXPECT_EQ(a.Open<CCountedObject>("A.DAT", 0), nullptr);
+}
+
+TEST_F(DemandLoadTest, LocksRefuseInsteadOfWaiting) {
+  using Mode = CDemmandLoadHandle::LockMode;
+  CDemmandLoadHandle a, b, c;
+  ASSERT_NE(a.Open<CCountedObject>("A.DAT", 0), nullptr);
+  ASSERT_NE(b.Open<CCountedObject>("A.DAT", 0), nullptr);
+  ASSERT_NE(c.Open<CCountedObject>("A.DAT", 0), nullptr);
+  EXPECT_FALSE(CDemmandLoadHandle().Lock(Mode::Shared));
+  EXPECT_TRUE(a.Lock(Mode::Shared));
+  EXPECT_FALSE(a.Lock(Mode::Shared));
+  EXPECT_FALSE(a.Lock(Mode::Exclusive));
+  EXPECT_TRUE(b.Lock(Mode::Shared));
+  EXPECT_FALSE(c.Lock(Mode::Exclusive));
+  a.Unlock(0);
+  EXPECT_FALSE(c.Lock(Mode::Exclusive));
+  b.Unlock(0);
+  EXPECT_TRUE(c.Lock(Mode::Exclusive));
+  EXPECT_TRUE(c.Object()->IsChanged());
+  EXPECT_FALSE(a.Lock(Mode::Shared));
+  EXPECT_FALSE(b.Lock(Mode::Exclusive));
+  c.Unlock(0);
+  EXPECT_EQ(c.Object()->ReaderCount(), 0u);
+  EXPECT_FALSE(c.Object()->HasWriter());
+}
+
+TEST_F(DemandLoadTest, CallbacksAfterExclusiveUnlocksOnly) {
+  std::vector<std::string> calls;
+  auto record = [&](const char* name) {
+    return [&calls, name](CDemmandLoadHandle&, int64_t hint) { calls.push_back(name + std::to_string(hint)); };
+  };
+  CDemmandLoadHandle a, b, c;
+  ASSERT_NE(a.Open<CCountedObject>("A.DAT", 0, record("a")), nullptr);
+  ASSERT_NE(b.Open<CCountedObject>("A.DAT", 0, record("b")), nullptr);
+  ASSERT_NE(c.Open<CCountedObject>("A.DAT", 0), nullptr);
+  ASSERT_TRUE(b.Lock(CDemmandLoadHandle::LockMode::Shared));
+  b.Unlock(5);
+  EXPECT_TRUE(calls.empty());
+  ASSERT_TRUE(b.Lock(CDemmandLoadHandle::LockMode::Exclusive));
+  b.Unlock(-3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a-3", "b-3"}));
+  calls.clear();
+  // Releasing a handle that holds the exclusive lock tells everybody, with 0.
+  ASSERT_TRUE(a.Lock(CDemmandLoadHandle::LockMode::Exclusive));
+  EXPECT_TRUE(a.Release());
+  EXPECT_EQ(calls, (std::vector<std::string>{"a0", "b0"}));
+}
+
+TEST_F(DemandLoadTest, CallbackMayReleaseHandlesWhileTheOthersAreTold) {
+  CDemmandLoadHandle a, b, c;
+  int told = 0;
+  // a's callback releases b and itself; b must not be called afterwards, c must.
+  ASSERT_NE(a.Open<CCountedObject>("A.DAT", 0,
+                                   [&](CDemmandLoadHandle& self, int64_t) {
+                                     ++told;
+                                     (void)b.Release();
+                                     (void)self.Release();
+                                   }),
+            nullptr);
+  ASSERT_NE(b.Open<CCountedObject>("A.DAT", 0, [&](CDemmandLoadHandle&, int64_t) { ADD_FAILURE(); }), nullptr);
+  ASSERT_NE(c.Open<CCountedObject>("A.DAT", 0, [&](CDemmandLoadHandle& self, int64_t) {
+              ++told;
+              (void)self.Release();  // the last handle: the object is saved and goes
+            }),
+            nullptr);
+  ASSERT_TRUE(c.Lock(CDemmandLoadHandle::LockMode::Exclusive));
+  c.Unlock(1);
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(LoadedObjectCount(), 0u);
+}
+
+TEST_F(DemandLoadTest, LastReleaseSavesOnlyWhenChanged) {
+  {
+    CDemmandLoadHandle a, b;
+    CCountedObject* object = a.Open<CCountedObject>("A.DAT", 0);
+    ASSERT_NE(b.Open<CCountedObject>("A.DAT", 0), nullptr);
+    object->value = 7;  // changed in memory, but nobody took the exclusive lock
+    EXPECT_TRUE(a.Release());
+    EXPECT_EQ(LoadedObjectCount(), 1u);
+    EXPECT_TRUE(b.Release());
+  }
+  EXPECT_EQ(CCountedObject::serializeCalls, 1);
+  {
+    CDemmandLoadHandle a;
+    CCountedObject* object = a.Open<CCountedObject>("A.DAT", 0);
+    EXPECT_EQ(object->value, 41u);
+    ASSERT_TRUE(a.Lock(CDemmandLoadHandle::LockMode::Exclusive));
+    object->value = 8;
+    a.Unlock(0);
+  }  // the destructor releases and saves
+  CDemmandLoadHandle a;
+  EXPECT_EQ(a.Open<CCountedObject>("A.DAT", 0)->value, 8u);
+}
+
+TEST_F(DemandLoadTest, FailedSaveStillUnlistsAndKeepsTheFile) {
+  const std::string before = test::ReadFileBytes(m_dir / "A.DAT");
+  {
+    CDemmandLoadHandle a;
+    CCountedObject* object = a.Open<CCountedObject>("A.DAT", 0);
+    ASSERT_TRUE(a.Lock(CDemmandLoadHandle::LockMode::Exclusive));
+    object->value = 9;
+    a.Unlock(0);
+    // The sibling the save writes first cannot be made: a folder is in its way.
+    std::filesystem::create_directory(m_dir / "A.DAT.tmp");
+    EXPECT_FALSE(a.Release());
+  }
+  EXPECT_EQ(LoadedObjectCount(), 0u);
+  EXPECT_EQ(test::ReadFileBytes(m_dir / "A.DAT"), before);
+  ASSERT_FALSE(m_prompt.History().empty());
+  EXPECT_TRUE(m_prompt.History().back().text.starts_with(u"ファイルがオープンできません。"));
+}
+
+TEST_F(DemandLoadTest, WalkVisitsLoadedObjectsOfAClass) {
+  CDemmandLoadHandle a, b, c;
+  ASSERT_NE(a.Open<CCountedObject>("A.DAT", 0), nullptr);
+  ASSERT_NE(b.Open<COtherObject>("B.DAT", 0), nullptr);
+  ASSERT_NE(c.Open<CCountedObject>("C.DAT", 0), nullptr);
+  struct Case {
+    const CRuntimeClass* runtimeClass;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {{&COtherObject::kRuntimeClass, {"B.DAT"}},
+                        {&CCountedObject::kRuntimeClass, {"A.DAT", "B.DAT", "C.DAT"}},
+                        {nullptr, {"A.DAT", "B.DAT", "C.DAT"}}};
+  for (const Case& c : cases) {
+    std::vector<std::string> keys;
+    LoadedObjectPosition position = GetFirstLoadedObjectPosition();
+    while (position != kNoLoadedObject) {
+      CDemmandLoadHandle walker;
+      if (CDemmandLoadObject* object = walker.AttachNext(position, c.runtimeClass)) {
+        keys.push_back(object->KeyPath().string());
+      }
+    }
+    EXPECT_EQ(keys, c.keys);
+  }
+  EXPECT_EQ(LoadedObjectCount(), 3u);
+}
+
+TEST_F(DemandLoadTest, DamagedFileIsNeverOverwritten) {
+  test::WriteFileBytes(m_dir / "A.DAT", "\x01");
+  {
+    CDemmandLoadHandle a;
+    CCountedObject* object = a.Open<CCountedObject>("A.DAT", 0);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->LoadFailed());
+    ASSERT_TRUE(a.Lock(CDemmandLoadHandle::LockMode::Exclusive));
+    a.Unlock(0);
+  }
+  EXPECT_EQ(test::ReadFileBytes(m_dir / "A.DAT"), "\x01");
+  ASSERT_EQ(m_prompt.History().size(), 1u);
+  EXPECT_TRUE(m_prompt.History()[0].text.starts_with(u"設定ファイルが壊れています。以下のファイルを削除した後"));
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,146 @@
+// Store object files: the .OLD generation and its questions, quiet and
+// reported damage, and files of other folders.
+#include "store/files/StoreObjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/CArchive.h"
+#include "store/files/DataFolder.h"
+#include "store/files/StoreTexts.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+
+namespace taruvo {
+namespace {
+
+class CNumber : public CObject {
+ public:
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar.WriteU32(value);
+    } else {
+      value = ar.ReadU32();
+    }
+  }
+  uint32_t value = 0;
+};
+
+std::string Image(uint32_t value) {
+  std::string image;
+  CArchive ar = CArchive::ForStoring(image);
+  ar.WriteU32(value);
+  return image;
+}
+
+class StoreObjectFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SetDataFolder(m_dir.Path())); }
+  std::filesystem::path Main() const { return m_dir / "FOO.DAB"; }
+  std::filesystem::path Backup() const { return m_dir / "FOO.OLD"; }
+
+  test::TempDir m_dir;
+  test::ScriptedPrompt m_prompt;
+};
+
+TEST(BackupFileNameTest, LastExtensionReplacedOrOldAppended) {
+  EXPECT_EQ(BackupFileName("LOG/FOLDERS.DAB"), "LOG/FOLDERS.OLD");
+  EXPECT_EQ(BackupFileName("a.b.DAT"), "a.b.OLD");
+  EXPECT_EQ(BackupFileName("NAME"), "NAME.OLD");
+  EXPECT_EQ(BackupFileName("dir.x/NAME"), "dir.x/NAME.OLD");
+}
+
+TEST(FormatStoreErrorTest, PathAndLabel) {
+  EXPECT_EQ(FormatStoreError(StoreText::kEmptyFile, "/d/LOG/L0000001.IDX", StoreText::kIndexFile),
+            u"設定ファイルが壊れています。\r\nファイル名: /d/LOG/L0000001.IDX\r\n内容: インデックスファイル");
+  EXPECT_EQ(FormatStoreError(StoreText::kEmptyFile, "/x", 0), u"設定ファイルが壊れています。\r\nファイル名: /x");
+}
+
+TEST_F(StoreObjectFileTest, MissingFileLoadsNothingSilently) {
+  CNumber number;
+  number.value = 5;
+  EXPECT_FALSE(LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, 0, true, false));
+  EXPECT_EQ(number.value, 5u);
+  EXPECT_TRUE(m_prompt.History().empty());
+}
+
+TEST_F(StoreObjectFileTest, SaveKeepsThePreviousFileAsOld) {
+  CNumber number;
+  number.value = 1;
+  ASSERT_TRUE(LoadSaveStoreObject("FOO.DAB", StoreMode::Save, number, 0, true, false));
+  EXPECT_FALSE(std::filesystem::exists(Backup()));  // nothing to keep yet
+  number.value = 2;
+  ASSERT_TRUE(LoadSaveStoreObject("FOO.DAB", StoreMode::Save, number, 0, true, false));
+  EXPECT_EQ(test::ReadFileBytes(Main()), Image(2));
+  EXPECT_EQ(test::ReadFileBytes(Backup()), Image(1));
+  // Without a backup no .OLD is made or changed.
+  number.value = 3;
+  ASSERT_TRUE(LoadSaveStoreObject("FOO.DAB", StoreMode::Save, number, 0, false, false));
+  EXPECT_EQ(test::ReadFileBytes(Backup()), Image(1));
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "FOO.DAB.tmp"));
+}
+
+TEST_F(StoreObjectFileTest, EmptyOrMissingMainOffersTheBackup) {
+  struct Case {
+    const char* name;
+    bool mainEmpty;  // else missing
+    bool answer;
+    uint32_t question;
+    bool loaded;
+  };
+  constexpr Case kCases[] = {
+      {"empty, yes", true, true, StoreText::kEmptyUseBackup, true},
+      {"empty, no", true, false, StoreText::kEmptyUseBackup, false},
+      {"missing, yes", false, true, StoreText::kMissingUseBackup, true},
+      {"missing, no", false, false, StoreText::kMissingUseBackup, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedPrompt prompt;
+    prompt.Answer(c.answer);
+    std::filesystem::remove(Main());
+    if (c.mainEmpty) test::WriteFileBytes(Main(), "");
+    test::WriteFileBytes(Backup(), Image(77));
+    CNumber number;
+    EXPECT_EQ(LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, StoreText::kIndexFile, true, false), c.loaded);
+    EXPECT_EQ(number.value, c.loaded ? 77u : 0u);
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].kind, "yesno");
+    EXPECT_EQ(prompt.History()[0].text, FormatStoreError(c.question, Main(), StoreText::kIndexFile));
+  }
+  // Empty without a usable backup: told, nothing read.
+  std::filesystem::remove(Backup());
+  test::WriteFileBytes(Main(), "");
+  test::ScriptedPrompt prompt;
+  CNumber number;
+  EXPECT_FALSE(LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, 0, true, false));
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, FormatStoreError(StoreText::kEmptyFile, Main(), 0));
+}
+
+TEST_F(StoreObjectFileTest, DamageIsReportedUnlessQuietAndRaisedAgain) {
+  test::WriteFileBytes(Main(), "\x01\x02");
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet);
+    test::ScriptedPrompt prompt;
+    CNumber number;
+    EXPECT_THROW((void)LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, 0, false, quiet), CArchiveException);
+    EXPECT_EQ(prompt.History().size(), quiet ? 0u : 1u);
+  }
+}
+
+TEST_F(StoreObjectFileTest, LoadObjectFromFileOfAnotherFolder) {
+  test::TempDir other;
+  test::WriteFileBytes(other / "X.DAB", Image(12));
+  test::WriteFileBytes(other / "BAD.DAB", "\x01");
+  CNumber number;
+  EXPECT_TRUE(LoadObjectFromFile(other.Path(), "X.DAB", number));
+  EXPECT_EQ(number.value, 12u);
+  EXPECT_FALSE(LoadObjectFromFile(other.Path(), "NONE.DAB", number));
+  EXPECT_TRUE(m_prompt.History().empty());
+  EXPECT_FALSE(LoadObjectFromFile(other.Path(), "BAD.DAB", number));
+  ASSERT_EQ(m_prompt.History().size(), 1u);
+  EXPECT_EQ(m_prompt.History()[0].text, (other / "BAD.DAB").u16string() + u" ファイルが破損しています。");
+}
+
+}  // namespace
+}  // namespace taruvo

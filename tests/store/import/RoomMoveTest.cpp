@@ -1,0 +1,374 @@
+// Articles changing rooms between two real rooms: new ids with thread
+// parents translated, texts and Unicode-cache records copied, an article
+// handed back to its own room keeping its id; a target whose lock is
+// refused and a short copy change nothing on either side; and a mover
+// killed at any step leaves every mail in exactly one room.
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codec/decode/CUnicodeCache.h"
+#include "foundation/CFileMode.h"
+#include "foundation/CXXFile.h"
+#include "store/room/CArticleNumberConverter.h"
+#include "store/room/CMailArticleData.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/files/KillPoints.h"
+#include "store/files/RoomFacts.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/RoomStoreOpen.h"
+#include "store/services/SortedMailServerNotes.h"
+#include "tests/store/RoomFixture.h"
+#include "tests/support/KillInChild.h"
+
+namespace taruvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kSource = 1;
+constexpr uint32_t kTarget = 2;
+constexpr const char* kTargetKey = "LOG/L0000002.IDX";
+
+class ThreadingFacts final : public RoomFactsSource {
+ public:
+  RoomFacts Facts(uint32_t id) override { return {u"room " + std::u16string(1, static_cast<char16_t>(u'0' + id)), true}; }
+};
+
+std::string Sha256(std::string_view bytes) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+  return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class RoomMoveTest : public test::RoomFixture {
+ protected:
+  void SetUp() override {
+    RoomFixture::SetUp();
+    m_previousFacts = SetRoomFactsSource(&m_facts);
+    ASSERT_NE(m_registry.GetRoom(kSource, true), nullptr);
+    ASSERT_NE(m_registry.GetRoom(kTarget, true), nullptr);
+    m_previousRegistry = SetRoomRegistry(&m_registry);
+  }
+  void TearDown() override {
+    SetRoomRegistry(m_previousRegistry);
+    SetRoomFactsSource(m_previousFacts);
+    SetStoreKillPointHook(nullptr);
+  }
+
+  // A MIME article that answers parent (a Message-ID, or empty).
+  static test::GeneratedArticle Article(uint32_t id, const std::string& tag, const std::string& parent) {
+    test::GeneratedArticle a;
+    const std::string messageId = "<" + tag + "@move.example>";
+    a.record.id = id;
+    a.record.date = (2024u << 21) | (5u << 17) | (1u << 12) | id;
+    a.record.timestamp = a.record.timestamp2 = 1700000000 + static_cast<int64_t>(id) * 60;
+    a.record.number = id;
+    a.record.flags = MailFlag::kContent | MailFlag::kDeletable | (id % 2 != 0 ? MailFlag::kUnread : 0);
+    a.record.key = Crc32OfStringA(messageId);
+    a.record.kind = MailKind::kMime;
+    a.bytes = "My-Account: me@example.com\r\n\r\nFrom: a@example.com\r\nMessage-ID: " + messageId + "\r\n";
+    if (!parent.empty()) a.bytes += "In-Reply-To: <" + parent + "@move.example>\r\n";
+    a.bytes += "Subject: " + tag + "\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\nbody of " + tag + "\r\n";
+    return a;
+  }
+
+  // A handle on a room's store, locked exclusively as the mail window holds it.
+  struct OpenStore {
+    std::unique_ptr<CDemmandLoadHandle> handle;
+    CMailArticleData* store = nullptr;
+  };
+  OpenStore Open(uint32_t id) {
+    OpenStore open;
+    open.handle = OpenRoomIndex(*m_registry.GetRoom(id, false));
+    if (open.handle == nullptr) return open;
+    open.store = dynamic_cast<CMailArticleData*>(open.handle->Object());
+    return open;
+  }
+
+  static std::vector<MAILADDATA*> Records(CMailArticleData& store, const std::vector<uint32_t>& ids) {
+    std::vector<MAILADDATA*> records;
+    for (const uint32_t id : ids) records.push_back(store.FindRecordById(id));
+    return records;
+  }
+
+  // The subject tag of each record, by id.
+  std::map<uint32_t, std::string> Tags(CMailArticleData& store) {
+    std::map<uint32_t, std::string> tags;
+    for (size_t i = 0; i < store.GetRecordCount(); ++i) {
+      const std::string bytes = ArticleBytes(store, *store.GetRecord(i));
+      const size_t at = bytes.find("Subject: ");
+      tags[store.GetRecord(i)->id] = bytes.substr(at + 9, bytes.find('\r', at) - at - 9);
+    }
+    return tags;
+  }
+
+  // The sha256 of every stored mail of a room, counted.
+  std::map<std::string, int> Mails(CMailArticleData& store) {
+    std::map<std::string, int> mails;
+    for (size_t i = 0; i < store.GetRecordCount(); ++i) ++mails[Sha256(ArticleBytes(store, *store.GetRecord(i)))];
+    return mails;
+  }
+
+  void MakeRooms() {
+    MakeRoom({Article(1, "a1", ""), Article(2, "a2", "a1"), Article(3, "a3", "a2"), Article(4, "a4", "a1"),
+              Article(5, "a5", "")});
+    MakeRoom({Article(1, "b1", ""), Article(2, "b2", "b1")}, kTargetKey);
+  }
+
+  ThreadingFacts m_facts;
+  RoomFactsSource* m_previousFacts = nullptr;
+  CRoomInfoArray m_registry;
+  CRoomInfoArray* m_previousRegistry = nullptr;
+};
+
+TEST_F(RoomMoveTest, MovedArticlesGetNewIdsTranslatedParentsAndTheirCaches) {
+  MakeRooms();
+  OpenStore source = Open(kSource);
+  ASSERT_NE(source.store, nullptr);
+  UnicodeCacheProgress progress;
+  ASSERT_TRUE(source.store->RebuildUnicodeCache(true, progress));
+  ASSERT_EQ(source.store->FindRecordById(3)->parentId, 2u);
+  const std::map<std::string, int> before = Mails(*source.store);
+
+  // a2 (whose parent stays behind), a3 (child of a2) and a5 go.
+  ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {2, 3, 5}), kTarget));
+  EXPECT_EQ(Tags(*source.store), (std::map<uint32_t, std::string>{{1, "a1"}, {4, "a4"}}));
+  EXPECT_FALSE(fs::exists(source.store->MoveJournalPath()));
+  {
+    OpenStore target = Open(kTarget);
+    ASSERT_NE(target.store, nullptr);
+    EXPECT_EQ(Tags(*target.store),
+              (std::map<uint32_t, std::string>{{1, "b1"}, {2, "b2"}, {3, "a2"}, {4, "a3"}, {5, "a5"}}));
+    EXPECT_EQ(target.store->FindRecordById(3)->parentId, 0u);
+    EXPECT_EQ(target.store->FindRecordById(4)->parentId, 3u);
+    EXPECT_EQ(target.store->FindRecordById(2)->parentId, 1u);
+    // Each moved article's cache record came along and reads back.
+    CXXFile cache(CTArticleData::kTextBlockSize);
+    ASSERT_TRUE(target.store->OpenUnicodeCacheForRead(cache));
+    for (const uint32_t id : {3u, 4u, 5u}) {
+      const MAILADDATA& record = *target.store->FindRecordById(id);
+      CUnicodeCache read;
+      EXPECT_TRUE(read.Read(cache, record.cacheOffset, true, record.key)) << id;
+    }
+    cache.Close();
+    std::map<std::string, int> both = Mails(*source.store);
+    for (const auto& [sha, count] : Mails(*target.store)) both[sha] += count;
+    for (const auto& [sha, count] : before) EXPECT_EQ(both[sha], count);
+
+    // The sort hands articles back to the room they are in: they replace
+    // their own records and keep their ids and parents.
+    ASSERT_TRUE(target.handle->Lock(CDemmandLoadHandle::LockMode::Exclusive));
+    std::vector<MAILACCDATA> again;
+    for (const uint32_t id : {3u, 4u}) again.push_back(MAILACCDATA{*target.store->FindRecordById(id), kTarget, id});
+    // The sort reads the room's own log while the room appends to it.
+    CXXFile log(CTArticleData::kTextBlockSize);
+    ASSERT_TRUE(log.Open(target.store->GetTextFilePath(),
+                         CFileMode::modeRead | CFileMode::shareDenyNone | CFileMode::typeBinary, true));
+    CArticleNumberConverter converter;
+    ASSERT_EQ(target.store->AcceptArticles(again, log, false, converter, nullptr), 1);
+    log.Close();
+    target.handle->Unlock(0);
+    EXPECT_EQ(target.store->GetRecordCount(), 5u);
+    EXPECT_EQ(converter.Lookup(3), 3u);
+    EXPECT_EQ(converter.Lookup(4), 4u);
+    EXPECT_EQ(target.store->FindRecordById(4)->parentId, 3u);
+    EXPECT_EQ(Tags(*target.store)[4], "a3");
+
+    // And back to the first room: new ids there (after its highest), the
+  // parent link follows.
+    ASSERT_TRUE(target.store->MoveArticlesTo(Records(*target.store, {3, 4}), kSource));
+    EXPECT_EQ(target.store->GetRecordCount(), 3u);
+  }
+  EXPECT_EQ(Tags(*source.store),
+            (std::map<uint32_t, std::string>{{1, "a1"}, {4, "a4"}, {5, "a2"}, {6, "a3"}}));
+  ASSERT_NE(source.store->FindRecordById(6), nullptr);
+  EXPECT_EQ(source.store->FindRecordById(6)->parentId, 5u);
+  // What was saved reads back the same.
+  source.handle.reset();
+  CMailArticleData reread;
+  ASSERT_TRUE(reread.Load(kKey, StoreText::kIndexFile));
+  EXPECT_EQ(Tags(reread).size(), 4u);
+  ASSERT_NE(reread.FindRecordById(6), nullptr);
+  EXPECT_EQ(reread.FindRecordById(6)->parentId, 5u);
+}
+
+TEST_F(RoomMoveTest, CopyLeavesTheSourceAndAnEmptyHandOverTakesNothing) {
+  MakeRooms();
+  OpenStore source = Open(kSource);
+  ASSERT_TRUE(source.store->CopyArticlesTo(Records(*source.store, {1, 2}), kTarget));
+  EXPECT_EQ(source.store->GetRecordCount(), 5u);
+  EXPECT_FALSE(source.store->CopyArticlesTo({}, kTarget));
+  OpenStore target = Open(kTarget);
+  EXPECT_EQ(Tags(*target.store),
+            (std::map<uint32_t, std::string>{{1, "b1"}, {2, "b2"}, {3, "a1"}, {4, "a2"}}));
+  EXPECT_EQ(target.store->FindRecordById(4)->parentId, 3u);
+  std::vector<MAILACCDATA> none;
+  CXXFile log(CTArticleData::kTextBlockSize);
+  CArticleNumberConverter converter;
+  EXPECT_EQ(target.store->OrganiseImported(none, log, log, false, converter, nullptr, nullptr), 0);
+}
+
+// The sort after an import tells the server-mail lists of each mail it
+// moved; the user's own move tells them nothing.
+TEST_F(RoomMoveTest, OnlyTheSortAfterAnImportTellsTheServerLists) {
+  MakeRooms();
+  RecordingSortedMailServerNotes notes;
+  SortedMailServerNotes* previous = SetSortedMailServerNotes(&notes);
+  OpenStore source = Open(kSource);
+  ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {1}), kTarget));
+  EXPECT_TRUE(notes.notes.empty());
+
+  OpenStore target = Open(kTarget);
+  ASSERT_TRUE(target.handle->Lock(CDemmandLoadHandle::LockMode::Exclusive));
+  const MAILADDATA moved = *source.store->FindRecordById(2);
+  std::vector<MAILACCDATA> sorted{MAILACCDATA{moved, kSource, 2}};
+  CXXFile log(CTArticleData::kTextBlockSize);
+  ASSERT_TRUE(source.store->OpenTextForRead(log));
+  CArticleNumberConverter converter;
+  EXPECT_EQ(target.store->AcceptArticles(sorted, log, true, converter, nullptr), 1);
+  log.Close();
+  target.handle->Unlock(0);
+  SetSortedMailServerNotes(previous);
+  ASSERT_EQ(notes.notes.size(), 1u);
+  EXPECT_EQ(notes.notes[0].account, u"me@example.com");
+  EXPECT_EQ(notes.notes[0].messageId, "<a2@move.example>");
+  EXPECT_EQ(notes.notes[0].packedDate, moved.date);
+  EXPECT_EQ(notes.notes[0].recordFlags & MailFlag::kContent, MailFlag::kContent);
+  EXPECT_EQ(notes.saves, 1);
+  EXPECT_EQ(converter.Lookup(2), 4u);
+}
+
+// A target another user holds, and a source whose log ends before an
+// article's end: nothing changes on either side, and the sources stay.
+TEST_F(RoomMoveTest, RefusedLockOrShortCopyChangesNeitherRoom) {
+  MakeRooms();
+  // A first load completes the rooms' thread blocks; compared from then on.
+  Open(kSource);
+  Open(kTarget);
+  const fs::path sourceIndex = m_dir / "LOG" / "L0000001.IDX";
+  const fs::path targetIndex = m_dir / "LOG" / "L0000002.IDX";
+  const fs::path targetLog = m_dir / "LOG" / "L0000002.DAT";
+  const std::string targetIndexBefore = FileBytes(targetIndex);
+  const std::string targetLogBefore = FileBytes(targetLog);
+
+  OpenStore source = Open(kSource);
+  {
+    OpenStore reader = Open(kTarget);
+    ASSERT_TRUE(reader.handle->Lock(CDemmandLoadHandle::LockMode::Shared));
+    EXPECT_FALSE(source.store->MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
+    EXPECT_EQ(source.store->GetRecordCount(), 5u);
+    EXPECT_EQ(reader.store->GetRecordCount(), 2u);
+    reader.handle->Unlock(0);
+  }
+  EXPECT_EQ(FileBytes(targetIndex), targetIndexBefore);
+  EXPECT_EQ(FileBytes(targetLog), targetLogBefore);
+
+  // The log loses the end of article 5.
+  const std::string sourceIndexBefore = FileBytes(sourceIndex);
+  const MAILADDATA last = *source.store->FindRecordById(5);
+  fs::resize_file(LogPath(), last.textOffset + last.length - 10);
+  const std::string sourceLogBefore = FileBytes(LogPath());
+  ResetPrompt();
+  EXPECT_FALSE(source.store->MoveArticlesTo(Records(*source.store, {1, 5}), kTarget));
+  EXPECT_EQ(source.store->GetRecordCount(), 5u);
+  EXPECT_FALSE(Messages().empty());
+  EXPECT_EQ(FileBytes(LogPath()), sourceLogBefore);
+  EXPECT_EQ(FileBytes(sourceIndex), sourceIndexBefore);
+  EXPECT_EQ(FileBytes(targetIndex), targetIndexBefore);
+  EXPECT_EQ(FileBytes(targetLog), targetLogBefore);
+  EXPECT_FALSE(fs::exists(source.store->MoveJournalPath()));
+  OpenStore target = Open(kTarget);
+  EXPECT_EQ(target.store->GetRecordCount(), 2u);
+}
+
+// A move or a copy killed at every write, sync and rename: once both rooms
+// are loaded again every mail is in exactly one room (a copied one in
+// both, or only in its source), by the sha256 of its bytes.
+TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
+  std::vector<test::GeneratedArticle> sourceArticles;
+  for (uint32_t id = 1; id <= 40; ++id) {
+    sourceArticles.push_back(Article(id, "s" + std::to_string(id), id % 3 == 0 ? "s" + std::to_string(id - 1) : ""));
+  }
+  std::vector<test::GeneratedArticle> targetArticles;
+  for (uint32_t id = 1; id <= 10; ++id) targetArticles.push_back(Article(id, "t" + std::to_string(id), ""));
+  std::map<std::string, int> sourceMails;
+  std::map<std::string, int> targetMails;
+  for (const auto& a : sourceArticles) ++sourceMails[Sha256(a.bytes)];
+  for (const auto& a : targetArticles) ++targetMails[Sha256(a.bytes)];
+  std::vector<uint32_t> chosen;
+  for (uint32_t id = 2; id <= 40; id += 2) chosen.push_back(id);
+
+  for (const bool move : {true, false}) {
+    int steps = 0;
+    for (int kill = 1;; ++kill) {
+      SCOPED_TRACE((move ? "move, kill at step " : "copy, kill at step ") + std::to_string(kill));
+      ASSERT_LT(kill, 200) << "the hand-over never finished";
+      fs::remove_all(m_dir / "LOG");
+      fs::create_directory(m_dir / "LOG");
+      MakeRoom(sourceArticles);
+      MakeRoom(targetArticles, kTargetKey);
+      {
+        OpenStore source = Open(kSource);
+        UnicodeCacheProgress progress;
+        ASSERT_TRUE(source.store->RebuildUnicodeCache(true, progress));
+      }
+      const int status = test::RunInChild([&] {
+        OpenStore source = Open(kSource);
+        test::ChooseKillStep(kill);
+        SetStoreKillPointHook(&test::KillAtChosenStep);
+        const auto records = Records(*source.store, chosen);
+        const bool ok = move ? source.store->MoveArticlesTo(records, kTarget)
+                             : source.store->CopyArticlesTo(records, kTarget);
+        SetStoreKillPointHook(nullptr);
+        return ok ? 0 : 1;
+      });
+      // The source first: its load ends a move the kill cut short.
+      CMailArticleData source;
+      ASSERT_TRUE(source.Load(kKey, StoreText::kIndexFile));
+      CMailArticleData target;
+      ASSERT_TRUE(target.Load(kTargetKey, StoreText::kIndexFile));
+      const std::map<std::string, int> inSource = Mails(source);
+      const std::map<std::string, int> inTarget = Mails(target);
+      for (const auto& [sha, count] : sourceMails) {
+        const int there = inSource.count(sha) != 0 ? inSource.at(sha) : 0;
+        const int here = inTarget.count(sha) != 0 ? inTarget.at(sha) : 0;
+        if (move) {
+          EXPECT_EQ(there + here, 1);
+        } else {
+          EXPECT_EQ(there, 1);
+          EXPECT_LE(here, 1);
+        }
+      }
+      for (const auto& [sha, count] : targetMails) EXPECT_EQ(inTarget.count(sha) != 0 ? inTarget.at(sha) : 0, 1);
+      EXPECT_EQ(inSource.size() + inTarget.size(), source.GetRecordCount() + target.GetRecordCount());
+      EXPECT_FALSE(fs::exists(source.MoveJournalPath()));
+      if (status == 0) {
+        // Finished without a kill: the articles are where they were sent.
+        EXPECT_EQ(target.GetRecordCount(), 10u + chosen.size());
+        EXPECT_EQ(source.GetRecordCount(), move ? 40u - chosen.size() : 40u);
+        break;
+      }
+      ASSERT_LT(status, 0) << "the hand-over failed without a kill";
+      ++steps;
+    }
+    EXPECT_GE(steps, 5);
+  }
+}
+
+}  // namespace
+}  // namespace taruvo

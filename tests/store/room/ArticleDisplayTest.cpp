@@ -1,0 +1,169 @@
+// What a mail window shows of a store: display rows in display order with
+// the selection, and title rows whose columns are cut to their widths.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/TextMeasurer.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/CTArticleInfo.h"
+#include "store/room/TitleColumns.h"
+#include "store/room/TRCTRLITEM.h"
+
+namespace taruvo::test {
+namespace {
+
+std::vector<uint64_t> Ids(const std::vector<TRCTRLITEM>& rows) {
+  std::vector<uint64_t> ids;
+  for (const TRCTRLITEM& row : rows) ids.push_back(row.ownerData);
+  return ids;
+}
+
+void AddRecords(CTArticleData& store, std::vector<uint32_t> ids, std::vector<uint32_t> selected) {
+  for (const uint32_t id : ids) {
+    MAILADDATA r;
+    r.id = id;
+    if (std::find(selected.begin(), selected.end(), id) != selected.end()) r.flags |= MailFlag::kSelected;
+    r.flags |= MailFlag::kDisplayStateValid;
+    store.Index().records.push_back(r);
+  }
+}
+
+TEST(ArticleDisplayTest, BaseRowsFollowTheModeWithTheSelection) {
+  CTArticleData store;
+  AddRecords(store, {10, 20, 30}, {20, 30});
+  std::vector<TRCTRLITEM> rows;
+  int32_t first = 0, last = 0;
+  ASSERT_TRUE(store.GetDisplayItems(1, rows, first, last));
+  EXPECT_EQ(Ids(rows), (std::vector<uint64_t>{10, 20, 30}));
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 2);
+  EXPECT_EQ(rows[0].flags, 0u);
+  EXPECT_EQ(rows[1].flags, TRIF_SELECTED);
+  ASSERT_TRUE(store.GetDisplayItems(0, rows, first, last));
+  EXPECT_EQ(Ids(rows), (std::vector<uint64_t>{30, 20, 10}));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 1);
+
+  CTArticleData none;
+  AddRecords(none, {1, 2}, {});
+  ASSERT_TRUE(none.GetDisplayItems(1, rows, first, last));
+  EXPECT_EQ(first, 0x7FFFFFFF);
+  EXPECT_EQ(last, -1);
+}
+
+TEST(ArticleDisplayTest, MailRowsUseTheDisplayOrderOrItsReverse) {
+  CMailArticleData store;
+  AddRecords(store, {1, 2, 3, 4}, {3});
+  store.Index().order = {2, 0, 3, 1};
+  std::vector<TRCTRLITEM> rows;
+  int32_t first = 0, last = 0;
+  ASSERT_TRUE(store.GetDisplayItems(1, rows, first, last));
+  EXPECT_EQ(Ids(rows), (std::vector<uint64_t>{3, 1, 4, 2}));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 0);
+  ASSERT_TRUE(store.GetDisplayItems(CMailArticleData::kReversedOrder, rows, first, last));
+  EXPECT_EQ(Ids(rows), (std::vector<uint64_t>{2, 4, 1, 3}));
+  EXPECT_EQ(first, 3);
+  // An order that no longer covers the records falls back to the id order.
+  store.Index().order = {0};
+  ASSERT_TRUE(store.GetDisplayItems(1, rows, first, last));
+  EXPECT_EQ(Ids(rows), (std::vector<uint64_t>{1, 2, 3, 4}));
+  // The thread view is only taken from a room that keeps threads.
+  store.Index().viewMode = kThreadViewMode;
+  store.Index().threadOrder = {3, 2, 1, 0};
+  store.Index().threadDepth = {0, 1, 2, 1};
+  ASSERT_TRUE(store.GetDisplayItems(1, rows, first, last));
+  EXPECT_EQ(Ids(rows), (std::vector<uint64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(rows[2].level, 0);
+  std::vector<uint32_t> order;
+  store.GetDisplayOrder(CMailArticleData::kReversedOrder, order);
+  EXPECT_EQ(order, (std::vector<uint32_t>{3, 2, 1, 0})) << "the record order reversed";
+}
+
+TEST(ArticleDisplayTest, InvalidateForgetsEveryDisplayState) {
+  CTArticleData store;
+  AddRecords(store, {1, 2}, {2});
+  store.InvalidateDisplayInfoAll();
+  for (size_t i = 0; i < store.GetRecordCount(); ++i) {
+    EXPECT_EQ(store.GetRecord(i)->flags & MailFlag::kDisplayStateValid, 0u);
+  }
+  EXPECT_NE(store.GetRecord(1)->flags & MailFlag::kSelected, 0u);
+}
+
+CTArticleInfo Info() {
+  CTArticleInfo info;
+  info[CTArticleInfo::kOwnAddress] = u"me@example.jp";
+  info[CTArticleInfo::kOtherAddress] = u"you@example.jp";
+  info[CTArticleInfo::kOtherName] = u"山田太郎";
+  info[CTArticleInfo::kDateTime] = u"2024/01/02 03:04";
+  info[CTArticleInfo::kTitle] = u"Re: 会議\U0001F600の件";
+  return info;
+}
+
+TEST(ArticleDisplayTest, TitleRowColumns) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> kinds;
+    std::vector<int32_t> widths;
+    bool first, second;
+    bool noName;
+    std::u16string want;
+  };
+  const std::vector<int32_t> none;
+  const Case cases[] = {
+      {"date cut to its end", {4}, {0, 0, 0, 0, 5}, false, false, false, u"  \t03:04\t"},
+      {"date wider than its text", {4}, {0, 0, 0, 0, 40}, false, false, false, u"  \t2024/01/02 03:04\t"},
+      {"markers", {}, none, true, true, false, u">+\t"},
+      {"unlimited columns", {0, 2, 3}, none, true, false, false, u"> \tme@example.jp\t山田太郎\tyou@example.jp\t"},
+      // Wide characters take two cells.
+      {"name cut in cells", {2}, {0, 0, 5}, false, false, false, u"  \t山田\t"},
+      {"name or address", {1}, none, false, false, true, u"  \tyou@example.jp\t"},
+      // The emoji is one wide character in two units: never split.
+      {"surrogate pair kept whole", {5}, {0, 0, 0, 0, 0, 9}, false, false, false, u"  \tRe: 会議\t"},
+      {"surrogate pair fits", {5}, {0, 0, 0, 0, 0, 10}, false, false, false, u"  \tRe: 会議\U0001F600\t"},
+      {"negative width is none", {5}, {0, 0, 0, 0, 0, -3}, false, false, false, u"  \tRe: 会議\U0001F600の件\t"},
+      {"kind beyond the widths", {5}, {0, 0}, false, false, false, u"  \tRe: 会議\U0001F600の件\t"},
+      {"unknown kind", {9, -1}, none, false, false, false, u"  \t\t\t"},
+  };
+  const CellTextMeasurer cells;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTArticleInfo info = Info();
+    info.firstMarker = c.first ? 1 : 0;
+    info.secondMarker = c.second ? 1 : 0;
+    if (c.noName) info[CTArticleInfo::kOtherName].clear();
+    std::u16string row = u"old";
+    CTArticleData::BuildTitleRow(row, CTArticleData::kTitleRowOptions, info, TitleColumns{c.kinds, c.widths}, cells);
+    EXPECT_EQ(row, c.want);
+  }
+}
+
+// Widths are taken in the measurer's units: a measurer whose "0" is 8
+// pixels wide fits width x 8 pixels.
+TEST(ArticleDisplayTest, TitleWidthIsInUnitsOfTheMeasurer) {
+  class EightPixels final : public TextMeasurer {
+   public:
+    int32_t ZeroWidth() const override { return 8; }
+    bool MeasurePrefixes(std::u16string_view text, std::vector<int32_t>& ends) const override {
+      ends.clear();
+      for (size_t i = 0; i < text.size(); ++i) ends.push_back(static_cast<int32_t>(i + 1) * 6);
+      return true;
+    }
+  } measurer;
+  std::u16string row;
+  CTArticleData::BuildTitleRow(row, 0, Info(), TitleColumns{{0}, {3}}, measurer);
+  EXPECT_EQ(row, u"  \tme@e\t") << "24 pixels hold four characters of 6";
+}
+
+TEST(ArticleDisplayTest, TitleLineWithoutDisplayTextsIsABlank) {
+  CTArticleData store;
+  AddRecords(store, {1}, {});
+  std::u16string line = u"old";
+  store.GetTitleLine(line, CTArticleData::kTitleRowOptions, *store.GetRecord(0), TitleColumns{{5}, {}},
+                     ReferenceTextMeasurer());
+  EXPECT_EQ(line, u" ");
+}
+
+}  // namespace
+}  // namespace taruvo::test

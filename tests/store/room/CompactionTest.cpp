@@ -1,0 +1,187 @@
+// Compaction of a room's text log: what it rewrites, and that a crash (a
+// SIGKILL at every step) or a full disk never loses or tears a log.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <map>
+
+#include "store/files/KillPoints.h"
+#include "store/files/TextLogHead.h"
+#include "tests/store/RoomFixture.h"
+#include "tests/support/KillInChild.h"
+
+namespace taruvo::test {
+namespace {
+
+std::string Sha256(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EXPECT_EQ(EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr), 1);
+  return std::string(reinterpret_cast<char*>(digest), size);
+}
+
+class CompactionTest : public RoomFixture {
+ protected:
+  // Eleven articles of which 3, 6 and 9 were deleted from the index, and
+  // article 2 without a final line end.
+  void MakeSparseRoom() {
+    std::vector<GeneratedArticle> articles = GenerateArticles(11);
+    articles[1].bytes.resize(articles[1].bytes.size() - 2);
+    MakeRoom(articles);
+    auto store = OpenRoom();
+    auto& records = store->Index().records;
+    std::erase_if(records, [](const MAILADDATA& r) { return r.id % 3 == 0; });
+    store->Index().order.clear();
+    for (uint32_t i = 0; i < records.size(); ++i) store->Index().order.push_back(i);
+    store->SetChanged();
+    ASSERT_TRUE(store->SaveAndDropEmptyText());
+    for (const MAILADDATA& r : records) m_digests[r.id] = {r.length, Sha256(ArticleBytes(*store, r))};
+    m_log = ReadFileBytes(LogPath());
+    m_index = ReadFileBytes(IndexPath());
+  }
+
+  // The room opens with every kept article's bytes as before (a line end
+  // may have been added after an article that lacked one).
+  void ExpectRoomIntact() {
+    auto store = OpenRoom();
+    EXPECT_TRUE(Messages().empty()) << "the room needed a rebuild";
+    ASSERT_EQ(store->GetRecordCount(), m_digests.size());
+    for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+      const MAILADDATA& r = *store->GetRecord(i);
+      ASSERT_TRUE(m_digests.contains(r.id));
+      const auto& [length, digest] = m_digests[r.id];
+      const std::string bytes = ArticleBytes(*store, r);
+      EXPECT_TRUE(r.length == length || (r.length == length + 2 && bytes.ends_with("\r\n"))) << r.id;
+      EXPECT_EQ(Sha256(bytes.substr(0, length)), digest) << r.id;
+    }
+    const std::string log = ReadFileBytes(LogPath());
+    EXPECT_TRUE(log == m_log || log.size() < m_log.size()) << "a log that is neither the old nor the new";
+    for (const char* leftover : {"L0000001.$T$", "L0000001.$I$"}) {
+      EXPECT_FALSE(std::filesystem::exists(m_dir / "LOG" / leftover)) << leftover;
+    }
+  }
+
+  void RestoreRoom() {
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "LOG")) std::filesystem::remove(entry);
+    WriteFileBytes(LogPath(), m_log);
+    WriteFileBytes(IndexPath(), m_index);
+  }
+
+  // Compacts in a child process; prepare runs in the child first. The
+  // child's exit status, or -signal when it was killed.
+  int CompactInChild(const std::function<void()>& prepare) {
+    return RunInChild([&] {
+      prepare();
+      auto store = OpenRoom();
+      return store->Compact(false, true) == CTArticleData::CompactResult::Done ? 0 : 3;
+    });
+  }
+
+  std::map<uint32_t, std::pair<uint32_t, std::string>> m_digests;
+  std::string m_log;
+  std::string m_index;
+};
+
+TEST_F(CompactionTest, FreesSpaceAndEndsEveryArticleWithALineEnd) {
+  MakeSparseRoom();
+  auto store = OpenRoom();
+  EXPECT_EQ(store->Compact(true, true), CTArticleData::CompactResult::Done);
+  EXPECT_LT(ReadFileBytes(LogPath()).size(), m_log.size());
+  EXPECT_EQ(store->FindRecordById(2)->length, m_digests[2].first + 2);
+  store.reset();
+  ExpectRoomIntact();
+  // The compacted log's status lines are current: it rebuilds to the same records.
+  auto compacted = OpenRoom();
+  const std::vector<MAILADDATA> records = compacted->Index().records;
+  std::filesystem::remove(IndexPath());
+  auto rebuilt = OpenRoom();
+  ASSERT_EQ(rebuilt->GetRecordCount(), records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(rebuilt->GetRecord(i)->textOffset, records[i].textOffset);
+    EXPECT_EQ(rebuilt->GetRecord(i)->length, records[i].length);
+  }
+}
+
+TEST_F(CompactionTest, CompactLogReportsNothingToFree) {
+  MakeRoom(GenerateArticles(3));
+  auto store = OpenRoom();
+  EXPECT_EQ(store->Compact(false, false), CTArticleData::CompactResult::NothingToDo);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(store->Compact(true, true), CTArticleData::CompactResult::NothingToDo);
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{std::u16string(StoreResourceText(StoreText::kNoSpaceToFree))});
+}
+
+TEST_F(CompactionTest, OldHeadsAreRewrittenEvenWithNothingRemoved) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string&)> change;
+  };
+  const Case cases[] = {
+      {"warning line", [](const std::string& log) { return std::string(kTextLogWarningLine) + "\r\n" + log; }},
+      {"B marker", [](const std::string& log) { return "Y\x08" "B" + log.substr(3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "LOG")) std::filesystem::remove(entry);
+    const std::vector<MAILADDATA> stored = MakeRoom(GenerateArticles(3));
+    std::vector<std::string> bytes;
+    {
+      auto store = OpenRoom();
+      for (const MAILADDATA& r : stored) bytes.push_back(ArticleBytes(*store, r));
+    }
+    const std::string original = ReadLog();
+    const std::string changed = c.change(original);
+    WriteLog(changed);
+    // The index's offsets follow the change of the head.
+    auto store = OpenRoom();
+    const int64_t shift = static_cast<int64_t>(changed.size()) - static_cast<int64_t>(original.size());
+    for (size_t i = 0; i < store->GetRecordCount(); ++i) store->GetRecord(i)->textOffset += shift;
+    EXPECT_EQ(store->Compact(false, false), CTArticleData::CompactResult::Done);
+    const std::string log = ReadLog();
+    EXPECT_TRUE(log.starts_with(kTextLogHead));
+    for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(ArticleBytes(*store, *store->GetRecord(i)), bytes[i]);
+  }
+}
+
+TEST_F(CompactionTest, KilledAtEveryStepLeavesTheOldOrTheNewLog) {
+  MakeSparseRoom();
+  int finishedAt = 0;
+  for (int killAt = 1; killAt < 200 && finishedAt == 0; ++killAt) {
+    SCOPED_TRACE(killAt);
+    const int status = CompactInChild([killAt] {
+      ChooseKillStep(killAt);
+      SetStoreKillPointHook(&KillAtChosenStep);
+    });
+    if (status == 0) {
+      finishedAt = killAt;
+    } else {
+      ASSERT_EQ(status, -SIGKILL);
+    }
+    ResetPrompt();
+    ExpectRoomIntact();
+    RestoreRoom();
+  }
+  // Every write, sync and rename had its turn.
+  EXPECT_GT(finishedAt, 12);
+}
+
+TEST_F(CompactionTest, FullDiskLeavesTheOriginalUntouched) {
+  MakeSparseRoom();
+  for (const rlim_t limit : {rlim_t{100}, static_cast<rlim_t>(m_log.size() / 2)}) {
+    SCOPED_TRACE(limit);
+    const int status = CompactInChild([limit] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit cap{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &cap);
+    });
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(ReadFileBytes(LogPath()), m_log);
+    EXPECT_EQ(ReadFileBytes(IndexPath()), m_index);
+    ExpectRoomIntact();
+  }
+}
+
+}  // namespace
+}  // namespace taruvo::test

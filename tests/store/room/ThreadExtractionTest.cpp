@@ -1,0 +1,500 @@
+// Parent extraction and the thread view over fixture rooms held in memory:
+// reference chains, late parents, duplicate Message-IDs, old dates, user
+// parents, cycles, deep chains, collision storms, and incremental runs
+// against full ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/CXXMemFile.h"
+#include "foundation/PackedDateTime.h"
+#include "store/room/CArticleNumberConverter.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/ThreadExtraction.h"
+#include "store/room/ThreadOrder.h"
+#include "tests/store/Crc32Forge.h"
+
+namespace taruvo {
+namespace {
+
+struct Mail {
+  std::string messageId;
+  std::vector<std::string> references;
+  std::vector<std::string> inReplyTo;
+  bool readable = true;
+};
+
+// The headers of a fixture room, by article id; counts what is read.
+class FixtureHeaders final : public ThreadHeaderSource {
+ public:
+  bool ReadReferences(const MAILADDATA& record, std::vector<std::string>& ids) override {
+    ++referenceReads;
+    const auto it = mails.find(record.id);
+    if (it == mails.end() || !it->second.readable) return false;
+    ids = it->second.references.empty() ? it->second.inReplyTo : it->second.references;
+    return true;
+  }
+  bool ReadMessageId(const MAILADDATA& record, std::string& messageId) override {
+    ++idReads;
+    const auto it = mails.find(record.id);
+    if (it == mails.end() || !it->second.readable || it->second.messageId.empty()) return false;
+    messageId = it->second.messageId;
+    return true;
+  }
+
+  std::map<uint32_t, Mail> mails;
+  size_t referenceReads = 0;
+  size_t idReads = 0;
+};
+
+uint32_t Day(int year, int month, int day, int hour = 12) { return PackDateTime(year, month, day, hour, 0); }
+
+class Room {
+ public:
+  // Appends an article (ids ascend), flagged for thread work, parent unknown.
+  MAILADDATA& Add(uint32_t id, Mail mail, uint32_t date, int64_t timestamp2 = 0) {
+    MAILADDATA record;
+    record.id = id;
+    record.date = date;
+    record.timestamp2 = timestamp2 != 0 ? timestamp2 : static_cast<int64_t>(id) * 100;
+    record.number = id;
+    record.kind = MailKind::kMime;
+    record.flags = MailFlag::kThreadWork;
+    record.key = mail.messageId.empty() ? 0 : Crc32OfStringA(mail.messageId);
+    record.referenceDistance = kUnresolvedReference;
+    headers.mails[id] = std::move(mail);
+    records.push_back(record);
+    return records.back();
+  }
+  MAILADDATA& Get(uint32_t id) {
+    return *std::find_if(records.begin(), records.end(), [&](const MAILADDATA& r) { return r.id == id; });
+  }
+  void ClearWork() {
+    for (MAILADDATA& r : records) r.flags &= ~MailFlag::kThreadWork;
+  }
+  void Extract(bool incremental) { ExtractThreadParents(records, headers, incremental); }
+  std::vector<uint32_t> DisplayOrder() const {
+    std::vector<uint32_t> order(records.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return CompareRecordOrder(records[a], records[b]) < 0; });
+    return order;
+  }
+  ThreadView View() {
+    ThreadView view;
+    BuildThreadView(records, DisplayOrder(), view);
+    return view;
+  }
+  // The thread view as "id/depth" entries.
+  std::vector<std::string> Shape() {
+    const ThreadView view = View();
+    std::vector<std::string> shape;
+    for (size_t pos = 0; pos < view.threadOrder.size(); ++pos) {
+      shape.push_back(std::to_string(records[view.threadOrder[pos]].id) + "/" +
+                      std::to_string(view.threadDepth[pos]));
+    }
+    return shape;
+  }
+
+  std::vector<MAILADDATA> records;
+  FixtureHeaders headers;
+};
+
+Mail Id(std::string id, std::vector<std::string> references = {}) {
+  return Mail{std::move(id), std::move(references), {}, true};
+}
+
+TEST(ThreadExtractionTest, NearestReferenceWinsAndALateParentTakesOver) {
+  Room room;
+  const uint32_t when = Day(2024, 5, 1);
+  room.Add(1, Id("<a@x>"), when);
+  room.Add(3, Id("<child@x>", {"<a@x>", "<b@x>", "<c@x>"}), when);
+  room.Extract(false);
+  EXPECT_EQ(room.Get(3).parentId, 1u);
+  EXPECT_EQ(room.Get(3).referenceDistance, 3);
+
+  // c arrives later; the incremental step flags the child again.
+  room.ClearWork();
+  room.Add(4, Id("<c@x>"), when);
+  room.Extract(true);
+  EXPECT_EQ(room.Get(3).parentId, 4u);
+  EXPECT_EQ(room.Get(3).referenceDistance, 1);
+  EXPECT_NE(room.Get(3).flags & MailFlag::kThreadWork, 0u);
+
+  // With c as parent at distance 1, farther references are not tried: a
+  // run that no longer finds c keeps the parent only when c is found, so a
+  // new b alone does not move the child (nothing flags it).
+  room.ClearWork();
+  room.Add(5, Id("<b@x>"), when);
+  room.Extract(true);
+  EXPECT_EQ(room.Get(3).parentId, 4u);
+  EXPECT_EQ(room.Get(3).flags & MailFlag::kThreadWork, 0u);
+
+  // A mail without reference headers: parent 0, distance 1, never searched again.
+  room.Add(6, Id("<plain@x>"), when);
+  room.Extract(false);
+  EXPECT_EQ(room.Get(6).parentId, 0u);
+  EXPECT_EQ(room.Get(6).referenceDistance, 1);
+  room.headers.mails[6].references = {"<a@x>"};
+  room.Extract(false);
+  EXPECT_EQ(room.Get(6).parentId, 0u);
+
+  // In-Reply-To counts only without References.
+  Mail reply = Id("<r@x>");
+  reply.inReplyTo = {"<a@x>"};
+  room.Add(7, reply, when);
+  room.Extract(false);
+  EXPECT_EQ(room.Get(7).parentId, 1u);
+  EXPECT_EQ(room.Get(7).referenceDistance, 1);
+}
+
+TEST(ThreadExtractionTest, LatestCopyWithinOneWeekIsTheParent) {
+  Room room;
+  const uint32_t child = Day(2024, 5, 10);
+  room.Add(1, Id("<p@x>"), Day(2024, 5, 1), 1000);    // old copy
+  room.Add(2, Id("<p@x>"), Day(2024, 5, 16), 3000);   // latest stamp, 6 days after the child
+  room.Add(3, Id("<p@x>"), Day(2024, 5, 18), 4000);   // later still but 8 days after: skipped
+  room.Add(4, Id("<p@x>"), Day(2024, 5, 2), 2000);
+  room.Add(9, Id("<c@x>", {"<p@x>"}), child);
+  room.Extract(false);
+  EXPECT_EQ(room.Get(9).parentId, 2u);
+  // Without the copy inside the week, the next latest stamp.
+  room.Get(2).date = Day(2024, 5, 30);
+  room.Get(9).flags |= MailFlag::kThreadWork;
+  room.Extract(false);
+  EXPECT_EQ(room.Get(9).parentId, 4u);
+}
+
+TEST(ThreadExtractionTest, DatesBefore1980UseTheirOwnDateAndSkipThePrePass) {
+  Room room;
+  room.Add(1, Id("<early@x>"), Day(1979, 3, 1));
+  room.Add(2, Id("<late@x>"), Day(1979, 3, 3));
+  room.Add(3, Id("<c@x>", {"<early@x>", "<late@x>"}), Day(1979, 3, 2));
+  room.Extract(false);
+  // No week of grace: the reply of the 2nd finds only what was dated by then.
+  EXPECT_EQ(room.Get(3).parentId, 1u);
+  EXPECT_EQ(room.Get(3).referenceDistance, 2);
+
+  // An older mail naming a new one dated before 1980 is not flagged.
+  room.ClearWork();
+  room.Get(3).parentId = 0;
+  room.Get(3).referenceDistance = kUnresolvedReference;
+  room.Add(4, Id("<new@x>"), Day(1979, 3, 1));
+  room.headers.mails[3].references = {"<new@x>"};
+  room.Extract(true);
+  EXPECT_EQ(room.Get(3).flags & MailFlag::kThreadWork, 0u);
+  EXPECT_EQ(room.Get(3).parentId, 0u);
+
+  // The same from 1980 on is flagged and resolved.
+  Room later;
+  later.Add(1, Id("<c@x>", {"<new@x>"}), Day(2001, 3, 2));
+  later.Extract(false);
+  later.ClearWork();
+  later.Add(2, Id("<new@x>"), Day(2001, 3, 1));
+  later.Extract(true);
+  EXPECT_EQ(later.Get(1).parentId, 2u);
+}
+
+TEST(ThreadExtractionTest, UserParentsUnreadableHeadersAndOtherKindsAreLeftAlone) {
+  Room room;
+  const uint32_t when = Day(2024, 5, 1);
+  room.Add(1, Id("<a@x>"), when);
+  MAILADDATA& byHand = room.Add(2, Id("<b@x>", {"<a@x>"}), when);
+  byHand.parentId = 7;
+  byHand.referenceDistance = 0;
+  MAILADDATA& unreadable = room.Add(3, Id("<c@x>", {"<a@x>"}), when);
+  unreadable.parentId = 9;
+  unreadable.referenceDistance = 2;
+  room.headers.mails[3].readable = false;
+  MAILADDATA& old = room.Add(4, Id("<d@x>", {"<a@x>"}), when);
+  old.kind = 0;
+  room.Extract(false);
+  EXPECT_EQ(room.Get(2).parentId, 7u);
+  EXPECT_EQ(room.Get(2).referenceDistance, 0);
+  EXPECT_EQ(room.Get(3).parentId, 9u);
+  EXPECT_EQ(room.Get(3).referenceDistance, 2);
+  EXPECT_EQ(room.Get(4).parentId, 0u);
+  EXPECT_EQ(room.Get(4).referenceDistance, kUnresolvedReference);
+}
+
+TEST(ThreadExtractionTest, ForestOrderDepthsAndCycles) {
+  Room room;
+  const uint32_t when = Day(2024, 5, 1);
+  // 1 <- 2 <- 4, 1 <- 3; 5 and 6 name each other; 7 names itself; 8 names a
+  // mail that is not in the room; 9 replies to 4.
+  room.Add(1, Id("<1@x>"), when);
+  room.Add(2, Id("<2@x>", {"<1@x>"}), when);
+  room.Add(3, Id("<3@x>", {"<1@x>"}), when);
+  room.Add(4, Id("<4@x>", {"<1@x>", "<2@x>"}), when);
+  room.Add(5, Id("<5@x>", {"<6@x>"}), when);
+  room.Add(6, Id("<6@x>", {"<5@x>"}), when);
+  room.Add(7, Id("<7@x>", {"<7@x>"}), when);
+  room.Add(8, Id("<8@x>", {"<gone@x>"}), when);
+  room.Add(9, Id("<9@x>", {"<4@x>"}), when);
+  room.Extract(false);
+  const std::vector<std::pair<uint32_t, uint16_t>> expected = {
+      {0, 1}, {1, 1}, {1, 1}, {2, 1}, {6, 1}, {5, 1}, {7, 1}, {0, kUnresolvedReference}, {4, 1}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(room.records[i].parentId, expected[i].first) << "article " << i + 1;
+    EXPECT_EQ(room.records[i].referenceDistance, expected[i].second) << "article " << i + 1;
+  }
+  // 6 is placed after 5 in the display order: its link would close the
+  // cycle, so 6 stays a root (below it, 5); 7 citing itself is a root.
+  EXPECT_EQ(room.Shape(), (std::vector<std::string>{"1/0", "2/1", "4/2", "9/3", "3/1", "6/0", "5/1", "7/0", "8/0"}));
+  const ThreadView view = room.View();
+  EXPECT_EQ(view.parentIndex[3], 1);
+  EXPECT_EQ(view.parentIndex[7], -1);
+
+  // A display order that puts 6 first makes 5 the root of that pair.
+  std::swap(room.Get(5).timestamp2, room.Get(6).timestamp2);
+  const std::vector<std::string> shape = room.Shape();
+  EXPECT_NE(std::find(shape.begin(), shape.end(), "5/0"), shape.end());
+  EXPECT_NE(std::find(shape.begin(), shape.end(), "6/1"), shape.end());
+
+  // A parent that left the room: the child becomes a root, distance 65535.
+  room.Get(9).parentId = 4242;
+  room.Get(9).referenceDistance = 1;
+  EXPECT_EQ(room.Shape().back(), "9/0");
+  EXPECT_EQ(room.Get(9).parentId, 0u);
+  EXPECT_EQ(room.Get(9).referenceDistance, kUnresolvedReference);
+}
+
+TEST(ThreadExtractionTest, EmptyRoomHasAnEmptyView) {
+  std::vector<MAILADDATA> none;
+  ThreadView view;
+  view.threadOrder = {1};
+  EXPECT_FALSE(BuildThreadView(none, {}, view));
+  EXPECT_TRUE(view.threadOrder.empty());
+  EXPECT_TRUE(view.threadDepth.empty());
+  FixtureHeaders headers;
+  EXPECT_FALSE(ExtractThreadParents(none, headers, true));
+}
+
+TEST(ThreadExtractionTest, SubtreeAndThreadRanges) {
+  const std::vector<uint32_t> depth = {0, 1, 2, 1, 0, 0, 1};
+  const PositionRange sub = SubtreeRange(depth, 1);
+  EXPECT_EQ(sub.first, 1u);
+  EXPECT_EQ(sub.last, 3u);
+  const PositionRange thread = ThreadRange(depth, 2);
+  EXPECT_EQ(thread.first, 0u);
+  EXPECT_EQ(thread.last, 4u);
+  const PositionRange lastThread = ThreadRange(depth, 6);
+  EXPECT_EQ(lastThread.first, 5u);
+  EXPECT_EQ(lastThread.last, 7u);
+  EXPECT_EQ(SubtreeRange(depth, 9).last, 9u);
+}
+
+TEST(ThreadExtractionTest, MovedParentsFollowTheirNewIds) {
+  CArticleNumberConverter converter;
+  converter.Add(10, 110);
+  converter.Add(11, 111);
+  converter.Sort();
+  std::vector<MAILADDATA> moved(3);
+  moved[0].parentId = 11;
+  moved[0].referenceDistance = 2;
+  moved[1].parentId = 12;  // stayed behind
+  moved[1].referenceDistance = 0;
+  moved[2].parentId = 0;
+  moved[2].referenceDistance = 1;
+  RemapParentIds(converter, moved);
+  EXPECT_EQ(moved[0].parentId, 111u);
+  EXPECT_EQ(moved[0].referenceDistance, 2);
+  EXPECT_EQ(moved[1].parentId, 0u);
+  EXPECT_EQ(moved[1].referenceDistance, kUnresolvedReference);
+  EXPECT_EQ(moved[2].referenceDistance, 1);
+}
+
+TEST(ThreadExtractionTest, FiftyThousandDeepChainNeedsNoRecursion) {
+  constexpr uint32_t kDepth = 50000;
+  Room room;
+  const uint32_t when = Day(2024, 5, 1);
+  for (uint32_t i = 1; i <= kDepth; ++i) {
+    std::vector<std::string> refs;
+    if (i > 1) refs.push_back("<" + std::to_string(i - 1) + "@chain>");
+    room.Add(i, Id("<" + std::to_string(i) + "@chain>", refs), when);
+  }
+  room.Extract(false);
+  const ThreadView view = room.View();
+  ASSERT_EQ(view.threadDepth.size(), kDepth);
+  for (uint32_t pos = 0; pos < kDepth; ++pos) {
+    ASSERT_EQ(view.threadDepth[pos], pos);
+    ASSERT_EQ(room.records[view.threadOrder[pos]].id, pos + 1);
+  }
+  // Closing the chain into a ring (1 replies to the last) breaks it where
+  // it would close: the last article, placed last, becomes the root.
+  room.Get(1).parentId = kDepth;
+  room.Get(1).referenceDistance = 1;
+  const ThreadView ring = room.View();
+  EXPECT_EQ(room.records[ring.threadOrder.front()].id, kDepth);
+  EXPECT_EQ(ring.threadDepth.back(), kDepth - 1);
+}
+
+TEST(ThreadExtractionTest, CollisionStormReadsEachHeaderOnce) {
+  constexpr uint32_t kStorm = 10000;
+  const uint32_t key = 0x5EEDF00Du;
+  Room room;
+  const uint32_t when = Day(2024, 5, 1);
+  // Every article has the same key; each replies to the one before.
+  std::vector<std::string> ids;
+  for (uint32_t i = 0; i < kStorm; ++i) {
+    ids.push_back(test::CollidingId(key, i));
+    ASSERT_EQ(Crc32OfStringA(ids.back()), key);
+  }
+  for (uint32_t i = 0; i < kStorm; ++i) {
+    std::vector<std::string> refs;
+    if (i > 0) refs = {ids[i - 1], "<missing." + std::to_string(i) + "@x>"};
+    refs.insert(refs.begin(), ids[(i * 7919) % kStorm]);  // a far reference, never reached when the near one is found
+    room.Add(i + 1, Id(ids[i], refs), when);
+  }
+  // The near reference is in second-to-last place: distance 2.
+  room.Extract(false);
+  for (uint32_t i = 1; i < kStorm; ++i) {
+    ASSERT_EQ(room.records[i].parentId, i) << i;
+    ASSERT_EQ(room.records[i].referenceDistance, 2);
+  }
+  EXPECT_LE(room.headers.idReads, kStorm);
+  EXPECT_EQ(room.headers.referenceReads, kStorm);
+  // The incremental run reads each Message-ID at most once too.
+  room.headers.idReads = 0;
+  for (MAILADDATA& r : room.records) r.flags = (r.id % 2) ? MailFlag::kThreadWork : 0;
+  room.Extract(true);
+  EXPECT_LE(room.headers.idReads, kStorm);
+}
+
+// Incremental extraction after each arrival of mails gives what one full
+// extraction of the final room gives, whatever the order of arrival.
+TEST(ThreadExtractionTest, IncrementalEqualsFullOnRandomInsertOrders) {
+  std::mt19937 random(20261214);
+  for (int round = 0; round < 20; ++round) {
+    constexpr int kMails = 160;
+    struct Planned {
+      Mail mail;
+      uint32_t date;
+      int64_t timestamp2;
+    };
+    std::vector<Planned> plan;
+    std::uniform_int_distribution<int> day(1, 40);
+    std::uniform_int_distribution<int> pool(0, kMails / 2 + 10);  // ids past the mails never arrive
+    for (int i = 0; i < kMails; ++i) {
+      // About half the mails share a Message-ID with another (copies).
+      const std::string id = "<m" + std::to_string(random() % 2 ? i : i / 2) + "@x>";
+      std::vector<std::string> refs;
+      const int count = static_cast<int>(random() % 4);
+      for (int r = 0; r < count; ++r) refs.push_back("<m" + std::to_string(pool(random)) + "@x>");
+      const int d = day(random);
+      const uint32_t date = PackDateTime(2020, 1 + (d - 1) / 28, 1 + (d - 1) % 28, static_cast<int>(random() % 24), 0);
+      plan.push_back({Id(id, refs), date, static_cast<int64_t>(random() % 50)});
+    }
+    std::shuffle(plan.begin(), plan.end(), random);
+
+    Room incremental;
+    Room full;
+    uint32_t nextId = 1;
+    for (size_t at = 0; at < plan.size();) {
+      const size_t batch = 1 + random() % 12;
+      incremental.ClearWork();
+      for (size_t k = 0; k < batch && at < plan.size(); ++k, ++at) {
+        incremental.Add(nextId, plan[at].mail, plan[at].date, plan[at].timestamp2);
+        full.Add(nextId, plan[at].mail, plan[at].date, plan[at].timestamp2);
+        ++nextId;
+      }
+      incremental.Extract(true);
+    }
+    full.Extract(false);
+    for (size_t i = 0; i < full.records.size(); ++i) {
+      ASSERT_EQ(incremental.records[i].parentId, full.records[i].parentId) << "round " << round << " article " << i;
+      ASSERT_EQ(incremental.records[i].referenceDistance, full.records[i].referenceDistance)
+          << "round " << round << " article " << i;
+    }
+    ASSERT_EQ(incremental.Shape(), full.Shape());
+  }
+}
+
+// Headers read from a text log: hostile References are bounded.
+class LogHeadersTest : public ::testing::Test {
+ protected:
+  MAILADDATA Append(const std::string& header) {
+    const std::string article = "My-Account: me@example.com\r\n\r\n" + header + "\r\nbody\r\n";
+    MAILADDATA record;
+    record.textOffset = m_log.GetLength();
+    record.length = static_cast<uint32_t>(article.size());
+    m_log.Seek(0, SeekOrigin::End);
+    m_log.Write(article.data(), static_cast<uint32_t>(article.size()));
+    return record;
+  }
+  void SetUp() override { m_log.Open("log"); }
+  CXXMemFile m_log;
+};
+
+TEST_F(LogHeadersTest, ReferencesAndMessageIdAreRead) {
+  const MAILADDATA refs = Append("Message-ID: <self@x>\r\nIn-Reply-To: <irt@x>\r\nReferences: <a@x>\r\n <b@x>\r\n");
+  const MAILADDATA irt = Append("Message-ID: <other@x>\r\nIn-Reply-To: <irt@x>\r\n");
+  LogThreadHeaderSource source(m_log);
+  std::vector<std::string> ids;
+  ASSERT_TRUE(source.ReadReferences(refs, ids));
+  EXPECT_EQ(ids, (std::vector<std::string>{"<a@x>", "<b@x>"}));
+  ASSERT_TRUE(source.ReadReferences(irt, ids));
+  EXPECT_EQ(ids, (std::vector<std::string>{"<irt@x>"}));
+  std::string id;
+  ASSERT_TRUE(source.ReadMessageId(refs, id));
+  EXPECT_EQ(id, "<self@x>");
+  // A record whose length runs past the log reads what is there, never more.
+  MAILADDATA beyond = irt;
+  beyond.length = 1u << 30;
+  ASSERT_TRUE(source.ReadMessageId(beyond, id));
+  EXPECT_EQ(id, "<other@x>");
+  MAILADDATA empty;
+  EXPECT_FALSE(source.ReadMessageId(empty, id));
+}
+
+TEST_F(LogHeadersTest, HostileReferencesStayBounded) {
+  std::vector<MAILADDATA> records;
+  // 10,000 ids, the parent named first (distance 10,000).
+  std::string many = "Message-ID: <many@x>\r\nReferences: <parent@x>";
+  for (int i = 0; i < 9999; ++i) many += "\r\n <r" + std::to_string(i) + "@x>";
+  // Ids with control characters and bytes of every value.
+  std::string control = "Message-ID: <ctl@x>\r\nReferences: <a\x01\x02\x7f@x> <\x1b[2J@x> <\xff\xfe@x> <parent@x>";
+  // A 1 MB References field of 100,000 tiny ids behind the parent: beyond
+  // the distance a record can hold, so the parent is never taken and no
+  // distance wraps around to "set by the user".
+  std::string wide = "Message-ID: <wide@x>\r\nReferences: <parent@x>";
+  for (int i = 1; wide.size() < (1u << 20); ++i) wide += i % 200 == 0 ? "\r\n <z>" : " <z>";
+  // A 10 MB header: read to its end, only its first 3 MB kept.
+  std::string huge = "Message-ID: <huge@x>\r\nReferences: <parent@x>\r\n";
+  const std::string filler = "X-Filler: " + std::string(1000, 'f') + "\r\n";
+  while (huge.size() < 10u * (1u << 20)) huge += filler;
+
+  MAILADDATA parent = Append("Message-ID: <parent@x>\r\n");
+  parent.id = 1;
+  records.push_back(parent);
+  uint32_t id = 2;
+  for (const std::string* header : {&many, &control, &wide, &huge}) {
+    MAILADDATA r = Append(*header);
+    r.id = id++;
+    records.push_back(r);
+  }
+  for (MAILADDATA& r : records) {
+    r.kind = MailKind::kMime;
+    r.flags = MailFlag::kThreadWork;
+    r.referenceDistance = kUnresolvedReference;
+    r.date = Day(2024, 1, 1);
+  }
+  records[0].key = Crc32OfStringA("<parent@x>");
+  LogThreadHeaderSource source(m_log);
+  ExtractThreadParents(records, source, false);
+  EXPECT_EQ(records[1].parentId, 1u);
+  EXPECT_EQ(records[1].referenceDistance, 10000);
+  EXPECT_EQ(records[2].parentId, 1u);
+  EXPECT_EQ(records[2].referenceDistance, 1);
+  EXPECT_EQ(records[3].parentId, 0u);
+  EXPECT_EQ(records[3].referenceDistance, kUnresolvedReference);
+  EXPECT_EQ(records[4].parentId, 1u);
+  EXPECT_EQ(records[4].referenceDistance, 1);
+}
+
+}  // namespace
+}  // namespace taruvo

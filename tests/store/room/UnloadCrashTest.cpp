@@ -1,0 +1,119 @@
+// A crash while unloading a room (a SIGKILL after every status-line write
+// and every step of the index save) never loses an article: the room opens
+// without a rebuild, each record carries its marks from before or after the
+// unload, and the log alone still rebuilds to every article.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "store/files/KillPoints.h"
+#include "store/files/StatusLine.h"
+#include "tests/store/RoomFixture.h"
+#include "tests/support/KillInChild.h"
+
+namespace taruvo::test {
+namespace {
+
+class UnloadCrashTest : public RoomFixture {
+ protected:
+  // Enough articles, of varied sizes, to span several 32 KiB windows and to
+  // put some status lines across a window's start.
+  void MakeWideRoom() {
+    std::vector<GeneratedArticle> articles = GenerateArticles(150);
+    for (size_t i = 0; i < articles.size(); ++i) articles[i].bytes += std::string(i * 37 % 1601, 'y') + "\r\n";
+    m_before = MakeRoom(std::move(articles));
+    m_log = ReadFileBytes(LogPath());
+    m_index = ReadFileBytes(IndexPath());
+    auto store = OpenRoom();
+    for (const MAILADDATA& r : m_before) m_bodies.push_back(ArticleBytes(*store, r));
+  }
+
+  // Unloads in a child after changing the marks of two records in three;
+  // the child's exit status, or -signal when it was killed.
+  int UnloadInChild(int killAt) {
+    return RunInChild([&] {
+      auto store = OpenRoom();
+      for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+        if (i % 3 == 1) continue;
+        MAILADDATA& r = *store->GetRecord(i);
+        r.flags ^= MailFlag::kSpade | MailFlag::kUnread;
+        r.flags |= MailFlag::kChanged;
+      }
+      store->SetChanged();
+      ChooseKillStep(killAt);
+      SetStoreKillPointHook(&KillAtChosenStep);
+      return store->Unload() ? 0 : 3;
+    });
+  }
+
+  // The marks a record had before the unload, or the ones the child set.
+  static bool OldOrNewMarks(const MAILADDATA& before, size_t i, uint32_t flags) {
+    const uint32_t kept = MailFlag::kSpade | MailFlag::kUnread;
+    const uint32_t old = before.flags & kept;
+    const uint32_t changed = i % 3 == 1 ? old : old ^ kept;
+    return (flags & kept) == old || (flags & kept) == changed;
+  }
+
+  void ExpectNothingLost() {
+    {
+      auto store = OpenRoom();
+      EXPECT_TRUE(Messages().empty()) << "the room needed a rebuild";
+      ASSERT_EQ(store->GetRecordCount(), m_before.size());
+      for (size_t i = 0; i < m_before.size(); ++i) {
+        const MAILADDATA& r = *store->GetRecord(i);
+        ASSERT_EQ(r.id, m_before[i].id);
+        EXPECT_TRUE(OldOrNewMarks(m_before[i], i, r.flags)) << i;
+        EXPECT_EQ(ArticleBytes(*store, r), m_bodies[i]) << i;
+      }
+    }
+    // Without its index the room rebuilds from the log to every article,
+    // each with the marks of one side of the unload.
+    const std::string index = ReadFileBytes(IndexPath());
+    std::filesystem::remove(IndexPath());
+    {
+      auto rebuilt = OpenRoom();
+      ASSERT_EQ(rebuilt->GetRecordCount(), m_before.size());
+      for (size_t i = 0; i < m_before.size(); ++i) {
+        const MAILADDATA& r = *rebuilt->GetRecord(i);
+        EXPECT_EQ(r.textOffset, m_before[i].textOffset) << i;
+        EXPECT_EQ(r.length, m_before[i].length) << i;
+        EXPECT_TRUE(OldOrNewMarks(m_before[i], i, r.flags)) << i;
+      }
+    }
+    ResetPrompt();
+    WriteFileBytes(IndexPath(), index);
+  }
+
+  void RestoreRoom() {
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "LOG")) std::filesystem::remove(entry);
+    WriteFileBytes(LogPath(), m_log);
+    WriteFileBytes(IndexPath(), m_index);
+  }
+
+  std::vector<MAILADDATA> m_before;
+  std::vector<std::string> m_bodies;
+  std::string m_log;
+  std::string m_index;
+};
+
+TEST_F(UnloadCrashTest, KilledAfterEveryWriteLosesNoArticle) {
+  MakeWideRoom();
+  ASSERT_GT(m_before.back().textOffset, 4 * uint64_t{CTArticleData::kStatusWindowSize});
+  int finishedAt = 0;
+  for (int killAt = 1; killAt < 100 && finishedAt == 0; ++killAt) {
+    SCOPED_TRACE(killAt);
+    const int status = UnloadInChild(killAt);
+    if (status == 0) {
+      finishedAt = killAt;
+    } else {
+      ASSERT_EQ(status, -SIGKILL);
+    }
+    ExpectNothingLost();
+    RestoreRoom();
+  }
+  // Each window, each line written on its own, and each step of the index
+  // save had its turn.
+  EXPECT_GT(finishedAt, 6);
+}
+
+}  // namespace
+}  // namespace taruvo::test
