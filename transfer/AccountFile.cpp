@@ -253,7 +253,11 @@ bool CAccountArray::Load(const std::filesystem::path& dataFolder, SecretStore& s
     take(account.Password, account.PasswordState, SecretRole::Pop3Password);
     take(account.SMTPPassword, account.SMTPPasswordState, SecretRole::SmtpPassword);
   }
-  if (unanswered) CurrentPrompt().Message(kKeyringUnansweredText, UserPrompt::Kind::Warning);
+  // Running without any keyring is a choice, not a refusal: nothing to tell.
+  const auto* fallback = dynamic_cast<const KeyringOrMemorySecretStore*>(&secrets);
+  if (unanswered && (fallback == nullptr || fallback->HasKeyring())) {
+    CurrentPrompt().Message(kKeyringUnansweredText, UserPrompt::Kind::Warning);
+  }
   return true;
 }
 

@@ -68,14 +68,14 @@ TEST(AppContextTest, WithoutKeyringTheOldPasswordIsKeptForTheRunAndItsLineOnDisk
     EXPECT_EQ(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0)), file) << "nothing written at start-up";
     // Every change of the run is saved; the scrambled line stays as it was
     // until a keyring takes the password.
-    context.Settings().KeepRawLog = 1;
+    context.Settings().HoldRASAfterSend = 1;
     ASSERT_TRUE(context.SaveSettingsNow());
     ASSERT_TRUE(context.SaveAtExit(true, 1'797'217'200));
     for (int g = 0; g < 2; ++g) {
       const std::string body =
           ParseTextGeneration(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", g))).value_or("");
       EXPECT_NE(body.find("\nRASPasswordU=" + scrambled + "\n"), std::string::npos) << g;
-      EXPECT_NE(body.find("\nKeepRawLog=1\n"), std::string::npos) << g;
+      EXPECT_NE(body.find("\nHoldRASAfterSend=1\n"), std::string::npos) << g;
     }
   }
   // A later run with a keyring takes the password, and the line goes.
@@ -83,7 +83,7 @@ TEST(AppContextTest, WithoutKeyringTheOldPasswordIsKeptForTheRunAndItsLineOnDisk
   MemorySecretStore* ring = keyring.get();
   AppContext context(data.Path(), std::move(keyring));
   (void)context.LoadSettingsAtStartup();
-  EXPECT_EQ(context.Settings().KeepRawLog, 1);
+  EXPECT_EQ(context.Settings().HoldRASAfterSend, 1);
   EXPECT_EQ(ring->Read({u"", SecretRole::DialUpPassword}).secret, u"dial-secret");
   const std::string body = ParseTextGeneration(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0))).value_or("");
   EXPECT_EQ(body.find(scrambled), std::string::npos);
