@@ -1,6 +1,7 @@
-// The application's access commands: "アクセス(&A)..." (32793),
-// "タイマーアクセス(&Z)..." (32830), "オートパイロット中止(&Q)..." (32778) and
-// "オートパイロットステータス(&O)" (32781), over the access control; and the
+// The application's access commands: "アクセス(&A)..." (kCmdAccess),
+// "タイマーアクセス(&Z)..." (kCmdTimerAccess), "オートパイロット中止(&Q)..."
+// (kCmdStopAutoPilot) and "オートパイロットステータス(&O)"
+// (kCmdAutoPilotStatus), over the access control; and the
 // main frame's code 8, which starts the access the -A switch asked for once
 // the message loop runs.
 #pragma once
@@ -11,6 +12,7 @@
 
 #include "app/CStopAutoPilotDialog.h"
 #include "app/CommandTarget.h"
+#include "app/core/CommandIds.h"
 #include "app/core/CommandLine.h"
 
 namespace taruvo {
@@ -23,10 +25,10 @@ struct MainFrameHooks;
 
 class AccessCommands final : public CommandTable {
  public:
-  static constexpr std::uint32_t kAccess = 32793;
-  static constexpr std::uint32_t kTimerAccess = 32830;
-  static constexpr std::uint32_t kStopAutoPilot = 32778;
-  static constexpr std::uint32_t kAutoPilotStatus = 32781;
+  static constexpr std::uint32_t kAccess = kCmdAccess;
+  static constexpr std::uint32_t kTimerAccess = kCmdTimerAccess;
+  static constexpr std::uint32_t kStopAutoPilot = kCmdStopAutoPilot;
+  static constexpr std::uint32_t kAutoPilotStatus = kCmdAutoPilotStatus;
 
   // askStop shows the stop dialog (AskStopAutoPilot over the main window in
   // the program); clock gives the time a deferred access starts at.

@@ -19,6 +19,7 @@
 
 #include "app/CTaruvoChildWnd.h"
 #include "app/CommandRouter.h"
+#include "app/core/CommandIds.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"
 #include "platform/TextMeasurer.h"
@@ -26,19 +27,6 @@
 #include "platform/WideText.h"
 
 namespace taruvo {
-
-namespace {
-
-constexpr std::uint32_t kCmdControlCenter = 32910;
-constexpr std::uint32_t kCmdToolBarDialog = 32868;
-constexpr std::uint32_t kCmdToolBar = 59392;
-constexpr std::uint32_t kCmdStatusBar = 59393;
-constexpr std::uint32_t kCmdCloseAll = 32818;
-constexpr std::uint32_t kCmdNewWindow = 57648;
-constexpr std::uint32_t kCmdFirstMailbox = 32945;
-constexpr std::uint32_t kCmdLastMailbox = 32954;
-
-}  // namespace
 
 CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session, QWidget* parent)
     : QMainWindow(parent), m_dataFolder(std::move(dataFolder)), m_session(session) {
@@ -62,7 +50,7 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   m_strip.load(QStringLiteral(":/taruvo/toolbar.png"));
 
   m_accessIndicator = new QLabel(this);
-  m_accessIndicator->setObjectName(QString::number(kAccessIndicatorId));
+  m_accessIndicator->setObjectName(QString::number(kIdAccessIndicator));
   // Wide enough for "アクセス中..." so the bar does not jump when an access starts.
   m_accessIndicator->setMinimumWidth(
       m_accessIndicator->fontMetrics().horizontalAdvance(QStringLiteral("アクセス中...")) + 8);
@@ -106,17 +94,17 @@ void CMainFrame::AddCommands() {
     RebuildToolBars();
   });
   m_commands.On(
-      kCmdToolBar,
+      kCmdShowToolBars,
       [this] {
         m_frames.toolbar = m_frames.toolbar > 0 ? 0 : 1;
         for (QToolBar* bar : m_toolBars) bar->setVisible(m_frames.toolbar > 0);
       },
       [this](CommandState& s) { s.checked = m_frames.toolbar > 0; });
   m_commands.On(
-      kCmdStatusBar, [this] { statusBar()->setVisible(statusBar()->isHidden()); },
+      kCmdShowStatusBar, [this] { statusBar()->setVisible(statusBar()->isHidden()); },
       [this](CommandState& s) { s.checked = !statusBar()->isHidden(); });
   m_commands.On(
-      kCmdCloseAll,
+      kCmdCloseAllWindows,
       [this] {
         QList<QPointer<QMdiSubWindow>> windows;
         for (QMdiSubWindow* w : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) windows.prepend(w);
@@ -159,13 +147,31 @@ void CMainFrame::AddShortcuts() {
     const char* keys;
   };
   static constexpr Shortcut kShortcuts[] = {
-      {32790, "Ctrl+D"},          {32789, "Ctrl+U"},      {57669, "Shift+F1"},    {32820, "Ctrl+Del"},
-      {57634, "Ctrl+C"},          {57634, "Ctrl+Ins"},    {57635, "Shift+Del"},   {57635, "Ctrl+X"},
-      {57637, "Ctrl+V"},          {57637, "Shift+Ins"},   {57644, "Ctrl+Y"},      {32861, "Ctrl+F"},
-      {57642, "Ctrl+A"},          {57643, "Alt+Backspace"}, {57643, "Ctrl+Z"},    {32910, "Alt+C"},
-      {57670, "F1"},              {57680, "F6"},          {57681, "Shift+F6"},    {32941, "Alt+Left"},
-      {32940, "Alt+Right"},       {32858, "Alt+Down"},    {32856, "Alt+Up"},      {32849, "Ctrl+Down"},
-      {32851, "Ctrl+Up"},
+      {kCmdReserveDownload, "Ctrl+D"},
+      {kCmdReserveReply, "Ctrl+U"},
+      {kCmdContextHelp, "Shift+F1"},
+      {kCmdDeleteArticle, "Ctrl+Del"},
+      {kCmdCopy, "Ctrl+C"},
+      {kCmdCopy, "Ctrl+Ins"},
+      {kCmdCut, "Shift+Del"},
+      {kCmdCut, "Ctrl+X"},
+      {kCmdPaste, "Ctrl+V"},
+      {kCmdPaste, "Shift+Ins"},
+      {kCmdRedo, "Ctrl+Y"},
+      {kCmdFindText, "Ctrl+F"},
+      {kCmdSelectAll, "Ctrl+A"},
+      {kCmdUndo, "Alt+Backspace"},
+      {kCmdUndo, "Ctrl+Z"},
+      {kCmdControlCenter, "Alt+C"},
+      {kCmdHelp, "F1"},
+      {kCmdNextPane, "F6"},
+      {kCmdPreviousPane, "Shift+F6"},
+      {kCmdBrowseBack, "Alt+Left"},
+      {kCmdBrowseForward, "Alt+Right"},
+      {kCmdStraightToNextArticle, "Alt+Down"},
+      {kCmdStraightToPreviousArticle, "Alt+Up"},
+      {kCmdNextArticle, "Ctrl+Down"},
+      {kCmdPreviousArticle, "Ctrl+Up"},
   };
   std::map<std::uint32_t, QList<QKeySequence>> keys;
   for (const Shortcut& s : kShortcuts) keys[s.id].append(QKeySequence(QString::fromLatin1(s.keys)));

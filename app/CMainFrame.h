@@ -33,10 +33,6 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   Q_OBJECT
 
  public:
-  static constexpr int kAccessIndicatorId = 59143;
-  static constexpr int kFirstToolBarId = 59631;  // bar n has id 59631 + n
-  static constexpr int kLastToolBarId = 59646;
-
   // Show commands, in their stored values.
   enum ShowCommand { kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3, kShowMinNoActive = 7 };
 

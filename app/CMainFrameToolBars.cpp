@@ -8,6 +8,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CommandRouter.h"
+#include "app/core/CommandIds.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -53,7 +54,7 @@ void CMainFrame::RebuildToolBars() {
 void CMainFrame::CreateToolBar(const std::vector<int>& entries, int barNumber) {
   if (barNumber >= CToolBarCustomizeData::kMaxBars) return;
   auto* bar = new QToolBar(this);
-  bar->setObjectName(QString::number(kFirstToolBarId + barNumber));
+  bar->setObjectName(QString::number(kIdFirstToolBar + static_cast<std::uint32_t>(barNumber)));
   bar->setWindowTitle(QStringLiteral("ツールバー"));
   const auto sizes = CToolBarCustomizeData::GetSizes(m_toolBarLayout.ButtonSize());
   bar->setIconSize(QSize(sizes.imageWidth, sizes.imageHeight));
@@ -82,22 +83,25 @@ void CMainFrame::CreateToolBar(const std::vector<int>& entries, int barNumber) {
 bool CMainFrame::IsMainFrameToolBar(const QWidget* widget) const {
   if (!widget || widget->parentWidget() != this) return false;
   bool ok = false;
-  const int id = widget->objectName().toInt(&ok);
-  return ok && id >= kFirstToolBarId && id <= kLastToolBarId;
+  const std::uint32_t id = widget->objectName().toUInt(&ok);
+  return ok && id >= kIdFirstToolBar && id <= kIdLastToolBar;
 }
 
 std::optional<QString> CMainFrame::GetToolTipText(std::uint32_t commandId) const {
   switch (commandId) {
-    case 32863: case 32864: case 34010: case 34011: {
-      const int font = commandId == 32863 ? 1 : commandId == 32864 ? 2 : commandId == 34010 ? 3 : 4;
+    case kCmdLowerPaneFont1: case kCmdLowerPaneFont2: case kCmdLowerPaneFont3: case kCmdLowerPaneFont4: {
+      const int font = commandId == kCmdLowerPaneFont1   ? 1
+                       : commandId == kCmdLowerPaneFont2 ? 2
+                       : commandId == kCmdLowerPaneFont3 ? 3
+                                                         : 4;
       if (!m_hooks.lowerPaneFontTip) return QString();
       return m_hooks.lowerPaneFontTip(font).value_or(QString()).left(80);
     }
     default:
       break;
   }
-  if (commandId >= 32945 && commandId <= 32954) {
-    const int n = static_cast<int>(commandId - 32945) + 1;
+  if (commandId >= kCmdFirstMailbox && commandId <= kCmdLastMailbox) {
+    const int n = static_cast<int>(commandId - kCmdFirstMailbox) + 1;
     if (!m_hooks.nthMailboxName) return QString();
     return m_hooks.nthMailboxName(n).value_or(QString()).left(80);
   }

@@ -29,7 +29,7 @@ struct MainFrameHooks {
   std::function<std::optional<QString>(int n)> nthMailboxName;
   // Opens (or activates) the window of the n-th mailbox.
   std::function<void(int n)> openNthMailbox;
-  // The control center shows itself where it lives (command 32910).
+  // The control center shows itself where it lives (kCmdControlCenter).
   std::function<void()> showControlCenter;
   // The toolbar dialog on the layout; true for OK.
   std::function<bool(CToolBarCustomizeData&)> runToolBarDialog;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/core/CommandIds.h"
 #include "app/core/SettingsTextFile.h"
 #include "foundation/NumberText.h"
 #include "platform/CArchive.h"
@@ -19,69 +20,78 @@ struct CatalogueEntry {
 };
 
 constexpr CatalogueEntry kCatalogue[CToolBarCustomizeData::kCatalogueCount] = {
-    {32910, u"ファイル-コントロールセンター"},
-    {57643, u"編集-アンドゥ"},
-    {57644, u"編集-リドゥ"},
-    {57635, u"編集-切り取り"},
-    {57634, u"編集-コピー"},
-    {57637, u"編集-貼り付け"},
-    {32836, u"編集-引用符つき貼り付け"},
-    {32837, u"編集-ファイル貼り付け"},
-    {32861, u"編集-文字列検索"},
-    {32772, u"表示-ツリー"},
-    {32885, u"表示-Rid'o Zed"},
-    {32945, u"ベストテン-1"},
-    {32946, u"ベストテン-2"},
-    {32947, u"ベストテン-3"},
-    {32948, u"ベストテン-4"},
-    {32949, u"ベストテン-5"},
-    {32950, u"ベストテン-6"},
-    {32951, u"ベストテン-7"},
-    {32952, u"ベストテン-8"},
-    {32953, u"ベストテン-9"},
-    {32954, u"ベストテン-10"},
-    {32790, u"アクセス-ダウンロード予約"},
-    {32784, u"アクセス-新規送信予約"},
-    {32789, u"アクセス-返信予約"},
-    {32787, u"アクセス-全員に返信予約"},
-    {32843, u"アクセス-転送予約"},
-    {32800, u"アクセス-予約確認"},
-    {32793, u"アクセス-アクセス"},
-    {32830, u"アクセス-タイマーアクセス"},
-    {57669, u"状況依存のヘルプ"},
-    {32844, u"表示-ブラウズモード-未読アーティクル"},
-    {32845, u"表示-ブラウズモード-新規アーティクル"},
-    {32846, u"表示-ブラウズモード-検索結果"},
-    {32855, u"表示-ブラウズモード-チェック"},
-    {32936, u"表示-ブラウズモード-スペード"},
-    {32937, u"表示-ブラウズモード-ハート"},
-    {32938, u"表示-ブラウズモード-クラブ"},
-    {32939, u"表示-ブラウズモード-ダイヤ"},
-    {32847, u"表示-ブラウズモード-保存アーティクル"},
-    {32852, u"表示-ページで停止"},
-    {32942, u"表示-タイトルのみのアーティクルをスキップ"},
-    {32941, u"表示-戻る"},
-    {32940, u"表示-進む"},
-    {32889, u"表示-次のアーティクル急行"},
-    {32849, u"表示-次のアーティクル"},
-    {32851, u"表示-前のアーティクル"},
-    {32858, u"表示-すぐ次のアーティクル"},
-    {32856, u"表示-すぐ前のアーティクル"},
-    {32862, u"表示-コメント先のアーティクル"},
-    {32863, u"表示-メールウィンドウ下段のフォント-1"},
-    {32864, u"表示-メールウィンドウ下段のフォント-2"},
-    {34010, u"表示-メールウィンドウ下段のフォント-3"},
-    {34011, u"表示-メールウィンドウ下段のフォント-4"},
+    {kCmdControlCenter, u"ファイル-コントロールセンター"},
+    {kCmdUndo, u"編集-アンドゥ"},
+    {kCmdRedo, u"編集-リドゥ"},
+    {kCmdCut, u"編集-切り取り"},
+    {kCmdCopy, u"編集-コピー"},
+    {kCmdPaste, u"編集-貼り付け"},
+    {kCmdPasteQuoted, u"編集-引用符つき貼り付け"},
+    {kCmdPasteFile, u"編集-ファイル貼り付け"},
+    {kCmdFindText, u"編集-文字列検索"},
+    {kCmdShowTree, u"表示-ツリー"},
+    {kCmdShowRidoZed, u"表示-Rid'o Zed"},
+    {kCmdOpenMailbox1, u"ベストテン-1"},
+    {kCmdOpenMailbox2, u"ベストテン-2"},
+    {kCmdOpenMailbox3, u"ベストテン-3"},
+    {kCmdOpenMailbox4, u"ベストテン-4"},
+    {kCmdOpenMailbox5, u"ベストテン-5"},
+    {kCmdOpenMailbox6, u"ベストテン-6"},
+    {kCmdOpenMailbox7, u"ベストテン-7"},
+    {kCmdOpenMailbox8, u"ベストテン-8"},
+    {kCmdOpenMailbox9, u"ベストテン-9"},
+    {kCmdOpenMailbox10, u"ベストテン-10"},
+    {kCmdReserveDownload, u"アクセス-ダウンロード予約"},
+    {kCmdReserveNewMail, u"アクセス-新規送信予約"},
+    {kCmdReserveReply, u"アクセス-返信予約"},
+    {kCmdReserveReplyToAll, u"アクセス-全員に返信予約"},
+    {kCmdReserveForward, u"アクセス-転送予約"},
+    {kCmdReviewReservations, u"アクセス-予約確認"},
+    {kCmdAccess, u"アクセス-アクセス"},
+    {kCmdTimerAccess, u"アクセス-タイマーアクセス"},
+    {kCmdContextHelp, u"状況依存のヘルプ"},
+    {kCmdBrowseUnread, u"表示-ブラウズモード-未読アーティクル"},
+    {kCmdBrowseNew, u"表示-ブラウズモード-新規アーティクル"},
+    {kCmdBrowseSearchResults, u"表示-ブラウズモード-検索結果"},
+    {kCmdBrowseChecked, u"表示-ブラウズモード-チェック"},
+    {kCmdBrowseSpade, u"表示-ブラウズモード-スペード"},
+    {kCmdBrowseHeart, u"表示-ブラウズモード-ハート"},
+    {kCmdBrowseClub, u"表示-ブラウズモード-クラブ"},
+    {kCmdBrowseDiamond, u"表示-ブラウズモード-ダイヤ"},
+    {kCmdBrowseSaved, u"表示-ブラウズモード-保存アーティクル"},
+    {kCmdStopAtPage, u"表示-ページで停止"},
+    {kCmdSkipTitleOnlyArticles, u"表示-タイトルのみのアーティクルをスキップ"},
+    {kCmdBrowseBack, u"表示-戻る"},
+    {kCmdBrowseForward, u"表示-進む"},
+    {kCmdNextArticleExpress, u"表示-次のアーティクル急行"},
+    {kCmdNextArticle, u"表示-次のアーティクル"},
+    {kCmdPreviousArticle, u"表示-前のアーティクル"},
+    {kCmdStraightToNextArticle, u"表示-すぐ次のアーティクル"},
+    {kCmdStraightToPreviousArticle, u"表示-すぐ前のアーティクル"},
+    {kCmdCommentedArticle, u"表示-コメント先のアーティクル"},
+    {kCmdLowerPaneFont1, u"表示-メールウィンドウ下段のフォント-1"},
+    {kCmdLowerPaneFont2, u"表示-メールウィンドウ下段のフォント-2"},
+    {kCmdLowerPaneFont3, u"表示-メールウィンドウ下段のフォント-3"},
+    {kCmdLowerPaneFont4, u"表示-メールウィンドウ下段のフォント-4"},
 };
 
-constexpr std::uint32_t kDefaultLayout[] = {
-    32910, 0, 57635, 57634, 57637, 0, 32861, 32772, 32885, 0, 32790, 32784, 32789,
-    32787, 32843, 32793, 32830, 0, 32844, 32845, 32846, 32855, 32847, 32852, 0, 32941,
-    32940, 0, 32849, 32851, 32858, 32856, 0, 32863, 32864, 0, 57669};
+constexpr std::uint32_t kSeparatorEntry = CToolBarCustomizeData::kSeparatorId;
 
-constexpr std::uint32_t kTreeId = 32772, kRidoZedId = 32885, kSearchId = 32861, kHelpId = 57669;
-constexpr std::uint32_t kForwardId = 32843, kReplyAllId = 32787, kReplyId = 32789;
-constexpr std::uint32_t kFont1Id = 32863, kFont2Id = 32864;
+// One bar; each line of the list ends at a separator.
+constexpr std::uint32_t kDefaultLayout[] = {
+    kCmdControlCenter, kSeparatorEntry,
+    kCmdCut, kCmdCopy, kCmdPaste, kSeparatorEntry,
+    kCmdFindText, kCmdShowTree, kCmdShowRidoZed, kSeparatorEntry,
+    kCmdReserveDownload, kCmdReserveNewMail, kCmdReserveReply, kCmdReserveReplyToAll,
+    kCmdReserveForward, kCmdAccess, kCmdTimerAccess, kSeparatorEntry,
+    kCmdBrowseUnread, kCmdBrowseNew, kCmdBrowseSearchResults, kCmdBrowseChecked,
+    kCmdBrowseSaved, kCmdStopAtPage, kSeparatorEntry,
+    kCmdBrowseBack, kCmdBrowseForward, kSeparatorEntry,
+    kCmdNextArticle, kCmdPreviousArticle, kCmdStraightToNextArticle,
+    kCmdStraightToPreviousArticle, kSeparatorEntry,
+    kCmdLowerPaneFont1, kCmdLowerPaneFont2, kSeparatorEntry,
+    kCmdContextHelp,
+};
 
 // Unsigned decimal at the start of the text (leading blanks allowed); 0
 // without digits. Values beyond 32 bits read as no catalogue id.
@@ -190,31 +200,31 @@ void CToolBarCustomizeData::InsertAt(int position, std::uint32_t commandId) {
 
 void CToolBarCustomizeData::UpgradeUnversioned() {
   const int end = static_cast<int>(m_entries.size());
-  if (LastIndexOfCommand(kTreeId) < 0) {
-    if (int at = LastIndexOfCommand(kRidoZedId); at >= 0) {
-      InsertAt(at, kTreeId);
-    } else if (int after = LastIndexOfCommand(kSearchId); after >= 0) {
-      InsertAt(after + 1, kTreeId);
-    } else if (int help = LastIndexOfCommand(kHelpId); help >= 0) {
-      InsertAt(help, kTreeId);
+  if (LastIndexOfCommand(kCmdShowTree) < 0) {
+    if (int at = LastIndexOfCommand(kCmdShowRidoZed); at >= 0) {
+      InsertAt(at, kCmdShowTree);
+    } else if (int after = LastIndexOfCommand(kCmdFindText); after >= 0) {
+      InsertAt(after + 1, kCmdShowTree);
+    } else if (int help = LastIndexOfCommand(kCmdContextHelp); help >= 0) {
+      InsertAt(help, kCmdShowTree);
     } else {
-      InsertAt(end, kTreeId);
+      InsertAt(end, kCmdShowTree);
     }
   }
-  if (LastIndexOfCommand(kForwardId) < 0) {
-    if (int after = LastIndexOfCommand(kReplyAllId); after >= 0) {
-      InsertAt(after + 1, kForwardId);
-    } else if (int reply = LastIndexOfCommand(kReplyId); reply >= 0) {
-      InsertAt(reply + 1, kForwardId);
+  if (LastIndexOfCommand(kCmdReserveForward) < 0) {
+    if (int after = LastIndexOfCommand(kCmdReserveReplyToAll); after >= 0) {
+      InsertAt(after + 1, kCmdReserveForward);
+    } else if (int reply = LastIndexOfCommand(kCmdReserveReply); reply >= 0) {
+      InsertAt(reply + 1, kCmdReserveForward);
     }
   }
 }
 
 void CToolBarCustomizeData::InsertFontButtons() {
-  const int help = LastIndexOfCommand(kHelpId);
+  const int help = LastIndexOfCommand(kCmdContextHelp);
   const int at = help >= 0 ? help : static_cast<int>(m_entries.size());
-  InsertAt(at, kFont2Id);
-  InsertAt(at, kFont1Id);
+  InsertAt(at, kCmdLowerPaneFont2);
+  InsertAt(at, kCmdLowerPaneFont1);
 }
 
 void CToolBarCustomizeData::ReadLines(const std::vector<std::u16string>& lines) {

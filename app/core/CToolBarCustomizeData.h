@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/CommandIds.h"
 #include "platform/CObject.h"
 
 namespace taruvo {
@@ -25,7 +26,7 @@ class CToolBarCustomizeData : public CObject {
   static constexpr int kBreak = -2;
   // Command-id forms of the two pseudo entries.
   static constexpr std::uint32_t kSeparatorId = 0;
-  static constexpr std::uint32_t kBreakId = 33001;
+  static constexpr std::uint32_t kBreakId = kCmdToolBarBreak;
 
   struct Sizes {
     int buttonWidth, buttonHeight, imageWidth, imageHeight;
@@ -36,7 +37,7 @@ class CToolBarCustomizeData : public CObject {
 
   static std::uint32_t GetButtonId(int index);
   static std::u16string_view GetButtonText(int index);
-  // -1 for 0, -2 for 33001, else the catalogue index; an id outside the
+  // kSeparator for kSeparatorId, kBreak for kBreakId, else the catalogue index; an id outside the
   // catalogue gives 0 (the control-center button).
   static int FindButton(std::uint32_t commandId);
   // Small (0) or large (1) buttons; any other selection reads as 0.

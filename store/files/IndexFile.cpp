@@ -115,6 +115,9 @@ IndexContents LoadIndex(CArchive& ar, bool threading) {
   const int32_t count = ar.ReadI32();
   if (count < 0) Damage(ar);
   index.records = ReadRecords(ar, index.version, static_cast<uint64_t>(count));
+  // The cached server state of a record describes the lists of the run that
+  // saved it; this run computes it again before showing it.
+  for (MAILADDATA& record : index.records) record.flags &= ~MailFlag::kDisplayStateValid;
   const size_t n = index.records.size();
   // The position is not covered by a CRC: one beyond the records is damage.
   if (index.position != 0 && index.position >= n) Damage(ar);

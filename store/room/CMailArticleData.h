@@ -173,7 +173,16 @@ class CMailArticleData : public CTArticleData {
   std::u16string GetTitleText(MAILADDATA& record, CXXFile* log) override;
   // The raw header lines of a MIME article into lines (true); for any other
   // article false, with message saying it cannot be shown.
-  bool GetDisplayText(MAILADDATA& record, CXXFile& log, std::vector<std::string>& lines, std::u16string& message);
+  bool GetDisplayText(MAILADDATA& record, CXXFile& log, std::vector<std::string>& lines,
+                      std::u16string& message) override;
+  // A mail store offers every operation the mail window asks about.
+  bool RefreshAfterAccess() const override { return true; }
+  bool CanReply() const override { return true; }
+  bool CanListServerMail() const override { return true; }
+  bool CanMoveArticles() const override { return true; }
+  bool CanDeleteAttachments() const override { return true; }
+  // The kind flags of the record (GetRecordKindFlags).
+  uint32_t GetRecordFlags(const MAILADDATA& record) const override { return GetRecordKindFlags(record); }
   // The decoder of the article, ready for display, in decoder (an old one is
   // deleted first; null when none can be made). fullText: every part with
   // its header; quoteHeaders: the header lines of quoted text. A squelched

@@ -111,12 +111,17 @@ bool CTArticleData::WriteStatusLine(MAILADDATA& record, CXXFile* file) {
     char mark[2] = {};
     if (file->Read(mark, 2) != 2 || !StartsWithStatusMark(std::string_view(mark, 2))) return true;
     const std::string line = GetStatusLine(record) + "\r\n";
+    // Encoding cleared the changed bit; it stays set until the line is on
+    // disk, so a failed write is tried again at the next unload.
+    record.flags |= MailFlag::kChanged;
     file->Seek(at, SeekOrigin::Begin);
     file->Write(line.data(), static_cast<uint32_t>(line.size()));
-    if (file == &own) own.Close();
+    if (file != &own) return true;  // the caller closes the file and clears the bit
+    own.Close();
   } catch (const CFileException&) {
     return false;
   }
+  record.flags &= ~MailFlag::kChanged;
   return true;
 }
 
@@ -164,6 +169,7 @@ bool CTArticleData::ReadSavedIndex(const std::filesystem::path& keyPath, uint32_
 bool CTArticleData::Load(const std::filesystem::path& keyPath, uint32_t labelId) {
   SetKey(keyPath, labelId);
   StartLoad(keyPath);
+  BeforeLoad();
   m_sessionHadRecords = false;
   RecoverInterruptedCompaction();
   if (!LoadIndexFile(keyPath, labelId)) {
@@ -287,9 +293,14 @@ bool CTArticleData::RewriteChangedStatusLines() {
   bool haveRead = false;
   bool dirty = false;
   bool ok = true;
+  // The records whose lines were written; their changed bits are cleared
+  // only once the log is closed, so that a write that fails (a full disk)
+  // leaves them to the next unload instead of losing their marks.
+  std::vector<MAILADDATA*> written;
   try {
     const auto writeBack = [&] {
       if (haveRead && dirty) {
+        StoreKillPoint("status-window-to-write");
         file.Seek(static_cast<int64_t>(windowStart), SeekOrigin::Begin);
         file.Write(window.data(), windowRead);
         StoreKillPoint("status-window-written");
@@ -306,7 +317,11 @@ bool CTArticleData::RewriteChangedStatusLines() {
       const uint64_t lineStart = record->textOffset - 2 - lineLength;
       if (lineStart < windowStart) {
         // The line begins in the window before: written on its own.
-        ok = WriteStatusLine(*record, &file) && ok;
+        if (WriteStatusLine(*record, &file)) {
+          written.push_back(record);
+        } else {
+          ok = false;
+        }
         StoreKillPoint("status-line-written");
         continue;
       }
@@ -319,6 +334,8 @@ bool CTArticleData::RewriteChangedStatusLines() {
       if (at + lineLength > windowRead) continue;  // beyond the end of the log
       if (!StartsWithStatusMark(std::string_view(window.data() + at, 2))) continue;
       EncodeStatusLine(window.data() + at, *record);
+      record->flags |= MailFlag::kChanged;
+      written.push_back(record);
       dirty = true;
     }
     writeBack();
@@ -326,6 +343,7 @@ bool CTArticleData::RewriteChangedStatusLines() {
   } catch (const CFileException&) {
     return false;
   }
+  for (MAILADDATA* record : written) record->flags &= ~MailFlag::kChanged;
   return ok;
 }
 

@@ -43,6 +43,9 @@ class CTArticleData : public CDemmandLoadObject {
 
   bool OffersBackup() const override { return false; }
   bool QuietOnError() const override { return true; }
+  // Called by Load once the room is known, before the index is read; a
+  // store kind that must prepare anything for its load does it here.
+  virtual void BeforeLoad() {}
 
   // Reads the index; when that fails (missing, damaged, ids not ascending)
   // the store starts empty and, when the text log holds bytes, tells the
@@ -134,6 +137,23 @@ class CTArticleData : public CDemmandLoadObject {
   // display recomputes the marks of the title rows.
   void InvalidateDisplayInfo();
   virtual void InvalidateDisplayInfoAll() { InvalidateDisplayInfo(); }
+
+  // ---- what a store offers (the mail window asks before it offers the
+  // operation; the base offers none of them)
+  // Whether the title rows are redrawn when an access ends.
+  virtual bool RefreshAfterAccess() const { return false; }
+  virtual bool CanReply() const { return false; }
+  virtual bool CanListServerMail() const { return false; }
+  virtual bool CanMoveArticles() const { return false; }
+  virtual bool CanDeleteAttachments() const { return false; }
+  // The flag word the mark strip reads beside the record's own; the base: the
+  // record's flags.
+  virtual uint32_t GetRecordFlags(const MAILADDATA& record) const { return record.flags; }
+  // The raw header lines of an article for the header viewer (true), or the
+  // message saying why there are none (false); the base has none.
+  virtual bool GetDisplayText(MAILADDATA& record, CXXFile& log, std::vector<std::string>& lines,
+                              std::u16string& message);
+  static constexpr std::u16string_view kNotSupportedText = u"サポートしていません。";
 
   // ---- export (CTArticleDataExport.cpp)
   // The title text written above an exported article; the base has none.

@@ -12,6 +12,13 @@ namespace taruvo {
 
 std::u16string CTArticleData::GetTitleText(MAILADDATA& /*record*/, CXXFile* /*log*/) { return {}; }
 
+bool CTArticleData::GetDisplayText(MAILADDATA& /*record*/, CXXFile& /*log*/, std::vector<std::string>& lines,
+                                  std::u16string& message) {
+  lines.clear();
+  message = kNotSupportedText;
+  return false;
+}
+
 bool CTArticleData::GetArticleDisplayText(MAILADDATA& /*record*/, CXXFile& /*log*/, std::u16string& text) {
   text.clear();
   return false;

@@ -94,6 +94,22 @@ TEST(IndexFileTest, HandMadeFixturesRoundTripByteForByte) {
   EXPECT_EQ(threaded.parentIndex, (std::vector<int32_t>{-1, 0}));
 }
 
+// The server state cached in a record (reserved, not reserved) describes
+// the server lists of the run that saved it: a load forgets that it is
+// known, so the next display computes it from the lists as they are now.
+TEST(IndexFileTest, LoadForgetsTheCachedServerState) {
+  IndexContents saved = Load(FlatV5(), false);
+  saved.records[0].flags |= MailFlag::kDisplayStateValid | 0x40000;
+  saved.records[1].flags |= MailFlag::kDisplayStateValid | 0x20000;
+  const IndexContents loaded = Load(Store(saved, false), false);
+  ASSERT_EQ(loaded.records.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(loaded.records[i].flags & MailFlag::kDisplayStateValid, 0u);
+    EXPECT_EQ(loaded.records[i].flags, saved.records[i].flags & ~MailFlag::kDisplayStateValid);
+  }
+}
+
 TEST(IndexFileTest, OlderVersionsConvertAndAreWrittenAsVersion5) {
   constexpr std::string_view kRecord1V2 =
       "01 00 00 00 | 78 56 34 12 | 00 00 00 65 00 00 00 00 | 07 00 00 00 | 41 00 00 00 |"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/CXXFile.h"
 #include "platform/TextMeasurer.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
@@ -163,6 +164,38 @@ TEST(ArticleDisplayTest, TitleLineWithoutDisplayTextsIsABlank) {
   store.GetTitleLine(line, CTArticleData::kTitleRowOptions, *store.GetRecord(0), TitleColumns{{5}, {}},
                      ReferenceTextMeasurer());
   EXPECT_EQ(line, u" ");
+}
+
+// What the mail window may offer depends on the kind of store it shows,
+// asked through the base: a plain store offers nothing and shows no header
+// lines; a mail store offers everything and reads its kind flags.
+TEST(ArticleDisplayTest, StoresSayWhatTheyOffer) {
+  CTArticleData plain;
+  CMailArticleData mail;
+  struct Case {
+    const char* name;
+    CTArticleData& store;
+    bool offers;
+  };
+  const Case cases[] = {{"plain", plain, false}, {"mail", mail, true}};
+  MAILADDATA sent;
+  sent.kind = MailKind::kSent;
+  sent.flags = MailFlag::kUnread;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.store.RefreshAfterAccess(), c.offers);
+    EXPECT_EQ(c.store.CanReply(), c.offers);
+    EXPECT_EQ(c.store.CanListServerMail(), c.offers);
+    EXPECT_EQ(c.store.CanMoveArticles(), c.offers);
+    EXPECT_EQ(c.store.CanDeleteAttachments(), c.offers);
+    EXPECT_EQ(c.store.GetRecordFlags(sent), c.offers ? 0x10000000u : MailFlag::kUnread);
+  }
+  CXXFile log(CTArticleData::kTextBlockSize);
+  std::vector<std::string> lines{"left over"};
+  std::u16string message;
+  EXPECT_FALSE(static_cast<CTArticleData&>(plain).GetDisplayText(sent, log, lines, message));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(message, u"サポートしていません。");
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // without a rebuild, each record carries its marks from before or after the
 // unload, and the log alone still rebuilds to every article.
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <string_view>
+
+#include "platform/FileErrors.h"
 #include "store/files/KillPoints.h"
 #include "store/files/StatusLine.h"
 #include "tests/store/RoomFixture.h"
@@ -113,6 +118,40 @@ TEST_F(UnloadCrashTest, KilledAfterEveryWriteLosesNoArticle) {
   // Each window, each line written on its own, and each step of the index
   // save had its turn.
   EXPECT_GT(finishedAt, 6);
+}
+
+// A status line whose write fails (a full disk) keeps its record's changed
+// bit, so the next unload writes it: the log alone then rebuilds to the new
+// marks of every record, none lost to the failed write.
+TEST_F(UnloadCrashTest, AFailedStatusWriteIsDoneAtTheNextUnload) {
+  MakeWideRoom();
+  {
+    auto store = OpenRoom();
+    for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+      MAILADDATA& r = *store->GetRecord(i);
+      r.flags ^= MailFlag::kSpade | MailFlag::kUnread;
+      r.flags |= MailFlag::kChanged;
+    }
+    store->SetChanged();
+    static int windows = 0;
+    windows = 0;
+    SetStoreKillPointHook([](const char* step) {
+      if (std::string_view(step) == "status-window-to-write" && ++windows == 2) {
+        throw CFileException(CFileException::diskFull, ENOSPC, "LOG/L0000001.DAT");
+      }
+    });
+    EXPECT_TRUE(store->Unload());
+    SetStoreKillPointHook(nullptr);
+    ASSERT_EQ(windows, 2) << "the failure was not reached";
+  }
+  EXPECT_TRUE(OpenRoom()->Unload());  // nothing changed in this run but the lines left over
+  std::filesystem::remove(IndexPath());
+  auto rebuilt = OpenRoom();
+  ASSERT_EQ(rebuilt->GetRecordCount(), m_before.size());
+  const uint32_t toggled = MailFlag::kSpade | MailFlag::kUnread;
+  for (size_t i = 0; i < m_before.size(); ++i) {
+    EXPECT_EQ(rebuilt->GetRecord(i)->flags & toggled, (m_before[i].flags ^ toggled) & toggled) << i;
+  }
 }
 
 }  // namespace

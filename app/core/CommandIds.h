@@ -1,0 +1,103 @@
+// Every command id of the program, by what the command does. The numbers
+// are those of the menus, accelerators and toolbar files written by every
+// installation, so a value never changes; add new commands here and nowhere
+// else, grouped with their menu.
+#pragma once
+
+#include <cstdint>
+
+namespace taruvo {
+
+// File menu and window management.
+inline constexpr std::uint32_t kCmdControlCenter = 32910;
+inline constexpr std::uint32_t kCmdCloseAllWindows = 32818;
+inline constexpr std::uint32_t kCmdNewWindow = 57648;
+inline constexpr std::uint32_t kCmdNextPane = 57680;
+inline constexpr std::uint32_t kCmdPreviousPane = 57681;
+
+// The n-th mailbox's window, n = 1 to 10 in this order.
+inline constexpr std::uint32_t kCmdOpenMailbox1 = 32945;
+inline constexpr std::uint32_t kCmdOpenMailbox2 = 32946;
+inline constexpr std::uint32_t kCmdOpenMailbox3 = 32947;
+inline constexpr std::uint32_t kCmdOpenMailbox4 = 32948;
+inline constexpr std::uint32_t kCmdOpenMailbox5 = 32949;
+inline constexpr std::uint32_t kCmdOpenMailbox6 = 32950;
+inline constexpr std::uint32_t kCmdOpenMailbox7 = 32951;
+inline constexpr std::uint32_t kCmdOpenMailbox8 = 32952;
+inline constexpr std::uint32_t kCmdOpenMailbox9 = 32953;
+inline constexpr std::uint32_t kCmdOpenMailbox10 = 32954;
+inline constexpr std::uint32_t kCmdFirstMailbox = kCmdOpenMailbox1;
+inline constexpr std::uint32_t kCmdLastMailbox = kCmdOpenMailbox10;
+
+// Edit menu.
+inline constexpr std::uint32_t kCmdUndo = 57643;
+inline constexpr std::uint32_t kCmdRedo = 57644;
+inline constexpr std::uint32_t kCmdCut = 57635;
+inline constexpr std::uint32_t kCmdCopy = 57634;
+inline constexpr std::uint32_t kCmdPaste = 57637;
+inline constexpr std::uint32_t kCmdPasteQuoted = 32836;
+inline constexpr std::uint32_t kCmdPasteFile = 32837;
+inline constexpr std::uint32_t kCmdSelectAll = 57642;
+inline constexpr std::uint32_t kCmdFindText = 32861;
+inline constexpr std::uint32_t kCmdDeleteArticle = 32820;
+
+// View menu: panes, bars and fonts.
+inline constexpr std::uint32_t kCmdShowTree = 32772;
+inline constexpr std::uint32_t kCmdShowRidoZed = 32885;
+inline constexpr std::uint32_t kCmdShowToolBars = 59392;
+inline constexpr std::uint32_t kCmdShowStatusBar = 59393;
+inline constexpr std::uint32_t kCmdToolBarDialog = 32868;
+inline constexpr std::uint32_t kCmdLowerPaneFont1 = 32863;
+inline constexpr std::uint32_t kCmdLowerPaneFont2 = 32864;
+inline constexpr std::uint32_t kCmdLowerPaneFont3 = 34010;
+inline constexpr std::uint32_t kCmdLowerPaneFont4 = 34011;
+
+// View menu: browse modes and moving between articles.
+inline constexpr std::uint32_t kCmdBrowseUnread = 32844;
+inline constexpr std::uint32_t kCmdBrowseNew = 32845;
+inline constexpr std::uint32_t kCmdBrowseSearchResults = 32846;
+inline constexpr std::uint32_t kCmdBrowseChecked = 32855;
+inline constexpr std::uint32_t kCmdBrowseSpade = 32936;
+inline constexpr std::uint32_t kCmdBrowseHeart = 32937;
+inline constexpr std::uint32_t kCmdBrowseClub = 32938;
+inline constexpr std::uint32_t kCmdBrowseDiamond = 32939;
+inline constexpr std::uint32_t kCmdBrowseSaved = 32847;
+inline constexpr std::uint32_t kCmdStopAtPage = 32852;
+inline constexpr std::uint32_t kCmdSkipTitleOnlyArticles = 32942;
+inline constexpr std::uint32_t kCmdBrowseBack = 32941;
+inline constexpr std::uint32_t kCmdBrowseForward = 32940;
+inline constexpr std::uint32_t kCmdNextArticleExpress = 32889;
+inline constexpr std::uint32_t kCmdNextArticle = 32849;
+inline constexpr std::uint32_t kCmdPreviousArticle = 32851;
+inline constexpr std::uint32_t kCmdStraightToNextArticle = 32858;
+inline constexpr std::uint32_t kCmdStraightToPreviousArticle = 32856;
+inline constexpr std::uint32_t kCmdCommentedArticle = 32862;
+
+// Access menu: reservations, access and the autopilot.
+inline constexpr std::uint32_t kCmdReserveDownload = 32790;
+inline constexpr std::uint32_t kCmdReserveNewMail = 32784;
+inline constexpr std::uint32_t kCmdReserveReply = 32789;
+inline constexpr std::uint32_t kCmdReserveReplyToAll = 32787;
+inline constexpr std::uint32_t kCmdReserveForward = 32843;
+inline constexpr std::uint32_t kCmdReviewReservations = 32800;
+inline constexpr std::uint32_t kCmdAccess = 32793;
+inline constexpr std::uint32_t kCmdTimerAccess = 32830;
+inline constexpr std::uint32_t kCmdStopAutoPilot = 32778;
+inline constexpr std::uint32_t kCmdAutoPilotStatus = 32781;
+
+// Help menu.
+inline constexpr std::uint32_t kCmdHelp = 57670;
+inline constexpr std::uint32_t kCmdContextHelp = 57669;
+
+// The bar break in a toolbar layout's command-id form (a pseudo command
+// that no menu carries; a separator's form is 0).
+inline constexpr std::uint32_t kCmdToolBarBreak = 33001;
+
+// Ids of the main frame's bars and panes, which share the command ids'
+// number space: the access indicator's status pane, and the toolbars
+// (bar n has the id kIdFirstToolBar + n).
+inline constexpr std::uint32_t kIdAccessIndicator = 59143;
+inline constexpr std::uint32_t kIdFirstToolBar = 59631;
+inline constexpr std::uint32_t kIdLastToolBar = 59646;
+
+}  // namespace taruvo
