@@ -58,20 +58,60 @@ struct InstalledServices {
   }
 };
 
+// The options of the command line; without a data folder, ~/TaruvoData.
+taruvo::CommandLineOptions ReadCommandLine(int argc, char** argv) {
+  std::error_code cwdError;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  taruvo::CommandLineOptions options = taruvo::ParseCommandLine(arguments, std::filesystem::current_path(cwdError));
+  if (!options.folderGiven) {
+    const char* home = std::getenv("HOME");
+    options.dataFolder = std::filesystem::path(home ? home : ".") / "TaruvoData";
+  }
+  return options;
+}
+
+// Idle messages go to the main frame or its children; counts published by
+// the room stores reach the windows at the next pass.
+void WireIdleSteps(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame) {
+  idle.SetDeliver([&frame](const taruvo::CIdleMessage& message) {
+    if (message.kind == taruvo::CIdleMessage::kMainFrame) {
+      (void)taruvo::SendNotification(&frame, static_cast<std::uint32_t>(message.wParam), message.lParam);
+    } else {
+      frame.SendToChildFrames(static_cast<std::uint32_t>(message.wParam), message.lParam);
+    }
+  });
+  idle.AddStep(10, [&frame] {
+    if (taruvo::TakeRoomsChanged()) frame.Router().RefreshAll();
+  });
+  idle.AddStep(20, [&frame] { frame.Router().RefreshAll(); });
+}
+
+// A later start of the program raises the window, and its requests are
+// taken at the next idle pass.
+void ServeLaterStarts(taruvo::InstanceServer& server, taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame,
+                      const taruvo::InstanceRequestHooks& hooks) {
+  QObject::connect(&server, &taruvo::InstanceServer::raiseRequested, &idle, &taruvo::IdleDispatcher::RequestPass);
+  QObject::connect(&server, &taruvo::InstanceServer::raiseRequested, &frame, [&frame] {
+    frame.setWindowState(frame.windowState() & ~Qt::WindowMinimized);
+    frame.show();
+    frame.raise();
+    frame.activateWindow();
+  });
+  idle.AddStep(0, [&server, hooks] { taruvo::TakeInstanceRequests(server, hooks); });
+}
+
+// A message held back until the message loop runs and the window shows.
+void TellOnceShown(taruvo::CMainFrame& frame, const std::u16string& text) {
+  QTimer::singleShot(0, &frame, [text] { taruvo::CurrentPrompt().Message(text, taruvo::UserPrompt::Kind::Warning); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("taruvo"));
   QApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
-  std::error_code cwdError;
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  taruvo::CommandLineOptions options =
-      taruvo::ParseCommandLine(arguments, std::filesystem::current_path(cwdError));
-  if (!options.folderGiven) {
-    const char* home = std::getenv("HOME");
-    options.dataFolder = std::filesystem::path(home ? home : ".") / "TaruvoData";
-  }
+  const taruvo::CommandLineOptions options = ReadCommandLine(argc, argv);
   const std::filesystem::path dataFolder = options.dataFolder;
 
   // The user is asked through Qt dialogs from here on.
@@ -114,31 +154,13 @@ int main(int argc, char** argv) {
   taruvo::CMainFrame& frame = *frontEnd.Frame();
   taruvo::IdleQueue idleQueue;
   taruvo::IdleDispatcher idle(idleQueue);
-  idle.SetDeliver([&frame](const taruvo::CIdleMessage& message) {
-    if (message.kind == taruvo::CIdleMessage::kMainFrame) {
-      (void)taruvo::SendNotification(&frame, static_cast<std::uint32_t>(message.wParam), message.lParam);
-    } else {
-      frame.SendToChildFrames(static_cast<std::uint32_t>(message.wParam), message.lParam);
-    }
-  });
-  // Counts published by the room stores reach the windows at the next pass.
-  idle.AddStep(10, [&frame] {
-    if (taruvo::TakeRoomsChanged()) frame.Router().RefreshAll();
-  });
-  idle.AddStep(20, [&frame] { frame.Router().RefreshAll(); });
+  WireIdleSteps(idle, frame);
   taruvo::RecordingSendDialogOpener sendDialogs;
   taruvo::AccessControlStarter accesses(access);
   if (taruvo::InstanceServer* server = registry.Server()) {
-    QObject::connect(server, &taruvo::InstanceServer::raiseRequested, &idle, &taruvo::IdleDispatcher::RequestPass);
-    QObject::connect(server, &taruvo::InstanceServer::raiseRequested, &frame, [&frame] {
-      frame.setWindowState(frame.windowState() & ~Qt::WindowMinimized);
-      frame.show();
-      frame.raise();
-      frame.activateWindow();
-    });
-    const taruvo::InstanceRequestHooks hooks = taruvo::OwnerRequestHooks(context.Settings(), sendDialogs, accesses,
-                                                                         [&access] { return access.Running(); });
-    idle.AddStep(0, [server, hooks] { taruvo::TakeInstanceRequests(*server, hooks); });
+    ServeLaterStarts(*server, idle, frame,
+                     taruvo::OwnerRequestHooks(context.Settings(), sendDialogs, accesses,
+                                               [&access] { return access.Running(); }));
   }
   frame.Hooks().isAccessRunning = [&access] { return access.Running(); };
   // The access windows wait for the transfer subsystem.
@@ -159,11 +181,7 @@ int main(int argc, char** argv) {
   taruvo::CloseOnTerminationSignals(&frame);
   frame.RestorePlacement(taruvo::CMainFrame::kShowNormal);
   // Invalid options never stop the start: they are told once the window shows.
-  if (!options.deferredMessage.empty()) {
-    QTimer::singleShot(0, &frame, [text = options.deferredMessage] {
-      taruvo::CurrentPrompt().Message(text, taruvo::UserPrompt::Kind::Warning);
-    });
-  }
+  if (!options.deferredMessage.empty()) TellOnceShown(frame, options.deferredMessage);
   // The -A access starts once the message loop runs; until then it holds
   // the timer back.
   taruvo::AccessCommands::QueueDeferredAccess(idleQueue, options);

@@ -80,7 +80,7 @@ int main() {
   CMailArticleData store;
   (void)store.Load(room->GetIndexPath(), StoreText::kIndexFile);
   const auto start = std::chrono::steady_clock::now();
-  const bool ok = store.ImportNewMailFiles(0);
+  const bool ok = store.ImportNewMailFiles(0).Succeeded();
   const double import = bench::Seconds(start);
   SetRoomRegistry(nullptr);
   std::printf("imported %zu of %ld mails: %s\n", store.GetRecordCount(), mails, ok ? "ok" : "FAILED");

@@ -56,6 +56,10 @@ UserPrompt& CurrentPrompt() {
 
 UserPrompt* SetCurrentPrompt(UserPrompt* prompt) { return g_prompt.Install(prompt); }
 
-void ShowFailure(const Failure& failure, UserPrompt::Kind kind) { CurrentPrompt().Message(failure.Message(), kind); }
+void ShowFailure(const Failure& failure, UserPrompt::Kind kind) {
+  // A failure without text is a refusal that has nothing to tell.
+  const std::u16string message = failure.Message();
+  if (!message.empty()) CurrentPrompt().Message(message, kind);
+}
 
 }  // namespace taruvo

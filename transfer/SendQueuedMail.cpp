@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <optional>
 
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/outgoing/CMailSplitter.h"
@@ -404,189 +405,236 @@ MessageIdParts KeptParts(SmtpSession& session, CSendMailToDoItem& item, const CM
   return MessageIdParts{local, domain};
 }
 
-// Everything of one reservation but the attempt count. `finished` tells
-// whether the reservation is settled (sent or given up).
-bool SendReservation(SmtpSession& session, CSendMailToDoItem& item, bool& finished) {
-  AccessContext& access = session.access;
-  const CAccountData& account = session.account;
-  finished = false;
-  const std::filesystem::path draft = item.GetFilePath();
-  const std::u16string draftText = WideFromPath(draft);
-  int64_t date = std::time(nullptr);
-  struct stat status{};
-  if (::stat(draft.c_str(), &status) == 0) date = status.st_mtime;
-  std::string bytes;
-  {
-    std::ifstream in(draft, std::ios::binary);
-    if (!in) {
-      access.ReportErrorUnlessStopped(draftText + u" ファイルを開けません。\r\n");
-      return true;
-    }
-    bytes.resize(kMaxDraftSize + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-      access.ReportErrorUnlessStopped(draftText + u" ファイルを開けません。\r\n");
-      return true;
-    }
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (bytes.size() > kMaxDraftSize) {
-      access.ReportErrorUnlessStopped(draftText + u" ファイルが大きすぎます。\r\n");
-      return true;
-    }
-  }
-  const std::u16string text = DecodeTextBuffer(bytes);
-  bytes.clear();
-  CMailHeaderInfo header;
-  std::u16string body;
-  std::u16string error;
-  if (!ParseDraftHeader(text, header, body, error)) {
-    access.ReportErrorUnlessStopped(draftText + u" " + error + u"\r\n");
-    return true;
-  }
-  access.ReportProgress(header.subject + u"\r\n");
-  access.accountLabel = account.Address + u" " + header.subject + u" ";
+// What became of one reservation, as the POP3 side reports its exchanges.
+enum class ReservationResult {
+  broken,     // nothing more can go over the connection, or a stop came
+  unsettled,  // not finished (an attempt is counted); the next reservation follows
+  settled,    // sent, or given up for good
+};
 
-  const std::filesystem::path temp = access.dataFolder / "$$TEMP$$";
-  std::error_code ignored;
-  std::filesystem::create_directories(temp, ignored);
-  const WorkFiles work{temp / "SendMail1.tmp", temp / "SendMail0.tmp", temp / "SendMail2.tmp"};
+// Everything of one reservation but the attempt count: read the draft, fix
+// its envelope, build it, send it whole or in pieces, then settle what the
+// server answered. Each step returns nullopt to go on, or how the sending
+// of the reservation ends.
+class ReservationSend {
+ public:
+  ReservationSend(SmtpSession& session, CSendMailToDoItem& item)
+      : m_session(session), m_access(session.access), m_account(session.account), m_item(item) {}
 
-  const MessageIdParts parts = KeptParts(session, item, header, false);
-  const std::string messageId = FormatMessageId(parts, 0);
-  const std::vector<std::string> addresses = EnvelopeRecipients(session, item, header);
-  const std::string sender = EnvelopeSender(session, header);
-  if (!IsSafeEnvelopeAddress(Text(sender))) {
-    access.ReportErrorUnlessStopped(account.Address + u" このアドレスには使えない文字が含まれているため、送信できません。\r\n");
-    return true;
+  ReservationResult Run() {
+    StepEnd end = ReadDraft();
+    if (!end) end = PrepareEnvelope();
+    if (!end) end = BuildMail();
+    if (!end) end = SendMail();
+    return end ? *end : Settle();
   }
 
-  CMailBuilder builder(session.options.builder);
-  // The same boundary on every attempt, so a mail built again for the
-  // recipients a former access missed is the mail the others got.
-  std::string boundaryStem;
-  for (char c : parts.localPart) {
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) boundaryStem.push_back(c);
+ private:
+  using StepEnd = std::optional<ReservationResult>;
+  static constexpr StepEnd kGoOn = std::nullopt;
+
+  // Reads and parses the draft (at most kMaxDraftSize) into header and body.
+  StepEnd ReadDraft() {
+    const std::filesystem::path draft = m_item.GetFilePath();
+    const std::u16string draftText = WideFromPath(draft);
+    m_date = std::time(nullptr);
+    struct stat status{};
+    if (::stat(draft.c_str(), &status) == 0) m_date = status.st_mtime;
+    std::string bytes;
+    {
+      std::ifstream in(draft, std::ios::binary);
+      if (!in) return Unsettled(draftText + u" ファイルを開けません。\r\n");
+      bytes.resize(kMaxDraftSize + 1);
+      in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (in.bad()) return Unsettled(draftText + u" ファイルを開けません。\r\n");
+      bytes.resize(static_cast<size_t>(in.gcount()));
+      if (bytes.size() > kMaxDraftSize) return Unsettled(draftText + u" ファイルが大きすぎます。\r\n");
+    }
+    const std::u16string text = DecodeTextBuffer(bytes);
+    bytes.clear();
+    std::u16string error;
+    if (!ParseDraftHeader(text, m_header, m_body, error)) return Unsettled(draftText + u" " + error + u"\r\n");
+    m_access.ReportProgress(m_header.subject + u"\r\n");
+    m_access.accountLabel = m_account.Address + u" " + m_header.subject + u" ";
+    return kGoOn;
   }
-  int boundaryCounter = 0;
-  builder.SetBoundarySource([&]() { return "=_" + boundaryStem + "." + std::to_string(++boundaryCounter) + "=_"; });
-  MailBuildRequest request;
-  request.sendPath = work.send;
-  request.logPath = work.log;
-  request.header = header;
-  request.sender = account.Address;
-  request.body = std::move(body);
-  request.options = ~0u;
-  request.attachments = item.Attach;
-  request.inReplyTo = item.InReplyTo;
-  request.references = item.References;
-  request.messageId = messageId;
-  request.date = date;
-  request.noBeginChars = session.options.noBeginChars;
-  request.noEndChars = session.options.noEndChars;
-  if (const Outcome built = builder.Build(request); !built) {
-    access.ReportErrorUnlessStopped(built.Error().Message());
-    return true;
+
+  // The work files, the Message-ID kept with the reservation, the envelope.
+  StepEnd PrepareEnvelope() {
+    const std::filesystem::path temp = m_access.dataFolder / "$$TEMP$$";
+    std::error_code ignored;
+    std::filesystem::create_directories(temp, ignored);
+    m_work = WorkFiles{temp / "SendMail1.tmp", temp / "SendMail0.tmp", temp / "SendMail2.tmp"};
+    m_parts = KeptParts(m_session, m_item, m_header, false);
+    m_messageId = FormatMessageId(m_parts, 0);
+    m_addresses = EnvelopeRecipients(m_session, m_item, m_header);
+    m_sender = EnvelopeSender(m_session, m_header);
+    if (!IsSafeEnvelopeAddress(Text(m_sender))) {
+      return Unsettled(m_account.Address + u" このアドレスには使えない文字が含まれているため、送信できません。\r\n");
+    }
+    return kGoOn;
   }
-  if (session.options.sendFormBuilt) session.options.sendFormBuilt(work.send);
-  std::error_code sizeError;
-  const uint64_t size = std::filesystem::file_size(work.send, sizeError);
-  if (sizeError) {
-    access.ReportErrorUnlessStopped(WideFromPath(work.send) + u" ファイルを開けません。\r\n");
-    return true;
+
+  // The send form (and the log form of the sent copy) of the mail.
+  StepEnd BuildMail() {
+    CMailBuilder builder(m_session.options.builder);
+    // The same boundary on every attempt, so a mail built again for the
+    // recipients a former access missed is the mail the others got.
+    std::string boundaryStem;
+    for (char c : m_parts.localPart) {
+      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) boundaryStem.push_back(c);
+    }
+    int boundaryCounter = 0;
+    builder.SetBoundarySource([&]() { return "=_" + boundaryStem + "." + std::to_string(++boundaryCounter) + "=_"; });
+    MailBuildRequest request;
+    request.sendPath = m_work.send;
+    request.logPath = m_work.log;
+    request.header = m_header;
+    request.sender = m_account.Address;
+    request.body = std::move(m_body);
+    request.options = ~0u;
+    request.attachments = m_item.Attach;
+    request.inReplyTo = m_item.InReplyTo;
+    request.references = m_item.References;
+    request.messageId = m_messageId;
+    request.date = m_date;
+    request.noBeginChars = m_session.options.noBeginChars;
+    request.noEndChars = m_session.options.noEndChars;
+    if (const Outcome built = builder.Build(request); !built) return Unsettled(built.Error().Message());
+    if (m_session.options.sendFormBuilt) m_session.options.sendFormBuilt(m_work.send);
+    std::error_code sizeError;
+    m_size = std::filesystem::file_size(m_work.send, sizeError);
+    if (sizeError) return Unsettled(WideFromPath(m_work.send) + u" ファイルを開けません。\r\n");
+    return kGoOn;
+  }
+
+  StepEnd SendMail() {
+    if (m_item.Frgsz == 0 || m_size <= static_cast<uint64_t>(m_item.Frgsz) * 1024) return SendWhole();
+    return SendPieces();
+  }
+
+  StepEnd SendWhole() {
+    std::vector<Recipient> recipients = Missing(0);
+    bool accepted = false;
+    if (!recipients.empty() &&
+        !SendSmtpTransaction(m_session, m_item, m_work.send, m_sender, m_messageId, 0, recipients, accepted)) {
+      return ReservationResult::broken;
+    }
+    return kGoOn;
+  }
+
+  // Split into pieces of Frgsz KB; each piece goes to the recipients that
+  // still need it.
+  StepEnd SendPieces() {
+    const MessageIdParts common = KeptParts(m_session, m_item, m_header, true);
+    CMailSplitter splitter;
+    if (const Outcome split = splitter.Split(m_work.send, m_item.Frgsz * 1024, FormatMessageId(common, 0)); !split) {
+      return Unsettled(split.Error().Message());
+    }
+    m_pieces = static_cast<uint32_t>(splitter.PieceCount());
+    bool accepted = false;
+    for (uint32_t i = 1; i <= m_pieces; ++i) {
+      if (m_access.IsStopped()) return ReservationResult::broken;
+      m_access.ReportProgress(u" 分割送信[" + DecimalText(i) + u"/" + DecimalText(m_pieces) + u"]\r\n");
+      std::vector<Recipient> recipients = Missing(i);
+      if (recipients.empty()) continue;
+      const std::string pieceId = FormatMessageId(m_parts, i);
+      if (const Outcome written = splitter.WritePiece(i - 1, m_work.piece, pieceId); !written) {
+        return Unsettled(written.Error().Message());
+      }
+      if (!SendSmtpTransaction(m_session, m_item, m_work.piece, m_sender, pieceId, i, recipients, accepted)) {
+        return ReservationResult::broken;
+      }
+    }
+    return kGoOn;
   }
 
   // The recipients that still need piece `piece`.
-  auto missing = [&](uint32_t piece) {
+  std::vector<Recipient> Missing(uint32_t piece) const {
     std::vector<Recipient> recipients;
-    for (const std::string& address : addresses) {
-      if (Contains(item.record.refused, AsciiLowered(address))) continue;
-      if (Contains(item.record.delivered, DeliveryKey(piece, address))) continue;
+    for (const std::string& address : m_addresses) {
+      if (Contains(m_item.record.refused, AsciiLowered(address))) continue;
+      if (Contains(m_item.record.delivered, DeliveryKey(piece, address))) continue;
       recipients.push_back({address});
     }
     return recipients;
-  };
-  uint32_t pieces = 0;
-  bool accepted = false;
-  if (item.Frgsz == 0 || size <= static_cast<uint64_t>(item.Frgsz) * 1024) {
-    std::vector<Recipient> recipients = missing(0);
-    if (!recipients.empty() &&
-        !SendSmtpTransaction(session, item, work.send, sender, messageId, 0, recipients, accepted)) {
-      return false;
-    }
-  } else {
-    const MessageIdParts common = KeptParts(session, item, header, true);
-    CMailSplitter splitter;
-    if (const Outcome split = splitter.Split(work.send, item.Frgsz * 1024, FormatMessageId(common, 0)); !split) {
-      access.ReportErrorUnlessStopped(split.Error().Message());
-      return true;
-    }
-    pieces = static_cast<uint32_t>(splitter.PieceCount());
-    for (uint32_t i = 1; i <= pieces; ++i) {
-      if (access.IsStopped()) return false;
-      access.ReportProgress(u" 分割送信[" + DecimalText(i) + u"/" + DecimalText(pieces) + u"]\r\n");
-      std::vector<Recipient> recipients = missing(i);
-      if (recipients.empty()) continue;
-      const std::string pieceId = FormatMessageId(parts, i);
-      if (const Outcome written = splitter.WritePiece(i - 1, work.piece, pieceId); !written) {
-        access.ReportErrorUnlessStopped(written.Error().Message());
-        return true;
-      }
-      if (!SendSmtpTransaction(session, item, work.piece, sender, pieceId, i, recipients, accepted)) return false;
-    }
   }
 
   // Settled when every usable recipient got every piece or was refused.
-  std::vector<std::string> undelivered;
-  std::vector<std::string> delivered;
-  for (const std::string& address : addresses) {
-    if (Contains(item.record.refused, AsciiLowered(address))) {
-      undelivered.push_back(address);
-      continue;
+  ReservationResult Settle() {
+    std::vector<std::string> undelivered;
+    std::vector<std::string> delivered;
+    for (const std::string& address : m_addresses) {
+      if (Contains(m_item.record.refused, AsciiLowered(address))) {
+        undelivered.push_back(address);
+        continue;
+      }
+      bool all = true;
+      for (uint32_t piece = m_pieces == 0 ? 0 : 1; piece <= m_pieces; ++piece) {
+        all = all && Contains(m_item.record.delivered, DeliveryKey(piece, address));
+      }
+      (all ? delivered : undelivered).push_back(address);
     }
-    bool all = true;
-    for (uint32_t piece = pieces == 0 ? 0 : 1; piece <= pieces; ++piece) {
-      all = all && Contains(item.record.delivered, DeliveryKey(piece, address));
+    const bool pending = std::any_of(undelivered.begin(), undelivered.end(), [&](const std::string& address) {
+      return !Contains(m_item.record.refused, AsciiLowered(address));
+    });
+    for (const std::string& refused : m_item.record.refused) {
+      if (std::none_of(m_addresses.begin(), m_addresses.end(),
+                       [&](const std::string& a) { return AsciiLowered(a) == refused; })) {
+        undelivered.push_back(refused);  // an address no envelope could carry
+      }
     }
-    (all ? delivered : undelivered).push_back(address);
-  }
-  const bool pending = std::any_of(undelivered.begin(), undelivered.end(), [&](const std::string& address) {
-    return !Contains(item.record.refused, AsciiLowered(address));
-  });
-  for (const std::string& refused : item.record.refused) {
-    if (std::none_of(addresses.begin(), addresses.end(), [&](const std::string& a) { return AsciiLowered(a) == refused; })) {
-      undelivered.push_back(refused);  // an address no envelope could carry
+    if (delivered.empty() && undelivered.empty()) return ReservationResult::unsettled;
+    if (delivered.empty() && !pending) {
+      m_access.ReportErrorUnlessStopped(u"送信できませんでした。\r\n");
+      m_session.toDoList.Update(m_item,
+                                [](CSendMailToDoItem& changed) { changed.Stat |= CSendMailToDoItem::kGivenUp; });
+      RemoveWorkFiles(m_work);
+      return ReservationResult::settled;
     }
+    if (delivered.empty()) {
+      m_access.ReportErrorUnlessStopped(u"送信できませんでした。\r\n");
+      return ReservationResult::unsettled;
+    }
+    if (!undelivered.empty()) {
+      m_access.ReportErrorUnlessStopped(u"次の宛先には送信できませんでした" +
+                                        std::u16string(pending ? u"（次回のアクセスで再送します）" : u"") + u": " +
+                                        JoinAddresses(undelivered) + u"\r\n");
+    }
+    if (pending) return ReservationResult::unsettled;
+    if (m_session.options.holdDialUpAfterSend) m_access.m_report.SetHangUpCheck(false);
+    if (!WriteSentCopy(m_session, m_work.log)) {
+      m_access.ReportErrorUnlessStopped(u"送信メールの内容をログファイルに記録できません。\r\n");
+    }
+    m_session.toDoList.Update(m_item, [](CSendMailToDoItem& changed) {
+      changed.Stat |= CSendMailToDoItem::kSent;
+      changed.Time = std::time(nullptr);
+    });
+    RemoveWorkFiles(m_work);
+    return ReservationResult::settled;
   }
-  if (delivered.empty() && undelivered.empty()) return true;
-  if (delivered.empty() && !pending) {
-    access.ReportErrorUnlessStopped(u"送信できませんでした。\r\n");
-    session.toDoList.Update(item, [](CSendMailToDoItem& changed) { changed.Stat |= CSendMailToDoItem::kGivenUp; });
-    finished = true;
-    RemoveWorkFiles(work);
-    return true;
+
+  // Reports the error; the reservation stays for a later access.
+  StepEnd Unsettled(std::u16string_view error) {
+    m_access.ReportErrorUnlessStopped(error);
+    return ReservationResult::unsettled;
   }
-  if (delivered.empty()) {
-    access.ReportErrorUnlessStopped(u"送信できませんでした。\r\n");
-    return true;
-  }
-  if (!undelivered.empty()) {
-    access.ReportErrorUnlessStopped(
-        u"次の宛先には送信できませんでした" + std::u16string(pending ? u"（次回のアクセスで再送します）" : u"") + u": " +
-        JoinAddresses(undelivered) + u"\r\n");
-  }
-  if (pending) return true;
-  if (session.options.holdDialUpAfterSend) access.m_report.SetHangUpCheck(false);
-  if (!WriteSentCopy(session, work.log)) {
-    access.ReportErrorUnlessStopped(u"送信メールの内容をログファイルに記録できません。\r\n");
-  }
-  session.toDoList.Update(item, [](CSendMailToDoItem& changed) {
-    changed.Stat |= CSendMailToDoItem::kSent;
-    changed.Time = std::time(nullptr);
-  });
-  finished = true;
-  RemoveWorkFiles(work);
-  return true;
-}
+
+  SmtpSession& m_session;
+  AccessContext& m_access;
+  const CAccountData& m_account;
+  CSendMailToDoItem& m_item;
+  int64_t m_date = 0;
+  CMailHeaderInfo m_header;
+  std::u16string m_body;
+  WorkFiles m_work;
+  MessageIdParts m_parts;
+  std::string m_messageId;
+  std::vector<std::string> m_addresses;
+  std::string m_sender;
+  uint64_t m_size = 0;
+  uint32_t m_pieces = 0;  // 0: sent unsplit
+};
 
 }  // namespace
 
@@ -612,10 +660,10 @@ bool IsSafeEnvelopeAddress(std::u16string_view address) {
 
 bool SendQueuedMails(SmtpSession& session, CSendMailToDoItem& item) {
   if (item.Cmd != CSendMailToDoItem::kSendMail) return true;
-  bool finished = false;
-  const bool goOn = SendReservation(session, item, finished);
+  const ReservationResult result = ReservationSend(session, item).Run();
+  const bool goOn = result != ReservationResult::broken;
   const bool stopped = session.access.stopFlag != nullptr && session.access.stopFlag->load();
-  if (finished || stopped) return goOn;
+  if (result == ReservationResult::settled || stopped) return goOn;
   bool givenUp = false;
   session.toDoList.Update(item, [&](CSendMailToDoItem& changed) {
     if (++changed.record.attempts >= CSendMailToDoItem::kMaxSendAttempts) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Outcome.h"
+#include "platform/UserPrompt.h"
 #include "store/room/CMailArticleData.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/QueueFolder.h"
@@ -41,14 +43,17 @@ void StoreReceivedMailImport::ImportWaitingMail() {
   if (room == nullptr) return;
   std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*room);
   if (!handle) return;
+  auto* store = dynamic_cast<CMailArticleData*>(handle->Object());
   if (handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
-    if (auto* store = dynamic_cast<CMailArticleData*>(handle->Object()); store != nullptr) {
-      m_lastResult = store->ImportPending();
-    }
+    if (store != nullptr) m_lastResult = store->ImportPending();
     handle->Unlock(0);
   }
-  // The import saved its index itself; a failed save here was told.
-  (void)handle->Release();
+  // What the load, the import and the sort had for the user.
+  if (store != nullptr) {
+    for (const StoreReport& report : store->TakeReports()) ShowFailure(report.failure, report.kind);
+  }
+  // The import saved its index itself; a save here fails only after a change since.
+  if (const Outcome released = handle->Release(); !released) ShowFailure(released.Error());
 }
 
 }  // namespace taruvo

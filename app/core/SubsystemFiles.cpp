@@ -5,6 +5,8 @@
 
 #include "foundation/CCyclicTextLog.h"
 #include "foundation/GenerationFiles.h"
+#include "platform/Outcome.h"
+#include "platform/UserPrompt.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CReceiveMailList.h"
@@ -12,7 +14,10 @@
 
 namespace taruvo {
 
-void RoomRegistryFiles::Load() { (void)m_rooms.Load(); }
+void RoomRegistryFiles::Load() {
+  const RoomInfoLoad load = m_rooms.Load();
+  if (load.report) ShowFailure(*load.report, UserPrompt::Kind::Warning);
+}
 
 bool RoomRegistryFiles::Save() { return m_rooms.Save(); }
 

@@ -7,6 +7,8 @@
 #include <exception>
 
 #include "platform/FileErrors.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
 #include "store/files/StoreObjectFile.h"
 
 namespace taruvo {
@@ -45,19 +47,28 @@ void Unlist(CDemmandLoadObject* object) {
 
 bool CDemmandLoadObject::Load(const std::filesystem::path& keyPath, uint32_t labelId) {
   SetKey(keyPath, labelId);
+  std::optional<StoreReport> report;
+  bool loaded = false;
   try {
-    return LoadSaveStoreObject(keyPath, StoreMode::Load, *this, labelId, OffersBackup(), QuietOnError());
+    // The question whether to read the backup is asked at once: the load
+    // cannot go on without its answer.
+    loaded = LoadSaveStoreObject(keyPath, StoreMode::Load, *this, labelId, OffersBackup(), QuietOnError(), report,
+                                 &CurrentPrompt());
   } catch (const CArchiveException&) {
     m_loadFailed = true;
-    return false;
   }
+  if (report) KeepReport(std::move(*report));
+  return loaded;
 }
 
-bool CDemmandLoadObject::Unload() {
-  if (m_loadFailed || !m_changed) return true;
-  if (!LoadSaveStoreObject(m_keyPath, StoreMode::Save, *this, m_labelId, OffersBackup(), false)) return false;
+Outcome CDemmandLoadObject::Unload() {
+  if (m_loadFailed || !m_changed) return {};
+  std::optional<StoreReport> report;
+  if (!LoadSaveStoreObject(m_keyPath, StoreMode::Save, *this, m_labelId, OffersBackup(), false, report, nullptr)) {
+    return report ? report->failure : Failure{};
+  }
   m_changed = false;
-  return true;
+  return {};
 }
 
 LoadedObjectPosition GetFirstLoadedObjectPosition() {
@@ -69,8 +80,11 @@ size_t LoadedObjectCount() { return Loaded().objects.size(); }
 
 CDemmandLoadHandle::~CDemmandLoadHandle() noexcept {
   try {
-    if (m_object != nullptr && !Release()) {
-      std::fputs("taruvo: a shared store could not be saved when its last user closed it\n", stderr);
+    if (m_object != nullptr) {
+      if (const Outcome released = Release(); !released) {
+        std::fprintf(stderr, "taruvo: a shared store could not be saved when its last user closed it: %s\n",
+                     Utf16ToUtf8(released.Error().Message()).c_str());
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "taruvo: closing a shared store failed: %s\n", e.what());
@@ -183,24 +197,25 @@ void CDemmandLoadHandle::Unlock(int64_t hint) {
   }
 }
 
-bool CDemmandLoadHandle::Release() {
-  if (m_object == nullptr) return true;
+Outcome CDemmandLoadHandle::Release() {
+  if (m_object == nullptr) return {};
   if (m_state != LockState::None) Unlock(0);
-  if (m_object == nullptr) return true;  // a callback released this handle
+  if (m_object == nullptr) return {};  // a callback released this handle
   CDemmandLoadObject* object = m_object;
   auto& handles = object->m_handles;
   if (auto it = std::find(handles.begin(), handles.end(), this); it != handles.end()) handles.erase(it);
   m_object = nullptr;
   m_callback = nullptr;
-  if (!handles.empty()) return true;
+  if (!handles.empty()) return {};
   // The last user: save when changed, and unlist the object even when the
   // save failed (its file is then unchanged).
   const std::shared_ptr<CDemmandLoadObject> keep = object->shared_from_this();
-  bool saved = false;
+  Outcome saved;
   try {
     saved = object->Unload();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "taruvo: saving %s failed: %s\n", object->m_keyPath.c_str(), e.what());
+    saved = Failure{object->m_keyPath, u" " + Utf8ToUtf16(e.what())};
   }
   Unlist(object);
   return saved;

@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/CObject.h"
+#include "platform/Outcome.h"
+#include "store/files/StoreObjectFile.h"
 
 namespace taruvo {
 
@@ -37,12 +40,14 @@ class CDemmandLoadObject : public CObject, public std::enable_shared_from_this<C
   // LoadSaveStoreObject with OffersBackup and QuietOnError. True when read;
   // false when the file was missing, unreadable or damaged. Damage sets the
   // load-failed flag, so that the damaged file is never overwritten by a
-  // save. Never raises; a class that repairs its own files overrides this.
+  // save. What the user is to be told is kept (TakeReports); whether to read
+  // a backup is asked through the current prompt. Never raises; a class that
+  // repairs its own files overrides this.
   virtual bool Load(const std::filesystem::path& keyPath, uint32_t labelId);
   // Saves the object when it is changed and its load did not fail, then
-  // clears the changed flag. False when the save failed (the user was told;
-  // the file is unchanged).
-  [[nodiscard]] virtual bool Unload();
+  // clears the changed flag. The failure of a save (the file is then
+  // unchanged) is returned.
+  [[nodiscard]] virtual Outcome Unload();
   // Whether the file keeps a ".OLD" generation and may be loaded from it.
   virtual bool OffersBackup() const { return true; }
   // Whether a damaged file is left to the object to repair, without message.
@@ -58,6 +63,20 @@ class CDemmandLoadObject : public CObject, public std::enable_shared_from_this<C
   bool HasWriter() const { return m_writer; }
   size_t HandleCount() const { return m_handles.size(); }
 
+  // What the load and the operations of this object kept for the user, in
+  // order; taking them empties the list. The caller shows them (or passes
+  // them on): the object never does.
+  std::vector<StoreReport> TakeReports() { return std::exchange(m_reports, {}); }
+  // Adds to what TakeReports gives.
+  void KeepReport(StoreReport report) { m_reports.push_back(std::move(report)); }
+  // A failure without text was a refusal with nothing to tell: not kept.
+  void KeepIfFailed(const Outcome& outcome) {
+    if (!outcome && !outcome.Error().Message().empty()) KeepReport(StoreReport{outcome.Error()});
+  }
+  void KeepReports(std::vector<StoreReport> reports) {
+    for (StoreReport& report : reports) m_reports.push_back(std::move(report));
+  }
+
  protected:
   void SetKey(const std::filesystem::path& keyPath, uint32_t labelId) {
     m_keyPath = keyPath;
@@ -69,6 +88,7 @@ class CDemmandLoadObject : public CObject, public std::enable_shared_from_this<C
   friend LoadedObjectPosition GetFirstLoadedObjectPosition();
 
   std::vector<CDemmandLoadHandle*> m_handles;
+  std::vector<StoreReport> m_reports;
   bool m_changed = false;
   bool m_loadFailed = false;
   std::filesystem::path m_keyPath;
@@ -123,9 +143,10 @@ class CDemmandLoadHandle {
   // (this one's included) is called with the hint, in attachment order.
   void Unlock(int64_t hint);
   // Unlocks (hint 0) and detaches; the last handle's release saves the
-  // object when it is changed and deletes it. False when that save failed
-  // (the object is gone all the same).
-  bool Release();
+  // object when it is changed and deletes it. The failure of that save (the
+  // object is gone all the same); what the object still kept for the user
+  // goes with it unless taken before.
+  Outcome Release();
 
   CDemmandLoadObject* Object() const { return m_object; }
   LockState State() const { return m_state; }

@@ -70,16 +70,13 @@ void KeepBackup(const std::filesystem::path& main) {
   if (ec) std::filesystem::copy_file(main, backup, std::filesystem::copy_options::overwrite_existing, ec);
 }
 
-bool SaveObject(const std::filesystem::path& path, CObject& object,
-                bool offersBackup) {
+Outcome SaveObject(const std::filesystem::path& path, CObject& object, bool offersBackup) {
   std::string image;
   CArchive ar = CArchive::ForStoring(image, path);
   object.Serialize(ar);
   if (offersBackup && FileSize(path) > 0) KeepBackup(path);
-  if (ReplaceFileSafely(path, image)) return true;
-  CurrentPrompt().Message(std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" + WideFromPath(path),
-                          UserPrompt::Kind::Error);
-  return false;
+  if (ReplaceFileSafely(path, image)) return {};
+  return Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" + WideFromPath(path)};
 }
 
 }  // namespace
@@ -105,7 +102,8 @@ std::filesystem::path BackupFileName(const std::filesystem::path& fileName) {
   return backup;
 }
 
-std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath, StoreMode mode, uint32_t labelId) {
+std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath, StoreMode mode, uint32_t labelId,
+                                           UserPrompt* prompt, std::optional<StoreReport>& report) {
   const std::filesystem::path main = StoreFilePath(keyPath);
   if (mode == StoreMode::Save) return main;
   const std::filesystem::path backup = BackupFileName(main);
@@ -113,16 +111,17 @@ std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath,
   const bool backupUsable = FileSize(backup) > 0;
   if (mainSize > 0) return main;
   if (mainSize == 0 && backupUsable) {
-    return CurrentPrompt().YesNo(FormatStoreError(StoreText::kEmptyUseBackup, main, labelId), true)
+    return prompt != nullptr && prompt->YesNo(FormatStoreError(StoreText::kEmptyUseBackup, main, labelId), true)
                ? backup
                : std::filesystem::path();
   }
   if (mainSize == 0) {
-    CurrentPrompt().Message(FormatStoreError(StoreText::kEmptyFile, main, labelId), UserPrompt::Kind::Warning);
+    report = StoreReport{Failure{{}, FormatStoreError(StoreText::kEmptyFile, main, labelId)},
+                         UserPrompt::Kind::Warning};
     return {};
   }
   if (backupUsable) {
-    return CurrentPrompt().YesNo(FormatStoreError(StoreText::kMissingUseBackup, main, labelId), true)
+    return prompt != nullptr && prompt->YesNo(FormatStoreError(StoreText::kMissingUseBackup, main, labelId), true)
                ? backup
                : std::filesystem::path();
   }
@@ -130,13 +129,17 @@ std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath,
 }
 
 bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, CObject& object, uint32_t labelId,
-                         bool offersBackup, bool quiet) {
+                         bool offersBackup, bool quiet, std::optional<StoreReport>& report, UserPrompt* prompt) {
   const std::filesystem::path path =
-      offersBackup ? ResolveStoreFileName(keyPath, mode, labelId) : StoreFilePath(keyPath);
+      offersBackup ? ResolveStoreFileName(keyPath, mode, labelId, prompt, report) : StoreFilePath(keyPath);
   if (path.empty()) return false;
   CProgressionDisplay progress(
       ProgressLabel(mode == StoreMode::Load ? StoreText::kReading : StoreText::kWriting, keyPath), -1, 1, true);
-  if (mode == StoreMode::Save) return SaveObject(path, object, offersBackup);
+  if (mode == StoreMode::Save) {
+    Outcome saved = SaveObject(path, object, offersBackup);
+    if (!saved) report = StoreReport{saved.Error(), UserPrompt::Kind::Error};
+    return saved.Succeeded();
+  }
   FileImage image;
   if (!ReadWholeFile(path, image)) return false;
   try {
@@ -144,8 +147,8 @@ bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, C
     object.Serialize(ar);
   } catch (const CArchiveException&) {
     if (!quiet) {
-      CurrentPrompt().Message(FormatStoreError(StoreText::kSettingsFileDamaged, path, labelId),
-                              UserPrompt::Kind::Error);
+      report = StoreReport{Failure{{}, FormatStoreError(StoreText::kSettingsFileDamaged, path, labelId)},
+                           UserPrompt::Kind::Error};
     }
     throw;
   }
@@ -153,7 +156,7 @@ bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, C
 }
 
 bool LoadObjectFromFile(const std::filesystem::path& folder, const std::filesystem::path& fileName,
-                        CObject& object) {
+                        CObject& object, std::optional<Failure>& damage) {
   const std::filesystem::path path = folder / fileName;
   FileImage image;
   if (!ReadWholeFile(path, image)) return false;
@@ -162,7 +165,7 @@ bool LoadObjectFromFile(const std::filesystem::path& folder, const std::filesyst
     CArchive ar = CArchive::ForLoading(image.View(), path);
     object.Serialize(ar);
   } catch (const CArchiveException&) {
-    CurrentPrompt().Message(WideFromPath(path) + u" ファイルが破損しています。", UserPrompt::Kind::Error);
+    damage = Failure{path, u" ファイルが破損しています。"};
     return false;
   }
   return true;

@@ -10,12 +10,24 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/Outcome.h"
+#include "platform/UserPrompt.h"
 
 namespace taruvo {
 
 class CObject;
+
+// A message the store has for the user, kept until its caller shows it
+// (ShowFailure with the kind): a failure, or a notice such as a rebuilt
+// index.
+struct StoreReport {
+  Failure failure;
+  UserPrompt::Kind kind = UserPrompt::Kind::Error;
+};
 
 enum class StoreMode { Load, Save };
 
@@ -29,26 +41,30 @@ std::filesystem::path BackupFileName(const std::filesystem::path& fileName);
 
 // The full path to read or write for a key path, for objects that offer a
 // backup. Load: the main file when it holds bytes; otherwise, when the
-// backup holds bytes, the backup if the user says yes (else empty); a main
-// file that is empty without a usable backup is reported and gives empty; a
-// missing main file without a backup gives the main path. Save: the main
-// path (the backup is made when the save replaces the file).
-std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath, StoreMode mode, uint32_t labelId);
+// backup holds bytes, the backup if the user says yes (asked through prompt;
+// else, or without a prompt, empty); a main file that is empty without a usable backup gives empty
+// and the warning in report; a missing main file without a backup gives the
+// main path. Save: the main path (the backup is made when the save replaces
+// the file).
+std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath, StoreMode mode, uint32_t labelId,
+                                           UserPrompt* prompt, std::optional<StoreReport>& report);
 
 // Loads the object from, or saves it to, the data folder's file keyPath.
 // Load: false without a message when the file is missing or cannot be
-// opened; a damaged image shows message 10115 (unless quiet) and the
-// CArchiveException is raised again to the caller. Save: false when the file
-// cannot be written (the user is told; the old file is unchanged). With
-// offersBackup a save that replaces a file with bytes first keeps it as the
-// ".OLD" generation.
+// opened; a damaged image puts message 10115 in report (unless quiet) and
+// the CArchiveException is raised again to the caller. Save: false when the
+// file cannot be written (the message in report; the old file is
+// unchanged). With offersBackup a save that replaces a file with bytes
+// first keeps it as the ".OLD" generation, and a load may ask through
+// prompt (when given) whether to read that generation.
 [[nodiscard]] bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, CObject& object,
-                                       uint32_t labelId, bool offersBackup, bool quiet);
+                                       uint32_t labelId, bool offersBackup, bool quiet,
+                                       std::optional<StoreReport>& report, UserPrompt* prompt);
 
 // Loads an object from a file of another folder (imports, maintenance).
-// False when the file cannot be opened (no message) or is damaged (the path
-// and " ファイルが破損しています。" are shown); never raises.
+// False when the file cannot be opened (no message in damage) or is
+// damaged (damage: the path and " ファイルが破損しています。"); never raises.
 [[nodiscard]] bool LoadObjectFromFile(const std::filesystem::path& folder, const std::filesystem::path& fileName,
-                                      CObject& object);
+                                      CObject& object, std::optional<Failure>& damage);
 
 }  // namespace taruvo

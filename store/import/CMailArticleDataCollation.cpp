@@ -73,115 +73,164 @@ void CMailArticleData::CollectKeysForDates(CXXFile& log, std::vector<RECVMAILFIN
   }
 }
 
-void CMailArticleData::CollateWithOtherRooms(std::vector<MAILAXDATA>& work, std::vector<ReplacingMail>* replacing) {
-  work.clear();
-  CXXFile log(kTextBlockSize);
-  if (!OpenTextForRead(log)) {
-    CurrentPrompt().Message(u"テキストファイルがオープンできません。", UserPrompt::Kind::Error);
-    return;
-  }
-  CProgressionDisplay progress(u"アーティクル照合中", -1, 1, true);
-  std::vector<MAILADDATA>& records = m_index.records;
-  work.assign(records.size(), MAILAXDATA{});
+// One re-collation of the receiving room (see CollateWithOtherRooms): the
+// keys of its re-fetched mail, the keys of the same dates in the other
+// rooms, the matching of the two, and the removal of the head-only repeats.
+class RoomCollation {
+ public:
+  RoomCollation(CMailArticleData& store, std::vector<MAILAXDATA>& work,
+                std::vector<CMailArticleData::ReplacingMail>* replacing)
+      : m_store(store), m_records(store.m_index.records), m_work(work), m_replacing(replacing) {}
 
-  std::vector<RECVMAILFINDDATA> mine;
-  std::vector<uint32_t> dates;
-  for (size_t i = 0; i < records.size(); ++i) {
-    MAILADDATA& record = records[i];
-    record.flags &= ~MailFlag::kToBeRemoved;
-    if ((record.kind & kNotCollatedKinds) != 0 || (record.flags & MailFlag::kFetchedAsNew) != 0) continue;
-    RECVMAILFINDDATA key;
-    try {
-      if (!MakeDuplicateKey(RoomId(), record, key, log)) continue;
-    } catch (const CFileException&) {
-      continue;  // an unreadable article is left as it is
+  void Run() {
+    m_work.clear();
+    CXXFile log(CTArticleData::kTextBlockSize);
+    if (!m_store.OpenTextForRead(log)) {
+      m_store.KeepReport(StoreReport{Failure{{}, u"テキストファイルがオープンできません。"}});
+      return;
     }
-    key.record = i;
-    dates.push_back(record.date);
-    mine.push_back(std::move(key));
+    CProgressionDisplay progress(u"アーティクル照合中", -1, 1, true);
+    m_work.assign(m_records.size(), MAILAXDATA{});
+    CollectOwnKeys(log);
+    if (m_mine.empty()) return;
+    CollectOtherRoomsKeys();
+    IgnoreRepeatedKeys();
+    Match();
+    DropRepeats(log);
   }
-  if (mine.empty()) return;
-  std::stable_sort(mine.begin(), mine.end(), KeyLess);
-  std::sort(dates.begin(), dates.end());
-  dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
 
-  std::vector<RECVMAILFINDDATA> others;
-  if (CRoomInfoArray* registry = CurrentRoomRegistry()) {
-    for (const uint32_t roomId : OtherRooms(*registry, RoomId())) {
+ private:
+  // The keys of this room's re-fetched received mail, sorted, and their dates.
+  void CollectOwnKeys(CXXFile& log) {
+    for (size_t i = 0; i < m_records.size(); ++i) {
+      MAILADDATA& record = m_records[i];
+      record.flags &= ~MailFlag::kToBeRemoved;
+      if ((record.kind & kNotCollatedKinds) != 0 || (record.flags & MailFlag::kFetchedAsNew) != 0) continue;
+      RECVMAILFINDDATA key;
+      try {
+        if (!MakeDuplicateKey(m_store.RoomId(), record, key, log)) continue;
+      } catch (const CFileException&) {
+        continue;  // an unreadable article is left as it is
+      }
+      key.record = i;
+      m_dates.push_back(record.date);
+      m_mine.push_back(std::move(key));
+    }
+    std::stable_sort(m_mine.begin(), m_mine.end(), KeyLess);
+    std::sort(m_dates.begin(), m_dates.end());
+    m_dates.erase(std::unique(m_dates.begin(), m_dates.end()), m_dates.end());
+  }
+
+  // The keys of the same dates in every other room that can be locked
+  // (its pending mail imported first).
+  void CollectOtherRoomsKeys() {
+    CRoomInfoArray* registry = CurrentRoomRegistry();
+    if (registry == nullptr) return;
+    for (const uint32_t roomId : OtherRooms(*registry, m_store.RoomId())) {
       const CRoomInfo* room = registry->GetRoom(roomId, false);
       if (room == nullptr) continue;
       std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*room);
       if (!handle) continue;
       if (handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
-        if (CMailArticleData* store = StoreOf(*handle)) {
-          (void)store->ImportPending();
-          CXXFile otherLog(kTextBlockSize);
-          if (store->OpenTextForRead(otherLog)) {
-            const size_t before = others.size();
-            try {
-              store->CollectKeysForDates(otherLog, others, dates);
-            } catch (const CFileException&) {
-              others.resize(before);  // a room that cannot be read is left out
-            }
-          }
-        }
+        if (CMailArticleData* store = StoreOf(*handle)) CollectKeysOf(*store);
         handle->Unlock(-1);
       }
-      (void)handle->Release();
+      // What the other room has for the user (its load, its import) goes
+      // with this room's messages.
+      if (CMailArticleData* store = StoreOf(*handle)) m_store.KeepReports(store->TakeReports());
+      m_store.KeepIfFailed(handle->Release());
     }
   }
 
-  for (RECVMAILFINDDATA& key : others) key.flags &= ~RECVMAILFINDDATA::kIgnoredKey;
-  std::stable_sort(others.begin(), others.end(), KeyLess);
-  for (size_t i = 1; i < others.size(); ++i) {
-    if (CompareDuplicateKeys(others[i - 1], others[i]) == 0) others[i].flags |= RECVMAILFINDDATA::kIgnoredKey;
+  void CollectKeysOf(CMailArticleData& store) {
+    (void)store.ImportPending();
+    CXXFile otherLog(CTArticleData::kTextBlockSize);
+    if (!store.OpenTextForRead(otherLog)) return;
+    const size_t before = m_others.size();
+    try {
+      store.CollectKeysForDates(otherLog, m_others, m_dates);
+    } catch (const CFileException&) {
+      m_others.resize(before);  // a room that cannot be read is left out
+    }
   }
 
-  const MailDisplaySettings& settings = CurrentMailDisplaySettings();
-  bool placeChanged = false;
-  for (size_t a = 0, b = 0; a < mine.size() && b < others.size();) {
-    const int c = CompareDuplicateKeys(mine[a], others[b]);
-    if (c < 0) {
+  // Of keys that occur more than once in the other rooms only the first counts.
+  void IgnoreRepeatedKeys() {
+    for (RECVMAILFINDDATA& key : m_others) key.flags &= ~RECVMAILFINDDATA::kIgnoredKey;
+    std::stable_sort(m_others.begin(), m_others.end(), KeyLess);
+    for (size_t i = 1; i < m_others.size(); ++i) {
+      if (CompareDuplicateKeys(m_others[i - 1], m_others[i]) == 0) m_others[i].flags |= RECVMAILFINDDATA::kIgnoredKey;
+    }
+  }
+
+  // Walks both sorted key lists: a head-only repeat is flagged for removal;
+  // a whole mail whose other copy is head-only takes its marks (and place)
+  // and is aimed at it.
+  void Match() {
+    const MailDisplaySettings& settings = CurrentMailDisplaySettings();
+    for (size_t a = 0, b = 0; a < m_mine.size() && b < m_others.size();) {
+      const int c = CompareDuplicateKeys(m_mine[a], m_others[b]);
+      if (c < 0) {
+        ++a;
+        continue;
+      }
+      if (c > 0 || (m_others[b].flags & RECVMAILFINDDATA::kIgnoredKey) != 0) {
+        ++b;
+        continue;
+      }
+      MAILADDATA& record = m_records[m_mine[a].record];
+      const RECVMAILFINDDATA& other = m_others[b];
+      if ((record.flags & MailFlag::kContent) == 0) {
+        record.flags |= MailFlag::kToBeRemoved;
+      } else if ((other.flags & MailFlag::kContent) == 0) {
+        m_work[m_mine[a].record] = MAILAXDATA{other.roomId, other.id};
+        record.flags =
+            CTArticleData::CopyKeptMarks(record.flags, other.flags, settings.flagsToPreserve) | MailFlag::kChanged;
+        if (settings.keepPlace) {
+          record.timestamp2 = other.time;
+          record.number = other.number;
+          m_placeChanged = true;
+        }
+        if (m_replacing != nullptr) {
+          m_replacing->push_back(
+              CMailArticleData::ReplacingMail{m_mine[a].account, m_mine[a].uidl, m_mine[a].messageId, record.date});
+        }
+      }
       ++a;
-      continue;
-    }
-    if (c > 0 || (others[b].flags & RECVMAILFINDDATA::kIgnoredKey) != 0) {
       ++b;
-      continue;
     }
-    MAILADDATA& record = records[mine[a].record];
-    const RECVMAILFINDDATA& other = others[b];
-    if ((record.flags & MailFlag::kContent) == 0) {
-      record.flags |= MailFlag::kToBeRemoved;
-    } else if ((other.flags & MailFlag::kContent) == 0) {
-      work[mine[a].record] = MAILAXDATA{other.roomId, other.id};
-      record.flags = CopyKeptMarks(record.flags, other.flags, settings.flagsToPreserve) | MailFlag::kChanged;
-      if (settings.keepPlace) {
-        record.timestamp2 = other.time;
-        record.number = other.number;
-        placeChanged = true;
-      }
-      if (replacing != nullptr) {
-        replacing->push_back(ReplacingMail{mine[a].account, mine[a].uidl, mine[a].messageId, record.date});
-      }
-    }
-    ++a;
-    ++b;
   }
 
-  size_t kept = 0;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if ((records[i].flags & MailFlag::kToBeRemoved) == 0) work[kept++] = work[i];
+  // The flagged repeats leave the room (and their work entries the list).
+  void DropRepeats(CXXFile& log) {
+    size_t kept = 0;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+      if ((m_records[i].flags & MailFlag::kToBeRemoved) == 0) m_work[kept++] = m_work[i];
+    }
+    if (kept < m_records.size()) {
+      m_work.resize(kept);
+      m_store.RemoveDeletedRecords(false, &log, false, false);
+    }
+    if (m_placeChanged) m_store.ResortRecords();
+    m_store.SetChanged();
   }
-  if (kept < records.size()) {
-    work.resize(kept);
-    RemoveDeletedRecords(false, &log, false, false);
-  }
-  if (placeChanged) ResortRecords();
-  SetChanged();
+
+  CMailArticleData& m_store;
+  std::vector<MAILADDATA>& m_records;
+  std::vector<MAILAXDATA>& m_work;
+  std::vector<CMailArticleData::ReplacingMail>* m_replacing;
+  std::vector<RECVMAILFINDDATA> m_mine;
+  std::vector<uint32_t> m_dates;
+  std::vector<RECVMAILFINDDATA> m_others;
+  bool m_placeChanged = false;
+};
+
+void CMailArticleData::CollateWithOtherRooms(std::vector<MAILAXDATA>& work, std::vector<ReplacingMail>* replacing) {
+  RoomCollation(*this, work, replacing).Run();
 }
 
-void CMailArticleData::RemoveReplacedArticles(std::span<const MAILAXDATA> work) {
+std::vector<StoreReport> CMailArticleData::RemoveReplacedArticles(std::span<const MAILAXDATA> work) {
+  std::vector<StoreReport> reports;
   std::vector<MAILAXDATA> targets;
   for (const MAILAXDATA& entry : work) {
     if (entry.roomId != 0 && entry.articleId != 0) targets.push_back(entry);
@@ -194,17 +243,18 @@ void CMailArticleData::RemoveReplacedArticles(std::span<const MAILAXDATA> work) 
     for (; end < targets.size() && targets[end].roomId == targets[first].roomId; ++end) {
       ids.push_back(targets[end].articleId);
     }
-    RemoveArticlesFromRoom(targets[first].roomId, ids);
+    for (StoreReport& report : RemoveArticlesFromRoom(targets[first].roomId, ids)) reports.push_back(std::move(report));
     first = end;
   }
+  return reports;
 }
 
-void CMailArticleData::RemoveArticlesFromRoom(uint32_t roomId, std::span<const uint32_t> ids) {
+std::vector<StoreReport> CMailArticleData::RemoveArticlesFromRoom(uint32_t roomId, std::span<const uint32_t> ids) {
   CRoomInfoArray* registry = CurrentRoomRegistry();
   const CRoomInfo* room = registry != nullptr ? registry->GetRoom(roomId, false) : nullptr;
-  if (room == nullptr) return;
+  if (room == nullptr) return {};
   std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*room);
-  if (!handle) return;
+  if (!handle) return {};
   bool flagged = false;
   if (handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
     if (CMailArticleData* store = StoreOf(*handle)) {
@@ -222,7 +272,10 @@ void CMailArticleData::RemoveArticlesFromRoom(uint32_t roomId, std::span<const u
       handle->Unlock(-1);
     }
   }
-  (void)handle->Release();
+  std::vector<StoreReport> reports;
+  if (CMailArticleData* store = StoreOf(*handle)) reports = store->TakeReports();
+  if (const Outcome released = handle->Release(); !released) reports.push_back(StoreReport{released.Error()});
+  return reports;
 }
 
 }  // namespace taruvo

@@ -76,7 +76,7 @@ void CMailArticleData::DetectDuplicates(std::vector<uint8_t>& result, DuplicateP
   result.assign(records.size(), 0);
   CXXFile log(kTextBlockSize);
   if (!OpenTextForRead(log)) {
-    CurrentPrompt().Message(u"テキストファイルを開けません", UserPrompt::Kind::Error);
+    KeepReport(StoreReport{Failure{{}, u"テキストファイルを開けません"}});
     return;
   }
   std::vector<uint32_t> order;

@@ -55,9 +55,10 @@ constexpr uint32_t kHeadMask = HeaderFieldMask::kArrivalDate | HeaderFieldMask::
 // CR LF may be added).
 constexpr uint64_t kMaxArticle = 0xFFFFFFF0u;
 
-void Tell(std::u16string_view text) { CurrentPrompt().Message(text, UserPrompt::Kind::Error); }
-
 std::u16string CannotOpenFile() { return std::u16string(StoreResourceText(StoreText::kCannotOpenFile)); }
+
+// The message for a file the import could not open or write.
+Failure CannotOpen(const std::filesystem::path& path) { return Failure{{}, CannotOpenFile() + u"\r\n" + WideFromPath(path)}; }
 
 uint32_t PackedMailDate(const CMailHeaderInfo& info) {
   const int64_t seconds = ParseMailDate(info.dateText);
@@ -342,7 +343,7 @@ bool QueueImport::StageJoined(const std::filesystem::path& path, std::u16string_
                               bool checkPartial) {
   CXXFile joined(CTArticleData::kTextBlockSize);
   if (!joined.Open(path, CFileMode::modeRead | CFileMode::shareDenyNone | CFileMode::typeBinary, false)) {
-    if (!checkPartial) Tell(WideFromPath(path) + u" を開けません");
+    if (!checkPartial) m_store.KeepReport(StoreReport{Failure{path, u" を開けません"}});
     return false;
   }
   const std::string internal =
@@ -504,139 +505,195 @@ std::filesystem::path CMailArticleData::StagingFilePath() const {
   return path;
 }
 
-bool CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) {
-  if (!IsReceivingRoom()) return false;
-  const UniqueFd queue = OpenQueueFolder();
-  if (!queue.IsOpen()) {
-    // A missing queue is an empty one; a link or a file in its place is
-    // never followed.
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(QueueFolderPath(), ec))) {
-      Tell(WideFromPath(QueueFolderPath()) + u"\r\n受信フォルダがフォルダではない（シンボリックリンクなど）ため、取り込めません。");
-      return false;
-    }
-  }
-  if (LoadFailed()) return false;
-  RecoverInterruptedImport(true);
+// One run of ImportNewMailFiles: check the room and the queue, open the
+// staging file and the log, write the intent journal, stage and append the
+// batch, commit it to the index, then let the queue files go. Until the
+// commit every step that fails rolls the room back to where it was.
+class NewMailImport {
+ public:
+  NewMailImport(CMailArticleData& store, uint32_t extraFlags)
+      : m_store(store),
+        m_extraFlags(extraFlags),
+        m_queue(OpenQueueFolder()),
+        m_staging(CTArticleData::kTextBlockSize),
+        m_log(CTArticleData::kTextBlockSize),
+        m_stagingPath(store.StagingFilePath()),
+        m_journalPath(store.ImportJournalPath()) {}
 
-  CXXFile staging(kTextBlockSize);
-  CXXFile log(kTextBlockSize);
-  const std::filesystem::path stagingPath = StagingFilePath();
-  if (!staging.Open(stagingPath,
-                    CFileMode::modeCreate | CFileMode::modeReadWrite | CFileMode::shareExclusive |
-                        CFileMode::typeBinary,
-                    true)) {
-    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(stagingPath));
-    return false;
+  Outcome Run() {
+    Outcome done = CheckRoom();
+    if (done) done = OpenFiles();
+    if (done) done = WriteIntent();
+    if (done) done = StageAndAppend();
+    if (done) done = Commit();
+    if (done) Finish();
+    return done;
   }
-  const auto dropStaging = [&] {
-    try {
-      if (staging.IsOpen()) staging.Close();
-    } catch (const CFileException&) {
+
+ private:
+  // The receiving room, a queue that is a folder (or none), a room that
+  // loaded; an import a crash cut short is ended first.
+  Outcome CheckRoom() {
+    if (!m_store.IsReceivingRoom()) return Failure{};
+    if (!m_queue.IsOpen()) {
+      // A missing queue is an empty one; a link or a file in its place is
+      // never followed.
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::symlink_status(QueueFolderPath(), ec))) {
+        return Failure{QueueFolderPath(),
+                       u"\r\n受信フォルダがフォルダではない（シンボリックリンクなど）ため、取り込めません。"};
+      }
     }
-    std::error_code ec;
-    std::filesystem::remove(stagingPath, ec);
-  };
-  // The log is created here when the room has none yet (its first articles).
-  if (!log.Open(GetTextFilePath(),
-                CFileMode::modeCreate | CFileMode::modeNoTruncate | CFileMode::modeReadWrite |
-                    CFileMode::shareDenyWrite | CFileMode::typeBinary,
-                true)) {
-    dropStaging();
-    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(GetTextFilePath()));
-    return false;
+    if (m_store.LoadFailed()) return Failure{};
+    m_store.RecoverInterruptedImport(true);
+    return {};
+  }
+
+  // The staging file, and the log (created when the room has none yet: its
+  // first articles).
+  Outcome OpenFiles() {
+    if (!m_staging.Open(m_stagingPath,
+                        CFileMode::modeCreate | CFileMode::modeReadWrite | CFileMode::shareExclusive |
+                            CFileMode::typeBinary,
+                        true)) {
+      return CannotOpen(m_stagingPath);
+    }
+    if (!m_log.Open(m_store.GetTextFilePath(),
+                    CFileMode::modeCreate | CFileMode::modeNoTruncate | CFileMode::modeReadWrite |
+                        CFileMode::shareDenyWrite | CFileMode::typeBinary,
+                    true)) {
+      DropStaging();
+      return CannotOpen(m_store.GetTextFilePath());
+    }
+    return {};
   }
 
   // Everything in memory can go back to this if the import stops, and the
-  // files to these lengths.
-  const std::vector<MAILADDATA> recordsBefore = m_index.records;
-  ImportJournal intent;
-  intent.logLength = log.GetLength();
-  intent.cacheLength = FileLengthOrZero(GetUnicodeCachePath());
-  const std::filesystem::path journalPath = ImportJournalPath();
-  if (!WriteSyncedFile(journalPath, ImportJournalText(intent))) {
-    dropStaging();
-    (void)log.Flush();
-    log.Close();
-    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(journalPath));
-    return false;
-  }
-  const auto rollBack = [&] {
-    CutFileBack(GetTextFilePath(), intent.logLength);
-    CutFileBack(GetUnicodeCachePath(), intent.cacheLength);
-    std::error_code ec;
-    std::filesystem::remove(journalPath, ec);
-    m_index.records = recordsBefore;
-    ResortRecords();
-    RecountMarks();
-  };
-  QueueImport import(*this, extraFlags, queue.IsOpen() ? queue.Get() : -1);
-  bool ok = true;
-  try {
-    if (queue.IsOpen()) import.Stage(staging);
-    RemoveImportDuplicates(import.Batch(), staging, log);
-    CXXFile cache(kTextBlockSize);
-    const bool cacheOpen = !import.Batch().empty() && OpenUnicodeCacheForUpdate(cache);
-    import.Append(staging, log, cacheOpen ? &cache : nullptr);
-    // Text and caches reach the disk before an index can name them.
-    if (!log.Flush() || (cacheOpen && !cache.Flush())) {
-      throw CFileException(CFileException::diskFull, -1, GetTextFilePath());
+  // files to the lengths the journal names.
+  Outcome WriteIntent() {
+    m_recordsBefore = m_store.m_index.records;
+    m_intent.logLength = m_log.GetLength();
+    m_intent.cacheLength = FileLengthOrZero(m_store.GetUnicodeCachePath());
+    if (!WriteSyncedFile(m_journalPath, ImportJournalText(m_intent))) {
+      DropStaging();
+      (void)m_log.Flush();
+      m_log.Close();
+      return CannotOpen(m_journalPath);
     }
-    StoreKillPoint("import-log-synced");
-    if (cacheOpen) cache.Close();
-    log.Close();
-  } catch (const CFileException& e) {
-    ok = false;
-    Tell(u"メールを取り込めませんでした。受信したメールは NEW フォルダにそのまま残っています。\r\n" +
-         WideFromPath(e.GetFileName()));
-  }  catch (const std::bad_alloc&) {
-    // Memory ran out on the way: nothing is lost, the queue stays.
-    ok = false;
-    Tell(u"メールを取り込めませんでした。受信したメールは NEW フォルダにそのまま残っています。");
-  }
-  dropStaging();
-  if (!ok) {
-    try {
-      if (log.IsOpen()) log.Close();
-    } catch (const CFileException&) {
-    }
-    rollBack();
-    return false;
+    return {};
   }
 
-  CProgressionDisplay saving(u"インデックスを更新中 " + RoomName(), -1, 1, true);
-  const bool anything = !import.Batch().empty();
-  if (anything) {
-    MergeRecords(import.Batch(), true);
-  } else {
-    ResortRecords();
+  // Stages the queue, drops duplicates and appends the batch to the log and
+  // the cache, both synced.
+  Outcome StageAndAppend() {
+    m_import.emplace(m_store, m_extraFlags, m_queue.IsOpen() ? m_queue.Get() : -1);
+    std::optional<Failure> stopped;
+    try {
+      if (m_queue.IsOpen()) m_import->Stage(m_staging);
+      m_store.RemoveImportDuplicates(m_import->Batch(), m_staging, m_log);
+      CXXFile cache(CTArticleData::kTextBlockSize);
+      const bool cacheOpen = !m_import->Batch().empty() && m_store.OpenUnicodeCacheForUpdate(cache);
+      m_import->Append(m_staging, m_log, cacheOpen ? &cache : nullptr);
+      // Text and caches reach the disk before an index can name them.
+      if (!m_log.Flush() || (cacheOpen && !cache.Flush())) {
+        throw CFileException(CFileException::diskFull, -1, m_store.GetTextFilePath());
+      }
+      StoreKillPoint("import-log-synced");
+      if (cacheOpen) cache.Close();
+      m_log.Close();
+    } catch (const CFileException& e) {
+      stopped = Failure{{}, u"メールを取り込めませんでした。受信したメールは NEW フォルダにそのまま残っています。\r\n" +
+                                WideFromPath(e.GetFileName())};
+    } catch (const std::bad_alloc&) {
+      // Memory ran out on the way: nothing is lost, the queue stays.
+      stopped = Failure{{}, u"メールを取り込めませんでした。受信したメールは NEW フォルダにそのまま残っています。"};
+    }
+    DropStaging();
+    if (!stopped) return {};
+    try {
+      if (m_log.IsOpen()) m_log.Close();
+    } catch (const CFileException&) {
+    }
+    RollBack();
+    return *stopped;
   }
-  PublishCounts(false);
-  SetChanged();
-  ImportJournal commit = import.Journal();
-  commit.logLength = intent.logLength;
-  commit.cacheLength = intent.cacheLength;
-  commit.commit = true;
-  if (anything && !ReplaceFileSafely(journalPath, ImportJournalText(commit))) {
-    Tell(CannotOpenFile() + u"\r\n" + WideFromPath(journalPath));
-    rollBack();
-    return false;
+
+  // The records join the index, the journal says the import committed, and
+  // the index is saved.
+  Outcome Commit() {
+    CProgressionDisplay saving(u"インデックスを更新中 " + m_store.RoomName(), -1, 1, true);
+    const bool anything = !m_import->Batch().empty();
+    if (anything) {
+      m_store.MergeRecords(m_import->Batch(), true);
+    } else {
+      m_store.ResortRecords();
+    }
+    m_store.PublishCounts(false);
+    m_store.SetChanged();
+    ImportJournal commit = m_import->Journal();
+    commit.logLength = m_intent.logLength;
+    commit.cacheLength = m_intent.cacheLength;
+    commit.commit = true;
+    if (anything && !ReplaceFileSafely(m_journalPath, ImportJournalText(commit))) {
+      RollBack();
+      return CannotOpen(m_journalPath);
+    }
+    if (Outcome saved = m_store.Unload(); !saved) {
+      // The index on disk is the old one: the queue stays for the next import.
+      RollBack();
+      return saved;
+    }
+    StoreKillPoint("import-index-saved");
+    return {};
   }
-  if (!Unload()) {
-    // The index on disk is the old one: the queue stays for the next import.
-    rollBack();
-    return false;
+
+  // The imported queue files go, then the journal.
+  void Finish() {
+    if (m_queue.IsOpen()) m_import->DeleteImported();
+    std::error_code ec;
+    std::filesystem::remove(m_journalPath, ec);
   }
-  StoreKillPoint("import-index-saved");
-  if (queue.IsOpen()) import.DeleteImported();
-  std::error_code ec;
-  std::filesystem::remove(journalPath, ec);
-  return true;
-}
+
+  void DropStaging() {
+    try {
+      if (m_staging.IsOpen()) m_staging.Close();
+    } catch (const CFileException&) {
+    }
+    std::error_code ec;
+    std::filesystem::remove(m_stagingPath, ec);
+  }
+
+  void RollBack() {
+    CutFileBack(m_store.GetTextFilePath(), m_intent.logLength);
+    CutFileBack(m_store.GetUnicodeCachePath(), m_intent.cacheLength);
+    std::error_code ec;
+    std::filesystem::remove(m_journalPath, ec);
+    m_store.m_index.records = m_recordsBefore;
+    m_store.ResortRecords();
+    m_store.RecountMarks();
+  }
+
+  CMailArticleData& m_store;
+  const uint32_t m_extraFlags;
+  UniqueFd m_queue;
+  CXXFile m_staging;
+  CXXFile m_log;
+  const std::filesystem::path m_stagingPath;
+  const std::filesystem::path m_journalPath;
+  std::vector<MAILADDATA> m_recordsBefore;
+  ImportJournal m_intent;
+  std::optional<QueueImport> m_import;
+};
+
+Outcome CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) { return NewMailImport(*this, extraFlags).Run(); }
 
 int CMailArticleData::ImportPending() {
   int result = 0;
-  if (IsReceivingRoom()) result = ImportNewMailFiles(0) ? 1 : 0;
+  if (IsReceivingRoom()) {
+    const Outcome imported = ImportNewMailFiles(0);
+    KeepIfFailed(imported);
+    result = imported ? 1 : 0;
+  }
   if (SortAfterImport() != 0) result = 1;
   return result;
 }

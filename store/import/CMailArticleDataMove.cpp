@@ -43,8 +43,6 @@ namespace taruvo {
 
 namespace {
 
-void Tell(std::u16string_view text) { CurrentPrompt().Message(text, UserPrompt::Kind::Error); }
-
 void CloseQuietly(CXXFile& file) {
   try {
     if (file.IsOpen()) file.Close();
@@ -181,7 +179,7 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
                     CFileMode::shareDenyWrite | CFileMode::typeBinary,
                 true)) {
     CloseQuietly(cache);
-    Tell(u"テキストファイルが開けません");
+    KeepReport(StoreReport{Failure{{}, u"テキストファイルが開けません"}});
     return 0;
   }
   MoveJournal journal;
@@ -225,8 +223,8 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
     if (cacheOpen) cache.Close();
   } catch (const CFileException& e) {
     rollBack();
-    Tell(u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
-         WideFromPath(e.GetFileName()));
+    KeepReport(StoreReport{Failure{{}, u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
+                                           WideFromPath(e.GetFileName())}});
     return 0;
   }
   for (const MAILACCDATA& item : incoming) {
@@ -235,7 +233,13 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
     }
   }
   SetChanged();
-  if ((beforeSave && !beforeSave(journal)) || !Unload()) {
+  bool saved = !beforeSave || beforeSave(journal);
+  if (saved) {
+    const Outcome unloaded = Unload();
+    KeepIfFailed(unloaded);
+    saved = unloaded.Succeeded();
+  }
+  if (!saved) {
     rollBack();
     SetChanged();
     return 0;
@@ -277,66 +281,124 @@ std::filesystem::path CMailArticleData::MoveJournalPath() const {
   return path;
 }
 
-bool CMailArticleData::HandArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move) {
-  if (records.empty() || targetRoom == RoomId() || LoadFailed()) return false;
-  CXXFile cache(kTextBlockSize);
-  const bool cacheOpen = OpenUnicodeCacheForRead(cache);
-  CXXFile log(kTextBlockSize);
-  if (!OpenTextForRead(log)) {
-    CloseQuietly(cache);
-    Tell(u"テキストファイルをオープンできません。");
+// One copy or move of articles to another room: the source's log and
+// cache opened, the target opened and locked, the articles taken there (a
+// move journaled first), and for a move the records dropped here.
+class ArticleHandOver {
+ public:
+  ArticleHandOver(CMailArticleData& source, std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move)
+      : m_source(source),
+        m_records(records),
+        m_targetRoom(targetRoom),
+        m_move(move),
+        m_journalPath(source.MoveJournalPath()) {}
+
+  ~ArticleHandOver() {
+    CloseQuietly(m_log);
+    CloseQuietly(m_cache);
+  }
+  ArticleHandOver(const ArticleHandOver&) = delete;
+  ArticleHandOver& operator=(const ArticleHandOver&) = delete;
+
+  Outcome Run() {
+    if (m_records.empty() || m_targetRoom == m_source.RoomId() || m_source.LoadFailed()) return Failure{};
+    if (Outcome opened = OpenSource(); !opened) return opened;
+    std::unique_ptr<CDemmandLoadHandle> handle = OpenTarget();
+    auto* target = handle == nullptr ? nullptr : dynamic_cast<CMailArticleData*>(handle->Object());
+    // A target that another user holds is never written: the articles stay
+    // where they are.
+    if (target != nullptr && handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
+      const bool taken = HandOver(*target);
+      handle->Unlock(kEverythingChangedHint);
+      TakeTargetReports(*target, taken);
+      if (taken && m_move) LeaveSource();
+      m_taken = taken;
+    }
+    if (handle != nullptr) m_source.KeepIfFailed(handle->Release());
+    if (m_taken) return {};
+    return m_failure ? std::move(*m_failure) : Failure{};
+  }
+
+ private:
+  Outcome OpenSource() {
+    m_cacheOpen = m_source.OpenUnicodeCacheForRead(m_cache);
+    if (!m_source.OpenTextForRead(m_log)) return Failure{{}, u"テキストファイルをオープンできません。"};
+    return {};
+  }
+
+  std::unique_ptr<CDemmandLoadHandle> OpenTarget() const {
+    const CRoomInfo* room = RegistryRoom(m_targetRoom);
+    return room == nullptr ? nullptr : OpenRoomIndex(*room);
+  }
+
+  // The target takes the articles; a move writes its journal once the
+  // target's texts are synced and before its index is saved.
+  bool HandOver(CMailArticleData& target) {
+    std::vector<MAILACCDATA> incoming;
+    incoming.reserve(m_records.size());
+    for (MAILADDATA* record : m_records) incoming.push_back(MAILACCDATA{*record, 0, 0});
+    CArticleNumberConverter converter;
+    std::function<bool(MoveJournal&)> writeJournal;
+    if (m_move) writeJournal = [this](MoveJournal& journal) { return WriteJournal(journal); };
+    return target.AcceptArticles(incoming, m_log, false, converter, m_cacheOpen ? &m_cache : nullptr, writeJournal) !=
+           0;
+  }
+
+  bool WriteJournal(MoveJournal& journal) {
+    for (const MAILADDATA* record : m_records) journal.sources.push_back(MoveJournal::Of(*record));
+    if (WriteSyncedFile(m_journalPath, MoveJournalText(journal))) return true;
+    m_failure = Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" +
+                                WideFromPath(m_journalPath)};
     return false;
   }
-  std::vector<MAILACCDATA> incoming;
-  incoming.reserve(records.size());
-  for (MAILADDATA* record : records) incoming.push_back(MAILACCDATA{*record, 0, 0});
 
-  bool taken = false;
-  const CRoomInfo* room = RegistryRoom(targetRoom);
-  std::unique_ptr<CDemmandLoadHandle> handle = room == nullptr ? nullptr : OpenRoomIndex(*room);
-  auto* target = handle == nullptr ? nullptr : dynamic_cast<CMailArticleData*>(handle->Object());
-  // A target that another user holds is never written: the articles stay
-  // where they are.
-  if (target != nullptr && handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
-    CArticleNumberConverter converter;
-    const std::filesystem::path journalPath = MoveJournalPath();
-    std::function<bool(MoveJournal&)> writeJournal;
-    if (move) {
-      writeJournal = [&](MoveJournal& journal) {
-        for (const MAILADDATA* record : records) journal.sources.push_back(MoveJournal::Of(*record));
-        if (WriteSyncedFile(journalPath, MoveJournalText(journal))) return true;
-        Tell(std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" + WideFromPath(journalPath));
-        return false;
-      };
-    }
-    taken = target->AcceptArticles(incoming, log, false, converter, cacheOpen ? &cache : nullptr, writeJournal) != 0;
-    handle->Unlock(kEverythingChangedHint);
-    if (taken && move) {
-      // Until the index without them is saved, the journal tells the next
-      // load that the target holds them.
-      for (MAILADDATA* record : records) record->flags |= MailFlag::kToBeRemoved;
-      RemoveDeletedRecords(true, nullptr, false, true);
-      SetChanged();
-      if (Unload()) {
-        StoreKillPoint("move-source-saved");
-        std::error_code ec;
-        std::filesystem::remove(journalPath, ec);
-        (void)SyncFolder(journalPath.parent_path());
+  // The target's own messages (its load, its refusal) come back with the
+  // hand-over: the first failure is the hand-over's, the rest are kept here.
+  void TakeTargetReports(CMailArticleData& target, bool taken) {
+    for (StoreReport& report : target.TakeReports()) {
+      if (!m_failure && !taken && report.kind == UserPrompt::Kind::Error) {
+        m_failure = std::move(report.failure);
+      } else {
+        m_source.KeepReport(std::move(report));
       }
     }
   }
-  if (handle != nullptr) (void)handle->Release();
-  CloseQuietly(log);
-  CloseQuietly(cache);
-  return taken;
+
+  // Until the index without them is saved, the journal tells the next load
+  // that the target holds them.
+  void LeaveSource() {
+    for (MAILADDATA* record : m_records) record->flags |= MailFlag::kToBeRemoved;
+    m_source.RemoveDeletedRecords(true, nullptr, false, true);
+    m_source.SetChanged();
+    if (const Outcome saved = m_source.Unload(); !saved) {
+      m_source.KeepIfFailed(saved);
+      return;
+    }
+    StoreKillPoint("move-source-saved");
+    std::error_code ec;
+    std::filesystem::remove(m_journalPath, ec);
+    (void)SyncFolder(m_journalPath.parent_path());
+  }
+
+  CMailArticleData& m_source;
+  const std::span<MAILADDATA* const> m_records;
+  const uint32_t m_targetRoom;
+  const bool m_move;
+  const std::filesystem::path m_journalPath;
+  CXXFile m_log{CTArticleData::kTextBlockSize};
+  CXXFile m_cache{CTArticleData::kTextBlockSize};
+  bool m_cacheOpen = false;
+  bool m_taken = false;
+  // What went wrong on the target's side; none when it was refused silently.
+  std::optional<Failure> m_failure;
+};
+
+Outcome CMailArticleData::CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
+  return ArticleHandOver(*this, records, targetRoom, false).Run();
 }
 
-bool CMailArticleData::CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
-  return HandArticlesTo(records, targetRoom, false);
-}
-
-bool CMailArticleData::MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
-  return HandArticlesTo(records, targetRoom, true);
+Outcome CMailArticleData::MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
+  return ArticleHandOver(*this, records, targetRoom, true).Run();
 }
 
 void CMailArticleData::RecoverInterruptedMove() {
@@ -368,7 +430,10 @@ void CMailArticleData::RecoverInterruptedMove() {
         RemoveDeletedRecords(true, nullptr, false, true);
         SetChanged();
         // The journal stays until the source's index no longer lists them.
-        if (!Unload()) return;
+        if (const Outcome saved = Unload(); !saved) {
+          KeepIfFailed(saved);
+          return;
+        }
       }
     } else {
       // The target never listed them: what was appended there is dead

@@ -19,9 +19,9 @@ int CMailArticleData::SortAfterImport() {
   const int result = CurrentMailSorter().Sort(*this, work, 1, u"");
   RecountMarks();
   if (result == 0) {
-    CurrentPrompt().Message(
-        u"メール取り込みに失敗しました。ウィルスチェック、Microsoft FindFast、その他、不特定のファイルをさわる常駐ソフト等が起動していたら、終了してから、タルボを起動し直してください。",
-        UserPrompt::Kind::Error);
+    KeepReport(StoreReport{Failure{
+        {},
+        u"メール取り込みに失敗しました。ウィルスチェック、Microsoft FindFast、その他、不特定のファイルをさわる常駐ソフト等が起動していたら、終了してから、タルボを起動し直してください。"}});
   }
   const bool replaces = std::any_of(work.begin(), work.end(),
                                     [](const MAILAXDATA& e) { return e.roomId != 0 && e.articleId != 0; });
@@ -29,9 +29,12 @@ int CMailArticleData::SortAfterImport() {
   // The whole mails, with the marks they took over, are on disk before any
   // copy goes: a crash in between leaves both copies, never the marks lost.
   // When this room cannot be saved, the copies stay.
-  if (!Unload()) return result;
-  NoteWholeMailsStored(replacing);
-  RemoveReplacedArticles(work);
+  if (const Outcome saved = Unload(); !saved) {
+    KeepIfFailed(saved);
+    return result;
+  }
+  KeepIfFailed(NoteWholeMailsStored(replacing));
+  KeepReports(RemoveReplacedArticles(work));
   return result;
 }
 

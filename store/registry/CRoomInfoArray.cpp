@@ -22,11 +22,11 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && CompareWideNNoCase(a, b, a.size()) == 0;
 }
 
-void TellProblems(const std::filesystem::path& path, const RoomInfoLoad& load) {
-  std::u16string text = WideFromPath(path) + u" に次の問題がありました。\r\n";
+Failure ProblemsReport(const std::filesystem::path& path, const RoomInfoLoad& load) {
+  std::u16string text = u" に次の問題がありました。\r\n";
   for (const std::u16string& problem : load.problems) text += problem + u"\r\n";
   for (const std::filesystem::path& kept : load.keptAside) text += u"元のファイルを残しました: " + WideFromPath(kept) + u"\r\n";
-  CurrentPrompt().Message(text, UserPrompt::Kind::Warning);
+  return Failure{path, std::move(text)};
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ RoomInfoLoad CRoomInfoArray::Load() {
     file.Close();
     if (!load.problems.empty()) {
       load.keptAside = KeepGenerationsAside(base);
-      TellProblems(base, load);
+      load.report = ProblemsReport(base, load);
     }
   } else if (AnyGenerationExists(base)) {
     // The container has told the user; keep what is there from the next save.

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Outcome.h"
 #include "store/registry/AutoDeleteRule.h"
 #include "store/registry/CRoomInfo.h"
 
@@ -24,6 +26,9 @@ struct RoomInfoLoad {
   bool loaded = false;                          // a generation was read
   std::vector<std::u16string> problems;         // damage found in the text read
   std::vector<std::filesystem::path> keptAside; // copies of the damaged generations
+  // What the user is to be told of the problems (a warning): the file, each
+  // problem and each copy kept aside. None when there were no problems.
+  std::optional<Failure> report;
 };
 
 class CRoomInfoArray {

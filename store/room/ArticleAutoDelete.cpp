@@ -142,7 +142,7 @@ void CTArticleData::RemoveDeletedRecords(bool resort, CXXFile* log, bool commit,
   if (commit) {
     if (!removed.empty()) CurrentBrowseHistoryRemoval().RemoveArticles(RoomId(), removed);
     SetChanged();
-    (void)SaveAndDropEmptyText();
+    KeepIfFailed(SaveAndDropEmptyText());
   }
 }
 

@@ -44,6 +44,12 @@ struct INTERNAL_HEADER;
 
 class CMailArticleData : public CTArticleData {
   TARUVO_DECLARE_SERIAL(CMailArticleData)
+  // The operations that work on the store as a whole, each a class of its
+  // own with its steps as members.
+  friend class NewMailImport;
+  friend class ArticleHandOver;
+  friend class RoomCollation;
+  friend class ReplyPreparer;
 
  public:
   static constexpr size_t kRecordSize = kRecordSizeV5;
@@ -102,9 +108,11 @@ class CMailArticleData : public CTArticleData {
   // longer than liveBytes, the sum of the live records.
   CacheCheckResult CheckUnicodeCache(bool all, UnicodeCacheProgress& progress, bool* compactionUseful = nullptr,
                                      uint64_t* liveBytes = nullptr);
-  // Appends a record for every chosen MIME article without one. False when
-  // the cache or the text log cannot be opened (the user was told).
-  bool RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress);
+  // Appends a record for every chosen MIME article without one. The
+  // failure when the cache or the text log cannot be opened; an article
+  // whose record cannot be made is kept as a report (TakeReports) and the
+  // others go on.
+  [[nodiscard]] Outcome RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress);
   // Forgets the records of the chosen articles; deletes the file when no
   // article keeps one. The number of references dropped.
   size_t DiscardUnicodeCache(bool all);
@@ -113,8 +121,9 @@ class CMailArticleData : public CTArticleData {
   // (GetCompactedCachePath), synced; a record that does not is dropped
   // (progress.dropped). The index is saved with the new offsets, then the
   // new file is renamed over the cache. On cancel or failure nothing
-  // changes and the new file goes; a crash at any moment leaves the old
-  // pair or the new one (Load finishes an interrupted rename).
+  // changes and the new file goes, and what failed is kept as a report
+  // (TakeReports); a crash at any moment leaves the old pair or the new one
+  // (Load finishes an interrupted rename).
   CacheCompactResult CompactUnicodeCache(UnicodeCacheProgress& progress);
   std::filesystem::path GetCompactedCachePath() const;
 
@@ -133,7 +142,9 @@ class CMailArticleData : public CTArticleData {
   // The copies are synced before the index is saved, so a crash at any
   // moment leaves every article readable, old or new. Articles without
   // attachments are left alone. The caller holds the store exclusively.
-  // Returns how many articles were shortened.
+  // Returns how many articles were shortened; what the user is to be told
+  // (each failure, and the notice after a deletion) is kept as reports
+  // (TakeReports).
   size_t DeleteAttachments(const std::vector<MAILADDATA*>& records, bool addNote);
 
   // ---- the property sheet of the selected articles (CMailArticleDataProperties.cpp)
@@ -239,17 +250,20 @@ class CMailArticleData : public CTArticleData {
   bool IsReceivingRoom() const;
   // In the receiving room the import, then the sort after it; in other
   // rooms only the sort, which does nothing there. 1 when something was
-  // imported or sorted. The caller holds the store exclusively.
+  // imported or sorted; the failures of both are kept as reports
+  // (TakeReports). The caller holds the store exclusively.
   int ImportPending() override;
   // Takes every finished queue file of NEW/ (and every completed fragment
   // set) into this room: the articles are appended to the text log with
   // their Unicode caches, the index is saved, and only then do the queue
-  // files go. True after an import (also one that found nothing); false
-  // when this is not the receiving room, its load failed, or the import
-  // stopped (the user was told; the queue and the index are as they were,
-  // and the next import takes the same files again). extraFlags are or-ed
-  // into every new record.
-  [[nodiscard]] bool ImportNewMailFiles(uint32_t extraFlags);
+  // files go. Success after an import (also one that found nothing); the
+  // failure when the import stopped (the queue and the index are as they
+  // were, and the next import takes the same files again). When this is
+  // not the receiving room or its load failed, a failure without text:
+  // nothing is imported and nothing needs telling. A joined fragment set
+  // that cannot be read is kept as a report (TakeReports). extraFlags are
+  // or-ed into every new record.
+  [[nodiscard]] Outcome ImportNewMailFiles(uint32_t extraFlags);
   // Gives the incoming records their ids (after the room's highest) and
   // drops every head-only copy of a mail present in another copy, among the
   // incoming records (texts in staging) and the room's records of the same
@@ -271,8 +285,8 @@ class CMailArticleData : public CTArticleData {
   // given, is called with the journal of what was taken once texts and
   // caches are synced; false from it stops the hand-over. 0 when nothing was
   // taken (no articles, the log cannot be opened, a short copy, a failed
-  // save): this room is then as it was. The caller holds this store
-  // exclusively.
+  // save): this room is then as it was, and the failure is kept as a
+  // report (TakeReports). The caller holds this store exclusively.
   int AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, bool afterImport,
                      CArticleNumberConverter& converter, CXXFile* sourceCache,
                      const std::function<bool(MoveJournal&)>& beforeSave = {});
@@ -280,14 +294,17 @@ class CMailArticleData : public CTArticleData {
   // else 1. File errors and a short copy raise CFileException.
   int OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, CXXFile& log, bool applySaveRule,
                        CArticleNumberConverter& converter, CXXFile* sourceCache, CXXFile* cache);
-  // Copies the records (of this store) into the room of that id. False when
-  // none are given, the target cannot be opened or its exclusive lock is
-  // refused (it is then not touched), or it did not take them.
-  bool CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
+  // Copies the records (of this store) into the room of that id. The
+  // failure when the text log cannot be opened or the target did not take
+  // them (its message); a failure without text when none are given or the
+  // target cannot be opened or its exclusive lock is refused (it is then
+  // not touched). Further messages (the target's load, a save after the
+  // hand-over) are kept as reports (TakeReports).
+  [[nodiscard]] Outcome CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
   // As CopyArticlesTo, then the records leave this room; a failed hand-over
   // leaves them here. Journaled: after a crash at any moment the next load
   // of this room leaves every article in exactly one of the two rooms.
-  bool MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
+  [[nodiscard]] Outcome MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
   // "LOG/L0000012.MVJ": the journal of a move out of this room.
   std::filesystem::path MoveJournalPath() const;
   // Ends a move out of this room that a crash cut short (MoveJournal.h).
@@ -305,7 +322,8 @@ class CMailArticleData : public CTArticleData {
   // The searcher's answer for the block's text; 0 without a block. Reads
   // only the block and the searcher (any thread).
   static int SearchInBlock(MailTextSearcher& searcher, CAMBForSearch* block);
-  // Marks duplicates in result (one byte per record, 1 for a duplicate):
+  // Marks duplicates in result (one byte per record, 1 for a duplicate); a
+  // text log that cannot be opened is kept as a report (TakeReports):
   // MIME articles of the same Message-ID key, server id, account and
   // reduced header (Subject, From, Reply-To, To, Cc, Bcc, Received, Date,
   // Message-ID); of a group the copy holding the whole mail stays unmarked.
@@ -340,15 +358,18 @@ class CMailArticleData : public CTArticleData {
   // articles whose packed date is in dates (sorted), read from log.
   void CollectKeysForDates(CXXFile& log, std::vector<RECVMAILFINDDATA>& keys, std::span<const uint32_t> dates);
   // Removes from their rooms the articles the work list names (room, id).
-  static void RemoveReplacedArticles(std::span<const MAILAXDATA> work);
+  // What those rooms had for the user.
+  [[nodiscard]] static std::vector<StoreReport> RemoveReplacedArticles(std::span<const MAILAXDATA> work);
   // Removes the articles with the ids (ascending) from the room, each step
   // under the room's exclusive lock; a room that cannot be opened or locked
-  // keeps them.
-  static void RemoveArticlesFromRoom(uint32_t roomId, std::span<const uint32_t> ids);
+  // keeps them. What the room had for the user (its load, its save).
+  [[nodiscard]] static std::vector<StoreReport> RemoveArticlesFromRoom(uint32_t roomId,
+                                                                       std::span<const uint32_t> ids);
   // The whole mails are stored: their server items lose "new" and the
   // download reservation and gain "whole mail received" (a seen time still
-  // at its default becomes now), and the lists are saved.
-  static void NoteWholeMailsStored(std::span<const ReplacingMail> mails);
+  // at its default becomes now), and the lists are saved; the failure of
+  // that save.
+  [[nodiscard]] static Outcome NoteWholeMailsStored(std::span<const ReplacingMail> mails);
 
   // ---- the lists of mails left on the servers (CMailArticleDataServerItems.cpp)
   // The server item of a received MIME article whose content was not
@@ -410,9 +431,10 @@ class CMailArticleData : public CTArticleData {
   // all, forward) from the selected articles and shows it modally.
   // selectedText is the text selected in the article whose id is
   // selectedTextId. Without any account, or when the text log cannot be
-  // opened for given records, the user is told and no dialog opens. The
-  // refusals of reply to all and forward are told too, and the dialog opens
-  // on the allowed action.
+  // opened for given records, no dialog opens and the notice is kept for
+  // the caller (TakeReports). The refusal of reply to all or forward goes
+  // to the dialog with the source (ReplySource::refusal), which opens on
+  // the allowed action.
   ReplyResult Reply(std::span<MAILADDATA* const> records, uint32_t selectedTextId, std::u16string_view selectedText,
                     uint32_t command, ReplyServices& services, SendDialog& dialog);
 
@@ -428,7 +450,6 @@ class CMailArticleData : public CTArticleData {
  private:
 
   static constexpr size_t kMailStatusLineLengthValue = 75;
-  bool HandArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move);
   static bool ApplyParentChoice(CMailArticleData& store, const ArticleOrderPageData& page,
                                 std::span<MAILADDATA* const> selected);
 };

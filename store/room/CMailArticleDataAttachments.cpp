@@ -30,8 +30,9 @@ namespace {
 // Bytes of a predecessor article searched for the end of its title line.
 constexpr uint64_t kTitleSearch = 1024;
 
-void Tell(std::u16string_view text, UserPrompt::Kind kind = UserPrompt::Kind::Error) {
-  CurrentPrompt().Message(text, kind);
+// A message of the deletion, kept with the store for its caller.
+void KeepMessage(CMailArticleData& store, std::u16string text, UserPrompt::Kind kind = UserPrompt::Kind::Error) {
+  store.KeepReport(StoreReport{Failure{{}, std::move(text)}, kind});
 }
 
 std::filesystem::path TemporaryCopyPath() { return DataFolder() / "$$TEMP$$" / "DAFTEMP.$$$"; }
@@ -131,7 +132,7 @@ class AttachmentRemoval {
         m_log.SetLength(end);
       } catch (const CFileException&) {
       }
-      Tell(u"テキストファイルに書き込めません。");
+      KeepMessage(m_store, u"テキストファイルに書き込めません。");
       return std::nullopt;
     }
   }
@@ -186,7 +187,7 @@ class AttachmentRemoval {
     std::filesystem::create_directories(tempPath.parent_path(), ec);
     CXXFile temp(CTArticleData::kTextBlockSize);
     if (!temp.Open(tempPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
-      Tell(Utf8ToUtf16(tempPath.string()) + u" 一時ファイルを作成できません。");
+      KeepMessage(m_store, Utf8ToUtf16(tempPath.string()) + u" 一時ファイルを作成できません。");
       return std::nullopt;
     }
     // A failed rewrite leaves the temporary file to be emptied next time.
@@ -250,7 +251,7 @@ class AttachmentRemoval {
 size_t CMailArticleData::DeleteAttachments(const std::vector<MAILADDATA*>& records, bool addNote) {
   CXXFile log(kTextBlockSize);
   if (!OpenTextForUpdate(log)) {
-    Tell(u"テキストファイルがオープンできません");
+    KeepMessage(*this, u"テキストファイルがオープンできません");
     return 0;
   }
   WaitCursorScope wait;
@@ -272,7 +273,7 @@ size_t CMailArticleData::DeleteAttachments(const std::vector<MAILADDATA*>& recor
   }
   StoreKillPoint("attachments-log-synced");
   if (!synced) {
-    Tell(u"テキストファイルに書き込めません。");
+    KeepMessage(*this, u"テキストファイルに書き込めません。");
     return 0;
   }
   const bool cacheSynced = removal.FinishCache();
@@ -283,9 +284,9 @@ size_t CMailArticleData::DeleteAttachments(const std::vector<MAILADDATA*>& recor
   }
   if (changes.empty()) return 0;
   SetChanged();
-  (void)Unload();
-  Tell(u"添付ファイルを削除しました。空いた領域は、次にテキストファイルを圧縮したときに戻ります。",
-       UserPrompt::Kind::Information);
+  KeepIfFailed(Unload());
+  KeepMessage(*this, u"添付ファイルを削除しました。空いた領域は、次にテキストファイルを圧縮したときに戻ります。",
+              UserPrompt::Kind::Information);
   return changes.size();
 }
 

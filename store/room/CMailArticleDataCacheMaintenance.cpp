@@ -20,10 +20,11 @@ namespace {
 
 bool Chosen(const MAILADDATA& record, bool all) { return all || (record.flags & MailFlag::kSelected) != 0; }
 
-void Tell(std::u16string_view text, const std::filesystem::path& path = {}) {
+// The message names the file after the text.
+Failure CacheFailure(std::u16string_view text, const std::filesystem::path& path = {}) {
   std::u16string message(text);
   if (!path.empty()) message += Utf8ToUtf16(path.string());
-  CurrentPrompt().Message(message, UserPrompt::Kind::Error);
+  return Failure{{}, std::move(message)};
 }
 
 void RemoveQuietly(const std::filesystem::path& path) {
@@ -78,7 +79,7 @@ CMailArticleData::CacheCheckResult CMailArticleData::CheckUnicodeCache(bool all,
     fileLength = cache.GetLength();
     cache.Close();
   }
-  if (IsChanged()) (void)SaveAndDropEmptyText();
+  if (IsChanged()) KeepIfFailed(SaveAndDropEmptyText());
   if (all && opened && result == CacheCheckResult::Done) {
     if (live == 0) {
       DeleteUnicodeCacheFile();
@@ -90,18 +91,12 @@ CMailArticleData::CacheCheckResult CMailArticleData::CheckUnicodeCache(bool all,
   return result;
 }
 
-bool CMailArticleData::RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress) {
-  if (m_index.records.empty()) return true;
+Outcome CMailArticleData::RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress) {
+  if (m_index.records.empty()) return {};
   CXXFile cache(kTextBlockSize);
-  if (!OpenUnicodeCacheForUpdate(cache)) {
-    Tell(u"Ｕキャッシュファイルを開けません");
-    return false;
-  }
+  if (!OpenUnicodeCacheForUpdate(cache)) return CacheFailure(u"Ｕキャッシュファイルを開けません");
   CXXFile log(kTextBlockSize);
-  if (!OpenTextForRead(log)) {
-    Tell(u"テキストファイルがオープンできません。");
-    return false;
-  }
+  if (!OpenTextForRead(log)) return CacheFailure(u"テキストファイルがオープンできません。");
   for (MAILADDATA& record : m_index.records) {
     if (progress.Cancelled()) break;
     if (!Chosen(record, all) || (record.kind & MailKind::kMime) == 0 || record.cacheOffset != kNoCacheOffset) continue;
@@ -117,7 +112,8 @@ bool CMailArticleData::RebuildUnicodeCache(bool all, UnicodeCacheProgress& progr
       built = false;
     }
     if (!built) {
-      Tell(u"Ｕキャッシュの作成に失敗しました。");
+      // The other articles still get theirs; the failure is told with them.
+      KeepReport(StoreReport{CacheFailure(u"Ｕキャッシュの作成に失敗しました。")});
       continue;
     }
     record.cacheOffset = at;
@@ -129,10 +125,10 @@ bool CMailArticleData::RebuildUnicodeCache(bool all, UnicodeCacheProgress& progr
   try {
     cache.Close();
   } catch (const CFileException&) {
-    Tell(u"Ｕキャッシュの作成に失敗しました。");
+    KeepReport(StoreReport{CacheFailure(u"Ｕキャッシュの作成に失敗しました。")});
   }
-  if (IsChanged()) (void)SaveAndDropEmptyText();
-  return true;
+  if (IsChanged()) KeepIfFailed(SaveAndDropEmptyText());
+  return {};
 }
 
 size_t CMailArticleData::DiscardUnicodeCache(bool all) {
@@ -146,7 +142,7 @@ size_t CMailArticleData::DiscardUnicodeCache(bool all) {
   }
   if (dropped > 0) {
     SetChanged();
-    (void)SaveAndDropEmptyText();
+    KeepIfFailed(SaveAndDropEmptyText());
   }
   if (dropped + without == m_index.records.size()) DeleteUnicodeCacheFile();
   return dropped;
@@ -176,12 +172,12 @@ CMailArticleData::CacheCompactResult CMailArticleData::CompactUnicodeCache(Unico
   const std::filesystem::path temp = GetCompactedCachePath();
   CXXFile out(kTextBlockSize);
   if (!out.Open(temp, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::shareExclusive, true)) {
-    Tell(u"一時ファイルを作れません。\r\n", temp);
+    KeepReport(StoreReport{CacheFailure(u"一時ファイルを作れません。\r\n", temp)});
     return CacheCompactResult::Failed;
   }
   CXXFile cache(kTextBlockSize);
   auto fail = [&](std::u16string_view text, const std::filesystem::path& about) {
-    if (!text.empty()) Tell(text, about);
+    if (!text.empty()) KeepReport(StoreReport{CacheFailure(text, about)});
     try {
       out.Close();
     } catch (const CFileException&) {
@@ -231,19 +227,20 @@ CMailArticleData::CacheCompactResult CMailArticleData::CompactUnicodeCache(Unico
     for (size_t i = 0; i < previous.size(); ++i) m_index.records[i].cacheOffset = previous[i];
   };
   SetChanged();
-  if (!SaveAndDropEmptyText()) {
+  if (const Outcome saved = SaveAndDropEmptyText(); !saved) {
     restore();
     RemoveQuietly(temp);
-    Tell(u"インデックスファイルに書き込めません。\r\n", StoreFilePath(KeyPath()));
+    KeepReport(StoreReport{saved.Error()});
+    KeepReport(StoreReport{CacheFailure(u"インデックスファイルに書き込めません。\r\n", StoreFilePath(KeyPath()))});
     return CacheCompactResult::Failed;
   }
   // The old file is replaced by the rename, never deleted first.
   if (!RenameDurably(temp, path) && std::filesystem::exists(temp)) {
     restore();
     SetChanged();
-    (void)SaveAndDropEmptyText();
+    KeepIfFailed(SaveAndDropEmptyText());
     RemoveQuietly(temp);
-    Tell(u"一時ファイルをリネームできません。\r\n", temp);
+    KeepReport(StoreReport{CacheFailure(u"一時ファイルをリネームできません。\r\n", temp)});
     return CacheCompactResult::Failed;
   }
   progress.dropped += dropped;

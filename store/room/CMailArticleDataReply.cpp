@@ -34,8 +34,6 @@ void Append(std::vector<ADDRESS_NAME>& to, const std::vector<ADDRESS_NAME>& from
   to.insert(to.end(), from.begin(), from.end());
 }
 
-void Say(std::u16string_view text) { CurrentPrompt().Message(text, UserPrompt::Kind::Information); }
-
 ReplyAction RequestedAction(uint32_t command) {
   switch (command) {
     case ReplyCommand::kReply:
@@ -69,190 +67,243 @@ std::u16string PcMailQuoteText(std::u16string_view text) {
   return {};
 }
 
-ReplyResult CMailArticleData::Reply(std::span<MAILADDATA* const> records, uint32_t selectedTextId,
-                                    std::u16string_view selectedText, uint32_t command, ReplyServices& services,
-                                    SendDialog& dialog) {
-  if (!services.HasAccounts()) {
-    Say(u"アカウントが設定されていないためメールを送信できません。\r\n[オプション]-[アカウント]でアカウントを設定してください。");
-    return ReplyResult::noAccount;
-  }
-  CXXFile log(kTextBlockSize);
-  const bool logOpen = OpenTextForRead(log);
-  if (!logOpen && !records.empty()) {
-    Say(u"テキストファイルをオープンできません。");
-    return ReplyResult::textLogUnopenable;
-  }
+// One preparation of the send dialog (see CMailArticleData::Reply): the
+// selected articles are read into the four headers, the single article's
+// quote and forward source are added, the allowed action and the refusal
+// are worked out, and the dialog is shown.
+class ReplyPreparer {
+ public:
+  ReplyPreparer(CMailArticleData& store, std::span<MAILADDATA* const> records, ReplyServices& services)
+      : m_store(store),
+        m_records(records),
+        m_services(services),
+        m_log(CTArticleData::kTextBlockSize),
+        m_single(records.size() == 1) {}
 
-  ReplySource source;
-  source.roomId = RoomId();
-  source.account = services.AccountForRoom(RoomId());
-  CMailHeaderInfo& reply = source.Header(ReplyAction::reply);
-  CMailHeaderInfo& replyAll = source.Header(ReplyAction::replyAll);
-  CMailHeaderInfo& forward = source.Header(ReplyAction::forward);
-  const bool single = records.size() == 1;
-  bool fragment = false;
-  bool pcMail = false;
-
-  for (size_t i = 0; i < records.size(); ++i) {
-    MAILADDATA& record = *records[i];
-    const bool first = i == 0;
-    if ((record.kind & MailKind::kMime) != 0) {
-      CMailHeaderInfo mail;
-      std::optional<ReplyAccount> account;
-      try {
-        log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
-        INTERNAL_HEADER internal;
-        const uint64_t end = record.textOffset + record.length;
-        ReadInternalHeaderLines(log, end, internal);
-        HeaderLines lines;
-        ReadHeaderBlock(log, end, lines);
-        mail.Parse(lines,
-                   HeaderFieldMask::kSubject | HeaderFieldMask::kAddresses | HeaderFieldMask::kMessageId |
-                       HeaderFieldMask::kContentType | HeaderFieldMask::kInReplyTo | HeaderFieldMask::kReferences,
-                   -1);
-        if (!internal.account.empty()) account = services.AccountByAddress(internal.account);
-      } catch (const CFileException&) {
-        continue;  // an article that cannot be read adds nothing
-      }
-      if (!account) account = services.FirstAccount();
-      if (mail.isPartial != 0) fragment = true;
-      if ((record.kind & MailKind::kSent) == 0) {
-        // The reply goes to Reply-To when it names an address, else to
-        // From; the name always comes with its own address.
-        ADDRESS_NAME target;
-        if (!mail.replyTo.empty() && !mail.replyTo.front().address.empty()) {
-          target = mail.replyTo.front();
-        } else if (!mail.from.empty()) {
-          target = mail.from.front();
-        }
-        if (!target.address.empty()) {
-          reply.to.push_back(target);
-          replyAll.to.push_back(target);
-        }
-        AppendWithout(replyAll.to, mail.to, account);
-        AppendWithout(replyAll.cc, mail.cc, account);
+  ReplyResult Run(uint32_t selectedTextId, std::u16string_view selectedText, uint32_t command, SendDialog& dialog) {
+    if (!m_services.HasAccounts()) {
+      m_store.Notify(
+          u"アカウントが設定されていないためメールを送信できません。\r\n[オプション]-[アカウント]でアカウントを設定してください。");
+      return ReplyResult::noAccount;
+    }
+    m_logOpen = m_store.OpenTextForRead(m_log);
+    if (!m_logOpen && !m_records.empty()) {
+      m_store.Notify(u"テキストファイルをオープンできません。");
+      return ReplyResult::textLogUnopenable;
+    }
+    m_source.roomId = m_store.RoomId();
+    m_source.account = m_services.AccountForRoom(m_store.RoomId());
+    for (size_t i = 0; i < m_records.size(); ++i) {
+      MAILADDATA& record = *m_records[i];
+      if ((record.kind & MailKind::kMime) != 0) {
+        ReadMimeArticle(record, i == 0);
       } else {
-        for (CMailHeaderInfo* header : {&reply, &replyAll}) {
-          Append(header->to, mail.to);
-          Append(header->cc, mail.cc);
-          Append(header->bcc, mail.bcc);
-        }
-      }
-      if (!first) continue;
-      if (single && !mail.messageId.empty()) {
-        for (CMailHeaderInfo* header : {&reply, &replyAll}) {
-          header->inReplyTo = {mail.messageId};
-          header->references = mail.references;
-          header->references.push_back(mail.messageId);
-        }
-      }
-      for (CMailHeaderInfo* header : {&reply, &replyAll, &forward}) {
-        header->subject = mail.subject;
-        header->rawSubject = mail.rawSubject;
-      }
-      source.account = account;
-      if (single) {
-        ForwardSource& f = source.forward;
-        f.logPath = GetTextFilePath();
-        f.offset = record.textOffset;
-        try {
-          (void)SeekToMail(log, record);
-        } catch (const CFileException&) {
-          // The length stays unknown (0); the dialog measures it.
-        }
-        f.internalHeaderLength = record.internalHeaderLength;
-        f.length = record.length;
-        f.valid = true;
-        if (!mail.from.empty()) {
-          f.fromName = mail.from.front().displayName;
-          f.fromAddress = mail.from.front().address;
-        }
-      }
-    } else {
-      pcMail = true;
-      PcReplyHead head;
-      bool read = false;
-      try {
-        read = services.ReadPcHead(log, record, head);
-      } catch (const CFileException&) {
-        read = false;
-      }
-      if (!read) continue;
-      std::vector<std::u16string> addresses;
-      SplitAddressList(head.addresses, addresses);
-      for (size_t k = 0; k < addresses.size(); ++k) {
-        std::vector<ADDRESS_NAME> parsed;
-        ParseAddressList(addresses[k], parsed);
-        if (parsed.empty()) continue;
-        ADDRESS_NAME entry = parsed.front();
-        if (k < head.names.size()) entry.displayName = head.names[k];
-        reply.to.push_back(entry);
-      }
-      if (first) {
-        reply.subject = Cp932ToUtf16(head.subject);
-        reply.rawSubject = head.subject;
-        if (!head.ownAddress.empty()) {
-          if (auto own = services.AccountByAddress(head.ownAddress)) source.account = std::move(own);
-        }
+        ReadPcArticle(record, i == 0);
       }
     }
+    if (!m_source.account) m_source.account = m_services.AccountForRoom(m_store.RoomId());
+    if (m_single) ReadQuote(*m_records.front(), selectedTextId, selectedText);
+    DecideAction(command);
+    for (CMailHeaderInfo& header : m_source.headers) {
+      m_services.FillNames(header.to);
+      m_services.FillNames(header.cc);
+      m_services.FillNames(header.bcc);
+    }
+    dialog.ShowModal(m_source);
+    return ReplyResult::dialogShown;
   }
-  if (!source.account) source.account = services.AccountForRoom(RoomId());
 
-  bool receivedWhole = false;
-  if (single) {
-    MAILADDATA& record = *records.front();
-    source.articleId = record.id;
-    receivedWhole = (record.flags & MailFlag::kContent) != 0;
-    source.decoder = CreateDecoder(record);
+ private:
+  CMailHeaderInfo& Header(ReplyAction action) { return m_source.Header(action); }
+
+  // A MIME article adds its targets to the reply headers; the first one
+  // also gives the subject, the references (when it is the only one), the
+  // account and the forward source.
+  void ReadMimeArticle(MAILADDATA& record, bool first) {
+    CMailHeaderInfo mail;
+    std::optional<ReplyAccount> account;
+    try {
+      m_log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
+      INTERNAL_HEADER internal;
+      const uint64_t end = record.textOffset + record.length;
+      ReadInternalHeaderLines(m_log, end, internal);
+      HeaderLines lines;
+      ReadHeaderBlock(m_log, end, lines);
+      mail.Parse(lines,
+                 HeaderFieldMask::kSubject | HeaderFieldMask::kAddresses | HeaderFieldMask::kMessageId |
+                     HeaderFieldMask::kContentType | HeaderFieldMask::kInReplyTo | HeaderFieldMask::kReferences,
+                 -1);
+      if (!internal.account.empty()) account = m_services.AccountByAddress(internal.account);
+    } catch (const CFileException&) {
+      return;  // an article that cannot be read adds nothing
+    }
+    if (!account) account = m_services.FirstAccount();
+    if (mail.isPartial != 0) m_fragment = true;
+    AddTargets(mail, record, account);
+    if (!first) return;
+    CMailHeaderInfo& reply = Header(ReplyAction::reply);
+    CMailHeaderInfo& replyAll = Header(ReplyAction::replyAll);
+    if (m_single && !mail.messageId.empty()) {
+      for (CMailHeaderInfo* header : {&reply, &replyAll}) {
+        header->inReplyTo = {mail.messageId};
+        header->references = mail.references;
+        header->references.push_back(mail.messageId);
+      }
+    }
+    for (CMailHeaderInfo* header : {&reply, &replyAll, &Header(ReplyAction::forward)}) {
+      header->subject = mail.subject;
+      header->rawSubject = mail.rawSubject;
+    }
+    m_source.account = account;
+    if (m_single) FillForwardSource(mail, record);
+  }
+
+  // Received mail is answered to its sender (and, for all, its other
+  // recipients but the account's own addresses); sent mail to its
+  // recipients again.
+  void AddTargets(const CMailHeaderInfo& mail, const MAILADDATA& record, const std::optional<ReplyAccount>& account) {
+    CMailHeaderInfo& reply = Header(ReplyAction::reply);
+    CMailHeaderInfo& replyAll = Header(ReplyAction::replyAll);
+    if ((record.kind & MailKind::kSent) != 0) {
+      for (CMailHeaderInfo* header : {&reply, &replyAll}) {
+        Append(header->to, mail.to);
+        Append(header->cc, mail.cc);
+        Append(header->bcc, mail.bcc);
+      }
+      return;
+    }
+    // The reply goes to Reply-To when it names an address, else to From;
+    // the name always comes with its own address.
+    ADDRESS_NAME target;
+    if (!mail.replyTo.empty() && !mail.replyTo.front().address.empty()) {
+      target = mail.replyTo.front();
+    } else if (!mail.from.empty()) {
+      target = mail.from.front();
+    }
+    if (!target.address.empty()) {
+      reply.to.push_back(target);
+      replyAll.to.push_back(target);
+    }
+    AppendWithout(replyAll.to, mail.to, account);
+    AppendWithout(replyAll.cc, mail.cc, account);
+  }
+
+  void FillForwardSource(const CMailHeaderInfo& mail, MAILADDATA& record) {
+    ForwardSource& f = m_source.forward;
+    f.logPath = m_store.GetTextFilePath();
+    f.offset = record.textOffset;
+    try {
+      (void)CMailArticleData::SeekToMail(m_log, record);
+    } catch (const CFileException&) {
+      // The length stays unknown (0); the dialog measures it.
+    }
+    f.internalHeaderLength = record.internalHeaderLength;
+    f.length = record.length;
+    f.valid = true;
+    if (!mail.from.empty()) {
+      f.fromName = mail.from.front().displayName;
+      f.fromAddress = mail.from.front().address;
+    }
+  }
+
+  // A PC-communication mail is answered to its senders; the first gives
+  // the subject and the account.
+  void ReadPcArticle(MAILADDATA& record, bool first) {
+    m_pcMail = true;
+    PcReplyHead head;
+    bool read = false;
+    try {
+      read = m_services.ReadPcHead(m_log, record, head);
+    } catch (const CFileException&) {
+      read = false;
+    }
+    if (!read) return;
+    CMailHeaderInfo& reply = Header(ReplyAction::reply);
+    std::vector<std::u16string> addresses;
+    SplitAddressList(head.addresses, addresses);
+    for (size_t k = 0; k < addresses.size(); ++k) {
+      std::vector<ADDRESS_NAME> parsed;
+      ParseAddressList(addresses[k], parsed);
+      if (parsed.empty()) continue;
+      ADDRESS_NAME entry = parsed.front();
+      if (k < head.names.size()) entry.displayName = head.names[k];
+      reply.to.push_back(entry);
+    }
+    if (!first) return;
+    reply.subject = Cp932ToUtf16(head.subject);
+    reply.rawSubject = head.subject;
+    if (!head.ownAddress.empty()) {
+      if (auto own = m_services.AccountByAddress(head.ownAddress)) m_source.account = std::move(own);
+    }
+  }
+
+  // The only article's id, decoder, quote text and selected text.
+  void ReadQuote(MAILADDATA& record, uint32_t selectedTextId, std::u16string_view selectedText) {
+    m_source.articleId = record.id;
+    m_receivedWhole = (record.flags & MailFlag::kContent) != 0;
+    m_source.decoder = CMailArticleData::CreateDecoder(record);
     std::u16string text;
     bool haveText = false;
-    if (logOpen) {
+    if (m_logOpen) {
       try {
-        haveText = GetArticleDisplayText(record, log, text);
+        haveText = m_store.GetArticleDisplayText(record, m_log, text);
       } catch (const CFileException&) {
         haveText = false;
       }
     }
-    if (haveText && receivedWhole && (record.kind & 0xF) == 0) {
-      source.quoteText = (record.kind & MailKind::kMime) != 0 ? std::move(text) : PcMailQuoteText(text);
+    if (haveText && m_receivedWhole && (record.kind & 0xF) == 0) {
+      m_source.quoteText = (record.kind & MailKind::kMime) != 0 ? std::move(text) : PcMailQuoteText(text);
     }
-    if (record.id == selectedTextId) source.selection = std::u16string(selectedText);
+    if (record.id == selectedTextId) m_source.selection = std::u16string(selectedText);
   }
 
-  ReplyAction allowed = ReplyAction::newMail;
-  if (!reply.to.empty() || !reply.cc.empty() || !reply.bcc.empty()) {
-    if (pcMail) {
-      allowed = ReplyAction::reply;
-    } else if (single) {
-      allowed = fragment || !receivedWhole ? ReplyAction::replyAll : ReplyAction::forward;
-    } else {
-      allowed = ReplyAction::replyAll;
+  // Every action up to the allowed one is allowed; the dialog opens on the
+  // requested one when it is, and the refusal says why not.
+  void DecideAction(uint32_t command) {
+    const CMailHeaderInfo& reply = Header(ReplyAction::reply);
+    ReplyAction allowed = ReplyAction::newMail;
+    if (!reply.to.empty() || !reply.cc.empty() || !reply.bcc.empty()) {
+      if (m_pcMail) {
+        allowed = ReplyAction::reply;
+      } else if (m_single) {
+        allowed = m_fragment || !m_receivedWhole ? ReplyAction::replyAll : ReplyAction::forward;
+      } else {
+        allowed = ReplyAction::replyAll;
+      }
     }
-  }
-  const ReplyAction requested = RequestedAction(command);
-  if (command == ReplyCommand::kReplyAll && pcMail) {
-    Say(u"パソコン通信メールに対して、[全員に返信] は使用できません。");
-  } else if (command == ReplyCommand::kForward) {
-    if (pcMail) {
-      Say(u"パソコン通信メールに対して、[転送] は使用できません。");
-    } else if (!single) {
-      Say(u"転送を行う場合はメール１通だけを選択してください。");
-    } else if (fragment) {
-      Say(u"分割メールの断片は転送できません。");
-    } else if (!receivedWhole) {
-      Say(u"内容を受信していないメールは転送できません。");
+    if (command == ReplyCommand::kReplyAll && m_pcMail) {
+      m_source.refusal = u"パソコン通信メールに対して、[全員に返信] は使用できません。";
+    } else if (command == ReplyCommand::kForward) {
+      if (m_pcMail) {
+        m_source.refusal = u"パソコン通信メールに対して、[転送] は使用できません。";
+      } else if (!m_single) {
+        m_source.refusal = u"転送を行う場合はメール１通だけを選択してください。";
+      } else if (m_fragment) {
+        m_source.refusal = u"分割メールの断片は転送できません。";
+      } else if (!m_receivedWhole) {
+        m_source.refusal = u"内容を受信していないメールは転送できません。";
+      }
     }
+    m_source.allowed = allowed;
+    m_source.action = std::min(RequestedAction(command), allowed);
   }
-  source.allowed = allowed;
-  source.action = std::min(requested, allowed);
-  for (CMailHeaderInfo& header : source.headers) {
-    services.FillNames(header.to);
-    services.FillNames(header.cc);
-    services.FillNames(header.bcc);
-  }
-  dialog.ShowModal(source);
-  return ReplyResult::dialogShown;
+
+  CMailArticleData& m_store;
+  const std::span<MAILADDATA* const> m_records;
+  ReplyServices& m_services;
+  CXXFile m_log;
+  const bool m_single;
+  bool m_logOpen = false;
+  bool m_fragment = false;
+  bool m_pcMail = false;
+  bool m_receivedWhole = false;
+  ReplySource m_source;
+};
+
+ReplyResult CMailArticleData::Reply(std::span<MAILADDATA* const> records, uint32_t selectedTextId,
+                                    std::u16string_view selectedText, uint32_t command, ReplyServices& services,
+                                    SendDialog& dialog) {
+  return ReplyPreparer(*this, records, services).Run(selectedTextId, selectedText, command, dialog);
 }
 
 }  // namespace taruvo

@@ -70,7 +70,7 @@ void CMailArticleData::ShowServerMailList(std::span<MAILADDATA* const> records) 
   {
     CXXFile log(kTextBlockSize);
     if (!OpenTextForRead(log)) {
-      CurrentPrompt().Message(kCannotOpenText, UserPrompt::Kind::Error);
+      KeepReport(StoreReport{Failure{{}, std::u16string(kCannotOpenText)}});
       return;
     }
     std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
@@ -114,7 +114,7 @@ void CMailArticleData::SetServerDownload(bool reserve, MAILADDATA& record, const
 void CMailArticleData::SyncServerMailList(std::span<MAILADDATA* const> records, ServerDownloadMode mode) {
   CXXFile log(kTextBlockSize);
   if (!OpenTextForRead(log)) {
-    CurrentPrompt().Message(kCannotOpenText, UserPrompt::Kind::Error);
+    KeepReport(StoreReport{Failure{{}, std::u16string(kCannotOpenText)}});
     return;
   }
   if (std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession()) {
@@ -146,7 +146,7 @@ void CMailArticleData::SetMark(uint32_t code, MAILADDATA* record, std::span<MAIL
   if (record == nullptr || !HeadOnlyReceived(*record)) return;
   CXXFile log(kTextBlockSize);
   if (!OpenTextForRead(log)) {
-    CurrentPrompt().Message(kCannotOpenText, UserPrompt::Kind::Error);
+    KeepReport(StoreReport{Failure{{}, std::u16string(kCannotOpenText)}});
     return;
   }
   std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
@@ -163,16 +163,16 @@ void CMailArticleData::SetMark(uint32_t code, MAILADDATA* record, std::span<MAIL
   }
   if (!lists->Save()) {
     // The reservation holds in memory; the next save of the lists writes it.
-    CurrentPrompt().Message(StoreResourceText(StoreText::kCannotOpenFile), UserPrompt::Kind::Error);
+    KeepReport(StoreReport{Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile))}});
   }
   lists.reset();
   CurrentStoreNotices().ToDoChanged();
 }
 
-void CMailArticleData::NoteWholeMailsStored(std::span<const ReplacingMail> mails) {
-  if (mails.empty()) return;
+Outcome CMailArticleData::NoteWholeMailsStored(std::span<const ReplacingMail> mails) {
+  if (mails.empty()) return {};
   std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
-  if (!lists) return;
+  if (!lists) return {};
   bool changed = false;
   for (const ReplacingMail& mail : mails) {
     const std::optional<ServerMailItemRef> item = lists->FindItem(mail.account, mail.uidl, mail.messageId, mail.date);
@@ -180,9 +180,8 @@ void CMailArticleData::NoteWholeMailsStored(std::span<const ReplacingMail> mails
     NoteServerItemStored(*item, true);
     changed = true;
   }
-  if (changed && !lists->Save()) {
-    CurrentPrompt().Message(StoreResourceText(StoreText::kCannotOpenFile), UserPrompt::Kind::Error);
-  }
+  if (changed && !lists->Save()) return Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile))};
+  return {};
 }
 
 }  // namespace taruvo

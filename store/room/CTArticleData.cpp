@@ -36,7 +36,6 @@ int64_t FileSizeOrMinus(const std::filesystem::path& path) {
   return ec ? -1 : static_cast<int64_t>(size);
 }
 
-void Tell(std::u16string_view text) { CurrentPrompt().Message(text, UserPrompt::Kind::Information); }
 
 }  // namespace
 
@@ -151,14 +150,20 @@ void CTArticleData::StartLoad(const std::filesystem::path& keyPath) {
 }
 
 bool CTArticleData::LoadIndexFile(const std::filesystem::path& keyPath, uint32_t labelId) {
+  std::optional<StoreReport> report;
+  bool loaded = false;
   try {
-    return LoadSaveStoreObject(keyPath, StoreMode::Load, *this, labelId, OffersBackup(), QuietOnError()) &&
-           AreIdsAscending();
+    // A room offers no backup: nothing is asked.
+    loaded = LoadSaveStoreObject(keyPath, StoreMode::Load, *this, labelId, OffersBackup(), QuietOnError(), report,
+                                 nullptr) &&
+             AreIdsAscending();
   } catch (const CArchiveException&) {
-    return false;
+    loaded = false;
   } catch (const CFileException&) {
-    return false;
+    loaded = false;
   }
+  if (report) KeepReport(std::move(*report));
+  return loaded;
 }
 
 bool CTArticleData::ReadSavedIndex(const std::filesystem::path& keyPath, uint32_t labelId) {
@@ -190,7 +195,7 @@ bool CTArticleData::Load(const std::filesystem::path& keyPath, uint32_t labelId)
 }
 
 void CTArticleData::RecoverFromText() {
-  Tell(m_roomName + u"\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kIndexLostRebuilding)));
+  Notify(m_roomName + u"\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kIndexLostRebuilding)));
   RebuildOutcome outcome = RebuildOutcome::Failed;
   try {
     outcome = RebuildFromText();
@@ -198,14 +203,14 @@ void CTArticleData::RecoverFromText() {
     outcome = RebuildOutcome::Failed;
   }
   if (outcome == RebuildOutcome::Whole) {
-    Tell(StoreResourceText(StoreText::kRebuildSucceeded));
+    Notify(StoreResourceText(StoreText::kRebuildSucceeded));
     return;
   }
   if (outcome == RebuildOutcome::Partial) {
     // The records found are shown, but neither the index nor the log may be
     // written or deleted by this session: the log stays the only whole copy.
     SetLoadFailed(true);
-    Tell(StoreResourceText(StoreText::kRebuildSucceeded));
+    Notify(StoreResourceText(StoreText::kRebuildSucceeded));
     return;
   }
   m_index = IndexContents{};
@@ -229,8 +234,8 @@ void CTArticleData::KeepLogAside() {
     std::error_code ec;
     if (!std::filesystem::exists(folder / name, ec) && !ec) kept = folder / name;
   }
-  Tell(m_roomName + u"\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kRebuildFailed)) + u"\r\n\r\n" +
-       WideFromPath(kept));
+  Notify(m_roomName + u"\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kRebuildFailed)) + u"\r\n\r\n" +
+         WideFromPath(kept));
   // Nothing of this room is written or deleted by this session, whether or
   // not the log could be moved aside.
   (void)RenameDurably(GetTextFilePath(), kept);
@@ -262,7 +267,11 @@ CTArticleData::RebuildOutcome CTArticleData::RebuildFromText() {
   // empty room (an empty index would hide the log): it is kept aside.
   if (m_index.records.empty() && logLength > kTextLogHead.size()) return RebuildOutcome::Failed;
   // Only the index is written here; the log is never deleted by a rebuild.
-  return CDemmandLoadObject::Unload() ? RebuildOutcome::Whole : RebuildOutcome::Partial;
+  if (const Outcome saved = CDemmandLoadObject::Unload(); !saved) {
+    KeepReport(StoreReport{saved.Error()});
+    return RebuildOutcome::Partial;
+  }
+  return RebuildOutcome::Whole;
 }
 
 void CTArticleData::ResortRecords() {
@@ -347,8 +356,8 @@ bool CTArticleData::RewriteChangedStatusLines() {
   return ok;
 }
 
-bool CTArticleData::Unload() {
-  if (LoadFailed()) return true;
+Outcome CTArticleData::Unload() {
+  if (LoadFailed()) return {};
   WaitCursorScope wait;
   // Stale status lines only cost marks in a later rebuild; the index is
   // saved either way.
@@ -356,9 +365,9 @@ bool CTArticleData::Unload() {
   return SaveAndDropEmptyText();
 }
 
-bool CTArticleData::SaveAndDropEmptyText() {
-  if (LoadFailed()) return true;
-  const bool saved = CDemmandLoadObject::Unload();
+Outcome CTArticleData::SaveAndDropEmptyText() {
+  if (LoadFailed()) return {};
+  Outcome saved = CDemmandLoadObject::Unload();
   if (!m_index.records.empty()) {
     m_sessionHadRecords = true;
   } else if (m_sessionHadRecords) {

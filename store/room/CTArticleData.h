@@ -48,10 +48,11 @@ class CTArticleData : public CDemmandLoadObject {
   virtual void BeforeLoad() {}
 
   // Reads the index; when that fails (missing, damaged, ids not ascending)
-  // the store starts empty and, when the text log holds bytes, tells the
-  // user (10476) and rebuilds from it (10477), or keeps the log aside under
-  // an OLD name (10465). A compaction cut short by a crash is finished or
-  // undone first. After a failed rebuild, or one whose index could not be
+  // the store starts empty and, when the text log holds bytes, rebuilds
+  // from it (10476, then 10477), or keeps the log aside under an OLD name
+  // (10465); those notices are kept for the caller (TakeReports) as
+  // information. A compaction cut short by a crash is finished or undone
+  // first. After a failed rebuild, or one whose index could not be
   // saved, the load-failed flag is set: this session writes and deletes
   // nothing of the room. Always true.
   bool Load(const std::filesystem::path& keyPath, uint32_t labelId) override;
@@ -61,7 +62,7 @@ class CTArticleData : public CDemmandLoadObject {
   bool ReadSavedIndex(const std::filesystem::path& keyPath, uint32_t labelId);
   // Rewrites the status lines of changed records in the text log, then
   // SaveAndDropEmptyText.
-  [[nodiscard]] bool Unload() override;
+  [[nodiscard]] Outcome Unload() override;
 
   // ---- the room
   uint32_t RoomId() const { return m_roomId; }
@@ -198,7 +199,8 @@ class CTArticleData : public CDemmandLoadObject {
   // to, in ascending id order, with the "A" head and a status line for
   // every article. Crash-safe: the new log and index are written beside the
   // old ones and renamed into place; on any failure the originals stay.
-  // report: say when there is nothing to free; force: compact even a log
+  // report: keep a notice (TakeReports) when there is nothing to free; a
+  // disk too full for the copy keeps a warning. force: compact even a log
   // that needs no conversion.
   CompactResult Compact(bool report, bool force);
   // Finishes or undoes a compaction that a crash cut short (see
@@ -210,8 +212,8 @@ class CTArticleData : public CDemmandLoadObject {
 
   // Saves the index when changed; when the store has no record and this
   // session saw it hold some (loaded, appended or merged), deletes the index
-  // and the text log. False when the save failed.
-  [[nodiscard]] bool SaveAndDropEmptyText();
+  // and the text log. The failure of the save.
+  [[nodiscard]] Outcome SaveAndDropEmptyText();
   // The window in which Unload rewrites stale status lines.
   static constexpr uint32_t kStatusWindowSize = 32768;
 
@@ -302,6 +304,10 @@ class CTArticleData : public CDemmandLoadObject {
   virtual void GetDisplayOrder(uint32_t mode, std::vector<uint32_t>& order) const;
 
  protected:
+  // Keeps a notice (information) for the caller (TakeReports).
+  void Notify(std::u16string_view text) {
+    KeepReport(StoreReport{Failure{{}, std::u16string(text)}, UserPrompt::Kind::Information});
+  }
   // Called after records were replaced (rebuild): threads and order.
   virtual void RebuildThreads() {}
   virtual void ResortRecords();

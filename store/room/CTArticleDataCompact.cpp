@@ -95,14 +95,18 @@ CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
   uint64_t compactSize = kTextLogHead.size();
   for (const MAILADDATA& record : m_index.records) compactSize += record.length + lineSize;
   if (!mustRewrite && log.GetLength() <= compactSize) {
-    if (report) CurrentPrompt().Message(StoreResourceText(StoreText::kNoSpaceToFree), UserPrompt::Kind::Information);
+    if (report) {
+      KeepReport(StoreReport{Failure{{}, std::u16string(StoreResourceText(StoreText::kNoSpaceToFree))},
+                             UserPrompt::Kind::Information});
+    }
     return CompactResult::NothingToDo;
   }
   std::error_code ec;
   const std::filesystem::space_info space = std::filesystem::space(DataFolder(), ec);
   // Each article may gain a line end; the index goes beside it too.
   if (!ec && compactSize + 2 * m_index.records.size() + 66 * m_index.records.size() > space.available) {
-    CurrentPrompt().Message(StoreResourceText(StoreText::kDiskTooFull), UserPrompt::Kind::Warning);
+    KeepReport(StoreReport{Failure{{}, std::u16string(StoreResourceText(StoreText::kDiskTooFull))},
+                           UserPrompt::Kind::Warning});
     return CompactResult::Refused;
   }
   sizing.Show(false);
@@ -173,7 +177,9 @@ CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
     }
     SetChanged();
   }
-  if (m_index.records.empty()) (void)SaveAndDropEmptyText();
+  if (m_index.records.empty()) {
+    if (const Outcome saved = SaveAndDropEmptyText(); !saved) KeepReport(StoreReport{saved.Error()});
+  }
   return CompactResult::Done;
 }
 

@@ -99,12 +99,17 @@ struct ReplySource {
   // The decoder of the answered article (one article only); deleted after
   // the dialog.
   std::unique_ptr<CMailTextDecoder> decoder;
+  // Why the requested action is not allowed (reply to all or forward),
+  // told to the user (as information) before the dialog opens; empty when
+  // it is allowed.
+  std::u16string refusal;
 
   CMailHeaderInfo& Header(ReplyAction a) { return headers[static_cast<size_t>(a)]; }
   const CMailHeaderInfo& Header(ReplyAction a) const { return headers[static_cast<size_t>(a)]; }
 };
 
-// The send dialog, shown modally. It belongs to the composition subsystem.
+// The send dialog, shown modally. It belongs to the composition subsystem;
+// it tells the source's refusal first.
 class SendDialog {
  public:
   virtual ~SendDialog() = default;

@@ -9,6 +9,7 @@
 
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 
 namespace taruvo {
@@ -16,7 +17,7 @@ namespace taruvo {
 bool ArticlePropertyPage::Accept(const PageCheck& check) {
   if (check.ok) return true;
   if (auto* control = findChild<QWidget*>(IdName(check.focusId))) control->setFocus(Qt::OtherFocusReason);
-  CurrentPrompt().Message(check.message, UserPrompt::Kind::Warning);
+  ShowFailure(Failure{{}, check.message}, UserPrompt::Kind::Warning);
   return false;
 }
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/Outcome.h"
+#include "platform/UserPrompt.h"
 #include "store/room/CMailArticleData.h"
 
 namespace taruvo {
@@ -45,11 +47,14 @@ void CArticlePropMisc::OnCheck() {
       break;
     case CMailArticleData::CacheCheckResult::Done:
       if (m_progress.broken > 0) {
-        (void)m_store->RebuildUnicodeCache(false, m_progress);
+        if (const Outcome rebuilt = m_store->RebuildUnicodeCache(false, m_progress); !rebuilt) {
+          ShowFailure(rebuilt.Error());
+        }
         result = m_progress.Cancelled() ? QStringLiteral("中止しました") : QStringLiteral("修復しました");
       }
       break;
   }
+  ShowReports();
   m_result->setText(result);
 }
 
@@ -57,7 +62,12 @@ void CArticlePropMisc::OnDelete() {
   if (m_store == nullptr) return;
   m_result->clear();
   (void)m_store->DiscardUnicodeCache(false);
+  ShowReports();
   m_result->setText(QStringLiteral("削除しました"));
+}
+
+void CArticlePropMisc::ShowReports() {
+  for (const StoreReport& report : m_store->TakeReports()) ShowFailure(report.failure, report.kind);
 }
 
 }  // namespace taruvo

@@ -30,6 +30,8 @@ class CArticlePropMisc : public ArticlePropertyPage {
  private:
   void OnCheck();
   void OnDelete();
+  // Shows what the store kept for the user during the last command.
+  void ShowReports();
 
   CMailArticleData* m_store;
   QLabel* m_result;

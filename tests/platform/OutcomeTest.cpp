@@ -29,5 +29,13 @@ TEST(Outcome, FailureNamesItsFileAndTheCallerDecidesToShowIt) {
   EXPECT_EQ(prompt.History()[0].text, u"/data/メール.dat ファイルを開けません。\r\n");
 }
 
+TEST(Outcome, ARefusalWithoutTextIsNotShown) {
+  test::ScriptedPrompt prompt;
+  const Outcome refused = Failure{};
+  ASSERT_FALSE(refused);
+  ShowFailure(refused.Error());
+  EXPECT_TRUE(prompt.History().empty());
+}
+
 }  // namespace
 }  // namespace taruvo

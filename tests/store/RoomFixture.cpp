@@ -96,6 +96,12 @@ std::string RoomFixture::ArticleBytes(CMailArticleData& store, const MAILADDATA&
   return bytes;
 }
 
+std::vector<std::u16string> RoomFixture::Reports(CMailArticleData& store) {
+  std::vector<std::u16string> texts;
+  for (const StoreReport& report : store.TakeReports()) texts.push_back(report.failure.Message());
+  return texts;
+}
+
 std::vector<std::u16string> RoomFixture::Messages() const {
   std::vector<std::u16string> texts;
   for (const auto& asked : m_prompt->History()) texts.push_back(asked.text);

@@ -47,6 +47,9 @@ class RoomFixture : public ::testing::Test {
   std::string ArticleBytes(CMailArticleData& store, const MAILADDATA& record);
   // The messages the user was shown, as text.
   std::vector<std::u16string> Messages() const;
+  // What the store kept for the user (its load, its operations), as text;
+  // taking them empties the store's list.
+  static std::vector<std::u16string> Reports(CMailArticleData& store);
 
   // Forgets what was asked so far.
   void ResetPrompt() {

@@ -495,6 +495,23 @@ TEST(CTaruvoAppTest, AQueueFileLargerThanMemoryStaysAndStartUpGoesOn) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(fs::file_size(huge), uint64_t{9} << 29);
+// The store returns why it could not import; start-up tells the user.
+TEST(CTaruvoAppTest, StartUpTellsWhyTheImportRefusedTheQueue) {
+  test::TempDir data;
+  test::TempDir elsewhere;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  test::WriteFileBytes(elsewhere / "0000000001.ne$", QueuedMail(1));
+  fs::create_directory_symlink(elsewhere.Path(), data / "NEW");
+  test::ScriptedPrompt prompt;
+  HarnessWith<StoreReceivedMailImport> h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  const auto& asked = prompt.History();
+  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const test::ScriptedPrompt::Asked& a) {
+    return a.text == WideFromPath(data / "NEW") +
+                         u"\r\n受信フォルダがフォルダではない（シンボリックリンクなど）ため、取り込めません。";
+  }));
+  EXPECT_EQ(test::ReadFileBytes(elsewhere / "0000000001.ne$"), QueuedMail(1));
+  EXPECT_TRUE(h.app.ExitInstance());
 }
 
 TEST(CTaruvoAppTest, AnEmptyQueueCreatesNoReceivingRoom) {

@@ -176,12 +176,12 @@ TEST_F(DemandLoadTest, FailedSaveStillUnlistsAndKeepsTheFile) {
     a.Unlock(0);
     // The sibling the save writes first cannot be made: a folder is in its way.
     std::filesystem::create_directory(m_dir / "A.DAT.tmp");
-    EXPECT_FALSE(a.Release());
+    const Outcome released = a.Release();
+    ASSERT_FALSE(released);
+    EXPECT_TRUE(released.Error().Message().starts_with(u"ファイルがオープンできません。"));
   }
   EXPECT_EQ(LoadedObjectCount(), 0u);
   EXPECT_EQ(test::ReadFileBytes(m_dir / "A.DAT"), before);
-  ASSERT_FALSE(m_prompt.History().empty());
-  EXPECT_TRUE(m_prompt.History().back().text.starts_with(u"ファイルがオープンできません。"));
 }
 
 TEST_F(DemandLoadTest, WalkVisitsLoadedObjectsOfAClass) {
@@ -217,12 +217,14 @@ TEST_F(DemandLoadTest, DamagedFileIsNeverOverwritten) {
     CCountedObject* object = a.Open<CCountedObject>("A.DAT", 0);
     ASSERT_NE(object, nullptr);
     EXPECT_TRUE(object->LoadFailed());
+    const std::vector<StoreReport> reports = object->TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].failure.Message().starts_with(u"設定ファイルが壊れています。以下のファイルを削除した後"));
     ASSERT_TRUE(a.Lock(CDemmandLoadHandle::LockMode::Exclusive));
     a.Unlock(0);
   }
   EXPECT_EQ(test::ReadFileBytes(m_dir / "A.DAT"), "\x01");
-  ASSERT_EQ(m_prompt.History().size(), 1u);
-  EXPECT_TRUE(m_prompt.History()[0].text.starts_with(u"設定ファイルが壊れています。以下のファイルを削除した後"));
+  EXPECT_TRUE(m_prompt.History().empty());
 }
 
 }  // namespace

@@ -58,23 +58,26 @@ TEST(FormatStoreErrorTest, PathAndLabel) {
 TEST_F(StoreObjectFileTest, MissingFileLoadsNothingSilently) {
   CNumber number;
   number.value = 5;
-  EXPECT_FALSE(LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, 0, true, false));
+  std::optional<StoreReport> report;
+  EXPECT_FALSE(LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, 0, true, false, report, &m_prompt));
   EXPECT_EQ(number.value, 5u);
   EXPECT_TRUE(m_prompt.History().empty());
+  EXPECT_FALSE(report);
 }
 
 TEST_F(StoreObjectFileTest, SaveKeepsThePreviousFileAsOld) {
   CNumber number;
   number.value = 1;
-  ASSERT_TRUE(LoadSaveStoreObject("FOO.DAB", StoreMode::Save, number, 0, true, false));
+  std::optional<StoreReport> report;
+  ASSERT_TRUE(LoadSaveStoreObject("FOO.DAB", StoreMode::Save, number, 0, true, false, report, nullptr));
   EXPECT_FALSE(std::filesystem::exists(Backup()));  // nothing to keep yet
   number.value = 2;
-  ASSERT_TRUE(LoadSaveStoreObject("FOO.DAB", StoreMode::Save, number, 0, true, false));
+  ASSERT_TRUE(LoadSaveStoreObject("FOO.DAB", StoreMode::Save, number, 0, true, false, report, nullptr));
   EXPECT_EQ(test::ReadFileBytes(Main()), Image(2));
   EXPECT_EQ(test::ReadFileBytes(Backup()), Image(1));
   // Without a backup no .OLD is made or changed.
   number.value = 3;
-  ASSERT_TRUE(LoadSaveStoreObject("FOO.DAB", StoreMode::Save, number, 0, false, false));
+  ASSERT_TRUE(LoadSaveStoreObject("FOO.DAB", StoreMode::Save, number, 0, false, false, report, nullptr));
   EXPECT_EQ(test::ReadFileBytes(Backup()), Image(1));
   EXPECT_FALSE(std::filesystem::exists(m_dir / "FOO.DAB.tmp"));
 }
@@ -101,7 +104,11 @@ TEST_F(StoreObjectFileTest, EmptyOrMissingMainOffersTheBackup) {
     if (c.mainEmpty) test::WriteFileBytes(Main(), "");
     test::WriteFileBytes(Backup(), Image(77));
     CNumber number;
-    EXPECT_EQ(LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, StoreText::kIndexFile, true, false), c.loaded);
+    std::optional<StoreReport> report;
+    EXPECT_EQ(
+        LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, StoreText::kIndexFile, true, false, report, &prompt),
+        c.loaded);
+    EXPECT_FALSE(report);
     EXPECT_EQ(number.value, c.loaded ? 77u : 0u);
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].kind, "yesno");
@@ -112,19 +119,23 @@ TEST_F(StoreObjectFileTest, EmptyOrMissingMainOffersTheBackup) {
   test::WriteFileBytes(Main(), "");
   test::ScriptedPrompt prompt;
   CNumber number;
-  EXPECT_FALSE(LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, 0, true, false));
-  ASSERT_EQ(prompt.History().size(), 1u);
-  EXPECT_EQ(prompt.History()[0].text, FormatStoreError(StoreText::kEmptyFile, Main(), 0));
+  std::optional<StoreReport> report;
+  EXPECT_FALSE(LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, 0, true, false, report, &prompt));
+  EXPECT_TRUE(prompt.History().empty());
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->failure.Message(), FormatStoreError(StoreText::kEmptyFile, Main(), 0));
+  EXPECT_EQ(report->kind, UserPrompt::Kind::Warning);
 }
 
 TEST_F(StoreObjectFileTest, DamageIsReportedUnlessQuietAndRaisedAgain) {
   test::WriteFileBytes(Main(), "\x01\x02");
   for (const bool quiet : {false, true}) {
     SCOPED_TRACE(quiet);
-    test::ScriptedPrompt prompt;
     CNumber number;
-    EXPECT_THROW((void)LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, 0, false, quiet), CArchiveException);
-    EXPECT_EQ(prompt.History().size(), quiet ? 0u : 1u);
+    std::optional<StoreReport> report;
+    EXPECT_THROW((void)LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, 0, false, quiet, report, nullptr),
+                 CArchiveException);
+    EXPECT_EQ(report.has_value(), !quiet);
   }
 }
 
@@ -133,13 +144,14 @@ TEST_F(StoreObjectFileTest, LoadObjectFromFileOfAnotherFolder) {
   test::WriteFileBytes(other / "X.DAB", Image(12));
   test::WriteFileBytes(other / "BAD.DAB", "\x01");
   CNumber number;
-  EXPECT_TRUE(LoadObjectFromFile(other.Path(), "X.DAB", number));
+  std::optional<Failure> damage;
+  EXPECT_TRUE(LoadObjectFromFile(other.Path(), "X.DAB", number, damage));
   EXPECT_EQ(number.value, 12u);
-  EXPECT_FALSE(LoadObjectFromFile(other.Path(), "NONE.DAB", number));
-  EXPECT_TRUE(m_prompt.History().empty());
-  EXPECT_FALSE(LoadObjectFromFile(other.Path(), "BAD.DAB", number));
-  ASSERT_EQ(m_prompt.History().size(), 1u);
-  EXPECT_EQ(m_prompt.History()[0].text, (other / "BAD.DAB").u16string() + u" ファイルが破損しています。");
+  EXPECT_FALSE(LoadObjectFromFile(other.Path(), "NONE.DAB", number, damage));
+  EXPECT_FALSE(damage);
+  EXPECT_FALSE(LoadObjectFromFile(other.Path(), "BAD.DAB", number, damage));
+  ASSERT_TRUE(damage);
+  EXPECT_EQ(damage->Message(), (other / "BAD.DAB").u16string() + u" ファイルが破損しています。");
 }
 
 }  // namespace

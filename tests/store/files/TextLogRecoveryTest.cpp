@@ -36,7 +36,7 @@ class TextLogRecoveryTest : public RoomFixture {
     auto store = OpenRoom();
     ASSERT_EQ(store->GetRecordCount(), want.size());
     for (size_t i = 0; i < want.size(); ++i) ExpectRebuilt(*store->GetRecord(i), want[i]);
-    const auto messages = Messages();
+    const auto messages = Reports(*store);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], u"L0000001\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kIndexLostRebuilding)));
     EXPECT_EQ(messages[1], StoreResourceText(StoreText::kRebuildSucceeded));
@@ -201,7 +201,7 @@ TEST_F(TextLogRecoveryTest, LogThatCannotBeRebuiltIsKeptUnderAFreeOldName) {
     const std::filesystem::path kept = m_dir / "LOG" / c.keptName;
     ASSERT_TRUE(std::filesystem::exists(kept));
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
-    const auto messages = Messages();
+    const auto messages = Reports(*store);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], u"L0000001\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kRebuildFailed)) +
                                u"\r\n\r\n" + kept.u16string());

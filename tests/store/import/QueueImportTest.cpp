@@ -121,7 +121,7 @@ TEST_F(QueueImportTest, NewFolderFixtureImportsToTheExpectedRecords) {
 
   auto store = OpenRoom();
   ASSERT_TRUE(store->ImportNewMailFiles(0));
-  EXPECT_TRUE(m_prompt->History().empty());
+  EXPECT_TRUE(store->TakeReports().empty());
 
   struct Expected {
     const char* name;
@@ -246,8 +246,9 @@ TEST_F(QueueImportTest, UnopenableFilesLeaveTheQueueAsItWas) {
   auto store = OpenRoom();
   // A log that cannot be opened (a folder in its place).
   fs::create_directory(store->GetTextFilePath());
-  EXPECT_FALSE(store->ImportNewMailFiles(0));
-  EXPECT_EQ(m_prompt->History().size(), 1u);
+  const Outcome logRefused = store->ImportNewMailFiles(0);
+  ASSERT_FALSE(logRefused);
+  EXPECT_NE(logRefused.Error().Message().find(store->GetTextFilePath().u16string()), std::u16string::npos);
   EXPECT_EQ(QueueNames(), std::set<std::string>{"0000000001.ne$"});
   fs::remove(store->GetTextFilePath());
   // The same for the staging file.
@@ -270,8 +271,9 @@ TEST_F(QueueImportTest, QueueFolderThatIsALinkIsNeverFollowed) {
   fs::remove(m_dir / "NEW");
   fs::create_directory_symlink(elsewhere.Path(), m_dir / "NEW");
   auto store = OpenRoom();
-  EXPECT_FALSE(store->ImportNewMailFiles(0));
-  EXPECT_EQ(m_prompt->History().size(), 1u);
+  const Outcome refused = store->ImportNewMailFiles(0);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.Error().path, QueueFolderPath());
   EXPECT_TRUE(fs::exists(elsewhere / "0000000001.ne$"));
   EXPECT_EQ(store->GetRecordCount(), 0u);
 }
@@ -358,7 +360,7 @@ TEST_F(QueueImportTest, KilledAtAnyStepTheNextImportFinishesWithoutLossOrDoubles
         g_killStep = point.step;
         g_killAt = at;
         SetStoreKillPointHook(&KillAtChosenPoint);
-        const bool ok = OpenRoom()->ImportNewMailFiles(0);
+        const bool ok = OpenRoom()->ImportNewMailFiles(0).Succeeded();
         _exit(ok ? 0 : 1);
       }
       int status = 0;

@@ -284,9 +284,10 @@ TEST_F(RoomMoveTest, RefusedLockOrShortCopyChangesNeitherRoom) {
   fs::resize_file(LogPath(), last.textOffset + last.length - 10);
   const std::string sourceLogBefore = FileBytes(LogPath());
   ResetPrompt();
-  EXPECT_FALSE(source.store->MoveArticlesTo(Records(*source.store, {1, 5}), kTarget));
+  const Outcome shortCopy = source.store->MoveArticlesTo(Records(*source.store, {1, 5}), kTarget);
+  ASSERT_FALSE(shortCopy);
   EXPECT_EQ(source.store->GetRecordCount(), 5u);
-  EXPECT_FALSE(Messages().empty());
+  EXPECT_FALSE(shortCopy.Error().Message().empty());
   EXPECT_EQ(FileBytes(LogPath()), sourceLogBefore);
   EXPECT_EQ(FileBytes(sourceIndex), sourceIndexBefore);
   EXPECT_EQ(FileBytes(targetIndex), targetIndexBefore);
@@ -332,8 +333,9 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
         test::ChooseKillStep(kill);
         SetStoreKillPointHook(&test::KillAtChosenStep);
         const auto records = Records(*source.store, chosen);
-        const bool ok = move ? source.store->MoveArticlesTo(records, kTarget)
-                             : source.store->CopyArticlesTo(records, kTarget);
+        const bool ok = (move ? source.store->MoveArticlesTo(records, kTarget)
+                              : source.store->CopyArticlesTo(records, kTarget))
+                             .Succeeded();
         SetStoreKillPointHook(nullptr);
         return ok ? 0 : 1;
       });

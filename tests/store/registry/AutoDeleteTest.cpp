@@ -149,7 +149,7 @@ TEST_F(AutoDeleteTest, RemovalSavesAnIndexThatLoadsAgain) {
   store->RemoveDeletedRecords(true, nullptr, true, false);
   ResetPrompt();
   auto again = OpenRoom();
-  EXPECT_TRUE(Messages().empty()) << "no rebuild was needed";
+  EXPECT_TRUE(Reports(*again).empty()) << "no rebuild was needed";
   ASSERT_EQ(again->GetRecordCount(), 1u);
   EXPECT_EQ(again->GetRecord(0)->id, 1u);
 }

@@ -231,8 +231,9 @@ TEST_F(RoomInfoTest, BadIdsAreReportedNeverMappedToRoomZero) {
   EXPECT_EQ(rooms[1].name, u"six");
   EXPECT_EQ(rooms.GetRoom(0, false), nullptr);
 
-  ASSERT_EQ(m_prompt.History().size(), 1u);
-  EXPECT_NE(m_prompt.History()[0].text.find(u"second five"), std::u16string::npos);
+  EXPECT_TRUE(m_prompt.History().empty());
+  ASSERT_TRUE(load.report);
+  EXPECT_NE(load.report->Message().find(u"second five"), std::u16string::npos);
   // Both generations were copied aside before the next save could replace them.
   ASSERT_EQ(load.keptAside.size(), 2u);
   ASSERT_TRUE(rooms.Save());
@@ -247,7 +248,7 @@ TEST_F(RoomInfoTest, HostileCountsAreCorrectedAndTold) {
   const std::array<uint32_t, kRoomCountSlots> expected = {5, 5, 0, 0, 2, 0, 0, 0, 0, 0};
   EXPECT_EQ(rooms[0].counts, expected);
   EXPECT_EQ(load.problems.size(), 1u);
-  EXPECT_EQ(m_prompt.History().size(), 1u);
+  EXPECT_TRUE(load.report);
 }
 
 TEST_F(RoomInfoTest, DamagedGenerationFallsBackAndBothBadIsTold) {

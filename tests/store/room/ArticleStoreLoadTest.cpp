@@ -28,7 +28,7 @@ TEST_F(ArticleStoreLoadTest, EmptyIndexBesideALogWithArticlesDeletesNothing) {
   WriteIndex(IndexContents{});
   auto store = OpenRoom();
   EXPECT_EQ(store->GetRecordCount(), 0u);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Reports(*store).empty());
   store->SetChanged();
   EXPECT_TRUE(store->Unload());
   EXPECT_TRUE(std::filesystem::exists(IndexPath()));
@@ -54,7 +54,7 @@ TEST_F(ArticleStoreLoadTest, IndexThatReadsWhileTheLogIsMissingIsKept) {
     auto store = OpenRoom();
     ASSERT_EQ(store->GetRecordCount(), 4u);
     EXPECT_EQ(store->GetRecord(2)->id, stored[2].id);
-    EXPECT_TRUE(Messages().empty()) << "a missing log alone is not damage";
+    EXPECT_TRUE(Reports(*store).empty()) << "a missing log alone is not damage";
     EXPECT_FALSE(store->LoadFailed());
     // A changed record cannot reach its status line; the index is saved.
     store->GetRecord(0)->flags |= MailFlag::kChanged | MailFlag::kSpade;

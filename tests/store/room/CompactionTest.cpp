@@ -46,7 +46,7 @@ class CompactionTest : public RoomFixture {
   // may have been added after an article that lacked one).
   void ExpectRoomIntact() {
     auto store = OpenRoom();
-    EXPECT_TRUE(Messages().empty()) << "the room needed a rebuild";
+    EXPECT_TRUE(Reports(*store).empty()) << "the room needed a rebuild";
     ASSERT_EQ(store->GetRecordCount(), m_digests.size());
     for (size_t i = 0; i < store->GetRecordCount(); ++i) {
       const MAILADDATA& r = *store->GetRecord(i);
@@ -108,9 +108,9 @@ TEST_F(CompactionTest, CompactLogReportsNothingToFree) {
   MakeRoom(GenerateArticles(3));
   auto store = OpenRoom();
   EXPECT_EQ(store->Compact(false, false), CTArticleData::CompactResult::NothingToDo);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Reports(*store).empty());
   EXPECT_EQ(store->Compact(true, true), CTArticleData::CompactResult::NothingToDo);
-  EXPECT_EQ(Messages(), std::vector<std::u16string>{std::u16string(StoreResourceText(StoreText::kNoSpaceToFree))});
+  EXPECT_EQ(Reports(*store), std::vector<std::u16string>{std::u16string(StoreResourceText(StoreText::kNoSpaceToFree))});
 }
 
 TEST_F(CompactionTest, OldHeadsAreRewrittenEvenWithNothingRemoved) {

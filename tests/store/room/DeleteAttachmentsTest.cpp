@@ -163,8 +163,9 @@ TEST_F(DeleteAttachmentsTest, ShortenedCopiesAreAppendedAndTheRecordsRepointed) 
   ASSERT_EQ(m_stripper.seen.size(), 1u);
   EXPECT_EQ(m_stripper.seen[0], kOldBody.size());  // decoding starts after the title line
   // The user hears where the space went.
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_NE(Messages()[0].find(u"圧縮"), std::u16string::npos);
+  const std::vector<std::u16string> told = Reports(*store);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(u"圧縮"), std::u16string::npos);
 
   // Saved at once: a fresh load sees the same records.
   const std::vector<MAILADDATA> records = store->Index().records;
@@ -175,7 +176,7 @@ TEST_F(DeleteAttachmentsTest, ShortenedCopiesAreAppendedAndTheRecordsRepointed) 
   ResetPrompt();
   EXPECT_EQ(reopened->DeleteAttachments(All(*reopened), true), 0u);
   EXPECT_EQ(test::ReadFileBytes(LogPath()), log);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Reports(*reopened).empty());
   for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(reopened->GetRecord(i)->textOffset, records[i].textOffset);
 
   // A rebuild from the text takes the later copy of each article.
@@ -208,7 +209,7 @@ TEST_F(DeleteAttachmentsTest, UnopenableLogChangesNothing) {
   std::filesystem::remove(LogPath());
   const std::vector<MAILADDATA> before = store->Index().records;
   EXPECT_EQ(store->DeleteAttachments(All(*store), true), 0u);
-  EXPECT_EQ(Messages(), std::vector<std::u16string>{u"テキストファイルがオープンできません"});
+  EXPECT_EQ(Reports(*store), std::vector<std::u16string>{u"テキストファイルがオープンできません"});
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(store->GetRecord(i)->textOffset, before[i].textOffset);
 }
 
@@ -234,7 +235,7 @@ TEST_F(DeleteAttachmentsTest, KilledAtEveryStepLosesNoArticle) {
     ResetPrompt();
     {
       auto store = OpenRoom();
-      EXPECT_TRUE(Messages().empty()) << "the room needed a rebuild";
+      EXPECT_TRUE(Reports(*store).empty()) << "the room needed a rebuild";
       ASSERT_EQ(store->GetRecordCount(), m_old.size());
       size_t shortened = 0;
       for (size_t i = 0; i < store->GetRecordCount(); ++i) {

@@ -143,7 +143,8 @@ TEST_F(ReplyPreparationTest, ReplyToAReceivedMail) {
   EXPECT_EQ(s.forward.offset, m_store->FindRecordById(1)->textOffset);
   EXPECT_EQ(s.forward.internalHeaderLength, std::string("My-Account: alias@example.com\r\n\r\n").size());
   EXPECT_NE(s.decoder, nullptr);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(s.refusal.empty());
+  EXPECT_TRUE(Reports(*m_store).empty());
 }
 
 struct ActionCase {
@@ -185,7 +186,7 @@ TEST_F(ReplyPreparationTest, ActionsAndRefusals) {
     EXPECT_EQ(s.action, c.action);
     EXPECT_EQ(s.allowed, c.allowed);
     EXPECT_EQ(Addresses(s.Header(ReplyAction::reply).to), c.replyTo);
-    EXPECT_EQ(Messages(), c.message.empty() ? Texts{} : Texts{c.message});
+    EXPECT_EQ(s.refusal, c.message);
     EXPECT_EQ(s.articleId, c.ids.size() == 1 ? c.ids.front() : 0u);
     if (c.ids.size() > 1) {
       EXPECT_TRUE(s.Header(ReplyAction::reply).inReplyTo.empty());
@@ -230,12 +231,12 @@ TEST_F(ReplyPreparationTest, PcMailNamesSubjectAccountAndQuote) {
 TEST_F(ReplyPreparationTest, NoAccountOrNoLogOpensNothing) {
   m_services.hasAccounts = false;
   Run({1}, ReplyCommand::kReply, ReplyResult::noAccount);
-  EXPECT_EQ(Messages(), Texts{u"アカウントが設定されていないためメールを送信できません。\r\n[オプション]-[アカウント]でアカウントを設定してください。"});
+  EXPECT_EQ(Reports(*m_store), Texts{u"アカウントが設定されていないためメールを送信できません。\r\n[オプション]-[アカウント]でアカウントを設定してください。"});
   m_services.hasAccounts = true;
   ResetPrompt();
   std::filesystem::remove(LogPath());
   Run({1}, ReplyCommand::kReply, ReplyResult::textLogUnopenable);
-  EXPECT_EQ(Messages(), Texts{u"テキストファイルをオープンできません。"});
+  EXPECT_EQ(Reports(*m_store), Texts{u"テキストファイルをオープンできません。"});
   // A new mail without records opens even so, on the room's account.
   const ReplySource fresh = Run({}, ReplyCommand::kNew);
   ASSERT_TRUE(fresh.account);

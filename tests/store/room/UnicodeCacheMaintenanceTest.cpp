@@ -155,7 +155,7 @@ TEST_F(UnicodeCacheMaintenanceTest, CancelChangesNothing) {
   EXPECT_EQ(CacheBytes(), bytes);
   EXPECT_EQ(Offsets(*store), offsets);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "LOG" / "L0000001.TARUVOUC.$$$"));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Reports(*store).empty());
 }
 
 TEST_F(UnicodeCacheMaintenanceTest, DiscardDeletesTheFileOnlyWhenNoArticleKeepsARecord) {
@@ -204,7 +204,7 @@ TEST_F(UnicodeCacheMaintenanceTest, CompactionKilledAtEveryStepLeavesAUsableCach
       // The next load puts the old pair or the new one in place: all seven
       // references read back, none was lost.
       auto store = OpenRoom();
-      EXPECT_TRUE(Messages().empty());
+      EXPECT_TRUE(Reports(*store).empty());
       size_t references = 0;
       for (const uint64_t offset : Offsets(*store)) references += offset != kNoCacheOffset;
       EXPECT_EQ(references, 7u);

@@ -61,7 +61,7 @@ class UnloadCrashTest : public RoomFixture {
   void ExpectNothingLost() {
     {
       auto store = OpenRoom();
-      EXPECT_TRUE(Messages().empty()) << "the room needed a rebuild";
+      EXPECT_TRUE(Reports(*store).empty()) << "the room needed a rebuild";
       ASSERT_EQ(store->GetRecordCount(), m_before.size());
       for (size_t i = 0; i < m_before.size(); ++i) {
         const MAILADDATA& r = *store->GetRecord(i);
