@@ -495,6 +495,8 @@ TEST(CTaruvoAppTest, AQueueFileLargerThanMemoryStaysAndStartUpGoesOn) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(fs::file_size(huge), uint64_t{9} << 29);
+}
+
 // The store returns why it could not import; start-up tells the user.
 TEST(CTaruvoAppTest, StartUpTellsWhyTheImportRefusedTheQueue) {
   test::TempDir data;
