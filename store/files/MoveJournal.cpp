@@ -28,6 +28,7 @@ std::string MoveJournalText(const MoveJournal& journal) {
           std::to_string(journal.cacheBefore) + ' ' + std::to_string(journal.cacheAfter) + '\n';
   for (const MoveJournal::Place& place : journal.taken) text += PlaceLine('T', place);
   for (const MoveJournal::Place& place : journal.sources) text += PlaceLine('S', place);
+  if (journal.committed) text += "C\n";
   return SealJournalText(std::move(text));
 }
 
@@ -49,6 +50,8 @@ std::optional<MoveJournal> ParseMoveJournal(std::string_view text) {
           !JournalNumber(w[3], journal.cacheBefore) || !JournalNumber(w[4], journal.cacheAfter)) {
         return std::nullopt;
       }
+    } else if (w.size() == 1 && w[0] == "C") {
+      journal.committed = true;
     } else if (w.size() == 4 && (w[0] == "T" || w[0] == "S")) {
       MoveJournal::Place place;
       if (!ReadPlace(w, place)) return std::nullopt;

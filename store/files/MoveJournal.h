@@ -1,12 +1,14 @@
 // The journal of a move between rooms, beside the source room's index
 // ("LOG/L0000012.MVJ"). It is written, synced, after the articles' texts
 // and caches reached the target's files and before the target's index is
-// saved, and it goes once the source's index no longer lists them. The
-// next load of the source room ends a move a crash cut short: when the
-// target's saved index lists every taken record, the moved articles leave
-// the source; otherwise the target never took them, they stay in the
-// source and the target's log and cache are cut back when nothing was
-// appended since.
+// saved, together with a marker in the target ("LOG/L0000013.MVI") that
+// names it; it goes once the source's index no longer lists them.
+// Whichever room loads first after a crash settles the move before that
+// room can change: the target's load records in the journal that its
+// index took the articles (committed), or cuts its log and cache back and
+// drops the journal when it did not; the source's load then removes the
+// moved articles when the journal says committed, and otherwise reads the
+// target's saved index, untouched since, as the target's load would.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,9 @@ struct MoveJournal {
   };
   std::vector<Place> taken;    // the new records of the target
   std::vector<Place> sources;  // the records the source gives up
+  // Set by the target's load once it found every taken record in its
+  // index: the source must let them go, whatever the target did since.
+  bool committed = false;
 
   static Place Of(const MAILADDATA& record) { return Place{record.id, record.textOffset, record.length}; }
   static bool Matches(const Place& place, const MAILADDATA& record) { return Of(record) == place; }

@@ -5,6 +5,7 @@
 // (MoveJournal.h) so that a crash at any moment leaves each article in
 // exactly one of the two rooms.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "store/files/JournalText.h"
 #include "store/import/ImportServices.h"
 #include "store/files/KillPoints.h"
+#include "store/files/RoomFacts.h"
+#include "store/files/RoomFiles.h"
 #include "store/files/MoveJournal.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/RoomStoreOpen.h"
@@ -159,7 +162,9 @@ int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFi
 
   CProgressionDisplay indexing(u"インデックスを更新中 " + RoomName(), -1, 1, true);
   MergeRecords(std::move(finished), true);
-  if (threads) ExtractThreads(log, false);
+  // Incremental: an article already here may answer one that just came in
+  // (a reply stored before its parent was moved in).
+  if (threads) ExtractThreads(log, true);
   for (MAILADDATA& record : records) record.flags &= ~MailFlag::kThreadWork;
   ResortRecords();
   PublishCounts(false);
@@ -281,6 +286,39 @@ std::filesystem::path CMailArticleData::MoveJournalPath() const {
   return path;
 }
 
+std::filesystem::path CMailArticleData::MoveIntoMarkerPath() const {
+  std::filesystem::path path = StoreFilePath(LogBase());
+  path += ".MVI";
+  return path;
+}
+
+namespace {
+
+// What a move-in marker holds: the source journal's path relative to the
+// data folder ("LOG/L0000012.MVJ").
+std::string MarkerText(const std::filesystem::path& logBase) {
+  std::filesystem::path journal = logBase;
+  journal += ".MVJ";
+  return journal.generic_string();
+}
+
+// The journal a marker names, or nothing when the marker is not one of
+// ours (only a room's journal under LOG/ is ever followed).
+std::optional<std::filesystem::path> MarkedJournal(std::string_view text) {
+  const std::filesystem::path named(text);
+  if (named.parent_path() != "LOG" || named.extension() != ".MVJ") return std::nullopt;
+  const uint32_t id = ParseRoomFileId(named.stem().string());
+  if (id == 0 || MarkerText(MakeRoomLogBase(id)) != text) return std::nullopt;
+  return StoreFilePath(named);
+}
+
+void RemoveDurably(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::remove(path, ec)) (void)SyncFolder(path.parent_path());
+}
+
+}  // namespace
+
 // One copy or move of articles to another room: the source's log and
 // cache opened, the target opened and locked, the articles taken there (a
 // move journaled first), and for a move the records dropped here.
@@ -339,14 +377,24 @@ class ArticleHandOver {
     for (MAILADDATA* record : m_records) incoming.push_back(MAILACCDATA{*record, 0, 0});
     CArticleNumberConverter converter;
     std::function<bool(MoveJournal&)> writeJournal;
-    if (m_move) writeJournal = [this](MoveJournal& journal) { return WriteJournal(journal); };
+    if (m_move) writeJournal = [this, &target](MoveJournal& journal) { return WriteJournal(journal, target); };
     return target.AcceptArticles(incoming, m_log, false, converter, m_cacheOpen ? &m_cache : nullptr, writeJournal) !=
            0;
   }
 
-  bool WriteJournal(MoveJournal& journal) {
+  // The journal in the source, then the marker in the target that names it,
+  // both synced before the target's index may list the articles.
+  bool WriteJournal(MoveJournal& journal, CMailArticleData& target) {
     for (const MAILADDATA* record : m_records) journal.sources.push_back(MoveJournal::Of(*record));
-    if (WriteSyncedFile(m_journalPath, MoveJournalText(journal))) return true;
+    if (WriteSyncedFile(m_journalPath, MoveJournalText(journal))) {
+      StoreKillPoint("move-journal-written");
+      m_markerPath = target.MoveIntoMarkerPath();
+      if (WriteSyncedFile(m_markerPath, MarkerText(m_source.LogBase()))) return true;
+      RemoveDurably(m_journalPath);
+      m_failure = Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" +
+                                  WideFromPath(m_markerPath)};
+      return false;
+    }
     m_failure = Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" +
                                 WideFromPath(m_journalPath)};
     return false;
@@ -375,9 +423,9 @@ class ArticleHandOver {
       return;
     }
     StoreKillPoint("move-source-saved");
-    std::error_code ec;
-    std::filesystem::remove(m_journalPath, ec);
-    (void)SyncFolder(m_journalPath.parent_path());
+    RemoveDurably(m_journalPath);
+    StoreKillPoint("move-journal-removed");
+    RemoveDurably(m_markerPath);
   }
 
   CMailArticleData& m_source;
@@ -385,6 +433,7 @@ class ArticleHandOver {
   const uint32_t m_targetRoom;
   const bool m_move;
   const std::filesystem::path m_journalPath;
+  std::filesystem::path m_markerPath;
   CXXFile m_log{CTArticleData::kTextBlockSize};
   CXXFile m_cache{CTArticleData::kTextBlockSize};
   bool m_cacheOpen = false;
@@ -412,10 +461,16 @@ void CMailArticleData::RecoverInterruptedMove() {
   const std::optional<MoveJournal> journal = ParseMoveJournal(text);
   if (journal) {
     CMailArticleData target;
-    bool committed = target.ReadSavedIndex(journal->targetKey, StoreText::kIndexFile) && !journal->taken.empty();
-    for (const MoveJournal::Place& place : journal->taken) {
-      const MAILADDATA* record = committed ? target.FindRecordById(place.id) : nullptr;
-      committed = record != nullptr && MoveJournal::Matches(place, *record);
+    // A journal the target's load marked committed is final: the target may
+    // have changed since. Otherwise the target has not been loaded since the
+    // crash (its load settles the move first), so its saved index tells.
+    bool committed = journal->committed;
+    if (!committed) {
+      committed = target.ReadSavedIndex(journal->targetKey, StoreText::kIndexFile) && !journal->taken.empty();
+      for (const MoveJournal::Place& place : journal->taken) {
+        const MAILADDATA* record = committed ? target.FindRecordById(place.id) : nullptr;
+        committed = record != nullptr && MoveJournal::Matches(place, *record);
+      }
     }
     if (committed) {
       bool removed = false;
@@ -436,18 +491,55 @@ void CMailArticleData::RecoverInterruptedMove() {
         }
       }
     } else {
-      // The target never listed them: what was appended there is dead
-      // space, cut off unless the log or cache grew since.
-      if (FileLengthOrZero(target.GetTextFilePath()) == journal->logAfter) {
-        CutFileBack(target.GetTextFilePath(), journal->logBefore);
-      }
-      if (FileLengthOrZero(target.GetUnicodeCachePath()) == journal->cacheAfter) {
-        CutFileBack(target.GetUnicodeCachePath(), journal->cacheBefore);
-      }
+      target.CutBackUntakenMove(*journal);
     }
+    std::filesystem::path marker = StoreFilePath(journal->targetKey);
+    marker.replace_extension(".MVI");
+    std::string named;
+    std::filesystem::remove(path, ec);
+    (void)SyncFolder(path.parent_path());
+    if (ReadJournalFile(marker, named) && MarkedJournal(named) == path) RemoveDurably(marker);
+    return;
   }
   std::filesystem::remove(path, ec);
   (void)SyncFolder(path.parent_path());
+}
+
+void CMailArticleData::CutBackUntakenMove(const MoveJournal& journal) {
+  // The target never listed them: what was appended there is dead space,
+  // cut off unless the log or cache grew since.
+  if (FileLengthOrZero(GetTextFilePath()) == journal.logAfter) CutFileBack(GetTextFilePath(), journal.logBefore);
+  if (FileLengthOrZero(GetUnicodeCachePath()) == journal.cacheAfter) {
+    CutFileBack(GetUnicodeCachePath(), journal.cacheBefore);
+  }
+}
+
+void CMailArticleData::SettleMoveInto() {
+  const std::filesystem::path marker = MoveIntoMarkerPath();
+  std::string named;
+  if (!ReadJournalFile(marker, named)) return;
+  const std::optional<std::filesystem::path> journalPath = MarkedJournal(named);
+  std::string text;
+  std::optional<MoveJournal> journal;
+  if (journalPath && ReadJournalFile(*journalPath, text)) journal = ParseMoveJournal(text);
+  if (journal && !journal->committed && journal->targetKey == KeyPath().generic_string() && !LoadFailed()) {
+    bool committed = !journal->taken.empty();
+    for (const MoveJournal::Place& place : journal->taken) {
+      const MAILADDATA* record = committed ? FindRecordById(place.id) : nullptr;
+      committed = record != nullptr && MoveJournal::Matches(place, *record);
+    }
+    if (committed) {
+      journal->committed = true;
+      // Without the mark the source could not tell once this room changed:
+      // the marker stays, and the next load tries again.
+      if (!ReplaceFileSafely(*journalPath, MoveJournalText(*journal))) return;
+      StoreKillPoint("move-committed-by-target");
+    } else {
+      CutBackUntakenMove(*journal);
+      RemoveDurably(*journalPath);
+    }
+  }
+  RemoveDurably(marker);
 }
 
 }  // namespace taruvo

@@ -132,6 +132,7 @@ class CMailArticleData : public CTArticleData {
   void RecoverInterruptedCacheCompaction();
   void RecoverDependentFiles() override {
     RecoverInterruptedCacheCompaction();
+    SettleMoveInto();
     RecoverInterruptedMove();
   }
 
@@ -310,6 +311,15 @@ class CMailArticleData : public CTArticleData {
   // Ends a move out of this room that a crash cut short (MoveJournal.h).
   // Called by Load.
   void RecoverInterruptedMove();
+  // "LOG/L0000012.MVI": the marker of a move into this room, naming the
+  // source's journal relative to the data folder.
+  std::filesystem::path MoveIntoMarkerPath() const;
+  // Settles a move into this room that a crash cut short, before anything
+  // can change this room (MoveJournal.h). Called by Load.
+  void SettleMoveInto();
+  // Cuts this room's log and cache back to before a move into it that its
+  // index never took, unless they grew since.
+  void CutBackUntakenMove(const MoveJournal& journal);
 
   // ---- search and duplicates (CMailArticleDataSearch.cpp, CMailArticleDataDetect.cpp)
   // The search text of the article: for a MIME article the decoded header

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/CArchive.h"
+#include "platform/UserPrompt.h"
 #include "store/files/DataFolder.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -182,6 +183,35 @@ TEST_F(DemandLoadTest, FailedSaveStillUnlistsAndKeepsTheFile) {
   }
   EXPECT_EQ(LoadedObjectCount(), 0u);
   EXPECT_EQ(test::ReadFileBytes(m_dir / "A.DAT"), before);
+}
+
+// The failure of a last release is shown by the caller after the release
+// has finished: code that runs while the message is up (a nested event loop
+// in the program) and opens the same file gets a new object read from the
+// file, not the one that was being released.
+TEST_F(DemandLoadTest, OpeningWhileAFailedReleaseIsShownGetsAFreshObject) {
+  CDemmandLoadHandle a;
+  CCountedObject* object = a.Open<CCountedObject>("A.DAT", 0);
+  ASSERT_TRUE(a.Lock(CDemmandLoadHandle::LockMode::Exclusive));
+  object->value = 9;
+  a.Unlock(0);
+  std::filesystem::create_directory(m_dir / "A.DAT.tmp");
+  uint32_t seenInside = 0;
+  size_t loadedInside = 0;
+  m_prompt.OnAsk([&](const test::ScriptedPrompt::Asked&) {
+    CDemmandLoadHandle inside;
+    CCountedObject* reopened = inside.Open<CCountedObject>("A.DAT", 0);
+    ASSERT_NE(reopened, nullptr);
+    seenInside = reopened->value;
+    loadedInside = LoadedObjectCount();
+    EXPECT_TRUE(inside.Release());
+  });
+  const Outcome released = a.Release();
+  ASSERT_FALSE(released);
+  ShowFailure(released.Error());
+  EXPECT_EQ(m_prompt.History().size(), 1u);
+  EXPECT_EQ(seenInside, 41u) << "the message saw the object that was being released";
+  EXPECT_EQ(loadedInside, 1u);
 }
 
 TEST_F(DemandLoadTest, WalkVisitsLoadedObjectsOfAClass) {

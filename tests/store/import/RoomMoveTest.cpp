@@ -48,6 +48,12 @@ std::string Sha256(std::string_view bytes) {
   return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
+// How often a mail (by its sha256) is in a room's mails.
+int CountOf(const std::map<std::string, int>& mails, const std::string& sha) {
+  const auto found = mails.find(sha);
+  return found == mails.end() ? 0 : found->second;
+}
+
 std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
@@ -347,8 +353,8 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
       const std::map<std::string, int> inSource = Mails(source);
       const std::map<std::string, int> inTarget = Mails(target);
       for (const auto& [sha, count] : sourceMails) {
-        const int there = inSource.count(sha) != 0 ? inSource.at(sha) : 0;
-        const int here = inTarget.count(sha) != 0 ? inTarget.at(sha) : 0;
+        const int there = CountOf(inSource, sha);
+        const int here = CountOf(inTarget, sha);
         if (move) {
           EXPECT_EQ(there + here, 1);
         } else {
@@ -356,7 +362,7 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
           EXPECT_LE(here, 1);
         }
       }
-      for (const auto& [sha, count] : targetMails) EXPECT_EQ(inTarget.count(sha) != 0 ? inTarget.at(sha) : 0, 1);
+      for (const auto& [sha, count] : targetMails) EXPECT_EQ(CountOf(inTarget, sha), 1);
       EXPECT_EQ(inSource.size() + inTarget.size(), source.GetRecordCount() + target.GetRecordCount());
       EXPECT_FALSE(fs::exists(source.MoveJournalPath()));
       if (status == 0) {
@@ -370,6 +376,105 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
     }
     EXPECT_GE(steps, 5);
   }
+}
+
+// A parent moved into a threaded room after its reply: the reply, stored
+// there first, finds its parent among the articles that came in.
+TEST_F(RoomMoveTest, AReplyAlreadyThereFindsItsParentMovedIn) {
+  MakeRoom({Article(1, "p1", ""), Article(2, "other", "")});
+  MakeRoom({Article(1, "r1", "p1"), Article(2, "b2", "")}, kTargetKey);
+  {
+    OpenStore source = Open(kSource);
+    ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {1}), kTarget).Succeeded());
+  }
+  OpenStore target = Open(kTarget);
+  ASSERT_NE(target.store, nullptr);
+  const std::map<uint32_t, std::string> tags = Tags(*target.store);
+  uint32_t parentId = 0;
+  for (const auto& [id, tag] : tags) {
+    if (tag == "p1") parentId = id;
+  }
+  ASSERT_NE(parentId, 0u) << "the parent did not arrive";
+  const MAILADDATA* reply = target.store->FindRecordById(1);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(tags.at(1), "r1");
+  EXPECT_EQ(reply->parentId, parentId);
+}
+
+// A move killed at every step, and then the target room opened first and
+// changed before the source is loaded at all: one moved mail deleted there
+// and the target compacted. The deleted mail is in neither room (it is not
+// brought back into the source); every other mail is in exactly one room,
+// and the target's index points only inside its log.
+TEST_F(RoomMoveTest, KilledAtAnyStepThenTheTargetChangedFirstLosesAndDoublesNothing) {
+  std::vector<test::GeneratedArticle> sourceArticles;
+  for (uint32_t id = 1; id <= 30; ++id) sourceArticles.push_back(Article(id, "s" + std::to_string(id), ""));
+  std::vector<test::GeneratedArticle> targetArticles;
+  for (uint32_t id = 1; id <= 5; ++id) targetArticles.push_back(Article(id, "t" + std::to_string(id), ""));
+  std::vector<uint32_t> chosen;
+  for (uint32_t id = 2; id <= 30; id += 3) chosen.push_back(id);
+  const std::string deletedSha = Sha256(sourceArticles[chosen.front() - 1].bytes);
+
+  int steps = 0;
+  for (int kill = 1;; ++kill) {
+    SCOPED_TRACE("kill at step " + std::to_string(kill));
+    ASSERT_LT(kill, 200) << "the move never finished";
+    fs::remove_all(m_dir / "LOG");
+    fs::create_directory(m_dir / "LOG");
+    MakeRoom(sourceArticles);
+    MakeRoom(targetArticles, kTargetKey);
+    const int status = test::RunInChild([&] {
+      OpenStore source = Open(kSource);
+      test::ChooseKillStep(kill);
+      SetStoreKillPointHook(&test::KillAtChosenStep);
+      const bool ok = source.store->MoveArticlesTo(Records(*source.store, chosen), kTarget).Succeeded();
+      SetStoreKillPointHook(nullptr);
+      return ok ? 0 : 1;
+    });
+    ASSERT_TRUE(status == 0 || status < 0) << "the move failed without a kill";
+    bool deleted = false;
+    {
+      CMailArticleData target;
+      ASSERT_TRUE(target.Load(kTargetKey, StoreText::kIndexFile));
+      for (size_t i = 0; i < target.GetRecordCount(); ++i) {
+        MAILADDATA& record = *target.GetRecord(i);
+        if (Sha256(ArticleBytes(target, record)) == deletedSha) {
+          record.flags |= MailFlag::kToBeRemoved;
+          deleted = true;
+        }
+      }
+      target.RemoveDeletedRecords(true, nullptr, false, false);
+      target.SetChanged();
+      ASSERT_NE(target.Compact(false, true), CTArticleData::CompactResult::Failed);
+      ASSERT_TRUE(target.Unload().Succeeded());
+    }
+    CMailArticleData source;
+    ASSERT_TRUE(source.Load(kKey, StoreText::kIndexFile));
+    CMailArticleData target;
+    ASSERT_TRUE(target.Load(kTargetKey, StoreText::kIndexFile));
+    const std::map<std::string, int> inSource = Mails(source);
+    const std::map<std::string, int> inTarget = Mails(target);
+    const uint64_t targetLog = fs::file_size(target.GetTextFilePath());
+    for (size_t i = 0; i < target.GetRecordCount(); ++i) {
+      const MAILADDATA& record = *target.GetRecord(i);
+      EXPECT_LE(record.textOffset + record.length, targetLog) << "record " << record.id << " past the log";
+    }
+    for (const auto& a : sourceArticles) {
+      const std::string sha = Sha256(a.bytes);
+      const int there = CountOf(inSource, sha);
+      const int here = CountOf(inTarget, sha);
+      if (sha == deletedSha && deleted) {
+        EXPECT_EQ(there + here, 0) << "the mail deleted in the target came back";
+      } else {
+        EXPECT_EQ(there + here, 1) << a.record.id;
+      }
+    }
+    EXPECT_FALSE(fs::exists(source.MoveJournalPath()));
+    EXPECT_FALSE(fs::exists(target.MoveIntoMarkerPath()));
+    if (status == 0) break;
+    ++steps;
+  }
+  EXPECT_GE(steps, 5);
 }
 
 }  // namespace
