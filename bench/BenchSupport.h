@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iconv.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstring>
@@ -24,6 +25,18 @@ inline long EnvNumber(const char* name, long fallback) {
   const long number = value != nullptr ? std::atol(value) : 0;
   return number > 0 ? number : fallback;
 }
+
+// The process's CPU time in seconds: a ratio of two runs measured in it is
+// not blurred by other work on the machine.
+inline double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The 1x number of lines of a benchmark that compares 1x with 10x
+// (TARUVO_BENCH_LINES, default 10,000).
+inline size_t BaseLines() { return static_cast<size_t>(EnvNumber("TARUVO_BENCH_LINES", 10000)); }
 
 // How many alternated rounds a side-by-side benchmark runs (at least one).
 inline int Rounds() { return static_cast<int>(EnvNumber("TARUVO_BENCH_ROUNDS", 5)); }

@@ -16,17 +16,16 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchSupport.h"
+
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/CFileMode.h"
 
 namespace {
 
-size_t BaseLines() {
-  const char* env = std::getenv("TARUVO_BENCH_LINES");
-  const long count = env != nullptr ? std::atol(env) : 10000;
-  return static_cast<size_t>(count > 0 ? count : 10000);
-}
+using taruvo::bench::BaseLines;
+using taruvo::bench::CpuSeconds;
 
 std::string BeginLinesMail(size_t lines) {
   std::string mail = "Subject: begin lines\r\nContent-Type: text/plain\r\n\r\n";
@@ -40,12 +39,6 @@ std::string EmptyLinesMail(size_t lines) {
       "Content-Type: application/octet-stream\r\n\r\nfirst\r\n";
   for (size_t i = 0; i < lines; ++i) mail += "\r\n";
   return mail + "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n--b--\r\n";
-}
-
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 long PeakKiB() {

@@ -101,6 +101,8 @@ class KeyringOrMemorySecretStore : public SecretStore {
   // True when the last answer of the keyring was NoKeyring: callers tell the
   // user that the password will be asked for again next time.
   bool KeyringMissing() const { return m_keyringMissing.load(); }
+  // False when the program runs without any keyring (none was given).
+  bool HasKeyring() const { return m_keyring != nullptr; }
 
  private:
   std::unique_ptr<SecretStore> m_keyring;

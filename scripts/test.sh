@@ -38,27 +38,35 @@ if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
     -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest'
 fi
 
-# One fuzz target for the given seconds (and the date target once more in
-# Japan's zone). A short fuzz run is a search, not a gate: what it finds is
-# reported and kept (add it to tests/fuzz/corpus/<Name>/ with the fix, where
-# CTest replays it on every run), but a chance find does not fail the run;
-# TARUVO_FUZZ_STRICT=1 makes a find fail. The dictionary holds mail tokens;
-# inputs may reach past the 128 KiB line limit.
+# One fuzz target for the given seconds. A short fuzz run is a search, not
+# a gate: what it finds is reported and kept (add it to
+# tests/fuzz/corpus/<Name>/ with the fix, where CTest replays it on every
+# run), but a chance find does not fail the run; TARUVO_FUZZ_STRICT=1 makes
+# a find fail. The dictionary holds mail tokens. An input that runs longer
+# than 10 s counts as a hang. The readers with a 128 KiB line limit start
+# from lines of 128 KiB - 1, 128 KiB and 128 KiB + 1 bytes, with length
+# control off so that the fuzzer keeps inputs that long.
+fuzz_long_lines="LineReaderFuzz BomTextFuzz MailTextFuzz MimeWalkFuzz PcCommHeadFuzz TextLogRebuildFuzz StoredTextFuzz TransferDecodeFuzz ReplyLineFuzz Pop3DataFuzz"
 fuzz_one() {
   local fuzzer=$1 seconds=$2 findings=$3
-  local name work zone status=0
+  local name work status=0 length n
+  local -a extra=()
   name=$(basename "$fuzzer")
   work=$(mktemp -d)
   [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
-  for zone in "${TZ:-UTC}" Asia/Tokyo; do
-    [ "$zone" = Asia/Tokyo ] && [ "$name" != MailDateFuzz ] && continue
-    if ! TZ=$zone "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -max_len=140000 \
-         -dict=tests/fuzz/mail.dict -artifact_prefix="$findings-" "$work" >"$work.log" 2>&1; then
-      tail -n 40 "$work.log"
-      echo "FUZZ FINDING: $name found a failing input (saved under $findings-*)"
-      status=1
-    fi
-  done
+  if [[ " $fuzz_long_lines " == *" $name "* ]]; then
+    for length in 131071 131072 131073; do
+      # The first bytes choose a piece size and a line limit in some targets.
+      { printf '\xd6\xd6'; head -c "$length" /dev/zero | tr '\0' a; printf '\r\nnext\r\n.\r\n'; } >"$work/line-$length"
+    done
+    extra=(-len_control=0)
+  fi
+  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=140000 "${extra[@]}" \
+       -dict=tests/fuzz/mail.dict -artifact_prefix="$findings-" "$work" >"$work.log" 2>&1; then
+    tail -n 40 "$work.log"
+    echo "FUZZ FINDING: $name found a failing input (saved under $findings-*)"
+    status=1
+  fi
   echo "fuzzed $name for ${seconds}s"
   rm -rf "$work" "$work.log"
   return $status

@@ -30,7 +30,14 @@ class AccessReport {
   // Kind 0 none, 1 receiving (value in KB), 3 waiting for a virus checker.
   virtual void SetProgress(int kind, int64_t value) = 0;
   virtual void SetNewMail() = 0;
+  // The status window's "hang up after the access" choice; sending clears
+  // it when the user keeps a dial-up line up after sending.
+  virtual void SetHangUpCheck(bool on) = 0;
 };
+
+// The largest mail the store can take in: its records count a mail's bytes
+// in 32 bits, and the internal lines before the mail need room too.
+inline constexpr uint64_t kMaxReceivedMailBytes = 0xFFFFFFF0u - 0x10000u;
 
 class AccessContext {
  public:
@@ -50,7 +57,9 @@ class AccessContext {
   std::filesystem::path dataFolder;
   bool receiveNewMail = true;
   bool runReservations = false;
-  bool obeysStop = true;
+  // Read by the stop test on the access thread while the user-interface
+  // thread's stop path may change it.
+  std::atomic<bool> obeysStop{true};
   const std::atomic<bool>* stopFlag = nullptr;  // the application's stop flag
   int64_t startTime;                            // seconds since 1970, when the access began
   std::u16string accountLabel;
@@ -58,6 +67,9 @@ class AccessContext {
   SpoolNumbering spool;
   bool tooManyMailWarning = true;
   int32_t tooManyMailWarningThreshold = 20000;
+  // The largest mail taken from a server, in bytes; a larger one stays there.
+  // By default the largest the store can hold.
+  uint64_t maxMailBytes = kMaxReceivedMailBytes;
   CMSC* connection = nullptr;  // the current connection, for the stop test
   UnicodeCacheQueue* cacheWorkers = nullptr;  // the access's cache workers, when it runs them
 };

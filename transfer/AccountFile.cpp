@@ -13,6 +13,7 @@
 #include "platform/FileErrors.h"
 #include "platform/WideText.h"
 #include "platform/SecretStore.h"
+#include "platform/UserPrompt.h"
 #include "transfer/CAccountArray.h"
 
 namespace taruvo {
@@ -235,28 +236,46 @@ bool CAccountArray::Load(const std::filesystem::path& dataFolder, SecretStore& s
   } catch (const CFileException&) {
     return false;
   }
+  bool unanswered = false;
   for (size_t i = first; i < Accounts.size(); ++i) {
     CAccountData& account = *Accounts[i];
-    auto take = [&](std::u16string& field, SecretRole role) {
+    auto take = [&](std::u16string& field, CAccountData::StoredPassword& state, SecretRole role) {
+      state = CAccountData::StoredPassword::known;
       if (!field.empty()) return;  // an older file's password moves to the store at the next save
       SecretReadResult read = secrets.Read({SecretAccountName(account), role});
       if (read.status == SecretStatus::Ok) field = std::move(read.secret);
+      // Not read is not "none": the keyring keeps its copy until it answers.
+      if (read.status == SecretStatus::NoKeyring || read.status == SecretStatus::Failed) {
+        state = CAccountData::StoredPassword::unknown;
+        unanswered = true;
+      }
     };
-    take(account.Password, SecretRole::Pop3Password);
-    take(account.SMTPPassword, SecretRole::SmtpPassword);
+    take(account.Password, account.PasswordState, SecretRole::Pop3Password);
+    take(account.SMTPPassword, account.SMTPPasswordState, SecretRole::SmtpPassword);
+  }
+  // Running without any keyring is a choice, not a refusal: nothing to tell.
+  const auto* fallback = dynamic_cast<const KeyringOrMemorySecretStore*>(&secrets);
+  if (unanswered && (fallback == nullptr || fallback->HasKeyring())) {
+    CurrentPrompt().Message(kKeyringUnansweredText, UserPrompt::Kind::Warning);
   }
   return true;
 }
 
 bool CAccountArray::Save(const std::filesystem::path& dataFolder, SecretStore& secrets) const {
   for (const auto& account : Accounts) {
-    auto keep = [&](const std::u16string& password, SecretRole role) {
+    auto keep = [&](const std::u16string& password, CAccountData::StoredPassword state, SecretRole role) {
       const SecretKey key{SecretAccountName(*account), role};
       // A store that does not answer keeps nothing: the user is asked again, as for every password.
-      [[maybe_unused]] SecretStatus status = password.empty() ? secrets.Remove(key) : secrets.Store(key, password);
+      // Only a password the user cleared is removed; one that could not be
+      // read at start-up stays where it is.
+      if (!password.empty()) {
+        [[maybe_unused]] SecretStatus status = secrets.Store(key, password);
+      } else if (state == CAccountData::StoredPassword::cleared) {
+        [[maybe_unused]] SecretStatus status = secrets.Remove(key);
+      }
     };
-    keep(account->Password, SecretRole::Pop3Password);
-    keep(account->SMTPPassword, SecretRole::SmtpPassword);
+    keep(account->Password, account->PasswordState, SecretRole::Pop3Password);
+    keep(account->SMTPPassword, account->SMTPPasswordState, SecretRole::SmtpPassword);
   }
   CTripleFile file;
   if (!file.Open(dataFolder / "ACCOUNT.DAT", CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::typeText, u""))

@@ -16,6 +16,9 @@ class SecretStore;
 
 // Added to the message shown when no generation of ACCOUNT.DAT can be read.
 inline constexpr char16_t kAccountFileDamageText[] = u"アカウントの設定 (ACCOUNT.DAT) を読み込めませんでした。";
+// Told once when the keyring did not give the accounts' passwords at load.
+inline constexpr char16_t kKeyringUnansweredText[] =
+    u"キーリングからアカウントのパスワードを読み込めませんでした。キーリングのパスワードはそのまま残し、必要なときにパスワードをお尋ねします。";
 
 class CAccountArray {
  public:

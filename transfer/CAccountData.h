@@ -24,6 +24,7 @@ class CAccountData {
   void RememberHandle();
   void RememberReplyAddress();
 
+
   std::u16string Title;
   uint32_t ID = 0;
   std::u16string Address;
@@ -33,6 +34,16 @@ class CAccountData {
   int32_t RecvPort = 110;  // 0 means 110
   std::u16string Account;
   std::u16string Password;  // in memory only; stored through the secret store
+  // What is known of a password kept in the secret store: `unknown` while
+  // the keyring did not answer when the accounts were loaded (an empty field
+  // then says nothing, and the keyring's copy stays), `cleared` once the
+  // user emptied it (the keyring's copy goes at the next save).
+  enum class StoredPassword : uint8_t { known, unknown, cleared };
+  StoredPassword PasswordState = StoredPassword::known;
+  StoredPassword SMTPPasswordState = StoredPassword::known;
+  // The user's change of a password; an empty one is a password cleared.
+  void ChangePassword(std::u16string text) { Change(Password, PasswordState, std::move(text)); }
+  void ChangeSMTPPassword(std::u16string text) { Change(SMTPPassword, SMTPPasswordState, std::move(text)); }
   int32_t APOP = 0;
   int32_t POPSSL = 0;
   int32_t POPv6 = 0;
@@ -64,6 +75,12 @@ class CAccountData {
   // A password (PASS, AUTH LOGIN, AUTH PLAIN) may go over a connection
   // without TLS only when this is on. Off unless the user chose it.
   int32_t AllowPlainPassword = 0;
+
+ private:
+  static void Change(std::u16string& field, StoredPassword& state, std::u16string text) {
+    state = text.empty() ? StoredPassword::cleared : StoredPassword::known;
+    field = std::move(text);
+  }
 };
 
 // Inserts text at index 0 unless an element equals it exactly.

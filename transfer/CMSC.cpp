@@ -65,6 +65,7 @@ bool CMSC::SendString(const char* text) { return SendBytes(std::string_view(text
 
 bool CMSC::ReceiveString(std::string& out, size_t maxLength) {
   out.clear();
+  m_lastLineEnded = false;
   for (;;) {
     if (IsAborted()) {
       LogAborted();
@@ -95,7 +96,8 @@ bool CMSC::ReceiveString(std::string& out, size_t maxLength) {
     SetError(u"受信でエラーが発生しました(NO DATA)。");
     return false;
   }
-  if (out.back() == '\n') out.pop_back();
+  m_lastLineEnded = out.back() == '\n';
+  if (m_lastLineEnded) out.pop_back();
   if (!out.empty() && out.back() == '\r') out.pop_back();
   if (out.size() > maxLength) {
     SetError(u"受信でエラーが発生しました(LINE TOO LONG)。");

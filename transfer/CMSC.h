@@ -42,8 +42,12 @@ class CMSC {
   [[nodiscard]] bool SendRedacted(std::string_view bytes, std::string_view logged);
   // One line without its LF and one CR before it. False: aborted, a receive
   // failure, a line longer than `maxLength`, or the stream ended before any
-  // byte of a line. A last line without LF before the close is a line.
+  // byte of a line. A last line without LF before the close is a line;
+  // LastLineEnded() then says false.
   [[nodiscard]] bool ReceiveString(std::string& out, size_t maxLength = kMaxReplyLine);
+  // Whether the line ReceiveString gave last was ended by LF (a line cut
+  // short by the close was not: it cannot end a mail).
+  bool LastLineEnded() const { return m_lastLineEnded; }
   // Refills the receive buffer: > 0 bytes read, 0 closed by the server, -1 failure.
   [[nodiscard]] virtual int32_t ReceiveRaw() = 0;
   // Harmless twice and on an unconnected object.
@@ -76,6 +80,7 @@ class CMSC {
   std::unique_ptr<char[]> m_buffer;
   uint32_t m_bufferFill = 0;
   uint32_t m_bufferPosition = 0;
+  bool m_lastLineEnded = false;
   PollSocket m_socket;
 };
 

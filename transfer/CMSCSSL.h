@@ -14,7 +14,9 @@ class CMSCSSL final : public CMSC {
   ~CMSCSSL() override;
 
   // A certificate that does not verify or does not match the host fails
-  // with "接続に失敗しました(SSL_connect)。"; there is no way to skip the check.
+  // with "接続に失敗しました(SSL_connect)。" followed by the reason (OpenSSL's
+  // verdict on the certificate, a time-out, a reset); there is no way to
+  // skip the check.
   bool Connect(std::u16string_view host, uint16_t port, bool preferIPv6) override;
   int32_t ReceiveRaw() override;
   void Close() override;
@@ -39,6 +41,8 @@ class CMSCSSL final : public CMSC {
   [[nodiscard]] IoResult FeedIncoming(int limitMs);
   [[nodiscard]] bool SetUpTls(std::u16string_view host);
   void ReportIoFailure(const IoResult& io, bool sending);
+  // Why a handshake failed, for the end of the error text.
+  std::u16string HandshakeFailureReason(const Step& step) const;
   void TakeCipher();
 
   SSL_CTX* m_context = nullptr;

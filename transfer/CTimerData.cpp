@@ -105,7 +105,8 @@ void CTimerData::ReadText(std::u16string_view text) {
     const size_t end = std::min(text.find(u'\n', start), text.size());
     std::u16string_view line = text.substr(start, end - start);
     start = end + 1;
-    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    // Every CR at the end goes: kept in a value, it would read back otherwise.
+    while (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
     bool matched = false;
     for (const IntKey& k : kInts) {
       if (line.starts_with(k.key)) {

@@ -1,9 +1,11 @@
 // The draft's own header lines, as sending needs them. The composition
-// subsystem's full parse (distribution groups through the address book, a
-// user-written Message-ID) is to replace this; until then group names are
-// not expanded.
+// subsystem's full parse (distribution groups through the address book) is
+// to replace this; until then group names are not expanded.
+#include <algorithm>
+
 #include "codec/header/AddressList.h"
 #include "codec/header/CMailHeaderInfo.h"
+#include "codec/header/HeaderIdentifiers.h"
 #include "foundation/TextTrim.h"
 #include "platform/Cp932.h"
 #include "transfer/SmtpClient.h"
@@ -79,6 +81,15 @@ bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u1
       AddAddresses(value, header.sender);
     } else if (is(u"Subject:") || is(u"Sub:")) {
       header.subject = TrimText(value);
+    } else if (is(u"Message-ID:") && header.messageId.empty()) {
+      // The user's own identifier; sending keeps it only when the setting says so.
+      // Only an identifier of printable ASCII: a control byte (a stray CR
+      // inside the line) must not reach a header line of the mail.
+      std::string id;
+      if (ParseMessageId("Message-ID:" + Utf16ToCp932(value), id) &&
+          std::all_of(id.begin(), id.end(), [](char c) { return c > 0x20 && c < 0x7F; })) {
+        header.messageId = id;
+      }
     }
   }
   if (header.to.empty() && header.cc.empty() && header.bcc.empty()) {

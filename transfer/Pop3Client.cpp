@@ -3,6 +3,8 @@
 #include "transfer/Pop3Client.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/Md5.h"
 #include "foundation/NumberText.h"
@@ -63,33 +65,79 @@ bool LogonUserPass(AccessContext& access, CMSC& connection, const CAccountData& 
   return outcome != Pop3Outcome::failed;
 }
 
-// A UIDL or LIST answer after its status line, up to ".".
+// Malformed answer lines are reported up to this count per answer; past
+// kMaxMalformedLines the answer is given up (a server that floods garbage).
+constexpr size_t kReportedMalformedLines = 100;
+constexpr size_t kMaxMalformedLines = 1000;
+
+// The reports of one answer's malformed lines, bounded.
+class MalformedLines {
+ public:
+  MalformedLines(AccessContext& access, std::u16string_view name) : m_access(access), m_name(name) {}
+  // False once the answer holds too many of them.
+  bool Add(std::string_view line) {
+    if (++m_count <= kReportedMalformedLines) {
+      m_access.ReportErrorUnlessStopped(m_name + u"コマンドに対する応答が異常です。" + ReplyText(line) + u"\r\n");
+    }
+    return m_count < kMaxMalformedLines;
+  }
+  // The count of the lines not reported, once the answer ended or was given up.
+  void Finish(bool givenUp) {
+    if (m_count > kReportedMalformedLines) {
+      m_access.ReportErrorUnlessStopped(u"ほか" + Decimal(static_cast<long long>(m_count - kReportedMalformedLines)) +
+                                        u"行の異常な応答は省略しました。\r\n");
+    }
+    if (givenUp) {
+      m_access.ReportErrorUnlessStopped(m_name + u"コマンドに対する応答に異常な行が多すぎるため中断します。\r\n");
+    }
+  }
+
+ private:
+  AccessContext& m_access;
+  std::u16string m_name;
+  size_t m_count = 0;
+};
+
+// A UIDL or LIST answer after its status line, up to ".". Lookups go through
+// hash sets and a number -> item map, so a crowded mailbox costs linear time.
 bool ReceiveListAnswer(AccessContext& access, CMSC& connection, CUIDLArray& items, bool sizeList) {
   const std::u16string name = sizeList ? u"list" : u"uidl";
+  std::unordered_set<std::string> uidls;
+  std::unordered_map<uint32_t, CUIDLItem*> byNumber;
+  for (const auto& item : items) {
+    uidls.insert(item->UIDL);
+    byNumber.emplace(item->Number, item.get());  // the first item of a number wins
+  }
+  MalformedLines malformed(access, name);
   std::string line;
   for (long long counter = 2;; ++counter) {
     if (!connection.ReceiveString(line)) {
+      malformed.Finish(false);
       access.ReportErrorUnlessStopped(name + u"コマンドの応答を受信できません（" + DecimalText(counter) + u"行目）。" +
                                       connection.GetErrorText() + u"\r\n");
       return false;
     }
-    if (line == ".") return true;
+    if (line == ".") {
+      malformed.Finish(false);
+      return true;
+    }
     std::unique_ptr<CUIDLItem> parsed = ParseListLine(line, sizeList);
-    const bool listedTwice =
-        parsed && !sizeList && std::any_of(items.begin(), items.end(), [&](const auto& item) {
-          return item->UIDL == parsed->UIDL || item->Number == parsed->Number;
-        });
+    // A UIDL listed twice would fetch one mail twice: only its first line counts.
+    const bool listedTwice = parsed && !sizeList && (uidls.contains(parsed->UIDL) || byNumber.contains(parsed->Number));
     if (!parsed || listedTwice) {
-      // A UIDL listed twice would fetch one mail twice: only its first line counts.
-      access.ReportErrorUnlessStopped(name + u"コマンドに対する応答が異常です。" + ReplyText(line) + u"\r\n");
+      if (!malformed.Add(line)) {
+        malformed.Finish(true);
+        return false;
+      }
       continue;
     }
     if (!sizeList) {
+      uidls.insert(parsed->UIDL);
+      byNumber.emplace(parsed->Number, parsed.get());
       items.push_back(std::move(parsed));
       continue;
     }
-    auto match = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item->Number == parsed->Number; });
-    if (match != items.end()) (*match)->Size = parsed->Size;
+    if (const auto match = byNumber.find(parsed->Number); match != byNumber.end()) match->second->Size = parsed->Size;
   }
 }
 
@@ -122,6 +170,17 @@ bool SizeStep(AccessContext& access, CMSC& connection, const CAccountData& accou
   access.ReportProgress(u"取得しました（新着" + KiloBytes(fresh) + u"KB 未読" + KiloBytes(unread) + u"KB 総数" +
                         KiloBytes(total) + u"KB）。\r\n");
   return true;
+}
+
+// A mail the store could not hold is not asked for: it stays on the server,
+// and the user hears why.
+void LeaveOversizedMails(AccessContext& access, const CAccountData& account, CUIDLArray& items) {
+  for (const auto& item : items) {
+    if ((item->Flags & (UIDL_DOWNLOAD_NOW | UIDL_FETCH_AS_NEW)) == 0 || !FetchesWhole(account, *item)) continue;
+    if (item->Size <= 0 || static_cast<uint64_t>(item->Size) <= access.maxMailBytes) continue;
+    item->Flags &= ~(UIDL_DOWNLOAD_NOW | UIDL_FETCH_AS_NEW);
+    access.ReportErrorUnlessStopped(OversizedMailText(*item, static_cast<uint64_t>(item->Size), access.maxMailBytes));
+  }
 }
 
 bool FetchStep(AccessContext& access, CMSC& connection, const CAccountData& account, CUIDLArray& items, size_t toFetch) {
@@ -164,6 +223,7 @@ bool MailWork(AccessContext& access, CMSC& connection, const CAccountData& accou
   const bool reused = std::any_of(items.begin(), items.end(), [](const auto& item) { return item->Reused; });
   if (CountFlags(items, UIDL_DOWNLOAD_NOW | UIDL_FETCH_AS_NEW) > 0 || reused) {
     if (!SizeStep(access, connection, account, items)) return false;
+    LeaveOversizedMails(access, account, items);
   }
   const size_t toFetch = CountFlags(items, UIDL_DOWNLOAD_NOW | UIDL_FETCH_AS_NEW);
   const size_t toDelete = CountFlags(items, UIDL_DELETE_NOW);

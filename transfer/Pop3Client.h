@@ -33,6 +33,12 @@ void ReceiveAccountMails(AccessContext& access, CMSC& connection, const CAccount
 void RegisterServerMail(AccessContext& access, const CAccountData& account, const CUIDLItem& item,
                         const std::vector<std::string>& headerLines);
 
+// Whether the item is fetched whole (RETR) rather than as its header (TOP).
+bool FetchesWhole(const CAccountData& account, const CUIDLItem& item);
+// The message for a mail left on the server because it is larger than the
+// access takes (`size`: from LIST, or the bytes received so far).
+std::u16string OversizedMailText(const CUIDLItem& item, uint64_t size, uint64_t limit);
+
 // The APOP time stamp of a greeting ("<...>"), empty when it has none.
 std::string GreetingTimeStamp(std::string_view greeting);
 

@@ -22,14 +22,6 @@ namespace {
 
 constexpr size_t kMaxCollectedHeader = 0x300000;
 
-bool FetchesWhole(const CAccountData& account, const CUIDLItem& item) {
-  if ((item.Flags & UIDL_FETCH_AS_NEW) == 0) return true;  // a reserved download
-  if (account.ReadContents == 0) return false;
-  if (account.ReadContentsLimit == 0) return true;
-  if (item.Size <= 0) return false;
-  return static_cast<int64_t>(item.Size) <= static_cast<int64_t>(account.ReadContentsThreshold) * 1024;
-}
-
 bool StartsNoCase(std::string_view line, std::string_view prefix) {
   if (line.size() < prefix.size()) return false;
   return std::equal(prefix.begin(), prefix.end(), line.begin(), [](char a, char b) {
@@ -117,6 +109,20 @@ void WriteHeaderCopy(AccessContext& access, const CAccountData& account, const C
 
 }  // namespace
 
+bool FetchesWhole(const CAccountData& account, const CUIDLItem& item) {
+  if ((item.Flags & UIDL_FETCH_AS_NEW) == 0) return true;  // a reserved download
+  if (account.ReadContents == 0) return false;
+  if (account.ReadContentsLimit == 0) return true;
+  if (item.Size <= 0) return false;
+  return item.Size <= static_cast<int64_t>(account.ReadContentsThreshold) * 1024;
+}
+
+std::u16string OversizedMailText(const CUIDLItem& item, uint64_t size, uint64_t limit) {
+  return u"メールが大きすぎるためサーバーに残します（識別子 " + ReplyText(item.UIDL) + u"、" +
+         DecimalText(static_cast<long long>(size)) + u"バイト、上限" + DecimalText(static_cast<long long>(limit)) +
+         u"バイト）。\r\n";
+}
+
 bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountData& account, CUIDLItem& item) {
   const bool whole = FetchesWhole(account, item);
   const bool newMark = (item.Flags & UIDL_FETCH_AS_NEW) != 0;
@@ -135,18 +141,36 @@ bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountDa
                                  : "top " + std::to_string(item.Number) + " 0\r\n";
   std::string reply;
   const Pop3Outcome outcome = Pop3Exchange(access, connection, {name, line}, reply);
-  if (outcome != Pop3Outcome::positive) return outcome == Pop3Outcome::negative;
+  if (outcome == Pop3Outcome::negative) {
+    // Refused: nothing of the mail came, so no unfinished file stays behind.
+    spool->Discard();
+    return true;
+  }
+  if (outcome != Pop3Outcome::positive) return false;
   access.ReportProgress(whole ? u"◆" : u"◇");
   DataLines state;
   std::string data;
+  uint64_t stored = 0;
   for (long long counter = 2;; ++counter) {
     if (!connection.ReceiveString(data, kMaxDataLine)) {
       access.ReportErrorUnlessStopped(name + u"コマンドの応答を受信できません（" + DecimalText(counter) + u"行目）。" +
                                       connection.GetErrorText() + u"\r\n");
       return false;
     }
-    if (data == ".") break;
-    if (!spool->AppendLine(TakeDataLine(access, account, item, state, data))) {
+    // Only a "." ended by its line end ends the mail; one cut short by the
+    // close is the first byte of a stuffed line, and the next receive fails.
+    if (data == "." && connection.LastLineEnded()) break;
+    if (data == ".") continue;
+    const std::string_view taken = TakeDataLine(access, account, item, state, data);
+    stored += taken.size() + 2;
+    if (stored > access.maxMailBytes) {
+      // More than the store can hold (whatever LIST said): the dialogue ends
+      // without QUIT, so the server keeps the mail.
+      spool->Discard();
+      access.ReportErrorUnlessStopped(OversizedMailText(item, stored, access.maxMailBytes));
+      return false;
+    }
+    if (!spool->AppendLine(taken)) {
       // A full disk: the file keeps its "$" and the dialogue ends without QUIT,
       // so the server keeps the mail.
       access.ReportErrorUnlessStopped(WideFromPath(spool->Path()) + u"ファイルに書き込めません。\r\n");

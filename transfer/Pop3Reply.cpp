@@ -1,6 +1,7 @@
 // POP3 reply parsing.
 #include "transfer/Pop3Reply.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/Cp932.h"
@@ -12,10 +13,12 @@ void SkipBlanks(std::string_view& rest) {
   while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
 }
 
-std::string_view NextToken(std::string_view& rest) {
+// The next token after blanks; it ends at a space, and at a TAB too unless
+// `spaceOnly` (a UIDL, in which a TAB is a control byte that refuses it).
+std::string_view NextToken(std::string_view& rest, bool spaceOnly = false) {
   SkipBlanks(rest);
   size_t end = 0;
-  while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
+  while (end < rest.size() && rest[end] != ' ' && (spaceOnly || rest[end] != '\t')) ++end;
   std::string_view token = rest.substr(0, end);
   rest.remove_prefix(end);
   return token;
@@ -29,14 +32,14 @@ bool WholeNumber(std::string_view token, int32_t& value) {
 }
 
 // Leading decimal digits (trailing garbage ignored); 0 when there are none.
-int32_t LeadingNumber(std::string_view token) {
+// Held within kMaxListedSize either way, so sums of sizes cannot overflow.
+int64_t LeadingNumber(std::string_view token) {
   if (!token.empty() && token.front() == '+') token.remove_prefix(1);
   int64_t value = 0;
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (error != std::errc()) return error == std::errc::result_out_of_range ? INT32_MAX : 0;
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
+  if (error == std::errc::result_out_of_range) return token.starts_with('-') ? -kMaxListedSize : kMaxListedSize;
+  if (error != std::errc()) return 0;
+  return std::clamp(value, -kMaxListedSize, kMaxListedSize);
 }
 
 }  // namespace
@@ -58,7 +61,7 @@ bool IsValidUidl(std::string_view uidl) {
 std::unique_ptr<CUIDLItem> ParseListLine(std::string_view line, bool sizeList) {
   std::string_view rest = line;
   const std::string_view first = NextToken(rest);
-  const std::string_view second = NextToken(rest);
+  const std::string_view second = NextToken(rest, !sizeList);
   int32_t number = 0;
   if (first.empty() || second.empty() || !WholeNumber(first, number) || number < 1) return nullptr;
   auto item = std::make_unique<CUIDLItem>();

@@ -24,10 +24,15 @@ class CUIDLItem {
   uint32_t Number = 0;  // message number, 1..2^31-1
   std::string UIDL;
   uint32_t Flags = 0;
-  int32_t Size = 0;  // from LIST
+  // From LIST, in bytes. Wider than a 32-bit count, so that a mail too large
+  // to store is recognised as such before it is fetched.
+  int64_t Size = 0;
   // The item was listed as gone but its UIDL came back: decided after LIST.
   bool Reused = false;
 };
+
+// The largest size a LIST line can give (1 TiB); larger values are held at it.
+inline constexpr int64_t kMaxListedSize = int64_t{1} << 40;
 
 using CUIDLArray = std::vector<std::unique_ptr<CUIDLItem>>;
 
@@ -38,7 +43,9 @@ bool IsPositiveReply(std::string_view reply);
 bool IsValidUidl(std::string_view uidl);
 
 // One answer line: number and UIDL (sizeList false) or number and size.
-// Null for a malformed line, a number outside 1..2^31-1, or a bad UIDL.
+// Null for a malformed line, a number outside 1..2^31-1, or a bad UIDL. The
+// UIDL runs to the next space: a TAB or another control byte inside it
+// refuses the line.
 std::unique_ptr<CUIDLItem> ParseListLine(std::string_view line, bool sizeList);
 
 // The reply as text for a message: NUL bytes become spaces, then code page 932.

@@ -27,6 +27,7 @@
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
 #include "transfer/SpoolFiles.h"
+#include "transfer/UnicodeCacheQueue.h"
 
 namespace taruvo {
 namespace {
@@ -371,8 +372,10 @@ bool WriteSentCopy(SmtpSession& session, const std::filesystem::path& logForm) {
     const std::streamsize got = in.gcount();
     if (got > 0 && !spool->AppendBytes(std::string_view(chunk.data(), static_cast<size_t>(got)))) return false;
   }
-  if (in.bad()) return false;
-  return spool->Complete();
+  if (in.bad() || !spool->Complete()) return false;
+  // The sent copy gets its Unicode cache as received mail does.
+  if (access.cacheWorkers != nullptr) access.cacheWorkers->Enqueue(spool->Path());
+  return true;
 }
 
 struct WorkFiles {
@@ -392,7 +395,8 @@ MessageIdParts KeptParts(SmtpSession& session, CSendMailToDoItem& item, const CM
   std::string& domain = partial ? item.record.partialIdDomain : item.record.messageIdDomain;
   if (local.empty()) {
     MessageIdParts made;
-    MakeMessageIdParts(made, session.account.Address, session.localName, partial ? std::string() : header.messageId,
+    const bool keep = !partial && session.options.keepUserMessageId;
+    MakeMessageIdParts(made, session.account.Address, session.localName, keep ? header.messageId : std::string(),
                        WideFromPath(session.access.dataFolder));
     session.toDoList.Update(item, [&](CSendMailToDoItem& changed) {
       (partial ? changed.record.partialIdLocal : changed.record.messageIdLocal) = made.localPart;
@@ -599,6 +603,7 @@ class ReservationSend {
                                         JoinAddresses(undelivered) + u"\r\n");
     }
     if (pending) return ReservationResult::unsettled;
+    if (m_session.options.holdDialUpAfterSend) m_access.m_report.SetHangUpCheck(false);
     if (!WriteSentCopy(m_session, m_work.log)) {
       m_access.ReportErrorUnlessStopped(u"送信メールの内容をログファイルに記録できません。\r\n");
     }

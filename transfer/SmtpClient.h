@@ -32,6 +32,12 @@ struct SmtpSendOptions {
   // Told the path of each mail's send form once it is built, before it is
   // sent (tests and the benchmark compare what arrived with it).
   std::function<void(const std::filesystem::path&)> sendFormBuilt;
+  // The setting HoldRASAfterSend: once a mail was sent, the status window's
+  // "hang up after the access" choice is cleared, so a dial-up line stays up.
+  bool holdDialUpAfterSend = false;
+  // The setting KeepUserMessageId: a Message-ID the user wrote into the draft
+  // is the mail's; otherwise one is generated.
+  bool keepUserMessageId = false;
 };
 
 // One account's dialogue and what it has learnt so far.
@@ -87,7 +93,7 @@ bool RecipientLessFromEnd(std::string_view a, std::string_view b);
 bool IsSafeEnvelopeAddress(std::u16string_view address);
 
 // The draft's header lines (To, Cc, Bcc, Subject, Sub, From, Reply-To,
-// Sender) and its body. False with a message when the draft cannot be read.
+// Sender, Message-ID) and its body. False with a message when the draft cannot be read.
 [[nodiscard]] bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u16string& body,
                                     std::u16string& error);
 

@@ -123,6 +123,15 @@ std::unique_ptr<SpoolFile> SpoolFile::CreateAt(const std::filesystem::path& path
   return file;
 }
 
+void SpoolFile::Discard() {
+  if (m_fd < 0) return;
+  ::close(m_fd);
+  m_fd = -1;
+  m_pending.clear();
+  std::error_code ignored;
+  std::filesystem::remove(m_path, ignored);
+}
+
 std::filesystem::path SpoolFile::BasePath() const {
   std::filesystem::path base = m_path;
   base.replace_extension();

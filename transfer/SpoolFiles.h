@@ -58,6 +58,9 @@ class SpoolFile {
   [[nodiscard]] bool AppendBytes(std::string_view bytes);
   // Writes everything, syncs, turns "$" into "T", syncs again.
   [[nodiscard]] bool Complete();
+  // Closes and removes the file: nothing of the mail was received (the
+  // server refused it), so no unfinished file is left behind.
+  void Discard();
   const std::filesystem::path& Path() const { return m_path; }
   // The path without extension (the number's base).
   std::filesystem::path BasePath() const;

@@ -28,17 +28,13 @@ LoadSettingsResult AppContext::LoadSettingsAtStartup() {
   LoadSettingsResult result = LoadSettings(m_settings, m_dataFolder);
   const bool foundLegacy = !result.legacySecrets.empty() || result.legacyStartPassword;
   // Without a keyring the moved password lives only for this run; the file
-  // keeps its old form until the next save, when the user is asked anew.
+  // keeps its scrambled line, and every save writes it back as it was.
   const bool allInKeyring = MigrateLegacySecrets(m_settings, result, m_secrets);
   if (foundLegacy && allInKeyring) (void)SaveSettings(m_settings, m_dataFolder);
-  m_oldSecretsWaiting = foundLegacy && !allInKeyring;
   return result;
 }
 
-bool AppContext::SaveSettingsNow() {
-  if (m_oldSecretsWaiting) return false;
-  return SaveSettings(m_settings, m_dataFolder);
-}
+bool AppContext::SaveSettingsNow() { return SaveSettings(m_settings, m_dataFolder); }
 
 bool AppContext::SaveAtExit(bool startupCompleted, std::time_t now) {
   if (!startupCompleted) return true;

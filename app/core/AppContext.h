@@ -35,9 +35,9 @@ class AppContext {
   // saved at once so that the scrambled text leaves both generation files.
   [[nodiscard]] LoadSettingsResult LoadSettingsAtStartup();
 
-  // Saves SETTING.DAT now, for a choice that must outlast a crash. Refused
-  // (false) while passwords read in the old scrambled form wait for a
-  // keyring: writing the file would drop them.
+  // Saves SETTING.DAT now, for a choice that must outlast a crash. A
+  // password still in the old scrambled form (no keyring took it) keeps its
+  // line as it was.
   [[nodiscard]] bool SaveSettingsNow();
 
   // The saving of a normal exit: SETTING.DAT, then (when start-up completed)
@@ -50,7 +50,6 @@ class AppContext {
   CWSList m_workspace;
   KeyringOrMemorySecretStore m_secrets;
   SecretStore* m_previousStore = nullptr;
-  bool m_oldSecretsWaiting = false;
 };
 
 }  // namespace taruvo

@@ -141,12 +141,16 @@ struct AppSettings {
   int32_t OneRASInfo;
   std::u16string RASUserName;
   bool RASPasswordInKeyring;
+  // The scrambled dial-up password line as the file held it ("RASPasswordU="
+  // or "RASPassword=" and its value), written back verbatim until a keyring
+  // takes the password; empty once it has.
+  std::u16string KeptScrambledDialUpLine;
   int32_t RASRetryWait, RASRetryCount, WaitAfterRAS, NoRASOnLAN, HoldRAS, HoldRASAfterSend;
   // The per-entry dial-up lines ("DUNPWDU=" values) as the dial-up
   // credentials list writes them; their passwords are markers, never secrets.
   std::vector<std::u16string> DUNPWDU;
   // "DUNPWD=" lines of older versions: read for the dial-up list to take
-  // over, never written.
+  // over, and written back verbatim until it has.
   std::vector<std::u16string> DUNPWD;
   // Recovery points, text output and threads.
   int32_t RecoverPoint, RecoverPointGenerations, OTFFormat, OTFEncode, OnlineThreads, SearchThreads;

@@ -135,6 +135,7 @@ const KeyDef kKeys[] = {
     {u"StartInfoU", Form::StartInfo, {}, When::Never},
     {u"StartInfo", Form::StartInfoOld, {}, When::Never},
     {u"RASPassword", Form::RasPasswordOld, {}, When::Never},
+    // Written back as read until the dial-up list takes the entries over.
     {u"DUNPWD", Form::DunLineOld, &AppSettings::DUNPWD, When::Never},
 };
 
@@ -177,10 +178,14 @@ void ApplyStartInfo(AppSettings& s, std::u16string_view plain, LoadSettingsResul
 }
 
 // The legacy dial-up password: the text before the first LF, when that LF
-// exists and is not the first character.
-void ApplyRasPassword(std::u16string_view plain, LoadSettingsResult& result) {
+// exists and is not the first character. Its line is kept verbatim, so that
+// a save before a keyring takes the password does not lose it.
+void ApplyRasPassword(AppSettings& s, const KeyDef& def, std::u16string_view value, std::u16string_view plain,
+                      LoadSettingsResult& result) {
   size_t lf = plain.find(u'\n');
   if (lf == std::u16string_view::npos || lf == 0) return;
+  WipeSecret(s.KeptScrambledDialUpLine);
+  s.KeptScrambledDialUpLine = std::u16string(def.name) + u"=" + std::u16string(value);
   for (LegacySecret& found : result.legacySecrets)
     if (found.key.role == SecretRole::DialUpPassword) {
       WipeSecret(found.secret);
@@ -231,14 +236,14 @@ void ReadValue(AppSettings& s, const KeyDef& def, std::u16string_view value, Loa
       if (value == kKeyringMarker) {
         s.RASPasswordInKeyring = true;
       } else if (auto plain = UnscramblePasswordWide(value)) {
-        ApplyRasPassword(*plain, result);
+        ApplyRasPassword(s, def, value, *plain, result);
         WipeSecret(*plain);
       }
       break;
     case Form::RasPasswordOld:
       if (auto bytes = UnscramblePassword(value)) {
         std::u16string plain = Cp932ToUtf16(*bytes);
-        ApplyRasPassword(plain, result);
+        ApplyRasPassword(s, def, value, plain, result);
         WipeSecret(plain);
       }
       break;
@@ -451,6 +456,7 @@ void ResetSettings(AppSettings& s) {
   s.TooManyMailWarning = 1, s.TooManyMailWarningThreshold = 20000;
   s.CDIMail = 1, s.CDIToDo = 1, s.CDIClearNew = 1, s.CDIHangup = 1;
   s.AutoDialUp = 0, s.InternetAutoDial = 1, s.OneRASInfo = 1, s.RASPasswordInKeyring = false;
+  s.KeptScrambledDialUpLine.clear();
   s.RASRetryWait = 10, s.RASRetryCount = 5, s.WaitAfterRAS = 0, s.NoRASOnLAN = 1, s.HoldRAS = 1;
   s.HoldRASAfterSend = 0;
   s.RecoverPoint = 1, s.RecoverPointGenerations = 5, s.OTFFormat = 0, s.OTFEncode = 2;
@@ -509,8 +515,15 @@ std::u16string SettingsText(const AppSettings& settings, const fs::path& dataFol
   std::u16string text;
   std::u16string value;
   for (const KeyDef& def : kKeys) {
-    if (def.form == Form::DunLine) {
-      for (const std::u16string& line : s.DUNPWDU) text.append(def.name).append(u"=").append(line).append(u"\n");
+    if (def.form == Form::DunLine || def.form == Form::DunLineOld) {
+      // The older lines go back as they came until the dial-up list takes them over.
+      for (const std::u16string& line : def.form == Form::DunLine ? s.DUNPWDU : s.DUNPWD) {
+        text.append(def.name).append(u"=").append(line).append(u"\n");
+      }
+      continue;
+    }
+    if (def.form == Form::RasPassword && !s.RASPasswordInKeyring && !s.KeptScrambledDialUpLine.empty()) {
+      text.append(s.KeptScrambledDialUpLine).append(u"\n");
       continue;
     }
     if (!Written(s, def) || !WriteValue(s, def, value)) continue;
@@ -541,7 +554,11 @@ bool MigrateLegacySecrets(AppSettings& settings, LoadSettingsResult& result, Sec
     KeyringOrMemorySecretStore* fallback = dynamic_cast<KeyringOrMemorySecretStore*>(&store);
     SecretStatus status = store.Store(found.key, found.secret);
     bool inKeyring = status == SecretStatus::Ok && !(fallback && fallback->KeyringMissing());
-    if (inKeyring && found.key.role == SecretRole::DialUpPassword) settings.RASPasswordInKeyring = true;
+    if (inKeyring && found.key.role == SecretRole::DialUpPassword) {
+      settings.RASPasswordInKeyring = true;
+      WipeSecret(settings.KeptScrambledDialUpLine);
+      settings.KeptScrambledDialUpLine.clear();
+    }
     allInKeyring = allInKeyring && inKeyring;
     WipeSecret(found.secret);
   }

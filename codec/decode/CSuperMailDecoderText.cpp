@@ -11,6 +11,9 @@
 #include "codec/decode/DecoderTempFiles.h"
 #include "codec/header/EncodedWord.h"
 #include "codec/region/FileRegion.h"
+#include "codec/charset/CharsetNames.h"
+#include "codec/header/RawHeaderText.h"
+#include "foundation/TextConversion.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXMemFile.h"
 
@@ -71,6 +74,20 @@ void ConvertRange(CXXFile& file, uint64_t start, uint64_t end, PartTextSink& sin
   FileRegionReader reader(file, start, end, kConvertPiece);
   for (std::string_view piece = reader.Next(); !piece.empty() && !sink.Full(); piece = reader.Next()) sink.Take(piece);
   sink.Finish();
+}
+
+// A part that names no charset the program knows is read as UTF-8 when its
+// bytes are valid UTF-8 holding a multibyte sequence, as header bytes are:
+// such bytes are practically never Japanese legacy text. Otherwise the
+// part's code page holds.
+int BodyCodePage(const CSMDPartInfo& part, CXXFile& file, uint64_t start, uint64_t end) {
+  if (!part.header.charset.empty() && FindCharsetEntry(part.header.charset) != nullptr) return part.codePage;
+  EightBitUtf8Scan scan;
+  FileRegionReader reader(file, start, end, kConvertPiece);
+  for (std::string_view piece = reader.Next(); !piece.empty() && scan.StillValid(); piece = reader.Next()) {
+    scan.Feed(piece);
+  }
+  return scan.Result() ? kCodePageUtf8 : part.codePage;
 }
 
 void AppendLine(CAMB& block, std::string_view line, int codePage) {
@@ -188,13 +205,13 @@ void CSuperMailDecoder::WriteTextPartText(CAMB& block, const CSMDPartInfo& part,
   const TransferDecoding decoding = SelectTransferDecoding(part);
   const uint64_t start = Absolute(part.ContentStart());
   uint64_t end = Absolute(std::max(part.End(), part.ContentStart()));
-  PartTextSink sink(block, part.codePage, html);
   if (decoding == TransferDecoding::None || decoding == TransferDecoding::Unknown) {
     if (!part.keepsFinalLineBreak && (noTrailingBreak || lineBreakDropped != nullptr) &&
         EndsWithCrLf(*m_text, start, end)) {
       end -= 2;
       if (lineBreakDropped != nullptr) *lineBreakDropped = true;
     }
+    PartTextSink sink(block, BodyCodePage(part, *m_text, start, end), html);
     ConvertRange(*m_text, start, end, sink);
     return;
   }
@@ -227,6 +244,7 @@ void CSuperMailDecoder::WriteTextPartText(CAMB& block, const CSMDPartInfo& part,
     }
   }
   const uint64_t length = storage->GetLength();
+  PartTextSink sink(block, BodyCodePage(part, *storage, 0, length), html);
   ConvertRange(*storage, 0, length, sink);
   storage.reset();
   if (!diskPath.empty()) {

@@ -1,6 +1,8 @@
 // Recognising UTF-8 among raw 8-bit header bytes.
 #include "codec/header/RawHeaderText.h"
 
+#include <algorithm>
+
 namespace taruvo {
 
 namespace {
@@ -30,6 +32,22 @@ size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
+// Whether the bytes are the valid start of a multibyte sequence that more
+// bytes could complete.
+bool CouldContinue(std::string_view start) {
+  std::string padded(start);
+  // Completed with the smallest continuation byte the lead allows.
+  while (padded.size() < 4) {
+    const unsigned char lead = static_cast<unsigned char>(padded[0]);
+    unsigned char next = 0x80;
+    if (padded.size() == 1 && lead == 0xE0) next = 0xA0;
+    if (padded.size() == 1 && lead == 0xF0) next = 0x90;
+    padded.push_back(static_cast<char>(next));
+    if (Utf8SequenceLength(padded) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsEightBitUtf8(std::string_view text) {
@@ -45,6 +63,41 @@ bool IsEightBitUtf8(std::string_view text) {
     text.remove_prefix(length);
   }
   return eightBit;
+}
+
+void EightBitUtf8Scan::Feed(std::string_view piece) {
+  if (!m_valid) return;
+  if (!m_held.empty()) {
+    // Complete the cut sequence with at most three bytes of this piece.
+    const size_t take = std::min<size_t>(piece.size(), 4 - m_held.size());
+    m_held.append(piece.substr(0, take));
+    const size_t length = Utf8SequenceLength(m_held);
+    if (length == 0) {
+      if (m_held.size() < 4 && take == piece.size() && CouldContinue(m_held)) return;
+      m_valid = false;
+      return;
+    }
+    piece.remove_prefix(length - (m_held.size() - take));
+    m_held.clear();
+    m_eightBit = true;
+  }
+  while (!piece.empty()) {
+    if (static_cast<unsigned char>(piece.front()) < 0x80) {
+      piece.remove_prefix(1);
+      continue;
+    }
+    const size_t length = Utf8SequenceLength(piece);
+    if (length == 0) {
+      if (piece.size() < 4 && CouldContinue(piece)) {
+        m_held.assign(piece);
+        return;
+      }
+      m_valid = false;
+      return;
+    }
+    m_eightBit = true;
+    piece.remove_prefix(length);
+  }
 }
 
 }  // namespace taruvo

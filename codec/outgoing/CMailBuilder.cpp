@@ -73,7 +73,7 @@ void WriteBodyLines(CXXFile& file, const std::vector<std::string>& lines, bool b
   Base64EncodeFile(memory, file);
 }
 
-Outcome CMailBuilder::CheckRequest(const MailBuildRequest& request) {
+Outcome CMailBuilder::CheckRequest(const MailBuildRequest& request) const {
   const CMailHeaderInfo& header = request.header;
   if (header.to.empty() && header.cc.empty() && header.bcc.empty()) return Failure{{}, kNoRecipient};
   // Text from the draft must not start header lines of its own.
@@ -90,6 +90,10 @@ Outcome CMailBuilder::CheckRequest(const MailBuildRequest& request) {
   bool badId = HasControlCharacter(request.inReplyTo) || HasControlCharacter(request.messageId);
   for (const std::string& reference : request.references) badId = badId || HasControlCharacter(reference);
   if (badId) return Failure{{}, kBadIdentifier};
+  // Every attachment's name, type and charset, before any file is made.
+  for (const std::filesystem::path& attachment : request.attachments) {
+    if (Outcome checked = CheckAttachment(attachment); !checked) return checked;
+  }
   return {};
 }
 

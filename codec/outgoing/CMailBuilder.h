@@ -113,7 +113,18 @@ class CMailBuilder {
 
  private:
   struct Body;
-  static Outcome CheckRequest(const MailBuildRequest& request);
+  // The header fields of one attachment part, from its record or its name.
+  struct AttachmentFields {
+    std::string type;
+    std::string charset;
+    std::u16string name;
+    bool forwardedMail = false;
+  };
+  // Everything of the request that can be refused, checked before any file is made.
+  Outcome CheckRequest(const MailBuildRequest& request) const;
+  AttachmentFields FieldsOf(const std::filesystem::path& path) const;
+  // Refuses a name, type or charset that would break the part's header.
+  Outcome CheckAttachment(const std::filesystem::path& path) const;
   void ConvertBody(Body& body, std::u16string_view text, uint32_t options, CharsetFlags allowed) const;
   // A display or file name as header bytes: encoded words of at most 75
   // characters separated by blanks (encoded set; a very long name keeps the

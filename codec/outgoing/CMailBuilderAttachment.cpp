@@ -24,32 +24,46 @@ std::optional<AttachmentRecord> CMailBuilder::RecordOf(const std::filesystem::pa
   return m_settings.attachmentRecord(path);
 }
 
+CMailBuilder::AttachmentFields CMailBuilder::FieldsOf(const std::filesystem::path& path) const {
+  const PathParts parts = SplitPath(WideFromPath(path));
+  const std::optional<AttachmentRecord> record = RecordOf(path);
+  AttachmentFields fields;
+  if (record && !record->type.empty()) {
+    fields.type = record->type;
+    if (!record->subtype.empty()) fields.type += "/" + record->subtype;
+  } else {
+    fields.type = MimeTypeForExtension(parts.extension, m_settings.typeFolders);
+  }
+  fields.charset = record ? record->charset : std::string();
+  fields.name = record ? record->displayName : parts.name + parts.extension;
+  fields.forwardedMail = record && EqualsNoCase(record->type, "message") && EqualsNoCase(record->subtype, "rfc822");
+  return fields;
+}
+
+Outcome CMailBuilder::CheckAttachment(const std::filesystem::path& path) const {
+  const AttachmentFields fields = FieldsOf(path);
+  // A file name may hold CR or LF on Linux; written into name="..." it would
+  // end the part header early and start a body of its own.
+  if (HasControlCharacter(fields.name) || HasControlCharacter(fields.type) || HasControlCharacter(fields.charset)) {
+    // The name is shown without its control characters, so the path goes
+    // into the text rather than into the failure's path.
+    return Failure{{}, WithoutControlCharacters(WideFromPath(path)) + kBadAttachmentName};
+  }
+  return {};
+}
+
 Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed) {
-  const std::u16string wide = WideFromPath(path);
-  const PathParts parts = SplitPath(wide);
   CXXFile in(kFileBlockSize);
   // A folder opens for reading on Linux but is no attachment.
   if (!std::filesystem::is_regular_file(path) || !in.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
     return Failure{path, kCannotOpenAttachment};
   }
-  const std::optional<AttachmentRecord> record = RecordOf(path);
-
-  std::string type;
-  if (record && !record->type.empty()) {
-    type = record->type;
-    if (!record->subtype.empty()) type += "/" + record->subtype;
-  } else {
-    type = MimeTypeForExtension(parts.extension, m_settings.typeFolders);
-  }
-  const std::string charset = record ? record->charset : std::string();
-  const std::u16string name = record ? record->displayName : parts.name + parts.extension;
-  // A file name may hold CR or LF on Linux; written into name="..." it would
-  // end the part header early and start a body of its own.
-  if (HasControlCharacter(name) || HasControlCharacter(type) || HasControlCharacter(charset)) {
-    // The name is shown without its control characters, so the path goes
-    // into the text rather than into the failure's path.
-    return Failure{{}, WithoutControlCharacters(wide) + kBadAttachmentName};
-  }
+  // Checked before any file was made; checked again, as the record may have changed since.
+  if (Outcome checked = CheckAttachment(path); !checked) return checked;
+  const AttachmentFields fields = FieldsOf(path);
+  const std::string& type = fields.type;
+  const std::string& charset = fields.charset;
+  const std::u16string& name = fields.name;
   std::string quotedName;
   if (!name.empty()) {
     // The name as one word, so it keeps its end (and its extension) unless
@@ -63,8 +77,7 @@ Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path&
   if (!charset.empty()) lines.push_back("\tcharset=\"" + charset + "\"" + (quotedName.empty() ? "" : ";"));
   if (!quotedName.empty()) lines.push_back("\tname=" + quotedName);
 
-  const bool forwardedMail = record && EqualsNoCase(record->type, "message") && EqualsNoCase(record->subtype, "rfc822");
-  if (forwardedMail) {
+  if (fields.forwardedMail) {
     lines.emplace_back();
     WriteLines(out, lines);
     CopyBuffer(32768).CopyStream(out, in, 0, in.GetLength());

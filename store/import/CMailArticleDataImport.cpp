@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -79,18 +80,32 @@ struct StagedHead {
   uint32_t found = 0;
 };
 
+// The longest queue file read: an article of the longest a record can
+// describe behind a type line. A longer one is not read at all.
+constexpr uint64_t kMaxQueueFile = kMaxArticle + 4096;
+// One read call's share, so that no single call asks for gigabytes.
+constexpr size_t kReadPiece = size_t{16} << 20;
+
 // Reads a queue file whole through the opened folder (no link followed).
+// False, with nothing held, for a file too long for an article or one that
+// does not fit in memory: it stays in the queue.
 bool ReadQueueFile(int folder, const std::string& name, std::string& bytes, QueueFileIdentity& identity,
                    int64_t& modified) {
   const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= kMaxQueueFile;
   if (ok) {
-    bytes.resize(static_cast<size_t>(info.st_size));
+    try {
+      bytes.resize(static_cast<size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+      std::string().swap(bytes);
+      ok = false;
+    }
     size_t done = 0;
     while (ok && done < bytes.size()) {
-      const ssize_t got = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      const size_t want = std::min(bytes.size() - done, kReadPiece);
+      const ssize_t got = pread(fd, bytes.data() + done, want, static_cast<off_t>(done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         ok = false;
@@ -589,6 +604,9 @@ class NewMailImport {
     } catch (const CFileException& e) {
       stopped = Failure{{}, u"メールを取り込めませんでした。受信したメールは NEW フォルダにそのまま残っています。\r\n" +
                                 WideFromPath(e.GetFileName())};
+    } catch (const std::bad_alloc&) {
+      // Memory ran out on the way: nothing is lost, the queue stays.
+      stopped = Failure{{}, u"メールを取り込めませんでした。受信したメールは NEW フォルダにそのまま残っています。"};
     }
     DropStaging();
     if (!stopped) return {};

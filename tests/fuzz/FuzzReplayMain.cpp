@@ -1,8 +1,14 @@
 // Runs a libFuzzer target without libFuzzer: every file of the corpus folders
-// named on the command line, then a fixed series of inputs made by mutating
-// them, so that the ordinary test build replays what once crashed.
+// named on the command line, lines at the 128 KiB line limit, then a fixed
+// series of inputs made by mutating them, so that the ordinary test build
+// replays what once crashed. An input that runs longer than the time-out
+// (10 s, or -timeout=N) is a hang and fails the replay.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
+unsigned g_timeoutSeconds = 10;
+
+void OnTimeout(int) {
+  static const char kText[] = "fuzz replay: an input ran past the time-out (a hang)\n";
+  (void)!::write(STDERR_FILENO, kText, sizeof kText - 1);
+  ::_exit(1);
+}
+
 std::vector<std::string> ReadCorpus(int argc, char** argv) {
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.starts_with("-timeout=")) {
+      g_timeoutSeconds = static_cast<unsigned>(std::stoul(argument.substr(9)));
+      continue;
+    }
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i], ec)) {
       if (!entry.is_regular_file()) continue;
@@ -29,14 +48,25 @@ std::vector<std::string> ReadCorpus(int argc, char** argv) {
 }
 
 void Run(const std::string& input) {
+  ::alarm(g_timeoutSeconds);
   LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+  ::alarm(0);
+}
+
+// A line just below, at and just past the 128 KiB line limit of the file
+// readers; the first two bytes also choose piece sizes and limits in the
+// targets that read them so.
+std::string LongLineInput(size_t length) {
+  return "\xd6\xd6" + std::string(length, 'a') + "\r\nnext\r\n.\r\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGALRM, OnTimeout);
   std::vector<std::string> inputs = ReadCorpus(argc, argv);
   inputs.emplace_back();
+  for (const size_t length : {size_t{131071}, size_t{131072}, size_t{131073}}) inputs.push_back(LongLineInput(length));
   for (const std::string& input : inputs) Run(input);
 
   std::mt19937 gen(12345);

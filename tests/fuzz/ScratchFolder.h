@@ -26,4 +26,14 @@ inline const std::filesystem::path& ScratchFolder() {
   return folder;
 }
 
+// An empty folder of the given name under the scratch folder, for one
+// input (what the last input left there is removed).
+inline std::filesystem::path FreshScratchFolder(const std::string& name) {
+  const std::filesystem::path folder = ScratchFolder() / name;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  std::filesystem::create_directories(folder, ignored);
+  return folder;
+}
+
 }  // namespace taruvo::fuzz

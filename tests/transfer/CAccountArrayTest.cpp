@@ -6,6 +6,7 @@
 
 #include "foundation/PasswordScramble.h"
 #include "platform/WideText.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/ContainerText.h"
 #include "platform/SecretStore.h"
@@ -192,6 +193,59 @@ TEST(AccountFile, PasswordsLiveInTheSecretStoreNeverInTheFile) {
     EXPECT_EQ(secrets.Read({u"00000001", SecretRole::SmtpPassword}).secret, u"wide-pass");
     EXPECT_NE(ReadAccountFile(dir.Path()).find("SMTPPasswordU=\n"), std::string::npos);
   }
+}
+
+// A keyring that answers only once it is told to (locked, or its unlock
+// refused, until then).
+class LateKeyring final : public SecretStore {
+ public:
+  bool answering = false;
+  MemorySecretStore kept;
+  SecretStatus Store(const SecretKey& key, std::u16string_view secret) override {
+    return answering ? kept.Store(key, secret) : SecretStatus::NoKeyring;
+  }
+  SecretReadResult Read(const SecretKey& key) override {
+    return answering ? kept.Read(key) : SecretReadResult{SecretStatus::NoKeyring, {}};
+  }
+  SecretStatus Remove(const SecretKey& key) override { return answering ? kept.Remove(key) : SecretStatus::NoKeyring; }
+};
+
+TEST(AccountFile, AKeyringSilentAtLoadKeepsItsPasswordsAndOnlyAClearedOneGoes) {
+  test::TempDir dir;
+  LateKeyring keyring;
+  keyring.answering = true;
+  {
+    CAccountArray accounts;
+    for (int i = 0; i < 2; ++i) {
+      auto account = std::make_unique<CAccountData>();
+      account->Password = u"pop-" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+      account->SMTPPassword = u"smtp";
+      accounts.Add(std::move(account));
+    }
+    ASSERT_TRUE(accounts.Save(dir.Path(), keyring));
+  }
+  keyring.answering = false;
+  CAccountArray loaded;
+  {
+    test::ScriptedPrompt prompt;
+    ASSERT_TRUE(loaded.Load(dir.Path(), keyring));
+    ASSERT_EQ(loaded.Accounts.size(), 2u);
+    EXPECT_EQ(loaded.Accounts[0]->Password, u"");
+    // Told once, not once per password.
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, kKeyringUnansweredText);
+  }
+  keyring.answering = true;
+  ASSERT_TRUE(loaded.Save(dir.Path(), keyring));
+  for (const char16_t* id : {u"00000001", u"00000002"}) {
+    EXPECT_EQ(keyring.Read({id, SecretRole::Pop3Password}).status, SecretStatus::Ok) << Utf16ToUtf8(id);
+    EXPECT_EQ(keyring.Read({id, SecretRole::SmtpPassword}).secret, u"smtp");
+  }
+  // The user clears one password: that one goes, the other stays.
+  loaded.Accounts[0]->ChangePassword(u"");
+  ASSERT_TRUE(loaded.Save(dir.Path(), keyring));
+  EXPECT_EQ(keyring.Read({u"00000001", SecretRole::Pop3Password}).status, SecretStatus::NotFound);
+  EXPECT_EQ(keyring.Read({u"00000002", SecretRole::Pop3Password}).secret, u"pop-b");
 }
 
 TEST(CAccountArray, IdsNeverRepeatWhileLargerOnesExistAndNeverWrap) {

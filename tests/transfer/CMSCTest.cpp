@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <openssl/x509.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -292,29 +293,43 @@ TEST_F(CMSCTls, AVerifiedServerCarriesLinesAndNamesItsProtocol) {
   }
 }
 
-TEST_F(CMSCTls, BadCertificatesAndBrokenHandshakesFail) {
+TEST_F(CMSCTls, BadCertificatesAndBrokenHandshakesFailWithTheirReason) {
+  // The user sees why: the fixed text, then OpenSSL's reason.
+  test::TempDir otherDir;
+  test::TestCertificates otherAuthority(otherDir.Path());
   struct Case {
     const char* name;
     test::TestCertificates::Server certificate;
+    long verifyError;
   };
   const Case cases[] = {
-      {"host name mismatch", m_certificates->Issue("other", "DNS:mail.example.org,IP:127.0.0.2")},
-      {"expired", m_certificates->Issue("expired", "IP:127.0.0.1", true)},
-      {"self-signed", m_certificates->SelfSigned("self", "IP:127.0.0.1")},
+      {"host name mismatch", m_certificates->Issue("other", "DNS:mail.example.org,IP:127.0.0.2"),
+       X509_V_ERR_IP_ADDRESS_MISMATCH},
+      {"expired", m_certificates->Issue("expired", "IP:127.0.0.1", true), X509_V_ERR_CERT_HAS_EXPIRED},
+      {"self-signed", m_certificates->SelfSigned("self", "IP:127.0.0.1"), X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT},
+      {"unknown authority", otherAuthority.Issue("stranger", "IP:127.0.0.1"),
+       X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    test::TempDir logDir;
+    SetRawLog(std::make_unique<CRawLog>(logDir / "raw.log", false));
     ScriptedServer server("S: +OK", ScriptedServer::Tls{c.certificate.chain, c.certificate.key});
     auto connection = CreateMSC(true, 5000, 5000, 5000);
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", server.Port(), false));
-    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(SSL_connect)。");
+    const std::string reason = X509_verify_cert_error_string(c.verifyError);
+    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(SSL_connect)。" + reason);
+    SetRawLog(nullptr);
+    // The communication log names the reason too.
+    EXPECT_NE(test::ReadFileBytes(logDir / "raw.log").find(reason), std::string::npos);
   }
   {
     SCOPED_TRACE("peer resets during the handshake");
     ScriptedServer server("!read\n!reset");
     auto connection = CreateMSC(true, 5000, 5000, 5000);
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", server.Port(), false));
-    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(SSL_connect)。");
+    EXPECT_TRUE(Text(connection->GetErrorText()).starts_with("接続に失敗しました(SSL_connect)。受信でエラーが発生しました("))
+        << Text(connection->GetErrorText());
   }
   {
     SCOPED_TRACE("silent server: the handshake ends at the receive limit");
@@ -322,7 +337,7 @@ TEST_F(CMSCTls, BadCertificatesAndBrokenHandshakesFail) {
     auto connection = CreateMSC(true, 300, 300, 300);
     const auto start = Clock::now();
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", server.Port(), false));
-    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(SSL_connect)。");
+    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(SSL_connect)。受信がタイムアウトしました。");
     EXPECT_LE(MsSince(start), 300 + test::kSchedulingSlackMs);
   }
 }

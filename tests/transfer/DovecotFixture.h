@@ -75,6 +75,7 @@ class WatchedAccessReport final : public AccessReport {
   }
   void SetProgress(int kind, int64_t value) override { recorded.SetProgress(kind, value); }
   void SetNewMail() override { recorded.SetNewMail(); }
+  void SetHangUpCheck(bool on) override { recorded.SetHangUpCheck(on); }
 };
 
 class DovecotFixture : public ::testing::Test {

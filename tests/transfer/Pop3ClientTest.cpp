@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/AccountDialogueFixture.h"
+#include "tests/transfer/AccessInFolder.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CMSC.h"
@@ -164,15 +165,17 @@ TEST_F(Pop3Dialogue, ABrokenFetchLeavesAnUnfinishedFileAndSendsNoQuit) {
       {"drop in the body", "S: Subject: cut\nS: \nS: first\n!close\n", "retrコマンドの応答を受信できません（5行目）。受信でエラーが発生しました(NO DATA)。\r\n"},
       {"no final dot, then close", "S: Subject: cut\nS: \nS~ last line\n!close\n", "retrコマンドの応答を受信できません（5行目）。受信でエラーが発生しました(NO DATA)。\r\n"},
       {"endless line", "S: Subject: cut\nS: \n!flood 100000000\n!close\n", "retrコマンドの応答を受信できません（4行目）。受信でエラーが発生しました(LINE TOO LONG)。\r\n"},
+      // "..signature" cut after its first byte: a "." without its line end
+      // is no end of the mail.
+      {"close after a stuffed line's first dot", "S: Subject: cut\nS: \nS: body\nS~ .\n!close\n",
+       "retrコマンドの応答を受信できません（6行目）。受信でエラーが発生しました(NO DATA)。\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TempDir dir;
-    WaitingAccessReport report;
-    CReceiveMailListsContainer lists(dir.Path());
-    AccessContext access(report, lists, dir.Path());
-    WaitingUnicodeCacheQueue cacheWorkers;
-    access.cacheWorkers = &cacheWorkers;
+    test::AccessInFolder fresh;
+    test::TempDir& dir = fresh.dir;
+    WaitingAccessReport& report = fresh.report;
+    AccessContext& access = fresh.access;
     ScriptedServer server(std::string(kLogon) + "C: uidl\nS: +OK\nS: 1 a\nS: .\nC: list\nS: +OK\nS: 1 50\nS: .\n" +
                           "C: retr 1\nS: +OK\n" + c.tail);
     m_account.RecvPort = server.Port();
@@ -185,13 +188,126 @@ TEST_F(Pop3Dialogue, ABrokenFetchLeavesAnUnfinishedFileAndSendsNoQuit) {
     const auto spool = test::ReadFileBytes(dir / "NEW" / "0000000001.ne$");
     EXPECT_TRUE(spool.starts_with("$ype: Received-Mail;New\r\n"));
     EXPECT_FALSE(std::filesystem::exists(dir / "NEW" / "0000000001.tt$"));
-    EXPECT_TRUE(cacheWorkers.Paths().empty());
+    EXPECT_TRUE(fresh.cacheWorkers.Paths().empty());
     // The header arrived, so the mail is listed as new and comes again next time.
-    CReceiveMailListsHandle handle(lists);
+    CReceiveMailListsHandle handle(fresh.lists);
     CReceiveMailList* list = handle.Lock().GetList(7, false);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->Items.size(), 1u);
     EXPECT_EQ(list->Items[0]->Flags, RMI_NEW);
+  }
+}
+
+TEST_F(Pop3Dialogue, ARefusedFetchLeavesNoFileAndTheNextMailFollows) {
+  const std::string mismatches = Run(std::string(kLogon) +
+                                     "C: uidl\nS: +OK\nS: 1 gone\nS: 2 here\nS: .\n"
+                                     "C: list\nS: +OK\nS: 1 10\nS: 2 10\nS: .\n"
+                                     "C: retr 1\nS: -ERR no such message\n"
+                                     "C: retr 2\nS: +OK\nS: Subject: two\nS: \nS: .\n"
+                                     "C: quit\nS: +OK\n");
+  EXPECT_EQ(mismatches, "");
+  const auto files = SpoolFiles();
+  ASSERT_EQ(files.size(), 2u);
+  for (const auto& file : files) EXPECT_TRUE(test::ReadFileBytes(file).starts_with("Type:")) << file;
+  EXPECT_NE(Text(m_report.ErrorText()).find("retrコマンドに対してサーバーからエラーが返されました。-ERR no such message"),
+            std::string::npos);
+}
+
+TEST_F(Pop3Dialogue, ATabInsideAUidlRefusesTheLine) {
+  // Cut at the TAB, both lines would list "TAB" and the second mail would
+  // never be fetched; as control bytes both lines are refused.
+  const std::string mismatches = Run(std::string(kLogon) +
+                                     "C: uidl\nS: +OK\nS: 1 TAB\\x09X\nS: 2 TAB\\x09Y\nS: 3\\x09ok\nS: .\n"
+                                     "C: list\nS: +OK\nS: 3 10\nS: .\n"
+                                     "C: retr 3\nS: +OK\nS: \nS: .\n"
+                                     "C: quit\nS: +OK\n");
+  EXPECT_EQ(mismatches, "");
+  const std::string errors = Text(m_report.ErrorText());
+  EXPECT_NE(errors.find("uidlコマンドに対する応答が異常です。1 TAB\tX\r\n"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("uidlコマンドに対する応答が異常です。2 TAB\tY\r\n"), std::string::npos) << errors;
+  ASSERT_NE(List(), nullptr);
+  ASSERT_EQ(List()->Items.size(), 1u);
+  EXPECT_EQ(List()->Items[0]->UIDL, "ok");
+}
+
+TEST_F(Pop3Dialogue, MalformedLinesAreReportedBoundedlyAndAFloodEndsTheDialogue) {
+  struct Case {
+    const char* name;
+    int garbage;
+    bool ends;  // the answer is given up: no LIST, no QUIT
+  };
+  const Case cases[] = {{"a few", 3, false}, {"past the report cap", 250, false}, {"a flood", 20000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WaitingAccessReport report;
+    AccessContext access(report, m_lists, m_dir.Path());
+    std::string transcript = std::string(kLogon) + "C: uidl\nS: +OK\n";
+    for (int i = 0; i < c.garbage; ++i) transcript += "S: garbage" + std::to_string(i) + "\n";
+    transcript += c.ends ? "!stall\n" : "S: .\nC: quit\nS: +OK\n";
+    ScriptedServer server(transcript);
+    m_account.RecvPort = server.Port();
+    m_account.ID = 100 + c.garbage;
+    auto connection = CreateMSC(false, 20000, 20000, 20000);
+    access.connection = connection.get();
+    ReceiveAccountMails(access, *connection, m_account, true);
+    connection.reset();
+    EXPECT_EQ(server.Mismatches(), "");
+    const auto errors = report.Errors();
+    const auto malformed = std::count_if(errors.begin(), errors.end(), [](const auto& e) {
+      return Text(e.text).starts_with("uidlコマンドに対する応答が異常です。");
+    });
+    EXPECT_EQ(malformed, std::min(c.garbage, 100));
+    const std::string all = Text(report.ErrorText());
+    if (c.garbage > 100) {
+      const int omitted = c.ends ? 1000 - 100 : c.garbage - 100;
+      EXPECT_NE(all.find("ほか" + std::to_string(omitted) + "行の異常な応答は省略しました。"), std::string::npos);
+    } else {
+      EXPECT_EQ(all.find("省略"), std::string::npos);
+    }
+    EXPECT_EQ(all.find("異常な行が多すぎるため") != std::string::npos, c.ends);
+    for (const std::string& line : server.ClientLines()) EXPECT_NE(line, c.ends ? "quit" : "list");
+  }
+  m_account.ID = 7;
+}
+
+TEST_F(Pop3Dialogue, AMailLargerThanTheLimitStaysOnTheServer) {
+  m_access.maxMailBytes = 1000;
+  {
+    SCOPED_TRACE("LIST names the size: the mail is not asked for");
+    const std::string mismatches = Run(std::string(kLogon) +
+                                       "C: uidl\nS: +OK\nS: 1 small\nS: 2 huge\nS: .\n"
+                                       "C: list\nS: +OK\nS: 1 10\nS: 2 5000000000\nS: .\n"
+                                       "C: retr 1\nS: +OK\nS: Subject: small\nS: \nS: .\n"
+                                       "C: quit\nS: +OK\n");
+    EXPECT_EQ(mismatches, "");
+    EXPECT_NE(Text(m_report.ErrorText()).find("大きすぎるためサーバーに残します"), std::string::npos)
+        << Text(m_report.ErrorText());
+    EXPECT_EQ(SpoolFiles().size(), 2u);
+    ASSERT_EQ(List()->Items.size(), 1u);
+    EXPECT_EQ(List()->Items[0]->UIDL, "small");
+  }
+  {
+    SCOPED_TRACE("the server sends more than LIST said: the fetch ends, nothing is left behind");
+    test::AccessInFolder fresh;
+    test::TempDir& dir = fresh.dir;
+    WaitingAccessReport& report = fresh.report;
+    AccessContext& access = fresh.access;
+    access.maxMailBytes = 1000;
+    ScriptedServer server(std::string(kLogon) + "C: uidl\nS: +OK\nS: 1 liar\nS: .\n"
+                          "C: list\nS: +OK\nS: 1 10\nS: .\n"
+                          "C: retr 1\nS: +OK\nS: Subject: liar\nS: \nS: " + std::string(2000, 'x') +
+                          "\nS: .\n!stall\n");
+    m_account.RecvPort = server.Port();
+    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    access.connection = connection.get();
+    ReceiveAccountMails(access, *connection, m_account, true);
+    connection.reset();
+    EXPECT_EQ(server.Mismatches(), "");
+    for (const std::string& line : server.ClientLines()) EXPECT_NE(line, "quit");
+    EXPECT_NE(Text(report.ErrorText()).find("大きすぎるためサーバーに残します"), std::string::npos)
+        << Text(report.ErrorText());
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "NEW", error));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
+#include <type_traits>
 
 #include "codec/encoding/Base64.h"
 #include "codec/header/CMailHeaderInfo.h"
@@ -12,6 +14,7 @@
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/AccountDialogueFixture.h"
+#include "tests/transfer/AccessInFolder.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CMSC.h"
@@ -20,6 +23,7 @@
 #include "transfer/SendReservation.h"
 #include "transfer/waiting/WaitingAccessReport.h"
 #include "transfer/waiting/WaitingToDoList.h"
+#include "transfer/UnicodeCacheQueue.h"
 
 namespace taruvo {
 namespace {
@@ -39,6 +43,7 @@ class StopAtEndOfData final : public AccessReport {
     m_inner.SetProgress(kind, value);
   }
   void SetNewMail() override {}
+  void SetHangUpCheck(bool on) override { m_inner.SetHangUpCheck(on); }
   AccessContext* access = nullptr;
   std::atomic<bool> stop{false};
   WaitingAccessReport m_inner;
@@ -66,12 +71,12 @@ class SmtpDialogue : public test::AccountDialogueFixture {
   }
 
   // The whole session of the account against the transcript.
-  std::string RunAccount(const std::string& transcript) {
+  std::string RunAccount(const std::string& transcript, const SmtpSendOptions& options = {}) {
     ScriptedServer server(transcript);
     m_account.SendPort = server.Port();
     auto connection = CreateMSC(false, 5000, 5000, 5000);
     m_access.connection = connection.get();
-    SendAccountMails(m_access, *connection, m_account, Items(), m_toDo);
+    SendAccountMails(m_access, *connection, m_account, Items(), m_toDo, options);
     m_access.connection = nullptr;
     connection.reset();
     m_clientLines = server.ClientLines();
@@ -157,6 +162,94 @@ TEST_F(SmtpDialogue, SendsOneMailAndFilesTheSentCopy) {
   const std::string progress = Text(m_report.ProgressText());
   EXPECT_NE(progress.find("メール送信中...\r\n1. hello\r\n"), std::string::npos) << progress;
   EXPECT_NE(progress.find("ログオフしました。"), std::string::npos);
+}
+
+TEST_F(SmtpDialogue, TheSentCopyGoesToTheCacheWorkersAndADialUpLineIsKeptWhenAsked) {
+  struct Case {
+    const char* name;
+    bool holdDialUp;
+    std::vector<bool> hangUpChecks;  // what the status window was told
+  };
+  const Case cases[] = {{"hold after send", true, {false}}, {"hang up as chosen", false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::AccessInFolder fresh;
+    test::TempDir& dir = fresh.dir;
+    AccessContext& access = fresh.access;
+    const auto draft = dir / "draft.STX";
+    test::WriteFileBytes(draft, "To: amy@example.net\r\nSubject: hello\r\n\r\nHi.\r\n");
+    CSendMailToDoItem item;
+    item.draftPath = draft;
+    item.Stat = CSendMailToDoItem::kTakenIntoAccess;
+    ScriptedServer server(std::string("S: 220 ready\nC: *\nS: 250 here\n") + kOneMail + "C: quit\nS: 221 bye\n");
+    m_account.SendPort = server.Port();
+    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    access.connection = connection.get();
+    SmtpSendOptions options;
+    options.holdDialUpAfterSend = c.holdDialUp;
+    SendAccountMails(access, *connection, m_account, {&item}, m_toDo, options);
+    connection.reset();
+    EXPECT_EQ(server.Mismatches(), "");
+    EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "NEW")) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fresh.cacheWorkers.Paths(), files);
+    EXPECT_EQ(fresh.report.HangUpChecks(), c.hangUpChecks);
+  }
+}
+
+TEST_F(SmtpDialogue, TheUsersOwnMessageIdIsKeptOnlyWhenTheSettingSaysSo) {
+  struct Case {
+    const char* name;
+    bool keep;
+    bool kept;
+  };
+  const Case cases[] = {{"kept", true, true}, {"generated", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_items.clear();
+    Draft("To: amy@example.net\r\nSubject: own id\r\nMessage-ID: <mine.1@example.org>\r\n");
+    SmtpSendOptions options;
+    options.keepUserMessageId = c.keep;
+    EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 here\n") + kOneMail + "C: quit\nS: 221 bye\n",
+                         options),
+              "");
+    const auto blocks = DataBlocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    const std::string id = MessageIdOf(blocks[0]);
+    EXPECT_EQ(id == "Message-ID: <mine.1@example.org>", c.kept) << id;
+    EXPECT_EQ(std::count_if(blocks[0].begin(), blocks[0].end(),
+                            [](const std::string& line) { return line.starts_with("Message-ID:"); }),
+              1);
+  }
+}
+
+TEST(DraftHeader, ReadsTheUsersMessageId) {
+  CMailHeaderInfo header;
+  std::u16string body;
+  std::u16string error;
+  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\nMessage-Id:  <x.y@example.org>\r\n\r\nbody", header, body, error));
+  EXPECT_EQ(header.messageId, "<x.y@example.org>");
+  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\n\r\nbody", header, body, error));
+  EXPECT_EQ(header.messageId, "");
+}
+
+TEST(AccessContextStop, TheObeysStopSwitchIsSharedSafelyBetweenThreads) {
+  // The stop path reads it on the user-interface thread while sending
+  // switches it on the access thread.
+  static_assert(std::is_same_v<decltype(AccessContext::obeysStop), std::atomic<bool>>);
+  test::AccessInFolder fresh;
+  AccessContext& access = fresh.access;
+  std::atomic<bool> stop{true};
+  access.stopFlag = &stop;
+  std::thread reader([&] {
+    for (int i = 0; i < 10000; ++i) (void)access.IsStopped();
+  });
+  for (int i = 0; i < 10000; ++i) access.obeysStop = (i % 2) == 0;
+  reader.join();
+  access.obeysStop = true;
+  EXPECT_TRUE(access.IsStopped());
 }
 
 TEST_F(SmtpDialogue, CaseAlternatesOverFourCandidatesAndTheAcceptedCaseStays) {

@@ -29,6 +29,17 @@ void WaitingAccessReport::SetNewMail() {
   m_newMail = true;
 }
 
+void WaitingAccessReport::SetHangUpCheck(bool on) {
+  NoteWaitingUse("WaitingAccessReport");
+  std::lock_guard guard(m_lock);
+  m_hangUpChecks.push_back(on);
+}
+
+std::vector<bool> WaitingAccessReport::HangUpChecks() const {
+  std::lock_guard guard(m_lock);
+  return m_hangUpChecks;
+}
+
 std::vector<WaitingAccessReport::Error> WaitingAccessReport::Errors() const {
   std::lock_guard guard(m_lock);
   return m_errors;

@@ -23,12 +23,14 @@ class WaitingAccessReport final : public AccessReport {
   void ReportProgress(std::u16string_view text) override;
   void SetProgress(int kind, int64_t value) override;
   void SetNewMail() override;
+  void SetHangUpCheck(bool on) override;
 
   std::vector<Error> Errors() const;
   std::u16string ErrorText() const;     // all error texts joined
   std::u16string ProgressText() const;  // all progress texts joined
   std::vector<std::pair<int, int64_t>> ProgressValues() const;
   bool NewMail() const;
+  std::vector<bool> HangUpChecks() const;
 
  private:
   mutable std::mutex m_lock;
@@ -36,6 +38,7 @@ class WaitingAccessReport final : public AccessReport {
   std::u16string m_progress;
   std::vector<std::pair<int, int64_t>> m_values;
   bool m_newMail = false;
+  std::vector<bool> m_hangUpChecks;
 };
 
 }  // namespace taruvo

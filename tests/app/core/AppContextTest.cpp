@@ -54,20 +54,40 @@ TEST(AppContextTest, StartUpMovesOldPasswordsToTheKeyringAndRewritesTheFile) {
   }
 }
 
-TEST(AppContextTest, WithoutKeyringTheOldPasswordIsKeptForTheRunOnly) {
+TEST(AppContextTest, WithoutKeyringTheOldPasswordIsKeptForTheRunAndItsLineOnDisk) {
   test::TempDir data;
-  const std::string file = BuildTextGeneration(
-      GenerationHeader{}, "RASPasswordU=" + Utf16ToUtf8(ScramblePassword(u"dial-secret\n99")) + "\n");
+  const std::string scrambled = Utf16ToUtf8(ScramblePassword(u"dial-secret\n99"));
+  const std::string file = BuildTextGeneration(GenerationHeader{}, "RASPasswordU=" + scrambled + "\n");
   test::WriteFileBytes(GenerationPath(data / "SETTING.DAT", 0), file);
-  AppContext context(data.Path(), nullptr);
+  {
+    AppContext context(data.Path(), nullptr);
+    (void)context.LoadSettingsAtStartup();
+    EXPECT_EQ(context.Secrets().Read({u"", SecretRole::DialUpPassword}).secret, u"dial-secret");
+    EXPECT_TRUE(context.Secrets().KeyringMissing());
+    EXPECT_FALSE(context.Settings().RASPasswordInKeyring);
+    EXPECT_EQ(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0)), file) << "nothing written at start-up";
+    // Every change of the run is saved; the scrambled line stays as it was
+    // until a keyring takes the password.
+    context.Settings().HoldRASAfterSend = 1;
+    ASSERT_TRUE(context.SaveSettingsNow());
+    ASSERT_TRUE(context.SaveAtExit(true, 1'797'217'200));
+    for (int g = 0; g < 2; ++g) {
+      const std::string body =
+          ParseTextGeneration(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", g))).value_or("");
+      EXPECT_NE(body.find("\nRASPasswordU=" + scrambled + "\n"), std::string::npos) << g;
+      EXPECT_NE(body.find("\nHoldRASAfterSend=1\n"), std::string::npos) << g;
+    }
+  }
+  // A later run with a keyring takes the password, and the line goes.
+  auto keyring = std::make_unique<MemorySecretStore>();
+  MemorySecretStore* ring = keyring.get();
+  AppContext context(data.Path(), std::move(keyring));
   (void)context.LoadSettingsAtStartup();
-  EXPECT_EQ(context.Secrets().Read({u"", SecretRole::DialUpPassword}).secret, u"dial-secret");
-  EXPECT_TRUE(context.Secrets().KeyringMissing());
-  EXPECT_FALSE(context.Settings().RASPasswordInKeyring);
-  EXPECT_EQ(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0)), file) << "nothing written at start-up";
-  // A choice saved at once during the run must not drop the old password.
-  EXPECT_FALSE(context.SaveSettingsNow());
-  EXPECT_EQ(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0)), file);
+  EXPECT_EQ(context.Settings().HoldRASAfterSend, 1);
+  EXPECT_EQ(ring->Read({u"", SecretRole::DialUpPassword}).secret, u"dial-secret");
+  const std::string body = ParseTextGeneration(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0))).value_or("");
+  EXPECT_EQ(body.find(scrambled), std::string::npos);
+  EXPECT_NE(body.find("\nRASPasswordU=[keyring]\n"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -45,6 +47,7 @@
 #include "transfer/ServerListsSortedNotes.h"
 #include "platform/WideText.h"
 #include "store/registry/RoomRegistry.h"
+#include "tests/support/KillInChild.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"
@@ -452,6 +455,51 @@ TEST(CTaruvoAppTest, StartUpQuarantinesUnfinishedQueueFilesAndImportsTheRest) {
   }
   EXPECT_TRUE(h.app.ExitInstance());
   EXPECT_TRUE(fs::exists(data / "ERRORLOG.TXT"));
+}
+
+// The current address space plus `more` bytes: a limit that leaves the
+// process (and the sanitizers' reserved shadow) as it is but refuses any
+// allocation larger than `more`.
+rlim_t AddressSpaceWith(rlim_t more) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmSize:")) return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024 + more;
+  }
+  return RLIM_INFINITY;
+}
+
+// A queue file larger than memory (sparse, 4.5 GiB) under a 2 GiB limit:
+// start-up goes on, the file stays in the queue and the other mail is filed.
+TEST(CTaruvoAppTest, AQueueFileLargerThanMemoryStaysAndStartUpGoesOn) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  fs::create_directory(data / "NEW");
+  const fs::path huge = data / "NEW" / "0000000001.ne$";
+  test::WriteFileBytes(huge, QueuedMail(1));
+  std::error_code ec;
+  fs::resize_file(huge, (uint64_t{9} << 29), ec);  // 4.5 GiB, no block written
+  ASSERT_FALSE(ec) << ec.message();
+  test::WriteFileBytes(data / "NEW" / "0000000002.ne$", QueuedMail(2));
+  const int status = test::RunInChild([&] {
+    const rlimit limit{AddressSpaceWith(rlim_t{2} << 30), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 10;
+    test::ScriptedPrompt prompt;
+    HarnessWith<StoreReceivedMailImport> h(data.Path());
+    if (!h.app.InitInstance(Options())) return 11;
+    if (!fs::exists(huge) || fs::exists(data / "NEW" / "0000000002.ne$")) return 12;
+    CRoomInfo* receiving = h.app.Rooms()->GetTempRoom(false);
+    if (receiving == nullptr) return 13;
+    {
+      std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*receiving);
+      auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
+      if (store == nullptr || store->GetRecordCount() != 1u) return 14;
+      (void)handle->Release();
+    }
+    return h.app.ExitInstance() ? 0 : 15;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(fs::file_size(huge), uint64_t{9} << 29);
 }
 
 // The store returns why it could not import; start-up tells the user.

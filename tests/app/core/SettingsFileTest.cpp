@@ -370,5 +370,20 @@ TEST(SettingsSecretsTest, LegacyDialUpPasswordNeedsItsLineFeed) {
   EXPECT_EQ(result.legacySecrets[0].secret, u"old");
 }
 
+TEST(SettingsSecretsTest, OlderDialUpEntryLinesStayVerbatimUntilTheDialUpListTakesThem) {
+  TempDir dir;
+  const std::string older = "provider\t" + Utf16ToUtf8(ScramblePassword(u"12345678entry")) + "\tme";
+  WriteSettingsFile(dir.Path(), "\xEF\xBB\xBF" "DUNPWD=" + older + "\nDUNPWD=second\n");
+  AppSettings s;
+  ASSERT_EQ(LoadSettings(s, dir.Path()).state, LoadSettingsResult::State::Loaded);
+  ASSERT_EQ(s.DUNPWD.size(), 2u);
+  ASSERT_TRUE(SaveSettings(s, dir.Path()));
+  const std::string body = StoredBody(dir.Path(), 0);
+  EXPECT_NE(body.find("\nDUNPWD=" + older + "\nDUNPWD=second\n"), std::string::npos) << body;
+  AppSettings back;
+  ASSERT_EQ(LoadSettings(back, dir.Path()).state, LoadSettingsResult::State::Loaded);
+  EXPECT_EQ(back.DUNPWD, s.DUNPWD);
+}
+
 }  // namespace
 }  // namespace taruvo

@@ -55,6 +55,32 @@ const std::string kAlternative =
 
 std::u16string Rule() { return std::u16string(72, u'-') + u"\r\n"; }
 
+TEST(CSuperMailDecoderTextTest, ABodyWithoutAKnownCharsetIsReadAsUtf8WhenItIsValidUtf8) {
+  struct Case {
+    const char* name;
+    std::string mail;
+    std::u16string expected;
+  };
+  const Case kCases[] = {
+      {"no charset, valid UTF-8", "Subject: x\r\n\r\nEnvoy\xC3\xA9\r\n", u"Envoyé\r\n"},
+      {"unknown charset, valid UTF-8", "Content-Type: text/plain; charset=x-unknown\r\n\r\nEnvoy\xC3\xA9\r\n",
+       u"Envoyé\r\n"},
+      {"no charset, UTF-8 in base64",
+       "Content-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\nRW52b3nDqQ0K\r\n", u"Envoyé\r\n"},
+      {"no charset, Shift_JIS as before", "Subject: x\r\n\r\n\x93\xFA\x96\x7B\r\n", u"日本\r\n"},
+      {"no charset, ASCII only", "Subject: x\r\n\r\nplain\r\n", u"plain\r\n"},
+      {"a known charset holds", "Content-Type: text/plain; charset=iso-8859-1\r\n\r\nEnvoy\xC3\xA9\r\n",
+       u"EnvoyÃ©\r\n"},
+      {"UTF-8 in one part, Shift_JIS in the other",
+       "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\n\xC3\xA9\r\n--b\r\n\r\n\x93\xFA\r\n--b--\r\n",
+       u"é\r\n\r\n日"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Display(c.mail, 0, kHeaderNone), c.expected);
+  }
+}
+
 TEST(CSuperMailDecoderTextTest, DisplayCases) {
   struct Case {
     const char* name;

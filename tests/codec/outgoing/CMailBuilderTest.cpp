@@ -607,11 +607,14 @@ TEST(CMailBuilderTest, AttachmentNamesWithControlCharactersAreRefused) {
   request.body = u"text\r\n";
   const fs::path evil = dir / "a\r\n\r\nInjected body.txt";
   test::WriteFileBytes(evil, "x");
-  request.attachments = {evil};
+  test::WriteFileBytes(dir / "good.txt", "x");
+  // A sound attachment before the refused one: still no file is made.
+  request.attachments = {dir / "good.txt", evil};
   const Built built = BuildMail(request, dir);
   EXPECT_FALSE(built.ok);
   EXPECT_EQ(built.error, WideFromPath(dir.Path()) + u"/a????Injected body.txt 添付ファイルの名前に使えない文字があります。\r\n");
   EXPECT_EQ(built.send.find("\r\n\r\nInjected body"), std::string::npos);
+  EXPECT_FALSE(fs::exists(built.sendPath) || fs::exists(built.logPath)) << "refused before any file is made";
 
   // The same for a name and charset from the attachment record.
   test::WriteFileBytes(dir / "b.txt", "x");
@@ -623,6 +626,7 @@ TEST(CMailBuilderTest, AttachmentNamesWithControlCharactersAreRefused) {
     const Built refused = BuildMail(request, dir, settings);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.send.find("X-Evil"), std::string::npos);
+    EXPECT_FALSE(fs::exists(refused.sendPath) || fs::exists(refused.logPath)) << "refused before any file is made";
   }
 }
 

@@ -12,7 +12,9 @@
 #include "foundation/PasswordScramble.h"
 #include "platform/WideText.h"
 #include "platform/ui/QtKeychainSecretStore.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "transfer/CAccountArray.h"
 
 namespace taruvo {
 namespace {
@@ -57,6 +59,65 @@ TEST(WithKeyringMigration, LegacyPasswordsLeaveNoTraceInTheDataFolder) {
   QtKeychainSecretStore keyring(u"Taruvo migration test");
   EXPECT_EQ(keyring.Read({u"", SecretRole::DialUpPassword}).secret, u"dialup-plain-77");
   EXPECT_EQ(keyring.Remove({u"", SecretRole::DialUpPassword}), SecretStatus::Ok);
+}
+
+// The session's login keyring locked (its unlock would need a prompt, which
+// has no display here), then unlocked again by the daemon's replacement
+// with the test password, as a user unlocking it later would.
+bool LockLoginKeyring() {
+  return std::system("dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets "
+                     "org.freedesktop.Secret.Service.Lock "
+                     "array:objpath:/org/freedesktop/secrets/collection/login >/dev/null") == 0;
+}
+
+bool UnlockLoginKeyring() {
+  if (std::system("printf %s taruvo-test-keyring | gnome-keyring-daemon --replace --unlock --components=secrets "
+                  ">/dev/null 2>&1") != 0) {
+    return false;
+  }
+  for (int i = 0; i < 100; ++i) {
+    if (std::system("dbus-send --session --print-reply --dest=org.freedesktop.secrets "
+                    "/org/freedesktop/secrets/collection/login org.freedesktop.DBus.Properties.Get "
+                    "string:org.freedesktop.Secret.Collection string:Locked 2>/dev/null | grep -q 'boolean false'") == 0) {
+      return true;
+    }
+    std::system("sleep 0.05");
+  }
+  return false;
+}
+
+TEST(WithKeyringMigration, AKeyringLockedAtStartUpLosesNoPassword) {
+  if (!std::getenv("TARUVO_TEST_HOME")) GTEST_SKIP() << "run through scripts/with-test-keyring.sh";
+  test::TempDir data;
+  const std::u16string service = u"Taruvo locked keyring test";
+  {
+    CAccountArray accounts;
+    for (const char16_t* password : {u"first-Pa55", u"second-Pa55"}) {
+      auto account = std::make_unique<CAccountData>();
+      account->Password = password;
+      accounts.Add(std::move(account));
+    }
+    QtKeychainSecretStore keyring(service);
+    ASSERT_TRUE(accounts.Save(data.Path(), keyring));
+  }
+  ASSERT_TRUE(LockLoginKeyring());
+  CAccountArray loaded;
+  {
+    test::ScriptedPrompt prompt;
+    QtKeychainSecretStore keyring(service);
+    ASSERT_TRUE(loaded.Load(data.Path(), keyring));
+    ASSERT_EQ(loaded.Accounts.size(), 2u);
+    EXPECT_EQ(loaded.Accounts[0]->Password, u"");
+    EXPECT_EQ(prompt.History().size(), 1u);
+  }
+  ASSERT_TRUE(UnlockLoginKeyring());
+  {
+    QtKeychainSecretStore keyring(service);
+    ASSERT_TRUE(loaded.Save(data.Path(), keyring));
+  }
+  QtKeychainSecretStore keyring(service);
+  EXPECT_EQ(keyring.Read({u"00000001", SecretRole::Pop3Password}).secret, u"first-Pa55");
+  EXPECT_EQ(keyring.Read({u"00000002", SecretRole::Pop3Password}).secret, u"second-Pa55");
 }
 
 }  // namespace
