@@ -84,7 +84,7 @@ class MalformedLines {
   // The count of the lines not reported, once the answer ended or was given up.
   void Finish(bool givenUp) {
     if (m_count > kReportedMalformedLines) {
-      m_access.ReportErrorUnlessStopped(u"ほか" + Decimal(static_cast<long long>(m_count - kReportedMalformedLines)) +
+      m_access.ReportErrorUnlessStopped(u"ほか" + DecimalText(static_cast<long long>(m_count - kReportedMalformedLines)) +
                                         u"行の異常な応答は省略しました。\r\n");
     }
     if (givenUp) {
