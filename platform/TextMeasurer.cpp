@@ -30,19 +30,7 @@ int32_t CellTextMeasurer::CellsOf(char32_t c) {
 }
 
 bool CellTextMeasurer::MeasurePrefixes(std::u16string_view text, std::vector<int32_t>& ends) const {
-  ends.resize(text.size());
-  int32_t x = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t u = text[i];
-    if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      x += CellsOf(CombineSurrogates(u, text[i + 1]));
-      ends[i] = x;
-      ends[++i] = x;
-      continue;
-    }
-    x += CellsOf(u);
-    ends[i] = x;
-  }
+  SumCodePointWidths(text, ends, [](char32_t c) { return CellsOf(c); });
   return true;
 }
 

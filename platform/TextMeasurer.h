@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Utf16Units.h"
+
 namespace taruvo {
 
 class TextMeasurer {
@@ -21,6 +23,25 @@ class TextMeasurer {
   // False when the text could not be measured.
   [[nodiscard]] virtual bool MeasurePrefixes(std::u16string_view text, std::vector<int32_t>& ends) const = 0;
 };
+
+// Fills ends as MeasurePrefixes describes from the width of each code
+// point (a surrogate pair is measured once, at its first unit).
+template <class WidthOf>
+void SumCodePointWidths(std::u16string_view text, std::vector<int32_t>& ends, WidthOf widthOf) {
+  ends.resize(text.size());
+  int32_t x = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i];
+    if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      x += widthOf(CombineSurrogates(u, text[i + 1]));
+      ends[i] = x;
+      ends[++i] = x;
+      continue;
+    }
+    x += widthOf(char32_t{u});
+    ends[i] = x;
+  }
+}
 
 // Counts cells: wide and fullwidth characters 2, combining marks, format and
 // control characters 0, everything else (half-width katakana included) 1.

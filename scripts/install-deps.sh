@@ -27,6 +27,8 @@ packages=(
   qtkeychain-qt6-dev gnome-keyring dbus
   # locale sources, from which a settings test builds a comma-decimal locale
   locales
+  # a real Japanese input method for the editor's input test under Xvfb
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6
 )
 
 missing=()

@@ -1,0 +1,92 @@
+// Clipboard, dialogs and links for the editor view.
+#include "editor/ui/QtEditorHost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
+
+#include "editor/CTediEditor.h"
+#include "editor/LinkRuns.h"
+#include "editor/ui/EditorMimeData.h"
+#include "editor/ui/MailAddressActions.h"
+#include "foundation/ui/QtText.h"
+#include "foundation/ui/ShellOpen.h"
+#include "platform/UserPrompt.h"
+
+namespace taruvo {
+
+void QtEditorHost::Beep() { QApplication::beep(); }
+
+void QtEditorHost::ShowMessage(std::u16string_view text) {
+  CurrentPrompt().Message(text, UserPrompt::Kind::Warning);
+}
+
+bool QtEditorHost::SetClipboard(std::u16string_view privateText, std::u16string_view plainText) {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  clipboard->setMimeData(MakeEditorMimeData(privateText, plainText).release());
+  return true;
+}
+
+bool QtEditorHost::SetClipboardPlain(std::u16string_view plainText) {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  clipboard->setText(ToQString(plainText));
+  return true;
+}
+
+std::optional<std::u16string> QtEditorHost::ClipboardPrivate() {
+  const QMimeData* data = QApplication::clipboard() != nullptr ? QApplication::clipboard()->mimeData() : nullptr;
+  return data != nullptr ? PrivateTextOf(*data) : std::nullopt;
+}
+
+std::optional<std::u16string> QtEditorHost::ClipboardPlain() {
+  const QMimeData* data = QApplication::clipboard() != nullptr ? QApplication::clipboard()->mimeData() : nullptr;
+  return data != nullptr ? PlainTextOf(*data) : std::nullopt;
+}
+
+std::optional<std::filesystem::path> QtEditorHost::ChooseTextFile() {
+  const QString file = QFileDialog::getOpenFileName(
+      m_owner, ToQString(u"ファイルの取り込み"), QString::fromStdString(initialFolder.string()),
+      ToQString(u"テキストファイル (*.TXT *.txt);;すべてのファイル (*)"));
+  if (file.isEmpty()) return std::nullopt;
+  return std::filesystem::path(file.toStdString());
+}
+
+void QtEditorHost::PostCommand(int commandId) {
+  if (onPostCommand) onPostCommand(commandId);
+}
+
+void QtEditorHost::TextChanged() {
+  if (onTextChanged) onTextChanged();
+}
+
+void QtEditorHost::OpenLink(std::u16string_view link, int mode) {
+  const LinkKind kind = ClassifyLink(link);
+  std::u16string address;
+  if (kind == LinkKind::MailAddress) address = std::u16string(link);
+  const QUrl url(ToQString(link));
+  if (kind == LinkKind::Url && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+    address = FromQString(url.path());
+  }
+  if (!address.empty()) {
+    if (mode == 2) {
+      CurrentMailAddressActions().ShowInAddressBook(address);
+    } else {
+      CurrentMailAddressActions().NewMailTo(address);
+    }
+    return;
+  }
+  const QString scheme = url.scheme().toLower();
+  if (kind == LinkKind::Url && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+    (void)OpenLinkWithShell(link, ShellOpenSettings{});
+    return;
+  }
+  std::u16string question(kLinkNotOpenedQuestion);
+  question += link;
+  if (CurrentPrompt().YesNo(question, false)) (void)SetClipboardPlain(link);
+}
+
+}  // namespace taruvo

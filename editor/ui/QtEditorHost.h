@@ -1,0 +1,46 @@
+// The editing core's window services in Qt: the system clipboard, the beep,
+// messages through the current prompt, the text-file dialog, links opened
+// as the reading pane opens them, and commands handed to the compose window.
+#pragma once
+
+#include <functional>
+
+#include "editor/TediEditorHost.h"
+
+class QWidget;
+
+namespace taruvo {
+
+class QtEditorHost : public TediEditorHost {
+ public:
+  explicit QtEditorHost(QWidget* owner) : m_owner(owner) {}
+
+  void Beep() override;
+  void ShowMessage(std::u16string_view text) override;
+  [[nodiscard]] bool SetClipboard(std::u16string_view privateText, std::u16string_view plainText) override;
+  [[nodiscard]] bool SetClipboardPlain(std::u16string_view plainText) override;
+  std::optional<std::u16string> ClipboardPrivate() override;
+  std::optional<std::u16string> ClipboardPlain() override;
+  std::optional<std::filesystem::path> ChooseTextFile() override;
+  void PostCommand(int commandId) override;
+  // http and https open in the browser; a mail address (or mailto:) goes to
+  // the program's own actions; any other link is shown and offered for
+  // copying, never handed to the desktop.
+  void OpenLink(std::u16string_view link, int mode) override;
+  void TextChanged() override;
+
+  // The compose window takes the posted commands.
+  std::function<void(int)> onPostCommand;
+  std::function<void()> onTextChanged;
+  // The folder the text-file dialog starts in.
+  std::filesystem::path initialFolder;
+
+ private:
+  QWidget* m_owner;
+};
+
+// The question shown for a link that is not opened.
+inline constexpr std::u16string_view kLinkNotOpenedQuestion =
+    u"このリンクは開きません。クリップボードにコピーしますか？\r\n";
+
+}  // namespace taruvo

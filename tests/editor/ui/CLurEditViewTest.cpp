@@ -1,0 +1,289 @@
+// The editor view offscreen: clicks to (line, column), the wheel, typed
+// bursts and input-method events as single undo actions, keys ahead of
+// shortcuts, the clipboard forms, drag and drop within the view, links and
+// the status texts.
+#include "editor/ui/CLurEditView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+
+#include "editor/CTediKeyCustomizeList.h"
+#include "editor/EditCommandCodes.h"
+#include "editor/ui/EditorMimeData.h"
+#include "editor/ui/MailAddressActions.h"
+#include "editor/ui/waiting/WaitingMailAddressActions.h"
+#include "foundation/ui/QtText.h"
+#include "foundation/ui/ShellOpen.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo::test {
+namespace {
+
+void ClickAt(QWidget* widget, QPoint point, Qt::KeyboardModifiers modifiers = {}) {
+  const QPointF local(point), global(widget->mapToGlobal(point));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, modifiers);
+  QApplication::sendEvent(widget, &release);
+}
+
+// A key press as the window system delivers it: the shortcut check first.
+void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = {}, const QString& text = {}) {
+  QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, text);
+  QApplication::sendEvent(widget, &override);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(widget, &press);
+}
+
+class EditViewFixture : public ::testing::Test {
+ protected:
+  EditViewFixture() : settings(EditorSettings::Defaults()), view(settings, nullptr) {
+    EditViewSettings display;
+    display.font = QFont(QStringLiteral("Noto Sans Mono CJK JP"), 12);
+    display.font.setStyleHint(QFont::Monospace);
+    view.ApplySettings(display);
+    view.resize(640, 480);
+    view.show();
+    view.setFocus();
+  }
+  std::u16string Line(int32_t i) { return std::u16string(view.Editor().Data().GetLineText(i)); }
+  // The point of a text position, moved into its character cell.
+  QPoint Inside(TediPosition position, int dx) { return view.PointOf(position) + QPoint(dx, view.LinePitch() / 2); }
+
+  EditorSettings settings;
+  CLurEditView view;
+};
+
+TEST_F(EditViewFixture, ClicksLandOnLineAndColumn) {
+  ASSERT_TRUE(view.SetText(u"abcdef\r\nあいう\r\nshort"));
+  const int cw = view.CharWidth();
+  struct Case {
+    const char* name;
+    QPoint point;
+    TediPosition expected;
+    int32_t charIndex;
+  };
+  const QPoint a0 = view.PointOf({0, 0});
+  const int pitch = view.LinePitch();
+  const Case kCases[] = {
+      {"left half of b", a0 + QPoint(cw + 1, 2), {0, 1}, 1},
+      {"right half of b", a0 + QPoint(2 * cw - 2, 2), {0, 2}, 1},
+      {"past the end", a0 + QPoint(6 * cw + cw / 2, 2), {0, 6}, 6},
+      {"a character width past the end", a0 + QPoint(7 * cw + 1, 2), {0, 6}, 7},
+      {"second line", view.PointOf({1, 1}) + QPoint(1, pitch / 2), {1, 1}, 1},
+      {"below the text", a0 + QPoint(cw, 10 * pitch), {3, 0}, 0},
+      {"in the margin", QPoint(1, 2), {0, 0}, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int32_t charIndex = -1;
+    EXPECT_EQ(view.HitTest(c.point, false, &charIndex), c.expected);
+    EXPECT_EQ(charIndex, c.charIndex);
+  }
+  ClickAt(view.viewport(), view.PointOf({1, 2}) + QPoint(1, pitch / 2));
+  EXPECT_EQ(view.Editor().Caret(), (TediPosition{1, 2}));
+  ClickAt(view.viewport(), a0 + QPoint(1, 2), Qt::ShiftModifier);
+  EXPECT_EQ(view.Editor().Anchor(), (TediPosition{1, 2}));
+  EXPECT_EQ(view.Editor().Caret(), (TediPosition{0, 0}));
+}
+
+TEST_F(EditViewFixture, WheelAtMinusFiftyPercentOfTwentyLinesScrollsTen) {
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"line\r\n";
+  ASSERT_TRUE(view.SetText(text));
+  view.resize(640, 20 * view.LinePitch() + view.horizontalScrollBar()->sizeHint().height() + 2 * view.frameWidth());
+  ASSERT_EQ(view.Editor().VisibleLines(), 20);
+  EditViewSettings display = view.ViewSettings();
+  display.wheelSetting = -50;
+  view.ApplySettings(display);
+  view.Editor().SetFirstLine(50);
+  const QPoint at(50, 50);
+  QWheelEvent down(at, view.viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
+                   false);
+  QApplication::sendEvent(view.viewport(), &down);
+  EXPECT_EQ(view.Editor().FirstLine(), 60);
+  // Half a notch waits for the other half.
+  QWheelEvent half(at, view.viewport()->mapToGlobal(at), {}, QPoint(0, 60), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view.viewport(), &half);
+  EXPECT_EQ(view.Editor().FirstLine(), 60);
+  QApplication::sendEvent(view.viewport(), &half);
+  EXPECT_EQ(view.Editor().FirstLine(), 50);
+}
+
+TEST_F(EditViewFixture, ATypedBurstIsOneUndoAction) {
+  ASSERT_TRUE(view.SetText(u""));
+  for (const char* key : {"h", "e", "l", "l", "o"}) {
+    QApplication::postEvent(&view, new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (key[0] - 'a'), Qt::NoModifier,
+                                                 QString::fromLatin1(key)));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return view.Editor().Data().LineCount() == 1 && Line(0) == u"hello"; }));
+  EXPECT_EQ(view.Editor().Data().History().ActionCount(), 1u);
+  view.RunMenuCommand(editmenu::kUndo);
+  EXPECT_EQ(view.Editor().Data().LineCount(), 0);
+}
+
+TEST_F(EditViewFixture, PreeditThenCommitIsOneActionWithTheCaretAfterIt) {
+  ASSERT_TRUE(view.SetText(u"ab"));
+  view.Editor().SetCaret(0, 1, false);
+  QInputMethodEvent preedit(QStringLiteral("にほん"), {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
+  QApplication::sendEvent(&view, &preedit);
+  EXPECT_EQ(view.Preedit(), QStringLiteral("にほん"));
+  EXPECT_EQ(Line(0), u"ab");
+  EXPECT_EQ(view.Editor().Data().History().ActionCount(), 0u);
+
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("日本"));
+  QApplication::sendEvent(&view, &commit);
+  EXPECT_TRUE(view.Preedit().isEmpty());
+  EXPECT_EQ(Line(0), u"a日本b");
+  EXPECT_EQ(view.Editor().Caret(), (TediPosition{0, 3}));
+  EXPECT_EQ(view.Editor().Data().History().ActionCount(), 1u);
+  view.RunMenuCommand(editmenu::kUndo);
+  EXPECT_EQ(Line(0), u"ab");
+  EXPECT_EQ(view.Editor().Caret(), (TediPosition{0, 1}));
+}
+
+TEST_F(EditViewFixture, InputMethodQueriesDescribeTheCaretAndTheSelection) {
+  ASSERT_TRUE(view.SetText(u"漢字変換"));
+  view.Editor().SetCaret(0, 1, false);
+  view.Editor().SetCaret(0, 3, true);
+  EXPECT_EQ(view.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("漢字変換"));
+  EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+  EXPECT_EQ(view.inputMethodQuery(Qt::ImAnchorPosition).toInt(), 1);
+  EXPECT_EQ(view.inputMethodQuery(Qt::ImCurrentSelection).toString(), QStringLiteral("字変"));
+  const QRect caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  EXPECT_EQ(caret.topLeft(), view.PointOf({0, 3}) + view.viewport()->pos());
+
+  // A reconversion replaces the selection it was offered.
+  QInputMethodEvent reconvert;
+  reconvert.setCommitString(QStringLiteral("じへん"), -2, 2);
+  QApplication::sendEvent(&view, &reconvert);
+  EXPECT_EQ(Line(0), u"漢じへん換");
+}
+
+TEST_F(EditViewFixture, BoundKeysWinOverShortcuts) {
+  ASSERT_TRUE(view.SetText(u"abc"));
+  view.Editor().SetCaret(0, 3, false);
+  QKeyEvent undoOverride(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::sendEvent(&view, &undoOverride);
+  EXPECT_TRUE(undoOverride.isAccepted());  // the key map's Ctrl+Z comes before any shortcut
+  QKeyEvent letterOverride(QEvent::ShortcutOverride, Qt::Key_A, Qt::ControlModifier);
+  QApplication::sendEvent(&view, &letterOverride);
+  EXPECT_FALSE(letterOverride.isAccepted());  // Ctrl+A is left to the menu
+  PressKey(&view, Qt::Key_Backspace);
+  EXPECT_EQ(Line(0), u"ab");
+  PressKey(&view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Line(0), u"abc");
+  PressKey(&view, Qt::Key_Tab, {}, QStringLiteral("\t"));
+  PressKey(&view, Qt::Key_Return, {}, QStringLiteral("\r"));
+  ASSERT_TRUE(WaitUntil([&] { return view.Editor().Data().LineCount() == 2; }));
+  EXPECT_EQ(Line(0), u"abc     ");
+}
+
+TEST_F(EditViewFixture, CopiedTextCarriesBothForms) {
+  EditorSettings narrow = EditorSettings::Defaults();
+  narrow.columns = 4;
+  CLurEditView small(narrow, nullptr);
+  ASSERT_TRUE(small.SetText(u"abcdefghij"));
+  small.Editor().SelectAll();
+  small.RunMenuCommand(editmenu::kFormat);
+  ASSERT_EQ(small.Editor().Data().LineCount(), 3);
+  small.Editor().SelectAll();
+  small.RunMenuCommand(editmenu::kCopy);
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(PrivateTextOf(*data), u"abcdefghij\r\n");
+  EXPECT_EQ(data->text(), QStringLiteral("abcd\nefgh\nij\n"));
+
+  ASSERT_TRUE(view.SetText(u"x"));
+  view.Editor().SetCaret(0, 1, false);
+  view.RunMenuCommand(editmenu::kPaste);
+  EXPECT_EQ(Line(0), u"xabcdefghij");
+}
+
+TEST_F(EditViewFixture, DragWithinTheViewMovesAsOneStepAndOntoItselfDoesNothing) {
+  ASSERT_TRUE(view.SetText(u"one two three"));
+  view.Editor().SetCaret(0, 0, false);
+  view.Editor().SetCaret(0, 4, true);  // "one "
+  std::u16string privateText, plainText;
+  ASSERT_TRUE(view.Editor().MakeSelectionData(privateText, plainText));
+  const auto data = MakeEditorMimeData(privateText, plainText);
+
+  view.BeginSelfDrag(false);
+  EXPECT_FALSE(view.DropData(*data, Inside({0, 2}, 1), true, false));
+  view.EndSelfDrag(false);
+  EXPECT_EQ(Line(0), u"one two three");
+  EXPECT_EQ(view.Editor().Data().History().ActionCount(), 0u);
+
+  view.BeginSelfDrag(false);
+  EXPECT_TRUE(view.DropData(*data, view.PointOf({0, 13}) + QPoint(1, 2), true, false));
+  view.EndSelfDrag(true);
+  EXPECT_EQ(Line(0), u"two threeone ");
+  EXPECT_EQ(view.Editor().Data().History().ActionCount(), 1u);
+  view.RunMenuCommand(editmenu::kUndo);
+  EXPECT_EQ(Line(0), u"one two three");
+}
+
+TEST_F(EditViewFixture, LinksOpenOnlyAsTheReadingPaneDoes) {
+  std::vector<QUrl> opened;
+  const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  WaitingMailAddressActions addresses;
+  SetMailAddressActions(&addresses);
+  ScriptedPrompt prompt;
+  prompt.Answer(true);
+  ASSERT_TRUE(view.SetText(u"https://example.jp/a\r\nmailto:who@example.jp\r\nfriend@example.jp\r\ntelnet://host.example"));
+  const int cw = view.CharWidth();
+  for (int line = 0; line < 4; ++line) {
+    ClickAt(view.viewport(), view.PointOf({line, 2}) + QPoint(cw / 4, 2));
+  }
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toString(), QStringLiteral("https://example.jp/a"));
+  EXPECT_EQ(addresses.Calls(), (std::vector<std::pair<int, std::u16string>>{{1, u"who@example.jp"},
+                                                                          {1, u"friend@example.jp"}}));
+  ASSERT_EQ(prompt.History().size(), 1u);  // telnet: shown and offered for copying
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("telnet://host.example"));
+  SetMailAddressActions(nullptr);
+  SetUrlOpener(previous);
+}
+
+TEST_F(EditViewFixture, StatusTextsFollowTheCaret) {
+  ASSERT_TRUE(view.SetText(u"abc\r\nｱｲ"));
+  view.Editor().SetCaret(1, 1, false);
+  EXPECT_EQ(view.LineStatus(), QStringLiteral("2行"));
+  EXPECT_EQ(view.ColumnStatus(), QStringLiteral("2列"));
+  EXPECT_EQ(view.TotalStatus(), QStringLiteral("全2行"));
+  EXPECT_EQ(view.CheckStatus(), ToQString(CLurEditView::kJisWarning));
+  view.Editor().SetCaret(0, 2, false);
+  EXPECT_TRUE(view.CheckStatus().isEmpty());
+}
+
+TEST_F(EditViewFixture, ContextMenuOffersTheViewsCommands) {
+  ASSERT_TRUE(view.SetText(u"text"));
+  std::unique_ptr<QMenu> menu = view.MakeContextMenu();
+  QStringList ids;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) ids << action->objectName();
+  }
+  EXPECT_EQ(ids.join(QLatin1Char(',')),
+            QStringLiteral("57643,57644,57635,57634,57637,57632,57642,32836,32837,32834,32776,205,204,32867,32897,"
+                           "32959,32891"));
+  view.Editor().SetCaret(0, 0, false);
+  view.Editor().SetCaret(0, 2, true);
+  EXPECT_TRUE(view.IsMenuCommandEnabled(editmenu::kCut));
+  view.RunMenuCommand(editmenu::kCut);
+  EXPECT_EQ(Line(0), u"xt");
+}
+
+}  // namespace
+}  // namespace taruvo::test
