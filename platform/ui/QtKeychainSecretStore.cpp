@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -58,13 +58,18 @@ bool SecretServiceReachable() {
 bool DefaultCollectionLocked() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   const QString name = QStringLiteral("org.freedesktop.secrets");
-  QDBusInterface service(name, QStringLiteral("/org/freedesktop/secrets"),
-                         QStringLiteral("org.freedesktop.Secret.Service"), bus);
-  const QDBusReply<QDBusObjectPath> alias = service.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+  // Plain method calls: a QDBusInterface would introspect the service first.
+  QDBusMessage readAlias = QDBusMessage::createMethodCall(
+      name, QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+      QStringLiteral("ReadAlias"));
+  readAlias << QStringLiteral("default");
+  const QDBusReply<QDBusObjectPath> alias = bus.call(readAlias);
   if (!alias.isValid() || alias.value().path() == QStringLiteral("/")) return false;
-  QDBusInterface properties(name, alias.value().path(), QStringLiteral("org.freedesktop.DBus.Properties"), bus);
-  const QDBusReply<QDBusVariant> locked = properties.call(
-      QStringLiteral("Get"), QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Locked"));
+  QDBusMessage get = QDBusMessage::createMethodCall(name, alias.value().path(),
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+  const QDBusReply<QDBusVariant> locked = bus.call(get);
   return locked.isValid() && locked.value().variant().toBool();
 }
 

@@ -5,7 +5,6 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -107,21 +106,22 @@ bool UnlockLoginKeyring() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   const QString name = QStringLiteral("org.freedesktop.secrets");
   const QString root = QStringLiteral("/org/freedesktop/secrets");
-  QDBusInterface service(name, root, QStringLiteral("org.freedesktop.Secret.Service"), bus);
   // A "plain" session: the password travels unencrypted over the private bus.
-  const QDBusMessage opened =
-      service.call(QStringLiteral("OpenSession"), QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString())));
+  QDBusMessage open =
+      QDBusMessage::createMethodCall(name, root, QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("OpenSession"));
+  open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
+  const QDBusMessage opened = bus.call(open);
   if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() != 2) return false;
   KeyringPlainSecret secret;
   secret.session = opened.arguments().at(1).value<QDBusObjectPath>();
   secret.value = QByteArrayLiteral("taruvo-test-keyring");
   secret.contentType = QStringLiteral("text/plain");
-  QDBusInterface internal(name, root, QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"), bus);
-  const QDBusMessage unlocked =
-      internal.call(QStringLiteral("UnlockWithMasterPassword"),
-                    QVariant::fromValue(QDBusObjectPath(root + QStringLiteral("/collection/login"))),
-                    QVariant::fromValue(secret));
-  return unlocked.type() == QDBusMessage::ReplyMessage;
+  QDBusMessage unlock = QDBusMessage::createMethodCall(
+      name, root, QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+      QStringLiteral("UnlockWithMasterPassword"));
+  unlock << QVariant::fromValue(QDBusObjectPath(root + QStringLiteral("/collection/login")))
+         << QVariant::fromValue(secret);
+  return bus.call(unlock).type() == QDBusMessage::ReplyMessage;
 }
 
 // A keyring locked while the accounts load answers "not found" for every
