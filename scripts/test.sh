@@ -5,9 +5,41 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each phase's wall time and the CPU time of what it ran, printed as it ends
+# and as a table at the end, so that a slow run shows where its time went.
+phase_table=""
+phase_name=""
+phase() {
+  local now cpu
+  now=$(date +%s)
+  # The second line of `times` holds the user and system time of the waited
+  # children. It is run here, not in a command substitution, whose subshell
+  # has children of its own.
+  times >"$phase_times"
+  cpu=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; ++i) { split($i, a, /[ms]/); n += a[1] * 60 + a[2] }
+                       printf "%.0f", n }' "$phase_times")
+  if [ -n "$phase_name" ]; then
+    local line
+    line=$(printf '%-22s %6d s wall %7d s CPU' "$phase_name" $((now - phase_wall)) $((cpu - phase_cpu0)))
+    echo "phase: $line"
+    phase_table+="$line"$'\n'
+  fi
+  phase_name=$1 phase_wall=$now phase_cpu0=$cpu
+}
+phase_report() {
+  phase ""
+  printf 'Phases (on %s cores):\n%s%-22s %6d s wall\n' "$jobs" "$phase_table" "whole run" \
+    $(($(date +%s) - run_start))
+  rm -f "$phase_times"
+}
+phase_times=$(mktemp)
+run_start=$(date +%s)
+jobs=$(nproc)
+trap phase_report EXIT
+
+phase "install packages"
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
 build=${TARUVO_TEST_BUILD:-build-ci}
 # Paths relative to the checkout, so that another clone hits the same cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
@@ -19,9 +51,12 @@ if command -v clang++ >/dev/null 2>&1; then
   export CC=clang CXX=clang++
   fuzz=ON
 fi
+phase "configure"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_SANITIZE=ON \
   -DTARUVO_FUZZ="$fuzz" -DTARUVO_WERROR=ON >/dev/null
+phase "build"
 cmake --build "$build" -j "$jobs"
+phase "tests"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
 
@@ -30,10 +65,12 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
 # the Unicode-cache worker pool.
 if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
   tsan_build=${build}-tsan
+  phase "ThreadSanitizer build"
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_TSAN=ON \
     -DTARUVO_UI=OFF >/dev/null
   cmake --build "$tsan_build" -j "$jobs" --target taruvo_codec_tests taruvo_foundation_tests taruvo_platform_tests \
     taruvo_store_tests
+  phase "ThreadSanitizer tests"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" \
     -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest'
 fi
@@ -74,6 +111,7 @@ fuzz_one() {
 
 if [ "$fuzz" = ON ] && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
   seconds=${TARUVO_FUZZ_SECONDS:-10}
+  phase "fuzzing"
   # As many fuzzers at a time as there are cores.
   failed=0
   running=0
