@@ -58,7 +58,17 @@ phase "build"
 cmake --build "$build" -j "$jobs"
 phase "tests"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
+# The tests' temporary folders in memory when it has room for the largest of
+# them (a mail of 1 GiB) beside the others: the store syncs every write, and
+# on a disk the syncs of the crash tests make up much of the run. A process
+# killed mid-write leaves the same files in memory as on a disk.
+test_tmp=""
+shm_free_kib=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+if [ "${shm_free_kib:-0}" -ge $((3 * 1024 * 1024)) ]; then
+  test_tmp=$(mktemp -d /dev/shm/taruvo-tests.XXXXXX)
+  trap 'rm -rf "$test_tmp"; phase_report' EXIT
+fi
+TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
 
 # The tests of threads once more under ThreadSanitizer: workers reaching the
 # process-wide services while the user-interface loop runs, the queues, and
@@ -110,7 +120,11 @@ fuzz_one() {
 }
 
 if [ "$fuzz" = ON ] && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
-  seconds=${TARUVO_FUZZ_SECONDS:-10}
+  # Ten seconds a target on eight cores or more, less on fewer (at least
+  # four): the fuzzing is a short search on every run, and the replays of
+  # the corpus above are the gate.
+  seconds=$((jobs >= 8 ? 10 : jobs * 10 / 8))
+  seconds=${TARUVO_FUZZ_SECONDS:-$((seconds < 4 ? 4 : seconds))}
   phase "fuzzing"
   # As many fuzzers at a time as there are cores.
   failed=0
