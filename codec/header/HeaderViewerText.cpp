@@ -1,0 +1,55 @@
+// Decoding raw header lines for reading: one code page for the whole header.
+#include "codec/header/HeaderViewerText.h"
+
+#include "codec/charset/CharsetNames.h"
+#include "codec/filter/CCharSetStringToWideCharFilter.h"
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/header/RawHeaderText.h"
+
+namespace taruvo {
+
+namespace {
+
+constexpr int kCodePageUtf8 = 65001;
+
+bool IsHiddenControl(char16_t c) { return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F); }
+
+}  // namespace
+
+int HeaderViewerCodePage(const HeaderLines& lines) {
+  CMailHeaderInfo header;
+  (void)header.Parse(lines, HeaderFieldMask::kCharset, kCodePageJisByEscapes);
+  if (header.charset.empty()) return kCodePageJisByEscapes;
+  const int codePage = CharsetNameToCodePage(header.charset);
+  return codePage > 0 ? codePage : kCodePageJisByEscapes;
+}
+
+std::u16string EscapeControlCharacters(std::u16string_view text) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    if (!IsHiddenControl(c)) {
+      out += c;
+      continue;
+    }
+    out += u"\\x";
+    out += kHex[(c >> 4) & 0xF];
+    out += kHex[c & 0xF];
+  }
+  return out;
+}
+
+std::u16string HeaderViewerText(const HeaderLines& lines) {
+  const int codePage = HeaderViewerCodePage(lines);
+  const bool named = codePage != kCodePageJisByEscapes;
+  std::u16string text;
+  for (const std::string& line : lines) {
+    const int lineCodePage = !named && IsEightBitUtf8(line) ? kCodePageUtf8 : codePage;
+    text += EscapeControlCharacters(ConvertToUnicode(line, lineCodePage, false, false));
+    text += u"\r\n";
+  }
+  return text;
+}
+
+}  // namespace taruvo
