@@ -313,6 +313,7 @@ bool CTaruvoApp::SaveAll() {
     if (!object->Save()) saved = false;
   }
   m_lastSaveOrder.emplace_back("SETTING.DAT");
+  if (m_beforeSettingsSave) m_beforeSettingsSave();
   if (!m_context.SaveSettingsNow()) saved = false;
   return saved;
 }

@@ -87,6 +87,9 @@ class CTaruvoApp {
   // The timer-access schedule that start-up loads from TIMER.DAT and
   // SaveAll writes (a waiting stand-in when unset).
   void SetTimerData(CTimerData* data) { m_timerData = data; }
+  // Runs in SaveAll just before SETTING.DAT is written: windows put the
+  // placements they share (the header viewers') into the settings.
+  void SetBeforeSettingsSave(std::function<void()> hook) { m_beforeSettingsSave = std::move(hook); }
   // The steps of subsystems not built yet (a waiting stand-in when unset).
   void SetStartupSubsystems(StartupSubsystems* steps) { m_steps = steps ? steps : m_waitingSteps.get(); }
 
@@ -133,6 +136,7 @@ class CTaruvoApp {
   StartupSubsystems* m_steps = m_waitingSteps.get();
   bool m_uploadWatcherStarted = false;
   std::function<std::time_t()> m_clock;
+  std::function<void()> m_beforeSettingsSave;
   ExclusionFile m_exclusion;
   bool m_createdDataFolder = false;
   bool m_frameCreated = false;
