@@ -13,6 +13,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QWindow>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -105,14 +106,23 @@ void Print(const char* step, double ours, double theirs) {
 }
 
 double CaretMove(taruvo::CHTCtrl& ctrl) {
+  ctrl.show();
+  const auto shown = Clock::now();
+  while (!(ctrl.windowHandle() && ctrl.windowHandle()->isExposed()) && taruvo::bench::Seconds(shown) < 5) {
+    QApplication::processEvents();
+  }
+  ctrl.setFocus();
+  QApplication::processEvents();
+  const int paintedBefore = ctrl.PaintedLines();
   double best = 1e9;
   for (int i = 0; i < 20; ++i) {
     best = std::min(best, Time([&] {
       QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
       QApplication::sendEvent(&ctrl, &down);
-      ctrl.viewport()->repaint(ctrl.viewport()->rect().intersected(ctrl.viewport()->visibleRegion().boundingRect()));
+      QApplication::processEvents();  // the repaint of what the move changed
     }));
   }
+  std::printf("  lines painted in 20 caret moves: %d\n", ctrl.PaintedLines() - paintedBefore);
   return best;
 }
 
@@ -141,11 +151,9 @@ int main(int argc, char** argv) {
   Print("SetText + wrap", setText, peer);
   Print("links + colouring (10 hits)", colour, peer);
 
-  ctrl.show();
   const double caretLarge = CaretMove(ctrl);
   taruvo::CHTCtrl small;
   small.resize(kWidth, kHeight);
-  small.show();
   small.SetText(JapaneseBody(units / 100));
   const double caretSmall = CaretMove(small);
   std::printf("caret move + repaint: 1%% body %.6f s, whole body %.6f s (ratio %.2f)\n", caretSmall, caretLarge,

@@ -14,6 +14,28 @@ constexpr int kCodePageUtf8 = 65001;
 
 bool IsHiddenControl(char16_t c) { return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F); }
 
+// Code pages in which every ASCII byte but ESC stands for itself.
+bool KeepsAscii(int codePage) {
+  return codePage == kCodePageJisByEscapes || codePage == kCodePageUtf8 || IsJapaneseCodePage(codePage);
+}
+
+// Most header lines are plain ASCII: they need no converter of their own.
+bool IsPlainAscii(std::string_view line) {
+  for (char c : line) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\x1b') return false;
+  }
+  return true;
+}
+
+std::u16string DecodeLine(std::string_view line, int codePage) {
+  if (!KeepsAscii(codePage) || !IsPlainAscii(line)) return ConvertToUnicode(line, codePage, false, false);
+  std::u16string text(line.size(), u' ');
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\0') text[i] = static_cast<char16_t>(line[i]);
+  }
+  return text;
+}
+
 }  // namespace
 
 int HeaderViewerCodePage(const HeaderLines& lines) {
@@ -46,7 +68,7 @@ std::u16string HeaderViewerText(const HeaderLines& lines) {
   std::u16string text;
   for (const std::string& line : lines) {
     const int lineCodePage = !named && IsEightBitUtf8(line) ? kCodePageUtf8 : codePage;
-    text += EscapeControlCharacters(ConvertToUnicode(line, lineCodePage, false, false));
+    text += EscapeControlCharacters(DecodeLine(line, lineCodePage));
     text += u"\r\n";
   }
   return text;

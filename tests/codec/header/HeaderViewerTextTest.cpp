@@ -42,6 +42,7 @@ TEST(HeaderViewerText, DecodesWithTheHeadersCharset) {
        {std::string("Subject: a\rFake: b\x7F\x01", 20), "X:\tc"},
        kCodePageJisByEscapes,
        u"Subject: a\\x0DFake: b\\x7F\\x01\r\nX:\tc\r\n"},
+      {"a NUL becomes a blank", {std::string("A: b\0c", 6)}, kCodePageJisByEscapes, u"A: b c\r\n"},
       {"no lines", {}, kCodePageJisByEscapes, u""},
   };
   for (const Case& c : cases) {
