@@ -26,7 +26,7 @@ namespace {
 
 // The line-selection cursor: a white arrow pointing up and to the right
 // with a black outline, hot spot at its tip.
-QCursor LineSelectionCursor() {
+QCursor HTLineSelectionCursor() {
   static const QCursor cursor = [] {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -41,7 +41,7 @@ QCursor LineSelectionCursor() {
   return cursor;
 }
 
-HTCOLOR DefaultColor(const QPalette& palette) {
+HTCOLOR HTDefaultColor(const QPalette& palette) {
   return {palette.color(QPalette::WindowText).rgb(), palette.color(QPalette::Base).rgb(),
           palette.color(QPalette::HighlightedText).rgb(), palette.color(QPalette::Highlight).rgb(), false};
 }
@@ -89,7 +89,7 @@ void CHTCtrl::AddColorRun(uint32_t offset, uint32_t length, int kind) {
 }
 
 void CHTCtrl::SetColorTable(const HTCOLOR* entries, int count) {
-  const HTCOLOR fallback = DefaultColor(palette());
+  const HTCOLOR fallback = HTDefaultColor(palette());
   bool isLink[kHTColorKinds] = {};
   for (int k = 0; k < kHTColorKinds; ++k) {
     m_colors[static_cast<size_t>(k)] = k < count && entries != nullptr ? entries[k] : fallback;
@@ -186,9 +186,15 @@ void CHTCtrl::Refresh() {
   UpdateScrollBar();
   // The caret is drawn on its line, so a moved caret repaints two lines at most.
   const int pitch = m_logic.Metrics().pitch;
-  if (dirty.all) {
+  const int moved = m_logic.Top() - m_shownTop;
+  m_shownTop = m_logic.Top();
+  if (dirty.all || (moved != 0 && std::abs(moved) >= m_logic.LinesPerPage())) {
     viewport()->update();
-  } else if (dirty.first <= dirty.last) {
+    return;
+  }
+  // Less than a page: the contents move and only the uncovered lines paint.
+  if (moved != 0) viewport()->scroll(0, -moved * pitch);
+  if (dirty.first <= dirty.last) {
     const int a = std::max(dirty.first, m_logic.Top()) - m_logic.Top();
     const int b = std::min(dirty.last, m_logic.Top() + m_logic.LinesPerPage()) - m_logic.Top();
     if (a <= b) viewport()->update(QRect(0, a * pitch, viewport()->width(), (b - a + 1) * pitch));
@@ -198,8 +204,7 @@ void CHTCtrl::Refresh() {
 void CHTCtrl::scrollContentsBy(int, int) {
   if (m_syncingScrollBar) return;
   m_logic.ScrollTo(verticalScrollBar()->value());
-  m_logic.TakeDirty();
-  viewport()->update();
+  Refresh();
 }
 
 void CHTCtrl::resizeEvent(QResizeEvent* event) {
@@ -321,7 +326,7 @@ void CHTCtrl::UpdateCursorShape(QPoint point, Qt::KeyboardModifiers modifiers) {
   if (m_logic.Dragging()) return;
   const HTHit hit = m_logic.HitTest(point.x(), point.y());
   if (hit.column < 0) {
-    viewport()->setCursor(LineSelectionCursor());
+    viewport()->setCursor(HTLineSelectionCursor());
   } else if (m_logic.IsInSelection(point.x(), point.y())) {
     viewport()->setCursor(Qt::ArrowCursor);
   } else if ((modifiers & Qt::ControlModifier) == 0 && hit.column < m_logic.LineLength(hit.line) &&
@@ -395,7 +400,7 @@ void CHTCtrl::mouseMoveEvent(QMouseEvent* event) {
   m_lastMouse = p;
   if (m_logic.Dragging()) {
     m_logic.DragTo(p.x(), p.y());
-    viewport()->setCursor(m_logic.InLineDrag() ? LineSelectionCursor() : QCursor(Qt::IBeamCursor));
+    viewport()->setCursor(m_logic.InLineDrag() ? HTLineSelectionCursor() : QCursor(Qt::IBeamCursor));
     Refresh();
     return;
   }

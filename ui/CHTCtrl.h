@@ -126,6 +126,7 @@ class CHTCtrl : public QAbstractScrollArea {
   int m_wheelRest = 0;
   bool m_syncingScrollBar = false;
   int m_paintedLines = 0;
+  int m_shownTop = 0;  // the top line the window contents show
 };
 
 }  // namespace taruvo

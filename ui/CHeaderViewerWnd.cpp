@@ -17,11 +17,11 @@ namespace taruvo {
 
 namespace {
 
-AppSettings* g_settings = nullptr;
-const QFont* g_font = nullptr;
+AppSettings* g_viewerSettings = nullptr;
+const QFont* g_viewerFont = nullptr;
 
-AppSettings& Settings() {
-  if (g_settings != nullptr) return *g_settings;
+AppSettings& ViewerSettingsOf() {
+  if (g_viewerSettings != nullptr) return *g_viewerSettings;
   static AppSettings own = [] {
     AppSettings s;
     ResetSettings(s);
@@ -30,41 +30,41 @@ AppSettings& Settings() {
   return own;
 }
 
-std::vector<CHeaderViewerWnd*>& Viewers() {
+std::vector<CHeaderViewerWnd*>& OpenViewerList() {
   static std::vector<CHeaderViewerWnd*> viewers;
   return viewers;
 }
 
 }  // namespace
 
-void CHeaderViewerWnd::InstallSettings(AppSettings* settings) { g_settings = settings; }
+void CHeaderViewerWnd::InstallSettings(AppSettings* settings) { g_viewerSettings = settings; }
 
-const std::vector<CHeaderViewerWnd*>& CHeaderViewerWnd::OpenViewers() { return Viewers(); }
+const std::vector<CHeaderViewerWnd*>& CHeaderViewerWnd::OpenViewers() { return OpenViewerList(); }
 
 CHeaderViewerWnd::CHeaderViewerWnd() : QWidget(nullptr, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("ヘッダ"));
-  Viewers().push_back(this);
-  if (g_font == nullptr) g_font = CLowerView::SharedFontPool().GetFont(Settings().HeaderViewerFont);
+  OpenViewerList().push_back(this);
+  if (g_viewerFont == nullptr) g_viewerFont = CLowerView::SharedFontPool().GetFont(ViewerSettingsOf().HeaderViewerFont);
   m_edit = new QPlainTextEdit(this);
   m_edit->setObjectName(QString::number(kEditId));
   m_edit->setReadOnly(true);
   m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_edit->setFont(*g_font);
+  m_edit->setFont(*g_viewerFont);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_edit);
 }
 
 CHeaderViewerWnd::~CHeaderViewerWnd() {
-  auto& viewers = Viewers();
+  auto& viewers = OpenViewerList();
   viewers.erase(std::remove(viewers.begin(), viewers.end(), this), viewers.end());
 }
 
 bool CHeaderViewerWnd::Create() {
-  const SettingsPlacement& hvw = Settings().HVW;
+  const SettingsPlacement& hvw = ViewerSettingsOf().HVW;
   if (m_firstPlacement && hvw.valid) {
     WindowPlacement p;
     p.showCmd = hvw.maximized != 0 ? WindowPlacement::kShowMaximized : WindowPlacement::kShowNormal;
@@ -87,7 +87,7 @@ void CHeaderViewerWnd::SetHeaderLines(const HeaderLines& lines) {
 void CHeaderViewerWnd::RecordPlacement() {
   if (m_firstPlacement) return;
   const WindowPlacement p = GetWindowPlacement(this);
-  SettingsPlacement& hvw = Settings().HVW;
+  SettingsPlacement& hvw = ViewerSettingsOf().HVW;
   hvw.maximized = IsPlacementMaximized(p) ? 1 : 0;
   hvw.left = p.normal.left();
   hvw.top = p.normal.top();
@@ -102,17 +102,17 @@ void CHeaderViewerWnd::closeEvent(QCloseEvent* event) {
 }
 
 void CloseAllHeaderViewers() {
-  while (!Viewers().empty()) {
-    CHeaderViewerWnd* viewer = Viewers().front();
+  while (!OpenViewerList().empty()) {
+    CHeaderViewerWnd* viewer = OpenViewerList().front();
     viewer->RecordPlacement();
     delete viewer;
   }
-  CLowerView::SharedFontPool().ReleaseFont(g_font);
-  g_font = nullptr;
+  CLowerView::SharedFontPool().ReleaseFont(g_viewerFont);
+  g_viewerFont = nullptr;
 }
 
 void SaveHeaderViewerPlacement() {
-  if (!Viewers().empty()) Viewers().back()->RecordPlacement();
+  if (!OpenViewerList().empty()) OpenViewerList().back()->RecordPlacement();
 }
 
 }  // namespace taruvo

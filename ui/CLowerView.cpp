@@ -19,10 +19,10 @@ namespace taruvo {
 
 namespace {
 
-const char16_t kAttachedLabel[] = u"添付ファイル";
-const char16_t kDiskFileLabel[] = u"ディスクファイル";
+const char16_t kLowerAttachedLabel[] = u"添付ファイル";
+const char16_t kLowerDiskFileLabel[] = u"ディスクファイル";
 
-HTCOLOR Entry(QRgb fg, QRgb bg, const ReadingPaneSettings& s, bool link) {
+HTCOLOR LowerColorEntry(QRgb fg, QRgb bg, const ReadingPaneSettings& s, bool link) {
   return {fg, bg, s.colorTextHighLightFG, s.colorTextHighLightBG, link};
 }
 
@@ -33,7 +33,7 @@ CFontPool& CLowerView::SharedFontPool() {
   return pool;
 }
 
-CLowerView::CLowerView(QWidget* parent) : QWidget(parent), m_label(ToQString(kAttachedLabel)) {
+CLowerView::CLowerView(QWidget* parent) : QWidget(parent), m_label(ToQString(kLowerAttachedLabel)) {
   setFocusPolicy(Qt::StrongFocus);
   m_text = new CTTextHTCtrl(this, this);
   m_list = new QListWidget(this);
@@ -63,10 +63,10 @@ void CLowerView::ApplyDisplaySettings(int fontSet) {
   const ReadingPaneSettings& s = CurrentReadingPaneSettings();
   m_fontSet = fontSet;
   const HTCOLOR table[] = {
-      Entry(s.colorTextFG, s.colorTextBG, s, false),
-      Entry(s.colorTextIncludedFG, s.colorTextIncludedBG, s, false),
-      Entry(s.colorTextClickableFG, s.colorTextClickableBG, s, true),
-      Entry(s.colorTextFoundFG, s.colorTextFoundBG, s, false),
+      LowerColorEntry(s.colorTextFG, s.colorTextBG, s, false),
+      LowerColorEntry(s.colorTextIncludedFG, s.colorTextIncludedBG, s, false),
+      LowerColorEntry(s.colorTextClickableFG, s.colorTextClickableBG, s, true),
+      LowerColorEntry(s.colorTextFoundFG, s.colorTextFoundBG, s, false),
   };
   m_text->SetColorTable(table, 4);
   SharedFontPool().ReleaseFont(m_headerFont);
@@ -123,7 +123,7 @@ void CLowerView::RecalcLayout() {
     if (listHadFocus) m_text->setFocus();
     return;
   }
-  m_label = ToQString(m_diskFiles ? kDiskFileLabel : kAttachedLabel);
+  m_label = ToQString(m_diskFiles ? kLowerDiskFileLabel : kLowerAttachedLabel);
   const QFontMetrics fm(*m_labelFont);
   const QSize text = fm.size(Qt::TextSingleLine, m_label);
   in.label = QSize(text.width() + text.width() / 4, text.height() * 2);

@@ -9,7 +9,7 @@ namespace taruvo {
 
 namespace {
 
-constexpr CharClass kBlankClass = kClassWhiteSpace;
+constexpr CharClass kHTBlankClass = kClassWhiteSpace;
 
 }  // namespace
 
@@ -144,9 +144,7 @@ HTCtrlLogic::Dirty HTCtrlLogic::TakeDirty() {
 }
 
 void HTCtrlLogic::SetTop(int top) {
-  top = std::clamp(top, 0, GreatestTop());
-  if (top != m_top) m_dirty.all = true;
-  m_top = top;
+  m_top = std::clamp(top, 0, GreatestTop());
 }
 
 void HTCtrlLogic::ScrollIntoView(int line) {
@@ -252,7 +250,7 @@ HTPos HTCtrlLogic::WordRight(HTPos from) const {
   const CharClass cls = m_text->ClassAt(i);
   if (cls == kClassNone) return p;
   while (i < end && m_text->ClassAt(i) == cls) i = std::min(CharEndAt(i), end);
-  while (i < end && m_text->ClassAt(i) == kBlankClass) i = std::min(CharEndAt(i), end);
+  while (i < end && m_text->ClassAt(i) == kHTBlankClass) i = std::min(CharEndAt(i), end);
   return {p.line, static_cast<int>(i - first)};
 }
 
@@ -266,7 +264,7 @@ HTPos HTCtrlLogic::WordLeft(HTPos from) const {
   }
   const size_t first = LineStart(p.line);
   size_t i = first + static_cast<size_t>(p.column);
-  while (i > first && m_text->ClassAt(i - 1) == kBlankClass) --i;
+  while (i > first && m_text->ClassAt(i - 1) == kHTBlankClass) --i;
   if (i > first) {
     const CharClass cls = m_text->ClassAt(i - 1);
     while (i > first && m_text->ClassAt(i - 1) == cls) --i;

@@ -151,7 +151,8 @@ class HTCtrlLogic {
   bool PrevRunOfKind(uint8_t kind);
 
   // Lines to repaint since the last call: first and last, inclusive; every
-  // line when the top line moved or the text changed.
+  // line when the text or its wrapping changed. A moved top line is not
+  // marked: the window compares the top line it shows.
   struct Dirty {
     bool all = false;
     int first = 0;

@@ -13,11 +13,11 @@ namespace taruvo {
 
 namespace {
 
-LinkLauncher* g_launcher = nullptr;
+LinkLauncher* g_linkLauncher = nullptr;
 
 // Only these header lines of a mailto: link are taken into the new mail; a
 // hidden copy to someone else is never prepared from a link in a mail.
-bool IsTakenMailtoHeader(std::u16string_view name) {
+bool IsTakenLinkMailtoHeader(std::u16string_view name) {
   return EqualsAsciiNoCase(name, u"to") || EqualsAsciiNoCase(name, u"cc") || EqualsAsciiNoCase(name, u"subject");
 }
 
@@ -53,7 +53,7 @@ void OpenLink(std::u16string_view text, int mode, int clickedEMailAddress, bool 
     draft.address = parsed.address;
     draft.body = parsed.body;
     for (const MailtoHeader& h : parsed.headers) {
-      if (IsTakenMailtoHeader(h.name)) draft.headers.push_back(h);
+      if (IsTakenLinkMailtoHeader(h.name)) draft.headers.push_back(h);
     }
   } else {
     draft.address = std::u16string(text);
@@ -77,8 +77,8 @@ void OpenLink(std::u16string_view text, int mode) {
 }
 
 LinkLauncher* SetLinkLauncher(LinkLauncher* launcher) {
-  LinkLauncher* previous = g_launcher;
-  g_launcher = launcher;
+  LinkLauncher* previous = g_linkLauncher;
+  g_linkLauncher = launcher;
   return previous;
 }
 

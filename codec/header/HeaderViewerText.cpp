@@ -10,25 +10,25 @@ namespace taruvo {
 
 namespace {
 
-constexpr int kCodePageUtf8 = 65001;
+constexpr int kViewerUtf8CodePage = 65001;
 
-bool IsHiddenControl(char16_t c) { return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F); }
+bool IsViewerHiddenControl(char16_t c) { return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F); }
 
 // Code pages in which every ASCII byte but ESC stands for itself.
-bool KeepsAscii(int codePage) {
-  return codePage == kCodePageJisByEscapes || codePage == kCodePageUtf8 || IsJapaneseCodePage(codePage);
+bool ViewerKeepsAscii(int codePage) {
+  return codePage == kCodePageJisByEscapes || codePage == kViewerUtf8CodePage || IsJapaneseCodePage(codePage);
 }
 
 // Most header lines are plain ASCII: they need no converter of their own.
-bool IsPlainAscii(std::string_view line) {
+bool IsViewerPlainAscii(std::string_view line) {
   for (char c : line) {
     if (static_cast<unsigned char>(c) >= 0x80 || c == '\x1b') return false;
   }
   return true;
 }
 
-std::u16string DecodeLine(std::string_view line, int codePage) {
-  if (!KeepsAscii(codePage) || !IsPlainAscii(line)) return ConvertToUnicode(line, codePage, false, false);
+std::u16string DecodeViewerLine(std::string_view line, int codePage) {
+  if (!ViewerKeepsAscii(codePage) || !IsViewerPlainAscii(line)) return ConvertToUnicode(line, codePage, false, false);
   std::u16string text(line.size(), u' ');
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] != '\0') text[i] = static_cast<char16_t>(line[i]);
@@ -51,7 +51,7 @@ std::u16string EscapeControlCharacters(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (char16_t c : text) {
-    if (!IsHiddenControl(c)) {
+    if (!IsViewerHiddenControl(c)) {
       out += c;
       continue;
     }
@@ -67,8 +67,8 @@ std::u16string HeaderViewerText(const HeaderLines& lines) {
   const bool named = codePage != kCodePageJisByEscapes;
   std::u16string text;
   for (const std::string& line : lines) {
-    const int lineCodePage = !named && IsEightBitUtf8(line) ? kCodePageUtf8 : codePage;
-    text += EscapeControlCharacters(DecodeLine(line, lineCodePage));
+    const int lineCodePage = !named && IsEightBitUtf8(line) ? kViewerUtf8CodePage : codePage;
+    text += EscapeControlCharacters(DecodeViewerLine(line, lineCodePage));
     text += u"\r\n";
   }
   return text;

@@ -11,20 +11,20 @@ namespace taruvo {
 
 namespace {
 
-struct SchemeWord {
+struct LinkSchemeWord {
   std::u16string_view word;  // with its colon
 };
 
-constexpr std::array<SchemeWord, 10> kSchemeWords = {{
+constexpr std::array<LinkSchemeWord, 10> kLinkSchemeWords = {{
     {u"ftp:"}, {u"gopher:"}, {u"http:"}, {u"https:"}, {u"mailto:"},
     {u"news:"}, {u"nntp:"}, {u"prospero:"}, {u"telnet:"}, {u"wais:"},
 }};
 
-bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
+bool IsLinkControl(char16_t c) { return c < 0x20 || c == 0x7F; }
 
 // Characters that end a scheme run (besides non-ASCII ones and controls).
 bool EndsSchemeRun(char16_t c) {
-  if (c > 127 || IsControl(c)) return true;
+  if (c > 127 || IsLinkControl(c)) return true;
   switch (c) {
     case u' ': case u'"': case u'\'': case u'(': case u')': case u'*':
     case u'<': case u'>': case u'[': case u']':
@@ -36,7 +36,7 @@ bool EndsSchemeRun(char16_t c) {
 
 // Characters that delimit the two parts of a mail address.
 bool EndsAddressPart(char16_t c) {
-  if (c > 127 || IsControl(c)) return true;
+  if (c > 127 || IsLinkControl(c)) return true;
   switch (c) {
     case u' ': case u'"': case u'\'': case u'(': case u')': case u'*': case u',':
     case u'/': case u':': case u';': case u'<': case u'>': case u'@': case u'[': case u']':
@@ -48,9 +48,9 @@ bool EndsAddressPart(char16_t c) {
 
 // The length of the scheme word at text[pos], or 0. "https:" is tried
 // after "http:" fails, as "nntp:" after "news:".
-size_t SchemeAt(std::u16string_view text, size_t pos) {
+size_t LinkSchemeAt(std::u16string_view text, size_t pos) {
   const std::u16string_view rest = text.substr(pos);
-  for (const SchemeWord& s : kSchemeWords) {
+  for (const LinkSchemeWord& s : kLinkSchemeWords) {
     if (StartsWithNoCase(rest, s.word)) return s.word.size();
   }
   return 0;
@@ -69,7 +69,7 @@ void FindLinkRuns(std::u16string_view text, std::vector<CLSTIND>& runs, uint32_t
   // runs never overlap ("a@b.c@d.e" is one address, not two that share).
   size_t floor = 0;
   for (size_t pos = 0; pos < n;) {
-    if (const size_t scheme = SchemeAt(text, pos); scheme != 0) {
+    if (const size_t scheme = LinkSchemeAt(text, pos); scheme != 0) {
       size_t end = pos;
       while (end < n && !EndsSchemeRun(text[end])) ++end;
       if (end > pos && (text[end - 1] == u'.' || text[end - 1] == u',')) --end;

@@ -18,16 +18,16 @@
 namespace taruvo {
 namespace {
 
-constexpr QRgb kLinkFG = qRgb(0, 0, 255), kHitFG = qRgb(200, 0, 0), kHitBG = qRgb(255, 255, 0);
+constexpr QRgb kHTWinLinkFG = qRgb(0, 0, 255), kHTWinHitFG = qRgb(200, 0, 0), kHTWinHitBG = qRgb(255, 255, 0);
 
-class TestCtrl : public CHTCtrl {
+class HTWinCtrl : public CHTCtrl {
  public:
-  TestCtrl() {
+  HTWinCtrl() {
     const HTCOLOR table[] = {
         {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 128), false},
         {qRgb(128, 128, 128), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 128), false},
-        {kLinkFG, qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 128), true},
-        {kHitFG, kHitBG, qRgb(255, 255, 255), qRgb(0, 0, 128), false},
+        {kHTWinLinkFG, qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 128), true},
+        {kHTWinHitFG, kHTWinHitBG, qRgb(255, 255, 255), qRgb(0, 0, 128), false},
     };
     SetColorTable(table, 4);
     resize(400, 300);
@@ -42,37 +42,37 @@ class TestCtrl : public CHTCtrl {
   std::u16string dragged;
 };
 
-void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void HTWinKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QKeyEvent press(QEvent::KeyPress, key, mods);
   QApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, mods);
   QApplication::sendEvent(w, &release);
 }
 
-void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods,
+void HTWinMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods,
            Qt::MouseButton button = Qt::LeftButton) {
   const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
   QMouseEvent e(type, p, w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button, buttons, mods);
   QApplication::sendEvent(w, &e);
 }
 
-void Click(QWidget* w, QPoint p, Qt::KeyboardModifiers mods) {
-  Mouse(w, QEvent::MouseButtonPress, p, mods);
-  Mouse(w, QEvent::MouseButtonRelease, p, mods);
+void HTWinClick(QWidget* w, QPoint p, Qt::KeyboardModifiers mods) {
+  HTWinMouse(w, QEvent::MouseButtonPress, p, mods);
+  HTWinMouse(w, QEvent::MouseButtonRelease, p, mods);
 }
 
-bool Exposed(QWidget& w) {
+bool HTWinExposed(QWidget& w) {
   w.show();
   return test::WaitUntil([&] { return w.windowHandle() != nullptr && w.windowHandle()->isExposed(); });
 }
 
-QPoint PointOf(const CHTCtrl& c, int line, int column) {
+QPoint HTWinPointOf(const CHTCtrl& c, int line, int column) {
   const HTMetrics& m = c.Logic().Metrics();
   return {m.leftMargin + c.Logic().XOfColumn({line, column}) + 1, (line - c.Logic().Top()) * m.pitch + m.pitch / 2};
 }
 
 TEST(CHTCtrl, ALinkUnderASearchHitTakesTheHitColourAndStaysUnderlined) {
-  TestCtrl c;
+  HTWinCtrl c;
   c.SetText(u"xx http://example.com/abc xx");
   c.AddColorRun(3, 22, kHTKindLink);
   c.AddColorRun(10, 7, kHTKindSearchHit);
@@ -82,25 +82,25 @@ TEST(CHTCtrl, ALinkUnderASearchHitTakesTheHitColourAndStaysUnderlined) {
   auto underlineColour = [&](int column) {
     return image.pixel(m.leftMargin + c.Logic().XOfColumn({0, column}) + 1, underlineY);
   };
-  EXPECT_EQ(underlineColour(5), kLinkFG) << "the link alone: underlined in its colour";
-  EXPECT_EQ(underlineColour(12), kHitFG) << "under the hit: the hit's colour, still underlined";
-  EXPECT_EQ(image.pixel(m.leftMargin + c.Logic().XOfColumn({0, 12}) + 1, 1), kHitBG);
+  EXPECT_EQ(underlineColour(5), kHTWinLinkFG) << "the link alone: underlined in its colour";
+  EXPECT_EQ(underlineColour(12), kHTWinHitFG) << "under the hit: the hit's colour, still underlined";
+  EXPECT_EQ(image.pixel(m.leftMargin + c.Logic().XOfColumn({0, 12}) + 1, 1), kHTWinHitBG);
   EXPECT_EQ(underlineColour(1), qRgb(255, 255, 255)) << "plain text is not underlined";
 }
 
 TEST(CHTCtrl, ACaretMoveRepaintsTheSameFewLinesOnAShortAndALongBody) {
   std::vector<int> painted;
   for (int lines : {20, 20000}) {
-    TestCtrl c;
+    HTWinCtrl c;
     std::u16string text;
     for (int i = 0; i < lines; ++i) text += u"some text of a line\n";
     c.SetText(text);
-    ASSERT_TRUE(Exposed(c));
+    ASSERT_TRUE(HTWinExposed(c));
     c.setFocus();
     ASSERT_TRUE(test::WaitUntil([&] { return c.PaintedLines() > 0; }));
     c.viewport()->repaint();
     const int before = c.PaintedLines();
-    Key(&c, Qt::Key_Down);
+    HTWinKey(&c, Qt::Key_Down);
     ASSERT_TRUE(test::WaitUntil([&] { return c.PaintedLines() > before; }));
     painted.push_back(c.PaintedLines() - before);
   }
@@ -109,7 +109,7 @@ TEST(CHTCtrl, ACaretMoveRepaintsTheSameFewLinesOnAShortAndALongBody) {
 }
 
 TEST(CHTCtrl, CopyAndDragOfferLfLineEnds) {
-  TestCtrl c;
+  HTWinCtrl c;
   c.SetText(u"one\r\ntwo\rthree\nfour");
   c.SelectAll();
   c.Copy();
@@ -120,38 +120,38 @@ TEST(CHTCtrl, CopyAndDragOfferLfLineEnds) {
 }
 
 TEST(CHTCtrl, CtrlClickOnALinkSelectsAndTheCursorStaysAnIBeam) {
-  TestCtrl c;
+  HTWinCtrl c;
   c.SetText(u"go http://example.com/ now");
   c.AddColorRun(3, 19, kHTKindLink);
-  ASSERT_TRUE(Exposed(c));
-  Click(c.viewport(), PointOf(c, 0, 8), Qt::ControlModifier);
+  ASSERT_TRUE(HTWinExposed(c));
+  HTWinClick(c.viewport(), HTWinPointOf(c, 0, 8), Qt::ControlModifier);
   EXPECT_TRUE(c.clicks.empty());
-  QMouseEvent move(QEvent::MouseMove, PointOf(c, 0, 9), c.viewport()->mapToGlobal(PointOf(c, 0, 9)), Qt::NoButton,
+  QMouseEvent move(QEvent::MouseMove, HTWinPointOf(c, 0, 9), c.viewport()->mapToGlobal(HTWinPointOf(c, 0, 9)), Qt::NoButton,
                    Qt::NoButton, Qt::ControlModifier);
   QApplication::sendEvent(c.viewport(), &move);
   EXPECT_EQ(c.viewport()->cursor().shape(), Qt::IBeamCursor);
-  QMouseEvent plain(QEvent::MouseMove, PointOf(c, 0, 9), c.viewport()->mapToGlobal(PointOf(c, 0, 9)), Qt::NoButton,
+  QMouseEvent plain(QEvent::MouseMove, HTWinPointOf(c, 0, 9), c.viewport()->mapToGlobal(HTWinPointOf(c, 0, 9)), Qt::NoButton,
                     Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(c.viewport(), &plain);
   EXPECT_EQ(c.viewport()->cursor().shape(), Qt::PointingHandCursor);
-  Click(c.viewport(), PointOf(c, 0, 8), Qt::NoModifier);
+  HTWinClick(c.viewport(), HTWinPointOf(c, 0, 8), Qt::NoModifier);
   ASSERT_EQ(c.clicks.size(), 1u);
   EXPECT_EQ(c.clicks[0], u"http://example.com/");
   // A press inside a selection drags it out; nothing dropped, the caret goes there.
   c.SelectAll();
-  Mouse(c.viewport(), QEvent::MouseButtonPress, PointOf(c, 0, 1), Qt::NoModifier);
+  HTWinMouse(c.viewport(), QEvent::MouseButtonPress, HTWinPointOf(c, 0, 1), Qt::NoModifier);
   EXPECT_EQ(c.dragged, u"go http://example.com/ now");
   EXPECT_FALSE(c.HasSelection());
 }
 
 TEST(CHTCtrl, PageKeysAndTheWheelFollowTheScrollRules) {
-  TestCtrl c;
+  HTWinCtrl c;
   std::u16string text;
   for (int i = 0; i < 100; ++i) text += u"line\n";
   c.SetText(text);
   const int page = c.Logic().LinesPerPage();
   ASSERT_GT(page, 2);
-  Key(&c, Qt::Key_PageDown);
+  HTWinKey(&c, Qt::Key_PageDown);
   EXPECT_EQ(c.Logic().Top(), page);
   EXPECT_EQ(c.Logic().Caret().line, page);
   // Two half notches make one.

@@ -14,20 +14,20 @@
 namespace taruvo {
 namespace {
 
-struct ViewerSettings {
+struct HeaderViewerSettingsScope {
   AppSettings settings;
-  ViewerSettings() {
+  HeaderViewerSettingsScope() {
     ResetSettings(settings);
     CHeaderViewerWnd::InstallSettings(&settings);
   }
-  ~ViewerSettings() {
+  ~HeaderViewerSettingsScope() {
     CloseAllHeaderViewers();
     CHeaderViewerWnd::InstallSettings(nullptr);
   }
 };
 
 TEST(CHeaderViewerWnd, ShowsTheDecodedHeader) {
-  ViewerSettings vs;
+  HeaderViewerSettingsScope vs;
   auto* viewer = new CHeaderViewerWnd;
   ASSERT_TRUE(viewer->Create());
   viewer->SetHeaderLines({"Subject: \x1b$B7oL>\x1b(B", std::string("X-Evil: a\x1b[2Jb", 14)});
@@ -38,7 +38,7 @@ TEST(CHeaderViewerWnd, ShowsTheDecodedHeader) {
 }
 
 TEST(CHeaderViewerWnd, ThePlacementIsSharedAndSurvivesTheSettingsFile) {
-  ViewerSettings vs;
+  HeaderViewerSettingsScope vs;
   ASSERT_FALSE(vs.settings.HVW.valid);
   auto* first = new CHeaderViewerWnd;
   ASSERT_TRUE(first->Create());
@@ -67,7 +67,7 @@ TEST(CHeaderViewerWnd, ThePlacementIsSharedAndSurvivesTheSettingsFile) {
 }
 
 TEST(CHeaderViewerWnd, ClosingAllDestroysEveryViewer) {
-  ViewerSettings vs;
+  HeaderViewerSettingsScope vs;
   for (int i = 0; i < 3; ++i) ASSERT_TRUE((new CHeaderViewerWnd)->Create());
   CHeaderViewerWnd::OpenViewers().back()->resize(333, 222);
   SaveHeaderViewerPlacement();

@@ -17,7 +17,7 @@
 namespace taruvo {
 namespace {
 
-struct LayoutCase {
+struct LowerLayoutCase {
   const char* name;
   int headerLines;
   int items;
@@ -31,7 +31,7 @@ struct LayoutCase {
 };
 
 TEST(LowerPaneLayout, PlacesStripTextAndBar) {
-  const LayoutCase cases[] = {
+  const LowerLayoutCase cases[] = {
       {"no lines, no files", 0, 0, false, 0, 0, {0, 0, 600, 400}, false, {}, {}, -10, -10},
       {"two lines, no files", 2, 0, false, 0, 0, {0, 34, 600, 366}, false, {}, {}, -10, -10},
       {"three lines, no files, right", 3, 0, true, 0, 0, {0, 50, 600, 350}, false, {}, {}, -10, -10},
@@ -48,7 +48,7 @@ TEST(LowerPaneLayout, PlacesStripTextAndBar) {
       {"CyFIList set", 0, 5, false, 0, 100,
        {0, 0, 600, 296}, true, {62, 300, 538, 100}, {0, 300, 60, 100}, -10, 296},
   };
-  for (const LayoutCase& c : cases) {
+  for (const LowerLayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
     LowerPaneInput in;
     in.client = QRect(0, 0, 600, 400);
@@ -87,7 +87,7 @@ TEST(LowerPaneLayout, ANaturalBottomBarIsCappedAtAThirdHoweverTallTheLabel) {
   EXPECT_EQ(out.list.height(), 30 + 4);
 }
 
-class PopupView : public CLowerView {
+class LowerPopupView : public CLowerView {
  public:
   QAction* RunPopup(QMenu& menu, QPoint) override {
     ++popups;
@@ -98,7 +98,7 @@ class PopupView : public CLowerView {
   int items = 0;
 };
 
-void FillFiles(CLowerView& view, int count) {
+void FillLowerFiles(CLowerView& view, int count) {
   view.FileList().clear();
   for (int i = 0; i < count; ++i) view.FileList().addItem(QStringLiteral("file%1.txt").arg(i));
   view.RecalcLayout();
@@ -114,11 +114,11 @@ TEST(CLowerView, LaysOutInBothOrientations) {
     view.resize(640, 480);
     view.show();
     view.SetHeaderLines({u"From: a", u"Subject: b", u"Date: c"});
-    FillFiles(view, 0);
+    FillLowerFiles(view, 0);
     EXPECT_FALSE(view.FileList().isVisible());
     EXPECT_EQ(view.Text().geometry(), QRect(0, view.Layout().stripHeight, 640, 480 - view.Layout().stripHeight));
     EXPECT_EQ(view.Layout().stripHeight, 3 * view.HeaderLineHeight() + 2);
-    FillFiles(view, 5);
+    FillLowerFiles(view, 5);
     EXPECT_TRUE(view.FileList().isVisible());
     EXPECT_EQ(view.LabelText(), QStringLiteral("添付ファイル"));
     EXPECT_EQ(view.Layout().orientation, right ? 1 : 0);
@@ -139,7 +139,7 @@ TEST(CLowerView, LaysOutInBothOrientations) {
 }
 
 TEST(CLowerView, CopiesHeaderLinesAndTextWithLfLineEnds) {
-  PopupView view;
+  LowerPopupView view;
   view.resize(500, 300);
   view.SetHeaderLines({u"From: a@b.example", u"Subject: hello"});
   view.Text().SetText(u"body\r\nline\rtwo\nend");
@@ -176,7 +176,7 @@ TEST(CLowerView, CopiesHeaderLinesAndTextWithLfLineEnds) {
 TEST(CLowerView, FocusGoesToTheChildLastFocused) {
   CLowerView view;
   view.resize(400, 300);
-  FillFiles(view, 2);
+  FillLowerFiles(view, 2);
   view.NoteChildFocus(&view.FileList());
   EXPECT_EQ(view.FocusTarget(), 1);
   view.NoteChildFocus(&view.Text());

@@ -21,7 +21,7 @@
 namespace taruvo {
 namespace {
 
-struct RecordingLaunches final : LinkLauncher {
+struct PaneRecordingLaunches final : LinkLauncher {
   void OpenWebPage(const QUrl& url) override { calls.push_back("web " + url.toString().toStdString()); }
   void OpenSendDialog(const MailtoDraft&) override { calls.push_back("send"); }
   void OpenWhosWho(const std::vector<std::u16string>&) override { calls.push_back("whoswho"); }
@@ -29,14 +29,14 @@ struct RecordingLaunches final : LinkLauncher {
   std::vector<std::string> calls;
 };
 
-struct CountingBeep final : SystemBeep {
+struct PaneCountingBeep final : SystemBeep {
   void Beep() override { ++count; }
   int count = 0;
 };
 
-class PaneText : public CTTextHTCtrl {
+class PaneTextCtrl : public CTTextHTCtrl {
  public:
-  PaneText() {
+  PaneTextCtrl() {
     const HTCOLOR table[] = {{}, {}, {0, 0, 0, 0, true}, {}};
     SetColorTable(table, 4);
     resize(400, 200);
@@ -61,7 +61,7 @@ class PaneText : public CTTextHTCtrl {
   int choose = 0;
 };
 
-struct Frame final : TextPaneFrame {
+struct PaneFrame final : TextPaneFrame {
   std::vector<int> TextContextCommands() override { return ids; }
   const QWidget* CommandMenu() override { return nullptr; }
   void RunCommand(int id) override { ran.push_back(id); }
@@ -69,7 +69,7 @@ struct Frame final : TextPaneFrame {
   std::vector<int> ran;
 };
 
-void Key(QWidget& w, int key, int times) {
+void PaneKey(QWidget& w, int key, int times) {
   for (int i = 0; i < times; ++i) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&w, &press);
@@ -95,14 +95,14 @@ TEST(CTTextHTCtrl, TheLinkMenuPicksItsPopupByLinkAndMailbox) {
 }
 
 TEST(CTTextHTCtrl, ARightClickOnAnAddressInAMailboxOffersTheSearch) {
-  RecordingLaunches launches;
+  PaneRecordingLaunches launches;
   SetLinkLauncher(&launches);
   CRoomInfo room;
-  PaneText text;
+  PaneTextCtrl text;
   text.SetText(std::make_shared<CUniStr>(u"to taro@example.com now"), &room);
   text.AddColorRun(3, 16, kHTKindLink);
   text.MoveToStart(false);
-  Key(text, Qt::Key_Right, 5);
+  PaneKey(text, Qt::Key_Right, 5);
   text.ContextMenu();
   EXPECT_EQ(text.shownMenu, QStringLiteral("PERSON2"));
   EXPECT_EQ(text.shownItems, (QStringList{QStringLiteral("メール送信"), QStringLiteral("Rid'o Zed"),
@@ -129,11 +129,11 @@ TEST(CTTextHTCtrl, ARightClickOnAnAddressInAMailboxOffersTheSearch) {
 }
 
 TEST(CTTextHTCtrl, CommandsOffALinkDoNothingAndCopyBeeps) {
-  CountingBeep beep;
+  PaneCountingBeep beep;
   SystemBeep* previous = SetSystemBeep(&beep);
-  RecordingLaunches launches;
+  PaneRecordingLaunches launches;
   SetLinkLauncher(&launches);
-  PaneText text;
+  PaneTextCtrl text;
   text.SetText(std::make_shared<CUniStr>(u"plain text"), nullptr);
   EXPECT_FALSE(text.IsCommandEnabled(kCmdLinkOpen));
   EXPECT_TRUE(text.IsCommandEnabled(kCmdLinkSendMail));
@@ -146,8 +146,8 @@ TEST(CTTextHTCtrl, CommandsOffALinkDoNothingAndCopyBeeps) {
 }
 
 TEST(CTTextHTCtrl, OtherMenusAreTheFramesAndSettingsAreReadAtEachCall) {
-  Frame frame;
-  PaneText text;
+  PaneFrame frame;
+  PaneTextCtrl text;
   text.SetFrame(&frame);
   text.SetText(std::make_shared<CUniStr>(u"plain text"), nullptr);
   text.ContextMenu();

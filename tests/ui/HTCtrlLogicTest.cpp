@@ -14,25 +14,25 @@ namespace taruvo {
 namespace {
 
 // One column is one pixel and one line one pixel high; 30 lines per page.
-constexpr HTMetrics kCellMetrics{1, 1, 1, 1};
-constexpr int kWidth = 200, kPageLines = 30;
+constexpr HTMetrics kHTCellMetrics{1, 1, 1, 1};
+constexpr int kHTWidth = 200, kHTPageLines = 30;
 
-struct HTBench {
+struct HTLogicBench {
   HTCtrlLogic logic;
   CellTextMeasurer cells;
 
-  explicit HTBench(std::u16string_view text, int pageLines = kPageLines) {
-    logic.SetMetrics(kCellMetrics);
-    logic.Resize(kWidth, pageLines);
+  explicit HTLogicBench(std::u16string_view text, int pageLines = kHTPageLines) {
+    logic.SetMetrics(kHTCellMetrics);
+    logic.Resize(kHTWidth, pageLines);
     logic.SetText(std::make_shared<CUniStr>(text), nullptr, nullptr, &cells);
-    logic.Resize(kWidth, pageLines);
+    logic.Resize(kHTWidth, pageLines);
     bool links[kHTColorKinds] = {};
     links[kHTKindLink] = true;
     logic.SetLinkKinds(links);
   }
 };
 
-std::u16string NumberedLines(int count) {
+std::u16string HTNumberedLines(int count) {
   std::u16string text;
   for (int i = 0; i < count; ++i) {
     if (i > 0) text += u'\n';
@@ -42,7 +42,7 @@ std::u16string NumberedLines(int count) {
   return text;
 }
 
-struct Step {
+struct HTStep {
   const char* name;
   std::function<bool(HTCtrlLogic&)> act;  // returns what the command answered
   bool answer;
@@ -51,13 +51,13 @@ struct Step {
   HTPos anchor;
 };
 
-bool Key(HTCtrlLogic& l, HTKey key, bool shift = false, bool ctrl = false) {
+bool HTKeyDown(HTCtrlLogic& l, HTKey key, bool shift = false, bool ctrl = false) {
   l.KeyDown(key, shift, ctrl, 100);
   return true;
 }
 
-void RunSteps(HTBench& b, const std::vector<Step>& steps) {
-  for (const Step& s : steps) {
+void RunHTSteps(HTLogicBench& b, const std::vector<HTStep>& steps) {
+  for (const HTStep& s : steps) {
     SCOPED_TRACE(s.name);
     EXPECT_EQ(s.act(b.logic), s.answer);
     EXPECT_EQ(b.logic.Top(), s.top);
@@ -67,25 +67,25 @@ void RunSteps(HTBench& b, const std::vector<Step>& steps) {
 }
 
 TEST(HTCtrlLogic, HundredLinesTopAndCaretAfterEachCommand) {
-  HTBench b(NumberedLines(100));
+  HTLogicBench b(HTNumberedLines(100));
   ASSERT_EQ(b.logic.LineCount(), 100);
-  ASSERT_EQ(b.logic.LinesPerPage(), kPageLines);
+  ASSERT_EQ(b.logic.LinesPerPage(), kHTPageLines);
   ASSERT_EQ(b.logic.GreatestTop(), 99);
-  const std::vector<Step> steps = {
-      {"Ctrl+End", [](HTCtrlLogic& l) { return Key(l, HTKey::kEnd, false, true); }, true, 71, {100, 0}, {100, 0}},
-      {"Ctrl+Home", [](HTCtrlLogic& l) { return Key(l, HTKey::kHome, false, true); }, true, 0, {0, 0}, {0, 0}},
-      {"End", [](HTCtrlLogic& l) { return Key(l, HTKey::kEnd); }, true, 0, {0, 7}, {0, 7}},
-      {"Page Down key keeps x", [](HTCtrlLogic& l) { return Key(l, HTKey::kPageDown); }, true, 30, {30, 7}, {30, 7}},
-      {"Shift+Left", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft, true); }, true, 30, {30, 6}, {30, 7}},
-      {"Escape collapses", [](HTCtrlLogic& l) { return Key(l, HTKey::kEscape); }, true, 30, {30, 6}, {30, 6}},
-      {"Home", [](HTCtrlLogic& l) { return Key(l, HTKey::kHome); }, true, 30, {30, 0}, {30, 0}},
+  const std::vector<HTStep> steps = {
+      {"Ctrl+End", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kEnd, false, true); }, true, 71, {100, 0}, {100, 0}},
+      {"Ctrl+Home", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kHome, false, true); }, true, 0, {0, 0}, {0, 0}},
+      {"End", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kEnd); }, true, 0, {0, 7}, {0, 7}},
+      {"Page Down key keeps x", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kPageDown); }, true, 30, {30, 7}, {30, 7}},
+      {"Shift+Left", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft, true); }, true, 30, {30, 6}, {30, 7}},
+      {"Escape collapses", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kEscape); }, true, 30, {30, 6}, {30, 6}},
+      {"Home", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kHome); }, true, 30, {30, 0}, {30, 0}},
       {"scroll bar to 60", [](HTCtrlLogic& l) { l.ScrollTo(60); return true; }, true, 60, {30, 0}, {30, 0}},
       {"ScrollPageDown 60 to 90", [](HTCtrlLogic& l) { return l.ScrollPageDown(100); }, true, 90, {60, 0}, {60, 0}},
       {"ScrollPageDown refused at 90", [](HTCtrlLogic& l) { return l.ScrollPageDown(100); }, false, 90, {60, 0}, {60, 0}},
-      {"Page Down key to 99", [](HTCtrlLogic& l) { return Key(l, HTKey::kPageDown); }, true, 99, {90, 0}, {90, 0}},
-      {"Page Down key at the end", [](HTCtrlLogic& l) { return Key(l, HTKey::kPageDown); }, true, 99, {100, 0}, {100, 0}},
-      {"Down at the end does nothing", [](HTCtrlLogic& l) { return Key(l, HTKey::kDown); }, true, 99, {100, 0}, {100, 0}},
-      {"Page Up key", [](HTCtrlLogic& l) { return Key(l, HTKey::kPageUp); }, true, 69, {70, 0}, {70, 0}},
+      {"Page Down key to 99", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kPageDown); }, true, 99, {90, 0}, {90, 0}},
+      {"Page Down key at the end", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kPageDown); }, true, 99, {100, 0}, {100, 0}},
+      {"Down at the end does nothing", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kDown); }, true, 99, {100, 0}, {100, 0}},
+      {"Page Up key", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kPageUp); }, true, 69, {70, 0}, {70, 0}},
       {"ScrollLinesDown past the greatest top", [](HTCtrlLogic& l) { return l.ScrollLinesDown(31); }, false, 69, {70, 0}, {70, 0}},
       {"ScrollLinesDown 30", [](HTCtrlLogic& l) { return l.ScrollLinesDown(30); }, true, 99, {100, 0}, {100, 0}},
       {"ScrollLinesUp 0 refused", [](HTCtrlLogic& l) { return l.ScrollLinesUp(0); }, false, 99, {100, 0}, {100, 0}},
@@ -95,62 +95,62 @@ TEST(HTCtrlLogic, HundredLinesTopAndCaretAfterEachCommand) {
       {"wheel two notches up", [](HTCtrlLogic& l) { return l.Wheel(240, 3); }, true, 0, {0, 0}, {0, 0}},
       {"wheel half a page", [](HTCtrlLogic& l) { return l.Wheel(-120, -50); }, true, 15, {0, 0}, {0, 0}},
       {"wheel lines 0 means 1", [](HTCtrlLogic& l) { return l.Wheel(-120, 0); }, true, 16, {0, 0}, {0, 0}},
-      {"Down brings the caret into view", [](HTCtrlLogic& l) { return Key(l, HTKey::kDown); }, true, 1, {1, 0}, {1, 0}},
-      {"Shift+Ctrl+End selects to the end", [](HTCtrlLogic& l) { return Key(l, HTKey::kEnd, true, true); }, true, 71, {100, 0}, {1, 0}},
+      {"Down brings the caret into view", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kDown); }, true, 1, {1, 0}, {1, 0}},
+      {"Shift+Ctrl+End selects to the end", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kEnd, true, true); }, true, 71, {100, 0}, {1, 0}},
       {"half Page Up", [](HTCtrlLogic& l) { l.KeyDown(HTKey::kPageUp, false, false, 50); return true; }, true, 56, {85, 0}, {85, 0}},
   };
-  RunSteps(b, steps);
+  RunHTSteps(b, steps);
 }
 
 TEST(HTCtrlLogic, TenLinesWithAPageOfThirty) {
-  HTBench b(NumberedLines(10));
+  HTLogicBench b(HTNumberedLines(10));
   ASSERT_TRUE(b.logic.AllLinesFit());
-  const std::vector<Step> steps = {
+  const std::vector<HTStep> steps = {
       {"wheel does nothing", [](HTCtrlLogic& l) { return l.Wheel(-120, 3); }, false, 0, {0, 0}, {0, 0}},
       {"ScrollLinesDown does nothing", [](HTCtrlLogic& l) { return l.ScrollLinesDown(1); }, false, 0, {0, 0}, {0, 0}},
       {"ScrollPageDown does nothing", [](HTCtrlLogic& l) { return l.ScrollPageDown(100); }, false, 0, {0, 0}, {0, 0}},
-      {"Page Down key makes line 9 the top", [](HTCtrlLogic& l) { return Key(l, HTKey::kPageDown); }, true, 9, {10, 0}, {10, 0}},
-      {"a new layout brings the top back", [](HTCtrlLogic& l) { l.Resize(kWidth, kPageLines); return true; }, true, 0, {10, 0}, {10, 0}},
+      {"Page Down key makes line 9 the top", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kPageDown); }, true, 9, {10, 0}, {10, 0}},
+      {"a new layout brings the top back", [](HTCtrlLogic& l) { l.Resize(kHTWidth, kHTPageLines); return true; }, true, 0, {10, 0}, {10, 0}},
   };
-  RunSteps(b, steps);
+  RunHTSteps(b, steps);
 }
 
 TEST(HTCtrlLogic, WordMoves) {
-  HTBench b(u"foo bar  baz\n\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8 abc");
-  const std::vector<Step> steps = {
-      {"word 1", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight, false, true); }, true, 0, {0, 4}, {0, 4}},
-      {"word 2 passes two blanks", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight, false, true); }, true, 0, {0, 9}, {0, 9}},
-      {"to the line end", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight, false, true); }, true, 0, {0, 12}, {0, 12}},
-      {"ideographs of the next line", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight, false, true); }, true, 0, {1, 3}, {1, 3}},
-      {"katakana and a blank", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight, false, true); }, true, 0, {1, 8}, {1, 8}},
-      {"last word", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight, false, true); }, true, 0, {1, 11}, {1, 11}},
-      {"to the end of the text", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight, false, true); }, true, 0, {2, 0}, {2, 0}},
-      {"back over abc", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft, false, true); }, true, 0, {1, 8}, {1, 8}},
-      {"back over the blank and katakana", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft, false, true); }, true, 0, {1, 3}, {1, 3}},
-      {"back over ideographs", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft, false, true); }, true, 0, {1, 0}, {1, 0}},
-      {"into the previous line", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft, false, true); }, true, 0, {0, 9}, {0, 9}},
-      {"back over blanks and bar", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft, false, true); }, true, 0, {0, 4}, {0, 4}},
-      {"to the start", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft, false, true); }, true, 0, {0, 0}, {0, 0}},
-      {"nothing before the start", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft, false, true); }, true, 0, {0, 0}, {0, 0}},
+  HTLogicBench b(u"foo bar  baz\n\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8 abc");
+  const std::vector<HTStep> steps = {
+      {"word 1", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight, false, true); }, true, 0, {0, 4}, {0, 4}},
+      {"word 2 passes two blanks", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight, false, true); }, true, 0, {0, 9}, {0, 9}},
+      {"to the line end", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight, false, true); }, true, 0, {0, 12}, {0, 12}},
+      {"ideographs of the next line", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight, false, true); }, true, 0, {1, 3}, {1, 3}},
+      {"katakana and a blank", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight, false, true); }, true, 0, {1, 8}, {1, 8}},
+      {"last word", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight, false, true); }, true, 0, {1, 11}, {1, 11}},
+      {"to the end of the text", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight, false, true); }, true, 0, {2, 0}, {2, 0}},
+      {"back over abc", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft, false, true); }, true, 0, {1, 8}, {1, 8}},
+      {"back over the blank and katakana", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft, false, true); }, true, 0, {1, 3}, {1, 3}},
+      {"back over ideographs", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft, false, true); }, true, 0, {1, 0}, {1, 0}},
+      {"into the previous line", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft, false, true); }, true, 0, {0, 9}, {0, 9}},
+      {"back over blanks and bar", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft, false, true); }, true, 0, {0, 4}, {0, 4}},
+      {"to the start", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft, false, true); }, true, 0, {0, 0}, {0, 0}},
+      {"nothing before the start", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft, false, true); }, true, 0, {0, 0}, {0, 0}},
   };
-  RunSteps(b, steps);
+  RunHTSteps(b, steps);
 }
 
 TEST(HTCtrlLogic, CharacterMovesOverSurrogatesCombiningAndCrLineEnds) {
   // CR-only line ends; a combining sequence; an emoji (a surrogate pair).
-  HTBench b(u"e\u0301x\r\U0001F600y\rz");
+  HTLogicBench b(u"e\u0301x\r\U0001F600y\rz");
   ASSERT_EQ(b.logic.LineCount(), 3);
-  const std::vector<Step> steps = {
-      {"over e and its accent", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight); }, true, 0, {0, 2}, {0, 2}},
-      {"over x", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight); }, true, 0, {0, 3}, {0, 3}},
-      {"over the CR", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight); }, true, 0, {1, 0}, {1, 0}},
-      {"over the emoji", [](HTCtrlLogic& l) { return Key(l, HTKey::kRight, true); }, true, 0, {1, 2}, {1, 0}},
-      {"back over the emoji", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft); }, true, 0, {1, 0}, {1, 0}},
-      {"back to the line above", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft); }, true, 0, {0, 3}, {0, 3}},
-      {"back over x", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft); }, true, 0, {0, 2}, {0, 2}},
-      {"back over the accented e", [](HTCtrlLogic& l) { return Key(l, HTKey::kLeft); }, true, 0, {0, 0}, {0, 0}},
+  const std::vector<HTStep> steps = {
+      {"over e and its accent", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight); }, true, 0, {0, 2}, {0, 2}},
+      {"over x", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight); }, true, 0, {0, 3}, {0, 3}},
+      {"over the CR", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight); }, true, 0, {1, 0}, {1, 0}},
+      {"over the emoji", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kRight, true); }, true, 0, {1, 2}, {1, 0}},
+      {"back over the emoji", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft); }, true, 0, {1, 0}, {1, 0}},
+      {"back to the line above", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft); }, true, 0, {0, 3}, {0, 3}},
+      {"back over x", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft); }, true, 0, {0, 2}, {0, 2}},
+      {"back over the accented e", [](HTCtrlLogic& l) { return HTKeyDown(l, HTKey::kLeft); }, true, 0, {0, 0}, {0, 0}},
   };
-  RunSteps(b, steps);
+  RunHTSteps(b, steps);
   b.logic.SetCaret({1, 0}, false, false);
   b.logic.SetCaret({3, 0}, true, false);
   EXPECT_EQ(b.logic.SelectedText(), u"\U0001F600y\rz");
@@ -158,7 +158,7 @@ TEST(HTCtrlLogic, CharacterMovesOverSurrogatesCombiningAndCrLineEnds) {
 }
 
 TEST(HTCtrlLogic, ColourRunsTrimAtSurrogatePairsAndLinksKeepTheirUnderline) {
-  HTBench b(u"a\U0001F600b http://example.com/x");
+  HTLogicBench b(u"a\U0001F600b http://example.com/x");
   HTColorRuns& runs = b.logic.Runs();
   struct Case { const char* name; uint32_t start, length; bool kept; uint32_t keptStart, keptLength; };
   const Case cases[] = {
@@ -200,9 +200,9 @@ TEST(HTCtrlLogic, ColourRunsTrimAtSurrogatePairsAndLinksKeepTheirUnderline) {
 }
 
 TEST(HTCtrlLogic, MousePressesLinksAndLineSelection) {
-  HTBench b(u"see http://a.example now\nsecond line\nthird");
+  HTLogicBench b(u"see http://a.example now\nsecond line\nthird");
   b.logic.Runs().Add(b.logic.Text(), 4, 16, kHTKindLink);
-  const int m = kCellMetrics.leftMargin;
+  const int m = kHTCellMetrics.leftMargin;
   std::u16string link;
   EXPECT_EQ(b.logic.LeftPress(m + 6, 0, false, false, true, &link), HTPress::kLinkClick);
   EXPECT_EQ(link, u"http://a.example");
@@ -234,7 +234,7 @@ TEST(HTCtrlLogic, MousePressesLinksAndLineSelection) {
 }
 
 TEST(HTCtrlLogic, ACaretMoveMarksOnlyTheLinesItTouched) {
-  HTBench b(NumberedLines(100));
+  HTLogicBench b(HTNumberedLines(100));
   b.logic.TakeDirty();
   b.logic.KeyDown(HTKey::kDown, false, false, 100);
   HTCtrlLogic::Dirty d = b.logic.TakeDirty();
@@ -252,17 +252,17 @@ TEST(HTCtrlLogic, ACaretMoveMarksOnlyTheLinesItTouched) {
 
 TEST(HTCtrlLogic, ResizeRewrapsOnlyWhenTheWrapWidthChanges) {
   std::u16string line(100, u'x');
-  HTBench b(line + u"\n" + line);
+  HTLogicBench b(line + u"\n" + line);
   b.logic.SetWrapLimits(20, 80, 4);
   EXPECT_EQ(b.logic.WrapColumns(), 80);
   EXPECT_EQ(b.logic.LineCount(), 4);
   b.logic.SetCaret({3, 5}, false, true);
-  EXPECT_FALSE(b.logic.Resize(kWidth + 50, kPageLines)) << "still capped at 80 columns";
-  EXPECT_TRUE(b.logic.Resize(1 + 4 + 50, kPageLines));
+  EXPECT_FALSE(b.logic.Resize(kHTWidth + 50, kHTPageLines)) << "still capped at 80 columns";
+  EXPECT_TRUE(b.logic.Resize(1 + 4 + 50, kHTPageLines));
   EXPECT_EQ(b.logic.WrapColumns(), 50);
   EXPECT_EQ(b.logic.LineCount(), 4);
   EXPECT_EQ(b.logic.OffsetOf(b.logic.Caret()), 101u + 80u + 5u) << "the caret keeps its place in the text";
-  EXPECT_TRUE(b.logic.Resize(1 + 4 + 10, kPageLines));
+  EXPECT_TRUE(b.logic.Resize(1 + 4 + 10, kHTPageLines));
   EXPECT_EQ(b.logic.WrapColumns(), 20) << "raised to the minimum";
   EXPECT_EQ(b.logic.LineCount(), 10);
 }

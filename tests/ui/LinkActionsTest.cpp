@@ -19,7 +19,7 @@
 namespace taruvo {
 namespace {
 
-struct RecordingLauncher final : LinkLauncher {
+struct LinkRecordingLauncher final : LinkLauncher {
   void OpenWebPage(const QUrl& url) override { calls.push_back(u"web " + url.toString().toStdU16String()); }
   void OpenSendDialog(const MailtoDraft& draft) override {
     std::u16string call = u"send";
@@ -34,7 +34,7 @@ struct RecordingLauncher final : LinkLauncher {
   std::vector<std::u16string> calls;
 };
 
-struct OpenCase {
+struct LinkOpenCase {
   const char* name;
   std::u16string_view text;
   int mode;
@@ -43,7 +43,7 @@ struct OpenCase {
 };
 
 TEST(LinkActions, OpenLinkDoesOnlyWhatIsSafe) {
-  const OpenCase cases[] = {
+  const LinkOpenCase cases[] = {
       {"http", u"http://example.com/a?b=c", 0, 0, u"web http://example.com/a?b=c"},
       {"https in capitals", u"HTTPS://example.com/", 0, 0, u"web https://example.com/"},
       {"blanks trimmed", u" \u3000http://example.com/\r\n", 0, 0, u"web http://example.com/"},
@@ -66,9 +66,9 @@ TEST(LinkActions, OpenLinkDoesOnlyWhatIsSafe) {
       {"mailto with a NUL is refused", u"mailto:a@b.example?body=%00", 0, 0, u""},
       {"empty", u"  ", 0, 0, u""},
   };
-  for (const OpenCase& c : cases) {
+  for (const LinkOpenCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RecordingLauncher launcher;
+    LinkRecordingLauncher launcher;
     OpenLink(c.text, c.mode, c.setting, false, launcher);
     if (c.call.empty()) {
       EXPECT_TRUE(launcher.calls.empty());
@@ -108,8 +108,8 @@ TEST(LinkActions, TheDesktopLauncherOpensWebPagesAndOffersToCopyTheRest) {
 }
 
 // Finds each occurrence of a word; the empty word matches everywhere.
-struct WordSearcher final : TextSearcher {
-  explicit WordSearcher(std::u16string w) : word(std::move(w)) {}
+struct LinkWordSearcher final : TextSearcher {
+  explicit LinkWordSearcher(std::u16string w) : word(std::move(w)) {}
   bool FindIn(std::u16string_view text, size_t from, size_t& offset, size_t& length) const override {
     ++calls;
     const size_t at = text.find(word, from);
@@ -122,15 +122,15 @@ struct WordSearcher final : TextSearcher {
   mutable int calls = 0;
 };
 
-struct SearcherSet final : StringSearcherList {
+struct LinkSearcherSet final : StringSearcherList {
   std::vector<const TextSearcher*> Searchers() const override { return list; }
   std::vector<const TextSearcher*> list;
 };
 
 TEST(LinkActions, ColourRunsOfQuoteLinksAndSearchHits) {
   const std::u16string text = u"> quoted http://a.example\nplain word\n>> last";
-  WordSearcher word(u"word"), empty(u"");
-  SearcherSet searchers;
+  LinkWordSearcher word(u"word"), empty(u"");
+  LinkSearcherSet searchers;
   searchers.list = {&word, &empty};
   ColourOptions options{{u"", u">>", u">"}, true, true, 255};
   const std::vector<HTColorRun> runs = ColourRuns(text, options, searchers);

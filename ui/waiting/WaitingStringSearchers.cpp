@@ -6,8 +6,8 @@ namespace taruvo {
 
 namespace {
 
-const StringSearcherList* g_searchers = nullptr;
-StringSearchDialog* g_dialog = nullptr;
+const StringSearcherList* g_stringSearchers = nullptr;
+StringSearchDialog* g_stringSearchDialog = nullptr;
 
 }  // namespace
 
@@ -27,20 +27,20 @@ WaitingStringSearchers& DefaultStringSearchers() {
 }
 
 const StringSearcherList& CurrentStringSearchers() {
-  return g_searchers != nullptr ? *g_searchers : DefaultStringSearchers();
+  return g_stringSearchers != nullptr ? *g_stringSearchers : DefaultStringSearchers();
 }
 
 const StringSearcherList* SetStringSearchers(const StringSearcherList* list) {
-  const StringSearcherList* previous = g_searchers;
-  g_searchers = list;
+  const StringSearcherList* previous = g_stringSearchers;
+  g_stringSearchers = list;
   return previous;
 }
 
-StringSearchDialog& CurrentStringSearchDialog() { return g_dialog != nullptr ? *g_dialog : DefaultStringSearchers(); }
+StringSearchDialog& CurrentStringSearchDialog() { return g_stringSearchDialog != nullptr ? *g_stringSearchDialog : DefaultStringSearchers(); }
 
 StringSearchDialog* SetStringSearchDialog(StringSearchDialog* dialog) {
-  StringSearchDialog* previous = g_dialog;
-  g_dialog = dialog;
+  StringSearchDialog* previous = g_stringSearchDialog;
+  g_stringSearchDialog = dialog;
   return previous;
 }
 

@@ -9,7 +9,7 @@
 namespace taruvo {
 namespace {
 
-struct Case {
+struct ViewerCase {
   const char* name;
   HeaderLines lines;
   int codePage;
@@ -17,7 +17,7 @@ struct Case {
 };
 
 TEST(HeaderViewerText, DecodesWithTheHeadersCharset) {
-  const Case cases[] = {
+  const ViewerCase cases[] = {
       {"ISO-2022-JP by escapes, no charset",
        {"Subject: \x1b$B7oL>\x1b(B", "From: a@b.example"},
        kCodePageJisByEscapes,
@@ -45,7 +45,7 @@ TEST(HeaderViewerText, DecodesWithTheHeadersCharset) {
       {"a NUL becomes a blank", {std::string("A: b\0c", 6)}, kCodePageJisByEscapes, u"A: b c\r\n"},
       {"no lines", {}, kCodePageJisByEscapes, u""},
   };
-  for (const Case& c : cases) {
+  for (const ViewerCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(HeaderViewerCodePage(c.lines), c.codePage);
     EXPECT_EQ(HeaderViewerText(c.lines), c.text);

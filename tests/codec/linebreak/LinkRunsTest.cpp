@@ -11,7 +11,7 @@
 namespace taruvo {
 namespace {
 
-std::vector<std::u16string> RunTexts(std::u16string_view text, uint32_t clickable = kClickableDefault) {
+std::vector<std::u16string> LinkRunTexts(std::u16string_view text, uint32_t clickable = kClickableDefault) {
   std::vector<CLSTIND> runs;
   FindLinkRuns(text, runs, clickable);
   std::vector<std::u16string> out;
@@ -19,15 +19,15 @@ std::vector<std::u16string> RunTexts(std::u16string_view text, uint32_t clickabl
   return out;
 }
 
-struct FindCase {
+struct LinkFindCase {
   const char* name;
   std::u16string_view text;
   std::vector<std::u16string> runs;
   int classify;  // ClassifyLink of the whole text
 };
 
-const std::vector<FindCase>& FindCases() {
-  static const std::vector<FindCase> cases = {
+const std::vector<LinkFindCase>& LinkFindCases() {
+  static const std::vector<LinkFindCase> cases = {
       {"plain http", u"see http://example.com/a?b=c now", {u"http://example.com/a?b=c"}, 0},
       {"https", u"https://example.org/", {u"https://example.org/"}, 0},
       {"trailing full stop dropped", u"Go to http://example.com/.", {u"http://example.com/"}, 0},
@@ -74,9 +74,9 @@ const std::vector<FindCase>& FindCases() {
 }
 
 TEST(LinkRuns, FindsTheRunsOfEachText) {
-  for (const FindCase& c : FindCases()) {
+  for (const LinkFindCase& c : LinkFindCases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunTexts(c.text), c.runs);
+    EXPECT_EQ(LinkRunTexts(c.text), c.runs);
     std::u16string copy = u"old";
     EXPECT_EQ(ClassifyLink(c.text, &copy), c.classify);
     EXPECT_EQ(copy, c.text);
@@ -94,10 +94,10 @@ TEST(LinkRuns, ClickableBitsChooseTheKinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunTexts(text, c.clickable), c.runs);
+    EXPECT_EQ(LinkRunTexts(text, c.clickable), c.runs);
   }
   // An "@" inside a scheme run that is not recorded still yields no address.
-  EXPECT_EQ(RunTexts(u"http://u@h.example", kClickableAddresses), std::vector<std::u16string>{});
+  EXPECT_EQ(LinkRunTexts(u"http://u@h.example", kClickableAddresses), std::vector<std::u16string>{});
 }
 
 TEST(LinkRuns, RunsAreInOrderAndDisjointOnHostileText) {
