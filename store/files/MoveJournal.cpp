@@ -42,7 +42,7 @@ std::optional<MoveJournal> ParseMoveJournal(std::string_view text) {
     std::string_view line;
     if (!NextJournalLine(body, line)) return std::nullopt;
     const std::vector<std::string_view> w = JournalWords(line);
-    if (w.size() == 2 && w[0] == "K") {
+    if (w.size() == 2 && w[0] == "K" && !w[1].empty()) {
       journal.targetKey = std::string(w[1]);
       keyed = true;
     } else if (w.size() == 5 && w[0] == "L") {
