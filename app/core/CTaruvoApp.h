@@ -102,6 +102,9 @@ class CTaruvoApp {
   CStringSearcherList* Searchers() { return m_searchers.get(); }
   // What the string search remembers of its last run, for this process.
   LastStringSearch& LastSearch() { return m_lastSearch; }
+  // Whether the search text takes the text of HTML body parts too (the
+  // string search sets it from its dialog).
+  bool& SearchHtmlParts() { return m_searchHtmlParts; }
   CCyclicTextLog* ErrorLog() { return m_errorLog.get(); }
   CAccountArray* Accounts() { return m_accounts.get(); }
   CReceiveMailListsContainer* ServerMailLists() { return m_serverLists.get(); }
@@ -155,6 +158,7 @@ class CTaruvoApp {
   std::unique_ptr<CRoomInfoArray> m_rooms;
   std::unique_ptr<CStringSearcherList> m_searchers;
   LastStringSearch m_lastSearch;
+  bool m_searchHtmlParts = false;
   std::unique_ptr<CCyclicTextLog> m_errorLog;
   std::unique_ptr<CFragmentManager> m_fragments;
   std::unique_ptr<CAccountArray> m_accounts;

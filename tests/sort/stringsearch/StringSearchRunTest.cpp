@@ -13,18 +13,17 @@
 #include <vector>
 
 #include "codec/decode/DecoderTempFiles.h"
-#include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/PackedDateTime.h"
 #include "sort/expression/CTSPItem.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "store/files/DataFolder.h"
-#include "store/files/StoreTexts.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/MailboxTree.h"
+#include "tests/sort/SearchRooms.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -58,11 +57,6 @@ class CountingProgress : public StringSearchProgress {
   bool cancelled = false;
 };
 
-struct Article {
-  std::string body;
-  PackedDateTime date = PackDateTime(2024, 5, 1, 12, 0);
-};
-
 // Room id → the indexes of its articles that carry the hit bit; then the
 // room's published hit count and validity.
 struct RoomHits {
@@ -88,36 +82,9 @@ class StringSearchRunTest : public ::testing::Test {
   }
   void TearDown() override { SetRoomRegistry(m_previous); }
 
-  void MakeRoom(uint32_t id, const std::vector<Article>& articles) {
-    CRoomInfo* room = m_rooms.GetRoom(id, true);
-    room->name = u"room" + std::u16string(1, static_cast<char16_t>(u'0' + id));
+  void MakeRoom(uint32_t id, const std::vector<test::SearchArticle>& articles) {
+    test::MakeSearchRoom(m_rooms, id, articles);
     m_tree.ids.push_back(id);
-    CMailArticleData store;
-    (void)store.Load(room->GetIndexPath(), StoreText::kIndexFile);
-    CXXFile log(CTArticleData::kTextBlockSize);
-    ASSERT_TRUE(log.Open(store.GetTextFilePath(), CFileMode::modeCreate | CFileMode::modeReadWrite, true));
-    uint32_t number = 0;
-    for (const Article& a : articles) {
-      MAILADDATA record;
-      record.id = ++number;
-      record.date = a.date;
-      record.timestamp = record.timestamp2 = 1700000000 + number;
-      record.number = number;
-      record.flags = MailFlag::kContent | MailFlag::kDeletable | (number % 2 ? MailFlag::kUnread : 0) |
-                     MailFlag::kNeverNew;
-      record.kind = MailKind::kMime;
-      const std::string internal = "My-Account: me@example.com\r\n\r\n";
-      record.internalHeaderLength = static_cast<uint16_t>(internal.size());
-      const std::string bytes = internal + "From: a@example.com\r\nSubject: s" + std::to_string(number) +
-                                "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + a.body + "\r\n";
-      store.AppendArticle(log, record, bytes);
-      store.Index().records.push_back(record);
-      store.Index().order.push_back(number - 1);
-    }
-    log.Close();
-    store.SetChanged();
-    store.RecountMarks();
-    ASSERT_TRUE(store.SaveAndDropEmptyText());
   }
 
   StringSearchResult Search(std::u16string_view text, SearchCondition condition, int threads,
@@ -225,7 +192,7 @@ TEST_F(StringSearchRunTest, SameAsLastDropsDeletedMailboxesWithoutMakingThem) {
 }
 
 TEST_F(StringSearchRunTest, CancelMidPassPublishesWhatWasMarked) {
-  std::vector<Article> many;
+  std::vector<test::SearchArticle> many;
   for (int i = 0; i < 300; ++i) many.push_back({i % 3 == 0 ? "needle here" : "hay"});
   MakeRoom(1, many);
   for (const int threads : {1, 4}) {
