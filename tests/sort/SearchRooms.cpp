@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "codec/decode/DecoderTempFiles.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "store/files/DataFolder.h"
 #include "store/files/StoreTexts.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 
 namespace taruvo::test {
@@ -39,6 +42,20 @@ void MakeSearchRoom(CRoomInfoArray& rooms, uint32_t id, const std::vector<Search
   store.SetChanged();
   store.RecountMarks();
   ASSERT_TRUE(store.SaveAndDropEmptyText());
+}
+
+void SearchFolderFixture::SetUp() {
+  std::filesystem::create_directory(m_dir / "LOG");
+  ASSERT_TRUE(SetDataFolder(m_dir.Path()));
+  SetDecoderTempFolder(m_dir / "$$TEMP$$");
+  m_previous = SetRoomRegistry(&m_rooms);
+}
+
+void SearchFolderFixture::TearDown() { SetRoomRegistry(m_previous); }
+
+void SearchFolderFixture::MakeRoom(uint32_t id, const std::vector<SearchArticle>& articles) {
+  MakeSearchRoom(m_rooms, id, articles);
+  m_tree.ids.push_back(id);
 }
 
 }  // namespace taruvo::test

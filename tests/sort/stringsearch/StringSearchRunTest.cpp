@@ -30,15 +30,6 @@
 namespace taruvo {
 namespace {
 
-class ListedMailboxTree : public MailboxTree {
- public:
-  void ForEachMailbox(const std::function<void(uint32_t roomId)>& visit) const override {
-    for (const uint32_t id : ids) visit(id);
-  }
-  void AddRoom(uint32_t roomId) override { ids.push_back(roomId); }
-  std::vector<uint32_t> ids;
-};
-
 class CountingProgress : public StringSearchProgress {
  public:
   void SetRoomName(const std::u16string& name) override { rooms.push_back(name); }
@@ -72,21 +63,8 @@ void PrintTo(const RoomHits& hits, std::ostream* out) {
   *out << ", count " << hits.count << ", valid " << hits.valid << '}';
 }
 
-class StringSearchRunTest : public ::testing::Test {
+class StringSearchRunTest : public test::SearchFolderFixture {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directory(m_dir / "LOG");
-    ASSERT_TRUE(SetDataFolder(m_dir.Path()));
-    SetDecoderTempFolder(m_dir / "$$TEMP$$");
-    m_previous = SetRoomRegistry(&m_rooms);
-  }
-  void TearDown() override { SetRoomRegistry(m_previous); }
-
-  void MakeRoom(uint32_t id, const std::vector<test::SearchArticle>& articles) {
-    test::MakeSearchRoom(m_rooms, id, articles);
-    m_tree.ids.push_back(id);
-  }
-
   StringSearchResult Search(std::u16string_view text, SearchCondition condition, int threads,
                             std::vector<uint32_t> rooms = {1, 2}, SearchTarget target = SearchTarget::Handed,
                             CountingProgress* progress = nullptr, SearchDate from = {}, SearchDate to = {}) {
@@ -126,13 +104,6 @@ class StringSearchRunTest : public ::testing::Test {
     return all;
   }
 
-  test::TempDir m_dir;
-  test::ScriptedPrompt m_prompt;
-  CRoomInfoArray m_rooms;
-  CRoomInfoArray* m_previous = nullptr;
-  ListedMailboxTree m_tree;
-  LastStringSearch m_last;
-  CStringSearcherList m_searchers;
 };
 
 TEST_F(StringSearchRunTest, SequencesGiveTheSameHitsOnOneThreadAndOnWorkers) {

@@ -30,15 +30,6 @@
 namespace taruvo {
 namespace {
 
-class DialogMailboxTree : public MailboxTree {
- public:
-  void ForEachMailbox(const std::function<void(uint32_t roomId)>& visit) const override {
-    for (const uint32_t id : ids) visit(id);
-  }
-  void AddRoom(uint32_t roomId) override { ids.push_back(roomId); }
-  std::vector<uint32_t> ids;
-};
-
 class RecordingSearchDialog : public CTStringSearchDialog {
  public:
   using CTStringSearchDialog::CTStringSearchDialog;
@@ -58,21 +49,17 @@ class RecordingSearchDialog : public CTStringSearchDialog {
   std::vector<std::u16string> messages;
 };
 
-class CTStringSearchDialogTest : public ::testing::Test {
+class CTStringSearchDialogTest : public test::SearchFolderFixture {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(m_dir / "LOG");
-    ASSERT_TRUE(SetDataFolder(m_dir.Path()));
-    SetDecoderTempFolder(m_dir / "$$TEMP$$");
-    m_previous = SetRoomRegistry(&m_rooms);
+    SearchFolderFixture::SetUp();
     SetSearchResultWindows(&m_windows);
-    test::MakeSearchRoom(m_rooms, 1, {{"apple pie"}, {"banana"}, {"検索の例"}});
-    test::MakeSearchRoom(m_rooms, 2, {{"apple"}, {"cherry"}});
-    m_tree.ids = {1, 2};
+    MakeRoom(1, {{"apple pie"}, {"banana"}, {"検索の例"}});
+    MakeRoom(2, {{"apple"}, {"cherry"}});
   }
   void TearDown() override {
     SetSearchResultWindows(nullptr);
-    SetRoomRegistry(m_previous);
+    SearchFolderFixture::TearDown();
   }
 
   StringSearchContext Context() {
@@ -96,13 +83,6 @@ class CTStringSearchDialogTest : public ::testing::Test {
     return texts;
   }
 
-  test::TempDir m_dir;
-  test::ScriptedPrompt m_prompt;
-  CRoomInfoArray m_rooms;
-  CRoomInfoArray* m_previous = nullptr;
-  DialogMailboxTree m_tree;
-  LastStringSearch m_last;
-  CStringSearcherList m_searchers;
   WaitingSearchResultWindows m_windows;
   int32_t m_condition = -1;
   bool m_html = false;
