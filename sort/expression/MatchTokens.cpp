@@ -10,7 +10,7 @@ bool IsMatchBlank(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\r' ||
 bool IsMatchQuote(char16_t c) { return c == u'"' || c == u'\u201D'; }
 bool IsMatchParen(char16_t c) { return c == u'(' || c == u')' || c == u'\uFF08' || c == u'\uFF09'; }
 
-bool EqualsAsciiNoCase(std::u16string_view text, std::u16string_view upper) {
+bool IsMatchKeyword(std::u16string_view text, std::u16string_view upper) {
   if (text.size() != upper.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
@@ -58,9 +58,9 @@ MatchToken ClassifyMatchToken(std::u16string_view token) {
   if (token == u")" || token == u"\uFF09") return MatchToken::Close;
   if (!token.empty() && IsMatchQuote(token[0])) return MatchToken::String;
   const std::u16string folded = FullWidthToHalfWidth(token);
-  if (EqualsAsciiNoCase(folded, u"AND")) return MatchToken::And;
-  if (EqualsAsciiNoCase(folded, u"OR")) return MatchToken::Or;
-  if (EqualsAsciiNoCase(folded, u"NOT")) return MatchToken::Not;
+  if (IsMatchKeyword(folded, u"AND")) return MatchToken::And;
+  if (IsMatchKeyword(folded, u"OR")) return MatchToken::Or;
+  if (IsMatchKeyword(folded, u"NOT")) return MatchToken::Not;
   return MatchToken::String;
 }
 

@@ -30,7 +30,7 @@ constexpr std::pair<char16_t, char16_t> kHandakutenPairs[] = {
 };
 
 template <size_t N>
-char16_t SecondOfPair(const std::pair<char16_t, char16_t> (&pairs)[N], char16_t first) {
+char16_t KanaPairSecond(const std::pair<char16_t, char16_t> (&pairs)[N], char16_t first) {
   for (const auto& pair : pairs) {
     if (pair.first == first) return pair.second;
   }
@@ -38,16 +38,16 @@ char16_t SecondOfPair(const std::pair<char16_t, char16_t> (&pairs)[N], char16_t 
 }
 
 template <size_t N>
-char16_t FirstOfPair(const std::pair<char16_t, char16_t> (&pairs)[N], char16_t second) {
+char16_t KanaPairFirst(const std::pair<char16_t, char16_t> (&pairs)[N], char16_t second) {
   for (const auto& pair : pairs) {
     if (pair.second == second) return pair.first;
   }
   return 0;
 }
 
-struct WhiteSpaceBits {
+struct SearchWhiteSpaceBits {
   std::array<uint64_t, 0x10000 / 64> bits{};
-  WhiteSpaceBits() {
+  SearchWhiteSpaceBits() {
     constexpr char16_t kSingles[] = {0x20, 0x85, 0xA0, 0x1680, 0x180E, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
     for (char16_t u = 0x09; u <= 0x0D; ++u) Set(u);
     for (char16_t u = 0x2000; u <= 0x200A; ++u) Set(u);
@@ -56,8 +56,8 @@ struct WhiteSpaceBits {
   void Set(char16_t u) { bits[u >> 6] |= uint64_t{1} << (u & 63); }
 };
 
-const WhiteSpaceBits& WhiteSpace() {
-  static const WhiteSpaceBits table;
+const SearchWhiteSpaceBits& SearchWhiteSpace() {
+  static const SearchWhiteSpaceBits table;
   return table;
 }
 
@@ -104,7 +104,7 @@ SearchMap BuildCaseFold() {
 }  // namespace
 
 bool IsSearchWhiteSpace(char16_t unit) {
-  return (WhiteSpace().bits[unit >> 6] >> (unit & 63) & 1) != 0;
+  return (SearchWhiteSpace().bits[unit >> 6] >> (unit & 63) & 1) != 0;
 }
 
 const SearchMap& WidthFoldTable() {
@@ -117,9 +117,9 @@ const SearchMap& CaseFoldTable() {
   return table;
 }
 
-char16_t VoicedKanaOf(char16_t plain) { return SecondOfPair(kDakutenPairs, plain); }
-char16_t UnvoicedKanaOf(char16_t voiced) { return FirstOfPair(kDakutenPairs, voiced); }
-char16_t SemiVoicedKanaOf(char16_t plain) { return SecondOfPair(kHandakutenPairs, plain); }
-char16_t UnSemiVoicedKanaOf(char16_t semiVoiced) { return FirstOfPair(kHandakutenPairs, semiVoiced); }
+char16_t VoicedKanaOf(char16_t plain) { return KanaPairSecond(kDakutenPairs, plain); }
+char16_t UnvoicedKanaOf(char16_t voiced) { return KanaPairFirst(kDakutenPairs, voiced); }
+char16_t SemiVoicedKanaOf(char16_t plain) { return KanaPairSecond(kHandakutenPairs, plain); }
+char16_t UnSemiVoicedKanaOf(char16_t semiVoiced) { return KanaPairFirst(kHandakutenPairs, semiVoiced); }
 
 }  // namespace taruvo

@@ -22,9 +22,9 @@ namespace taruvo {
 
 namespace {
 
-constexpr uint32_t kMarkCodeUnread = 100, kMarkCodeNew = 200, kMarkCodeSearchHits = 300;
+constexpr uint32_t kSearchMarkUnread = 100, kSearchMarkNew = 200, kSearchMarkHits = 300;
 constexpr size_t kSearchDispatchEvery = 50;
-constexpr uint32_t kCacheBlockSize = 0x10000;
+constexpr uint32_t kSearchCacheBlockSize = 0x10000;
 
 }  // namespace
 
@@ -84,7 +84,7 @@ std::vector<CRoomInfo*> CStringSearchRun::ChooseRooms() {
   };
   const StringSearchRequest& request = *m_request;
   if (request.condition == SearchCondition::And || request.condition == SearchCondition::Exclude) {
-    return inTreeWithMarks(kMarkCodeSearchHits);
+    return inTreeWithMarks(kSearchMarkHits);
   }
   switch (request.target) {
     case SearchTarget::SameAsLast: {
@@ -100,11 +100,11 @@ std::vector<CRoomInfo*> CStringSearchRun::ChooseRooms() {
     case SearchTarget::AllNew:
       m_last = {static_cast<int>(SearchTarget::AllNew), {}};
       m_newOnly = true;
-      return inTreeWithMarks(kMarkCodeNew);
+      return inTreeWithMarks(kSearchMarkNew);
     case SearchTarget::AllUnread:
       m_last = {static_cast<int>(SearchTarget::AllUnread), {}};
       m_unreadOnly = true;
-      return inTreeWithMarks(kMarkCodeUnread);
+      return inTreeWithMarks(kSearchMarkUnread);
   }
   return {};
 }
@@ -138,7 +138,7 @@ void CStringSearchRun::SearchMailbox(CRoomInfo& room) {
       m_result.failures.push_back({store->GetTextFilePath(), u" メールボックス「" + room.name + u"」のテキストを読めないため検索できませんでした。"});
     }
   } else {
-    CXXFile cacheFile(kCacheBlockSize);
+    CXXFile cacheFile(kSearchCacheBlockSize);
     CXXFile* cache = store->OpenUnicodeCacheForRead(cacheFile) ? &cacheFile : nullptr;
     const int threads = m_request->searchThreads - 1;
     if (threads >= 1 && !candidates.empty()) {

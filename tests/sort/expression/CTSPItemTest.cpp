@@ -21,7 +21,7 @@ struct ExpressionCase {
   bool parses;
 };
 
-std::u16string TokenError(std::u16string_view token) {
+std::u16string ExpectedTokenError(std::u16string_view token) {
   return std::u16string(kMatchErrorMessage) + u'"' + std::u16string(token) + u'"';
 }
 
@@ -50,14 +50,14 @@ TEST(CTSPItemTest, CanonicalTextOrMessage) {
       {"combining mark composed", u"か\u3099", u"\"が\"", true},
       {"open group closed at the end", u"(a OR b", u"(\"a\" OR \"b\")", true},
       {"blanks only", u" \u3000\t", kMatchNoTokenMessage, false},
-      {"extra close", u") a", TokenError(u")"), false},
+      {"extra close", u") a", ExpectedTokenError(u")"), false},
       {"close after operand outside group", u"a )", kMatchExtraCloseMessage, false},
-      {"close after operator", u"(a AND )", TokenError(u")"), false},
+      {"close after operator", u"(a AND )", ExpectedTokenError(u")"), false},
       {"ends after operator", u"(a AND", kMatchErrorMessage, false},
       {"trailing NOT", u"a NOT", kMatchErrorMessage, false},
-      {"operator first", u"OR a", TokenError(u"OR"), false},
-      {"81 characters", longString, TokenError(longString), false},
-      {"quoted blanks only", u"\"  \"", TokenError(u"\"  \""), false},
+      {"operator first", u"OR a", ExpectedTokenError(u"OR"), false},
+      {"81 characters", longString, ExpectedTokenError(longString), false},
+      {"quoted blanks only", u"\"  \"", ExpectedTokenError(u"\"  \""), false},
       {"nested 10,000 deep", deep, kMatchErrorMessage, false},
       {"a megabyte of strings", huge, kMatchErrorMessage, false},
   };

@@ -98,6 +98,7 @@ TEST(CStringSearcherTest, CompileLimits) {
       {"80 cells", eighty, false, true},
       {"81 cells", eighty + u"x", false, false},
       {"80 cells and a joining mark", std::u16string(79, u'x') + u"か゛", false, true},
+      {"80 lone voiced marks", std::u16string(80, u'゛'), false, true},
       {"81 cells of voiced marks", std::u16string(81, u'゛'), false, false},
       {"empty", u"", false, false},
       {"blanks only, ignored", u" \u3000\t", true, false},

@@ -13,9 +13,9 @@
 namespace taruvo {
 namespace {
 
-constexpr size_t kBlockUnits = CStringSearcher::kFileBlockBytes / 2;
+constexpr size_t kSearchBlockUnits = CStringSearcher::kFileBlockBytes / 2;
 
-std::string WideBytes(const std::u16string& text) {
+std::string SearchFileWideBytes(const std::u16string& text) {
   return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
 }
 
@@ -32,17 +32,17 @@ TEST(SearcherFileTest, OccurrencesAcrossBothMegabyteBorders) {
   ASSERT_TRUE(searcher.Compile(u"がぎ", true, true, false, true));
   const std::u16string planted = u"か゛き゛";
   // The second block starts 2 x 2 - 1 units before the first border.
-  const size_t secondBorder = kBlockUnits - 3 + kBlockUnits;
-  const size_t starts[] = {kBlockUnits - 4, kBlockUnits - 3, kBlockUnits - 2, kBlockUnits - 1,
-                           secondBorder - 3, secondBorder - 2, secondBorder - 1, 3 * kBlockUnits / 2 * 2 - 8};
-  std::u16string text(3 * kBlockUnits, u'あ');
-  test::WriteFileBytes(dir / "none", WideBytes(text));
+  const size_t secondBorder = kSearchBlockUnits - 3 + kSearchBlockUnits;
+  const size_t starts[] = {kSearchBlockUnits - 4, kSearchBlockUnits - 3, kSearchBlockUnits - 2, kSearchBlockUnits - 1,
+                           secondBorder - 3, secondBorder - 2, secondBorder - 1, 3 * kSearchBlockUnits / 2 * 2 - 8};
+  std::u16string text(3 * kSearchBlockUnits, u'あ');
+  test::WriteFileBytes(dir / "none", SearchFileWideBytes(text));
   EXPECT_FALSE(SearchWideFile(dir / "none", searcher));
   for (const size_t start : starts) {
     SCOPED_TRACE(start);
     std::u16string withOne = text;
     withOne.replace(start, planted.size(), planted);
-    test::WriteFileBytes(dir / "one", WideBytes(withOne));
+    test::WriteFileBytes(dir / "one", SearchFileWideBytes(withOne));
     EXPECT_TRUE(SearchWideFile(dir / "one", searcher));
   }
 }
@@ -51,7 +51,7 @@ TEST(SearcherFileTest, RangeAndOddLength) {
   test::TempDir dir;
   CStringSearcher searcher;
   ASSERT_TRUE(searcher.Compile(u"ab", true, true, false, true));
-  test::WriteFileBytes(dir / "t", WideBytes(u"abxxab") + "z");
+  test::WriteFileBytes(dir / "t", SearchFileWideBytes(u"abxxab") + "z");
   CXXFile file(0x10000);
   ASSERT_TRUE(file.Open(dir / "t", 0));
   EXPECT_TRUE(searcher.SearchFile(file, 0, 4));

@@ -30,7 +30,7 @@
 namespace taruvo {
 namespace {
 
-class CountingProgress : public StringSearchProgress {
+class SearchCountingProgress : public StringSearchProgress {
  public:
   void SetRoomName(const std::u16string& name) override { rooms.push_back(name); }
   void CountProcessed() override {
@@ -67,7 +67,7 @@ class StringSearchRunTest : public test::SearchFolderFixture {
  protected:
   StringSearchResult Search(std::u16string_view text, SearchCondition condition, int threads,
                             std::vector<uint32_t> rooms = {1, 2}, SearchTarget target = SearchTarget::Handed,
-                            CountingProgress* progress = nullptr, SearchDate from = {}, SearchDate to = {}) {
+                            SearchCountingProgress* progress = nullptr, SearchDate from = {}, SearchDate to = {}) {
     std::u16string error;
     const auto expression = CTSPItem::Create(text, error, false, false, false);
     EXPECT_TRUE(expression);
@@ -79,7 +79,7 @@ class StringSearchRunTest : public test::SearchFolderFixture {
     request.searchThreads = threads;
     request.from = from;
     request.to = to;
-    CountingProgress own;
+    SearchCountingProgress own;
     CStringSearchRun run(m_rooms, m_tree, m_last, progress ? *progress : own, &m_searchers);
     return run.Run(request);
   }
@@ -168,7 +168,7 @@ TEST_F(StringSearchRunTest, CancelMidPassPublishesWhatWasMarked) {
   MakeRoom(1, many);
   for (const int threads : {1, 4}) {
     SCOPED_TRACE(threads);
-    CountingProgress progress;
+    SearchCountingProgress progress;
     progress.cancelAfter = 90;
     const StringSearchResult result =
         Search(u"needle", SearchCondition::New, threads, {1}, SearchTarget::Handed, &progress);
