@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QString>
 #include <QThread>
@@ -45,6 +49,34 @@ bool SecretServiceReachable() {
   const QString name = QStringLiteral("org.freedesktop.secrets");
   if (bus.interface()->isServiceRegistered(name).value()) return true;
   return bus.interface()->activatableServiceNames().value().contains(name);
+}
+
+// Whether the collection that holds new secrets is locked. A locked
+// collection whose unlock prompt cannot be shown (no display, or the user
+// dismissed it) makes QtKeychain report "entry not found"; taken at its word,
+// that would read every stored password as none.
+bool DefaultCollectionLocked() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const QString name = QStringLiteral("org.freedesktop.secrets");
+  // Plain method calls: a QDBusInterface would introspect the service first.
+  QDBusMessage readAlias = QDBusMessage::createMethodCall(
+      name, QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+      QStringLiteral("ReadAlias"));
+  readAlias << QStringLiteral("default");
+  const QDBusReply<QDBusObjectPath> alias = bus.call(readAlias);
+  if (!alias.isValid() || alias.value().path() == QStringLiteral("/")) return false;
+  QDBusMessage get = QDBusMessage::createMethodCall(name, alias.value().path(),
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+  const QDBusReply<QDBusVariant> locked = bus.call(get);
+  return locked.isValid() && locked.value().variant().toBool();
+}
+
+// "Not found" from a locked collection says nothing about the secret: the
+// keyring did not answer.
+SecretStatus Checked(SecretStatus status) {
+  return status == SecretStatus::NotFound && DefaultCollectionLocked() ? SecretStatus::NoKeyring : status;
 }
 
 // QtKeychain runs its jobs through the application thread's event loop, so a
@@ -100,7 +132,7 @@ SecretReadResult QtKeychainSecretStore::Read(const SecretKey& key) {
     if (!SecretServiceReachable()) return SecretReadResult{SecretStatus::NoKeyring, {}};
     auto job = MakeJob<QKeychain::ReadPasswordJob>(m_service, key);
     RunAndWait(*job);
-    SecretReadResult result{StatusOf(job->error()), {}};
+    SecretReadResult result{Checked(StatusOf(job->error())), {}};
     if (result.status == SecretStatus::Ok) {
       QString text = job->textData();
       result.secret.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
@@ -115,7 +147,7 @@ SecretStatus QtKeychainSecretStore::Remove(const SecretKey& key) {
     if (!SecretServiceReachable()) return SecretStatus::NoKeyring;
     auto job = MakeJob<QKeychain::DeletePasswordJob>(m_service, key);
     RunAndWait(*job);
-    return StatusOf(job->error());
+    return Checked(StatusOf(job->error()));
   });
 }
 

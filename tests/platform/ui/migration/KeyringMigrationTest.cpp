@@ -3,6 +3,13 @@
 // (checked with grep), and the keyring gives it back.
 #include <gtest/gtest.h>
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +22,30 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/CAccountArray.h"
+
+// A secret as the Secret Service passes it: session, parameters, value and
+// content type (D-Bus signature (oayays)).
+struct KeyringPlainSecret {
+  QDBusObjectPath session;
+  QByteArray parameters;
+  QByteArray value;
+  QString contentType;
+};
+Q_DECLARE_METATYPE(KeyringPlainSecret)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const KeyringPlainSecret& secret) {
+  argument.beginStructure();
+  argument << secret.session << secret.parameters << secret.value << secret.contentType;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, KeyringPlainSecret& secret) {
+  argument.beginStructure();
+  argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+  argument.endStructure();
+  return argument;
+}
 
 namespace taruvo {
 namespace {
@@ -62,8 +93,8 @@ TEST(WithKeyringMigration, LegacyPasswordsLeaveNoTraceInTheDataFolder) {
 }
 
 // The session's login keyring locked (its unlock would need a prompt, which
-// has no display here), then unlocked again by the daemon's replacement
-// with the test password, as a user unlocking it later would.
+// has no display here), then unlocked with the test password through
+// gnome-keyring's own unlock call, as a user answering its prompt later would.
 bool LockLoginKeyring() {
   return std::system("dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets "
                      "org.freedesktop.Secret.Service.Lock "
@@ -71,25 +102,32 @@ bool LockLoginKeyring() {
 }
 
 bool UnlockLoginKeyring() {
-  if (std::system("printf %s taruvo-test-keyring | gnome-keyring-daemon --replace --unlock --components=secrets "
-                  ">/dev/null 2>&1") != 0) {
-    return false;
-  }
-  for (int i = 0; i < 100; ++i) {
-    if (std::system("dbus-send --session --print-reply --dest=org.freedesktop.secrets "
-                    "/org/freedesktop/secrets/collection/login org.freedesktop.DBus.Properties.Get "
-                    "string:org.freedesktop.Secret.Collection string:Locked 2>/dev/null | grep -q 'boolean false'") == 0) {
-      return true;
-    }
-    std::system("sleep 0.05");
-  }
-  return false;
+  qDBusRegisterMetaType<KeyringPlainSecret>();
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const QString name = QStringLiteral("org.freedesktop.secrets");
+  const QString root = QStringLiteral("/org/freedesktop/secrets");
+  // A "plain" session: the password travels unencrypted over the private bus.
+  QDBusMessage open =
+      QDBusMessage::createMethodCall(name, root, QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("OpenSession"));
+  open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
+  const QDBusMessage opened = bus.call(open);
+  if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() != 2) return false;
+  KeyringPlainSecret secret;
+  secret.session = opened.arguments().at(1).value<QDBusObjectPath>();
+  secret.value = QByteArrayLiteral("taruvo-test-keyring");
+  secret.contentType = QStringLiteral("text/plain");
+  QDBusMessage unlock = QDBusMessage::createMethodCall(
+      name, root, QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+      QStringLiteral("UnlockWithMasterPassword"));
+  unlock << QVariant::fromValue(QDBusObjectPath(root + QStringLiteral("/collection/login")))
+         << QVariant::fromValue(secret);
+  return bus.call(unlock).type() == QDBusMessage::ReplyMessage;
 }
 
-// Known to fail against the real gnome-keyring: a locked login collection
-// is not reported as a refusal, so the passwords still read as empty and the
-// next save removes them. Kept disabled, not removed, until that is mended.
-TEST(WithKeyringMigration, DISABLED_AKeyringLockedAtStartUpLosesNoPassword) {
+// A keyring locked while the accounts load answers "not found" for every
+// password; the passwords must stay unknown, be reported once, and survive
+// the save after the keyring was unlocked.
+TEST(WithKeyringMigration, AKeyringLockedAtStartUpLosesNoPassword) {
   if (!std::getenv("TARUVO_TEST_HOME")) GTEST_SKIP() << "run through scripts/with-test-keyring.sh";
   test::TempDir data;
   const std::u16string service = u"Taruvo locked keyring test";
