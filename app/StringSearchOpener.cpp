@@ -1,9 +1,12 @@
 #include "app/StringSearchOpener.h"
 
+#include <functional>
+
 #include "app/core/AppContext.h"
 #include "app/core/CTaruvoApp.h"
 #include "sort/ui/CTStringSearchDialog.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/services/MailboxTree.h"
 #include "store/services/MailboxTreeService.h"
 
 namespace taruvo {

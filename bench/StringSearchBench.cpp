@@ -4,6 +4,7 @@
 // no folding) and grep -F -i over the same mails written out as files.
 // Printed: the seconds of each and the ratios; also the search alone over
 // the decoded texts on 1 and 4 threads, and the whole pass with 4 workers.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -62,15 +63,15 @@ double Spawn(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  posix_file_actions_t actions;
-  posix_file_actions_init(&actions);
-  posix_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
-  posix_file_actions_destroy(&actions);
+  posix_spawn_file_actions_destroy(&actions);
   return bench::Seconds(start);
 }
 

@@ -56,7 +56,8 @@ std::vector<std::u16string> TokenizeMatchExpression(std::u16string_view text) {
 MatchToken ClassifyMatchToken(std::u16string_view token) {
   if (token == u"(" || token == u"\uFF08") return MatchToken::Open;
   if (token == u")" || token == u"\uFF09") return MatchToken::Close;
-  if (!token.empty() && IsMatchQuote(token[0])) return MatchToken::String;
+  // Only AND, OR and NOT are operators: a longer token is a string.
+  if (token.size() > 3 || (!token.empty() && IsMatchQuote(token[0]))) return MatchToken::String;
   const std::u16string folded = FullWidthToHalfWidth(token);
   if (IsMatchKeyword(folded, u"AND")) return MatchToken::And;
   if (IsMatchKeyword(folded, u"OR")) return MatchToken::Or;

@@ -1,7 +1,7 @@
 // Match expression text from the user or a rules file: parsing never crashes
 // and stays bounded (nesting, strings), and a tree that parses gives its
 // canonical text, which parses again to the same text, and evaluates over
-// the input itself as UTF-16 and as code page 932 bytes.
+// the start of the input itself as UTF-16 and as code page 932 bytes.
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string again;
   const auto reparsed = CTSPItem::Create(canonical, again, foldCase, false, true);
   assert(reparsed && reparsed->ToText() == canonical);
-  (void)tree->Evaluate(MatchSource::Text(text));
-  (void)tree->Evaluate(MatchSource::Cp932(bytes));
+  // A text of a few KiB reaches every branch; a whole 128 KiB input under a
+  // thousand strings would only make the replay slow.
+  constexpr size_t kEvaluated = 4096;
+  (void)tree->Evaluate(MatchSource::Text(std::u16string_view(text).substr(0, kEvaluated)));
+  (void)tree->Evaluate(MatchSource::Cp932(bytes.substr(0, kEvaluated)));
   return 0;
 }
