@@ -18,6 +18,8 @@
 #include "app/core/IdleFlags.h"
 #include "app/core/StartupSubsystems.h"
 #include "app/core/SubsystemFiles.h"
+#include "sort/searcher/CStringSearcherList.h"
+#include "sort/stringsearch/StringSearchRequest.h"
 
 namespace taruvo {
 
@@ -98,6 +100,14 @@ class CTaruvoApp {
   bool FirstRun() const { return m_firstRun; }
   IdleFlags& Flags() { return m_flags; }
   CRoomInfoArray* Rooms() { return m_rooms.get(); }
+  // The searchers of the last string search (SSC.DAB); null before the
+  // globals are loaded.
+  CStringSearcherList* Searchers() { return m_searchers.get(); }
+  // What the string search remembers of its last run, for this process.
+  LastStringSearch& LastSearch() { return m_lastSearch; }
+  // Whether the search text takes the text of HTML body parts too (the
+  // string search sets it from its dialog).
+  bool& SearchHtmlParts() { return m_searchHtmlParts; }
   CCyclicTextLog* ErrorLog() { return m_errorLog.get(); }
   CAccountArray* Accounts() { return m_accounts.get(); }
   CReceiveMailListsContainer* ServerMailLists() { return m_serverLists.get(); }
@@ -150,6 +160,9 @@ class CTaruvoApp {
 
   SubsystemCallLog m_calls;
   std::unique_ptr<CRoomInfoArray> m_rooms;
+  std::unique_ptr<CStringSearcherList> m_searchers;
+  LastStringSearch m_lastSearch;
+  bool m_searchHtmlParts = false;
   std::unique_ptr<CCyclicTextLog> m_errorLog;
   std::unique_ptr<CFragmentManager> m_fragments;
   std::unique_ptr<CAccountArray> m_accounts;
