@@ -66,6 +66,9 @@ test_tmp=""
 shm_free_kib=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
 if [ "${shm_free_kib:-0}" -ge $((3 * 1024 * 1024)) ]; then
   test_tmp=$(mktemp -d /dev/shm/taruvo-tests.XXXXXX)
+  # Open to all with the sticky bit, as /tmp is: the servers the tests start
+  # and the tests run as an unprivileged user make their files in it too.
+  chmod 1777 "$test_tmp"
   trap 'rm -rf "$test_tmp"; phase_report' EXIT
 fi
 TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
