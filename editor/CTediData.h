@@ -79,7 +79,7 @@ class CTediData {
   const CTediLineData& Line(int32_t index) const { return *m_lines[static_cast<size_t>(index)]; }
   std::u16string_view GetLineText(int32_t index) const { return Line(index).Text(); }
   uint8_t GetLineFlag(int32_t index) const { return Line(index).Flag(); }
-  const std::vector<CLSTIND>& GetLinkRuns(int32_t index) const { return Line(index).LinkRuns(); }
+  const std::vector<TediLinkRun>& GetLinkRuns(int32_t index) const { return Line(index).LinkRuns(); }
   // The leading lines that are draft header lines (To:, Subject: ...).
   int32_t GetHeaderLineCount();
 

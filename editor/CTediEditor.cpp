@@ -171,7 +171,7 @@ bool CTediEditor::MakeSelectionData(std::u16string& privateText, std::u16string&
 
 bool CTediEditor::LinkAt(int32_t line, int32_t column, bool inclusiveEnd, std::u16string& text) const {
   if (!m_settings.clickable || line < 0 || line >= m_data.LineCount()) return false;
-  for (const CLSTIND& run : m_data.GetLinkRuns(line)) {
+  for (const TediLinkRun& run : m_data.GetLinkRuns(line)) {
     const int32_t end = run.start + run.length;
     if (column >= run.start && (column < end || (inclusiveEnd && column == end))) {
       text = std::u16string(m_data.GetLineText(line).substr(static_cast<size_t>(run.start),

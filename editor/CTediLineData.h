@@ -13,10 +13,10 @@
 namespace taruvo {
 
 // One link run of a line, in UTF-16 units.
-struct CLSTIND {
+struct TediLinkRun {
   int32_t start = 0;
   int32_t length = 0;
-  friend bool operator==(const CLSTIND&, const CLSTIND&) = default;
+  friend bool operator==(const TediLinkRun&, const TediLinkRun&) = default;
 };
 
 class CTediLineData {
@@ -36,7 +36,7 @@ class CTediLineData {
   uint8_t Flag() const { return m_flag; }
   void SetFlag(uint8_t flag) { m_flag = flag; }
   bool IsContinued() const { return (m_flag & kContinued) != 0; }
-  const std::vector<CLSTIND>& LinkRuns() const { return m_links; }
+  const std::vector<TediLinkRun>& LinkRuns() const { return m_links; }
   // Whether unit i continues the character before it.
   bool IsContinuationAt(int32_t i) const { return m_text.IsContinuation(static_cast<size_t>(i)); }
 
@@ -50,7 +50,7 @@ class CTediLineData {
  private:
   CUniStr m_text;
   uint8_t m_flag = 0;
-  std::vector<CLSTIND> m_links;
+  std::vector<TediLinkRun> m_links;
 };
 
 }  // namespace taruvo

@@ -92,10 +92,10 @@ std::vector<TextRun> FindLinkRunsInText(std::u16string_view text) {
   return runs;
 }
 
-LinkKind ClassifyLink(std::u16string_view text) {
+EditorLinkKind ClassifyEditorLink(std::u16string_view text) {
   const std::vector<TextRun> runs = FindLinkRunsInText(text);
-  if (runs.size() != 1 || runs[0].start != 0 || runs[0].length != text.size()) return LinkKind::None;
-  return SchemeAt(text, 0) != 0 ? LinkKind::Url : LinkKind::MailAddress;
+  if (runs.size() != 1 || runs[0].start != 0 || runs[0].length != text.size()) return EditorLinkKind::None;
+  return SchemeAt(text, 0) != 0 ? EditorLinkKind::Url : EditorLinkKind::MailAddress;
 }
 
 }  // namespace taruvo

@@ -14,8 +14,8 @@ namespace taruvo {
 // text, in ascending order, never overlapping.
 std::vector<TextRun> FindLinkRunsInText(std::u16string_view text);
 
-enum class LinkKind { Url, MailAddress, None };
+enum class EditorLinkKind { Url, MailAddress, None };
 // What a link text is: a URL of a known scheme, a mail address, or no link.
-LinkKind ClassifyLink(std::u16string_view text);
+EditorLinkKind ClassifyEditorLink(std::u16string_view text);
 
 }  // namespace taruvo

@@ -194,7 +194,7 @@ void CLurEditView::PaintLine(QPainter& painter, int32_t line, int y) {
       QColor color = quoted ? m_view.quoted : m_view.text;
       bool underline = false;
       if (m_settings.clickable) {
-        for (const CLSTIND& run : lineData.LinkRuns()) {
+        for (const TediLinkRun& run : lineData.LinkRuns()) {
           if (i >= run.start && i < run.start + run.length) color = m_view.link, underline = true;
         }
       }
@@ -295,7 +295,7 @@ std::unique_ptr<QMenu> CLurEditView::MakeContextMenu() {
   const TediPosition caret = m_editor->Caret();
   if (!m_editor->HasSelection() && m_settings.clickable && m_view.rightClick != 0 &&
       m_editor->LinkAt(caret.line, caret.column, true, link)) {
-    if (ClassifyLink(link) == LinkKind::MailAddress ||
+    if (ClassifyEditorLink(link) == EditorLinkKind::MailAddress ||
         QString(ToQString(link)).startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
       add(editmenu::kMailTo, u"メール送信");
       add(editmenu::kRidoZed, u"Rid'o Zed");

@@ -64,11 +64,11 @@ void QtEditorHost::TextChanged() {
 }
 
 void QtEditorHost::OpenLink(std::u16string_view link, int mode) {
-  const LinkKind kind = ClassifyLink(link);
+  const EditorLinkKind kind = ClassifyEditorLink(link);
   std::u16string address;
-  if (kind == LinkKind::MailAddress) address = std::u16string(link);
+  if (kind == EditorLinkKind::MailAddress) address = std::u16string(link);
   const QUrl url(ToQString(link));
-  if (kind == LinkKind::Url && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
+  if (kind == EditorLinkKind::Url && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
     address = FromQString(url.path());
   }
   if (!address.empty()) {
@@ -80,7 +80,7 @@ void QtEditorHost::OpenLink(std::u16string_view link, int mode) {
     return;
   }
   const QString scheme = url.scheme().toLower();
-  if (kind == LinkKind::Url && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+  if (kind == EditorLinkKind::Url && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
     (void)OpenLinkWithShell(link, ShellOpenSettings{});
     return;
   }
