@@ -1,13 +1,61 @@
 # Helpers that keep every folder's CMakeLists.txt to a few lines.
 
+# taruvo_unity(TARGET)
+# With TARUVO_UNITY, the target's .cpp files are compiled in batches of
+# TARUVO_UNITY_BATCH: each batch is one generated file that includes them by
+# their path under the source folder. The paths are relative (CMake's own
+# unity build writes absolute ones), so that ccache, which makes the source
+# folder relative, serves a batch to any clone. The files stay in the target
+# as headers, for editors.
+set(TARUVO_UNITY_BATCH 16)
+function(taruvo_unity target)
+  if(NOT TARUVO_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(SORT sources)
+  list(LENGTH sources count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(batches "")
+  set(text "")
+  set(inBatch 0)
+  set(index 0)
+  foreach(src IN LISTS sources)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR inBatch "${inBatch} + 1")
+    if(inBatch EQUAL TARUVO_UNITY_BATCH)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_${index}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "${text}")
+      list(APPEND batches ${file})
+      math(EXPR index "${index} + 1")
+      set(text "")
+      set(inBatch 0)
+    endif()
+  endforeach()
+  if(inBatch GREATER 0)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_${index}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text}")
+    list(APPEND batches ${file})
+  endif()
+  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
+
 # taruvo_library(NAME [CORE] [QT] DEPS lib...)
 # One static library per folder, from the .cpp files in that folder and its
-# sub-folders by subject (a ui/ sub-folder is a library of its own).
+# sub-folders by subject (a ui/ sub-folder is a library of its own), except
+# a program's main.cpp.
 function(taruvo_library name)
   cmake_parse_arguments(ARG "CORE;QT" "" "DEPS" ${ARGN})
   taruvo_sources_below(sources "*.cpp")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   taruvo_sources_below(headers "*.h")
   add_library(taruvo_${name} STATIC ${sources} ${headers})
+  taruvo_unity(taruvo_${name})
   target_include_directories(taruvo_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(taruvo_${name} PUBLIC ${ARG_DEPS})
   if(ARG_CORE)
@@ -56,6 +104,11 @@ function(taruvo_test_program lib main)
   endif()
   set(exe taruvo_${lib}_tests)
   add_executable(${exe} ${sources})
+  taruvo_unity(${exe})
+  # Test bodies are long runs of assertion macros that -O2 spends most of a
+  # sanitizer build's time on; -O1 (the sanitizers' own advice) keeps the
+  # reports exact and the tests fast. The code under test keeps -O2.
+  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   target_link_libraries(${exe} PRIVATE taruvo_${lib} taruvo_testsupport ${ARGN}
     GTest::gtest GTest::gmock ${main})
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60

@@ -47,6 +47,12 @@ int WideToIntLenient(std::u16string_view text) {
 
 std::u16string FormatUnsigned(uint32_t n) { return DecimalText(n); }
 
+std::u16string DecimalText(long long value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::u16string(buffer, result.ptr);
+}
+
 std::u16string ColorToText(ColorRef color) {
   return FormatUnsigned(color & 0xFF) + u',' + FormatUnsigned((color >> 8) & 0xFF) + u',' +
          FormatUnsigned((color >> 16) & 0xFF);

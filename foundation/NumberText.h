@@ -26,6 +26,8 @@ int WideToIntLenient(std::u16string_view text);
 
 // Decimal text of an unsigned 32-bit number.
 std::u16string FormatUnsigned(uint32_t n);
+// Decimal text of a signed number ("-" before a negative one).
+std::u16string DecimalText(long long value);
 
 // The text of an integer in the given base (lower-case letters past 9, a
 // '-' before a negative value), with zeros put in front up to `width`

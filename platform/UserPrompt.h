@@ -35,6 +35,9 @@ UserPrompt& CurrentPrompt();
 // Installs a prompt (null restores the silent one) and returns the previous one.
 UserPrompt* SetCurrentPrompt(UserPrompt* prompt);
 
+// Shows a text through the current prompt.
+void TellUser(std::u16string_view text, UserPrompt::Kind kind = UserPrompt::Kind::Error);
+
 struct Failure;
 // Shows a failure an operation returned (its path, then its text) through
 // the current prompt: the caller's choice, never the failing operation's.

@@ -58,6 +58,13 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+std::string NarrowAscii(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char16_t c : text) out.push_back(static_cast<char>(c));
+  return out;
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -11,6 +11,8 @@ namespace taruvo {
 // Invalid sequences become U+FFFD; the conversion never fails.
 std::u16string Utf8ToUtf16(std::string_view text);
 // Unpaired surrogates become U+FFFD.
+// Each unit's low byte: for text already known to be ASCII.
+std::string NarrowAscii(std::u16string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
 // A path from wide text and back (paths are UTF-8 on disk).

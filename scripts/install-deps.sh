@@ -9,7 +9,7 @@ packages=(
   # core libraries
   libssl-dev libicu-dev zlib1g-dev
   # tests, fuzzing and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev python3
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev lld python3
   # the POP3 server of the transfer tests, and the peer of the fetch benchmark
   openssl dovecot-core dovecot-pop3d fetchmail
   # the SMTP server of the sending tests (started by the tests themselves on

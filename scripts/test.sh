@@ -5,9 +5,41 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each phase's wall time and the CPU time of what it ran, printed as it ends
+# and as a table at the end, so that a slow run shows where its time went.
+phase_table=""
+phase_name=""
+phase() {
+  local now cpu
+  now=$(date +%s)
+  # The second line of `times` holds the user and system time of the waited
+  # children. It is run here, not in a command substitution, whose subshell
+  # has children of its own.
+  times >"$phase_times"
+  cpu=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; ++i) { split($i, a, /[ms]/); n += a[1] * 60 + a[2] }
+                       printf "%.0f", n }' "$phase_times")
+  if [ -n "$phase_name" ]; then
+    local line
+    line=$(printf '%-22s %6d s wall %7d s CPU' "$phase_name" $((now - phase_wall)) $((cpu - phase_cpu0)))
+    echo "phase: $line"
+    phase_table+="$line"$'\n'
+  fi
+  phase_name=$1 phase_wall=$now phase_cpu0=$cpu
+}
+phase_report() {
+  phase ""
+  printf 'Phases (on %s cores):\n%s%-22s %6d s wall\n' "$jobs" "$phase_table" "whole run" \
+    $(($(date +%s) - run_start))
+  rm -f "$phase_times"
+}
+phase_times=$(mktemp)
+run_start=$(date +%s)
+jobs=$(nproc)
+trap phase_report EXIT
+
+phase "install packages"
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
 build=${TARUVO_TEST_BUILD:-build-ci}
 # Paths relative to the checkout, so that another clone hits the same cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
@@ -19,23 +51,38 @@ if command -v clang++ >/dev/null 2>&1; then
   export CC=clang CXX=clang++
   fuzz=ON
 fi
+phase "configure"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_SANITIZE=ON \
   -DTARUVO_FUZZ="$fuzz" -DTARUVO_WERROR=ON >/dev/null
+phase "build"
 cmake --build "$build" -j "$jobs"
+phase "tests"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
+# The tests' temporary folders in memory when it has room for the largest of
+# them (a mail of 1 GiB) beside the others: the store syncs every write, and
+# on a disk the syncs of the crash tests make up much of the run. A process
+# killed mid-write leaves the same files in memory as on a disk.
+test_tmp=""
+shm_free_kib=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+if [ "${shm_free_kib:-0}" -ge $((3 * 1024 * 1024)) ]; then
+  test_tmp=$(mktemp -d /dev/shm/taruvo-tests.XXXXXX)
+  trap 'rm -rf "$test_tmp"; phase_report' EXIT
+fi
+TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
 
 # The tests of threads once more under ThreadSanitizer: workers reaching the
 # process-wide services while the user-interface loop runs, the queues, and
 # the Unicode-cache worker pool.
 if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
   tsan_build=${build}-tsan
+  phase "ThreadSanitizer build"
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_TSAN=ON \
     -DTARUVO_UI=OFF >/dev/null
   cmake --build "$tsan_build" -j "$jobs" --target taruvo_codec_tests taruvo_foundation_tests taruvo_platform_tests \
     taruvo_store_tests taruvo_app_core_tests
+  phase "ThreadSanitizer tests"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" \
-    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|AutoPilot'
+    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|AutoPilotDecisions|AutoPilotServers'
 fi
 
 # One fuzz target for the given seconds. A short fuzz run is a search, not
@@ -73,7 +120,12 @@ fuzz_one() {
 }
 
 if [ "$fuzz" = ON ] && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
-  seconds=${TARUVO_FUZZ_SECONDS:-10}
+  # Ten seconds a target on eight cores or more, less on fewer (at least
+  # four): the fuzzing is a short search on every run, and the replays of
+  # the corpus above are the gate.
+  seconds=$((jobs >= 8 ? 10 : jobs * 10 / 8))
+  seconds=${TARUVO_FUZZ_SECONDS:-$((seconds < 4 ? 4 : seconds))}
+  phase "fuzzing"
   # As many fuzzers at a time as there are cores.
   failed=0
   running=0

@@ -22,7 +22,7 @@ namespace {
 constexpr size_t kHeadSize = 22;  // "Add " + 8 + " " + 8 + "\n"
 constexpr uint32_t kMaxRecord = 1u << 20;
 
-std::string Hex8(uint32_t value) {
+std::string JournalHex8(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%08X", value);
   return text;
@@ -44,7 +44,7 @@ bool ReadHex8(std::string_view text, uint32_t& value) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteWhole(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -116,12 +116,12 @@ bool InServerJournal::Open() {
 }
 
 bool InServerJournal::Append(uint32_t accountId, const CReceiveMailItem& item) {
-  const std::string text = "AccountID=" + Hex8(accountId) + "\n" + InServerItemText(item);
+  const std::string text = "AccountID=" + JournalHex8(accountId) + "\n" + InServerItemText(item);
   if (text.size() > kMaxRecord || !Open()) return false;
   const std::string record =
-      "Add " + Hex8(static_cast<uint32_t>(text.size())) + " " + Hex8(Crc32(text.data(), text.size())) + "\n" + text;
+      "Add " + JournalHex8(static_cast<uint32_t>(text.size())) + " " + JournalHex8(Crc32(text.data(), text.size())) + "\n" + text;
   m_pending = true;
-  if (!WriteAll(m_fd, record)) return false;
+  if (!WriteWhole(m_fd, record)) return false;
   StoreKillPoint("inserver.journal.written");
   if (::fdatasync(m_fd) != 0) return false;
   StoreKillPoint("inserver.journal.synced");

@@ -60,12 +60,6 @@ std::u16string Text(std::string_view ascii) {
   return out;
 }
 
-std::string Ascii(std::u16string_view text) {
-  std::string out;
-  for (char16_t c : text) out.push_back(static_cast<char>(c));
-  return out;
-}
-
 std::u16string JoinAddresses(const std::vector<std::string>& addresses) {
   std::u16string out;
   for (const std::string& address : addresses) {
@@ -324,7 +318,7 @@ std::vector<std::string> EnvelopeRecipients(SmtpSession& session, CSendMailToDoI
         unusable.push_back(AsciiLowered(Utf16ToUtf8(entry.address)));
         continue;
       }
-      addresses.push_back(Ascii(entry.address));
+      addresses.push_back(NarrowAscii(entry.address));
     }
   }
   std::sort(addresses.begin(), addresses.end(), RecipientLessFromEnd);
@@ -345,16 +339,16 @@ std::vector<std::string> EnvelopeRecipients(SmtpSession& session, CSendMailToDoI
 // is neither is warned about and the account's address is used.
 std::string EnvelopeSender(SmtpSession& session, const CMailHeaderInfo& header) {
   const CAccountData& account = session.account;
-  if (header.from.empty() || header.from.front().address.empty()) return Ascii(account.Address);
+  if (header.from.empty() || header.from.front().address.empty()) return NarrowAscii(account.Address);
   const std::u16string& from = header.from.front().address;
   auto same = [&](const std::u16string& candidate) { return AsciiLowered(Utf16ToUtf8(candidate)) == AsciiLowered(Utf16ToUtf8(from)); };
-  if (same(account.Address)) return Ascii(account.Address);
+  if (same(account.Address)) return NarrowAscii(account.Address);
   for (const std::u16string& alias : account.Aliases) {
-    if (same(alias) && IsSafeEnvelopeAddress(alias)) return Ascii(alias);
+    if (same(alias) && IsSafeEnvelopeAddress(alias)) return NarrowAscii(alias);
   }
   session.access.ReportErrorUnlessStopped(u"差出人(From:)の " + from + u" はアカウントのアドレスではないため、エンベロープの差出人には " +
                                           account.Address + u" を使います。\r\n");
-  return Ascii(account.Address);
+  return NarrowAscii(account.Address);
 }
 
 bool WriteSentCopy(SmtpSession& session, const std::filesystem::path& logForm) {

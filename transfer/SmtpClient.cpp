@@ -34,13 +34,6 @@ bool IsUsableCandidate(std::u16string_view name) {
   return true;
 }
 
-std::string Ascii(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char16_t c : text) out.push_back(static_cast<char>(c));
-  return out;
-}
-
 // EHLO or HELO over both passes of the candidates; true when accepted.
 bool HelloPhase(SmtpSession& session, const std::vector<std::u16string>& candidates, bool ehlo, bool& failed,
                 std::string& lastReply) {
@@ -51,7 +44,7 @@ bool HelloPhase(SmtpSession& session, const std::vector<std::u16string>& candida
     for (const std::u16string& candidate : candidates) {
       if (!IsUsableCandidate(candidate)) continue;
       session.localName = candidate;
-      const std::string line = session.Verb(ehlo ? "ehlo" : "helo") + " " + Ascii(candidate) + "\r\n";
+      const std::string line = session.Verb(ehlo ? "ehlo" : "helo") + " " + NarrowAscii(candidate) + "\r\n";
       if (!session.Send(line, name + u"コマンドを送信できません。") ||
           !ReadSmtpReply(session.access, session.connection, reply, name + u"コマンドの応答を受信できません。")) {
         failed = true;

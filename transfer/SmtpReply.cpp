@@ -5,24 +5,13 @@
 #include <charconv>
 #include <limits>
 
+#include "codec/header/HeaderFieldLines.h"
 #include "platform/Cp932.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CMSC.h"
 
 namespace taruvo {
 namespace {
-
-bool StartsNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    char b = prefix[i];
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return true;
-}
 
 int64_t ParseSize(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -57,11 +46,11 @@ void ParseEhloReply(const std::vector<std::string>& lines, SmtpServerState& stat
   for (const std::string& line : lines) {
     if (line.size() <= 4 || !smtp::IsPositiveReply(line)) continue;
     const std::string_view keyword = std::string_view(line).substr(4);
-    if (StartsNoCase(keyword, "pipelining")) {
+    if (StartsWithNoCase(keyword, "pipelining")) {
       state.pipelining = true;
-    } else if (StartsNoCase(keyword, "auth ") || StartsNoCase(keyword, "auth=")) {
+    } else if (StartsWithNoCase(keyword, "auth ") || StartsWithNoCase(keyword, "auth=")) {
       state.authMechanisms = std::string(keyword.substr(5));
-    } else if (StartsNoCase(keyword, "size ")) {
+    } else if (StartsWithNoCase(keyword, "size ")) {
       state.sizeLimit = ParseSize(keyword.substr(5));
     }
   }

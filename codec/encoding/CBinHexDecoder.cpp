@@ -10,20 +10,21 @@
 namespace taruvo {
 namespace {
 
-constexpr std::string_view kAlphabet =
+constexpr std::string_view kBinHexAlphabet =
     "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
 constexpr uint8_t kRunMarker = 0x90;
 constexpr size_t kOutputChunk = 65536;
 
-constexpr std::array<int8_t, 256> MakeValues() {
+constexpr std::array<int8_t, 256> MakeBinHexValues() {
   std::array<int8_t, 256> values{};
   for (auto& v : values) v = -1;
-  for (size_t i = 0; i < kAlphabet.size(); ++i) values[static_cast<uint8_t>(kAlphabet[i])] = static_cast<int8_t>(i);
+  for (size_t i = 0; i < kBinHexAlphabet.size(); ++i) {
+    values[static_cast<uint8_t>(kBinHexAlphabet[i])] = static_cast<int8_t>(i);
+  }
   return values;
 }
-constexpr std::array<int8_t, 256> kValues = MakeValues();
+constexpr std::array<int8_t, 256> kBinHexValues = MakeBinHexValues();
 
-bool StartsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
 // The hexadecimal number after the colon of a "***CRC:" or "***CHECKSUM:" line.
 uint32_t HexNumberAfterColon(std::string_view line) {
@@ -62,7 +63,7 @@ bool CBinHexDecoder::FindStart() {
   std::string line;
   bool banner = false;
   while (m_source.GetLine(line)) {
-    if (StartsWith(line, "(This file")) {
+    if (line.starts_with("(This file")) {
       banner = true;
       break;
     }
@@ -92,7 +93,7 @@ int CBinHexDecoder::NextSixBits() {
     const int c = m_source.GetChar();
     if (c == '\n') continue;
     if (c < 0) return -1;
-    return kValues[static_cast<uint8_t>(c)];  // ":" and strangers end the data
+    return kBinHexValues[static_cast<uint8_t>(c)];  // ":" and strangers end the data
   }
 }
 
@@ -231,24 +232,24 @@ bool CBinHexDecoder::DecodeOld() {
   m_check = 0;
   while (m_source.GetLine(line)) {
     if (section != Section::None) {
-      if (StartsWith(line, "***END")) {
+      if (line.starts_with("***END")) {
         section = Section::None;
       } else if (!DecodeOldLine(line, section == Section::Data)) {
         return false;
       }
       continue;
     }
-    if (!sectionSeen && StartsWith(line, "***COMPRESSED")) {
+    if (!sectionSeen && line.starts_with("***COMPRESSED")) {
       m_format = Format::OldCompressed;
-    } else if (StartsWith(line, "***DATA")) {
+    } else if (line.starts_with("***DATA")) {
       section = Section::Data;
       sectionSeen = true;
-    } else if (StartsWith(line, "***RESOURCE")) {
+    } else if (line.starts_with("***RESOURCE")) {
       section = Section::Resource;
       sectionSeen = true;
-    } else if (m_format == Format::OldCompressed && StartsWith(line, "***CRC:")) {
+    } else if (m_format == Format::OldCompressed && line.starts_with("***CRC:")) {
       return HexNumberAfterColon(line) == m_check;
-    } else if (m_format == Format::OldHex && StartsWith(line, "***CHECKSUM:")) {
+    } else if (m_format == Format::OldHex && line.starts_with("***CHECKSUM:")) {
       return (HexNumberAfterColon(line) & 0xFF) == (m_check & 0xFF);
     }
   }

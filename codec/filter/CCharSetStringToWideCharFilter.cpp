@@ -9,17 +9,15 @@
 #include "codec/filter/CUnicodeFilter.h"
 #include "codec/charset/CharsetNames.h"
 #include "codec/charset/NormalizeText.h"
+#include "foundation/TextConversion.h"
 #include "platform/Cp932.h"
 
 namespace taruvo {
 namespace {
 
-constexpr int kShiftJis = 932;
-constexpr int kUtf8 = 65001;
-constexpr int kUtf16Le = 1200;
-constexpr int kUtf16Be = 1201;
+constexpr int kCodePageUtf16Le = 1200;
+constexpr int kCodePageUtf16Be = 1201;
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Where a block of cp932 bytes may be cut without splitting a character.
 size_t Cp932CharacterEnd(std::string_view bytes) {
@@ -39,31 +37,31 @@ size_t Cp932CharacterEnd(std::string_view bytes) {
 
 CCharSetStringToWideCharFilter::CCharSetStringToWideCharFilter(int codePage, bool checkBom, bool normalize)
     : m_requestedCodePage(codePage), m_effectiveCodePage(codePage), m_normalize(normalize) {
-  m_checkBom = checkBom && (codePage == kUtf8 || codePage == kUtf16Le || codePage == kUtf16Be ||
+  m_checkBom = checkBom && (codePage == kCodePageUtf8 || codePage == kCodePageUtf16Le || codePage == kCodePageUtf16Be ||
                             codePage == kCodePageUtf16ByBom);
   switch (codePage) {
     case 50220: case 50221: case 50222: case kCodePageJisByEscapes:
       m_direct = std::make_unique<JisToUtf16Decoder>();
-      m_effectiveCodePage = kShiftJis;
+      m_effectiveCodePage = kCodePage932;
       break;
     case 51932:
       m_direct = std::make_unique<EucJpToUtf16Decoder>();
-      m_effectiveCodePage = kShiftJis;
+      m_effectiveCodePage = kCodePage932;
       break;
     case 51936:
       m_effectiveCodePage = 936;
       break;
-    case kUtf16Le: case kUtf16Be: case kCodePageUtf16ByBom:
+    case kCodePageUtf16Le: case kCodePageUtf16Be: case kCodePageUtf16ByBom:
       m_utf16 = true;  // the unit filter comes with the first data
       break;
     default:
       break;
   }
-  if (!m_utf16 && m_effectiveCodePage != kShiftJis) {
+  if (!m_utf16 && m_effectiveCodePage != kCodePage932) {
     m_icu = std::make_unique<IcuCodePageConverter>(m_effectiveCodePage);
     if (!m_icu->IsOpen()) {  // a page we cannot convert reads as the program's own
       m_icu.reset();
-      m_effectiveCodePage = kShiftJis;
+      m_effectiveCodePage = kCodePage932;
     }
   }
 }
@@ -80,11 +78,11 @@ void CCharSetStringToWideCharFilter::StartUtf16(bool bigEndian) {
 }
 
 void CCharSetStringToWideCharFilter::CheckByteOrderMark(std::string_view& input) {
-  const bool le = StartsWith(input, "\xFF\xFE");
-  const bool be = StartsWith(input, "\xFE\xFF");
+  const bool le = input.starts_with("\xFF\xFE");
+  const bool be = input.starts_with("\xFE\xFF");
   switch (m_requestedCodePage) {
-    case kUtf8:
-      if (StartsWith(input, "\xEF\xBB\xBF")) input.remove_prefix(3);
+    case kCodePageUtf8:
+      if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
       break;
     case kCodePageUtf16ByBom:
       StartUtf16(!le);  // no mark means big-endian
@@ -108,7 +106,7 @@ std::u16string_view CCharSetStringToWideCharFilter::Convert(std::string_view inp
   return Finish(Take(input));
 }
 
-size_t CCharSetStringToWideCharFilter::MarkLength() const { return m_requestedCodePage == kUtf8 ? 3 : 2; }
+size_t CCharSetStringToWideCharFilter::MarkLength() const { return m_requestedCodePage == kCodePageUtf8 ? 3 : 2; }
 
 void CCharSetStringToWideCharFilter::TakeAfterMarkCheck() {
   const std::string prefix = std::move(m_bomPrefix);
@@ -121,7 +119,7 @@ void CCharSetStringToWideCharFilter::TakeAfterMarkCheck() {
 }
 
 std::u16string_view CCharSetStringToWideCharFilter::Take(std::string_view input) {
-  if (m_utf16 && !m_filter) StartUtf16(m_requestedCodePage == kUtf16Be);
+  if (m_utf16 && !m_filter) StartUtf16(m_requestedCodePage == kCodePageUtf16Be);
   if (input.empty()) return {};
   if (m_direct) return TakeDirect(input);
   if (m_utf16) {
@@ -271,7 +269,7 @@ std::u16string_view CCharSetStringToWideCharFilter::Finish(std::u16string_view t
 std::u16string_view CCharSetStringToWideCharFilter::Flush() {
   m_output.clear();
   if (m_checkBom) TakeAfterMarkCheck();  // a text shorter than the mark
-  if (m_utf16 && !m_filter) StartUtf16(m_requestedCodePage == kUtf16Be);
+  if (m_utf16 && !m_filter) StartUtf16(m_requestedCodePage == kCodePageUtf16Be);
   if (m_direct) {
     if (m_heldUnits != 0) m_output.append(m_units.get() + m_heldUnitsStart, m_heldUnits);
     m_output.append(m_direct->Flush());

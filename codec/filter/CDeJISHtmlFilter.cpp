@@ -9,7 +9,7 @@ namespace taruvo {
 
 namespace {
 
-constexpr std::string_view kShiftJis = "shift_jis";
+constexpr std::string_view kShiftJisName = "shift_jis";
 
 // The tag with its first ISO-2022-JP replaced, when it is a content-type meta tag.
 void RewriteMetaCharset(std::string& tag) {
@@ -20,7 +20,7 @@ void RewriteMetaCharset(std::string& tag) {
   }
   const std::ptrdiff_t at = FindNoCaseAnsi(tag, "ISO-2022-JP");
   if (at < 0) return;
-  tag.replace(static_cast<size_t>(at), 11, kShiftJis);
+  tag.replace(static_cast<size_t>(at), 11, kShiftJisName);
 }
 
 }  // namespace

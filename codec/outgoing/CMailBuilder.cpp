@@ -9,6 +9,7 @@
 #include "codec/outgoing/COutgoingTextConverter.h"
 #include "codec/header/HeaderFieldLines.h"
 #include "codec/header/HeaderSafety.h"
+#include "codec/outgoing/FileFailureTexts.h"
 #include "foundation/ByteSearcher.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
@@ -23,15 +24,12 @@
 namespace taruvo {
 namespace {
 
-constexpr size_t kLineLimit = 998;
 constexpr uint64_t kSearchWindow = 0x100000;
 
-const char16_t kCannotOpen[] = u" ファイルを開けません。\r\n";
 const char16_t kNoRecipient[] = u"宛先がありません。\r\n";
 const char16_t kBadName[] = u"差出人や宛先の名前に使えない文字があります。\r\n";
 const char16_t kBadSubject[] = u"件名に使えない文字があります。\r\n";
 const char16_t kBadIdentifier[] = u"Message-ID、In-Reply-To または References に使えない文字があります。\r\n";
-const char16_t kCannotReadWrite[] = u" ファイルの読み書きに失敗しました。\r\n";
 
 std::u16string BadAddressText(std::u16string_view address) {
   return u"メールアドレス " + WithoutControlCharacters(address) + u" に使えない文字があります。\r\n";
@@ -100,7 +98,7 @@ Outcome CMailBuilder::CheckRequest(const MailBuildRequest& request) const {
 void CMailBuilder::ConvertBody(Body& body, std::u16string_view text, uint32_t options, CharsetFlags allowed) const {
   const COutgoingTextConverter converter(m_noBeginChars, m_noEndChars);
   body.charset = ChooseOutgoingCharset(allowed, ClassifyText(text));
-  size_t limit = body.charset == kCharsetUtf8 ? 0 : kLineLimit;
+  size_t limit = body.charset == kCharsetUtf8 ? 0 : kMailLineLimit;
   auto convert = [&](std::u16string_view line, std::vector<std::string>& pieces) {
     if (body.charset == kCharsetUtf8) {
       converter.ConvertUtf8(line, limit, pieces);
@@ -232,11 +230,11 @@ Outcome CMailBuilder::Build(const MailBuildRequest& request) {
 
   CXXFile send(kFileBlockSize);
   if (!send.Open(request.sendPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
-    return Failure{request.sendPath, kCannotOpen};
+    return Failure{request.sendPath, kCannotOpenFileText};
   }
   CXXFile log(kFileBlockSize);
   if (!log.Open(request.logPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
-    return Failure{request.logPath, kCannotOpen};
+    return Failure{request.logPath, kCannotOpenFileText};
   }
 
   CharsetFlags allowed = request.options & BuildOptions::kCharsetMask;
@@ -263,7 +261,7 @@ Outcome CMailBuilder::Build(const MailBuildRequest& request) {
     send.Close();
     log.Close();
   } catch (const CFileException& error) {
-    return Failure{error.GetFileName(), kCannotReadWrite};
+    return Failure{error.GetFileName(), kCannotReadWriteFileText};
   }
   return {};
 }

@@ -20,6 +20,9 @@
 
 namespace taruvo {
 
+// The longest line a mail may hold, without its CR LF (RFC 5322).
+inline constexpr size_t kMailLineLimit = 998;
+
 class CUnicodeMap;
 class CXXFile;
 

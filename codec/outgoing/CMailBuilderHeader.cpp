@@ -13,7 +13,6 @@ namespace taruvo {
 namespace {
 
 constexpr size_t kSubjectPiece = 30;
-constexpr size_t kLineLimit = 998;
 constexpr size_t kReferencesKept = 10;
 // ASCII names whose bytes pass this are cut to their first piece of
 // kNamePiece bytes; below it a name's line stays within 998 bytes.
@@ -152,7 +151,7 @@ void CMailBuilder::AddSubjectField(std::vector<std::string>& lines, std::u16stri
   if (charset == kCharsetUsAscii) {
     std::vector<std::string> folded = FoldAtBlanks(pieces.front(), kSubjectPiece);
     const bool fits = std::all_of(folded.begin(), folded.end(), [](const std::string& l) {
-      return l.size() + 9 <= kLineLimit;
+      return l.size() + 9 <= kMailLineLimit;
     });
     if (fits) {
       lines.push_back("Subject: " + folded.front());

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "codec/header/HeaderSafety.h"
+#include "codec/outgoing/FileFailureTexts.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
@@ -19,13 +20,11 @@ namespace {
 // ("-" and the piece number, and a local part of another length).
 constexpr size_t kPieceIdSlack = 16;
 
-const char16_t kCannotOpen[] = u" ファイルを開けません。\r\n";
 const char16_t kTooSmall[] = u"分割サイズが小さすぎるためメールを分割できません。\r\n";
 const char16_t kTooManyPieces[] = u"分割数が多すぎるためメールを分割できません。\r\n";
 const char16_t kBadId[] = u"メッセージIDに使えない文字があります。\r\n";
 const char16_t kBadPiece[] = u"分割したメールの番号が正しくありません。\r\n";
 const char16_t kSourceChanged[] = u"分割するメールが変更されたため書き出せません。\r\n";
-const char16_t kCannotReadWrite[] = u" ファイルの読み書きに失敗しました。\r\n";
 
 // Reads one whole line, however long, with its line end; false at the end.
 // When keep is null only the length is counted.
@@ -103,7 +102,7 @@ Outcome CMailSplitter::Split(const std::filesystem::path& source, int32_t maxPie
     return Plan(source, maxPieceSize, partialId);
   } catch (const CFileException& error) {
     ClearPlan();
-    return Failure{error.GetFileName(), kCannotReadWrite};
+    return Failure{error.GetFileName(), kCannotReadWriteFileText};
   }
 }
 
@@ -115,7 +114,7 @@ Outcome CMailSplitter::Plan(const std::filesystem::path& source, int32_t maxPiec
   }
   CXXFile file(kFileBlockSize);
   if (!file.Open(source, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
-    return Failure{source, kCannotOpen};
+    return Failure{source, kCannotOpenFileText};
   }
 
   Group current = Group::Outer;
@@ -201,7 +200,7 @@ Outcome CMailSplitter::WritePiece(size_t index, const std::filesystem::path& out
   try {
     return WritePlannedPiece(index, output, pieceId);
   } catch (const CFileException& error) {
-    return Failure{error.GetFileName(), kCannotReadWrite};
+    return Failure{error.GetFileName(), kCannotReadWriteFileText};
   }
 }
 
@@ -223,14 +222,14 @@ Outcome CMailSplitter::WritePlannedPiece(size_t index, const std::filesystem::pa
 
   CXXFile source(kFileBlockSize);
   if (!source.Open(m_sourcePath, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
-    return Failure{m_sourcePath, kCannotOpen};
+    return Failure{m_sourcePath, kCannotOpenFileText};
   }
   if (source.GetLength() < end) {
     return Failure{{}, kSourceChanged};
   }
   CXXFile out(kFileBlockSize);
   if (!out.Open(output, CFileMode::modeCreate | CFileMode::modeWrite)) {
-    return Failure{output, kCannotOpen};
+    return Failure{output, kCannotOpenFileText};
   }
   out.Write(header.data(), static_cast<uint32_t>(header.size()));
   CopyBuffer copier(kCopyChunk);

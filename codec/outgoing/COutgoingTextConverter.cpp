@@ -8,6 +8,7 @@
 #include "codec/filter/CShiftJIStoJIS.h"
 #include "codec/linebreak/CUniStr.h"
 #include "codec/charset/HalfWidthKana.h"
+#include "foundation/TextConversion.h"
 #include "platform/Cp932.h"
 #include "platform/Utf16Units.h"
 #include "platform/WideText.h"
@@ -17,7 +18,6 @@ namespace taruvo {
 namespace {
 
 constexpr int kCodePageAscii = 20127;
-constexpr int kCodePageUtf8 = 65001;
 
 // ESC $ B and ESC ( J, the mode switches of ISO-2022-JP.
 constexpr size_t kEscapeLength = 3;

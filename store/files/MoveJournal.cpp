@@ -7,7 +7,7 @@ namespace taruvo {
 
 namespace {
 
-constexpr std::string_view kFirstLine = "TARUVO-MOVE 1\n";
+constexpr std::string_view kMoveJournalFirstLine = "TARUVO-MOVE 1\n";
 
 std::string PlaceLine(char tag, const MoveJournal::Place& place) {
   return std::string(1, tag) + ' ' + std::to_string(place.id) + ' ' + std::to_string(place.textOffset) + ' ' +
@@ -21,7 +21,7 @@ bool ReadPlace(const std::vector<std::string_view>& w, MoveJournal::Place& place
 }  // namespace
 
 std::string MoveJournalText(const MoveJournal& journal) {
-  std::string text(kFirstLine);
+  std::string text(kMoveJournalFirstLine);
   // The key is a relative path without blanks or line ends (LOG/L0000013.IDX).
   text += "K " + journal.targetKey + '\n';
   text += "L " + std::to_string(journal.logBefore) + ' ' + std::to_string(journal.logAfter) + ' ' +
@@ -33,7 +33,7 @@ std::string MoveJournalText(const MoveJournal& journal) {
 }
 
 std::optional<MoveJournal> ParseMoveJournal(std::string_view text) {
-  const std::optional<std::string_view> sealed = UnsealJournalText(text, kFirstLine);
+  const std::optional<std::string_view> sealed = UnsealJournalText(text, kMoveJournalFirstLine);
   if (!sealed) return std::nullopt;
   MoveJournal journal;
   std::string_view body = *sealed;

@@ -6,8 +6,8 @@
 namespace taruvo {
 namespace {
 
-WaitingBrowseHistoryRemoval g_waiting;
-ProcessService<BrowseHistoryRemoval> g_removal{g_waiting};
+WaitingBrowseHistoryRemoval g_standInBrowseHistoryRemoval;
+ProcessService<BrowseHistoryRemoval> g_removal{g_standInBrowseHistoryRemoval};
 
 }  // namespace
 

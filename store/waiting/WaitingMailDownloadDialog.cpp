@@ -8,7 +8,7 @@ namespace taruvo {
 
 namespace {
 
-ProcessService<MailDownloadDialog>& Slot() {
+ProcessService<MailDownloadDialog>& MailDownloadDialogSlot() {
   static WaitingMailDownloadDialog waiting;
   static ProcessService<MailDownloadDialog> slot(waiting);
   return slot;
@@ -16,8 +16,8 @@ ProcessService<MailDownloadDialog>& Slot() {
 
 }  // namespace
 
-MailDownloadDialog& CurrentMailDownloadDialog() { return Slot().Current(); }
+MailDownloadDialog& CurrentMailDownloadDialog() { return MailDownloadDialogSlot().Current(); }
 
-MailDownloadDialog* SetMailDownloadDialog(MailDownloadDialog* dialog) { return Slot().Install(dialog); }
+MailDownloadDialog* SetMailDownloadDialog(MailDownloadDialog* dialog) { return MailDownloadDialogSlot().Install(dialog); }
 
 }  // namespace taruvo

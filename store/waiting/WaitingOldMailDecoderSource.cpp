@@ -9,8 +9,8 @@ namespace taruvo {
 
 namespace {
 
-WaitingOldMailDecoderSource g_waiting;
-ProcessService<OldMailDecoderSource> g_oldMailDecoders{g_waiting};
+WaitingOldMailDecoderSource g_standInOldMailDecoderSource;
+ProcessService<OldMailDecoderSource> g_oldMailDecoders{g_standInOldMailDecoderSource};
 
 }  // namespace
 
@@ -20,7 +20,7 @@ OldMailDecoderSource* SetOldMailDecoderSource(OldMailDecoderSource* source) {
 
 OldMailDecoderSource& CurrentOldMailDecoderSource() { return g_oldMailDecoders.Current(); }
 
-size_t OldMailDecoderRequests() { return g_waiting.Requests(); }
+size_t OldMailDecoderRequests() { return g_standInOldMailDecoderSource.Requests(); }
 
 std::unique_ptr<CMailTextDecoder> WaitingOldMailDecoderSource::MakeDecoder(const MAILADDATA&) {
   NoteWaitingUse("WaitingOldMailDecoderSource");

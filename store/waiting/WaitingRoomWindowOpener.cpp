@@ -10,8 +10,8 @@ namespace taruvo {
 
 namespace {
 
-WaitingRoomWindowOpener g_waiting;
-ProcessService<RoomWindowOpener> g_opener{g_waiting};
+WaitingRoomWindowOpener g_standInRoomWindowOpener;
+ProcessService<RoomWindowOpener> g_opener{g_standInRoomWindowOpener};
 
 }  // namespace
 

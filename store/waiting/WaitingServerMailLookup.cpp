@@ -9,21 +9,21 @@ namespace taruvo {
 
 namespace {
 
-WaitingServerMailLookup& Waiting() {
+WaitingServerMailLookup& StandInServerMailLookup() {
   static WaitingServerMailLookup waiting;
   return waiting;
 }
 
-ProcessService<ServerMailLookup>& Slot() {
-  static ProcessService<ServerMailLookup> slot(Waiting());
+ProcessService<ServerMailLookup>& ServerMailLookupSlot() {
+  static ProcessService<ServerMailLookup> slot(StandInServerMailLookup());
   return slot;
 }
 
 }  // namespace
 
-ServerMailLookup& CurrentServerMailLookup() { return Slot().Current(); }
+ServerMailLookup& CurrentServerMailLookup() { return ServerMailLookupSlot().Current(); }
 
-ServerMailLookup* SetServerMailLookup(ServerMailLookup* lookup) { return Slot().Install(lookup); }
+ServerMailLookup* SetServerMailLookup(ServerMailLookup* lookup) { return ServerMailLookupSlot().Install(lookup); }
 
 std::optional<uint32_t> WaitingServerMailLookup::FindServerMail(std::u16string_view accountAddress,
                                                                 std::string_view uidl, std::string_view messageId,

@@ -8,7 +8,7 @@ namespace taruvo {
 
 namespace {
 
-ProcessService<SortedMailServerNotes>& Slot() {
+ProcessService<SortedMailServerNotes>& SortedMailServerNotesSlot() {
   static WaitingSortedMailServerNotes waiting;
   static ProcessService<SortedMailServerNotes> slot(waiting);
   return slot;
@@ -16,8 +16,8 @@ ProcessService<SortedMailServerNotes>& Slot() {
 
 }  // namespace
 
-SortedMailServerNotes& CurrentSortedMailServerNotes() { return Slot().Current(); }
+SortedMailServerNotes& CurrentSortedMailServerNotes() { return SortedMailServerNotesSlot().Current(); }
 
-SortedMailServerNotes* SetSortedMailServerNotes(SortedMailServerNotes* notes) { return Slot().Install(notes); }
+SortedMailServerNotes* SetSortedMailServerNotes(SortedMailServerNotes* notes) { return SortedMailServerNotesSlot().Install(notes); }
 
 }  // namespace taruvo

@@ -7,8 +7,8 @@ namespace taruvo {
 
 namespace {
 
-WaitingStoreNotices g_waiting;
-ProcessService<StoreNotices> g_notices{g_waiting};
+WaitingStoreNotices g_standInStoreNotices;
+ProcessService<StoreNotices> g_notices{g_standInStoreNotices};
 
 }  // namespace
 

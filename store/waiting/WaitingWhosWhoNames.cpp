@@ -8,21 +8,21 @@ namespace taruvo {
 
 namespace {
 
-WaitingWhosWhoNames& Waiting() {
+WaitingWhosWhoNames& StandInWhosWhoNames() {
   static WaitingWhosWhoNames waiting;
   return waiting;
 }
 
-ProcessService<WhosWhoNames>& Slot() {
-  static ProcessService<WhosWhoNames> slot(Waiting());
+ProcessService<WhosWhoNames>& WhosWhoNamesSlot() {
+  static ProcessService<WhosWhoNames> slot(StandInWhosWhoNames());
   return slot;
 }
 
 }  // namespace
 
-WhosWhoNames& CurrentWhosWhoNames() { return Slot().Current(); }
+WhosWhoNames& CurrentWhosWhoNames() { return WhosWhoNamesSlot().Current(); }
 
-WhosWhoNames* SetWhosWhoNames(WhosWhoNames* names) { return Slot().Install(names); }
+WhosWhoNames* SetWhosWhoNames(WhosWhoNames* names) { return WhosWhoNamesSlot().Install(names); }
 
 std::u16string WaitingWhosWhoNames::LookupName(std::u16string_view address) {
   NoteWaitingUse("WaitingWhosWhoNames");

@@ -12,7 +12,6 @@
 namespace taruvo {
 namespace {
 
-using test::StoredMail;
 
 
 struct Texts {
@@ -44,9 +43,8 @@ Texts DecodeFrom(CXXFile& text, uint64_t base, uint64_t mailStart, uint64_t leng
 TEST(MailInMemory, ReadsAsFromDisk) {
   for (const char* name : test::kSampleMails) {
     SCOPED_TRACE(name);
-    const std::string mail =
-        test::ReadFileBytes(test::SourceDir() / "tests" / "codec" / "data" / "mime" / (std::string(name) + ".eml"));
-    StoredMail stored(mail);
+    const std::string mail = test::SampleMail(name);
+    test::StoredMail stored(mail);
     const Texts fromDisk = DecodeFrom(stored.File(), stored.Base(), stored.MailStart(), stored.Length());
     const std::string bytes = test::ReadFileBytes(stored.Folder() / "L0000001.DAT");
     CXXMemFile memory;

@@ -36,7 +36,7 @@ std::string FromHex(const std::string& hex) {
   return out;
 }
 
-std::vector<MailLeaves> ReadOracle(const std::string& output) {
+std::vector<MailLeaves> ReadMimeOracle(const std::string& output) {
   std::vector<MailLeaves> mails;
   std::istringstream in(output);
   std::string line;
@@ -131,11 +131,11 @@ std::string Describe(const std::vector<Leaf>& leaves) {
 }
 
 // Where Python and the decoder part ways on purpose, with the reason.
-struct KnownDifference {
+struct KnownMimeDifference {
   const char* file;
   const char* why;
 };
-constexpr KnownDifference kKnownDifferences[] = {
+constexpr KnownMimeDifference kKnownMimeDifferences[] = {
     {"error_emails/bad_date_header2.eml", "a multipart without delimiters stays one container part"},
     {"error_emails/empty_in_reply_to.eml", "a multipart without delimiters stays one container part"},
     {"error_emails/missing_body.eml", "a multipart without delimiters stays one container part"},
@@ -147,8 +147,8 @@ constexpr KnownDifference kKnownDifferences[] = {
 };
 
 bool IsKnown(const std::string& file) {
-  return std::any_of(std::begin(kKnownDifferences), std::end(kKnownDifferences),
-                     [&](const KnownDifference& k) { return file == k.file; });
+  return std::any_of(std::begin(kKnownMimeDifferences), std::end(kKnownMimeDifferences),
+                     [&](const KnownMimeDifference& k) { return file == k.file; });
 }
 
 TEST(MimeCorpus, EveryMailAgreesWithPythonsEmailPackage) {
@@ -169,7 +169,7 @@ TEST(MimeCorpus, EveryMailAgreesWithPythonsEmailPackage) {
   const std::optional<std::string> output = test::ProgramOutput(
       {"python3", (test::SourceDir() / "tests/codec/py/mime_oracle.py").string(), (temp / "mail").string()});
   ASSERT_TRUE(output.has_value()) << "the Python oracle did not run";
-  const std::vector<MailLeaves> mails = ReadOracle(*output);
+  const std::vector<MailLeaves> mails = ReadMimeOracle(*output);
   ASSERT_GT(mails.size(), 50u);
 
   size_t texts = 0;

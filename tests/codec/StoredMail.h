@@ -19,6 +19,11 @@ inline constexpr const char* kSampleMails[] = {
     "binhex-in-text", "missing-closing", "html-only",     "iso-2022-jp",      "shift_jis", "euc-jp",
 };
 
+// The bytes of one sample mail, by its name in the list above.
+inline std::string SampleMail(const char* name) {
+  return ReadFileBytes(SourceDir() / "tests" / "codec" / "data" / "mime" / (std::string(name) + ".eml"));
+}
+
 class StoredMail {
  public:
   static constexpr std::string_view kBefore = "text of the articles stored before this one\r\n";

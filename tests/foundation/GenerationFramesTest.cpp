@@ -13,20 +13,20 @@ namespace {
 using test::HexBytes;
 using test::ToHex;
 
-const std::string kZeroHeader = std::string(64, '\0');
+const std::string kZeroFileHeader = std::string(64, '\0');
 
 // SETTING.DAT0 holding the line "a=1" (UTF-8 with byte-order mark).
 std::string SettingGeneration0() {
-  return kZeroHeader + HexBytes("DA D6 | 07 00 00 00 | 10 44 40 9E C2 CE F5 | 71 2F");
+  return kZeroFileHeader + HexBytes("DA D6 | 07 00 00 00 | 10 44 40 9E C2 CE F5 | 71 2F");
 }
 // SETTING.DAT1 holding the line "a=2".
 std::string SettingGeneration1() {
-  return kZeroHeader + HexBytes("DA D6 | 07 00 00 00 | 10 44 40 9E C2 CD F5 | 22 7A");
+  return kZeroFileHeader + HexBytes("DA D6 | 07 00 00 00 | 10 44 40 9E C2 CD F5 | 22 7A");
 }
 
 // An object generation whose image is the bytes 01 00 00 00.
 std::string ObjectGeneration() {
-  return HexBytes("40 00 00 00") + kZeroHeader + HexBytes("DA D6 | 04 00 00 00 | 01 00 00 00 | 74 F2");
+  return HexBytes("40 00 00 00") + kZeroFileHeader + HexBytes("DA D6 | 04 00 00 00 | 01 00 00 00 | 74 F2");
 }
 
 TEST(GenerationFramesTest, TextFixtures) {
@@ -34,7 +34,7 @@ TEST(GenerationFramesTest, TextFixtures) {
   const Case cases[] = {
       {"generation 0", SettingGeneration0(), HexBytes("EF BB BF") + "a=1\n"},
       {"generation 1", SettingGeneration1(), HexBytes("EF BB BF") + "a=2\n"},
-      {"empty body", kZeroHeader + HexBytes("DA D6 | 00 00 00 00 | FF FF"), ""},
+      {"empty body", kZeroFileHeader + HexBytes("DA D6 | 00 00 00 00 | FF FF"), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -66,13 +66,19 @@ int main(int argc, char** argv) {
   std::signal(SIGALRM, OnTimeout);
   std::vector<std::string> inputs = ReadCorpus(argc, argv);
   inputs.emplace_back();
-  for (const size_t length : {size_t{131071}, size_t{131072}, size_t{131073}}) inputs.push_back(LongLineInput(length));
+  std::vector<std::string> longLines;
+  for (const size_t length : {size_t{131071}, size_t{131072}, size_t{131073}}) longLines.push_back(LongLineInput(length));
   for (const std::string& input : inputs) Run(input);
+  for (const std::string& input : longLines) Run(input);
 
+  // Mutations of the corpus, and a few of the long lines: each of those
+  // costs as much as hundreds of corpus inputs under the sanitizers, and
+  // mutating them further mostly repeats the same long scan.
   std::mt19937 gen(12345);
   constexpr int kGenerated = 2000;
-  for (int i = 0; i < kGenerated; ++i) {
-    std::string input = inputs[gen() % inputs.size()];
+  constexpr int kGeneratedLong = 24;
+  for (int i = 0; i < kGenerated + kGeneratedLong; ++i) {
+    std::string input = i < kGenerated ? inputs[gen() % inputs.size()] : longLines[gen() % longLines.size()];
     const int edits = 1 + static_cast<int>(gen() % 8);
     for (int e = 0; e < edits; ++e) {
       const size_t at = input.empty() ? 0 : gen() % (input.size() + 1);
@@ -85,6 +91,7 @@ int main(int argc, char** argv) {
     }
     Run(input);
   }
-  std::printf("%zu corpus inputs and %d generated inputs ran\n", inputs.size(), kGenerated);
+  std::printf("%zu corpus inputs, %zu long lines and %d generated inputs ran\n", inputs.size(), longLines.size(),
+              kGenerated + kGeneratedLong);
   return 0;
 }

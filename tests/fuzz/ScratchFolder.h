@@ -1,8 +1,11 @@
-// A folder of the fuzz process's own under the temporary folder, for the
-// targets whose readers take files: made on first use, removed at exit.
+// A folder of the fuzz process's own, for the targets whose readers take
+// files: made on first use, removed at exit. It lies in memory (/dev/shm)
+// where there is one: the readers sync what they write, and thousands of
+// syncs to a disk would make up most of a replay's time.
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +15,12 @@ namespace taruvo::fuzz {
 
 inline const std::filesystem::path& ScratchFolder() {
   static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "taruvo-fuzz-XXXXXX").string();
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(memory, ec) && access(memory.c_str(), W_OK) == 0 ? memory
+                                                                                       : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "taruvo-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     return std::filesystem::path(pattern);
   }();

@@ -1,6 +1,8 @@
 // The room fixture of the store's tests.
 #include "tests/store/RoomFixture.h"
 
+#include <openssl/sha.h>
+
 #include "foundation/CFileMode.h"
 #include "store/files/StatusLine.h"
 
@@ -106,6 +108,12 @@ std::vector<std::u16string> RoomFixture::Messages() const {
   std::vector<std::u16string> texts;
   for (const auto& asked : m_prompt->History()) texts.push_back(asked.text);
   return texts;
+}
+
+std::string Sha256(std::string_view bytes) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+  return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
 }  // namespace taruvo::test

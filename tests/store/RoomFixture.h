@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CXXFile.h"
@@ -63,5 +64,8 @@ class RoomFixture : public ::testing::Test {
 
 // A status line as the store writes it, followed by CR LF.
 std::string StatusLineFor(const MAILADDATA& record);
+
+// The SHA-256 digest of bytes (32 raw bytes), to show a mail came through unchanged.
+std::string Sha256(std::string_view bytes);
 
 }  // namespace taruvo::test

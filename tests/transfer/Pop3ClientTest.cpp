@@ -27,7 +27,7 @@ namespace {
 
 using test::ScriptedServer;
 
-std::string Text(const std::u16string& text) { return Utf16ToUtf8(text); }
+std::string Utf8Of(const std::u16string& text) { return Utf16ToUtf8(text); }
 
 class Pop3Dialogue : public test::AccountDialogueFixture {
  protected:
@@ -89,7 +89,7 @@ TEST_F(Pop3Dialogue, UnstuffsDotsAndEndsEveryLineWithCrLf) {
   EXPECT_EQ(List()->Items[0]->Flags, RMI_NEW);
   EXPECT_EQ(List()->Items[0]->Size, 120);
   EXPECT_TRUE(m_report.NewMail());
-  EXPECT_EQ(Text(m_report.ErrorText()), "");
+  EXPECT_EQ(Utf8Of(m_report.ErrorText()), "");
 }
 
 TEST_F(Pop3Dialogue, MalformedListLinesAreReportedAndSkipped) {
@@ -103,7 +103,7 @@ TEST_F(Pop3Dialogue, MalformedListLinesAreReportedAndSkipped) {
                                      "C: retr 7\nS: +OK\nS: Subject: seven\nS: \nS: .\n"
                                      "C: quit\nS: +OK\n");
   EXPECT_EQ(mismatches, "");
-  const std::string errors = Text(m_report.ErrorText());
+  const std::string errors = Utf8Of(m_report.ErrorText());
   for (const char* line : {"x bad", "2", "0 zero", "3 cr\rin", "4 good", "2147483648 big"}) {
     EXPECT_NE(errors.find(std::string("uidlコマンドに対する応答が異常です。") + line + "\r\n"), std::string::npos) << line;
   }
@@ -138,7 +138,7 @@ TEST_F(Pop3Dialogue, KeepAliveLinesShowTheWaitAndAreStored) {
             Leading("Header", true, "a") +
                 "X-McAfeeVS-TimeoutProtection: 1\r\nx-mcafeevs-timeoutprotection: 2\r\nComments:  \r\n"
                 "Subject: kept\r\nX-Symantec-TimeoutProtection: late\r\n\r\n");
-  EXPECT_NE(Text(m_report.ProgressText()).find("◇kept\r\n"), std::string::npos);
+  EXPECT_NE(Utf8Of(m_report.ProgressText()).find("◇kept\r\n"), std::string::npos);
 }
 
 TEST_F(Pop3Dialogue, TheSizeLimitDecidesWholeOrHeader) {
@@ -184,7 +184,7 @@ TEST_F(Pop3Dialogue, ABrokenFetchLeavesAnUnfinishedFileAndSendsNoQuit) {
     ReceiveAccountMails(access, *connection, m_account, true);
     connection.reset();
     EXPECT_EQ(server.Mismatches(), "");
-    EXPECT_EQ(Text(report.ErrorText()), c.error);
+    EXPECT_EQ(Utf8Of(report.ErrorText()), c.error);
     const auto spool = test::ReadFileBytes(dir / "NEW" / "0000000001.ne$");
     EXPECT_TRUE(spool.starts_with("$ype: Received-Mail;New\r\n"));
     EXPECT_FALSE(std::filesystem::exists(dir / "NEW" / "0000000001.tt$"));
@@ -209,7 +209,7 @@ TEST_F(Pop3Dialogue, ARefusedFetchLeavesNoFileAndTheNextMailFollows) {
   const auto files = SpoolFiles();
   ASSERT_EQ(files.size(), 2u);
   for (const auto& file : files) EXPECT_TRUE(test::ReadFileBytes(file).starts_with("Type:")) << file;
-  EXPECT_NE(Text(m_report.ErrorText()).find("retrコマンドに対してサーバーからエラーが返されました。-ERR no such message"),
+  EXPECT_NE(Utf8Of(m_report.ErrorText()).find("retrコマンドに対してサーバーからエラーが返されました。-ERR no such message"),
             std::string::npos);
 }
 
@@ -222,7 +222,7 @@ TEST_F(Pop3Dialogue, ATabInsideAUidlRefusesTheLine) {
                                      "C: retr 3\nS: +OK\nS: \nS: .\n"
                                      "C: quit\nS: +OK\n");
   EXPECT_EQ(mismatches, "");
-  const std::string errors = Text(m_report.ErrorText());
+  const std::string errors = Utf8Of(m_report.ErrorText());
   EXPECT_NE(errors.find("uidlコマンドに対する応答が異常です。1 TAB\tX\r\n"), std::string::npos) << errors;
   EXPECT_NE(errors.find("uidlコマンドに対する応答が異常です。2 TAB\tY\r\n"), std::string::npos) << errors;
   ASSERT_NE(List(), nullptr);
@@ -254,10 +254,10 @@ TEST_F(Pop3Dialogue, MalformedLinesAreReportedBoundedlyAndAFloodEndsTheDialogue)
     EXPECT_EQ(server.Mismatches(), "");
     const auto errors = report.Errors();
     const auto malformed = std::count_if(errors.begin(), errors.end(), [](const auto& e) {
-      return Text(e.text).starts_with("uidlコマンドに対する応答が異常です。");
+      return Utf8Of(e.text).starts_with("uidlコマンドに対する応答が異常です。");
     });
     EXPECT_EQ(malformed, std::min(c.garbage, 100));
-    const std::string all = Text(report.ErrorText());
+    const std::string all = Utf8Of(report.ErrorText());
     if (c.garbage > 100) {
       const int omitted = c.ends ? 1000 - 100 : c.garbage - 100;
       EXPECT_NE(all.find("ほか" + std::to_string(omitted) + "行の異常な応答は省略しました。"), std::string::npos);
@@ -280,8 +280,8 @@ TEST_F(Pop3Dialogue, AMailLargerThanTheLimitStaysOnTheServer) {
                                        "C: retr 1\nS: +OK\nS: Subject: small\nS: \nS: .\n"
                                        "C: quit\nS: +OK\n");
     EXPECT_EQ(mismatches, "");
-    EXPECT_NE(Text(m_report.ErrorText()).find("大きすぎるためサーバーに残します"), std::string::npos)
-        << Text(m_report.ErrorText());
+    EXPECT_NE(Utf8Of(m_report.ErrorText()).find("大きすぎるためサーバーに残します"), std::string::npos)
+        << Utf8Of(m_report.ErrorText());
     EXPECT_EQ(SpoolFiles().size(), 2u);
     ASSERT_EQ(List()->Items.size(), 1u);
     EXPECT_EQ(List()->Items[0]->UIDL, "small");
@@ -304,8 +304,8 @@ TEST_F(Pop3Dialogue, AMailLargerThanTheLimitStaysOnTheServer) {
     connection.reset();
     EXPECT_EQ(server.Mismatches(), "");
     for (const std::string& line : server.ClientLines()) EXPECT_NE(line, "quit");
-    EXPECT_NE(Text(report.ErrorText()).find("大きすぎるためサーバーに残します"), std::string::npos)
-        << Text(report.ErrorText());
+    EXPECT_NE(Utf8Of(report.ErrorText()).find("大きすぎるためサーバーに残します"), std::string::npos)
+        << Utf8Of(report.ErrorText());
     std::error_code error;
     EXPECT_TRUE(std::filesystem::is_empty(dir / "NEW", error));
   }
@@ -349,7 +349,7 @@ TEST_F(Pop3Dialogue, DeleteOnlyCountsAfterQuit) {
   EXPECT_EQ(List()->Items[0]->Flags & RMI_GONE, RMI_GONE);
   EXPECT_EQ(List()->Items[1]->Flags & RMI_GONE, 0u);
   EXPECT_EQ(List()->Items[2]->Flags & RMI_GONE, RMI_GONE);
-  EXPECT_NE(Text(m_report.ErrorText()).find("deleコマンドに対してサーバーからエラーが返されました。-ERR locked\r\n"),
+  EXPECT_NE(Utf8Of(m_report.ErrorText()).find("deleコマンドに対してサーバーからエラーが返されました。-ERR locked\r\n"),
             std::string::npos);
 
   // Without QUIT's answer nothing is marked gone.
@@ -397,7 +397,7 @@ TEST_F(Pop3Dialogue, LogonChoices) {
     SCOPED_TRACE("APOP demanded, no time stamp: no password is sent");
     m_account.APOP = 1;
     EXPECT_EQ(Run("S: +OK hello\n!stall\n"), "");
-    EXPECT_NE(Text(m_report.ErrorText()).find("POP3サーバーがセキュリティ保護認証に対応していません。"), std::string::npos);
+    EXPECT_NE(Utf8Of(m_report.ErrorText()).find("POP3サーバーがセキュリティ保護認証に対応していません。"), std::string::npos);
     m_account.APOP = 0;
   }
   {
@@ -409,7 +409,7 @@ TEST_F(Pop3Dialogue, LogonChoices) {
     ReceiveAccountMails(m_access, *connection, m_account, true);
     connection.reset();
     EXPECT_TRUE(server.ClientLines().empty());
-    EXPECT_NE(Text(m_report.ErrorText()).find("暗号化されていない接続ではパスワードを送信しません。"), std::string::npos);
+    EXPECT_NE(Utf8Of(m_report.ErrorText()).find("暗号化されていない接続ではパスワードを送信しません。"), std::string::npos);
   }
 }
 
@@ -418,7 +418,7 @@ TEST_F(Pop3Dialogue, ASilentServerEndsAtTheReceiveLimit) {
   EXPECT_EQ(Run("!stall\n", 300), "");
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LE(ms, 300 + test::kSchedulingSlackMs);
-  EXPECT_EQ(Text(m_report.ErrorText()), "挨拶メッセージを受信できません。受信がタイムアウトしました。\r\n");
+  EXPECT_EQ(Utf8Of(m_report.ErrorText()), "挨拶メッセージを受信できません。受信がタイムアウトしました。\r\n");
 }
 
 TEST_F(Pop3Dialogue, AFullDiskKeepsTheDollarAndSendsNoQuit) {
@@ -441,7 +441,7 @@ TEST_F(Pop3Dialogue, AFullDiskKeepsTheDollarAndSendsNoQuit) {
   for (const std::string& line : server.ClientLines()) EXPECT_NE(line, "quit");
   const auto path = m_dir / "NEW" / "0000000001.ne$";
   EXPECT_EQ(test::ReadFileBytes(path).substr(0, 1), "$");
-  EXPECT_EQ(Text(m_report.ErrorText()), Utf16ToUtf8(WideFromPath(path)) + "ファイルに書き込めません。\r\n");
+  EXPECT_EQ(Utf8Of(m_report.ErrorText()), Utf16ToUtf8(WideFromPath(path)) + "ファイルに書き込めません。\r\n");
 }
 
 }  // namespace

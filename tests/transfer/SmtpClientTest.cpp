@@ -30,8 +30,6 @@ namespace {
 
 using test::ScriptedServer;
 
-std::string Text(const std::u16string& text) { return Utf16ToUtf8(text); }
-
 // Sets the stop flag when the end of a mail's data is being answered, as a
 // user pressing stop at that moment would.
 class StopAtEndOfData final : public AccessReport {
@@ -142,7 +140,7 @@ TEST_F(SmtpDialogue, SendsOneMailAndFilesTheSentCopy) {
       RunAccount(std::string("S: 220 ready\nC: *\nS: 250-here\nS: 250 SIZE 1000000\n") + kOneMail +
                  "C: quit\nS: 221 bye\n");
   EXPECT_EQ(mismatches, "");
-  EXPECT_EQ(Text(m_report.ErrorText()), "");
+  EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "");
   const auto blocks = DataBlocks();
   ASSERT_EQ(blocks.size(), 1u);
   const auto& block = blocks[0];
@@ -159,7 +157,7 @@ TEST_F(SmtpDialogue, SendsOneMailAndFilesTheSentCopy) {
       << copy;
   EXPECT_NE(copy.find("\r\n.\r\n..x\r\n"), std::string::npos);  // the copy is not stuffed
   EXPECT_FALSE(std::filesystem::exists(m_dir / "$$TEMP$$" / "SendMail1.tmp"));
-  const std::string progress = Text(m_report.ProgressText());
+  const std::string progress = Utf16ToUtf8(m_report.ProgressText());
   EXPECT_NE(progress.find("メール送信中...\r\n1. hello\r\n"), std::string::npos) << progress;
   EXPECT_NE(progress.find("ログオフしました。"), std::string::npos);
 }
@@ -262,7 +260,7 @@ TEST_F(SmtpDialogue, CaseAlternatesOverFourCandidatesAndTheAcceptedCaseStays) {
       "C: DATA\nS: 354 go\n!data\nS: 250 ok\n",
       [&](SmtpSession& session) {
         ASSERT_TRUE(SmtpHello(session, {u"one", u"two", u"thr\u00e9e", u"three", u"four", u"unknown"}));
-        EXPECT_EQ(Text(session.localName), "four");
+        EXPECT_EQ(Utf16ToUtf8(session.localName), "four");
         EXPECT_TRUE(session.state.upperCase);
         EXPECT_EQ(session.state.authMechanisms, "");
         EXPECT_TRUE(SendQueuedMails(session, item));
@@ -285,7 +283,7 @@ TEST_F(SmtpDialogue, HeloFallbackLeavesTheMechanismsUnknownAndHoldsPasswordsBack
         EXPECT_FALSE(SmtpLogon(session));
       });
   EXPECT_EQ(mismatches, "");
-  const std::string errors = Text(m_report.ErrorText());
+  const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("サーバーがサポートしているログオン方法: ?\r\nタルボが試行したログオン方法: CRAM-MD5 \r\n"),
             std::string::npos)
       << errors;
@@ -343,7 +341,7 @@ TEST_F(SmtpDialogue, ARefusedCramLeadsToLoginAndNoCredentialReachesTheLog) {
       "C: " + Base64EncodeToString("secret") + "\nS: 235 ok\n" + kOneMail + "C: quit\nS: 221 bye\n");
   SetRawLog(nullptr);
   EXPECT_EQ(mismatches, "");
-  EXPECT_EQ(Text(m_report.ErrorText()), "");
+  EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "");
   const std::string log = test::ReadFileBytes(logPath);
   EXPECT_NE(log.find("[hidden]"), std::string::npos);
   EXPECT_EQ(log.find(Base64EncodeToString("secret")), std::string::npos);
@@ -360,7 +358,7 @@ TEST_F(SmtpDialogue, LoginRefusedWithoutChallengeMovesOnToPlain) {
                        "C: auth LOGIN\nS: 504 not here\nC: auth PLAIN\nS: 334 \nC: " + plain + "\nS: 235 ok\n" +
                        kOneMail + "C: quit\nS: 221 bye\n"),
             "");
-  EXPECT_EQ(Text(m_report.ErrorText()), "");
+  EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "");
 }
 
 TEST_F(SmtpDialogue, CramWithoutChallengeIsCancelledAndTheDigestIsRight) {
@@ -370,7 +368,7 @@ TEST_F(SmtpDialogue, CramWithoutChallengeIsCancelledAndTheDigestIsRight) {
                        "C: auth CRAM-MD5\nS: 334\nC: *\nS: 501 cancelled\n!stall\n"),
             "");
   EXPECT_EQ(m_clientLines.at(2), "*");
-  EXPECT_NE(Text(m_report.ErrorText()).find("タルボが試行したログオン方法: CRAM-MD5 \r\n"), std::string::npos);
+  EXPECT_NE(Utf16ToUtf8(m_report.ErrorText()).find("タルボが試行したログオン方法: CRAM-MD5 \r\n"), std::string::npos);
 
   // RFC 2195's example exchange.
   m_account.Account = u"tim";
@@ -391,7 +389,7 @@ TEST_F(SmtpDialogue, A535AndADropEndTheAccountWithoutSending) {
   EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 AUTH PLAIN LOGIN\n"
                        "C: auth LOGIN\nS: 334 VXNlcm5hbWU6\nC: *\nS: 334 UGFzc3dvcmQ6\nC: *\nS: 535 bad\n!close\n"),
             "");
-  const std::string errors = Text(m_report.ErrorText());
+  const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("authコマンド"), std::string::npos) << errors;
   EXPECT_NE(errors.find("からの1通のメールの送信ができません。"), std::string::npos);
   EXPECT_EQ(item.Stat & CSendMailToDoItem::kSent, 0u);
@@ -409,7 +407,7 @@ TEST_F(SmtpDialogue, A553OnTheThirdOfFivePipelinedRecipientsRefusesThatOneOnly) 
       "S: 250 ok\nS: 250 ok\nS: 553 5.1.3 bad address\nS: 250 ok\nS: 250 ok\n"
       "C: data\nS: 354 go\n!data\nS: 250 queued\nC: quit\nS: 221 bye\n");
   EXPECT_EQ(mismatches, "");
-  const std::string errors = Text(m_report.ErrorText());
+  const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("c@example.net 指定されたアドレスについてSMTPサーバーからエラーが返されました。553"),
             std::string::npos)
       << errors;
@@ -434,7 +432,7 @@ TEST_F(SmtpDialogue, MaxRcptTwoGivesTwoTwoOneWithOneMessageId) {
   EXPECT_FALSE(MessageIdOf(blocks[0]).empty());
   EXPECT_EQ(MessageIdOf(blocks[1]), MessageIdOf(blocks[0]));
   EXPECT_EQ(MessageIdOf(blocks[2]), MessageIdOf(blocks[0]));
-  const std::string progress = Text(m_report.ProgressText());
+  const std::string progress = Utf16ToUtf8(m_report.ProgressText());
   EXPECT_NE(progress.find("  同報先群2\r\n"), std::string::npos);
   EXPECT_NE(progress.find("  同報先群3\r\n"), std::string::npos);
   // Each group is recorded as soon as its data was accepted.
@@ -458,7 +456,7 @@ TEST_F(SmtpDialogue, TooManyRecipientsRetriesInANewTransactionAndTemporaryFailur
             "");
   EXPECT_EQ(item.Stat & CSendMailToDoItem::kSent, 0u);
   EXPECT_EQ(item.record.attempts, 1);
-  const std::string errors = Text(m_report.ErrorText());
+  const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("次の宛先には送信できませんでした（次回のアクセスで再送します）: c@x.test"), std::string::npos)
       << errors;
   // The next access offers the mail to c only.
@@ -476,7 +474,7 @@ TEST_F(SmtpDialogue, UnusableEnvelopeAddressesAreRefusedAndAForeignFromIsWarned)
                        "C: mail from:<joe@example.org>\nS: 250 ok\nC: rcpt to:<ok@x.test>\nS: 250 ok\n"
                        "C: data\nS: 354 go\n!data\nS: 250 ok\nC: quit\nS: 221 bye\n"),
             "");
-  const std::string errors = Text(m_report.ErrorText());
+  const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("このアドレスには使えない文字が含まれているため"), std::string::npos) << errors;
   EXPECT_NE(errors.find("boss@example.com はアカウントのアドレスではない"), std::string::npos) << errors;
   EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
@@ -494,7 +492,7 @@ TEST_F(SmtpDialogue, AliasFromIsTheEnvelopeSender) {
                        "C: mail from:<joe.alias@example.org>\nS: 250 ok\nC: rcpt to:<amy@example.net>\nS: 250 ok\n"
                        "C: data\nS: 354 go\n!data\nS: 250 ok\nC: quit\nS: 221 bye\n"),
             "");
-  EXPECT_EQ(Text(m_report.ErrorText()), "");
+  EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "");
 }
 
 TEST_F(SmtpDialogue, AStopDuringTheEndOfDataRecordsTheDeliveryOnce) {
@@ -535,7 +533,7 @@ TEST_F(SmtpDialogue, DraftsUpToFiveMebibytesAreSent) {
   EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "C: quit\nS: 221 bye\n"), "");
   EXPECT_TRUE(fits.Stat & CSendMailToDoItem::kSent);
   EXPECT_EQ(over.Stat & CSendMailToDoItem::kSent, 0u);
-  EXPECT_NE(Text(m_report.ErrorText()).find("draft1.STX ファイルが大きすぎます。"), std::string::npos);
+  EXPECT_NE(Utf16ToUtf8(m_report.ErrorText()).find("draft1.STX ファイルが大きすぎます。"), std::string::npos);
 }
 
 TEST_F(SmtpDialogue, AHugeReplyIsRefused) {
@@ -544,7 +542,7 @@ TEST_F(SmtpDialogue, AHugeReplyIsRefused) {
   for (int i = 0; i < 1999; ++i) transcript += "S: 250-line\n";
   transcript += "S: 250 last\n!stall\n";
   EXPECT_EQ(RunAccount(transcript), "");
-  const std::string errors = Text(m_report.ErrorText());
+  const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("ehloコマンドの応答を受信できません。応答の行数が多すぎます。"), std::string::npos) << errors;
   EXPECT_NE(errors.find("からの1通のメールの送信ができません。"), std::string::npos);
 }
@@ -556,10 +554,10 @@ TEST_F(SmtpDialogue, ABrokenConnectionReportsTheReservationsBehindIt) {
   EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail +
                        "C: mail from:<joe@example.org>\n!close\n"),
             "");
-  const std::string progress = Text(m_report.ProgressText());
+  const std::string progress = Utf16ToUtf8(m_report.ProgressText());
   EXPECT_NE(progress.find("3. "), std::string::npos);
   EXPECT_NE(progress.find("2. "), std::string::npos);
-  const std::string errors = Text(m_report.ErrorText());
+  const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("mailコマンドの応答を受信できません。"), std::string::npos) << errors;
   EXPECT_NE(errors.find("SMTPサーバーとの接続が異常になったため、joe@example.orgからの1通のメールの送信ができません。"),
             std::string::npos)

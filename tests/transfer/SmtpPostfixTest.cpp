@@ -31,8 +31,6 @@ namespace {
 
 constexpr char kPassword[] = "Smtp-Pa55word!";
 
-std::string Text(const std::u16string& text) { return Utf16ToUtf8(text); }
-
 std::string BodyOf(const std::string& mail) { return mail.substr(mail.find("\r\n\r\n") + 4); }
 
 std::vector<std::string> SortedHeaderLines(const std::string& mail) {
@@ -150,7 +148,7 @@ class SmtpPostfix : public ::testing::Test {
     m_access->connection = connection.get();
     SendAccountMails(*m_access, *connection, account, items, m_toDo, options);
     m_access->connection = nullptr;
-    EXPECT_EQ(Text(m_report.ErrorText()), "") << s_postfix->Log();
+    EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "") << s_postfix->Log();
     return forms;
   }
 
@@ -216,7 +214,7 @@ TEST_F(SmtpPostfix, EachMechanismSendsAndTheDeliveredMailIsTheSendForm) {
     EXPECT_EQ(toBob, forms[0]);
     EXPECT_FALSE(MessageIdOf(toAmy).empty());
     EXPECT_EQ(MessageIdOf(toAmy), MessageIdOf(toBob));
-    const std::string progress = Text(m_report.ProgressText());
+    const std::string progress = Utf16ToUtf8(m_report.ProgressText());
     EXPECT_NE(progress.find("ログオンしました。"), std::string::npos) << progress;
     EXPECT_NE(progress.find("  同報先群2"), std::string::npos);
   }
@@ -256,7 +254,7 @@ TEST_F(SmtpPostfix, ASplitMailArrivesInPiecesThatJoinIntoTheSendForm) {
   const std::string whole = test::ReadFileBytes(joined);
   EXPECT_EQ(BodyOf(whole), BodyOf(forms[0]));
   EXPECT_EQ(SortedHeaderLines(whole), SortedHeaderLines(forms[0]));
-  EXPECT_NE(Text(m_report.ProgressText()).find(" 分割送信[1/"), std::string::npos);
+  EXPECT_NE(Utf16ToUtf8(m_report.ProgressText()).find(" 分割送信[1/"), std::string::npos);
 }
 
 }  // namespace

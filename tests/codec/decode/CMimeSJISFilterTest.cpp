@@ -21,7 +21,7 @@ std::string Filter(const std::string& mail, bool decodeMailText = true) {
 }
 
 // "こんにちは" in ISO-2022-JP, its Base64, and "日本" as UTF-8 quoted-printable.
-const std::string kJis = "\x1b$B$3$s$K$A$O\x1b(B";
+const std::string kJisText = "\x1b$B$3$s$K$A$O\x1b(B";
 const std::string kMixed =
     "Subject: =?ISO-2022-JP?B?GyRCJDMkcyRLJEEkTxsoQg==?=\r\n"
     "Content-Type: multipart/mixed; boundary=\"bb\"\r\n\r\n"
@@ -38,7 +38,7 @@ TEST(CMimeSJISFilterTest, Cases) {
   };
   const Case kCases[] = {
       {"ISO-2022-JP body in 7bit",
-       Filter("Content-Type: text/plain; charset=iso-2022-jp\r\n\r\n" + kJis + "\r\n"),
+       Filter("Content-Type: text/plain; charset=iso-2022-jp\r\n\r\n" + kJisText + "\r\n"),
        "Content-Type: text/plain; charset=iso-2022-jp\r\n\r\n" + Sjis(u"こんにちは") + "\r\n"},
       {"folded subject joins without a blank", Filter("Subject: ab\r\n cd\r\n\r\nx\r\n"), "Subject: abcd\r\n\r\nx\r\n"},
       {"decoded in place",

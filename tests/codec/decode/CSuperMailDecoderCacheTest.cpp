@@ -23,7 +23,6 @@ class CSuperMailDecoderTestAccess {
 
 namespace {
 
-using test::StoredMail;
 
 const std::string kMail =
     "Message-ID: <id1@example.com>\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
@@ -32,7 +31,7 @@ const std::string kMail =
     "Content-Disposition: attachment; filename=\"=?UTF-8?B?5pel5pys?=.png\"\r\n\r\niVBO\r\n--b--\r\n";
 
 TEST(CSuperMailDecoderCacheTest, EntriesAndKeyOfTheWalk) {
-  StoredMail stored(kMail);
+  test::StoredMail stored(kMail);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   std::vector<UCPARTINFO> records;
@@ -54,7 +53,7 @@ TEST(CSuperMailDecoderCacheTest, EntriesAndKeyOfTheWalk) {
 }
 
 TEST(CSuperMailDecoderCacheTest, PartStringsMustMatchThePartListExactly) {
-  StoredMail stored(kMail);
+  test::StoredMail stored(kMail);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   const std::string blob = decoder.WritePartStrings();

@@ -9,9 +9,8 @@
 namespace taruvo {
 namespace {
 
-using test::StoredMail;
 
-const std::string kMail =
+const std::string kSaveMail =
     "Content-Type: multipart/mixed; boundary=b\r\n\r\n"
     "--b\r\nContent-Type: message/rfc822\r\n\r\nSubject: inner\r\n\r\ninner body\r\n"
     "--b\r\nContent-Type: application/octet-stream; name=a.bin\r\nContent-Transfer-Encoding: base64\r\n\r\nAAECAw==\r\n"
@@ -32,7 +31,7 @@ class SavePartTest : public ::testing::Test {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
   }
 
-  StoredMail m_stored{kMail};
+  test::StoredMail m_stored{kSaveMail};
   CSuperMailDecoder m_decoder;
   test::TempDir m_out;
 };
@@ -92,7 +91,7 @@ TEST_F(SavePartTest, TargetThatCannotBeMadeIsReported) {
 }
 
 TEST(CSuperMailDecoderSaveTest, QuotedPrintableWithABadEscapeIsSavedButReported) {
-  StoredMail stored("Content-Type: application/x-y\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\na=3Db=ZZc\r\n");
+  test::StoredMail stored("Content-Type: application/x-y\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\na=3Db=ZZc\r\n");
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   test::TempDir out;

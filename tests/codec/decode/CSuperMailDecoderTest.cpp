@@ -15,13 +15,12 @@ namespace {
 
 using test::DescribeAttachments;
 using test::DescribeParts;
-using test::StoredMail;
 
 std::filesystem::path FixtureDir() { return test::SourceDir() / "tests" / "codec" / "data" / "mime"; }
 
 // Everything the decoder makes of a mail, in the form of the golden files.
 std::string Render(std::string_view mail) {
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder));
   std::string out = "== parts\n" + DescribeParts(decoder, stored.MailStart());
@@ -131,7 +130,7 @@ TEST(CSuperMailDecoderTest, WalkEdgeCases) {
   };
   for (const WalkCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    StoredMail stored(c.mail);
+    test::StoredMail stored(c.mail);
     CSuperMailDecoder decoder;
     ASSERT_TRUE(stored.Decode(decoder));
     EXPECT_EQ(DescribeParts(decoder, stored.MailStart()), c.parts);
@@ -141,7 +140,7 @@ TEST(CSuperMailDecoderTest, WalkEdgeCases) {
 }
 
 TEST(CSuperMailDecoderTest, HeaderOnlyMailHasNoAttachments) {
-  StoredMail stored("Content-Type: image/gif; name=a.gif\r\n\r\nGIF\r\n");
+  test::StoredMail stored("Content-Type: image/gif; name=a.gif\r\n\r\nGIF\r\n");
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder, true));
   EXPECT_EQ(decoder.GetAttachmentCount(), 0u);
@@ -150,7 +149,7 @@ TEST(CSuperMailDecoderTest, HeaderOnlyMailHasNoAttachments) {
 }
 
 TEST(CSuperMailDecoderTest, SkippingTheEmbeddedScanLeavesTextWhole) {
-  StoredMail stored("\r\nbefore\r\nbegin 644 a.bin\r\n#86)C\r\n`\r\nend\r\nafter\r\n");
+  test::StoredMail stored("\r\nbefore\r\nbegin 644 a.bin\r\n#86)C\r\n`\r\nend\r\nafter\r\n");
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   EXPECT_FALSE(decoder.HasNoEmbeddedFiles());
@@ -182,7 +181,7 @@ TEST(CSuperMailDecoderTest, SelectTransferDecoding) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    StoredMail stored(c.header + "\r\n\r\nbody\r\n");
+    test::StoredMail stored(c.header + "\r\n\r\nbody\r\n");
     CSuperMailDecoder decoder;
     ASSERT_TRUE(stored.Decode(decoder));
     EXPECT_EQ(decoder.SelectTransferDecoding(*decoder.Parts().front()), c.expected);
@@ -191,7 +190,7 @@ TEST(CSuperMailDecoderTest, SelectTransferDecoding) {
 
 // Display (HTML as text, all header lines) and search text with every part
 // (read back from the spill file when it went there).
-std::pair<std::u16string, std::u16string> ShowAndSearch(StoredMail& stored, CSuperMailDecoder& decoder) {
+std::pair<std::u16string, std::u16string> ShowAndSearch(test::StoredMail& stored, CSuperMailDecoder& decoder) {
   decoder.WriteDisplayText(stored.File(), stored.Base(), DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers,
                            kHeaderAll, {}, nullptr, 0);
   CAMBForSearch search(true);
@@ -218,7 +217,7 @@ TEST(CSuperMailDecoderTest, DeepNestingIsCutIntoOneLeaf) {
     mail += "Content-Type: multipart/mixed; boundary=b" + std::to_string(i) + "\r\n\r\n--b" + std::to_string(i) + "\r\n";
   }
   mail += "\r\ninnermost\r\n";
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   ASSERT_EQ(decoder.Parts().size(), static_cast<size_t>(CSuperMailDecoder::kMaxNesting) + 1);
@@ -237,7 +236,7 @@ TEST(CSuperMailDecoderTest, PartListIsCappedAndTheRestStaysInTheLastPart) {
   std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n";
   for (int i = 0; i < 100000; ++i) mail += "--b\r\n\r\n" + std::to_string(i) + "\r\n";
   mail += "--b--\r\n";
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   EXPECT_EQ(decoder.Parts().size(), CSuperMailDecoder::kMaxParts);
@@ -252,7 +251,7 @@ TEST(CSuperMailDecoderTest, BoundaryThatIsAPrefixOfAnother) {
   const std::string mail =
       "Content-Type: multipart/mixed; boundary=ab\r\n\r\n--ab\r\nContent-Type: multipart/mixed; boundary=abc\r\n\r\n"
       "--abc\r\n\r\ninner\r\n--abc--\r\n--ab\r\n\r\nouter\r\n--ab--\r\n";
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   EXPECT_EQ(DescribeParts(decoder, stored.MailStart()),
@@ -265,7 +264,7 @@ TEST(CSuperMailDecoderTest, BoundaryThatIsAPrefixOfAnother) {
 }
 
 TEST(CSuperMailDecoderTest, EmptyBoundaryFindsNoDelimiters) {
-  StoredMail stored("Content-Type: multipart/mixed; boundary=\"\"\r\n\r\n--\r\n\r\nx\r\n----\r\n");
+  test::StoredMail stored("Content-Type: multipart/mixed; boundary=\"\"\r\n\r\n--\r\n\r\nx\r\n----\r\n");
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   ASSERT_EQ(decoder.Parts().size(), 1u);

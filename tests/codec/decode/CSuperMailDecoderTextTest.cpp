@@ -13,7 +13,6 @@
 namespace taruvo {
 namespace {
 
-using test::StoredMail;
 
 constexpr uint32_t kText = DecodeOutputFlags::kHtmlAsText;
 constexpr uint32_t kSource = DecodeOutputFlags::kHtmlAsSource;
@@ -22,7 +21,7 @@ constexpr uint32_t kAll = DecodeOutputFlags::kNonTextParts;
 
 std::u16string Display(std::string_view mail, uint32_t flags, HeaderDisplayMode mode,
                        const std::vector<std::string>& names = {}, bool headerOnly = false) {
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder, headerOnly));
   decoder.WriteDisplayText(stored.File(), stored.Base(), flags, mode, names, nullptr, 0);
@@ -30,7 +29,7 @@ std::u16string Display(std::string_view mail, uint32_t flags, HeaderDisplayMode 
 }
 
 std::u16string Search(std::string_view mail, uint32_t flags, bool headerOnly = false) {
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder, headerOnly));
   CAMBForSearch block(true);
@@ -171,7 +170,7 @@ TEST(CSuperMailDecoderTextTest, SearchAndFullTextCases) {
 }
 
 TEST(CSuperMailDecoderTextTest, FullTextAddsMarkersAndNonTextParts) {
-  StoredMail stored(kAlternative);
+  test::StoredMail stored(kAlternative);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   decoder.DisplayBlock().Reset();
@@ -223,7 +222,7 @@ TEST(CSuperMailDecoderTextTest, DiskFileThatCannotBeMadeIsReportedAndOtherPartsS
   test::ScriptedPrompt prompt;
   std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nfirst\r\n--b\r\n" + LongBase64Mail(3300000) +
                      "--b--\r\n";
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   decoder.WriteDisplayText(stored.File(), stored.Base(), 0, kHeaderNone, {}, nullptr, 0);
@@ -245,7 +244,7 @@ TEST(CSuperMailDecoderTextTest, BinHexTextPartNeverDecodesIntoMemory) {
       "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nfirst\r\n--b\r\n"
       "Content-Type: text/plain\r\nContent-Transfer-Encoding: mac-binhex40\r\n\r\n"
       "(This file must be converted with BinHex 4.0)\r\n:!!!!\r\n--b--\r\n";
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   ASSERT_EQ(decoder.SelectTransferDecoding(*decoder.Parts()[2]), TransferDecoding::BinHex);
@@ -260,7 +259,7 @@ TEST(CSuperMailDecoderTextTest, DisplayStopsAtItsLimitWithOneNotice) {
   std::string mail = "Subject: big\r\n\r\n";
   const std::string line(98, 'x');
   while (mail.size() < 0x600000) mail += line + "\r\n";
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(stored.Decode(decoder));
   decoder.WriteDisplayText(stored.File(), stored.Base(), 0, kHeaderNone, {}, nullptr, 0);
@@ -303,7 +302,7 @@ TEST(CSuperMailDecoderTextTest, HostileHtmlPartsStayBounded) {
 // marker lines to cut out; the part list found once serves any copy of the
 // mail (here the stored file and a view of its bytes in memory).
 TEST(CSuperMailDecoderTextTest, PartTextsReadDirectlyFromAnyCopyOfTheMail) {
-  StoredMail stored(kAlternative);
+  test::StoredMail stored(kAlternative);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(decoder.Decode(DecodeRequest(stored.File(), stored.Base(), stored.MailStart(), stored.Length())));
   std::string bytes(stored.File().GetLength(), '\0');

@@ -14,16 +14,11 @@
 namespace taruvo {
 namespace {
 
-using test::StoredMail;
 
 constexpr uint32_t kDisplayFlags = DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers;
 
 const char* const kFixtures[] = {"mixed", "alternative", "nested-rfc822", "uuencode-in-text", "binhex-in-text",
                                  "html-only", "iso-2022-jp"};
-
-std::string Fixture(const char* name) {
-  return test::ReadFileBytes(test::SourceDir() / "tests" / "codec" / "data" / "mime" / (std::string(name) + ".eml"));
-}
 
 struct Reading {
   std::string parts, attachments;
@@ -32,7 +27,7 @@ struct Reading {
   bool operator==(const Reading&) const = default;
 };
 
-Reading Read(CSuperMailDecoder& decoder, StoredMail& stored) {
+Reading Read(CSuperMailDecoder& decoder, test::StoredMail& stored) {
   Reading out;
   out.parts = test::DescribeParts(decoder, stored.MailStart());
   out.attachments = test::DescribeAttachments(decoder);
@@ -45,10 +40,10 @@ Reading Read(CSuperMailDecoder& decoder, StoredMail& stored) {
 // A result handed to another decoder reads as the mail itself, and stays so
 // after the decoder that made it has gone on to another mail.
 TEST(DecodedMail, AnAdoptedResultReadsLikeItsOwnDecode) {
-  StoredMail other(Fixture("alternative"));
+  test::StoredMail other(test::SampleMail("alternative"));
   for (const char* name : kFixtures) {
     SCOPED_TRACE(name);
-    StoredMail stored(Fixture(name));
+    test::StoredMail stored(test::SampleMail(name));
     CSuperMailDecoder walker;
     ASSERT_TRUE(stored.Decode(walker));
     const Reading fresh = Read(walker, stored);
@@ -64,18 +59,18 @@ TEST(DecodedMail, AnAdoptedResultReadsLikeItsOwnDecode) {
 
 // A window and a worker read one result at once, each through its own decoder.
 TEST(DecodedMail, ThreadsShareOneResult) {
-  StoredMail stored(Fixture("mixed"));
+  test::StoredMail stored(test::SampleMail("mixed"));
   CSuperMailDecoder walker;
   ASSERT_TRUE(stored.Decode(walker));
   const Reading expected = Read(walker, stored);
   const std::shared_ptr<const DecodedMail> result = walker.Result();
-  const std::string mail = Fixture("mixed");
+  const std::string mail = test::SampleMail("mixed");
 
   std::vector<Reading> readings(4);
   std::vector<std::thread> threads;
   for (Reading& reading : readings) {
     threads.emplace_back([&] {
-      StoredMail own(mail);  // each thread its own open file, at the same offsets
+      test::StoredMail own(mail);  // each thread its own open file, at the same offsets
       CSuperMailDecoder decoder;
       decoder.Adopt(result);
       reading = Read(decoder, own);
@@ -90,7 +85,7 @@ TEST(DecodedMail, ThreadsShareOneResult) {
 TEST(DecodedMail, CacheRecordFromTheResultEqualsTheWalkedOne) {
   for (const char* name : kFixtures) {
     SCOPED_TRACE(name);
-    StoredMail stored(Fixture(name));
+    test::StoredMail stored(test::SampleMail(name));
     CXXMemFile walked;
     walked.Open("walked");
     uint32_t walkedKey = 0;
@@ -108,7 +103,7 @@ TEST(DecodedMail, CacheRecordFromTheResultEqualsTheWalkedOne) {
 }
 
 TEST(DecodedMail, AResultWithoutPartsWritesNoRecord) {
-  StoredMail stored(Fixture("mixed"));
+  test::StoredMail stored(test::SampleMail("mixed"));
   CXXMemFile output;
   output.Open("output");
   EXPECT_FALSE(BuildUnicodeCache(stored.File(), stored.Base(), std::make_shared<const DecodedMail>(), output));

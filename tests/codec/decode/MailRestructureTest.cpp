@@ -13,7 +13,6 @@
 namespace taruvo {
 namespace {
 
-using test::StoredMail;
 
 struct Result {
   bool written = false;
@@ -21,7 +20,7 @@ struct Result {
 };
 
 Result RestructureMail(const std::string& mail, std::u16string_view note) {
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   CSuperMailDecoder decoder;
   EXPECT_TRUE(stored.Decode(decoder));
   CXXMemFile out;
@@ -61,7 +60,7 @@ TEST(MailRestructureTest, TextPartsStayByteForByteAndTheNoteIsAdded) {
             "\r\n--<b>--\r\n");
 
   // The new mail parses to its text parts and the note, nothing else.
-  StoredMail again(result.mail);
+  test::StoredMail again(result.mail);
   CSuperMailDecoder decoder;
   ASSERT_TRUE(again.Decode(decoder));
   EXPECT_EQ(decoder.GetAttachmentCount(), 0u);
@@ -104,7 +103,7 @@ TEST(MailRestructureTest, Cases) {
 
 // The decoded text of an inline text part; withBreak adds back a final
 // line break that was left to a following delimiter or block.
-std::u16string PartText(CSuperMailDecoder& decoder, StoredMail& stored, size_t part, bool withBreak) {
+std::u16string PartText(CSuperMailDecoder& decoder, test::StoredMail& stored, size_t part, bool withBreak) {
   CAMBForSearch block(true);
   bool dropped = false;
   decoder.DecodePartToText(stored.File(), stored.Base(), block, part, dropped);
@@ -114,7 +113,7 @@ std::u16string PartText(CSuperMailDecoder& decoder, StoredMail& stored, size_t p
 // The inline texts of a decoded mail; the text after an embedded block
 // continues the text before it (with that text's own last line break), as
 // the restructured mail keeps them.
-std::vector<std::u16string> InlineTexts(CSuperMailDecoder& decoder, StoredMail& stored) {
+std::vector<std::u16string> InlineTexts(CSuperMailDecoder& decoder, test::StoredMail& stored) {
   std::vector<std::u16string> texts;
   const auto& parts = decoder.Parts();
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -155,7 +154,7 @@ TEST(MailRestructureTest, RestructuredMailsReparseToTheirTextsAndTheNote) {
   size_t restructured = 0;
   for (const auto& [name, mail] : mails) {
     SCOPED_TRACE(name);
-    StoredMail stored(mail);
+    test::StoredMail stored(mail);
     CSuperMailDecoder decoder;
     ASSERT_TRUE(stored.Decode(decoder));
     CXXMemFile out;
@@ -167,7 +166,7 @@ TEST(MailRestructureTest, RestructuredMailsReparseToTheirTextsAndTheNote) {
     std::vector<std::u16string> expected = InlineTexts(decoder, stored);
     if (!expected.empty()) expected.push_back(u"\r\n" + note);
 
-    StoredMail again{std::string(out.GetContents())};
+    test::StoredMail again{std::string(out.GetContents())};
     CSuperMailDecoder reparsed;
     ASSERT_TRUE(again.Decode(reparsed));
     EXPECT_EQ(reparsed.GetAttachmentCount(), 0u);

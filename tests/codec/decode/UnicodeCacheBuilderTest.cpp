@@ -12,15 +12,10 @@
 namespace taruvo {
 namespace {
 
-using test::StoredMail;
 
-constexpr uint32_t kDisplayFlags = DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers;
+constexpr uint32_t kCacheDisplayFlags = DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers;
 constexpr uint64_t kRecordAt = 13;  // after other records; not a multiple of 8
 
-
-std::string Fixture(const char* name) {
-  return test::ReadFileBytes(test::SourceDir() / "tests" / "codec" / "data" / "mime" / (std::string(name) + ".eml"));
-}
 
 // What the decoder offers after Decode, with or without a cache record.
 struct Outcome {
@@ -30,7 +25,7 @@ struct Outcome {
   std::u16string display, search, full;
 };
 
-Outcome DecodeAll(StoredMail& stored, CXXFile* cache, uint64_t offset, bool checkKey = true, uint32_t key = 0) {
+Outcome DecodeAll(test::StoredMail& stored, CXXFile* cache, uint64_t offset, bool checkKey = true, uint32_t key = 0) {
   CSuperMailDecoder decoder;
   Outcome out;
   EXPECT_TRUE(decoder.Decode(stored.File(), stored.Base(), stored.MailStart(), stored.Length(), false, false, cache,
@@ -39,7 +34,7 @@ Outcome DecodeAll(StoredMail& stored, CXXFile* cache, uint64_t offset, bool chec
   out.parts = test::DescribeParts(decoder, stored.MailStart());
   out.attachments = test::DescribeAttachments(decoder);
   out.htmlFlags = decoder.GetHtmlFlags();
-  decoder.WriteDisplayText(stored.File(), stored.Base(), kDisplayFlags, kHeaderAll, {}, cache, offset);
+  decoder.WriteDisplayText(stored.File(), stored.Base(), kCacheDisplayFlags, kHeaderAll, {}, cache, offset);
   out.display = decoder.GetDisplayText().Text();
   CAMBForSearch search(true);
   decoder.OutputText(stored.File(), stored.Base(), search, DecodeOutputFlags::kHtmlAsText, cache, offset);
@@ -53,7 +48,7 @@ Outcome DecodeAll(StoredMail& stored, CXXFile* cache, uint64_t offset, bool chec
 class UnicodeCacheBuilderTest : public ::testing::Test {
  protected:
   // Builds the record of the stored mail into a fresh scrambled cache file at kRecordAt.
-  uint32_t Build(StoredMail& stored) {
+  uint32_t Build(test::StoredMail& stored) {
     m_cache.Close();
     CXXFile out(65536);
     EXPECT_TRUE(out.Open(m_temp / "cache", CFileMode::modeCreate | CFileMode::modeReadWrite, true));
@@ -88,7 +83,7 @@ class UnicodeCacheBuilderTest : public ::testing::Test {
 TEST_F(UnicodeCacheBuilderTest, RecordGivesTheSamePartsAndTextsAsTheWalk) {
   for (const char* name : test::kSampleMails) {
     SCOPED_TRACE(name);
-    StoredMail stored(Fixture(name));
+    test::StoredMail stored(test::SampleMail(name));
     const uint32_t key = Build(stored);
     const Outcome walked = DecodeAll(stored, nullptr, 0);
     const Outcome cached = DecodeAll(stored, &OpenCache(), kRecordAt, true, key);
@@ -103,7 +98,7 @@ TEST_F(UnicodeCacheBuilderTest, RecordGivesTheSamePartsAndTextsAsTheWalk) {
 }
 
 TEST_F(UnicodeCacheBuilderTest, DamagedOrForeignRecordsFallBackToTheWalk) {
-  StoredMail stored(Fixture("mixed"));
+  test::StoredMail stored(test::SampleMail("mixed"));
   const uint32_t key = Build(stored);
   const Outcome walked = DecodeAll(stored, nullptr, 0);
   CUnicodeCache record;
@@ -146,7 +141,7 @@ TEST_F(UnicodeCacheBuilderTest, DamagedOrForeignRecordsFallBackToTheWalk) {
 
 TEST_F(UnicodeCacheBuilderTest, RecordLayout) {
   // A mail without Message-ID: key 0 and a strings block beginning with a NUL.
-  StoredMail stored("Subject: x\r\n\r\nbody\r\n");
+  test::StoredMail stored("Subject: x\r\n\r\nbody\r\n");
   EXPECT_EQ(Build(stored), 0u);
   CUnicodeCache record;
   ASSERT_TRUE(record.Read(OpenCache(), kRecordAt, true, 0));
@@ -165,7 +160,7 @@ TEST_F(UnicodeCacheBuilderTest, RecordLayout) {
 
 TEST_F(UnicodeCacheBuilderTest, BodyStoredWithoutItsBreakGetsItInTheFullTextOnly) {
   const std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\none\r\n--b\r\n\r\ntwo\r\n--b--\r\n";
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   const uint32_t key = Build(stored);
   CUnicodeCache record;
   ASSERT_TRUE(record.Read(OpenCache(), kRecordAt, true, key));
@@ -181,7 +176,7 @@ TEST_F(UnicodeCacheBuilderTest, BodyStoredWithoutItsBreakGetsItInTheFullTextOnly
 TEST_F(UnicodeCacheBuilderTest, CappedPartListStillMakesAReadableRecord) {
   std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n";
   for (int i = 0; i < 20000; ++i) mail += "--b\r\n\r\n" + std::to_string(i) + "\r\n";
-  StoredMail stored(mail);
+  test::StoredMail stored(mail);
   const uint32_t key = Build(stored);
   CUnicodeCache record;
   ASSERT_TRUE(record.Read(OpenCache(), kRecordAt, true, key));

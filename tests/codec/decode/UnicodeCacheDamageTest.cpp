@@ -14,12 +14,7 @@
 namespace taruvo {
 namespace {
 
-using test::StoredMail;
 
-
-std::string Fixture(const char* name) {
-  return test::ReadFileBytes(test::SourceDir() / "tests" / "codec" / "data" / "mime" / (std::string(name) + ".eml"));
-}
 
 // The fields the decoder itself gives for a part (texts are placed by the builder).
 bool SamePart(const UCPARTINFO& a, const UCPARTINFO& b) {
@@ -31,7 +26,7 @@ TEST(UnicodeCacheRoundTripTest, EveryPartKindReadsBackAsTheDecoderListedIt) {
   std::set<int> kinds;
   for (const char* name : test::kSampleMails) {
     SCOPED_TRACE(name);
-    StoredMail stored(Fixture(name));
+    test::StoredMail stored(test::SampleMail(name));
     CSuperMailDecoder decoder;
     ASSERT_TRUE(stored.Decode(decoder));
     std::vector<UCPARTINFO> listed;

@@ -12,7 +12,7 @@ namespace {
 
 // Fixtures made with an independent encoder (CRC-16/XMODEM of each part,
 // runs of three or more coded with 0x90).
-constexpr std::string_view kHello =
+constexpr std::string_view kBinHexHello =
     "Some prose before the block.\r\n"
     "(This file must be converted with BinHex 4.0)\r\n"
     "\r\n"
@@ -37,15 +37,15 @@ std::string RunsData() {
   return data;
 }
 
-struct Result {
+struct BinHexResult {
   bool ok;
   std::string data;
   std::string name;
 };
 
-Result DecodeText(std::string_view text, bool withOutput = true) {
+BinHexResult DecodeText(std::string_view text, bool withOutput = true) {
   BinHexTextSource source(text);
-  Result result{false, {}, {}};
+  BinHexResult result{false, {}, {}};
   CBinHexDecoder::Writer writer;
   if (withOutput) writer = [&](std::string_view piece) { result.data += piece; };
   CBinHexDecoder decoder(source, writer);
@@ -63,7 +63,7 @@ TEST(CBinHexDecoder, DecodesHqxBlocks) {
     std::string fileName;
   };
   const Case kCases[] = {
-      {"banner, prose before it", kHello, true, "Hello, BinHex!\n", "hello.txt"},
+      {"banner, prose before it", kBinHexHello, true, "Hello, BinHex!\n", "hello.txt"},
       {"runs, literal 0x90 and a resource fork", kRuns, true, RunsData(), "runs.bin"},
       {"no banner", ":\"@FZG(Kd!&4&@&4dG(Kd!*!&!`#3\"+3kB@*MRGB!!!:\r\n", true, "abc", "g.txt"},
       {"slash in the name", ":#@%[BLpM,R4iG!\"849K8G(4iG!#3\"3%!N!51SAMrR`!!:\r\n", true, "x", "a_b_c.txt"},
@@ -73,12 +73,12 @@ TEST(CBinHexDecoder, DecodesHqxBlocks) {
        "Hello, BinHex!\n", "bad.txt"},
       {"no block at all", "just text\r\nand more\r\n", false, "", ""},
       {"empty", "", false, "", ""},
-      {"cut off in the data fork", kHello.substr(0, kHello.size() - 30), false, "", "hello.txt"},
+      {"cut off in the data fork", kBinHexHello.substr(0, kBinHexHello.size() - 30), false, "", "hello.txt"},
       {"colon not at a line start", "text :\"@FZG(Kd!&4&@&4dG(Kd!*!&!`#3\"+3kB@*MRGB!!!:\r\n", false, "", ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const Result r = DecodeText(c.text);
+    const BinHexResult r = DecodeText(c.text);
     EXPECT_EQ(r.ok, c.ok);
     if (c.ok || !c.data.empty()) {
       EXPECT_EQ(r.data, c.data);
@@ -88,17 +88,17 @@ TEST(CBinHexDecoder, DecodesHqxBlocks) {
 }
 
 TEST(CBinHexDecoder, HeaderCrcIsTestedBeforeAnyDataIsWritten) {
-  std::string text(kHello);
+  std::string text(kBinHexHello);
   // Change one character inside the header (the name) so that its CRC fails.
   const size_t at = text.find(":#@KPE") + 4;
   text[at] = text[at] == 'E' ? 'F' : 'E';
-  const Result r = DecodeText(text);
+  const BinHexResult r = DecodeText(text);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.data, "");
 }
 
 TEST(CBinHexDecoder, ValidatesWithoutOutput) {
-  const Result r = DecodeText(kRuns, false);
+  const BinHexResult r = DecodeText(kRuns, false);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.name, "runs.bin");
 }
@@ -108,7 +108,7 @@ TEST(CBinHexDecoder, HugeForkLengthFailsQuickly) {
   // name "x", type/creator/flags zero, lengths FFFFFFFF and 0.
   // Bytes: 01 78 00 | 10 zero bytes | FF FF FF FF 00 00 00 00 | CRC
   const std::string text = ":!AJ!N![rN!3!N!4Aq3:\r\n";
-  const Result r = DecodeText(text);
+  const BinHexResult r = DecodeText(text);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.name, "x");
 }
@@ -154,7 +154,7 @@ TEST(CBinHexDecoder, DecodesTheOlderForms) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const Result r = DecodeText(c.text);
+    const BinHexResult r = DecodeText(c.text);
     EXPECT_EQ(r.ok, c.ok);
     EXPECT_EQ(r.data, c.data);
     EXPECT_EQ(r.name, "");
@@ -162,10 +162,10 @@ TEST(CBinHexDecoder, DecodesTheOlderForms) {
 }
 
 TEST(CBinHexDecoder, ParallelDecodingsAgree) {
-  std::vector<Result> results(8);
+  std::vector<BinHexResult> results(8);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < results.size(); ++i) {
-    threads.emplace_back([&results, i] { results[i] = DecodeText(i % 2 ? kRuns : kHello); });
+    threads.emplace_back([&results, i] { results[i] = DecodeText(i % 2 ? kRuns : kBinHexHello); });
   }
   for (std::thread& t : threads) t.join();
   for (size_t i = 0; i < results.size(); ++i) {

@@ -10,7 +10,7 @@ namespace {
 
 using Mask = HeaderFieldMask;
 
-std::vector<std::u16string> Addresses(const std::vector<ADDRESS_NAME>& list) {
+std::vector<std::u16string> ParsedAddresses(const std::vector<ADDRESS_NAME>& list) {
   std::vector<std::u16string> out;
   for (const ADDRESS_NAME& entry : list) out.push_back(entry.address);
   return out;
@@ -57,7 +57,7 @@ TEST(CMailHeaderInfoParse, AddressFieldsMergeEveryLineOfTheirName) {
   CMailHeaderInfo h;
   const uint32_t found = h.Parse(lines, Mask::kAddresses, -1);
   EXPECT_EQ(found, Mask::kFrom | Mask::kReplyTo | Mask::kTo | Mask::kBcc);  // no Cc address
-  EXPECT_EQ(Addresses(h.to), (std::vector<std::u16string>{u"a@x.jp", u"b@x.jp", u"c@x.jp"}));
+  EXPECT_EQ(ParsedAddresses(h.to), (std::vector<std::u16string>{u"a@x.jp", u"b@x.jp", u"c@x.jp"}));
   EXPECT_TRUE(h.cc.empty());
   ASSERT_EQ(h.from.size(), 1u);
   EXPECT_EQ(h.from[0].rawDisplayName, "=?ISO-2022-JP?B?GyRCOzNFRBsoQg==?=");
@@ -68,7 +68,7 @@ TEST(CMailHeaderInfoParse, AddressFieldsMergeEveryLineOfTheirName) {
   const HeaderLines ccLater = {"Cc: nobody", "To: t@x.jp", "Cc:", "Cc: c@x.jp"};
   EXPECT_EQ(h.Parse(ccLater, Mask::kCc, -1), Mask::kCc);
   // "nobody" is an address to the grammar (no angle brackets), so it counts.
-  EXPECT_EQ(Addresses(h.cc), (std::vector<std::u16string>{u"nobody", u"c@x.jp"}));
+  EXPECT_EQ(ParsedAddresses(h.cc), (std::vector<std::u16string>{u"nobody", u"c@x.jp"}));
   const HeaderLines noCc = {"Cc: (only a comment)", "To: t@x.jp"};
   EXPECT_EQ(h.Parse(noCc, Mask::kCc | Mask::kTo, -1), Mask::kTo);
 }
@@ -230,7 +230,7 @@ TEST(CMailHeaderInfoParse, DamagedHeadersAreReadAsFarAsSound) {
   EXPECT_EQ(h.rawSubject, "a\rFrom: b@c");
   EXPECT_TRUE(h.from.empty());
   h.Parse({std::string("To: x@y\0z@w", 11)}, Mask::kTo, -1);
-  EXPECT_EQ(Addresses(h.to), (std::vector<std::u16string>{u"x@y"}));
+  EXPECT_EQ(ParsedAddresses(h.to), (std::vector<std::u16string>{u"x@y"}));
   h.Parse({manyAddresses}, Mask::kCc, -1);
   EXPECT_EQ(h.cc.size(), 20000u);
 }

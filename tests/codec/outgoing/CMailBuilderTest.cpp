@@ -71,7 +71,7 @@ Built BuildMail(const Request& request, const test::TempDir& dir, MailBuilderSet
   return built;
 }
 
-std::string Lines(std::initializer_list<std::string_view> lines) {
+std::string CrlfLines(std::initializer_list<std::string_view> lines) {
   std::string text;
   for (std::string_view line : lines) text += std::string(line) + "\r\n";
   return text;
@@ -194,11 +194,11 @@ std::vector<LayoutCase> LayoutCases() {
     c.request.header.bcc = {Address(u"hidden@example.jp", u"Hidden One")};
     c.request.header.subject = u"Hello";
     c.request.body = u"Hi there\r\nsecond line\r\n";
-    const std::string tail = Lines({"Subject: Hello", kDateLine, "MIME-Version: 1.0",
+    const std::string tail = CrlfLines({"Subject: Hello", kDateLine, "MIME-Version: 1.0",
                                     "Content-Type: text/plain; charset=us-ascii", "Content-Transfer-Encoding: 7bit",
                                     "X-Mailer: Taruvo 2.10", "", "Hi there", "second line"});
-    c.send = Lines({"Message-ID: <id@example.jp>", "From: me@example.jp", "To: Undisclosed-Recipients: ;"}) + tail;
-    c.log = Lines({"Message-ID: <id@example.jp>", "From: me@example.jp", "Bcc: Hidden One <hidden@example.jp>"}) + tail;
+    c.send = CrlfLines({"Message-ID: <id@example.jp>", "From: me@example.jp", "To: Undisclosed-Recipients: ;"}) + tail;
+    c.log = CrlfLines({"Message-ID: <id@example.jp>", "From: me@example.jp", "Bcc: Hidden One <hidden@example.jp>"}) + tail;
     cases.push_back(c);
   }
   {
@@ -208,11 +208,11 @@ std::vector<LayoutCase> LayoutCases() {
     c.request.header.subject = u"こんにちは";
     c.request.body = u"日本語です\r\n";
     const std::string tail =
-        Lines({"Subject: =?iso-2022-jp?B?GyRCJDMkcyRLJEEkTxsoSg==?=", kDateLine, "MIME-Version: 1.0",
+        CrlfLines({"Subject: =?iso-2022-jp?B?GyRCJDMkcyRLJEEkTxsoSg==?=", kDateLine, "MIME-Version: 1.0",
                "Content-Type: text/plain; charset=iso-2022-jp", "Content-Transfer-Encoding: 7bit",
                "X-Mailer: Taruvo 2.10", "", "\x1B$BF|K\\8l$G$9\x1B(J"});
-    c.send = Lines({"Message-ID: <id@example.jp>", "From: Me <me@example.jp>", "To: taro@example.jp"}) + tail;
-    c.log = Lines({"Message-ID: <id@example.jp>", "From: Me <me@example.jp>",
+    c.send = CrlfLines({"Message-ID: <id@example.jp>", "From: Me <me@example.jp>", "To: taro@example.jp"}) + tail;
+    c.log = CrlfLines({"Message-ID: <id@example.jp>", "From: Me <me@example.jp>",
                    "To: =?iso-2022-jp?B?GyRCOzNFREJATzobKEo=?= <taro@example.jp>"}) +
             tail;
     cases.push_back(c);
@@ -222,7 +222,7 @@ std::vector<LayoutCase> LayoutCases() {
     c.request.header.to = {Address(u"you@example.jp")};
     c.request.header.subject = u"digits";
     c.request.body = u"①\r\n";
-    c.send = Lines({"Message-ID: <id@example.jp>", "From: me@example.jp", "To: you@example.jp", "Subject: digits",
+    c.send = CrlfLines({"Message-ID: <id@example.jp>", "From: me@example.jp", "To: you@example.jp", "Subject: digits",
                     kDateLine, "MIME-Version: 1.0", "Content-Type: text/plain; charset=UTF-8",
                     "Content-Transfer-Encoding: BASE64", "X-Mailer: Taruvo 2.10", "", "4pGgDQo="});
     c.log = c.send;
@@ -233,7 +233,7 @@ std::vector<LayoutCase> LayoutCases() {
     c.request.header.to = {Address(u"you@example.jp")};
     c.request.header.subject = u"①";
     c.request.body = u"日本語です\r\n";
-    c.send = Lines({"Message-ID: <id@example.jp>", "From: me@example.jp", "To: you@example.jp",
+    c.send = CrlfLines({"Message-ID: <id@example.jp>", "From: me@example.jp", "To: you@example.jp",
                     "Subject: =?UTF-8?B?4pGg?=", kDateLine, "MIME-Version: 1.0",
                     "Content-Type: text/plain; charset=UTF-8", "Content-Transfer-Encoding: BASE64",
                     "X-Mailer: Taruvo 2.10", "", "5pel5pys6Kqe44Gn44GZDQo="});
@@ -243,7 +243,7 @@ std::vector<LayoutCase> LayoutCases() {
   {
     LayoutCase c{"an empty body", {}, {}, {}};
     c.request.header.to = {Address(u"you@example.jp")};
-    c.send = Lines({"Message-ID: <id@example.jp>", "From: me@example.jp", "To: you@example.jp", kDateLine,
+    c.send = CrlfLines({"Message-ID: <id@example.jp>", "From: me@example.jp", "To: you@example.jp", kDateLine,
                     "MIME-Version: 1.0", "Content-Type: text/plain; charset=us-ascii",
                     "Content-Transfer-Encoding: 7bit", "X-Mailer: Taruvo 2.10", ""});
     c.log = c.send;
@@ -254,7 +254,7 @@ std::vector<LayoutCase> LayoutCases() {
     c.request.header.to = {Address(u"you@example.jp")};
     c.request.inReplyTo = "<r12@example.jp>";
     for (int i = 1; i <= 12; ++i) c.request.references.push_back("<r" + std::to_string(i) + "@example.jp>");
-    c.send = Lines({"Message-ID: <id@example.jp>", "From: me@example.jp", "To: you@example.jp", kDateLine,
+    c.send = CrlfLines({"Message-ID: <id@example.jp>", "From: me@example.jp", "To: you@example.jp", kDateLine,
                     "In-Reply-To: <r12@example.jp>",
                     "References: <r3@example.jp> <r4@example.jp> <r5@example.jp>",
                     "\t<r6@example.jp> <r7@example.jp> <r8@example.jp> <r9@example.jp>",
@@ -313,7 +313,7 @@ TEST(CMailBuilderTest, LayoutOfMultipartMail) {
   request.attachments = {dir / "photo.JPG", dir / "archive.tar.gz"};
   const Built built = BuildMail(request, dir, types.Settings(), Boundaries({"=_B1=_"}));
   ASSERT_TRUE(built.ok) << Utf16ToUtf8(built.error);
-  const std::string parts = Lines({"Content-Type: multipart/mixed; boundary=\"=_B1=_\"", "X-Mailer: Taruvo 2.10", "",
+  const std::string parts = CrlfLines({"Content-Type: multipart/mixed; boundary=\"=_B1=_\"", "X-Mailer: Taruvo 2.10", "",
                                    "", "--=_B1=_", "Content-Type: text/plain; charset=us-ascii",
                                    "Content-Transfer-Encoding: 7bit", "", "see attached", "", "--=_B1=_",
                                    "Content-Type: image/pjpeg;", "\tname=\"photo.JPG\"",
@@ -322,10 +322,10 @@ TEST(CMailBuilderTest, LayoutOfMultipartMail) {
                                    "Content-Type: application/octet-stream;", "\tname=\"archive.tar.gz\"",
                                    "Content-Transfer-Encoding: base64", "Content-Disposition: attachment;",
                                    "\tfilename=\"archive.tar.gz\"", "", "H4sIAGd6", "", "--=_B1=_--"});
-  const std::string head = Lines({"Message-ID: <id@example.jp>", "From: me@example.jp"});
-  const std::string rest = Lines({"Subject: files", kDateLine, "MIME-Version: 1.0"});
-  EXPECT_EQ(built.send, head + Lines({"To: you@example.jp"}) + rest + parts);
-  EXPECT_EQ(built.log, head + Lines({"To: You <you@example.jp>"}) + rest + parts);
+  const std::string head = CrlfLines({"Message-ID: <id@example.jp>", "From: me@example.jp"});
+  const std::string rest = CrlfLines({"Subject: files", kDateLine, "MIME-Version: 1.0"});
+  EXPECT_EQ(built.send, head + CrlfLines({"To: you@example.jp"}) + rest + parts);
+  EXPECT_EQ(built.log, head + CrlfLines({"To: You <you@example.jp>"}) + rest + parts);
 }
 
 TEST(CMailBuilderTest, AttachmentsReadBackWithTheirNamesAndBytes) {

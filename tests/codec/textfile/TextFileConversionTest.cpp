@@ -21,14 +21,14 @@ namespace {
 using test::HexBytes;
 
 constexpr char16_t kNoWorkName[] = u"作業ファイル名を生成できません。";
-constexpr char16_t kCannotOpen[] = u"ファイルがオープンできません。";
+constexpr char16_t kConversionCannotOpen[] = u"ファイルがオープンできません。";
 constexpr char16_t kFailed[] = u"ファイルを変換できませんでした。元のファイルは変更されていません。\r\n\r\n";
 constexpr char16_t kDoneWithBackup[] = u"変換が完了しました。元のファイルは次の名前で保存されています。\r\n\r\n";
 
 // 日本 LF A CR B in Shift_JIS.
-const std::string kShiftJisText = HexBytes("93 FA 96 7B 0A 'A' 0D 'B'");
+const std::string kShiftJisLines = HexBytes("93 FA 96 7B 0A 'A' 0D 'B'");
 
-std::set<std::string> FolderNames(const std::filesystem::path& folder) {
+std::set<std::string> ConvertedFolderNames(const std::filesystem::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
@@ -49,13 +49,13 @@ std::string ConvertBytes(const std::string& bytes, int codePage, TextFileEncodin
 TEST(TextFileConversion, ConvertsEachEncodingWithCrLfLineEnds) {
   struct Case { const char* name; std::string in; int codePage; TextFileEncoding encoding; std::string out; };
   const Case kCases[] = {
-      {"Shift_JIS stays, lines get CR LF, no mark", kShiftJisText, 932, kTextShiftJis,
+      {"Shift_JIS stays, lines get CR LF, no mark", kShiftJisLines, 932, kTextShiftJis,
        HexBytes("93 FA 96 7B 0D 0A 'A' 0D 0A 'B'")},
-      {"Shift_JIS to UTF-8 with mark", kShiftJisText, 932, kTextUtf8,
+      {"Shift_JIS to UTF-8 with mark", kShiftJisLines, 932, kTextUtf8,
        HexBytes("EF BB BF E6 97 A5 E6 9C AC 0D 0A 'A' 0D 0A 'B'")},
-      {"Shift_JIS to UTF-16LE", kShiftJisText, 932, kTextUtf16LE,
+      {"Shift_JIS to UTF-16LE", kShiftJisLines, 932, kTextUtf16LE,
        HexBytes("FF FE E5 65 2C 67 0D 00 0A 00 41 00 0D 00 0A 00 42 00")},
-      {"Shift_JIS to UTF-16BE", kShiftJisText, 932, kTextUtf16BE,
+      {"Shift_JIS to UTF-16BE", kShiftJisLines, 932, kTextUtf16BE,
        HexBytes("FE FF 65 E5 67 2C 00 0D 00 0A 00 41 00 0D 00 0A 00 42")},
       {"EUC-JP to Shift_JIS", HexBytes("C6 FC CB DC 0A"), 51932, kTextShiftJis, HexBytes("93 FA 96 7B 0D 0A")},
       {"EUC-JP to UTF-8", HexBytes("C6 FC CB DC 0A"), 51932, kTextUtf8,
@@ -85,10 +85,10 @@ TEST(TextFileConversion, CharacterCutByTheReadBlockStaysWhole) {
 TEST(TextFileConversion, InPlaceWithoutBackupLeavesOnlyTheConvertedFile) {
   test::TempDir dir;
   test::ScriptedPrompt prompt;
-  test::WriteFileBytes(dir / "x.txt", kShiftJisText);
+  test::WriteFileBytes(dir / "x.txt", kShiftJisLines);
   EXPECT_TRUE(ConvertFileInPlace(dir / "x.txt", 932, kTextUtf8, false));
   EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), HexBytes("EF BB BF E6 97 A5 E6 9C AC 0D 0A 'A' 0D 0A 'B'"));
-  EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"x.txt"});
+  EXPECT_EQ(ConvertedFolderNames(dir.Path()), std::set<std::string>{"x.txt"});
   EXPECT_TRUE(prompt.History().empty());
 }
 
@@ -103,32 +103,32 @@ TEST(TextFileConversion, InPlaceKeepsTheFormerFileUnderTheFirstFreeBackupName) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     test::ScriptedPrompt prompt;
-    test::WriteFileBytes(dir / c.file, kShiftJisText);
+    test::WriteFileBytes(dir / c.file, kShiftJisLines);
     for (const std::string& name : c.present) test::WriteFileBytes(dir / name, "older");
     EXPECT_TRUE(ConvertFileInPlace(dir / c.file, 932, kTextShiftJis, true));
     EXPECT_EQ(test::ReadFileBytes(dir / c.file), HexBytes("93 FA 96 7B 0D 0A 'A' 0D 0A 'B'"));
-    EXPECT_EQ(test::ReadFileBytes(dir / c.backup), kShiftJisText);
+    EXPECT_EQ(test::ReadFileBytes(dir / c.backup), kShiftJisLines);
     for (const std::string& name : c.present) EXPECT_EQ(test::ReadFileBytes(dir / name), "older");
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].text,
               kDoneWithBackup + Utf8ToUtf16(std::filesystem::absolute(dir / c.backup).string()));
-    EXPECT_EQ(FolderNames(dir.Path()).size(), c.present.size() + 2);  // no work file stays
+    EXPECT_EQ(ConvertedFolderNames(dir.Path()).size(), c.present.size() + 2);  // no work file stays
   }
 }
 
 TEST(TextFileConversion, AllBackupNamesTakenChangesNothing) {
   test::TempDir dir;
   test::ScriptedPrompt prompt;
-  test::WriteFileBytes(dir / "x.txt", kShiftJisText);
+  test::WriteFileBytes(dir / "x.txt", kShiftJisLines);
   test::WriteFileBytes(dir / "x.BAK", "b");
   for (int n = 0; n < 100; ++n) {
     test::WriteFileBytes(dir / ("x.B" + std::string(n < 10 ? "0" : "") + std::to_string(n)), "b");
   }
   EXPECT_FALSE(ConvertFileInPlace(dir / "x.txt", 932, kTextUtf8, true));
-  EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), kShiftJisText);
+  EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), kShiftJisLines);
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, kNoWorkName);
-  EXPECT_EQ(FolderNames(dir.Path()).size(), 102u);
+  EXPECT_EQ(ConvertedFolderNames(dir.Path()).size(), 102u);
 }
 
 TEST(TextFileConversion, MissingFileCannotBeOpened) {
@@ -136,15 +136,15 @@ TEST(TextFileConversion, MissingFileCannotBeOpened) {
   test::ScriptedPrompt prompt;
   EXPECT_FALSE(ConvertFileInPlace(dir / "gone.txt", 932, kTextUtf8, true));
   ASSERT_EQ(prompt.History().size(), 1u);
-  EXPECT_EQ(prompt.History()[0].text, kCannotOpen);
-  EXPECT_TRUE(FolderNames(dir.Path()).empty());
+  EXPECT_EQ(prompt.History()[0].text, kConversionCannotOpen);
+  EXPECT_TRUE(ConvertedFolderNames(dir.Path()).empty());
 }
 
 TEST(TextFileConversion, ReadOnlyFolderLeavesTheFileIntact) {
   test::TempDir dir;
   const auto folder = dir / "ro";
   std::filesystem::create_directory(folder);
-  test::WriteFileBytes(folder / "x.txt", kShiftJisText);
+  test::WriteFileBytes(folder / "x.txt", kShiftJisLines);
   // The superuser writes into read-only folders: as root this runs as nobody.
   test::RunUnprivileged(dir.Path(), [&] {
     test::ScriptedPrompt prompt;
@@ -152,12 +152,12 @@ TEST(TextFileConversion, ReadOnlyFolderLeavesTheFileIntact) {
     for (bool keepBackup : {false, true}) {
       SCOPED_TRACE(keepBackup);
       EXPECT_FALSE(ConvertFileInPlace(folder / "x.txt", 932, kTextUtf8, keepBackup));
-      EXPECT_EQ(test::ReadFileBytes(folder / "x.txt"), kShiftJisText);
-      EXPECT_EQ(FolderNames(folder), std::set<std::string>{"x.txt"});
+      EXPECT_EQ(test::ReadFileBytes(folder / "x.txt"), kShiftJisLines);
+      EXPECT_EQ(ConvertedFolderNames(folder), std::set<std::string>{"x.txt"});
     }
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     ASSERT_EQ(prompt.History().size(), 2u);
-    EXPECT_EQ(prompt.History()[0].text, kCannotOpen);
+    EXPECT_EQ(prompt.History()[0].text, kConversionCannotOpen);
   });
 }
 
@@ -167,14 +167,14 @@ TEST(TextFileConversion, ReadOnlyFileIsNotReplaced) {
     SCOPED_TRACE(keepBackup);
     test::TempDir dir;
     test::ScriptedPrompt prompt;
-    test::WriteFileBytes(dir / "x.txt", kShiftJisText);
+    test::WriteFileBytes(dir / "x.txt", kShiftJisLines);
     std::filesystem::permissions(dir / "x.txt", std::filesystem::perms::owner_read);
     EXPECT_FALSE(ConvertFileInPlace(dir / "x.txt", 932, kTextUtf8, keepBackup));
-    EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), kShiftJisText);
+    EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), kShiftJisLines);
     EXPECT_EQ(std::filesystem::status(dir / "x.txt").permissions(), std::filesystem::perms::owner_read);
-    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"x.txt"});
+    EXPECT_EQ(ConvertedFolderNames(dir.Path()), std::set<std::string>{"x.txt"});
     ASSERT_EQ(prompt.History().size(), 1u);
-    EXPECT_EQ(prompt.History()[0].text, kCannotOpen);
+    EXPECT_EQ(prompt.History()[0].text, kConversionCannotOpen);
     std::filesystem::permissions(dir / "x.txt", std::filesystem::perms::owner_all);
   }
 }
@@ -203,7 +203,7 @@ class FileSizeLimit {
 
 TEST(TextFileConversion, FullDiskLeavesTheFileIntact) {
   std::string original;
-  for (int i = 0; i < 4000; ++i) original += kShiftJisText;  // 32 KB, 128 KB as UTF-16
+  for (int i = 0; i < 4000; ++i) original += kShiftJisLines;  // 32 KB, 128 KB as UTF-16
   struct Case { const char* name; TextFileEncoding encoding; bool keepBackup; };
   const Case kCases[] = {
       {"through UTF-16, no backup", kTextUtf16LE, false},
@@ -223,7 +223,7 @@ TEST(TextFileConversion, FullDiskLeavesTheFileIntact) {
     }
     EXPECT_FALSE(converted);
     EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), original);
-    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"x.txt"});
+    EXPECT_EQ(ConvertedFolderNames(dir.Path()), std::set<std::string>{"x.txt"});
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].text, kFailed + Utf8ToUtf16((dir / "x.txt").string()));
   }
@@ -253,7 +253,7 @@ TEST(TextFileConversion, JisHtmlBecomesShiftJisWithItsMetaCharset) {
     test::WriteFileBytes(dir / "page.htm", c.in);
     EXPECT_TRUE(ConvertJisHtmlFile(dir / "page.htm"));
     EXPECT_EQ(test::ReadFileBytes(dir / "page.htm"), c.out);
-    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"page.htm"});
+    EXPECT_EQ(ConvertedFolderNames(dir.Path()), std::set<std::string>{"page.htm"});
     EXPECT_TRUE(prompt.History().empty());
   }
 }
@@ -270,7 +270,7 @@ TEST(TextFileConversion, JisHtmlFailuresAreReported) {
   EXPECT_FALSE(ConvertJisHtmlFile(dir / "page.htm"));
   EXPECT_EQ(test::ReadFileBytes(dir / "page.htm"), "<p>");
   ASSERT_EQ(prompt.History().size(), 2u);
-  EXPECT_EQ(prompt.History()[0].text, kCannotOpen);
+  EXPECT_EQ(prompt.History()[0].text, kConversionCannotOpen);
   EXPECT_EQ(prompt.History()[1].text, kNoWorkName);
 }
 

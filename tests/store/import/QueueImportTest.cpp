@@ -3,7 +3,6 @@
 // ones, nothing unfinished is ever deleted, and a process killed at any
 // step of the import loses and doubles nothing.
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -307,12 +306,6 @@ void KillAtChosenPoint(const char* step) {
   if (std::string_view(step) == g_killStep && ++g_seen == g_killAt) raise(SIGKILL);
 }
 
-std::string Sha256(std::string_view bytes) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
-  return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
-}
-
 TEST_F(QueueImportTest, KilledAtAnyStepTheNextImportFinishesWithoutLossOrDoubles) {
   constexpr int kMails = 1000;
   std::map<std::string, int> expected;
@@ -324,7 +317,7 @@ TEST_F(QueueImportTest, KilledAtAnyStepTheNextImportFinishesWithoutLossOrDoubles
                                           "U" + std::to_string(n), "<" + std::to_string(n) + "@crash>",
                                           whole ? "body " + std::to_string(n) + "\r\n" : "");
     queue.emplace_back(QueueFileName(static_cast<uint64_t>(n), !whole), mail);
-    ++expected[Sha256(Article(mail))];
+    ++expected[test::Sha256(Article(mail))];
   }
   // The queue as an access leaves it: most files with the cache its
   // workers made, some without.
@@ -378,7 +371,7 @@ TEST_F(QueueImportTest, KilledAtAnyStepTheNextImportFinishesWithoutLossOrDoubles
       std::map<std::string, int> found;
       for (size_t i = 0; i < store->GetRecordCount(); ++i) {
         const MAILADDATA& record = *store->GetRecord(i);
-        ++found[Sha256(std::string_view(log).substr(record.textOffset, record.length))];
+        ++found[test::Sha256(std::string_view(log).substr(record.textOffset, record.length))];
       }
       EXPECT_EQ(found, expected);
       EXPECT_TRUE(QueueNames().empty());
