@@ -41,6 +41,10 @@
 #include "platform/WideText.h"
 #include "platform/ui/QtKeychainSecretStore.h"
 #include "store/registry/RoomRegistry.h"
+#include "ui/CHeaderViewerWnd.h"
+#include "ui/DesktopLinkLauncher.h"
+#include "ui/ReadingPaneSettings.h"
+#include "ui/waiting/WaitingWhosWhoDialog.h"
 
 namespace {
 
@@ -174,6 +178,14 @@ int main(int argc, char** argv) {
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
   taruvo::WaitingSendDialogOpener sendDialogs;
+  // Links in mail: web pages to the desktop, addresses to the send dialog
+  // and the address book (both still waiting).
+  taruvo::WaitingWhosWhoDialog whosWho;
+  taruvo::DesktopLinkLauncher links(sendDialogs, whosWho);
+  taruvo::SetLinkLauncher(&links);
+  taruvo::ApplyAppSettingsToReadingPane(context.Settings());
+  taruvo::CHeaderViewerWnd::InstallSettings(&context.Settings());
+  taruvoApp.SetBeforeSettingsSave([] { taruvo::SaveHeaderViewerPlacement(); });
   taruvo::AccessControlStarter accesses(access);
   if (taruvo::InstanceServer* server = registry.Server()) {
     ServeLaterStarts(*server, idle, frame,
@@ -208,6 +220,9 @@ int main(int argc, char** argv) {
   idle.Stop();
   idleQueue.Clear();
   access.SetStartupComplete(false);
+  // Each viewer records its placement as it goes; the settings are saved after.
+  taruvo::CloseAllHeaderViewers();
+  taruvo::SetLinkLauncher(nullptr);
   if (!taruvoApp.ExitInstance()) {
     taruvo::CurrentPrompt().Message(u"データを保存できませんでした。", taruvo::UserPrompt::Kind::Error);
   }

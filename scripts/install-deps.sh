@@ -15,6 +15,8 @@ packages=(
   # the SMTP server of the sending tests (started by the tests themselves on
   # free loopback ports), and the peer of the send benchmark
   postfix swaks
+  # the peers of the string search benchmark (bench/ only)
+  ripgrep
   # the peer of the MIME decoder benchmark (bench/ only)
   libgmime-3.0-dev
   # the windows

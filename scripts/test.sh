@@ -66,6 +66,9 @@ test_tmp=""
 shm_free_kib=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
 if [ "${shm_free_kib:-0}" -ge $((3 * 1024 * 1024)) ]; then
   test_tmp=$(mktemp -d /dev/shm/taruvo-tests.XXXXXX)
+  # Open to all with the sticky bit, as /tmp is: the servers the tests start
+  # and the tests run as an unprivileged user make their files in it too.
+  chmod 1777 "$test_tmp"
   trap 'rm -rf "$test_tmp"; phase_report' EXIT
 fi
 TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
@@ -79,10 +82,10 @@ if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_TSAN=ON \
     -DTARUVO_UI=OFF >/dev/null
   cmake --build "$tsan_build" -j "$jobs" --target taruvo_codec_tests taruvo_foundation_tests taruvo_platform_tests \
-    taruvo_store_tests taruvo_app_core_tests
+    taruvo_store_tests taruvo_sort_tests taruvo_app_core_tests
   phase "ThreadSanitizer tests"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" \
-    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|AutoPilotDecisions|AutoPilotServers'
+    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|StringSearchRun|AutoPilotDecisions|AutoPilotServers'
 fi
 
 # One fuzz target for the given seconds. A short fuzz run is a search, not

@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "app/core/CToolBarCustomizeData.h"
+#include "sort/searcher/CStringSearcherList.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/StoreClasses.h"
@@ -39,8 +40,8 @@ const std::array<ArchiveClassEntry, 27> kClasses = {{
     {"CNullDocument", nullptr},
     {"COldMailArticleData", nullptr},
     {"CRecordArray", nullptr},
-    {"CStringSearcher", nullptr},
-    {"CStringSearcherList", nullptr},
+    {"CStringSearcher", &CStringSearcher::kRuntimeClass},
+    {"CStringSearcherList", &CStringSearcherList::kRuntimeClass},
     {"CWhosWhoData", nullptr},
     {"CWhosWhoList", nullptr},
 }};
@@ -52,6 +53,7 @@ std::span<const ArchiveClassEntry> ArchiveClasses() { return kClasses; }
 int RegisterAllArchiveClasses() {
   // Lowest library first, as the layers build on each other.
   RegisterStoreClasses();
+  RegisterSortClasses();
   RegisterArchiveClass(CToolBarCustomizeData::kRuntimeClass);
   int registered = 0;
   for (const ArchiveClassEntry& entry : kClasses) {

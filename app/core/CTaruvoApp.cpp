@@ -212,6 +212,8 @@ void CTaruvoApp::LoadGlobals() {
       m_objects.push_back(std::make_unique<ServerMailListsFiles>(*m_serverLists));
     } else if (name == "ROOMINFO.DAT") {
       m_objects.push_back(std::make_unique<RoomRegistryFiles>(*m_rooms));
+    } else if (name == "SSC.DAB") {
+      m_objects.push_back(std::make_unique<SearcherListFiles>(m_searchers, folder));
     } else if (name == "ERRORLOG.TXT") {
       m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
     } else if (name == "TIMER.DAT" && m_timerData != nullptr) {
@@ -313,6 +315,7 @@ bool CTaruvoApp::SaveAll() {
     if (!object->Save()) saved = false;
   }
   m_lastSaveOrder.emplace_back("SETTING.DAT");
+  if (m_beforeSettingsSave) m_beforeSettingsSave();
   if (!m_context.SaveSettingsNow()) saved = false;
   return saved;
 }
@@ -368,6 +371,7 @@ void CTaruvoApp::DeleteGlobals() {
   m_fragments.reset();
   m_errorLog.reset();
   m_rooms.reset();
+  m_searchers.reset();
   m_globalsLoaded = false;
 }
 

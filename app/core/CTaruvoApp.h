@@ -18,6 +18,8 @@
 #include "app/core/IdleFlags.h"
 #include "app/core/StartupSubsystems.h"
 #include "app/core/SubsystemFiles.h"
+#include "sort/searcher/CStringSearcherList.h"
+#include "sort/stringsearch/StringSearchRequest.h"
 
 namespace taruvo {
 
@@ -87,6 +89,9 @@ class CTaruvoApp {
   // The timer-access schedule that start-up loads from TIMER.DAT and
   // SaveAll writes (a waiting stand-in when unset).
   void SetTimerData(CTimerData* data) { m_timerData = data; }
+  // Runs in SaveAll just before SETTING.DAT is written: windows put the
+  // placements they share (the header viewers') into the settings.
+  void SetBeforeSettingsSave(std::function<void()> hook) { m_beforeSettingsSave = std::move(hook); }
   // The steps of subsystems not built yet (a waiting stand-in when unset).
   void SetStartupSubsystems(StartupSubsystems* steps) { m_steps = steps ? steps : m_waitingSteps.get(); }
 
@@ -95,6 +100,14 @@ class CTaruvoApp {
   bool FirstRun() const { return m_firstRun; }
   IdleFlags& Flags() { return m_flags; }
   CRoomInfoArray* Rooms() { return m_rooms.get(); }
+  // The searchers of the last string search (SSC.DAB); null before the
+  // globals are loaded.
+  CStringSearcherList* Searchers() { return m_searchers.get(); }
+  // What the string search remembers of its last run, for this process.
+  LastStringSearch& LastSearch() { return m_lastSearch; }
+  // Whether the search text takes the text of HTML body parts too (the
+  // string search sets it from its dialog).
+  bool& SearchHtmlParts() { return m_searchHtmlParts; }
   CCyclicTextLog* ErrorLog() { return m_errorLog.get(); }
   CAccountArray* Accounts() { return m_accounts.get(); }
   CReceiveMailListsContainer* ServerMailLists() { return m_serverLists.get(); }
@@ -133,6 +146,7 @@ class CTaruvoApp {
   StartupSubsystems* m_steps = m_waitingSteps.get();
   bool m_uploadWatcherStarted = false;
   std::function<std::time_t()> m_clock;
+  std::function<void()> m_beforeSettingsSave;
   ExclusionFile m_exclusion;
   bool m_createdDataFolder = false;
   bool m_frameCreated = false;
@@ -146,6 +160,9 @@ class CTaruvoApp {
 
   SubsystemCallLog m_calls;
   std::unique_ptr<CRoomInfoArray> m_rooms;
+  std::unique_ptr<CStringSearcherList> m_searchers;
+  LastStringSearch m_lastSearch;
+  bool m_searchHtmlParts = false;
   std::unique_ptr<CCyclicTextLog> m_errorLog;
   std::unique_ptr<CFragmentManager> m_fragments;
   std::unique_ptr<CAccountArray> m_accounts;

@@ -89,6 +89,19 @@ inline constexpr std::uint32_t kCmdAutoPilotStatus = 32781;
 inline constexpr std::uint32_t kCmdHelp = 57670;
 inline constexpr std::uint32_t kCmdContextHelp = 57669;
 
+// The reading pane: the link menu of the text and the copy menu of the
+// header strip.
+inline constexpr std::uint32_t kCmdLinkCopy = 32961;
+inline constexpr std::uint32_t kCmdLinkOpen = 32962;
+inline constexpr std::uint32_t kCmdLinkSendMail = 32971;
+inline constexpr std::uint32_t kCmdLinkWhosWho = 32972;
+inline constexpr std::uint32_t kCmdLinkStringSearch = 33011;
+inline constexpr std::uint32_t kCmdCopyHeaderLine1 = 35004;
+inline constexpr std::uint32_t kCmdCopyHeaderLine2 = 35005;
+inline constexpr std::uint32_t kCmdCopyHeaderLine3 = 35006;
+inline constexpr std::uint32_t kCmdCopyHeaderLines = 35007;
+inline constexpr std::uint32_t kCmdCopyHeaderAndText = 35009;
+
 // The bar break in a toolbar layout's command-id form (a pseudo command
 // that no menu carries; a separator's form is 0).
 inline constexpr std::uint32_t kCmdToolBarBreak = 33001;

@@ -7,6 +7,7 @@
 #include "foundation/GenerationFiles.h"
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
+#include "sort/searcher/CStringSearcherList.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CReceiveMailList.h"
@@ -29,6 +30,11 @@ void ErrorLogFiles::Load() {
 }
 
 bool ErrorLogFiles::Save() { return m_log.Save(m_path); }
+
+// A missing or damaged SSC.DAB gives an empty list: nothing to mark.
+void SearcherListFiles::Load() { m_list = CStringSearcherList::Load(m_dataFolder); }
+
+bool SearcherListFiles::Save() { return m_list == nullptr || CStringSearcherList::Save(m_dataFolder, *m_list); }
 
 // A missing or damaged TIMER.DAT leaves the defaults: the timer stays off.
 void TimerDataFiles::Load() { (void)m_data.Load(m_dataFolder); }

@@ -15,6 +15,7 @@ class CAccountArray;
 class CCyclicTextLog;
 class CReceiveMailListsContainer;
 class CRoomInfoArray;
+class CStringSearcherList;
 class CTimerData;
 class SecretStore;
 
@@ -64,6 +65,20 @@ class ErrorLogFiles final : public SubsystemFiles {
  private:
   CCyclicTextLog& m_log;
   std::filesystem::path m_path;
+};
+
+// SSC.DAB through the searchers of the last string search.
+class SearcherListFiles final : public SubsystemFiles {
+ public:
+  SearcherListFiles(std::unique_ptr<CStringSearcherList>& list, std::filesystem::path dataFolder)
+      : m_list(list), m_dataFolder(std::move(dataFolder)) {}
+  std::string_view FileName() const override { return "SSC.DAB"; }
+  void Load() override;
+  bool Save() override;
+
+ private:
+  std::unique_ptr<CStringSearcherList>& m_list;
+  std::filesystem::path m_dataFolder;
 };
 
 // TIMER.DAT through the timer-access schedule.

@@ -122,10 +122,6 @@ UrlOpener& CurrentOpener() {
   return opener;
 }
 
-bool HandToDesktop(const QUrl& url) {
-  const UrlOpener& opener = CurrentOpener();
-  return opener ? opener(url) : QDesktopServices::openUrl(url);
-}
 
 void ReportFailure(bool hint, std::u16string_view name, int code, const ShellOpenSettings& settings) {
   if (!settings.showError) return;
@@ -221,6 +217,11 @@ ShellOpenResult OpenLinkWithShell(std::u16string_view link, const ShellOpenSetti
     return ShellOpenResult::Failed;
   }
   return ShellOpenResult::Opened;
+}
+
+bool HandToDesktop(const QUrl& url) {
+  const UrlOpener& opener = CurrentOpener();
+  return opener ? opener(url) : QDesktopServices::openUrl(url);
 }
 
 UrlOpener SetUrlOpener(UrlOpener opener) {

@@ -51,5 +51,8 @@ ShellOpenResult OpenLinkWithShell(std::u16string_view link, const ShellOpenSetti
 // previous opener; an empty function restores the default.
 using UrlOpener = std::function<bool(const QUrl&)>;
 UrlOpener SetUrlOpener(UrlOpener opener);
+// Hands a URL to the installed opener with no gate of its own: the caller
+// has judged the URL already. False when the desktop refused it.
+bool HandToDesktop(const QUrl& url);
 
 }  // namespace taruvo

@@ -1,0 +1,30 @@
+// Stands in for the search subsystem's searcher list and string search
+// dialog until it is built: no searchers (nothing highlighted), and each
+// dialog request kept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/StringSearchers.h"
+
+namespace taruvo {
+
+class WaitingStringSearchers final : public StringSearcherList, public StringSearchDialog {
+ public:
+  std::vector<const TextSearcher*> Searchers() const override;
+  void RunForMailbox(const CRoomInfo& room, std::u16string_view initial) override;
+
+  struct Request {
+    const CRoomInfo* room;
+    std::u16string initial;
+  };
+  const std::vector<Request>& Requests() const { return m_requests; }
+
+ private:
+  std::vector<Request> m_requests;
+};
+
+WaitingStringSearchers& DefaultStringSearchers();
+
+}  // namespace taruvo
