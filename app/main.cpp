@@ -17,6 +17,7 @@
 #include "app/IdleDispatcher.h"
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
+#include "app/ProgramAccess.h"
 #include "app/ProgramStart.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
@@ -30,12 +31,10 @@
 #include "app/core/SendDialogOpener.h"
 #include "app/core/TimerDataSchedule.h"
 #include "app/core/WindowSession.h"
-#include "app/core/waiting/WaitingAccessPreparation.h"
-#include "app/core/waiting/WaitingAccessThread.h"
-#include "app/core/waiting/WaitingAccessWindows.h"
 #include "app/core/waiting/WaitingSendDialogOpener.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/QtSystemBeep.h"
+#include "foundation/ui/QtUiPost.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "platform/SystemBeep.h"
 #include "platform/UserPrompt.h"
@@ -94,6 +93,19 @@ void WireIdleSteps(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame) {
   idle.AddStep(20, [&frame] { frame.Router().RefreshAll(); });
 }
 
+// When an access has ended, the next idle pass takes its mail into the
+// receiving room and saves (the windows refresh at the end of every pass);
+// an access asked to quit after it closes the frame.
+void WireAccessEnd(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame, taruvo::CTaruvoApp& app,
+                   taruvo::ReceivedMailImport& import, taruvo::AccessControl& access) {
+  idle.AddStep(5, [&frame, &app, &import, &access] {
+    if (access.Running() || !taruvo::IdleFlags::Take(app.Flags().importPending)) return;
+    import.ImportWaitingMail();
+    if (!app.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the import\n");
+    if (taruvo::IdleFlags::Take(app.Flags().quitAfterAccess)) frame.close();
+  });
+}
+
 // A later start of the program raises the window, and its requests are
 // taken at the next idle pass.
 void ServeLaterStarts(taruvo::InstanceServer& server, taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame,
@@ -140,14 +152,11 @@ int main(int argc, char** argv) {
   taruvo::StoreReceivedMailImport import;
   taruvo::CTaruvoApp taruvoApp(context, frontEnd, import);
 
-  // The access thread and the lists it reads wait for the transfer subsystem.
-  taruvo::WaitingAccessThread accessThread;
-  taruvo::WaitingAccessPreparation accessPreparation;
+  // Worker threads (the access) reach the windows through the event loop.
+  taruvo::QtUiPost uiPost;
   taruvo::CTimerData timerData;
   taruvo::TimerDataSchedule timerSchedule(timerData);
   taruvoApp.SetTimerData(&timerData);
-  taruvo::AccessControl access(accessThread, accessPreparation, timerSchedule, taruvoApp.Flags());
-  taruvoApp.SetAccessControl(&access);
 
   taruvo::StartupOptions startup;
   startup.mailtoMode = options.mailtoMode;
@@ -163,6 +172,11 @@ int main(int argc, char** argv) {
   taruvo::IdleQueue idleQueue;
   taruvo::IdleDispatcher idle(idleQueue);
   WireIdleSteps(idle, frame);
+  // The access over the loaded lists, with its status window.
+  taruvo::ProgramAccess programAccess(context, taruvoApp, timerData, timerSchedule);
+  programAccess.Attach(frame, idleQueue);
+  taruvo::AccessControl& access = programAccess.Control();
+  WireAccessEnd(idle, frame, taruvoApp, import, access);
   taruvo::WaitingSendDialogOpener sendDialogs;
   // Links in mail: web pages to the desktop, addresses to the send dialog
   // and the address book (both still waiting).
@@ -179,10 +193,11 @@ int main(int argc, char** argv) {
                                                [&access] { return access.Running(); }));
   }
   frame.Hooks().isAccessRunning = [&access] { return access.Running(); };
-  // The access windows wait for the transfer subsystem.
-  taruvo::WaitingAccessWindows accessWindows;
-  accessWindows.saveTimer = [&timerData, &dataFolder] { return timerData.Save(dataFolder); };
-  taruvo::AccessCommands accessCommands(access, accessWindows, timerSchedule, [&frame] {
+  frame.Hooks().notificationHandlers[taruvo::kNotifyStartDialogAccess] = [&programAccess](const taruvo::Notification&) {
+    programAccess.StartDefaultAccess();
+    return std::int64_t{1};
+  };
+  taruvo::AccessCommands accessCommands(access, programAccess, timerSchedule, [&frame] {
     return taruvo::AskStopAutoPilot(&frame);
   });
   frame.SetApplicationTarget(&accessCommands);
@@ -210,6 +225,12 @@ int main(int argc, char** argv) {
   taruvo::SetLinkLauncher(nullptr);
   if (!taruvoApp.ExitInstance()) {
     taruvo::CurrentPrompt().Message(u"データを保存できませんでした。", taruvo::UserPrompt::Kind::Error);
+  }
+  if (programAccess.Thread().Running()) {
+    // The access did not end in time: its thread still uses the windows
+    // and lists, so the process ends here, saving nothing more.
+    std::fprintf(stderr, "taruvo: the access did not end; ending without waiting for it\n");
+    std::_Exit(result == 0 ? 1 : result);
   }
   frontEnd.DestroyMainFrame();
   return result;

@@ -1,9 +1,12 @@
 // Receiving 5,000 corpus mails from a local Dovecot over plain POP3: our
-// client into NEW/ spool files against fetchmail (Debian) into a Maildir,
-// side by side on the same mailbox in one run. Prints mails per second.
+// client into NEW/ spool files, and the whole access (the access thread, the
+// spool files, the Unicode-cache workers, then the import into the receiving
+// room), against fetchmail (Debian) into a Maildir, side by side on the same
+// mailbox in one run. Prints mails per second and both ratios.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "app/core/AccessControl.h"
+#include "app/core/AppContext.h"
+#include "app/core/CAutoPilotThread.h"
+#include "app/core/CTaruvoApp.h"
+#include "app/core/ListsAccessPreparation.h"
+#include "app/core/ReceivedMailImport.h"
+#include "app/core/TimerDataSchedule.h"
+#include "app/core/waiting/WaitingDialUp.h"
+#include "platform/UiPost.h"
+#include "tests/app/core/AnsweringFrontEnd.h"
 #include "tests/support/DovecotServer.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/ScriptedUiLoop.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/AccessContext.h"
@@ -21,7 +36,10 @@
 #include "transfer/CMSC.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/Pop3Client.h"
+#include "transfer/CAccountArray.h"
+#include "transfer/CTimerData.h"
 #include "transfer/waiting/WaitingAccessReport.h"
+#include "transfer/waiting/WaitingToDoList.h"
 
 namespace {
 
@@ -60,6 +78,69 @@ double OurClient(const std::filesystem::path& data, uint16_t port) {
   taruvo::ReceiveAccountMails(access, *connection, account, true);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (!report.ErrorText().empty()) std::cerr << "our client reported errors\n";
+  return seconds;
+}
+
+// The status side of the access, reporting nothing anywhere.
+class QuietAccessStatus final : public taruvo::AccessStatus {
+ public:
+  void ReportError(std::u16string_view, std::u16string_view) override { errors = true; }
+  void ReportProgress(std::u16string_view) override {}
+  void SetProgress(int, int64_t) override {}
+  void SetNewMail() override {}
+  void SetHangUpCheck(bool) override {}
+  void SetDialState(bool) override {}
+  void ShowDialUpControls(bool) override {}
+  bool HangUpCheck() const override { return false; }
+  void AccessEnded() override {}
+  std::atomic<bool> errors{false};
+};
+
+// The program's access from its start to the mail in the receiving room:
+// seconds from the start of the access to the end of the import.
+double WholeAccess(const std::filesystem::path& data, uint16_t port) {
+  taruvo::test::ScriptedPrompt prompt;
+  for (int i = 0; i < 8; ++i) prompt.Answer(true);
+  taruvo::AppContext context(data, nullptr);
+  taruvo::test::AnsweringFrontEnd frontEnd;
+  taruvo::StoreReceivedMailImport import;
+  taruvo::CTaruvoApp app(context, frontEnd, import);
+  taruvo::StartupOptions options;
+  options.exclusionWait = [] {};
+  if (!app.InitInstance(options)) return -1;
+  auto account = std::make_unique<taruvo::CAccountData>();
+  account->Address = u"joe@example.org";
+  account->RecvServer = u"127.0.0.1";
+  account->RecvPort = port;
+  account->Account = u"joe";
+  account->Password = u"bench-Pa55";
+  account->AllowPlainPassword = 1;
+  account->TimeOut = 60;
+  app.Accounts()->Add(std::move(account));
+  taruvo::test::ScriptedUiLoop loop;
+  QuietAccessStatus status;
+  taruvo::WaitingToDoList toDo;
+  taruvo::WaitingDialUp dialUp;
+  taruvo::CTimerData timer;
+  taruvo::TimerDataSchedule schedule(timer);
+  taruvo::ListsAccessPreparation preparation(*app.Accounts(), *app.ServerMailLists(), toDo, timer);
+  taruvo::CAutoPilotThread thread(data, *app.Accounts(), *app.ServerMailLists(), toDo, status, dialUp);
+  taruvo::AccessRunSettings settings;
+  settings.keepRawLog = false;
+  thread.SetSettings(settings);  // four cache workers, as the program's default
+  taruvo::AccessControl control(thread, preparation, schedule, app.Flags());
+  app.SetAccessControl(&control);
+  taruvo::AccessStartRequest request;
+  request.reservations = false;
+  request.clearNew = false;
+  const auto start = Clock::now();
+  if (!control.StartAccess(request, std::time(nullptr))) return -1;
+  if (!loop.RunUntil([&] { return !control.Running(); }, std::chrono::minutes(30))) return -1;
+  import.ImportWaitingMail();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (status.errors) std::cerr << "the access reported errors\n";
+  (void)app.ExitInstance();
+  app.SetAccessControl(nullptr);
   return seconds;
 }
 
@@ -123,6 +204,7 @@ int main() {
   }
   if (!server.Start()) return 1;
   const double ours = OurClient(dir / "data", server.PlainPort());
+  const double whole = WholeAccess(dir / "whole", server.PlainPort());
   const double theirs = Fetchmail(dir / "fetchmail", server.PlainPort());
   const size_t ourMails = Count(dir / "data" / "NEW", ".ne$");
   const size_t theirMails = Count(dir / "fetchmail" / "Maildir" / "new", "");
@@ -139,5 +221,10 @@ int main() {
   std::printf("taruvo    %8.1f mails/s (%.2f s)\n", ourMails / ours, ours);
   std::printf("fetchmail %8.1f mails/s (%.2f s)\n", theirMails / theirs, theirs);
   std::printf("ratio taruvo/fetchmail: %.2f\n", (ourMails / ours) / (theirMails / theirs));
-  return ourMails == static_cast<size_t>(kMails) && theirMails == static_cast<size_t>(kMails) ? 0 : 1;
+  // The whole access leaves NEW/ empty: every mail it received went into the room.
+  std::printf("access    %8.1f mails/s (%.2f s, thread, spool, cache workers and import)\n", kMails / whole, whole);
+  std::printf("ratio whole access/fetchmail: %.2f\n", (kMails / whole) / (theirMails / theirs));
+  const bool wholeDone = whole > 0 && Count(dir / "whole" / "NEW", ".ne$") == 0;
+  if (!wholeDone) std::printf("the whole access did not take every mail into the room\n");
+  return ourMails == static_cast<size_t>(kMails) && theirMails == static_cast<size_t>(kMails) && wholeDone ? 0 : 1;
 }

@@ -68,4 +68,24 @@ class ToDoList {
   virtual void Update(CSendMailToDoItem& item, const std::function<void(CSendMailToDoItem&)>& change) = 0;
 };
 
+// The to-do list as an access takes its send reservations. An item taken
+// into an access carries Stat 0x2 until the access has ended; the access
+// works on copies, so it never holds a pointer into the list, and the list
+// refuses to delete or change a taken item meanwhile.
+class AccessReservations : public ToDoList {
+ public:
+  // Under the to-do lock: marks the runnable send reservations of these
+  // accounts as taken (or, for a start that was refused, takes them back).
+  virtual void MarkTaken(const std::vector<uint32_t>& accounts, bool taken) = 0;
+  // Under the to-do lock: copies of the account's taken reservations, in
+  // list order.
+  virtual std::vector<CSendMailToDoItem> CollectTaken(uint32_t account) = 0;
+  // Under the to-do lock: the holds of `kind` (1 the access after next, 2
+  // the next timer access) now wait for the next access.
+  virtual void ReleaseHold(int32_t kind) = 0;
+  // The end of an access, under the to-do lock: sent reservations leave
+  // the list, the others are no longer taken, holds of kind 1 are released.
+  virtual void FinishAccess() = 0;
+};
+
 }  // namespace taruvo

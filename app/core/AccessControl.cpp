@@ -36,6 +36,7 @@ bool AccessControl::StartAccess(const AccessStartRequest& request, std::time_t n
   m_stopRequested = false;
   m_running = true;
   const bool wasTodoChanged = m_flags.todoChanged.exchange(true);
+  if (m_beforeStart) m_beforeStart(request);
   if (!m_thread.Start(request, m_accounts, [this] { OnAccessFinished(); })) {
     // Nothing is left half-started: every mark and flag goes back.
     if (request.reservations) m_preparation.MarkReservations(m_accounts, false);
@@ -47,6 +48,7 @@ bool AccessControl::StartAccess(const AccessStartRequest& request, std::time_t n
     if (!request.timer) CurrentPrompt().Message(kAccessRefusedMessage, UserPrompt::Kind::Warning);
     return false;
   }
+  if (m_started) m_started(request);
   if (request.quitAfter) m_flags.quitAfterAccess = true;
   return true;
 }
@@ -66,6 +68,8 @@ void AccessControl::RunDeferredAccess(const AccessOptions& options, std::time_t 
 }
 
 void AccessControl::OnAccessFinished() {
+  if (m_afterAccess) m_afterAccess(m_stopRequested);
+  // Cleared only now: nothing may start before the hand-over is done.
   m_running = false;
   m_flags.importPending = true;
 }

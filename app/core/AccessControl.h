@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -54,6 +55,14 @@ class AccessControl {
   void SetStartupComplete(bool complete) { m_startupComplete = complete; }
   void SetAccessPending(bool pending) { m_accessPending = pending; }
   void SetAccessDialogVisible(bool visible) { m_accessDialogVisible = visible; }
+  // Told right before the thread starts (it takes the settings then), and
+  // once it has started, before anything it posts can run (the status
+  // window resets and shows).
+  void SetBeforeStart(std::function<void(const AccessStartRequest&)> hook) { m_beforeStart = std::move(hook); }
+  void SetStarted(std::function<void(const AccessStartRequest&)> hook) { m_started = std::move(hook); }
+  // Told at the end of every access, on the user-interface thread, with
+  // whether the user stopped it (the hand-over: reservations, saving).
+  void SetAfterAccess(std::function<void(bool stopped)> hook) { m_afterAccess = std::move(hook); }
   int TimerSuspendCount() const { return m_timerSuspend; }
 
   // Held around every modal dialog that changes what an access uses: the
@@ -76,6 +85,9 @@ class AccessControl {
   AccessPreparation& m_preparation;
   TimerSchedule& m_schedule;
   IdleFlags& m_flags;
+  std::function<void(const AccessStartRequest&)> m_beforeStart;
+  std::function<void(const AccessStartRequest&)> m_started;
+  std::function<void(bool)> m_afterAccess;
 
   bool m_running = false;
   bool m_stopRequested = false;

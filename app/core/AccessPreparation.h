@@ -1,9 +1,9 @@
 // What starting an access prepares in the lists the access thread reads:
 // the accounts, the send reservations of the to-do list and the mails left
-// on the servers, and the timer schedule. Until the access start uses the
-// real lists, WaitingAccessPreparation (app/core/waiting/) stands in; the
-// program reads the schedule through TimerDataSchedule, tests through
-// WaitingTimerSchedule.
+// on the servers, and the timer schedule. The program prepares over the
+// loaded lists (ListsAccessPreparation) and reads the schedule through
+// TimerDataSchedule; the gate's tests use WaitingAccessPreparation and
+// WaitingTimerSchedule (app/core/waiting/).
 #pragma once
 
 #include <ctime>

@@ -1,7 +1,7 @@
 // Starting an access asked for by the command line (-A) or by a later start
-// on the same data folder. The access itself belongs to the transfer
-// subsystem, whose start is not built yet: until it is,
-// WaitingAccessStarter (app/core/waiting/) stands in.
+// on the same data folder: AccessControlStarter in the program,
+// WaitingAccessStarter (app/core/waiting/) where the instance tests record
+// the requests.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
-// The access thread as the application starts and stops it. The thread
-// belongs to the transfer subsystem, whose thread object is not built yet:
-// until it is, WaitingAccessThread (app/core/waiting/) stands in.
+// The access thread as the application starts and stops it: CAutoPilotThread
+// in the program; WaitingAccessThread (app/core/waiting/) in the tests of
+// the gate, where an access finishes at once.
 #pragma once
 
 #include <chrono>

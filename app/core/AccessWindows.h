@@ -1,7 +1,7 @@
 // The windows of the access (the Access dialog, the timer-access dialog and
 // the autopilot status window) as the application's access commands use
-// them. They belong to the transfer subsystem, which has not built them:
-// until it does, WaitingAccessWindows (app/core/waiting/) stands in.
+// them. The status window is built; until the two dialogs are,
+// WaitingAccessWindows (app/core/waiting/) stands in for them.
 #pragma once
 
 namespace taruvo {

@@ -342,7 +342,9 @@ bool CTaruvoApp::ExitInstance() {
                        m_clock ? m_clock() : std::time(nullptr));
   }
   const bool wroteNothing = !m_globalsLoaded;
-  DeleteGlobals();
+  // An access thread that did not end still reads the lists: they stay
+  // until the process ends.
+  if (accessEnded) DeleteGlobals();
   // Only a run that owns the folder clears its work folders: another
   // run's may be in use.
   if (m_exclusion.Owned()) SweepTemporaryFolders(m_context.DataFolder());

@@ -1,0 +1,20 @@
+// Stands in for the dial-up line until it is built: every dial fails with
+// "not available", counted, and nothing is dialled or hung up.
+#pragma once
+
+#include "app/core/DialUpConnection.h"
+
+namespace taruvo {
+
+inline constexpr char16_t kDialUpNotAvailableText[] = u"ダイヤルアップ接続はこの環境では使用できません。";
+
+class WaitingDialUp final : public DialUpConnection {
+ public:
+  bool Dial(const std::u16string& entry, const std::u16string& user, const std::u16string& password,
+            const std::atomic<bool>& stop, std::u16string& statusText, bool& reused) override;
+  void HangUp() override;
+  int dials = 0;
+  int hangUps = 0;
+};
+
+}  // namespace taruvo
