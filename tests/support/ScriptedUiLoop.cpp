@@ -9,11 +9,11 @@ ScriptedUiLoop::ScriptedUiLoop() : m_owner(std::this_thread::get_id()), m_previo
 ScriptedUiLoop::~ScriptedUiLoop() { SetCurrentUiPost(m_previous); }
 
 bool ScriptedUiLoop::Post(std::function<void()> task) {
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_closed || !task) return false;
-    m_tasks.push_back(std::move(task));
-  }
+  // Signalled under the lock: once the loop's thread has taken the task, the
+  // poster no longer touches the loop, which may then be destroyed.
+  std::lock_guard lock(m_mutex);
+  if (m_closed || !task) return false;
+  m_tasks.push_back(std::move(task));
   m_posted.notify_one();
   return true;
 }

@@ -34,9 +34,11 @@ struct DecisionsAccess {
   WaitingDialUp dialUp;
   test::RecordedAccessStatus status;
   ListsAccessPreparation preparation{accounts, lists, toDo, timer};
+  // Before the thread: the thread's last post may still be on its way when
+  // the access reads as ended, so the loop must outlive the thread's join.
+  test::ScriptedUiLoop loop;
   CAutoPilotThread thread{dir.Path(), accounts, lists, toDo, status, dialUp};
   AccessControl control{thread, preparation, schedule, flags};
-  test::ScriptedUiLoop loop;
 
   DecisionsAccess() {
     AccessRunSettings settings;

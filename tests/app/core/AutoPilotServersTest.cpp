@@ -83,13 +83,15 @@ class AutoPilotServers : public test::DovecotFixture {
     IdleFlags flags;
     WaitingDialUp dialUp;
     ListsAccessPreparation preparation(m_accounts, lists, m_toDo, timer);
+    // Before the thread, which it must outlive (its last post may come after
+    // the access reads as ended).
+    test::ScriptedUiLoop loop;
     CAutoPilotThread thread(m_data, m_accounts, lists, m_toDo, status, dialUp);
     AccessRunSettings settings;
     settings.onlineThreads = 4;
     thread.SetSettings(settings);
     if (prepare) prepare(thread);
     AccessControl control(thread, preparation, schedule, flags);
-    test::ScriptedUiLoop loop;
     AccessStartRequest request;
     request.clearNew = false;
     ASSERT_TRUE(control.StartAccess(request, std::time(nullptr)));
