@@ -324,11 +324,14 @@ void RemoveDurably(const std::filesystem::path& path) {
 // move journaled first), and for a move the records dropped here.
 class ArticleHandOver {
  public:
-  ArticleHandOver(CMailArticleData& source, std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move)
+  ArticleHandOver(CMailArticleData& source, std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move,
+                  std::span<const MAILAXDATA> replaced = {}, bool afterImport = false)
       : m_source(source),
         m_records(records),
         m_targetRoom(targetRoom),
         m_move(move),
+        m_replaced(replaced),
+        m_afterImport(afterImport),
         m_journalPath(source.MoveJournalPath()) {}
 
   ~ArticleHandOver() {
@@ -374,12 +377,18 @@ class ArticleHandOver {
   bool HandOver(CMailArticleData& target) {
     std::vector<MAILACCDATA> incoming;
     incoming.reserve(m_records.size());
-    for (MAILADDATA* record : m_records) incoming.push_back(MAILACCDATA{*record, 0, 0});
+    for (size_t i = 0; i < m_records.size(); ++i) {
+      // An article that replaces one of the target's (a whole mail for its
+      // head-only copy) takes that article's place there.
+      const bool replaces = i < m_replaced.size() && m_replaced[i].roomId == m_targetRoom &&
+                            m_replaced[i].articleId != 0;
+      incoming.push_back(MAILACCDATA{*m_records[i], replaces ? m_targetRoom : 0, replaces ? m_replaced[i].articleId : 0});
+    }
     CArticleNumberConverter converter;
     std::function<bool(MoveJournal&)> writeJournal;
     if (m_move) writeJournal = [this, &target](MoveJournal& journal) { return WriteJournal(journal, target); };
-    return target.AcceptArticles(incoming, m_log, false, converter, m_cacheOpen ? &m_cache : nullptr, writeJournal) !=
-           0;
+    return target.AcceptArticles(incoming, m_log, m_afterImport, converter, m_cacheOpen ? &m_cache : nullptr,
+                                 writeJournal) != 0;
   }
 
   // The journal in the source, then the marker in the target that names it,
@@ -432,6 +441,8 @@ class ArticleHandOver {
   const std::span<MAILADDATA* const> m_records;
   const uint32_t m_targetRoom;
   const bool m_move;
+  const std::span<const MAILAXDATA> m_replaced;
+  const bool m_afterImport;
   const std::filesystem::path m_journalPath;
   std::filesystem::path m_markerPath;
   CXXFile m_log{CTArticleData::kTextBlockSize};
@@ -448,6 +459,12 @@ Outcome CMailArticleData::CopyArticlesTo(std::span<MAILADDATA* const> records, u
 
 Outcome CMailArticleData::MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
   return ArticleHandOver(*this, records, targetRoom, true).Run();
+}
+
+Outcome CMailArticleData::MoveSortedArticlesTo(std::span<MAILADDATA* const> records,
+                                               std::span<const MAILAXDATA> replaced, uint32_t targetRoom,
+                                               bool afterImport) {
+  return ArticleHandOver(*this, records, targetRoom, true, replaced, afterImport).Run();
 }
 
 void CMailArticleData::RecoverInterruptedMove() {
