@@ -352,6 +352,10 @@ class ArticleHandOver {
       const bool taken = HandOver(*target);
       handle->Unlock(kEverythingChangedHint);
       TakeTargetReports(*target, taken);
+      // The source's save may rewrite status lines in its log: no handle of
+      // this hand-over may hold the log open against it.
+      CloseQuietly(m_log);
+      CloseQuietly(m_cache);
       if (taken && m_move) LeaveSource();
       m_taken = taken;
     }
@@ -375,6 +379,17 @@ class ArticleHandOver {
   // The target takes the articles; a move writes its journal once the
   // target's texts are synced and before its index is saved.
   bool HandOver(CMailArticleData& target) {
+    // A room without an index on disk would rebuild one from its log after
+    // a crash, and list articles the source still holds: it gets an empty
+    // index before anything is appended.
+    if (m_move && !target.LoadFailed() && !std::filesystem::exists(StoreFilePath(target.KeyPath()))) {
+      target.SetChanged();
+      if (const Outcome saved = target.Unload(); !saved) {
+        m_failure = saved.Error();
+        return false;
+      }
+      StoreKillPoint("move-target-index-made");
+    }
     std::vector<MAILACCDATA> incoming;
     incoming.reserve(m_records.size());
     for (size_t i = 0; i < m_records.size(); ++i) {

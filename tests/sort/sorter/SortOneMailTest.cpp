@@ -16,6 +16,7 @@
 #include "store/files/MAILADDATA.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CAccountData.h"
+#include "tests/sort/SortRooms.h"
 
 namespace taruvo {
 namespace {
@@ -43,16 +44,7 @@ struct ItemSpec {
 
 class SortOneMailTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto me = std::make_unique<CAccountData>();
-    me->Address = u"me@example.com";
-    me->Aliases = {u"alias@example.org"};
-    m_accounts.Add(std::move(me));
-    auto work = std::make_unique<CAccountData>();
-    work->Address = u"work@example.com";
-    work->DefSortDest = u"Work";
-    m_accounts.Add(std::move(work));
-  }
+  void SetUp() override { test::AddTestAccounts(m_accounts); }
 
   std::u16string Destination(const std::vector<CMailSortData>& rules, const ItemSpec& spec) {
     CMailSortList list;
@@ -111,7 +103,7 @@ TEST_F(SortOneMailTest, RulesSendEachItemToItsMailbox) {
   const std::vector<Case> cases = {
       {"no rule, account without default", {}, {}, u"me@example.com"},
       {"no rule, account's default destination", {}, {.own = u"work@example.com"}, u"Work"},
-      {"no rule, alias finds the account", {}, {.own = u"alias@example.org"}, u"me@example.com"},
+      {"no rule, alias finds the account", {}, {.own = u"me@alias.example"}, u"me@example.com"},
       {"no rule, unknown account names the mailbox", {}, {.own = u"who@else"}, u"who@else"},
       {"no rule, no account", {}, {.own = u""}, u"アカウント不明"},
       {"no rule, default destination", {}, {.defaultDestination = u"Back"}, u"Back"},
@@ -139,7 +131,7 @@ TEST_F(SortOneMailTest, RulesSendEachItemToItsMailbox) {
       {"untitled or title", {Rule(u"U", Title(u"hi", true))}, {.subject = u"hi there"}, u"U"},
       {"negated title fails without subject", {Rule(u"N", Title(u"NOT spam"))}, {}, u"me@example.com"},
       {"own account alias",
-       {Rule(u"Mine", [](CMailSortData& r) { r.ownAccountOn = 1, r.ownAccount = u"alias@example.org"; })},
+       {Rule(u"Mine", [](CMailSortData& r) { r.ownAccountOn = 1, r.ownAccount = u"me@alias.example"; })},
        {},
        u"Mine"},
       {"peer address",
