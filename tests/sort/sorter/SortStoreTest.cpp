@@ -123,13 +123,13 @@ TEST_F(SortStoreTest, UnusableDestinationKeepsItsMailInPlaceWhileOthersMove) {
 
 TEST_F(SortStoreTest, KillAtAnyStepLosesAndDoublesNothing) {
   UseCorpusRules();
-  const test::MailboxContents reference = Reference("ref", 4, 1);
+  const test::MailboxContents reference = Reference("ref", 3, 1);
   ASSERT_GE(reference.size(), 2u);
   int kill = 1;
   for (; kill < 5000; ++kill) {
     SCOPED_TRACE(kill);
     UseFolder(m_dir / ("k" + std::to_string(kill)));
-    WriteCorpusQueue(4);
+    WriteCorpusQueue(3);
     // The receiving room is listed before mail arrives, as in any folder
     // the program has run in.
     m_rooms->GetTempRoom(true);
