@@ -1,5 +1,6 @@
 #include "sort/sorter/CMailSorter.h"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -169,42 +170,61 @@ int CMailSorter::MoveToDestinations(CMailArticleData& store, const std::vector<u
                                     bool afterImport) {
   CRoomInfoArray* registry = CurrentRoomRegistry();
   const std::vector<std::u16string> names = m_numberer.Names();
+  std::vector<std::vector<size_t>> chosen(names.size());
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i] < names.size()) chosen[slots[i]].push_back(i);
+  }
   int result = 1;
+  // The destinations' rooms, made first where missing and named on disk in
+  // one save of the registry before any mail goes there, so that a crash
+  // cannot leave mail in a room nobody lists.
+  std::vector<uint32_t> roomIds(names.size(), 0);
+  std::vector<uint32_t> created;
   for (uint32_t number = 0; number < names.size(); ++number) {
-    std::vector<size_t> chosen;
-    for (size_t i = 0; i < slots.size(); ++i) {
-      if (slots[i] == number) chosen.push_back(i);
-    }
-    if (chosen.empty()) continue;
+    if (chosen[number].empty()) continue;
     if (registry == nullptr) {
       result = 0;
       continue;
     }
     CRoomInfo* room = registry->FindByName(names[number], false);
-    // Mail never moves onto the store it is sorted from.
-    if (room != nullptr && room->id == store.RoomId()) continue;
     if (room == nullptr) {
       room = registry->FindByName(names[number], true);
-      // The registry names the new room on disk before any mail goes there,
-      // so that a crash cannot leave mail in a room nobody lists.
-      if (room == nullptr || !registry->Save()) {
-        if (room != nullptr) registry->RemoveRoom(room->id);
-        store.KeepReport(StoreReport{Failure{{}, std::u16string(names[number]) + u" を作成できません。"}});
+      if (room == nullptr) {
+        store.KeepReport(StoreReport{Failure{{}, names[number] + u" を作成できません。"}});
         result = 0;
         continue;
       }
-      if (CurrentSortMailboxTree().AddRoom(room->id)) CurrentSortMailboxTree().NotifyMailboxesChanged();
+      created.push_back(room->id);
     }
+    roomIds[number] = room->id;
+  }
+  if (!created.empty()) {
+    if (!registry->Save()) {
+      for (const uint32_t id : created) {
+        registry->RemoveRoom(id);
+        std::replace(roomIds.begin(), roomIds.end(), id, 0u);
+      }
+      store.KeepReport(StoreReport{Failure{{}, u"振り分け先のメールボックスを作成できません。"}});
+      result = 0;
+    } else {
+      bool added = false;
+      for (const uint32_t id : created) added = CurrentSortMailboxTree().AddRoom(id) || added;
+      if (added) CurrentSortMailboxTree().NotifyMailboxesChanged();
+    }
+  }
+  for (uint32_t number = 0; number < names.size(); ++number) {
+    // Mail never moves onto the store it is sorted from.
+    if (roomIds[number] == 0 || roomIds[number] == store.RoomId()) continue;
     std::vector<MAILADDATA*> records;
     std::vector<MAILAXDATA> replaced;
-    for (const size_t i : chosen) {
+    for (const size_t i : chosen[number]) {
       MAILADDATA* record = store.FindRecordById(ids[i]);
       if (record == nullptr) continue;
       records.push_back(record);
       replaced.push_back(work != nullptr && i < work->size() ? (*work)[i] : MAILAXDATA{});
     }
     if (records.empty()) continue;
-    const Outcome moved = store.MoveSortedArticlesTo(records, replaced, room->id, afterImport);
+    const Outcome moved = store.MoveSortedArticlesTo(records, replaced, roomIds[number], afterImport);
     if (!moved) {
       store.KeepIfFailed(moved);
       result = 0;
@@ -212,8 +232,8 @@ int CMailSorter::MoveToDestinations(CMailArticleData& store, const std::vector<u
     }
     // The replaced copies went with the move: nobody removes them again.
     if (work != nullptr) {
-      for (const size_t i : chosen) {
-        if (i < work->size() && (*work)[i].roomId == room->id) (*work)[i] = MAILAXDATA{};
+      for (const size_t i : chosen[number]) {
+        if (i < work->size() && (*work)[i].roomId == roomIds[number]) (*work)[i] = MAILAXDATA{};
       }
     }
     StoreKillPoint("sort-destination-moved");
