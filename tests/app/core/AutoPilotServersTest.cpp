@@ -19,7 +19,7 @@
 #include "tests/transfer/DovecotFixture.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CTimerData.h"
-#include "transfer/waiting/WaitingToDoList.h"
+#include "tests/support/RecordedToDoList.h"
 
 namespace taruvo {
 namespace {
@@ -65,7 +65,7 @@ class AutoPilotServers : public test::DovecotFixture {
     std::filesystem::create_directories(path.parent_path());
     test::WriteFileBytes(path, "To: amy@example.test\r\nSubject: reservation " + std::to_string(n) +
                                    "\r\n\r\nBody of reservation " + std::to_string(n) + ".\r\n");
-    CSendMailToDoItem item;
+    SendReservation item;
     item.Acnt = 1;
     item.draftPath = path;
     m_toDo.Add(item);
@@ -133,7 +133,7 @@ class AutoPilotServers : public test::DovecotFixture {
   std::unique_ptr<test::DovecotServer> m_dovecot;
   std::unique_ptr<test::PostfixServer> m_postfix;
   CAccountArray m_accounts;
-  WaitingToDoList m_toDo;
+  RecordedToDoList m_toDo;
 };
 
 TEST_F(AutoPilotServers, OneAccessReceivesFiftyMailsAndSendsFiveReservations) {
