@@ -20,6 +20,8 @@
 #include "app/core/AccessControl.h"
 #include "app/core/ClockCheck.h"
 #include "app/core/MailDisplayFromSettings.h"
+#include "app/core/ProgramToDoList.h"
+#include "compose/todo/ToDoListFile.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/SettingsFile.h"
 #include "app/core/StartPassword.h"
@@ -257,15 +259,31 @@ TEST(CTaruvoAppTest, MovedDataFolderRewritesStoredPathsAtStartUp) {
     s.WaveFileAPEnd = Utf8ToUtf16((oldData / "end.wav").string());
     s.WaveFileNoMoreArticle = Utf8ToUtf16((top / "older" / "none.wav").string());
   });
+  {
+    // A reservation with a file attached from the old data folder.
+    CToDoList list;
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->Attach = {Utf8ToUtf16((oldData / "UPLOAD" / "25030709050000" / "1$.eml").string()),
+                    Utf8ToUtf16((top / "elsewhere.pdf").string())};
+    list.AddItem(std::move(item));
+    ASSERT_TRUE(SaveToDoList(list, oldData));
+  }
   fs::rename(oldData, newData);
   test::ScriptedPrompt prompt;
   Harness h(newData);
   ASSERT_TRUE(h.app.InitInstance(Options()));
+  {
+    CToDoListHandle handle(h.app.ToDo()->Container());
+    CToDoList& list = LockToDoList(handle);
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(dynamic_cast<CSendMailToDoItem&>(*list.At(0)).Attach,
+              (std::vector<std::u16string>{Utf8ToUtf16((newData / "UPLOAD" / "25030709050000" / "1$.eml").string()),
+                                           Utf8ToUtf16((top / "elsewhere.pdf").string())}));
+  }
   EXPECT_EQ(h.context.Settings().WaveFileAPEnd, Utf8ToUtf16((newData / "end.wav").string()));
   EXPECT_EQ(h.context.Settings().WaveFileNoMoreArticle, Utf8ToUtf16((top / "older" / "none.wav").string()));
   const SubsystemCallLog& calls = h.app.SubsystemCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "relocate FOLDERS.DAB"), calls.end());
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "relocate TODOLIST.DAT"), calls.end());
   EXPECT_TRUE(h.app.ExitInstance());
   // The next run finds the new folder stored and rewrites nothing.
   Harness again(newData);
