@@ -898,5 +898,41 @@ TEST(CTaruvoAppTest, DamagedAccountAndServerListFilesAreReportedAndKeptAside) {
   }
 }
 
+// The to-do list at start-up and exit: its items are loaded, and at exit
+// UPLOAD/ loses what no reservation refers to.
+TEST(CTaruvoAppTest, ExitSweepsUploadAgainstTheLoadedReservations) {
+  test::TempDir top;
+  const fs::path data = top / "data";
+  WriteEarlierRun(data, [](AppSettings& s) { s.DeleteStxFile = 0; });
+  fs::create_directories(data / "UPLOAD");
+  for (const char* name : {"25030709050000.STX", "25030709050000.SN$", "25030709050001.STX", "25030709050001.CC$"}) {
+    test::WriteFileBytes(data / "UPLOAD" / name, "To: a@b\r\n\r\n");
+  }
+  test::WriteFileBytes(data / "UPLOAD" / "25030709050000.CC$", "x");
+  {
+    CToDoList list;
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->File = u"25030709050000.STX";
+    list.AddItem(std::move(item));
+    ASSERT_TRUE(SaveToDoList(list, data));
+  }
+  test::ScriptedPrompt prompt;
+  Harness h(data);
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  {
+    CToDoListHandle handle(h.app.ToDo()->Container());
+    ASSERT_EQ(LockToDoList(handle).Size(), 1u);
+  }
+  ASSERT_TRUE(h.app.ExitInstance());
+  EXPECT_TRUE(fs::exists(data / "UPLOAD" / "25030709050000.STX"));
+  EXPECT_TRUE(fs::exists(data / "UPLOAD" / "25030709050000.CC$"));
+  EXPECT_TRUE(fs::exists(data / "UPLOAD" / "25030709050001.STX"));  // drafts stay: DeleteStxFile is off
+  EXPECT_FALSE(fs::exists(data / "UPLOAD" / "25030709050000.SN$"));
+  EXPECT_FALSE(fs::exists(data / "UPLOAD" / "25030709050001.CC$"));
+  CToDoList stored;
+  EXPECT_TRUE(LoadToDoList(stored, data).fileRead);
+  EXPECT_EQ(stored.Size(), 1u);
+}
+
 }  // namespace
 }  // namespace taruvo
