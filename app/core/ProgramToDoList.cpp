@@ -5,7 +5,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/IdleFlags.h"
-#include "compose/draft/UploadSweep.h"
+#include "compose/upload/UploadSweep.h"
 #include "compose/todo/ToDoListFile.h"
 #include "foundation/CCyclicTextLog.h"
 #include "platform/UiPost.h"

@@ -2,7 +2,7 @@
 // external editors, the folder's entries and a name just given leave free.
 #include <gtest/gtest.h>
 
-#include "compose/draft/UploadNames.h"
+#include "compose/upload/UploadNames.h"
 #include "compose/todo/CToDoList.h"
 #include "tests/compose/ComposeTestEnvironment.h"
 #include "tests/support/TimeZoneScope.h"

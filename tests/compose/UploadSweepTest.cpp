@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "compose/draft/UploadSweep.h"
+#include "compose/upload/UploadSweep.h"
 #include "compose/todo/CToDoList.h"
 #include "tests/compose/ComposeTestEnvironment.h"
 

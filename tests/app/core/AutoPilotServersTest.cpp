@@ -20,7 +20,7 @@
 #include "transfer/CAccountArray.h"
 #include "transfer/CTimerData.h"
 #include "tests/support/RecordedToDoList.h"
-#include "compose/draft/UploadNames.h"
+#include "compose/upload/UploadNames.h"
 #include "platform/WideText.h"
 #include "compose/reserve/ReservationStep.h"
 #include "compose/todo/CToDoListContainer.h"

@@ -1,5 +1,5 @@
 // Names of new drafts.
-#include "compose/draft/UploadNames.h"
+#include "compose/upload/UploadNames.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The exit clean-up of UPLOAD/.
-#include "compose/draft/UploadSweep.h"
+#include "compose/upload/UploadSweep.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "compose/draft/UploadNames.h"
+#include "compose/upload/UploadNames.h"
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoEnvironment.h"
 #include "platform/AsciiCase.h"
