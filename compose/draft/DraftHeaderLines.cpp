@@ -176,13 +176,6 @@ bool ValidateAddressList(std::u16string_view text, std::vector<ADDRESS_NAME>& li
   return ok;
 }
 
-bool IsDraftHeaderLine(std::u16string_view line, bool userMessageIdAllowed) {
-  for (std::u16string_view name : {u"To:", u"Cc:", u"Bcc:", u"Subject:", u"Sub:", u"From:", u"Reply-To:", u"Sender:"}) {
-    if (StartsWithNoCase(line, name)) return true;
-  }
-  return userMessageIdAllowed && StartsWithNoCase(line, u"Message-ID:");
-}
-
 bool ParseMailHeaderLines(std::u16string_view text, std::u16string_view defaultSender, CMailHeaderInfo& header,
                           std::u16string& body, std::u16string& error, bool expand, const DraftParseOptions& options) {
   header.Clear();

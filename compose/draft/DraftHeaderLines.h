@@ -10,6 +10,7 @@
 
 #include "codec/header/AddressList.h"
 #include "codec/header/CMailHeaderInfo.h"
+#include "editor/CTediData.h"
 
 namespace taruvo {
 
@@ -35,8 +36,8 @@ struct DraftParseOptions {
 [[nodiscard]] bool ValidateAddressList(std::u16string_view text, std::vector<ADDRESS_NAME>& list, int lineNumber,
                                        std::u16string* error);
 
-// Whether a line begins (without regard to case) with a draft header name.
-bool IsDraftHeaderLine(std::u16string_view line, bool userMessageIdAllowed);
+// Whether a line is a header line is the editor's IsDraftHeaderLine
+// (editor/CTediData.h), which the compose window counts header lines with.
 
 // The header lines of a new draft: To, Cc, Bcc, Subject (always), From,
 // Reply-To, each line ending in CR LF.
