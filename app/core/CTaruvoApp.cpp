@@ -33,6 +33,8 @@
 #include "store/services/ServerMailLookup.h"
 #include "store/services/SortedMailServerNotes.h"
 #include "store/services/StoreClock.h"
+#include "sort/rules/CMailSortList.h"
+#include "sort/sorter/RuleMailSorter.h"
 #include "transfer/AccountOwnAddresses.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CReceiveMailList.h"
@@ -215,6 +217,7 @@ void CTaruvoApp::LoadGlobals() {
   SetImportFragmentManager(m_fragments.get());
   m_accounts = std::make_unique<CAccountArray>();
   m_serverLists = std::make_unique<CReceiveMailListsContainer>(folder);
+  m_sortRules = std::make_unique<CMailSortList>();
   for (std::string_view name : kSaveOrder) {
     if (name == "ACCOUNT.DAT") {
       m_objects.push_back(std::make_unique<AccountFiles>(*m_accounts, m_context.Secrets(), folder));
@@ -222,6 +225,8 @@ void CTaruvoApp::LoadGlobals() {
       m_objects.push_back(std::make_unique<ServerMailListsFiles>(*m_serverLists));
     } else if (name == "ROOMINFO.DAT") {
       m_objects.push_back(std::make_unique<RoomRegistryFiles>(*m_rooms));
+    } else if (name == "MLFILTER.DAB") {
+      m_objects.push_back(std::make_unique<MailSortListFiles>(*m_sortRules, folder));
     } else if (name == "SSC.DAB") {
       m_objects.push_back(std::make_unique<SearcherListFiles>(m_searchers, folder));
     } else if (name == "ERRORLOG.TXT") {
@@ -239,6 +244,16 @@ void CTaruvoApp::LoadGlobals() {
   SetRoomRegistry(m_rooms.get());
   SetTimeClearNew(m_context.Settings().TimeClearNew);
   InstallServerMailServices();
+  InstallMailSorter();
+}
+
+void CTaruvoApp::InstallMailSorter() {
+  m_sorter = std::make_unique<RuleMailSorter>(
+      *m_sortRules, m_accounts.get(), [this] { return m_context.Settings().SearchThreads; },
+      [this](std::u16string_view problem) {
+        if (m_errorLog) m_errorLog->AddLine(std::u16string(problem));
+      });
+  m_previousSorter = SetMailSorter(m_sorter.get());
 }
 
 void CTaruvoApp::InstallServerMailServices() {
@@ -375,6 +390,8 @@ void CTaruvoApp::DeleteGlobals() {
   if (m_fragments && ImportFragmentManager() == m_fragments.get()) SetImportFragmentManager(nullptr);
   // The store must not reach the lists or the accounts once they are gone.
   RemoveServerMailServices();
+  if (m_sorter && &CurrentMailSorter() == m_sorter.get()) SetMailSorter(m_previousSorter);
+  m_sorter.reset();
   m_objects.clear();
   m_serverLists.reset();
   m_accounts.reset();
@@ -382,6 +399,7 @@ void CTaruvoApp::DeleteGlobals() {
   m_errorLog.reset();
   m_rooms.reset();
   m_searchers.reset();
+  m_sortRules.reset();
   m_globalsLoaded = false;
 }
 

@@ -18,7 +18,9 @@
 #include "app/core/IdleFlags.h"
 #include "app/core/StartupSubsystems.h"
 #include "app/core/SubsystemFiles.h"
+#include "sort/rules/CMailSortList.h"
 #include "sort/searcher/CStringSearcherList.h"
+#include "sort/sorter/RuleMailSorter.h"
 #include "sort/stringsearch/StringSearchRequest.h"
 
 namespace taruvo {
@@ -110,6 +112,8 @@ class CTaruvoApp {
   bool& SearchHtmlParts() { return m_searchHtmlParts; }
   CCyclicTextLog* ErrorLog() { return m_errorLog.get(); }
   CAccountArray* Accounts() { return m_accounts.get(); }
+  // The sorting rules (MLFILTER.DAB); null before start-up loaded them.
+  CMailSortList* SortRules() { return m_sortRules.get(); }
   CReceiveMailListsContainer* ServerMailLists() { return m_serverLists.get(); }
   // The waiting subsystems' calls, in order.
   const SubsystemCallLog& SubsystemCalls() const { return m_calls; }
@@ -125,6 +129,8 @@ class CTaruvoApp {
   // The store's views of the accounts and the server-mail lists, installed
   // over the loaded objects and removed before they are freed.
   void InstallServerMailServices();
+  // Sorting after each import follows the loaded rules from here on.
+  void InstallMailSorter();
   void RemoveServerMailServices();
   void RelocateMovedFolder();
   [[nodiscard]] bool AskFirstRunQuestions();
@@ -164,6 +170,9 @@ class CTaruvoApp {
   SubsystemCallLog m_calls;
   std::unique_ptr<CRoomInfoArray> m_rooms;
   std::unique_ptr<CStringSearcherList> m_searchers;
+  std::unique_ptr<CMailSortList> m_sortRules;
+  std::unique_ptr<RuleMailSorter> m_sorter;
+  MailSorter* m_previousSorter = nullptr;
   LastStringSearch m_lastSearch;
   bool m_searchHtmlParts = false;
   std::unique_ptr<CCyclicTextLog> m_errorLog;

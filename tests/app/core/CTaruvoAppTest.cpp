@@ -443,10 +443,13 @@ TEST(CTaruvoAppTest, StartUpQuarantinesUnfinishedQueueFilesAndImportsTheRest) {
   EXPECT_EQ(FilesIn(data / "NEW"), std::vector<std::string>{"QUARANTINE"});
   EXPECT_EQ(test::ReadFileBytes(data / "NEW" / "QUARANTINE" / "0000000003.ne$"), unfinished);
   EXPECT_NE(h.app.ErrorLog()->GetText().find(u"0000000003.ne$"), std::u16string::npos);
-  CRoomInfo* receiving = h.app.Rooms()->GetTempRoom(false);
-  ASSERT_NE(receiving, nullptr);
+  ASSERT_NE(h.app.Rooms()->GetTempRoom(false), nullptr);
+  // Without rules the sort after the import files both in the mailbox named
+  // by their account.
+  CRoomInfo* filed = h.app.Rooms()->FindByName(u"me@example.com", false);
+  ASSERT_NE(filed, nullptr);
   {
-    std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*receiving);
+    std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*filed);
     ASSERT_TRUE(handle);
     auto* store = dynamic_cast<CMailArticleData*>(handle->Object());
     ASSERT_NE(store, nullptr);
@@ -488,14 +491,16 @@ TEST(CTaruvoAppTest, AQueueFileLargerThanMemoryStaysAndStartUpGoesOn) {
     HarnessWith<StoreReceivedMailImport> h(data.Path());
     if (!h.app.InitInstance(Options())) return 11;
     if (!fs::exists(huge) || fs::exists(data / "NEW" / "0000000002.ne$")) return 12;
-    CRoomInfo* receiving = h.app.Rooms()->GetTempRoom(false);
-    if (receiving == nullptr) return 13;
-    {
-      std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*receiving);
+    if (h.app.Rooms()->GetTempRoom(false) == nullptr) return 13;
+    // The other mail was filed: imported, then sorted to its account's mailbox.
+    size_t filed = 0;
+    for (size_t i = 0; i < h.app.Rooms()->size(); ++i) {
+      std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex((*h.app.Rooms())[i]);
       auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
-      if (store == nullptr || store->GetRecordCount() != 1u) return 14;
-      (void)handle->Release();
+      if (store != nullptr) filed += store->GetRecordCount();
+      if (handle) (void)handle->Release();
     }
+    if (filed != 1u) return 14;
     return h.app.ExitInstance() ? 0 : 15;
   });
   EXPECT_EQ(status, 0);
