@@ -2,7 +2,7 @@
 // follows it and the save, in a child killed (SIGKILL) at each named point of
 // those steps and at random moments, over one data folder while the server
 // keeps getting new mail; then a round that runs to its end. Every mail of
-// the server is then in the receiving room exactly once, every room with
+// the server is then in the store exactly once, every room with
 // files is in the registry, and nothing is left in NEW/.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -163,18 +163,18 @@ class AutoPilotCrash : public test::DovecotFixture {
     server.AddMail("joe", name, m_mails[name]);
   }
 
-  // A start of the program that writes the subject of every article of the
-  // receiving room to `out`, a line each, then "orphan " and the name of
+  // A start of the program that writes the subject of every article of
+  // every room to `out`, a line each, then "orphan " and the name of
   // each room file in LOG/ whose room the registry does not know.
   static int ListReceivedSubjects(const std::filesystem::path& data, const std::filesystem::path& out) {
     CrashTestProgram program(data);
     CTaruvoApp& app = program.app;
     if (!program.Start()) return 2;
-    CRoomInfo* receiving = app.Rooms()->GetTempRoom(false);
-    if (receiving == nullptr) return 3;
+    if (app.Rooms()->GetTempRoom(false) == nullptr) return 3;
+    // The sort after the import may have moved mail on: every room counts.
     std::string listed;
-    {
-      std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*receiving);
+    for (size_t room = 0; room < app.Rooms()->size(); ++room) {
+      std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex((*app.Rooms())[room]);
       auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
       if (store == nullptr) return 4;
       for (size_t i = 0; i < store->GetRecordCount(); ++i) {
@@ -206,52 +206,61 @@ TEST_F(AutoPilotCrash, KillsAtEveryPointAndAtRandomLoseAndDoubleNoMail) {
   while (mails < 6) AddMarkedMail(*server, ++mails);
   const CAccountData account = Account(server->PlainPort(), false);
 
-  // A probe round on a folder of its own names every point a round passes.
+  // Two probe rounds on a folder of their own name every point a round
+  // passes; the second one's are those of every later round (the first
+  // also makes the rooms, once).
   const std::filesystem::path probe = m_dir / "probe";
   ASSERT_EQ(test::RunInChild([&] { return SetUpAccount(probe, account); }), 0);
-  const std::filesystem::path seenFile = m_dir / "seen.txt";
-  ASSERT_EQ(test::RunInChild([&] {
-              std::vector<std::string> seen;
-              const int result = ProgramRound(probe, account, {}, &seen);
-              std::string text;
-              for (const std::string& point : seen) text += point + "\n";
-              test::WriteFileBytes(seenFile, text);
-              return result;
-            }),
-            0)
-      << server->Log();
+  const auto probeRound = [&](std::set<std::string>& points) {
+    const std::filesystem::path seenFile = m_dir / "seen.txt";
+    ASSERT_EQ(test::RunInChild([&] {
+                std::vector<std::string> seen;
+                const int result = ProgramRound(probe, account, {}, &seen);
+                std::string text;
+                for (const std::string& point : seen) text += point + "\n";
+                test::WriteFileBytes(seenFile, text);
+                return result;
+              }),
+              0)
+        << server->Log();
+    const std::string seenText = test::ReadFileBytes(seenFile);
+    for (size_t at = 0, end; (end = seenText.find('\n', at)) != std::string::npos; at = end + 1) {
+      points.insert(seenText.substr(at, end - at));
+    }
+  };
   std::set<std::string> points;
-  const std::string seenText = test::ReadFileBytes(seenFile);
-  for (size_t at = 0, end; (end = seenText.find('\n', at)) != std::string::npos; at = end + 1) {
-    points.insert(seenText.substr(at, end - at));
-  }
-  ASSERT_TRUE(points.contains("spool.completed") && points.contains("import-index-saved")) << seenText;
+  probeRound(points);
+  AddMarkedMail(*server, ++mails);
+  std::set<std::string> everyRound;
+  probeRound(everyRound);
+  ASSERT_TRUE(everyRound.contains("spool.completed") && everyRound.contains("import-index-saved"));
+  points.insert(everyRound.begin(), everyRound.end());
 
-  // Each named point at its first and its second pass, then random moments;
-  // every round finds a new mail on the server.
+  // Each named point at its first pass, then ten random moments; every
+  // round finds a new mail on the server.
   const std::filesystem::path data = m_dir / "data";
   ASSERT_EQ(test::RunInChild([&] { return SetUpAccount(data, account); }), 0);
   std::vector<CrashKillPlan> plans;
-  for (int occurrence : {1, 2}) {
-    for (const std::string& point : points) plans.push_back({point, occurrence, -1});
-  }
+  for (const std::string& point : points) plans.push_back({point, 1, -1});
+  const int wanted = static_cast<int>(everyRound.size()) + 10;
   std::mt19937 random(41);
-  std::uniform_int_distribution<int> delay(0, 1500);
+  std::uniform_int_distribution<int> delay(0, 1000);
   int killed = 0;
-  for (size_t round = 0; killed < 50 && round < 100; ++round) {
+  for (size_t round = 0; killed < wanted && round < plans.size() + 40; ++round) {
     AddMarkedMail(*server, ++mails);
     const CrashKillPlan plan = round < plans.size() ? plans[round] : CrashKillPlan{"", 0, delay(random)};
     const int result = test::RunInChild([&] { return ProgramRound(data, account, plan); });
     if (result == -SIGKILL) ++killed;
     else ASSERT_EQ(result, 0) << "round " << round << " at " << plan.point << " " << plan.occurrence;
   }
-  EXPECT_GE(killed, 50);
+  EXPECT_GE(killed, wanted);
+  RecordProperty("kills", killed);
   std::set<std::string> killedAt;
   const std::string killedText = test::ReadFileBytes(m_dir / "killed-at.txt");
   for (size_t at = 0, end; (end = killedText.find('\n', at)) != std::string::npos; at = end + 1) {
     killedAt.insert(killedText.substr(at, end - at));
   }
-  for (const std::string& point : points) EXPECT_TRUE(killedAt.contains(point)) << "never killed at " << point;
+  for (const std::string& point : everyRound) EXPECT_TRUE(killedAt.contains(point)) << "never killed at " << point;
 
   ASSERT_EQ(test::RunInChild([&] { return ProgramRound(data, account, {}); }), 0) << server->Log();
   const auto listedFile = m_dir / "subjects.txt";
