@@ -27,6 +27,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/DataFolder.h"
 #include "store/room/DuplicateKeys.h"
+#include "app/core/ProgramToDoList.h"
 #include "store/import/ImportServices.h"
 #include "store/files/QueueFolder.h"
 #include "store/registry/RoomRegistry.h"
@@ -217,6 +218,8 @@ void CTaruvoApp::LoadGlobals() {
   SetImportFragmentManager(m_fragments.get());
   m_accounts = std::make_unique<CAccountArray>();
   m_serverLists = std::make_unique<CReceiveMailListsContainer>(folder);
+  m_toDo = std::make_unique<ProgramToDoList>(folder, *m_accounts, m_context.Settings(), m_flags, m_errorLog.get(),
+                                             m_clock);
   m_sortRules = std::make_unique<CMailSortList>();
   for (std::string_view name : kSaveOrder) {
     if (name == "ACCOUNT.DAT") {
@@ -231,6 +234,8 @@ void CTaruvoApp::LoadGlobals() {
       m_objects.push_back(std::make_unique<SearcherListFiles>(m_searchers, folder));
     } else if (name == "ERRORLOG.TXT") {
       m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
+    } else if (name == "TODOLIST.DAT") {
+      m_objects.push_back(m_toDo->MakeFiles());
     } else if (name == "TIMER.DAT" && m_timerData != nullptr) {
       m_objects.push_back(std::make_unique<TimerDataFiles>(*m_timerData, folder));
     } else {
@@ -358,8 +363,9 @@ bool CTaruvoApp::ExitInstance() {
     std::fprintf(stderr, "taruvo: the access did not end in time; nothing was saved at exit\n");
     saved = false;
   } else if (m_globalsLoaded) {
-    // The UPLOAD sweep waits for the to-do list: without its items loaded,
-    // every draft would look unreferenced.
+    // Only with the to-do list loaded: without its items every draft
+    // would look unreferenced.
+    m_toDo->SweepAtExit();
     m_fragments->PurgeOldSets();
     saved = SaveAll();
     const AppSettings& settings = m_context.Settings();
@@ -393,6 +399,7 @@ void CTaruvoApp::DeleteGlobals() {
   if (m_sorter && &CurrentMailSorter() == m_sorter.get()) SetMailSorter(m_previousSorter);
   m_sorter.reset();
   m_objects.clear();
+  m_toDo.reset();
   m_serverLists.reset();
   m_accounts.reset();
   m_fragments.reset();

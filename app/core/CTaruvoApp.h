@@ -33,6 +33,7 @@ class CFragmentManager;
 class CReceiveMailListsContainer;
 class CRoomInfoArray;
 class OwnAddressComparison;
+class ProgramToDoList;
 class ServerListsSortedNotes;
 class ServerMailListsLookup;
 class ServerMailLookup;
@@ -115,6 +116,8 @@ class CTaruvoApp {
   // The sorting rules (MLFILTER.DAB); null before start-up loaded them.
   CMailSortList* SortRules() { return m_sortRules.get(); }
   CReceiveMailListsContainer* ServerMailLists() { return m_serverLists.get(); }
+  // The to-do list of send reservations; null before the globals are loaded.
+  ProgramToDoList* ToDo() { return m_toDo.get(); }
   // The waiting subsystems' calls, in order.
   const SubsystemCallLog& SubsystemCalls() const { return m_calls; }
   // The files of the last SaveAll, in the order written (or asked of a
@@ -179,6 +182,7 @@ class CTaruvoApp {
   std::unique_ptr<CFragmentManager> m_fragments;
   std::unique_ptr<CAccountArray> m_accounts;
   std::unique_ptr<CReceiveMailListsContainer> m_serverLists;
+  std::unique_ptr<ProgramToDoList> m_toDo;
   std::unique_ptr<ServerMailListsLookup> m_serverLookup;
   std::unique_ptr<ServerListsSortedNotes> m_sortedNotes;
   std::unique_ptr<AccountOwnAddressComparison> m_ownAddresses;

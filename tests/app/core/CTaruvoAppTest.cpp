@@ -20,6 +20,8 @@
 #include "app/core/AccessControl.h"
 #include "app/core/ClockCheck.h"
 #include "app/core/MailDisplayFromSettings.h"
+#include "app/core/ProgramToDoList.h"
+#include "compose/todo/ToDoListFile.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/SettingsFile.h"
 #include "app/core/StartPassword.h"
@@ -257,15 +259,31 @@ TEST(CTaruvoAppTest, MovedDataFolderRewritesStoredPathsAtStartUp) {
     s.WaveFileAPEnd = Utf8ToUtf16((oldData / "end.wav").string());
     s.WaveFileNoMoreArticle = Utf8ToUtf16((top / "older" / "none.wav").string());
   });
+  {
+    // A reservation with a file attached from the old data folder.
+    CToDoList list;
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->Attach = {Utf8ToUtf16((oldData / "UPLOAD" / "25030709050000" / "1$.eml").string()),
+                    Utf8ToUtf16((top / "elsewhere.pdf").string())};
+    list.AddItem(std::move(item));
+    ASSERT_TRUE(SaveToDoList(list, oldData));
+  }
   fs::rename(oldData, newData);
   test::ScriptedPrompt prompt;
   Harness h(newData);
   ASSERT_TRUE(h.app.InitInstance(Options()));
+  {
+    CToDoListHandle handle(h.app.ToDo()->Container());
+    CToDoList& list = LockToDoList(handle);
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(dynamic_cast<CSendMailToDoItem&>(*list.At(0)).Attach,
+              (std::vector<std::u16string>{Utf8ToUtf16((newData / "UPLOAD" / "25030709050000" / "1$.eml").string()),
+                                           Utf8ToUtf16((top / "elsewhere.pdf").string())}));
+  }
   EXPECT_EQ(h.context.Settings().WaveFileAPEnd, Utf8ToUtf16((newData / "end.wav").string()));
   EXPECT_EQ(h.context.Settings().WaveFileNoMoreArticle, Utf8ToUtf16((top / "older" / "none.wav").string()));
   const SubsystemCallLog& calls = h.app.SubsystemCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "relocate FOLDERS.DAB"), calls.end());
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "relocate TODOLIST.DAT"), calls.end());
   EXPECT_TRUE(h.app.ExitInstance());
   // The next run finds the new folder stored and rewrites nothing.
   Harness again(newData);
@@ -883,6 +901,42 @@ TEST(CTaruvoAppTest, DamagedAccountAndServerListFilesAreReportedAndKeptAside) {
     EXPECT_EQ(test::ReadFileBytes(data / (base + "1.damaged")), "damaged 1");
     EXPECT_TRUE(h.app.ExitInstance());
   }
+}
+
+// The to-do list at start-up and exit: its items are loaded, and at exit
+// UPLOAD/ loses what no reservation refers to.
+TEST(CTaruvoAppTest, ExitSweepsUploadAgainstTheLoadedReservations) {
+  test::TempDir top;
+  const fs::path data = top / "data";
+  WriteEarlierRun(data, [](AppSettings& s) { s.DeleteStxFile = 0; });
+  fs::create_directories(data / "UPLOAD");
+  for (const char* name : {"25030709050000.STX", "25030709050000.SN$", "25030709050001.STX", "25030709050001.CC$"}) {
+    test::WriteFileBytes(data / "UPLOAD" / name, "To: a@b\r\n\r\n");
+  }
+  test::WriteFileBytes(data / "UPLOAD" / "25030709050000.CC$", "x");
+  {
+    CToDoList list;
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->File = u"25030709050000.STX";
+    list.AddItem(std::move(item));
+    ASSERT_TRUE(SaveToDoList(list, data));
+  }
+  test::ScriptedPrompt prompt;
+  Harness h(data);
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  {
+    CToDoListHandle handle(h.app.ToDo()->Container());
+    ASSERT_EQ(LockToDoList(handle).Size(), 1u);
+  }
+  ASSERT_TRUE(h.app.ExitInstance());
+  EXPECT_TRUE(fs::exists(data / "UPLOAD" / "25030709050000.STX"));
+  EXPECT_TRUE(fs::exists(data / "UPLOAD" / "25030709050000.CC$"));
+  EXPECT_TRUE(fs::exists(data / "UPLOAD" / "25030709050001.STX"));  // drafts stay: DeleteStxFile is off
+  EXPECT_FALSE(fs::exists(data / "UPLOAD" / "25030709050000.SN$"));
+  EXPECT_FALSE(fs::exists(data / "UPLOAD" / "25030709050001.CC$"));
+  CToDoList stored;
+  EXPECT_TRUE(LoadToDoList(stored, data).fileRead);
+  EXPECT_EQ(stored.Size(), 1u);
 }
 
 }  // namespace
