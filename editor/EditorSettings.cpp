@@ -1,7 +1,7 @@
 // Building the editor's character sets.
 #include "editor/EditorSettings.h"
 
-#include "editor/LinkRuns.h"
+#include "codec/linebreak/LinkRuns.h"
 
 namespace taruvo {
 
@@ -17,7 +17,7 @@ void EditorSettings::SetBreakCharacters(std::u16string_view noBeginChars, std::u
 EditorSettings EditorSettings::Defaults() {
   EditorSettings settings;
   settings.SetBreakCharacters(kDefaultNoBegin, kDefaultNoEnd);
-  settings.findLinks = FindLinkRunsInText;
+  settings.findLinks = FindLinkTextRuns;
   return settings;
 }
 

@@ -101,6 +101,15 @@ void FindLinkRuns(std::u16string_view text, std::vector<CLSTIND>& runs, uint32_t
   runs.shrink_to_fit();
 }
 
+std::vector<TextRun> FindLinkTextRuns(std::u16string_view text) {
+  std::vector<CLSTIND> found;
+  FindLinkRuns(text, found);
+  std::vector<TextRun> runs;
+  runs.reserve(found.size());
+  for (const CLSTIND& run : found) runs.push_back({run.start, run.length});
+  return runs;
+}
+
 int ClassifyLink(std::u16string_view text, std::u16string* copy) {
   if (copy != nullptr) copy->assign(text);
   static constexpr std::u16string_view kDesktopSchemes[] = {

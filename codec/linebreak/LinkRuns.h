@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/linebreak/CUniStrQuoteRewrapper.h"
+
 namespace taruvo {
 
 // One found run: start offset and length in UTF-16 units.
@@ -30,6 +32,10 @@ inline void FindLinkRunsInString(std::u16string_view text, std::vector<CLSTIND>&
                                  uint32_t clickable = kClickableDefault) {
   FindLinkRuns(text, runs, clickable);
 }
+
+// The same runs as TextRuns, the form the quoting and the editor's lines
+// take (a LinkRunFinder).
+std::vector<TextRun> FindLinkTextRuns(std::u16string_view text);
 
 enum LinkClass : int {
   kLinkForDesktop = 0,  // a scheme link (or anything else that is no address)

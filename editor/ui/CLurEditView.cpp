@@ -11,7 +11,7 @@
 
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
-#include "editor/LinkRuns.h"
+#include "codec/linebreak/LinkRuns.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -295,8 +295,7 @@ std::unique_ptr<QMenu> CLurEditView::MakeContextMenu() {
   const TediPosition caret = m_editor->Caret();
   if (!m_editor->HasSelection() && m_settings.clickable && m_view.rightClick != 0 &&
       m_editor->LinkAt(caret.line, caret.column, true, link)) {
-    if (ClassifyEditorLink(link) == EditorLinkKind::MailAddress ||
-        QString(ToQString(link)).startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
+    if (ClassifyLink(link) == kLinkMailAddress) {
       add(editmenu::kMailTo, u"メール送信");
       add(editmenu::kRidoZed, u"Rid'o Zed");
     } else {

@@ -8,7 +8,7 @@
 #include <QUrl>
 
 #include "editor/CTediEditor.h"
-#include "editor/LinkRuns.h"
+#include "codec/linebreak/LinkRuns.h"
 #include "editor/ui/EditorMimeData.h"
 #include "editor/ui/MailAddressActions.h"
 #include "foundation/ui/QtText.h"
@@ -64,12 +64,11 @@ void QtEditorHost::TextChanged() {
 }
 
 void QtEditorHost::OpenLink(std::u16string_view link, int mode) {
-  const EditorLinkKind kind = ClassifyEditorLink(link);
-  std::u16string address;
-  if (kind == EditorLinkKind::MailAddress) address = std::u16string(link);
+  const bool isAddress = ClassifyLink(link) == kLinkMailAddress;
   const QUrl url(ToQString(link));
-  if (kind == EditorLinkKind::Url && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0) {
-    address = FromQString(url.path());
+  std::u16string address;
+  if (isAddress) {
+    address = StartsWithNoCase(link, u"mailto:") ? FromQString(url.path()) : std::u16string(link);
   }
   if (!address.empty()) {
     if (mode == 2) {
@@ -80,7 +79,7 @@ void QtEditorHost::OpenLink(std::u16string_view link, int mode) {
     return;
   }
   const QString scheme = url.scheme().toLower();
-  if (kind == EditorLinkKind::Url && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
     (void)OpenLinkWithShell(link, ShellOpenSettings{});
     return;
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -13,14 +15,23 @@
 namespace taruvo {
 namespace {
 
-// Each test runs in a process of its own, so this one sees the registry
-// before anything registered: no class may arrive through a static
-// initialiser, which a static library can silently drop.
+// No class may arrive through a static initialiser, which a static library
+// can silently drop. The check runs in a freshly started copy of this test
+// program (the thread-safe death-test style re-executes it), so the classes
+// other tests registered in this process do not count, however the tests run.
 TEST(ArchiveClassesTest, NoClassIsKnownBeforeRegistration) {
-  for (const ArchiveClassEntry& entry : ArchiveClasses()) {
-    SCOPED_TRACE(std::string(entry.name));
-    EXPECT_EQ(CRuntimeClass::FromName(entry.name), nullptr);
-  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        for (const ArchiveClassEntry& entry : ArchiveClasses()) {
+          if (CRuntimeClass::FromName(entry.name) != nullptr) {
+            std::fprintf(stderr, "known before registration: %s\n", std::string(entry.name).c_str());
+            std::_Exit(1);
+          }
+        }
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Fails when a built class is left out of its library's Register...Classes.
