@@ -2,6 +2,7 @@
 // an article in the lower pane.
 #include "ui/CTTitleView.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/CTArticleInfo.h"
 #include "ui/CLowerView.h"
 #include "ui/CTArticleMark.h"
 #include "ui/FontAdvanceCache.h"
@@ -71,6 +73,7 @@ CTTitleView::CTTitleView(CTTitleDoc& doc, TitleViewFrame* frame, CLowerView* low
                          QWidget* parent)
     : CTrView(parent), m_doc(doc), m_frame(frame), m_lower(lower), m_work(std::move(dataFolder)) {
   m_doc.AddView(this);
+  Ctrl().viewport()->installEventFilter(this);
 }
 
 CTTitleView::~CTTitleView() {
@@ -234,6 +237,39 @@ std::u16string CTTitleView::RowText(int row) {
   return text;
 }
 
+bool CTTitleView::OpenRowLog(CMailArticleData& store) {
+  if (m_rowLog) return false;
+  m_rowLog = std::make_unique<CXXFile>(CTArticleData::kTextBlockSize);
+  if (!store.OpenTextForRead(*m_rowLog)) m_rowLog.reset();
+  return true;
+}
+
+std::vector<std::u16string> CTTitleView::RowTexts(int first, int count) {
+  std::vector<std::u16string> texts;
+  CMailArticleData* store = m_doc.LockStore(false);
+  if (store == nullptr) return texts;
+  const bool opened = OpenRowLog(*store);
+  for (int row = first; row < first + count && row < RowCount(); ++row) texts.push_back(RowText(row));
+  if (opened) m_rowLog.reset();
+  m_doc.UnlockStore(0);
+  return texts;
+}
+
+bool CTTitleView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != Ctrl().viewport() || event->type() != QEvent::Paint || m_inPaint) {
+    return CTrView::eventFilter(watched, event);
+  }
+  // The paint runs here, inside a shared lock that keeps the log valid.
+  CMailArticleData* store = m_doc.LockStore(false);
+  const bool opened = store && OpenRowLog(*store);
+  m_inPaint = true;
+  QApplication::sendEvent(watched, event);
+  m_inPaint = false;
+  if (opened) m_rowLog.reset();
+  if (store) m_doc.UnlockStore(0);
+  return true;
+}
+
 TrTextResult CTTitleView::GetItemText(int item, std::span<const TRCTRLMARKCELL> cells, QPainter* painter,
                                       bool wantText, std::u16string& text) {
   CMailArticleData* store = m_doc.LockStore(false);
@@ -253,7 +289,10 @@ TrTextResult CTTitleView::GetItemText(int item, std::span<const TRCTRLMARKCELL> 
   if (wantText || (record->flags & MailFlag::kDisplayStateValid) == 0) {
     const QFont font = m_titleFont ? *m_titleFont : QFont();
     std::u16string line;
-    store->GetTitleLine(line, kTitleLineOptions, *record, s.columns, FontAdvanceCache::For(font));
+    CTArticleInfo info;
+    (void)store->GetAddressDisplayInfo(CMailArticleData::AddressMode::Sender, *record, kTitleLineOptions, info,
+                                       m_rowLog.get());
+    CTArticleData::BuildTitleRow(line, kTitleLineOptions, info, s.columns, FontAdvanceCache::For(font));
     if (wantText) text = std::move(line);
   }
   if (painter != nullptr) {

@@ -77,8 +77,10 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   // The moves between articles with the settings in force.
   ArticleNavigator Navigator();
 
-  // The row texts as the list shows them (tests and benchmarks).
+  // The row texts as the list shows them (tests and benchmarks); RowTexts
+  // reads the text log once for all of them.
   std::u16string RowText(int row);
+  std::vector<std::u16string> RowTexts(int first, int count);
 
   // TitleDocView: the store changed (code 30).
   void OnStoreChanged(int64_t hint) override;
@@ -118,6 +120,9 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  // Around each paint of the list the text log stays open, so that the rows
+  // of a page read it once rather than once a row.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The rows from the store (hint -1): cursor and anchor stay on their
@@ -129,6 +134,8 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   ArticleMarkFacts FactsOf(CMailArticleData& store, const MAILADDATA& record) const;
   void BuildAttachmentList(CMailArticleData& store, MAILADDATA& record, CXXFile& log);
   void ShowInLowerPane();
+  // Opens the text log for the rows of one paint; false when it is open already.
+  bool OpenRowLog(CMailArticleData& store);
 
   CTTitleDoc& m_doc;
   TitleViewFrame* m_frame;
@@ -144,6 +151,9 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   AttachmentWorkFolder m_work;
   std::vector<ShownAttachment> m_attachments;
   const QFont* m_titleFont = nullptr;
+  // The text log while a page is painted (null otherwise).
+  std::unique_ptr<CXXFile> m_rowLog;
+  bool m_inPaint = false;
   bool m_history = false;
 };
 
