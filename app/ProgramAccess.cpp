@@ -10,6 +10,7 @@
 #include "app/core/CTaruvoApp.h"
 #include "app/core/IdleQueue.h"
 #include "app/core/NotificationCodes.h"
+#include "app/core/ProgramToDoList.h"
 #include "transfer/CTimerData.h"
 
 namespace taruvo {
@@ -17,10 +18,11 @@ namespace taruvo {
 ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& timerData, TimerSchedule& schedule)
     : m_context(context),
       m_app(app),
+      m_reservations(app.ToDo()->Reservations()),
       m_dialUp(MakeWaitingDialUp()),
       m_window(*app.ErrorLog(), context.DataFolder() / "ERRORLOG.TXT"),
-      m_thread(context.DataFolder(), *app.Accounts(), *app.ServerMailLists(), m_toDo, m_window, *m_dialUp),
-      m_preparation(*app.Accounts(), *app.ServerMailLists(), m_toDo, timerData),
+      m_thread(context.DataFolder(), *app.Accounts(), *app.ServerMailLists(), m_reservations, m_window, *m_dialUp),
+      m_preparation(*app.Accounts(), *app.ServerMailLists(), m_reservations, timerData),
       m_control(m_thread, m_preparation, schedule, app.Flags()) {
   m_waitingWindows.saveTimer = [&timerData, folder = context.DataFolder()] { return timerData.Save(folder); };
   m_window.stopRequested = [this] { return m_control.StopRequested(); };
@@ -75,8 +77,9 @@ void ProgramAccess::OnStarted(const AccessStartRequest& request) {
 
 void ProgramAccess::AfterAccess(bool stopped) {
   if (!stopped) m_app.Flags().roomsChanged = true;
-  // Sent reservations leave the list; the others wait for the next access.
-  m_toDo.FinishAccess();
+  // Sent reservations past their time leave the list, the others leave the
+  // access, and the holds until the access after next are released.
+  m_reservations.FinishAccess();
   m_app.Flags().todoChanged = true;
   if (m_frame != nullptr && m_window.NewMail() && !m_window.ErrorsInAccess() &&
       m_context.Settings().ForegroundOnNewMail != 0) {

@@ -14,7 +14,6 @@
 #include "app/core/CAutoPilotThread.h"
 #include "app/core/ListsAccessPreparation.h"
 #include "app/core/waiting/WaitingAccessWindows.h"
-#include "transfer/waiting/WaitingToDoList.h"
 #include "transfer/ui/CAutoPilotStatusWindow.h"
 
 namespace taruvo {
@@ -37,7 +36,8 @@ class ProgramAccess final : public AccessWindows {
   AccessControl& Control() { return m_control; }
   CAutoPilotThread& Thread() { return m_thread; }
   CAutoPilotStatusWindow& StatusWindow() { return m_window; }
-  WaitingToDoList& ToDoList() { return m_toDo; }
+  // The to-do list's side of the access.
+  AccessReservations& Reservations() { return m_reservations; }
   // Code 36: the access last chosen in the Access dialog (its defaults from
   // the settings until that dialog exists).
   void StartDefaultAccess();
@@ -56,8 +56,7 @@ class ProgramAccess final : public AccessWindows {
   AppContext& m_context;
   CTaruvoApp& m_app;
   WaitingAccessWindows m_waitingWindows;
-  // The to-do list waits for the composition subsystem.
-  WaitingToDoList m_toDo;
+  AccessReservations& m_reservations;
   std::unique_ptr<DialUpConnection> m_dialUp;
   CAutoPilotStatusWindow m_window;
   CAutoPilotThread m_thread;

@@ -30,6 +30,7 @@
 #include "app/core/CTaruvoApp.h"
 #include "app/core/CommandLine.h"
 #include "app/core/IdleQueue.h"
+#include "app/core/ProgramToDoList.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/SendDialogOpener.h"
 #include "app/core/TimerDataSchedule.h"
@@ -108,6 +109,19 @@ void WireAccessEnd(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame, taru
     import.ImportWaitingMail();
     if (!app.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the import\n");
     if (taruvo::IdleFlags::Take(app.Flags().quitAfterAccess)) frame.close();
+  });
+}
+
+// The drafts of the to-do list follow their files: again when UPLOAD/
+// changed, the vanished ones once a second; a list whose save failed is
+// written again.
+void WireToDoChecks(taruvo::IdleDispatcher& idle, taruvo::CTaruvoApp& app) {
+  idle.AddStep(7, [&app] {
+    taruvo::ProgramToDoList* toDo = app.ToDo();
+    if (toDo == nullptr) return;
+    const auto tick = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    toDo->IdleChecks(taruvo::IdleFlags::Take(app.Flags().uploadChanged), static_cast<std::uint64_t>(tick.count()));
   });
 }
 
@@ -201,6 +215,7 @@ int main(int argc, char** argv) {
   programAccess.Attach(frame, idleQueue);
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
+  WireToDoChecks(idle, taruvoApp);
   taruvo::WaitingSendDialogOpener sendDialogs;
   // Links in mail: web pages to the desktop, addresses to the send dialog
   // and the address book (both still waiting).

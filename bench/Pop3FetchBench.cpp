@@ -39,7 +39,7 @@
 #include "transfer/CAccountArray.h"
 #include "transfer/CTimerData.h"
 #include "transfer/waiting/WaitingAccessReport.h"
-#include "transfer/waiting/WaitingToDoList.h"
+#include "tests/support/RecordedToDoList.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ double WholeAccess(const std::filesystem::path& data, uint16_t port) {
   app.Accounts()->Add(std::move(account));
   taruvo::test::ScriptedUiLoop loop;
   QuietAccessStatus status;
-  taruvo::WaitingToDoList toDo;
+  taruvo::RecordedToDoList toDo;
   taruvo::WaitingDialUp dialUp;
   taruvo::CTimerData timer;
   taruvo::TimerDataSchedule schedule(timer);

@@ -22,7 +22,7 @@
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
 #include "transfer/waiting/WaitingAccessReport.h"
-#include "transfer/waiting/WaitingToDoList.h"
+#include "tests/support/RecordedToDoList.h"
 
 namespace {
 
@@ -62,19 +62,19 @@ int main() {
   // Our side: every mail a reservation of one account.
   const auto data = dir / "data";
   std::filesystem::create_directories(data / "UPLOAD");
-  std::vector<std::unique_ptr<taruvo::CSendMailToDoItem>> items;
-  std::vector<taruvo::CSendMailToDoItem*> pointers;
+  std::vector<std::unique_ptr<taruvo::SendReservation>> items;
+  std::vector<taruvo::SendReservation*> pointers;
   for (int i = 0; i < kMails; ++i) {
     const auto path = data / "UPLOAD" / ("m" + std::to_string(i) + ".STX");
     test::WriteFileBytes(path, "To: amy@example.test\r\nSubject: bench " + std::to_string(i) + "\r\n\r\n" + Body(i));
-    items.push_back(std::make_unique<taruvo::CSendMailToDoItem>());
+    items.push_back(std::make_unique<taruvo::SendReservation>());
     items.back()->draftPath = path;
     pointers.push_back(items.back().get());
   }
   taruvo::CReceiveMailListsContainer lists(data);
   taruvo::WaitingAccessReport report;
   taruvo::AccessContext access(report, lists, data);
-  taruvo::WaitingToDoList toDo;
+  taruvo::RecordedToDoList toDo;
   taruvo::CAccountData account;
   account.ID = 1;
   account.Address = u"joe@example.org";
@@ -98,7 +98,7 @@ int main() {
   const double ours = std::chrono::duration<double>(Clock::now() - start).count();
   if (!report.ErrorText().empty()) std::cerr << "our client reported errors\n";
   size_t ourSent = 0;
-  for (const auto* item : pointers) ourSent += (item->Stat & taruvo::CSendMailToDoItem::kSent) != 0 ? 1 : 0;
+  for (const auto* item : pointers) ourSent += (item->Stat & taruvo::SendReservation::kSent) != 0 ? 1 : 0;
 
   // swaks: one run per mail, the same bytes, the same log-on.
   const auto swaksStart = Clock::now();

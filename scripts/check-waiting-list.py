@@ -7,8 +7,8 @@ line gives, and every stand-in lives in a waiting/ folder.
 The list is the part of docs/architecture.md between the two marker comments
 below; each of its items starts with the class and its header:
 
-    - `WaitingMailSorter` (`store/waiting/WaitingMailSorter.h`): what it
-      stands in for, continued on indented lines.
+    - `WaitingRoomWindowOpener` (`store/waiting/WaitingRoomWindowOpener.h`):
+      what it stands in for, continued on indented lines.
 
 Usage: check-waiting-list.py SOURCE_DIR. Before checking the tree, the script
 checks itself: a planted stand-in without a line, and a line whose class has

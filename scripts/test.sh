@@ -82,10 +82,10 @@ if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_TSAN=ON \
     -DTARUVO_UI=OFF >/dev/null
   cmake --build "$tsan_build" -j "$jobs" --target taruvo_codec_tests taruvo_foundation_tests taruvo_platform_tests \
-    taruvo_store_tests taruvo_sort_tests taruvo_app_core_tests
+    taruvo_store_tests taruvo_sort_tests taruvo_compose_tests taruvo_app_core_tests
   phase "ThreadSanitizer tests"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" \
-    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|StringSearchRun|AutoPilotDecisions|AutoPilotServers'
+    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|StringSearchRun|ToDoLock|ToDoListReservations|AutoPilotDecisions|AutoPilotServers'
 fi
 
 # One fuzz target for the given seconds. A short fuzz run is a search, not

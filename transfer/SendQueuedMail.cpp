@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -173,7 +174,7 @@ bool DataPhase(SmtpSession& session, const std::filesystem::path& file, std::str
 
 // RCPT for one group, at most kPipelineWindow outstanding with PIPELINING.
 // `progress` tells whether any answer settled a recipient.
-bool RecipientPhase(SmtpSession& session, std::vector<Recipient*>& group, CSendMailToDoItem& item, bool& progress) {
+bool RecipientPhase(SmtpSession& session, std::vector<Recipient*>& group, SendReservation& item, bool& progress) {
   AccessContext& access = session.access;
   const size_t n = group.size();
   const size_t window = session.state.pipelining ? std::min(n, kPipelineWindow) : 0;
@@ -222,7 +223,7 @@ bool RecipientPhase(SmtpSession& session, std::vector<Recipient*>& group, CSendM
     }
   }
   if (!refused.empty()) {
-    session.toDoList.Update(item, [&](CSendMailToDoItem& changed) {
+    session.toDoList.Update(item, [&](SendReservation& changed) {
       for (const std::string& address : refused) {
         if (!Contains(changed.record.refused, address)) changed.record.refused.push_back(address);
       }
@@ -233,7 +234,7 @@ bool RecipientPhase(SmtpSession& session, std::vector<Recipient*>& group, CSendM
 
 // One mail file (the whole mail or one piece) to the recipients, in as many
 // transactions as MaxRcpt asks. `accepted` tells whether any group got it.
-bool SendSmtpTransaction(SmtpSession& session, CSendMailToDoItem& item, const std::filesystem::path& file,
+bool SendSmtpTransaction(SmtpSession& session, SendReservation& item, const std::filesystem::path& file,
                          const std::string& sender, std::string_view messageId, uint32_t piece,
                          std::vector<Recipient>& recipients, bool& accepted) {
   AccessContext& access = session.access;
@@ -274,7 +275,7 @@ bool SendSmtpTransaction(SmtpSession& session, CSendMailToDoItem& item, const st
     if (anyAccepted) {
       if (!DataPhase(session, file, messageId)) return false;
       accepted = true;
-      session.toDoList.Update(item, [&](CSendMailToDoItem& changed) {
+      session.toDoList.Update(item, [&](SendReservation& changed) {
         for (Recipient* recipient : group) {
           if (recipient->state != RecipientState::accepted) continue;
           recipient->state = RecipientState::done;
@@ -306,7 +307,7 @@ bool SendSmtpTransaction(SmtpSession& session, CSendMailToDoItem& item, const st
 // The envelope recipients of the draft: deduplicated without case, sorted
 // from the end so one domain's addresses come together. Unusable addresses
 // are reported and recorded as refused.
-std::vector<std::string> EnvelopeRecipients(SmtpSession& session, CSendMailToDoItem& item,
+std::vector<std::string> EnvelopeRecipients(SmtpSession& session, SendReservation& item,
                                             const CMailHeaderInfo& header) {
   std::vector<std::string> addresses;
   std::vector<std::string> unusable;
@@ -326,7 +327,7 @@ std::vector<std::string> EnvelopeRecipients(SmtpSession& session, CSendMailToDoI
                               [](const std::string& a, const std::string& b) { return AsciiLowered(a) == AsciiLowered(b); }),
                   addresses.end());
   if (!unusable.empty()) {
-    session.toDoList.Update(item, [&](CSendMailToDoItem& changed) {
+    session.toDoList.Update(item, [&](SendReservation& changed) {
       for (const std::string& address : unusable) {
         if (!Contains(changed.record.refused, address)) changed.record.refused.push_back(address);
       }
@@ -384,7 +385,7 @@ void RemoveWorkFiles(const WorkFiles& files) {
 }
 
 // The Message-ID parts kept with the reservation, made at the first attempt.
-MessageIdParts KeptParts(SmtpSession& session, CSendMailToDoItem& item, const CMailHeaderInfo& header, bool partial) {
+MessageIdParts KeptParts(SmtpSession& session, SendReservation& item, const CMailHeaderInfo& header, bool partial) {
   std::string& local = partial ? item.record.partialIdLocal : item.record.messageIdLocal;
   std::string& domain = partial ? item.record.partialIdDomain : item.record.messageIdDomain;
   if (local.empty()) {
@@ -392,7 +393,7 @@ MessageIdParts KeptParts(SmtpSession& session, CSendMailToDoItem& item, const CM
     const bool keep = !partial && session.options.keepUserMessageId;
     MakeMessageIdParts(made, session.account.Address, session.localName, keep ? header.messageId : std::string(),
                        WideFromPath(session.access.dataFolder));
-    session.toDoList.Update(item, [&](CSendMailToDoItem& changed) {
+    session.toDoList.Update(item, [&](SendReservation& changed) {
       (partial ? changed.record.partialIdLocal : changed.record.messageIdLocal) = made.localPart;
       (partial ? changed.record.partialIdDomain : changed.record.messageIdDomain) = made.domain;
     });
@@ -413,7 +414,7 @@ enum class ReservationResult {
 // of the reservation ends.
 class ReservationSend {
  public:
-  ReservationSend(SmtpSession& session, CSendMailToDoItem& item)
+  ReservationSend(SmtpSession& session, SendReservation& item)
       : m_session(session), m_access(session.access), m_account(session.account), m_item(item) {}
 
   ReservationResult Run() {
@@ -504,7 +505,7 @@ class ReservationSend {
   }
 
   StepEnd SendMail() {
-    if (m_item.Frgsz == 0 || m_size <= static_cast<uint64_t>(m_item.Frgsz) * 1024) return SendWhole();
+    if (m_item.Frgsz <= 0 || m_size <= static_cast<uint64_t>(m_item.Frgsz) * 1024) return SendWhole();
     return SendPieces();
   }
 
@@ -523,7 +524,11 @@ class ReservationSend {
   StepEnd SendPieces() {
     const MessageIdParts common = KeptParts(m_session, m_item, m_header, true);
     CMailSplitter splitter;
-    if (const Outcome split = splitter.Split(m_work.send, m_item.Frgsz * 1024, FormatMessageId(common, 0)); !split) {
+    // The piece size in bytes is computed in 64 bits: a large Frgsz must not
+    // wrap into a small or negative size.
+    const int64_t pieceBytes = std::min<int64_t>(int64_t{m_item.Frgsz} * 1024, INT32_MAX);
+    if (const Outcome split = splitter.Split(m_work.send, static_cast<int32_t>(pieceBytes), FormatMessageId(common, 0));
+        !split) {
       return Unsettled(split.Error().Message());
     }
     m_pieces = static_cast<uint32_t>(splitter.PieceCount());
@@ -583,7 +588,7 @@ class ReservationSend {
     if (delivered.empty() && !pending) {
       m_access.ReportErrorUnlessStopped(u"送信できませんでした。\r\n");
       m_session.toDoList.Update(m_item,
-                                [](CSendMailToDoItem& changed) { changed.Stat |= CSendMailToDoItem::kGivenUp; });
+                                [](SendReservation& changed) { changed.Stat |= SendReservation::kGivenUp; });
       RemoveWorkFiles(m_work);
       return ReservationResult::settled;
     }
@@ -601,8 +606,8 @@ class ReservationSend {
     if (!WriteSentCopy(m_session, m_work.log)) {
       m_access.ReportErrorUnlessStopped(u"送信メールの内容をログファイルに記録できません。\r\n");
     }
-    m_session.toDoList.Update(m_item, [](CSendMailToDoItem& changed) {
-      changed.Stat |= CSendMailToDoItem::kSent;
+    m_session.toDoList.Update(m_item, [](SendReservation& changed) {
+      changed.Stat |= SendReservation::kSent;
       changed.Time = std::time(nullptr);
     });
     RemoveWorkFiles(m_work);
@@ -618,7 +623,7 @@ class ReservationSend {
   SmtpSession& m_session;
   AccessContext& m_access;
   const CAccountData& m_account;
-  CSendMailToDoItem& m_item;
+  SendReservation& m_item;
   int64_t m_date = 0;
   CMailHeaderInfo m_header;
   std::u16string m_body;
@@ -653,21 +658,21 @@ bool IsSafeEnvelopeAddress(std::u16string_view address) {
   return true;
 }
 
-bool SendQueuedMails(SmtpSession& session, CSendMailToDoItem& item) {
-  if (item.Cmd != CSendMailToDoItem::kSendMail) return true;
+bool SendQueuedMails(SmtpSession& session, SendReservation& item) {
+  if (item.Cmd != SendReservation::kSendMail) return true;
   const ReservationResult result = ReservationSend(session, item).Run();
   const bool goOn = result != ReservationResult::broken;
   const bool stopped = session.access.stopFlag != nullptr && session.access.stopFlag->load();
   if (result == ReservationResult::settled || stopped) return goOn;
   bool givenUp = false;
-  session.toDoList.Update(item, [&](CSendMailToDoItem& changed) {
-    if (++changed.record.attempts >= CSendMailToDoItem::kMaxSendAttempts) {
-      changed.Stat |= CSendMailToDoItem::kGivenUp;
+  session.toDoList.Update(item, [&](SendReservation& changed) {
+    if (++changed.record.attempts >= SendReservation::kMaxSendAttempts) {
+      changed.Stat |= SendReservation::kGivenUp;
       givenUp = true;
     }
   });
   if (givenUp) {
-    session.access.ReportErrorUnlessStopped(u"このメールは" + DecimalText(CSendMailToDoItem::kMaxSendAttempts) +
+    session.access.ReportErrorUnlessStopped(u"このメールは" + DecimalText(SendReservation::kMaxSendAttempts) +
                                             u"回のアクセスで送信を完了できなかったため、送信を中止しました。\r\n");
   }
   return goOn;

@@ -1,7 +1,7 @@
 // The send reservation as the sending of mail needs it, and the to-do list
 // it lives in. The composition subsystem owns both; until it exists this is
 // the smallest form sending can run on: the item's fields, and a list that
-// applies a change under its lock and saves (WaitingToDoList, in
+// applies a change under its lock and saves (RecordedToDoList, in
 // transfer/waiting/, stands in for it).
 #pragma once
 
@@ -31,8 +31,7 @@ struct SendRecord {
   int32_t attempts = 0;  // accesses that ended without finishing the reservation
 };
 
-class CSendMailToDoItem {
- public:
+struct SendReservation {
   static constexpr int32_t kSendMail = 20000;
   // Bits of Stat.
   static constexpr uint32_t kOpenInEditor = 0x1;
@@ -65,7 +64,7 @@ class ToDoList {
   virtual ~ToDoList() = default;
   // Applies `change` to the item under the to-do lock and saves the list
   // (TODOLIST.DAT) before the lock is released.
-  virtual void Update(CSendMailToDoItem& item, const std::function<void(CSendMailToDoItem&)>& change) = 0;
+  virtual void Update(SendReservation& item, const std::function<void(SendReservation&)>& change) = 0;
 };
 
 // The to-do list as an access takes its send reservations. An item taken
@@ -79,7 +78,7 @@ class AccessReservations : public ToDoList {
   virtual void MarkTaken(const std::vector<uint32_t>& accounts, bool taken) = 0;
   // Under the to-do lock: copies of the account's taken reservations, in
   // list order.
-  virtual std::vector<CSendMailToDoItem> CollectTaken(uint32_t account) = 0;
+  virtual std::vector<SendReservation> CollectTaken(uint32_t account) = 0;
   // Under the to-do lock: the holds of `kind` (1 the access after next, 2
   // the next timer access) now wait for the next access.
   virtual void ReleaseHold(int32_t kind) = 0;

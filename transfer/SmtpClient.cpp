@@ -161,7 +161,7 @@ bool SmtpLogon(SmtpSession& session) {
 }
 
 void SendAccountMails(AccessContext& access, CMSC& connection, const CAccountData& account,
-                      const std::vector<CSendMailToDoItem*>& reservations, ToDoList& toDoList,
+                      const std::vector<SendReservation*>& reservations, ToDoList& toDoList,
                       const SmtpSendOptions& options) {
   SmtpSession session{access, connection, account, toDoList, options, {}, {}};
   const uint16_t port = static_cast<uint16_t>(account.SendPort == 0 ? 25 : account.SendPort);
@@ -208,7 +208,7 @@ void SendAccountMails(AccessContext& access, CMSC& connection, const CAccountDat
   session.state.sentBytes = 0;
   access.SetProgress(2, 0);
   size_t taken = 0;
-  for (CSendMailToDoItem* item : reservations) {
+  for (SendReservation* item : reservations) {
     if (access.IsStopped()) {
       access.SetProgress(0, 0);
       return;

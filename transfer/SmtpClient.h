@@ -20,7 +20,7 @@ class AccessContext;
 class CAccountData;
 class CMSC;
 class CMailHeaderInfo;
-class CSendMailToDoItem;
+struct SendReservation;
 class CUnicodeMap;
 class ToDoList;
 
@@ -60,7 +60,7 @@ struct SmtpSession {
 // in list order) over a fresh connection the caller made and registered as
 // the access's current connection; the caller destroys it afterwards.
 void SendAccountMails(AccessContext& access, CMSC& connection, const CAccountData& account,
-                      const std::vector<CSendMailToDoItem*>& reservations, ToDoList& toDoList,
+                      const std::vector<SendReservation*>& reservations, ToDoList& toDoList,
                       const SmtpSendOptions& options = {});
 
 // The steps, for the session above and for tests.
@@ -78,7 +78,7 @@ SmtpAuthResult AuthPlain(SmtpSession& session, std::u16string_view user, std::u1
 
 // Sends one reservation. False when nothing more can go over the connection
 // (or a stop came); true to go on with the next reservation.
-[[nodiscard]] bool SendQueuedMails(SmtpSession& session, CSendMailToDoItem& item);
+[[nodiscard]] bool SendQueuedMails(SmtpSession& session, SendReservation& item);
 
 // The largest draft that is sent (5 MiB).
 inline constexpr uint64_t kMaxDraftSize = 0x500000;

@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "app/core/CToolBarCustomizeData.h"
+#include "sort/rules/CMailSortList.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/room/CMailArticleData.h"
@@ -22,8 +23,8 @@ const std::array<ArchiveClassEntry, 27> kClasses = {{
     {"CMailArticleData", &CMailArticleData::kRuntimeClass},
     {"CMailBoxDB", nullptr},
     {"CMailBoxData", nullptr},
-    {"CMailSortData", nullptr},
-    {"CMailSortList", nullptr},
+    {"CMailSortData", &CMailSortData::kRuntimeClass},
+    {"CMailSortList", &CMailSortList::kRuntimeClass},
     {"CMailWizardData", nullptr},
     {"CMailWizardRoomData", nullptr},
     {"CMailWizardRoomList", nullptr},
@@ -54,6 +55,7 @@ int RegisterAllArchiveClasses() {
   // Lowest library first, as the layers build on each other.
   RegisterStoreClasses();
   RegisterSortClasses();
+  RegisterMailSortClasses();
   RegisterArchiveClass(CToolBarCustomizeData::kRuntimeClass);
   int registered = 0;
   for (const ArchiveClassEntry& entry : kClasses) {

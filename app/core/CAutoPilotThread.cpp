@@ -214,7 +214,7 @@ void CAutoPilotThread::RunAccess(Run& run, AccessContext& access) {
   bool dialled = false;
   if (ConnectDialUp(run, access, dialled)) {
     for (const CAccountData& account : run.accounts) {
-      std::vector<CSendMailToDoItem> reservations;
+      std::vector<SendReservation> reservations;
       if (run.request.reservations) reservations = m_reservations.CollectTaken(account.ID);
       const bool receive = ShouldReceive(account, run.request.receive);
       const bool popBeforeSmtp = !receive && !reservations.empty() && account.SMTPAUTH == 0;
@@ -322,9 +322,9 @@ void CAutoPilotThread::ReceiveStep(Run&, AccessContext& access, const CAccountDa
 }
 
 void CAutoPilotThread::SendStep(Run& run, AccessContext& access, const CAccountData& account,
-                                std::vector<CSendMailToDoItem>& reservations) {
-  std::vector<CSendMailToDoItem*> items;
-  for (CSendMailToDoItem& item : reservations) items.push_back(&item);
+                                std::vector<SendReservation>& reservations) {
+  std::vector<SendReservation*> items;
+  for (SendReservation& item : reservations) items.push_back(&item);
   ProtocolStep(access, account, true, [&](CMSC& connection) {
     SendAccountMails(access, connection, account, items, m_reservations, run.settings.send);
   });

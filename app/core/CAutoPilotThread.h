@@ -106,7 +106,7 @@ class CAutoPilotThread final : public AccessThread {
   bool ShouldReceive(const CAccountData& account, bool receiveFlag);
   void ReceiveStep(Run& run, AccessContext& access, const CAccountData& account, bool mailWork);
   void SendStep(Run& run, AccessContext& access, const CAccountData& account,
-                std::vector<CSendMailToDoItem>& reservations);
+                std::vector<SendReservation>& reservations);
   // One protocol step over a fresh connection that is the current one
   // while `dialogue` runs; a missing server name is reported instead.
   void ProtocolStep(AccessContext& access, const CAccountData& account, bool send,

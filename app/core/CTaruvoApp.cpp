@@ -27,12 +27,15 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/DataFolder.h"
 #include "store/room/DuplicateKeys.h"
+#include "app/core/ProgramToDoList.h"
 #include "store/import/ImportServices.h"
 #include "store/files/QueueFolder.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/services/ServerMailLookup.h"
 #include "store/services/SortedMailServerNotes.h"
 #include "store/services/StoreClock.h"
+#include "sort/rules/CMailSortList.h"
+#include "sort/sorter/RuleMailSorter.h"
 #include "transfer/AccountOwnAddresses.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CReceiveMailList.h"
@@ -205,6 +208,9 @@ void CTaruvoApp::LoadGlobals() {
   SetImportFragmentManager(m_fragments.get());
   m_accounts = std::make_unique<CAccountArray>();
   m_serverLists = std::make_unique<CReceiveMailListsContainer>(folder);
+  m_toDo = std::make_unique<ProgramToDoList>(folder, *m_accounts, m_context.Settings(), m_flags, m_errorLog.get(),
+                                             m_clock);
+  m_sortRules = std::make_unique<CMailSortList>();
   for (std::string_view name : kSaveOrder) {
     if (name == "ACCOUNT.DAT") {
       m_objects.push_back(std::make_unique<AccountFiles>(*m_accounts, m_context.Secrets(), folder));
@@ -212,10 +218,14 @@ void CTaruvoApp::LoadGlobals() {
       m_objects.push_back(std::make_unique<ServerMailListsFiles>(*m_serverLists));
     } else if (name == "ROOMINFO.DAT") {
       m_objects.push_back(std::make_unique<RoomRegistryFiles>(*m_rooms));
+    } else if (name == "MLFILTER.DAB") {
+      m_objects.push_back(std::make_unique<MailSortListFiles>(*m_sortRules, folder));
     } else if (name == "SSC.DAB") {
       m_objects.push_back(std::make_unique<SearcherListFiles>(m_searchers, folder));
     } else if (name == "ERRORLOG.TXT") {
       m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
+    } else if (name == "TODOLIST.DAT") {
+      m_objects.push_back(m_toDo->MakeFiles());
     } else if (name == "TIMER.DAT" && m_timerData != nullptr) {
       m_objects.push_back(std::make_unique<TimerDataFiles>(*m_timerData, folder));
     } else {
@@ -229,6 +239,16 @@ void CTaruvoApp::LoadGlobals() {
   SetRoomRegistry(m_rooms.get());
   SetTimeClearNew(m_context.Settings().TimeClearNew);
   InstallServerMailServices();
+  InstallMailSorter();
+}
+
+void CTaruvoApp::InstallMailSorter() {
+  m_sorter = std::make_unique<RuleMailSorter>(
+      *m_sortRules, m_accounts.get(), [this] { return m_context.Settings().SearchThreads; },
+      [this](std::u16string_view problem) {
+        if (m_errorLog) m_errorLog->AddLine(std::u16string(problem));
+      });
+  m_previousSorter = SetMailSorter(m_sorter.get());
 }
 
 void CTaruvoApp::InstallServerMailServices() {
@@ -333,8 +353,9 @@ bool CTaruvoApp::ExitInstance() {
     std::fprintf(stderr, "taruvo: the access did not end in time; nothing was saved at exit\n");
     saved = false;
   } else if (m_globalsLoaded) {
-    // The UPLOAD sweep waits for the to-do list: without its items loaded,
-    // every draft would look unreferenced.
+    // Only with the to-do list loaded: without its items every draft
+    // would look unreferenced.
+    m_toDo->SweepAtExit();
     m_fragments->PurgeOldSets();
     saved = SaveAll();
     const AppSettings& settings = m_context.Settings();
@@ -365,13 +386,17 @@ void CTaruvoApp::DeleteGlobals() {
   if (m_fragments && ImportFragmentManager() == m_fragments.get()) SetImportFragmentManager(nullptr);
   // The store must not reach the lists or the accounts once they are gone.
   RemoveServerMailServices();
+  if (m_sorter && &CurrentMailSorter() == m_sorter.get()) SetMailSorter(m_previousSorter);
+  m_sorter.reset();
   m_objects.clear();
+  m_toDo.reset();
   m_serverLists.reset();
   m_accounts.reset();
   m_fragments.reset();
   m_errorLog.reset();
   m_rooms.reset();
   m_searchers.reset();
+  m_sortRules.reset();
   m_globalsLoaded = false;
 }
 

@@ -18,7 +18,9 @@
 #include "app/core/IdleFlags.h"
 #include "app/core/StartupSubsystems.h"
 #include "app/core/SubsystemFiles.h"
+#include "sort/rules/CMailSortList.h"
 #include "sort/searcher/CStringSearcherList.h"
+#include "sort/sorter/RuleMailSorter.h"
 #include "sort/stringsearch/StringSearchRequest.h"
 
 namespace taruvo {
@@ -31,6 +33,7 @@ class CFragmentManager;
 class CReceiveMailListsContainer;
 class CRoomInfoArray;
 class OwnAddressComparison;
+class ProgramToDoList;
 class ServerListsSortedNotes;
 class ServerMailListsLookup;
 class ServerMailLookup;
@@ -110,7 +113,11 @@ class CTaruvoApp {
   bool& SearchHtmlParts() { return m_searchHtmlParts; }
   CCyclicTextLog* ErrorLog() { return m_errorLog.get(); }
   CAccountArray* Accounts() { return m_accounts.get(); }
+  // The sorting rules (MLFILTER.DAB); null before start-up loaded them.
+  CMailSortList* SortRules() { return m_sortRules.get(); }
   CReceiveMailListsContainer* ServerMailLists() { return m_serverLists.get(); }
+  // The to-do list of send reservations; null before the globals are loaded.
+  ProgramToDoList* ToDo() { return m_toDo.get(); }
   // The waiting subsystems' calls, in order.
   const SubsystemCallLog& SubsystemCalls() const { return m_calls; }
   // The files of the last SaveAll, in the order written (or asked of a
@@ -125,6 +132,8 @@ class CTaruvoApp {
   // The store's views of the accounts and the server-mail lists, installed
   // over the loaded objects and removed before they are freed.
   void InstallServerMailServices();
+  // Sorting after each import follows the loaded rules from here on.
+  void InstallMailSorter();
   void RemoveServerMailServices();
   void RelocateMovedFolder();
   [[nodiscard]] bool AskFirstRunQuestions();
@@ -161,12 +170,16 @@ class CTaruvoApp {
   SubsystemCallLog m_calls;
   std::unique_ptr<CRoomInfoArray> m_rooms;
   std::unique_ptr<CStringSearcherList> m_searchers;
+  std::unique_ptr<CMailSortList> m_sortRules;
+  std::unique_ptr<RuleMailSorter> m_sorter;
+  MailSorter* m_previousSorter = nullptr;
   LastStringSearch m_lastSearch;
   bool m_searchHtmlParts = false;
   std::unique_ptr<CCyclicTextLog> m_errorLog;
   std::unique_ptr<CFragmentManager> m_fragments;
   std::unique_ptr<CAccountArray> m_accounts;
   std::unique_ptr<CReceiveMailListsContainer> m_serverLists;
+  std::unique_ptr<ProgramToDoList> m_toDo;
   std::unique_ptr<ServerMailListsLookup> m_serverLookup;
   std::unique_ptr<ServerListsSortedNotes> m_sortedNotes;
   std::unique_ptr<AccountOwnAddressComparison> m_ownAddresses;

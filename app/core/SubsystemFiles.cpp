@@ -7,6 +7,7 @@
 #include "foundation/GenerationFiles.h"
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
+#include "sort/rules/CMailSortList.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "transfer/CAccountArray.h"
@@ -35,6 +36,13 @@ bool ErrorLogFiles::Save() { return m_log.Save(m_path); }
 void SearcherListFiles::Load() { m_list = CStringSearcherList::Load(m_dataFolder); }
 
 bool SearcherListFiles::Save() { return m_list == nullptr || CStringSearcherList::Save(m_dataFolder, *m_list); }
+
+// A missing or unreadable MLFILTER.DAB gives no rules (an unreadable one
+// has been kept aside and reported): received mail then goes to the
+// accounts' mailboxes.
+void MailSortListFiles::Load() { m_list = *CMailSortList::Load(m_dataFolder); }
+
+bool MailSortListFiles::Save() { return CMailSortList::Save(m_dataFolder, m_list); }
 
 // A missing or damaged TIMER.DAT leaves the defaults: the timer stays off.
 void TimerDataFiles::Load() { (void)m_data.Load(m_dataFolder); }

@@ -15,6 +15,7 @@ class CAccountArray;
 class CCyclicTextLog;
 class CReceiveMailListsContainer;
 class CRoomInfoArray;
+class CMailSortList;
 class CStringSearcherList;
 class CTimerData;
 class SecretStore;
@@ -78,6 +79,21 @@ class SearcherListFiles final : public SubsystemFiles {
 
  private:
   std::unique_ptr<CStringSearcherList>& m_list;
+  std::filesystem::path m_dataFolder;
+};
+
+// MLFILTER.DAB through the sorting rules; the list object stays the same
+// across loads (the installed sorter holds it).
+class MailSortListFiles final : public SubsystemFiles {
+ public:
+  MailSortListFiles(CMailSortList& list, std::filesystem::path dataFolder)
+      : m_list(list), m_dataFolder(std::move(dataFolder)) {}
+  std::string_view FileName() const override { return "MLFILTER.DAB"; }
+  void Load() override;
+  bool Save() override;
+
+ private:
+  CMailSortList& m_list;
   std::filesystem::path m_dataFolder;
 };
 

@@ -324,11 +324,14 @@ void RemoveDurably(const std::filesystem::path& path) {
 // move journaled first), and for a move the records dropped here.
 class ArticleHandOver {
  public:
-  ArticleHandOver(CMailArticleData& source, std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move)
+  ArticleHandOver(CMailArticleData& source, std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move,
+                  std::span<const MAILAXDATA> replaced = {}, bool afterImport = false)
       : m_source(source),
         m_records(records),
         m_targetRoom(targetRoom),
         m_move(move),
+        m_replaced(replaced),
+        m_afterImport(afterImport),
         m_journalPath(source.MoveJournalPath()) {}
 
   ~ArticleHandOver() {
@@ -349,6 +352,10 @@ class ArticleHandOver {
       const bool taken = HandOver(*target);
       handle->Unlock(kEverythingChangedHint);
       TakeTargetReports(*target, taken);
+      // The source's save may rewrite status lines in its log: no handle of
+      // this hand-over may hold the log open against it.
+      CloseQuietly(m_log);
+      CloseQuietly(m_cache);
       if (taken && m_move) LeaveSource();
       m_taken = taken;
     }
@@ -372,14 +379,31 @@ class ArticleHandOver {
   // The target takes the articles; a move writes its journal once the
   // target's texts are synced and before its index is saved.
   bool HandOver(CMailArticleData& target) {
+    // A room without an index on disk would rebuild one from its log after
+    // a crash, and list articles the source still holds: it gets an empty
+    // index before anything is appended.
+    if (m_move && !target.LoadFailed() && !std::filesystem::exists(StoreFilePath(target.KeyPath()))) {
+      target.SetChanged();
+      if (const Outcome saved = target.Unload(); !saved) {
+        m_failure = saved.Error();
+        return false;
+      }
+      StoreKillPoint("move-target-index-made");
+    }
     std::vector<MAILACCDATA> incoming;
     incoming.reserve(m_records.size());
-    for (MAILADDATA* record : m_records) incoming.push_back(MAILACCDATA{*record, 0, 0});
+    for (size_t i = 0; i < m_records.size(); ++i) {
+      // An article that replaces one of the target's (a whole mail for its
+      // head-only copy) takes that article's place there.
+      const bool replaces = i < m_replaced.size() && m_replaced[i].roomId == m_targetRoom &&
+                            m_replaced[i].articleId != 0;
+      incoming.push_back(MAILACCDATA{*m_records[i], replaces ? m_targetRoom : 0, replaces ? m_replaced[i].articleId : 0});
+    }
     CArticleNumberConverter converter;
     std::function<bool(MoveJournal&)> writeJournal;
     if (m_move) writeJournal = [this, &target](MoveJournal& journal) { return WriteJournal(journal, target); };
-    return target.AcceptArticles(incoming, m_log, false, converter, m_cacheOpen ? &m_cache : nullptr, writeJournal) !=
-           0;
+    return target.AcceptArticles(incoming, m_log, m_afterImport, converter, m_cacheOpen ? &m_cache : nullptr,
+                                 writeJournal) != 0;
   }
 
   // The journal in the source, then the marker in the target that names it,
@@ -432,6 +456,8 @@ class ArticleHandOver {
   const std::span<MAILADDATA* const> m_records;
   const uint32_t m_targetRoom;
   const bool m_move;
+  const std::span<const MAILAXDATA> m_replaced;
+  const bool m_afterImport;
   const std::filesystem::path m_journalPath;
   std::filesystem::path m_markerPath;
   CXXFile m_log{CTArticleData::kTextBlockSize};
@@ -448,6 +474,12 @@ Outcome CMailArticleData::CopyArticlesTo(std::span<MAILADDATA* const> records, u
 
 Outcome CMailArticleData::MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
   return ArticleHandOver(*this, records, targetRoom, true).Run();
+}
+
+Outcome CMailArticleData::MoveSortedArticlesTo(std::span<MAILADDATA* const> records,
+                                               std::span<const MAILAXDATA> replaced, uint32_t targetRoom,
+                                               bool afterImport) {
+  return ArticleHandOver(*this, records, targetRoom, true, replaced, afterImport).Run();
 }
 
 void CMailArticleData::RecoverInterruptedMove() {

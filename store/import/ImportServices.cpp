@@ -1,7 +1,9 @@
-// The installed fragment manager of the import.
+// The installed fragment manager and sorter of the import.
 #include "store/import/ImportServices.h"
 
 #include <atomic>
+
+#include "platform/ProcessService.h"
 
 namespace taruvo {
 
@@ -9,10 +11,26 @@ namespace {
 
 std::atomic<CFragmentManager*> g_fragments{nullptr};
 
+// Without an installed sorter (tools, the store's own tests) imported mail
+// stays in the receiving room, which is where it already is.
+class MailStaysInReceivingRoom final : public MailSorter {
+ public:
+  int Sort(CMailArticleData& /*store*/, std::vector<MAILAXDATA>& /*work*/, int /*afterImport*/,
+           std::u16string_view /*text*/) override {
+    return 1;
+  }
+};
+
+MailStaysInReceivingRoom g_unsorted;
+ProcessService<MailSorter> g_sorter{g_unsorted};
+
 }  // namespace
 
 CFragmentManager* ImportFragmentManager() { return g_fragments.load(std::memory_order_acquire); }
 
 CFragmentManager* SetImportFragmentManager(CFragmentManager* manager) { return g_fragments.exchange(manager); }
+
+MailSorter& CurrentMailSorter() { return g_sorter.Current(); }
+MailSorter* SetMailSorter(MailSorter* sorter) { return g_sorter.Install(sorter); }
 
 }  // namespace taruvo

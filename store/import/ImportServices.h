@@ -31,7 +31,9 @@ class MailSorter {
                    std::u16string_view text) = 0;
 };
 
-// The installed sorter (WaitingMailSorter, in store/waiting/, while none is).
+// The installed sorter (the application installs the rules' sorter,
+// RuleMailSorter in sort/); while none is, imported mail stays in the
+// receiving room.
 MailSorter& CurrentMailSorter();
 MailSorter* SetMailSorter(MailSorter* sorter);
 

@@ -306,6 +306,12 @@ class CMailArticleData : public CTArticleData {
   // leaves them here. Journaled: after a crash at any moment the next load
   // of this room leaves every article in exactly one of the two rooms.
   [[nodiscard]] Outcome MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
+  // MoveArticlesTo for the sorter: replaced, when given, holds one entry per
+  // record, and a record whose entry names the target room takes the place
+  // of that article there; afterImport as AcceptArticles.
+  [[nodiscard]] Outcome MoveSortedArticlesTo(std::span<MAILADDATA* const> records,
+                                             std::span<const MAILAXDATA> replaced, uint32_t targetRoom,
+                                             bool afterImport);
   // "LOG/L0000012.MVJ": the journal of a move out of this room.
   std::filesystem::path MoveJournalPath() const;
   // Ends a move out of this room that a crash cut short (MoveJournal.h).

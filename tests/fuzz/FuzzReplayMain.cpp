@@ -1,4 +1,5 @@
-// Runs a libFuzzer target without libFuzzer: every file of the corpus folders
+// Runs a libFuzzer harness without libFuzzer (the one named by the program
+// name, see FuzzTarget.h): every file of the corpus folders
 // named on the command line, lines at the 128 KiB line limit, then a fixed
 // series of inputs made by mutating them, so that the ordinary test build
 // replays what once crashed. An input that runs longer than the time-out
@@ -17,11 +18,12 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 
 unsigned g_timeoutSeconds = 10;
+taruvo::fuzz::FuzzEntry g_replayEntry = nullptr;
 
 void OnTimeout(int) {
   static const char kText[] = "fuzz replay: an input ran past the time-out (a hang)\n";
@@ -49,7 +51,7 @@ std::vector<std::string> ReadCorpus(int argc, char** argv) {
 
 void Run(const std::string& input) {
   ::alarm(g_timeoutSeconds);
-  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+  g_replayEntry(reinterpret_cast<const uint8_t*>(input.data()), input.size());
   ::alarm(0);
 }
 
@@ -63,6 +65,8 @@ std::string LongLineInput(size_t length) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_replayEntry = taruvo::fuzz::FindFuzzTarget(argc > 0 ? argv[0] : "");
+  if (g_replayEntry == nullptr) return 2;
   std::signal(SIGALRM, OnTimeout);
   std::vector<std::string> inputs = ReadCorpus(argc, argv);
   inputs.emplace_back();

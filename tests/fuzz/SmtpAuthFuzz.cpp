@@ -14,7 +14,7 @@
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
 #include "transfer/waiting/WaitingAccessReport.h"
-#include "transfer/waiting/WaitingToDoList.h"
+#include "tests/support/RecordedToDoList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   taruvo::WaitingAccessReport report;
   taruvo::AccessContext access(report, lists, taruvo::fuzz::ScratchFolder());
   taruvo::CAccountData account;
-  taruvo::WaitingToDoList toDo;
+  taruvo::RecordedToDoList toDo;
   taruvo::test::MemoryConnection connection(server, 1 + data[0] * 7);
   access.connection = &connection;
   taruvo::SmtpSession session{access, connection, account, toDo, {}, {}, {}};

@@ -22,7 +22,7 @@
 #include "transfer/CReceiveMailList.h"
 #include "transfer/SendReservation.h"
 #include "transfer/waiting/WaitingAccessReport.h"
-#include "transfer/waiting/WaitingToDoList.h"
+#include "tests/support/RecordedToDoList.h"
 #include "transfer/UnicodeCacheQueue.h"
 
 namespace taruvo {
@@ -52,18 +52,18 @@ class SmtpDialogue : public test::AccountDialogueFixture {
   SmtpDialogue() { m_account.MaxRcpt = 100; }
 
   // A reservation of a draft with the given header lines and body.
-  CSendMailToDoItem& Draft(const std::string& header, const std::string& body = "Hello.\r\n") {
+  SendReservation& Draft(const std::string& header, const std::string& body = "Hello.\r\n") {
     const auto path = m_dir / ("draft" + std::to_string(m_items.size()) + ".STX");
     test::WriteFileBytes(path, header + "\r\n" + body);
-    auto item = std::make_unique<CSendMailToDoItem>();
+    auto item = std::make_unique<SendReservation>();
     item->draftPath = path;
-    item->Stat = CSendMailToDoItem::kTakenIntoAccess;
+    item->Stat = SendReservation::kTakenIntoAccess;
     m_items.push_back(std::move(item));
     return *m_items.back();
   }
 
-  std::vector<CSendMailToDoItem*> Items() {
-    std::vector<CSendMailToDoItem*> items;
+  std::vector<SendReservation*> Items() {
+    std::vector<SendReservation*> items;
     for (auto& item : m_items) items.push_back(item.get());
     return items;
   }
@@ -124,8 +124,8 @@ class SmtpDialogue : public test::AccountDialogueFixture {
     return {};
   }
 
-  WaitingToDoList m_toDo;
-  std::vector<std::unique_ptr<CSendMailToDoItem>> m_items;
+  RecordedToDoList m_toDo;
+  std::vector<std::unique_ptr<SendReservation>> m_items;
   std::vector<std::string> m_clientLines;
 };
 
@@ -135,7 +135,7 @@ constexpr const char* kOneMail =
     "C: data\nS: 354 go\n!data\nS: 250 queued\n";
 
 TEST_F(SmtpDialogue, SendsOneMailAndFilesTheSentCopy) {
-  CSendMailToDoItem& item = Draft("To: amy@example.net\r\nSubject: hello\r\n", "Hi.\r\n.\r\n..x\r\n");
+  SendReservation& item = Draft("To: amy@example.net\r\nSubject: hello\r\n", "Hi.\r\n.\r\n..x\r\n");
   const std::string mismatches =
       RunAccount(std::string("S: 220 ready\nC: *\nS: 250-here\nS: 250 SIZE 1000000\n") + kOneMail +
                  "C: quit\nS: 221 bye\n");
@@ -148,7 +148,7 @@ TEST_F(SmtpDialogue, SendsOneMailAndFilesTheSentCopy) {
   EXPECT_NE(std::find(block.begin(), block.end(), ".."), block.end());
   EXPECT_NE(std::find(block.begin(), block.end(), "...x"), block.end());
   EXPECT_EQ(MessageIdOf(block).substr(0, 13), "Message-ID: <");
-  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
   EXPECT_EQ(item.record.delivered, std::vector<std::string>{"0 amy@example.net"});
   const auto files = SpoolFiles();
   ASSERT_EQ(files.size(), 1u);
@@ -176,9 +176,9 @@ TEST_F(SmtpDialogue, TheSentCopyGoesToTheCacheWorkersAndADialUpLineIsKeptWhenAsk
     AccessContext& access = fresh.access;
     const auto draft = dir / "draft.STX";
     test::WriteFileBytes(draft, "To: amy@example.net\r\nSubject: hello\r\n\r\nHi.\r\n");
-    CSendMailToDoItem item;
+    SendReservation item;
     item.draftPath = draft;
-    item.Stat = CSendMailToDoItem::kTakenIntoAccess;
+    item.Stat = SendReservation::kTakenIntoAccess;
     ScriptedServer server(std::string("S: 220 ready\nC: *\nS: 250 here\n") + kOneMail + "C: quit\nS: 221 bye\n");
     m_account.SendPort = server.Port();
     auto connection = CreateMSC(false, 5000, 5000, 5000);
@@ -188,7 +188,7 @@ TEST_F(SmtpDialogue, TheSentCopyGoesToTheCacheWorkersAndADialUpLineIsKeptWhenAsk
     SendAccountMails(access, *connection, m_account, {&item}, m_toDo, options);
     connection.reset();
     EXPECT_EQ(server.Mismatches(), "");
-    EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+    EXPECT_TRUE(item.Stat & SendReservation::kSent);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "NEW")) files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
@@ -251,7 +251,7 @@ TEST(AccessContextStop, TheObeysStopSwitchIsSharedSafelyBetweenThreads) {
 }
 
 TEST_F(SmtpDialogue, CaseAlternatesOverFourCandidatesAndTheAcceptedCaseStays) {
-  CSendMailToDoItem& item = Draft("To: amy@example.net\r\nSubject: case\r\n");
+  SendReservation& item = Draft("To: amy@example.net\r\nSubject: case\r\n");
   const std::string mismatches = RunSession(
       "S: 220 ready\n"
       "C: ehlo one\nS: 500 no\nC: EHLO two\nS: 500 no\nC: ehlo three\nS: 500 no\n"
@@ -266,7 +266,7 @@ TEST_F(SmtpDialogue, CaseAlternatesOverFourCandidatesAndTheAcceptedCaseStays) {
         EXPECT_TRUE(SendQueuedMails(session, item));
       });
   EXPECT_EQ(mismatches, "");
-  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
 }
 
 TEST_F(SmtpDialogue, HeloFallbackLeavesTheMechanismsUnknownAndHoldsPasswordsBackOnPlainConnections) {
@@ -321,11 +321,11 @@ TEST_F(SmtpDialogue, EhloExtensionsAreRead) {
 }
 
 TEST_F(SmtpDialogue, HugeSizeLimitStillSends) {
-  CSendMailToDoItem& item = Draft("To: amy@example.net\r\n");
+  SendReservation& item = Draft("To: amy@example.net\r\n");
   EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250-x\nS: 250 SIZE 99999999999999999999\n") + kOneMail +
                        "C: quit\nS: 221 bye\n"),
             "");
-  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
 }
 
 TEST_F(SmtpDialogue, ARefusedCramLeadsToLoginAndNoCredentialReachesTheLog) {
@@ -385,19 +385,19 @@ TEST_F(SmtpDialogue, CramWithoutChallengeIsCancelledAndTheDigestIsRight) {
 TEST_F(SmtpDialogue, A535AndADropEndTheAccountWithoutSending) {
   m_account.SMTPAUTH = 1;
   m_account.AllowPlainPassword = 1;
-  CSendMailToDoItem& item = Draft("To: amy@example.net\r\n");
+  SendReservation& item = Draft("To: amy@example.net\r\n");
   EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 AUTH PLAIN LOGIN\n"
                        "C: auth LOGIN\nS: 334 VXNlcm5hbWU6\nC: *\nS: 334 UGFzc3dvcmQ6\nC: *\nS: 535 bad\n!close\n"),
             "");
   const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("authコマンド"), std::string::npos) << errors;
   EXPECT_NE(errors.find("からの1通のメールの送信ができません。"), std::string::npos);
-  EXPECT_EQ(item.Stat & CSendMailToDoItem::kSent, 0u);
+  EXPECT_EQ(item.Stat & SendReservation::kSent, 0u);
   EXPECT_TRUE(m_toDo.Saves().empty());
 }
 
 TEST_F(SmtpDialogue, A553OnTheThirdOfFivePipelinedRecipientsRefusesThatOneOnly) {
-  CSendMailToDoItem& item =
+  SendReservation& item =
       Draft("To: e@example.net, c@example.net, a@example.net\r\nCc: d@example.net\r\nBcc: b@example.net, A@Example.NET\r\n");
   const std::string mismatches = RunAccount(
       "S: 220 ready\nC: *\nS: 250-x\nS: 250 PIPELINING\n"
@@ -412,14 +412,14 @@ TEST_F(SmtpDialogue, A553OnTheThirdOfFivePipelinedRecipientsRefusesThatOneOnly) 
             std::string::npos)
       << errors;
   EXPECT_NE(errors.find("次の宛先には送信できませんでした: c@example.net"), std::string::npos) << errors;
-  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
   EXPECT_EQ(item.record.refused, std::vector<std::string>{"c@example.net"});
   EXPECT_EQ(item.record.delivered.size(), 4u);
 }
 
 TEST_F(SmtpDialogue, MaxRcptTwoGivesTwoTwoOneWithOneMessageId) {
   m_account.MaxRcpt = 2;
-  CSendMailToDoItem& item = Draft("To: a@x.test, b@x.test, c@x.test, d@x.test, e@x.test\r\nSubject: groups\r\n");
+  SendReservation& item = Draft("To: a@x.test, b@x.test, c@x.test, d@x.test, e@x.test\r\nSubject: groups\r\n");
   std::string transcript = "S: 220 ready\nC: *\nS: 250 ok\n";
   for (const auto& group : {std::vector<std::string>{"a", "b"}, {"c", "d"}, {"e"}}) {
     transcript += "C: mail from:<joe@example.org>\nS: 250 ok\n";
@@ -440,11 +440,11 @@ TEST_F(SmtpDialogue, MaxRcptTwoGivesTwoTwoOneWithOneMessageId) {
   for (const auto& save : m_toDo.Saves()) deliveredCounts.push_back(save.record.delivered.size());
   EXPECT_NE(std::find(deliveredCounts.begin(), deliveredCounts.end(), 2u), deliveredCounts.end());
   EXPECT_NE(std::find(deliveredCounts.begin(), deliveredCounts.end(), 4u), deliveredCounts.end());
-  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
 }
 
 TEST_F(SmtpDialogue, TooManyRecipientsRetriesInANewTransactionAndTemporaryFailuresWaitForTheNextAccess) {
-  CSendMailToDoItem& item = Draft("To: a@x.test, b@x.test, c@x.test\r\n");
+  SendReservation& item = Draft("To: a@x.test, b@x.test, c@x.test\r\n");
   EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\n"
                        "C: mail from:<joe@example.org>\nS: 250 ok\n"
                        "C: rcpt to:<a@x.test>\nS: 250 ok\nC: rcpt to:<b@x.test>\nS: 452 too many recipients\n"
@@ -454,7 +454,7 @@ TEST_F(SmtpDialogue, TooManyRecipientsRetriesInANewTransactionAndTemporaryFailur
                        "C: data\nS: 354 go\n!data\nS: 250 ok\n"
                        "C: quit\nS: 221 bye\n"),
             "");
-  EXPECT_EQ(item.Stat & CSendMailToDoItem::kSent, 0u);
+  EXPECT_EQ(item.Stat & SendReservation::kSent, 0u);
   EXPECT_EQ(item.record.attempts, 1);
   const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("次の宛先には送信できませんでした（次回のアクセスで再送します）: c@x.test"), std::string::npos)
@@ -464,12 +464,12 @@ TEST_F(SmtpDialogue, TooManyRecipientsRetriesInANewTransactionAndTemporaryFailur
                        "C: mail from:<joe@example.org>\nS: 250 ok\nC: rcpt to:<c@x.test>\nS: 250 ok\n"
                        "C: data\nS: 354 go\n!data\nS: 250 ok\nC: quit\nS: 221 bye\n"),
             "");
-  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
   EXPECT_EQ(SpoolFiles().size(), 1u);
 }
 
 TEST_F(SmtpDialogue, UnusableEnvelopeAddressesAreRefusedAndAForeignFromIsWarned) {
-  CSendMailToDoItem& item = Draft("From: boss@example.com\r\nTo: b\u00fc@x.test, ok@x.test\r\n");
+  SendReservation& item = Draft("From: boss@example.com\r\nTo: b\u00fc@x.test, ok@x.test\r\n");
   EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\n"
                        "C: mail from:<joe@example.org>\nS: 250 ok\nC: rcpt to:<ok@x.test>\nS: 250 ok\n"
                        "C: data\nS: 354 go\n!data\nS: 250 ok\nC: quit\nS: 221 bye\n"),
@@ -477,7 +477,7 @@ TEST_F(SmtpDialogue, UnusableEnvelopeAddressesAreRefusedAndAForeignFromIsWarned)
   const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("このアドレスには使えない文字が含まれているため"), std::string::npos) << errors;
   EXPECT_NE(errors.find("boss@example.com はアカウントのアドレスではない"), std::string::npos) << errors;
-  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
   EXPECT_FALSE(IsSafeEnvelopeAddress(u"a b@x"));
   EXPECT_FALSE(IsSafeEnvelopeAddress(u"a>b@x"));
   EXPECT_FALSE(IsSafeEnvelopeAddress(u"a\r\nRCPT TO:<x@y"));
@@ -500,7 +500,7 @@ TEST_F(SmtpDialogue, AStopDuringTheEndOfDataRecordsTheDeliveryOnce) {
   AccessContext access(report, m_lists, m_dir.Path());
   access.stopFlag = &report.stop;
   report.access = &access;
-  CSendMailToDoItem& item = Draft("To: amy@example.net\r\n");
+  SendReservation& item = Draft("To: amy@example.net\r\n");
   Draft("To: bob@example.net\r\n");
   {
     ScriptedServer server(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "!stall\n");
@@ -517,7 +517,7 @@ TEST_F(SmtpDialogue, AStopDuringTheEndOfDataRecordsTheDeliveryOnce) {
   // The next access does not send it again; it only files it as sent.
   m_items.resize(1);
   EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\nC: quit\nS: 221 bye\n"), "");
-  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
   EXPECT_EQ(SpoolFiles().size(), 1u);
 }
 
@@ -527,12 +527,12 @@ TEST_F(SmtpDialogue, DraftsUpToFiveMebibytesAreSent) {
   std::string body;
   while (body.size() + 80 <= 0x500000 - header.size()) body += line + "\r\n";
   body += std::string(0x500000 - header.size() - body.size(), 'y');
-  CSendMailToDoItem& fits = Draft("To: amy@example.net\r\nSubject: big\r\n", body);
-  CSendMailToDoItem& over = Draft("To: amy@example.net\r\nSubject: big\r\n", body + "z");
+  SendReservation& fits = Draft("To: amy@example.net\r\nSubject: big\r\n", body);
+  SendReservation& over = Draft("To: amy@example.net\r\nSubject: big\r\n", body + "z");
   ASSERT_EQ(std::filesystem::file_size(fits.draftPath), 0x500000u);
   EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "C: quit\nS: 221 bye\n"), "");
-  EXPECT_TRUE(fits.Stat & CSendMailToDoItem::kSent);
-  EXPECT_EQ(over.Stat & CSendMailToDoItem::kSent, 0u);
+  EXPECT_TRUE(fits.Stat & SendReservation::kSent);
+  EXPECT_EQ(over.Stat & SendReservation::kSent, 0u);
   EXPECT_NE(Utf16ToUtf8(m_report.ErrorText()).find("draft1.STX ファイルが大きすぎます。"), std::string::npos);
 }
 
@@ -562,8 +562,8 @@ TEST_F(SmtpDialogue, ABrokenConnectionReportsTheReservationsBehindIt) {
   EXPECT_NE(errors.find("SMTPサーバーとの接続が異常になったため、joe@example.orgからの1通のメールの送信ができません。"),
             std::string::npos)
       << errors;
-  EXPECT_TRUE(m_items[0]->Stat & CSendMailToDoItem::kSent);
-  EXPECT_EQ(m_items[1]->Stat & CSendMailToDoItem::kSent, 0u);
+  EXPECT_TRUE(m_items[0]->Stat & SendReservation::kSent);
+  EXPECT_EQ(m_items[1]->Stat & SendReservation::kSent, 0u);
 }
 
 TEST_F(SmtpDialogue, RecipientsSortFromTheEnd) {

@@ -24,7 +24,7 @@
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
 #include "transfer/waiting/WaitingAccessReport.h"
-#include "transfer/waiting/WaitingToDoList.h"
+#include "tests/support/RecordedToDoList.h"
 
 namespace taruvo {
 namespace {
@@ -128,18 +128,18 @@ class SmtpPostfix : public ::testing::Test {
     return account;
   }
 
-  CSendMailToDoItem& Draft(const std::string& header, const std::string& body) {
+  SendReservation& Draft(const std::string& header, const std::string& body) {
     const auto path = m_data / "UPLOAD" / ("draft" + std::to_string(m_items.size()) + ".STX");
     std::filesystem::create_directories(path.parent_path());
     test::WriteFileBytes(path, header + "\r\n" + body);
-    m_items.push_back(std::make_unique<CSendMailToDoItem>());
+    m_items.push_back(std::make_unique<SendReservation>());
     m_items.back()->draftPath = path;
     return *m_items.back();
   }
 
   // Sends every draft through the account; returns the send forms built.
   std::vector<std::string> Send(const CAccountData& account) {
-    std::vector<CSendMailToDoItem*> items;
+    std::vector<SendReservation*> items;
     for (auto& item : m_items) items.push_back(item.get());
     std::vector<std::string> forms;
     SmtpSendOptions options;
@@ -184,8 +184,8 @@ class SmtpPostfix : public ::testing::Test {
   WaitingAccessReport m_report;
   CReceiveMailListsContainer m_lists{m_dir.Path()};
   std::optional<AccessContext> m_access;
-  WaitingToDoList m_toDo;
-  std::vector<std::unique_ptr<CSendMailToDoItem>> m_items;
+  RecordedToDoList m_toDo;
+  std::vector<std::unique_ptr<SendReservation>> m_items;
 };
 
 TEST_F(SmtpPostfix, EachMechanismSendsAndTheDeliveredMailIsTheSendForm) {
@@ -200,14 +200,14 @@ TEST_F(SmtpPostfix, EachMechanismSendsAndTheDeliveredMailIsTheSendForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_items.clear();
-    CSendMailToDoItem& item =
+    SendReservation& item =
         Draft(std::string("To: amy@example.test\r\nCc: Bob <bob@example.test>\r\nSubject: ") + c.name + "\r\n",
               "First line.\r\n.\r\n..two dots\r\n.\r\nLast line.\r\n");
     CAccountData account = Account(c.port, c.tls);
     account.MaxRcpt = 1;  // two transactions
     const auto forms = Send(account);
     ASSERT_EQ(forms.size(), 1u);
-    EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+    EXPECT_TRUE(item.Stat & SendReservation::kSent);
     const std::string toAmy = NextMail("amy@example.test");
     const std::string toBob = NextMail("bob@example.test");
     EXPECT_EQ(toAmy, forms[0]);
@@ -228,11 +228,11 @@ TEST_F(SmtpPostfix, EachMechanismSendsAndTheDeliveredMailIsTheSendForm) {
 TEST_F(SmtpPostfix, ASplitMailArrivesInPiecesThatJoinIntoTheSendForm) {
   std::string body;
   for (int i = 0; body.size() < 200 * 1024; ++i) body += "Line " + std::to_string(i) + " of a long mail.\r\n";
-  CSendMailToDoItem& item = Draft("To: cat@example.test\r\nSubject: pieces\r\n", body);
+  SendReservation& item = Draft("To: cat@example.test\r\nSubject: pieces\r\n", body);
   item.Frgsz = 64;
   const auto forms = Send(Account(s_postfix->TlsPlainPort(), true));
   ASSERT_EQ(forms.size(), 1u);
-  EXPECT_TRUE(item.Stat & CSendMailToDoItem::kSent);
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
   const size_t pieces = (forms[0].size() + 64 * 1024 - 1) / (64 * 1024);
   ASSERT_GE(pieces, 4u);
   const auto delivered = s_postfix->WaitForMails("cat@example.test", pieces);

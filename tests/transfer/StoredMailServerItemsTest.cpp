@@ -31,7 +31,6 @@
 #include "store/services/StoreNotices.h"
 #include "store/files/StoreTexts.h"
 #include "store/waiting/WaitingMailDownloadDialog.h"
-#include "store/waiting/WaitingMailSorter.h"
 #include "store/waiting/WaitingStoreNotices.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -160,7 +159,23 @@ TEST_F(StoredMailServerItemsTest, WholeMailReplacesItsHeadOnlyCopyInAnotherRoom)
   }
   AddServerItem("U1", "<1@example.com>", copy.date, RMI_DOWNLOAD_RESERVED | RMI_NEW);
   CRoomInfo* receiving = ReceivingRoom();
-  const size_t runsBefore = DefaultSorterRuns().size();
+  // What the sort after the import is handed: the record that replaces the
+  // head-only copy names it. This sorter moves nothing.
+  struct RecordingSorter final : MailSorter {
+    int Sort(CMailArticleData&, std::vector<MAILAXDATA>& work, int, std::u16string_view) override {
+      for (const MAILAXDATA& entry : work) {
+        if (entry.roomId != 0 && entry.articleId != 0) replacing.push_back(entry);
+      }
+      ++runs;
+      return 1;
+    }
+    std::vector<MAILAXDATA> replacing;
+    int runs = 0;
+  } sorter;
+  struct SorterInstalled {
+    MailSorter* previous;
+    ~SorterInstalled() { SetMailSorter(previous); }
+  } installed{SetMailSorter(&sorter)};
   // The reserved download: fetched again on request, so without ";New".
   WriteQueue("0000000002.ne$", Queued("Type: Received-Mail", 2, "U1", "<1@example.com>", "the body\r\n"));
   {
@@ -173,10 +188,10 @@ TEST_F(StoredMailServerItemsTest, WholeMailReplacesItsHeadOnlyCopyInAnotherRoom)
     EXPECT_EQ(whole.timestamp2, copy.timestamp2);
     EXPECT_EQ(whole.number, copy.number);
   }
-  ASSERT_EQ(DefaultSorterRuns().size(), runsBefore + 1);
-  ASSERT_EQ(DefaultSorterRuns().back().replacing.size(), 1u);
-  EXPECT_EQ(DefaultSorterRuns().back().replacing[0].roomId, r->id);
-  EXPECT_EQ(DefaultSorterRuns().back().replacing[0].articleId, copy.id);
+  ASSERT_EQ(sorter.runs, 1);
+  ASSERT_EQ(sorter.replacing.size(), 1u);
+  EXPECT_EQ(sorter.replacing[0].roomId, r->id);
+  EXPECT_EQ(sorter.replacing[0].articleId, copy.id);
   EXPECT_EQ(Open(*r)->GetRecordCount(), 0u);
   EXPECT_EQ(m_notices.removing, std::vector<uint32_t>{r->id});
   // The marks are kept on disk too, and the receiving room's copy is whole.

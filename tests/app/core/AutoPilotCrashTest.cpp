@@ -28,7 +28,7 @@
 #include "tests/transfer/DovecotFixture.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CTimerData.h"
-#include "transfer/waiting/WaitingToDoList.h"
+#include "tests/support/RecordedToDoList.h"
 
 namespace taruvo {
 namespace {
@@ -62,7 +62,7 @@ class AutoPilotCrash : public test::DovecotFixture {
     account->Password = server.Password;
     test::ScriptedUiLoop loop;
     test::RecordedAccessStatus status;
-    WaitingToDoList toDo;
+    RecordedToDoList toDo;
     WaitingDialUp dialUp;
     CTimerData timer;
     TimerDataSchedule schedule(timer);

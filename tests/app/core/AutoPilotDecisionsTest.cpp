@@ -17,7 +17,7 @@
 #include "transfer/CAccountArray.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/CTimerData.h"
-#include "transfer/waiting/WaitingToDoList.h"
+#include "tests/support/RecordedToDoList.h"
 
 namespace taruvo {
 namespace {
@@ -27,7 +27,7 @@ struct DecisionsAccess {
   test::TempDir dir;
   CAccountArray accounts;
   CReceiveMailListsContainer lists{dir.Path()};
-  WaitingToDoList toDo;
+  RecordedToDoList toDo;
   CTimerData timer;
   TimerDataSchedule schedule{timer};
   IdleFlags flags;
@@ -113,7 +113,7 @@ TEST(AutoPilotDecisions, EachAccountRunsTheStepsItsChoicesCallFor) {
     account.Active = row.active ? 1 : 0;
     if (row.emptyReceiveServer) account.RecvServer.clear();
     if (row.reservationWaiting) {
-      CSendMailToDoItem item;
+      SendReservation item;
       item.Acnt = account.ID;
       item.draftPath = a.dir / "UPLOAD" / "draft.STX";
       a.toDo.Add(item);
@@ -138,7 +138,7 @@ TEST(AutoPilotDecisions, EachAccountRunsTheStepsItsChoicesCallFor) {
     EXPECT_EQ(events.front(), "501 0");  // no dial-up: its controls hidden
     // The reservation that was not sent waits for the next access, no
     // longer taken.
-    for (const auto& item : a.toDo.Items()) EXPECT_EQ(item.Stat & CSendMailToDoItem::kTakenIntoAccess, 0u);
+    for (const auto& item : a.toDo.Items()) EXPECT_EQ(item.Stat & SendReservation::kTakenIntoAccess, 0u);
     EXPECT_TRUE(a.flags.importPending);
   }
 }
@@ -205,8 +205,8 @@ TEST(AutoPilotDecisions, ASecondStartWhileOneRunsIsRefusedAndTheFlagsAgree) {
 }
 
 TEST(AutoPilotDecisions, ATakenReservationCannotBeDeletedUntilTheAccessHasEnded) {
-  WaitingToDoList toDo;
-  CSendMailToDoItem item;
+  RecordedToDoList toDo;
+  SendReservation item;
   item.Acnt = 1;
   item.draftPath = "/drafts/a.STX";
   toDo.Add(item);

@@ -19,7 +19,15 @@
 #include "tests/transfer/DovecotFixture.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CTimerData.h"
-#include "transfer/waiting/WaitingToDoList.h"
+#include "tests/support/RecordedToDoList.h"
+#include "compose/upload/UploadNames.h"
+#include "platform/WideText.h"
+#include "compose/reserve/ReservationStep.h"
+#include "compose/todo/CToDoListContainer.h"
+#include "compose/todo/ToDoEnvironment.h"
+#include "compose/todo/ToDoListFile.h"
+#include "compose/todo/ToDoListReservations.h"
+#include "compose/todo/ToDoListSaves.h"
 
 namespace taruvo {
 namespace {
@@ -65,7 +73,7 @@ class AutoPilotServers : public test::DovecotFixture {
     std::filesystem::create_directories(path.parent_path());
     test::WriteFileBytes(path, "To: amy@example.test\r\nSubject: reservation " + std::to_string(n) +
                                    "\r\n\r\nBody of reservation " + std::to_string(n) + ".\r\n");
-    CSendMailToDoItem item;
+    SendReservation item;
     item.Acnt = 1;
     item.draftPath = path;
     m_toDo.Add(item);
@@ -82,11 +90,11 @@ class AutoPilotServers : public test::DovecotFixture {
     TimerDataSchedule schedule(timer);
     IdleFlags flags;
     WaitingDialUp dialUp;
-    ListsAccessPreparation preparation(m_accounts, lists, m_toDo, timer);
+    ListsAccessPreparation preparation(m_accounts, lists, *m_reservations, timer);
     // Before the thread, which it must outlive (its last post may come after
     // the access reads as ended).
     test::ScriptedUiLoop loop;
-    CAutoPilotThread thread(m_data, m_accounts, lists, m_toDo, status, dialUp);
+    CAutoPilotThread thread(m_data, m_accounts, lists, *m_reservations, status, dialUp);
     AccessRunSettings settings;
     settings.onlineThreads = 4;
     thread.SetSettings(settings);
@@ -100,7 +108,7 @@ class AutoPilotServers : public test::DovecotFixture {
     const auto events = status.Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "250");
-    m_toDo.FinishAccess();
+    m_reservations->FinishAccess();
     CReceiveMailListsHandle handle(lists);
     EXPECT_TRUE(handle.Lock().Save());
   }
@@ -133,7 +141,9 @@ class AutoPilotServers : public test::DovecotFixture {
   std::unique_ptr<test::DovecotServer> m_dovecot;
   std::unique_ptr<test::PostfixServer> m_postfix;
   CAccountArray m_accounts;
-  WaitingToDoList m_toDo;
+  RecordedToDoList m_toDo;
+  // The list the accesses work on.
+  AccessReservations* m_reservations = &m_toDo;
 };
 
 TEST_F(AutoPilotServers, OneAccessReceivesFiftyMailsAndSendsFiveReservations) {
@@ -177,6 +187,87 @@ TEST_F(AutoPilotServers, OneAccessReceivesFiftyMailsAndSendsFiveReservations) {
     if (entry.path().extension() == ".uc$") ++caches;
   }
   EXPECT_GE(caches, m_mails.size());
+}
+
+// A reservation made as the send dialog makes it, through a restart, an
+// access and the purge after its time.
+class NeverAskedKind final : public ReservationKindChooser {
+ public:
+  std::optional<uint32_t> ChooseKind(uint32_t, bool) override { return std::nullopt; }
+};
+
+TEST_F(AutoPilotServers, AReservationSurvivesARestartIsSentMarkedSentAndPurgedAfterItsTime) {
+  const std::string why = test::PostfixServer::WhyUnavailable();
+  if (!why.empty()) GTEST_SKIP() << why;
+  StartPostfix();
+  AddAccount(true);
+  std::filesystem::create_directories(m_data / "UPLOAD");
+  ToDoEnvironment env;
+  env.dataFolder = m_data;
+  env.accountAddress = [this](uint32_t id) {
+    const CAccountData* account = m_accounts.FindById(id);
+    return account != nullptr ? account->Address : std::u16string();
+  };
+  const ToDoEnvironment* previous = SetToDoEnvironment(&env);
+  int64_t now = std::time(nullptr);
+  {
+    // The first run: the draft is named, written, tried and reserved.
+    CToDoListContainer container;
+    ToDoListSaves saves(m_data);
+    NeverAskedKind chooser;
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->Acnt = 1;
+    {
+      CToDoListHandle handle(container);
+      ASSERT_TRUE(MakeUploadFileName(LockToDoList(handle), *item));
+    }
+    const std::u16string draft = u"To: amy@example.test\r\nSubject: 予約の件\r\n\r\n予約した本文です。\r\n";
+    test::WriteFileBytes(item->fullPath, "\xEF\xBB\xBF" + Utf16ToUtf8(draft));
+    std::u16string error;
+    ASSERT_TRUE(item->TestBuild(draft, error)) << Utf16ToUtf8(error);
+    item->SetTitleFromSubject(u"予約の件");
+    std::vector<std::unique_ptr<CToDoItem>> items;
+    items.push_back(std::move(item));
+    ASSERT_TRUE(ReserveNewToDoItems(items, true, ReservationServices{container, saves, chooser, false, {}, {}}));
+  }
+  // The next run reads it back and carries it out.
+  CToDoListContainer container;
+  ToDoListSaves saves(m_data);
+  {
+    CToDoListHandle handle(container);
+    ASSERT_TRUE(LoadToDoList(LockToDoList(handle), m_data).messages.empty());
+  }
+  ToDoListReservations reservations(container, saves, [] { return PurgeSettings{true, 14}; }, [&] { return now; }, {});
+  m_reservations = &reservations;
+  test::RecordedAccessStatus status;
+  RunAccess(status);
+  EXPECT_EQ(status.Errors(), "") << m_dovecot->Log() << m_postfix->Log();
+  const auto delivered = m_postfix->WaitForMails("amy@example.test", 1);
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_NE(delivered[0].find("Subject: =?"), std::string::npos);
+  auto stored = [&] {
+    CToDoList list;
+    (void)LoadToDoList(list, m_data);
+    return list;
+  };
+  {
+    CToDoList list = stored();
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(list.At(0)->Stat, CToDoItem::kSent);
+    EXPECT_GE(list.At(0)->Time, now - 5);
+    EXPECT_EQ(dynamic_cast<CSendMailToDoItem&>(*list.At(0)).Title, u"メール送信 予約の件");
+  }
+  // A later access sends nothing again; fifteen days on, the end of an
+  // access purges it.
+  test::RecordedAccessStatus again;
+  RunAccess(again);
+  EXPECT_EQ(m_postfix->WaitForMails("amy@example.test", 2, 3000).size(), 1u);
+  EXPECT_EQ(stored().Size(), 1u);
+  now += 15 * 86'400;
+  reservations.FinishAccess();
+  EXPECT_EQ(stored().Size(), 0u);
+  m_reservations = &m_toDo;
+  SetToDoEnvironment(previous);
 }
 
 TEST_F(AutoPilotServers, AStopInTheMiddleLosesAndDoublesNothingAndTheNextAccessCompletes) {

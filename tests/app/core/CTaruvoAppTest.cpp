@@ -20,6 +20,8 @@
 #include "app/core/AccessControl.h"
 #include "app/core/ClockCheck.h"
 #include "app/core/MailDisplayFromSettings.h"
+#include "app/core/ProgramToDoList.h"
+#include "compose/todo/ToDoListFile.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/SettingsFile.h"
 #include "app/core/StartPassword.h"
@@ -257,15 +259,31 @@ TEST(CTaruvoAppTest, MovedDataFolderRewritesStoredPathsAtStartUp) {
     s.WaveFileAPEnd = Utf8ToUtf16((oldData / "end.wav").string());
     s.WaveFileNoMoreArticle = Utf8ToUtf16((top / "older" / "none.wav").string());
   });
+  {
+    // A reservation with a file attached from the old data folder.
+    CToDoList list;
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->Attach = {Utf8ToUtf16((oldData / "UPLOAD" / "25030709050000" / "1$.eml").string()),
+                    Utf8ToUtf16((top / "elsewhere.pdf").string())};
+    list.AddItem(std::move(item));
+    ASSERT_TRUE(SaveToDoList(list, oldData));
+  }
   fs::rename(oldData, newData);
   test::ScriptedPrompt prompt;
   Harness h(newData);
   ASSERT_TRUE(h.app.InitInstance(Options()));
+  {
+    CToDoListHandle handle(h.app.ToDo()->Container());
+    CToDoList& list = LockToDoList(handle);
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(dynamic_cast<CSendMailToDoItem&>(*list.At(0)).Attach,
+              (std::vector<std::u16string>{Utf8ToUtf16((newData / "UPLOAD" / "25030709050000" / "1$.eml").string()),
+                                           Utf8ToUtf16((top / "elsewhere.pdf").string())}));
+  }
   EXPECT_EQ(h.context.Settings().WaveFileAPEnd, Utf8ToUtf16((newData / "end.wav").string()));
   EXPECT_EQ(h.context.Settings().WaveFileNoMoreArticle, Utf8ToUtf16((top / "older" / "none.wav").string()));
   const SubsystemCallLog& calls = h.app.SubsystemCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "relocate FOLDERS.DAB"), calls.end());
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "relocate TODOLIST.DAT"), calls.end());
   EXPECT_TRUE(h.app.ExitInstance());
   // The next run finds the new folder stored and rewrites nothing.
   Harness again(newData);
@@ -443,10 +461,13 @@ TEST(CTaruvoAppTest, StartUpQuarantinesUnfinishedQueueFilesAndImportsTheRest) {
   EXPECT_EQ(FilesIn(data / "NEW"), std::vector<std::string>{"QUARANTINE"});
   EXPECT_EQ(test::ReadFileBytes(data / "NEW" / "QUARANTINE" / "0000000003.ne$"), unfinished);
   EXPECT_NE(h.app.ErrorLog()->GetText().find(u"0000000003.ne$"), std::u16string::npos);
-  CRoomInfo* receiving = h.app.Rooms()->GetTempRoom(false);
-  ASSERT_NE(receiving, nullptr);
+  ASSERT_NE(h.app.Rooms()->GetTempRoom(false), nullptr);
+  // Without rules the sort after the import files both in the mailbox named
+  // by their account.
+  CRoomInfo* filed = h.app.Rooms()->FindByName(u"me@example.com", false);
+  ASSERT_NE(filed, nullptr);
   {
-    std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*receiving);
+    std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*filed);
     ASSERT_TRUE(handle);
     auto* store = dynamic_cast<CMailArticleData*>(handle->Object());
     ASSERT_NE(store, nullptr);
@@ -488,14 +509,16 @@ TEST(CTaruvoAppTest, AQueueFileLargerThanMemoryStaysAndStartUpGoesOn) {
     HarnessWith<StoreReceivedMailImport> h(data.Path());
     if (!h.app.InitInstance(Options())) return 11;
     if (!fs::exists(huge) || fs::exists(data / "NEW" / "0000000002.ne$")) return 12;
-    CRoomInfo* receiving = h.app.Rooms()->GetTempRoom(false);
-    if (receiving == nullptr) return 13;
-    {
-      std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*receiving);
+    if (h.app.Rooms()->GetTempRoom(false) == nullptr) return 13;
+    // The other mail was filed: imported, then sorted to its account's mailbox.
+    size_t filed = 0;
+    for (size_t i = 0; i < h.app.Rooms()->size(); ++i) {
+      std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex((*h.app.Rooms())[i]);
       auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
-      if (store == nullptr || store->GetRecordCount() != 1u) return 14;
-      (void)handle->Release();
+      if (store != nullptr) filed += store->GetRecordCount();
+      if (handle) (void)handle->Release();
     }
+    if (filed != 1u) return 14;
     return h.app.ExitInstance() ? 0 : 15;
   });
   EXPECT_EQ(status, 0);
@@ -878,6 +901,42 @@ TEST(CTaruvoAppTest, DamagedAccountAndServerListFilesAreReportedAndKeptAside) {
     EXPECT_EQ(test::ReadFileBytes(data / (base + "1.damaged")), "damaged 1");
     EXPECT_TRUE(h.app.ExitInstance());
   }
+}
+
+// The to-do list at start-up and exit: its items are loaded, and at exit
+// UPLOAD/ loses what no reservation refers to.
+TEST(CTaruvoAppTest, ExitSweepsUploadAgainstTheLoadedReservations) {
+  test::TempDir top;
+  const fs::path data = top / "data";
+  WriteEarlierRun(data, [](AppSettings& s) { s.DeleteStxFile = 0; });
+  fs::create_directories(data / "UPLOAD");
+  for (const char* name : {"25030709050000.STX", "25030709050000.SN$", "25030709050001.STX", "25030709050001.CC$"}) {
+    test::WriteFileBytes(data / "UPLOAD" / name, "To: a@b\r\n\r\n");
+  }
+  test::WriteFileBytes(data / "UPLOAD" / "25030709050000.CC$", "x");
+  {
+    CToDoList list;
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->File = u"25030709050000.STX";
+    list.AddItem(std::move(item));
+    ASSERT_TRUE(SaveToDoList(list, data));
+  }
+  test::ScriptedPrompt prompt;
+  Harness h(data);
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  {
+    CToDoListHandle handle(h.app.ToDo()->Container());
+    ASSERT_EQ(LockToDoList(handle).Size(), 1u);
+  }
+  ASSERT_TRUE(h.app.ExitInstance());
+  EXPECT_TRUE(fs::exists(data / "UPLOAD" / "25030709050000.STX"));
+  EXPECT_TRUE(fs::exists(data / "UPLOAD" / "25030709050000.CC$"));
+  EXPECT_TRUE(fs::exists(data / "UPLOAD" / "25030709050001.STX"));  // drafts stay: DeleteStxFile is off
+  EXPECT_FALSE(fs::exists(data / "UPLOAD" / "25030709050000.SN$"));
+  EXPECT_FALSE(fs::exists(data / "UPLOAD" / "25030709050001.CC$"));
+  CToDoList stored;
+  EXPECT_TRUE(LoadToDoList(stored, data).fileRead);
+  EXPECT_EQ(stored.Size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+// The running program's to-do list.
+#include "app/core/ProgramToDoList.h"
+
+#include <cstdio>
+
+#include "app/core/AppSettings.h"
+#include "app/core/IdleFlags.h"
+#include "compose/upload/UploadSweep.h"
+#include "compose/todo/ToDoListFile.h"
+#include "foundation/CCyclicTextLog.h"
+#include "platform/UiPost.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+#include "transfer/CAccountArray.h"
+
+namespace taruvo {
+namespace {
+
+// The file checks for vanished drafts run at most this often.
+constexpr uint64_t kMissingCheckMs = 1'000;
+
+class ToDoListFiles final : public SubsystemFiles {
+ public:
+  ToDoListFiles(ProgramToDoList& program, const AppSettings& settings, const std::function<bool(uint32_t)>& exists,
+                std::function<std::time_t()> clock)
+      : m_program(program), m_settings(settings), m_exists(exists), m_clock(std::move(clock)) {}
+  std::string_view FileName() const override { return "TODOLIST.DAT"; }
+
+  void Load() override {
+    CToDoListHandle handle(m_program.Container());
+    CToDoList& list = LockToDoList(handle);
+    const ToDoLoadReport report = LoadToDoList(list, m_program.Saves().DataFolder());
+    for (const std::u16string& message : report.messages) {
+      ShowFailure(Failure{m_program.Saves().DataFolder() / "TODOLIST.DAT", u" " + message}, UserPrompt::Kind::Warning);
+    }
+    list.PurgeExecuted(m_clock(), PurgeSettings{m_settings.DeleteToDoItem != 0, m_settings.ToDoItemDuration});
+    (void)list.DropMissingAccounts(m_exists);
+  }
+
+  bool Save() override {
+    Outcome saved;
+    {
+      CToDoListHandle handle(m_program.Container());
+      saved = m_program.Saves().Save(LockToDoList(handle));
+    }
+    if (!saved) m_program.TellSaveFailure(saved.Error());
+    return static_cast<bool>(saved);
+  }
+
+  void RelocatePaths(std::u16string_view oldFolder, std::u16string_view newFolder) override {
+    CToDoListHandle handle(m_program.Container());
+    LockToDoList(handle).RelocatePaths(oldFolder, newFolder);
+  }
+
+ private:
+  ProgramToDoList& m_program;
+  const AppSettings& m_settings;
+  const std::function<bool(uint32_t)>& m_exists;
+  std::function<std::time_t()> m_clock;
+};
+
+}  // namespace
+
+ProgramToDoList::ProgramToDoList(const std::filesystem::path& dataFolder, const CAccountArray& accounts,
+                                 const AppSettings& settings, IdleFlags& flags, CCyclicTextLog* errorLog,
+                                 std::function<std::time_t()> clock)
+    : m_settings(settings),
+      m_flags(flags),
+      m_errorLog(errorLog),
+      m_clock(clock ? std::move(clock) : [] { return std::time(nullptr); }),
+      m_groups(MakeWaitingDistributionGroups()),
+      m_saves(dataFolder),
+      m_reservations(
+          m_container, m_saves,
+          [this] { return PurgeSettings{m_settings.DeleteToDoItem != 0, m_settings.ToDoItemDuration}; },
+          [this] { return static_cast<int64_t>(m_clock()); },
+          [this](const Failure& failure) {
+            // The access thread saves after each sent mail; the user hears
+            // of a failure on the user-interface thread.
+            if (!PostToUi([this, failure] { TellSaveFailure(failure); })) {
+              std::fprintf(stderr, "taruvo: %s\n", Utf16ToUtf8(failure.Message()).c_str());
+            }
+          }) {
+  m_noBegin.Set(settings.MesEditBadForBegin, true);
+  m_noEnd.Set(settings.MesEditBadForEnd, true);
+  m_env.dataFolder = dataFolder;
+  m_env.accountAddress = [&accounts](uint32_t id) {
+    const CAccountData* account = accounts.FindById(id);
+    return account != nullptr ? account->Address : std::u16string();
+  };
+  m_env.accountExists = [&accounts](uint32_t id) { return accounts.FindById(id) != nullptr; };
+  m_env.userMessageIdAllowed = settings.KeepUserMessageId != 0;
+  m_env.groups = m_groups.get();
+  m_env.builder.showToName = settings.ShowToName != 0;
+  m_env.noBeginChars = &m_noBegin;
+  m_env.noEndChars = &m_noEnd;
+  m_previousEnv = SetToDoEnvironment(&m_env);
+}
+
+ProgramToDoList::~ProgramToDoList() { SetToDoEnvironment(m_previousEnv); }
+
+std::unique_ptr<SubsystemFiles> ProgramToDoList::MakeFiles() {
+  return std::make_unique<ToDoListFiles>(*this, m_settings, m_env.accountExists, m_clock);
+}
+
+void ProgramToDoList::IdleChecks(bool uploadChanged, uint64_t tickMs) {
+  const bool missingDue = tickMs - m_lastMissingCheck > kMissingCheckMs;
+  if (missingDue) m_lastMissingCheck = tickMs;
+  Outcome saved;
+  {
+    CToDoListHandle handle(m_container);
+    CToDoList& list = LockToDoList(handle);
+    bool changed = false;
+    if (uploadChanged && list.CheckFilesChanged()) changed = true;
+    if (missingDue && list.CheckFilesMissing()) changed = true;
+    if (changed) m_flags.todoChanged = true;
+    saved = m_saves.SaveIfUnsaved(list);
+  }
+  if (!saved) TellSaveFailure(saved.Error());
+}
+
+void ProgramToDoList::SweepAtExit() {
+  CToDoListHandle handle(m_container);
+  SweepUploadFolder(LockToDoList(handle), m_settings.DeleteStxFile != 0);
+}
+
+void ProgramToDoList::TellSaveFailure(const Failure& failure) {
+  if (failure.text.empty()) return;  // told already
+  if (m_errorLog != nullptr) m_errorLog->AddText(failure.Message());
+  ShowFailure(failure, UserPrompt::Kind::Error);
+}
+
+}  // namespace taruvo

@@ -1,0 +1,245 @@
+#include "sort/sorter/CMailSorter.h"
+
+#include <system_error>
+#include <thread>
+
+#include "foundation/CProgressionDisplay.h"
+#include "foundation/CTQueue.h"
+#include "foundation/CXXFile.h"
+#include "foundation/NumberText.h"
+#include "platform/FileErrors.h"
+#include "sort/rules/CMailSortList.h"
+#include "sort/sorter/SortMailboxTree.h"
+#include "sort/sorter/SortMatching.h"
+#include "store/files/KillPoints.h"
+#include "store/registry/CRoomInfo.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/RoomStoreOpen.h"
+#include "transfer/CAccountData.h"
+#include "transfer/CAccountArray.h"
+
+namespace taruvo {
+
+// The worker threads of one run: items wait in a queue bounded to one per
+// worker; each worker matches the items it takes and destroys them.
+class CMailSorter::Workers {
+ public:
+  Workers(CMailSorter& sorter, int count) {
+    for (int i = 0; i < count; ++i) {
+      try {
+        m_threads.emplace_back(&Workers::Work, std::ref(sorter), Queue::AddWorker(m_queue));
+      } catch (const std::system_error&) {
+        // The run goes on with the threads that did start (or inline).
+        break;
+      }
+    }
+  }
+  ~Workers() {
+    m_queue->Stop();
+    Join();
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  int Started() const { return static_cast<int>(m_threads.size()); }
+  void Push(std::unique_ptr<CMailInfoForSort> item) { m_queue->Push(std::move(item), Started()); }
+  // Every item taken is finished when this returns.
+  void Finish() {
+    m_queue->Drain();
+    Join();
+  }
+
+ private:
+  using Queue = CTQueue<CMailInfoForSort>;
+  static void Work(CMailSorter& sorter, Queue::WorkerLease lease) {
+    while (std::unique_ptr<CMailInfoForSort> item = lease->Pop()) sorter.SortOneMail(*item);
+  }
+  void Join() {
+    for (std::thread& thread : m_threads) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+
+  std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
+  std::vector<std::thread> m_threads;
+};
+
+CMailSorter::CMailSorter(const CAccountArray* accounts, int searchThreads)
+    : m_accounts(accounts), m_searchThreads(searchThreads) {}
+
+CMailSorter::~CMailSorter() = default;
+
+void CMailSorter::SetRules(const CMailSortList& list) { SetRules(list, CurrentEquivalentServiceDomains()); }
+
+void CMailSorter::SetRules(const CMailSortList& list, const EquivalentServiceDomains& domains) {
+  m_rules.clear();
+  m_neededTexts = SortNeeds::kOwnAccount;
+  m_wholeTextNeeded = false;
+  m_headerLinesNeeded = false;
+  m_ruleProblems.clear();
+  size_t number = 0;
+  for (const auto& rule : list.Rules()) {
+    ++number;
+    auto param = std::make_unique<CMailSortParam>(*rule, domains);
+    if (param->broken) {
+      m_ruleProblems.push_back(u"振り分け条件 " + DecimalText(static_cast<long long>(number)) + u" (→" + rule->destination +
+                               u") は式に誤りがあるため使われません。" + param->problem);
+      // A rule that never matches needs no texts.
+      m_rules.push_back(std::move(param));
+      continue;
+    }
+    m_neededTexts |= param->neededTexts;
+    m_wholeTextNeeded = m_wholeTextNeeded || param->wholeTextNeeded;
+    m_headerLinesNeeded = m_headerLinesNeeded || param->headerLinesNeeded;
+    m_rules.push_back(std::move(param));
+  }
+}
+
+void CMailSorter::SortOneMail(CMailInfoForSort& item) {
+  for (const auto& rule : m_rules) {
+    if (MatchSortParam(*rule, item)) {
+      *item.slot = m_numberer.GetNumber(rule->destination);
+      return;
+    }
+  }
+  if (!item.defaultDestination.empty()) {
+    *item.slot = m_numberer.GetNumber(item.defaultDestination);
+    return;
+  }
+  std::u16string own = item.ownAccount.wide ? *item.ownAccount.wide : std::u16string();
+  std::u16string name = own;
+  if (const CAccountData* account = m_accounts ? m_accounts->FindByAddress(own, true) : nullptr) {
+    name = account->DefSortDest.empty() ? account->Address : account->DefSortDest;
+  }
+  if (name.empty()) name = kUnknownAccountMailbox;
+  *item.slot = m_numberer.GetNumber(name);
+}
+
+int CMailSorter::SortStore(CMailArticleData& store, std::vector<MAILAXDATA>* work, bool afterImport,
+                           std::u16string_view defaultDestination) {
+  m_workersStarted = 0;
+  const size_t count = store.GetRecordCount();
+  if (count == 0) return 1;
+  CXXFile log(CTArticleData::kTextBlockSize);
+  if (!store.OpenTextForRead(log)) {
+    store.KeepReport(StoreReport{Failure{store.GetTextFilePath(), kSortTextOpenFailure}});
+    return 0;
+  }
+  CXXFile cacheFile(CTArticleData::kTextBlockSize);
+  CXXFile* cache = store.OpenUnicodeCacheForRead(cacheFile) ? &cacheFile : nullptr;
+  std::vector<uint32_t> ids(count);
+  std::vector<uint32_t> slots(count, kStayInPlace);
+  for (size_t i = 0; i < count; ++i) {
+    MAILADDATA& record = *store.GetRecord(i);
+    record.flags &= ~MailFlag::kToBeRemoved;
+    ids[i] = record.id;
+  }
+  {
+    std::unique_ptr<Workers> workers;
+    if (m_searchThreads > 1) {
+      workers = std::make_unique<Workers>(*this, m_searchThreads - 1);
+      m_workersStarted = workers->Started();
+      if (m_workersStarted == 0) workers.reset();
+    }
+    CProgressionDisplay progress(u"メール振り分け中" + store.RoomName(), static_cast<int64_t>(count), 10, true);
+    for (size_t i = 0; i < count; ++i) {
+      std::unique_ptr<CMailInfoForSort> item =
+          BuildItem(store, *store.GetRecord(i), log, cache, &slots[i], defaultDestination);
+      if (item) {
+        if (workers) {
+          workers->Push(std::move(item));
+        } else {
+          SortOneMail(*item);
+        }
+      }
+      progress.SetPos(static_cast<int64_t>(i));
+    }
+    if (workers) workers->Finish();
+  }
+  log.Close();
+  if (cache != nullptr) cacheFile.Close();
+  StoreKillPoint("sort-matched");
+  return MoveToDestinations(store, ids, slots, work, afterImport);
+}
+
+int CMailSorter::MoveToDestinations(CMailArticleData& store, const std::vector<uint32_t>& ids,
+                                    const std::vector<uint32_t>& slots, std::vector<MAILAXDATA>* work,
+                                    bool afterImport) {
+  CRoomInfoArray* registry = CurrentRoomRegistry();
+  const std::vector<std::u16string> names = m_numberer.Names();
+  int result = 1;
+  for (uint32_t number = 0; number < names.size(); ++number) {
+    std::vector<size_t> chosen;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (slots[i] == number) chosen.push_back(i);
+    }
+    if (chosen.empty()) continue;
+    if (registry == nullptr) {
+      result = 0;
+      continue;
+    }
+    CRoomInfo* room = registry->FindByName(names[number], false);
+    // Mail never moves onto the store it is sorted from.
+    if (room != nullptr && room->id == store.RoomId()) continue;
+    if (room == nullptr) {
+      room = registry->FindByName(names[number], true);
+      // The registry names the new room on disk before any mail goes there,
+      // so that a crash cannot leave mail in a room nobody lists.
+      if (room == nullptr || !registry->Save()) {
+        if (room != nullptr) registry->RemoveRoom(room->id);
+        store.KeepReport(StoreReport{Failure{{}, std::u16string(names[number]) + u" を作成できません。"}});
+        result = 0;
+        continue;
+      }
+      if (CurrentSortMailboxTree().AddRoom(room->id)) CurrentSortMailboxTree().NotifyMailboxesChanged();
+    }
+    std::vector<MAILADDATA*> records;
+    std::vector<MAILAXDATA> replaced;
+    for (const size_t i : chosen) {
+      MAILADDATA* record = store.FindRecordById(ids[i]);
+      if (record == nullptr) continue;
+      records.push_back(record);
+      replaced.push_back(work != nullptr && i < work->size() ? (*work)[i] : MAILAXDATA{});
+    }
+    if (records.empty()) continue;
+    const Outcome moved = store.MoveSortedArticlesTo(records, replaced, room->id, afterImport);
+    if (!moved) {
+      store.KeepIfFailed(moved);
+      result = 0;
+      continue;
+    }
+    // The replaced copies went with the move: nobody removes them again.
+    if (work != nullptr) {
+      for (const size_t i : chosen) {
+        if (i < work->size() && (*work)[i].roomId == room->id) (*work)[i] = MAILAXDATA{};
+      }
+    }
+    StoreKillPoint("sort-destination-moved");
+  }
+  return result;
+}
+
+bool CMailSorter::ReSortByName(std::u16string_view name, bool afterImport, std::u16string_view defaultDestination,
+                               std::vector<Failure>& failures) {
+  m_numberer.Clear();
+  CRoomInfoArray* registry = CurrentRoomRegistry();
+  CRoomInfo* room = registry != nullptr ? registry->FindByName(name, true) : nullptr;
+  std::unique_ptr<CDemmandLoadHandle> handle = room != nullptr ? OpenRoomIndex(*room) : nullptr;
+  auto* store = handle != nullptr ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
+  if (store == nullptr) return false;
+  if (!handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
+    failures.push_back(Failure{{}, std::u16string(name) + u" は使用中のため振り分けできません。"});
+    (void)handle->Release();
+    return false;
+  }
+  (void)store->ImportPending();
+  const int result = SortStore(*store, nullptr, afterImport, defaultDestination);
+  for (StoreReport& report : store->TakeReports()) failures.push_back(std::move(report.failure));
+  handle->Unlock(-1);
+  if (const Outcome released = handle->Release(); !released) failures.push_back(released.Error());
+  return result == 1;
+}
+
+}  // namespace taruvo

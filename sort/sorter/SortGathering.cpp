@@ -1,0 +1,149 @@
+// The gathering phase of a sort run: for one article, the texts the
+// compiled rules read, from the text log and the Unicode cache, on the
+// calling thread.
+#include <string>
+#include <vector>
+
+#include "codec/decode/CUnicodeCache.h"
+#include "codec/header/InternalHeaderLines.h"
+#include "foundation/CXXFile.h"
+#include "foundation/TextTrim.h"
+#include "platform/FileErrors.h"
+#include "sort/sorter/CMailSorter.h"
+#include "sort/sorter/SortMatching.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/CTArticleInfo.h"
+#include "store/room/PcCommMailHead.h"
+#include "transfer/CAccountArray.h"
+#include "transfer/CAccountData.h"
+
+namespace taruvo {
+
+namespace {
+
+// Where a predecessor's title sits in the first line of its mail.
+constexpr size_t kPredecessorTitleColumn = 25;
+constexpr size_t kPredecessorTitleWidth = 40;
+
+std::unique_ptr<std::vector<std::u16string>> SplitCachedLines(std::u16string_view text) {
+  auto lines = std::make_unique<std::vector<std::u16string>>();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(u'\n', start);
+    if (end == std::u16string_view::npos) end = text.size();
+    std::u16string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    if (line.empty()) break;  // the empty line that ends the header
+    lines->emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::unique_ptr<std::vector<std::u16string>> ReadCachedHeaderLines(const MAILADDATA& record, CXXFile* cache) {
+  if (cache == nullptr || record.cacheOffset == kNoCacheOffset) return nullptr;
+  CUnicodeCache unicodeCache;
+  std::u16string text;
+  if (!unicodeCache.Read(*cache, record.cacheOffset, true, record.key) ||
+      !unicodeCache.ReadText(*cache, record.cacheOffset, text)) {
+    return nullptr;
+  }
+  return SplitCachedLines(text);
+}
+
+}  // namespace
+
+std::unique_ptr<CMailInfoForSort> CMailSorter::BuildItem(CMailArticleData& store, MAILADDATA& record, CXXFile& log,
+                                                         CXXFile* cache, uint32_t* slot,
+                                                         std::u16string_view defaultDestination) {
+  auto item = std::make_unique<CMailInfoForSort>();
+  item->kind = record.kind;
+  item->slot = slot;
+  item->defaultDestination = std::u16string(defaultDestination);
+  try {
+    INTERNAL_HEADER internal;
+    const uint64_t mail = CMailArticleData::ReadInternalHead(log, record, internal);
+    SetSortTextWide(item->ownAccount, internal.account);
+    if ((record.kind & MailKind::kMime) == 0) {
+      FillPredecessorTexts(store, record, log, cache, mail, *item);
+    } else {
+      FillMimeTexts(store, record, log, cache, mail, *item);
+    }
+  } catch (const CFileException&) {
+    // An article whose texts cannot be read would be misfiled by whatever
+    // was read of it: it stays where it is.
+    return nullptr;
+  }
+  FillOwnAddresses(*item);
+  return item;
+}
+
+void CMailSorter::FillPredecessorTexts(CMailArticleData& store, MAILADDATA& record, CXXFile& log, CXXFile* cache,
+                                       uint64_t mail, CMailInfoForSort& item) {
+  if ((m_neededTexts & SortNeeds::kSubject) != 0) {
+    log.Seek(static_cast<int64_t>(mail), SeekOrigin::Begin);
+    std::string line;
+    (void)log.ReadLine(line);
+    std::string title;
+    // Cut on character boundaries: a title never ends in half a character.
+    if (line.size() > kPredecessorTitleColumn) {
+      title = std::string(CutColumns(line, kPredecessorTitleColumn, kPredecessorTitleWidth));
+    }
+    TrimRightAnsi(title);
+    item.subject.bytes = TrimAnsiText(title);
+  }
+  if ((m_neededTexts & SortNeeds::kPeerAddress) != 0) {
+    PcCommHead head;
+    if (ParsePcCommMailHeader(log, record, PcCommHeadMode::ReplyTarget, head)) {
+      SetSortTextWide(item.peerAddress, TrimRightCopy(head.address));
+    } else {
+      SetSortTextWide(item.peerAddress, u"");
+    }
+  }
+  if (m_wholeTextNeeded) {
+    bool cacheMissed = false;
+    item.text = store.MakeSearchBlock(record, log, cache, cacheMissed);
+  }
+}
+
+void CMailSorter::FillMimeTexts(CMailArticleData& store, MAILADDATA& record, CXXFile& log, CXXFile* cache,
+                                uint64_t mail, CMailInfoForSort& item) {
+  const bool wantSubject = (m_neededTexts & SortNeeds::kSubject) != 0;
+  const bool wantPeer = (m_neededTexts & SortNeeds::kPeerAddress) != 0;
+  if (m_wholeTextNeeded) {
+    bool cacheMissed = false;
+    item.text = store.MakeSearchBlock(record, log, cache, cacheMissed);
+  }
+  if (wantSubject || wantPeer || m_headerLinesNeeded) item.cachedHeaderLines = ReadCachedHeaderLines(record, cache);
+  if (wantSubject || wantPeer) {
+    if (item.cachedHeaderLines) {
+      CollectCachedHeaderTexts(*item.cachedHeaderLines, (record.kind & MailKind::kSent) != 0, wantPeer, wantSubject,
+                               item.peerAddress, item.subject);
+    } else {
+      CTArticleInfo info;
+      (void)store.GetRecipientDisplayInfo(record, m_neededTexts, info, &log);
+      if (wantPeer) SetSortTextWide(item.peerAddress, info[CTArticleInfo::kOtherAddress]);
+      if (wantSubject) SetSortTextWide(item.subject, TrimText(info[CTArticleInfo::kTitle]));
+    }
+  }
+  if (m_headerLinesNeeded && !item.cachedHeaderLines) {
+    log.Seek(static_cast<int64_t>(mail), SeekOrigin::Begin);
+    auto lines = std::make_unique<std::vector<std::string>>();
+    ReadHeaderBlock(log, record.textOffset + record.length, *lines);
+    item.rawHeaderLines = std::move(lines);
+  }
+}
+
+void CMailSorter::FillOwnAddresses(CMailInfoForSort& item) const {
+  const std::u16string own = item.ownAccount.wide ? *item.ownAccount.wide : std::u16string();
+  const CAccountData* account = m_accounts != nullptr ? m_accounts->FindByAddress(own, true) : nullptr;
+  if (account == nullptr) {
+    SetSortTextWide(item.ownAddresses, own);
+    return;
+  }
+  std::u16string addresses = account->Address + u'\u007F';
+  for (const std::u16string& alias : account->Aliases) addresses += alias + u'\u007F';
+  SetSortTextWide(item.ownAddresses, addresses);
+}
+
+}  // namespace taruvo
