@@ -119,6 +119,21 @@ void ProgramToDoList::IdleChecks(bool uploadChanged, uint64_t tickMs) {
   if (!saved) TellSaveFailure(saved.Error());
 }
 
+int ProgramToDoList::DropDeletedAccountsFromToDoList() {
+  int dropped = 0;
+  Outcome saved;
+  {
+    CToDoListHandle handle(m_container);
+    CToDoList& list = LockToDoList(handle);
+    dropped = list.DropMissingAccounts(m_env.accountExists);
+    if (dropped == 0) return 0;
+    saved = m_saves.Save(list);
+  }
+  m_flags.todoChanged = true;
+  if (!saved) TellSaveFailure(saved.Error());
+  return dropped;
+}
+
 void ProgramToDoList::SweepAtExit() {
   CToDoListHandle handle(m_container);
   SweepUploadFolder(LockToDoList(handle), m_settings.DeleteStxFile != 0);

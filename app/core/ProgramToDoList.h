@@ -45,6 +45,10 @@ class ProgramToDoList {
   // The idle pass: the drafts again when UPLOAD/ changed, the vanished ones
   // once a second, and a list whose last save failed written again.
   void IdleChecks(bool uploadChanged, uint64_t tickMs);
+  // After accounts were deleted: their reservations lose their account (no
+  // access takes them); the list is saved and shown anew when any changed.
+  // The count of reservations changed.
+  int DropDeletedAccountsFromToDoList();
   // The exit: what no reservation refers to leaves UPLOAD/.
   void SweepAtExit();
   // A failed save: into the error log and before the user (user-interface
