@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -86,6 +87,15 @@ void CMainFrame::FillWaitingHooks() {
 void CMainFrame::AddCommands() {
   m_commands.On(kCmdControlCenter, [this] {
     if (m_hooks.showControlCenter) m_hooks.showControlCenter();
+  });
+  m_commands.On(kCmdOpenReceivingRoom, [this] {
+    if (m_hooks.openReceivingRoom) m_hooks.openReceivingRoom();
+  });
+  m_commands.On(kCmdOpenRoomById, [this] {
+    bool ok = false;
+    const int id = QInputDialog::getInt(this, QStringLiteral("タルボ"), QStringLiteral("メールボックスの番号:"), 1, 1,
+                                        9999999, 1, &ok);
+    if (ok && m_hooks.openRoomById) m_hooks.openRoomById(static_cast<std::uint32_t>(id));
   });
   m_commands.On(kCmdToolBarDialog, [this] {
     if (!m_hooks.runToolBarDialog || !m_hooks.runToolBarDialog(m_toolBarLayout)) return;
@@ -170,6 +180,8 @@ void CMainFrame::AddShortcuts() {
       {kCmdUndo, "Alt+Backspace"},
       {kCmdUndo, "Ctrl+Z"},
       {kCmdControlCenter, "Alt+C"},
+      {kCmdOpenReceivingRoom, "Ctrl+Shift+I"},
+      {kCmdOpenRoomById, "Ctrl+Shift+O"},
       {kCmdHelp, "F1"},
       {kCmdNextPane, "F6"},
       {kCmdPreviousPane, "Shift+F6"},

@@ -22,7 +22,12 @@ CTaruvoChildWnd::CTaruvoChildWnd(CWSData* record, WindowSession& session, QWidge
   setAttribute(Qt::WA_DeleteOnClose);
 }
 
-CTaruvoChildWnd::~CTaruvoChildWnd() { Detach(); }
+CTaruvoChildWnd::~CTaruvoChildWnd() {
+  // The area announces the next active window while QMdiSubWindow's own
+  // destructor runs, when this class's part is gone: no slot of it may run.
+  if (QMdiArea* area = mdiArea()) QObject::disconnect(area, nullptr, this, nullptr);
+  Detach();
+}
 
 QRect CTaruvoChildWnd::ReachableArea(const QWidget* area) {
   const int caption = area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area);

@@ -31,6 +31,9 @@ struct MainFrameHooks {
   std::function<std::optional<QString>(int n)> nthMailboxName;
   // Opens (or activates) the window of the n-th mailbox.
   std::function<void(int n)> openNthMailbox;
+  // Opens (or activates) the receiving room's window, or a room's by id.
+  std::function<void()> openReceivingRoom;
+  std::function<void(std::uint32_t id)> openRoomById;
   // The control center shows itself where it lives (kCmdControlCenter).
   std::function<void()> showControlCenter;
   // The toolbar dialog on the layout; true for OK.

@@ -1,6 +1,7 @@
 // The taruvo program: the Qt application over the data folder named on the
 // command line (default ~/TaruvoData).
 #include <QApplication>
+#include <QMdiArea>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include "app/IdleDispatcher.h"
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
+#include "app/MailWindows.h"
+#include "app/ExcessWindowCloser.h"
 #include "app/ProgramAccess.h"
 #include "app/ProgramStart.h"
 #include "app/QtStartupFrontEnd.h"
@@ -36,6 +39,8 @@
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtUiPost.h"
+#include "foundation/ui/StatusBarProgressSink.h"
+#include "platform/ProgressSink.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "platform/SystemBeep.h"
 #include "platform/UserPrompt.h"
@@ -134,6 +139,13 @@ void ServeLaterStarts(taruvo::InstanceServer& server, taruvo::IdleDispatcher& id
   idle.AddStep(0, [&server, hooks] { taruvo::TakeInstanceRequests(server, hooks); });
 }
 
+// Installs a progress sink for its lifetime.
+struct ProgressSinkScope {
+  explicit ProgressSinkScope(taruvo::ProgressSink* sink) : previous(taruvo::SetCurrentProgressSink(sink)) {}
+  ~ProgressSinkScope() { taruvo::SetCurrentProgressSink(previous); }
+  taruvo::ProgressSink* previous;
+};
+
 // A message held back until the message loop runs and the window shows.
 void TellOnceShown(taruvo::CMainFrame& frame, const std::u16string& text) {
   QTimer::singleShot(0, &frame, [text] { taruvo::CurrentPrompt().Message(text, taruvo::UserPrompt::Kind::Warning); });
@@ -165,6 +177,15 @@ int main(int argc, char** argv) {
   taruvo::QtStartupFrontEnd frontEnd(dataFolder, session);
   taruvo::StoreReceivedMailImport import;
   taruvo::CTaruvoApp taruvoApp(context, frontEnd, import);
+  // Mail windows open on rooms from the start: the last run's come back
+  // through them, and each one's use moves it to the workspace list's head.
+  taruvo::MailWindows mailWindows(
+      [&frontEnd]() -> QMdiArea* { return frontEnd.Frame() ? frontEnd.Frame()->MdiArea() : nullptr; }, session,
+      context.Settings(), dataFolder);
+  taruvo::MailWindowStartupSteps startupSteps(mailWindows);
+  taruvoApp.SetStartupSubsystems(&startupSteps);
+  taruvo::SetRoomWindowOpener(&mailWindows);
+  session.moveToFront = [&context](taruvo::CWSData& record) { context.Workspace().MoveToFront(record.roomId); };
 
   // Worker threads (the access) reach the windows through the event loop.
   taruvo::QtUiPost uiPost;
@@ -183,6 +204,9 @@ int main(int argc, char** argv) {
                                             QCoreApplication::applicationFilePath().toStdString());
 
   taruvo::CMainFrame& frame = *frontEnd.Frame();
+  // Long operations (opening a large mailbox, …) show in the status bar.
+  taruvo::StatusBarProgressSink progressSink(&frame);
+  ProgressSinkScope progressScope(&progressSink);
   taruvo::IdleQueue idleQueue;
   taruvo::IdleDispatcher idle(idleQueue);
   WireIdleSteps(idle, frame);
@@ -208,6 +232,19 @@ int main(int argc, char** argv) {
                                                [&access] { return access.Running(); }));
   }
   frame.Hooks().isAccessRunning = [&access] { return access.Running(); };
+  frame.Hooks().openReceivingRoom = [&mailWindows] { (void)mailWindows.OpenReceivingRoom(); };
+  frame.Hooks().openRoomById = [&mailWindows](std::uint32_t id) { (void)mailWindows.OpenRoom(id); };
+  frame.Hooks().saveWorkspace = [&context, &mailWindows, dataFolder] {
+    if (!context.Workspace().Save(dataFolder, mailWindows)) {
+      std::fprintf(stderr, "taruvo: WORKSPAC.DAT could not be written\n");
+    }
+  };
+  frame.Hooks().closeExcessWindows = [&context, &mailWindows] {
+    const taruvo::RecordWindowLookup records([&mailWindows](std::uint32_t id) -> taruvo::CWSData* {
+      return mailWindows.FindWindow(id) ? mailWindows.StateOf(id) : nullptr;
+    });
+    (void)taruvo::CloseExcessWindows(context.Workspace(), records, context.Settings().MaxWindows);
+  };
   frame.Hooks().notificationHandlers[taruvo::kNotifyStartDialogAccess] = [&programAccess](const taruvo::Notification&) {
     programAccess.StartDefaultAccess();
     return std::int64_t{1};
@@ -238,6 +275,7 @@ int main(int argc, char** argv) {
   // Each viewer records its placement as it goes; the settings are saved after.
   taruvo::CloseAllHeaderViewers();
   taruvo::SetLinkLauncher(nullptr);
+  taruvo::SetRoomWindowOpener(nullptr);
   if (!taruvoApp.ExitInstance()) {
     taruvo::CurrentPrompt().Message(u"データを保存できませんでした。", taruvo::UserPrompt::Kind::Error);
   }

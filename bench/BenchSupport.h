@@ -2,16 +2,22 @@
 // taken from the environment, and glibc's iconv as the peer converter.
 #pragma once
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "codec/filter/CNewLineFilter.h"
+
+extern char** environ;
 
 namespace taruvo::bench {
 
@@ -37,6 +43,24 @@ inline double CpuSeconds() {
 // The 1x number of lines of a benchmark that compares 1x with 10x
 // (TARUVO_BENCH_LINES, default 10,000).
 inline size_t BaseLines() { return static_cast<size_t>(EnvNumber("TARUVO_BENCH_LINES", 10000)); }
+
+// Seconds that `cat path > /dev/null` takes (the peer of reading a file
+// once); -1 when cat cannot be started.
+inline double CatSeconds(const std::filesystem::path& path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const std::string file = path.string();
+  char* argv[] = {const_cast<char*>("cat"), const_cast<char*>(file.c_str()), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return Seconds(start);
+}
 
 // How many alternated rounds a side-by-side benchmark runs (at least one).
 inline int Rounds() { return static_cast<int>(EnvNumber("TARUVO_BENCH_ROUNDS", 5)); }

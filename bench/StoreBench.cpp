@@ -29,9 +29,7 @@
 #include "store/files/DataFolder.h"
 #include "store/files/StoreTexts.h"
 #include "store/room/TitleColumns.h"
-#include "store/room/TRCTRLITEM.h"
-
-extern char** environ;
+#include "store/room/DisplayRows.h"
 
 namespace {
 
@@ -39,23 +37,9 @@ using taruvo::CMailArticleData;
 using taruvo::MAILADDATA;
 
 using taruvo::bench::EnvNumber;
+using taruvo::bench::CatSeconds;
 using taruvo::bench::Seconds;
 
-// Seconds that `cat path > /dev/null` takes.
-double CatSeconds(const std::filesystem::path& path) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const std::string file = path.string();
-  char* argv[] = {const_cast<char*>("cat"), const_cast<char*>(file.c_str()), nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return Seconds(start);
-}
 
 size_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -107,7 +91,7 @@ void BenchRoomOpen(const std::filesystem::path& folder, uint32_t count) {
   (void)store.Load("LOG/L0000001.IDX", taruvo::StoreText::kIndexFile);
   const double load = Seconds(start);
   const auto ordered = std::chrono::steady_clock::now();
-  std::vector<taruvo::TRCTRLITEM> rows;
+  std::vector<taruvo::DisplayRow> rows;
   int32_t first = 0, last = 0;
   (void)store.GetDisplayItems(1, rows, first, last);
   const double order = Seconds(ordered);
@@ -116,7 +100,7 @@ void BenchRoomOpen(const std::filesystem::path& folder, uint32_t count) {
   std::vector<std::u16string> titles(std::min<size_t>(kScreenRows, rows.size()));
   for (size_t row = 0; row < titles.size(); ++row) {
     taruvo::CTArticleInfo info;
-    const MAILADDATA& r = *store.FindRecordById(static_cast<uint32_t>(rows[row].ownerData));
+    const MAILADDATA& r = *store.FindRecordById(rows[row].id);
     info[taruvo::CTArticleInfo::kOwnAddress] = u"me@example.jp";
     info[taruvo::CTArticleInfo::kOtherName] = u"差出人 " + std::u16string(1, static_cast<char16_t>(u'0' + r.id % 10));
     info[taruvo::CTArticleInfo::kDateTime] = u"2024/01/02 03:04";

@@ -101,6 +101,9 @@ void WriteHeaderCopy(AccessContext& access, const CAccountData& account, const C
   bool written = true;
   for (const std::string& line : header) written = written && copy->AppendLine(line);
   if (!(written && copy->AppendLine("") && copy->Complete())) {
+    // Only a copy: a half-written one would read at the next start as a
+    // mail that never arrived, while the mail itself is complete.
+    copy->Discard();
     access.ReportErrorUnlessStopped(WideFromPath(path) + u"ファイルに書き込めません。\r\n");
     return;
   }

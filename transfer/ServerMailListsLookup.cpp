@@ -36,6 +36,15 @@ class ListsSession final : public ServerMailSession {
     return ServerMailItemRef{item->ID, account->ID, &item->Flags, &item->TimeSeen};
   }
 
+  std::optional<ServerMailItemRef> FindItemByUidl(std::u16string_view accountAddress, std::string_view uidl) override {
+    const CAccountData* account = m_accounts.FindByAddress(accountAddress, true);
+    if (account == nullptr) return std::nullopt;
+    const CReceiveMailList* list = m_lists.GetList(account->ID, false);
+    CReceiveMailItem* item = list == nullptr ? nullptr : list->FindByUIDL(uidl);
+    if (item == nullptr) return std::nullopt;
+    return ServerMailItemRef{item->ID, account->ID, &item->Flags, &item->TimeSeen};
+  }
+
   bool Save() override { return m_lists.Save(); }
 
  private:

@@ -42,6 +42,7 @@
 #include "transfer/RawLogPurge.h"
 #include "transfer/ServerListsSortedNotes.h"
 #include "transfer/ServerMailListsLookup.h"
+#include "transfer/UnfinishedSpoolFiles.h"
 
 namespace taruvo {
 
@@ -117,6 +118,7 @@ bool CTaruvoApp::InitInstance(const StartupOptions& options) {
   // Queue files an access left half-written are moved aside before any
   // access or import can take them for mail; then the mail that an
   // interrupted run received is filed before any window shows.
+  RemoveRefetchedSpool();
   (void)QuarantineUnfinishedQueueFiles(*m_errorLog);
   m_import.ImportWaitingMail();
   m_frontEnd.SetStartingUp(true);
@@ -143,6 +145,14 @@ bool CTaruvoApp::RunConversions() {
     ran = true;
   }
   return ran;
+}
+
+void CTaruvoApp::RemoveRefetchedSpool() {
+  if (!m_serverLists || !m_accounts) return;
+  CReceiveMailListsHandle handle(*m_serverLists);
+  for (const std::string& name : RemoveRefetchedSpoolFiles(m_context.DataFolder() / "NEW", handle.Lock(), *m_accounts)) {
+    m_errorLog->AddLine(u"未完成の受信ファイル NEW/" + Utf8ToUtf16(name) + u" を削除しました。そのメールは次の受信で取り直します。");
+  }
 }
 
 void CTaruvoApp::RestoreWindows() {

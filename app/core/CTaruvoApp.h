@@ -142,6 +142,9 @@ class CTaruvoApp {
   // Step 24: the conversions of data written by older versions; true when
   // one ran (everything is then saved).
   bool RunConversions();
+  // Removes the spool files an interrupted access left unfinished whose
+  // mails the next access fetches again.
+  void RemoveRefetchedSpool();
   void RestoreWindows();
   SubsystemFiles* Waiting(std::string_view fileName);
   void Fail();

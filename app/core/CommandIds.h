@@ -27,6 +27,9 @@ inline constexpr std::uint32_t kCmdOpenMailbox8 = 32952;
 inline constexpr std::uint32_t kCmdOpenMailbox9 = 32953;
 inline constexpr std::uint32_t kCmdOpenMailbox10 = 32954;
 inline constexpr std::uint32_t kCmdFirstMailbox = kCmdOpenMailbox1;
+// The receiving room's window, and any room's window by its id (asked for).
+inline constexpr std::uint32_t kCmdOpenReceivingRoom = 33160;
+inline constexpr std::uint32_t kCmdOpenRoomById = 33161;
 inline constexpr std::uint32_t kCmdLastMailbox = kCmdOpenMailbox10;
 
 // Edit menu.

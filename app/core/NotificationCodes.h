@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 namespace taruvo {
@@ -65,6 +66,11 @@ inline constexpr std::int64_t kPaneIdentification = 0x54525650;
 // also when the receiver no longer exists, so no receiver frees anything.
 struct NotificationPayload {
   virtual ~NotificationPayload() = default;
+};
+
+// Code 3: the text log (or index) path of the room renamed or deleted.
+struct RoomLogPathRecord : NotificationPayload {
+  std::filesystem::path path;
 };
 
 // Code 270: the time as of which the new marks are cleared.

@@ -8,6 +8,7 @@
 #include "platform/UserPrompt.h"
 #include "store/room/CMailArticleData.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/files/DataFolder.h"
 #include "store/files/QueueFolder.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/RoomStoreOpen.h"
@@ -39,8 +40,11 @@ void StoreReceivedMailImport::ImportWaitingMail() {
   CRoomInfoArray* rooms = CurrentRoomRegistry();
   if (rooms == nullptr || !QueueMayHoldMail()) return;
   m_lastResult = -1;
-  CRoomInfo* room = rooms->GetTempRoom(true);
-  if (room == nullptr) return;
+  CRoomInfo* room = rooms->GetTempRoomRegistered();
+  if (room == nullptr) {
+    ShowFailure(Failure{StoreFilePath(kRoomInfoFileName), u" ファイルを書き込めません。受信したメールは NEW フォルダに残し、次の起動で取り込みます。"});
+    return;
+  }
   std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*room);
   if (!handle) return;
   auto* store = dynamic_cast<CMailArticleData*>(handle->Object());

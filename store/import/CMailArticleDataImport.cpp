@@ -42,6 +42,8 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/files/SafeFileWrite.h"
 #include "store/import/SpoolUnicodeCache.h"
+#include "store/room/ServerItemStored.h"
+#include "store/services/ServerMailLookup.h"
 #include "store/services/StoreClock.h"
 #include "store/files/StoreTexts.h"
 #include "store/files/TextLogHead.h"
@@ -64,6 +66,13 @@ uint32_t PackedMailDate(const CMailHeaderInfo& info) {
   const int64_t seconds = ParseMailDate(info.dateText);
   return seconds == 0 ? 0 : SecondsToPackedDateTime(seconds);
 }
+
+// A received mail of the batch as its account's server list knows it.
+struct ImportedServerMail {
+  std::u16string account;
+  std::string uidl;
+  bool whole = false;
+};
 
 // Where a staged record came from; its index rides in the record's cache
 // offset while the import runs.
@@ -141,6 +150,8 @@ class QueueImport {
   ImportJournal Journal() const;
   // After the index was saved: the queue files and fragment sets go.
   void DeleteImported() const;
+  // The received mails staged, for their server-list items.
+  const std::vector<ImportedServerMail>& ServerMails() const { return m_serverMails; }
 
   std::vector<MAILADDATA>& Batch() { return m_batch; }
 
@@ -174,6 +185,7 @@ class QueueImport {
   std::vector<MAILADDATA> m_batch;
   std::vector<StagedSource> m_sources;
   std::vector<QueueFileIdentity> m_delete;
+  std::vector<ImportedServerMail> m_serverMails;
   std::vector<std::filesystem::path> m_joinedDone;  // sorted
   std::vector<std::string> m_setsDone;
   std::string m_bytes;
@@ -282,6 +294,9 @@ void QueueImport::StageReceived(QueueFileKind kind, std::string_view typeLine, s
                  (QueueTypeLineSaysNew(typeLine) ? MailFlag::kFetchedAsNew : 0) | m_extraFlags;
   m_store.ApplySaveRule(m_rule, record);
   record.kind = MailKind::kMime | (head.info.isPartial != 0 ? MailKind::kPartial : 0);
+  const auto noteServerMail = [&] {
+    if (!head.internal.uidl.empty()) m_serverMails.push_back({head.internal.account, head.internal.uidl, whole});
+  };
 
   CFragmentManager* fragments = ImportFragmentManager();
   if (whole && head.info.isPartial != 0) {
@@ -304,6 +319,7 @@ void QueueImport::StageReceived(QueueFileKind kind, std::string_view typeLine, s
       EndWithLineEnd(start, record);
       m_batch.push_back(record);
       MarkForDeletion(m_sources[source].file);
+      noteServerMail();
       if (!joined.empty() &&
           !std::binary_search(m_joinedDone.begin(), m_joinedDone.end(), joined)) {
         if (!StageJoined(joined, head.internal.account, identifier, MailFlag::kFetchedAsNew | 0x41,
@@ -320,6 +336,7 @@ void QueueImport::StageReceived(QueueFileKind kind, std::string_view typeLine, s
   EndWithLineEnd(start, record);
   m_batch.push_back(record);
   MarkForDeletion(m_sources[source].file);
+  noteServerMail();
 }
 
 void QueueImport::StageSent(std::string_view rest, int64_t modified, size_t source) {
@@ -525,6 +542,7 @@ class NewMailImport {
     if (done) done = OpenFiles();
     if (done) done = WriteIntent();
     if (done) done = StageAndAppend();
+    if (done) done = NoteOnServerLists();
     if (done) done = Commit();
     if (done) Finish();
     return done;
@@ -616,6 +634,29 @@ class NewMailImport {
     }
     RollBack();
     return *stopped;
+  }
+
+  // The received mails are no longer new on their servers' lists, saved
+  // before the commit: a crash after it must not leave them new, or the
+  // next access would fetch them again. A crash before it leaves the queue,
+  // which the next import takes in again.
+  Outcome NoteOnServerLists() {
+    if (m_import->ServerMails().empty()) return {};
+    std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
+    if (!lists) return {};
+    bool changed = false;
+    for (const ImportedServerMail& mail : m_import->ServerMails()) {
+      const std::optional<ServerMailItemRef> item = lists->FindItemByUidl(mail.account, mail.uidl);
+      if (!item) continue;
+      NoteServerItemStored(*item, mail.whole);
+      changed = true;
+    }
+    if (changed && !lists->Save()) {
+      RollBack();
+      return Failure{{}, u"メールを取り込めませんでした。INSERVER.DAT を書き込めません。受信したメールは NEW フォルダにそのまま残っています。"};
+    }
+    StoreKillPoint("import-server-noted");
+    return {};
   }
 
   // The records join the index, the journal says the import committed, and

@@ -178,6 +178,15 @@ CRoomInfo* CRoomInfoArray::GetTempRoom(bool create) {
   return room;
 }
 
+CRoomInfo* CRoomInfoArray::GetTempRoomRegistered() {
+  if (CRoomInfo* room = GetTempRoom(false)) return room;
+  CRoomInfo* room = GetTempRoom(true);
+  if (room == nullptr) return nullptr;
+  if (Save()) return room;
+  RemoveRoom(room->id);
+  return nullptr;
+}
+
 void CRoomInfoArray::RemoveRoom(uint32_t id) {
   auto it = LowerBound(id);
   if (it != m_rooms.end() && (*it)->id == id) m_rooms.erase(it);

@@ -66,6 +66,12 @@ class CRoomInfoArray {
   // The first temporary room (its threading switch forced to 0); with
   // create, a new temporary room when there is none.
   CRoomInfo* GetTempRoom(bool create);
+  // The temporary room, made when there is none; a room made here is in
+  // ROOMINFO.DAT before anything can give it files, so a crash while mail
+  // goes into it never leaves a room the next start does not know (and
+  // replaces with yet another one). None, with the record taken back, when
+  // the file cannot be written.
+  CRoomInfo* GetTempRoomRegistered();
   // Deletes the room's record (not its files).
   void RemoveRoom(uint32_t id);
   // Sorts by id and keeps the first of rooms sharing an id.

@@ -69,7 +69,7 @@ class CMailArticleData : public CTArticleData {
   static constexpr uint32_t kReversedOrder = 32;
   // The thread view (view mode 2, threads whole) with its depths, else the
   // display order, reversed by kReversedOrder (CTArticleDataDisplay.cpp).
-  bool GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows, int32_t& firstSelected,
+  bool GetDisplayItems(uint32_t mode, std::vector<DisplayRow>& rows, int32_t& firstSelected,
                        int32_t& lastSelected) const override;
 
   // A MIME mail that is not a message/partial piece.

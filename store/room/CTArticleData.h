@@ -28,7 +28,7 @@ class CopyBuffer;
 class CTArticleInfo;
 class TextMeasurer;
 struct TitleColumns;
-struct TRCTRLITEM;
+struct DisplayRow;
 class CXXFile;
 struct AutoDeleteRule;
 
@@ -111,10 +111,10 @@ class CTArticleData : public CDemmandLoadObject {
 
   // ---- display (CTArticleDataDisplay.cpp)
   // One row per record, in display order: mode 1 ascending record index,
-  // any other mode descending. Owner data is the id, level 0, TRIF_SELECTED
+  // any other mode descending. Each row has the id, level 0, selected
   // when the record is selected (0x1000); first and last selected end as the
   // lowest and highest such row (0x7FFFFFFF and -1 when none is). True.
-  virtual bool GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows, int32_t& firstSelected,
+  virtual bool GetDisplayItems(uint32_t mode, std::vector<DisplayRow>& rows, int32_t& firstSelected,
                                int32_t& lastSelected) const;
   // Fills the texts of a title row for the options mask (the mail window
   // passes kTitleRowOptions). False when they cannot be made; the base makes

@@ -11,7 +11,7 @@
 #include "store/room/CTArticleData.h"
 #include "store/room/CTArticleInfo.h"
 #include "store/room/TitleColumns.h"
-#include "store/room/TRCTRLITEM.h"
+#include "store/room/DisplayRows.h"
 
 namespace taruvo {
 
@@ -21,21 +21,21 @@ constexpr int32_t kNoSelectedRow = 0x7FFFFFFF;
 
 // Fills rows from record indices (and optional depths) in display order.
 void FillRows(const std::vector<MAILADDATA>& records, const std::vector<uint32_t>& order,
-              const std::vector<uint32_t>* depths, std::vector<TRCTRLITEM>& rows, int32_t& firstSelected,
+              const std::vector<uint32_t>* depths, std::vector<DisplayRow>& rows, int32_t& firstSelected,
               int32_t& lastSelected) {
   firstSelected = kNoSelectedRow;
   lastSelected = -1;
   rows.clear();
   rows.reserve(order.size());
-  AdviseHugePages(rows.data(), order.size() * sizeof(TRCTRLITEM));
+  AdviseHugePages(rows.data(), order.size() * sizeof(DisplayRow));
   rows.resize(order.size());
   for (size_t row = 0; row < order.size(); ++row) {
     const MAILADDATA& record = records[order[row]];
-    TRCTRLITEM& item = rows[row];
-    item.ownerData = record.id;
+    DisplayRow& item = rows[row];
+    item.id = record.id;
     item.level = depths != nullptr ? static_cast<uint16_t>(std::min<uint32_t>((*depths)[row], 0xFFFF)) : 0;
     if ((record.flags & MailFlag::kSelected) != 0) {
-      item.flags = TRIF_SELECTED;
+      item.selected = true;
       firstSelected = std::min(firstSelected, static_cast<int32_t>(row));
       lastSelected = std::max(lastSelected, static_cast<int32_t>(row));
     }
@@ -61,7 +61,7 @@ std::u16string_view FitToWidth(std::u16string_view text, int64_t pixels, const T
 
 }  // namespace
 
-bool CTArticleData::GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows, int32_t& firstSelected,
+bool CTArticleData::GetDisplayItems(uint32_t mode, std::vector<DisplayRow>& rows, int32_t& firstSelected,
                                     int32_t& lastSelected) const {
   FillRows(m_index.records, IdentityOrder(m_index.records.size(), mode != kFlatViewMode), nullptr, rows,
            firstSelected, lastSelected);
@@ -70,7 +70,7 @@ bool CTArticleData::GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows
 
 // The thread view when the room keeps threads and they are whole; else the
 // record order, newest last unless the order switch reverses it.
-bool CMailArticleData::GetDisplayItems(uint32_t mode, std::vector<TRCTRLITEM>& rows, int32_t& firstSelected,
+bool CMailArticleData::GetDisplayItems(uint32_t mode, std::vector<DisplayRow>& rows, int32_t& firstSelected,
                                        int32_t& lastSelected) const {
   const size_t n = m_index.records.size();
   if (m_index.viewMode == kThreadViewMode && IsThreadDataValid()) {

@@ -36,6 +36,11 @@ class ServerMailSession {
   // is no such account, list or item.
   virtual std::optional<ServerMailItemRef> FindItem(std::u16string_view accountAddress, std::string_view uidl,
                                                     std::string_view messageId, uint32_t packedDate) = 0;
+  // The item with the UIDL (gone ones too) on the list of the account with
+  // that address or alias: the mail a queue file of that account and UIDL
+  // holds, whatever its Message-ID and date read as.
+  virtual std::optional<ServerMailItemRef> FindItemByUidl(std::u16string_view accountAddress,
+                                                          std::string_view uidl) = 0;
   // Writes the lists to their file; false when that failed.
   [[nodiscard]] virtual bool Save() = 0;
 };

@@ -535,5 +535,71 @@ TEST_F(StoredMailServerItemsTest, SortAfterAnImportNotesEachMovedMailOnTheServer
   EXPECT_EQ(SavedItem("N4")->Flags, RMI_NEW);
 }
 
+// The import is the mail's taking into a mailbox: its server item stops
+// being new (and a whole mail's is whole), whatever the header's Message-ID
+// and date read as, so that the next access does not fetch it again; and a
+// kill at any point of the import still ends with the mail stored once and
+// its item not new.
+TEST_F(StoredMailServerItemsTest, ImportTakesItsMailsOffTheNewListAlsoAfterAKill) {
+  const fs::path model = m_dir / "model";
+  const uint32_t receivingId = ReceivingRoom()->id;
+  // As the fetch registers them: no date known (none in the header), the
+  // Message-ID as the header gives it.
+  AddServerItem("W1", "<w1@x>", 0, RMI_NEW);
+  AddServerItem("H2", "<h2@x>", 0, RMI_NEW);
+  AddServerItem("K3", "<k3@x>", 0, RMI_KEEP);
+  const auto queued = [](std::string_view type, int n, std::string_view uidl, std::string_view body) {
+    return std::string(type) + "\r\nMy-Account: me@example.com\r\nPOP3-UIDL: " + std::string(uidl) +
+           "\r\nTaruvo-Time: " + std::to_string(1700000000 + n) + "\r\n\r\nFrom: s@example.com\r\nMessage-ID: <" +
+           std::string(uidl == "W1" ? "w1" : "h2") + "@x>\r\nSubject: mail\r\n\r\n" + std::string(body);
+  };
+  WriteQueue("0000000001.ne$", queued("Type: Received-Mail;New", 1, "W1", "body\r\n"));
+  WriteQueue("0000000001.tt$", queued("Type: Received-Header", 1, "W1", ""));
+  WriteQueue("0000000002.tt$", queued("Type: Received-Header;New", 2, "H2", ""));
+  fs::create_directories(model);
+  for (const char* name : {"LOG", "NEW"}) fs::copy(m_dir / name, model / name, fs::copy_options::recursive);
+  for (const fs::directory_entry& entry : fs::directory_iterator(m_dir.Path())) {
+    if (entry.path().filename().string().starts_with("INSERVER")) fs::copy_file(entry.path(), model / entry.path().filename());
+  }
+  const auto restore = [&] {
+    for (const char* name : {"LOG", "NEW"}) {
+      fs::remove_all(m_dir / name);
+      fs::copy(model / name, m_dir / name, fs::copy_options::recursive);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(model)) {
+      if (entry.is_regular_file()) fs::copy_file(entry.path(), m_dir / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    ResetLists();
+  };
+  const auto check = [&] {
+    auto store = Open(*m_registry.GetRoom(receivingId, false));
+    EXPECT_EQ(store->GetRecordCount(), 2u);
+    EXPECT_EQ(SavedItem("W1")->Flags & (RMI_NEW | RMI_WHOLE), RMI_WHOLE);
+    EXPECT_EQ(SavedItem("H2")->Flags & (RMI_NEW | RMI_WHOLE), 0u);
+    EXPECT_EQ(SavedItem("K3")->Flags, RMI_KEEP);
+    EXPECT_TRUE(fs::is_empty(m_dir / "NEW"));
+  };
+  int killed = 0;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE("kill at step " + std::to_string(step));
+    restore();
+    const int status = test::RunInChild([&] {
+      test::ChooseKillStep(step);
+      SetStoreKillPointHook(&test::KillAtChosenStep);
+      return Open(*m_registry.GetRoom(receivingId, false))->ImportPending() == 1 ? 0 : 1;
+    });
+    ResetLists();
+    if (status != -SIGKILL) {
+      ASSERT_EQ(status, 0);
+      check();
+      break;
+    }
+    ++killed;
+    EXPECT_EQ(Open(*m_registry.GetRoom(receivingId, false))->ImportPending(), 1);
+    check();
+  }
+  EXPECT_GT(killed, 3);
+}
+
 }  // namespace
 }  // namespace taruvo

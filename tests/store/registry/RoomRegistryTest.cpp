@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "store/registry/CRoomInfoArray.h"
+#include "store/files/DataFolder.h"
 #include "store/services/MailboxTree.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/RoomRegistry.h"
@@ -146,6 +147,30 @@ TEST_F(RoomRegistryTest, RegistryGivesStoresTheirRoomFacts) {
   auto without = OpenRoom();
   EXPECT_EQ(without->RoomName(), u"L0000001") << "without a registry the file name names the room";
   (void)SetRoomRegistry(&m_registry);
+}
+
+// The receiving room made for an import is in ROOMINFO.DAT before any mail
+// goes in: a start after a crash finds it instead of making another one
+// beside the first one's files. When the file cannot be written there is no
+// room, and none is left in memory to be saved later.
+TEST_F(RoomRegistryTest, ATemporaryRoomMadeForMailIsRegisteredAtOnce) {
+  CRoomInfo* made = m_registry.GetTempRoomRegistered();
+  ASSERT_NE(made, nullptr);
+  const uint32_t id = made->id;
+  EXPECT_EQ(m_registry.GetTempRoomRegistered(), made);
+  CRoomInfoArray reloaded;
+  (void)reloaded.Load();
+  ASSERT_NE(reloaded.GetTempRoom(false), nullptr);
+  EXPECT_EQ(reloaded.GetTempRoom(false)->id, id);
+
+  CRoomInfoArray unwritable;
+  for (const char* generation : {"ROOMINFO.DAT0", "ROOMINFO.DAT1"}) {
+    std::filesystem::create_directories(m_dir / "unwritable" / generation);
+  }
+  ASSERT_TRUE(SetDataFolder(m_dir / "unwritable"));
+  EXPECT_EQ(unwritable.GetTempRoomRegistered(), nullptr);
+  EXPECT_EQ(unwritable.size(), 0u);
+  ASSERT_TRUE(SetDataFolder(m_dir.Path()));
 }
 
 }  // namespace

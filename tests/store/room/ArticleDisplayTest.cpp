@@ -9,14 +9,14 @@
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
 #include "store/room/TitleColumns.h"
-#include "store/room/TRCTRLITEM.h"
+#include "store/room/DisplayRows.h"
 
 namespace taruvo::test {
 namespace {
 
-std::vector<uint64_t> Ids(const std::vector<TRCTRLITEM>& rows) {
+std::vector<uint64_t> Ids(const std::vector<DisplayRow>& rows) {
   std::vector<uint64_t> ids;
-  for (const TRCTRLITEM& row : rows) ids.push_back(row.ownerData);
+  for (const DisplayRow& row : rows) ids.push_back(row.id);
   return ids;
 }
 
@@ -33,14 +33,14 @@ void AddRecords(CTArticleData& store, std::vector<uint32_t> ids, std::vector<uin
 TEST(ArticleDisplayTest, BaseRowsFollowTheModeWithTheSelection) {
   CTArticleData store;
   AddRecords(store, {10, 20, 30}, {20, 30});
-  std::vector<TRCTRLITEM> rows;
+  std::vector<DisplayRow> rows;
   int32_t first = 0, last = 0;
   ASSERT_TRUE(store.GetDisplayItems(1, rows, first, last));
   EXPECT_EQ(Ids(rows), (std::vector<uint64_t>{10, 20, 30}));
   EXPECT_EQ(first, 1);
   EXPECT_EQ(last, 2);
-  EXPECT_EQ(rows[0].flags, 0u);
-  EXPECT_EQ(rows[1].flags, TRIF_SELECTED);
+  EXPECT_FALSE(rows[0].selected);
+  EXPECT_TRUE(rows[1].selected);
   ASSERT_TRUE(store.GetDisplayItems(0, rows, first, last));
   EXPECT_EQ(Ids(rows), (std::vector<uint64_t>{30, 20, 10}));
   EXPECT_EQ(first, 0);
@@ -57,7 +57,7 @@ TEST(ArticleDisplayTest, MailRowsUseTheDisplayOrderOrItsReverse) {
   CMailArticleData store;
   AddRecords(store, {1, 2, 3, 4}, {3});
   store.Index().order = {2, 0, 3, 1};
-  std::vector<TRCTRLITEM> rows;
+  std::vector<DisplayRow> rows;
   int32_t first = 0, last = 0;
   ASSERT_TRUE(store.GetDisplayItems(1, rows, first, last));
   EXPECT_EQ(Ids(rows), (std::vector<uint64_t>{3, 1, 4, 2}));

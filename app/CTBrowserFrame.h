@@ -1,0 +1,109 @@
+// The mail window: an MDI child frame holding a splitter with the title
+// view above and the lower pane below. It restores the room's pane layout,
+// moves the focus between the panes, hands keys and wheel notches to
+// one-key browsing first, answers the internal notifications for its
+// window, and routes the mail-window commands to its views.
+#pragma once
+
+#include <QPointer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/CTaruvoChildWnd.h"
+#include "app/core/CTitleWSData.h"
+#include "ui/CTTextHTCtrl.h"
+#include "ui/CTTitleDoc.h"
+#include "ui/TitleViewFrame.h"
+
+class QSplitter;
+class QTimer;
+
+namespace taruvo {
+
+class CLowerView;
+class CRoomInfo;
+class CTTitleView;
+
+class CTBrowserFrame : public CTaruvoChildWnd, public TitleViewFrame, public TextPaneFrame {
+  Q_OBJECT
+
+ public:
+  // The panes: 0 the title list, 1 the text, 2 the attached-file list.
+  enum Pane { kNoPane = -1, kTitlePane = 0, kTextPane = 1, kFilePane = 2 };
+
+  // Takes the opened document; `record` (the room's window state, owned by
+  // the caller) and `session` outlive the frame.
+  CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* record, WindowSession& session,
+                 const std::filesystem::path& dataFolder, QWidget* parent = nullptr);
+  ~CTBrowserFrame() override;
+
+  CTTitleDoc& Document() const { return *m_doc; }
+  CTTitleView* TitleView() const { return m_title; }
+  CLowerView* LowerView() const { return m_lower; }
+  QSplitter* Splitter() const { return m_splitter; }
+  CRoomInfo* GetRoom() const;
+
+  bool IsShowingArticle(uint32_t id) const;
+  int SelectNextArticle(bool fromCurrent, bool express);
+  int SelectPreviousArticle(bool fromCurrent);
+  int ShowArticle(uint32_t id);
+  void ZoomTitlePane(int percent);
+  int CurrentPane() const;
+
+  // Told after the pane layout or placement changed (the owner writes the
+  // room's "WS=" text).
+  std::function<void()> onStateChanged;
+
+  // TitleViewFrame.
+  void SetPaneFocus(int request) override;
+  void RecordPaneSize() override;
+  void RecordScrollPosition(int top, int hpos) override;
+  void NoMoreArticle(bool next, bool withSound) override;
+  bool FocusInside() const override { return m_focusInside; }
+
+  // TextPaneFrame: the text's context menu.
+  std::vector<int> TextContextCommands() override;
+  const QWidget* CommandMenu() override { return nullptr; }
+  void RunCommand(int id) override { m_viewCommands.RunCommand(static_cast<std::uint32_t>(id)); }
+  using CTaruvoChildWnd::RunCommand;
+
+  // CTaruvoChildWnd.
+  CommandTarget* ViewTarget() override { return &m_viewCommands; }
+  void RestorePaneLayout() override;
+  std::int64_t OnNotification(const Notification& notification) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void AddViewCommands();
+  void WatchPanes();
+  void ApplyImeSetting();
+  bool HandleKey(QKeyEvent* event);
+  bool IsActiveChild() const;
+  void OnAreaActivation(QMdiSubWindow* window);
+  void NoteStateChanged();
+  // Applies the recorded title height or the initial zoom once the window
+  // shows at its size (the area sizes it only then).
+  void ApplyPendingLayout();
+
+  std::unique_ptr<CTTitleDoc> m_doc;
+  CTitleWSData* m_titleRecord;
+  QSplitter* m_splitter = nullptr;
+  CTTitleView* m_title = nullptr;
+  CLowerView* m_lower = nullptr;
+  QTimer* m_showListTimer = nullptr;
+  CommandTable m_viewCommands;
+  int m_activeRow = 0;  // the splitter row that was active last
+  bool m_layoutRestored = false;
+  bool m_pendingZoom = false;
+  int m_pendingHeight = -1;
+  bool m_focusInside = false;
+  bool m_wasActive = false;
+};
+
+}  // namespace taruvo

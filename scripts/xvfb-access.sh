@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# An access of the running program, under its own Xvfb: a private Dovecot
+# holds fifty corpus mails behind a relay that slows it down, ACCOUNT.DAT
+# names it; the program starts on that data folder (first-run dialogs
+# answered), a later start with -A hands it the access request, the status
+# window is photographed while the access runs, and once it has ended and
+# the program has quit, every mail is in the store exactly once,
+# no server item is left new and NEW/ is empty.
+# Usage: xvfb-access.sh PROGRAM SERVERS ARTEFACT_DIR
+#   SERVERS: the test's server and check program (tests/app/AccessServers.cpp).
+set -euo pipefail
+program=${1:?program}
+servers=${2:?server program}
+artefacts=${3:?artefact folder}
+repo=$(cd "$(dirname "$0")/.." && pwd)
+for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+mkdir -p "$artefacts"
+artefacts=$(cd "$artefacts" && pwd)
+rm -f "$artefacts"/access-*.png
+mails=50
+
+work=$(mktemp -d)
+chmod 755 "$work"
+xvfb_pid=""
+program_pid=""
+servers_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  touch "$work/servers/stop" 2>/dev/null || true
+  [ -n "$servers_pid" ] && wait "$servers_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=xvfb-dialogs.sh
+. "$repo/scripts/xvfb-dialogs.sh"
+start_xvfb "$work" || exit 1
+mkdir -m 700 "$work/run" "$work/home"
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb
+unset XDG_DATA_HOME XDG_CONFIG_HOME DBUS_SESSION_BUS_ADDRESS
+export LSAN_OPTIONS="suppressions=$repo/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+data="$work/data"
+mkdir -p "$work/servers"
+"$servers" serve "$work/servers" "$data" "$mails" >"$work/servers.log" 2>&1 &
+servers_pid=$!
+for _ in $(seq 300); do
+  [ -s "$work/servers/ready" ] && break
+  kill -0 "$servers_pid" 2>/dev/null || { echo "the servers did not start"; cat "$work/servers.log"; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/servers/ready" ] || { echo "the servers did not get ready"; cat "$work/servers.log"; exit 1; }
+
+"$program" -N "$data" >"$work/program.log" 2>&1 &
+program_pid=$!
+wait_for_main_frame "$program_pid" "$work/program.log" "$artefacts/access" >/dev/null || exit 1
+sleep 1
+
+# The access request of a later start goes to the running program.
+status=0
+timeout 20 "$program" -N -A "$data" >"$work/later.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { echo "the later start ended with status $status"; cat "$work/later.log"; exit 1; }
+
+# The status window among the program's visible windows, by its title (in
+# the shell: xdotool's own match of Japanese text depends on the locale).
+status_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --pid "$program_pid" --name '.' 2>/dev/null || true); do
+    case $(xdotool getwindowname "$window" 2>/dev/null || true) in
+      オートパイロットステータス*) echo "$window"; return 0 ;;
+    esac
+  done
+  return 0
+}
+# The status window shows while the access runs.
+shown=""
+for _ in $(seq 200); do
+  shown=$(status_window)
+  [ -n "$shown" ] && break
+  sleep 0.05
+done
+[ -n "$shown" ] || { echo "no status window appeared"; cat "$work/program.log"; exit 1; }
+sleep 1
+# The window alone: the picture of the whole screen leaves it black.
+xwd -id "$shown" -silent >"$work/status.xwd"
+xwdtopnm "$work/status.xwd" 2>/dev/null | pnmtopng >"$artefacts/access-status-window.png"
+# The end of the access is written to ERRORLOG.TXT (and the window closes
+# itself, CloseAPSWindow).
+for _ in $(seq 600); do
+  grep -q -a '終了' "$data/ERRORLOG.TXT" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q -a '終了' "$data/ERRORLOG.TXT" || { echo "the access did not end"; cat "$work/program.log"; exit 1; }
+# The import runs at the next idle pass; then the program quits and saves.
+sleep 2
+screenshot "$artefacts/access-after.png"
+kill -TERM "$program_pid"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/program.log"; exit 1; }
+touch "$work/servers/stop"
+wait "$servers_pid" || true
+servers_pid=""
+
+"$servers" check "$data" "$mails" || { echo "check failed"; cat "$work/program.log"; exit 1; }
+echo "screenshots in $artefacts: $(cd "$artefacts" && ls access-*.png | tr '\n' ' ')"

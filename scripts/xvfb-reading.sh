@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Starts the taruvo program under its own Xvfb on a data folder whose NEW/
+# queue holds 200 mails (one of them the corpus's ISO-2022-JP mail, the
+# oldest), which start-up imports into the receiving room. Opens the
+# receiving room (Ctrl+Shift+I), presses the keys a reader would (Down,
+# Space, Enter, then Ctrl+Down for the next unread article), keeps a
+# screenshot of the Japanese mail in the lower pane, ends the program with
+# SIGTERM, and starts it again to see the mail window come back.
+# Usage: xvfb-reading.sh PROGRAM CORPUS_DIR OUTPUT_DIR
+set -euo pipefail
+program=${1:?program}
+corpus=${2:?corpus folder}
+# The shared folder may live elsewhere, as the other tests allow.
+[ -n "${TARUVO_SHARED:-}" ] && corpus="$TARUVO_SHARED/corpus/mail-fixtures"
+output=${3:?output folder}
+for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+japanese="$corpus/multi_charset/japanese_iso_2022.eml"
+[ -r "$japanese" ] || { echo "no corpus mail at $japanese"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=xvfb-dialogs.sh
+. "$(dirname "$0")/xvfb-dialogs.sh"
+start_xvfb "$work" || exit 1
+mkdir -p "$output"
+
+# The queue files as an access writes them: the type line, the internal
+# lines, a blank line, the mail with CR LF line ends.
+data="$work/data"
+mkdir -p "$data/NEW"
+queue_file() {  # NUMBER TIME MAIL-FILE
+  local name
+  name=$(printf '%010d.ne$' "$1")
+  {
+    printf 'Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U%d\r\nTaruvo-Time: %d\r\n\r\n' "$1" "$2"
+    sed 's/\r$//; s/$/\r/' "$3"
+  } >"$data/NEW/$name"
+}
+queue_file 1 1600000000 "$japanese"
+for n in $(seq 2 200); do
+  printf 'From: sender%d@example.com\nTo: me@example.com\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\nMessage-ID: <%d@example.com>\nSubject: plain mail %d\n\nbody of mail %d\n' \
+    "$n" $((n % 60)) "$n" "$n" "$n" >"$work/mail.txt"
+  queue_file "$n" $((1700000000 + n)) "$work/mail.txt"
+done
+
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+start_program() {
+  QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 1
+}
+stop_program() {
+  kill -TERM "$app_pid"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
+}
+
+start_program
+[ -z "$(ls -A "$data/NEW" | grep -v '^\$\$' || true)" ] || { echo "start-up left mail in NEW/"; ls "$data/NEW"; exit 1; }
+xdotool key --clearmodifiers ctrl+shift+i
+sleep 1.5
+for key in Down space Return; do xdotool key --clearmodifiers "$key"; sleep 0.3; done
+xdotool key --clearmodifiers ctrl+Down
+sleep 1.5
+screenshot "$output/reading-japanese.png"
+[ -s "$output/reading-japanese.png" ] || { echo "no screenshot written"; exit 1; }
+stop_program
+
+[ -s "$data/WORKSPAC.DAT0" ] || { echo "the window list was not saved"; ls -la "$data"; exit 1; }
+grep -aq 'WaitingOneKeyBrowsing' "$work/app.log" || { echo "the keys never reached one-key browsing"; cat "$work/app.log"; exit 1; }
+
+# The next start brings the mail window back.
+start_program
+sleep 1
+screenshot "$output/reading-restored.png"
+stop_program
+echo "screenshots: $output/reading-japanese.png $output/reading-restored.png"

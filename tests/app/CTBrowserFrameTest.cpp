@@ -1,0 +1,202 @@
+// The mail window in the MDI area of a main frame, over a room made by the
+// store's import: opening and reopening a room's window, the pane focus
+// requests, Tab between the panes with keys offered to one-key browsing
+// first, the pane layout kept in the room's "WS=" text and restored, the
+// notifications for the window, and the reading commands.
+#include "app/CTBrowserFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QSplitter>
+
+#include "app/CMainFrame.h"
+#include "app/MailWindows.h"
+#include "app/core/AppSettings.h"
+#include "app/core/CommandIds.h"
+#include "app/core/SettingsFile.h"
+#include "store/files/DataFolder.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/services/StoreClock.h"
+#include "ui/CLowerView.h"
+#include "ui/CTTitleView.h"
+#include "ui/MailWindowSettings.h"
+#include "ui/waiting/WaitingOneKeyBrowsing.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FrameTestMail(int n, std::string_view subject) {
+  return "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U" + std::to_string(n) +
+         "\r\nTaruvo-Time: " + std::to_string(1700000000 + n) + "\r\n\r\nFrom: a" + std::to_string(n) +
+         "@example.com\r\nDate: Mon, 5 Jun 2023 10:" + std::to_string(10 + n) + ":00 +0900\r\nMessage-ID: <" +
+         std::to_string(n) + "@example.com>\r\nSubject: " + std::string(subject) + "\r\n\r\nline one\r\nline two\r\n";
+}
+
+struct BrowserFrameTest : testing::Test {
+  test::TempDir dir;
+  WindowSession session;
+  AppSettings settings;
+  CRoomInfoArray registry;
+  CRoomInfoArray* previous = nullptr;
+  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<MailWindows> windows;
+  WaitingOneKeyBrowsing oneKey;
+  OneKeyBrowsing* previousOneKey = nullptr;
+
+  void SetUp() override {
+    ResetSettings(settings);
+    ASSERT_TRUE(SetDataFolder(dir.Path()));
+    previous = SetRoomRegistry(&registry);
+    SetTimeClearNew(0);
+    fs::create_directories(dir / "NEW");
+    for (int n = 1; n <= 30; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%010d.ne$", n);
+      test::WriteFileBytes(dir / "NEW" / name, FrameTestMail(n, "subject " + std::to_string(n)));
+    }
+    frame = std::make_unique<CMainFrame>(dir.Path(), session);
+    frame->resize(800, 600);
+    frame->show();
+    windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, settings, dir.Path());
+    previousOneKey = SetOneKeyBrowsing(&oneKey);
+  }
+  void TearDown() override {
+    windows.reset();
+    frame.reset();
+    SetOneKeyBrowsing(previousOneKey);
+    SetRoomRegistry(previous);
+  }
+  void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+  }
+};
+
+TEST_F(BrowserFrameTest, OpensTheReceivingRoomOnceAndReadsWithTheCommands) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  EXPECT_EQ(windows->OpenReceivingRoom(), mail) << "the open window is brought forward";
+  EXPECT_EQ(windows->Windows().size(), 1u);
+  EXPECT_EQ(mail->TitleView()->RowCount(), 30);
+  EXPECT_EQ(mail->Splitter()->objectName(), QStringLiteral("59648"));
+  // The next-article command shows the first unread article.
+  ASSERT_TRUE(frame->Router().Execute(kCmdNextArticle));
+  EXPECT_NE(mail->TitleView()->ShownArticleId(), 0u);
+  EXPECT_TRUE(mail->IsShowingArticle(mail->TitleView()->ShownArticleId()));
+  const uint32_t first = mail->TitleView()->ShownArticleId();
+  ASSERT_TRUE(frame->Router().Execute(kCmdStraightToNextArticle));
+  EXPECT_NE(mail->TitleView()->ShownArticleId(), first);
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyLowerPaneFont}), 1);
+  ASSERT_TRUE(frame->Router().Execute(kCmdLowerPaneFont3));
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyLowerPaneFont}), 3);
+  EXPECT_EQ(registry.GetTempRoom(false)->textFontStyle, 3u);
+}
+
+TEST_F(BrowserFrameTest, PaneFocusRequestsAndTabWithKeysOfferedFirst) {
+  MailWindowSettings s = CurrentMailWindowSettings();
+  s.focusText = false;
+  SetMailWindowSettings(s);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  mail->SetPaneFocus(2);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTitlePane);
+  struct Step {
+    const char* name;
+    int request;
+    int pane;
+  };
+  // The file list is hidden (no attachments): it is passed over.
+  const Step steps[] = {
+      {"next", 0, CTBrowserFrame::kTextPane},   {"next wraps past the hidden list", 0, CTBrowserFrame::kTitlePane},
+      {"previous", 1, CTBrowserFrame::kTextPane}, {"title", 2, CTBrowserFrame::kTitlePane},
+      {"text", 3, CTBrowserFrame::kTextPane},   {"hidden icon list", 4, CTBrowserFrame::kTextPane},
+      {"allowed", 5, CTBrowserFrame::kTextPane}, {"after showing", 6, CTBrowserFrame::kTextPane},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    mail->SetPaneFocus(step.request);
+    EXPECT_EQ(mail->CurrentPane(), step.pane);
+  }
+  // Tab moves on after one-key browsing passed; Ctrl+Tab is not taken.
+  mail->LowerView()->Text().setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return mail->FocusInside(); }));
+  Key(&mail->LowerView()->Text(), Qt::Key_Tab);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTitlePane);
+  Key(&mail->TitleView()->Ctrl(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTextPane);
+  Key(&mail->LowerView()->Text(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTextPane);
+  ASSERT_GE(oneKey.Offers().size(), 2u);
+  EXPECT_EQ(oneKey.Offers().front().modifiers, 0u);
+  // With FocusText on the title list is never a target.
+  s.focusText = true;
+  SetMailWindowSettings(s);
+  mail->SetPaneFocus(2);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTextPane);
+  mail->SetPaneFocus(0);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTextPane);
+}
+
+TEST_F(BrowserFrameTest, PaneLayoutIsKeptInTheRoomAndRestored) {
+  uint32_t roomId = 0;
+  int height = 0;
+  {
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    ASSERT_NE(mail, nullptr);
+    roomId = mail->Document().RoomId();
+    mail->resize(500, 400);
+    mail->Splitter()->setSizes({120, 200});
+    height = mail->Splitter()->sizes().value(0);
+    mail->RecordPaneSize();
+    ASSERT_TRUE(registry.GetRoom(roomId, false)->windowState.has_value());
+    mail->close();
+  }
+  CTitleWSData saved(roomId);
+  ASSERT_TRUE(saved.Parse(*registry.GetRoom(roomId, false)->windowState));
+  EXPECT_EQ(saved.paneHeight, height);
+  // A new run reads the text again.
+  windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, settings, dir.Path());
+  CTBrowserFrame* again = windows->OpenRoom(roomId);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Splitter()->sizes().value(0), height);
+  again->resize(600, 500);
+  EXPECT_EQ(again->Splitter()->sizes().value(0), height) << "the title pane keeps its height";
+  // A damaged text is ignored.
+  registry.GetRoom(roomId, false)->windowState = u"-7 x/1";
+  again->close();
+  windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, settings, dir.Path());
+  EXPECT_EQ(windows->StateOf(roomId)->paneHeight, -1);
+  EXPECT_NE(windows->OpenRoom(roomId), nullptr);
+}
+
+TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  QPointer<CTBrowserFrame> guard(mail);
+  const uint32_t id = mail->Document().RoomId();
+  registry.GetRoom(id, false)->name = u"受信箱";
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyRetitleRoom, 0}), 1);
+  EXPECT_EQ(mail->windowTitle(), QStringLiteral("受信箱"));
+  RoomLogPathRecord other;
+  other.path = dir / "LOG" / "L0000999.DAT";
+  (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &other});
+  ASSERT_TRUE(test::WaitUntil([&] { return guard && guard->isVisible(); }));
+  RoomLogPathRecord own;
+  char name[16];
+  std::snprintf(name, sizeof name, "L%07u.DAT", id);
+  own.path = dir / "LOG" / name;
+  (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &own});
+  EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,88 @@
+// The document of a mail window: it opens one room's store through a
+// demand-load handle of its own, lends the store to its views under a lock
+// depth (shared locks nest, an exclusive lock only as the outermost), and
+// passes the store's change hints to its views. Several documents may hold
+// one store; it is loaded once. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "store/files/CDemmandLoadObject.h"
+
+namespace taruvo {
+
+class CMailArticleData;
+class CRoomInfo;
+class CRoomInfoArray;
+
+// A view of a title document; told of every store change (code 30) with
+// the hint: -1 the list changed, -2 texts and marks, -3 marks, else the id
+// of one changed article.
+class TitleDocView {
+ public:
+  virtual ~TitleDocView() = default;
+  virtual void OnStoreChanged(int64_t hint) = 0;
+};
+
+class CTTitleDoc {
+ public:
+  CTTitleDoc();
+  ~CTTitleDoc();
+  CTTitleDoc(const CTTitleDoc&) = delete;
+  CTTitleDoc& operator=(const CTTitleDoc&) = delete;
+
+  // The room id of an index path ("…/L0000012.IDX"), from its file name;
+  // nothing when the name is not "L" and seven digits.
+  static std::optional<uint32_t> RoomIdFromPath(const std::filesystem::path& path);
+
+  // Opens the store of the room the path names (the room is made in the
+  // registry when missing) and brings it up to date when it can be locked
+  // exclusively. False when the path names no room or its store cannot be
+  // opened.
+  [[nodiscard]] bool OnOpenDocument(const std::filesystem::path& path, CRoomInfoArray& registry);
+
+  CMailArticleData* GetStore() const { return m_store; }
+  // The room's registry entry, looked up afresh (the registry may grow).
+  CRoomInfo* Room() const;
+  uint32_t RoomId() const { return m_roomId; }
+  const std::filesystem::path& PathName() const { return m_path; }
+  int LockDepth() const { return m_depth; }
+  // What the store kept for the user (its load, its refresh), taken.
+  std::vector<StoreReport> TakeReports();
+
+  // The store under one more level of this document's lock, or null when
+  // the lock is refused (another holder's exclusive lock, or an exclusive
+  // request while this document holds any lock).
+  CMailArticleData* LockStore(bool exclusive);
+  // Releases one level; the last level releases the handle's lock with the
+  // hint, which after an exclusive lock reaches every view of the store.
+  void UnlockStore(int64_t hint);
+
+  void AddView(TitleDocView* view);
+  void RemoveView(TitleDocView* view);
+  // Every view of this document gets the hint (over a snapshot: a view may
+  // open or close documents and views meanwhile).
+  void UpdateAllViews(int64_t hint);
+
+  // The open title documents (for finding a room's window).
+  static std::vector<CTTitleDoc*> AllDocuments();
+
+ private:
+  static void OnStoreChange(CDemmandLoadHandle& handle, int64_t hint);
+  static bool IsAlive(const CTTitleDoc* doc, uint64_t serial);
+
+  CRoomInfoArray* m_registry = nullptr;
+  std::unique_ptr<CDemmandLoadHandle> m_handle;
+  CMailArticleData* m_store = nullptr;
+  int m_depth = 0;
+  uint32_t m_roomId = 0;
+  std::filesystem::path m_path;
+  std::vector<TitleDocView*> m_views;
+  uint64_t m_serial = 0;
+};
+
+}  // namespace taruvo
