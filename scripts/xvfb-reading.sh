@@ -71,11 +71,22 @@ stop_program() {
 
 start_program
 [ -z "$(ls -A "$data/NEW" | grep -v '^\$\$' || true)" ] || { echo "start-up left mail in NEW/"; ls "$data/NEW"; exit 1; }
-xdotool key --clearmodifiers ctrl+shift+i
+# With no rules, the sort after the import moves the mail of the queue's
+# account out of the receiving room into a mailbox of its own, the first
+# room it creates (id 2): open that one by its id, as a person would from
+# the tree once it is built.
+xdotool key --clearmodifiers ctrl+shift+o
 sleep 1.5
+xdotool type 2
+xdotool key Return
+sleep 2
 for key in Down space Return; do xdotool key --clearmodifiers "$key"; sleep 0.3; done
 xdotool key --clearmodifiers ctrl+Down
-sleep 1.5
+sleep 1
+# The first row is the Japanese mail (its Date is the oldest); clicking it
+# shows it in the lower pane.
+xdotool mousemove 300 65 click 1
+sleep 3
 screenshot "$output/reading-japanese.png"
 [ -s "$output/reading-japanese.png" ] || { echo "no screenshot written"; exit 1; }
 stop_program
