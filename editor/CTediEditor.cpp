@@ -124,21 +124,13 @@ void CTediEditor::EndUndoAction() {
   m_host->TextChanged();
 }
 
-bool CTediEditor::UndoAction() {
-  CaretState state;
-  if (!m_data.History().Undo(m_data, state)) {
-    m_host->Beep();
-    return false;
-  }
-  SetAnchor(state.anchorLine, state.anchorColumn);
-  SetCaret(state.caretLine, state.caretColumn, true, state.firstLine);
-  m_host->TextChanged();
-  return true;
-}
+bool CTediEditor::UndoAction() { return StepHistory(&CTediUndoList::Undo); }
 
-bool CTediEditor::RedoAction() {
+bool CTediEditor::RedoAction() { return StepHistory(&CTediUndoList::Redo); }
+
+bool CTediEditor::StepHistory(bool (CTediUndoList::*step)(CTediData&, CaretState&)) {
   CaretState state;
-  if (!m_data.History().Redo(m_data, state)) {
+  if (!(m_data.History().*step)(m_data, state)) {
     m_host->Beep();
     return false;
   }

@@ -151,6 +151,8 @@ class CTediEditor {
   bool IsMarked(int32_t line, int32_t column) const;
 
  private:
+  // Undo or redo one action through step, then restore its caret.
+  bool StepHistory(bool (CTediUndoList::*step)(CTediData&, CaretState&));
   TediPosition Clamp(TediPosition position) const;
   void MoveCaret(TediPosition to, bool extend) { SetCaret(to.line, to.column, extend); }
   TediPosition WordStart(TediPosition at) const;
