@@ -1,0 +1,19 @@
+// Where a draft's autosave copy lives, and how often it is written: only a
+// draft of the data folder's UPLOAD/ ending in .STX has a copy (.CC$) and a
+// line-flag file (.ST$).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace taruvo {
+
+// True when draft ends in ".STX" (any case) and lies in uploadFolder (the
+// folder's spelling compared without regard to case).
+bool IsUploadDraftPath(const std::filesystem::path& draft, const std::filesystem::path& uploadFolder);
+// The .CC$ beside an UPLOAD/ draft; empty for any other path.
+std::filesystem::path GetAutoSavePath(const std::filesystem::path& draft, const std::filesystem::path& uploadFolder);
+// MesEditAutoBackupDuration as the timer uses it: seconds, 5 to 300.
+int32_t ClampAutoSavePeriod(int32_t seconds);
+
+}  // namespace taruvo

@@ -1,0 +1,79 @@
+// Which drafts have an autosave copy, the period the timer uses, and what
+// start-up offers to resume.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "compose/document/AutoSaveCopy.h"
+#include "compose/document/DraftResume.h"
+#include "tests/compose/document/ComposeDocFixture.h"
+
+namespace taruvo::test {
+namespace {
+
+TEST(AutoSaveCopyTest, OnlyUploadDraftsHaveACopy) {
+  const std::filesystem::path upload = "/data/UPLOAD";
+  struct Case {
+    const char* name;
+    const char* draft;
+    const char* copy;
+  };
+  const Case cases[] = {
+      {"an upload draft", "/data/UPLOAD/26121510450001.STX", "/data/UPLOAD/26121510450001.CC$"},
+      {"lower-case extension", "/data/UPLOAD/a.stx", "/data/UPLOAD/a.CC$"},
+      {"folder spelled in another case", "/data/upload/a.STX", "/data/upload/a.CC$"},
+      {"outside UPLOAD", "/data/other/a.STX", ""},
+      {"not a draft", "/data/UPLOAD/a.TXT", ""},
+      {"the folder's name as a prefix", "/data/UPLOADS/a.STX", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GetAutoSavePath(c.draft, upload), std::filesystem::path(c.copy));
+  }
+}
+
+TEST(AutoSaveCopyTest, ThePeriodIsHeldToFiveToThreeHundredSeconds) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, 5}, {4, 5}, {5, 5}, {60, 60}, {300, 300}, {1000, 300}, {-7, 5}};
+  for (const auto& [stored, used] : cases) EXPECT_EQ(ClampAutoSavePeriod(stored), used) << stored;
+}
+
+TEST(DraftResumeTest, CopiesOlderThanTheirDraftGoAndTheOthersAreOffered) {
+  struct Case {
+    const char* name;
+    const char* draftBytes;  // null: no draft
+    const char* copyBytes;
+    int copyAgeSeconds;  // positive: older than the draft
+    uint32_t stat;
+    bool offered;
+    bool copyStays;
+  };
+  const Case cases[] = {
+      {"copy newer than the draft", "\xFF\xFEx\0", "copy", -5, 0, true, true},
+      {"copy older than the draft", "\xFF\xFEx\0", "copy", 5, 0, false, false},
+      {"copy beside an empty draft", "", "copy", 5, 0, true, true},
+      {"copy without a draft", nullptr, "copy", 0, 0, true, true},
+      {"an empty copy", "\xFF\xFEx\0", "", -5, 0, false, true},
+      {"a sent reservation", "\xFF\xFEx\0", "copy", -5, CToDoItem::kSent, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComposeDocFixture f;
+    CSendMailToDoItem* item = f.AddItem(u"26121510450020.STX", c.stat);
+    const auto draft = f.Upload("26121510450020.STX");
+    const auto copy = f.Upload("26121510450020.CC$");
+    WriteFileBytes(copy, c.copyBytes);
+    if (c.draftBytes != nullptr) {
+      WriteFileBytes(draft, std::string(c.draftBytes, c.draftBytes[0] == 0 ? 0 : 4));
+      std::filesystem::last_write_time(copy, std::filesystem::last_write_time(draft) -
+                                                 std::chrono::seconds(c.copyAgeSeconds));
+    }
+    const std::vector<CSendMailToDoItem*> found = FindDraftsLeftOpen(f.container, f.env.Upload());
+    EXPECT_EQ(found.size(), c.offered ? 1u : 0u);
+    if (c.offered && !found.empty()) EXPECT_EQ(found[0], item);
+    EXPECT_EQ(std::filesystem::exists(copy) && std::filesystem::file_size(copy) > 0,
+              c.copyStays && c.copyBytes[0] != 0);
+  }
+}
+
+}  // namespace
+}  // namespace taruvo::test
