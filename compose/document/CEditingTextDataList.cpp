@@ -1,0 +1,166 @@
+// The external editor.
+#include "compose/document/CEditingTextDataList.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "compose/todo/CToDoListContainer.h"
+#include "compose/todo/ToDoListSaves.h"
+#include "editor/EditorFiles.h"
+#include "platform/Cp932.h"
+#include "platform/ProgramLaunch.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+
+namespace taruvo {
+namespace {
+
+// A program name shown in a message is cut to this many characters.
+constexpr size_t kShownNameLimit = 200;
+
+struct EditorFileFacts {
+  bool exists = false;
+  int64_t nanos = 0;
+  int64_t size = 0;
+};
+
+EditorFileFacts EditorFacts(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {true, static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+          static_cast<int64_t>(st.st_size)};
+}
+
+void TellStartFailed(std::u16string_view reason) {
+  CurrentPrompt().Message(std::u16string(CEditingTextDataList::kStartFailedMessage) + u"(" + std::u16string(reason) +
+                              u")",
+                          UserPrompt::Kind::Error);
+}
+
+void PutUnits(std::string& out, std::u16string_view text, bool bigEndian) {
+  for (char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    out.push_back(bigEndian ? high : low);
+    out.push_back(bigEndian ? low : high);
+  }
+}
+
+}  // namespace
+
+std::string EncodeDraftForEditor(std::u16string_view text, int32_t charset) {
+  std::string bytes;
+  switch (charset) {
+    case 0:
+      return Utf16ToCp932(text);
+    case 1:
+      return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
+    case 3:
+      bytes = "\xFE\xFF";
+      PutUnits(bytes, text, true);
+      return bytes;
+    default:
+      bytes = "\xFF\xFE";
+      PutUnits(bytes, text, false);
+      return bytes;
+  }
+}
+
+CEditingTextDataList::CEditingTextDataList(const ReservationServices& reservation,
+                                           std::function<ExternalEditorSettings()> settings)
+    : m_reservation(reservation), m_settings(std::move(settings)) {}
+
+CEditingTextDataList::~CEditingTextDataList() = default;
+
+bool CEditingTextDataList::CheckProgram(std::vector<std::string>& words) {
+  words = SplitCommandWords(Utf16ToUtf8(m_settings().commandLine));
+  if (words.empty()) {
+    TellStartFailed(u"エディタのコマンドラインが設定されていません");
+    return false;
+  }
+  if (FindProgram(words[0]).empty()) {
+    std::u16string name = Utf8ToUtf16(words[0]);
+    if (name.size() > kShownNameLimit) name = name.substr(0, kShownNameLimit) + u"…";
+    TellStartFailed(name + u" が見つかりません");
+    return false;
+  }
+  return true;
+}
+
+bool CEditingTextDataList::Launch(const std::filesystem::path& draft) {
+  std::vector<std::string> words;
+  if (!CheckProgram(words)) return false;
+  // The draft is one argument of its own, whatever blanks or quotation
+  // marks its path holds.
+  words.push_back(draft.string());
+  if (Outcome launched = LaunchProgram(words); !launched) {
+    TellStartFailed(launched.Error().text);
+    return false;
+  }
+  return true;
+}
+
+bool CEditingTextDataList::StartEditingNew(std::u16string_view text, std::unique_ptr<CSendMailToDoItem> item) {
+  const std::filesystem::path draft = item->GetFilePath();
+  std::vector<std::string> words;
+  if (draft.empty() || !CheckProgram(words)) return false;
+  if (!ReplaceDraftFile(draft, EncodeDraftForEditor(text, m_settings().charset))) {
+    ShowFailure(Failure{draft, u"ファイルを作成できません。"});
+    return false;
+  }
+  const EditorFileFacts facts = EditorFacts(draft);
+  if (!facts.exists || !Launch(draft)) {
+    ::unlink(draft.c_str());
+    return false;
+  }
+  m_entries.push_back(CEditingTextData{std::move(item), facts.nanos, facts.size});
+  return true;
+}
+
+bool CEditingTextDataList::StartEditingListed(const CSendMailToDoItem& item) {
+  const std::filesystem::path draft = item.GetFilePath();
+  return !draft.empty() && Launch(draft);
+}
+
+void CEditingTextDataList::CheckEdited() {
+  if (m_checking) return;
+  m_checking = true;
+  for (size_t i = 0; i < m_entries.size();) {
+    const EditorFileFacts facts = EditorFacts(m_entries[i].item->GetFilePath());
+    if (!facts.exists || (facts.nanos == m_entries[i].modifiedNanos && facts.size == m_entries[i].size)) {
+      ++i;
+      continue;
+    }
+    // Out of the list before the step, which may let other work run: the
+    // draft is reserved once.
+    std::vector<std::unique_ptr<CToDoItem>> items;
+    items.push_back(std::move(m_entries[i].item));
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+    (void)ReserveNewToDoItems(items, true, m_reservation);
+  }
+  m_checking = false;
+}
+
+void CEditingTextDataList::RemoveAll() {
+  CheckEdited();
+  std::vector<CEditingTextData> left = std::move(m_entries);
+  m_entries.clear();
+  for (CEditingTextData& entry : left) {
+    if (!CurrentPrompt().YesNo(std::u16string(kUnsavedAtExitQuestion) + u"\r\n" +
+                                   Utf8ToUtf16(entry.item->GetFilePath().string()),
+                               true)) {
+      continue;  // the item goes; the draft is the exit sweep's
+    }
+    entry.item->Pend = CToDoItem::kHeld;
+    Outcome saved;
+    {
+      CToDoListHandle handle(m_reservation.container);
+      CToDoList& list = LockToDoList(handle);
+      list.AddItem(std::move(entry.item));
+      if (m_reservation.listChanged) m_reservation.listChanged();
+      saved = m_reservation.saves.Save(list);
+    }
+    if (!saved && !saved.Error().text.empty() && m_reservation.saveFailed) m_reservation.saveFailed(saved.Error());
+  }
+}
+
+}  // namespace taruvo
