@@ -135,4 +135,28 @@ void MailWindowStartupSteps::OpenWindow(uint32_t id) {
   (void)m_windows.OpenRoom(id);
 }
 
+void MailWindowStartupSteps::ResumeDraftsLeftOpen(bool useExternalEditor) {
+  if (resumeDrafts) {
+    resumeDrafts(useExternalEditor);
+  } else {
+    m_waiting->ResumeDraftsLeftOpen(useExternalEditor);
+  }
+}
+
+void MailWindowStartupSteps::StartUploadWatcher(IdleFlags& flags) {
+  if (startUploadWatcher) {
+    startUploadWatcher(flags);
+  } else {
+    m_waiting->StartUploadWatcher(flags);
+  }
+}
+
+void MailWindowStartupSteps::StopUploadWatcher() {
+  if (stopUploadWatcher) {
+    stopUploadWatcher();
+  } else {
+    m_waiting->StopUploadWatcher();
+  }
+}
+
 }  // namespace taruvo

@@ -72,9 +72,14 @@ class MailWindowStartupSteps final : public StartupSubsystems {
   void CreateStatusWindow() override { m_waiting->CreateStatusWindow(); }
   const WorkspaceWindowLookup& WindowRecords() override { return m_windows; }
   void OpenWindow(uint32_t id) override;
-  void ResumeDraftsLeftOpen(bool useExternalEditor) override { m_waiting->ResumeDraftsLeftOpen(useExternalEditor); }
-  void StartUploadWatcher(IdleFlags& flags) override { m_waiting->StartUploadWatcher(flags); }
-  void StopUploadWatcher() override { m_waiting->StopUploadWatcher(); }
+  void ResumeDraftsLeftOpen(bool useExternalEditor) override;
+  void StartUploadWatcher(IdleFlags& flags) override;
+  void StopUploadWatcher() override;
+
+  // The compose windows' steps; the waiting ones while unset.
+  std::function<void(bool useExternalEditor)> resumeDrafts;
+  std::function<void(IdleFlags&)> startUploadWatcher;
+  std::function<void()> stopUploadWatcher;
 
  private:
   MailWindows& m_windows;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,11 +20,13 @@
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
 #include "app/MailWindows.h"
+#include "app/ComposeWindows.h"
 #include "app/ExcessWindowCloser.h"
 #include "app/ProgramAccess.h"
 #include "app/ProgramStart.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
+#include "app/UploadWatcher.h"
 #include "app/core/AccessControl.h"
 #include "app/core/AccessWindows.h"
 #include "app/core/AppContext.h"
@@ -113,16 +116,31 @@ void WireAccessEnd(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame, taru
 }
 
 // The drafts of the to-do list follow their files: again when UPLOAD/
-// changed, the vanished ones once a second; a list whose save failed is
-// written again.
-void WireToDoChecks(taruvo::IdleDispatcher& idle, taruvo::CTaruvoApp& app) {
-  idle.AddStep(7, [&app] {
+// changed (the external editor's new mails first), the vanished ones once a
+// second; a list whose save failed is written again.
+void WireToDoChecks(taruvo::IdleDispatcher& idle, taruvo::CTaruvoApp& app, taruvo::ComposeWindows& compose) {
+  idle.AddStep(7, [&app, &compose] {
     taruvo::ProgramToDoList* toDo = app.ToDo();
     if (toDo == nullptr) return;
+    const bool uploadChanged = taruvo::IdleFlags::Take(app.Flags().uploadChanged);
+    if (uploadChanged) compose.CheckEdited();
     const auto tick = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
-    toDo->IdleChecks(taruvo::IdleFlags::Take(app.Flags().uploadChanged), static_cast<std::uint64_t>(tick.count()));
+    toDo->IdleChecks(uploadChanged, static_cast<std::uint64_t>(tick.count()));
   });
+}
+
+// The compose windows: drafts left open come back at start-up, UPLOAD/ is
+// watched for the external editor's saves, and its drafts are settled at
+// exit.
+void WireComposeWindows(taruvo::ComposeWindows& compose, taruvo::MailWindowStartupSteps& steps,
+                        taruvo::UploadWatcher& watcher, taruvo::AppContext& context, taruvo::CTaruvoApp& app) {
+  steps.resumeDrafts = [&compose](bool useExternalEditor) { compose.ResumeDraftsLeftOpen(useExternalEditor); };
+  steps.startUploadWatcher = [&watcher, &context](taruvo::IdleFlags&) {
+    watcher.Start(context.DataFolder() / "UPLOAD", context.Settings().PollFileUpdate != 0);
+  };
+  steps.stopUploadWatcher = [&watcher] { watcher.Stop(); };
+  app.SetBeforeExitSave([&compose] { compose.AtExit(); });
 }
 
 // A later start of the program raises the window, and its requests are
@@ -184,6 +202,17 @@ int main(int argc, char** argv) {
       context.Settings(), dataFolder);
   taruvo::MailWindowStartupSteps startupSteps(mailWindows);
   taruvoApp.SetStartupSubsystems(&startupSteps);
+  taruvo::ComposeWindows composeWindows(
+      [&frontEnd]() -> QMdiArea* { return frontEnd.Frame() ? frontEnd.Frame()->MdiArea() : nullptr; }, session,
+      context.Settings(), taruvoApp);
+  // A change in UPLOAD/ is looked at in the next idle pass; the dispatcher
+  // exists once start-up is done.
+  std::function<void()> requestIdlePass;
+  taruvo::UploadWatcher uploadWatcher([&taruvoApp, &requestIdlePass] {
+    taruvoApp.Flags().uploadChanged = true;
+    if (requestIdlePass) requestIdlePass();
+  });
+  WireComposeWindows(composeWindows, startupSteps, uploadWatcher, context, taruvoApp);
   taruvo::SetRoomWindowOpener(&mailWindows);
   session.moveToFront = [&context](taruvo::CWSData& record) { context.Workspace().MoveToFront(record.roomId); };
 
@@ -215,7 +244,8 @@ int main(int argc, char** argv) {
   programAccess.Attach(frame, idleQueue);
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
-  WireToDoChecks(idle, taruvoApp);
+  WireToDoChecks(idle, taruvoApp, composeWindows);
+  requestIdlePass = [&idle] { idle.RequestPass(); };
   taruvo::WaitingSendDialogOpener sendDialogs;
   // Links in mail: web pages to the desktop, addresses to the send dialog
   // and the address book (both still waiting).
@@ -269,6 +299,7 @@ int main(int argc, char** argv) {
   // the timer back.
   taruvo::AccessCommands::QueueDeferredAccess(idleQueue, options);
   const int result = QApplication::exec();
+  requestIdlePass = nullptr;
   idle.Stop();
   idleQueue.Clear();
   access.SetStartupComplete(false);

@@ -11,6 +11,7 @@
 
 #include "app/core/AccessControl.h"
 #include "app/core/ClockCheck.h"
+#include "app/core/EditKeyMapFiles.h"
 #include "app/core/MailDisplayFromSettings.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/RecoveryPoints.h"
@@ -236,6 +237,8 @@ void CTaruvoApp::LoadGlobals() {
       m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
     } else if (name == "TODOLIST.DAT") {
       m_objects.push_back(m_toDo->MakeFiles());
+    } else if (name == "EDITKEY.DAB") {
+      m_objects.push_back(std::make_unique<EditKeyMapFiles>(m_editKeys, folder));
     } else if (name == "TIMER.DAT" && m_timerData != nullptr) {
       m_objects.push_back(std::make_unique<TimerDataFiles>(*m_timerData, folder));
     } else {
@@ -363,6 +366,7 @@ bool CTaruvoApp::ExitInstance() {
     std::fprintf(stderr, "taruvo: the access did not end in time; nothing was saved at exit\n");
     saved = false;
   } else if (m_globalsLoaded) {
+    if (m_beforeExitSave) m_beforeExitSave();
     // Only with the to-do list loaded: without its items every draft
     // would look unreferenced.
     m_toDo->SweepAtExit();
@@ -400,6 +404,7 @@ void CTaruvoApp::DeleteGlobals() {
   m_sorter.reset();
   m_objects.clear();
   m_toDo.reset();
+  m_editKeys.reset();
   m_serverLists.reset();
   m_accounts.reset();
   m_fragments.reset();

@@ -32,6 +32,7 @@ class CCyclicTextLog;
 class CFragmentManager;
 class CReceiveMailListsContainer;
 class CRoomInfoArray;
+class CTediKeyCustomizeList;
 class OwnAddressComparison;
 class ProgramToDoList;
 class ServerListsSortedNotes;
@@ -118,6 +119,11 @@ class CTaruvoApp {
   CReceiveMailListsContainer* ServerMailLists() { return m_serverLists.get(); }
   // The to-do list of send reservations; null before the globals are loaded.
   ProgramToDoList* ToDo() { return m_toDo.get(); }
+  // The built-in editor's key map (EDITKEY.DAB); null before it is loaded.
+  CTediKeyCustomizeList* EditKeys() { return m_editKeys.get(); }
+  // Runs at exit after the UPLOAD/ watch stopped and before anything is
+  // saved: drafts still in an external editor are taken care of.
+  void SetBeforeExitSave(std::function<void()> hook) { m_beforeExitSave = std::move(hook); }
   // The waiting subsystems' calls, in order.
   const SubsystemCallLog& SubsystemCalls() const { return m_calls; }
   // The files of the last SaveAll, in the order written (or asked of a
@@ -183,6 +189,8 @@ class CTaruvoApp {
   std::unique_ptr<CAccountArray> m_accounts;
   std::unique_ptr<CReceiveMailListsContainer> m_serverLists;
   std::unique_ptr<ProgramToDoList> m_toDo;
+  std::unique_ptr<CTediKeyCustomizeList> m_editKeys;
+  std::function<void()> m_beforeExitSave;
   std::unique_ptr<ServerMailListsLookup> m_serverLookup;
   std::unique_ptr<ServerListsSortedNotes> m_sortedNotes;
   std::unique_ptr<AccountOwnAddressComparison> m_ownAddresses;

@@ -13,6 +13,15 @@ namespace taruvo {
 bool IsUploadDraftPath(const std::filesystem::path& draft, const std::filesystem::path& uploadFolder);
 // The .CC$ beside an UPLOAD/ draft; empty for any other path.
 std::filesystem::path GetAutoSavePath(const std::filesystem::path& draft, const std::filesystem::path& uploadFolder);
+// What a draft file's status says: whether it is there, its modification
+// time in nanoseconds and its size (changes within one second show).
+struct DraftFileFacts {
+  bool exists = false;
+  int64_t nanos = 0;
+  int64_t size = 0;
+};
+DraftFileFacts ReadDraftFileFacts(const std::filesystem::path& path);
+
 // MesEditAutoBackupDuration as the timer uses it: seconds, 5 to 300.
 int32_t ClampAutoSavePeriod(int32_t seconds);
 

@@ -1,9 +1,9 @@
 // The external editor.
 #include "compose/document/CEditingTextDataList.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "compose/document/AutoSaveCopy.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "editor/EditorFiles.h"
@@ -17,19 +17,6 @@ namespace {
 
 // A program name shown in a message is cut to this many characters.
 constexpr size_t kShownNameLimit = 200;
-
-struct EditorFileFacts {
-  bool exists = false;
-  int64_t nanos = 0;
-  int64_t size = 0;
-};
-
-EditorFileFacts EditorFacts(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return {true, static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-          static_cast<int64_t>(st.st_size)};
-}
 
 void TellStartFailed(std::u16string_view reason) {
   CurrentPrompt().Message(std::u16string(CEditingTextDataList::kStartFailedMessage) + u"(" + std::u16string(reason) +
@@ -107,7 +94,7 @@ bool CEditingTextDataList::StartEditingNew(std::u16string_view text, std::unique
     ShowFailure(Failure{draft, u"ファイルを作成できません。"});
     return false;
   }
-  const EditorFileFacts facts = EditorFacts(draft);
+  const DraftFileFacts facts = ReadDraftFileFacts(draft);
   if (!facts.exists || !Launch(draft)) {
     ::unlink(draft.c_str());
     return false;
@@ -125,7 +112,7 @@ void CEditingTextDataList::CheckEdited() {
   if (m_checking) return;
   m_checking = true;
   for (size_t i = 0; i < m_entries.size();) {
-    const EditorFileFacts facts = EditorFacts(m_entries[i].item->GetFilePath());
+    const DraftFileFacts facts = ReadDraftFileFacts(m_entries[i].item->GetFilePath());
     if (!facts.exists || (facts.nanos == m_entries[i].modifiedNanos && facts.size == m_entries[i].size)) {
       ++i;
       continue;

@@ -1,8 +1,6 @@
 // The compose window's document.
 #include "compose/document/CMesEditDoc.h"
 
-#include <sys/stat.h>
-
 #include "compose/document/AutoSaveCopy.h"
 #include "compose/document/DraftEncoding.h"
 #include "compose/todo/CToDoListContainer.h"
@@ -16,14 +14,6 @@
 
 namespace taruvo {
 namespace {
-
-// Modification time in nanoseconds, or nothing when the file cannot be read.
-std::optional<int64_t> ComposeFileTime(const std::filesystem::path& path, int64_t* size = nullptr) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  if (size != nullptr) *size = static_cast<int64_t>(st.st_size);
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-}
 
 // Reads the draft as its bytes are written. A draft in neither UTF-8 nor
 // Shift_JIS is shown as well as it can be, but its bytes are kept beside it
@@ -65,8 +55,8 @@ bool CMesEditDoc::OnOpenDocument(const std::filesystem::path& draft) {
   CTediData& data = m_editor.Data();
   const std::filesystem::path copy = GetAutoSavePath(draft, m_services.uploadFolder);
   if (!copy.empty() && data.LoadAutoBackup(copy)) {
-    int64_t size = 0;
-    m_draftOnDisk = ComposeFileTime(draft, &size).has_value() && size > 0;
+    const DraftFileFacts facts = ReadDraftFileFacts(draft);
+    m_draftOnDisk = facts.exists && facts.size > 0;
     m_editor.SetCaret(0, 0, false);
     m_modified = false;
     return true;
@@ -77,8 +67,8 @@ bool CMesEditDoc::OnOpenDocument(const std::filesystem::path& draft) {
     if (!data.IsTruncated()) return false;
   }
   const std::filesystem::path flags = LineFlagPath(draft);
-  const std::optional<int64_t> textTime = ComposeFileTime(draft), flagTime = ComposeFileTime(flags);
-  if (textTime && flagTime && *flagTime >= *textTime) data.LoadLineFlags(flags);
+  const DraftFileFacts text = ReadDraftFileFacts(draft), flagFacts = ReadDraftFileFacts(flags);
+  if (text.exists && flagFacts.exists && flagFacts.nanos >= text.nanos) data.LoadLineFlags(flags);
   m_editor.SetCaret(0, 0, false);
   m_draftOnDisk = true;
   m_modified = false;

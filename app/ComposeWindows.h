@@ -1,0 +1,83 @@
+// The compose windows of the program, as the document template of the
+// compose window: opening a draft in one (or handing it to the external
+// editor), finding, activating and closing the window of a reservation, the
+// drafts left open by an earlier run, and the external editor's idle check
+// and exit. It is the program's DraftEditor.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "compose/document/CEditingTextDataList.h"
+#include "compose/document/ComposeServices.h"
+#include "compose/document/DraftEditor.h"
+#include "compose/ui/CMakingReservationDialog.h"
+#include "editor/EditorSettings.h"
+
+class QMdiArea;
+
+namespace taruvo {
+
+struct AppSettings;
+class CMesEditFrame;
+class CTaruvoApp;
+class CToDoItem;
+struct WindowSession;
+
+class ComposeWindows final : public DraftEditor {
+ public:
+  static constexpr std::u16string_view kResendAnswerTitle = u"メール送信";
+
+  // area: the main frame's MDI area, asked at each opening.
+  ComposeWindows(std::function<QMdiArea*()> area, WindowSession& session, AppSettings& settings, CTaruvoApp& app);
+  ~ComposeWindows() override;
+  ComposeWindows(const ComposeWindows&) = delete;
+  ComposeWindows& operator=(const ComposeWindows&) = delete;
+
+  // DraftEditor.
+  bool EditNewDraft(std::u16string_view text, std::unique_ptr<CSendMailToDoItem> item) override;
+  bool EditListedDraft(CSendMailToDoItem& item) override;
+
+  // Opens a compose window on a listed item: on text when given, else on
+  // its draft (or the draft's autosave copy). Null when the draft cannot be
+  // read (told; the item is as it was).
+  CMesEditFrame* OpenDraft(CSendMailToDoItem& item, const std::u16string* text);
+  bool ActivateComposeWindowForItem(const CToDoItem* item);
+  bool CloseComposeWindowForItem(const CToDoItem* item);
+  std::vector<CMesEditFrame*> Windows() const;
+
+  // Start-up: drafts an earlier run left open are offered and reopened.
+  void ResumeDraftsLeftOpen(bool useExternalEditor);
+  // The idle pass after UPLOAD/ changed: drafts of the external editor.
+  void CheckEdited();
+  // The exit: the external editor's drafts once more, then the unsaved ones.
+  void AtExit();
+  // The settings changed: the editor's settings anew (the line-breaking
+  // characters only when breakCharacters).
+  void SettingsChanged(bool breakCharacters);
+
+  EditorSettings& Settings() { return m_editorSettings; }
+  CEditingTextDataList* ExternalEditor() { return m_external.get(); }
+  ComposeItemActions& Actions() { return *m_actions; }
+
+ private:
+  // The services over the loaded to-do list; false before it is loaded.
+  bool Ready();
+
+  std::function<QMdiArea*()> m_area;
+  WindowSession& m_session;
+  AppSettings& m_settings;
+  CTaruvoApp& m_app;
+  EditorSettings m_editorSettings;
+  QtReservationKindChooser m_chooser;
+  std::unique_ptr<ComposeItemActions> m_actions;
+  std::unique_ptr<ReservationServices> m_reservation;
+  std::unique_ptr<ComposeServices> m_services;
+  std::unique_ptr<CEditingTextDataList> m_external;
+  std::vector<QPointer<CMesEditFrame>> m_frames;
+  DraftEditor* m_previousEditor = nullptr;
+};
+
+}  // namespace taruvo
