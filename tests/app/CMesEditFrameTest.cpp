@@ -1,0 +1,113 @@
+// The compose window over a real to-do list, offscreen: the toolbar and a
+// key bound to the reserve command give the item back and close the window;
+// the settings and save-all codes reach every open compose window; closing
+// asks first.
+#include "app/CMesEditFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMdiArea>
+#include <QPointer>
+#include <QStatusBar>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "app/CMainFrame.h"
+#include "app/core/AppSettings.h"
+#include "app/core/SettingsFile.h"
+#include "editor/CTediKeyCustomizeList.h"
+#include "editor/EditCommandCodes.h"
+#include "editor/ui/CMesEditView.h"
+#include "tests/compose/document/ComposeDocFixture.h"
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo {
+namespace {
+
+constexpr std::u16string_view kFrameMail = u"To: 宛先 <to@example.jp>\r\nSubject: 件名\r\n\r\n本文\r\n";
+
+struct ComposeFrameFixture : testing::Test, test::ComposeDocFixture {
+  AppSettings appSettings;
+  WindowSession session;
+  test::TempDir frameDir;
+  CMainFrame main{frameDir.Path(), session};
+  std::unique_ptr<CTediKeyCustomizeList> keys = CTediKeyCustomizeList::MakeDefault();
+
+  void SetUp() override { ResetSettings(appSettings); }
+
+  QPointer<CMesEditFrame> Open(std::u16string_view file) {
+    CSendMailToDoItem* item = AddItem(file);
+    auto* frame = new CMesEditFrame(appSettings, settings, keys.get(), services, session);
+    main.MdiArea()->addSubWindow(frame);
+    frame->Document().SetText(kFrameMail);
+    frame->Document().SetToDoItem(item);
+    frame->ShowAttachButton();
+    frame->ShowFirstTime();
+    return frame;
+  }
+  static bool Closed(const QPointer<CMesEditFrame>& frame) {
+    return frame.isNull() || frame->property("taruvoClosed").toBool();
+  }
+};
+
+TEST_F(ComposeFrameFixture, TheToolbarsReserveButtonGivesTheItemBackAndCloses) {
+  QPointer<CMesEditFrame> frame = Open(u"26121511100001.STX");
+  ASSERT_NE(frame->ToolBar()->findChild<QAction*>(QStringLiteral("33006")), nullptr);
+  EXPECT_EQ(frame->ToolBar()->findChild<QAction*>(QStringLiteral("32989")), nullptr);
+  QAction* reserve = frame->ToolBar()->findChild<QAction*>(QStringLiteral("32986"));
+  ASSERT_NE(reserve, nullptr);
+  reserve->trigger();
+  EXPECT_TRUE(test::WaitUntil([&] { return Closed(frame); }));
+  EXPECT_TRUE(std::filesystem::exists(Upload("26121511100001.STX")));
+  EXPECT_FALSE(std::filesystem::exists(Upload("26121511100001.CC$")));
+  ASSERT_EQ(Stored().Size(), 1u);
+  EXPECT_EQ(Stored().At(0)->Stat & CToDoItem::kEditing, 0u);
+}
+
+TEST_F(ComposeFrameFixture, AKeyBoundToReserveReachesTheWindow) {
+  keys->m_bindings.push_back(
+      std::make_unique<CTediKeyCustomizeData>(kKeyCtrl, 0x0D, std::vector<uint16_t>{editcmd::kReserve}));
+  QPointer<CMesEditFrame> frame = Open(u"26121511100002.STX");
+  frame->View().setFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+  QApplication::sendEvent(&frame->View(), &press);
+  EXPECT_TRUE(test::WaitUntil([&] { return Closed(frame); }));
+  EXPECT_EQ(chooser.asked, 1);
+  EXPECT_EQ(Stored().Size(), 1u);
+}
+
+TEST_F(ComposeFrameFixture, SettingsAndSaveAllReachEveryComposeWindow) {
+  QPointer<CMesEditFrame> first = Open(u"26121511100003.STX");
+  QPointer<CMesEditFrame> second = Open(u"26121511100004.STX");
+  EXPECT_EQ(first->AutoSaveTimer()->interval(), 5000);
+  appSettings.MesEditAutoBackupDuration = 60;
+  appSettings.MesEditShowStatusBar = 0;
+  main.SendToChildFrames(kNotifyRestartAutoSave);
+  for (const QPointer<CMesEditFrame>& frame : {first, second}) {
+    EXPECT_EQ(frame->AutoSaveTimer()->interval(), 60'000);
+    EXPECT_TRUE(frame->AutoSaveTimer()->isActive());
+    EXPECT_FALSE(frame->findChild<QStatusBar*>(QStringLiteral("103"))->isVisible());
+  }
+  main.SendToChildFrames(kNotifySaveDraft);
+  EXPECT_TRUE(std::filesystem::exists(Upload("26121511100003.STX")));
+  EXPECT_TRUE(std::filesystem::exists(Upload("26121511100004.STX")));
+  EXPECT_FALSE(Closed(first));
+  EXPECT_FALSE(Closed(second));
+  EXPECT_EQ(Listed(), 2u);
+}
+
+TEST_F(ComposeFrameFixture, ClosingAsksAndNoKeepsTheWindow) {
+  QPointer<CMesEditFrame> frame = Open(u"26121511100005.STX");
+  EXPECT_FALSE(frame->close());
+  EXPECT_FALSE(Closed(frame));
+  EXPECT_EQ(prompt.History().back().text, CMesEditDoc::kDiscardQuestion);
+  prompt.Answer(true);
+  EXPECT_TRUE(frame->close());
+  EXPECT_TRUE(test::WaitUntil([&] { return Closed(frame); }));
+  EXPECT_EQ(Listed(), 0u);
+}
+
+}  // namespace
+}  // namespace taruvo
