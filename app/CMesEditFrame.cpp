@@ -157,6 +157,9 @@ void CMesEditFrame::AddDocumentCommands() {
                 [this](CommandState& state) { state.enabled = m_doc->Item() != nullptr; });
   m_commands.On(kCmdFormat, [this] { m_view->RunMenuCommand(editmenu::kFormat); });
   m_commands.On(kCmdFormMode, [this] { m_view->RunMenuCommand(editmenu::kFormMode); });
+  m_commands.On(editmenu::kEditorSettings, [this] {
+    if (onEditorSettings) onEditorSettings();
+  });
 }
 
 void CMesEditFrame::RunClosing(bool closes) {

@@ -61,6 +61,9 @@ class CMesEditFrame : public CTaruvoChildWnd {
   // First show: the remembered placement when MesEditSize asks for it.
   void ShowFirstTime();
 
+  // The editor settings command of the view's menu.
+  std::function<void()> onEditorSettings;
+
   // CTaruvoChildWnd.
   CommandTarget* ViewTarget() override { return m_viewTarget.get(); }
   std::int64_t OnNotification(const Notification& notification) override;

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 
 #include "app/CMesEditFrame.h"
+#include "app/Notifications.h"
+#include "app/waiting/WaitingEditorSettingsSheet.h"
 #include "app/ComposeSettings.h"
 #include "app/core/AppSettings.h"
 #include "app/core/CTaruvoApp.h"
@@ -12,6 +14,8 @@
 #include "app/core/ProgramToDoList.h"
 #include "compose/document/DraftResume.h"
 #include "compose/todo/CToDoListContainer.h"
+#include "compose/todo/ToDoListSaves.h"
+#include "editor/CTediKeyCustomizeList.h"
 #include "editor/ui/CMesEditView.h"
 #include "platform/UserPrompt.h"
 
@@ -88,6 +92,7 @@ CMesEditFrame* ComposeWindows::OpenDraft(CSendMailToDoItem& item, const std::u16
   doc.SetToDoItem(&item);
   if (item.Cmd == CToDoItem::kSendMail) frame->ShowAttachButton();
   frame->View().SetCaretToBody(m_settings.MesEditInitCurPos == 1);
+  frame->onEditorSettings = [this, frame] { ShowEditorSettings(frame); };
   m_frames.emplace_back(frame);
   frame->ShowFirstTime();
   frame->View().setFocus();
@@ -168,6 +173,25 @@ void ComposeWindows::SettingsChanged(bool breakCharacters) {
   FillEditorSettings(m_settings, m_editorSettings);
   if (!breakCharacters) m_editorSettings.noBegin = noBegin, m_editorSettings.noEnd = noEnd;
   (void)Ready();
+}
+
+void ComposeWindows::ShowEditorSettings(QWidget* parent) {
+  CTediKeyCustomizeList* keys = m_app.EditKeys();
+  if (keys == nullptr || !Ready()) return;
+  const std::filesystem::path dataFolder = m_services->saves.DataFolder();
+  WaitingEditorSettingsSheet sheet(m_settings, *keys, parent);
+  bool breakCharacters = false;
+  QObject::connect(&sheet, &WaitingEditorSettingsSheet::settingsApplied,
+                   [&breakCharacters](bool changed) { breakCharacters = changed; });
+  if (sheet.exec() != QDialog::Accepted) return;
+  SettingsChanged(breakCharacters);
+  QMdiArea* area = m_area ? m_area() : nullptr;
+  BroadcastToChildFrames(area, kNotifyRestartAutoSave);
+  if (breakCharacters) BroadcastToChildFrames(area, kNotifyDisplaySettings);
+  if (!SaveEditKeyMap(dataFolder, *keys)) {
+    ShowFailure(Failure{dataFolder / "EDITKEY.DAB", u"ファイルを作成できません。"});
+  }
+  if (saveSettings) saveSettings();
 }
 
 }  // namespace taruvo

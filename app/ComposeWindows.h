@@ -57,6 +57,12 @@ class ComposeWindows final : public DraftEditor {
   // The settings changed: the editor's settings anew (the line-breaking
   // characters only when breakCharacters).
   void SettingsChanged(bool breakCharacters);
+  // The editor settings pages; on OK the compose windows hear codes 37
+  // (and 38 when the line-breaking characters changed), and EDITKEY.DAB
+  // and SETTING.DAT are written.
+  void ShowEditorSettings(QWidget* parent);
+  // Writes SETTING.DAT (set by the program).
+  std::function<void()> saveSettings;
 
   EditorSettings& Settings() { return m_editorSettings; }
   CEditingTextDataList* ExternalEditor() { return m_external.get(); }

@@ -141,6 +141,9 @@ void WireComposeWindows(taruvo::ComposeWindows& compose, taruvo::MailWindowStart
   };
   steps.stopUploadWatcher = [&watcher] { watcher.Stop(); };
   app.SetBeforeExitSave([&compose] { compose.AtExit(); });
+  compose.saveSettings = [&context] {
+    if (!context.SaveSettingsNow()) std::fprintf(stderr, "taruvo: SETTING.DAT could not be written\n");
+  };
 }
 
 // A later start of the program raises the window, and its requests are

@@ -1,0 +1,158 @@
+// The editor settings pages in their stand-in sheet, offscreen: the pages
+// refuse what they must, the settings go in and come back converted, and
+// the key page's assignments, order and removals reach the key map and
+// EDITKEY.DAB.
+#include "app/waiting/WaitingEditorSettingsSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/core/AppSettings.h"
+#include "app/core/SettingsFile.h"
+#include "editor/CTediKeyCustomizeList.h"
+#include "editor/EditCommandCodes.h"
+#include "editor/EditorSettingsPages.h"
+#include "editor/ui/CTECFormDialog.h"
+#include "editor/ui/CTECInputDialog.h"
+#include "editor/ui/CTECKeyDialog.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+
+namespace taruvo {
+namespace {
+
+struct SheetFixture {
+  AppSettings settings;
+  std::unique_ptr<CTediKeyCustomizeList> keys = CTediKeyCustomizeList::MakeDefault();
+  test::ScriptedPrompt prompt;
+  SheetFixture() { ResetSettings(settings); }
+  template <class T>
+  static T* Control(QWidget* page, int id) {
+    return page->findChild<T*>(QString::number(id));
+  }
+};
+
+TEST(EditorSettingsSheetTest, ThePagesRefuseWhatTheyMust) {
+  struct Case {
+    const char* name;
+    const char* columns;
+    const char* margin;
+    bool autoSave;
+    const char* interval;
+    std::u16string message;  // empty: taken
+  };
+  const Case cases[] = {
+      {"78 and 0", "78", "0", true, "5", u""},
+      {"72 and 8", "72", "8", true, "5", std::u16string(kColumnsAndMarginMessage)},
+      {"31 columns", "31", "0", true, "5", RangeMessage(32, 78)},
+      {"not a number", "abc", "0", true, "5", RangeMessage(32, 78)},
+      {"interval 4 with autosave", "72", "2", true, "4", std::u16string(kAutoSaveIntervalMessage)},
+      {"interval 4 without autosave", "72", "2", false, "4", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetFixture f;
+    WaitingEditorSettingsSheet sheet(f.settings, *f.keys);
+    SheetFixture::Control<QLineEdit>(sheet.FormPage(), 1568)->setText(QString::fromUtf8(c.columns));
+    SheetFixture::Control<QLineEdit>(sheet.FormPage(), 1245)->setText(QString::fromUtf8(c.margin));
+    SheetFixture::Control<QCheckBox>(sheet.InputPage(), 1264)->setChecked(c.autoSave);
+    SheetFixture::Control<QLineEdit>(sheet.InputPage(), 1689)->setText(QString::fromUtf8(c.interval));
+    bool breakCharacters = false;
+    EXPECT_EQ(sheet.StorePages(breakCharacters), c.message.empty());
+    if (c.message.empty()) {
+      EXPECT_TRUE(f.prompt.History().empty());
+    } else {
+      ASSERT_EQ(f.prompt.History().size(), 1u);
+      EXPECT_EQ(f.prompt.History()[0].text, c.message);
+    }
+  }
+}
+
+TEST(EditorSettingsSheetTest, SettingsGoInAndComeBackConverted) {
+  SheetFixture f;
+  f.settings.MesEditWheelSetting = -25;
+  f.settings.MesEditTab = 7;
+  f.settings.MesEditCheck2 = 4 | 1;
+  WaitingEditorSettingsSheet sheet(f.settings, *f.keys);
+  EXPECT_EQ(SheetFixture::Control<QLineEdit>(sheet.InputPage(), 1719)->text(), QStringLiteral("25"));
+  EXPECT_EQ(SheetFixture::Control<QComboBox>(sheet.InputPage(), 1720)->currentText(),
+            QStringLiteral("％（ページ行数の）"));
+  EXPECT_TRUE(SheetFixture::Control<QAbstractButton>(sheet.InputPage(), 1573)->isChecked());
+  // The interval follows the autosave box.
+  auto* interval = SheetFixture::Control<QLineEdit>(sheet.InputPage(), 1689);
+  EXPECT_TRUE(interval->isEnabled());
+  SheetFixture::Control<QCheckBox>(sheet.InputPage(), 1264)->setChecked(false);
+  EXPECT_FALSE(interval->isEnabled());
+
+  SheetFixture::Control<QLineEdit>(sheet.InputPage(), 1719)->setText(QStringLiteral("3"));
+  SheetFixture::Control<QComboBox>(sheet.InputPage(), 1720)->setCurrentIndex(0);
+  SheetFixture::Control<QAbstractButton>(sheet.InputPage(), 1572)->setChecked(true);
+  SheetFixture::Control<QLineEdit>(sheet.FormPage(), 1248)->setText(QStringLiteral("。、"));
+  bool breakCharacters = false;
+  ASSERT_TRUE(sheet.StorePages(breakCharacters));
+  EXPECT_EQ(f.settings.MesEditWheelSetting, 3);
+  EXPECT_EQ(f.settings.MesEditTab, 1);
+  EXPECT_EQ(f.settings.MesEditCheck2, 4);
+  EXPECT_TRUE(breakCharacters);
+  EXPECT_EQ(f.settings.MesEditBadForBegin, u"。、");
+}
+
+TEST(EditorSettingsSheetTest, KeyAssignmentsReachTheKeyMapAndEditKeyDab) {
+  SheetFixture f;
+  test::TempDir dir;
+  WaitingEditorSettingsSheet sheet(f.settings, *f.keys);
+  QWidget* page = sheet.KeyPage();
+  auto* keyList = SheetFixture::Control<QListWidget>(page, 842);
+  auto* bound = SheetFixture::Control<QListWidget>(page, 1005);
+  auto* commands = SheetFixture::Control<QListWidget>(page, 1006);
+  auto* all = SheetFixture::Control<QListWidget>(page, 1011);
+  auto* assign = SheetFixture::Control<QPushButton>(page, 847);
+  const int rowsBefore = bound->count();
+  EXPECT_FALSE(assign->isEnabled());
+
+  const auto& keys = KeyPageModel::Keys();
+  const auto& codes = KeyPageModel::CommandCodes();
+  const int f5 = static_cast<int>(std::find_if(keys.begin(), keys.end(), [](const auto& k) { return k.code == 0x74; }) -
+                                  keys.begin());
+  const int reserve = static_cast<int>(std::find(codes.begin(), codes.end(), editcmd::kReserve) - codes.begin());
+  const int undo = static_cast<int>(std::find(codes.begin(), codes.end(), editcmd::kUndo) - codes.begin());
+  keyList->setCurrentRow(f5);
+  SheetFixture::Control<QCheckBox>(page, 1002)->setChecked(true);
+  EXPECT_EQ(SheetFixture::Control<QWidget>(page, 1015)->property("text").toString(), QStringLiteral("Shift+F5"));
+  all->setCurrentRow(reserve);
+  assign->click();
+  all->setCurrentRow(undo);
+  assign->click();
+  EXPECT_EQ(bound->count(), rowsBefore + 1);
+  EXPECT_EQ(bound->currentItem()->text(), QStringLiteral("Shift+F5"));
+  ASSERT_EQ(commands->count(), 2);
+  EXPECT_EQ(commands->currentRow(), 1);
+  SheetFixture::Control<QPushButton>(page, 151)->click();  // up
+  EXPECT_EQ(commands->item(0)->text(), QString::fromStdU16String(KeyPageModel::CommandLabel(editcmd::kUndo)));
+
+  bool breakCharacters = false;
+  ASSERT_TRUE(sheet.StorePages(breakCharacters));
+  ASSERT_TRUE(SaveEditKeyMap(dir.Path(), *f.keys));
+  const auto saved = LoadEditKeyMap(dir.Path());
+  ASSERT_NE(saved->FindBinding(kKeyShift, 0x74), nullptr);
+  EXPECT_EQ(saved->FindBinding(kKeyShift, 0x74)->m_commands,
+            (std::vector<uint16_t>{editcmd::kUndo, editcmd::kReserve}));
+
+  commands->setCurrentRow(0);
+  SheetFixture::Control<QPushButton>(page, 379)->click();
+  commands->setCurrentRow(0);
+  SheetFixture::Control<QPushButton>(page, 379)->click();
+  EXPECT_EQ(bound->count(), rowsBefore);
+  EXPECT_EQ(commands->count(), 0);
+  ASSERT_TRUE(sheet.StorePages(breakCharacters));
+  EXPECT_EQ(f.keys->FindBinding(kKeyShift, 0x74), nullptr);
+}
+
+}  // namespace
+}  // namespace taruvo
