@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Starts the taruvo program under its own Xvfb on a data folder with one
+# send reservation whose draft an earlier run left open in the built-in
+# editor. Start-up offers to resume it (answered Yes), the compose window
+# opens; a subject and a body with Japanese text are typed (xdotool), the
+# draft is reserved with Ctrl+Enter (bound in EDITKEY.DAB) and the run kind
+# taken as offered. Then UPLOAD/ holds the new draft without its autosave
+# copy and TODOLIST.DAT the reservation for the next access. Screenshots of
+# the compose window stay in OUTPUT_DIR.
+# Usage: xvfb-compose.sh PROGRAM PROBE OUTPUT_DIR
+set -euo pipefail
+program=${1:?program}
+probe=${2:?probe}
+output=${3:?output folder}
+for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=xvfb-dialogs.sh
+. "$(dirname "$0")/xvfb-dialogs.sh"
+start_xvfb "$work" || exit 1
+mkdir -p "$output"
+
+data="$work/data"
+"$probe" prepare "$data"
+draft="$data/UPLOAD/26121511300001.STX"
+copy="$data/UPLOAD/26121511300001.CC\$"
+[ -s "$copy" ] || { echo "no autosave copy was prepared"; exit 1; }
+
+# wait_until SECONDS COMMAND...: polls until the command succeeds.
+wait_until() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+draft_saved() { [ ! -e "$copy" ] && [ "$draft" -nt "$work/typed" ]; }
+# The visible windows of the program that are dialogs.
+dialog_window() {
+  local window
+  for window in $(xdotool search --all --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
+    case $(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
+      *_NET_WM_WINDOW_TYPE_DIALOG*) echo "$window"; return 0 ;;
+    esac
+  done
+  return 1
+}
+
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
+app_pid=$!
+# The resume question and the first run's questions are answered with
+# Return (Yes, OK); then the main frame shows with the compose window.
+window=$(wait_for_main_frame "$app_pid" "$work/app.log" "$output/compose") || exit 1
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 1
+grep -aq '前回、内蔵エディタ' "$work/app.log" && { echo "the resume question went to the log"; exit 1; }
+
+subject='テスト Subject'
+body='日本語の本文 body line'
+# The caret starts in the body: up to the Subject: line, to its end.
+xdotool key --clearmodifiers Up Up End
+xdotool type --delay 250 "$subject"
+xdotool key --clearmodifiers ctrl+End
+xdotool type --delay 250 "$body"
+sleep 0.5
+screenshot "$output/compose-typed.png"
+touch "$work/typed"
+sleep 1.1
+xdotool key --clearmodifiers ctrl+Return
+# The run kind of the reservation is asked: the offered one is taken.
+if dialog=$(wait_until 10 dialog_window); then
+  sleep 1  # let it paint before the picture
+  screenshot "$output/compose-reserve-dialog.png"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key Return
+fi
+wait_until 30 draft_saved || { echo "the draft was not saved and its copy kept"; ls -la "$data/UPLOAD"; cat "$work/app.log"; exit 1; }
+sleep 0.5
+screenshot "$output/compose-reserved.png"
+
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
+"$probe" check "$data" "$subject" "$body" || { cat "$work/app.log"; exit 1; }
+echo "screenshots: $output/compose-typed.png $output/compose-reserved.png"

@@ -1,0 +1,90 @@
+// The data folder of the whole-program compose test and its check afterwards.
+//   prepare DATA: a send reservation whose draft (a To: line and an empty
+//     Subject:) an earlier run left open: the draft in UPLOAD/, its newer
+//     autosave copy beside it, TODOLIST.DAT with the item, and EDITKEY.DAB
+//     with Ctrl+Enter bound to the reserve command.
+//   check DATA SUBJECT BODY: the draft holds the subject and the body (UTF-8
+//     arguments), its autosave copy is gone, and TODOLIST.DAT holds the
+//     reservation, no longer open in an editor, for the next access.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "compose/todo/CToDoList.h"
+#include "compose/todo/ToDoEnvironment.h"
+#include "compose/todo/ToDoListFile.h"
+#include "editor/CTediData.h"
+#include "editor/CTediKeyCustomizeList.h"
+#include "editor/EditCommandCodes.h"
+#include "editor/EditorSettings.h"
+#include "platform/CArchive.h"
+#include "platform/WideText.h"
+
+namespace {
+
+constexpr char16_t kProbeDraft[] = u"26121511300001.STX";
+constexpr char16_t kProbeText[] = u"To: 宛先 <to@example.jp>\r\nSubject: \r\n\r\n";
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "compose probe: %s\n", why.c_str());
+  return 1;
+}
+
+int Prepare(const std::filesystem::path& data) {
+  std::filesystem::create_directories(data / "UPLOAD");
+  taruvo::RegisterEditorClasses();
+  taruvo::CToDoList list;
+  auto item = std::make_unique<taruvo::CSendMailToDoItem>();
+  item->SetFile(kProbeDraft);
+  const std::filesystem::path draft = item->GetFilePath();
+  list.AddItem(std::move(item));
+  const taruvo::EditorSettings settings = taruvo::EditorSettings::Defaults();
+  taruvo::CTediData text(settings);
+  (void)text.SetText(kProbeText);
+  if (!text.SaveTextFile(draft)) return Fail("no draft");
+  std::filesystem::path copy = draft;
+  copy.replace_extension(".CC$");
+  if (!text.SaveAutoBackup(copy)) return Fail("no autosave copy");
+  if (!taruvo::SaveToDoList(list, data)) return Fail("no TODOLIST.DAT");
+  auto keys = taruvo::CTediKeyCustomizeList::MakeDefault();
+  keys->m_bindings.push_back(std::make_unique<taruvo::CTediKeyCustomizeData>(
+      taruvo::kKeyCtrl, 0x0D, std::vector<uint16_t>{taruvo::editcmd::kReserve}));
+  if (!taruvo::SaveEditKeyMap(data, *keys)) return Fail("no EDITKEY.DAB");
+  return 0;
+}
+
+int Check(const std::filesystem::path& data, const std::string& subject, const std::string& body) {
+  taruvo::CToDoList list;
+  (void)taruvo::LoadToDoList(list, data);
+  if (list.Size() != 1) return Fail("TODOLIST.DAT holds " + std::to_string(list.Size()) + " items");
+  const taruvo::CToDoItem& item = *list.At(0);
+  if ((item.Stat & taruvo::CToDoItem::kEditing) != 0) return Fail("the item is still open in an editor");
+  if (item.Pend != taruvo::CToDoItem::kNextAccess) return Fail("the item waits for a later access");
+  const std::filesystem::path draft = data / "UPLOAD" / kProbeDraft;
+  std::filesystem::path copy = draft;
+  copy.replace_extension(".CC$");
+  if (std::filesystem::exists(copy)) return Fail("the autosave copy stayed");
+  const taruvo::EditorSettings settings = taruvo::EditorSettings::Defaults();
+  taruvo::CTediData text(settings);
+  if (!text.LoadFile(draft)) return Fail("the draft cannot be read");
+  const std::string saved = taruvo::Utf16ToUtf8(text.GetText());
+  std::printf("draft:\n%s\n", saved.c_str());
+  if (saved.find("Subject: " + subject) == std::string::npos) return Fail("the subject is not in the draft");
+  if (saved.find(body) == std::string::npos) return Fail("the body is not in the draft");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  taruvo::ToDoEnvironment env;
+  if (argc > 2) env.dataFolder = argv[2];
+  const taruvo::ToDoEnvironment* previous = taruvo::SetToDoEnvironment(&env);
+  int result = 2;
+  if (mode == "prepare" && argc == 3) result = Prepare(argv[2]);
+  if (mode == "check" && argc == 5) result = Check(argv[2], argv[3], argv[4]);
+  taruvo::SetToDoEnvironment(previous);
+  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | check DATA SUBJECT BODY\n");
+  return result;
+}
