@@ -90,6 +90,9 @@ TEST_F(ComposeFrameFixture, SettingsAndSaveAllReachEveryComposeWindow) {
     EXPECT_TRUE(frame->AutoSaveTimer()->isActive());
     EXPECT_FALSE(frame->findChild<QStatusBar*>(QStringLiteral("103"))->isVisible());
   }
+  for (const QPointer<CMesEditFrame>& frame : {first, second}) {
+    EXPECT_EQ(SendNotification(frame.data(), kNotifyDisplaySettings), 1);
+  }
   main.SendToChildFrames(kNotifySaveDraft);
   EXPECT_TRUE(std::filesystem::exists(Upload("26121511100003.STX")));
   EXPECT_TRUE(std::filesystem::exists(Upload("26121511100004.STX")));
