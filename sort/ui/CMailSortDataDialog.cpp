@@ -60,31 +60,24 @@ CMailSortDataDialog::CMailSortDataDialog(const CMailSortData& rule, const std::v
   grid->addWidget(new QLabel(QStringLiteral("対象")), row, 0);
   grid->addLayout(targets, row++, 1, 1, 3);
 
-  auto* ownOn = RuleCheck(kOwnAccountId, u"自分のアカウント(&M)", rule.ownAccountOn != 0);
+  // A condition row: its switch, its text over two columns, and a third
+  // control (a chooser button or the untitled switch).
+  const auto conditionRow = [&](QCheckBox* on, QLineEdit* edit, QWidget* third) {
+    grid->addWidget(on, row, 0);
+    grid->addWidget(edit, row, 1, 1, 2);
+    grid->addWidget(third, row++, 3);
+    m_conditions.push_back({on, {edit, third}});
+  };
   m_ownAccount = RuleEdit(kOwnAccountTextId, rule.ownAccount);
-  auto* pickAccounts = Named(new QPushButton(QStringLiteral("選択(X)...")), kPickAccountsId);
-  m_pickAccounts = pickAccounts;
-  grid->addWidget(ownOn, row, 0);
-  grid->addWidget(m_ownAccount, row, 1, 1, 2);
-  grid->addWidget(pickAccounts, row++, 3);
-  m_conditions.push_back({ownOn, {m_ownAccount, pickAccounts}});
-
-  auto* peerOn = RuleCheck(kPeerId, u"相手のアドレス(&I)", rule.peerAddressOn != 0);
+  m_pickAccounts = Named(new QPushButton(QStringLiteral("選択(X)...")), kPickAccountsId);
+  conditionRow(RuleCheck(kOwnAccountId, u"自分のアカウント(&M)", rule.ownAccountOn != 0), m_ownAccount,
+               m_pickAccounts);
   m_peer = RuleEdit(kPeerTextId, rule.peerAddress);
-  auto* pickAddresses = Named(new QPushButton(QStringLiteral("選択(&W)...")), kPickAddressesId);
-  m_pickAddresses = pickAddresses;
-  grid->addWidget(peerOn, row, 0);
-  grid->addWidget(m_peer, row, 1, 1, 2);
-  grid->addWidget(pickAddresses, row++, 3);
-  m_conditions.push_back({peerOn, {m_peer, pickAddresses}});
-
-  auto* titleOn = RuleCheck(kTitleId, u"タイトル(&T)", rule.titleOn != 0);
+  m_pickAddresses = Named(new QPushButton(QStringLiteral("選択(&W)...")), kPickAddressesId);
+  conditionRow(RuleCheck(kPeerId, u"相手のアドレス(&I)", rule.peerAddressOn != 0), m_peer, m_pickAddresses);
   m_title = RuleEdit(kTitleTextId, rule.title);
   m_untitled = RuleCheck(kUntitledId, u"無題", rule.untitled != 0);
-  grid->addWidget(titleOn, row, 0);
-  grid->addWidget(m_title, row, 1, 1, 2);
-  grid->addWidget(m_untitled, row++, 3);
-  m_conditions.push_back({titleOn, {m_title, m_untitled}});
+  conditionRow(RuleCheck(kTitleId, u"タイトル(&T)", rule.titleOn != 0), m_title, m_untitled);
 
   auto* wholeOn = RuleCheck(kWholeTextId, u"全文(&A)", rule.wholeTextOn != 0);
   m_wholeText = RuleEdit(kWholeTextTextId, rule.wholeText);
@@ -127,8 +120,8 @@ CMailSortDataDialog::CMailSortDataDialog(const CMailSortData& rule, const std::v
   for (const Condition& condition : m_conditions) {
     connect(condition.on, &QCheckBox::clicked, this, [this] { UpdateControls(); });
   }
-  connect(pickAccounts, &QPushButton::clicked, this, [this] { Pick(m_pickers.accounts, m_ownAccount, true); });
-  connect(pickAddresses, &QPushButton::clicked, this, [this] { Pick(m_pickers.addresses, m_peer, false); });
+  connect(m_pickAccounts, &QPushButton::clicked, this, [this] { Pick(m_pickers.accounts, m_ownAccount, true); });
+  connect(m_pickAddresses, &QPushButton::clicked, this, [this] { Pick(m_pickers.addresses, m_peer, false); });
   UpdateControls();
 }
 
