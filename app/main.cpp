@@ -24,6 +24,9 @@
 #include "app/ExcessWindowCloser.h"
 #include "app/ProgramAccess.h"
 #include "app/ProgramStart.h"
+#include "app/ProgramStringSearch.h"
+#include "app/SortRulesCommand.h"
+#include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
 #include "app/UploadWatcher.h"
@@ -238,6 +241,14 @@ int main(int argc, char** argv) {
                                             QCoreApplication::applicationFilePath().toStdString());
 
   taruvo::CMainFrame& frame = *frontEnd.Frame();
+  // The string search over the mailboxes, opened from the mail windows and
+  // from links, and the hits it leads to.
+  taruvo::ProgramStringSearch stringSearch(
+      mailWindows, [&taruvoApp]() -> const taruvo::CStringSearcherList* { return taruvoApp.Searchers(); },
+      [&taruvoApp, &context, &frame](const std::vector<std::uint32_t>& rooms, std::u16string_view text,
+                                     bool articlesSelectable) {
+        taruvo::OpenStringSearch(taruvoApp, context, rooms, text, articlesSelectable, false, &frame);
+      });
   // Long operations (opening a large mailbox, …) show in the status bar.
   taruvo::StatusBarProgressSink progressSink(&frame);
   ProgressSinkScope progressScope(&progressSink);
@@ -288,6 +299,10 @@ int main(int argc, char** argv) {
     return taruvo::AskStopAutoPilot(&frame);
   });
   frame.SetApplicationTarget(&accessCommands);
+  // The sorting rules, refused while an access runs.
+  accessCommands.On(
+      taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },
+      [&access](taruvo::CommandState& s) { s.enabled = !access.Running(); });
   accessCommands.HandleDeferredAccess(frame.Hooks(), options.access);
   QObject::connect(&frame, &taruvo::CMainFrame::TimerTick, &frame,
                    [&access] { access.OnTimerTick(std::time(nullptr)); });
