@@ -2,7 +2,7 @@
 # Starts the taruvo program under its own Xvfb on a data folder with one
 # send reservation whose draft an earlier run left open in the built-in
 # editor. Start-up offers to resume it (answered Yes), the compose window
-# opens; a subject and a body with Japanese text are typed (xdotool), the
+# opens on its Japanese text; a subject and a body are typed (xdotool), the
 # draft is reserved with Ctrl+Enter (bound in EDITKEY.DAB) and the run kind
 # taken as offered. Then UPLOAD/ holds the new draft without its autosave
 # copy and TODOLIST.DAT the reservation for the next access. Screenshots of
@@ -30,6 +30,13 @@ trap cleanup EXIT
 . "$(dirname "$0")/xvfb-dialogs.sh"
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
+
+# Typed in ASCII: xdotool types a character missing from the key map by
+# remapping a spare key, which the program can read before the map changed
+# (and so lose or change the character). The Japanese text is the draft's
+# own and must come through the edit and the save unchanged.
+subject='Test subject 42'
+body='typed body line'
 
 data="$work/data"
 "$probe" prepare "$data"
@@ -66,13 +73,11 @@ xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --syn
 sleep 1
 grep -aq '前回、内蔵エディタ' "$work/app.log" && { echo "the resume question went to the log"; exit 1; }
 
-subject='テスト Subject'
-body='日本語の本文 body line'
 # The caret starts in the body: up to the Subject: line, to its end.
 xdotool key --clearmodifiers Up Up End
-xdotool type --delay 250 "$subject"
+xdotool type --delay 60 "$subject"
 xdotool key --clearmodifiers ctrl+End
-xdotool type --delay 250 "$body"
+xdotool type --delay 60 "$body"
 sleep 0.5
 screenshot "$output/compose-typed.png"
 touch "$work/typed"

@@ -1,6 +1,6 @@
 // The data folder of the whole-program compose test and its check afterwards.
-//   prepare DATA: a send reservation whose draft (a To: line and an empty
-//     Subject:) an earlier run left open: the draft in UPLOAD/, its newer
+//   prepare DATA: a send reservation whose draft (a To: line, an empty
+//     Subject: and a Japanese body line) an earlier run left open: the draft in UPLOAD/, its newer
 //     autosave copy beside it, TODOLIST.DAT with the item, and EDITKEY.DAB
 //     with Ctrl+Enter bound to the reserve command.
 //   check DATA SUBJECT BODY: the draft holds the subject and the body (UTF-8
@@ -23,7 +23,7 @@
 namespace {
 
 constexpr char16_t kProbeDraft[] = u"26121511300001.STX";
-constexpr char16_t kProbeText[] = u"To: 宛先 <to@example.jp>\r\nSubject: \r\n\r\n";
+constexpr char16_t kProbeText[] = u"To: 宛先 <to@example.jp>\r\nSubject: \r\n\r\n下書きの本文です。\r\n";
 
 int Fail(const std::string& why) {
   std::fprintf(stderr, "compose probe: %s\n", why.c_str());
@@ -71,6 +71,9 @@ int Check(const std::filesystem::path& data, const std::string& subject, const s
   std::printf("draft:\n%s\n", saved.c_str());
   if (saved.find("Subject: " + subject) == std::string::npos) return Fail("the subject is not in the draft");
   if (saved.find(body) == std::string::npos) return Fail("the body is not in the draft");
+  if (saved.find("To: 宛先 <to@example.jp>") == std::string::npos || saved.find("下書きの本文です。") == std::string::npos) {
+    return Fail("the draft's Japanese text did not come through");
+  }
   return 0;
 }
 
