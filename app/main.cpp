@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AccessCommands.h"
+#include "app/AccountCommands.h"
 #include "app/CMainFrame.h"
 #include "app/CStopAutoPilotDialog.h"
 #include "app/CommandRouter.h"
@@ -33,8 +34,10 @@
 #include "app/core/ProgramToDoList.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/SendDialogOpener.h"
+#include "app/core/SendWizardAccounts.h"
 #include "app/core/TimerDataSchedule.h"
 #include "app/core/WindowSession.h"
+#include "transfer/CAccountArray.h"
 #include "app/core/waiting/WaitingSendDialogOpener.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/QtSystemBeep.h"
@@ -193,6 +196,13 @@ int main(int argc, char** argv) {
   taruvo::TimerDataSchedule timerSchedule(timerData);
   taruvoApp.SetTimerData(&timerData);
 
+  // The first run offers the account list, starting with a new account.
+  const std::unique_ptr<taruvo::SendWizardAccounts> sendWizard = taruvo::MakeWaitingSendWizardAccounts();
+  frontEnd.SetFirstRunDialogs([&] {
+    const bool none = taruvoApp.Accounts() == nullptr || taruvoApp.Accounts()->Accounts.empty();
+    taruvo::RunAccountList(taruvoApp, context, *sendWizard, {}, nullptr, none);
+  });
+
   taruvo::StartupOptions startup;
   startup.mailtoMode = options.mailtoMode;
   startup.exclusionWait = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
@@ -252,7 +262,14 @@ int main(int argc, char** argv) {
   taruvo::AccessCommands accessCommands(access, programAccess, timerSchedule, [&frame] {
     return taruvo::AskStopAutoPilot(&frame);
   });
-  frame.SetApplicationTarget(&accessCommands);
+  taruvo::AccountCommands accountCommands(
+      access,
+      [&] { taruvo::RunAccountList(taruvoApp, context, *sendWizard, [&access] { return access.Running(); }, &frame, false); },
+      [&taruvoApp] {
+        if (!taruvoApp.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the account list\n");
+      },
+      &accessCommands);
+  frame.SetApplicationTarget(&accountCommands);
   accessCommands.HandleDeferredAccess(frame.Hooks(), options.access);
   QObject::connect(&frame, &taruvo::CMainFrame::TimerTick, &frame,
                    [&access] { access.OnTimerTick(std::time(nullptr)); });

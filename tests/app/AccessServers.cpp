@@ -5,6 +5,11 @@
 //     DATA/ACCOUNT.DAT with the account that reaches it (its password in the
 //     file's older scrambled form, which the program takes in), then
 //     WORK/ready, and relays until WORK/stop appears.
+//   serve-tls WORK MAILS: the same server behind the same relay, but to its
+//     TLS port and without ACCOUNT.DAT (the test adds the account in the
+//     program); WORK/authority names the test authority's certificate.
+//   check-account DATA PORT: ACCOUNT.DAT holds the one account the test
+//     typed (TLS on, the relay's port), without its password.
 //   check DATA MAILS: the rooms hold MAILS articles (the receiving room and
 //     wherever the sort moved them), the server
 //     list MAILS items none of which is new any more (so each mail was taken
@@ -23,6 +28,7 @@
 
 #include "foundation/CTripleFile.h"
 #include "foundation/PasswordScramble.h"
+#include "platform/SecretStore.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -131,7 +137,11 @@ bool WriteAccountFile(const fs::path& data, uint16_t port) {
   return file.Commit();
 }
 
+// Without a data folder, no ACCOUNT.DAT is written and the relay leads to
+// the server's TLS port: the test adds the account through the program's
+// own pages and trusts the authority named in WORK/authority.
 int Serve(const fs::path& work, const fs::path& data, size_t mails) {
+  const bool tls = data.empty();
   fs::create_directories(work / "ca");
   fs::create_directories(work / "server");
   test::TestCertificates certificates(work / "ca");
@@ -141,13 +151,15 @@ int Serve(const fs::path& work, const fs::path& data, size_t mails) {
   if (!server.Start()) return 2;
   const uint16_t port = test::FreeLoopbackPort();
   const int listener = Listen(port);
-  if (listener < 0 || !WriteAccountFile(data, port)) return 3;
+  if (listener < 0 || (!tls && !WriteAccountFile(data, port))) return 3;
+  if (tls) test::WriteFileBytes(work / "authority", certificates.AuthorityFile().string());
   test::WriteFileBytes(work / "ready", std::to_string(port));
+  const uint16_t serverPort = tls ? server.TlsPort() : server.PlainPort();
   while (!fs::exists(work / "stop")) {
     pollfd fd{listener, POLLIN, 0};
     if (::poll(&fd, 1, 200) <= 0) continue;
     const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client >= 0) std::thread(RelayOne, client, server.PlainPort()).detach();
+    if (client >= 0) std::thread(RelayOne, client, serverPort).detach();
   }
   ::close(listener);
   return 0;
@@ -198,12 +210,32 @@ int Check(const fs::path& data, size_t mails) {
   return failures == 0 ? 0 : 1;
 }
 
+// The account the test typed is in ACCOUNT.DAT, without its password (no
+// keyring ran: the password lived in memory for that run only).
+int CheckAccount(const fs::path& data, uint16_t port) {
+  CAccountArray accounts;
+  MemorySecretStore noKeyring;
+  if (!accounts.Load(data, noKeyring) || accounts.Accounts.size() != 1) {
+    std::printf("ACCOUNT.DAT: %zu accounts\n", accounts.Accounts.size());
+    return 1;
+  }
+  const CAccountData& account = *accounts.Accounts[0];
+  std::printf("ACCOUNT.DAT: id %u, %s, %s:%d, TLS %d/%d, password %s\n", account.ID,
+              Utf16ToUtf8(account.Address).c_str(), Utf16ToUtf8(account.RecvServer).c_str(), account.RecvPort,
+              account.POPSSL, account.SMTPSSL, account.Password.empty() ? "not in the file" : "IN THE FILE");
+  const bool typed = account.Address == u"joe@example.org" && account.RecvServer == u"127.0.0.1" &&
+                     account.RecvPort == port && account.Account == u"joe" && account.POPSSL == 1;
+  return typed && account.Password.empty() && account.AllowPlainPassword == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "serve" && argc == 5) return Serve(argv[2], argv[3], std::stoul(argv[4]));
+  if (mode == "serve-tls" && argc == 4) return Serve(argv[2], {}, std::stoul(argv[3]));
   if (mode == "check" && argc == 4) return Check(argv[2], std::stoul(argv[3]));
-  std::fprintf(stderr, "usage: %s serve WORK DATA MAILS | check DATA MAILS\n", argv[0]);
+  if (mode == "check-account" && argc == 4) return CheckAccount(argv[2], static_cast<uint16_t>(std::stoul(argv[3])));
+  std::fprintf(stderr, "usage: %s serve WORK DATA MAILS | serve-tls WORK MAILS | check DATA MAILS | check-account DATA PORT\n", argv[0]);
   return 64;
 }

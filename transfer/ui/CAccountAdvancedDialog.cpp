@@ -38,6 +38,7 @@ CAccountAdvancedDialog::CAccountAdvancedDialog(CAccountData& account, QWidget* p
   grid->addWidget(m_replyAddress, 0, 1);
   auto* replies = new QPushButton(QStringLiteral("複数(&M)..."));
   replies->setObjectName(QStringLiteral("replyAddresses"));
+  replies->setAutoDefault(false);
   grid->addWidget(replies, 0, 2);
   m_sortDest = new QLineEdit(ToQString(m_form.defSortDest));
   m_sortDest->setObjectName(QStringLiteral("defSortDest"));

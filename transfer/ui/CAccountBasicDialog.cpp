@@ -27,6 +27,8 @@ namespace {
 template <typename W>
 W* NamedControl(W* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
+  // Return in a box is the sheet's OK, never one of the page's buttons.
+  if (auto* button = qobject_cast<QPushButton*>(widget)) button->setAutoDefault(false);
   return widget;
 }
 
