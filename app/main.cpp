@@ -23,6 +23,8 @@
 #include "app/ExcessWindowCloser.h"
 #include "app/ProgramAccess.h"
 #include "app/ProgramStart.h"
+#include "app/ProgramStringSearch.h"
+#include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
 #include "app/core/AccessControl.h"
@@ -40,6 +42,7 @@
 #include "transfer/CAccountArray.h"
 #include "app/core/waiting/WaitingSendDialogOpener.h"
 #include "codec/ui/QtCharsetChooser.h"
+#include "foundation/ui/ButtonOrderStyle.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtUiPost.h"
 #include "foundation/ui/StatusBarProgressSink.h"
@@ -158,6 +161,7 @@ void TellOnceShown(taruvo::CMainFrame& frame, const std::u16string& text) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setStyle(new taruvo::ButtonOrderStyle);
   QApplication::setApplicationName(QStringLiteral("taruvo"));
   QApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
   const taruvo::CommandLineOptions options = ReadCommandLine(argc, argv);
@@ -214,6 +218,14 @@ int main(int argc, char** argv) {
                                             QCoreApplication::applicationFilePath().toStdString());
 
   taruvo::CMainFrame& frame = *frontEnd.Frame();
+  // The string search over the mailboxes, opened from the mail windows and
+  // from links, and the hits it leads to.
+  taruvo::ProgramStringSearch stringSearch(
+      mailWindows, [&taruvoApp]() -> const taruvo::CStringSearcherList* { return taruvoApp.Searchers(); },
+      [&taruvoApp, &context, &frame](const std::vector<std::uint32_t>& rooms, std::u16string_view text,
+                                     bool articlesSelectable) {
+        taruvo::OpenStringSearch(taruvoApp, context, rooms, text, articlesSelectable, false, &frame);
+      });
   // Long operations (opening a large mailbox, …) show in the status bar.
   taruvo::StatusBarProgressSink progressSink(&frame);
   ProgressSinkScope progressScope(&progressSink);

@@ -1,19 +1,25 @@
 // The servers of the whole-program access test and its check afterwards.
 //   serve WORK DATA MAILS: a private Dovecot whose "joe" holds MAILS corpus
 //     mails, behind a loopback relay that passes the server's bytes on in
-//     small steps (so that an access lasts long enough to be seen); writes
-//     DATA/ACCOUNT.DAT with the account that reaches it (its password in the
-//     file's older scrambled form, which the program takes in), then
-//     WORK/ready, and relays until WORK/stop appears.
-//   serve-tls WORK MAILS: the same server behind the same relay, but to its
-//     TLS port and without ACCOUNT.DAT (the test adds the account in the
-//     program); WORK/authority names the test authority's certificate.
+//     small steps (so that an access lasts long enough to be seen), and,
+//     where Postfix can run, a private Postfix (SMTP over TLS, SASL through
+//     Dovecot) that takes five reservations made in DATA's to-do list; writes
+//     DATA/ACCOUNT.DAT with the account that reaches them (its password in
+//     the file's older scrambled form, which the program takes in), a
+//     toolbar holding only the access button, WORK/ca (the test authority to
+//     trust), then WORK/ready, and relays until WORK/stop appears; then
+//     writes WORK/delivered (how many mails Postfix delivered).
+//   serve-tls WORK MAILS: the same Dovecot behind the same relay, but to its
+//     TLS port, without Postfix and without writing a data folder (the test
+//     adds the account in the program); WORK/ca-file, WORK/ready as above.
 //   check-account DATA PORT: ACCOUNT.DAT holds the one account the test
 //     typed (TLS on, the relay's port), without its password.
-//   check DATA MAILS: the rooms hold MAILS articles (the receiving room and
-//     wherever the sort moved them), the server
-//     list MAILS items none of which is new any more (so each mail was taken
-//     in once and none comes again), and NEW/ holds no mail.
+//   check DATA MAILS WORK KEYRING: the rooms hold MAILS articles (the
+//     receiving room and wherever the sort moved them), the server list
+//     MAILS items none of which is new any more (so each mail was taken in
+//     once and none comes again), NEW/ holds no mail, every reservation was
+//     delivered once and is marked sent in TODOLIST.DAT, and with KEYRING
+//     "keyring" the password has left ACCOUNT.DAT for the keyring.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -26,6 +32,14 @@
 #include <string>
 #include <thread>
 
+#include "app/core/CToolBarCustomizeData.h"
+#include "app/core/CommandIds.h"
+#include "compose/reserve/ReservationStep.h"
+#include "compose/todo/CToDoListContainer.h"
+#include "compose/todo/ToDoEnvironment.h"
+#include "compose/todo/ToDoListFile.h"
+#include "compose/todo/ToDoListSaves.h"
+#include "compose/upload/UploadNames.h"
 #include "foundation/CTripleFile.h"
 #include "foundation/PasswordScramble.h"
 #include "platform/SecretStore.h"
@@ -37,6 +51,7 @@
 #include "store/room/RoomStoreOpen.h"
 #include "tests/support/DovecotServer.h"
 #include "tests/support/LoopbackPorts.h"
+#include "tests/support/PostfixServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/DovecotFixture.h"
@@ -111,7 +126,12 @@ void RelayOne(int client, uint16_t serverPort) {
   ::close(client);
 }
 
-bool WriteAccountFile(const fs::path& data, uint16_t port) {
+// Where the account sends its reservations; port 0 when it sends none.
+struct SendingServer {
+  uint16_t port = 0;
+};
+
+bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending) {
   CAccountArray accounts;
   auto account = std::make_unique<CAccountData>();
   account->Title = u"Dovecot";
@@ -121,6 +141,12 @@ bool WriteAccountFile(const fs::path& data, uint16_t port) {
   account->Account = u"joe";
   account->AllowPlainPassword = 1;
   account->TimeOut = 30;
+  if (sending.port != 0) {
+    account->SendServer = u"127.0.0.1";
+    account->SendPort = sending.port;
+    account->SMTPSSL = 1;
+    account->SMTPAUTH = 1;
+  }
   accounts.Add(std::move(account));
   std::u16string text = AccountFileText(accounts);
   // The older files' form: eight characters of salt, then the password.
@@ -137,22 +163,91 @@ bool WriteAccountFile(const fs::path& data, uint16_t port) {
   return file.Commit();
 }
 
-// Without a data folder, no ACCOUNT.DAT is written and the relay leads to
-// the server's TLS port: the test adds the account through the program's
-// own pages and trusts the authority named in WORK/authority.
+constexpr size_t kReservations = 5;
+constexpr char kRecipient[] = "amy@example.test";
+// The subjects of the reservations start so.
+constexpr char kReservationTitle[] = "予約メール ";
+// The kind of a record the program keeps of a mail it sent.
+constexpr uint32_t kSentMailKind = 0x10000000;
+
+class NoKindQuestion final : public ReservationKindChooser {
+ public:
+  std::optional<uint32_t> ChooseKind(uint32_t, bool) override { return std::nullopt; }
+};
+
+// Reservations as the program makes them: a named draft in UPLOAD/, tried
+// through the builder, reserved into TODOLIST.DAT for the first account.
+bool WriteReservations(const fs::path& data) {
+  fs::create_directories(data / "UPLOAD");
+  ToDoEnvironment env;
+  env.dataFolder = data;
+  env.accountAddress = [](uint32_t) { return std::u16string(u"joe@example.org"); };
+  const ToDoEnvironment* previous = SetToDoEnvironment(&env);
+  CToDoListContainer container;
+  ToDoListSaves saves(data);
+  NoKindQuestion chooser;
+  std::vector<std::unique_ptr<CToDoItem>> items;
+  bool ok = true;
+  for (size_t n = 1; n <= kReservations && ok; ++n) {
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->Acnt = 1;
+    {
+      CToDoListHandle handle(container);
+      ok = static_cast<bool>(MakeUploadFileName(LockToDoList(handle), *item));
+    }
+    const std::u16string number = Utf8ToUtf16(std::to_string(n));
+    const std::u16string subject = Utf8ToUtf16(kReservationTitle) + number;
+    const std::u16string draft =
+        u"To: amy@example.test\r\nSubject: " + subject + u"\r\n\r\n予約した本文 " + number + u" です。\r\n";
+    test::WriteFileBytes(item->fullPath, "\xEF\xBB\xBF" + Utf16ToUtf8(draft));
+    std::u16string error;
+    ok = ok && item->TestBuild(draft, error);
+    if (!error.empty()) std::fprintf(stderr, "draft %zu: %s\n", n, Utf16ToUtf8(error).c_str());
+    item->SetTitleFromSubject(subject);
+    // Each is reserved on its own, so that each gets its own draft name.
+    items.clear();
+    items.push_back(std::move(item));
+    ok = ok && ReserveNewToDoItems(items, true, ReservationServices{container, saves, chooser, false, {}, {}});
+  }
+  SetToDoEnvironment(previous);
+  return ok;
+}
+
+// A toolbar with the access button alone, so that the test can press it
+// without knowing the other buttons' places.
+bool WriteAccessToolBar(const fs::path& data) {
+  CToolBarCustomizeData layout;
+  layout.SetEntries({CToolBarCustomizeData::FindButton(kCmdAccess)});
+  return SaveToolBars(data, layout);
+}
+
+// Without a data folder (serve-tls) nothing is written into one, nothing is
+// sent, and the relay leads to Dovecot's TLS port.
 int Serve(const fs::path& work, const fs::path& data, size_t mails) {
   const bool tls = data.empty();
   fs::create_directories(work / "ca");
   fs::create_directories(work / "server");
   test::TestCertificates certificates(work / "ca");
   const auto leaf = certificates.Issue("dovecot", "IP:127.0.0.1");
-  test::DovecotServer server(work / "server", {{"joe", test::kDovecotPassword}}, leaf.chain, leaf.key);
+  const bool sending = !tls && test::PostfixServer::WhyUnavailable().empty();
+  test::DovecotServer server(work / "server", {{"joe", test::kDovecotPassword}}, leaf.chain, leaf.key, false, sending);
   for (const auto& [uidl, bytes] : test::CorpusMails(mails)) server.AddMail("joe", uidl, bytes);
   if (!server.Start()) return 2;
+  std::unique_ptr<test::PostfixServer> postfix;
+  SendingServer smtp;
+  if (sending) {
+    fs::create_directories(work / "postfix");
+    postfix = std::make_unique<test::PostfixServer>(work / "postfix", std::vector<std::string>{kRecipient},
+                                                    server.AuthPort(), leaf.chain, leaf.key);
+    if (!postfix->Start()) return 2;
+    smtp.port = postfix->TlsPlainPort();
+  }
   const uint16_t port = test::FreeLoopbackPort();
   const int listener = Listen(port);
-  if (listener < 0 || (!tls && !WriteAccountFile(data, port))) return 3;
-  if (tls) test::WriteFileBytes(work / "authority", certificates.AuthorityFile().string());
+  if (listener < 0 || (!tls && (!WriteAccountFile(data, port, smtp) || !WriteAccessToolBar(data)))) return 3;
+  if (sending && !WriteReservations(data)) return 3;
+  test::WriteFileBytes(work / "ca-file", certificates.AuthorityFile().string());
+  test::WriteFileBytes(work / "reservations", std::to_string(sending ? kReservations : 0));
   test::WriteFileBytes(work / "ready", std::to_string(port));
   const uint16_t serverPort = tls ? server.TlsPort() : server.PlainPort();
   while (!fs::exists(work / "stop")) {
@@ -162,10 +257,68 @@ int Serve(const fs::path& work, const fs::path& data, size_t mails) {
     if (client >= 0) std::thread(RelayOne, client, serverPort).detach();
   }
   ::close(listener);
+  // Postfix delivers after it has answered the program: wait for the mails.
+  const size_t delivered = postfix ? postfix->WaitForMails(kRecipient, kReservations, 30000).size() : 0;
+  test::WriteFileBytes(work / "delivered", std::to_string(delivered));
   return 0;
 }
 
-int Check(const fs::path& data, size_t mails) {
+// The account the test typed is in ACCOUNT.DAT, without its password (no
+// keyring ran: the password lived in memory for that run only).
+int CheckAccount(const fs::path& data, uint16_t port) {
+  CAccountArray accounts;
+  MemorySecretStore noKeyring;
+  if (!accounts.Load(data, noKeyring) || accounts.Accounts.size() != 1) {
+    std::printf("ACCOUNT.DAT: %zu accounts\n", accounts.Accounts.size());
+    return 1;
+  }
+  const CAccountData& account = *accounts.Accounts[0];
+  std::printf("ACCOUNT.DAT: id %u, %s, %s:%d, TLS %d/%d, password %s\n", account.ID,
+              Utf16ToUtf8(account.Address).c_str(), Utf16ToUtf8(account.RecvServer).c_str(), account.RecvPort,
+              account.POPSSL, account.SMTPSSL, account.Password.empty() ? "not in the file" : "IN THE FILE");
+  const bool typed = account.Address == u"joe@example.org" && account.RecvServer == u"127.0.0.1" &&
+                     account.RecvPort == port && account.Account == u"joe" && account.POPSSL == 1;
+  return typed && account.Password.empty() && account.AllowPlainPassword == 0 ? 0 : 1;
+}
+
+size_t NumberInFile(const fs::path& file) {
+  try {
+    return std::stoul(test::ReadFileBytes(file));
+  } catch (const std::exception&) {
+    return SIZE_MAX;
+  }
+}
+
+// Every reservation went out once and is marked sent; the password of the
+// older file was taken into the keyring and left ACCOUNT.DAT.
+int CheckSending(const fs::path& data, const fs::path& work, bool keyring) {
+  int failures = 0;
+  const size_t reservations = NumberInFile(work / "reservations");
+  const size_t delivered = NumberInFile(work / "delivered");
+  std::printf("reservations: %zu made, %zu delivered\n", reservations, delivered);
+  if (delivered != reservations) ++failures;
+  CToDoList list;
+  (void)LoadToDoList(list, data);
+  size_t sent = 0;
+  for (size_t i = 0; i < list.Size(); ++i) sent += list.At(i)->Stat == CToDoItem::kSent ? 1 : 0;
+  std::printf("to-do list: %zu items, %zu sent\n", list.Size(), sent);
+  if (list.Size() != reservations || sent != reservations) ++failures;
+  if (keyring) {
+    CTripleFile file;
+    bool read = file.Open(data / "ACCOUNT.DAT", CFileMode::modeRead | CFileMode::typeText, u"");
+    bool passwordLeft = !read;
+    for (std::u16string line; read && ReadSettingsLine(file, line);) {
+      if (line.starts_with(u"PasswordU=") && line.size() > 10) passwordLeft = true;
+    }
+    if (passwordLeft) {
+      std::printf("the password is still in ACCOUNT.DAT\n");
+      ++failures;
+    }
+  }
+  return failures;
+}
+
+int Check(const fs::path& data, size_t mails, size_t reservations) {
   if (!SetDataFolder(data)) return 2;
   CRoomInfoArray rooms;
   (void)rooms.Load();
@@ -173,21 +326,31 @@ int Check(const fs::path& data, size_t mails) {
   int failures = 0;
   std::set<std::string> titles;
   size_t records = 0;
-  // The sort after the import may have moved mail on: every room counts.
+  size_t sentCopies = 0;
+  // The sort after the import may have moved mail on, and the program keeps
+  // a copy of each mail it sent: every room counts.
   for (size_t room = 0; room < rooms.size(); ++room) {
     std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(rooms[room]);
     auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
     if (store != nullptr) {
-      records += store->GetRecordCount();
       for (size_t i = 0; i < store->GetRecordCount(); ++i) {
-        titles.insert(Utf16ToUtf8(store->GetTitleText(*store->GetRecord(i), nullptr)));
+        MAILADDATA& record = *store->GetRecord(i);
+        const std::string title = Utf16ToUtf8(store->GetTitleText(record, nullptr));
+        if ((CMailArticleData::GetRecordKindFlags(record) & kSentMailKind) != 0) {
+          if (!title.starts_with(kReservationTitle)) std::printf("a sent copy titled %s\n", title.c_str());
+          ++sentCopies;
+        } else {
+          ++records;
+          titles.insert(title);
+        }
       }
     }
     if (handle) (void)handle->Release();
   }
   SetRoomRegistry(nullptr);
-  std::printf("rooms: %zu articles, %zu different titles\n", records, titles.size());
-  if (records != mails) ++failures;
+  std::printf("rooms: %zu received articles, %zu different titles, %zu copies of sent mail\n", records,
+              titles.size(), sentCopies);
+  if (records != mails || sentCopies != reservations) ++failures;
   CReceiveMailLists lists(data);
   lists.Load();
   size_t items = 0;
@@ -210,32 +373,21 @@ int Check(const fs::path& data, size_t mails) {
   return failures == 0 ? 0 : 1;
 }
 
-// The account the test typed is in ACCOUNT.DAT, without its password (no
-// keyring ran: the password lived in memory for that run only).
-int CheckAccount(const fs::path& data, uint16_t port) {
-  CAccountArray accounts;
-  MemorySecretStore noKeyring;
-  if (!accounts.Load(data, noKeyring) || accounts.Accounts.size() != 1) {
-    std::printf("ACCOUNT.DAT: %zu accounts\n", accounts.Accounts.size());
-    return 1;
-  }
-  const CAccountData& account = *accounts.Accounts[0];
-  std::printf("ACCOUNT.DAT: id %u, %s, %s:%d, TLS %d/%d, password %s\n", account.ID,
-              Utf16ToUtf8(account.Address).c_str(), Utf16ToUtf8(account.RecvServer).c_str(), account.RecvPort,
-              account.POPSSL, account.SMTPSSL, account.Password.empty() ? "not in the file" : "IN THE FILE");
-  const bool typed = account.Address == u"joe@example.org" && account.RecvServer == u"127.0.0.1" &&
-                     account.RecvPort == port && account.Account == u"joe" && account.POPSSL == 1;
-  return typed && account.Password.empty() && account.AllowPlainPassword == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "serve" && argc == 5) return Serve(argv[2], argv[3], std::stoul(argv[4]));
   if (mode == "serve-tls" && argc == 4) return Serve(argv[2], {}, std::stoul(argv[3]));
-  if (mode == "check" && argc == 4) return Check(argv[2], std::stoul(argv[3]));
   if (mode == "check-account" && argc == 4) return CheckAccount(argv[2], static_cast<uint16_t>(std::stoul(argv[3])));
-  std::fprintf(stderr, "usage: %s serve WORK DATA MAILS | serve-tls WORK MAILS | check DATA MAILS | check-account DATA PORT\n", argv[0]);
+  if (mode == "check" && argc == 6) {
+    const int received = Check(argv[2], std::stoul(argv[3]), NumberInFile(fs::path(argv[4]) / "reservations"));
+    const int sent = CheckSending(argv[2], argv[4], std::string(argv[5]) == "keyring");
+    return received == 0 && sent == 0 ? 0 : 1;
+  }
+  std::fprintf(stderr,
+               "usage: %s serve WORK DATA MAILS | serve-tls WORK MAILS | check DATA MAILS WORK keyring|no-keyring | "
+               "check-account DATA PORT\n",
+               argv[0]);
   return 64;
 }
