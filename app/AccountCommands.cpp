@@ -13,11 +13,11 @@
 
 namespace taruvo {
 
-void RunAccountList(CTaruvoApp& app, AppContext& context, SendWizardAccounts& sendWizard,
-                    std::function<bool()> accessRunning, QWidget* parent, bool startWithAdd) {
+void RunAccountList(CTaruvoApp& app, AppContext& context, std::function<bool()> accessRunning, QWidget* parent,
+                    bool startWithAdd) {
   if (app.Accounts() == nullptr) return;
   AccountListServices services{context.DataFolder(), &context.Secrets(), app.ServerMailLists(), app.ToDo(),
-                               &sendWizard, std::move(accessRunning)};
+                               std::move(accessRunning)};
   CAccountDialog::Options options;
   options.passwordsForRunOnly = PasswordsKeptForRunOnly(context.Secrets());
   options.notify = [&app](int kind) {

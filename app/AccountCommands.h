@@ -20,7 +20,6 @@ namespace taruvo {
 class AccessControl;
 class AppContext;
 class CTaruvoApp;
-class SendWizardAccounts;
 
 inline constexpr char16_t kAccessDialogOpenMessage[] =
     u"アクセスのダイアログボックスを開いたままではこの操作はできません。閉じてからこの操作をしてください。";
@@ -28,8 +27,8 @@ inline constexpr char16_t kAccessDialogOpenMessage[] =
 // Runs the account list over the application's accounts (modal, over
 // `parent`); `startWithAdd` opens the sheet for a new account at once.
 // `accessRunning` may be unset (no access can run yet).
-void RunAccountList(CTaruvoApp& app, AppContext& context, SendWizardAccounts& sendWizard,
-                    std::function<bool()> accessRunning, QWidget* parent, bool startWithAdd);
+void RunAccountList(CTaruvoApp& app, AppContext& context, std::function<bool()> accessRunning, QWidget* parent,
+                    bool startWithAdd);
 
 class AccountCommands final : public CommandTarget {
  public:

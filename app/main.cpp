@@ -36,7 +36,6 @@
 #include "app/core/ProgramToDoList.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/SendDialogOpener.h"
-#include "app/core/SendWizardAccounts.h"
 #include "app/core/TimerDataSchedule.h"
 #include "app/core/WindowSession.h"
 #include "transfer/CAccountArray.h"
@@ -201,10 +200,9 @@ int main(int argc, char** argv) {
   taruvoApp.SetTimerData(&timerData);
 
   // The first run offers the account list, starting with a new account.
-  const std::unique_ptr<taruvo::SendWizardAccounts> sendWizard = taruvo::MakeWaitingSendWizardAccounts();
   frontEnd.SetFirstRunDialogs([&] {
     const bool none = taruvoApp.Accounts() == nullptr || taruvoApp.Accounts()->Accounts.empty();
-    taruvo::RunAccountList(taruvoApp, context, *sendWizard, {}, nullptr, none);
+    taruvo::RunAccountList(taruvoApp, context, {}, nullptr, none);
   });
 
   taruvo::StartupOptions startup;
@@ -276,7 +274,7 @@ int main(int argc, char** argv) {
   });
   taruvo::AccountCommands accountCommands(
       access,
-      [&] { taruvo::RunAccountList(taruvoApp, context, *sendWizard, [&access] { return access.Running(); }, &frame, false); },
+      [&] { taruvo::RunAccountList(taruvoApp, context, [&access] { return access.Running(); }, &frame, false); },
       [&taruvoApp] {
         if (!taruvoApp.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the account list\n");
       },

@@ -55,7 +55,7 @@ data="$work/data"
 mkdir -p "$data"
 start_servers "$work" "$servers" serve-tls "$work/servers" "$mails" || exit 1
 port=$(cat "$work/servers/ready")
-SSL_CERT_FILE=$(cat "$work/servers/authority")
+SSL_CERT_FILE=$(cat "$work/servers/ca-file")
 export SSL_CERT_FILE
 
 # window_named PID PATTERN: the first visible window of the program whose
@@ -156,5 +156,5 @@ program_pid=""
 touch "$work/servers/stop"
 wait "$servers_pid" || true
 servers_pid=""
-"$servers" check "$data" "$mails" || { echo "check failed"; cat "$data/ERRORLOG.TXT" 2>/dev/null; cat "$work/program.log"; exit 1; }
+"$servers" check "$data" "$mails" "$work/servers" no-keyring || { echo "check failed"; cat "$data/ERRORLOG.TXT" 2>/dev/null; cat "$work/program.log"; exit 1; }
 echo "screenshots in $artefacts: $(cd "$artefacts" && ls account-*.png | tr '\n' ' ')"

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/core/ProgramToDoList.h"
-#include "app/core/SendWizardAccounts.h"
 #include "platform/SecretStore.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
@@ -91,8 +90,8 @@ void AccountListEditor::ForgetDeleted(const CAccountData& account) {
                               UserPrompt::Kind::Error);
     }
   }
+  // The reservations lose the account; its header and footer choices go.
   if (m_services.toDo != nullptr) (void)m_services.toDo->DropDeletedAccountsFromToDoList();
-  if (m_services.sendWizard != nullptr) (void)m_services.sendWizard->DropDeletedAccounts(m_accounts);
   // Its id is never given again, so its passwords would only lie about.
   SecretStore& secrets = m_services.secrets ? *m_services.secrets : CurrentSecretStore();
   for (SecretRole role : {SecretRole::Pop3Password, SecretRole::SmtpPassword}) {

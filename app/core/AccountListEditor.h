@@ -1,8 +1,8 @@
 // What the account list dialog does to the application's accounts, in
 // place: lines and check marks, adding, reordering, and deleting with
 // everything that hangs on the account (its server-mail lists and stored
-// headers, the reservations that name it, the send dialog's entries and its
-// passwords in the keyring). User-interface thread only.
+// headers, the reservations that name it, its header and footer choices in
+// UPHEADER.DAB, its passwords in the keyring). User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,6 @@ class CAccountData;
 class CReceiveMailListsContainer;
 class ProgramToDoList;
 class SecretStore;
-class SendWizardAccounts;
 class UserPrompt;
 
 // Told when the list would change under a running access.
@@ -29,8 +28,8 @@ struct AccountListServices {
   std::filesystem::path dataFolder;
   SecretStore* secrets = nullptr;
   CReceiveMailListsContainer* serverLists = nullptr;  // may be null
-  ProgramToDoList* toDo = nullptr;                    // may be null
-  SendWizardAccounts* sendWizard = nullptr;           // may be null
+  // The reservations and UPHEADER.DAB's choices (may be null).
+  ProgramToDoList* toDo = nullptr;
   std::function<bool()> accessRunning;                // unset: none runs
 };
 
@@ -56,8 +55,8 @@ class AccountListEditor {
   enum class DeleteResult { Deleted, Declined, Refused, Failed };
   // Asks first; refused while an access runs. On Deleted, ACCOUNT.DAT
   // (first, so that no access can find the account once its lists are
-  // gone), INSERVER.DAT and, when they changed, TODOLIST.DAT and the send
-  // dialog's file are written. Failed: ACCOUNT.DAT could not be written;
+  // gone), INSERVER.DAT and, when they changed, TODOLIST.DAT and
+  // UPHEADER.DAB are written. Failed: ACCOUNT.DAT could not be written;
   // the account is back in its place and nothing else changed.
   DeleteResult Delete(int index, UserPrompt& prompt);
   // The line to select after line `deleted` went: the same index, the new

@@ -13,8 +13,8 @@
 #include "app/core/IdleFlags.h"
 #include "app/core/ProgramToDoList.h"
 #include "app/core/SettingsFile.h"
-#include "app/core/waiting/WaitingSendWizardAccounts.h"
 #include "compose/todo/ToDoListFile.h"
+#include "compose/wizard/CMailWizardData.h"
 #include "foundation/CCyclicTextLog.h"
 #include "platform/SecretStore.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -35,7 +35,6 @@ struct AccountListFixture {
   MemorySecretStore secrets;
   CReceiveMailListsContainer serverLists{data.Path()};
   std::unique_ptr<ProgramToDoList> toDo;
-  WaitingSendWizardAccounts wizard;
   bool accessRunning = false;
   std::unique_ptr<AccountListEditor> editor;
 
@@ -50,7 +49,7 @@ struct AccountListFixture {
     }
     toDo = std::make_unique<ProgramToDoList>(data.Path(), accounts, settings, flags, &errorLog, nullptr);
     editor = std::make_unique<AccountListEditor>(
-        accounts, AccountListServices{data.Path(), &secrets, &serverLists, toDo.get(), &wizard,
+        accounts, AccountListServices{data.Path(), &secrets, &serverLists, toDo.get(),
                                       [this] { return accessRunning; }});
     EXPECT_TRUE(accounts.Save(data.Path(), secrets));
   }
@@ -122,6 +121,10 @@ TEST(AccountListEditorTest, DeletingAnAccountTakesEverythingThatHangsOnIt) {
   }
   CSendMailToDoItem* kept = f.AddReservation(1, u"A.STX");
   CSendMailToDoItem* orphan = f.AddReservation(2, u"B.STX");
+  CMailWizardData wizard;
+  wizard.EntryFor(1, false);
+  wizard.EntryFor(2, true);
+  ASSERT_TRUE(SaveMailWizardData(f.data.Path(), wizard));
   test::ScriptedPrompt prompt;
   prompt.Answer(true);
   ASSERT_EQ(f.editor->Delete(1, prompt), AccountListEditor::DeleteResult::Deleted);
@@ -147,9 +150,10 @@ TEST(AccountListEditorTest, DeletingAnAccountTakesEverythingThatHangsOnIt) {
   (void)LoadToDoList(todo, f.data.Path());
   ASSERT_EQ(todo.Size(), 2u);
   EXPECT_EQ(todo.At(1)->Acnt, 0u);
-  // The send dialog's entries were asked to follow the accounts left.
-  ASSERT_EQ(f.wizard.Calls().size(), 1u);
-  EXPECT_EQ(f.wizard.Calls()[0], (std::vector<uint32_t>{1, 3}));
+  // Its header and footer choices left UPHEADER.DAB.
+  std::unique_ptr<CMailWizardData> choices = LoadMailWizardData(f.data.Path());
+  ASSERT_EQ(choices->entries.size(), 1u);
+  EXPECT_EQ(choices->entries[0]->accountId, 1u);
   // Its passwords left the keyring.
   EXPECT_EQ(f.secrets.Read({u"00000002", SecretRole::Pop3Password}).status, SecretStatus::NotFound);
   EXPECT_EQ(f.secrets.Read({u"00000001", SecretRole::Pop3Password}).secret, u"pw-a@example.jp");
@@ -183,7 +187,6 @@ TEST(AccountListEditorTest, NoDeletionDuringAnAccessNorWhenTheAnswerIsNo) {
   EXPECT_EQ(f.editor->Count(), 3);
   CReceiveMailListsHandle handle(f.serverLists);
   EXPECT_NE(handle.Lock().GetList(1, false), nullptr);
-  EXPECT_TRUE(f.wizard.Calls().empty());
 }
 
 TEST(AccountListEditorTest, AnAccountFileThatCannotBeWrittenKeepsTheAccountAndItsLists) {

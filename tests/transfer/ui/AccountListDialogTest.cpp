@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/core/waiting/WaitingSendWizardAccounts.h"
 #include "platform/SecretStore.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -29,7 +28,6 @@ struct AccountListDialogFixture {
   CAccountArray accounts;
   MemorySecretStore secrets;
   CReceiveMailListsContainer serverLists{data.Path()};
-  WaitingSendWizardAccounts wizard;
   WaitingAccountMailsDialog serverMails;
   std::vector<int> notified;
   std::unique_ptr<CAccountDialog> dialog;
@@ -44,7 +42,7 @@ struct AccountListDialogFixture {
     options.serverMails = &serverMails;
     options.notify = [this](int kind) { notified.push_back(kind); };
     dialog = std::make_unique<CAccountDialog>(
-        accounts, AccountListServices{data.Path(), &secrets, &serverLists, nullptr, &wizard, {}}, options);
+        accounts, AccountListServices{data.Path(), &secrets, &serverLists, nullptr, {}}, options);
     dialog->show();
   }
   QListWidget* List() { return Find<QListWidget>(*dialog, QString::fromLatin1(CAccountDialog::kListName)); }
@@ -139,7 +137,6 @@ TEST(AccountListDialog, DeletingTakesTheServerListAndSelectsTheNextLine) {
     CReceiveMailListsHandle handle(f.serverLists);
     EXPECT_EQ(handle.Lock().GetList(2, false), nullptr);
   }
-  EXPECT_EQ(f.wizard.Calls().size(), 1u);
   // The last line goes: the new last line is selected; then the only one.
   prompt.Answer(true);
   f.Button(CAccountDialog::kDeleteName)->click();
