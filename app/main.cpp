@@ -276,6 +276,9 @@ int main(int argc, char** argv) {
       access,
       [&] { taruvo::RunAccountList(taruvoApp, context, [&access] { return access.Running(); }, &frame, false); },
       [&taruvoApp] {
+        // The control center shows the rooms and the to-do list anew.
+        taruvoApp.Flags().roomsChanged = true;
+        taruvoApp.Flags().todoChanged = true;
         if (!taruvoApp.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the account list\n");
       },
       &accessCommands);

@@ -40,7 +40,6 @@ CAccountData* CAccountArray::Add(std::unique_ptr<CAccountData> account) {
     }
   }
   account->ID = id;
-  RememberIdGiven(id);
   Accounts.push_back(std::move(account));
   return Accounts.back().get();
 }

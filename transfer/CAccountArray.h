@@ -41,8 +41,8 @@ class CAccountArray {
   // Takes the account out of the array and hands it back (null when it is
   // not there); its id stays spent.
   std::unique_ptr<CAccountData> Remove(const CAccountData* account);
-  // The largest id ever given: the larger of the ids present and what
-  // ACCOUNT.DAT remembered ("[AccountIDs]" LargestID=, written only when it
+  // The largest id ever given: the larger of the ids present, those taken
+  // out by Remove and what ACCOUNT.DAT remembered ("[AccountIDs]" LargestID=, written only when it
   // exceeds every id present, so other files keep their bytes).
   uint32_t LargestIdGiven() const;
   void RememberIdGiven(uint32_t id) { m_largestIdGiven = std::max(m_largestIdGiven, id); }
