@@ -24,6 +24,7 @@
 #include "app/ProgramAccess.h"
 #include "app/ProgramStart.h"
 #include "app/ProgramStringSearch.h"
+#include "app/SortRulesCommand.h"
 #include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
@@ -272,6 +273,10 @@ int main(int argc, char** argv) {
   taruvo::AccessCommands accessCommands(access, programAccess, timerSchedule, [&frame] {
     return taruvo::AskStopAutoPilot(&frame);
   });
+  // The sorting rules, refused while an access runs.
+  accessCommands.On(
+      taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },
+      [&access](taruvo::CommandState& s) { s.enabled = !access.Running(); });
   taruvo::AccountCommands accountCommands(
       access,
       [&] { taruvo::RunAccountList(taruvoApp, context, [&access] { return access.Running(); }, &frame, false); },
