@@ -67,6 +67,8 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   void SetControlCenter(QWidget* widget, CommandTarget* target);
   // The application, last in the chain of command targets.
   void SetApplicationTarget(CommandTarget* target) { m_applicationTarget = target; }
+  // The frame's own commands, which other parts of the program add to.
+  CommandTable& Commands() { return m_commands; }
   // The chain as it stands now: the control center (when the focus is in
   // it), the active child's view and the child, this frame, the application.
   std::vector<CommandTarget*> CommandChain() const;

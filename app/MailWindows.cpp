@@ -117,7 +117,16 @@ CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32
 
 const WorkspaceWindowState* MailWindows::Find(uint32_t id) const {
   WorkspaceWindowState& state = m_lookups[id];
-  if (id == kControlCenterId) return &state;
+  if (id == kControlCenterId) {
+    const CWSData* record = m_controlCenterRecord ? m_controlCenterRecord() : nullptr;
+    state = WorkspaceWindowState{};
+    if (record != nullptr) {
+      state.open = record->open != 0;
+      state.hasFrame = record->frame != nullptr;
+      state.countsToLimit = record->ninth != 0;
+    }
+    return &state;
+  }
   CRoomInfoArray* registry = CurrentRoomRegistry();
   if (registry == nullptr || registry->GetRoom(id, false) == nullptr) return nullptr;
   const auto it = m_states.find(id);
@@ -131,7 +140,10 @@ const WorkspaceWindowState* MailWindows::Find(uint32_t id) const {
 }
 
 void MailWindowStartupSteps::OpenWindow(uint32_t id) {
-  if (id == kControlCenterId) return m_waiting->OpenWindow(id);
+  if (id == kControlCenterId) {
+    if (showControlCenter) showControlCenter();
+    return;
+  }
   (void)m_windows.OpenRoom(id);
 }
 
