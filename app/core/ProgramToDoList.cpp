@@ -6,6 +6,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/IdleFlags.h"
 #include "compose/upload/UploadSweep.h"
+#include "compose/wizard/CMailWizardData.h"
 #include "compose/todo/ToDoListFile.h"
 #include "foundation/CCyclicTextLog.h"
 #include "platform/UiPost.h"
@@ -35,6 +36,9 @@ class ToDoListFiles final : public SubsystemFiles {
     }
     list.PurgeExecuted(m_clock(), PurgeSettings{m_settings.DeleteToDoItem != 0, m_settings.ToDoItemDuration});
     (void)list.DropMissingAccounts(m_exists);
+    // The header and footer choices of deleted accounts go with them; a
+    // failed save has been told.
+    (void)DropDeletedAccountsFromMailWizard(m_program.Saves().DataFolder(), m_exists);
   }
 
   bool Save() override {
@@ -120,6 +124,7 @@ void ProgramToDoList::IdleChecks(bool uploadChanged, uint64_t tickMs) {
 }
 
 int ProgramToDoList::DropDeletedAccountsFromToDoList() {
+  (void)DropDeletedAccountsFromMailWizard(m_saves.DataFolder(), m_env.accountExists);
   int dropped = 0;
   Outcome saved;
   {

@@ -19,6 +19,7 @@
 #include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/UpHeaderFixture.h"
 
 namespace taruvo::test {
 
@@ -158,20 +159,7 @@ const char* const kThreeEntries =
 
 std::string ThreeWhosWho() { return kFramePrefix + HexBytes("D2 00 00 00") + HexBytes(kThreeEntries) + HexBytes("A0 C3"); }
 
-// Headers ("%N様", "") with current 1, footers ("--") with current 0, quote
-// mark "> ", entries (7, new mail, 0, -1, "> ") and (7, reply, 1, 0, "|").
-const char* const kUpHeader =
-    "01 00"
-    "02 00 | FF FE FF 03 25 00 4E 00 D8 69 | FF FE FF 00 | 01 00"
-    "01 00 | FF FE FF 02 2D 00 2D 00 | 00 00"
-    "FF FE FF 02 3E 00 20 00"
-    "01 00 | 02 00"
-    "FF FF | 00 00 | 13 00 | 43 4D 61 69 6C 57 69 7A 61 72 64 52 6F 6F 6D 44 61 74 61"
-    "01 00 | 07 00 00 00 | 00 00 00 00 | 00 00 00 00 | FF FF FF FF | FF FE FF 02 3E 00 20 00"
-    "01 80"
-    "01 00 | 07 00 00 00 | 01 00 00 00 | 01 00 00 00 | 00 00 00 00 | FF FE FF 01 7C 00";
-
-std::string UpHeader() { return kFramePrefix + HexBytes("79 00 00 00") + HexBytes(kUpHeader) + HexBytes("77 7F"); }
+std::string UpHeader() { return kFramePrefix + HexBytes("79 00 00 00") + HexBytes(kUpHeaderImageHex) + HexBytes("77 7F"); }
 
 std::unique_ptr<CWhosWhoList> LoadWhosWho(const TempDir& dir) {
   return LoadGuardedObjectFile<CWhosWhoList>(dir / "WHOSWHO.DAB", kLabel);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/WideText.h"
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPaths.h"
@@ -107,18 +108,12 @@ TEST(CMSCConnect, FailureTexts) {
   EXPECT_FALSE(connection->Connect(u"no-such-host.invalid", 110, false));
   EXPECT_TRUE(Text(connection->GetErrorText()).starts_with("サーバーが見つかりませんでした(-"));
 
-  // A port nobody listens on: bind one, learn its number, close it.
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  ::close(probe);
+  // A port nobody listens on, and none of the tests beside this one takes.
+  const uint16_t silentPort = test::FreeLoopbackPort();
+  ASSERT_NE(silentPort, 0);
   for (bool tls : {false, true}) {
     connection = CreateMSC(tls, 2000, 2000, 2000);
-    EXPECT_FALSE(connection->Connect(u"127.0.0.1", ntohs(address.sin_port), false));
+    EXPECT_FALSE(connection->Connect(u"127.0.0.1", silentPort, false));
     EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(111)。");
   }
 }

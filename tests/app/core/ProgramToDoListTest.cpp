@@ -9,6 +9,7 @@
 #include "app/core/ProgramToDoList.h"
 #include "app/core/SettingsFile.h"
 #include "compose/todo/ToDoListFile.h"
+#include "compose/wizard/CMailWizardData.h"
 #include "foundation/CCyclicTextLog.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -63,6 +64,19 @@ TEST(ProgramToDoListTest, ReservationsOfADeletedAccountLoseItAndTheListIsSaved) 
   (void)LoadToDoList(stored, f.data.Path());
   ASSERT_EQ(stored.Size(), 2u);
   EXPECT_EQ(stored.At(1)->Acnt, 0u);
+}
+
+TEST(ProgramToDoListTest, HeaderAndFooterChoicesOfADeletedAccountGoToo) {
+  ProgramToDoFixture f;
+  CMailWizardData wizard;
+  wizard.KeepChoices(wizard.EntryFor(1, false), u"h1", u"", u"> ");
+  wizard.KeepChoices(wizard.EntryFor(2, true), u"h2", u"", u"> ");
+  ASSERT_TRUE(SaveMailWizardData(f.data.Path(), wizard));
+  f.accounts.Accounts.pop_back();
+  (void)f.toDo->DropDeletedAccountsFromToDoList();
+  std::unique_ptr<CMailWizardData> stored = LoadMailWizardData(f.data.Path());
+  ASSERT_EQ(stored->entries.size(), 1u);
+  EXPECT_EQ(stored->entries[0]->accountId, 1u);
 }
 
 TEST(ProgramToDoListTest, TheIdlePassFollowsTheDraftsAndWritesAnUnsavedListAgain) {
