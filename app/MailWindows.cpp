@@ -11,6 +11,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "ui/MailWindowSettings.h"
+#include "ui/controlcenter/CTCCDialog.h"
 
 namespace taruvo {
 
@@ -104,6 +105,10 @@ CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32
   const bool placed = state->valid != 0;
   auto* frame = new CTBrowserFrame(std::move(doc), state, m_session, m_dataFolder);
   frame->onStateChanged = [this, roomId] { WriteState(roomId); };
+  // The control center follows the active mail window when asked to.
+  QObject::connect(area, &QMdiArea::subWindowActivated, frame, [this, frame, roomId](QMdiSubWindow* window) {
+    if (window == frame && m_settings.TCCAutoSelect != 0) NotifyControlCenter(kTCCActiveWindow, 0, roomId);
+  });
   area->addSubWindow(frame);
   frame->ActivateFrame();
   if (!placed && !frame->isMaximized() && !frame->isMinimized()) {
