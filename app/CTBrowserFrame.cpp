@@ -284,6 +284,7 @@ void CTBrowserFrame::AddViewCommands() {
       kCmdCopy, [this] { m_lower->Text().Copy(); },
       [this](CommandState& s) { s.enabled = !m_lower->Text().GetSelectedText().empty(); });
   c.On(kCmdSelectAll, [this] { m_lower->Text().SelectAll(); });
+  c.On(kCmdFindText, [this] { m_title->StringSearch(); });
   c.On(kCmdNextPane, [this] { SetPaneFocus(0); });
   c.On(kCmdPreviousPane, [this] { SetPaneFocus(1); });
   const std::uint32_t fonts[] = {kCmdLowerPaneFont1, kCmdLowerPaneFont2, kCmdLowerPaneFont3, kCmdLowerPaneFont4};
