@@ -17,7 +17,6 @@
 #include "app/CommandRouter.h"
 #include "app/ControlCenter.h"
 #include "app/ProgramControlCenterServices.h"
-#include "app/StringSearchOpener.h"
 #include "app/IdleDispatcher.h"
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
