@@ -366,7 +366,10 @@ void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
   if (isActiveWindow()) {
-    if (m_lastFocus && m_controlCenter) {
+    // Back into the control center, unless another child window became
+    // active meanwhile (one opened from a dialog): that one keeps the focus.
+    const bool sameChild = m_lastActiveChild == m_mdiArea->activeSubWindow();
+    if (m_lastFocus && m_controlCenter && sameChild) {
       for (QWidget* w = m_lastFocus; w; w = w->parentWidget()) {
         if (w == m_controlCenter) {
           m_lastFocus->setFocus();
@@ -376,6 +379,7 @@ void CMainFrame::changeEvent(QEvent* event) {
     }
   } else {
     m_lastFocus = QApplication::focusWidget();
+    m_lastActiveChild = m_mdiArea->activeSubWindow();
     SendToChildFrames(kNotifyHideTips);
     if (m_controlCenter) (void)SendNotification(m_controlCenter, kNotifyHideTips);
   }
