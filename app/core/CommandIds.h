@@ -119,6 +119,9 @@ inline constexpr std::uint32_t kCmdTCCCopy = 33017;
 inline constexpr std::uint32_t kCmdTCCCollapseAll = 33020;
 inline constexpr std::uint32_t kCmdTCCExpandBelow = 33021;
 
+// Tools menu: the sorting rules.
+inline constexpr std::uint32_t kCmdSortRules = 32812;
+
 // Help menu.
 inline constexpr std::uint32_t kCmdHelp = 57670;
 inline constexpr std::uint32_t kCmdContextHelp = 57669;
