@@ -37,6 +37,8 @@ enum class ReplyAction : uint32_t { newMail = 0, reply = 1, replyAll = 2, forwar
 
 // One account as reply preparation sees it.
 struct ReplyAccount {
+  // The account's id: the send dialog selects the account by it.
+  uint32_t id = 0;
   std::u16string name;
   std::u16string address;
   std::vector<std::u16string> aliases;
