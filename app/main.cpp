@@ -21,6 +21,7 @@
 #include "app/MailWindows.h"
 #include "app/ExcessWindowCloser.h"
 #include "app/ProgramAccess.h"
+#include "app/ProgramReplies.h"
 #include "app/ProgramStart.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
@@ -35,8 +36,8 @@
 #include "app/core/SendDialogOpener.h"
 #include "app/core/TimerDataSchedule.h"
 #include "app/core/WindowSession.h"
-#include "app/core/waiting/WaitingSendDialogOpener.h"
 #include "codec/ui/QtCharsetChooser.h"
+#include "compose/ui/SendDialogs.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtUiPost.h"
 #include "foundation/ui/StatusBarProgressSink.h"
@@ -216,7 +217,18 @@ int main(int argc, char** argv) {
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
   WireToDoChecks(idle, taruvoApp);
-  taruvo::WaitingSendDialogOpener sendDialogs;
+  // The send dialog: new mail, replies and forwards of the mail windows,
+  // mailto: requests and links.
+  taruvo::SendDialogContext sendContext;
+  sendContext.dataFolder = dataFolder;
+  sendContext.accounts = taruvoApp.Accounts();
+  sendContext.container = &taruvoApp.ToDo()->Container();
+  sendContext.saves = &taruvoApp.ToDo()->Saves();
+  sendContext.settings = &context.Settings();
+  sendContext.listChanged = [&taruvoApp] { taruvoApp.ToDo()->MarkChanged(); };
+  taruvo::QtSendDialogs sendDialogs(sendContext, [&frame]() -> QWidget* { return &frame; });
+  taruvo::ProgramReplies replies(*taruvoApp.Accounts(), sendDialogs);
+  taruvo::SetProgramReplies(&replies);
   // Links in mail: web pages to the desktop, addresses to the send dialog
   // and the address book (both still waiting).
   taruvo::WaitingWhosWhoDialog whosWho;
@@ -275,6 +287,7 @@ int main(int argc, char** argv) {
   // Each viewer records its placement as it goes; the settings are saved after.
   taruvo::CloseAllHeaderViewers();
   taruvo::SetLinkLauncher(nullptr);
+  taruvo::SetProgramReplies(nullptr);
   taruvo::SetRoomWindowOpener(nullptr);
   if (!taruvoApp.ExitInstance()) {
     taruvo::CurrentPrompt().Message(u"データを保存できませんでした。", taruvo::UserPrompt::Kind::Error);

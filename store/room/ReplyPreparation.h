@@ -110,9 +110,8 @@ struct ReplySource {
   const CMailHeaderInfo& Header(ReplyAction a) const { return headers[static_cast<size_t>(a)]; }
 };
 
-// The send dialog, shown modally. It belongs to the composition subsystem;
-// it tells the source's refusal first. Until it exists WaitingSendDialog
-// (store/waiting/) stands in.
+// The send dialog, shown modally. It belongs to the composition subsystem
+// (QtSendDialogs, compose/ui/); it tells the source's refusal first.
 class SendDialog {
  public:
   virtual ~SendDialog() = default;
