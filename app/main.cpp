@@ -38,6 +38,7 @@
 #include "app/core/WindowSession.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "compose/ui/SendDialogs.h"
+#include "foundation/ui/ButtonOrderStyle.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtUiPost.h"
 #include "foundation/ui/StatusBarProgressSink.h"
@@ -156,6 +157,7 @@ void TellOnceShown(taruvo::CMainFrame& frame, const std::u16string& text) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setStyle(new taruvo::ButtonOrderStyle);
   QApplication::setApplicationName(QStringLiteral("taruvo"));
   QApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
   const taruvo::CommandLineOptions options = ReadCommandLine(argc, argv);

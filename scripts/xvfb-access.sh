@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # An access of the running program, under its own Xvfb: a private Dovecot
-# holds fifty corpus mails behind a relay that slows it down, ACCOUNT.DAT
-# names it; the program starts on that data folder (first-run dialogs
-# answered), a later start with -A hands it the access request, the status
-# window is photographed while the access runs, and once it has ended and
-# the program has quit, every mail is in the store exactly once,
-# no server item is left new and NEW/ is empty.
+# holds fifty corpus mails behind a relay that slows it down, a private
+# Postfix takes five reservations of the to-do list, ACCOUNT.DAT names both;
+# the program starts on that data folder (first-run dialogs answered), the
+# access button of its toolbar is pressed, the status window is
+# photographed while the access runs, and once it has ended and the program
+# has quit, every mail is in the store exactly once, no server item is left
+# new, NEW/ is empty, every reservation went out once and is marked sent,
+# and (run inside scripts/with-test-keyring.sh) the password has moved from
+# ACCOUNT.DAT into the keyring.
 # Usage: xvfb-access.sh PROGRAM SERVERS ARTEFACT_DIR
 #   SERVERS: the test's server and check program (tests/app/AccessServers.cpp).
 set -euo pipefail
@@ -39,8 +42,15 @@ trap cleanup EXIT
 . "$repo/scripts/xvfb-dialogs.sh"
 start_xvfb "$work" || exit 1
 mkdir -m 700 "$work/run" "$work/home"
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb
-unset XDG_DATA_HOME XDG_CONFIG_HOME DBUS_SESSION_BUS_ADDRESS
+export QT_QPA_PLATFORM=xcb
+keyring=no-keyring
+if [ -n "${TARUVO_TEST_HOME:-}" ] && [ "${DBUS_SESSION_BUS_ADDRESS:-disabled:}" != disabled: ]; then
+  # The keyring's session gave us a home and a bus of our own.
+  keyring=keyring
+else
+  export XDG_RUNTIME_DIR=$work/run HOME=$work/home
+  unset XDG_DATA_HOME XDG_CONFIG_HOME DBUS_SESSION_BUS_ADDRESS
+fi
 export LSAN_OPTIONS="suppressions=$repo/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 data="$work/data"
@@ -54,15 +64,12 @@ for _ in $(seq 300); do
 done
 [ -s "$work/servers/ready" ] || { echo "the servers did not get ready"; cat "$work/servers.log"; exit 1; }
 
+# The program trusts the test authority that signed the servers' certificates.
+SSL_CERT_FILE=$(cat "$work/servers/ca-file")
+export SSL_CERT_FILE
 "$program" -N "$data" >"$work/program.log" 2>&1 &
 program_pid=$!
-wait_for_main_frame "$program_pid" "$work/program.log" "$artefacts/access" >/dev/null || exit 1
-sleep 1
-
-# The access request of a later start goes to the running program.
-status=0
-timeout 20 "$program" -N -A "$data" >"$work/later.log" 2>&1 || status=$?
-[ "$status" -eq 0 ] || { echo "the later start ended with status $status"; cat "$work/later.log"; exit 1; }
+frame=$(wait_for_main_frame "$program_pid" "$work/program.log" "$artefacts/access") || exit 1
 
 # The status window among the program's visible windows, by its title (in
 # the shell: xdotool's own match of Japanese text depends on the locale).
@@ -75,12 +82,22 @@ status_window() {
   done
   return 0
 }
-# The status window shows while the access runs.
+# The toolbar holds the access button alone, at the top left of the frame's
+# client area; a press there starts the access and shows the status window.
+# The places tried cover the bar with or without a menu bar above it (a
+# menu opened on the way is closed again).
 shown=""
-for _ in $(seq 200); do
-  shown=$(status_window)
-  [ -n "$shown" ] && break
-  sleep 0.05
+xdotool windowfocus --sync "$frame" 2>/dev/null || true
+for y in 14 38 62; do
+  for x in 16 26; do
+    xdotool mousemove --window "$frame" "$x" "$y" click 1
+    for _ in $(seq 30); do
+      shown=$(status_window)
+      [ -n "$shown" ] && break 3
+      sleep 0.05
+    done
+    xdotool key Escape
+  done
 done
 [ -n "$shown" ] || { echo "no status window appeared"; cat "$work/program.log"; exit 1; }
 sleep 1
@@ -106,5 +123,5 @@ touch "$work/servers/stop"
 wait "$servers_pid" || true
 servers_pid=""
 
-"$servers" check "$data" "$mails" || { echo "check failed"; cat "$work/program.log"; exit 1; }
+"$servers" check "$data" "$mails" "$work/servers" "$keyring" || { echo "check failed"; cat "$work/program.log"; exit 1; }
 echo "screenshots in $artefacts: $(cd "$artefacts" && ls access-*.png | tr '\n' ' ')"

@@ -1,14 +1,20 @@
 // The servers of the whole-program access test and its check afterwards.
 //   serve WORK DATA MAILS: a private Dovecot whose "joe" holds MAILS corpus
 //     mails, behind a loopback relay that passes the server's bytes on in
-//     small steps (so that an access lasts long enough to be seen); writes
-//     DATA/ACCOUNT.DAT with the account that reaches it (its password in the
-//     file's older scrambled form, which the program takes in), then
-//     WORK/ready, and relays until WORK/stop appears.
-//   check DATA MAILS: the rooms hold MAILS articles (the receiving room and
-//     wherever the sort moved them), the server
-//     list MAILS items none of which is new any more (so each mail was taken
-//     in once and none comes again), and NEW/ holds no mail.
+//     small steps (so that an access lasts long enough to be seen), and,
+//     where Postfix can run, a private Postfix (SMTP over TLS, SASL through
+//     Dovecot) that takes five reservations made in DATA's to-do list; writes
+//     DATA/ACCOUNT.DAT with the account that reaches them (its password in
+//     the file's older scrambled form, which the program takes in), a
+//     toolbar holding only the access button, WORK/ca (the test authority to
+//     trust), then WORK/ready, and relays until WORK/stop appears; then
+//     writes WORK/delivered (how many mails Postfix delivered).
+//   check DATA MAILS WORK KEYRING: the rooms hold MAILS articles (the
+//     receiving room and wherever the sort moved them), the server list
+//     MAILS items none of which is new any more (so each mail was taken in
+//     once and none comes again), NEW/ holds no mail, every reservation was
+//     delivered once and is marked sent in TODOLIST.DAT, and with KEYRING
+//     "keyring" the password has left ACCOUNT.DAT for the keyring.
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,6 +27,14 @@
 #include <string>
 #include <thread>
 
+#include "app/core/CToolBarCustomizeData.h"
+#include "app/core/CommandIds.h"
+#include "compose/reserve/ReservationStep.h"
+#include "compose/todo/CToDoListContainer.h"
+#include "compose/todo/ToDoEnvironment.h"
+#include "compose/todo/ToDoListFile.h"
+#include "compose/todo/ToDoListSaves.h"
+#include "compose/upload/UploadNames.h"
 #include "foundation/CTripleFile.h"
 #include "foundation/PasswordScramble.h"
 #include "platform/WideText.h"
@@ -31,6 +45,7 @@
 #include "store/room/RoomStoreOpen.h"
 #include "tests/support/DovecotServer.h"
 #include "tests/support/LoopbackPorts.h"
+#include "tests/support/PostfixServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/DovecotFixture.h"
@@ -105,7 +120,12 @@ void RelayOne(int client, uint16_t serverPort) {
   ::close(client);
 }
 
-bool WriteAccountFile(const fs::path& data, uint16_t port) {
+// Where the account sends its reservations; port 0 when it sends none.
+struct SendingServer {
+  uint16_t port = 0;
+};
+
+bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending) {
   CAccountArray accounts;
   auto account = std::make_unique<CAccountData>();
   account->Title = u"Dovecot";
@@ -115,6 +135,12 @@ bool WriteAccountFile(const fs::path& data, uint16_t port) {
   account->Account = u"joe";
   account->AllowPlainPassword = 1;
   account->TimeOut = 30;
+  if (sending.port != 0) {
+    account->SendServer = u"127.0.0.1";
+    account->SendPort = sending.port;
+    account->SMTPSSL = 1;
+    account->SMTPAUTH = 1;
+  }
   accounts.Add(std::move(account));
   std::u16string text = AccountFileText(accounts);
   // The older files' form: eight characters of salt, then the password.
@@ -131,17 +157,88 @@ bool WriteAccountFile(const fs::path& data, uint16_t port) {
   return file.Commit();
 }
 
+constexpr size_t kReservations = 5;
+constexpr char kRecipient[] = "amy@example.test";
+// The subjects of the reservations start so.
+constexpr char kReservationTitle[] = "予約メール ";
+// The kind of a record the program keeps of a mail it sent.
+constexpr uint32_t kSentMailKind = 0x10000000;
+
+class NoKindQuestion final : public ReservationKindChooser {
+ public:
+  std::optional<uint32_t> ChooseKind(uint32_t, bool) override { return std::nullopt; }
+};
+
+// Reservations as the program makes them: a named draft in UPLOAD/, tried
+// through the builder, reserved into TODOLIST.DAT for the first account.
+bool WriteReservations(const fs::path& data) {
+  fs::create_directories(data / "UPLOAD");
+  ToDoEnvironment env;
+  env.dataFolder = data;
+  env.accountAddress = [](uint32_t) { return std::u16string(u"joe@example.org"); };
+  const ToDoEnvironment* previous = SetToDoEnvironment(&env);
+  CToDoListContainer container;
+  ToDoListSaves saves(data);
+  NoKindQuestion chooser;
+  std::vector<std::unique_ptr<CToDoItem>> items;
+  bool ok = true;
+  for (size_t n = 1; n <= kReservations && ok; ++n) {
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->Acnt = 1;
+    {
+      CToDoListHandle handle(container);
+      ok = static_cast<bool>(MakeUploadFileName(LockToDoList(handle), *item));
+    }
+    const std::u16string number = Utf8ToUtf16(std::to_string(n));
+    const std::u16string subject = Utf8ToUtf16(kReservationTitle) + number;
+    const std::u16string draft =
+        u"To: amy@example.test\r\nSubject: " + subject + u"\r\n\r\n予約した本文 " + number + u" です。\r\n";
+    test::WriteFileBytes(item->fullPath, "\xEF\xBB\xBF" + Utf16ToUtf8(draft));
+    std::u16string error;
+    ok = ok && item->TestBuild(draft, error);
+    if (!error.empty()) std::fprintf(stderr, "draft %zu: %s\n", n, Utf16ToUtf8(error).c_str());
+    item->SetTitleFromSubject(subject);
+    // Each is reserved on its own, so that each gets its own draft name.
+    items.clear();
+    items.push_back(std::move(item));
+    ok = ok && ReserveNewToDoItems(items, true, ReservationServices{container, saves, chooser, false, {}, {}});
+  }
+  SetToDoEnvironment(previous);
+  return ok;
+}
+
+// A toolbar with the access button alone, so that the test can press it
+// without knowing the other buttons' places.
+bool WriteAccessToolBar(const fs::path& data) {
+  CToolBarCustomizeData layout;
+  layout.SetEntries({CToolBarCustomizeData::FindButton(kCmdAccess)});
+  return SaveToolBars(data, layout);
+}
+
 int Serve(const fs::path& work, const fs::path& data, size_t mails) {
   fs::create_directories(work / "ca");
   fs::create_directories(work / "server");
   test::TestCertificates certificates(work / "ca");
   const auto leaf = certificates.Issue("dovecot", "IP:127.0.0.1");
-  test::DovecotServer server(work / "server", {{"joe", test::kDovecotPassword}}, leaf.chain, leaf.key);
+  const bool sending = test::PostfixServer::WhyUnavailable().empty();
+  test::DovecotServer server(work / "server", {{"joe", test::kDovecotPassword}}, leaf.chain, leaf.key, false, sending);
   for (const auto& [uidl, bytes] : test::CorpusMails(mails)) server.AddMail("joe", uidl, bytes);
   if (!server.Start()) return 2;
+  std::unique_ptr<test::PostfixServer> postfix;
+  SendingServer smtp;
+  if (sending) {
+    fs::create_directories(work / "postfix");
+    postfix = std::make_unique<test::PostfixServer>(work / "postfix", std::vector<std::string>{kRecipient},
+                                                    server.AuthPort(), leaf.chain, leaf.key);
+    if (!postfix->Start()) return 2;
+    smtp.port = postfix->TlsPlainPort();
+  }
   const uint16_t port = test::FreeLoopbackPort();
   const int listener = Listen(port);
-  if (listener < 0 || !WriteAccountFile(data, port)) return 3;
+  if (listener < 0 || !WriteAccountFile(data, port, smtp) || !WriteAccessToolBar(data)) return 3;
+  if (sending && !WriteReservations(data)) return 3;
+  test::WriteFileBytes(work / "ca-file", certificates.AuthorityFile().string());
+  test::WriteFileBytes(work / "reservations", std::to_string(sending ? kReservations : 0));
   test::WriteFileBytes(work / "ready", std::to_string(port));
   while (!fs::exists(work / "stop")) {
     pollfd fd{listener, POLLIN, 0};
@@ -150,10 +247,50 @@ int Serve(const fs::path& work, const fs::path& data, size_t mails) {
     if (client >= 0) std::thread(RelayOne, client, server.PlainPort()).detach();
   }
   ::close(listener);
+  // Postfix delivers after it has answered the program: wait for the mails.
+  const size_t delivered = postfix ? postfix->WaitForMails(kRecipient, kReservations, 30000).size() : 0;
+  test::WriteFileBytes(work / "delivered", std::to_string(delivered));
   return 0;
 }
 
-int Check(const fs::path& data, size_t mails) {
+size_t NumberInFile(const fs::path& file) {
+  try {
+    return std::stoul(test::ReadFileBytes(file));
+  } catch (const std::exception&) {
+    return SIZE_MAX;
+  }
+}
+
+// Every reservation went out once and is marked sent; the password of the
+// older file was taken into the keyring and left ACCOUNT.DAT.
+int CheckSending(const fs::path& data, const fs::path& work, bool keyring) {
+  int failures = 0;
+  const size_t reservations = NumberInFile(work / "reservations");
+  const size_t delivered = NumberInFile(work / "delivered");
+  std::printf("reservations: %zu made, %zu delivered\n", reservations, delivered);
+  if (delivered != reservations) ++failures;
+  CToDoList list;
+  (void)LoadToDoList(list, data);
+  size_t sent = 0;
+  for (size_t i = 0; i < list.Size(); ++i) sent += list.At(i)->Stat == CToDoItem::kSent ? 1 : 0;
+  std::printf("to-do list: %zu items, %zu sent\n", list.Size(), sent);
+  if (list.Size() != reservations || sent != reservations) ++failures;
+  if (keyring) {
+    CTripleFile file;
+    bool read = file.Open(data / "ACCOUNT.DAT", CFileMode::modeRead | CFileMode::typeText, u"");
+    bool passwordLeft = !read;
+    for (std::u16string line; read && ReadSettingsLine(file, line);) {
+      if (line.starts_with(u"PasswordU=") && line.size() > 10) passwordLeft = true;
+    }
+    if (passwordLeft) {
+      std::printf("the password is still in ACCOUNT.DAT\n");
+      ++failures;
+    }
+  }
+  return failures;
+}
+
+int Check(const fs::path& data, size_t mails, size_t reservations) {
   if (!SetDataFolder(data)) return 2;
   CRoomInfoArray rooms;
   (void)rooms.Load();
@@ -161,21 +298,31 @@ int Check(const fs::path& data, size_t mails) {
   int failures = 0;
   std::set<std::string> titles;
   size_t records = 0;
-  // The sort after the import may have moved mail on: every room counts.
+  size_t sentCopies = 0;
+  // The sort after the import may have moved mail on, and the program keeps
+  // a copy of each mail it sent: every room counts.
   for (size_t room = 0; room < rooms.size(); ++room) {
     std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(rooms[room]);
     auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
     if (store != nullptr) {
-      records += store->GetRecordCount();
       for (size_t i = 0; i < store->GetRecordCount(); ++i) {
-        titles.insert(Utf16ToUtf8(store->GetTitleText(*store->GetRecord(i), nullptr)));
+        MAILADDATA& record = *store->GetRecord(i);
+        const std::string title = Utf16ToUtf8(store->GetTitleText(record, nullptr));
+        if ((CMailArticleData::GetRecordKindFlags(record) & kSentMailKind) != 0) {
+          if (!title.starts_with(kReservationTitle)) std::printf("a sent copy titled %s\n", title.c_str());
+          ++sentCopies;
+        } else {
+          ++records;
+          titles.insert(title);
+        }
       }
     }
     if (handle) (void)handle->Release();
   }
   SetRoomRegistry(nullptr);
-  std::printf("rooms: %zu articles, %zu different titles\n", records, titles.size());
-  if (records != mails) ++failures;
+  std::printf("rooms: %zu received articles, %zu different titles, %zu copies of sent mail\n", records,
+              titles.size(), sentCopies);
+  if (records != mails || sentCopies != reservations) ++failures;
   CReceiveMailLists lists(data);
   lists.Load();
   size_t items = 0;
@@ -203,7 +350,11 @@ int Check(const fs::path& data, size_t mails) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "serve" && argc == 5) return Serve(argv[2], argv[3], std::stoul(argv[4]));
-  if (mode == "check" && argc == 4) return Check(argv[2], std::stoul(argv[3]));
-  std::fprintf(stderr, "usage: %s serve WORK DATA MAILS | check DATA MAILS\n", argv[0]);
+  if (mode == "check" && argc == 6) {
+    const int received = Check(argv[2], std::stoul(argv[3]), NumberInFile(fs::path(argv[4]) / "reservations"));
+    const int sent = CheckSending(argv[2], argv[4], std::string(argv[5]) == "keyring");
+    return received == 0 && sent == 0 ? 0 : 1;
+  }
+  std::fprintf(stderr, "usage: %s serve WORK DATA MAILS | check DATA MAILS WORK keyring|no-keyring\n", argv[0]);
   return 64;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <algorithm>
 #include <random>
 #include <set>
 #include <thread>
@@ -236,17 +237,17 @@ TEST_F(AutoPilotCrash, KillsAtEveryPointAndAtRandomLoseAndDoubleNoMail) {
   ASSERT_TRUE(everyRound.contains("spool.completed") && everyRound.contains("import-index-saved"));
   points.insert(everyRound.begin(), everyRound.end());
 
-  // Each named point at its first pass, then ten random moments; every
-  // round finds a new mail on the server.
+  // Each named point at its first pass, then random moments: at least ten,
+  // and fifty kills in all; every round finds a new mail on the server.
   const std::filesystem::path data = m_dir / "data";
   ASSERT_EQ(test::RunInChild([&] { return SetUpAccount(data, account); }), 0);
   std::vector<CrashKillPlan> plans;
   for (const std::string& point : points) plans.push_back({point, 1, -1});
-  const int wanted = static_cast<int>(everyRound.size()) + 10;
+  const int wanted = std::max(static_cast<int>(everyRound.size()) + 10, 50);
   std::mt19937 random(41);
   std::uniform_int_distribution<int> delay(0, 1000);
   int killed = 0;
-  for (size_t round = 0; killed < wanted && round < plans.size() + 40; ++round) {
+  for (size_t round = 0; killed < wanted && round < plans.size() + 80; ++round) {
     AddMarkedMail(*server, ++mails);
     const CrashKillPlan plan = round < plans.size() ? plans[round] : CrashKillPlan{"", 0, delay(random)};
     const int result = test::RunInChild([&] { return ProgramRound(data, account, plan); });
