@@ -46,6 +46,9 @@ Outcome PlaceNewDraft(std::unique_ptr<CSendMailToDoItem>& item, std::u16string_v
   }
   (void)item->ReadDraftHeader(0);
   item->Stat |= CToDoItem::kEditing;
+  // Held until the user reserves it from the editor: the editing mark is not
+  // kept across a restart, and a draft nobody reserved must never go out.
+  item->Pend = CToDoItem::kHeld;
   CToDoListHandle handle(container);
   CToDoList& list = LockToDoList(handle);
   placed = item.get();

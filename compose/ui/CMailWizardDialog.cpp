@@ -70,6 +70,8 @@ CMailWizardDialog::CMailWizardDialog(QWidget* parent) : QDialog(parent) {
   m_quote = new QLineEdit(this);
   m_quote->setObjectName(QStringLiteral("quote"));
   m_help = MailWizardReadOnly(QStringLiteral("help"), 8, this);
+  m_help->setLineWrapMode(QPlainTextEdit::NoWrap);
+  setMinimumWidth(620);
   m_delete = new QPushButton(QStringLiteral("削除(&D)"), this);
   m_delete->setObjectName(QStringLiteral("delete"));
   m_delete->setEnabled(false);

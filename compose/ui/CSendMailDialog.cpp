@@ -128,8 +128,10 @@ CSendMailDialog::CSendMailDialog(SendDialogContext context, QWidget* parent)
   m_replyTo = SendHistoryBox(QStringLiteral("replyTo"), this);
   labelled(QStringLiteral("&Reply-To:"), m_replyTo);
   auto* quoteRow = new QHBoxLayout;
-  quoteRow->addWidget(new QLabel(QStringLiteral("引用(&I)"), this));
+  auto* quoteLabel = new QLabel(QStringLiteral("引用(&I)"), this);
+  quoteRow->addWidget(quoteLabel);
   m_quoteNone = new QRadioButton(QStringLiteral("しない"), this);
+  quoteLabel->setBuddy(m_quoteNone);
   m_quoteNone->setObjectName(QStringLiteral("quoteNone"));
   m_quoteSelection = new QRadioButton(QStringLiteral("選択部分"), this);
   m_quoteSelection->setObjectName(QStringLiteral("quoteSelection"));
