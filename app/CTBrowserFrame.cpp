@@ -305,6 +305,7 @@ void CTBrowserFrame::AddViewCommands() {
   for (const std::uint32_t command : {kCmdReserveNewMail, kCmdReserveReply, kCmdReserveReplyToAll, kCmdReserveForward}) {
     c.On(command, [this, command] { StartReply(command); });
   }
+  c.On(kCmdFindText, [this] { m_title->StringSearch(); });
   c.On(kCmdNextPane, [this] { SetPaneFocus(0); });
   c.On(kCmdPreviousPane, [this] { SetPaneFocus(1); });
   const std::uint32_t fonts[] = {kCmdLowerPaneFont1, kCmdLowerPaneFont2, kCmdLowerPaneFont3, kCmdLowerPaneFont4};

@@ -23,6 +23,8 @@
 #include "app/ProgramAccess.h"
 #include "app/ProgramReplies.h"
 #include "app/ProgramStart.h"
+#include "app/ProgramStringSearch.h"
+#include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
 #include "app/core/AccessControl.h"
@@ -207,6 +209,14 @@ int main(int argc, char** argv) {
                                             QCoreApplication::applicationFilePath().toStdString());
 
   taruvo::CMainFrame& frame = *frontEnd.Frame();
+  // The string search over the mailboxes, opened from the mail windows and
+  // from links, and the hits it leads to.
+  taruvo::ProgramStringSearch stringSearch(
+      mailWindows, [&taruvoApp]() -> const taruvo::CStringSearcherList* { return taruvoApp.Searchers(); },
+      [&taruvoApp, &context, &frame](const std::vector<std::uint32_t>& rooms, std::u16string_view text,
+                                     bool articlesSelectable) {
+        taruvo::OpenStringSearch(taruvoApp, context, rooms, text, articlesSelectable, false, &frame);
+      });
   // Long operations (opening a large mailbox, …) show in the status bar.
   taruvo::StatusBarProgressSink progressSink(&frame);
   ProgressSinkScope progressScope(&progressSink);

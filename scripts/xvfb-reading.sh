@@ -5,14 +5,18 @@
 # receiving room (Ctrl+Shift+I), presses the keys a reader would (Down,
 # Space, Enter, then Ctrl+Down for the next unread article), keeps a
 # screenshot of the Japanese mail in the lower pane, ends the program with
-# SIGTERM, and starts it again to see the mail window come back.
-# Usage: xvfb-reading.sh PROGRAM CORPUS_DIR OUTPUT_DIR
+# SIGTERM, and starts it again to see the mail window come back. Between
+# the two, a string search from the mail window (Ctrl+F) for "taruvo" finds
+# the four mails whose bodies spell it in full-width capitals, as the store
+# records after the program ends.
+# Usage: xvfb-reading.sh PROGRAM CORPUS_DIR OUTPUT_DIR STORE_PROBE
 set -euo pipefail
 program=${1:?program}
 corpus=${2:?corpus folder}
 # The shared folder may live elsewhere, as the other tests allow.
 [ -n "${TARUVO_SHARED:-}" ] && corpus="$TARUVO_SHARED/corpus/mail-fixtures"
 output=${3:?output folder}
+probe=${4:?store probe}
 for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
 done
@@ -48,8 +52,10 @@ queue_file() {  # NUMBER TIME MAIL-FILE
 }
 queue_file 1 1600000000 "$japanese"
 for n in $(seq 2 200); do
-  printf 'From: sender%d@example.com\nTo: me@example.com\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\nMessage-ID: <%d@example.com>\nSubject: plain mail %d\n\nbody of mail %d\n' \
-    "$n" $((n % 60)) "$n" "$n" "$n" >"$work/mail.txt"
+  word=""
+  [ $((n % 50)) -eq 0 ] && word=" from Ｔａｒｕｖｏ"
+  printf 'From: sender%d@example.com\nTo: me@example.com\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\nMessage-ID: <%d@example.com>\nSubject: plain mail %d\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\nbody of mail %d%s\n' \
+    "$n" $((n % 60)) "$n" "$n" "$n" "$word" >"$work/mail.txt"
   queue_file "$n" $((1700000000 + n)) "$work/mail.txt"
 done
 
@@ -89,7 +95,41 @@ xdotool mousemove 300 65 click 1
 sleep 3
 screenshot "$output/reading-japanese.png"
 [ -s "$output/reading-japanese.png" ] || { echo "no screenshot written"; exit 1; }
+# The string search over this mailbox: the word typed in ASCII finds the
+# full-width one (case and width are folded by default); the window that
+# reports the count is photographed and closed, and the mail window shows
+# the first hit.
+# (The whole-screen picture leaves dialogs black: they are taken alone.)
+window_shot() {  # TITLE-PREFIX FILE
+  local window
+  for _ in $(seq 50); do
+    for window in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
+      case $(xdotool getwindowname "$window" 2>/dev/null || true) in
+        "$1"*)
+          xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$2"
+          return 0
+          ;;
+      esac
+    done
+    sleep 0.1
+  done
+  echo "no window titled $1 appeared"
+  exit 1
+}
+xdotool key --clearmodifiers ctrl+f
+sleep 1.5
+xdotool type --delay 50 taruvo
+sleep 0.3
+window_shot 文字列検索 "$output/reading-search-dialog.png"
+xdotool key Return
+sleep 1
+window_shot 検索終了 "$output/reading-search-found.png"
+xdotool key Return
+sleep 1.5
+screenshot "$output/reading-search-hit.png"
 stop_program
+hits=$("$probe" hits "$data")
+[ "$hits" = 4 ] || { echo "the search marked $hits mails, not 4"; cat "$work/app.log"; exit 1; }
 
 [ -s "$data/WORKSPAC.DAT0" ] || { echo "the window list was not saved"; ls -la "$data"; exit 1; }
 grep -aq 'WaitingOneKeyBrowsing' "$work/app.log" || { echo "the keys never reached one-key browsing"; cat "$work/app.log"; exit 1; }
@@ -99,4 +139,4 @@ start_program
 sleep 1
 screenshot "$output/reading-restored.png"
 stop_program
-echo "screenshots: $output/reading-japanese.png $output/reading-restored.png"
+echo "screenshots: $output/reading-*.png"

@@ -23,6 +23,7 @@
 #include "ui/CTArticleMark.h"
 #include "ui/FontAdvanceCache.h"
 #include "ui/MailWindowSettings.h"
+#include "ui/StringSearchers.h"
 #include "ui/TitleViewFrame.h"
 
 namespace taruvo {
@@ -536,6 +537,16 @@ void CTTitleView::RefreshAfterAccess() {
   if (!refresh) return;
   Ctrl().ResetTextCache();
   Ctrl().update();
+}
+
+void CTTitleView::StringSearch() {
+  CRoomInfo* room = m_doc.Room();
+  if (room == nullptr) return;
+  SaveSelectionToStore();
+  std::vector<uint32_t> selected;
+  Ctrl().GetSelectedItems(selected);
+  std::u16string initial = m_lower != nullptr ? m_lower->Text().GetSelectedText() : std::u16string();
+  CurrentStringSearchDialog().RunForArticles(*room, initial, selected.size() > 1);
 }
 
 ArticleNavigator CTTitleView::Navigator() {

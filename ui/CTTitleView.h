@@ -76,6 +76,11 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   void RefreshAfterAccess();
   // The moves between articles with the settings in force.
   ArticleNavigator Navigator();
+  // The string search over this mailbox: the selected articles are marked
+  // in the store, the text pane's selection is the initial search text,
+  // and searching only the selection is offered when more than one article
+  // is selected.
+  void StringSearch();
 
   // The row texts as the list shows them (tests and benchmarks); RowTexts
   // reads the text log once for all of them.

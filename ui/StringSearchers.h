@@ -1,6 +1,7 @@
 // The string searchers whose hits the reading pane highlights, and the
-// string search dialog its link menu opens. Both belong to the search
-// subsystem; until it is built, the stand-ins in ui/waiting/ answer.
+// string search dialog its link menu and the mail window open. Both belong
+// to the search subsystem, which app/ installs; tests without it get the
+// stand-ins in ui/waiting/.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,9 @@ class StringSearchDialog {
   virtual ~StringSearchDialog() = default;
   // Runs the search dialog over one mailbox, the link text as the initial string.
   virtual void RunForMailbox(const CRoomInfo& room, std::u16string_view initial) = 0;
+  // Runs it over a mail window's mailbox, whose selected articles carry the
+  // selection mark; articlesSelectable offers searching only those.
+  virtual void RunForArticles(const CRoomInfo& room, std::u16string_view initial, bool articlesSelectable) = 0;
 };
 
 // The installed ones; null restores the stand-in. Each returns the previous.

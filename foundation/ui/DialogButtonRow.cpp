@@ -44,7 +44,11 @@ void ConnectHelpButton(QDialog* dialog, QPushButton* help, const QMetaMethod& he
   new HelpButtonPolicy(dialog, help, helpSignal);
 }
 
-DialogButtonRow::DialogButtonRow(QDialog* dialog) {
+// Made inside the dialog: a button made default before it belongs to a
+// dialog is not the dialog's default, and the dialog then makes the first
+// other button after the focus its default (Return pressed "履歴全削除"
+// in the search dialog instead of OK).
+DialogButtonRow::DialogButtonRow(QDialog* dialog) : QDialogButtonBox(dialog) {
   m_ok = addButton(QStringLiteral("OK"), AcceptRole);
   m_ok->setObjectName(IdName(kOkId));
   m_ok->setDefault(true);

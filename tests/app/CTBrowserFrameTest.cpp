@@ -2,7 +2,8 @@
 // store's import: opening and reopening a room's window, the pane focus
 // requests, Tab between the panes with keys offered to one-key browsing
 // first, the pane layout kept in the room's "WS=" text and restored, the
-// notifications for the window, and the reading commands.
+// notifications for the window, the reading commands, and the string
+// search opened from the window with the hits it leads to.
 #include "app/CTBrowserFrame.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,17 @@
 
 #include "app/CMainFrame.h"
 #include "app/MailWindows.h"
+#include "app/ProgramStringSearch.h"
 #include "app/core/AppSettings.h"
 #include "app/core/CommandIds.h"
 #include "app/core/SettingsFile.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
+#include "sort/searcher/CStringSearcherList.h"
+#include "ui/ArticleMarkCodes.h"
 #include "ui/CLowerView.h"
 #include "ui/CTTitleView.h"
 #include "ui/MailWindowSettings.h"
@@ -196,6 +201,94 @@ TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
   own.path = dir / "LOG" / name;
   (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &own});
   EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
+}
+
+TEST_F(BrowserFrameTest, StringSearchMarksTheSelectionAndOpensTheDialogOverTheMailbox) {
+  struct Opened {
+    std::vector<uint32_t> rooms;
+    std::u16string text;
+    bool selectable = false;
+  };
+  std::vector<Opened> opened;
+  ProgramStringSearch search(*windows, [] { return nullptr; },
+                             [&](const std::vector<uint32_t>& rooms, std::u16string_view text, bool selectable) {
+                               opened.push_back({rooms, std::u16string(text), selectable});
+                             });
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  const uint32_t room = registry.GetTempRoom(false)->id;
+  struct Case {
+    const char* name;
+    std::vector<int> rows;
+    bool textSelected;
+    bool selectable;
+  };
+  const Case kCases[] = {{"one article, text selected", {4}, true, false},
+                         {"three articles", {2, 5, 7}, false, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    opened.clear();
+    auto& list = mail->TitleView()->Ctrl();
+    list.Logic().SetCurrentRow(c.rows.front());
+    for (int row : c.rows) list.Logic().SetRowSelected(row, true);
+    mail->TitleView()->SelectRowAndShow(c.rows.front(), false);
+    if (c.textSelected) mail->LowerView()->Text().SelectAll();
+    const std::u16string selectedText = mail->LowerView()->Text().GetSelectedText();
+    ASSERT_EQ(c.textSelected, !selectedText.empty());
+    ASSERT_TRUE(frame->Router().Execute(kCmdFindText));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rooms, std::vector<uint32_t>{room});
+    EXPECT_EQ(opened[0].text, selectedText);
+    EXPECT_EQ(opened[0].selectable, c.selectable);
+    // The store knows which articles the search may keep to.
+    CMailArticleData* store = mail->Document().LockStore(false);
+    ASSERT_NE(store, nullptr);
+    std::vector<uint32_t> marked, expected;
+    for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+      if (store->GetRecord(i)->flags & MailFlag::kSelected) marked.push_back(store->GetRecord(i)->id);
+    }
+    for (int row : c.rows) expected.push_back(*mail->TitleView()->RowId(row));
+    mail->Document().UnlockStore(0);
+    std::sort(marked.begin(), marked.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(marked, expected);
+    for (int row : c.rows) list.Logic().SetRowSelected(row, false);
+  }
+}
+
+TEST_F(BrowserFrameTest, HitsOpenTheMailboxAtItsFirstHitInTheSearchMode) {
+  CStringSearcherList searchers;
+  auto searcher = std::make_unique<CStringSearcher>();
+  ASSERT_TRUE(searcher->Compile(u"ｶﾀｶﾅ", false, false, false, false));
+  searchers.AddTail(std::move(searcher));
+  ProgramStringSearch search(*windows, [&] { return &searchers; }, {});
+  // The reading pane's highlighting finds the folded word after `from`.
+  const std::vector<const TextSearcher*> list = CurrentStringSearchers().Searchers();
+  ASSERT_EQ(list.size(), 1u);
+  size_t offset = 0, length = 0;
+  ASSERT_TRUE(list[0]->FindIn(u"カタカナ and カタカナ", 3, offset, length));
+  EXPECT_EQ(offset, 9u);
+  EXPECT_EQ(length, 4u);
+  EXPECT_FALSE(list[0]->FindIn(u"カタカナ", 5, offset, length));
+
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CRoomInfo& room = *registry.GetTempRoom(false);
+  const uint32_t hitId = *mail->TitleView()->RowId(6);
+  {
+    CMailArticleData* store = mail->Document().LockStore(true);
+    ASSERT_NE(store, nullptr);
+    (void)store->SetRecordFlag(*store->FindRecordById(hitId), MailFlag::kSearchHit, true);
+    room.searchValid = 1;
+    mail->Document().UnlockStore(0);
+  }
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  CurrentSearchResultWindows().ShowHits(room.id, 1);
+  EXPECT_EQ(CurrentMailWindowSettings().viewModeCurrent, kModeSearch);
+  EXPECT_EQ(CurrentMailWindowSettings().viewModePrev, before.viewModeCurrent);
+  EXPECT_EQ(mail->TitleView()->ShownArticleId(), hitId);
+  EXPECT_EQ(mail->TitleView()->CurrentRow(), 6);
+  SetMailWindowSettings(before);
 }
 
 }  // namespace

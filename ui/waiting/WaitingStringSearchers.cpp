@@ -21,6 +21,12 @@ void WaitingStringSearchers::RunForMailbox(const CRoomInfo& room, std::u16string
   m_requests.push_back({&room, std::u16string(initial)});
 }
 
+void WaitingStringSearchers::RunForArticles(const CRoomInfo& room, std::u16string_view initial,
+                                            bool articlesSelectable) {
+  NoteWaitingUse("WaitingStringSearchers");
+  m_requests.push_back({&room, std::u16string(initial), articlesSelectable});
+}
+
 WaitingStringSearchers& DefaultStringSearchers() {
   static WaitingStringSearchers searchers;
   return searchers;

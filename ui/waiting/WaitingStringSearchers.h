@@ -14,10 +14,12 @@ class WaitingStringSearchers final : public StringSearcherList, public StringSea
  public:
   std::vector<const TextSearcher*> Searchers() const override;
   void RunForMailbox(const CRoomInfo& room, std::u16string_view initial) override;
+  void RunForArticles(const CRoomInfo& room, std::u16string_view initial, bool articlesSelectable) override;
 
   struct Request {
     const CRoomInfo* room;
     std::u16string initial;
+    bool articlesSelectable = false;
   };
   const std::vector<Request>& Requests() const { return m_requests; }
 

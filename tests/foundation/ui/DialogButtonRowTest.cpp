@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "tests/support/ui/QtWait.h"
@@ -76,6 +80,48 @@ TEST(DialogButtonRow, HelpIsOfferedOnlyWhileSomethingListens) {
   QObject::disconnect(listener);
   ShowAndWait(dialog);
   EXPECT_FALSE(help->isEnabled());
+}
+
+// Return where the user types the dialog's text (a line, or the line of a
+// combo box with a history) presses OK, as it does everywhere else, also
+// when another button follows the field (the search dialog's "履歴全削除"
+// beside its text: Return used to press that one).
+TEST(DialogButtonRow, ReturnInATextFieldAcceptsTheDialog) {
+  struct Case {
+    const char* name;
+    bool comboBox;
+  };
+  for (const Case& c : {Case{"line", false}, Case{"editable combo box", true}}) {
+    SCOPED_TRACE(c.name);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    QWidget* field = nullptr;
+    if (c.comboBox) {
+      auto* combo = new QComboBox;
+      combo->setEditable(true);
+      layout->addWidget(combo);
+      field = combo;
+    } else {
+      field = new QLineEdit;
+      layout->addWidget(field);
+    }
+    auto* other = new QPushButton(QStringLiteral("履歴全削除"));
+    layout->addWidget(other);
+    int accepted = 0;
+    int otherPressed = 0;
+    QObject::connect(&dialog, &QDialog::accepted, [&] { ++accepted; });
+    QObject::connect(other, &QPushButton::clicked, [&] { ++otherPressed; });
+    layout->addWidget(new DialogButtonRow(&dialog));
+    ShowAndWait(dialog);
+    field->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() != nullptr; }));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(otherPressed, 0);
+    EXPECT_FALSE(dialog.isVisible());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// Reads a data folder the whole-program tests leave behind.
+//   hits DATA: prints how many articles of all rooms carry the search-hit
+//     mark.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "store/files/DataFolder.h"
+#include "store/files/MAILADDATA.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/RoomStoreOpen.h"
+
+using namespace taruvo;
+
+namespace {
+
+int CountHits(const std::filesystem::path& data) {
+  if (!SetDataFolder(data)) return 2;
+  CRoomInfoArray rooms;
+  (void)rooms.Load();
+  SetRoomRegistry(&rooms);
+  size_t hits = 0;
+  for (size_t room = 0; room < rooms.size(); ++room) {
+    std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(rooms[room]);
+    auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
+    for (size_t i = 0; store != nullptr && i < store->GetRecordCount(); ++i) {
+      if ((store->GetRecord(i)->flags & MailFlag::kSearchHit) != 0) ++hits;
+    }
+    if (handle) (void)handle->Release();
+  }
+  SetRoomRegistry(nullptr);
+  std::printf("%zu\n", hits);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "hits" && argc == 3) return CountHits(argv[2]);
+  std::fprintf(stderr, "usage: %s hits DATA\n", argv[0]);
+  return 64;
+}
