@@ -1,6 +1,8 @@
 // Opening the send dialog for replies and for mailto: requests.
 #include "compose/ui/SendDialogs.h"
 
+#include <cstdio>
+
 #include "compose/draft/DraftHeaderLines.h"
 
 namespace taruvo {
@@ -54,6 +56,9 @@ void QtSendDialogs::ShowModal(ReplySource& source) {
 }
 
 void QtSendDialogs::OpenSendDialog(const MailtoDraft& draft) {
+  // Addresses, subjects and bodies are the user's own: the log only says
+  // that a request came.
+  std::fprintf(stderr, "taruvo: a mailto request opened the send dialog\n");
   CSendMailDialog dialog(m_context, m_parent ? m_parent() : nullptr);
   dialog.SetHeader(MailtoNewHeader(draft), 0);
   dialog.SetBodyText(draft.body);

@@ -166,15 +166,14 @@ TEST(MailtoUrlTest, OpenMailtoRequestOpensOnlyWhatDecoded) {
   EXPECT_EQ(opener.Requests()[0].DraftText(), u"To: a@b\r\nbcc: c@d\r\nsubject: s\r\n\r\nhi");
 }
 
-TEST(MailtoUrlTest, TheWaitingOpenerLogsNoUserData) {
-  // Addresses and subjects are the user's: standard error only hears that a
-  // request came.
+TEST(MailtoUrlTest, ARequestLogsNoUserData) {
+  // Addresses and subjects are the user's: they reach the send dialog and
+  // nothing of them goes to standard error.
   AgreeingChooser chooser;
   test::RecordedSendDialogOpener opener;
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(OpenMailtoRequest(u"secret.person@example.org?subject=private%20matter&body=hi", false, opener));
   const std::string logged = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(logged.find("mailto request"), std::string::npos) << logged;
   for (const char* data : {"secret.person", "example.org", "private", "matter"}) {
     EXPECT_EQ(logged.find(data), std::string::npos) << data << " in: " << logged;
   }
