@@ -24,6 +24,7 @@
 #include "app/ProgramReplies.h"
 #include "app/ProgramStart.h"
 #include "app/ProgramStringSearch.h"
+#include "app/SortRulesCommand.h"
 #include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
@@ -277,6 +278,10 @@ int main(int argc, char** argv) {
     return taruvo::AskStopAutoPilot(&frame);
   });
   frame.SetApplicationTarget(&accessCommands);
+  // The sorting rules, refused while an access runs.
+  accessCommands.On(
+      taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },
+      [&access](taruvo::CommandState& s) { s.enabled = !access.Running(); });
   accessCommands.HandleDeferredAccess(frame.Hooks(), options.access);
   QObject::connect(&frame, &taruvo::CMainFrame::TimerTick, &frame,
                    [&access] { access.OnTimerTick(std::time(nullptr)); });

@@ -88,6 +88,9 @@ inline constexpr std::uint32_t kCmdTimerAccess = 32830;
 inline constexpr std::uint32_t kCmdStopAutoPilot = 32778;
 inline constexpr std::uint32_t kCmdAutoPilotStatus = 32781;
 
+// Tools menu: the sorting rules.
+inline constexpr std::uint32_t kCmdSortRules = 32812;
+
 // Help menu.
 inline constexpr std::uint32_t kCmdHelp = 57670;
 inline constexpr std::uint32_t kCmdContextHelp = 57669;

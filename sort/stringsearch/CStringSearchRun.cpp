@@ -219,9 +219,9 @@ bool CStringSearchRun::KeepGoing(size_t recordIndex) {
   return !m_result.cancelled;
 }
 
-bool CStringSearchRun::CacheDamaged(const MAILADDATA& record, const CXXFile* cache, bool cacheMissed) {
-  return cacheMissed && cache != nullptr && record.cacheOffset != kNoCacheOffset &&
-         (record.kind & MailKind::kMime) != 0;
+void CStringSearchRun::CountDamaged() {
+  ++m_result.damaged;
+  m_progress.CountDamaged();
 }
 
 void CStringSearchRun::EvaluateInline(CMailArticleData& store, const std::vector<size_t>& candidates,
@@ -241,48 +241,62 @@ void CStringSearchRun::EvaluateInline(CMailArticleData& store, const std::vector
     } catch (const CFileException&) {
       matched = false;
     }
-    if (CacheDamaged(record, cache, cacheMissed)) {
-      ++m_result.damaged;
-      m_progress.CountDamaged();
-    }
+    if (SearchCacheDamaged(record, cache != nullptr, cacheMissed)) CountDamaged();
     MarkResult(store, record, mode, matched);
   }
 }
 
 void CStringSearchRun::EvaluateOnWorkers(CMailArticleData& store, const std::vector<size_t>& candidates,
                                          PassMode mode, CXXFile& log, CXXFile* cache, int threads) {
-  SearchWorkerPool pool(*m_request->expression, threads);
+  // Each worker reads through handles of its own; a mailbox whose files
+  // cannot be opened again is searched inline with the pass's handles.
+  std::vector<SearchWorkerFiles> files;
+  for (int i = 0; i < threads; ++i) {
+    SearchWorkerFiles own;
+    own.store = &store;
+    own.htmlAsText = m_request->htmlAsText;
+    own.log = std::make_unique<CXXFile>(CTArticleData::kTextBlockSize);
+    if (!store.OpenTextForRead(*own.log)) break;
+    if (cache != nullptr) {
+      own.cache = std::make_unique<CXXFile>(kSearchCacheBlockSize);
+      if (!store.OpenUnicodeCacheForRead(*own.cache)) own.cache.reset();
+    }
+    files.push_back(std::move(own));
+  }
+  SearchWorkerPool pool(*m_request->expression, std::move(files));
   m_result.workersStarted += pool.Started();
   if (pool.Started() == 0) {
     EvaluateInline(store, candidates, mode, log, cache);
     return;
   }
   const auto finish = [&](std::unique_ptr<SearchThreadItem> item) {
-    MarkResult(store, *store.GetRecord(item->recordIndex), mode, item->matched);
+    for (const SearchThreadItem::Article& article : item->articles) {
+      if (article.cacheDamaged) CountDamaged();
+      MarkResult(store, *article.record, mode, article.matched);
+    }
   };
   size_t inFlight = 0;
   size_t next = 0;
+  auto batch = std::make_unique<SearchThreadItem>();
+  const auto handOver = [&] {
+    if (batch->articles.empty()) return;
+    pool.Push(std::move(batch));
+    batch = std::make_unique<SearchThreadItem>();
+    ++inFlight;
+  };
   for (size_t i = 0; i < store.GetRecordCount() && next < candidates.size(); ++i) {
     if (!KeepGoing(i)) break;
     if (candidates[next] == i) {
       ++next;
-      MAILADDATA& record = *store.GetRecord(i);
-      auto item = std::make_unique<SearchThreadItem>();
-      bool cacheMissed = false;
-      item->block = store.MakeSearchBlock(record, log, cache, cacheMissed, m_request->htmlAsText);
-      item->recordIndex = i;
-      if (CacheDamaged(record, cache, cacheMissed)) {
-        ++m_result.damaged;
-        m_progress.CountDamaged();
-      }
-      pool.Push(std::move(item));
-      ++inFlight;
+      batch->articles.push_back({store.GetRecord(i)});
+      if (batch->articles.size() == SearchThreadItem::kArticles) handOver();
     }
     while (std::unique_ptr<SearchThreadItem> done = pool.TryTakeResult()) {
       finish(std::move(done));
       --inFlight;
     }
   }
+  handOver();
   // Every item handed over is marked, also after a cancel.
   for (; inFlight > 0; --inFlight) finish(pool.TakeResult());
 }

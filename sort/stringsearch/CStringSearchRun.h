@@ -48,8 +48,8 @@ class CStringSearchRun {
                          CXXFile& log, CXXFile* cache, int threads);
   // Lets events run every 50 records; false once the user cancelled.
   bool KeepGoing(size_t recordIndex);
-  // Whether the decoding found the article's cache record damaged.
-  static bool CacheDamaged(const MAILADDATA& record, const CXXFile* cache, bool cacheMissed);
+  // Counts an article whose cache record the decoding found damaged.
+  void CountDamaged();
 
   CRoomInfoArray& m_rooms;
   const MailboxTree& m_tree;

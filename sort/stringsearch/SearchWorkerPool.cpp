@@ -2,16 +2,25 @@
 
 #include <system_error>
 
+#include "codec/decode/CAMBForSearch.h"
+#include "foundation/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "sort/stringsearch/ExpressionMailSearcher.h"
+#include "store/files/MAILADDATA.h"
 #include "store/room/CMailArticleData.h"
 
 namespace taruvo {
 
-SearchWorkerPool::SearchWorkerPool(const CTSPItem& expression, int workers) {
-  for (int i = 0; i < workers; ++i) {
+bool SearchCacheDamaged(const MAILADDATA& record, bool cacheOpen, bool cacheMissed) {
+  return cacheMissed && cacheOpen && record.cacheOffset != kNoCacheOffset && (record.kind & MailKind::kMime) != 0;
+}
+
+SearchWorkerPool::SearchWorkerPool(const CTSPItem& expression, std::vector<SearchWorkerFiles> files) {
+  for (SearchWorkerFiles& own : files) {
+    auto shared = std::make_shared<SearchWorkerFiles>(std::move(own));
     try {
-      m_threads.emplace_back(&SearchWorkerPool::Work, std::cref(expression), Queue::AddWorker(m_work), m_results);
+      m_threads.emplace_back(&SearchWorkerPool::Work, std::cref(expression), shared, Queue::AddWorker(m_work),
+                             m_results);
     } catch (const std::system_error&) {
       // The lease went with the thread that did not start; the pass goes on
       // with the threads that did (or inline).
@@ -37,15 +46,24 @@ std::unique_ptr<SearchThreadItem> SearchWorkerPool::TryTakeResult() {
 
 std::unique_ptr<SearchThreadItem> SearchWorkerPool::TakeResult() { return m_results->Pop(); }
 
-void SearchWorkerPool::Work(const CTSPItem& expression, Queue::WorkerLease work, std::shared_ptr<Queue> results) {
+void SearchWorkerPool::Work(const CTSPItem& expression, std::shared_ptr<SearchWorkerFiles> files,
+                            Queue::WorkerLease work, std::shared_ptr<Queue> results) {
   ExpressionMailSearcher searcher(expression);
   while (std::unique_ptr<SearchThreadItem> item = work->Pop()) {
-    try {
-      item->matched = CMailArticleData::SearchInBlock(searcher, item->block.get()) != 0;
-    } catch (const CFileException&) {
-      // A spill file that cannot be read back: no match, but an answer all
-      // the same, so that nobody waits for it.
-      item->matched = false;
+    for (SearchThreadItem::Article& article : item->articles) {
+      // Reading and decoding happen here, beside the other workers: they
+      // are most of a search's time.
+      bool cacheMissed = false;
+      std::unique_ptr<CAMBForSearch> block = files->store->MakeSearchBlock(
+          *article.record, *files->log, files->cache.get(), cacheMissed, files->htmlAsText);
+      article.cacheDamaged = SearchCacheDamaged(*article.record, files->cache != nullptr, cacheMissed);
+      try {
+        article.matched = CMailArticleData::SearchInBlock(searcher, block.get()) != 0;
+      } catch (const CFileException&) {
+        // A spill file that cannot be read back: no match, but an answer
+        // all the same, so that nobody waits for it.
+        article.matched = false;
+      }
     }
     results->Push(std::move(item), 0);
   }
