@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/CMainFrame.h"
@@ -22,6 +23,11 @@ class QtStartupFrontEnd final : public StartupFrontEnd {
   std::optional<std::u16string> AskStartPassword() override;
   bool RetryWrongPassword() override;
   void SetStartingUp(bool on) override { m_session.restoring = on; }
+  void FirstRunSetupDialogs() override {
+    if (m_firstRunDialogs) m_firstRunDialogs();
+  }
+  // What the first run shows once the data is loaded (the account list).
+  void SetFirstRunDialogs(std::function<void()> dialogs) { m_firstRunDialogs = std::move(dialogs); }
 
   // The main frame; null before CreateMainFrame and after DestroyMainFrame.
   CMainFrame* Frame() const { return m_frame.get(); }
@@ -30,6 +36,7 @@ class QtStartupFrontEnd final : public StartupFrontEnd {
   std::filesystem::path m_dataFolder;
   WindowSession& m_session;
   std::unique_ptr<CMainFrame> m_frame;
+  std::function<void()> m_firstRunDialogs;
 };
 
 }  // namespace taruvo

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AccessCommands.h"
+#include "app/AccountCommands.h"
 #include "app/CMainFrame.h"
 #include "app/CStopAutoPilotDialog.h"
 #include "app/CommandRouter.h"
@@ -39,6 +40,7 @@
 #include "app/core/SendDialogOpener.h"
 #include "app/core/TimerDataSchedule.h"
 #include "app/core/WindowSession.h"
+#include "transfer/CAccountArray.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "compose/ui/SendDialogs.h"
 #include "foundation/ui/ButtonOrderStyle.h"
@@ -199,6 +201,12 @@ int main(int argc, char** argv) {
   taruvo::TimerDataSchedule timerSchedule(timerData);
   taruvoApp.SetTimerData(&timerData);
 
+  // The first run offers the account list, starting with a new account.
+  frontEnd.SetFirstRunDialogs([&] {
+    const bool none = taruvoApp.Accounts() == nullptr || taruvoApp.Accounts()->Accounts.empty();
+    taruvo::RunAccountList(taruvoApp, context, {}, nullptr, none);
+  });
+
   taruvo::StartupOptions startup;
   startup.mailtoMode = options.mailtoMode;
   startup.exclusionWait = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
@@ -277,11 +285,21 @@ int main(int argc, char** argv) {
   taruvo::AccessCommands accessCommands(access, programAccess, timerSchedule, [&frame] {
     return taruvo::AskStopAutoPilot(&frame);
   });
-  frame.SetApplicationTarget(&accessCommands);
   // The sorting rules, refused while an access runs.
   accessCommands.On(
       taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },
       [&access](taruvo::CommandState& s) { s.enabled = !access.Running(); });
+  taruvo::AccountCommands accountCommands(
+      access,
+      [&] { taruvo::RunAccountList(taruvoApp, context, [&access] { return access.Running(); }, &frame, false); },
+      [&taruvoApp] {
+        // The control center shows the rooms and the to-do list anew.
+        taruvoApp.Flags().roomsChanged = true;
+        taruvoApp.Flags().todoChanged = true;
+        if (!taruvoApp.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the account list\n");
+      },
+      &accessCommands);
+  frame.SetApplicationTarget(&accountCommands);
   accessCommands.HandleDeferredAccess(frame.Hooks(), options.access);
   QObject::connect(&frame, &taruvo::CMainFrame::TimerTick, &frame,
                    [&access] { access.OnTimerTick(std::time(nullptr)); });

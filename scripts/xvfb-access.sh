@@ -54,15 +54,7 @@ fi
 export LSAN_OPTIONS="suppressions=$repo/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 data="$work/data"
-mkdir -p "$work/servers"
-"$servers" serve "$work/servers" "$data" "$mails" >"$work/servers.log" 2>&1 &
-servers_pid=$!
-for _ in $(seq 300); do
-  [ -s "$work/servers/ready" ] && break
-  kill -0 "$servers_pid" 2>/dev/null || { echo "the servers did not start"; cat "$work/servers.log"; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/servers/ready" ] || { echo "the servers did not get ready"; cat "$work/servers.log"; exit 1; }
+start_servers "$work" "$servers" serve "$work/servers" "$data" "$mails" || exit 1
 
 # The program trusts the test authority that signed the servers' certificates.
 SSL_CERT_FILE=$(cat "$work/servers/ca-file")

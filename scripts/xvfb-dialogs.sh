@@ -1,6 +1,7 @@
 # Sourced by the Xvfb tests: answers the program's start-up dialogs the way a
 # person would (Return on the clock check and the data-folder question, which
-# default to OK and Yes; Escape on the default-mailer question) until its main
+# default to OK and Yes; Escape on the default-mailer question and on the
+# first run's account list and its sheet for a new account) until its main
 # frame shows, taking a screenshot of each dialog when a folder is given.
 # Needs DISPLAY, xdotool, xprop, xwd, xwdtopnm and pnmtopng.
 
@@ -44,7 +45,10 @@ wait_for_main_frame() {
           [ -n "$shots" ] && screenshot "$shots-dialog-$answered.png"
           echo "answering dialog $answered: $name" >&2
           xdotool windowfocus --sync "$window" 2>/dev/null || true
-          if [ "$name" = "既定のメーラー" ]; then xdotool key Escape; else xdotool key Return; fi
+          case $name in
+            既定のメーラー* | アカウント*) xdotool key Escape ;;
+            *) xdotool key Return ;;
+          esac
           sleep 0.3
           ;;
         *_NET_WM_WINDOW_TYPE_NORMAL*) echo "$window"; return 0 ;;
@@ -54,5 +58,25 @@ wait_for_main_frame() {
   done
   echo "no main frame appeared" >&2
   cat "$log" >&2
+  return 1
+}
+
+# start_servers WORK SERVERS ARGS...: starts the access tests' server program
+# (tests/app/AccessServers.cpp) with its ARGS, sets servers_pid for the
+# caller's clean-up (which touches WORK/servers/stop and waits for it), and
+# waits (30 s) until it wrote WORK/servers/ready. Its log is WORK/servers.log.
+start_servers() {
+  local work=$1 servers=$2
+  shift 2
+  mkdir -p "$work/servers"
+  "$servers" "$@" >"$work/servers.log" 2>&1 &
+  servers_pid=$!
+  for _ in $(seq 300); do
+    [ -s "$work/servers/ready" ] && return 0
+    kill -0 "$servers_pid" 2>/dev/null || { echo "the servers did not start"; cat "$work/servers.log"; return 1; }
+    sleep 0.1
+  done
+  echo "the servers did not get ready"
+  cat "$work/servers.log"
   return 1
 }

@@ -93,6 +93,11 @@ const AccountKey kKeys[] = {
 #undef NUMBER
 #undef TEXT
 
+// The section that remembers the largest id ever given, once it is larger
+// than every id present; readers that know only "[Account]" skip it.
+constexpr std::u16string_view kSpentIdsSection = u"[AccountIDs]";
+constexpr std::u16string_view kLargestIdKey = u"LargestID";
+
 template <typename T>
 T& Field(CAccountData& account, const AccountKey& key) {
   return account.*std::get<T CAccountData::*>(key.member);
@@ -194,7 +199,17 @@ std::u16string SecretAccountName(const CAccountData& account) { return HexId(acc
 
 std::u16string AccountFileText(const CAccountArray& accounts) {
   std::u16string text;
-  for (const auto& account : accounts.Accounts) WriteAccount(text, *account);
+  uint32_t largestPresent = 0;
+  for (const auto& account : accounts.Accounts) {
+    WriteAccount(text, *account);
+    largestPresent = std::max(largestPresent, account->ID);
+  }
+  // Only after the account with the largest id was deleted does the file
+  // need to say which ids are spent.
+  if (accounts.LargestIdGiven() > largestPresent) {
+    text.append(kSpentIdsSection).append(u"\n").append(kLargestIdKey).append(u"=");
+    text.append(HexId(accounts.LargestIdGiven())).append(u"\n");
+  }
   return text;
 }
 
@@ -209,6 +224,15 @@ void ParseAccountFileText(std::u16string_view text, CAccountArray& accounts) {
   }
   size_t first = accounts.Accounts.size();
   for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == kSpentIdsSection) {
+      for (; i + 1 < lines.size() && !lines[i + 1].starts_with(u"["); ++i) {
+        const std::u16string_view line = lines[i + 1];
+        if (line.starts_with(kLargestIdKey) && line.substr(kLargestIdKey.size()).starts_with(u"=")) {
+          accounts.RememberIdGiven(LeadingHex(line.substr(kLargestIdKey.size() + 1)));
+        }
+      }
+      continue;
+    }
     if (lines[i] != u"[Account]") continue;
     auto account = std::make_unique<CAccountData>();
     for (; i + 1 < lines.size() && !lines[i + 1].starts_with(u"["); ++i) ReadAccountLine(lines[i + 1], *account);

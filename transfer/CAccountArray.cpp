@@ -16,9 +16,23 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
-CAccountData* CAccountArray::Add(std::unique_ptr<CAccountData> account) {
-  uint32_t largest = 0;
+uint32_t CAccountArray::LargestIdGiven() const {
+  uint32_t largest = m_largestIdGiven;
   for (const auto& a : Accounts) largest = std::max(largest, a->ID);
+  return largest;
+}
+
+std::unique_ptr<CAccountData> CAccountArray::Remove(const CAccountData* account) {
+  const auto it = std::find_if(Accounts.begin(), Accounts.end(), [&](const auto& a) { return a.get() == account; });
+  if (it == Accounts.end()) return nullptr;
+  RememberIdGiven((*it)->ID);
+  std::unique_ptr<CAccountData> taken = std::move(*it);
+  Accounts.erase(it);
+  return taken;
+}
+
+CAccountData* CAccountArray::Add(std::unique_ptr<CAccountData> account) {
+  const uint32_t largest = LargestIdGiven();
   uint32_t id = largest + 1;
   if (largest == 0xFFFFFFFFu) {
     // Never wrap to 0: take the first id nobody has.

@@ -2,6 +2,7 @@
 // and ACCOUNT.DAT.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -33,8 +34,18 @@ class CAccountArray {
   // Writes every account; passwords go to `secrets`, never to the file.
   [[nodiscard]] bool Save(const std::filesystem::path& dataFolder, SecretStore& secrets) const;
 
-  // Gives the record the next free id and appends it.
+  // Gives the record the next id and appends it. An id once given is never
+  // given again, even after its account was deleted: lists elsewhere keyed
+  // by id (access choices, the timer, queued mail) would attach to the new one.
   CAccountData* Add(std::unique_ptr<CAccountData> account);
+  // Takes the account out of the array and hands it back (null when it is
+  // not there); its id stays spent.
+  std::unique_ptr<CAccountData> Remove(const CAccountData* account);
+  // The largest id ever given: the larger of the ids present, those taken
+  // out by Remove and what ACCOUNT.DAT remembered ("[AccountIDs]" LargestID=, written only when it
+  // exceeds every id present, so other files keep their bytes).
+  uint32_t LargestIdGiven() const;
+  void RememberIdGiven(uint32_t id) { m_largestIdGiven = std::max(m_largestIdGiven, id); }
   CAccountData* FindById(uint32_t id) const;
   CAccountData* FindByAddress(std::u16string_view address, bool withAliases) const;
   CAccountData* FindForRoom(std::u16string_view room) const;
@@ -43,6 +54,9 @@ class CAccountArray {
   void RenameSortDest(std::u16string_view oldName, const std::u16string& newName);
 
   std::vector<std::unique_ptr<CAccountData>> Accounts;
+
+ private:
+  uint32_t m_largestIdGiven = 0;
 };
 
 // The key of an account's password in the secret store: the account's id

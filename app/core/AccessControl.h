@@ -55,6 +55,7 @@ class AccessControl {
   void SetStartupComplete(bool complete) { m_startupComplete = complete; }
   void SetAccessPending(bool pending) { m_accessPending = pending; }
   void SetAccessDialogVisible(bool visible) { m_accessDialogVisible = visible; }
+  bool AccessDialogVisible() const { return m_accessDialogVisible; }
   // Told right before the thread starts (it takes the settings then), and
   // once it has started, before anything it posts can run (the status
   // window resets and shows).

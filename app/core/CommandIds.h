@@ -83,6 +83,7 @@ inline constexpr std::uint32_t kCmdReserveReply = 32789;
 inline constexpr std::uint32_t kCmdReserveReplyToAll = 32787;
 inline constexpr std::uint32_t kCmdReserveForward = 32843;
 inline constexpr std::uint32_t kCmdReviewReservations = 32800;
+inline constexpr std::uint32_t kCmdAccounts = 32773;
 inline constexpr std::uint32_t kCmdAccess = 32793;
 inline constexpr std::uint32_t kCmdTimerAccess = 32830;
 inline constexpr std::uint32_t kCmdStopAutoPilot = 32778;

@@ -9,12 +9,12 @@ namespace taruvo {
 
 namespace {
 
-struct Key {
+struct FramesKey {
   std::u16string_view name;
   std::int32_t FramesSettings::*field;
 };
 
-constexpr Key kKeys[] = {
+constexpr FramesKey kFramesKeys[] = {
     {u"LEFT=", &FramesSettings::left},
     {u"TOP=", &FramesSettings::top},
     {u"RIGHT=", &FramesSettings::right},
@@ -39,7 +39,7 @@ void ParseFramesLine(std::u16string_view line, FramesSettings& settings) {
   }
   // "TCCDIALOGBAR=" is not a prefix of "TCCDIALOGBARWIDTH=" (the '=' differs),
   // so the first key that matches is the only one.
-  for (const Key& key : kKeys) {
+  for (const FramesKey& key : kFramesKeys) {
     if (line.starts_with(key.name)) {
       settings.*key.field = WideToIntLenient(line.substr(key.name.size()));
       return;
@@ -49,7 +49,7 @@ void ParseFramesLine(std::u16string_view line, FramesSettings& settings) {
 
 std::u16string FormatFramesText(const FramesSettings& settings) {
   std::u16string text;
-  for (const Key& key : kKeys) {
+  for (const FramesKey& key : kFramesKeys) {
     text += key.name;
     text += Utf8ToUtf16(std::to_string(settings.*key.field));
     text += u'\n';

@@ -9,6 +9,11 @@
 //     toolbar holding only the access button, WORK/ca (the test authority to
 //     trust), then WORK/ready, and relays until WORK/stop appears; then
 //     writes WORK/delivered (how many mails Postfix delivered).
+//   serve-tls WORK MAILS: the same Dovecot behind the same relay, but to its
+//     TLS port, without Postfix and without writing a data folder (the test
+//     adds the account in the program); WORK/ca-file, WORK/ready as above.
+//   check-account DATA PORT: ACCOUNT.DAT holds the one account the test
+//     typed (TLS on, the relay's port), without its password.
 //   check DATA MAILS WORK KEYRING: the rooms hold MAILS articles (the
 //     receiving room and wherever the sort moved them), the server list
 //     MAILS items none of which is new any more (so each mail was taken in
@@ -37,6 +42,7 @@
 #include "compose/upload/UploadNames.h"
 #include "foundation/CTripleFile.h"
 #include "foundation/PasswordScramble.h"
+#include "platform/SecretStore.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -215,12 +221,15 @@ bool WriteAccessToolBar(const fs::path& data) {
   return SaveToolBars(data, layout);
 }
 
+// Without a data folder (serve-tls) nothing is written into one, nothing is
+// sent, and the relay leads to Dovecot's TLS port.
 int Serve(const fs::path& work, const fs::path& data, size_t mails) {
+  const bool tls = data.empty();
   fs::create_directories(work / "ca");
   fs::create_directories(work / "server");
   test::TestCertificates certificates(work / "ca");
   const auto leaf = certificates.Issue("dovecot", "IP:127.0.0.1");
-  const bool sending = test::PostfixServer::WhyUnavailable().empty();
+  const bool sending = !tls && test::PostfixServer::WhyUnavailable().empty();
   test::DovecotServer server(work / "server", {{"joe", test::kDovecotPassword}}, leaf.chain, leaf.key, false, sending);
   for (const auto& [uidl, bytes] : test::CorpusMails(mails)) server.AddMail("joe", uidl, bytes);
   if (!server.Start()) return 2;
@@ -235,22 +244,41 @@ int Serve(const fs::path& work, const fs::path& data, size_t mails) {
   }
   const uint16_t port = test::FreeLoopbackPort();
   const int listener = Listen(port);
-  if (listener < 0 || !WriteAccountFile(data, port, smtp) || !WriteAccessToolBar(data)) return 3;
+  if (listener < 0 || (!tls && (!WriteAccountFile(data, port, smtp) || !WriteAccessToolBar(data)))) return 3;
   if (sending && !WriteReservations(data)) return 3;
   test::WriteFileBytes(work / "ca-file", certificates.AuthorityFile().string());
   test::WriteFileBytes(work / "reservations", std::to_string(sending ? kReservations : 0));
   test::WriteFileBytes(work / "ready", std::to_string(port));
+  const uint16_t serverPort = tls ? server.TlsPort() : server.PlainPort();
   while (!fs::exists(work / "stop")) {
     pollfd fd{listener, POLLIN, 0};
     if (::poll(&fd, 1, 200) <= 0) continue;
     const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client >= 0) std::thread(RelayOne, client, server.PlainPort()).detach();
+    if (client >= 0) std::thread(RelayOne, client, serverPort).detach();
   }
   ::close(listener);
   // Postfix delivers after it has answered the program: wait for the mails.
   const size_t delivered = postfix ? postfix->WaitForMails(kRecipient, kReservations, 30000).size() : 0;
   test::WriteFileBytes(work / "delivered", std::to_string(delivered));
   return 0;
+}
+
+// The account the test typed is in ACCOUNT.DAT, without its password (no
+// keyring ran: the password lived in memory for that run only).
+int CheckAccount(const fs::path& data, uint16_t port) {
+  CAccountArray accounts;
+  MemorySecretStore noKeyring;
+  if (!accounts.Load(data, noKeyring) || accounts.Accounts.size() != 1) {
+    std::printf("ACCOUNT.DAT: %zu accounts\n", accounts.Accounts.size());
+    return 1;
+  }
+  const CAccountData& account = *accounts.Accounts[0];
+  std::printf("ACCOUNT.DAT: id %u, %s, %s:%d, TLS %d/%d, password %s\n", account.ID,
+              Utf16ToUtf8(account.Address).c_str(), Utf16ToUtf8(account.RecvServer).c_str(), account.RecvPort,
+              account.POPSSL, account.SMTPSSL, account.Password.empty() ? "not in the file" : "IN THE FILE");
+  const bool typed = account.Address == u"joe@example.org" && account.RecvServer == u"127.0.0.1" &&
+                     account.RecvPort == port && account.Account == u"joe" && account.POPSSL == 1;
+  return typed && account.Password.empty() && account.AllowPlainPassword == 0 ? 0 : 1;
 }
 
 size_t NumberInFile(const fs::path& file) {
@@ -350,11 +378,16 @@ int Check(const fs::path& data, size_t mails, size_t reservations) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "serve" && argc == 5) return Serve(argv[2], argv[3], std::stoul(argv[4]));
+  if (mode == "serve-tls" && argc == 4) return Serve(argv[2], {}, std::stoul(argv[3]));
+  if (mode == "check-account" && argc == 4) return CheckAccount(argv[2], static_cast<uint16_t>(std::stoul(argv[3])));
   if (mode == "check" && argc == 6) {
     const int received = Check(argv[2], std::stoul(argv[3]), NumberInFile(fs::path(argv[4]) / "reservations"));
     const int sent = CheckSending(argv[2], argv[4], std::string(argv[5]) == "keyring");
     return received == 0 && sent == 0 ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: %s serve WORK DATA MAILS | check DATA MAILS WORK keyring|no-keyring\n", argv[0]);
+  std::fprintf(stderr,
+               "usage: %s serve WORK DATA MAILS | serve-tls WORK MAILS | check DATA MAILS WORK keyring|no-keyring | "
+               "check-account DATA PORT\n",
+               argv[0]);
   return 64;
 }

@@ -248,17 +248,39 @@ TEST(AccountFile, AKeyringSilentAtLoadKeepsItsPasswordsAndOnlyAClearedOneGoes) {
   EXPECT_EQ(keyring.Read({u"00000002", SecretRole::Pop3Password}).secret, u"pop-b");
 }
 
-TEST(CAccountArray, IdsNeverRepeatWhileLargerOnesExistAndNeverWrap) {
+TEST(CAccountArray, IdsNeverRepeatAndNeverWrap) {
   CAccountArray accounts;
   EXPECT_EQ(accounts.Add(std::make_unique<CAccountData>())->ID, 1u);
   accounts.Add(std::make_unique<CAccountData>());
   accounts.Accounts.push_back(std::make_unique<CAccountData>());
   accounts.Accounts.back()->ID = 7;
   EXPECT_EQ(accounts.Add(std::make_unique<CAccountData>())->ID, 8u);
-  accounts.Accounts.pop_back();
-  EXPECT_EQ(accounts.Add(std::make_unique<CAccountData>())->ID, 8u);
+  // The account with the largest id goes: its id stays spent.
+  EXPECT_NE(accounts.Remove(accounts.Accounts.back().get()), nullptr);
+  EXPECT_EQ(accounts.Add(std::make_unique<CAccountData>())->ID, 9u);
   accounts.Accounts.back()->ID = 0xFFFFFFFF;
   EXPECT_EQ(accounts.Add(std::make_unique<CAccountData>())->ID, 3u);
+}
+
+TEST(CAccountArray, TheLargestIdGivenSurvivesTheFileOnlyWhenNoAccountHoldsIt) {
+  test::TempDir dir;
+  MemorySecretStore keyring;
+  CAccountArray accounts;
+  for (int i = 0; i < 3; ++i) accounts.Add(std::make_unique<CAccountData>());
+  // While the largest id is present the file is exactly the accounts.
+  EXPECT_EQ(AccountFileText(accounts).find(u"[AccountIDs]"), std::u16string::npos);
+  EXPECT_NE(accounts.Remove(accounts.Accounts[2].get()), nullptr);
+  ASSERT_TRUE(accounts.Save(dir.Path(), keyring));
+  EXPECT_NE(ReadAccountFile(dir.Path()).find("[AccountIDs]\nLargestID=00000003\n"), std::string::npos);
+  CAccountArray loaded;
+  ASSERT_TRUE(loaded.Load(dir.Path(), keyring));
+  ASSERT_EQ(loaded.Accounts.size(), 2u);
+  EXPECT_EQ(loaded.Add(std::make_unique<CAccountData>())->ID, 4u);
+  // Every account deleted: the next one still does not take an old id.
+  CAccountArray empty;
+  ParseAccountFileText(u"[AccountIDs]\nLargestID=0000000C\n[Account]\nID=00000002\n", empty);
+  ASSERT_EQ(empty.Accounts.size(), 1u);
+  EXPECT_EQ(empty.Add(std::make_unique<CAccountData>())->ID, 13u);
 }
 
 TEST(CAccountArray, Lookups) {

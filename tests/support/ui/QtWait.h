@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
 namespace taruvo::test {
@@ -17,5 +18,9 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // dialog and blocks in it. When no modal widget shows up within the time,
 // `handle` is not called (the test then fails on its own expectations).
 void WhenModalAppears(std::function<void(QWidget*)> handle, int timeoutMs = 10000);
+// The same for the modal widget named `name` only, so that a dialog opened
+// from inside another is not mistaken for its parent; a failure of the test
+// when none came in time.
+void WhenDialogNamed(const QString& name, std::function<void(QWidget*)> handle, int timeoutMs = 10000);
 
 }  // namespace taruvo::test
