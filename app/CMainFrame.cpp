@@ -217,13 +217,11 @@ bool CMainFrame::FocusInControlCenter() const {
 }
 
 std::vector<CommandTarget*> CMainFrame::CommandChain() const {
-  // With the focus in the control center its answer is final, whether it
-  // is docked or lives in a child window.
+  // With the focus in the control center it answers first, whether it is
+  // docked or lives in a child window; what it does not handle goes to the
+  // frame and the application, never to a mail window that has no focus.
   if (FocusInControlCenter() && m_controlCenterTarget) {
-    if (m_mdiArea->activeSubWindow() == nullptr) {
-      return {m_controlCenterTarget, const_cast<CMainFrame*>(this), m_applicationTarget};
-    }
-    return {m_controlCenterTarget};
+    return {m_controlCenterTarget, const_cast<CMainFrame*>(this), m_applicationTarget};
   }
   std::vector<CommandTarget*> chain;
   if (auto* child = dynamic_cast<CTaruvoChildWnd*>(m_mdiArea->activeSubWindow())) {
@@ -309,6 +307,7 @@ void CMainFrame::SaveFrameState() {
   m_frames.right = normal.left() + normal.width();
   m_frames.bottom = normal.top() + normal.height();
   m_frames.statusbar = statusBar()->isHidden() ? 0 : 1;
+  if (m_hooks.saveControlCenterBar) m_hooks.saveControlCenterBar(m_frames);
   if (!SaveFramesSettings(m_dataFolder, m_frames)) {
     std::fprintf(stderr, "taruvo: FRAMES.DAT could not be written\n");
   }
@@ -367,7 +366,10 @@ void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
   if (isActiveWindow()) {
-    if (m_lastFocus && m_controlCenter) {
+    // Back into the control center, unless another child window became
+    // active meanwhile (one opened from a dialog): that one keeps the focus.
+    const bool sameChild = m_lastActiveChild == m_mdiArea->activeSubWindow();
+    if (m_lastFocus && m_controlCenter && sameChild) {
       for (QWidget* w = m_lastFocus; w; w = w->parentWidget()) {
         if (w == m_controlCenter) {
           m_lastFocus->setFocus();
@@ -377,6 +379,7 @@ void CMainFrame::changeEvent(QEvent* event) {
     }
   } else {
     m_lastFocus = QApplication::focusWidget();
+    m_lastActiveChild = m_mdiArea->activeSubWindow();
     SendToChildFrames(kNotifyHideTips);
     if (m_controlCenter) (void)SendNotification(m_controlCenter, kNotifyHideTips);
   }

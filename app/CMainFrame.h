@@ -67,6 +67,8 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   void SetControlCenter(QWidget* widget, CommandTarget* target);
   // The application, last in the chain of command targets.
   void SetApplicationTarget(CommandTarget* target) { m_applicationTarget = target; }
+  // The frame's own commands, which other parts of the program add to.
+  CommandTable& Commands() { return m_commands; }
   // The chain as it stands now: the control center (when the focus is in
   // it), the active child's view and the child, this frame, the application.
   std::vector<CommandTarget*> CommandChain() const;
@@ -118,6 +120,7 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   CommandTarget* m_controlCenterTarget = nullptr;
   CommandTarget* m_applicationTarget = nullptr;
   QPointer<QWidget> m_lastFocus;
+  QPointer<QWidget> m_lastActiveChild;  // the active child when the frame was deactivated
   bool m_saved = false;
 };
 

@@ -11,6 +11,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "ui/MailWindowSettings.h"
+#include "ui/controlcenter/CTCCDialog.h"
 
 namespace taruvo {
 
@@ -104,6 +105,10 @@ CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32
   const bool placed = state->valid != 0;
   auto* frame = new CTBrowserFrame(std::move(doc), state, m_session, m_dataFolder);
   frame->onStateChanged = [this, roomId] { WriteState(roomId); };
+  // The control center follows the active mail window when asked to.
+  QObject::connect(area, &QMdiArea::subWindowActivated, frame, [this, frame, roomId](QMdiSubWindow* window) {
+    if (window == frame && m_settings.TCCAutoSelect != 0) NotifyControlCenter(kTCCActiveWindow, 0, roomId);
+  });
   area->addSubWindow(frame);
   frame->ActivateFrame();
   if (!placed && !frame->isMaximized() && !frame->isMinimized()) {
@@ -117,7 +122,16 @@ CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32
 
 const WorkspaceWindowState* MailWindows::Find(uint32_t id) const {
   WorkspaceWindowState& state = m_lookups[id];
-  if (id == kControlCenterId) return &state;
+  if (id == kControlCenterId) {
+    const CWSData* record = m_controlCenterRecord ? m_controlCenterRecord() : nullptr;
+    state = WorkspaceWindowState{};
+    if (record != nullptr) {
+      state.open = record->open != 0;
+      state.hasFrame = record->frame != nullptr;
+      state.countsToLimit = record->ninth != 0;
+    }
+    return &state;
+  }
   CRoomInfoArray* registry = CurrentRoomRegistry();
   if (registry == nullptr || registry->GetRoom(id, false) == nullptr) return nullptr;
   const auto it = m_states.find(id);
@@ -131,7 +145,10 @@ const WorkspaceWindowState* MailWindows::Find(uint32_t id) const {
 }
 
 void MailWindowStartupSteps::OpenWindow(uint32_t id) {
-  if (id == kControlCenterId) return m_waiting->OpenWindow(id);
+  if (id == kControlCenterId) {
+    if (showControlCenter) showControlCenter();
+    return;
+  }
   (void)m_windows.OpenRoom(id);
 }
 

@@ -50,6 +50,8 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
 
   // WorkspaceWindowLookup: known rooms, and the control center.
   const WorkspaceWindowState* Find(uint32_t id) const override;
+  // The control center's window record, asked for when the list needs it.
+  void SetControlCenterRecord(std::function<const CWSData*()> record) { m_controlCenterRecord = std::move(record); }
 
  private:
   CTBrowserFrame* Open(const std::filesystem::path& indexPath, uint32_t roomId);
@@ -60,6 +62,7 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
   std::filesystem::path m_dataFolder;
   std::map<uint32_t, std::unique_ptr<CTitleWSData>> m_states;
   mutable std::map<uint32_t, WorkspaceWindowState> m_lookups;
+  std::function<const CWSData*()> m_controlCenterRecord;
 };
 
 // The start-up steps with the mail windows: the last run's windows reopen
@@ -72,6 +75,9 @@ class MailWindowStartupSteps final : public StartupSubsystems {
   void CreateStatusWindow() override { m_waiting->CreateStatusWindow(); }
   const WorkspaceWindowLookup& WindowRecords() override { return m_windows; }
   void OpenWindow(uint32_t id) override;
+  // Shows the control center (when no window of the last run comes back,
+  // or when it was one of them).
+  std::function<void()> showControlCenter;
   void ResumeDraftsLeftOpen(bool useExternalEditor) override { m_waiting->ResumeDraftsLeftOpen(useExternalEditor); }
   void StartUploadWatcher(IdleFlags& flags) override { m_waiting->StartUploadWatcher(flags); }
   void StopUploadWatcher() override { m_waiting->StopUploadWatcher(); }

@@ -19,6 +19,7 @@
 namespace taruvo {
 
 class CToolBarCustomizeData;
+struct FramesSettings;
 
 struct MainFrameHooks {
   // Whether an access runs now (quitting then needs "強制終了(&A)").
@@ -36,6 +37,8 @@ struct MainFrameHooks {
   std::function<void(std::uint32_t id)> openRoomById;
   // The control center shows itself where it lives (kCmdControlCenter).
   std::function<void()> showControlCenter;
+  // Puts the control center's bar state into FRAMES.DAT's values before they are written.
+  std::function<void(FramesSettings&)> saveControlCenterBar;
   // The toolbar dialog on the layout; true for OK.
   std::function<bool(CToolBarCustomizeData&)> runToolBarDialog;
   // Opens a second window on the active child's document (after code 34).

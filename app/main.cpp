@@ -16,6 +16,8 @@
 #include "app/CMainFrame.h"
 #include "app/CStopAutoPilotDialog.h"
 #include "app/CommandRouter.h"
+#include "app/ControlCenter.h"
+#include "app/ProgramControlCenterServices.h"
 #include "app/IdleDispatcher.h"
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
@@ -33,7 +35,9 @@
 #include "app/core/AccessWindows.h"
 #include "app/core/AppContext.h"
 #include "app/core/CTaruvoApp.h"
+#include "app/core/CTCCWSData.h"
 #include "app/core/CommandLine.h"
+#include "app/core/FramesSettings.h"
 #include "app/core/IdleQueue.h"
 #include "app/core/ProgramToDoList.h"
 #include "app/core/ReceivedMailImport.h"
@@ -101,7 +105,9 @@ void WireIdleSteps(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame) {
     }
   });
   idle.AddStep(10, [&frame] {
-    if (taruvo::TakeRoomsChanged()) frame.Router().RefreshAll();
+    if (!taruvo::TakeRoomsChanged()) return;
+    taruvo::NotifyControlCenter(taruvo::kTCCRoomsChanged);
+    frame.Router().RefreshAll();
   });
   idle.AddStep(20, [&frame] { frame.Router().RefreshAll(); });
 }
@@ -191,6 +197,40 @@ int main(int argc, char** argv) {
       [&frontEnd]() -> QMdiArea* { return frontEnd.Frame() ? frontEnd.Frame()->MdiArea() : nullptr; }, session,
       context.Settings(), dataFolder);
   taruvo::MailWindowStartupSteps startupSteps(mailWindows);
+  // The control center is made with the main frame's first need of it (at
+  // the latest when start-up reopens the last windows), in the bar state
+  // FRAMES.DAT keeps; its window's placement is the setting TCCWSD.
+  taruvo::CTCCWSData controlCenterRecord;
+  std::unique_ptr<taruvo::ControlCenter> controlCenter;
+  bool controlCenterRecordRead = false;
+  const auto ensureControlCenter = [&]() -> taruvo::ControlCenter* {
+    if (!controlCenterRecordRead) {
+      controlCenterRecordRead = true;
+      (void)controlCenterRecord.Load(context.Settings().TCCWSD);
+    }
+    if (!controlCenter && frontEnd.Frame()) {
+      taruvo::CMainFrame& main = *frontEnd.Frame();
+      controlCenter = std::make_unique<taruvo::ControlCenter>(main, context.Settings(), session, controlCenterRecord);
+      taruvo::FramesSettings frames;
+      (void)taruvo::LoadFramesSettings(dataFolder, frames);
+      controlCenter->RestoreBarState(frames);
+      controlCenter->AddApplicationCommands(main.Commands());
+      main.Hooks().showControlCenter = [&controlCenter] {
+        if (controlCenter) controlCenter->Dialog().Show();
+      };
+      main.Hooks().saveControlCenterBar = [&controlCenter](taruvo::FramesSettings& saved) {
+        if (controlCenter) controlCenter->SaveBarState(saved);
+      };
+    }
+    return controlCenter.get();
+  };
+  startupSteps.showControlCenter = [&ensureControlCenter] {
+    if (taruvo::ControlCenter* center = ensureControlCenter()) center->Dialog().Show();
+  };
+  mailWindows.SetControlCenterRecord([&ensureControlCenter, &controlCenterRecord]() -> const taruvo::CWSData* {
+    (void)ensureControlCenter();
+    return &controlCenterRecord;
+  });
   taruvoApp.SetStartupSubsystems(&startupSteps);
   taruvo::SetRoomWindowOpener(&mailWindows);
   session.moveToFront = [&context](taruvo::CWSData& record) { context.Workspace().MoveToFront(record.roomId); };
@@ -257,7 +297,17 @@ int main(int argc, char** argv) {
   taruvo::SetLinkLauncher(&links);
   taruvo::ApplyAppSettingsToReadingPane(context.Settings());
   taruvo::CHeaderViewerWnd::InstallSettings(&context.Settings());
-  taruvoApp.SetBeforeSettingsSave([] { taruvo::SaveHeaderViewerPlacement(); });
+  taruvoApp.SetBeforeSettingsSave([&context, &controlCenterRecord] {
+    taruvo::SaveHeaderViewerPlacement();
+    if (controlCenterRecord.valid != 0) context.Settings().TCCWSD = controlCenterRecord.Format();
+  });
+  (void)ensureControlCenter();
+  // The control center's string search runs the search dialog.
+  taruvo::ProgramControlCenterServices controlCenterServices(
+      [&taruvoApp, &context, &frame](const std::vector<std::uint32_t>& roomIds) {
+        taruvo::OpenStringSearch(taruvoApp, context, roomIds, u"", false, false, &frame);
+      });
+  taruvo::SetControlCenterServices(&controlCenterServices);
   taruvo::AccessControlStarter accesses(access);
   if (taruvo::InstanceServer* server = registry.Server()) {
     ServeLaterStarts(*server, idle, frame,
@@ -324,6 +374,7 @@ int main(int argc, char** argv) {
   taruvo::SetLinkLauncher(nullptr);
   taruvo::SetProgramReplies(nullptr);
   taruvo::SetRoomWindowOpener(nullptr);
+  taruvo::SetControlCenterServices(nullptr);
   if (!taruvoApp.ExitInstance()) {
     taruvo::CurrentPrompt().Message(u"データを保存できませんでした。", taruvo::UserPrompt::Kind::Error);
   }
@@ -333,6 +384,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "taruvo: the access did not end; ending without waiting for it\n");
     std::_Exit(result == 0 ? 1 : result);
   }
+  // Before the frame that holds its windows.
+  controlCenter.reset();
   frontEnd.DestroyMainFrame();
   return result;
 }

@@ -89,6 +89,37 @@ inline constexpr std::uint32_t kCmdTimerAccess = 32830;
 inline constexpr std::uint32_t kCmdStopAutoPilot = 32778;
 inline constexpr std::uint32_t kCmdAutoPilotStatus = 32781;
 
+// The control center: the main commands routed to its current page, the
+// application's commands that show it at a page or close it, and the
+// commands of its pages' context menus.
+inline constexpr std::uint32_t kCmdClear = 57632;
+inline constexpr std::uint32_t kCmdAttachedFiles = 32897;
+inline constexpr std::uint32_t kCmdReservationOrigin = 32959;
+inline constexpr std::uint32_t kCmdReservationInfo = 481;
+inline constexpr std::uint32_t kCmdShowMailboxPage = 32978;
+inline constexpr std::uint32_t kCmdShowMarkPage = 32979;
+inline constexpr std::uint32_t kCmdShowToDoPage = 32981;
+inline constexpr std::uint32_t kCmdCloseControlCenter = 33018;
+inline constexpr std::uint32_t kCmdTCCNewMailbox = 32774;
+inline constexpr std::uint32_t kCmdTCCMoveMailbox = 32775;
+inline constexpr std::uint32_t kCmdTCCProperties = 32911;
+inline constexpr std::uint32_t kCmdTCCOpen = 32912;
+inline constexpr std::uint32_t kCmdTCCDelete = 32915;
+inline constexpr std::uint32_t kCmdTCCRename = 32918;
+inline constexpr std::uint32_t kCmdTCCNewReservation = 32919;
+inline constexpr std::uint32_t kCmdTCCDownload = 32920;
+inline constexpr std::uint32_t kCmdTCCClearMarks = 32921;
+inline constexpr std::uint32_t kCmdTCCSearch = 32924;
+inline constexpr std::uint32_t kCmdTCCNewFolder = 32925;
+inline constexpr std::uint32_t kCmdTCCEditInfo = 32931;
+inline constexpr std::uint32_t kCmdTCCAttachments = 32932;
+inline constexpr std::uint32_t kCmdTCCShowOrigin = 32934;
+inline constexpr std::uint32_t kCmdTCCCut = 33014;
+inline constexpr std::uint32_t kCmdTCCPaste = 33015;
+inline constexpr std::uint32_t kCmdTCCCopy = 33017;
+inline constexpr std::uint32_t kCmdTCCCollapseAll = 33020;
+inline constexpr std::uint32_t kCmdTCCExpandBelow = 33021;
+
 // Tools menu: the sorting rules.
 inline constexpr std::uint32_t kCmdSortRules = 32812;
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace taruvo {
 
@@ -19,5 +21,8 @@ class MailboxTree {
   // Adds a mailbox node for the room unless the tree has one already.
   virtual void AddRoom(uint32_t roomId) = 0;
 };
+
+// The stand-in until the mailbox tree exists: these rooms in this order.
+std::unique_ptr<MailboxTree> MakeWaitingMailboxTree(std::vector<uint32_t> roomIds);
 
 }  // namespace taruvo

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Starts the taruvo program under its own Xvfb on a data folder whose NEW/
+# queue holds mail of two accounts, which start-up imports and the sort
+# puts into a mailbox per account. Checks that the control center shows at
+# the left with its mailbox rows, keeps a screenshot, opens the first
+# mailbox from it with the keyboard (Home, Down, Enter) and checks that its
+# mail window appeared in the empty MDI area.
+# Usage: xvfb-control-center.sh PROGRAM OUTPUT_DIR
+set -euo pipefail
+program=${1:?program}
+output=${2:?output folder}
+for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng pngtopnm pnmcut ppmhist; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=xvfb-dialogs.sh
+. "$(dirname "$0")/xvfb-dialogs.sh"
+start_xvfb "$work" || exit 1
+mkdir -p "$output"
+
+data="$work/data"
+mkdir -p "$data/NEW"
+queue_mail() {  # NUMBER ACCOUNT
+  local name
+  name=$(printf '%010d.ne$' "$1")
+  {
+    printf 'Type: Received-Mail;New\r\nMy-Account: %s\r\nPOP3-UIDL: U%d\r\nTaruvo-Time: %d\r\n\r\n' "$2" "$1" $((1700000000 + $1))
+    printf 'From: sender%d@example.com\r\nTo: %s\r\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\r\nMessage-ID: <cc%d@example.com>\r\nSubject: mail %d\r\n\r\nbody %d\r\n' \
+      "$1" "$2" "$1" "$1" "$1" "$1"
+  } >"$data/NEW/$name"
+}
+for n in 1 2 3; do queue_mail "$n" alpha@example.com; done
+for n in 4 5; do queue_mail "$n" beta@example.com; done
+
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+geometry=$(xdotool getwindowgeometry --shell "$window")
+eval "$geometry"
+colours_in() {  # PNG LEFT TOP WIDTH HEIGHT: the number of colours in the area
+  (pngtopnm "$1" 2>/dev/null || true) | pnmcut -left "$2" -top "$3" -width "$4" -height "$5" 2>/dev/null |
+    ppmhist -noheader 2>/dev/null | wc -l
+}
+# The control center's rows: the bar at the left edge of the frame is more
+# than a plain background once the tree has painted.
+colours=0
+for _ in $(seq 50); do
+  screenshot "$output/control-center.png"
+  colours=$(colours_in "$output/control-center.png" "$X" $((Y + 80)) 190 60)
+  [ "$colours" -ge 3 ] && break
+  sleep 0.2
+done
+[ "$colours" -ge 3 ] || { echo "the control center did not paint (colours: $colours)"; cat "$work/app.log"; exit 1; }
+# The MDI area right of it is empty: one plain colour.
+empty=$(colours_in "$output/control-center.png" $((X + 300)) $((Y + 150)) 200 150)
+[ "$empty" -le 2 ] || { echo "the MDI area is not empty at the start (colours: $empty)"; exit 1; }
+
+# The keyboard: the focus is on the mailbox page; Home selects the root,
+# Down the first mailbox, Enter opens it.
+for key in Home Down Return; do xdotool key --clearmodifiers "$key"; sleep 0.3; done
+opened=0
+for _ in $(seq 50); do
+  screenshot "$output/control-center-opened.png"
+  opened=$(colours_in "$output/control-center-opened.png" $((X + 300)) $((Y + 150)) 200 150)
+  [ "$opened" -ge 3 ] && break
+  sleep 0.2
+done
+[ "$opened" -ge 3 ] || { echo "no mail window opened from the control center"; cat "$work/app.log"; exit 1; }
+
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/app.log"; exit 1; }
+echo "screenshots: $output/control-center.png $output/control-center-opened.png"

@@ -1,0 +1,44 @@
+// Stands in for a control-center page not built yet (the mark tree, the
+// to-do tree): an empty page that keeps, in order, every notification and
+// command it is given, in its own list and in an optional shared one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/controlcenter/CTCCPage.h"
+
+namespace taruvo {
+
+class WaitingControlCenterPage final : public CTCCPage {
+ public:
+  // `shared`, when given, outlives the page and gets "name:call" lines.
+  WaitingControlCenterPage(std::string name, CTCCDialog& dialog, QWidget* parent,
+                           std::vector<std::string>* shared = nullptr);
+
+  void OnPageActivated() override;
+  void OnActiveWindowChanged(uint32_t roomId) override { Note("OnActiveWindowChanged"); }
+  void OnMarkColumnChanged() override { Note("OnMarkColumnChanged"); }
+  void OnArticleFlagsChanged(uint32_t mask) override { Note("OnArticleFlagsChanged"); }
+  void OnToDoListChanged() override { Note("OnToDoListChanged"); }
+  void OnRoomsChanged() override { Note("OnRoomsChanged"); }
+  void OnBrowseModeChanged() override { Note("OnBrowseModeChanged"); }
+  void OnKind9() override { Note("OnKind9"); }
+  void OnMarkDisplayChanged() override { Note("OnMarkDisplayChanged"); }
+  void OnKind11() override { Note("OnKind11"); }
+  void OnSettingsChanged() override;
+  void OnKind13() override { Note("OnKind13"); }
+  void OnAccessStateChanged() override { Note("OnAccessStateChanged"); }
+  void OnEditWindowChanged(uint64_t) override { Note("OnEditWindowChanged"); }
+  void OnPageCommand(uint32_t id) override;
+
+  const std::string& Name() const { return m_name; }
+  std::vector<std::string> calls;
+
+ private:
+  void Note(const char* call);
+  std::string m_name;
+  std::vector<std::string>* m_shared;
+};
+
+}  // namespace taruvo
