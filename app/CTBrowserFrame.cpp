@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/ProgramReplies.h"
 #include "app/core/CommandIds.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/VirtualKeyMap.h"
@@ -255,6 +256,23 @@ std::vector<int> CTBrowserFrame::TextContextCommands() {
           static_cast<int>(kCmdReserveDownload)};
 }
 
+void CTBrowserFrame::StartReply(std::uint32_t command) {
+  ProgramReplies* replies = CurrentProgramReplies();
+  if (replies == nullptr) return;
+  CMailArticleData* store = m_doc->LockStore(false);
+  if (store == nullptr) return;
+  // The article shown in the lower pane, else the one under the cursor.
+  std::uint32_t id = m_title->ShownArticleId();
+  if (id == 0) id = m_title->RowId(m_title->CurrentRow()).value_or(0);
+  std::vector<MAILADDATA*> records;
+  if (command != kCmdReserveNewMail && id != 0) {
+    if (MAILADDATA* record = store->FindRecordById(id)) records.push_back(record);
+  }
+  const std::u16string selected = m_lower->Text().GetSelectedText();
+  replies->Run(*store, records, id, selected, command);
+  m_doc->UnlockStore(0);
+}
+
 void CTBrowserFrame::AddViewCommands() {
   CommandTable& c = m_viewCommands;
   const auto threads = [this](CommandState& s) {
@@ -284,6 +302,9 @@ void CTBrowserFrame::AddViewCommands() {
       kCmdCopy, [this] { m_lower->Text().Copy(); },
       [this](CommandState& s) { s.enabled = !m_lower->Text().GetSelectedText().empty(); });
   c.On(kCmdSelectAll, [this] { m_lower->Text().SelectAll(); });
+  for (const std::uint32_t command : {kCmdReserveNewMail, kCmdReserveReply, kCmdReserveReplyToAll, kCmdReserveForward}) {
+    c.On(command, [this, command] { StartReply(command); });
+  }
   c.On(kCmdFindText, [this] { m_title->StringSearch(); });
   c.On(kCmdNextPane, [this] { SetPaneFocus(0); });
   c.On(kCmdPreviousPane, [this] { SetPaneFocus(1); });

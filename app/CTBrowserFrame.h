@@ -80,6 +80,9 @@ class CTBrowserFrame : public CTaruvoChildWnd, public TitleViewFrame, public Tex
   void moveEvent(QMoveEvent* event) override;
 
  private:
+  // The send dialog for the shown article (new mail, reply, reply to all,
+  // forward).
+  void StartReply(std::uint32_t command);
   void AddViewCommands();
   void WatchPanes();
   void ApplyImeSetting();

@@ -34,7 +34,7 @@ ComposeWindows::ComposeWindows(std::function<QMdiArea*()> area, WindowSession& s
 }
 
 ComposeWindows::~ComposeWindows() {
-  if (CurrentDraftEditor() == this) SetDraftEditor(m_previousEditor);
+  if (&CurrentDraftEditor() == this) SetDraftEditor(m_previousEditor);
   for (const QPointer<CMesEditFrame>& frame : m_frames) delete frame.data();
 }
 
@@ -114,6 +114,17 @@ bool ComposeWindows::EditNewDraft(std::u16string_view text, std::unique_ptr<CSen
   m_app.Flags().todoChanged = true;
   const std::u16string start(text);
   return OpenDraft(*raw, &start) != nullptr;
+}
+
+void ComposeWindows::EditDraft(std::u16string_view text, CSendMailToDoItem& item, bool isNew) {
+  if (!Ready()) return;
+  if (m_settings.UseExternalEditor != 0) {
+    (void)m_external->StartEditingListed(item);
+    return;
+  }
+  if (ActivateComposeWindowForItem(&item)) return;
+  const std::u16string start(text);
+  (void)OpenDraft(item, isNew ? &start : nullptr);
 }
 
 bool ComposeWindows::EditListedDraft(CSendMailToDoItem& item) {

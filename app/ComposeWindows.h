@@ -12,7 +12,7 @@
 
 #include "compose/document/CEditingTextDataList.h"
 #include "compose/document/ComposeServices.h"
-#include "compose/document/DraftEditor.h"
+#include "compose/draft/DraftEditor.h"
 #include "compose/ui/CMakingReservationDialog.h"
 #include "editor/EditorSettings.h"
 
@@ -36,9 +36,16 @@ class ComposeWindows final : public DraftEditor {
   ComposeWindows(const ComposeWindows&) = delete;
   ComposeWindows& operator=(const ComposeWindows&) = delete;
 
-  // DraftEditor.
-  bool EditNewDraft(std::u16string_view text, std::unique_ptr<CSendMailToDoItem> item) override;
-  bool EditListedDraft(CSendMailToDoItem& item) override;
+  // DraftEditor: a listed item's draft (text for a new one) in a compose
+  // window, or in the external editor.
+  void EditDraft(std::u16string_view text, CSendMailToDoItem& item, bool isNew) override;
+  // A new mail whose item is in no list yet: with the built-in editor it
+  // enters the to-do list and a compose window opens on text; with the
+  // external editor it enters the list at the draft's first save.
+  bool EditNewDraft(std::u16string_view text, std::unique_ptr<CSendMailToDoItem> item);
+  // A listed reservation: its window to the front, or a new one, or the
+  // external editor.
+  bool EditListedDraft(CSendMailToDoItem& item);
 
   // Opens a compose window on a listed item: on text when given, else on
   // its draft (or the draft's autosave copy). Null when the draft cannot be

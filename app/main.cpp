@@ -26,6 +26,7 @@
 #include "app/ComposeWindows.h"
 #include "app/ExcessWindowCloser.h"
 #include "app/ProgramAccess.h"
+#include "app/ProgramReplies.h"
 #include "app/ProgramStart.h"
 #include "app/ProgramStringSearch.h"
 #include "app/SortRulesCommand.h"
@@ -47,8 +48,8 @@
 #include "app/core/TimerDataSchedule.h"
 #include "app/core/WindowSession.h"
 #include "transfer/CAccountArray.h"
-#include "app/core/waiting/WaitingSendDialogOpener.h"
 #include "codec/ui/QtCharsetChooser.h"
+#include "compose/ui/SendDialogs.h"
 #include "foundation/ui/ButtonOrderStyle.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtUiPost.h"
@@ -310,7 +311,18 @@ int main(int argc, char** argv) {
   WireAccessEnd(idle, frame, taruvoApp, import, access);
   WireToDoChecks(idle, taruvoApp, composeWindows);
   requestIdlePass = [&idle] { idle.RequestPass(); };
-  taruvo::WaitingSendDialogOpener sendDialogs;
+  // The send dialog: new mail, replies and forwards of the mail windows,
+  // mailto: requests and links.
+  taruvo::SendDialogContext sendContext;
+  sendContext.dataFolder = dataFolder;
+  sendContext.accounts = taruvoApp.Accounts();
+  sendContext.container = &taruvoApp.ToDo()->Container();
+  sendContext.saves = &taruvoApp.ToDo()->Saves();
+  sendContext.settings = &context.Settings();
+  sendContext.listChanged = [&taruvoApp] { taruvoApp.ToDo()->MarkChanged(); };
+  taruvo::QtSendDialogs sendDialogs(sendContext, [&frame]() -> QWidget* { return &frame; });
+  taruvo::ProgramReplies replies(*taruvoApp.Accounts(), sendDialogs);
+  taruvo::SetProgramReplies(&replies);
   // Links in mail: web pages to the desktop, addresses to the send dialog
   // and the address book (both still waiting).
   taruvo::WaitingWhosWhoDialog whosWho;
@@ -394,6 +406,7 @@ int main(int argc, char** argv) {
   // Each viewer records its placement as it goes; the settings are saved after.
   taruvo::CloseAllHeaderViewers();
   taruvo::SetLinkLauncher(nullptr);
+  taruvo::SetProgramReplies(nullptr);
   taruvo::SetRoomWindowOpener(nullptr);
   taruvo::SetControlCenterServices(nullptr);
   if (!taruvoApp.ExitInstance()) {

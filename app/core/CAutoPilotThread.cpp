@@ -1,11 +1,14 @@
 // The access thread: its start and end, the order of its steps, the stop.
 #include "app/core/CAutoPilotThread.h"
 
+#include "compose/forward/CFwdAttachedFileData.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "codec/linebreak/CUnicodeMap.h"
+#include "compose/forward/CFwdAttachedFileData.h"
 #include "foundation/NumberText.h"
 #include "platform/AccessThread.h"
 #include "platform/Cp932.h"
@@ -209,6 +212,10 @@ void CAutoPilotThread::RunAccess(Run& run, AccessContext& access) {
   noEnd.Set(run.settings.noEndChars, true);
   run.settings.send.noBeginChars = &noBegin;
   run.settings.send.noEndChars = &noEnd;
+  // Forwarded parts travel with what forwarding recorded about them.
+  run.settings.send.builder.attachmentRecord = [upload = m_dataFolder / "UPLOAD"](const std::filesystem::path& path) {
+    return ForwardAttachmentRecord(path, upload);
+  };
   Step("access start");
 
   bool dialled = false;

@@ -5,6 +5,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/IdleFlags.h"
+#include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/upload/UploadSweep.h"
 #include "compose/wizard/CMailWizardData.h"
 #include "compose/todo/ToDoListFile.h"
@@ -96,6 +97,9 @@ ProgramToDoList::ProgramToDoList(const std::filesystem::path& dataFolder, const 
   m_env.userMessageIdAllowed = settings.KeepUserMessageId != 0;
   m_env.groups = m_groups.get();
   m_env.builder.showToName = settings.ShowToName != 0;
+  m_env.builder.attachmentRecord = [upload = m_env.UploadFolder()](const std::filesystem::path& path) {
+    return ForwardAttachmentRecord(path, upload);
+  };
   m_env.noBeginChars = &m_noBegin;
   m_env.noEndChars = &m_noEnd;
   m_previousEnv = SetToDoEnvironment(&m_env);
@@ -138,6 +142,8 @@ int ProgramToDoList::DropDeletedAccountsFromToDoList() {
   if (!saved) TellSaveFailure(saved.Error());
   return dropped;
 }
+
+void ProgramToDoList::MarkChanged() { m_flags.todoChanged = true; }
 
 void ProgramToDoList::SweepAtExit() {
   CToDoListHandle handle(m_container);

@@ -36,6 +36,8 @@ class ProgramToDoList {
   ProgramToDoList& operator=(const ProgramToDoList&) = delete;
 
   CToDoListContainer& Container() { return m_container; }
+  // The control center shows the list again at the next idle pass.
+  void MarkChanged();
   ToDoListSaves& Saves() { return m_saves; }
   AccessReservations& Reservations() { return m_reservations; }
   // TODOLIST.DAT as start-up and SaveAll see it: loading purges the sent

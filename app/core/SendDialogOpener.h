@@ -1,7 +1,6 @@
 // Opening the send dialog for a mailto: request. The send dialog belongs to
-// the composition subsystem, which is not built yet: until it is,
-// WaitingSendDialogOpener (app/core/waiting/) stands in. A request never
-// sends anything by itself.
+// the composition subsystem (QtSendDialogs, compose/ui/), which the program
+// installs. A request never sends anything by itself.
 #pragma once
 
 #include <string_view>

@@ -37,6 +37,8 @@ enum class ReplyAction : uint32_t { newMail = 0, reply = 1, replyAll = 2, forwar
 
 // One account as reply preparation sees it.
 struct ReplyAccount {
+  // The account's id: the send dialog selects the account by it.
+  uint32_t id = 0;
   std::u16string name;
   std::u16string address;
   std::vector<std::u16string> aliases;
@@ -108,9 +110,8 @@ struct ReplySource {
   const CMailHeaderInfo& Header(ReplyAction a) const { return headers[static_cast<size_t>(a)]; }
 };
 
-// The send dialog, shown modally. It belongs to the composition subsystem;
-// it tells the source's refusal first. Until it exists WaitingSendDialog
-// (store/waiting/) stands in.
+// The send dialog, shown modally. It belongs to the composition subsystem
+// (QtSendDialogs, compose/ui/); it tells the source's refusal first.
 class SendDialog {
  public:
   virtual ~SendDialog() = default;

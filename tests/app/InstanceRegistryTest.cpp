@@ -214,9 +214,9 @@ TEST_F(InstanceRegistryTest, TheProgramHandsMailtoToItsRunningInstance) {
   std::string errors;
   EXPECT_TRUE(test::WaitUntil([&] {
     errors += owner.readAllStandardError().toStdString();
-    // The running instance took the request; its log line names no address
-    // or subject of the user's.
-    return errors.find("a mailto request is waiting for the send dialog") != std::string::npos &&
+    // The running instance took the request into its send dialog; its log
+    // line names no address or subject of the user's.
+    return errors.find("a mailto request opened the send dialog") != std::string::npos &&
            errors.find("a@b") == std::string::npos;
   }, 10000)) << errors;
   owner.kill();

@@ -13,7 +13,7 @@
 
 #include "app/core/SettingsFile.h"
 #include "app/core/waiting/WaitingAccessStarter.h"
-#include "app/core/waiting/WaitingSendDialogOpener.h"
+#include "tests/support/RecordedSendDialogs.h"
 #include "codec/textfile/CharsetChooser.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "platform/UserPrompt.h"
@@ -63,7 +63,7 @@ class CountingChooser final : public CharsetChooser {
 TEST(ProgramStartTest, OwnerHooksReadUrlDecodeAlwaysUIWhenARequestComes) {
   AppSettings settings;
   ResetSettings(settings);
-  WaitingSendDialogOpener sendDialogs;
+  test::RecordedSendDialogOpener sendDialogs;
   WaitingAccessStarter accesses;
   CountingChooser chooser;
   const InstanceRequestHooks hooks = OwnerRequestHooks(settings, sendDialogs, accesses, [] { return false; });

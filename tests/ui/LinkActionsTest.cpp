@@ -14,7 +14,7 @@
 #include "ui/DesktopLinkLauncher.h"
 #include "ui/StringSearchers.h"
 #include "ui/waiting/WaitingWhosWhoDialog.h"
-#include "app/core/waiting/WaitingSendDialogOpener.h"
+#include "tests/support/RecordedSendDialogs.h"
 
 namespace taruvo {
 namespace {
@@ -85,7 +85,7 @@ TEST(LinkActions, TheDesktopLauncherOpensWebPagesAndOffersToCopyTheRest) {
     opened.push_back(url);
     return true;
   });
-  WaitingSendDialogOpener sendDialogs;
+  test::RecordedSendDialogOpener sendDialogs;
   WaitingWhosWhoDialog whosWho;
   DesktopLinkLauncher launcher(sendDialogs, whosWho);
   test::ScriptedPrompt prompt;

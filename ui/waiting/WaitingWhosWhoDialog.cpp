@@ -1,14 +1,24 @@
 #include "ui/waiting/WaitingWhosWhoDialog.h"
 
-#include "app/core/waiting/WaitingSendDialogOpener.h"
+#include <cstdio>
+
+#include "app/core/SendDialogOpener.h"
 #include "foundation/WaitingNotice.h"
 
 namespace taruvo {
 
 namespace {
 
+// Before the program installs its launcher there is no send dialog to open.
+class NoSendDialogInstalled final : public SendDialogOpener {
+ public:
+  void OpenSendDialog(const MailtoDraft&) override {
+    std::fprintf(stderr, "taruvo: no send dialog is installed; a mail link was not opened\n");
+  }
+};
+
 LinkLauncher& DefaultLinkLauncher() {
-  static WaitingSendDialogOpener sendDialogs;
+  static NoSendDialogInstalled sendDialogs;
   static WaitingWhosWhoDialog whosWho;
   static DesktopLinkLauncher launcher(sendDialogs, whosWho);
   return launcher;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "store/room/ReplyPreparation.h"
-#include "store/waiting/WaitingSendDialog.h"
+#include "tests/support/RecordedSendDialogs.h"
 #include "tests/store/RoomFixture.h"
 
 namespace taruvo {
@@ -48,9 +48,9 @@ class Services final : public ReplyServices {
   }
 
   bool hasAccounts = true;
-  ReplyAccount me{u"me", u"me@example.com", {u"alias@example.com"}};
-  ReplyAccount pc{u"pc", u"pcme@pc.invalid", {}};
-  ReplyAccount room{u"room", u"room@example.com", {}};
+  ReplyAccount me{1, u"me", u"me@example.com", {u"alias@example.com"}};
+  ReplyAccount pc{2, u"pc", u"pcme@pc.invalid", {}};
+  ReplyAccount room{3, u"room", u"room@example.com", {}};
   PcReplyHead pcHead{u"PCS00001@pc.invalid, PCS00002@pc.invalid", {u"山田", u"田中"}, "\x91\xe8\x96\xbc",
                      u"pcme@pc.invalid"};
 };
@@ -101,7 +101,7 @@ class ReplyPreparationTest : public test::RoomFixture {
   ReplySource Run(std::vector<uint32_t> ids, uint32_t command, ReplyResult expected = ReplyResult::dialogShown) {
     std::vector<MAILADDATA*> records;
     for (const uint32_t id : ids) records.push_back(m_store->FindRecordById(id));
-    WaitingSendDialog dialog;
+    test::RecordedSendDialog dialog;
     EXPECT_EQ(m_store->Reply(records, ids.empty() ? 0 : ids.front(), u"selected words", command, m_services, dialog),
               expected);
     if (dialog.calls.size() != 1) return {};

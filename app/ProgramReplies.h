@@ -1,0 +1,45 @@
+// The mail windows' new-mail, reply, reply-to-all and forward commands in
+// the running program: the accounts as reply preparation asks for them,
+// and the command run on a window's store with the send dialog.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "store/room/ReplyPreparation.h"
+
+namespace taruvo {
+
+class CAccountArray;
+class CMailArticleData;
+
+class ProgramReplies final : public ReplyServices {
+ public:
+  ProgramReplies(CAccountArray& accounts, SendDialog& dialog) : m_accounts(accounts), m_dialog(dialog) {}
+
+  bool HasAccounts() override;
+  // Rooms name no account yet: the account comes from the mail itself.
+  std::optional<ReplyAccount> AccountForRoom(uint32_t) override { return std::nullopt; }
+  std::optional<ReplyAccount> AccountByAddress(std::u16string_view address) override;
+  std::optional<ReplyAccount> FirstAccount() override;
+  // The predecessor's mail is read with its decoder, which is not built yet.
+  bool ReadPcHead(CXXFile&, MAILADDATA&, PcReplyHead&) override { return false; }
+  // The address book's names come with the address book.
+  void FillNames(std::vector<ADDRESS_NAME>&) override {}
+
+  // Runs the command on the store (which the caller holds locked) for the
+  // records; the store's notices are shown.
+  void Run(CMailArticleData& store, std::span<MAILADDATA* const> records, uint32_t selectedTextId,
+           std::u16string_view selectedText, uint32_t command);
+
+ private:
+  CAccountArray& m_accounts;
+  SendDialog& m_dialog;
+};
+
+// The program's replies for the mail windows; null until start-up sets it.
+ProgramReplies* CurrentProgramReplies();
+void SetProgramReplies(ProgramReplies* replies);
+
+}  // namespace taruvo

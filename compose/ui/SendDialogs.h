@@ -1,0 +1,39 @@
+// The send dialog as the rest of the program opens it: for the mail
+// window's new, reply, reply-to-all and forward commands (the store's
+// SendDialog) and for mailto: requests and links (SendDialogOpener).
+#pragma once
+
+#include <functional>
+
+#include "app/core/SendDialogOpener.h"
+#include "compose/ui/CSendMailDialog.h"
+#include "store/room/ReplyPreparation.h"
+
+class QWidget;
+
+namespace taruvo {
+
+class QtSendDialogs final : public SendDialog, public SendDialogOpener {
+ public:
+  QtSendDialogs(SendDialogContext context, std::function<QWidget*()> parent)
+      : m_context(std::move(context)), m_parent(std::move(parent)) {}
+
+  void ShowModal(ReplySource& source) override;
+  // Presets only To, Cc, Subject and the body, all shown in the dialog;
+  // nothing is sent without the user.
+  void OpenSendDialog(const MailtoDraft& draft) override;
+
+  // Runs a prepared dialog (tests script it here); the default is exec().
+  std::function<int(CSendMailDialog&)> run;
+
+ private:
+  int Run(CSendMailDialog& dialog);
+
+  SendDialogContext m_context;
+  std::function<QWidget*()> m_parent;
+};
+
+// The new-mail header a mailto: request presets.
+CMailHeaderInfo MailtoNewHeader(const MailtoDraft& draft);
+
+}  // namespace taruvo
