@@ -13,9 +13,6 @@ program=${1:?program}
 servers=${2:?server program}
 artefacts=${3:?artefact folder}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
-done
 mkdir -p "$artefacts"
 artefacts=$(cd "$artefacts" && pwd)
 rm -f "$artefacts"/account-*.png
@@ -43,13 +40,14 @@ fail() {
 
 # shellcheck source=xvfb-dialogs.sh
 . "$repo/scripts/xvfb-dialogs.sh"
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
 start_xvfb "$work" || exit 1
 mkdir -m 700 "$work/run" "$work/home"
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb
 # No keyring: the password is kept for the run, as the sheet says.
 unset XDG_DATA_HOME XDG_CONFIG_HOME
 export DBUS_SESSION_BUS_ADDRESS=disabled:
-export LSAN_OPTIONS="suppressions=$repo/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+use_leak_suppressions
 
 data="$work/data"
 mkdir -p "$data"

@@ -9,9 +9,6 @@
 set -euo pipefail
 program=${1:?program}
 output=${2:?output folder}
-for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng pngtopnm pnmcut ppmhist; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
-done
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -25,6 +22,7 @@ trap cleanup EXIT
 
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng pngtopnm pnmcut ppmhist || exit 1
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
 
@@ -42,7 +40,7 @@ queue_mail() {  # NUMBER ACCOUNT
 for n in 1 2 3; do queue_mail "$n" alpha@example.com; done
 for n in 4 5; do queue_mail "$n" beta@example.com; done
 
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+use_leak_suppressions
 QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1

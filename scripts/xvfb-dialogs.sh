@@ -8,6 +8,22 @@
 # start_xvfb WORK: starts Xvfb on a free display (it writes the number to a
 # descriptor itself), sets xvfb_pid for the caller's clean-up and exports
 # DISPLAY. Its log is WORK/xvfb.log.
+# require_tools TOOL...: fails, naming the first missing tool, unless all are there.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; return 1; }
+  done
+}
+
+# use_leak_suppressions: the sanitizer build's leak check skips the system
+# libraries' own leaks (tests/app/system-leaks.supp).
+use_leak_suppressions() {
+  local repo
+  repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  export LSAN_OPTIONS="suppressions=$repo/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}
+
 start_xvfb() {
   local work=$1 display
   exec 3>"$work/display"

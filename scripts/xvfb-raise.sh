@@ -11,9 +11,6 @@
 # Usage: xvfb-raise.sh PROGRAM
 set -euo pipefail
 program=${1:?program}
-for tool in Xvfb xdotool xwininfo xprop xwd; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
-done
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -27,12 +24,13 @@ trap cleanup EXIT
 
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
+require_tools Xvfb xdotool xwininfo xprop xwd || exit 1
 start_xvfb "$work" || exit 1
 # The instance socket and lock, and any desktop files, stay in this test.
 mkdir -m 700 "$work/run" "$work/home"
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb
 unset XDG_DATA_HOME XDG_CONFIG_HOME
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+use_leak_suppressions
 
 # Starts the program on a data folder and prints its main window's id.
 start_owner() {

@@ -17,9 +17,6 @@ corpus=${2:?corpus folder}
 [ -n "${TARUVO_SHARED:-}" ] && corpus="$TARUVO_SHARED/corpus/mail-fixtures"
 output=${3:?output folder}
 probe=${4:?store probe}
-for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
-done
 japanese="$corpus/multi_charset/japanese_iso_2022.eml"
 [ -r "$japanese" ] || { echo "no corpus mail at $japanese"; exit 1; }
 
@@ -35,6 +32,7 @@ trap cleanup EXIT
 
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
 
@@ -59,7 +57,7 @@ for n in $(seq 2 200); do
   queue_file "$n" $((1700000000 + n)) "$work/mail.txt"
 done
 
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+use_leak_suppressions
 start_program() {
   QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
   app_pid=$!

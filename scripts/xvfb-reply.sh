@@ -14,9 +14,6 @@ checker=${2:?checker}
 corpus=${3:?corpus folder}
 [ -n "${TARUVO_SHARED:-}" ] && corpus="$TARUVO_SHARED/corpus/mail-fixtures"
 output=${4:?output folder}
-for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng ppmhist; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
-done
 japanese="$corpus/multi_charset/japanese_iso_2022.eml"
 [ -r "$japanese" ] || { echo "no corpus mail at $japanese"; exit 1; }
 
@@ -32,6 +29,7 @@ trap cleanup EXIT
 
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng ppmhist || exit 1
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
 rm -f "$output"/reply-*.png
@@ -45,7 +43,7 @@ mkdir -p "$data/NEW"
   sed 's/\r$//; s/$/\r/' "$japanese"
 } >"$data/NEW/0000000001.ne\$"
 
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+use_leak_suppressions
 QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1

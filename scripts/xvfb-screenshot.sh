@@ -6,9 +6,6 @@
 set -euo pipefail
 program=${1:?program}
 output=${2:?output png}
-for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
-done
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -22,12 +19,13 @@ trap cleanup EXIT
 
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
 start_xvfb "$work" || exit 1
 
 mkdir -p "$work/data"
 # A sanitizer build reports leaks of system libraries loaded by the X11
 # platform plugin; only those are suppressed.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+use_leak_suppressions
 QT_QPA_PLATFORM=xcb "$program" -N "$work/data" >"$work/app.log" 2>&1 &
 app_pid=$!
 
