@@ -316,6 +316,10 @@ void CMainFrame::SaveFrameState() {
 
 bool CMainFrame::ConfirmQuitDuringAccess() {
   if (!m_hooks.isAccessRunning || !m_hooks.isAccessRunning()) return true;
+  if (m_unattended) {
+    std::fprintf(stderr, "taruvo: ending while an access runs\n");
+    return true;
+  }
   QMessageBox box(QMessageBox::Warning, QStringLiteral("タルボ"),
                   QStringLiteral("アクセス中です。オートパイロットが終わってから終了してください。"),
                   QMessageBox::NoButton, this);
@@ -350,6 +354,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   m_timer->stop();
   QMainWindow::closeEvent(event);
   m_session.closing = false;
+}
+
+bool CMainFrame::CloseUnattended() {
+  m_unattended = true;
+  const bool closed = close();
+  m_unattended = false;
+  return closed;
 }
 
 bool CMainFrame::EndSession(bool mayAsk) {

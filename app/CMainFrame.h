@@ -82,6 +82,9 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
 
   // The session is ending (log-out, shut-down): true when it may end.
   bool EndSession(bool mayAsk);
+  // Closes with nobody to answer (a termination signal): a running access
+  // is left as by "強制終了(&A)" instead of asking. True when it closed.
+  bool CloseUnattended();
 
  signals:
   // Once a second while the frame exists (the timer accesses hang on it).
@@ -122,6 +125,7 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   QPointer<QWidget> m_lastFocus;
   QPointer<QWidget> m_lastActiveChild;  // the active child when the frame was deactivated
   bool m_saved = false;
+  bool m_unattended = false;
 };
 
 }  // namespace taruvo

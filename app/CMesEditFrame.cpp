@@ -219,6 +219,12 @@ void CMesEditFrame::CloseWithoutAsking() {
   if (!close()) m_noQuestions = false;
 }
 
+Outcome CMesEditFrame::KeepForNextRun() {
+  if (Outcome kept = m_doc->KeepForNextRun(); !kept) return kept;
+  CloseWithoutAsking();
+  return {};
+}
+
 void CMesEditFrame::ShowFirstTime() {
   ActivateFrame();
   const ComposePlacement& placement = m_settings.MesEditSizeInfo;

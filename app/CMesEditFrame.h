@@ -58,6 +58,10 @@ class CMesEditFrame : public CTaruvoChildWnd {
   void ApplySettings();
   // Closes without the closing questions (the reservation is being deleted).
   void CloseWithoutAsking();
+  // The program ends with nobody to ask: the text is kept in the autosave
+  // copy for the next start and the window closes without asking. When the
+  // copy cannot be written the window stays and the failure is returned.
+  [[nodiscard]] Outcome KeepForNextRun();
   // First show: the remembered placement when MesEditSize asks for it.
   void ShowFirstTime();
 

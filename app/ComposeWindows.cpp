@@ -3,6 +3,7 @@
 
 #include <QMdiArea>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "app/CMesEditFrame.h"
 #include "app/Notifications.h"
@@ -18,6 +19,7 @@
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/ui/CMesEditView.h"
 #include "platform/UserPrompt.h"
+#include "platform/WideText.h"
 
 namespace taruvo {
 
@@ -177,6 +179,18 @@ void ComposeWindows::CheckEdited() {
 
 void ComposeWindows::AtExit() {
   if (m_external) m_external->RemoveAll();
+}
+
+bool ComposeWindows::KeepAllForNextRun() {
+  bool all = true;
+  for (CMesEditFrame* frame : Windows()) {
+    if (Outcome kept = frame->KeepForNextRun(); !kept) {
+      std::fprintf(stderr, "taruvo: a compose window stays open, its text cannot be kept: %s\n",
+                   Utf16ToUtf8(kept.Error().Message()).c_str());
+      all = false;
+    }
+  }
+  return all;
 }
 
 void ComposeWindows::SettingsChanged(bool breakCharacters) {

@@ -61,6 +61,10 @@ class ComposeWindows final : public DraftEditor {
   void CheckEdited();
   // The exit: the external editor's drafts once more, then the unsaved ones.
   void AtExit();
+  // An end nobody watches: every compose window keeps its text for the
+  // next start and closes without asking. False when a window could not
+  // keep its text (told on standard error; that window stays open).
+  bool KeepAllForNextRun();
   // The settings changed: the editor's settings anew (the line-breaking
   // characters only when breakCharacters).
   void SettingsChanged(bool breakCharacters);

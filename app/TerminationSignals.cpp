@@ -2,9 +2,7 @@
 // only writes one byte, which is all a signal handler may safely do.
 #include "app/TerminationSignals.h"
 
-#include <QPointer>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,15 +20,14 @@ void OnSignal(int) {
 
 }  // namespace
 
-void CloseOnTerminationSignals(QWidget* frame) {
+void OnTerminationSignals(QObject* context, std::function<void()> end) {
   if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, frame);
-  QPointer<QWidget> guard(frame);
-  QObject::connect(notifier, &QSocketNotifier::activated, frame, [guard] {
+  auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, context);
+  QObject::connect(notifier, &QSocketNotifier::activated, context, [end = std::move(end)] {
     char buffer[16];
     while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
     }
-    if (guard) guard->close();
+    end();
   });
   struct sigaction action {};
   action.sa_handler = OnSignal;

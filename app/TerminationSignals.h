@@ -1,13 +1,16 @@
-// SIGTERM and SIGINT close the main frame through its ordinary close (the
-// settings are saved), instead of killing the program mid-write.
+// SIGTERM and SIGINT end the program through the event loop (the settings
+// are saved, open drafts kept), instead of killing it mid-write.
 #pragma once
 
-class QWidget;
+#include <functional>
+
+class QObject;
 
 namespace taruvo {
 
-// Installs the handlers; `frame` is closed from the event loop when a
-// signal arrives. Call once, from the user-interface thread.
-void CloseOnTerminationSignals(QWidget* frame);
+// Installs the handlers; `end` runs from the event loop, in context's
+// thread, each time a signal arrives. Call once, from the user-interface
+// thread.
+void OnTerminationSignals(QObject* context, std::function<void()> end);
 
 }  // namespace taruvo

@@ -33,6 +33,7 @@
 #include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
+#include "app/UnattendedEnd.h"
 #include "app/UploadWatcher.h"
 #include "app/core/AccessControl.h"
 #include "app/core/AccessWindows.h"
@@ -391,7 +392,11 @@ int main(int argc, char** argv) {
   session.requestCloseExcess = [&idleQueue] {
     idleQueue.PostIdleMessage(taruvo::CIdleMessage::kMainFrame, 0, taruvo::kNotifyCloseExcessWindows, 0);
   };
-  taruvo::CloseOnTerminationSignals(&frame);
+  // A signal ends the program with nobody to answer: the compose windows'
+  // text stays for the next start, and no question holds the end up.
+  taruvo::OnTerminationSignals(&frame, [&frame, &composeWindows] {
+    taruvo::EndUnattended(frame, [&composeWindows] { return composeWindows.KeepAllForNextRun(); });
+  });
   frame.RestorePlacement(taruvo::CMainFrame::kShowNormal);
   // Invalid options never stop the start: they are told once the window shows.
   if (!options.deferredMessage.empty()) TellOnceShown(frame, options.deferredMessage);

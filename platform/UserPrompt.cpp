@@ -25,6 +25,23 @@ class SilentPrompt final : public UserPrompt {
   bool SharingViolation(std::u16string_view, std::u16string_view) override { return false; }
 };
 
+class UnattendedUserPrompt final : public UserPrompt {
+ public:
+  void Message(std::u16string_view text, Kind) override { WriteToStandardError(text); }
+  bool YesNo(std::u16string_view text, bool defaultYes) override {
+    WriteToStandardError(std::u16string(text) + (defaultYes ? u" -> yes" : u" -> no"));
+    return defaultYes;
+  }
+  bool OkCancel(std::u16string_view text) override {
+    WriteToStandardError(std::u16string(text) + u" -> cancel");
+    return false;
+  }
+  bool SharingViolation(std::u16string_view first, std::u16string_view second) override {
+    WriteToStandardError(std::u16string(first) + u" " + std::u16string(second) + u" -> give up");
+    return false;
+  }
+};
+
 // What a worker or access thread reaches: it never waits for the user.
 class OffUiThreadPrompt final : public UserPrompt {
  public:
@@ -36,6 +53,7 @@ class OffUiThreadPrompt final : public UserPrompt {
 
 SilentPrompt g_silent;
 OffUiThreadPrompt g_offUiThread;
+UnattendedUserPrompt g_unattended;
 ProcessService<UserPrompt> g_prompt{g_silent};
 
 void OffUiThreadPrompt::Message(std::u16string_view text, Kind kind) {
@@ -55,6 +73,8 @@ UserPrompt& CurrentPrompt() {
 }
 
 UserPrompt* SetCurrentPrompt(UserPrompt* prompt) { return g_prompt.Install(prompt); }
+
+UserPrompt& UnattendedPrompt() { return g_unattended; }
 
 void ShowFailure(const Failure& failure, UserPrompt::Kind kind) {
   // A failure without text is a refusal that has nothing to tell.

@@ -35,6 +35,11 @@ UserPrompt& CurrentPrompt();
 // Installs a prompt (null restores the silent one) and returns the previous one.
 UserPrompt* SetCurrentPrompt(UserPrompt* prompt);
 
+// The prompt of an end nobody watches (a termination signal): each
+// question takes its own default answer (yes or no as asked; cancel; give
+// up), and the question, the answer and every message go to standard error.
+UserPrompt& UnattendedPrompt();
+
 // Shows a text through the current prompt.
 void TellUser(std::u16string_view text, UserPrompt::Kind kind = UserPrompt::Kind::Error);
 

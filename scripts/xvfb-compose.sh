@@ -12,9 +12,6 @@ set -euo pipefail
 program=${1:?program}
 probe=${2:?probe}
 output=${3:?output folder}
-for tool in Xvfb xdotool xprop xwd xwdtopnm pnmtopng; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
-done
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -28,6 +25,7 @@ trap cleanup EXIT
 
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
 
@@ -63,7 +61,7 @@ dialog_window() {
   return 1
 }
 
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+use_leak_suppressions
 QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
 app_pid=$!
 # The resume question and the first run's questions are answered with

@@ -4,9 +4,12 @@
 # Message-ID and References added), which start-up imports. The mail's
 # mailbox is opened and the mail shown; Ctrl+U starts a reply, the send
 # dialog is photographed, Return goes to step 2 and Return again accepts it.
-# Once the draft is in UPLOAD/ the program is ended and the checker reads
-# the reservation and its draft: headers, threading, quote marks and the
-# Japanese text.
+# The compose window opens on the reply (the checker reads its autosave
+# copy); a line is typed and the program is ended by SIGTERM with the window
+# open: it must end without asking and keep the text. The next start offers
+# the draft again (answered Yes), Ctrl+Enter (bound in EDITKEY.DAB) reserves
+# it, and the checker reads the reservation and its draft: headers,
+# threading, quote marks, the typed line and the Japanese text.
 # Usage: xvfb-reply.sh PROGRAM CHECKER CORPUS_DIR OUTPUT_DIR
 set -euo pipefail
 program=${1:?program}
@@ -44,10 +47,6 @@ mkdir -p "$data/NEW"
 } >"$data/NEW/0000000001.ne\$"
 
 use_leak_suppressions
-QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
-app_pid=$!
-window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # A visible window of the program whose title starts with the text, by the
 # shell's match (xdotool's own match of Japanese depends on the locale).
@@ -104,6 +103,57 @@ wait_for_dialog() {
   return 1
 }
 
+# start_program: the program on the data folder, its main frame shown (the
+# start-up questions answered) and active; sets app_pid and window.
+start_program() {
+  QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(wait_for_main_frame "$app_pid" "$work/app.log") || return 1
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+# end_program: SIGTERM, and the program must end by itself with status 0
+# (the wait is generous: a loaded machine runs the sanitizer build slowly).
+running() { [ -n "$(ps -o stat= -p "$app_pid" 2>/dev/null | grep -v '^Z')" ]; }
+end_program() {
+  local status=0
+  kill -TERM "$app_pid"
+  for _ in $(seq 1200); do
+    running || break
+    sleep 0.1
+  done
+  if running; then
+    screenshot "$output/reply-hung.png"
+    echo "the program did not end on SIGTERM"
+    cat "$work/app.log"
+    return 1
+  fi
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/app.log"; return 1; }
+}
+
+# wait_until SECONDS COMMAND...: polls until the command succeeds.
+wait_until() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+dialog_now() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
+    case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
+      *_NET_WM_WINDOW_TYPE_DIALOG*) echo "$w"; return 0 ;;
+    esac
+  done
+  return 1
+}
+autosave_copy() { ls "$data/UPLOAD/"*.CC\$ >/dev/null 2>&1; }
+reserved() { ! autosave_copy && [ -n "$(find "$data/UPLOAD" -name '*.STX' -newer "$work/typed")" ]; }
+
+start_program || exit 1
+
 # The sort after the import files the account's mail in a mailbox of its
 # own (id 2): open it by its id and show its one mail.
 xdotool key --clearmodifiers ctrl+shift+o
@@ -130,15 +180,42 @@ wait_until_painted "$wizard" || exit 1
 window_shot "$wizard" "$output/reply-step2.png"
 xdotool key --window "$wizard" Return
 
-for _ in $(seq 300); do
-  [ -s "$data/TODOLIST.DAT" ] && ls "$data/UPLOAD/"*.STX >/dev/null 2>&1 && break
-  sleep 0.1
-done
-kill -TERM "$app_pid"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/app.log"; exit 1; }
-grep -aq 'WaitingDraftEditor' "$work/app.log" || { echo "the draft never reached the draft editor"; cat "$work/app.log"; exit 1; }
-"$checker" check "$data"
-echo "screenshots: $output/reply-dialog.png $output/reply-step2.png"
+# The compose window opens on the reply with the caret in the body and
+# writes its first autosave copy.
+wait_until 60 autosave_copy || { echo "no compose window opened on the reply"; ls -la "$data/UPLOAD"; cat "$work/app.log"; exit 1; }
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 1
+screenshot "$output/reply-compose.png"
+"$checker" open "$data" || { cat "$work/app.log"; exit 1; }
+# Typed in ASCII (see xvfb-compose.sh).
+typed='typed reply line'
+xdotool key --clearmodifiers ctrl+End
+xdotool type --delay 60 "$typed"
+sleep 0.5
+screenshot "$output/reply-typed.png"
+
+# Ended with the window open: nothing is asked, the text is kept.
+end_program || exit 1
+grep -aq 'WaitingDraftEditor' "$work/app.log" && { echo "the draft went to the waiting draft editor"; exit 1; }
+"$checker" open "$data" "$typed" || { cat "$work/app.log"; exit 1; }
+
+# The next start offers the draft (Return answers Yes) and reopens it.
+start_program || exit 1
+sleep 1
+screenshot "$output/reply-resumed.png"
+touch "$work/typed"
+sleep 1.1
+xdotool key --clearmodifiers ctrl+Return
+# The run kind of the reservation is asked (it offers the reply's "held"):
+# Alt+G picks the next access.
+if dialog=$(wait_until 10 dialog_now); then
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.3
+  window_shot "$dialog" "$output/reply-run-kind.png" || true
+  xdotool key --clearmodifiers alt+g
+  xdotool key Return
+fi
+wait_until 60 reserved || { echo "the reply was not reserved"; ls -la --time-style=full-iso "$data/UPLOAD"; cat "$work/app.log"; exit 1; }
+end_program || exit 1
+"$checker" check "$data" "$typed"
+echo "screenshots: $output/reply-dialog.png $output/reply-step2.png $output/reply-compose.png $output/reply-typed.png"

@@ -252,6 +252,24 @@ void CMesEditDoc::OnEditReservationInfo() {
   if (m_item != nullptr) m_services.actions.EditReservationInfo(*m_item);
 }
 
+Outcome CMesEditDoc::KeepForNextRun() {
+  if (m_item == nullptr) return {};
+  const std::filesystem::path copy = AutoSavePath();
+  if (copy.empty()) return Failure{m_item->GetFilePath(), u"ファイルを作成できません。"};
+  // Written even when the text did not change since the last copy: the
+  // copy is what brings the window back.
+  if (!ReplaceDraftFile(copy, m_editor.Data().AutoBackupImage())) return Failure{copy, u"ファイルを作成できません。"};
+  {
+    // The reservation stays as it was; only this window lets it go.
+    CToDoListHandle handle(m_services.container);
+    (void)LockToDoList(handle);
+    m_item->Stat &= ~CToDoItem::kEditing;
+    m_item = nullptr;
+  }
+  m_modified = false;
+  return {};
+}
+
 void CMesEditDoc::SaveDraft() {
   if (m_item == nullptr) return;
   if (Outcome saved = OnSaveDocument(m_item->GetFilePath()); !saved) {

@@ -63,6 +63,12 @@ class CMesEditDoc {
   void SaveDraft();
   // The window is about to close: asks, and true when it may.
   [[nodiscard]] bool SaveModified();
+  // The program ends without anyone to ask (a termination signal): the
+  // text goes to the autosave copy, whatever the autosave setting or the
+  // last copy, and the item is let go unchanged, so that the next start-up
+  // offers the draft again. When the copy cannot be written, its failure
+  // is returned and everything stays as it was.
+  [[nodiscard]] Outcome KeepForNextRun();
 
   bool CanCancelEdit() const { return m_draftOnDisk; }
   bool CanAttachFiles() const;

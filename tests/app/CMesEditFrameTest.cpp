@@ -1,7 +1,8 @@
 // The compose window over a real to-do list, offscreen: the toolbar and a
 // key bound to the reserve command give the item back and close the window;
 // the settings and save-all codes reach every open compose window; closing
-// asks first.
+// asks first; an end with nobody to ask keeps every draft for the next
+// start without a question.
 #include "app/CMesEditFrame.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,15 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QTimer>
 
 #include "app/CMainFrame.h"
+#include "app/UnattendedEnd.h"
 #include "app/core/AppSettings.h"
 #include "app/core/SettingsFile.h"
+#include "compose/document/DraftResume.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
 #include "editor/ui/CMesEditView.h"
@@ -110,6 +114,43 @@ TEST_F(ComposeFrameFixture, ClosingAsksAndNoKeepsTheWindow) {
   EXPECT_TRUE(frame->close());
   EXPECT_TRUE(test::WaitUntil([&] { return Closed(frame); }));
   EXPECT_EQ(Listed(), 0u);
+}
+
+TEST_F(ComposeFrameFixture, AnUnattendedEndKeepsEveryDraftClosesEverythingAndAsksNothing) {
+  autoSave = false;
+  QPointer<CMesEditFrame> first = Open(u"26121511100006.STX");
+  QPointer<CMesEditFrame> second = Open(u"26121511100007.STX");
+  // A dialog left open (as a question would be) is dismissed first.
+  QPointer<QDialog> dialog = new QDialog(&main);
+  dialog->setModal(true);
+  dialog->show();
+  ASSERT_TRUE(test::WaitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+  main.show();
+  EndUnattended(main, [&] {
+    for (const QPointer<CMesEditFrame>& frame : {first, second}) {
+      if (frame && !frame->KeepForNextRun()) return false;
+    }
+    return true;
+  });
+  EXPECT_TRUE(test::WaitUntil([&] { return Closed(first) && Closed(second) && !main.isVisible(); }));
+  EXPECT_FALSE(dialog && dialog->isVisible());
+  EXPECT_TRUE(prompt.History().empty()) << "nothing is asked";
+  EXPECT_EQ(&CurrentPrompt(), &UnattendedPrompt()) << "what is asked on the way out takes its default";
+  EXPECT_EQ(Listed(), 2u) << "no reservation is discarded";
+  EXPECT_EQ(FindDraftsLeftOpen(container, env.Upload()).size(), 2u);
+  (void)SetCurrentPrompt(&prompt);
+}
+
+TEST_F(ComposeFrameFixture, AnUnattendedEndThatCannotKeepADraftLeavesTheProgramRunning) {
+  QPointer<CMesEditFrame> frame = Open(u"26121511100008.STX");
+  main.show();
+  testing::internal::CaptureStderr();
+  EndUnattended(main, [] { return false; });
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("not every draft could be kept"), std::string::npos);
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_FALSE(Closed(frame));
+  EXPECT_EQ(&CurrentPrompt(), &prompt) << "the user is asked again";
+  EXPECT_EQ(Listed(), 1u);
 }
 
 }  // namespace

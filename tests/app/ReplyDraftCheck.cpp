@@ -1,11 +1,16 @@
 // The data side of the reply test under Xvfb.
 //   prepare DATA: writes DATA/ACCOUNT.DAT with the account the queued mail
-//     came to (me@example.com, sender name 山田 太郎).
-//   check DATA: the reply the program made is the one reservation of
-//     TODOLIST.DAT, held until the user reserves it, with the answered mail's Message-ID
-//     as In-Reply-To and its References followed by that Message-ID; its
-//     draft in UPLOAD/ names the sender, the Japanese subject with one "Re: ",
-//     the account's From and the Japanese text quoted with "> ".
+//     came to (me@example.com, sender name 山田 太郎) and EDITKEY.DAB with
+//     Ctrl+Enter bound to the compose window's reserve command.
+//   open DATA [LINE]: the reply is the one reservation of TODOLIST.DAT, still
+//     held, and the autosave copy of its compose window holds the reply's
+//     text (and LINE, UTF-8, when given).
+//   check DATA [LINE]: the reply is the one reservation of TODOLIST.DAT,
+//     reserved for the next access, no longer open in an editor and without
+//     an autosave copy, with the answered mail's Message-ID as In-Reply-To
+//     and its References followed by that Message-ID; its draft in UPLOAD/
+//     names the sender, the Japanese subject with one "Re: ", the account's
+//     From and the Japanese text quoted with "> " (and holds LINE).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +20,10 @@
 #include "compose/todo/ToDoEnvironment.h"
 #include "compose/todo/ToDoItem.h"
 #include "compose/todo/ToDoListFile.h"
+#include "editor/CTediData.h"
+#include "editor/CTediKeyCustomizeList.h"
+#include "editor/EditCommandCodes.h"
+#include "editor/EditorSettings.h"
 #include "foundation/CTripleFile.h"
 #include "platform/WideText.h"
 #include "transfer/CAccountArray.h"
@@ -40,7 +49,11 @@ int PrepareReplyData(const fs::path& data) {
     return 1;
   }
   WriteSettingsString(file, AccountFileText(accounts));
-  return file.Commit() ? 0 : 1;
+  if (!file.Commit()) return 1;
+  auto keys = CTediKeyCustomizeList::MakeDefault();
+  keys->m_bindings.push_back(
+      std::make_unique<CTediKeyCustomizeData>(kKeyCtrl, 0x0D, std::vector<uint16_t>{editcmd::kReserve}));
+  return SaveEditKeyMap(data, *keys) ? 0 : 1;
 }
 
 int Fail(const char* what, const std::u16string& text = {}) {
@@ -48,29 +61,67 @@ int Fail(const char* what, const std::u16string& text = {}) {
   return 1;
 }
 
-int CheckReplyData(const fs::path& data) {
-  ToDoEnvironment env;
-  env.dataFolder = data;
-  SetToDoEnvironment(&env);
-  CToDoList list;
-  (void)LoadToDoList(list, data);
-  if (list.Size() != 1) return Fail("the to-do list does not hold exactly one reservation");
-  const auto* item = dynamic_cast<const CSendMailToDoItem*>(list.At(0));
-  if (item == nullptr) return Fail("the reservation is not a mail");
-  if (item->Pend != CToDoItem::kHeld) return Fail("the reservation is not held until the user reserves it");
-  if (item->InReplyTo != "<jp1@example.com>") return Fail("wrong In-Reply-To", Utf8ToUtf16(item->InReplyTo));
-  if (item->References != std::vector<std::string>{"<jp0@example.com>", "<jp1@example.com>"}) {
-    return Fail("wrong References");
-  }
-  const std::optional<std::u16string> text = ReadDraftText(item->GetFilePath());
-  if (!text) return Fail("the draft cannot be read");
+// The reply's header lines, its quote and the typed line in a text.
+int CheckReplyText(const std::u16string& text, const std::string& typed) {
   const std::u16string expectedStart =
       u"To: \"Mikel Lindsaar\" <raasdnil@gmail.com>\r\n"
       u"Subject: Re: まみむめも\r\n"
       u"From: \"山田 太郎\" <me@example.com>\r\n"
       u"\r\n";
-  if (!text->starts_with(expectedStart)) return Fail("the draft's header lines are wrong", *text);
-  if (text->find(u"\r\n> すみません。\r\n") == std::u16string::npos) return Fail("the quote is missing", *text);
+  if (!text.starts_with(expectedStart)) return Fail("the header lines are wrong", text);
+  if (text.find(u"\r\n> すみません。\r\n") == std::u16string::npos) return Fail("the quote is missing", text);
+  if (!typed.empty() && text.find(Utf8ToUtf16(typed)) == std::u16string::npos) return Fail("the typed line is missing", text);
+  return 0;
+}
+
+const CSendMailToDoItem* NoReply(const char* what, const std::u16string& text = {}) {
+  (void)Fail(what, text);
+  return nullptr;
+}
+
+// The one reservation of TODOLIST.DAT, the answer to the queued mail.
+const CSendMailToDoItem* TheReply(const CToDoList& list) {
+  if (list.Size() != 1) return NoReply("the to-do list does not hold exactly one reservation");
+  const auto* item = dynamic_cast<const CSendMailToDoItem*>(list.At(0));
+  if (item == nullptr) return NoReply("the reservation is not a mail");
+  if (item->InReplyTo != "<jp1@example.com>") return NoReply("wrong In-Reply-To", Utf8ToUtf16(item->InReplyTo));
+  if (item->References != std::vector<std::string>{"<jp0@example.com>", "<jp1@example.com>"}) {
+    return NoReply("wrong References");
+  }
+  return item;
+}
+
+fs::path AutoSaveCopyOf(const fs::path& draft) {
+  fs::path copy = draft;
+  return copy.replace_extension(".CC$");
+}
+
+// open: the reply still held, its text in the compose window's autosave
+// copy; else reserved for the next access, its text in the draft.
+int CheckReply(const fs::path& data, const std::string& typed, bool open) {
+  ToDoEnvironment env;
+  env.dataFolder = data;
+  SetToDoEnvironment(&env);
+  CToDoList list;
+  (void)LoadToDoList(list, data);
+  const CSendMailToDoItem* item = TheReply(list);
+  if (item == nullptr) return 1;
+  const fs::path copy = AutoSaveCopyOf(item->GetFilePath());
+  if (open) {
+    if (item->Pend != CToDoItem::kHeld) return Fail("the reservation is not held until the user reserves it");
+    const EditorSettings settings = EditorSettings::Defaults();
+    CTediData text(settings);
+    if (!text.LoadAutoBackup(copy)) return Fail("the compose window's copy cannot be read");
+    if (CheckReplyText(text.GetText(), typed) != 0) return 1;
+    std::printf("the compose window of %s holds the reply\n", item->GetFilePath().filename().c_str());
+    return 0;
+  }
+  if (item->Pend != CToDoItem::kNextAccess) return Fail("the reservation does not wait for the next access");
+  if ((item->Stat & CToDoItem::kEditing) != 0) return Fail("the reservation is still open in an editor");
+  if (fs::exists(copy)) return Fail("the autosave copy stayed");
+  const std::optional<std::u16string> text = ReadDraftText(item->GetFilePath());
+  if (!text) return Fail("the draft cannot be read");
+  if (CheckReplyText(*text, typed) != 0) return 1;
   std::printf("the reply's draft %s is right\n", item->GetFilePath().filename().c_str());
   return 0;
 }
@@ -80,7 +131,9 @@ int CheckReplyData(const fs::path& data) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "prepare" && argc == 3) return PrepareReplyData(argv[2]);
-  if (mode == "check" && argc == 3) return CheckReplyData(argv[2]);
-  std::fprintf(stderr, "usage: %s prepare DATA | check DATA\n", argv[0]);
+  const std::string typed = argc == 4 ? argv[3] : "";
+  if (mode == "open" && (argc == 3 || argc == 4)) return CheckReply(argv[2], typed, true);
+  if (mode == "check" && (argc == 3 || argc == 4)) return CheckReply(argv[2], typed, false);
+  std::fprintf(stderr, "usage: %s prepare DATA | open DATA [LINE] | check DATA [LINE]\n", argv[0]);
   return 64;
 }

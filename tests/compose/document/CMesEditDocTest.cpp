@@ -8,7 +8,9 @@
 #include <csignal>
 
 #include "compose/document/AutoSaveCopy.h"
+#include "compose/document/DraftResume.h"
 #include "editor/DraftFiles.h"
+#include "platform/WideText.h"
 #include "store/files/KillPoints.h"
 #include "tests/compose/document/ComposeDocFixture.h"
 #include "tests/support/KillInChild.h"
@@ -351,6 +353,74 @@ TEST(CMesEditDocTest, AutosaveFollowsTheSettingAndTheItem) {
   f.autoSave = true;
   doc.AutoSave();
   EXPECT_TRUE(std::filesystem::exists(f.Upload("26121510450012.CC$")));
+}
+
+TEST(CMesEditDocTest, AnEndWithNobodyToAskKeepsTheTextForTheNextStart) {
+  struct Case {
+    const char* name;
+    bool existing;  // opened from its reserved draft, else a new one
+    bool autoSave;
+    bool edited;
+  };
+  const Case cases[] = {
+      {"new draft, autosave off", false, false, true},
+      {"existing draft edited", true, true, true},
+      {"existing draft unchanged", true, true, false},
+  };
+  int n = 13;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComposeDocFixture f;
+    f.autoSave = c.autoSave;
+    const std::string base = "261215104500" + std::to_string(n++);
+    CSendMailToDoItem* item = f.AddItem(Utf8ToUtf16(base + ".STX"));
+    item->Pend = CToDoItem::kHeld;
+    const auto draft = f.Upload((base + ".STX").c_str());
+    if (c.existing) WriteFileBytes(draft, Utf16Draft(kMail));
+    CTediEditor editor(f.settings, nullptr);
+    CMesEditDoc doc(editor, f.services);
+    if (c.existing) {
+      ASSERT_TRUE(doc.OnOpenDocument(draft));
+    } else {
+      doc.SetText(kMail);
+    }
+    doc.SetToDoItem(item);
+    if (c.edited) doc.SetText(kEdited);
+    const std::u16string shown = TextOf(editor);
+
+    ASSERT_TRUE(doc.KeepForNextRun());
+    EXPECT_EQ(doc.Item(), nullptr);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(f.prompt.History().empty()) << "nothing is asked";
+    // The reservation is as it was, and only the window let it go.
+    EXPECT_EQ(f.Listed(), 1u);
+    EXPECT_EQ(item->Pend, CToDoItem::kHeld);
+    EXPECT_EQ(item->Stat & CToDoItem::kEditing, 0u);
+    if (c.existing) EXPECT_EQ(ReadFileBytes(draft), Utf16Draft(kMail)) << "the reserved text is untouched";
+    // The next start offers it, and the window opens on the text it showed.
+    EXPECT_EQ(FindDraftsLeftOpen(f.container, f.env.Upload()), std::vector<CSendMailToDoItem*>{item});
+    EXPECT_EQ(Reopened(f, draft), shown);
+  }
+}
+
+TEST(CMesEditDocTest, AnEndWithNobodyToAskThatCannotKeepTheTextLeavesEverything) {
+  ComposeDocFixture f;
+  CSendMailToDoItem* item = f.AddItem(u"26121510450020.STX");
+  f.autoSave = false;
+  CTediEditor editor(f.settings, nullptr);
+  CMesEditDoc doc(editor, f.services);
+  doc.SetText(kMail);
+  doc.SetToDoItem(item);
+  ::chmod(f.env.Upload().c_str(), 0500);
+  RunUnprivileged(f.env.Data(), [&] {
+    const Outcome kept = doc.KeepForNextRun();
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(doc.Item(), item);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_NE(item->Stat & CToDoItem::kEditing, 0u);
+    EXPECT_FALSE(std::filesystem::exists(f.Upload("26121510450020.CC$")));
+  });
+  ::chmod(f.env.Upload().c_str(), 0700);
 }
 
 }  // namespace
