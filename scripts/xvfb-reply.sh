@@ -211,11 +211,12 @@ xdotool key --clearmodifiers ctrl+Return
 # The run kind of the reservation is asked (it offers the reply's "held"):
 # Alt+G picks the next access.
 if dialog=$(wait_until 10 dialog_now); then
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  wait_until_painted "$dialog" || true
+  press_key_in "$dialog" alt+g
   sleep 0.3
   window_shot "$dialog" "$output/reply-run-kind.png" || true
-  xdotool key --clearmodifiers alt+g
-  xdotool key Return
+  press_key_in "$dialog" Return
 fi
 wait_until 60 reserved || { echo "the reply was not reserved"; ls -la --time-style=full-iso "$data/UPLOAD"; cat "$work/app.log"; exit 1; }
 end_program || exit 1
