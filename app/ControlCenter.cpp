@@ -8,6 +8,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CTCCFrame.h"
+#include "app/CommandRouter.h"
 #include "app/core/CTCCWSData.h"
 #include "app/core/CommandIds.h"
 #include "app/core/FramesSettings.h"
