@@ -14,6 +14,8 @@ work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 cleanup() {
+  local status=$?
+  ! declare -F show_logs_on_failure >/dev/null || show_logs_on_failure "$status" "$work"
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"

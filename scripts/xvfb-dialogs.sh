@@ -24,6 +24,29 @@ use_leak_suppressions() {
   export LSAN_OPTIONS="suppressions=$repo/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
+# show_logs_on_failure STATUS WORK: when STATUS is not 0, prints the end of
+# every log in WORK, so a step that failed under `set -e` (an xdotool call on
+# a window that went away, say) still says what the program did.
+show_logs_on_failure() {
+  local status=$1 work=$2 log
+  [ "$status" -eq 0 ] && return 0
+  echo "failed with status $status; the logs follow" >&2
+  for log in "$work"/*.log; do
+    [ -s "$log" ] || continue
+    echo "--- $(basename "$log") (last 80 lines)" >&2
+    tail -n 80 "$log" >&2
+  done
+}
+
+# press_key_in WINDOW KEY: gives WINDOW the keyboard focus and presses KEY
+# through XTEST. A key sent to a window id with `xdotool key --window` is an
+# X error that ends the script when the window has just gone; this way a
+# vanished window shows as the condition the caller waits for instead.
+press_key_in() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key "$2"
+}
+
 start_xvfb() {
   local work=$1 display
   exec 3>"$work/display"

@@ -21,6 +21,8 @@ work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 cleanup() {
+  local status=$?
+  ! declare -F show_logs_on_failure >/dev/null || show_logs_on_failure "$status" "$work"
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -123,12 +125,12 @@ dialog=$(wait_for_window "メール送信（１／２）") || exit 1
 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 wait_until_painted "$dialog" || exit 1
 window_shot "$dialog" "$output/reply-dialog.png"
-xdotool key --window "$dialog" Return
+press_key_in "$dialog" Return
 wizard=$(wait_for_window "メール送信（２／２）") || exit 1
 xdotool windowactivate --sync "$wizard" 2>/dev/null || xdotool windowfocus --sync "$wizard" 2>/dev/null || true
 wait_until_painted "$wizard" || exit 1
 window_shot "$wizard" "$output/reply-step2.png"
-xdotool key --window "$wizard" Return
+press_key_in "$wizard" Return
 
 for _ in $(seq 300); do
   [ -s "$data/TODOLIST.DAT" ] && ls "$data/UPLOAD/"*.STX >/dev/null 2>&1 && break
