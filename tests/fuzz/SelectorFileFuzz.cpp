@@ -41,17 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   });
   const std::u16string text = tree.FormatText();
-  std::vector<std::u16string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\n') {
-      lines.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
   CSelectorData again;
   std::vector<std::u16string> problems;
-  again.ReadLines(lines, problems);
+  again.ReadLines(SplitSelectorText(text), problems);
   if (!problems.empty() || again.FormatText() != text) std::abort();
   return 0;
 }

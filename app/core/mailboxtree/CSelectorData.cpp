@@ -31,6 +31,18 @@ std::optional<uint32_t> SelectorLeadingNumber(std::u16string_view text) {
 
 }  // namespace
 
+std::vector<std::u16string> SplitSelectorText(std::u16string_view text) {
+  std::vector<std::u16string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\n') {
+      lines.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return lines;
+}
+
 std::u16string DropControlCharacters(std::u16string_view name) {
   std::u16string kept;
   kept.reserve(name.size());

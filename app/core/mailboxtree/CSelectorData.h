@@ -105,6 +105,9 @@ class CSelectorData final : public MailboxTree {
   bool m_indexValid = true;
 };
 
+// The lines of FormatText's text, without their LF.
+std::vector<std::u16string> SplitSelectorText(std::u16string_view text);
+
 // A name with the characters that would break a line of SELECTOR.DAT or
 // ROOMINFO.DAT (tab, CR, LF and every other control character) taken out;
 // HasControlCharacter (codec/header/HeaderSafety.h) finds them.

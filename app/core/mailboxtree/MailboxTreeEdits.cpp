@@ -24,18 +24,6 @@ constexpr uint32_t kNotifyToDo = 6;
 
 Failure BusyFailure() { return Failure{{}, kBusyWithAccessMessage}; }
 
-std::vector<std::u16string> SplitTreeLines(const std::u16string& text) {
-  std::vector<std::u16string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\n') {
-      lines.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return lines;
-}
-
 }  // namespace
 
 MailboxTreeEdits::MailboxTreeEdits(CSelectorData& tree, CRoomInfoArray& rooms, CMailSortList* rules,
@@ -82,7 +70,7 @@ Outcome MailboxTreeEdits::SaveRooms() const {
 
 void MailboxTreeEdits::RestoreTree(const std::u16string& treeText) {
   std::vector<std::u16string> problems;
-  m_tree.ReadLines(SplitTreeLines(treeText), problems);
+  m_tree.ReadLines(SplitSelectorText(treeText), problems);
 }
 
 Outcome MailboxTreeEdits::SaveOrRestore(const std::u16string& treeText, const std::function<void()>& restoreRooms) {
