@@ -17,6 +17,7 @@
 #include "app/core/StartPassword.h"
 #include "app/core/StartupFrontEnd.h"
 #include "app/core/StartupPaths.h"
+#include "app/core/browse/CTAHistory.h"
 #include "app/core/mailboxtree/CSelectorData.h"
 #include "app/core/mailboxtree/SelectorSortTree.h"
 #include "codec/fragment/CFragmentManager.h"
@@ -254,6 +255,8 @@ void CTaruvoApp::LoadGlobals() {
   }
   SetRoomRegistry(m_rooms.get());
   m_previousTree = SetMailboxTree(m_selector.get());
+  m_history = std::make_unique<CTAHistory>();
+  m_previousHistory = SetBrowseHistoryRemoval(m_history.get());
   m_sortTree = std::make_unique<SelectorSortTree>(*m_selector);
   m_previousSortTree = SetSortMailboxTree(m_sortTree.get());
   SetTimeClearNew(m_context.Settings().TimeClearNew);
@@ -405,6 +408,8 @@ void CTaruvoApp::DeleteGlobals() {
   if (m_selector && CurrentMailboxTree() == m_selector.get()) (void)SetMailboxTree(m_previousTree);
   if (m_sortTree && &CurrentSortMailboxTree() == m_sortTree.get()) (void)SetSortMailboxTree(m_previousSortTree);
   m_sortTree.reset();
+  if (m_history && &CurrentBrowseHistoryRemoval() == m_history.get()) (void)SetBrowseHistoryRemoval(m_previousHistory);
+  m_history.reset();
   if (m_fragments && ImportFragmentManager() == m_fragments.get()) SetImportFragmentManager(nullptr);
   // The store must not reach the lists or the accounts once they are gone.
   RemoveServerMailServices();

@@ -33,6 +33,8 @@ class CFragmentManager;
 class CReceiveMailListsContainer;
 class CRoomInfoArray;
 class CSelectorData;
+class CTAHistory;
+class BrowseHistoryRemoval;
 class MailboxTree;
 class SortMailboxTree;
 class OwnAddressComparison;
@@ -108,6 +110,8 @@ class CTaruvoApp {
   CRoomInfoArray* Rooms() { return m_rooms.get(); }
   // The mailbox tree (SELECTOR.DAT); null before the globals are loaded.
   CSelectorData* Selector() { return m_selector.get(); }
+  // The browse history of this run; null before the globals are loaded.
+  CTAHistory* History() { return m_history.get(); }
   // The searchers of the last string search (SSC.DAB); null before the
   // globals are loaded.
   CStringSearcherList* Searchers() { return m_searchers.get(); }
@@ -179,6 +183,8 @@ class CTaruvoApp {
   std::unique_ptr<CRoomInfoArray> m_rooms;
   std::unique_ptr<CSelectorData> m_selector;
   const MailboxTree* m_previousTree = nullptr;
+  std::unique_ptr<CTAHistory> m_history;
+  BrowseHistoryRemoval* m_previousHistory = nullptr;
   std::unique_ptr<SortMailboxTree> m_sortTree;
   SortMailboxTree* m_previousSortTree = nullptr;
   std::unique_ptr<CStringSearcherList> m_searchers;

@@ -4,7 +4,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/core/AccountListEditor.h"
 #include "app/core/mailboxtree/MailboxTreeHost.h"
 #include "codec/header/HeaderSafety.h"
 #include "platform/WideText.h"
@@ -22,7 +21,7 @@ namespace {
 constexpr uint32_t kNotifyMailboxes = 4;
 constexpr uint32_t kNotifyToDo = 6;
 
-Failure BusyFailure() { return Failure{{}, kBusyWithAccessMessage}; }
+Failure BusyFailure() { return Failure{{}, kTreeBusyWithAccessMessage}; }
 
 }  // namespace
 

@@ -28,6 +28,8 @@ class MailboxTreeHost;
 // Where nodes go relative to the target node.
 enum class TreeInsertPosition : int { Before = 0, After = 1, Child = 2 };
 
+// Resource string 10079, as every command refused during an access says it.
+inline constexpr char16_t kTreeBusyWithAccessMessage[] = u"通信中はこの操作はできません。";
 inline constexpr char16_t kNameMissingMessage[] = u"名称を指定してください。";
 inline constexpr char16_t kNameTakenMessage[] = u"その名前はすでに使われています。";
 inline constexpr char16_t kNameControlCharacterMessage[] = u"名称にタブや改行などの制御文字は使えません。";
