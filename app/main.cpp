@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/MailWindowCommandHost.h"
 #include "app/AccessCommands.h"
 #include "app/AccountCommands.h"
 #include "app/CMainFrame.h"
@@ -315,6 +316,7 @@ int main(int argc, char** argv) {
                                                [&access] { return access.Running(); }));
   }
   frame.Hooks().isAccessRunning = [&access] { return access.Running(); };
+  taruvo::MailWindowCommandHost::InstallAccessControl(&access);
   frame.Hooks().openReceivingRoom = [&mailWindows] { (void)mailWindows.OpenReceivingRoom(); };
   frame.Hooks().openRoomById = [&mailWindows](std::uint32_t id) { (void)mailWindows.OpenRoom(id); };
   frame.Hooks().saveWorkspace = [&context, &mailWindows, dataFolder] {
@@ -372,6 +374,7 @@ int main(int argc, char** argv) {
   // Each viewer records its placement as it goes; the settings are saved after.
   taruvo::CloseAllHeaderViewers();
   taruvo::SetLinkLauncher(nullptr);
+  taruvo::MailWindowCommandHost::InstallAccessControl(nullptr);
   taruvo::SetProgramReplies(nullptr);
   taruvo::SetRoomWindowOpener(nullptr);
   taruvo::SetControlCenterServices(nullptr);
