@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/MailWindowCommandHost.h"
+#include "app/MailWindowOutput.h"
 #include "app/ProgramReplies.h"
 #include "app/core/CommandIds.h"
 #include "foundation/CXXFile.h"
@@ -349,6 +350,8 @@ void CTBrowserFrame::AddArticleCommands() {
   c.On(kCmdShowRidoZed, [this] { m_articles->WhosWho(); }, anySelected);
   c.On(kCmdShowMailHeader, [this] { ShowMailHeader(); }, oneSelected);
   c.On(kCmdReserveDownload, [this] { m_articles->ReserveDownload(); }, anySelected);
+  c.On(kCmdOutputText, [this] { RunTextOutput(*m_title, m_dataFolder, this); }, anySelected);
+  c.On(kCmdOutputEml, [this] { RunEmlOutput(*m_title, m_dataFolder, this); }, anySelected);
   c.On(
       kCmdArticleProperties,
       [this] {
