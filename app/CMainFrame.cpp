@@ -20,6 +20,7 @@
 
 #include "app/CTaruvoChildWnd.h"
 #include "app/CommandRouter.h"
+#include "app/MainMenuBar.h"
 #include "app/core/CommandIds.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"
@@ -60,6 +61,7 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
 
   AddCommands();
   AddShortcuts();
+  BuildMainMenuBar(*menuBar(), *m_router);
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
     (void)EndSession(false);
   });
@@ -130,6 +132,10 @@ void CMainFrame::AddCommands() {
         }
       },
       [this](CommandState& s) { s.enabled = !m_mdiArea->subWindowList().isEmpty(); });
+  const auto anyWindow = [this](CommandState& s) { s.enabled = !m_mdiArea->subWindowList().isEmpty(); };
+  m_commands.On(kCmdCascadeWindows, [this] { m_mdiArea->cascadeSubWindows(); }, anyWindow);
+  m_commands.On(kCmdTileWindows, [this] { m_mdiArea->tileSubWindows(); }, anyWindow);
+  m_commands.On(kCmdExit, [this] { close(); });
   m_commands.On(
       kCmdNewWindow,
       [this] {

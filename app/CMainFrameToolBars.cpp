@@ -70,7 +70,11 @@ void CMainFrame::CreateToolBar(const std::vector<int>& entries, int barNumber) {
     const std::uint32_t id = CToolBarCustomizeData::GetButtonId(entry);
     QAction* action = m_router->Action(id);
     if (action->icon().isNull()) action->setIcon(ButtonIcon(entry));
-    if (action->text().isEmpty()) action->setText(ToQString(CToolBarCustomizeData::GetButtonText(entry)));
+    // The menu gives the action its text (with mnemonic and keys); the
+    // button's tip is the catalogue's name of the button.
+    const QString buttonText = ToQString(CToolBarCustomizeData::GetButtonText(entry));
+    if (action->text().isEmpty()) action->setText(buttonText);
+    action->setToolTip(buttonText);
     bar->addAction(action);
     if (QWidget* button = bar->widgetForAction(action)) {
       button->setMinimumSize(sizes.buttonWidth, sizes.buttonHeight);

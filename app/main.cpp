@@ -18,6 +18,7 @@
 #include "app/AccountCommands.h"
 #include "app/CMainFrame.h"
 #include "app/CStopAutoPilotDialog.h"
+#include "app/ApplicationCommands.h"
 #include "app/CommandRouter.h"
 #include "app/ControlCenter.h"
 #include "app/ProgramControlCenterServices.h"
@@ -52,6 +53,7 @@
 #include "compose/ui/SendDialogs.h"
 #include "foundation/ui/ButtonOrderStyle.h"
 #include "foundation/ui/QtSystemBeep.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/ui/QtUiPost.h"
 #include "foundation/ui/StatusBarProgressSink.h"
 #include "platform/ProgressSink.h"
@@ -357,6 +359,21 @@ int main(int argc, char** argv) {
         if (!taruvoApp.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the account list\n");
       },
       &accessCommands);
+  taruvo::ApplicationCommandHooks applicationHooks;
+  applicationHooks.programFolder = taruvo::PathFromWide(taruvo::FromQString(QCoreApplication::applicationDirPath()));
+  applicationHooks.dataFolder = dataFolder;
+  applicationHooks.keepsUserMessageId = [&context] { return context.Settings().KeepUserMessageId != 0; };
+  applicationHooks.accessRunning = [&access] { return access.Running(); };
+  applicationHooks.showOpenErrors = [&context] { return context.Settings().ShowShellExecuteError != 0; };
+  applicationHooks.saveWorkspace = [&frame] { frame.Hooks().saveWorkspace(); };
+  applicationHooks.saveChildWindows = [&frame] {
+    frame.SendToChildFrames(taruvo::kNotifyWindowsEnding);
+    frame.SendToChildFrames(taruvo::kNotifySaveDraft);
+  };
+  applicationHooks.saveFrameState = [&frame] { frame.SaveFrameState(); };
+  applicationHooks.saveAll = [&taruvoApp] { return taruvoApp.SaveAll(); };
+  applicationHooks.parent = [&frame]() -> QWidget* { return &frame; };
+  taruvo::AddApplicationCommands(accessCommands, std::move(applicationHooks));
   frame.SetApplicationTarget(&accountCommands);
   accessCommands.HandleDeferredAccess(frame.Hooks(), options.access);
   QObject::connect(&frame, &taruvo::CMainFrame::TimerTick, &frame,

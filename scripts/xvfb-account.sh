@@ -25,6 +25,8 @@ xvfb_pid=""
 program_pid=""
 servers_pid=""
 cleanup() {
+  local status=$?
+  ! declare -F show_logs_on_failure >/dev/null || show_logs_on_failure "$status" "$work"
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
   touch "$work/servers/stop" 2>/dev/null || true
   [ -n "$servers_pid" ] && wait "$servers_pid" 2>/dev/null || true

@@ -24,6 +24,95 @@ use_leak_suppressions() {
   export LSAN_OPTIONS="suppressions=$repo/tests/app/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
+# start_program_test: the set-up of a test of one program under its own
+# Xvfb: a work folder (`work`), the pids the clean-up ends (`xvfb_pid`,
+# `app_pid`, set by the test), and the clean-up at exit, which prints the
+# logs when the test failed.
+start_program_test() {
+  work=$(mktemp -d)
+  xvfb_pid=""
+  app_pid=""
+  trap end_program_test EXIT
+}
+end_program_test() {
+  local status=$?
+  show_logs_on_failure "$status" "$work"
+  if [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; then
+    # The program still writes its files as it ends; a hung one is killed.
+    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$app_pid" 2>/dev/null || true
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# show_logs_on_failure STATUS WORK: when STATUS is not 0, prints the end of
+# every log in WORK, so a step that failed under `set -e` (an xdotool call on
+# a window that went away, say) still says what the program did.
+show_logs_on_failure() {
+  local status=$1 work=$2 log
+  [ "$status" -eq 0 ] && return 0
+  echo "failed with status $status; the logs follow" >&2
+  for log in "$work"/*.log; do
+    [ -s "$log" ] || continue
+    echo "--- $(basename "$log") (last 80 lines)" >&2
+    tail -n 80 "$log" >&2
+  done
+}
+
+# press_key_in WINDOW KEY: gives WINDOW the keyboard focus and presses KEY
+# through XTEST. A key sent to a window id with `xdotool key --window` is an
+# X error that ends the script when the window has just gone; this way a
+# vanished window shows as the condition the caller waits for instead.
+press_key_in() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key "$2"
+}
+
+# find_window_titled PID TITLE: prints a visible window of the process whose
+# title starts with TITLE, by the shell's match (xdotool's own match of
+# Japanese depends on the locale); fails when there is none.
+find_window_titled() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" --name '.' 2>/dev/null || true); do
+    case $(xdotool getwindowname "$w" 2>/dev/null || true) in
+      "$2"*) echo "$w"; return 0 ;;
+    esac
+  done
+  return 1
+}
+
+# wait_for_window_titled PID TITLE LOG: the same, waiting up to 30 seconds;
+# fails with LOG when the process ends first.
+wait_for_window_titled() {
+  local w
+  for _ in $(seq 300); do
+    if w=$(find_window_titled "$1" "$2"); then echo "$w"; return 0; fi
+    kill -0 "$1" 2>/dev/null || { echo "the program ended" >&2; cat "$3" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "no window titled $2" >&2
+  return 1
+}
+
+# wait_until_painted WINDOW: polls until the window shows more than a few colours (it has painted).
+wait_until_painted() {
+  local colours
+  for _ in $(seq 100); do
+    colours=$(xwd -id "$1" -silent 2>/dev/null | xwdtopnm 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l || true)
+    [ "${colours:-0}" -gt 4 ] && return 0
+    sleep 0.1
+  done
+  echo "window $1 never painted" >&2
+  return 1
+}
+
+# window_shot WINDOW FILE: the window alone as PNG: the root picture shows a dialog drawn with
+# another visual as a black box.
+window_shot() {
+  xwd -id "$1" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$2"
+}
+
 start_xvfb() {
   local work=$1 display
   exec 3>"$work/display"

@@ -23,6 +23,7 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   local status=$?
+  ! declare -F show_logs_on_failure >/dev/null || show_logs_on_failure "$status" "$work"
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true

@@ -21,6 +21,8 @@ work=$(mktemp -d)
 xvfb_pid=""
 first_pid=""
 cleanup() {
+  local status=$?
+  ! declare -F show_logs_on_failure >/dev/null || show_logs_on_failure "$status" "$work"
   [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"

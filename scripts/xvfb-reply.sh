@@ -21,6 +21,8 @@ work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 cleanup() {
+  local status=$?
+  ! declare -F show_logs_on_failure >/dev/null || show_logs_on_failure "$status" "$work"
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -49,45 +51,9 @@ app_pid=$!
 window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 
-# A visible window of the program whose title starts with the text, by the
-# shell's match (xdotool's own match of Japanese depends on the locale).
-window_titled() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
-    case $(xdotool getwindowname "$w" 2>/dev/null || true) in
-      "$1"*) echo "$w"; return 0 ;;
-    esac
-  done
-  return 1
-}
+window_titled() { find_window_titled "$app_pid" "$1"; }
 wait_for_window() {  # TITLE-START
-  local w
-  for _ in $(seq 300); do
-    if w=$(window_titled "$1"); then echo "$w"; return 0; fi
-    kill -0 "$app_pid" 2>/dev/null || { echo "the program ended" >&2; cat "$work/app.log" >&2; return 1; }
-    sleep 0.1
-  done
-  echo "no window titled $1" >&2
-  screenshot "$output/reply-missing.png"
-  return 1
-}
-
-# Polls until the window shows more than a few colours (it has painted).
-wait_until_painted() {  # WINDOW
-  local colours
-  for _ in $(seq 100); do
-    colours=$(xwd -id "$1" -silent 2>/dev/null | xwdtopnm 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l || true)
-    [ "${colours:-0}" -gt 4 ] && return 0
-    sleep 0.1
-  done
-  echo "window $1 never painted" >&2
-  return 1
-}
-
-# The window alone as PNG: the root picture shows a dialog drawn with
-# another visual as a black box.
-window_shot() {  # WINDOW FILE
-  xwd -id "$1" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$2"
+  wait_for_window_titled "$app_pid" "$1" "$work/app.log" || { screenshot "$output/reply-missing.png"; return 1; }
 }
 
 wait_for_dialog() {
@@ -123,12 +89,12 @@ dialog=$(wait_for_window "メール送信（１／２）") || exit 1
 xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 wait_until_painted "$dialog" || exit 1
 window_shot "$dialog" "$output/reply-dialog.png"
-xdotool key --window "$dialog" Return
+press_key_in "$dialog" Return
 wizard=$(wait_for_window "メール送信（２／２）") || exit 1
 xdotool windowactivate --sync "$wizard" 2>/dev/null || xdotool windowfocus --sync "$wizard" 2>/dev/null || true
 wait_until_painted "$wizard" || exit 1
 window_shot "$wizard" "$output/reply-step2.png"
-xdotool key --window "$wizard" Return
+press_key_in "$wizard" Return
 
 for _ in $(seq 300); do
   [ -s "$data/TODOLIST.DAT" ] && ls "$data/UPLOAD/"*.STX >/dev/null 2>&1 && break

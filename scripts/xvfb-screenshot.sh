@@ -7,18 +7,9 @@ set -euo pipefail
 program=${1:?program}
 output=${2:?output png}
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
+start_program_test
 require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
 start_xvfb "$work" || exit 1
 

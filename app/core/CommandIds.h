@@ -14,6 +14,16 @@ inline constexpr std::uint32_t kCmdCloseAllWindows = 32818;
 inline constexpr std::uint32_t kCmdNewWindow = 57648;
 inline constexpr std::uint32_t kCmdNextPane = 57680;
 inline constexpr std::uint32_t kCmdPreviousPane = 57681;
+inline constexpr std::uint32_t kCmdSaveEverything = 32983;
+inline constexpr std::uint32_t kCmdMaintenance = 32982;
+inline constexpr std::uint32_t kCmdConvertTextFile = 32884;
+inline constexpr std::uint32_t kCmdImportPredecessorLogs = 32795;
+inline constexpr std::uint32_t kCmdImportTaruvoLogs = 32870;
+inline constexpr std::uint32_t kCmdExit = 57665;
+// Window menu: the child windows' arrangement.
+inline constexpr std::uint32_t kCmdArrangeIcons = 57649;
+inline constexpr std::uint32_t kCmdCascadeWindows = 57650;
+inline constexpr std::uint32_t kCmdTileWindows = 57651;
 
 // The n-th mailbox's window, n = 1 to 10 in this order.
 inline constexpr std::uint32_t kCmdOpenMailbox1 = 32945;
@@ -102,6 +112,7 @@ inline constexpr std::uint32_t kCmdAccess = 32793;
 inline constexpr std::uint32_t kCmdTimerAccess = 32830;
 inline constexpr std::uint32_t kCmdStopAutoPilot = 32778;
 inline constexpr std::uint32_t kCmdAutoPilotStatus = 32781;
+inline constexpr std::uint32_t kCmdClearNewMarks = 32810;
 
 // The control center: the main commands routed to its current page, the
 // application's commands that show it at a page or close it, and the
@@ -134,12 +145,23 @@ inline constexpr std::uint32_t kCmdTCCCopy = 33017;
 inline constexpr std::uint32_t kCmdTCCCollapseAll = 33020;
 inline constexpr std::uint32_t kCmdTCCExpandBelow = 33021;
 
-// Tools menu: the sorting rules.
+// Tools menu: the sorting rules, the address book and the settings sheets.
 inline constexpr std::uint32_t kCmdSortRules = 32812;
+inline constexpr std::uint32_t kCmdDistributionGroups = 32792;
+inline constexpr std::uint32_t kCmdAutoPilotSettings = 32797;
+inline constexpr std::uint32_t kCmdControlCenterSettings = 32964;
+inline constexpr std::uint32_t kCmdMailWindowSettings = 32832;
+inline constexpr std::uint32_t kCmdEditorSettings = 32891;
+inline constexpr std::uint32_t kCmdSendingSettings = 32890;
+inline constexpr std::uint32_t kCmdOtherSettings = 32976;
+inline constexpr std::uint32_t kCmdCheckColours = 33012;
 
 // Help menu.
 inline constexpr std::uint32_t kCmdHelp = 57670;
 inline constexpr std::uint32_t kCmdContextHelp = 57669;
+inline constexpr std::uint32_t kCmdAbout = 57664;
+inline constexpr std::uint32_t kCmdFaqPage = 32831;
+inline constexpr std::uint32_t kCmdDownloadPage = 32833;
 
 // The reading pane: the link menu of the text and the copy menu of the
 // header strip.
