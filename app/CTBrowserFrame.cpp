@@ -347,7 +347,6 @@ void CTBrowserFrame::AddArticleCommands() {
       });
   c.On(kCmdDetectDuplicates, [this] { m_articles->DetectDuplicates(); });
   c.On(kCmdCompactStore, [this] { m_articles->CompactStore(); });
-  c.On(kCmdShowRidoZed, [this] { m_articles->WhosWho(); }, anySelected);
   c.On(kCmdShowMailHeader, [this] { ShowMailHeader(); }, oneSelected);
   c.On(kCmdReserveDownload, [this] { m_articles->ReserveDownload(); }, anySelected);
   c.On(kCmdOutputText, [this] { RunTextOutput(*m_title, m_dataFolder, this); }, anySelected);
