@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 
+#include "addressbook/CWhosWhoList.h"
 #include "app/core/CToolBarCustomizeData.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/searcher/CStringSearcherList.h"
@@ -43,8 +44,8 @@ const std::array<ArchiveClassEntry, 27> kClasses = {{
     {"CRecordArray", nullptr},
     {"CStringSearcher", &CStringSearcher::kRuntimeClass},
     {"CStringSearcherList", &CStringSearcherList::kRuntimeClass},
-    {"CWhosWhoData", nullptr},
-    {"CWhosWhoList", nullptr},
+    {"CWhosWhoData", &CWhosWhoData::kRuntimeClass},
+    {"CWhosWhoList", &CWhosWhoList::kRuntimeClass},
 }};
 
 }  // namespace
@@ -56,6 +57,7 @@ int RegisterAllArchiveClasses() {
   RegisterStoreClasses();
   RegisterSortClasses();
   RegisterMailSortClasses();
+  RegisterAddressBookClasses();
   RegisterArchiveClass(CToolBarCustomizeData::kRuntimeClass);
   int registered = 0;
   for (const ArchiveClassEntry& entry : kClasses) {

@@ -27,6 +27,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/DataFolder.h"
 #include "store/room/DuplicateKeys.h"
+#include "app/core/AddressBookFiles.h"
 #include "app/core/ProgramToDoList.h"
 #include "store/import/ImportServices.h"
 #include "store/files/QueueFolder.h"
@@ -221,6 +222,11 @@ void CTaruvoApp::LoadGlobals() {
   m_toDo = std::make_unique<ProgramToDoList>(folder, *m_accounts, m_context.Settings(), m_flags, m_errorLog.get(),
                                              m_clock);
   m_sortRules = std::make_unique<CMailSortList>();
+  m_whosWho = std::make_unique<CWhosWhoList>();
+  m_groupIndex = std::make_unique<CTAddressBookIndex>(folder);
+  m_toDo->UseDistributionGroups(std::make_unique<IndexDistributionGroups>(*m_groupIndex));
+  m_whosWhoNames = std::make_unique<WhosWhoDirectory>(*m_whosWho);
+  m_previousNames = SetWhosWhoNames(m_whosWhoNames.get());
   for (std::string_view name : kSaveOrder) {
     if (name == "ACCOUNT.DAT") {
       m_objects.push_back(std::make_unique<AccountFiles>(*m_accounts, m_context.Secrets(), folder));
@@ -236,6 +242,10 @@ void CTaruvoApp::LoadGlobals() {
       m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
     } else if (name == "TODOLIST.DAT") {
       m_objects.push_back(m_toDo->MakeFiles());
+    } else if (name == CWhosWhoList::kFileName) {
+      m_objects.push_back(std::make_unique<WhosWhoFiles>(*m_whosWho, m_groupIndex.get(), folder));
+    } else if (name == CTAddressBookIndex::kFileName) {
+      m_objects.push_back(std::make_unique<GroupIndexFiles>(*m_groupIndex));
     } else if (name == "TIMER.DAT" && m_timerData != nullptr) {
       m_objects.push_back(std::make_unique<TimerDataFiles>(*m_timerData, folder));
     } else {
@@ -350,6 +360,10 @@ bool CTaruvoApp::SaveAll() {
   return saved;
 }
 
+bool CTaruvoApp::SaveWhosWho() {
+  return m_whosWho != nullptr && m_whosWho->Save(m_context.DataFolder());
+}
+
 bool CTaruvoApp::ExitInstance() {
   if (m_uploadWatcherStarted) m_steps->StopUploadWatcher();
   m_uploadWatcherStarted = false;
@@ -398,8 +412,12 @@ void CTaruvoApp::DeleteGlobals() {
   RemoveServerMailServices();
   if (m_sorter && &CurrentMailSorter() == m_sorter.get()) SetMailSorter(m_previousSorter);
   m_sorter.reset();
+  if (m_whosWhoNames && &CurrentWhosWhoNames() == m_whosWhoNames.get()) SetWhosWhoNames(m_previousNames);
+  m_whosWhoNames.reset();
   m_objects.clear();
   m_toDo.reset();
+  m_whosWho.reset();
+  m_groupIndex.reset();
   m_serverLists.reset();
   m_accounts.reset();
   m_fragments.reset();

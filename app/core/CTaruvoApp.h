@@ -18,6 +18,9 @@
 #include "app/core/IdleFlags.h"
 #include "app/core/StartupSubsystems.h"
 #include "app/core/SubsystemFiles.h"
+#include "addressbook/CTAddressBookIndex.h"
+#include "addressbook/CWhosWhoList.h"
+#include "addressbook/WhosWhoDirectory.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "sort/sorter/RuleMailSorter.h"
@@ -118,6 +121,13 @@ class CTaruvoApp {
   CReceiveMailListsContainer* ServerMailLists() { return m_serverLists.get(); }
   // The to-do list of send reservations; null before the globals are loaded.
   ProgramToDoList* ToDo() { return m_toDo.get(); }
+  // The Rid'o Zed list (WHOSWHO.DAB) and the distribution groups
+  // (TADDBOOK.DAT); null before the globals are loaded.
+  CWhosWhoList* WhosWho() { return m_whosWho.get(); }
+  CTAddressBookIndex* GroupIndex() { return m_groupIndex.get(); }
+  // Writes WHOSWHO.DAB now (after the address book was edited); false when
+  // it could not be written (the user has been told).
+  [[nodiscard]] bool SaveWhosWho();
   // The waiting subsystems' calls, in order.
   const SubsystemCallLog& SubsystemCalls() const { return m_calls; }
   // The files of the last SaveAll, in the order written (or asked of a
@@ -183,6 +193,10 @@ class CTaruvoApp {
   std::unique_ptr<CAccountArray> m_accounts;
   std::unique_ptr<CReceiveMailListsContainer> m_serverLists;
   std::unique_ptr<ProgramToDoList> m_toDo;
+  std::unique_ptr<CWhosWhoList> m_whosWho;
+  std::unique_ptr<CTAddressBookIndex> m_groupIndex;
+  std::unique_ptr<WhosWhoDirectory> m_whosWhoNames;
+  WhosWhoNames* m_previousNames = nullptr;
   std::unique_ptr<ServerMailListsLookup> m_serverLookup;
   std::unique_ptr<ServerListsSortedNotes> m_sortedNotes;
   std::unique_ptr<AccountOwnAddressComparison> m_ownAddresses;

@@ -73,7 +73,7 @@ ProgramToDoList::ProgramToDoList(const std::filesystem::path& dataFolder, const 
       m_flags(flags),
       m_errorLog(errorLog),
       m_clock(clock ? std::move(clock) : [] { return std::time(nullptr); }),
-      m_groups(MakeWaitingDistributionGroups()),
+      m_groups(std::make_unique<NoDistributionGroups>()),
       m_saves(dataFolder),
       m_reservations(
           m_container, m_saves,
@@ -106,6 +106,11 @@ ProgramToDoList::ProgramToDoList(const std::filesystem::path& dataFolder, const 
 }
 
 ProgramToDoList::~ProgramToDoList() { SetToDoEnvironment(m_previousEnv); }
+
+void ProgramToDoList::UseDistributionGroups(std::unique_ptr<DistributionGroups> groups) {
+  m_groups = std::move(groups);
+  m_env.groups = m_groups.get();
+}
 
 std::unique_ptr<SubsystemFiles> ProgramToDoList::MakeFiles() {
   return std::make_unique<ToDoListFiles>(*this, m_settings, m_env.accountExists, m_clock);

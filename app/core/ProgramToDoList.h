@@ -43,6 +43,9 @@ class ProgramToDoList {
   // TODOLIST.DAT as start-up and SaveAll see it: loading purges the sent
   // items past their time and forgets accounts that went away.
   std::unique_ptr<SubsystemFiles> MakeFiles();
+  // The expansion of group names in drafts (none until this is called);
+  // before any access runs.
+  void UseDistributionGroups(std::unique_ptr<DistributionGroups> groups);
 
   // The idle pass: the drafts again when UPLOAD/ changed, the vanished ones
   // once a second, and a list whose last save failed written again.

@@ -1,6 +1,6 @@
 // The expansion of distribution-group names in a draft's address lists, as
-// the address book provides it. Until the address book exists,
-// WaitingDistributionGroups (compose/waiting/) stands in and expands nothing.
+// the address book provides it; the application installs it. Without one
+// (the to-do list's own tests) no name is a group.
 #pragma once
 
 #include <memory>
@@ -18,7 +18,10 @@ class DistributionGroups {
   [[nodiscard]] virtual bool ExpandGroups(std::vector<ADDRESS_NAME>& list) = 0;
 };
 
-// The stand-in (WaitingDistributionGroups).
-std::unique_ptr<DistributionGroups> MakeWaitingDistributionGroups();
+// Knows no groups: every list stays as it is.
+class NoDistributionGroups final : public DistributionGroups {
+ public:
+  bool ExpandGroups(std::vector<ADDRESS_NAME>& /*list*/) override { return true; }
+};
 
 }  // namespace taruvo

@@ -1,7 +1,7 @@
 // What the display of stored mail needs of the address book's name list
-// (the Rid'o Zed list), which is not built yet: a name for an address, and
-// names filled into parsed address lists. Until the address book installs
-// its own, WaitingWhosWhoNames (store/waiting/) is installed.
+// (the Rid'o Zed list): a name for an address, and names filled into parsed
+// address lists. The application installs the address book's; until it
+// does (and in the store's own tests) no address has a name.
 #pragma once
 
 #include <string>
@@ -23,9 +23,9 @@ class WhosWhoNames {
   virtual void FillNames(std::vector<ADDRESS_NAME>& entries, bool every) = 0;
 };
 
-// The installed list (the waiting one until another is installed).
+// The installed list (one without names until another is installed).
 WhosWhoNames& CurrentWhosWhoNames();
-// Installs a list (null restores the waiting one); returns the previous.
+// Installs a list (null restores the one without names); returns the previous.
 WhosWhoNames* SetWhosWhoNames(WhosWhoNames* names);
 
 }  // namespace taruvo

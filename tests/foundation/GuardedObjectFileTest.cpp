@@ -20,6 +20,7 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UpHeaderFixture.h"
+#include "tests/support/WhosWhoFixture.h"
 
 namespace taruvo::test {
 
@@ -137,27 +138,7 @@ const std::string kFramePrefix = HexBytes("40 00 00 00") + std::string(64, '\0')
 // An empty list: list schema 1, count 0.
 std::string EmptyWhosWho() { return kFramePrefix + HexBytes("04 00 00 00 | 01 00 00 00 | 74 F2"); }
 
-// Three entries: (友人, 山田, yamada@example.jp, ""), ("", Bob,
-// bob@example.com, "line1\r\nline2"), (会社, "", "a@b.c,d@e.f", "x").
-const char* const kThreeEntries =
-    "01 00 | 03 00"
-    "FF FF | 00 00 | 0C 00 | 43 57 68 6F 73 57 68 6F 44 61 74 61 | 04 00"
-    "FF FE FF 02 CB 53 BA 4E"
-    "FF FE FF 02 71 5C 30 75"
-    "FF FE FF 11 79 00 61 00 6D 00 61 00 64 00 61 00 40 00 65 00 78 00 61 00 6D 00 70 00 6C 00 65 00 2E 00 6A 00 70 00"
-    "FF FE FF 00"
-    "01 80 | 04 00"
-    "FF FE FF 00"
-    "FF FE FF 03 42 00 6F 00 62 00"
-    "FF FE FF 0F 62 00 6F 00 62 00 40 00 65 00 78 00 61 00 6D 00 70 00 6C 00 65 00 2E 00 63 00 6F 00 6D 00"
-    "FF FE FF 0C 6C 00 69 00 6E 00 65 00 31 00 0D 00 0A 00 6C 00 69 00 6E 00 65 00 32 00"
-    "01 80 | 04 00"
-    "FF FE FF 02 1A 4F 3E 79"
-    "FF FE FF 00"
-    "FF FE FF 0B 61 00 40 00 62 00 2E 00 63 00 2C 00 64 00 40 00 65 00 2E 00 66 00"
-    "FF FE FF 01 78 00";
-
-std::string ThreeWhosWho() { return kFramePrefix + HexBytes("D2 00 00 00") + HexBytes(kThreeEntries) + HexBytes("A0 C3"); }
+std::string ThreeWhosWho() { return kFramePrefix + HexBytes("D2 00 00 00") + HexBytes(kThreeWhosWhoImageHex) + HexBytes("A0 C3"); }
 
 std::string UpHeader() { return kFramePrefix + HexBytes("79 00 00 00") + HexBytes(kUpHeaderImageHex) + HexBytes("77 7F"); }
 

@@ -22,6 +22,9 @@
 #include "app/core/MailDisplayFromSettings.h"
 #include "app/core/ProgramToDoList.h"
 #include "compose/todo/ToDoListFile.h"
+#include "compose/todo/ToDoEnvironment.h"
+#include "compose/draft/DistributionGroups.h"
+#include "store/services/WhosWhoNames.h"
 #include "app/core/ReceivedMailImport.h"
 #include "app/core/SettingsFile.h"
 #include "app/core/StartPassword.h"
@@ -937,6 +940,42 @@ TEST(CTaruvoAppTest, ExitSweepsUploadAgainstTheLoadedReservations) {
   CToDoList stored;
   EXPECT_TRUE(LoadToDoList(stored, data).fileRead);
   EXPECT_EQ(stored.Size(), 1u);
+}
+
+// WHOSWHO.DAB and TADDBOOK.DAT load at start-up: the store shows the
+// names the user keeps, drafts expand the groups, and both files are
+// written in their places when everything is saved.
+TEST(CTaruvoAppTest, AddressBookLoadsAtStartUpAndServesNamesAndGroups) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  {
+    CWhosWhoList people;
+    people.AddEntry(std::make_unique<CWhosWhoData>(u"", u"山田", u"yamada@example.jp"));
+    ASSERT_TRUE(people.Save(data.Path()));
+    CTAddressBookIndex groups(data.Path());
+    const CABIItem* team = groups.AddGroup(u"team");
+    ASSERT_TRUE(groups.SaveMembers(*team, {ADDRESS_NAME{u"", u"a@example.jp", ""}, ADDRESS_NAME{u"", u"b@example.jp", ""}}));
+    ASSERT_TRUE(groups.Save());
+  }
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  const SubsystemCallLog& calls = h.app.SubsystemCalls();
+  for (const char* name : {"load WHOSWHO.DAB", "load TADDBOOK.DAT"}) {
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), name), calls.end()) << name;
+  }
+  EXPECT_EQ(CurrentWhosWhoNames().LookupName(u"Yamada@example.jp"), u"山田");
+  std::vector<ADDRESS_NAME> to = {ADDRESS_NAME{u"", u"team", ""}};
+  ASSERT_NE(CurrentToDoEnvironment().groups, nullptr);
+  ASSERT_TRUE(CurrentToDoEnvironment().groups->ExpandGroups(to));
+  ASSERT_EQ(to.size(), 2u);
+  EXPECT_EQ(to[1].address, u"b@example.jp");
+
+  h.app.WhosWho()->AddEntry(std::make_unique<CWhosWhoData>(u"", u"Bob", u"bob@example.com"));
+  ASSERT_TRUE(h.app.SaveAll());
+  EXPECT_EQ(CWhosWhoList::Load(data.Path())->GetCount(), 2u);
+  EXPECT_TRUE(h.app.ExitInstance());
+  EXPECT_EQ(CurrentWhosWhoNames().LookupName(u"yamada@example.jp"), u"") << "no names once the list is gone";
 }
 
 }  // namespace
