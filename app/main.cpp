@@ -29,6 +29,7 @@
 #include "app/ProgramStart.h"
 #include "app/ProgramStringSearch.h"
 #include "app/SortRulesCommand.h"
+#include "app/WhosWhoCommand.h"
 #include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
@@ -341,6 +342,10 @@ int main(int argc, char** argv) {
   accessCommands.On(
       taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },
       [&access](taruvo::CommandState& s) { s.enabled = !access.Running(); });
+  // The Rid'o Zed list, opened plainly wherever the command is given.
+  accessCommands.On(
+      taruvo::kCmdShowRidoZed, [&] { taruvo::RunWhosWho(taruvoApp, context, idleQueue, &frame); },
+      [](taruvo::CommandState& s) { s.enabled = true; });
   taruvo::AccountCommands accountCommands(
       access,
       [&] { taruvo::RunAccountList(taruvoApp, context, [&access] { return access.Running(); }, &frame, false); },

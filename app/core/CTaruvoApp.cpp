@@ -17,6 +17,9 @@
 #include "app/core/StartPassword.h"
 #include "app/core/StartupFrontEnd.h"
 #include "app/core/StartupPaths.h"
+#include "app/core/browse/CTAHistory.h"
+#include "app/core/mailboxtree/CSelectorData.h"
+#include "app/core/mailboxtree/SelectorSortTree.h"
 #include "codec/fragment/CFragmentManager.h"
 #include "foundation/CCyclicTextLog.h"
 #include "foundation/CTemporaryFolder.h"
@@ -32,6 +35,7 @@
 #include "store/import/ImportServices.h"
 #include "store/files/QueueFolder.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/services/MailboxTreeService.h"
 #include "store/services/ServerMailLookup.h"
 #include "store/services/SortedMailServerNotes.h"
 #include "store/services/StoreClock.h"
@@ -214,6 +218,7 @@ void CTaruvoApp::LoadGlobals() {
   const std::filesystem::path& folder = m_context.DataFolder();
   (void)SetDataFolder(folder);
   m_rooms = std::make_unique<CRoomInfoArray>();
+  m_selector = std::make_unique<CSelectorData>(m_rooms.get());
   m_errorLog = std::make_unique<CCyclicTextLog>(kErrorLogLimit);
   m_fragments = std::make_unique<CFragmentManager>(folder);
   SetImportFragmentManager(m_fragments.get());
@@ -234,6 +239,8 @@ void CTaruvoApp::LoadGlobals() {
       m_objects.push_back(std::make_unique<ServerMailListsFiles>(*m_serverLists));
     } else if (name == "ROOMINFO.DAT") {
       m_objects.push_back(std::make_unique<RoomRegistryFiles>(*m_rooms));
+    } else if (name == "SELECTOR.DAT") {
+      m_objects.push_back(std::make_unique<SelectorFiles>(*m_selector, folder));
     } else if (name == "MLFILTER.DAB") {
       m_objects.push_back(std::make_unique<MailSortListFiles>(*m_sortRules, folder));
     } else if (name == "SSC.DAB") {
@@ -257,6 +264,11 @@ void CTaruvoApp::LoadGlobals() {
     if (name == "INSERVER.DAT") m_fragments->Load();
   }
   SetRoomRegistry(m_rooms.get());
+  m_previousTree = SetMailboxTree(m_selector.get());
+  m_history = std::make_unique<CTAHistory>();
+  m_previousHistory = SetBrowseHistoryRemoval(m_history.get());
+  m_sortTree = std::make_unique<SelectorSortTree>(*m_selector);
+  m_previousSortTree = SetSortMailboxTree(m_sortTree.get());
   SetTimeClearNew(m_context.Settings().TimeClearNew);
   InstallServerMailServices();
   InstallMailSorter();
@@ -407,6 +419,11 @@ bool CTaruvoApp::ExitInstance() {
 void CTaruvoApp::DeleteGlobals() {
   m_deleting = true;
   if (m_rooms && CurrentRoomRegistry() == m_rooms.get()) SetRoomRegistry(nullptr);
+  if (m_selector && CurrentMailboxTree() == m_selector.get()) (void)SetMailboxTree(m_previousTree);
+  if (m_sortTree && &CurrentSortMailboxTree() == m_sortTree.get()) (void)SetSortMailboxTree(m_previousSortTree);
+  m_sortTree.reset();
+  if (m_history && &CurrentBrowseHistoryRemoval() == m_history.get()) (void)SetBrowseHistoryRemoval(m_previousHistory);
+  m_history.reset();
   if (m_fragments && ImportFragmentManager() == m_fragments.get()) SetImportFragmentManager(nullptr);
   // The store must not reach the lists or the accounts once they are gone.
   RemoveServerMailServices();
@@ -422,6 +439,7 @@ void CTaruvoApp::DeleteGlobals() {
   m_accounts.reset();
   m_fragments.reset();
   m_errorLog.reset();
+  m_selector.reset();
   m_rooms.reset();
   m_searchers.reset();
   m_sortRules.reset();

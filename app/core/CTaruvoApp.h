@@ -35,6 +35,11 @@ class CCyclicTextLog;
 class CFragmentManager;
 class CReceiveMailListsContainer;
 class CRoomInfoArray;
+class CSelectorData;
+class CTAHistory;
+class BrowseHistoryRemoval;
+class MailboxTree;
+class SortMailboxTree;
 class OwnAddressComparison;
 class ProgramToDoList;
 class ServerListsSortedNotes;
@@ -106,6 +111,10 @@ class CTaruvoApp {
   bool FirstRun() const { return m_firstRun; }
   IdleFlags& Flags() { return m_flags; }
   CRoomInfoArray* Rooms() { return m_rooms.get(); }
+  // The mailbox tree (SELECTOR.DAT); null before the globals are loaded.
+  CSelectorData* Selector() { return m_selector.get(); }
+  // The browse history of this run; null before the globals are loaded.
+  CTAHistory* History() { return m_history.get(); }
   // The searchers of the last string search (SSC.DAB); null before the
   // globals are loaded.
   CStringSearcherList* Searchers() { return m_searchers.get(); }
@@ -182,6 +191,12 @@ class CTaruvoApp {
 
   SubsystemCallLog m_calls;
   std::unique_ptr<CRoomInfoArray> m_rooms;
+  std::unique_ptr<CSelectorData> m_selector;
+  const MailboxTree* m_previousTree = nullptr;
+  std::unique_ptr<CTAHistory> m_history;
+  BrowseHistoryRemoval* m_previousHistory = nullptr;
+  std::unique_ptr<SortMailboxTree> m_sortTree;
+  SortMailboxTree* m_previousSortTree = nullptr;
   std::unique_ptr<CStringSearcherList> m_searchers;
   std::unique_ptr<CMailSortList> m_sortRules;
   std::unique_ptr<RuleMailSorter> m_sorter;

@@ -3,6 +3,7 @@
 
 #include <system_error>
 
+#include "app/core/mailboxtree/CSelectorData.h"
 #include "foundation/CCyclicTextLog.h"
 #include "foundation/GenerationFiles.h"
 #include "platform/Outcome.h"
@@ -22,6 +23,24 @@ void RoomRegistryFiles::Load() {
 }
 
 bool RoomRegistryFiles::Save() { return m_rooms.Save(); }
+
+// What was dropped from the file is told once, as a warning; the tree
+// goes on with what was sound.
+void SelectorFiles::Load() {
+  const SelectorLoad load = m_tree.Load(m_dataFolder);
+  if (!load.problems.empty()) {
+    std::u16string text = u" を読み込むときに次の項目を読み飛ばしました。";
+    for (const std::u16string& problem : load.problems) text += u"\r\n" + problem;
+    ShowFailure(Failure{m_dataFolder / kSelectorFileName, text}, UserPrompt::Kind::Warning);
+  }
+  if (load.backupFailure) ShowFailure(*load.backupFailure, UserPrompt::Kind::Warning);
+}
+
+bool SelectorFiles::Save() {
+  const Outcome saved = m_tree.Save(m_dataFolder);
+  if (!saved) ShowFailure(saved.Error());
+  return saved.Succeeded();
+}
 
 void ErrorLogFiles::Load() {
   std::error_code ec;

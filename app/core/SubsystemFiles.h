@@ -15,6 +15,7 @@ class CAccountArray;
 class CCyclicTextLog;
 class CReceiveMailListsContainer;
 class CRoomInfoArray;
+class CSelectorData;
 class CMailSortList;
 class CStringSearcherList;
 class CTimerData;
@@ -52,6 +53,20 @@ class RoomRegistryFiles final : public SubsystemFiles {
 
  private:
   CRoomInfoArray& m_rooms;
+};
+
+// SELECTOR.DAT (and SELECTOR.BAK) through the mailbox tree.
+class SelectorFiles final : public SubsystemFiles {
+ public:
+  SelectorFiles(CSelectorData& tree, std::filesystem::path dataFolder)
+      : m_tree(tree), m_dataFolder(std::move(dataFolder)) {}
+  std::string_view FileName() const override { return "SELECTOR.DAT"; }
+  void Load() override;
+  bool Save() override;
+
+ private:
+  CSelectorData& m_tree;
+  std::filesystem::path m_dataFolder;
 };
 
 // ERRORLOG.TXT through the error log.

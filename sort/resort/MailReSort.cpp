@@ -32,20 +32,6 @@ std::vector<std::filesystem::path> RoomFilePaths(uint32_t roomId) {
   return paths;
 }
 
-// Whether some handle holds the store of that index path loaded.
-bool IsStoreLoaded(const std::filesystem::path& keyPath) {
-  LoadedObjectPosition position = GetFirstLoadedObjectPosition();
-  while (position != kNoLoadedObject) {
-    CDemmandLoadHandle handle;
-    const CDemmandLoadObject* object = handle.AttachNext(position, nullptr);
-    if (object == nullptr) break;
-    const bool same = object->KeyPath() == keyPath;
-    (void)handle.Release();
-    if (same) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::u16string TemporaryMailboxBase(std::u16string_view name) {
@@ -84,7 +70,7 @@ bool MailReSort::RenameMailBox(std::u16string_view name, std::u16string& tempora
   const uint32_t roomId = room->id;
   m_services.CloseRoomWindows(room->GetIndexPath());
   // A store still open elsewhere would keep writing to the files moved away.
-  if (IsStoreLoaded(room->GetIndexPath())) {
+  if (IsObjectLoaded(room->GetIndexPath())) {
     failures.push_back(Failure{{}, std::u16string(name) + u" は使用中のため振り分けできません。"});
     return false;
   }

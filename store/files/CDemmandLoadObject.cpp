@@ -78,6 +78,19 @@ LoadedObjectPosition GetFirstLoadedObjectPosition() {
 
 size_t LoadedObjectCount() { return Loaded().objects.size(); }
 
+bool IsObjectLoaded(const std::filesystem::path& keyPath) {
+  LoadedObjectPosition position = GetFirstLoadedObjectPosition();
+  while (position != kNoLoadedObject) {
+    CDemmandLoadHandle handle;
+    const CDemmandLoadObject* object = handle.AttachNext(position, nullptr);
+    if (object == nullptr) break;
+    const bool same = object->KeyPath() == keyPath;
+    (void)handle.Release();
+    if (same) return true;
+  }
+  return false;
+}
+
 CDemmandLoadHandle::~CDemmandLoadHandle() noexcept {
   try {
     if (m_object != nullptr) {

@@ -103,6 +103,8 @@ class CDemmandLoadObject : public CObject, public std::enable_shared_from_this<C
 LoadedObjectPosition GetFirstLoadedObjectPosition();
 // How many objects are loaded (for tests and diagnostics).
 size_t LoadedObjectCount();
+// Whether some handle holds the object of that key path loaded (any class).
+bool IsObjectLoaded(const std::filesystem::path& keyPath);
 
 class CDemmandLoadHandle {
  public:

@@ -1,0 +1,55 @@
+// Loading the mailbox tree at start-up: read SELECTOR.DAT's lines and add
+// the registry's rooms the tree lacks, with 2,000 rooms and with 20,000 (half
+// of them missing from the file, so that adding them is half the work).
+// Prints CPU seconds of each and the ratio 20,000 / 2,000: near 10 means the
+// load grows linearly with the rooms; a search of the tree per added room
+// would give about 100. TARUVO_BENCH_ROUNDS changes the rounds (the best of
+// each is kept).
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/core/mailboxtree/CSelectorData.h"
+#include "bench/BenchSupport.h"
+#include "platform/WideText.h"
+#include "store/registry/CRoomInfoArray.h"
+
+namespace {
+
+using namespace taruvo;
+
+double LoadSeconds(uint32_t roomCount) {
+  CRoomInfoArray rooms;
+  for (uint32_t id = 1; id <= roomCount; ++id) rooms.GetRoom(id, true)->name = u"room" + Utf8ToUtf16(std::to_string(id));
+  // The file lists every other room, in folders of 50.
+  std::vector<std::u16string> lines{u";メールボックス設定"};
+  for (uint32_t id = 1; id <= roomCount; id += 2) {
+    if (id % 100 == 1) lines.push_back(u"1folder\t1");
+    lines.push_back(u"2" + Utf8ToUtf16(std::to_string(id)));
+    if (id % 100 == 99) lines.push_back(u"0");
+  }
+  const double start = bench::CpuSeconds();
+  CSelectorData tree(&rooms);
+  std::vector<std::u16string> problems;
+  tree.ReadLines(lines, problems);
+  rooms.AddRoomsToSelector(tree);
+  const double seconds = bench::CpuSeconds() - start;
+  if (tree.MailboxCount() != roomCount) std::fprintf(stderr, "wrong tree: %zu mailboxes\n", tree.MailboxCount());
+  return seconds;
+}
+
+}  // namespace
+
+int main() {
+  const long rounds = bench::EnvNumber("TARUVO_BENCH_ROUNDS", 5);
+  double small = 1e9, large = 1e9;
+  for (long round = 0; round < rounds; ++round) {
+    small = std::min(small, LoadSeconds(2'000));
+    large = std::min(large, LoadSeconds(20'000));
+  }
+  std::printf("mailbox tree load, 2,000 rooms: %.6f s\n", small);
+  std::printf("mailbox tree load, 20,000 rooms: %.6f s\n", large);
+  std::printf("ratio 20,000 / 2,000: %.2f (10 is linear)\n", large / small);
+  return 0;
+}

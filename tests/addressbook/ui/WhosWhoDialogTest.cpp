@@ -1,0 +1,245 @@
+// The Rid'o Zed dialog offscreen: filters, sorting with WHOSDLG.DAT, memo
+// editing, add and delete, pick mode, automatic adding and the import.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "addressbook/WhosWhoTextFile.h"
+#include "addressbook/ui/CTWhosWhoDialog.h"
+#include "addressbook/ui/CWhosWhoAddDialog.h"
+#include "foundation/ui/ControlNames.h"
+#include "foundation/ui/QtText.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+
+namespace taruvo {
+namespace {
+
+template <typename Widget>
+Widget* WhosWhoChild(QWidget& dialog, int id) {
+  auto* widget = dialog.findChild<Widget*>(IdName(id));
+  EXPECT_NE(widget, nullptr) << id;
+  return widget;
+}
+
+struct WhosWhoDialogTest : testing::Test {
+  test::TempDir dir;
+  CWhosWhoList list;
+  void SetUp() override {
+    list.AddEntry(std::make_unique<CWhosWhoData>(u"友人", u"山田", u"yamada@example.jp"));
+    list.AddEntry(std::make_unique<CWhosWhoData>(u"会社", u"Bob", u"bob@example.com"));
+    list.AddEntry(std::make_unique<CWhosWhoData>(u"会社", u"Alice", u"alice@example.com,a2@example.com"));
+  }
+  WhosWhoDialogContext Context() {
+    WhosWhoDialogContext context;
+    context.list = &list;
+    context.dataFolder = dir.Path();
+    // A plain substring stands in for the match expressions here.
+    context.compileFilter = [](std::u16string_view expression, std::u16string& error) -> WhosWhoMatcher {
+      if (expression == u"(") {
+        error = u"式に誤りがあります。";
+        return nullptr;
+      }
+      return [word = std::u16string(expression)](std::u16string_view text) {
+        return text.find(word) != std::u16string_view::npos;
+      };
+    };
+    return context;
+  }
+  static std::vector<std::u16string> Names(const CTWhosWhoDialog& dialog) {
+    std::vector<std::u16string> names;
+    for (const CWhosWhoData* e : dialog.ShownEntries()) names.push_back(e->Name());
+    return names;
+  }
+  static void Select(CTWhosWhoDialog& dialog, std::initializer_list<int> rows) {
+    auto* tree = WhosWhoChild<QTreeWidget>(dialog, CTWhosWhoDialog::kListId);
+    tree->clearSelection();
+    for (int row : rows) tree->topLevelItem(row)->setSelected(true);
+  }
+};
+
+TEST_F(WhosWhoDialogTest, FiltersAndReset) {
+  test::ScriptedPrompt prompt;
+  CTWhosWhoDialog dialog(Context());
+  EXPECT_EQ(Names(dialog), (std::vector<std::u16string>{u"Alice", u"Bob", u"山田"})) << "group order";
+  auto* groups = WhosWhoChild<QComboBox>(dialog, CTWhosWhoDialog::kGroupFilterId);
+  ASSERT_EQ(groups->count(), 3);
+  EXPECT_EQ(groups->itemText(0), QStringLiteral("(フィルタなし)"));
+  groups->setCurrentIndex(groups->findText(QStringLiteral("友人")));
+  emit groups->activated(groups->currentIndex());
+  EXPECT_EQ(Names(dialog), std::vector<std::u16string>{u"山田"});
+
+  groups->setCurrentIndex(0);
+  emit groups->activated(0);
+  WhosWhoChild<QLineEdit>(dialog, CTWhosWhoDialog::kFilterEditId)->setText(QStringLiteral(" example.com "));
+  WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kApplyFilterId)->click();
+  EXPECT_EQ(Names(dialog), (std::vector<std::u16string>{u"Alice", u"Bob"}));
+
+  WhosWhoChild<QLineEdit>(dialog, CTWhosWhoDialog::kFilterEditId)->setText(QStringLiteral("("));
+  WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kApplyFilterId)->click();
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, u"式に誤りがあります。");
+  EXPECT_EQ(Names(dialog).size(), 3u) << "no expression filter after an error";
+
+  WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kResetId)->click();
+  EXPECT_TRUE(WhosWhoChild<QLineEdit>(dialog, CTWhosWhoDialog::kFilterEditId)->text().isEmpty());
+}
+
+TEST_F(WhosWhoDialogTest, SortingIsStoredInTheLayoutFile) {
+  {
+    CTWhosWhoDialog dialog(Context());
+    auto* header = WhosWhoChild<QTreeWidget>(dialog, CTWhosWhoDialog::kListId)->header();
+    emit header->sectionClicked(1);
+    EXPECT_EQ(Names(dialog), (std::vector<std::u16string>{u"Alice", u"Bob", u"山田"}));
+    emit header->sectionClicked(1);
+    EXPECT_EQ(Names(dialog), (std::vector<std::u16string>{u"山田", u"Bob", u"Alice"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    WhosWhoChild<QCheckBox>(dialog, CTWhosWhoDialog::kShowMemoId)->setChecked(false);
+    dialog.reject();
+  }
+  WhosWhoDialogLayout stored;
+  stored.Load(dir.Path());
+  EXPECT_EQ(stored.sortColumn, 1);
+  EXPECT_EQ(stored.descending, 1);
+  EXPECT_EQ(stored.showMemo, 0);
+  CTWhosWhoDialog again(Context());
+  EXPECT_EQ(Names(again), (std::vector<std::u16string>{u"山田", u"Bob", u"Alice"})) << "the stored sort";
+  EXPECT_FALSE(WhosWhoChild<QCheckBox>(again, CTWhosWhoDialog::kShowMemoId)->isChecked());
+}
+
+TEST_F(WhosWhoDialogTest, MemoFollowsTheSelection) {
+  CTWhosWhoDialog dialog(Context());
+  auto* memo = WhosWhoChild<QPlainTextEdit>(dialog, CTWhosWhoDialog::kMemoId);
+  auto* modify = WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kModifyId);
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("(選択されていません)"));
+  EXPECT_FALSE(modify->isEnabled());
+  Select(dialog, {0, 1, 2});
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("(複数選択されています。)"));
+  EXPECT_TRUE(memo->isReadOnly());
+  Select(dialog, {1});
+  EXPECT_FALSE(memo->isReadOnly());
+  EXPECT_TRUE(modify->isEnabled());
+  memo->setPlainText(QStringLiteral("会った: 2026年"));
+  EXPECT_EQ(dialog.SelectedEntries()[0]->memo, u"会った: 2026年");
+  EXPECT_TRUE(dialog.Changed());
+}
+
+TEST_F(WhosWhoDialogTest, AddUnderAFilterShowsTheNewEntrySelected) {
+  CTWhosWhoDialog dialog(Context());
+  auto* groups = WhosWhoChild<QComboBox>(dialog, CTWhosWhoDialog::kGroupFilterId);
+  groups->setCurrentIndex(groups->findText(QStringLiteral("友人")));
+  emit groups->activated(groups->currentIndex());
+  dialog.editEntries = [](const std::vector<CWhosWhoData*>& entries) {
+    entries[0]->SetGroup(u"家族");
+    entries[0]->SetName(u"Carol");
+    entries[0]->address = u"carol@example.jp";
+    return true;
+  };
+  WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kAddId)->click();
+  EXPECT_EQ(list.GetCount(), 4u);
+  EXPECT_EQ(Names(dialog).size(), 4u) << "the filters went";
+  ASSERT_EQ(dialog.SelectedEntries().size(), 1u);
+  EXPECT_EQ(dialog.SelectedEntries()[0]->Name(), u"Carol");
+  EXPECT_EQ(groups->findText(QStringLiteral("家族")) > 0, true);
+}
+
+TEST_F(WhosWhoDialogTest, DeleteAsksFirst) {
+  test::ScriptedPrompt prompt;
+  CTWhosWhoDialog dialog(Context());
+  Select(dialog, {0, 2});
+  prompt.Answer(false);
+  WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kDeleteId)->click();
+  EXPECT_EQ(list.GetCount(), 3u);
+  prompt.Answer(true);
+  WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kDeleteId)->click();
+  EXPECT_EQ(list.GetCount(), 1u);
+  EXPECT_EQ(Names(dialog), std::vector<std::u16string>{u"Bob"});
+}
+
+TEST_F(WhosWhoDialogTest, PickModeReturnsSplitAddresses) {
+  test::ScriptedPrompt prompt;
+  std::vector<ADDRESS_NAME> picked;
+  WhosWhoDialogContext context = Context();
+  context.pickList = &picked;
+  context.sendCaption = QStringLiteral("OK");
+  CTWhosWhoDialog dialog(context);
+  EXPECT_EQ(WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kSendId)->text(), QStringLiteral("OK"));
+  EXPECT_TRUE(WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kSendId)->isDefault());
+  Select(dialog, {0});
+  WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kSendId)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_EQ(picked[0].displayName, u"Alice");
+  EXPECT_EQ(picked[1].address, u"a2@example.com");
+  EXPECT_EQ(picked[1].displayName, u"");
+}
+
+TEST_F(WhosWhoDialogTest, AutoAddCancelledEndsWithoutShowing) {
+  WhosWhoDialogContext context = Context();
+  context.autoAdd = {u"stranger@example.org\bStranger"};
+  CTWhosWhoDialog dialog(context);
+  dialog.askYesNoCancel = [](std::u16string_view) { return AutoAddAnswer::kCancel; };
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_EQ(list.GetCount(), 3u);
+}
+
+TEST_F(WhosWhoDialogTest, AutoAddSelectsTheAddedEntry) {
+  WhosWhoDialogContext context = Context();
+  context.autoAdd = {u"stranger@example.org\bStranger"};
+  CTWhosWhoDialog dialog(context);
+  dialog.askYesNoCancel = [](std::u16string_view) { return AutoAddAnswer::kYes; };
+  dialog.editEntries = [](const std::vector<CWhosWhoData*>&) { return true; };
+  ASSERT_TRUE(dialog.RunAutoAdd());
+  ASSERT_EQ(dialog.SelectedEntries().size(), 1u);
+  EXPECT_EQ(dialog.SelectedEntries()[0]->Name(), u"Stranger");
+  EXPECT_TRUE(dialog.Changed());
+}
+
+TEST_F(WhosWhoDialogTest, ImportTwiceAddsOnceAndSelectsTheMatches) {
+  test::ScriptedPrompt prompt;
+  test::WriteFileBytes(dir / "in.txt", "\xEF\xBB\xBF" "\tCarol\tcarol@example.jp\r\n(なし)\tDan\tdan@example.jp\r\n");
+  CTWhosWhoDialog dialog(Context());
+  dialog.chooseOperation = [](bool, bool, int& operation) {
+    operation = 0;
+    return true;
+  };
+  dialog.chooseFormat = [](bool, int& format, int&) {
+    format = 0;
+    return true;
+  };
+  dialog.chooseFile = [this](bool) { return dir / "in.txt"; };
+  for (int round = 0; round < 2; ++round) {
+    WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kImportExportId)->click();
+    EXPECT_EQ(list.GetCount(), 5u) << round;
+    EXPECT_EQ(dialog.SelectedEntries().size(), 2u) << round;
+  }
+}
+
+TEST_F(WhosWhoDialogTest, EntryDialogChecksAndNormalisesTheAddress) {
+  test::ScriptedPrompt prompt;
+  CWhosWhoData entry;
+  CWhosWhoAddDialog empty(list, {&entry});
+  empty.accept();
+  EXPECT_EQ(empty.result(), QDialog::Rejected);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, u"アドレスが指定されていません。");
+
+  CWhosWhoAddDialog dialog(list, {&entry});
+  WhosWhoChild<QLineEdit>(dialog, CWhosWhoAddDialog::kAddressId)->setText(QStringLiteral("abc12345"));
+  WhosWhoChild<QLineEdit>(dialog, CWhosWhoAddDialog::kNameId)->setText(QStringLiteral("Member"));
+  WhosWhoChild<QComboBox>(dialog, CWhosWhoAddDialog::kGroupId)->setEditText(QStringLiteral("(なし)"));
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(entry.address, u"ABC12345");
+  EXPECT_EQ(entry.Name(), u"Member");
+  EXPECT_EQ(entry.Group(), u"");
+}
+
+}  // namespace
+}  // namespace taruvo
