@@ -9,14 +9,20 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/MailWindowCommandHost.h"
+#include "app/MailWindowOutput.h"
 #include "app/ProgramReplies.h"
 #include "app/core/CommandIds.h"
+#include "foundation/CXXFile.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/VirtualKeyMap.h"
 #include "platform/SystemBeep.h"
 #include "platform/UserPrompt.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
+#include "store/ui/ArticlePropertySheet.h"
+#include "ui/ArticleCommands.h"
+#include "ui/CHeaderViewerWnd.h"
 #include "ui/CLowerView.h"
 #include "ui/CTTitleView.h"
 #include "ui/MailWindowSettings.h"
@@ -36,7 +42,7 @@ uint32_t OneKeyModifiers(Qt::KeyboardModifiers modifiers) {
 
 CTBrowserFrame::CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* record, WindowSession& session,
                                const std::filesystem::path& dataFolder, QWidget* parent)
-    : CTaruvoChildWnd(record, session, parent), m_doc(std::move(doc)), m_titleRecord(record) {
+    : CTaruvoChildWnd(record, session, parent), m_doc(std::move(doc)), m_titleRecord(record), m_dataFolder(dataFolder) {
   m_splitter = new QSplitter(Qt::Vertical);
   m_splitter->setObjectName(QString::number(kSplitterId));
   m_splitter->setChildrenCollapsible(true);
@@ -51,7 +57,10 @@ CTBrowserFrame::CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* re
   setWidget(m_splitter);
   m_lower->Text().SetFrame(this);
   if (const CRoomInfo* room = GetRoom()) setWindowTitle(ToQString(room->name));
+  m_commandHost = std::make_unique<MailWindowCommandHost>(this);
+  m_articles = std::make_unique<ArticleCommands>(*m_title, *m_commandHost, dataFolder);
   AddViewCommands();
+  AddArticleCommands();
   m_title->OnInitialUpdate();
   WatchPanes();
   ApplyImeSetting();
@@ -66,6 +75,7 @@ CTBrowserFrame::CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* re
 
 CTBrowserFrame::~CTBrowserFrame() {
   // The views go before the document they read.
+  m_articles.reset();
   delete m_splitter;
   m_splitter = nullptr;
   m_title = nullptr;
@@ -314,6 +324,70 @@ void CTBrowserFrame::AddViewCommands() {
         fonts[n - 1], [this, n] { m_title->SetTextFontStyle(n); },
         [this, n](CommandState& s) { s.checked = m_title->TextFontStyle() == n; });
   }
+}
+
+void CTBrowserFrame::AddArticleCommands() {
+  CommandTable& c = m_viewCommands;
+  const auto anySelected = [this](CommandState& s) { s.enabled = m_articles->SelectedCount() > 0; };
+  const auto oneSelected = [this](CommandState& s) { s.enabled = m_articles->SelectedCount() == 1; };
+  c.On(kCmdDeleteArticle, [this] { m_articles->DeleteSelected(); }, anySelected);
+  c.On(kCmdMoveArticles, [this] { m_articles->MoveSelected(); }, anySelected);
+  c.On(kCmdSelectAllArticles, [this] { m_articles->SelectAll(); });
+  c.On(kCmdInvertSelection, [this] { m_articles->InvertSelection(); });
+  c.On(kCmdSelectMarked, [this] { m_articles->SelectMarked(CurrentMailWindowSettings().viewModeCurrent); });
+  c.On(
+      kCmdSelectThread, [this] { m_articles->SelectThread(); },
+      [this](CommandState& s) { s.enabled = m_articles->CanSelectThread(); });
+  c.On(
+      kCmdDeleteAttachments, [this] { m_articles->DeleteAttachments(); },
+      [this](CommandState& s) {
+        CMailArticleData* store = m_doc->LockStore(false);
+        s.enabled = store && store->CanDeleteAttachments() && m_articles->SelectedCount() > 0;
+        if (store) m_doc->UnlockStore(0);
+      });
+  c.On(kCmdDetectDuplicates, [this] { m_articles->DetectDuplicates(); });
+  c.On(kCmdCompactStore, [this] { m_articles->CompactStore(); });
+  c.On(kCmdShowMailHeader, [this] { ShowMailHeader(); }, oneSelected);
+  c.On(kCmdReserveDownload, [this] { m_articles->ReserveDownload(); }, anySelected);
+  c.On(kCmdOutputText, [this] { RunTextOutput(*m_title, m_dataFolder, this); }, anySelected);
+  c.On(kCmdOutputEml, [this] { RunEmlOutput(*m_title, m_dataFolder, this); }, anySelected);
+  c.On(
+      kCmdArticleProperties,
+      [this] {
+        m_title->SaveSelectionToStore();
+        CMailArticleData* store = m_doc->LockStore(true);
+        if (store == nullptr) return;
+        const bool applied = ShowProperties(*store, this);
+        m_doc->UnlockStore(applied ? -1 : 0);
+      },
+      anySelected);
+}
+
+void CTBrowserFrame::ShowMailHeader() {
+  CMailArticleData* store = m_doc->LockStore(false);
+  if (store == nullptr) return;
+  const std::vector<MAILADDATA*> records = m_title->SelectedRecords(*store);
+  std::vector<std::string> lines;
+  std::u16string message;
+  bool shown = false;
+  if (records.size() != 1) {
+    message = u"アーティクルをひとつだけ選んでから行ってください。";
+  } else {
+    CXXFile log(CTArticleData::kTextBlockSize);
+    if (!store->OpenTextForRead(log)) {
+      message = u"テキストファイルを開けません。";
+    } else {
+      shown = store->GetDisplayText(*records.front(), log, lines, message);
+      log.Close();
+    }
+  }
+  m_doc->UnlockStore(0);
+  if (!shown) {
+    CurrentPrompt().Message(message, UserPrompt::Kind::Warning);
+    return;
+  }
+  auto* viewer = new CHeaderViewerWnd;
+  if (viewer->Create()) viewer->SetHeaderLines(lines);
 }
 
 std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {

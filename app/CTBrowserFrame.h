@@ -21,8 +21,10 @@ class QTimer;
 
 namespace taruvo {
 
+class ArticleCommands;
 class CLowerView;
 class CRoomInfo;
+class MailWindowCommandHost;
 class CTTitleView;
 
 class CTBrowserFrame : public CTaruvoChildWnd, public TitleViewFrame, public TextPaneFrame {
@@ -43,6 +45,8 @@ class CTBrowserFrame : public CTaruvoChildWnd, public TitleViewFrame, public Tex
   CLowerView* LowerView() const { return m_lower; }
   QSplitter* Splitter() const { return m_splitter; }
   CRoomInfo* GetRoom() const;
+  // The commands on the selected articles of this window.
+  ArticleCommands& Articles() const { return *m_articles; }
 
   bool IsShowingArticle(uint32_t id) const;
   int SelectNextArticle(bool fromCurrent, bool express);
@@ -84,6 +88,9 @@ class CTBrowserFrame : public CTaruvoChildWnd, public TitleViewFrame, public Tex
   // forward).
   void StartReply(std::uint32_t command);
   void AddViewCommands();
+  void AddArticleCommands();
+  // The header viewer on the one selected article's raw header lines.
+  void ShowMailHeader();
   void WatchPanes();
   void ApplyImeSetting();
   bool HandleKey(QKeyEvent* event);
@@ -101,6 +108,9 @@ class CTBrowserFrame : public CTaruvoChildWnd, public TitleViewFrame, public Tex
   CLowerView* m_lower = nullptr;
   QTimer* m_showListTimer = nullptr;
   CommandTable m_viewCommands;
+  std::filesystem::path m_dataFolder;
+  std::unique_ptr<MailWindowCommandHost> m_commandHost;
+  std::unique_ptr<ArticleCommands> m_articles;
   int m_activeRow = 0;  // the splitter row that was active last
   bool m_layoutRestored = false;
   bool m_pendingZoom = false;

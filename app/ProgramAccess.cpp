@@ -12,19 +12,22 @@
 #include "app/core/NotificationCodes.h"
 #include "app/core/ProgramToDoList.h"
 #include "transfer/CTimerData.h"
+#include "transfer/ui/CAccessTimerDialog.h"
+#include "ui/controlcenter/CTCCDialog.h"
+#include "ui/controlcenter/TCCNotify.h"
 
 namespace taruvo {
 
 ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& timerData, TimerSchedule& schedule)
     : m_context(context),
       m_app(app),
+      m_timerData(timerData),
       m_reservations(app.ToDo()->Reservations()),
       m_dialUp(MakeWaitingDialUp()),
       m_window(*app.ErrorLog(), context.DataFolder() / "ERRORLOG.TXT"),
       m_thread(context.DataFolder(), *app.Accounts(), *app.ServerMailLists(), m_reservations, m_window, *m_dialUp),
       m_preparation(*app.Accounts(), *app.ServerMailLists(), m_reservations, timerData),
       m_control(m_thread, m_preparation, schedule, app.Flags()) {
-  m_waitingWindows.saveTimer = [&timerData, folder = context.DataFolder()] { return timerData.Save(folder); };
   m_window.stopRequested = [this] { return m_control.StopRequested(); };
   m_window.closeWhenDone = [this] { return m_context.Settings().CloseAPSWindow != 0; };
   m_control.SetBeforeStart([this](const AccessStartRequest&) {
@@ -49,20 +52,67 @@ void ProgramAccess::Attach(CMainFrame& frame, IdleQueue& idle) {
 }
 
 void ProgramAccess::ShowAccessDialog() {
-  // Until the Access dialog exists, its command starts the access it would
-  // start with its defaults.
-  m_waitingWindows.ShowAccessDialog();
-  StartDefaultAccess();
+  if (m_accessDialog) {
+    m_accessDialog->show();
+    m_accessDialog->raise();
+    m_accessDialog->activateWindow();
+    return;
+  }
+  AppSettings& settings = m_context.Settings();
+  const AccessDefaults defaults{settings.CDIMail, settings.CDIToDo, settings.CDIClearNew, settings.CDIHangup};
+  CAccessDialog::Hooks hooks;
+  hooks.publishPreview = [this](const AccessChoice* choice) {
+    m_preview = choice ? std::optional<AccessChoice>(*choice) : std::nullopt;
+    NotifyControlCenter(kTCCAccessState);
+  };
+  hooks.accessRunning = [this] { return m_control.Running(); };
+  hooks.start = [this](const AccessChoice& choice) {
+    m_lastChoice = choice;
+    m_control.SetAccessDialogVisible(false);
+    if (m_frame) (void)SendNotification(m_frame, kNotifyStartDialogAccess);
+  };
+  hooks.makeDefault = [this](const AccessChoice& choice) {
+    AppSettings& s = m_context.Settings();
+    AccessDefaults made{s.CDIMail, s.CDIToDo, s.CDIClearNew, s.CDIHangup};
+    MakeAccessChoiceDefault(choice, made, *m_app.Accounts());
+    s.CDIMail = made.mail;
+    s.CDIToDo = made.toDo;
+    s.CDIClearNew = made.clearNew;
+    s.CDIHangup = made.hangUp;
+  };
+  m_accessDialog = new CAccessDialog(InitialAccessChoice(defaults, *m_app.Accounts()), *m_app.Accounts(),
+                                     settings.AutoDialUp != 0, std::move(hooks), m_frame);
+  QObject::connect(m_accessDialog, &QObject::destroyed, [this] { m_control.SetAccessDialogVisible(false); });
+  m_control.SetAccessDialogVisible(true);
+  m_accessDialog->show();
+  m_accessDialog->activateWindow();
 }
+
+void ProgramAccess::RunTimerDialog() {
+  // The timer waits while its schedule is being edited.
+  AccessControl::CTimerDisabler hold(m_control);
+  CAccessTimerDialog dialog(m_timerData, *m_app.Accounts(), m_frame);
+  dialog.exec();
+}
+
+bool ProgramAccess::SaveTimerSchedule() { return m_timerData.Save(m_context.DataFolder()); }
 
 void ProgramAccess::StartDefaultAccess() {
   if (m_control.Running()) return;
   const AppSettings& settings = m_context.Settings();
   AccessStartRequest request;
-  request.receive = settings.CDIMail != 0;
-  request.reservations = settings.CDIToDo != 0;
-  request.clearNew = settings.CDIClearNew != 0;
-  request.hangUp = settings.CDIHangup != 0;
+  if (m_lastChoice) {
+    request.receive = m_lastChoice->receive;
+    request.reservations = m_lastChoice->reservations;
+    request.clearNew = m_lastChoice->clearNew;
+    request.hangUp = m_lastChoice->hangUp;
+    request.accounts = m_lastChoice->accounts;
+  } else {
+    request.receive = settings.CDIMail != 0;
+    request.reservations = settings.CDIToDo != 0;
+    request.clearNew = settings.CDIClearNew != 0;
+    request.hangUp = settings.CDIHangup != 0;
+  }
   (void)m_control.StartAccess(request, std::time(nullptr));
 }
 

@@ -1,19 +1,21 @@
 // The access of the running program: the status window, the access thread
 // over the loaded accounts and server-mail lists, the gate that starts it,
 // and the hand-over when it has ended (reservations finished, everything
-// saved, the received mail imported at the next idle pass). Built once
-// start-up has loaded the lists; the access windows not built yet (the
-// Access dialog, the timer dialog) still come from WaitingAccessWindows.
+// saved, the received mail imported at the next idle pass), and the Access
+// and timer-access dialogs. Built once start-up has loaded the lists.
 #pragma once
 
+#include <QPointer>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/core/AccessControl.h"
 #include "app/core/AccessWindows.h"
 #include "app/core/CAutoPilotThread.h"
 #include "app/core/ListsAccessPreparation.h"
-#include "app/core/waiting/WaitingAccessWindows.h"
+#include "transfer/access/AccessChoice.h"
+#include "transfer/ui/CAccessDialog.h"
 #include "transfer/ui/CAutoPilotStatusWindow.h"
 
 namespace taruvo {
@@ -38,14 +40,17 @@ class ProgramAccess final : public AccessWindows {
   CAutoPilotStatusWindow& StatusWindow() { return m_window; }
   // The to-do list's side of the access.
   AccessReservations& Reservations() { return m_reservations; }
-  // Code 36: the access last chosen in the Access dialog (its defaults from
-  // the settings until that dialog exists).
+  // Code 36: the access last chosen in the Access dialog (the defaults of
+  // the settings before the dialog was ever used).
   void StartDefaultAccess();
+  // The open Access dialog's choice, while it is open (the to-do page's
+  // preview of which reservations would run).
+  const std::optional<AccessChoice>& Preview() const { return m_preview; }
 
-  // AccessWindows: the status window's commands are real; the dialogs wait.
+  // AccessWindows.
   void ShowAccessDialog() override;
-  void RunTimerDialog() override { m_waitingWindows.RunTimerDialog(); }
-  bool SaveTimerSchedule() override { return m_waitingWindows.SaveTimerSchedule(); }
+  void RunTimerDialog() override;
+  bool SaveTimerSchedule() override;
   void ShowStatusWindow() override { m_window.ShowAndRaise(); }
   void QueueStatusRefreshAfterStop() override { m_window.RefreshAfterStop(); }
 
@@ -55,7 +60,10 @@ class ProgramAccess final : public AccessWindows {
 
   AppContext& m_context;
   CTaruvoApp& m_app;
-  WaitingAccessWindows m_waitingWindows;
+  CTimerData& m_timerData;
+  QPointer<CAccessDialog> m_accessDialog;
+  std::optional<AccessChoice> m_lastChoice;
+  std::optional<AccessChoice> m_preview;
   AccessReservations& m_reservations;
   std::unique_ptr<DialUpConnection> m_dialUp;
   CAutoPilotStatusWindow m_window;

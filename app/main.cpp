@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QTimer>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/MailWindowCommandHost.h"
+#include "app/MailWindowOutput.h"
 #include "app/AccessCommands.h"
 #include "app/AccountCommands.h"
 #include "app/CMainFrame.h"
@@ -192,6 +195,9 @@ void TellOnceShown(taruvo::CMainFrame& frame, const std::u16string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with EFBIG and is reported like
+  // any failed write, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setStyle(new taruvo::ButtonOrderStyle);
   QApplication::setApplicationName(QStringLiteral("taruvo"));
@@ -352,6 +358,8 @@ int main(int argc, char** argv) {
                                                [&access] { return access.Running(); }));
   }
   frame.Hooks().isAccessRunning = [&access] { return access.Running(); };
+  taruvo::MailWindowCommandHost::InstallAccessControl(&access);
+  taruvo::InstallOutputSettings(&context.Settings());
   frame.Hooks().openReceivingRoom = [&mailWindows] { (void)mailWindows.OpenReceivingRoom(); };
   frame.Hooks().openRoomById = [&mailWindows](std::uint32_t id) { (void)mailWindows.OpenRoom(id); };
   frame.Hooks().saveWorkspace = [&context, &mailWindows, dataFolder] {
@@ -433,6 +441,8 @@ int main(int argc, char** argv) {
   // Each viewer records its placement as it goes; the settings are saved after.
   taruvo::CloseAllHeaderViewers();
   taruvo::SetLinkLauncher(nullptr);
+  taruvo::MailWindowCommandHost::InstallAccessControl(nullptr);
+  taruvo::InstallOutputSettings(nullptr);
   taruvo::SetProgramReplies(nullptr);
   taruvo::SetRoomWindowOpener(nullptr);
   taruvo::SetControlCenterServices(nullptr);

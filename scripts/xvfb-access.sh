@@ -39,7 +39,7 @@ trap cleanup EXIT
 
 # shellcheck source=xvfb-dialogs.sh
 . "$repo/scripts/xvfb-dialogs.sh"
-require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng ppmhist || exit 1
 start_xvfb "$work" || exit 1
 mkdir -m 700 "$work/run" "$work/home"
 export QT_QPA_PLATFORM=xcb
@@ -75,23 +75,35 @@ status_window() {
   return 0
 }
 # The toolbar holds the access button alone, at the top left of the frame's
-# client area; a press there starts the access and shows the status window.
-# The places tried cover the bar with or without a menu bar above it (a
-# menu opened on the way is closed again).
-shown=""
+# client area; a press there opens the Access dialog, whose "アクセス(&G)"
+# (Return) starts the access with the account ticked, and the status window
+# shows. The places tried cover the bar below the menu bar first (a click on
+# the menu bar leaves it holding the keyboard), then elsewhere (a menu opened
+# on the way is closed again).
+dialog=""
 xdotool windowfocus --sync "$frame" 2>/dev/null || true
-for y in 14 38 62; do
+for y in 38 62 14; do
   for x in 16 26; do
     xdotool mousemove --window "$frame" "$x" "$y" click 1
     for _ in $(seq 30); do
-      shown=$(status_window)
-      [ -n "$shown" ] && break 3
+      dialog=$(find_window_titled "$program_pid" "アクセス" || true)
+      [ -n "$dialog" ] && break 3
       sleep 0.05
     done
     xdotool key Escape
   done
 done
-[ -n "$shown" ] || { echo "no status window appeared"; cat "$work/program.log"; exit 1; }
+[ -n "$dialog" ] || { echo "no Access dialog appeared"; exit 1; }
+wait_until_painted "$dialog" || exit 1
+window_shot "$dialog" "$artefacts/access-dialog.png"
+press_key_in "$dialog" Return
+shown=""
+for _ in $(seq 300); do
+  shown=$(status_window)
+  [ -n "$shown" ] && break
+  sleep 0.1
+done
+[ -n "$shown" ] || { echo "no status window appeared"; screenshot "$artefacts/access-no-status.png"; exit 1; }
 sleep 1
 # The window alone: the picture of the whole screen leaves it black.
 xwd -id "$shown" -silent >"$work/status.xwd"

@@ -3,7 +3,7 @@
 # default to OK and Yes; Escape on the default-mailer question and on the
 # first run's account list and its sheet for a new account) until its main
 # frame shows, taking a screenshot of each dialog when a folder is given.
-# Needs DISPLAY, xdotool, xprop, xwd, xwdtopnm and pnmtopng.
+# Needs DISPLAY, xdotool, xprop, xdpyinfo, xwd, xwdtopnm and pnmtopng.
 
 # start_xvfb WORK: starts Xvfb on a free display (it writes the number to a
 # descriptor itself), sets xvfb_pid for the caller's clean-up and exports
@@ -114,11 +114,37 @@ window_shot() {
 }
 
 start_xvfb() {
+  local work=$1 attempt
+  require_tools Xvfb xdpyinfo || return 1
+  # A display number that another server is just giving up can be handed
+  # out again before that server is gone; a server that does not answer is
+  # replaced by a fresh one.
+  for attempt in 1 2 3; do
+    start_one_xvfb "$work" || return 1
+    for _ in $(seq 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    echo "Xvfb on $DISPLAY did not answer (attempt $attempt)" >&2
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  done
+  echo "no Xvfb answered"
+  cat "$work/xvfb.log"
+  return 1
+}
+
+start_one_xvfb() {
   local work=$1 display
+  : >"$work/display"
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: the server keeps its state when the last client (a probe, an
+  # xdotool call) goes, instead of resetting under the next one to connect.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do grep -q '[0-9]' "$work/display" 2>/dev/null && break; sleep 0.1; done
+  # The number is complete once its line has ended.
+  for _ in $(seq 100); do [ "$(tr -dc '\n' <"$work/display" | wc -c)" -ge 1 ] && break; sleep 0.1; done
   exec 3>&-
   display=":$(tr -dc 0-9 <"$work/display")"
   [ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }

@@ -15,7 +15,9 @@ namespace {
 
 constexpr char kFileName[] = "TIMER.DAT";
 
-std::vector<std::u16string_view> SplitAtBlanks(std::u16string_view text) {
+}  // namespace
+
+std::vector<std::u16string_view> SplitTimeList(std::u16string_view text) {
   std::vector<std::u16string_view> parts;
   size_t i = 0;
   while (i < text.size()) {
@@ -27,8 +29,6 @@ std::vector<std::u16string_view> SplitAtBlanks(std::u16string_view text) {
   }
   return parts;
 }
-
-}  // namespace
 
 uint16_t ParseTimeOfDay(std::u16string_view text) {
   const size_t colon = text.find(u':');
@@ -139,7 +139,7 @@ void CTimerData::Expand() {
     const uint16_t at = ParseTimeOfDay(Time);
     if (at != kInvalidTimeOfDay) add(at);
   } else if (Type == 1) {
-    for (std::u16string_view entry : SplitAtBlanks(TimeList)) {
+    for (std::u16string_view entry : SplitTimeList(TimeList)) {
       const uint16_t at = ParseTimeOfDay(entry);
       if (at != kInvalidTimeOfDay) add(at);
     }

@@ -16,6 +16,8 @@ inline constexpr uint16_t kInvalidTimeOfDay = 65535;
 // "7:05", "07:5", "23:59" → hour × 60 + minute; any other text (the empty
 // one too) gives kInvalidTimeOfDay.
 uint16_t ParseTimeOfDay(std::u16string_view text);
+// The entries of a list of times, split at spaces and tabs.
+std::vector<std::u16string_view> SplitTimeList(std::u16string_view text);
 
 class CTimerData {
  public:

@@ -62,6 +62,7 @@ class CTTitleDoc {
   // hint, which after an exclusive lock reaches every view of the store.
   void UnlockStore(int64_t hint);
 
+  const std::vector<TitleDocView*>& Views() const { return m_views; }
   void AddView(TitleDocView* view);
   void RemoveView(TitleDocView* view);
   // Every view of this document gets the hint (over a snapshot: a view may

@@ -15,6 +15,7 @@
 #include "foundation/CXXFile.h"
 #include "foundation/ui/CFontPool.h"
 #include "foundation/ui/QtText.h"
+#include "platform/WideText.h"
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
@@ -220,6 +221,18 @@ MAILADDATA* CTTitleView::RecordOfRow(CMailArticleData& store, int row) {
     if (record->id == id) return record;
   }
   return store.FindRecordById(id);
+}
+
+std::vector<MAILADDATA*> CTTitleView::SelectedRecords(CMailArticleData& store, int* firstRow) {
+  std::vector<uint32_t> rows;
+  Ctrl().GetSelectedItems(rows);
+  std::vector<MAILADDATA*> records;
+  records.reserve(rows.size());
+  for (const uint32_t row : rows) {
+    if (MAILADDATA* record = RecordOfRow(store, static_cast<int>(row))) records.push_back(record);
+  }
+  if (firstRow) *firstRow = rows.empty() ? -1 : static_cast<int>(rows.front());
+  return records;
 }
 
 ArticleMarkFacts CTTitleView::FactsOf(CMailArticleData& store, const MAILADDATA& record) const {

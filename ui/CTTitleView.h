@@ -82,6 +82,14 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   // is selected.
   void StringSearch();
 
+  // Under a held lock: the record of a row (null outside the list), and
+  // the records of the selected rows in row order with the first selected
+  // row (-1 when none is).
+  MAILADDATA* RecordAt(CMailArticleData& store, int row) { return RecordOfRow(store, row); }
+  std::vector<MAILADDATA*> SelectedRecords(CMailArticleData& store, int* firstRow = nullptr);
+  // The rows again from the store (hint -1 to this view alone).
+  void Rebuild() { RebuildRows(); }
+
   // The row texts as the list shows them (tests and benchmarks); RowTexts
   // reads the text log once for all of them.
   std::u16string RowText(int row);

@@ -42,6 +42,8 @@ struct MailWindowSettings {
   bool stopAtPage = false;     // StopAtPage
   bool initHideTree = true;    // InitHideTree
   bool noArticleMessage = true;
+  bool confirmBeforeDelete = true;  // ConfirmBeforeDelete
+  bool disableStopPage = false;     // DisableStopPage (one-key browsing)
   bool beepOnNoMoreArticle = false;
 };
 

@@ -54,6 +54,20 @@ inline constexpr std::uint32_t kCmdSelectAll = 57642;
 inline constexpr std::uint32_t kCmdFindText = 32861;
 inline constexpr std::uint32_t kCmdDeleteArticle = 32820;
 
+// Article menu: commands on the selected articles of a mail window.
+inline constexpr std::uint32_t kCmdMoveArticles = 32943;
+inline constexpr std::uint32_t kCmdArticleProperties = 32956;
+inline constexpr std::uint32_t kCmdDeleteAttachments = 32899;
+inline constexpr std::uint32_t kCmdDetectDuplicates = 35001;
+inline constexpr std::uint32_t kCmdSelectAllArticles = 32944;
+inline constexpr std::uint32_t kCmdInvertSelection = 32957;
+inline constexpr std::uint32_t kCmdSelectMarked = 32860;
+inline constexpr std::uint32_t kCmdSelectThread = 32871;
+inline constexpr std::uint32_t kCmdShowMailHeader = 34000;
+inline constexpr std::uint32_t kCmdCompactStore = 32807;
+inline constexpr std::uint32_t kCmdOutputText = 32865;
+inline constexpr std::uint32_t kCmdOutputEml = 35011;
+
 // View menu: panes, bars and fonts.
 inline constexpr std::uint32_t kCmdShowTree = 32772;
 inline constexpr std::uint32_t kCmdShowRidoZed = 32885;

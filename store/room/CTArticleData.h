@@ -172,9 +172,10 @@ class CTArticleData : public CDemmandLoadObject {
   // Writes one article for export. Mode 0: the title (and CR LF when there
   // is one) and the readable text with CR LF, through the writer; mode 1:
   // the mail alone (GetBodyRange); any other: the whole stored article.
-  // Modes 1 and on copy to the destination's position. File errors raise
-  // CFileException.
-  void CopyArticleText(uint32_t mode, MAILADDATA& record, CXXFile& source, CXXFile& destination,
+  // Modes 1 and on copy to the destination's position. False when fewer
+  // bytes than the article's range were copied (the log ends early). File
+  // errors raise CFileException.
+  [[nodiscard]] bool CopyArticleText(uint32_t mode, MAILADDATA& record, CXXFile& source, CXXFile& destination,
                        BomTextWriter& writer, CopyBuffer& copier);
 
   // ---- merging (CTArticleDataMerge.cpp)

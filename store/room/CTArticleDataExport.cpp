@@ -36,7 +36,7 @@ bool CTArticleData::GetBodyRange(MAILADDATA& record, CXXFile& log, uint32_t& sta
   return length == record.length;
 }
 
-void CTArticleData::CopyArticleText(uint32_t mode, MAILADDATA& record, CXXFile& source, CXXFile& destination,
+bool CTArticleData::CopyArticleText(uint32_t mode, MAILADDATA& record, CXXFile& source, CXXFile& destination,
                                     BomTextWriter& writer, CopyBuffer& copier) {
   if (mode == 0) {
     const std::u16string title = GetTitleText(record, &source);
@@ -49,19 +49,21 @@ void CTArticleData::CopyArticleText(uint32_t mode, MAILADDATA& record, CXXFile& 
       writer.Write(text);
       writer.Write(u"\r\n");
     }
-    return;
+    return true;
   }
   uint32_t start = 0;
   uint32_t length = record.length;
+  bool whole = true;
   if (mode == 1) {
     source.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
-    // A range cut at the log's end is copied as far as the log goes.
-    (void)GetBodyRange(record, source, start, length);
+    // A range cut at the log's end is copied as far as the log goes, and
+    // reported.
+    whole = GetBodyRange(record, source, start, length);
     // A range that reaches past the article is cut to it.
     if (start > record.length) start = record.length;
     if (length > record.length - start) length = record.length - start;
   }
-  (void)copier.CopyStream(destination, source, record.textOffset + start, length);
+  return copier.CopyStream(destination, source, record.textOffset + start, length) == length && whole;
 }
 
 }  // namespace taruvo

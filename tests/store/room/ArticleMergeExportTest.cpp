@@ -135,7 +135,7 @@ class ArticleExportTest : public RoomFixture {
     destination.Write("<", 1);
     BomTextWriter writer(destination, kTextUtf8, false);
     CopyBuffer copier(32768);
-    store.CopyArticleText(mode, *store.GetRecord(0), source, destination, writer, copier);
+    (void)store.CopyArticleText(mode, *store.GetRecord(0), source, destination, writer, copier);
     destination.Close();
     return ReadFileBytes(out).substr(1);
   }

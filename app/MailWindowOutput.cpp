@@ -1,0 +1,192 @@
+// The output commands of the mail window (see MailWindowOutput.h).
+#include "app/MailWindowOutput.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/core/AppSettings.h"
+#include "app/core/LongOperation.h"
+#include "foundation/ui/QtText.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+#include "store/room/CMailArticleData.h"
+#include "ui/ArticleOutput.h"
+#include "ui/CTTitleView.h"
+
+namespace taruvo {
+namespace {
+
+AppSettings* g_outputSettings = nullptr;
+int g_format = 0;
+int g_encoding = kTextUtf16LE;
+
+// The encodings in the order of the list.
+constexpr TextFileEncoding kListedEncodings[] = {kTextUtf16LE, kTextUtf16BE, kTextUtf8, kTextShiftJis};
+
+// The format and encoding dialog; false on cancel.
+bool ChooseTextFormat(QWidget* parent, int& format, int& encoding) {
+  QDialog dialog(parent);
+  dialog.setObjectName("172");
+  dialog.setWindowTitle(QStringLiteral("テキストファイル出力"));
+  auto* formats = new QGroupBox(QStringLiteral("出力形式(&F)"));
+  auto* formatLayout = new QVBoxLayout(formats);
+  QButtonGroup group(&dialog);
+  const char* const names[] = {"本文テキスト", "メッセージソース", "タルボ内部形式"};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QRadioButton(QString::fromUtf8(names[i]));
+    button->setObjectName(QStringLiteral("format%1").arg(i));
+    group.addButton(button, i);
+    formatLayout->addWidget(button);
+  }
+  if (QAbstractButton* chosen = group.button(std::clamp(format, 0, 2))) chosen->setChecked(true);
+  auto* list = new QComboBox;
+  list->setObjectName("encoding");
+  for (const char* name : {"Unicode", "Unicode big endian", "UTF-8", "Shift-JIS"}) list->addItem(QString::fromLatin1(name));
+  const auto* at = std::find(std::begin(kListedEncodings), std::end(kListedEncodings), encoding);
+  list->setCurrentIndex(at == std::end(kListedEncodings) ? 0 : static_cast<int>(at - std::begin(kListedEncodings)));
+  auto* encodings = new QGroupBox(QStringLiteral("文字コード(&E)"));
+  (new QVBoxLayout(encodings))->addWidget(list);
+  const auto follow = [&] { encodings->setEnabled(group.checkedId() == 0); };
+  QObject::connect(&group, &QButtonGroup::idClicked, &dialog, follow);
+  follow();
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(formats);
+  layout->addWidget(encodings);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  format = std::max(group.checkedId(), 0);
+  encoding = list->currentIndex() < 0 ? kTextUtf16LE : kListedEncodings[list->currentIndex()];
+  return true;
+}
+
+// The question about an existing file of content (dialog 258).
+ExistingOutput AskExisting(QWidget* parent, const std::filesystem::path& path) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("タルボ"),
+                  ToQString(WideFromPath(path)) + QStringLiteral("\nは既に存在します。"), QMessageBox::NoButton,
+                  parent);
+  box.setObjectName("258");
+  QPushButton* overwrite = box.addButton(QStringLiteral("上書き(&O)"), QMessageBox::AcceptRole);
+  QPushButton* append = box.addButton(QStringLiteral("追加(&A)"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  cancel->setObjectName("2");
+  box.setDefaultButton(cancel);
+  box.exec();
+  if (box.clickedButton() == overwrite) return ExistingOutput::Overwrite;
+  if (box.clickedButton() == append) return ExistingOutput::Append;
+  return ExistingOutput::Cancel;
+}
+
+}  // namespace
+
+void InstallOutputSettings(AppSettings* settings) { g_outputSettings = settings; }
+
+void RunTextOutput(CTTitleView& view, const std::filesystem::path& dataFolder, QWidget* parent) {
+  if (LongOperationScope::Active() || view.Ctrl().GetSelectedCount(1) == 0) return;
+  int format = g_outputSettings ? g_outputSettings->OTFFormat : g_format;
+  int encoding = g_outputSettings ? g_outputSettings->OTFEncode : g_encoding;
+  if (!ChooseTextFormat(parent, format, encoding)) return;
+  g_format = format;
+  g_encoding = encoding;
+  if (g_outputSettings) {
+    g_outputSettings->OTFFormat = format;
+    g_outputSettings->OTFEncode = encoding;
+  }
+  const QString chosen = QFileDialog::getSaveFileName(
+      parent, QStringLiteral("テキストファイルへの出力"), QString(),
+      QStringLiteral("テキストファイル (*.txt);;すべてのファイル (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
+  if (chosen.isEmpty()) return;
+  const std::filesystem::path path = PathFromWide(FromQString(chosen));
+  view.SaveSelectionToStore();
+  CTTitleDoc& doc = view.Document();
+  CMailArticleData* store = doc.LockStore(false);
+  if (store == nullptr) return;
+  const std::vector<MAILADDATA*> records = view.SelectedRecords(*store);
+  Outcome written;
+  {
+    LongOperationScope busy;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    written = OutputText(*store, records, {static_cast<uint32_t>(format), static_cast<TextFileEncoding>(encoding), path},
+                         dataFolder, [&] {
+                           QApplication::restoreOverrideCursor();
+                           const ExistingOutput how = AskExisting(parent, path);
+                           QApplication::setOverrideCursor(Qt::WaitCursor);
+                           return how;
+                         });
+    QApplication::restoreOverrideCursor();
+  }
+  doc.UnlockStore(0);
+  if (!written && !written.Error().text.empty()) ShowFailure(written.Error());
+}
+
+void RunEmlOutput(CTTitleView& view, const std::filesystem::path& dataFolder, QWidget* parent) {
+  if (LongOperationScope::Active()) return;
+  view.SaveSelectionToStore();
+  CTTitleDoc& doc = view.Document();
+  CMailArticleData* store = doc.LockStore(false);
+  if (store == nullptr) return;
+  // Store order: the selected records by record index.
+  std::vector<MAILADDATA*> records = store->SelectedRecords();
+  EMLOUTPUTJOB job;
+  CountEmlArticles(records, job);
+  doc.UnlockStore(0);
+  if (job.mimeCount == 0) {
+    CurrentPrompt().Message(u"MIMEメールが選択されていません。", UserPrompt::Kind::Information);
+    return;
+  }
+  const QString folder = QFileDialog::getExistingDirectory(parent, QStringLiteral("EMLファイル出力"));
+  if (folder.isEmpty()) return;
+  bool ok = false;
+  const QString prefix = QInputDialog::getText(parent, QStringLiteral("EMLファイル出力"),
+                                               QStringLiteral("ファイル名の先頭(&P)"), QLineEdit::Normal,
+                                               QStringLiteral("mail"), &ok);
+  if (!ok) return;
+  job.folder = PathFromWide(FromQString(folder));
+  job.prefix = FromQString(prefix);
+  job.nextNumber = FirstFreeEmlNumber(job.folder, job.prefix);
+  if (!IsUsableEmlPrefix(job.prefix) || job.nextNumber == 0 || job.nextNumber + job.mimeCount - 1 > kLastEmlNumber) {
+    CurrentPrompt().Message(u"そのファイルには出力できません。", UserPrompt::Kind::Warning);
+    return;
+  }
+  job.go = 1;
+  store = doc.LockStore(false);
+  if (store == nullptr) return;
+  records = store->SelectedRecords();
+  Outcome written;
+  {
+    LongOperationScope busy;
+    QProgressDialog progress(QStringLiteral("EMLファイル出力中..."), QStringLiteral("キャンセル"), 0,
+                             static_cast<int>(job.mimeCount), parent);
+    progress.setObjectName("2011");
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    written = OutputEml(*store, records, job, dataFolder, [&] {
+      progress.setValue(static_cast<int>(job.writtenCount));
+      QApplication::processEvents();
+      if (progress.wasCanceled()) job.cancel = 1;
+    });
+  }
+  doc.UnlockStore(0);
+  if (!written && !written.Error().text.empty()) ShowFailure(written.Error());
+  CurrentPrompt().Message(job.writtenCount == job.mimeCount ? kOutputDone : kOutputStopped,
+                          UserPrompt::Kind::Information);
+}
+
+}  // namespace taruvo

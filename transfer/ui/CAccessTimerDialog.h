@@ -1,0 +1,53 @@
+// The timer-access dialog, "タイマーアクセス" (dialog 161), modal: what the
+// timer access does, for which accounts, and when. It edits a copy of the
+// schedule: "セットする" makes the copy live only when it passes its checks,
+// so no invalid schedule ever runs; "セットしない" (and closing) stores the
+// entries with the schedule switched off.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "transfer/access/TimerChoice.h"
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+
+namespace taruvo {
+
+class CTimerData;
+
+class CAccessTimerDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  CAccessTimerDialog(CTimerData& schedule, const CAccountArray& accounts, QWidget* parent = nullptr);
+
+  TimerChoice Choice() const;
+
+ public slots:
+  void accept() override;
+  void reject() override;
+
+ private:
+  void UpdateControls();
+  QLineEdit* FieldEdit(TimerField field) const;
+
+  CTimerData& m_schedule;
+  QCheckBox* m_mail = nullptr;
+  QCheckBox* m_toDo = nullptr;
+  QCheckBox* m_clearNew = nullptr;
+  QRadioButton* m_ownSettings = nullptr;
+  QRadioButton* m_listed = nullptr;
+  QListWidget* m_accounts = nullptr;
+  std::array<QRadioButton*, 3> m_types{};
+  QLineEdit* m_time = nullptr;
+  QLineEdit* m_timeList = nullptr;
+  QLineEdit* m_from = nullptr;
+  QLineEdit* m_to = nullptr;
+  QLineEdit* m_interval = nullptr;
+};
+
+}  // namespace taruvo
