@@ -20,20 +20,9 @@ output=${4:?output folder}
 japanese="$corpus/multi_charset/japanese_iso_2022.eml"
 [ -r "$japanese" ] || { echo "no corpus mail at $japanese"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  local status=$?
-  ! declare -F show_logs_on_failure >/dev/null || show_logs_on_failure "$status" "$work"
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
+start_program_test
 require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng ppmhist || exit 1
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
