@@ -1,6 +1,7 @@
 // The server-mail list side of a POP3 dialogue.
 #include "transfer/Pop3Matching.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "codec/header/CMailHeaderInfo.h"
@@ -41,6 +42,15 @@ void MatchServerList(AccessContext& access, const CAccountData& account, CUIDLAr
     CReceiveMailListsHandle handle(access.serverLists);
     CReceiveMailLists& lists = handle.Lock();
     CReceiveMailList& list = *lists.GetList(account.ID, true);
+    const bool listsMailNotGone = std::any_of(list.Items.begin(), list.Items.end(),
+                                              [](const auto& server) { return (server->Flags & RMI_GONE) == 0; });
+    if (items.empty() && listsMailNotGone) {
+      // A server that lists nothing for a moment would otherwise make every
+      // mail on it new again at the next access: the list is kept as it is.
+      // (Mails this program deleted are gone already and purge as usual.)
+      access.ReportErrorUnlessStopped(kEmptyServerListingText);
+      return;
+    }
     for (const auto& server : list.Items) server->PurgeMark = 1;
     for (const auto& item : items) {
       CReceiveMailItem* server = list.FindByUIDL(item->UIDL);

@@ -18,6 +18,7 @@
 #include "transfer/CAccountData.h"
 #include "transfer/CMSC.h"
 #include "transfer/CReceiveMailList.h"
+#include "transfer/Pop3Matching.h"
 #include "transfer/UnicodeCacheQueue.h"
 #include "transfer/waiting/WaitingAccessReport.h"
 #include "transfer/waiting/WaitingUnicodeCacheQueue.h"
@@ -311,7 +312,9 @@ TEST_F(Pop3Dialogue, AMailLargerThanTheLimitStaysOnTheServer) {
   }
 }
 
-TEST_F(Pop3Dialogue, AnEmptyUidlAnswerPurgesTheListButStillQuits) {
+// A server that lists nothing for a moment must not make every mail on it
+// new again: the list is kept and the user told.
+TEST_F(Pop3Dialogue, AnEmptyUidlAnswerKeepsTheListSaysSoAndStillQuits) {
   {
     CReceiveMailListsHandle handle(m_lists);
     CReceiveMailList* list = handle.Lock().GetList(7, true);
@@ -323,7 +326,8 @@ TEST_F(Pop3Dialogue, AnEmptyUidlAnswerPurgesTheListButStillQuits) {
   }
   EXPECT_EQ(Run(std::string(kLogon) + "C: uidl\nS: +OK\nS: .\nC: quit\nS: +OK\n"), "");
   ASSERT_NE(List(), nullptr);
-  EXPECT_TRUE(List()->Items.empty());
+  EXPECT_EQ(List()->Items.size(), 2u);
+  EXPECT_NE(m_report.ErrorText().find(kEmptyServerListingText), std::u16string::npos);
   EXPECT_TRUE(SpoolFiles().empty());
 }
 
