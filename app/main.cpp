@@ -23,6 +23,7 @@
 #include "app/CommandRouter.h"
 #include "app/ControlCenter.h"
 #include "app/ProgramControlCenterServices.h"
+#include "app/ProgramMailboxTree.h"
 #include "app/IdleDispatcher.h"
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
@@ -222,6 +223,8 @@ int main(int argc, char** argv) {
   taruvo::QtStartupFrontEnd frontEnd(dataFolder, session);
   taruvo::StoreReceivedMailImport import;
   taruvo::CTaruvoApp taruvoApp(context, frontEnd, import);
+  // The control center's mailbox page edits the tree start-up loads.
+  taruvo::ProgramMailboxTree mailboxTree(taruvoApp, context);
   // Mail windows open on rooms from the start: the last run's come back
   // through them, and each one's use moves it to the workspace list's head.
   taruvo::MailWindows mailWindows(
@@ -320,6 +323,7 @@ int main(int argc, char** argv) {
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
   WireToDoChecks(idle, taruvoApp, composeWindows);
+  mailboxTree.Attach(&access, &frame, &idleQueue);
   requestIdlePass = [&idle] { idle.RequestPass(); };
   // The send dialog: new mail, replies and forwards of the mail windows,
   // mailto: requests and links.
@@ -437,6 +441,7 @@ int main(int argc, char** argv) {
   requestIdlePass = nullptr;
   idle.Stop();
   idleQueue.Clear();
+  mailboxTree.Attach(nullptr, nullptr, nullptr);
   access.SetStartupComplete(false);
   // Each viewer records its placement as it goes; the settings are saved after.
   taruvo::CloseAllHeaderViewers();
