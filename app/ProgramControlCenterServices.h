@@ -1,5 +1,6 @@
 // What the control center's pages ask of the program: the string search
-// over the selected mailboxes runs the search dialog; the properties sheet
+// over the selected mailboxes runs the search dialog, the marks page's
+// opened mailbox selects its first marked article; the properties sheet
 // and the send dialog stay with the stand-in until they are built.
 #pragma once
 
@@ -26,9 +27,23 @@ class ProgramControlCenterServices final : public ControlCenterServices {
   void SearchRooms(const std::vector<uint32_t>& roomIds) override { m_search(roomIds); }
   void NewSendReservation(const CRoomInfo* room) override { m_waiting->NewSendReservation(room); }
   void NewSendDialog() override { m_waiting->NewSendDialog(); }
+  void SelectFirstMarkedArticle(uint32_t roomId) override {
+    if (m_selectFirst) m_selectFirst(roomId);
+  }
+  void BroadcastMarksCleared() override {
+    if (m_marksCleared) m_marksCleared();
+  }
+
+  // What the marks page asks of the mail windows.
+  void SetMarkPageHooks(std::function<void(uint32_t roomId)> selectFirst, std::function<void()> marksCleared) {
+    m_selectFirst = std::move(selectFirst);
+    m_marksCleared = std::move(marksCleared);
+  }
 
  private:
   Search m_search;
+  std::function<void(uint32_t)> m_selectFirst;
+  std::function<void()> m_marksCleared;
   std::unique_ptr<ControlCenterServices> m_waiting;
 };
 

@@ -22,6 +22,8 @@
 #include "app/ApplicationCommands.h"
 #include "app/CommandRouter.h"
 #include "app/ControlCenter.h"
+#include "app/CTBrowserFrame.h"
+#include "app/ProgramBrowsing.h"
 #include "app/ProgramControlCenterServices.h"
 #include "app/ProgramMailboxTree.h"
 #include "app/IdleDispatcher.h"
@@ -41,6 +43,7 @@
 #include "app/TerminationSignals.h"
 #include "app/UnattendedEnd.h"
 #include "app/UploadWatcher.h"
+#include "app/core/NotificationCodes.h"
 #include "app/core/AccessControl.h"
 #include "app/core/AccessWindows.h"
 #include "app/core/AppContext.h"
@@ -354,6 +357,11 @@ int main(int argc, char** argv) {
       [&taruvoApp, &context, &frame](const std::vector<std::uint32_t>& roomIds) {
         taruvo::OpenStringSearch(taruvoApp, context, roomIds, u"", false, false, &frame);
       });
+  controlCenterServices.SetMarkPageHooks(
+      [&mailWindows](std::uint32_t roomId) {
+        if (taruvo::CTBrowserFrame* window = mailWindows.FindWindow(roomId)) (void)window->SelectNextArticle(false, false);
+      },
+      [&frame] { frame.SendToChildFrames(taruvo::kNotifyMarksCleared); });
   taruvo::SetControlCenterServices(&controlCenterServices);
   taruvo::AccessControlStarter accesses(access);
   if (taruvo::InstanceServer* server = registry.Server()) {
@@ -384,6 +392,10 @@ int main(int argc, char** argv) {
   taruvo::AccessCommands accessCommands(access, programAccess, timerSchedule, [&frame] {
     return taruvo::AskStopAutoPilot(&frame);
   });
+  // Every article shown enters the browse history; back and forward and
+  // the article moves across mailboxes.
+  taruvo::ProgramBrowsing browsing(taruvoApp, context, frame, mailWindows);
+  browsing.AddCommands(accessCommands);
   // The sorting rules, refused while an access runs.
   accessCommands.On(
       taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },

@@ -13,6 +13,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
+#include "ui/controlcenter/CMarkTree.h"
 #include "ui/controlcenter/CSelectorTree.h"
 #include "ui/controlcenter/CTCCPage.h"
 #include "ui/controlcenter/CTCCTabCtrl.h"
@@ -68,13 +69,14 @@ QPushButton* MakeDialogButton(QWidget* parent, int id, const QString& text) {
 }
 
 // The program's pages: the mailbox tree (the registry's mailboxes when no
-// tree is installed); the mark and to-do pages stand in until they are built.
+// tree is installed), the marks; the to-do page stands in until it is built.
 CTCCPage* MakeProgramControlCenterPage(int index, CTCCDialog& dialog, QWidget* parent) {
   if (index == 0) {
     if (CurrentMailboxTreeAccess() != nullptr) return new CSelectorTree(dialog, 0, parent);
     return new RegistryMailboxPage(dialog, 0, parent);
   }
-  return MakeWaitingControlCenterPage(index == 1 ? "MarkTree" : "ToDoTree", dialog, parent);
+  if (index == 1) return new CMarkTree(dialog, 0, parent);
+  return MakeWaitingControlCenterPage("ToDoTree", dialog, parent);
 }
 
 }  // namespace
