@@ -357,6 +357,7 @@ int main(int argc, char** argv) {
       [&taruvoApp, &context, &frame](const std::vector<std::uint32_t>& roomIds) {
         taruvo::OpenStringSearch(taruvoApp, context, roomIds, u"", false, false, &frame);
       });
+  controlCenterServices.SetPropertiesSheet(context.Settings(), &frame);
   controlCenterServices.SetMarkPageHooks(
       [&mailWindows](std::uint32_t roomId) {
         if (taruvo::CTBrowserFrame* window = mailWindows.FindWindow(roomId)) (void)window->SelectNextArticle(false, false);
