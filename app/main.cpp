@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "app/ProgramReplies.h"
 #include "app/ProgramStart.h"
 #include "app/ProgramStringSearch.h"
+#include "app/ServerMailDialogs.h"
 #include "app/SortRulesCommand.h"
 #include "app/WhosWhoCommand.h"
 #include "app/StringSearchOpener.h"
@@ -347,6 +349,11 @@ int main(int argc, char** argv) {
   taruvo::SetLinkLauncher(&links);
   taruvo::ApplyAppSettingsToReadingPane(context.Settings());
   taruvo::CHeaderViewerWnd::InstallSettings(&context.Settings());
+  // The download dialog a mailbox opens for mails still on their servers.
+  std::optional<taruvo::ProgramServerMailDialogs> serverMailDialogs;
+  if (taruvoApp.ServerMailLists() != nullptr) {
+    serverMailDialogs.emplace(*taruvoApp.ServerMailLists(), [&frame]() -> QWidget* { return &frame; });
+  }
   taruvoApp.SetBeforeSettingsSave([&context, &controlCenterRecord] {
     taruvo::SaveHeaderViewerPlacement();
     if (controlCenterRecord.valid != 0) context.Settings().TCCWSD = controlCenterRecord.Format();
