@@ -329,6 +329,7 @@ int main(int argc, char** argv) {
   WireAccessEnd(idle, frame, taruvoApp, import, access);
   WireToDoChecks(idle, taruvoApp, composeWindows);
   mailboxTree.Attach(&access, &frame, &idleQueue);
+  programAccess.SetConfirmStart([&composeWindows] { return composeWindows.ConfirmAccessStart(); });
   requestIdlePass = [&idle] { idle.RequestPass(); };
   // The send dialog: new mail, replies and forwards of the mail windows,
   // mailto: requests and links.
