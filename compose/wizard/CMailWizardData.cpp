@@ -3,6 +3,7 @@
 #include "compose/wizard/CMailWizardData.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/GuardedObjectFile.h"
 #include "platform/ArchiveLists.h"
@@ -101,7 +102,8 @@ void CMailWizardData::KeepChoices(CMailWizardRoomData& entry, std::u16string_vie
     }
     for (const auto& other : entries) {
       int32_t& index = isFooter ? other->footerIndex : other->headerIndex;
-      if (index >= 0) ++index;
+      // An index read from a damaged file may already be the largest there is.
+      if (index >= 0 && index < std::numeric_limits<int32_t>::max()) ++index;
     }
     (isFooter ? entry.footerIndex : entry.headerIndex) = 0;
   };

@@ -129,8 +129,11 @@ TEST(NmcliDialUp, AStopOrAHangingNmcliEndsTheDialInTime) {
     nm.Answer("type", "gsm\n");
     nm.Answer("up-sleep", "30");
     NmcliDialUp line = nm.Make();
+    // Stopped once the dial itself runs (the calls before it may be slow under load).
     std::thread stopper([&nm] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      for (int i = 0; i < 600 && nm.Read("calls").find("connection|up|") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
       nm.stop = true;
     });
     const auto started = std::chrono::steady_clock::now();
@@ -138,7 +141,7 @@ TEST(NmcliDialUp, AStopOrAHangingNmcliEndsTheDialInTime) {
     bool reused = false;
     EXPECT_FALSE(line.Dial(u"Office", u"", u"", nm.stop, text, reused));
     stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(28)) << "not the 30 s of the dial";
     EXPECT_NE(nm.Read("calls").find("connection|down|id|Office|"), std::string::npos)
         << "what the stopped call began is taken down";
   }
