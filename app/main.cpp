@@ -322,6 +322,7 @@ int main(int argc, char** argv) {
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
   WireToDoChecks(idle, taruvoApp, composeWindows);
+  programAccess.SetConfirmStart([&composeWindows] { return composeWindows.ConfirmAccessStart(); });
   requestIdlePass = [&idle] { idle.RequestPass(); };
   // The send dialog: new mail, replies and forwards of the mail windows,
   // mailto: requests and links.

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -172,12 +173,16 @@ void CAccountMailsDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (m_placed) return;
   m_placed = true;
+  // The list is what the dialog is for: the keys work there from the start.
+  m_list->setFocus();
   QRect normal = geometry();
   if (m_layout.hasRect) {
     normal = QRect(QPoint(m_layout.rect[0], m_layout.rect[1]), QPoint(m_layout.rect[2] - 1, m_layout.rect[3] - 1));
   } else {
     normal.setWidth(normal.width() * 3 / 2);
     normal.setHeight(normal.height() * 3);
+    // Enlarged, but never past the screen it opens on.
+    if (const QScreen* shown = screen()) normal = normal.intersected(shown->availableGeometry());
   }
   if (normal.isValid()) PlaceWindowOnMonitor(this, normal);
 }
