@@ -8,7 +8,6 @@
 #include <QSplitter>
 #include <QWheelEvent>
 #include <algorithm>
-#include <limits>
 
 #include "app/MailWindowCommandHost.h"
 #include "app/MailWindowOutput.h"
@@ -272,16 +271,15 @@ void CTBrowserFrame::StartReply(std::uint32_t command) {
   if (replies == nullptr) return;
   CMailArticleData* store = m_doc->LockStore(false);
   if (store == nullptr) return;
-  // The selected articles in row order; the text pane's selection is the
-  // part to quote only when the one selected article is the shown one.
-  const std::vector<MAILADDATA*> records = m_title->SelectedRecords(*store);
-  const std::uint32_t shown = m_title->ShownArticleId();
-  std::u16string selected;
-  if (records.size() == 1 && shown != 0 && records.front()->id == shown) {
-    selected = m_lower->Text().GetSelectedText();
+  // The article shown in the lower pane, else the one under the cursor.
+  std::uint32_t id = m_title->ShownArticleId();
+  if (id == 0) id = m_title->RowId(m_title->CurrentRow()).value_or(0);
+  std::vector<MAILADDATA*> records;
+  if (command != kCmdReserveNewMail && id != 0) {
+    if (MAILADDATA* record = store->FindRecordById(id)) records.push_back(record);
   }
-  const std::uint32_t current = m_title->RowId(m_title->CurrentRow()).value_or(0);
-  replies->Run(*store, records, current, selected, command);
+  const std::u16string selected = m_lower->Text().GetSelectedText();
+  replies->Run(*store, records, id, selected, command);
   m_doc->UnlockStore(0);
 }
 
@@ -314,22 +312,9 @@ void CTBrowserFrame::AddViewCommands() {
       kCmdCopy, [this] { m_lower->Text().Copy(); },
       [this](CommandState& s) { s.enabled = !m_lower->Text().GetSelectedText().empty(); });
   c.On(kCmdSelectAll, [this] { m_lower->Text().SelectAll(); });
-  // New mail needs a store that allows replies; a reply at least one
-  // selected article, a forward exactly one.
-  const auto replyState = [this](int least, int most) {
-    return [this, least, most](CommandState& s) {
-      CMailArticleData* store = m_doc->LockStore(false);
-      const bool allowed = store && store->CanReply();
-      if (store) m_doc->UnlockStore(0);
-      const int count = m_articles->SelectedCount();
-      s.enabled = allowed && count >= least && count <= most;
-    };
-  };
-  constexpr int kAnyCount = std::numeric_limits<int>::max();
-  c.On(kCmdReserveNewMail, [this] { StartReply(kCmdReserveNewMail); }, replyState(0, kAnyCount));
-  c.On(kCmdReserveReply, [this] { StartReply(kCmdReserveReply); }, replyState(1, kAnyCount));
-  c.On(kCmdReserveReplyToAll, [this] { StartReply(kCmdReserveReplyToAll); }, replyState(1, kAnyCount));
-  c.On(kCmdReserveForward, [this] { StartReply(kCmdReserveForward); }, replyState(1, 1));
+  for (const std::uint32_t command : {kCmdReserveNewMail, kCmdReserveReply, kCmdReserveReplyToAll, kCmdReserveForward}) {
+    c.On(command, [this, command] { StartReply(command); });
+  }
   c.On(kCmdFindText, [this] { m_title->StringSearch(); });
   c.On(kCmdNextPane, [this] { SetPaneFocus(0); });
   c.On(kCmdPreviousPane, [this] { SetPaneFocus(1); });

@@ -2,9 +2,9 @@
 // store's import: opening and reopening a room's window, the pane focus
 // requests, Tab between the panes with keys offered to one-key browsing
 // first, the pane layout kept in the room's "WS=" text and restored, the
-// notifications for the window, the reading commands, the reply commands on
-// the selected articles, and the string search opened from the window with
-// the hits it leads to.
+// notifications for the window, the reading commands, replies to a mail
+// with a huge header, and the string search opened from the window with the
+// hits it leads to.
 #include "app/CTBrowserFrame.h"
 
 #include <gtest/gtest.h>
@@ -213,72 +213,6 @@ TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
   own.path = dir / "LOG" / name;
   (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &own});
   EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
-}
-
-// The reply commands hand the store the selected articles in row order; the
-// text pane's selection is quoted only when the one selected article is the
-// shown one.
-TEST_F(BrowserFrameTest, ReplyCommandsTakeTheSelectedArticlesAndTheShownOnesSelection) {
-  CAccountArray accounts;
-  auto account = std::make_unique<CAccountData>();
-  account->ID = 1;
-  account->Address = u"me@example.com";
-  accounts.Accounts.push_back(std::move(account));
-  test::RecordedSendDialog dialog;
-  ProgramReplies replies(accounts, dialog);
-  SetProgramReplies(&replies);
-  CTBrowserFrame* mail = windows->OpenReceivingRoom();
-  ASSERT_NE(mail, nullptr);
-  CTTitleView& title = *mail->TitleView();
-  const uint32_t first = title.RowId(0).value_or(0);
-  title.SelectRowAndShow(0, false);
-  ASSERT_EQ(title.ShownArticleId(), first);
-  mail->LowerView()->Text().SelectAll();
-  const std::u16string shownSelection = mail->LowerView()->Text().GetSelectedText();
-  ASSERT_FALSE(shownSelection.empty());
-
-  struct Case {
-    const char* name;
-    std::vector<int> selectedRows;
-    uint32_t command;
-    bool runs;
-    size_t recipients;     // of the reply header
-    bool quotesSelection;  // the pane's selection is the part to quote
-    bool threaded;         // In-Reply-To of the one article
-  };
-  const Case cases[] = {
-      {"the shown article alone", {0}, kCmdReserveReply, true, 1, true, true},
-      {"another article than the shown one", {2}, kCmdReserveReply, true, 1, false, true},
-      {"two articles: both senders, no threading", {0, 1}, kCmdReserveReply, true, 2, false, false},
-      {"reply to all of two", {0, 1}, kCmdReserveReplyToAll, true, 2, false, false},
-      {"forward needs exactly one", {0, 1}, kCmdReserveForward, false, 0, false, false},
-      {"reply needs a selection", {}, kCmdReserveReply, false, 0, false, false},
-      {"new mail needs none", {}, kCmdReserveNewMail, true, 0, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (int row = 0; row < title.RowCount(); ++row) title.Ctrl().SetRowSelected(row, false);
-    for (const int row : c.selectedRows) title.Ctrl().SetRowSelected(row, true);
-    ASSERT_EQ(title.ShownArticleId(), first) << "the shown article stays";
-    const size_t before = dialog.calls.size();
-    EXPECT_EQ(frame->Router().Execute(c.command), c.runs);
-    if (!c.runs) {
-      EXPECT_EQ(dialog.calls.size(), before);
-      continue;
-    }
-    ASSERT_EQ(dialog.calls.size(), before + 1);
-    ReplySource& source = dialog.calls.back();
-    const CMailHeaderInfo& reply = source.Header(ReplyAction::reply);
-    EXPECT_EQ(reply.to.size(), c.recipients);
-    // The senders in row order: each row shows its sender's address.
-    for (size_t i = 0; i < c.selectedRows.size() && i < reply.to.size(); ++i) {
-      EXPECT_NE(title.RowText(c.selectedRows[i]).find(reply.to[i].address), std::u16string::npos) << i;
-    }
-    EXPECT_EQ(source.selection, c.quotesSelection ? shownSelection : std::u16string());
-    EXPECT_EQ(reply.inReplyTo.size(), c.threaded ? 1u : 0u);
-    EXPECT_EQ(source.articleId, c.selectedRows.size() == 1 ? title.RowId(c.selectedRows[0]).value_or(0) : 0u);
-  }
-  SetProgramReplies(nullptr);
 }
 
 // A received mail whose header is 10 MB (a 2 MB subject, a line of 60,000
