@@ -1,11 +1,16 @@
 // Reads a data folder the whole-program tests leave behind.
 //   hits DATA: prints how many articles of all rooms carry the search-hit
 //     mark.
+//   tree DATA: prints the mailbox tree as SELECTOR.DAT holds it (its lines
+//     without the comment).
+//   rooms DATA: prints each room of ROOMINFO.DAT as its id, a blank and its name.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/core/mailboxtree/CSelectorData.h"
+#include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -36,11 +41,30 @@ int CountHits(const std::filesystem::path& data) {
   return 0;
 }
 
+int PrintTree(const std::filesystem::path& data) {
+  if (!SetDataFolder(data)) return 2;
+  CSelectorData tree;
+  std::vector<std::u16string> problems;
+  if (!tree.ReadFile(data / kSelectorFileName, problems)) return 1;
+  std::fputs(Utf16ToUtf8(tree.FormatText()).c_str(), stdout);
+  return 0;
+}
+
+int PrintRooms(const std::filesystem::path& data) {
+  if (!SetDataFolder(data)) return 2;
+  CRoomInfoArray rooms;
+  (void)rooms.Load();
+  for (size_t i = 0; i < rooms.size(); ++i) std::printf("%u %s\n", rooms[i].id, Utf16ToUtf8(rooms[i].name).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "hits" && argc == 3) return CountHits(argv[2]);
-  std::fprintf(stderr, "usage: %s hits DATA\n", argv[0]);
+  if (mode == "tree" && argc == 3) return PrintTree(argv[2]);
+  if (mode == "rooms" && argc == 3) return PrintRooms(argv[2]);
+  std::fprintf(stderr, "usage: %s hits|tree|rooms DATA\n", argv[0]);
   return 64;
 }
