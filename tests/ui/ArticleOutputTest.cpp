@@ -21,6 +21,7 @@
 #include "store/services/StoreClock.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/TestPaths.h"
+#include "tests/ui/ReceivingRoomTest.h"
 #include "ui/CTTitleDoc.h"
 #include "ui/OutputTarget.h"
 
@@ -44,18 +45,12 @@ std::string Bytes(std::initializer_list<int> values) {
   return out;
 }
 
-class ArticleOutputTest : public ::testing::Test {
+class ArticleOutputTest : public test::ReceivingRoomTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SetDataFolder(m_dir.Path()));
-    m_previousRegistry = SetRoomRegistry(&m_registry);
-    SetTimeClearNew(0);
-    m_room = m_registry.GetTempRoom(true);
-    ASSERT_NE(m_room, nullptr);
-    fs::create_directories(m_dir / "NEW");
+    ASSERT_NO_FATAL_FAILURE(ReceivingRoomTest::SetUp());
     fs::create_directories(m_out);
   }
-  void TearDown() override { SetRoomRegistry(m_previousRegistry); }
 
   // Queues a mail; mime: a MIME mail (else a mail of the predecessor's kind
   // cannot come through the queue, so "non-MIME" articles are sent header
@@ -85,11 +80,7 @@ class ArticleOutputTest : public ::testing::Test {
   }
   CMailArticleData& Store() { return *m_doc.GetStore(); }
 
-  test::TempDir m_dir;
   fs::path m_out = m_dir / "out";
-  CRoomInfoArray m_registry;
-  CRoomInfoArray* m_previousRegistry = nullptr;
-  CRoomInfo* m_room = nullptr;
   CTTitleDoc m_doc;
 };
 
