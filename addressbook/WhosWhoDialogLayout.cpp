@@ -1,10 +1,10 @@
 #include "addressbook/WhosWhoDialogLayout.h"
 
-#include <charconv>
 #include <optional>
 #include <vector>
 
 #include "foundation/CTripleFile.h"
+#include "foundation/LayoutNumbers.h"
 #include "platform/WideText.h"
 
 namespace taruvo {
@@ -12,23 +12,6 @@ namespace taruvo {
 namespace {
 
 constexpr std::u16string_view kWhosWhoLayoutDescription = u"Rid'o Zedウィンドウ設定";
-
-// The decimal numbers of a value, as many as are there.
-std::vector<int32_t> LayoutNumbers(std::u16string_view value) {
-  const std::string text = Utf16ToUtf8(value);
-  std::vector<int32_t> numbers;
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    while (p < end && *p == ' ') ++p;
-    int32_t n = 0;
-    const auto [next, ec] = std::from_chars(p, end, n);
-    if (ec != std::errc() || next == p) break;
-    numbers.push_back(n);
-    p = next;
-  }
-  return numbers;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include "app/ServerMailDialogs.h"
 #include "app/core/AccessControl.h"
 #include "app/core/AccountListEditor.h"
 #include "app/core/AppContext.h"
@@ -20,6 +21,8 @@ void RunAccountList(CTaruvoApp& app, AppContext& context, std::function<bool()> 
                                std::move(accessRunning)};
   CAccountDialog::Options options;
   options.passwordsForRunOnly = PasswordsKeptForRunOnly(context.Secrets());
+  options.showServerHeader = ShowServerMailHeader;
+  options.invalidateDisplay = RefreshServerMailMarks;
   options.notify = [&app](int kind) {
     if (kind == CAccountDialog::kNotifyToDo) app.Flags().todoChanged = true;
     if (kind == CAccountDialog::kNotifyRooms) app.Flags().roomsChanged = true;

@@ -3,6 +3,7 @@
 
 #include <QMdiArea>
 #include <QMessageBox>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/CMesEditFrame.h"
@@ -143,15 +144,49 @@ std::vector<CMesEditFrame*> ComposeWindows::Windows() const {
   return open;
 }
 
+namespace {
+
+void BringComposeWindowForward(CMesEditFrame& frame) {
+  if (QMdiArea* area = frame.mdiArea()) area->setActiveSubWindow(&frame);
+  frame.BringIntoView();
+  frame.View().setFocus();
+}
+
+}  // namespace
+
 bool ComposeWindows::ActivateComposeWindowForItem(const CToDoItem* item) {
   for (CMesEditFrame* frame : Windows()) {
     if (frame->GetToDoItem() != item) continue;
-    if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
-    frame->BringIntoView();
-    frame->View().setFocus();
+    BringComposeWindowForward(*frame);
     return true;
   }
   return false;
+}
+
+bool ComposeWindows::ConfirmAccessStartOver(const std::vector<CMesEditFrame*>& open) {
+  static constexpr std::u16string_view kEditingReservationQuestion =
+      u"テキスト編集中です（内蔵エディタウィンドウが開いています）。\r\n"
+      u"テキスト編集中の予約はアクセスしても実行されません。\r\nこのままアクセスを開始しますか？";
+  // Top of the z-order first; windows outside the area after them.
+  std::vector<CMesEditFrame*> ordered;
+  if (QMdiArea* area = open.empty() ? nullptr : open.front()->mdiArea()) {
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+      auto* frame = dynamic_cast<CMesEditFrame*>(*it);
+      if (frame != nullptr && std::find(open.begin(), open.end(), frame) != open.end()) ordered.push_back(frame);
+    }
+  }
+  for (CMesEditFrame* frame : open) {
+    if (std::find(ordered.begin(), ordered.end(), frame) == ordered.end()) ordered.push_back(frame);
+  }
+  for (CMesEditFrame* frame : ordered) {
+    const CSendMailToDoItem* item = frame->GetToDoItem();
+    if (item == nullptr || item->Pend != CToDoItem::kNextAccess || !item->IsIdle()) continue;
+    if (CurrentPrompt().YesNo(kEditingReservationQuestion, false)) return true;
+    BringComposeWindowForward(*frame);
+    return false;
+  }
+  return true;
 }
 
 bool ComposeWindows::CloseComposeWindowForItem(const CToDoItem* item) {

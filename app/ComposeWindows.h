@@ -52,6 +52,12 @@ class ComposeWindows final : public DraftEditor {
   // read (told; the item is as it was).
   CMesEditFrame* OpenDraft(CSendMailToDoItem& item, const std::u16string* text);
   bool ActivateComposeWindowForItem(const CToDoItem* item);
+  // Before an access from the Access dialog: for each compose window from
+  // the top whose draft is reserved for the next access (and not taken or
+  // sent), asks whether to start anyway; No brings that window forward and
+  // answers false.
+  bool ConfirmAccessStart() { return ConfirmAccessStartOver(Windows()); }
+  static bool ConfirmAccessStartOver(const std::vector<CMesEditFrame*>& open);
   bool CloseComposeWindowForItem(const CToDoItem* item);
   std::vector<CMesEditFrame*> Windows() const;
 

@@ -66,6 +66,7 @@ void ProgramAccess::ShowAccessDialog() {
     NotifyControlCenter(kTCCAccessState);
   };
   hooks.accessRunning = [this] { return m_control.Running(); };
+  hooks.confirmStart = [this] { return !m_confirmStart || m_confirmStart(); };
   hooks.start = [this](const AccessChoice& choice) {
     m_lastChoice = choice;
     m_control.SetAccessDialogVisible(false);

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,9 @@ class ProgramAccess final : public AccessWindows {
 
   // The main frame and idle queue the end of an access reaches.
   void Attach(CMainFrame& frame, IdleQueue& idle);
+  // Asked before the Access dialog starts an access (compose windows whose
+  // reservation would not run); false keeps the dialog open.
+  void SetConfirmStart(std::function<bool()> confirm) { m_confirmStart = std::move(confirm); }
 
   AccessControl& Control() { return m_control; }
   CAutoPilotThread& Thread() { return m_thread; }
@@ -72,6 +76,7 @@ class ProgramAccess final : public AccessWindows {
   AccessControl m_control;
   CMainFrame* m_frame = nullptr;
   IdleQueue* m_idle = nullptr;
+  std::function<bool()> m_confirmStart;
 };
 
 }  // namespace taruvo

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "app/ProgramReplies.h"
 #include "app/ProgramStart.h"
 #include "app/ProgramStringSearch.h"
+#include "app/ServerMailDialogs.h"
 #include "app/SortRulesCommand.h"
 #include "app/WhosWhoCommand.h"
 #include "app/StringSearchOpener.h"
@@ -320,6 +322,7 @@ int main(int argc, char** argv) {
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
   WireToDoChecks(idle, taruvoApp, composeWindows);
+  programAccess.SetConfirmStart([&composeWindows] { return composeWindows.ConfirmAccessStart(); });
   requestIdlePass = [&idle] { idle.RequestPass(); };
   // The send dialog: new mail, replies and forwards of the mail windows,
   // mailto: requests and links.
@@ -340,6 +343,11 @@ int main(int argc, char** argv) {
   taruvo::SetLinkLauncher(&links);
   taruvo::ApplyAppSettingsToReadingPane(context.Settings());
   taruvo::CHeaderViewerWnd::InstallSettings(&context.Settings());
+  // The download dialog a mailbox opens for mails still on their servers.
+  std::optional<taruvo::ProgramServerMailDialogs> serverMailDialogs;
+  if (taruvoApp.ServerMailLists() != nullptr) {
+    serverMailDialogs.emplace(*taruvoApp.ServerMailLists(), [&frame]() -> QWidget* { return &frame; });
+  }
   taruvoApp.SetBeforeSettingsSave([&context, &controlCenterRecord] {
     taruvo::SaveHeaderViewerPlacement();
     if (controlCenterRecord.valid != 0) context.Settings().TCCWSD = controlCenterRecord.Format();

@@ -1,9 +1,13 @@
-// The import of the incoming queue: 20,000 generated mails in NEW/ (as an
-// access leaves them: most with the cache its workers made) imported into
-// one receiving room, side by side with copying the same files with cp.
-// MAILS in the environment changes the number.
+// The import of the incoming queue against copying and deleting the same
+// queue with cp -r and rm -r, side by side in one run, at 2,000 and 20,000
+// generated mails in NEW/ (as an access leaves them: most with the cache its
+// workers made). Mail waits in the queue for a while before it is imported,
+// so the queue is on disk (synced) before either side starts, and so is the
+// copy before rm -r deletes it. Numbers given as arguments replace the sizes
+// (`QueueImportBench 2000 20000 100000`); TARUVO_BENCH_ROUNDS repeats each.
 #include <spawn.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "foundation/CFileMode.h"
@@ -39,54 +44,102 @@ std::string Mail(long n) {
          "\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\n" + body;
 }
 
-double CopyWithCp(const std::filesystem::path& from, const std::filesystem::path& to) {
+// Seconds the command takes; -1 when it cannot be started or fails.
+double RunCommand(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
-  const std::string source = from.string();
-  const std::string target = to.string();
-  const char* argv[] = {"cp", "-r", source.c_str(), target.c_str(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
-  return bench::Seconds(start);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? bench::Seconds(start) : -1;
 }
 
-}  // namespace
+// Writes the folder's files to the disk (the whole file system's).
+void SyncFileSystem(const std::filesystem::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)syncfs(fd);
+    close(fd);
+  }
+}
 
-int main() {
-  const long mails = bench::EnvNumber("MAILS", 20000);
-  std::string folderTemplate = (std::filesystem::temp_directory_path() / "taruvo-importbench-XXXXXX").string();
-  if (mkdtemp(folderTemplate.data()) == nullptr) return 1;
-  const std::filesystem::path folder = folderTemplate;
-  std::filesystem::create_directory(folder / "LOG");
-  std::filesystem::create_directory(folder / "NEW");
-  if (!SetDataFolder(folder)) return 1;
+bool WriteQueue(const std::filesystem::path& queue, long mails) {
   for (long n = 1; n <= mails; ++n) {
-    const std::filesystem::path path = folder / "NEW" / QueueFileName(static_cast<uint64_t>(n), false);
+    const std::filesystem::path path = queue / QueueFileName(static_cast<uint64_t>(n), false);
     std::ofstream(path, std::ios::binary) << Mail(n);
     if (n % 10 != 0) {
       CXXFile spool(65536);
       if (!spool.Open(path, CFileMode::modeRead, false) ||
           WriteSpoolUnicodeCache(path, spool) != SpoolCacheResult::Written) {
-        return 1;
+        return false;
       }
     }
   }
-  const double cp = CopyWithCp(folder / "NEW", folder / "NEW.copy");
+  return true;
+}
+
+struct ImportRound {
+  double import = -1;
+  double copy = -1;
+  double remove = -1;
+};
+
+ImportRound MeasureImport(long mails) {
+  ImportRound round;
+  std::string folderTemplate = (std::filesystem::temp_directory_path() / "taruvo-importbench-XXXXXX").string();
+  if (mkdtemp(folderTemplate.data()) == nullptr) return round;
+  const std::filesystem::path folder = folderTemplate;
+  std::filesystem::create_directory(folder / "LOG");
+  std::filesystem::create_directory(folder / "NEW");
+  if (!SetDataFolder(folder) || !WriteQueue(folder / "NEW", mails)) return round;
+  SyncFileSystem(folder);
+  round.copy = RunCommand({"cp", "-r", (folder / "NEW").string(), (folder / "NEW.copy").string()});
+  SyncFileSystem(folder);
+  round.remove = RunCommand({"rm", "-r", (folder / "NEW.copy").string()});
+  SyncFileSystem(folder);
 
   CRoomInfoArray registry;
   CRoomInfo* room = registry.GetTempRoom(true);
   SetRoomRegistry(&registry);
-  CMailArticleData store;
-  (void)store.Load(room->GetIndexPath(), StoreText::kIndexFile);
-  const auto start = std::chrono::steady_clock::now();
-  const bool ok = store.ImportNewMailFiles(0).Succeeded();
-  const double import = bench::Seconds(start);
+  {
+    CMailArticleData store;
+    (void)store.Load(room->GetIndexPath(), StoreText::kIndexFile);
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = store.ImportNewMailFiles(0).Succeeded() && store.GetRecordCount() == static_cast<size_t>(mails);
+    if (ok) round.import = bench::Seconds(start);
+  }
   SetRoomRegistry(nullptr);
-  std::printf("imported %zu of %ld mails: %s\n", store.GetRecordCount(), mails, ok ? "ok" : "FAILED");
-  std::printf("import     %.3f s  %.0f mails/s\n", import, static_cast<double>(mails) / import);
-  std::printf("cp -r      %.3f s  %.0f files/s (mails and caches)\n", cp, static_cast<double>(mails) / cp);
-  std::printf("import / cp: %.2f\n", import / cp);
   std::filesystem::remove_all(folder);
-  return ok ? 0 : 1;
+  return round;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<long> sizes;
+  for (int i = 1; i < argc; ++i) {
+    if (const long mails = std::atol(argv[i]); mails > 0) sizes.push_back(mails);
+  }
+  if (sizes.empty()) sizes = {2000, 20000};
+  const long rounds = bench::EnvNumber("TARUVO_BENCH_ROUNDS", 1);
+  bool failed = false;
+  for (const long mails : sizes) {
+    for (long r = 0; r < rounds; ++r) {
+      const ImportRound round = MeasureImport(mails);
+      if (round.import < 0 || round.copy < 0 || round.remove < 0) {
+        std::printf("%ld mails: FAILED\n", mails);
+        failed = true;
+        continue;
+      }
+      const double peer = round.copy + round.remove;
+      std::printf("%6ld mails: import %.3f s (%.0f mails/s); cp -r %.3f s + rm -r %.3f s = %.3f s; import / (cp + rm): %.2f\n",
+                  mails, round.import, static_cast<double>(mails) / round.import, round.copy, round.remove, peer,
+                  round.import / peer);
+      std::fflush(stdout);
+    }
+  }
+  return failed ? 1 : 0;
 }

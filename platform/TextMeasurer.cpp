@@ -49,8 +49,9 @@ int32_t MeasureTextColumns(std::u16string_view text) {
   return (ends.back() + unit - 1) / unit;
 }
 
-std::u16string_view TruncateToColumns(std::u16string_view text, int32_t columns) {
-  const TextMeasurer& measurer = ReferenceTextMeasurer();
+namespace {
+
+std::u16string_view TruncateWith(const TextMeasurer& measurer, std::u16string_view text, int32_t columns) {
   std::vector<int32_t> ends;
   if (columns <= 0 || !measurer.MeasurePrefixes(text, ends) || ends.size() != text.size()) return text.substr(0, 0);
   const int64_t limit = int64_t{columns} * measurer.ZeroWidth();
@@ -63,6 +64,17 @@ std::u16string_view TruncateToColumns(std::u16string_view text, int32_t columns)
     if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) fit = i + 2;
   }
   return text.substr(0, fit);
+}
+
+}  // namespace
+
+std::u16string_view TruncateToColumns(std::u16string_view text, int32_t columns) {
+  return TruncateWith(ReferenceTextMeasurer(), text, columns);
+}
+
+std::u16string_view LeftByCells(std::u16string_view text, int32_t cells) {
+  static const CellTextMeasurer kCells;
+  return TruncateWith(kCells, text, cells);
 }
 
 }  // namespace taruvo

@@ -67,5 +67,8 @@ int32_t MeasureTextColumns(std::u16string_view text);
 // The longest leading part of text that fits into the given columns of the
 // reference measurer; a surrogate pair is never cut.
 std::u16string_view TruncateToColumns(std::u16string_view text, int32_t columns);
+// The same in character cells, whatever measurer is installed: for texts
+// lined up in a message box, where the fonts are not known.
+std::u16string_view LeftByCells(std::u16string_view text, int32_t cells);
 
 }  // namespace taruvo

@@ -9,6 +9,8 @@
 # new, NEW/ is empty, every reservation went out once and is marked sent,
 # and (run inside scripts/with-test-keyring.sh) the password has moved from
 # ACCOUNT.DAT into the keyring.
+# After the access the account list's server-mails dialog reserves one mail
+# for download, which INSERVER.DAT then says.
 # Usage: xvfb-access.sh PROGRAM SERVERS ARTEFACT_DIR
 #   SERVERS: the test's server and check program (tests/app/AccessServers.cpp).
 set -euo pipefail
@@ -115,9 +117,32 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 grep -q -a '終了' "$data/ERRORLOG.TXT" || { echo "the access did not end"; cat "$work/program.log"; exit 1; }
-# The import runs at the next idle pass; then the program quits and saves.
+# The import runs at the next idle pass.
 sleep 2
 screenshot "$artefacts/access-after.png"
+# The mails stay on the server: the account list's "サーバー内メール" shows
+# them, and one is reserved for download through the list's popup menu.
+xdotool windowfocus --sync "$frame" 2>/dev/null || true
+xdotool key --clearmodifiers alt+t
+xdotool key a
+accounts=$(wait_for_window_titled "$program_pid" "アカウント" "$work/program.log") || exit 1
+wait_until_painted "$accounts" || exit 1
+press_key_in "$accounts" alt+s
+mails_dialog=$(wait_for_window_titled "$program_pid" "サーバー側にある受信メール" "$work/program.log") || exit 1
+wait_until_painted "$mails_dialog" || exit 1
+press_key_in "$mails_dialog" space
+press_key_in "$mails_dialog" Menu
+sleep 0.5
+xdotool key Down Down Return
+sleep 0.5
+window_shot "$mails_dialog" "$artefacts/access-server-mails.png"
+press_key_in "$mails_dialog" Return
+for _ in $(seq 100); do
+  find_window_titled "$program_pid" "サーバー側にある受信メール" >/dev/null || break
+  sleep 0.1
+done
+press_key_in "$accounts" Escape
+"$servers" check-reserved "$data" 1 || { echo "no mail was reserved for download"; exit 1; }
 kill -TERM "$program_pid"
 status=0
 wait "$program_pid" || status=$?

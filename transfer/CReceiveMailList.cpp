@@ -58,6 +58,12 @@ int64_t DefaultTimeSeen() {
   return value;
 }
 
+bool OldEnoughToDelete(const CAccountData& account, int64_t timeSeen, int64_t now) {
+  static const int64_t firstUsableDay = LocalSeconds(1980, 1, 2);
+  return account.DeleteDuration != 0 && timeSeen >= firstUsableDay &&
+         now - timeSeen > static_cast<int64_t>(account.Duration) * 86400;
+}
+
 void CReceiveMailItem::ApplyAccountPolicy(const CAccountData& account, int64_t now, bool carryOut) {
   Flags &= ~(RMI_DOWNLOAD_NOW | RMI_DELETE_NOW | RMI_DELETE_BY_RESERVATION);
   if ((Flags & RMI_DOWNLOAD_RESERVED) != 0 && carryOut) Flags |= RMI_DOWNLOAD_NOW;
@@ -67,8 +73,7 @@ void CReceiveMailItem::ApplyAccountPolicy(const CAccountData& account, int64_t n
     } else if ((Flags & (RMI_NEW | RMI_DOWNLOAD_RESERVED)) == 0) {
       if (account.DeleteAfterRead != 0 && (Flags & RMI_WHOLE) != 0) {
         Flags |= RMI_DELETE_NOW;
-      } else if (account.DeleteDuration != 0 && TimeSeen >= LocalSeconds(1980, 1, 2) &&
-                 now - TimeSeen > static_cast<int64_t>(account.Duration) * 86400) {
+      } else if (OldEnoughToDelete(account, TimeSeen, now)) {
         Flags |= RMI_DELETE_NOW;
       }
     }

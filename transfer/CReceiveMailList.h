@@ -21,6 +21,8 @@ class CAccountData;
 
 // Added to the message shown when no generation of INSERVER.DAT can be read.
 inline constexpr char16_t kInServerFileDamageText[] = u"サーバーに残っているメールの一覧 (INSERVER.DAT) を読み込めませんでした。";
+// Shown when a dialog's choices could not be saved (they stay in memory).
+inline constexpr char16_t kInServerSaveFailureText[] = u"サーバーに残っているメールの一覧 (INSERVER.DAT) を保存できませんでした。";
 
 inline constexpr uint32_t RMI_DOWNLOAD_NOW = 0x0002;
 inline constexpr uint32_t RMI_DELETE_NOW = 0x0010;
@@ -34,6 +36,9 @@ inline constexpr uint32_t RMI_NEW = 0x8000;
 
 // Local time 1980-01-01 00:00:00 as seconds since 1970: "never taken in".
 int64_t DefaultTimeSeen();
+// Whether the account deletes by age and a mail first seen at timeSeen is
+// past its days at `now` (a mail never seen since 2 January 1980 is not).
+bool OldEnoughToDelete(const CAccountData& account, int64_t timeSeen, int64_t now);
 
 class CReceiveMailItem {
  public:

@@ -38,6 +38,7 @@
 #include "store/files/ImportJournal.h"
 #include "store/import/ImportServices.h"
 #include "store/files/KillPoints.h"
+#include "store/files/QueueFileDeletion.h"
 #include "store/files/QueueFolder.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/files/SafeFileWrite.h"
@@ -148,8 +149,9 @@ class QueueImport {
   void Append(CXXFile& staging, CXXFile& log, CXXFile* cache);
   // The commit record of what was staged, for the records as merged.
   ImportJournal Journal() const;
-  // After the index was saved: the queue files and fragment sets go.
-  void DeleteImported() const;
+  // After the index was saved: the queue files and fragment sets go. False
+  // when the deletions could not be made durable (the journal then stays).
+  [[nodiscard]] bool DeleteImported() const;
   // The received mails staged, for their server-list items.
   const std::vector<ImportedServerMail>& ServerMails() const { return m_serverMails; }
 
@@ -491,14 +493,12 @@ ImportJournal QueueImport::Journal() const {
   return journal;
 }
 
-void QueueImport::DeleteImported() const {
-  for (const QueueFileIdentity& file : m_delete) {
-    DeleteQueueFile(m_queue, file);
-    StoreKillPoint("import-delete");
-  }
+bool QueueImport::DeleteImported() const {
+  const bool synced = DeleteQueueFiles(m_queue, m_delete, [] { StoreKillPoint("import-delete"); });
   if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
     for (const std::string& set : m_setsDone) fragments->DeleteSetsByMid(set);
   }
+  return synced;
 }
 
 // ---- the store's side
@@ -688,9 +688,10 @@ class NewMailImport {
     return {};
   }
 
-  // The imported queue files go, then the journal.
+  // The imported queue files go, then the journal. Should the deletions not
+  // be durable, the journal stays, and the next load deletes what is left.
   void Finish() {
-    if (m_queue.IsOpen()) m_import->DeleteImported();
+    if (m_queue.IsOpen() && !m_import->DeleteImported()) return;
     std::error_code ec;
     std::filesystem::remove(m_journalPath, ec);
   }

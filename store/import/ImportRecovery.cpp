@@ -12,6 +12,7 @@
 #include "store/files/JournalText.h"
 #include "store/files/ImportJournal.h"
 #include "store/import/ImportServices.h"
+#include "store/files/QueueFileDeletion.h"
 #include "store/files/QueueFolder.h"
 
 namespace taruvo {
@@ -57,9 +58,8 @@ void CMailArticleData::RecoverInterruptedImport(bool indexLoaded) {
     }
   }
   if (committed) {
-    if (queue.IsOpen()) {
-      for (const QueueFileIdentity& file : journal->queueFiles) DeleteQueueFile(queue.Get(), file);
-    }
+    // Deletions that cannot be made durable keep the journal for the next load.
+    if (queue.IsOpen() && !DeleteQueueFiles(queue.Get(), journal->queueFiles, {})) return;
     if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
       for (const std::string& set : journal->fragmentSets) fragments->DeleteSetsByMid(set);
     }

@@ -92,6 +92,7 @@ void CMailArticleData::ShowServerMailList(std::span<MAILADDATA* const> records) 
       if (!info.from.empty()) row.senderText = info.from.front().displayName;
       row.subjectText = info.subject;
       row.contentReceived = (record->flags & MailFlag::kContent) != 0 ? 1 : 0;
+      row.gone = item->flags != nullptr && (*item->flags & ServerMailLookup::kGone) != 0 ? 1 : 0;
       rows.push_back(std::move(row));
     }
   }

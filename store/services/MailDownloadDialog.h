@@ -18,6 +18,7 @@ struct MDDITEM {
   std::u16string senderText;    // the first From entry's display name, or empty
   std::u16string subjectText;   // decoded
   uint32_t contentReceived = 0; // 1 when the article holds the whole mail
+  uint32_t gone = 0;            // 1 when the item is known to be gone from its server
 };
 
 class MailDownloadDialog {

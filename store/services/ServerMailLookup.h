@@ -47,8 +47,9 @@ class ServerMailSession {
 
 class ServerMailLookup {
  public:
-  // Item flags: the whole mail reserved for download, the whole mail taken
-  // into a mailbox, new on the server.
+  // Item flags: gone from the server, the whole mail reserved for download,
+  // the whole mail taken into a mailbox, new on the server.
+  static constexpr uint32_t kGone = 0x20;
   static constexpr uint32_t kDownloadReserved = 0x800;
   static constexpr uint32_t kWholeReceived = 0x4000;
   static constexpr uint32_t kNewOnServer = 0x8000;

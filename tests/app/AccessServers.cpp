@@ -14,6 +14,8 @@
 //     adds the account in the program); WORK/ca-file, WORK/ready as above.
 //   check-account DATA PORT: ACCOUNT.DAT holds the one account the test
 //     typed (TLS on, the relay's port), without its password.
+//   check-reserved DATA COUNT: COUNT items of the server list are reserved
+//     for download (the server-mails dialog marked them).
 //   check DATA MAILS WORK KEYRING: the rooms hold MAILS articles (the
 //     receiving room and wherever the sort moved them), the server list
 //     MAILS items none of which is new any more (so each mail was taken in
@@ -373,6 +375,17 @@ int Check(const fs::path& data, size_t mails, size_t reservations) {
   return failures == 0 ? 0 : 1;
 }
 
+int CheckReserved(const fs::path& data, size_t expected) {
+  CReceiveMailLists lists(data);
+  if (!lists.Load()) return 2;
+  size_t reserved = 0;
+  for (const auto& list : lists.Lists) {
+    for (const auto& item : list->Items) reserved += (item->Flags & RMI_DOWNLOAD_RESERVED) != 0 ? 1 : 0;
+  }
+  std::printf("server list: %zu items reserved for download\n", reserved);
+  return reserved == expected ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -380,6 +393,7 @@ int main(int argc, char** argv) {
   if (mode == "serve" && argc == 5) return Serve(argv[2], argv[3], std::stoul(argv[4]));
   if (mode == "serve-tls" && argc == 4) return Serve(argv[2], {}, std::stoul(argv[3]));
   if (mode == "check-account" && argc == 4) return CheckAccount(argv[2], static_cast<uint16_t>(std::stoul(argv[3])));
+  if (mode == "check-reserved" && argc == 4) return CheckReserved(argv[2], std::stoul(argv[3]));
   if (mode == "check" && argc == 6) {
     const int received = Check(argv[2], std::stoul(argv[3]), NumberInFile(fs::path(argv[4]) / "reservations"));
     const int sent = CheckSending(argv[2], argv[4], std::string(argv[5]) == "keyring");
@@ -387,7 +401,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: %s serve WORK DATA MAILS | serve-tls WORK MAILS | check DATA MAILS WORK keyring|no-keyring | "
-               "check-account DATA PORT\n",
+               "check-account DATA PORT | check-reserved DATA COUNT\n",
                argv[0]);
   return 64;
 }

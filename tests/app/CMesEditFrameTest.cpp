@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "app/CMainFrame.h"
+#include "app/ComposeWindows.h"
 #include "app/UnattendedEnd.h"
 #include "app/core/AppSettings.h"
 #include "app/core/SettingsFile.h"
@@ -151,6 +152,37 @@ TEST_F(ComposeFrameFixture, AnUnattendedEndThatCannotKeepADraftLeavesTheProgramR
   EXPECT_FALSE(Closed(frame));
   EXPECT_EQ(&CurrentPrompt(), &prompt) << "the user is asked again";
   EXPECT_EQ(Listed(), 1u);
+}
+
+TEST_F(ComposeFrameFixture, AnAccessAsksAboutTheTopWindowWhoseReservationWouldNotRun) {
+  QPointer<CMesEditFrame> held = Open(u"26121511100009.STX");
+  held->GetToDoItem()->Pend = CToDoItem::kHeld;
+  QPointer<CMesEditFrame> lower = Open(u"26121511100010.STX");
+  QPointer<CMesEditFrame> top = Open(u"26121511100011.STX");
+  const std::vector<CMesEditFrame*> open = {held, lower, top};
+  ASSERT_TRUE(held->GetToDoItem()->Pend == CToDoItem::kHeld && top->GetToDoItem()->Pend == CToDoItem::kNextAccess);
+
+  // No (the default): the dialog stays and the window asked about comes forward.
+  main.MdiArea()->setActiveSubWindow(held);
+  main.MdiArea()->setActiveSubWindow(top);
+  main.MdiArea()->setActiveSubWindow(held);
+  EXPECT_FALSE(ComposeWindows::ConfirmAccessStartOver(open));
+  ASSERT_EQ(prompt.History().size(), 1u) << "one question, for the top window";
+  EXPECT_EQ(prompt.History()[0].kind, "yesno");
+  EXPECT_NE(prompt.History()[0].text.find(u"このままアクセスを開始しますか？"), std::u16string::npos);
+  EXPECT_EQ(main.MdiArea()->activeSubWindow(), top.data());
+
+  // Yes: the access starts without asking about the others.
+  prompt.Answer(true);
+  EXPECT_TRUE(ComposeWindows::ConfirmAccessStartOver(open));
+  EXPECT_EQ(prompt.History().size(), 2u);
+
+  // Only held or taken reservations open: nothing is asked.
+  lower->GetToDoItem()->Stat |= CToDoItem::kTaken;
+  top->GetToDoItem()->Pend = CToDoItem::kAccessAfterNext;
+  EXPECT_TRUE(ComposeWindows::ConfirmAccessStartOver(open));
+  EXPECT_EQ(prompt.History().size(), 2u);
+  for (CMesEditFrame* frame : open) frame->CloseWithoutAsking();
 }
 
 }  // namespace

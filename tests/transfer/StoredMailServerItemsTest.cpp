@@ -425,7 +425,8 @@ TEST_F(StoredMailServerItemsTest, ServerMailListShowsOneRowPerChosenMailStillLis
   ASSERT_EQ(store->GetRecordCount(), 6u);
   const uint32_t date = store->GetRecord(0)->date;
   const uint64_t h1 = AddServerItem("H1", "<h1@x>", date, 0)->ID;
-  const uint64_t w2 = AddServerItem("W2", "<w2@x>", date, 0)->ID;
+  // Gone from its server since: listed, and said to be gone.
+  const uint64_t w2 = AddServerItem("W2", "<w2@x>", date, RMI_GONE)->ID;
   const uint64_t n3 = AddServerItem("N3", "<n3@x>", date, 0)->ID;
   AddServerItem("G4", "<g4@x>", date, 0);
   AddServerItem("", "<s5@x>", date, 0);
@@ -443,8 +444,8 @@ TEST_F(StoredMailServerItemsTest, ServerMailListShowsOneRowPerChosenMailStillLis
   const struct {
     uint64_t item;
     std::u16string sender, subject;
-    uint32_t whole;
-  } expected[] = {{h1, u"", u"mail", 0}, {w2, u"", u"mail", 1}, {n3, u"太郎", u"件名", 1}};
+    uint32_t whole, gone;
+  } expected[] = {{h1, u"", u"mail", 0, 0}, {w2, u"", u"mail", 1, 1}, {n3, u"太郎", u"件名", 1, 0}};
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(rows[i].accountId, m_accountId);
@@ -453,6 +454,7 @@ TEST_F(StoredMailServerItemsTest, ServerMailListShowsOneRowPerChosenMailStillLis
     EXPECT_EQ(rows[i].senderText, expected[i].sender);
     EXPECT_EQ(rows[i].subjectText, expected[i].subject);
     EXPECT_EQ(rows[i].contentReceived, expected[i].whole);
+    EXPECT_EQ(rows[i].gone, expected[i].gone);
   }
   EXPECT_EQ(m_notices.toDoChanged, 1u);
   EXPECT_TRUE(m_prompt.History().empty());

@@ -13,6 +13,7 @@
 #include "platform/UserPrompt.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/ui/AccountMailsDialogOpener.h"
+#include "transfer/ui/CAccountMailsDialog.h"
 #include "transfer/ui/CAccountPropertySheet.h"
 
 namespace taruvo {
@@ -30,6 +31,8 @@ QPushButton* ListButton(const char* text, const char* name) {
 CAccountDialog::CAccountDialog(CAccountArray& accounts, AccountListServices services, Options options, QWidget* parent)
     : QDialog(parent),
       m_accounts(accounts),
+      m_serverLists(services.serverLists),
+      m_dataFolder(services.dataFolder),
       m_editor(accounts, std::move(services)),
       m_options(std::move(options)),
       m_list(new QListWidget),
@@ -40,9 +43,11 @@ CAccountDialog::CAccountDialog(CAccountArray& accounts, AccountListServices serv
       m_down(ListButton("下へ(&D)", kDownName)) {
   setObjectName(QString::number(kDialogId));
   setWindowTitle(QStringLiteral("アカウント"));
-  if (m_options.serverMails == nullptr) {
-    m_waitingServerMails = MakeWaitingAccountMailsDialog();
-    m_options.serverMails = m_waitingServerMails.get();
+  if (m_options.serverMails == nullptr && m_serverLists != nullptr) {
+    m_ownServerMails = std::make_unique<AccountMailsDialogService>(
+        m_accounts, CAccountMailsDialog::Services{m_serverLists, m_dataFolder, m_options.showServerHeader,
+                                                  m_options.invalidateDisplay, 0});
+    m_options.serverMails = m_ownServerMails.get();
   }
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QStringLiteral("アカウント一覧(&L)"));
@@ -108,7 +113,7 @@ void CAccountDialog::UpdateButtons() {
   const bool valid = row >= 0;
   m_delete->setEnabled(valid);
   m_properties->setEnabled(valid);
-  m_serverMails->setEnabled(valid);
+  m_serverMails->setEnabled(valid && m_options.serverMails != nullptr);
   m_up->setEnabled(valid && row > 0);
   m_down->setEnabled(valid && row + 1 < m_editor.Count());
   if (hadFocus && !focused->isEnabled()) focusNextChild();
@@ -165,7 +170,7 @@ void CAccountDialog::OnProperties() {
 
 void CAccountDialog::OnServerMails() {
   const int row = Selected();
-  if (row < 0) return;
+  if (row < 0 || m_options.serverMails == nullptr) return;
   if (m_options.serverMails->OpenAccountMails(m_editor.At(row)->ID, this) && m_options.notify) {
     m_options.notify(kNotifyToDo);
   }

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <QDialog>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/core/AccountListEditor.h"
 
@@ -35,8 +39,13 @@ class CAccountDialog : public QDialog {
   static constexpr int kNotifyToDo = 6;
 
   struct Options {
-    // The server-mail dialog (a waiting stand-in when null).
+    // The server-mail dialog (dialog 138 over the services' server lists
+    // when null; none without server lists).
     AccountMailsDialogOpener* serverMails = nullptr;
+    // What that dialog's header command shows a mail's header lines in.
+    std::function<void(const std::vector<std::string>& lines)> showServerHeader;
+    // After its OK: the open mailboxes drop what they showed of the lists.
+    std::function<void()> invalidateDisplay;
     // No keyring keeps passwords: the sheet says so.
     bool passwordsForRunOnly = false;
     // Tells the control center (kinds 4 and 6) after an edit or the
@@ -70,9 +79,11 @@ class CAccountDialog : public QDialog {
   int Selected() const;
 
   CAccountArray& m_accounts;
+  CReceiveMailListsContainer* m_serverLists;
+  std::filesystem::path m_dataFolder;
   AccountListEditor m_editor;
   Options m_options;
-  std::unique_ptr<AccountMailsDialogOpener> m_waitingServerMails;
+  std::unique_ptr<AccountMailsDialogOpener> m_ownServerMails;
   QListWidget* m_list;
   QPushButton* m_delete;
   QPushButton* m_properties;

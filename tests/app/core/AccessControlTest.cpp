@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "app/core/LongOperation.h"
+#include "app/core/TimerDataSchedule.h"
 #include "app/core/waiting/WaitingAccessPreparation.h"
 #include "app/core/waiting/WaitingAccessThread.h"
 #include "app/core/waiting/WaitingTimerSchedule.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "transfer/CTimerData.h"
 
 namespace taruvo {
 namespace {
@@ -113,6 +115,45 @@ TEST(AccessControlTest, AOnceScheduleFiresOnceAndTurnsItselfOff) {
   f.TickEverySecond(LocalTime(9, 58, 0), LocalTime(10, 3, 0));
   EXPECT_EQ(f.TimerStarts(), 1u);
   EXPECT_FALSE(f.schedule.enabled);
+}
+
+// The same clock over TIMER.DAT's own schedule, as the program runs it: the
+// text the timer dialog stores decides which minutes start an access, and a
+// once-schedule is switched off in the text that is saved next.
+TEST(AccessControlTest, TimerDataSchedulesStartTheirMinutesOnce) {
+  struct Case {
+    const char* name;
+    const char16_t* text;
+    size_t starts;
+    bool stillOn;
+  };
+  const Case kCases[] = {
+      {"once at 10:01", u"TimerAccess=1\nMail=1\nToDo=1\nType=0\nTime=10:01\n", 1, false},
+      {"listed times", u"TimerAccess=1\nMail=1\nToDo=0\nType=1\nTimeList=9:59 10:01 12:00\n", 2, true},
+      {"every two minutes from 10:00", u"TimerAccess=1\nMail=1\nType=2\nTimeFrom=10:00\nTimeTo=11:00\nTimeInterval=2\n",
+       2, true},
+      {"switched off", u"TimerAccess=0\nMail=1\nType=0\nTime=10:01\n", 0, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CTimerData timer;
+    timer.ReadText(c.text);
+    timer.Expand();
+    TimerDataSchedule schedule(timer);
+    WaitingAccessThread thread;
+    WaitingAccessPreparation preparation;
+    IdleFlags flags;
+    AccessControl access(thread, preparation, schedule, flags);
+    access.SetStartupComplete(true);
+    for (std::time_t now = LocalTime(9, 58, 0); now <= LocalTime(10, 3, 30); ++now) {
+      access.OnTimerTick(now);
+      (void)IdleFlags::Take(flags.importPending);
+    }
+    EXPECT_EQ(thread.Starts().size(), c.starts);
+    for (const auto& start : thread.Starts()) EXPECT_TRUE(start.timer);
+    EXPECT_EQ(timer.TimerAccess != 0, c.stillOn);
+    EXPECT_EQ(timer.FormatText().starts_with(c.stillOn ? u"TimerAccess=1\n" : u"TimerAccess=0\n"), true);
+  }
 }
 
 TEST(AccessControlTest, TheGateRefusesWhileAnAccessADialogOrALongOperationRuns) {

@@ -15,7 +15,7 @@
 #include "tests/transfer/ui/AccountDialogTestKit.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CReceiveMailList.h"
-#include "transfer/ui/waiting/WaitingAccountMailsDialog.h"
+#include "transfer/ui/AccountMailsDialogOpener.h"
 
 namespace taruvo {
 namespace {
@@ -23,12 +23,25 @@ namespace {
 using test::Find;
 using test::Type;
 
+// Records which account's server mails were asked for; answers Cancel.
+class RecordedAccountMails final : public AccountMailsDialogOpener {
+ public:
+  bool OpenAccountMails(uint32_t accountId, QWidget* /*parent*/) override {
+    m_requests.push_back(accountId);
+    return false;
+  }
+  const std::vector<uint32_t>& Requests() const { return m_requests; }
+
+ private:
+  std::vector<uint32_t> m_requests;
+};
+
 struct AccountListDialogFixture {
   test::TempDir data;
   CAccountArray accounts;
   MemorySecretStore secrets;
   CReceiveMailListsContainer serverLists{data.Path()};
-  WaitingAccountMailsDialog serverMails;
+  RecordedAccountMails serverMails;
   std::vector<int> notified;
   std::unique_ptr<CAccountDialog> dialog;
 
