@@ -2,6 +2,7 @@
 #include "app/ProgramAccess.h"
 
 #include <QLabel>
+#include <chrono>
 #include <cstdio>
 
 #include "app/CMainFrame.h"
@@ -11,6 +12,8 @@
 #include "app/core/IdleQueue.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/ProgramToDoList.h"
+#include "app/core/dialup/NmcliDialUp.h"
+#include "platform/UiPost.h"
 #include "transfer/CTimerData.h"
 #include "transfer/ui/CAccessTimerDialog.h"
 #include "ui/controlcenter/CTCCDialog.h"
@@ -23,7 +26,12 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
       m_app(app),
       m_timerData(timerData),
       m_reservations(app.ToDo()->Reservations()),
-      m_dialUp(MakeWaitingDialUp()),
+      m_dialUp(std::make_unique<NmcliDialUp>(NmcliDialUp::Options{
+          "nmcli", std::chrono::seconds(120),
+          [this](const std::u16string& text) {
+            // The dial-up states come from the access thread.
+            (void)PostToUi([this, text] { m_window.SetDialUpText(text); });
+          }})),
       m_window(*app.ErrorLog(), context.DataFolder() / "ERRORLOG.TXT"),
       m_thread(context.DataFolder(), *app.Accounts(), *app.ServerMailLists(), m_reservations, m_window, *m_dialUp),
       m_preparation(*app.Accounts(), *app.ServerMailLists(), m_reservations, timerData),

@@ -262,6 +262,11 @@ bool CAutoPilotThread::ConnectDialUp(Run& run, AccessContext& access, bool& dial
   bool connected = false;
   bool reused = false;
   std::u16string statusText;
+  if (!m_dialUp.Available()) {
+    access.ReportErrorUnlessStopped(std::u16string(kDialUpNotAvailableText) + u"\r\n");
+    m_status.SetDialState(false);
+    return false;
+  }
   for (int attempt = 0; s.dialRetryCount >= 0 && attempt <= s.dialRetryCount; ++attempt) {
     if (m_dialUp.Dial(s.connectionName, s.dialUser, s.dialPassword, m_stopFlag, statusText, reused)) {
       connected = true;

@@ -1,6 +1,6 @@
 // The dial-up line an access may bring up before its accounts and hang up
-// after them. The dial-up itself is built elsewhere; until it is, the
-// stand-in of MakeWaitingDialUp answers every dial with "not available".
+// after them. The program's is NmcliDialUp (NetworkManager); tests use the
+// stand-in of MakeWaitingDialUp, which answers every dial with "not available".
 #pragma once
 
 #include <atomic>
@@ -9,9 +9,14 @@
 
 namespace taruvo {
 
+// Said once, instead of retrying, where this system has no dial-up.
+inline constexpr char16_t kDialUpNotAvailableText[] = u"ダイヤルアップ接続はこの環境では使用できません。";
+
 class DialUpConnection {
  public:
   virtual ~DialUpConnection() = default;
+  // False where this system cannot dial at all (no retries are worth it).
+  virtual bool Available() const { return true; }
   // True when the line is up. `reused`: it was up before this access.
   // `statusText`: the last state text (the failure text when false).
   // Returns early, false, once `stop` is set.

@@ -6,13 +6,13 @@
 
 namespace taruvo {
 
-inline constexpr char16_t kDialUpNotAvailableText[] = u"ダイヤルアップ接続はこの環境では使用できません。";
-
 class WaitingDialUp final : public DialUpConnection {
  public:
   bool Dial(const std::u16string& entry, const std::u16string& user, const std::u16string& password,
             const std::atomic<bool>& stop, std::u16string& statusText, bool& reused) override;
   void HangUp() override;
+  bool Available() const override { return available; }
+  bool available = true;  // false: as a system without dial-up
   int dials = 0;
   int hangUps = 0;
 };

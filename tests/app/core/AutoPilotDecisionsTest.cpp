@@ -183,6 +183,26 @@ TEST(AutoPilotDecisions, DialUpThatIsNotAvailableServesNoAccountAndSaysWhy) {
   EXPECT_EQ(a.status.Events(), (std::vector<std::string>{"230 1", "error", "230 0", "250"}));
 }
 
+TEST(AutoPilotDecisions, ASystemWithoutDialUpSaysSoOnceAndDialsNothing) {
+  DecisionsAccess a;
+  a.AddAccount(test::FreeLoopbackPort());
+  a.dialUp.available = false;
+  AccessRunSettings settings;
+  settings.onlineThreads = 1;
+  settings.autoDialUp = true;
+  settings.connectionName = u"Office";
+  settings.dialRetryCount = 3;
+  settings.dialRetryWait = 5;
+  a.thread.SetSettings(settings);
+  AccessStartRequest request;
+  request.clearNew = false;
+  ASSERT_TRUE(a.Run(request));
+  EXPECT_EQ(a.dialUp.dials, 0) << "no retries where nothing can dial";
+  const auto errors = a.status.recorded.Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text, std::u16string(kDialUpNotAvailableText) + u"\r\n");
+}
+
 TEST(AutoPilotDecisions, ASecondStartWhileOneRunsIsRefusedAndTheFlagsAgree) {
   DecisionsAccess a;
   a.AddAccount(test::FreeLoopbackPort());
