@@ -250,7 +250,20 @@ void CTBrowserFrame::RecordScrollPosition(int top, int hpos) {
   NoteStateChanged();
 }
 
-void CTBrowserFrame::NoMoreArticle(bool next, bool withSound) {
+namespace {
+
+CTBrowserFrame::ArticleMoves& InstalledArticleMoves() {
+  static CTBrowserFrame::ArticleMoves moves;
+  return moves;
+}
+
+}  // namespace
+
+void CTBrowserFrame::InstallArticleMoves(ArticleMoves moves) { InstalledArticleMoves() = std::move(moves); }
+
+void CTBrowserFrame::NoMoreArticle(bool next, bool withSound) { ReportNoMoreArticle(next, withSound); }
+
+void CTBrowserFrame::ReportNoMoreArticle(bool next, bool withSound) {
   const MailWindowSettings& s = CurrentMailWindowSettings();
   if (withSound && s.beepOnNoMoreArticle) MessageBeep();
   if (!s.noArticleMessage) return;
@@ -291,15 +304,16 @@ void CTBrowserFrame::AddViewCommands() {
   };
   c.On(kCmdStraightToNextArticle, [this] { m_title->Navigator().ImmediateNext(); });
   c.On(kCmdStraightToPreviousArticle, [this] { m_title->Navigator().ImmediatePrevious(); });
-  c.On(kCmdNextArticle, [this] {
-    if (SelectNextArticle(true, false) == 0) NoMoreArticle(true, true);
-  });
-  c.On(kCmdNextArticleExpress, [this] {
-    if (SelectNextArticle(true, true) == 0) NoMoreArticle(true, true);
-  });
-  c.On(kCmdPreviousArticle, [this] {
-    if (SelectPreviousArticle(true) == 0) NoMoreArticle(false, true);
-  });
+  const auto move = [this](bool next, bool express) {
+    if (const ArticleMoves& moves = InstalledArticleMoves()) {
+      moves(next, express);
+    } else if ((next ? SelectNextArticle(true, express) : SelectPreviousArticle(true)) == 0) {
+      NoMoreArticle(next, true);
+    }
+  };
+  c.On(kCmdNextArticle, [move] { move(true, false); });
+  c.On(kCmdNextArticleExpress, [move] { move(true, true); });
+  c.On(kCmdPreviousArticle, [move] { move(false, false); });
   c.On(kCmdCommentedArticle, [this] { m_title->Navigator().CommentedArticle(); }, threads);
   c.On(
       kCmdShowTree, [this] { m_title->ToggleThreadView(); },

@@ -53,6 +53,12 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   ArticleCommands& Articles() const { return *m_articles; }
 
   bool IsShowingArticle(uint32_t id) const;
+  // The next and previous article commands go on across mailboxes through
+  // moves the program installs (null: they stay in this window).
+  using ArticleMoves = std::function<void(bool next, bool express)>;
+  static void InstallArticleMoves(ArticleMoves moves);
+  // The "no next (previous) article" report, with the setting's sound.
+  static void ReportNoMoreArticle(bool next, bool withSound);
   int SelectNextArticle(bool fromCurrent, bool express);
   int SelectPreviousArticle(bool fromCurrent);
   int ShowArticle(uint32_t id);

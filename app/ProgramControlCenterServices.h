@@ -1,12 +1,16 @@
 // What the control center's pages ask of the program: the string search
-// over the selected mailboxes runs the search dialog; the properties sheet
-// and the send dialog stay with the stand-in until they are built.
+// over the selected mailboxes runs the search dialog, the marks page's
+// opened mailbox selects its first marked article; the properties sheet
+// follows the selection; the send dialog stays with the stand-in.
 #pragma once
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "store/registry/CRoomInfo.h"
+#include "ui/controlcenter/CTCCPropertySheet.h"
 #include "ui/controlcenter/ControlCenterServices.h"
 
 namespace taruvo {
@@ -17,18 +21,47 @@ class ProgramControlCenterServices final : public ControlCenterServices {
   explicit ProgramControlCenterServices(Search search)
       : m_search(std::move(search)), m_waiting(MakeWaitingControlCenterServices()) {}
 
-  void ShowProperties() override { m_waiting->ShowProperties(); }
-  bool PropertiesOpen() const override { return m_waiting->PropertiesOpen(); }
-  void CloseProperties() override { m_waiting->CloseProperties(); }
-  void ClearPropertyLists() override { m_waiting->ClearPropertyLists(); }
-  void AddPropertyRoom(CRoomInfo& room) override { m_waiting->AddPropertyRoom(room); }
-  void RefreshPropertiesPage() override { m_waiting->RefreshPropertiesPage(); }
+  void ShowProperties() override {
+    if (m_sheet) m_sheet->Open();
+  }
+  bool PropertiesOpen() const override { return m_sheet && m_sheet->isVisible(); }
+  void CloseProperties() override {
+    if (m_sheet) m_sheet->close();
+  }
+  void ClearPropertyLists() override {
+    if (m_sheet) m_sheet->ClearLists();
+  }
+  void AddPropertyRoom(CRoomInfo& room) override {
+    if (m_sheet) m_sheet->AddRoom(room.id);
+  }
+  void RefreshPropertiesPage() override {
+    if (m_sheet) m_sheet->RefreshActivePage();
+  }
   void SearchRooms(const std::vector<uint32_t>& roomIds) override { m_search(roomIds); }
   void NewSendReservation(const CRoomInfo* room) override { m_waiting->NewSendReservation(room); }
   void NewSendDialog() override { m_waiting->NewSendDialog(); }
+  void SelectFirstMarkedArticle(uint32_t roomId) override {
+    if (m_selectFirst) m_selectFirst(roomId);
+  }
+  void BroadcastMarksCleared() override {
+    if (m_marksCleared) m_marksCleared();
+  }
+
+  // The sheet keeps its place in the settings; the parent owns it.
+  void SetPropertiesSheet(AppSettings& settings, QWidget* parent) {
+    m_sheet = new CTCCPropertySheet(settings, parent);
+  }
+  // What the marks page asks of the mail windows.
+  void SetMarkPageHooks(std::function<void(uint32_t roomId)> selectFirst, std::function<void()> marksCleared) {
+    m_selectFirst = std::move(selectFirst);
+    m_marksCleared = std::move(marksCleared);
+  }
 
  private:
   Search m_search;
+  QPointer<CTCCPropertySheet> m_sheet;
+  std::function<void(uint32_t)> m_selectFirst;
+  std::function<void()> m_marksCleared;
   std::unique_ptr<ControlCenterServices> m_waiting;
 };
 

@@ -8,6 +8,7 @@
 #include "app/core/AccessControl.h"
 #include "app/core/AppContext.h"
 #include "app/core/CTaruvoApp.h"
+#include "app/core/browse/CTAHistory.h"
 #include "app/core/NotificationCodes.h"
 #include "platform/UserPrompt.h"
 #include "sort/resort/MailReSort.h"
@@ -31,8 +32,9 @@ class ProgramReSortServices final : public ReSortServices {
     record.path = indexPath;
     m_frame.SendToChildFrames(kNotifyRoomRenamedOrDeleted, 0, &record);
   }
-  // The browse history keeps no articles of its own yet.
-  void ForgetRoomHistory(uint32_t) override {}
+  void ForgetRoomHistory(uint32_t roomId) override {
+    if (CTAHistory* history = m_app.History()) history->RemoveRoom(roomId);
+  }
   bool SaveAll() override { return m_app.SaveAll(); }
   // The control center recounts its mailboxes when it next shows them.
   void NotifyMailboxesChanged() override {}

@@ -23,7 +23,10 @@
 #include "app/ApplicationCommands.h"
 #include "app/CommandRouter.h"
 #include "app/ControlCenter.h"
+#include "app/CTBrowserFrame.h"
+#include "app/ProgramBrowsing.h"
 #include "app/ProgramControlCenterServices.h"
+#include "app/ProgramMailboxTree.h"
 #include "app/IdleDispatcher.h"
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
@@ -42,6 +45,7 @@
 #include "app/TerminationSignals.h"
 #include "app/UnattendedEnd.h"
 #include "app/UploadWatcher.h"
+#include "app/core/NotificationCodes.h"
 #include "app/core/AccessControl.h"
 #include "app/core/AccessWindows.h"
 #include "app/core/AppContext.h"
@@ -224,6 +228,8 @@ int main(int argc, char** argv) {
   taruvo::QtStartupFrontEnd frontEnd(dataFolder, session);
   taruvo::StoreReceivedMailImport import;
   taruvo::CTaruvoApp taruvoApp(context, frontEnd, import);
+  // The control center's mailbox page edits the tree start-up loads.
+  taruvo::ProgramMailboxTree mailboxTree(taruvoApp, context);
   // Mail windows open on rooms from the start: the last run's come back
   // through them, and each one's use moves it to the workspace list's head.
   taruvo::MailWindows mailWindows(
@@ -322,6 +328,7 @@ int main(int argc, char** argv) {
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
   WireToDoChecks(idle, taruvoApp, composeWindows);
+  mailboxTree.Attach(&access, &frame, &idleQueue);
   programAccess.SetConfirmStart([&composeWindows] { return composeWindows.ConfirmAccessStart(); });
   requestIdlePass = [&idle] { idle.RequestPass(); };
   // The send dialog: new mail, replies and forwards of the mail windows,
@@ -358,6 +365,12 @@ int main(int argc, char** argv) {
       [&taruvoApp, &context, &frame](const std::vector<std::uint32_t>& roomIds) {
         taruvo::OpenStringSearch(taruvoApp, context, roomIds, u"", false, false, &frame);
       });
+  controlCenterServices.SetPropertiesSheet(context.Settings(), &frame);
+  controlCenterServices.SetMarkPageHooks(
+      [&mailWindows](std::uint32_t roomId) {
+        if (taruvo::CTBrowserFrame* window = mailWindows.FindWindow(roomId)) (void)window->SelectNextArticle(false, false);
+      },
+      [&frame] { frame.SendToChildFrames(taruvo::kNotifyMarksCleared); });
   taruvo::SetControlCenterServices(&controlCenterServices);
   taruvo::AccessControlStarter accesses(access);
   if (taruvo::InstanceServer* server = registry.Server()) {
@@ -388,6 +401,10 @@ int main(int argc, char** argv) {
   taruvo::AccessCommands accessCommands(access, programAccess, timerSchedule, [&frame] {
     return taruvo::AskStopAutoPilot(&frame);
   });
+  // Every article shown enters the browse history; back and forward and
+  // the article moves across mailboxes.
+  taruvo::ProgramBrowsing browsing(taruvoApp, context, frame, mailWindows);
+  browsing.AddCommands(accessCommands);
   // The sorting rules, refused while an access runs.
   accessCommands.On(
       taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },
@@ -445,6 +462,7 @@ int main(int argc, char** argv) {
   requestIdlePass = nullptr;
   idle.Stop();
   idleQueue.Clear();
+  mailboxTree.Attach(nullptr, nullptr, nullptr);
   access.SetStartupComplete(false);
   // Each viewer records its placement as it goes; the settings are saved after.
   taruvo::CloseAllHeaderViewers();

@@ -76,6 +76,8 @@ UserPrompt* SetCurrentPrompt(UserPrompt* prompt) { return g_prompt.Install(promp
 
 UserPrompt& UnattendedPrompt() { return g_unattended; }
 
+void TellUser(std::u16string_view text, UserPrompt::Kind kind) { CurrentPrompt().Message(text, kind); }
+
 void ShowFailure(const Failure& failure, UserPrompt::Kind kind) {
   // A failure without text is a refusal that has nothing to tell.
   const std::u16string message = failure.Message();

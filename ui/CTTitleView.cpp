@@ -21,6 +21,7 @@
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
 #include "ui/AttachmentExtraction.h"
+#include "ui/BrowseHistoryRecorder.h"
 #include "ui/CLowerView.h"
 #include "ui/CTBrowserFIListCtrl.h"
 #include "ui/CTArticleMark.h"
@@ -431,6 +432,9 @@ void CTTitleView::ShowArticle(MAILADDATA* record, bool markRead) {
   }
   m_doc.UnlockStore(shown);
   m_shownId = shown;
+  // Only what the user is shown goes into the history, not what a move
+  // through it shows again.
+  if (m_history && shown != 0) RecordShownArticle(m_doc.RoomId(), shown);
   ShowInLowerPane();
   if (m_frame) m_frame->SetPaneFocus(6);
 }

@@ -226,6 +226,7 @@ int TrCtrlLogic::Expand(int row) {
   RebuildRows();
   PlaceCurrentAndAnchor(currentItem, anchorItem);
   RecalcLayout(true);
+  m_owner.OnExpansionChanged();
   return 1;
 }
 
@@ -251,6 +252,7 @@ int TrCtrlLogic::ExpandAll(int row) {
   PlaceCurrentAndAnchor(currentItem, anchorItem);
   RecalcLayout(true);
   m_surface.SetWaitCursor(false);
+  m_owner.OnExpansionChanged();
   return 1;
 }
 
@@ -266,6 +268,7 @@ int TrCtrlLogic::Collapse(int row) {
   RebuildRows();
   PlaceCurrentAndAnchor(currentItem, anchorItem);
   RecalcLayout(true);
+  m_owner.OnExpansionChanged();
   m_owner.OnSelectionChanged();
   return 1;
 }
@@ -282,6 +285,7 @@ int TrCtrlLogic::RevealItem(int itemIndex) {
   }
   RebuildRows();
   RecalcLayout(true);
+  m_owner.OnExpansionChanged();
   SelectRow(RowFromItem(itemIndex), false, false);
   return 1;
 }

@@ -48,6 +48,8 @@ class TrCtrlOwner {
   // characters, preset to 80) may be changed for the new array.
   virtual bool OnExpandItem(int item, int& textWidth) { return false; }
   virtual void OnSelectionChanged() {}
+  // Rows were expanded or collapsed (by the user or a reveal).
+  virtual void OnExpansionChanged() {}
   virtual void OnScrolled(int top, int hpos) {}
   // First on every left or right press; true makes the control take the focus.
   virtual bool OnMouseDownFilter(Qt::KeyboardModifiers modifiers, QPoint point) { return true; }

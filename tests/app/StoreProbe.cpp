@@ -3,12 +3,16 @@
 //     mark.
 //   titles DATA ROOM: prints the title text of each article of room ROOM
 //     (its id), one line each in record order, line breaks as " | ".
+//   tree DATA: prints the mailbox tree as SELECTOR.DAT holds it (its lines
+//     without the comment).
+//   rooms DATA: prints each room of ROOMINFO.DAT as its id, a blank and its name.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "foundation/CXXFile.h"
+#include "app/core/mailboxtree/CSelectorData.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/MAILADDATA.h"
@@ -68,12 +72,31 @@ int PrintTitles(const std::filesystem::path& data, uint32_t roomId) {
   return status;
 }
 
+int PrintTree(const std::filesystem::path& data) {
+  if (!SetDataFolder(data)) return 2;
+  CSelectorData tree;
+  std::vector<std::u16string> problems;
+  if (!tree.ReadFile(data / kSelectorFileName, problems)) return 1;
+  std::fputs(Utf16ToUtf8(tree.FormatText()).c_str(), stdout);
+  return 0;
+}
+
+int PrintRooms(const std::filesystem::path& data) {
+  if (!SetDataFolder(data)) return 2;
+  CRoomInfoArray rooms;
+  (void)rooms.Load();
+  for (size_t i = 0; i < rooms.size(); ++i) std::printf("%u %s\n", rooms[i].id, Utf16ToUtf8(rooms[i].name).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "hits" && argc == 3) return CountHits(argv[2]);
   if (mode == "titles" && argc == 4) return PrintTitles(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
-  std::fprintf(stderr, "usage: %s hits DATA | titles DATA ROOM\n", argv[0]);
+  if (mode == "tree" && argc == 3) return PrintTree(argv[2]);
+  if (mode == "rooms" && argc == 3) return PrintRooms(argv[2]);
+  std::fprintf(stderr, "usage: %s hits|tree|rooms DATA | titles DATA ROOM\n", argv[0]);
   return 64;
 }

@@ -13,10 +13,13 @@
 #include "app/core/AppSettings.h"
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
+#include "ui/controlcenter/CMarkTree.h"
+#include "ui/controlcenter/CSelectorTree.h"
 #include "ui/controlcenter/CTCCPage.h"
 #include "ui/controlcenter/CTCCTabCtrl.h"
 #include "ui/controlcenter/ControlCenterHost.h"
 #include "ui/controlcenter/ControlCenterServices.h"
+#include "ui/controlcenter/MailboxTreeAccess.h"
 #include "ui/controlcenter/RegistryMailboxPage.h"
 
 namespace taruvo {
@@ -65,11 +68,15 @@ QPushButton* MakeDialogButton(QWidget* parent, int id, const QString& text) {
   return button;
 }
 
-// The program's pages: the mailboxes over the registry; the mark and to-do
-// pages stand in until they are built.
+// The program's pages: the mailbox tree (the registry's mailboxes when no
+// tree is installed), the marks; the to-do page stands in until it is built.
 CTCCPage* MakeProgramControlCenterPage(int index, CTCCDialog& dialog, QWidget* parent) {
-  if (index == 0) return new RegistryMailboxPage(dialog, 0, parent);
-  return MakeWaitingControlCenterPage(index == 1 ? "MarkTree" : "ToDoTree", dialog, parent);
+  if (index == 0) {
+    if (CurrentMailboxTreeAccess() != nullptr) return new CSelectorTree(dialog, 0, parent);
+    return new RegistryMailboxPage(dialog, 0, parent);
+  }
+  if (index == 1) return new CMarkTree(dialog, 0, parent);
+  return MakeWaitingControlCenterPage("ToDoTree", dialog, parent);
 }
 
 }  // namespace

@@ -142,8 +142,7 @@ bool CTCCSVTRPage::OnItemDblClk(int row, QPoint) {
 
 void CTCCSVTRPage::OnReturnKey(int row) { (void)OnItemDblClk(row, {}); }
 
-void CTCCSVTRPage::SearchSelected() {
-  // A selected branch takes every mailbox below it, also in collapsed folders.
+void CTCCSVTRPage::ExtendSelection() {
   for (const uint32_t item : SelectedItems()) {
     const int row = RowFromItem(static_cast<int>(item));
     CSVTRNode* node = NodeOfItem(static_cast<int>(item));
@@ -154,6 +153,11 @@ void CTCCSVTRPage::SearchSelected() {
       SetRowSelected(below, true);
     }
   }
+}
+
+void CTCCSVTRPage::SearchSelected() {
+  // A selected branch takes every mailbox below it, also in collapsed folders.
+  ExtendSelection();
   std::vector<uint32_t> rooms;
   for (const uint32_t item : SelectedItems()) {
     auto* room = dynamic_cast<CRoomSVTRNode*>(NodeOfItem(static_cast<int>(item)));

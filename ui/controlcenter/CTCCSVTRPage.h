@@ -53,6 +53,9 @@ class CTCCSVTRPage : public CTCCPage {
   // Copies every row's flags back into its node (expansion and selection
   // survive a rebuild).
   void CopyFlagsToNodes();
+  // Expands every selected row that has children and selects every row
+  // below it, so that a selected branch carries its whole subtree.
+  void ExtendSelection();
   // The columns (bit n = column n) whose mark codes satisfy `pick`.
   uint32_t MarkColumns(bool (*pick)(int code, uint32_t mask), uint32_t mask) const;
 

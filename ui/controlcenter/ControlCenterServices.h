@@ -31,6 +31,11 @@ class ControlCenterServices {
   virtual void NewSendReservation(const CRoomInfo* room) = 0;
   // The application's own new-send dialog (when no page offers one).
   virtual void NewSendDialog() = 0;
+  // The marks page opened the room's mail window: its first article of the
+  // browse mode is selected there.
+  virtual void SelectFirstMarkedArticle(uint32_t roomId) {}
+  // The search results stopped counting: every mail window redraws its marks.
+  virtual void BroadcastMarksCleared() {}
 };
 
 // The installed services (the stand-in while none is).
