@@ -360,6 +360,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   m_timer->stop();
   QMainWindow::closeEvent(event);
   m_session.closing = false;
+  // The main frame is the program: once it has closed, the program ends,
+  // whatever windows of its own still show (the status window left open by
+  // an access with errors, a header viewer), or a termination signal would
+  // leave it running with nobody to close them.
+  if (event->isAccepted()) QCoreApplication::quit();
 }
 
 bool CMainFrame::CloseUnattended() {

@@ -1,7 +1,8 @@
 // What the control center's pages ask of the program: the string search
 // over the selected mailboxes runs the search dialog, the marks page's
 // opened mailbox selects its first marked article; the properties sheet
-// follows the selection; the send dialog stays with the stand-in.
+// follows the selection; a new mail opens the send dialog (from the account
+// whose mail is sorted into the chosen mailbox).
 #pragma once
 
 #include <QPointer>
@@ -15,11 +16,19 @@
 
 namespace taruvo {
 
+class CAccountArray;
+
 class ProgramControlCenterServices final : public ControlCenterServices {
  public:
   using Search = std::function<void(const std::vector<uint32_t>& roomIds)>;
-  explicit ProgramControlCenterServices(Search search)
-      : m_search(std::move(search)), m_waiting(MakeWaitingControlCenterServices()) {}
+  // Opens the send dialog for a new mail from the account with the id (0:
+  // the first account).
+  using NewMail = std::function<void(uint32_t accountId)>;
+  ProgramControlCenterServices(Search search, const CAccountArray& accounts, NewMail newMail)
+      : m_search(std::move(search)),
+        m_accounts(accounts),
+        m_newMail(std::move(newMail)),
+        m_waiting(MakeWaitingControlCenterServices()) {}
 
   void ShowProperties() override {
     if (m_sheet) m_sheet->Open();
@@ -38,8 +47,10 @@ class ProgramControlCenterServices final : public ControlCenterServices {
     if (m_sheet) m_sheet->RefreshActivePage();
   }
   void SearchRooms(const std::vector<uint32_t>& roomIds) override { m_search(roomIds); }
-  void NewSendReservation(const CRoomInfo* room) override { m_waiting->NewSendReservation(room); }
-  void NewSendDialog() override { m_waiting->NewSendDialog(); }
+  // The account whose default sort destination is the mailbox (by name,
+  // or by address as the account list matches it); none for null.
+  void NewSendReservation(const CRoomInfo* room) override;
+  void NewSendDialog() override { m_newMail(0); }
   void SelectFirstMarkedArticle(uint32_t roomId) override {
     if (m_selectFirst) m_selectFirst(roomId);
   }
@@ -59,6 +70,8 @@ class ProgramControlCenterServices final : public ControlCenterServices {
 
  private:
   Search m_search;
+  const CAccountArray& m_accounts;
+  NewMail m_newMail;
   QPointer<CTCCPropertySheet> m_sheet;
   std::function<void(uint32_t)> m_selectFirst;
   std::function<void()> m_marksCleared;

@@ -360,11 +360,13 @@ int main(int argc, char** argv) {
     if (controlCenterRecord.valid != 0) context.Settings().TCCWSD = controlCenterRecord.Format();
   });
   (void)ensureControlCenter();
-  // The control center's string search runs the search dialog.
+  // The control center's string search runs the search dialog; its new
+  // mail opens the send dialog.
   taruvo::ProgramControlCenterServices controlCenterServices(
       [&taruvoApp, &context, &frame](const std::vector<std::uint32_t>& roomIds) {
         taruvo::OpenStringSearch(taruvoApp, context, roomIds, u"", false, false, &frame);
-      });
+      },
+      *taruvoApp.Accounts(), [&sendDialogs](std::uint32_t accountId) { sendDialogs.OpenNewMail(accountId); });
   controlCenterServices.SetPropertiesSheet(context.Settings(), &frame);
   controlCenterServices.SetMarkPageHooks(
       [&mailWindows](std::uint32_t roomId) {

@@ -4,8 +4,9 @@
 // parser and text-part decoding, which read the LF text as it is. The
 // generated corpus mixes Japanese and English mail of the kinds mail windows
 // meet. Single thread; the rounds alternate and the best of each is
-// compared. A second benchmark times the MIME walk alone against reading
-// the stored file. TARUVO_BENCH_MB sets the corpus size in MiB (default
+// compared. A second benchmark does the same from one file per mail (see
+// BM_MailFilesToDisplayText), a third times the MIME walk alone against
+// reading the stored file. TARUVO_BENCH_MB sets the corpus size in MiB (default
 // 320), TARUVO_BENCH_ROUNDS the number of rounds (default 5).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -153,21 +154,26 @@ void CollectText(GMimeObject*, GMimeObject* part, gpointer data) {
   g_free(text);
 }
 
+// GMime's parse of one mail and its text parts' decoding; the bytes of text.
+size_t GMimeMailToDisplay(const char* mail, size_t length) {
+  size_t bytes = 0;
+  GMimeStream* stream = g_mime_stream_mem_new_with_buffer(mail, length);
+  GMimeParser* parser = g_mime_parser_new_with_stream(stream);
+  GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
+  if (message != nullptr) {
+    const char* subject = g_mime_message_get_subject(message);
+    bytes += subject != nullptr ? std::strlen(subject) : 0;
+    g_mime_message_foreach(message, CollectText, &bytes);
+    g_object_unref(message);
+  }
+  g_object_unref(parser);
+  g_object_unref(stream);
+  return bytes;
+}
+
 size_t GMimeToDisplay(const Corpus& corpus) {
   size_t bytes = 0;
-  for (const auto& [offset, length] : corpus.lfMails) {
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(corpus.lf.data() + offset, length);
-    GMimeParser* parser = g_mime_parser_new_with_stream(stream);
-    GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
-    if (message != nullptr) {
-      const char* subject = g_mime_message_get_subject(message);
-      bytes += subject != nullptr ? std::strlen(subject) : 0;
-      g_mime_message_foreach(message, CollectText, &bytes);
-      g_object_unref(message);
-    }
-    g_object_unref(parser);
-    g_object_unref(stream);
-  }
+  for (const auto& [offset, length] : corpus.lfMails) bytes += GMimeMailToDisplay(corpus.lf.data() + offset, length);
   return bytes;
 }
 
@@ -255,7 +261,127 @@ void BM_MimeWalkAgainstRead(benchmark::State& state) {
   state.counters["walk/read_time"] = walkBest / readBest;
 }
 
+// A mail folder as a person keeps it: one LF file per mail
+// (TARUVO_BENCH_FILES of them, default 20,000), each opened, read, decoded
+// for display and closed, by us and by GMime. GMime is measured twice: as it
+// is, and with glibc's charset modules kept loaded for the run (one
+// iconv_open per charset of the corpus held open), since otherwise each
+// Japanese part loads and unloads the ISO-2022-JP module again.
+struct MailFolder {
+  std::filesystem::path folder;
+  std::vector<std::filesystem::path> files;
+  uint64_t bytes = 0;
+};
+
+MailFolder WriteMailFolder() {
+  MailFolder mails;
+  mails.folder = std::filesystem::temp_directory_path() / ("taruvo-mime-files-" + std::to_string(getpid()));
+  std::filesystem::create_directories(mails.folder);
+  const long count = EnvNumber("TARUVO_BENCH_FILES", 20000);
+  for (long n = 0; n < count; ++n) {
+    const std::string mail = WithoutCr(MakeMail(static_cast<size_t>(n)));
+    mails.files.push_back(mails.folder / (std::to_string(n + 1) + ".eml"));
+    std::ofstream(mails.files.back(), std::ios::binary) << mail;
+    mails.bytes += mail.size();
+  }
+  return mails;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  char block[kPiece];
+  ssize_t got = 0;
+  while ((got = ::read(fd, block, sizeof block)) > 0) bytes.append(block, static_cast<size_t>(got));
+  ::close(fd);
+  return got == 0;
+}
+
+size_t OursFromFiles(const MailFolder& mails, std::vector<char>& store) {
+  size_t units = 0;
+  std::string bytes;
+  taruvo::CSuperMailDecoder decoder;
+  for (const auto& path : mails.files) {
+    if (!ReadWholeFile(path, bytes)) continue;
+    if (store.size() < 2 * bytes.size() + kPiece) store.resize(2 * bytes.size() + kPiece);
+    const size_t stored = taruvo::bench::NormaliseThroughFilter(bytes, store.data(), kPiece);
+    taruvo::CXXMemFile file;
+    file.OpenView(std::string_view(store.data(), stored));
+    if (!decoder.Decode(taruvo::DecodeRequest(file, 0, 0, stored))) continue;
+    decoder.WriteDisplayText(file, 0, taruvo::DecodeOutputFlags::kHtmlAsText | taruvo::DecodeOutputFlags::kMarkers,
+                             taruvo::kHeaderListed, {"From", "Subject"}, nullptr, 0);
+    units += decoder.DisplayBlock().Text().size();
+  }
+  return units;
+}
+
+size_t GMimeFromFiles(const MailFolder& mails) {
+  size_t bytes = 0;
+  std::string text;
+  for (const auto& path : mails.files) {
+    if (ReadWholeFile(path, text)) bytes += GMimeMailToDisplay(text.data(), text.size());
+  }
+  return bytes;
+}
+
+// Holds one conversion per charset of the corpus open, so that glibc keeps
+// their modules loaded while GMime opens and closes its own.
+class LoadedCharsetModules {
+ public:
+  LoadedCharsetModules() {
+    for (const char* from : {"ISO-2022-JP", "UTF-8", "SHIFT_JIS", "EUC-JP"}) {
+      const iconv_t cd = iconv_open("UTF-8", from);
+      if (cd != reinterpret_cast<iconv_t>(-1)) m_open.push_back(cd);
+    }
+  }
+  ~LoadedCharsetModules() {
+    for (const iconv_t cd : m_open) iconv_close(cd);
+  }
+  LoadedCharsetModules(const LoadedCharsetModules&) = delete;
+  LoadedCharsetModules& operator=(const LoadedCharsetModules&) = delete;
+
+ private:
+  std::vector<iconv_t> m_open;
+};
+
+void BM_MailFilesToDisplayText(benchmark::State& state) {
+  g_mime_init();
+  const MailFolder mails = WriteMailFolder();
+  std::vector<char> store;
+  double oursBest = 1e300;
+  double gmimeBest = 1e300;
+  double gmimeLoadedBest = 1e300;
+  for (auto _ : state) {
+    for (int round = 0; round < Rounds(); ++round) {
+      auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(OursFromFiles(mails, store));
+      oursBest = std::min(oursBest, Seconds(start));
+      start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(GMimeFromFiles(mails));
+      gmimeBest = std::min(gmimeBest, Seconds(start));
+      {
+        const LoadedCharsetModules loaded;
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(GMimeFromFiles(mails));
+        gmimeLoadedBest = std::min(gmimeLoadedBest, Seconds(start));
+      }
+    }
+  }
+  g_mime_shutdown();
+  std::filesystem::remove_all(mails.folder);
+  state.counters["mails"] = static_cast<double>(mails.files.size());
+  state.counters["MB"] = static_cast<double>(mails.bytes) / (1 << 20);
+  state.counters["rounds"] = Rounds();
+  state.counters["ours_s"] = oursBest;
+  state.counters["gmime_s"] = gmimeBest;
+  state.counters["gmime_loaded_s"] = gmimeLoadedBest;
+  state.counters["ours_speedup"] = gmimeBest / oursBest;
+  state.counters["ours_speedup_vs_loaded"] = gmimeLoadedBest / oursBest;
+}
+
 BENCHMARK(BM_MailFromFileToDisplayText)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MailFilesToDisplayText)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MimeWalkAgainstRead)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -79,7 +79,8 @@ double BuildCaches(const std::vector<std::filesystem::path>& spools, int workers
   {
     CUCThread pool;
     pool.Start(workers);
-    for (const auto& spool : spools) pool.Enqueue(spool, Open(spool));
+    // Handed by name, as the access hands them: each worker opens its own.
+    for (const auto& spool : spools) pool.Enqueue(spool);
     pool.Stop();
   }
   const double seconds = Seconds(start);

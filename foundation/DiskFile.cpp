@@ -61,8 +61,9 @@ class DiskFile final : public RawFile {
 
 }  // namespace
 
-std::unique_ptr<RawFile> OpenDiskFile(const std::filesystem::path& path, uint32_t mode) {
-  const OpenPlan plan = PlanOpen(mode);
+namespace {
+
+std::unique_ptr<RawFile> OpenPlanned(const std::filesystem::path& path, uint32_t mode, const OpenPlan& plan) {
   const bool regularOnly = (mode & CFileMode::modeRegularFile) != 0;
   FileHandle handle;
   bool prepared = false;
@@ -81,6 +82,18 @@ std::unique_ptr<RawFile> OpenDiskFile(const std::filesystem::path& path, uint32_
     (void)PrepareWritePath(path);
   }
   return std::make_unique<DiskFile>(std::move(handle));
+}
+
+}  // namespace
+
+std::unique_ptr<RawFile> OpenDiskFile(const std::filesystem::path& path, uint32_t mode) {
+  return OpenPlanned(path, mode, PlanOpen(mode));
+}
+
+std::unique_ptr<RawFile> OpenUnsharedDiskFile(const std::filesystem::path& path, uint32_t mode) {
+  OpenPlan plan = PlanOpen(mode);
+  plan.deny = FileHandle::kUnshared;
+  return OpenPlanned(path, mode, plan);
 }
 
 }  // namespace taruvo

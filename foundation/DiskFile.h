@@ -14,5 +14,8 @@ namespace taruvo {
 // after the sharing-violation prompt (retry as often as the user asks) and
 // one retry after PrepareWritePath. Never throws.
 [[nodiscard]] std::unique_ptr<RawFile> OpenDiskFile(const std::filesystem::path& path, uint32_t mode);
+// The same without share locks (mode's share bits are ignored), for a file
+// that no other open can hold: no lock calls, and never a sharing prompt.
+[[nodiscard]] std::unique_ptr<RawFile> OpenUnsharedDiskFile(const std::filesystem::path& path, uint32_t mode);
 
 }  // namespace taruvo

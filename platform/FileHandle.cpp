@@ -73,12 +73,14 @@ FileHandle::OpenResult FileHandle::Open(const std::filesystem::path& path, Acces
     if (!S_ISREG(st.st_mode)) return fail(EINVAL);
     if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return fail(errno);
   }
-  switch (TakeShareLocks(fd, true, access == Access::ReadWrite, deny)) {
-    case ShareLockResult::Taken: break;
-    case ShareLockResult::Conflict:
-      result.sharingViolation = true;
-      return fail(EAGAIN);
-    case ShareLockResult::Failed: return fail(errno);
+  if ((deny & kUnshared) == 0) {
+    switch (TakeShareLocks(fd, true, access == Access::ReadWrite, deny)) {
+      case ShareLockResult::Taken: break;
+      case ShareLockResult::Conflict:
+        result.sharingViolation = true;
+        return fail(EAGAIN);
+      case ShareLockResult::Failed: return fail(errno);
+    }
   }
   if (creation == Creation::CreateAlways && S_ISREG(st.st_mode) && st.st_size != 0 &&
       ftruncate(fd, 0) != 0) {

@@ -21,7 +21,10 @@ class FileHandle {
   };
   // What this open refuses to share with later opens (and what earlier opens
   // must not be doing for this one to succeed).
-  enum Deny : unsigned { kDenyNone = 0, kDenyRead = 1, kDenyWrite = 2, kDenyAll = 3 };
+  // kUnshared takes no share locks at all: for a file no other open can
+  // hold (one this process wrote and alone reads, such as a spool file
+  // handed to a cache worker), where the locks would only cost system calls.
+  enum Deny : unsigned { kDenyNone = 0, kDenyRead = 1, kDenyWrite = 2, kDenyAll = 3, kUnshared = 4 };
 
   struct OpenResult {
     bool ok = false;

@@ -76,29 +76,9 @@ status_window() {
   done
   return 0
 }
-# The toolbar holds the access button alone, at the top left of the frame's
-# client area; a press there opens the Access dialog, whose "アクセス(&G)"
-# (Return) starts the access with the account ticked, and the status window
-# shows. The places tried cover the bar below the menu bar first (a click on
-# the menu bar leaves it holding the keyboard), then elsewhere (a menu opened
-# on the way is closed again).
-dialog=""
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
-for y in 38 62 14; do
-  for x in 16 26; do
-    xdotool mousemove --window "$frame" "$x" "$y" click 1
-    for _ in $(seq 30); do
-      dialog=$(find_window_titled "$program_pid" "アクセス" || true)
-      [ -n "$dialog" ] && break 3
-      sleep 0.05
-    done
-    xdotool key Escape
-  done
-done
-[ -n "$dialog" ] || { echo "no Access dialog appeared"; exit 1; }
-wait_until_painted "$dialog" || exit 1
-window_shot "$dialog" "$artefacts/access-dialog.png"
-press_key_in "$dialog" Return
+# The toolbar's access button opens the Access dialog, whose Return starts
+# the access; the status window shows.
+press_access_button "$program_pid" "$frame" "$artefacts/access-dialog.png" || exit 1
 shown=""
 for _ in $(seq 300); do
   shown=$(status_window)

@@ -26,12 +26,14 @@ use_leak_suppressions() {
 
 # start_program_test: the set-up of a test of one program under its own
 # Xvfb: a work folder (`work`), the pids the clean-up ends (`xvfb_pid`,
-# `app_pid`, set by the test), and the clean-up at exit, which prints the
-# logs when the test failed.
+# `app_pid`, set by the test; `servers_pid`, set by start_servers), and the
+# clean-up at exit, which prints the logs when the test failed and stops the
+# servers.
 start_program_test() {
   work=$(mktemp -d)
   xvfb_pid=""
   app_pid=""
+  servers_pid=""
   trap end_program_test EXIT
 }
 end_program_test() {
@@ -41,6 +43,10 @@ end_program_test() {
     # The program still writes its files as it ends; a hung one is killed.
     for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$app_pid" 2>/dev/null || true
+  fi
+  if [ -n "$servers_pid" ]; then
+    touch "$work/servers/stop" 2>/dev/null || true
+    wait "$servers_pid" 2>/dev/null || true
   fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -242,4 +248,32 @@ start_servers() {
   echo "the servers did not get ready"
   cat "$work/servers.log"
   return 1
+}
+
+# press_access_button PID FRAME [SHOT]: clicks the toolbar's access button
+# (set up to be the bar's only button, at the top left of the frame's client
+# area) until the Access dialog shows, photographs it to SHOT when given,
+# and accepts it with Return ("アクセス(&G)" starts the access with the
+# account ticked). The places tried cover the bar below the menu bar first
+# (a click on the menu bar leaves it holding the keyboard), then elsewhere
+# (a menu opened on the way is closed again); no place is clicked again
+# once the dialog has shown.
+press_access_button() {
+  local pid=$1 frame=$2 shot=${3:-} x y dialog=""
+  xdotool windowfocus --sync "$frame" 2>/dev/null || true
+  for y in 38 62 14; do
+    for x in 16 26; do
+      xdotool mousemove --window "$frame" "$x" "$y" click 1
+      for _ in $(seq 30); do
+        dialog=$(find_window_titled "$pid" "アクセス" || true)
+        [ -n "$dialog" ] && break 3
+        sleep 0.05
+      done
+      xdotool key Escape
+    done
+  done
+  [ -n "$dialog" ] || { echo "no Access dialog appeared" >&2; return 1; }
+  wait_until_painted "$dialog" || return 1
+  [ -z "$shot" ] || window_shot "$dialog" "$shot"
+  press_key_in "$dialog" Return
 }

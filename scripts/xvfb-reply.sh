@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A reply in the running program, under its own Xvfb: the data folder has
-# one account and, in its NEW/ queue, the corpus's ISO-2022-JP mail (with a
-# Message-ID and References added), which start-up imports. The mail's
+# A reply in the running program, under its own Xvfb, from the received mail
+# to its delivery: a private Dovecot and Postfix stand behind the data
+# folder's one account (tests/app/AccessServers.cpp), whose NEW/ queue holds
+# the corpus's ISO-2022-JP mail (with a Message-ID and References added),
+# which start-up imports. The mail's
 # mailbox is opened and the mail shown; Ctrl+U starts a reply, the send
 # dialog is photographed, Return goes to step 2 and Return again accepts it.
 # The compose window opens on the reply (the checker reads its autosave
@@ -9,28 +11,51 @@
 # open: it must end without asking and keep the text. The next start offers
 # the draft again (answered Yes), Ctrl+Enter (bound in EDITKEY.DAB) reserves
 # it, and the checker reads the reservation and its draft: headers,
-# threading, quote marks, the typed line and the Japanese text.
-# Usage: xvfb-reply.sh PROGRAM CHECKER CORPUS_DIR OUTPUT_DIR
+# threading, quote marks, the typed line and the Japanese text. Then the
+# toolbar's access button runs an access; once it has ended and the program
+# has quit, Postfix must have delivered the reply once, threaded, with its
+# Japanese subject and an ISO-2022-JP body, and TODOLIST.DAT must mark it
+# sent. (Where Postfix cannot run, nothing is sent and the test says so.)
+# Usage: xvfb-reply.sh PROGRAM CHECKER SERVERS CORPUS_DIR OUTPUT_DIR
+#   SERVERS: the server and check program of the access tests.
 set -euo pipefail
 program=${1:?program}
 checker=${2:?checker}
-corpus=${3:?corpus folder}
+servers=${3:?server program}
+corpus=${4:?corpus folder}
 [ -n "${TARUVO_SHARED:-}" ] && corpus="$TARUVO_SHARED/corpus/mail-fixtures"
-output=${4:?output folder}
+output=${5:?output folder}
 japanese="$corpus/multi_charset/japanese_iso_2022.eml"
 [ -r "$japanese" ] || { echo "no corpus mail at $japanese"; exit 1; }
 
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
 start_program_test
+# The private servers run as other users and read their files below it.
+chmod 755 "$work"
 require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng ppmhist || exit 1
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
 rm -f "$output"/reply-*.png
 
+# The account's password moves from ACCOUNT.DAT into the keyring at the
+# first start, and the second start (below) finds it there: the test runs
+# inside scripts/with-test-keyring.sh, which gives it a home and a bus of
+# its own. Without that session the password would live in memory only and
+# the second start could not send.
+if [ -z "${TARUVO_TEST_HOME:-}" ] || [ "${DBUS_SESSION_BUS_ADDRESS:-disabled:}" = disabled: ]; then
+  echo "run through scripts/with-test-keyring.sh"
+  exit 1
+fi
+
+# The servers write the account (me@example.com), its toolbar and the key
+# map into the data folder.
 data="$work/data"
+start_servers "$work" "$servers" serve-reply "$work/servers" "$data" || exit 1
+# The program trusts the test authority that signed the servers' certificates.
+SSL_CERT_FILE=$(cat "$work/servers/ca-file")
+export SSL_CERT_FILE
 mkdir -p "$data/NEW"
-"$checker" prepare "$data"
 {
   printf 'Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U1\r\nTaruvo-Time: 1600000000\r\n\r\n'
   printf 'Message-ID: <jp1@example.com>\r\nReferences: <jp0@example.com>\r\nDate: Mon, 5 Jun 2023 10:00:00 +0900\r\n'
@@ -59,9 +84,12 @@ wait_for_dialog() {
 }
 
 # start_program: the program on the data folder, its main frame shown (the
-# start-up questions answered) and active; sets app_pid and window.
+# start-up questions answered) and active; sets app_pid and window. The
+# keyring's session names a GNOME desktop, whose Qt theme keeps Return in the
+# send dialog from reaching its default button; the program runs with Qt's
+# generic theme, as in the other Xvfb tests.
 start_program() {
-  QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
+  QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=generic "$program" -N "$data" >>"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(wait_for_main_frame "$app_pid" "$work/app.log") || return 1
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -172,6 +200,23 @@ if dialog=$(wait_until 10 dialog_now); then
   press_key_in "$dialog" Return
 fi
 wait_until 60 reserved || { echo "the reply was not reserved"; ls -la --time-style=full-iso "$data/UPLOAD"; cat "$work/app.log"; exit 1; }
+"$checker" check "$data" "$typed" || { cat "$work/app.log"; exit 1; }
+
+if [ "$(cat "$work/servers/sending")" = 1 ]; then
+  # The toolbar's access button (through the Access dialog) sends the reply;
+  # the access's end is written to ERRORLOG.TXT.
+  access_ends() { grep -c -a '終了' "$data/ERRORLOG.TXT" 2>/dev/null || true; }
+  ended_before=$(access_ends)
+  access_ended() { local now; now=$(access_ends); [ "${now:-0}" -gt "${ended_before:-0}" ]; }
+  press_access_button "$app_pid" "$window" "$output/reply-access-dialog.png" || exit 1
+  wait_until 120 access_ended || { echo "the access did not end"; screenshot "$output/reply-access-hung.png"; exit 1; }
+  # The sent copy is imported at the next idle pass.
+  sleep 2
+  screenshot "$output/reply-sent.png"
+fi
 end_program || exit 1
-"$checker" check "$data" "$typed"
+touch "$work/servers/stop"
+wait "$servers_pid" || true
+servers_pid=""
+"$servers" check-reply "$data" "$work/servers" "$typed"
 echo "screenshots: $output/reply-dialog.png $output/reply-step2.png $output/reply-compose.png $output/reply-typed.png"

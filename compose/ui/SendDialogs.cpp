@@ -65,4 +65,10 @@ void QtSendDialogs::OpenSendDialog(const MailtoDraft& draft) {
   (void)Run(dialog);
 }
 
+void QtSendDialogs::OpenNewMail(uint32_t accountId) {
+  CSendMailDialog dialog(m_context, m_parent ? m_parent() : nullptr);
+  dialog.SetHeader(CMailHeaderInfo{}, accountId);
+  (void)Run(dialog);
+}
+
 }  // namespace taruvo

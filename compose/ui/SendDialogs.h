@@ -1,8 +1,10 @@
 // The send dialog as the rest of the program opens it: for the mail
 // window's new, reply, reply-to-all and forward commands (the store's
-// SendDialog) and for mailto: requests and links (SendDialogOpener).
+// SendDialog), for mailto: requests and links (SendDialogOpener), and for
+// the control center's new mail.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "app/core/SendDialogOpener.h"
@@ -22,6 +24,9 @@ class QtSendDialogs final : public SendDialog, public SendDialogOpener {
   // Presets only To, Cc, Subject and the body, all shown in the dialog;
   // nothing is sent without the user.
   void OpenSendDialog(const MailtoDraft& draft) override;
+  // A new mail with empty recipients, from the account with that id (the
+  // first account for 0 or an id no account has).
+  void OpenNewMail(uint32_t accountId);
 
   // Runs a prepared dialog (tests script it here); the default is exec().
   std::function<int(CSendMailDialog&)> run;

@@ -9,7 +9,11 @@ namespace taruvo {
 
 CUCThread::CUCThread()
     : CUCThread([](CUCThreadQItem& item) {
-        if (item.file) (void)WriteSpoolUnicodeCache(item.path, *item.file);
+        if (item.file) {
+          (void)WriteSpoolUnicodeCache(item.path, *item.file);
+        } else {
+          (void)WriteSpoolUnicodeCache(item.path);
+        }
       }) {}
 
 CUCThread::CUCThread(JobFunction job) : m_queue(std::make_shared<Queue>()), m_job(std::move(job)) {}
@@ -22,6 +26,7 @@ void CUCThread::Start(int workers) {
   for (int i = 0; i < workers; ++i) {
     m_threads.emplace_back(&CUCThread::Work, Queue::AddWorker(m_queue), std::cref(m_job));
   }
+  m_bound.store(kQueueBound * workers);
   m_started.store(true);
 }
 
@@ -30,7 +35,7 @@ void CUCThread::Enqueue(std::filesystem::path path, std::unique_ptr<CXXFile> fil
   item->path = std::move(path);
   item->file = std::move(file);
   // Before Start no worker takes anything, so a bounded push could wait for ever.
-  m_queue->Push(std::move(item), m_started.load() ? kQueueBound : 0);
+  m_queue->Push(std::move(item), m_started.load() ? m_bound.load() : 0);
 }
 
 void CUCThread::Stop() {

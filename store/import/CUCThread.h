@@ -1,6 +1,8 @@
 // The Unicode-cache workers of one access: received spool files are queued
-// (at most eight wait, so the receiving thread waits while the workers are
-// behind) and each worker writes the ".uc$" cache of the files it takes.
+// (at most eight per worker wait, so the receiving thread waits while the
+// workers are behind) and each worker writes the ".uc$" cache of the files it
+// takes. Files handed by name are opened by the worker that takes them, so
+// the opening is spread over the workers instead of holding up the producer.
 #pragma once
 
 #include <atomic>
@@ -15,7 +17,8 @@
 
 namespace taruvo {
 
-// One job: a complete spool file, still open; deleting the job closes it.
+// One job: a complete spool file, still open (deleting the job closes it),
+// or only its path (no file), which the worker opens itself.
 struct CUCThreadQItem {
   std::filesystem::path path;
   std::unique_ptr<CXXFile> file;
@@ -23,6 +26,7 @@ struct CUCThreadQItem {
 
 class CUCThread {
  public:
+  // Jobs that may wait per started worker.
   static constexpr int kQueueBound = 8;
   static constexpr int kMaxWorkers = 8;
   // What a worker does with a job; the default writes its spool cache.
@@ -38,10 +42,12 @@ class CUCThread {
 
   // Starts `workers` threads (clamped to 1-8); call once, before Stop.
   void Start(int workers);
-  // Queues the job; once the workers run, waits while kQueueBound jobs wait
-  // (before Start nobody would make room, so it never waits). After Stop the
-  // job is dropped (its file closed).
+  // Queues the job; once the workers run, waits while kQueueBound jobs per
+  // worker wait (before Start nobody would make room, so it never waits).
+  // After Stop the job is dropped (its file closed).
   void Enqueue(std::filesystem::path path, std::unique_ptr<CXXFile> file);
+  // Queues the spool file by name: the worker opens and reads it.
+  void Enqueue(std::filesystem::path path) { Enqueue(std::move(path), nullptr); }
   // Waits until every queued job has been taken and every taken job is
   // finished, then ends the workers. When Start never ran, one worker is
   // started to finish the jobs queued so far.
@@ -56,6 +62,7 @@ class CUCThread {
   std::shared_ptr<Queue> m_queue;
   JobFunction m_job;
   std::vector<std::thread> m_threads;
+  std::atomic<int> m_bound{kQueueBound};  // waiting jobs allowed once started
   std::atomic<bool> m_started{false};
 };
 

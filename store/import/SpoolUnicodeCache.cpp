@@ -8,6 +8,7 @@
 #include "codec/header/InternalHeaderLines.h"
 #include "codec/decode/UnicodeCacheBuilder.h"
 #include "foundation/CFileMode.h"
+#include "foundation/DiskFile.h"
 #include "foundation/FileBlocks.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileErrors.h"
@@ -21,6 +22,9 @@ std::filesystem::path SpoolUnicodeCachePath(const std::filesystem::path& spoolPa
 }
 
 namespace {
+
+// A spool file is read through blocks of this size (most mails fit one).
+constexpr int32_t kSpoolReadBlockSize = 65536;
 
 bool StartsWithTypeNoCase(const std::string& line) {
   static constexpr char kType[] = "type";
@@ -78,7 +82,9 @@ SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, 
     return SpoolCacheResult::Unfinished;
   }
   const std::filesystem::path cachePath = SpoolUnicodeCachePath(spoolPath);
-  CXXFile cache(kFileBlockSize);
+  // The cache is new and only this worker writes it; a reader that comes
+  // early finds no magic in its head and passes it over.
+  CXXFile cache(kFileBlockSize, OpenUnsharedDiskFile);
   if (!cache.Open(cachePath, CFileMode::modeWrite | CFileMode::modeCreate | CFileMode::shareExclusive, true)) {
     return SpoolCacheResult::Failed;
   }
@@ -97,6 +103,14 @@ SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, 
     std::filesystem::remove(cachePath, ec);
   }
   return result;
+}
+
+SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath) {
+  CXXFile spool(kSpoolReadBlockSize, OpenUnsharedDiskFile);
+  if (!spool.Open(spoolPath, CFileMode::modeRead | CFileMode::modeRegularFile, false)) {
+    return SpoolCacheResult::Unreadable;
+  }
+  return WriteSpoolUnicodeCache(spoolPath, spool);
 }
 
 bool IsSpoolUnicodeCacheFor(CXXFile& cache, uint64_t mailLength, uint32_t key, uint64_t* recordLength) {

@@ -22,12 +22,17 @@ enum class SpoolCacheResult {
   Fragment,    // a message/partial piece: joined later, never cached
   NoParts,     // the decoder found nothing to store
   Failed,      // the cache file could not be created or written
+  Unreadable,  // the spool file could not be opened (gone, or not a file)
 };
 
 // Reads the open spool file from its start and writes its ".uc$" file beside
 // spoolPath. The head's magic is written last, so a file cut short by a crash
 // never passes for a finished one; any outcome but Written leaves no ".uc$".
 [[nodiscard]] SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, CXXFile& spool);
+// The same for a spool file given by name, which is opened here (read only,
+// no link followed, without share locks: spool files are written by this
+// process and nobody else opens them while their cache is made).
+[[nodiscard]] SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath);
 
 // True when cache holds a finished spool cache for a mail of mailLength
 // bytes whose record checks out with key; the record then starts at

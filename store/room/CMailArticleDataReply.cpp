@@ -1,6 +1,7 @@
 // Reply and forward preparation: the headers, allowed actions, quote text
 // and forward source that the send dialog opens with.
 #include <algorithm>
+#include <cstddef>
 
 #include "codec/decode/CMailTextDecoder.h"
 #include "codec/header/InternalHeaderLines.h"
@@ -52,6 +53,24 @@ ReplyAction RequestedAction(uint32_t command) {
 bool ReplyAccount::Owns(std::u16string_view text) const {
   if (SameAddress(address, text)) return true;
   return std::any_of(aliases.begin(), aliases.end(), [&](const std::u16string& a) { return SameAddress(a, text); });
+}
+
+ReplyThreading ReplyThreadingOf(const std::string& messageId, const std::vector<std::string>& references) {
+  ReplyThreading threading;
+  const auto fits = [](const std::string& id) { return !id.empty() && id.size() <= kMaxMessageIdBytes; };
+  std::vector<std::string> chain;
+  for (const std::string& id : references) {
+    if (fits(id)) chain.push_back(id);
+  }
+  if (fits(messageId)) {
+    threading.inReplyTo = {messageId};
+    chain.push_back(messageId);
+  }
+  if (chain.size() > kMaxReplyReferences) {
+    chain.erase(chain.begin() + 1, chain.end() - static_cast<std::ptrdiff_t>(kMaxReplyReferences - 1));
+  }
+  threading.references = std::move(chain);
+  return threading;
 }
 
 std::u16string PcMailQuoteText(std::u16string_view text) {
@@ -144,10 +163,10 @@ class ReplyPreparer {
     CMailHeaderInfo& reply = Header(ReplyAction::reply);
     CMailHeaderInfo& replyAll = Header(ReplyAction::replyAll);
     if (m_single && !mail.messageId.empty()) {
+      const ReplyThreading threading = ReplyThreadingOf(mail.messageId, mail.references);
       for (CMailHeaderInfo* header : {&reply, &replyAll}) {
-        header->inReplyTo = {mail.messageId};
-        header->references = mail.references;
-        header->references.push_back(mail.messageId);
+        header->inReplyTo = threading.inReplyTo;
+        header->references = threading.references;
       }
     }
     for (CMailHeaderInfo* header : {&reply, &replyAll, &Header(ReplyAction::forward)}) {

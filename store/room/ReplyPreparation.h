@@ -121,6 +121,21 @@ class SendDialog {
 // How Reply ended.
 enum class ReplyResult { noAccount, textLogUnopenable, dialogShown };
 
+// The threading headers of a reply to a mail with that Message-ID and
+// References: In-Reply-To is the Message-ID, References the mail's list
+// followed by it. A mail's header can make them as long as the header
+// itself, so they are bounded: an identifier longer than a header line may
+// be (998 bytes) is left out (with it the In-Reply-To), and of a longer
+// list than kMaxReplyReferences the first (the thread's root) and the
+// newest are kept.
+inline constexpr size_t kMaxReplyReferences = 100;
+inline constexpr size_t kMaxMessageIdBytes = 998;
+struct ReplyThreading {
+  std::vector<std::string> inReplyTo;
+  std::vector<std::string> references;
+};
+ReplyThreading ReplyThreadingOf(const std::string& messageId, const std::vector<std::string>& references);
+
 // The quote of a PC-communication mail's display text: the first line, the
 // run of "回送：" lines after it and the three lines after those are the
 // service's head; the quote is what follows (empty when nothing does).

@@ -51,44 +51,55 @@ uint32_t DateLimit(uint32_t date) {
   return limit != 0 ? limit : date;
 }
 
-// The Message-ID of each record, read once.
+// The Message-ID of each record, read once. Kept by record index (a million
+// small strings in a hash map cost more than the lookups themselves).
 class MessageIdCache {
  public:
   MessageIdCache(const std::vector<MAILADDATA>& records, ThreadHeaderSource& source)
-      : m_records(records), m_source(source) {}
+      : m_records(records), m_source(source), m_ids(records.size()), m_read(records.size(), 0) {}
 
   // Empty when the header gives none.
   const std::string& Of(uint32_t index) {
-    auto [it, inserted] = m_ids.try_emplace(index);
-    if (inserted && !m_source.ReadMessageId(m_records[index], it->second)) it->second.clear();
-    return it->second;
+    std::string& id = m_ids[index];
+    if (m_read[index] == 0) {
+      m_read[index] = 1;
+      if (!m_source.ReadMessageId(m_records[index], id)) id.clear();
+    }
+    return id;
   }
 
  private:
   const std::vector<MAILADDATA>& m_records;
   ThreadHeaderSource& m_source;
-  std::unordered_map<uint32_t, std::string> m_ids;
+  std::vector<std::string> m_ids;
+  std::vector<uint8_t> m_read;
 };
 
 // Message-ID lookup among records sorted by ThreadLookupBefore: the first
 // record in that order whose Message-ID is the wanted one and whose date is
-// not after the limit.
+// not after the limit. Keys are CRCs, evenly spread, so the records are
+// placed into about as many buckets as there are records by the top bits of
+// their key (one counting pass instead of a comparison sort of the room), and
+// a lookup goes straight to its bucket in the array of keys instead of
+// binary-searching through the records, which missed the cache at each step.
 class MessageIdLookup {
  public:
-  MessageIdLookup(const std::vector<MAILADDATA>& records, std::vector<uint32_t> sorted, MessageIdCache& ids)
-      : m_records(records), m_sorted(std::move(sorted)), m_ids(ids) {}
+  MessageIdLookup(const std::vector<MAILADDATA>& records, const std::vector<uint32_t>& indices, MessageIdCache& ids)
+      : m_records(records), m_ids(ids) {
+    Place(indices);
+  }
 
   // The id of the record found, 0 for none.
   uint32_t Find(std::string_view messageId, uint32_t dateLimit) {
+    if (m_keys.empty()) return 0;
     const uint32_t key = Crc32OfStringA(messageId);
-    const auto keyOf = [&](uint32_t index) { return m_records[index].key; };
-    const auto first = std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
-                                        [&](uint32_t index, uint32_t k) { return keyOf(index) < k; });
-    if (first == m_sorted.end() || keyOf(*first) != key) return 0;
-    const auto last = std::upper_bound(first, m_sorted.end(), key,
-                                       [&](uint32_t k, uint32_t index) { return k < keyOf(index); });
-    const size_t lo = static_cast<size_t>(first - m_sorted.begin());
-    const size_t hi = static_cast<size_t>(last - m_sorted.begin());
+    const size_t bucket = key >> m_shift;
+    size_t lo = m_bucketStart[bucket];
+    const size_t bucketEnd = m_bucketStart[bucket + 1];
+    while (lo < bucketEnd && m_keys[lo] < key) ++lo;
+    if (lo == bucketEnd || m_keys[lo] != key) return 0;
+    size_t hi = lo + 1;
+    while (hi < bucketEnd && m_keys[hi] == key) ++hi;
     if (hi - lo <= kShortWalk) {
       for (size_t pos = lo; pos < hi; ++pos) {
         const MAILADDATA& candidate = m_records[m_sorted[pos]];
@@ -98,15 +109,43 @@ class MessageIdLookup {
       return 0;
     }
     const Group& group = GroupAt(lo, hi);
-    const auto bucket = group.find(std::string(messageId));
-    if (bucket == group.end()) return 0;
-    const std::vector<uint32_t>& dates = bucket->second.dates;
+    const auto found = group.find(std::string(messageId));
+    if (found == group.end()) return 0;
+    const std::vector<uint32_t>& dates = found->second.dates;
     const size_t within = static_cast<size_t>(std::upper_bound(dates.begin(), dates.end(), dateLimit) - dates.begin());
     if (within == 0) return 0;
-    return m_records[m_sorted[bucket->second.earliestPosition[within - 1]]].id;
+    return m_records[m_sorted[found->second.earliestPosition[within - 1]]].id;
   }
 
  private:
+  // Sorts the records into m_sorted and m_keys (ThreadLookupBefore order)
+  // and fills the bucket starts.
+  void Place(const std::vector<uint32_t>& indices) {
+    int bits = 1;
+    while (bits < kMaxBucketBits && (size_t{1} << bits) < indices.size()) ++bits;
+    m_shift = 32 - bits;
+    const size_t buckets = size_t{1} << bits;
+    m_bucketStart.assign(buckets + 1, 0);
+    for (const uint32_t index : indices) ++m_bucketStart[(m_records[index].key >> m_shift) + 1];
+    for (size_t b = 1; b <= buckets; ++b) m_bucketStart[b] += m_bucketStart[b - 1];
+    std::vector<uint32_t> next(m_bucketStart.begin(), m_bucketStart.end() - 1);
+    m_sorted.resize(indices.size());
+    for (const uint32_t index : indices) m_sorted[next[m_records[index].key >> m_shift]++] = index;
+    // Within a bucket (one or two records as a rule; all of them when every
+    // key is the same) the full order.
+    for (size_t b = 0; b < buckets; ++b) {
+      const auto first = m_sorted.begin() + static_cast<ptrdiff_t>(m_bucketStart[b]);
+      const auto last = m_sorted.begin() + static_cast<ptrdiff_t>(m_bucketStart[b + 1]);
+      if (last - first > 1) {
+        std::sort(first, last, [&](uint32_t x, uint32_t y) { return ThreadLookupBefore(m_records[x], m_records[y]); });
+      }
+    }
+    m_keys.resize(m_sorted.size());
+    for (size_t i = 0; i < m_sorted.size(); ++i) m_keys[i] = m_records[m_sorted[i]].key;
+  }
+
+  // At most 2^22 buckets (16 MiB of starts) however large the room.
+  static constexpr int kMaxBucketBits = 22;
   // Keys shared by at most this many records are walked; more get an index.
   static constexpr size_t kShortWalk = 8;
 
@@ -143,8 +182,11 @@ class MessageIdLookup {
   }
 
   const std::vector<MAILADDATA>& m_records;
-  std::vector<uint32_t> m_sorted;
   MessageIdCache& m_ids;
+  std::vector<uint32_t> m_sorted;        // record indices in ThreadLookupBefore order
+  std::vector<uint32_t> m_keys;          // the key of each entry of m_sorted
+  std::vector<uint32_t> m_bucketStart;   // first position of each bucket, and the end
+  int m_shift = 31;                      // a key's bucket is key >> m_shift
   std::unordered_map<size_t, Group> m_groups;
 };
 
@@ -185,12 +227,6 @@ bool SearchParent(MAILADDATA& record, SearchMode mode, MessageIdLookup& lookup, 
   record.parentId = 0;
   record.referenceDistance = kUnresolvedReference;
   return oldParent != 0 || oldDistance != kUnresolvedReference;
-}
-
-std::vector<uint32_t> SortedForLookup(const std::vector<MAILADDATA>& records, std::vector<uint32_t> indices) {
-  std::sort(indices.begin(), indices.end(),
-            [&](uint32_t a, uint32_t b) { return ThreadLookupBefore(records[a], records[b]); });
-  return indices;
 }
 
 // 1 January 1980, 00:00 in the time of the packed dates (Japan time).
@@ -262,7 +298,7 @@ bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& 
     if (earliestSeconds) {
       uint32_t from = earliest;
       if (*earliestSeconds >= Start1980() + kWeekSeconds) from = SecondsToPackedDateTime(*earliestSeconds - kWeekSeconds);
-      MessageIdLookup lookup(records, SortedForLookup(records, std::move(collected)), ids);
+      MessageIdLookup lookup(records, collected, ids);
       for (MAILADDATA& record : records) {
         if (!IsMime(record) || IsFlagged(record) || record.date < from) continue;
         changed |= SearchParent(record, SearchMode::mark, lookup, source, refs);
@@ -275,7 +311,7 @@ bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& 
   for (uint32_t i = 0; i < records.size(); ++i) {
     if (IsMime(records[i])) mime.push_back(i);
   }
-  MessageIdLookup lookup(records, SortedForLookup(records, std::move(mime)), ids);
+  MessageIdLookup lookup(records, mime, ids);
   for (MAILADDATA& record : records) {
     if (!IsMime(record) || !IsFlagged(record)) continue;
     changed |= SearchParent(record, SearchMode::set, lookup, source, refs);

@@ -12,6 +12,17 @@
 //   serve-tls WORK MAILS: the same Dovecot behind the same relay, but to its
 //     TLS port, without Postfix and without writing a data folder (the test
 //     adds the account in the program); WORK/ca-file, WORK/ready as above.
+//   serve-reply WORK DATA: the same Dovecot (with nothing to receive) and
+//     Postfix, which takes the one reply the test makes, to the answered
+//     mail's sender; ACCOUNT.DAT as for serve but for me@example.com (sender
+//     name 山田 太郎, the address the answered mail came to), the toolbar as
+//     for serve, EDITKEY.DAB with Ctrl+Enter bound to the compose window's
+//     reserve command.
+//   check-reply DATA WORK LINE: Postfix delivered the reply once, with the
+//     answered mail's Message-ID as In-Reply-To, its References followed by
+//     that Message-ID, the subject "Re: " and the Japanese subject, and an
+//     ISO-2022-JP body holding the quote and LINE; TODOLIST.DAT marks it
+//     sent. (Where Postfix cannot run, nothing was sent and it says so.)
 //   check-account DATA PORT: ACCOUNT.DAT holds the one account the test
 //     typed (TLS on, the relay's port), without its password.
 //   check-reserved DATA COUNT: COUNT items of the server list are reserved
@@ -35,6 +46,8 @@
 #include <thread>
 
 #include "app/core/CToolBarCustomizeData.h"
+#include "codec/charset/JapaneseToUtf16.h"
+#include "codec/header/EncodedWord.h"
 #include "app/core/CommandIds.h"
 #include "compose/reserve/ReservationStep.h"
 #include "compose/todo/CToDoListContainer.h"
@@ -42,8 +55,11 @@
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "compose/upload/UploadNames.h"
+#include "editor/CTediKeyCustomizeList.h"
+#include "editor/EditCommandCodes.h"
 #include "foundation/CTripleFile.h"
 #include "foundation/PasswordScramble.h"
+#include "platform/AsciiCase.h"
 #include "platform/SecretStore.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
@@ -133,11 +149,19 @@ struct SendingServer {
   uint16_t port = 0;
 };
 
-bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending) {
+// The account's own address and sender name: the access test's, or the
+// reply test's (the address the answered mail came to).
+struct AccountOwner {
+  std::u16string address = u"joe@example.org";
+  std::u16string handle;
+};
+
+bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending, const AccountOwner& owner = {}) {
   CAccountArray accounts;
   auto account = std::make_unique<CAccountData>();
   account->Title = u"Dovecot";
-  account->Address = u"joe@example.org";
+  account->Address = owner.address;
+  account->Handle = owner.handle;
   account->RecvServer = u"127.0.0.1";
   account->RecvPort = port;
   account->Account = u"joe";
@@ -223,10 +247,25 @@ bool WriteAccessToolBar(const fs::path& data) {
   return SaveToolBars(data, layout);
 }
 
-// Without a data folder (serve-tls) nothing is written into one, nothing is
-// sent, and the relay leads to Dovecot's TLS port.
-int Serve(const fs::path& work, const fs::path& data, size_t mails) {
-  const bool tls = data.empty();
+// The reply test's recipient: the sender of the corpus mail it answers.
+constexpr char kReplyRecipient[] = "raasdnil@gmail.com";
+
+// What a run serves: the access test's (mails to receive, reservations to
+// send), the TLS account test's (no data folder; nothing is written into
+// one, nothing is sent, the relay leads to Dovecot's TLS port), or the reply
+// test's (nothing to receive; the reply the user makes goes to its
+// recipient, and EDITKEY.DAB binds Ctrl+Enter to the reserve command).
+enum class ServeKind { Access, Tls, Reply };
+
+bool WriteReserveKey(const fs::path& data) {
+  auto keys = CTediKeyCustomizeList::MakeDefault();
+  keys->m_bindings.push_back(
+      std::make_unique<CTediKeyCustomizeData>(kKeyCtrl, 0x0D, std::vector<uint16_t>{editcmd::kReserve}));
+  return SaveEditKeyMap(data, *keys);
+}
+
+int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mails) {
+  const bool tls = kind == ServeKind::Tls;
   fs::create_directories(work / "ca");
   fs::create_directories(work / "server");
   test::TestCertificates certificates(work / "ca");
@@ -235,21 +274,26 @@ int Serve(const fs::path& work, const fs::path& data, size_t mails) {
   test::DovecotServer server(work / "server", {{"joe", test::kDovecotPassword}}, leaf.chain, leaf.key, false, sending);
   for (const auto& [uidl, bytes] : test::CorpusMails(mails)) server.AddMail("joe", uidl, bytes);
   if (!server.Start()) return 2;
+  const std::string recipient = kind == ServeKind::Reply ? kReplyRecipient : kRecipient;
   std::unique_ptr<test::PostfixServer> postfix;
   SendingServer smtp;
   if (sending) {
     fs::create_directories(work / "postfix");
-    postfix = std::make_unique<test::PostfixServer>(work / "postfix", std::vector<std::string>{kRecipient},
+    postfix = std::make_unique<test::PostfixServer>(work / "postfix", std::vector<std::string>{recipient},
                                                     server.AuthPort(), leaf.chain, leaf.key);
     if (!postfix->Start()) return 2;
     smtp.port = postfix->TlsPlainPort();
   }
   const uint16_t port = test::FreeLoopbackPort();
   const int listener = Listen(port);
-  if (listener < 0 || (!tls && (!WriteAccountFile(data, port, smtp) || !WriteAccessToolBar(data)))) return 3;
-  if (sending && !WriteReservations(data)) return 3;
+  const AccountOwner owner = kind == ServeKind::Reply ? AccountOwner{u"me@example.com", u"山田 太郎"} : AccountOwner{};
+  if (listener < 0 || (!tls && (!WriteAccountFile(data, port, smtp, owner) || !WriteAccessToolBar(data)))) return 3;
+  if (kind == ServeKind::Access && sending && !WriteReservations(data)) return 3;
+  if (kind == ServeKind::Reply && !WriteReserveKey(data)) return 3;
+  const size_t expected = kind == ServeKind::Reply ? 1 : kReservations;
   test::WriteFileBytes(work / "ca-file", certificates.AuthorityFile().string());
-  test::WriteFileBytes(work / "reservations", std::to_string(sending ? kReservations : 0));
+  test::WriteFileBytes(work / "reservations", std::to_string(sending && kind == ServeKind::Access ? kReservations : 0));
+  test::WriteFileBytes(work / "sending", sending ? "1" : "0");
   test::WriteFileBytes(work / "ready", std::to_string(port));
   const uint16_t serverPort = tls ? server.TlsPort() : server.PlainPort();
   while (!fs::exists(work / "stop")) {
@@ -260,8 +304,12 @@ int Serve(const fs::path& work, const fs::path& data, size_t mails) {
   }
   ::close(listener);
   // Postfix delivers after it has answered the program: wait for the mails.
-  const size_t delivered = postfix ? postfix->WaitForMails(kRecipient, kReservations, 30000).size() : 0;
-  test::WriteFileBytes(work / "delivered", std::to_string(delivered));
+  const std::vector<std::string> delivered =
+      postfix ? postfix->WaitForMails(recipient, expected, 30000) : std::vector<std::string>{};
+  test::WriteFileBytes(work / "delivered", std::to_string(delivered.size()));
+  for (size_t i = 0; i < delivered.size(); ++i) {
+    test::WriteFileBytes(work / ("delivered-" + std::to_string(i + 1) + ".eml"), test::WithoutDeliveryLines(delivered[i]));
+  }
   return 0;
 }
 
@@ -375,6 +423,69 @@ int Check(const fs::path& data, size_t mails, size_t reservations) {
   return failures == 0 ? 0 : 1;
 }
 
+// A header field of a mail as it came, its folded lines joined; empty when
+// the mail has none.
+std::string SentReplyField(const std::string& mail, const std::string& name) {
+  const size_t headerEnd = mail.find("\r\n\r\n");
+  const std::string header = "\r\n" + mail.substr(0, headerEnd == std::string::npos ? mail.size() : headerEnd + 2);
+  const size_t at = header.find("\r\n" + name + ":");
+  if (at == std::string::npos) return {};
+  std::string value;
+  for (size_t p = at + 2 + name.size() + 1;;) {
+    const size_t end = header.find("\r\n", p);
+    value += header.substr(p, end - p);
+    p = end + 2;
+    if (end == std::string::npos || p >= header.size() || (header[p] != ' ' && header[p] != '\t')) break;
+  }
+  const size_t first = value.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : value.substr(first);
+}
+
+int SentReplyFails(const char* what, const std::string& shown = {}) {
+  std::printf("%s\n%s\n", what, shown.c_str());
+  return 1;
+}
+
+// The reply the program sent: delivered once, threaded under the answered
+// mail, its subject "Re: " and the Japanese subject, its body in
+// ISO-2022-JP holding the quote and the typed line; TODOLIST.DAT marks it
+// sent.
+int CheckSentReply(const fs::path& data, const fs::path& work, const std::string& typed) {
+  if (test::ReadFileBytes(work / "sending") != "1") {
+    std::printf("Postfix cannot run here: nothing was sent, nothing to check\n");
+    return 0;
+  }
+  const size_t delivered = NumberInFile(work / "delivered");
+  if (delivered != 1) return SentReplyFails(("delivered " + std::to_string(delivered) + " mails, not one").c_str());
+  const std::string mail = test::ReadFileBytes(work / "delivered-1.eml");
+  std::printf("%s\n", mail.c_str());
+  if (SentReplyField(mail, "In-Reply-To") != "<jp1@example.com>") return SentReplyFails("wrong In-Reply-To");
+  const std::string references = SentReplyField(mail, "References");
+  const size_t older = references.find("<jp0@example.com>"), answered = references.find("<jp1@example.com>");
+  if (older == std::string::npos || answered == std::string::npos || older > answered) {
+    return SentReplyFails("wrong References", references);
+  }
+  const std::u16string subject = DecodeHeaderText(SentReplyField(mail, "Subject"), 50220, true);
+  if (subject != u"Re: まみむめも") return SentReplyFails("wrong subject", Utf16ToUtf8(subject));
+  const std::string type = SentReplyField(mail, "Content-Type");
+  if (type.find("text/plain") == std::string::npos || AsciiLowered(type).find("iso-2022-jp") == std::string::npos) {
+    return SentReplyFails("the body is not ISO-2022-JP text", type);
+  }
+  const size_t bodyStart = mail.find("\r\n\r\n");
+  JisToUtf16Decoder decoder;
+  std::u16string body(decoder.Convert(std::string_view(mail).substr(bodyStart + 4)));
+  body += decoder.Flush();
+  if (body.find(u"> すみません。") == std::u16string::npos) return SentReplyFails("the quote is missing", Utf16ToUtf8(body));
+  if (body.find(Utf8ToUtf16(typed)) == std::u16string::npos) return SentReplyFails("the typed line is missing");
+  CToDoList list;
+  (void)LoadToDoList(list, data);
+  if (list.Size() != 1 || list.At(0)->Stat != CToDoItem::kSent) {
+    return SentReplyFails("TODOLIST.DAT does not hold the reply marked sent");
+  }
+  std::printf("the reply went out once, threaded, in ISO-2022-JP, and is marked sent\n");
+  return 0;
+}
+
 int CheckReserved(const fs::path& data, size_t expected) {
   CReceiveMailLists lists(data);
   if (!lists.Load()) return 2;
@@ -390,8 +501,10 @@ int CheckReserved(const fs::path& data, size_t expected) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "serve" && argc == 5) return Serve(argv[2], argv[3], std::stoul(argv[4]));
-  if (mode == "serve-tls" && argc == 4) return Serve(argv[2], {}, std::stoul(argv[3]));
+  if (mode == "serve" && argc == 5) return Serve(ServeKind::Access, argv[2], argv[3], std::stoul(argv[4]));
+  if (mode == "serve-tls" && argc == 4) return Serve(ServeKind::Tls, argv[2], {}, std::stoul(argv[3]));
+  if (mode == "serve-reply" && argc == 4) return Serve(ServeKind::Reply, argv[2], argv[3], 0);
+  if (mode == "check-reply" && argc == 5) return CheckSentReply(argv[2], argv[3], argv[4]);
   if (mode == "check-account" && argc == 4) return CheckAccount(argv[2], static_cast<uint16_t>(std::stoul(argv[3])));
   if (mode == "check-reserved" && argc == 4) return CheckReserved(argv[2], std::stoul(argv[3]));
   if (mode == "check" && argc == 6) {
@@ -400,8 +513,9 @@ int main(int argc, char** argv) {
     return received == 0 && sent == 0 ? 0 : 1;
   }
   std::fprintf(stderr,
-               "usage: %s serve WORK DATA MAILS | serve-tls WORK MAILS | check DATA MAILS WORK keyring|no-keyring | "
-               "check-account DATA PORT | check-reserved DATA COUNT\n",
+               "usage: %s serve WORK DATA MAILS | serve-tls WORK MAILS | serve-reply WORK DATA | "
+               "check DATA MAILS WORK keyring|no-keyring | check-account DATA PORT | check-reply DATA WORK LINE | "
+               "check-reserved DATA COUNT\n",
                argv[0]);
   return 64;
 }

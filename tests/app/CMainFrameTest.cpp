@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "app/CommandRouter.h"
+#include "app/UnattendedEnd.h"
 #include "app/core/FramesSettings.h"
+#include "foundation/CCyclicTextLog.h"
 #include "foundation/CTripleFile.h"
+#include "platform/UserPrompt.h"
+#include "transfer/ui/CAutoPilotStatusWindow.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
 
@@ -180,6 +186,56 @@ TEST_F(FrameFixture, QuittingDuringAnAccessNeedsForcedQuit) {
   });
   EXPECT_TRUE(frame->close());
   EXPECT_EQ(workspaceSaves, 1);
+}
+
+// A termination signal closes the main frame; the program must then end even
+// while a window of its own still shows: the status window that an access
+// with errors leaves open, or any other window without a parent.
+TEST_F(FrameFixture, AClosedFrameEndsTheProgramWhileItsOtherWindowsShow) {
+  struct Row {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(const std::filesystem::path&, CCyclicTextLog&)> make;
+  };
+  const Row rows[] = {
+      {"the status window after an access with errors",
+       [](const std::filesystem::path& folder, CCyclicTextLog& log) -> std::unique_ptr<QWidget> {
+         auto window = std::make_unique<CAutoPilotStatusWindow>(log, folder / "ERRORLOG.TXT");
+         window->Reset();
+         window->ShowAndRaise();  // what the end of an access with errors does
+         return window;
+       }},
+      {"a window without a parent",
+       [](const std::filesystem::path&, CCyclicTextLog&) -> std::unique_ptr<QWidget> {
+         auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+         window->show();
+         return window;
+       }},
+  };
+  for (const Row& row : rows) {
+    CCyclicTextLog log{30000};
+    auto frame = Make();
+    frame->RestorePlacement(CMainFrame::kShowNormal);
+    std::unique_ptr<QWidget> other = row.make(dir.Path(), log);
+    ASSERT_TRUE(test::WaitUntil([&] { return frame->isVisible() && other->isVisible(); })) << row.name;
+    UserPrompt* previous = &CurrentPrompt();
+    QTimer::singleShot(0, frame.get(), [&frame] { EndUnattended(*frame, [] { return true; }); });
+    // A program that stays is ended here after a generous wait, so the
+    // test fails instead of hanging.
+    bool stayed = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      stayed = true;
+      other->hide();
+      QCoreApplication::quit();
+    });
+    guard.start(30000);
+    (void)QApplication::exec();
+    guard.stop();
+    (void)SetCurrentPrompt(previous);
+    EXPECT_FALSE(stayed) << row.name << ": the program stayed";
+    EXPECT_FALSE(frame->isVisible()) << row.name;
+  }
 }
 
 TEST_F(FrameFixture, CodesReachTheMainFrameHandlers) {

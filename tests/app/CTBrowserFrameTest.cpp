@@ -2,8 +2,9 @@
 // store's import: opening and reopening a room's window, the pane focus
 // requests, Tab between the panes with keys offered to one-key browsing
 // first, the pane layout kept in the room's "WS=" text and restored, the
-// notifications for the window, the reading commands, and the string
-// search opened from the window with the hits it leads to.
+// notifications for the window, the reading commands, replies to a mail
+// with a huge header, and the string search opened from the window with the
+// hits it leads to.
 #include "app/CTBrowserFrame.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/MailWindows.h"
+#include "app/ProgramReplies.h"
 #include "app/ProgramStringSearch.h"
 #include "app/core/AppSettings.h"
 #include "app/core/CommandIds.h"
@@ -23,6 +25,12 @@
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "compose/draft/DraftText.h"
+#include "compose/todo/CToDoListContainer.h"
+#include "compose/todo/ToDoItem.h"
+#include "compose/todo/ToDoListSaves.h"
+#include "compose/ui/CMailWizardDialog.h"
+#include "compose/ui/SendDialogs.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
 #include "sort/searcher/CStringSearcherList.h"
@@ -31,8 +39,11 @@
 #include "ui/CTTitleView.h"
 #include "ui/MailWindowSettings.h"
 #include "ui/waiting/WaitingOneKeyBrowsing.h"
+#include "tests/compose/ComposeTestEnvironment.h"
+#include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "transfer/CAccountArray.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo {
@@ -202,6 +213,83 @@ TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
   own.path = dir / "LOG" / name;
   (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &own});
   EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
+}
+
+// A received mail whose header is 10 MB (a 2 MB subject, a line of 60,000
+// references, a To line of 150,000 addresses, then filler): the drafts and
+// reservations of a reply and of a reply to all stay bounded.
+TEST_F(BrowserFrameTest, RepliesToAMailWithATenMegabyteHeaderAreBounded) {
+  std::string header = "From: big@example.com\r\nMessage-ID: <big@example.com>\r\nDate: Mon, 5 Jun 2023 11:00:00 +0900\r\n";
+  header += "Subject: " + std::string(2'000'000, 'S') + "\r\n";
+  header += "References:";
+  for (int i = 0; i < 60'000; ++i) header += " <r" + std::to_string(i) + "@example.com>";
+  header += "\r\nTo:";
+  for (int i = 0; i < 150'000; ++i) header += (i ? ", u" : " u") + std::to_string(i) + "@example.com";
+  header += "\r\n";
+  while (header.size() < 10'000'000) header += "X-Filler: " + std::string(990, 'x') + "\r\n";
+  test::WriteFileBytes(dir / "NEW" / "0000000031.ne$",
+                       "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U31\r\nTaruvo-Time: "
+                       "1700000031\r\n\r\n" + header + "\r\nthe body\r\n");
+  CAccountArray accounts;
+  auto account = std::make_unique<CAccountData>();
+  account->ID = 1;
+  account->Address = u"me@example.com";
+  accounts.Accounts.push_back(std::move(account));
+  test::ComposeTestEnvironment drafts;
+  CToDoListContainer container;
+  ToDoListSaves saves{drafts.Data()};
+  test::ScriptedPrompt prompt;
+  SendDialogContext context;
+  context.dataFolder = drafts.Data();
+  context.accounts = &accounts;
+  context.container = &container;
+  context.saves = &saves;
+  context.settings = &settings;
+  QtSendDialogs dialogs(context, [] { return nullptr; });
+  std::vector<CSendMailToDoItem*> placed;
+  dialogs.run = [&](CSendMailDialog& dialog) {
+    dialog.hooks.runWizard = [](CMailWizardDialog& wizard) {
+      wizard.accept();
+      return static_cast<int>(QDialog::Accepted);
+    };
+    dialog.accept();
+    placed.push_back(dialog.Placed());
+    return dialog.result();
+  };
+  ProgramReplies replies(accounts, dialogs);
+  SetProgramReplies(&replies);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& title = *mail->TitleView();
+  int row = -1;
+  for (int r = 0; r < title.RowCount() && row < 0; ++r) {
+    if (title.RowText(r).find(u"big@example.com") != std::u16string::npos) row = r;
+  }
+  ASSERT_GE(row, 0) << "the mail was imported";
+  title.SelectRowAndShow(row, false);
+  title.Ctrl().SetRowSelected(row, true);
+
+  ASSERT_TRUE(frame->Router().Execute(kCmdReserveReply));
+  ASSERT_EQ(placed.size(), 1u);
+  ASSERT_NE(placed[0], nullptr) << "the reply was reserved";
+  const CSendMailToDoItem& reply = *placed[0];
+  EXPECT_EQ(reply.InReplyTo, "<big@example.com>");
+  ASSERT_EQ(reply.References.size(), kMaxReplyReferences);
+  EXPECT_EQ(reply.References.front(), "<r0@example.com>") << "the thread's root stays";
+  EXPECT_EQ(reply.References.back(), "<big@example.com>");
+  const std::optional<std::u16string> draft = ReadDraftText(reply.fullPath);
+  ASSERT_TRUE(draft.has_value());
+  EXPECT_LT(draft->size(), 1'000'000u) << "the draft is bounded";
+  EXPECT_NE(draft->find(u"To:  <big@example.com>\r\n"), std::u16string::npos);
+
+  ASSERT_TRUE(frame->Router().Execute(kCmdReserveReplyToAll));
+  ASSERT_EQ(placed.size(), 2u);
+  ASSERT_NE(placed[1], nullptr) << "the reply to all was reserved";
+  EXPECT_LE(placed[1]->References.size(), kMaxReplyReferences);
+  const std::optional<std::u16string> all = ReadDraftText(placed[1]->fullPath);
+  ASSERT_TRUE(all.has_value());
+  EXPECT_LT(all->size(), 1'000'000u) << "the draft is bounded";
+  SetProgramReplies(nullptr);
 }
 
 TEST_F(BrowserFrameTest, StringSearchMarksTheSelectionAndOpensTheDialogOverTheMailbox) {

@@ -1,7 +1,6 @@
-// The data side of the reply test under Xvfb.
-//   prepare DATA: writes DATA/ACCOUNT.DAT with the account the queued mail
-//     came to (me@example.com, sender name 山田 太郎) and EDITKEY.DAB with
-//     Ctrl+Enter bound to the compose window's reserve command.
+// The data side of the reply test under Xvfb (the account the queued mail
+// came to, me@example.com with the sender name 山田 太郎, is the servers'
+// program's: tests/app/AccessServers.cpp).
 //   open DATA [LINE]: the reply is the one reservation of TODOLIST.DAT, still
 //     held, and the autosave copy of its compose window holds the reply's
 //     text (and LINE, UTF-8, when given).
@@ -21,40 +20,13 @@
 #include "compose/todo/ToDoItem.h"
 #include "compose/todo/ToDoListFile.h"
 #include "editor/CTediData.h"
-#include "editor/CTediKeyCustomizeList.h"
-#include "editor/EditCommandCodes.h"
 #include "editor/EditorSettings.h"
-#include "foundation/CTripleFile.h"
 #include "platform/WideText.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
 
 namespace fs = std::filesystem;
 using namespace taruvo;
 
 namespace {
-
-int PrepareReplyData(const fs::path& data) {
-  CAccountArray accounts;
-  auto account = std::make_unique<CAccountData>();
-  account->Title = u"Reply test";
-  account->Address = u"me@example.com";
-  account->Handle = u"山田 太郎";
-  account->RecvServer = u"127.0.0.1";
-  account->Account = u"me";
-  accounts.Add(std::move(account));
-  fs::create_directories(data);
-  CTripleFile file;
-  if (!file.Open(data / "ACCOUNT.DAT", CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::typeText, u"")) {
-    return 1;
-  }
-  WriteSettingsString(file, AccountFileText(accounts));
-  if (!file.Commit()) return 1;
-  auto keys = CTediKeyCustomizeList::MakeDefault();
-  keys->m_bindings.push_back(
-      std::make_unique<CTediKeyCustomizeData>(kKeyCtrl, 0x0D, std::vector<uint16_t>{editcmd::kReserve}));
-  return SaveEditKeyMap(data, *keys) ? 0 : 1;
-}
 
 int Fail(const char* what, const std::u16string& text = {}) {
   std::printf("%s\n%s\n", what, Utf16ToUtf8(text).c_str());
@@ -130,10 +102,9 @@ int CheckReply(const fs::path& data, const std::string& typed, bool open) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "prepare" && argc == 3) return PrepareReplyData(argv[2]);
   const std::string typed = argc == 4 ? argv[3] : "";
   if (mode == "open" && (argc == 3 || argc == 4)) return CheckReply(argv[2], typed, true);
   if (mode == "check" && (argc == 3 || argc == 4)) return CheckReply(argv[2], typed, false);
-  std::fprintf(stderr, "usage: %s prepare DATA | open DATA [LINE] | check DATA [LINE]\n", argv[0]);
+  std::fprintf(stderr, "usage: %s open DATA [LINE] | check DATA [LINE]\n", argv[0]);
   return 64;
 }

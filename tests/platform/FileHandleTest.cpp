@@ -134,6 +134,9 @@ TEST(FileHandle, ShareModesBetweenOpens) {
       {"reader after a writer that denies writing", writeDenyWrite, readShared, false},
       {"writer after a writer that denies writing", writeDenyWrite, writeShared, true},
       {"exclusive writer after a reader", readShared, writeExclusive, true},
+      // An unshared open takes no locks: it neither meets nor leaves any.
+      {"unshared reader after an exclusive writer", writeExclusive, {Access::Read, FileHandle::kUnshared}, false},
+      {"exclusive writer after an unshared writer", {Access::ReadWrite, FileHandle::kUnshared}, writeExclusive, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -472,5 +472,39 @@ TEST(SendMailDialogTest, AMailtoRequestPresetsOnlyToCcSubjectAndBody) {
   EXPECT_EQ(f.Listed(), 0u);
 }
 
+// The control center's new mail: empty recipients and title, only the new
+// mail among the actions, from the account asked for (the first one for an
+// id no account has).
+TEST(SendMailDialogTest, ANewMailFromTheControlCenterStartsEmptyOnTheAccountAskedFor) {
+  struct Case {
+    const char* name;
+    uint32_t accountId;
+    QString account;
+  };
+  const Case cases[] = {
+      {"the second account", 2, QStringLiteral("second@example.jp")},
+      {"no account asked for", 0, QStringLiteral("me@example.jp")},
+      {"an account that is gone", 9, QStringLiteral("me@example.jp")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendDialogFixture f;
+    QtSendDialogs dialogs(f.Context(), [] { return nullptr; });
+    bool shown = false;
+    dialogs.run = [&](CSendMailDialog& dialog) {
+      shown = true;
+      EXPECT_EQ(SendChild<QComboBox>(dialog, "action")->count(), 1);
+      EXPECT_EQ(SendChild<QComboBox>(dialog, "account")->currentText(), c.account);
+      EXPECT_TRUE(SendChild<QLineEdit>(dialog, "title")->text().isEmpty());
+      EXPECT_TRUE(SendChild<QPlainTextEdit>(dialog, "to")->toPlainText().isEmpty());
+      EXPECT_TRUE(SendChild<QPlainTextEdit>(dialog, "cc")->toPlainText().isEmpty());
+      return 0;
+    };
+    dialogs.OpenNewMail(c.accountId);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f.Listed(), 0u) << "nothing is reserved without the user";
+  }
+}
+
 }  // namespace
 }  // namespace taruvo

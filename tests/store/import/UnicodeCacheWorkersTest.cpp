@@ -208,29 +208,59 @@ TEST(CUCThreadTest, WorkerCountIsKeptBetweenOneAndEight) {
 }
 
 TEST(CUCThreadTest, WorkersWriteTheCacheOfEveryFinishedSpoolFile) {
-  test::TempDir temp;
-  constexpr int kFiles = 24;
-  std::vector<std::filesystem::path> spools;
-  for (int i = 0; i < kFiles; ++i) {
-    spools.push_back(temp / ("00000001" + std::to_string(10 + i) + ".ne$"));
-    // Every sixth file is still being written: its "$" must keep it from the workers.
-    const std::string leading = i % 6 == 5 ? "$" + kLeading.substr(1) : kLeading;
-    test::WriteFileBytes(spools.back(), leading + Mail(i));
-  }
-  {
-    CUCThread pool;
-    pool.Start(4);
-    for (const auto& spool : spools) pool.Enqueue(spool, OpenSpool(spool));
-    pool.Stop();
-  }
-  for (int i = 0; i < kFiles; ++i) {
-    SCOPED_TRACE(i);
-    if (i % 6 == 5) {
-      EXPECT_FALSE(std::filesystem::exists(SpoolUnicodeCachePath(spools[i])));
-    } else {
-      EXPECT_TRUE(HasSoundSpoolCache(spools[i], Mail(i)));
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName ? "handed by name, opened by the worker" : "handed open");
+    test::TempDir temp;
+    constexpr int kFiles = 24;
+    std::vector<std::filesystem::path> spools;
+    for (int i = 0; i < kFiles; ++i) {
+      spools.push_back(temp / ("00000001" + std::to_string(10 + i) + ".ne$"));
+      // Every sixth file is still being written: its "$" must keep it from the workers.
+      const std::string leading = i % 6 == 5 ? "$" + kLeading.substr(1) : kLeading;
+      test::WriteFileBytes(spools.back(), leading + Mail(i));
+    }
+    {
+      CUCThread pool;
+      pool.Start(4);
+      // A name that is gone by the time a worker takes it is passed over.
+      if (byName) pool.Enqueue(temp / "0000000999.ne$");
+      for (const auto& spool : spools) {
+        if (byName) {
+          pool.Enqueue(spool);
+        } else {
+          pool.Enqueue(spool, OpenSpool(spool));
+        }
+      }
+      pool.Stop();
+    }
+    EXPECT_FALSE(std::filesystem::exists(SpoolUnicodeCachePath(temp / "0000000999.ne$")));
+    for (int i = 0; i < kFiles; ++i) {
+      SCOPED_TRACE(i);
+      if (i % 6 == 5) {
+        EXPECT_FALSE(std::filesystem::exists(SpoolUnicodeCachePath(spools[i])));
+      } else {
+        EXPECT_TRUE(HasSoundSpoolCache(spools[i], Mail(i)));
+      }
     }
   }
+}
+
+// The queue is sized to the workers: with every one of three workers busy,
+// eight jobs per worker wait before the producer has to.
+TEST(CUCThreadTest, WaitingJobsAreBoundedPerWorker) {
+  constexpr int kWorkers = 3;
+  Gate gate;
+  CUCThread pool([&](CUCThreadQItem& item) { gate.Job(item); });
+  pool.Start(kWorkers);
+  for (int i = 0; i < kWorkers; ++i) pool.Enqueue("busy");
+  gate.WaitStarted(kWorkers);
+  for (int i = 0; i < kWorkers * CUCThread::kQueueBound; ++i) pool.Enqueue("waiting");
+  auto next = std::async(std::launch::async, [&] { pool.Enqueue("one too many"); });
+  EXPECT_EQ(next.wait_for(200ms), std::future_status::timeout);
+  gate.Open();
+  EXPECT_EQ(next.wait_for(60s), std::future_status::ready);
+  pool.Stop();
+  EXPECT_EQ(gate.Done(), kWorkers + kWorkers * CUCThread::kQueueBound + 1);
 }
 
 }  // namespace

@@ -245,5 +245,41 @@ TEST_F(ReplyPreparationTest, NoAccountOrNoLogOpensNothing) {
   EXPECT_EQ(fresh.allowed, ReplyAction::newMail);
 }
 
+// The threading headers of a reply stay bounded whatever the answered
+// mail's header holds.
+TEST(ReplyThreadingTest, TheHeadersOfAReplyAreBounded) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 150; ++i) many.push_back("<r" + std::to_string(i) + "@x>");
+  const std::string longId = "<" + std::string(kMaxMessageIdBytes, 'a') + "@x>";
+  struct Case {
+    const char* name;
+    std::string messageId;
+    std::vector<std::string> references;
+    std::vector<std::string> inReplyTo;
+    size_t count;
+    std::string first, last;
+  };
+  const Case cases[] = {
+      {"a short thread", "<m@x>", {"<a@x>", "<b@x>"}, {"<m@x>"}, 3, "<a@x>", "<m@x>"},
+      {"no references", "<m@x>", {}, {"<m@x>"}, 1, "<m@x>", "<m@x>"},
+      {"a long thread keeps its root and the newest", "<m@x>", many, {"<m@x>"}, kMaxReplyReferences, "<r0@x>",
+       "<m@x>"},
+      {"an overlong reference is left out", "<m@x>", {"<a@x>", longId}, {"<m@x>"}, 2, "<a@x>", "<m@x>"},
+      {"an overlong Message-ID answers without In-Reply-To", longId, {"<a@x>"}, {}, 1, "<a@x>", "<a@x>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReplyThreading t = ReplyThreadingOf(c.messageId, c.references);
+    EXPECT_EQ(t.inReplyTo, c.inReplyTo);
+    ASSERT_EQ(t.references.size(), c.count);
+    EXPECT_EQ(t.references.front(), c.first);
+    EXPECT_EQ(t.references.back(), c.last);
+  }
+  // The newest of the long thread come right before the answered mail.
+  const ReplyThreading t = ReplyThreadingOf("<m@x>", many);
+  EXPECT_EQ(t.references[kMaxReplyReferences - 2], "<r149@x>");
+  EXPECT_EQ(t.references[1], "<r" + std::to_string(150 - (kMaxReplyReferences - 2)) + "@x>");
+}
+
 }  // namespace
 }  // namespace taruvo

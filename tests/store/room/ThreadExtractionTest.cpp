@@ -365,6 +365,38 @@ TEST(ThreadExtractionTest, CollisionStormReadsEachHeaderOnce) {
   EXPECT_LE(room.headers.idReads, kStorm);
 }
 
+// Parents are found by key however the room's keys fall: at both ends of the
+// key range, next to each other across any split of the range, and shared,
+// in rooms small and large (the lookup groups keys by their top bits, as
+// many groups as the room has records).
+TEST(ThreadExtractionTest, ParentsAreFoundWhateverTheirKeysAndTheRoomSize) {
+  const uint32_t edgeKeys[] = {0x00000000u, 0x00000001u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu, 0x80000000u};
+  const struct {
+    const char* name;
+    uint32_t fillers;  // articles with ordinary ids besides the forged ones
+  } rows[] = {{"forged keys alone", 0}, {"a few more", 9}, {"a room of thousands", 5000}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Room room;
+    const uint32_t when = Day(2024, 5, 1);
+    uint32_t id = 0;
+    for (uint32_t i = 0; i < row.fillers; ++i) room.Add(++id, Id("<filler." + std::to_string(i) + "@example.com>"), when);
+    std::vector<uint32_t> parents;
+    uint32_t n = 0;
+    for (const uint32_t key : edgeKeys) {
+      const std::string parent = test::CollidingId(key, n++);
+      room.Add(++id, Id(parent), when);
+      parents.push_back(id);
+      room.Add(++id, Id("<reply." + std::to_string(n) + "@example.com>", {parent}), when);
+    }
+    room.Extract(false);
+    for (const uint32_t parent : parents) {
+      EXPECT_EQ(room.Get(parent + 1).parentId, parent) << parent;
+      EXPECT_EQ(room.Get(parent).parentId, 0u) << parent;
+    }
+  }
+}
+
 // Incremental extraction after each arrival of mails gives what one full
 // extraction of the final room gives, whatever the order of arrival.
 TEST(ThreadExtractionTest, IncrementalEqualsFullOnRandomInsertOrders) {
