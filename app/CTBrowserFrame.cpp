@@ -15,15 +15,18 @@
 #include "app/core/CommandIds.h"
 #include "foundation/CXXFile.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/ShellOpen.h"
 #include "foundation/ui/VirtualKeyMap.h"
 #include "platform/SystemBeep.h"
 #include "platform/UserPrompt.h"
+#include "platform/WideText.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
 #include "store/ui/ArticlePropertySheet.h"
 #include "ui/ArticleCommands.h"
 #include "ui/CHeaderViewerWnd.h"
 #include "ui/CLowerView.h"
+#include "ui/CTBrowserFIListCtrl.h"
 #include "ui/CTTitleView.h"
 #include "ui/MailWindowSettings.h"
 #include "ui/OneKeyBrowsing.h"
@@ -32,11 +35,6 @@ namespace taruvo {
 namespace {
 
 constexpr int kSplitterId = 59648;  // the first pane's id
-
-uint32_t OneKeyModifiers(Qt::KeyboardModifiers modifiers) {
-  return (modifiers & Qt::ShiftModifier ? 16u : 0u) | (modifiers & Qt::ControlModifier ? 8u : 0u) |
-         (modifiers & Qt::AltModifier ? 4u : 0u);
-}
 
 }  // namespace
 
@@ -56,6 +54,7 @@ CTBrowserFrame::CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* re
   m_splitter->resize(100, 200);
   setWidget(m_splitter);
   m_lower->Text().SetFrame(this);
+  m_lower->FileList().SetFrame(this);
   if (const CRoomInfo* room = GetRoom()) setWindowTitle(ToQString(room->name));
   m_commandHost = std::make_unique<MailWindowCommandHost>(this);
   m_articles = std::make_unique<ArticleCommands>(*m_title, *m_commandHost, dataFolder);
@@ -404,6 +403,27 @@ void CTBrowserFrame::ShowMailHeader() {
   if (viewer->Create()) viewer->SetHeaderLines(lines);
 }
 
+bool CTBrowserFrame::ExtractAttachment(uint32_t index, const std::filesystem::path& path, bool convert) {
+  if (m_title == nullptr) return false;
+  const Outcome extracted = m_title->ExtractAttachment(index, path, convert);
+  if (!extracted && !extracted.Error().text.empty()) ShowFailure(extracted.Error());
+  return extracted.Succeeded();
+}
+
+void CTBrowserFrame::OpenAttachment(uint32_t index) {
+  if (m_title == nullptr) return;
+  for (const CTTitleView::ShownAttachment& file : m_title->Attachments()) {
+    if (file.index != index) continue;
+    if (file.enclosedMail && onOpenEnclosedMail) {
+      onOpenEnclosedMail(file.path, m_title->TextFontStyle());
+    } else {
+      // The shell-open gate refuses programs, scripts and desktop entries.
+      (void)OpenFileWithShell(false, WideFromPath(file.path), ShellOpenSettings{});
+    }
+    return;
+  }
+}
+
 std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
   if (m_title == nullptr) return n.code == kNotifyLowerPaneFont ? 1 : 0;
   switch (n.code) {
@@ -441,12 +461,16 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
       }
       return 1;
     case kNotifyLowerPaneFont: return m_title->TextFontStyle();
+    case kNotifyAttachmentRequest: {
+      const auto* request = dynamic_cast<const AttachmentRequestRecord*>(n.payload);
+      return request && ExtractAttachment(request->index, request->path, request->convert != 0) ? 1 : 0;
+    }
     default: return CTaruvoChildWnd::OnNotification(n);
   }
 }
 
 bool CTBrowserFrame::HandleKey(QKeyEvent* event) {
-  const uint32_t modifiers = OneKeyModifiers(event->modifiers());
+  const uint32_t modifiers = OneKeyModifiersOf(event->modifiers());
   if (const std::optional<KeyStroke> key = VirtualKeyFromEvent(*event)) {
     if (CurrentOneKeyBrowsing().RunForKey(key->virtualKey, static_cast<uint32_t>(event->nativeScanCode()),
                                           modifiers)) {
@@ -466,8 +490,10 @@ bool CTBrowserFrame::eventFilter(QObject* watched, QEvent* event) {
       if (HandleKey(static_cast<QKeyEvent*>(event))) return true;
       break;
     case QEvent::Wheel: {
+      // The icon list hands its wheel turns to the lower view itself.
+      if (watched == &m_lower->FileList()) break;
       auto* wheel = static_cast<QWheelEvent*>(event);
-      if (CurrentOneKeyBrowsing().RunForWheel(wheel->angleDelta().y(), OneKeyModifiers(wheel->modifiers()))) {
+      if (CurrentOneKeyBrowsing().RunForWheel(wheel->angleDelta().y(), OneKeyModifiersOf(wheel->modifiers()))) {
         return true;
       }
       break;

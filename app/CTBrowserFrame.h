@@ -12,6 +12,7 @@
 
 #include "app/CTaruvoChildWnd.h"
 #include "app/core/CTitleWSData.h"
+#include "ui/AttachmentListFrame.h"
 #include "ui/CTTextHTCtrl.h"
 #include "ui/CTTitleDoc.h"
 #include "ui/TitleViewFrame.h"
@@ -27,7 +28,10 @@ class CRoomInfo;
 class MailWindowCommandHost;
 class CTTitleView;
 
-class CTBrowserFrame : public CTaruvoChildWnd, public TitleViewFrame, public TextPaneFrame {
+class CTBrowserFrame : public CTaruvoChildWnd,
+                       public TitleViewFrame,
+                       public TextPaneFrame,
+                       public AttachmentListFrame {
   Q_OBJECT
 
  public:
@@ -64,6 +68,9 @@ class CTBrowserFrame : public CTaruvoChildWnd, public TitleViewFrame, public Tex
   // Told after the pane layout or placement changed (the owner writes the
   // room's "WS=" text).
   std::function<void()> onStateChanged;
+  // Opens an enclosed mail (its file in the work folder) in a window of its
+  // own, starting with the given lower-pane font; unset, the desktop opens it.
+  std::function<void(const std::filesystem::path&, int)> onOpenEnclosedMail;
 
   // TitleViewFrame.
   void SetPaneFocus(int request) override;
@@ -77,6 +84,11 @@ class CTBrowserFrame : public CTaruvoChildWnd, public TitleViewFrame, public Tex
   const QWidget* CommandMenu() override { return nullptr; }
   void RunCommand(int id) override { m_viewCommands.RunCommand(static_cast<std::uint32_t>(id)); }
   using CTaruvoChildWnd::RunCommand;
+
+  // AttachmentListFrame: the attachment request (code 43) and opening a
+  // file of the list (an enclosed mail in a nested-mail window).
+  bool ExtractAttachment(uint32_t index, const std::filesystem::path& path, bool convert) override;
+  void OpenAttachment(uint32_t index) override;
 
   // CTaruvoChildWnd.
   CommandTarget* ViewTarget() override { return &m_viewCommands; }

@@ -20,7 +20,7 @@ packages=(
   # the peer of the MIME decoder benchmark (bench/ only)
   libgmime-3.0-dev
   # the windows
-  qt6-base-dev qt6-multimedia-dev fonts-noto-cjk libgl-dev shared-mime-info
+  qt6-base-dev qt6-multimedia-dev fonts-noto-cjk libgl-dev shared-mime-info adwaita-icon-theme
   # the program as a whole under a virtual X server, and its screenshot
   xvfb xauth xdotool x11-apps x11-utils netpbm
   # the mailto: handler registration and the desktop's way of opening links

@@ -101,6 +101,38 @@ wait_for_window_titled() {
   return 1
 }
 
+# wait_for_dialog_titled PID TITLE LOG: like wait_for_window_titled, but
+# only a dialog window counts (the main frame may carry the same title).
+wait_for_dialog_titled() {
+  local w
+  for _ in $(seq 300); do
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '.' 2>/dev/null || true); do
+      case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
+        *_NET_WM_WINDOW_TYPE_DIALOG*) ;;
+        *) continue ;;
+      esac
+      case $(xdotool getwindowname "$w" 2>/dev/null || true) in
+        "$2"*) echo "$w"; return 0 ;;
+      esac
+    done
+    kill -0 "$1" 2>/dev/null || { echo "the program ended" >&2; cat "$3" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "no dialog titled $2" >&2
+  return 1
+}
+
+# wait_until_gone WINDOW: polls up to 30 seconds until WINDOW is no longer shown.
+wait_until_gone() {
+  for _ in $(seq 300); do
+    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+    sleep 0.1
+  done
+  echo "window $1 is still shown" >&2
+  return 1
+}
+
 # wait_until_painted WINDOW: polls until the window shows more than a few colours (it has painted).
 wait_until_painted() {
   local colours

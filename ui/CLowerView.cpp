@@ -6,13 +6,16 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "app/core/CommandIds.h"
 #include "foundation/ui/CFontPool.h"
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/FontFaces.h"
 #include "foundation/ui/QtText.h"
+#include "ui/CTBrowserFIListCtrl.h"
 #include "ui/HTCtrlLogic.h"
+#include "ui/OneKeyBrowsing.h"
 #include "ui/ReadingPaneSettings.h"
 
 namespace taruvo {
@@ -36,13 +39,11 @@ CFontPool& CLowerView::SharedFontPool() {
 CLowerView::CLowerView(QWidget* parent) : QWidget(parent), m_label(ToQString(kLowerAttachedLabel)) {
   setFocusPolicy(Qt::StrongFocus);
   m_text = new CTTextHTCtrl(this, this);
-  m_list = new QListWidget(this);
+  m_list = new CTBrowserFIListCtrl(this, this);
   m_list->setObjectName(QString::number(kFileListId));
   m_list->setViewMode(QListView::ListMode);
   m_list->setResizeMode(QListView::Adjust);
   m_list->setWrapping(true);
-  m_list->setEditTriggers(QAbstractItemView::EditKeyPressed);
-  m_list->installEventFilter(this);
   m_list->hide();
   m_labelFont = SharedFontPool().GetFont(CFontSpecifier(u"ＭＳ Ｐゴシック", 90, false, false));
   ApplyDisplaySettings(1);
@@ -132,6 +133,7 @@ void CLowerView::RecalcLayout() {
   m_list->setViewMode(s.smallIcon > 0 ? QListView::ListMode : QListView::IconMode);
   m_list->setFlow(s.iconHorizontal ? QListView::TopToBottom : QListView::LeftToRight);
   m_list->setWrapping(true);
+  m_list->Arrange();
   PlaceOnce(in);
   m_list->show();
   m_list->doItemsLayout();
@@ -184,9 +186,12 @@ void CLowerView::focusInEvent(QFocusEvent* event) {
   else m_text->setFocus();
 }
 
-bool CLowerView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_list && event->type() == QEvent::FocusIn) NoteChildFocus(m_list);
-  return QWidget::eventFilter(watched, event);
+bool CLowerView::eventFilter(QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); }
+
+void CLowerView::NoteFileListFocus() { NoteChildFocus(m_list); }
+
+bool CLowerView::FileListWheel(QWheelEvent* event) {
+  return CurrentOneKeyBrowsing().RunForWheel(event->angleDelta().y(), OneKeyModifiersOf(event->modifiers()));
 }
 
 bool CLowerView::HostWheel(QWheelEvent*) { return false; }

@@ -11,18 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "ui/AttachmentListFrame.h"
+#include "ui/CTBrowserFIListCtrl.h"
 #include "ui/CTTextHTCtrl.h"
 #include "ui/LowerPaneLayout.h"
 
 class QAction;
-class QListWidget;
 class QMenu;
 
 namespace taruvo {
 
 class CFontPool;
 
-class CLowerView : public QWidget, public TextPaneHost {
+class CLowerView : public QWidget, public TextPaneHost, public AttachmentListOwner {
   Q_OBJECT
 
  public:
@@ -45,7 +46,7 @@ class CLowerView : public QWidget, public TextPaneHost {
   void SetDiskFileMode(bool diskFiles) { m_diskFiles = diskFiles; }
 
   CTTextHTCtrl& Text() { return *m_text; }
-  QListWidget& FileList() { return *m_list; }
+  CTBrowserFIListCtrl& FileList() { return *m_list; }
   const LowerPaneLayout& Layout() const { return m_layout; }
   const QString& LabelText() const { return m_label; }
   int HeaderLineHeight() const { return m_lineHeight; }
@@ -60,6 +61,10 @@ class CLowerView : public QWidget, public TextPaneHost {
 
   bool HostWheel(QWheelEvent* event) override;
   void NoteTextFocus() override { NoteChildFocus(m_text); }
+  // AttachmentListOwner: the list's focus, and its wheel turns, which run
+  // the one-key wheel binding when there is one.
+  void NoteFileListFocus() override;
+  bool FileListWheel(QWheelEvent* event) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -74,7 +79,7 @@ class CLowerView : public QWidget, public TextPaneHost {
   void PlaceOnce(LowerPaneInput& in);
 
   CTTextHTCtrl* m_text;
-  QListWidget* m_list;
+  CTBrowserFIListCtrl* m_list;
   std::vector<std::u16string> m_headerLines;
   const QFont* m_headerFont = nullptr;
   const QFont* m_fileFont = nullptr;

@@ -20,8 +20,10 @@
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
+#include "ui/AttachmentExtraction.h"
 #include "ui/BrowseHistoryRecorder.h"
 #include "ui/CLowerView.h"
+#include "ui/CTBrowserFIListCtrl.h"
 #include "ui/CTArticleMark.h"
 #include "ui/FontAdvanceCache.h"
 #include "ui/MailWindowSettings.h"
@@ -74,7 +76,7 @@ bool TitleViewEqualsNoCase(std::string_view a, std::string_view b) {
 
 CTTitleView::CTTitleView(CTTitleDoc& doc, TitleViewFrame* frame, CLowerView* lower, std::filesystem::path dataFolder,
                          QWidget* parent)
-    : CTrView(parent), m_doc(doc), m_frame(frame), m_lower(lower), m_work(std::move(dataFolder)) {
+    : CTrView(parent), m_doc(doc), m_frame(frame), m_lower(lower), m_dataFolder(dataFolder), m_work(std::move(dataFolder)) {
   m_doc.AddView(this);
   Ctrl().viewport()->installEventFilter(this);
 }
@@ -446,6 +448,7 @@ void CTTitleView::BuildAttachmentList(CMailArticleData& store, MAILADDATA& recor
     AFI info;
     m_decoder->GetAttachmentInfo(i, info);
     ShownAttachment shown;
+    shown.index = i;
     shown.enclosedMail = info.mailFlag != 0;
     std::u16string name = info.name;
     shown.text = (TitleViewEqualsNoCase(info.type, "text") && TitleViewEqualsNoCase(info.subtype, "plain")) || TitleViewEndsWithTxt(name);
@@ -474,10 +477,27 @@ void CTTitleView::ShowInLowerPane() {
     text = std::make_shared<CUniStr>(std::u16string_view(m_notice));
   }
   m_lower->Text().SetText(std::move(text), m_doc.Room());
-  QListWidget& list = m_lower->FileList();
+  CTBrowserFIListCtrl& list = m_lower->FileList();
   list.clear();
-  for (const ShownAttachment& a : m_attachments) list.addItem(ToQString(Utf8ToUtf16(a.path.filename().string())));
+  for (const ShownAttachment& a : m_attachments) list.AddFile(a.index, a.path, a.enclosedMail, a.text);
   m_lower->RecalcLayout();
+}
+
+Outcome CTTitleView::ExtractAttachment(uint32_t index, const std::filesystem::path& path, bool convert) {
+  if (m_shownId == 0 || !m_decoder) return Failure{path, kCannotExtractAttachment};
+  CMailArticleData* store = m_doc.LockStore(false);
+  if (store == nullptr) return Failure{path, kCannotExtractAttachment};
+  Outcome result = Failure{path, kCannotExtractAttachment};
+  if (MAILADDATA* record = store->FindRecordById(m_shownId)) {
+    CXXFile log(CTArticleData::kTextBlockSize);
+    if (store->OpenTextForRead(log)) {
+      const AttachmentExtractOptions options{convert, CurrentMailWindowSettings().convertAttachedHtmlFile};
+      result = ExtractAttachmentTo(*m_decoder, log, record->textOffset, index, path, m_dataFolder, options);
+      log.Close();
+    }
+  }
+  m_doc.UnlockStore(0);
+  return result;
 }
 
 void CTTitleView::SetTextFontStyle(int style) {

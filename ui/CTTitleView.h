@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Outcome.h"
 #include "store/room/DisplayRows.h"
 #include "ui/ArticleListView.h"
 #include "ui/ArticleNavigator.h"
@@ -61,6 +62,7 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
 
   // The attached files of the shown article as they are on disk.
   struct ShownAttachment {
+    uint32_t index = 0;  // the decoder's attachment index
     std::filesystem::path path;
     bool enclosedMail = false;
     bool text = false;
@@ -68,6 +70,9 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   const std::vector<ShownAttachment>& Attachments() const { return m_attachments; }
   const std::vector<std::u16string>& HeaderLines() const { return m_headerLines; }
   const std::filesystem::path& WorkFolder() const { return m_work.Path(); }
+  // Writes attached file `index` of the shown article to path (the
+  // attachment request); convert offers a text file for conversion.
+  [[nodiscard]] Outcome ExtractAttachment(uint32_t index, const std::filesystem::path& path, bool convert);
 
   // The store's side of the window's notifications.
   void SaveStore();
@@ -161,6 +166,7 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   std::vector<std::u16string> m_headerLines;
   std::unique_ptr<CMailTextDecoder> m_decoder;
   std::u16string m_notice;
+  std::filesystem::path m_dataFolder;
   AttachmentWorkFolder m_work;
   std::vector<ShownAttachment> m_attachments;
   const QFont* m_titleFont = nullptr;

@@ -37,6 +37,7 @@ struct MailWindowSettings {
   bool forceShowText = false;
   int32_t titleWheelSetting = 3;
   bool clearUnread = true;
+  bool convertAttachedHtmlFile = false;  // ConvertAttachedHtmlFile
   // SETTING.DAT.
   bool skipTitleOnly = false;  // SkipTO
   bool stopAtPage = false;     // StopAtPage

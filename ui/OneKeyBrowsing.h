@@ -4,6 +4,7 @@
 // (ui/waiting/) answers that no binding ran.
 #pragma once
 
+#include <Qt>
 #include <cstdint>
 
 namespace taruvo {
@@ -17,6 +18,9 @@ class OneKeyBrowsing {
   // A wheel notch (delta of 120 per notch); true when a binding ran.
   virtual bool RunForWheel(int delta, uint32_t modifiers) = 0;
 };
+
+// The modifier bits of a key or wheel event: 16 Shift, 8 Ctrl, 4 Alt.
+uint32_t OneKeyModifiersOf(Qt::KeyboardModifiers modifiers);
 
 OneKeyBrowsing& CurrentOneKeyBrowsing();
 // Installs one (null restores the waiting default); returns the previous one.

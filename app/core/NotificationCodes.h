@@ -78,6 +78,13 @@ struct ClearNewRecord : NotificationPayload {
   std::int64_t clearTime = 0;
 };
 
+// Code 43: write attached file `index` of the shown mail to `path`.
+struct AttachmentRequestRecord : NotificationPayload {
+  std::uint32_t index = 0;
+  std::filesystem::path path;
+  std::uint32_t convert = 0;
+};
+
 // One notification as a receiver sees it. `payload` is borrowed for the call.
 struct Notification {
   std::uint32_t code = 0;

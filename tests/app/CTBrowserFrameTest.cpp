@@ -382,3 +382,43 @@ TEST_F(BrowserFrameTest, HitsOpenTheMailboxAtItsFirstHitInTheSearchMode) {
 
 }  // namespace
 }  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+TEST_F(BrowserFrameTest, AttachmentRequestWritesTheShownArticlesFileOrSaysWhyNot) {
+  test::WriteFileBytes(dir / "NEW" / "0000000031.ne$",
+                       "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U31\r\n"
+                       "Taruvo-Time: 1700000031\r\n\r\nFrom: f@example.com\r\nSubject: with a file\r\n"
+                       "Message-ID: <31@example.com>\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"x\"\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\n"
+                       "body\r\n--x\r\nContent-Type: application/octet-stream; name=\"data.bin\"\r\n"
+                       "Content-Transfer-Encoding: base64\r\n\r\nAAECAw==\r\n--x--\r\n");
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& view = *mail->TitleView();
+  int row = -1;
+  for (int r = 0; r < view.RowCount(); ++r) {
+    if (view.RowText(r).find(u"with a file") != std::u16string::npos) row = r;
+  }
+  ASSERT_GE(row, 0);
+  view.SelectRowAndShow(row, false);
+  ASSERT_EQ(mail->LowerView()->FileList().count(), 1);
+  test::TempDir out;
+  AttachmentRequestRecord request;
+  request.index = 0;
+  request.path = out / "data.bin";
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyAttachmentRequest, 0, &request}), 1);
+  EXPECT_EQ(test::ReadFileBytes(out / "data.bin"), std::string("\0\1\2\3", 4));
+  // Onto the data folder's own file: refused, and said.
+  test::ScriptedPrompt prompt;
+  request.path = dir / "SETTING.DAT0";
+  test::WriteFileBytes(request.path, "settings");
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyAttachmentRequest, 0, &request}), 0);
+  EXPECT_EQ(test::ReadFileBytes(request.path), "settings");
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_NE(prompt.History()[0].text.find(u"そのファイルには出力できません。"), std::u16string::npos);
+}
+
+}  // namespace
+}  // namespace taruvo

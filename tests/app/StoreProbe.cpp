@@ -1,6 +1,8 @@
 // Reads a data folder the whole-program tests leave behind.
 //   hits DATA: prints how many articles of all rooms carry the search-hit
 //     mark.
+//   titles DATA ROOM: prints the title text of each article of room ROOM
+//     (its id), one line each in record order, line breaks as " | ".
 //   tree DATA: prints the mailbox tree as SELECTOR.DAT holds it (its lines
 //     without the comment).
 //   rooms DATA: prints each room of ROOMINFO.DAT as its id, a blank and its name.
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/CXXFile.h"
 #include "app/core/mailboxtree/CSelectorData.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
@@ -41,6 +44,34 @@ int CountHits(const std::filesystem::path& data) {
   return 0;
 }
 
+int PrintTitles(const std::filesystem::path& data, uint32_t roomId) {
+  if (!SetDataFolder(data)) return 2;
+  CRoomInfoArray rooms;
+  (void)rooms.Load();
+  SetRoomRegistry(&rooms);
+  int status = 3;
+  for (size_t room = 0; room < rooms.size(); ++room) {
+    if (rooms[room].id != roomId) continue;
+    std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(rooms[room]);
+    auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
+    CXXFile log(CTArticleData::kTextBlockSize);
+    if (store != nullptr && store->OpenTextForRead(log)) {
+      status = 0;
+      for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+        std::string line = Utf16ToUtf8(store->GetTitleText(*store->GetRecord(i), &log));
+        for (size_t at = line.find_first_of("\r\n"); at != std::string::npos; at = line.find_first_of("\r\n")) {
+          line.replace(at, line[at] == '\r' && at + 1 < line.size() && line[at + 1] == '\n' ? 2 : 1, " | ");
+        }
+        std::printf("%s\n", line.c_str());
+      }
+      log.Close();
+    }
+    if (handle) (void)handle->Release();
+  }
+  SetRoomRegistry(nullptr);
+  return status;
+}
+
 int PrintTree(const std::filesystem::path& data) {
   if (!SetDataFolder(data)) return 2;
   CSelectorData tree;
@@ -63,8 +94,9 @@ int PrintRooms(const std::filesystem::path& data) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "hits" && argc == 3) return CountHits(argv[2]);
+  if (mode == "titles" && argc == 4) return PrintTitles(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
   if (mode == "tree" && argc == 3) return PrintTree(argv[2]);
   if (mode == "rooms" && argc == 3) return PrintRooms(argv[2]);
-  std::fprintf(stderr, "usage: %s hits|tree|rooms DATA\n", argv[0]);
+  std::fprintf(stderr, "usage: %s hits|tree|rooms DATA | titles DATA ROOM\n", argv[0]);
   return 64;
 }

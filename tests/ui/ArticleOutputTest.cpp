@@ -21,6 +21,7 @@
 #include "store/services/StoreClock.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/TestPaths.h"
+#include "tests/ui/ReceivingRoomTest.h"
 #include "ui/CTTitleDoc.h"
 #include "ui/OutputTarget.h"
 
@@ -44,18 +45,12 @@ std::string Bytes(std::initializer_list<int> values) {
   return out;
 }
 
-class ArticleOutputTest : public ::testing::Test {
+class ArticleOutputTest : public test::ReceivingRoomTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SetDataFolder(m_dir.Path()));
-    m_previousRegistry = SetRoomRegistry(&m_registry);
-    SetTimeClearNew(0);
-    m_room = m_registry.GetTempRoom(true);
-    ASSERT_NE(m_room, nullptr);
-    fs::create_directories(m_dir / "NEW");
+    ASSERT_NO_FATAL_FAILURE(ReceivingRoomTest::SetUp());
     fs::create_directories(m_out);
   }
-  void TearDown() override { SetRoomRegistry(m_previousRegistry); }
 
   // Queues a mail; mime: a MIME mail (else a mail of the predecessor's kind
   // cannot come through the queue, so "non-MIME" articles are sent header
@@ -85,11 +80,7 @@ class ArticleOutputTest : public ::testing::Test {
   }
   CMailArticleData& Store() { return *m_doc.GetStore(); }
 
-  test::TempDir m_dir;
   fs::path m_out = m_dir / "out";
-  CRoomInfoArray m_registry;
-  CRoomInfoArray* m_previousRegistry = nullptr;
-  CRoomInfo* m_room = nullptr;
   CTTitleDoc m_doc;
 };
 
@@ -336,6 +327,80 @@ TEST(EmlNamesTest, PrefixesThatWouldLeaveTheFolderAreRefused) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(IsUsableEmlPrefix(c.prefix), c.usable);
   }
+}
+
+}  // namespace
+}  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+// ASCII text as UTF-16 code units in either byte order.
+std::string GoldenUtf16(std::string_view ascii, bool bigEndian) {
+  std::string out;
+  for (const char c : ascii) {
+    if (bigEndian) out += '\0';
+    out += c;
+    if (!bigEndian) out += '\0';
+  }
+  return out;
+}
+
+// Whole files, byte for byte: the readable text of one mail (the date and
+// sender line, the subject, a blank line, the body, a blank line) new, after
+// an overwrite and after an append, in each encoding.
+TEST_F(ArticleOutputTest, ReadableTextGoldenFilesNewOverwriteAppend) {
+  QueueMail(1, "Received-Mail;New",
+            "From: a@example.com\nSubject: =?UTF-8?B?5Lu25ZCN?=\nDate: Mon, 1 Jan 2024 10:01:00 +0900\n"
+            "Message-ID: <g1@example.com>\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n"
+            "Content-Transfer-Encoding: 8bit\n\n\xE6\x9C\xAC\xE6\x96\x87\n");
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const std::string line = "2024/01/01 10:01 a@example.com\r\n";
+  const std::string le = GoldenUtf16(line, false), be = GoldenUtf16(line, true);
+  struct Golden {
+    const char* name;
+    TextFileEncoding encoding;
+    std::string mark;
+    std::string text;  // after the mark
+    bool trimsEof;     // an appended file loses a last 0x1A first
+  };
+  const Golden rows[] = {
+      {"Shift_JIS", kTextShiftJis, "",
+       line + Bytes({0x8C, 0x8F, 0x96, 0xBC, 0x0D, 0x0A, 0x0D, 0x0A, 0x96, 0x7B, 0x95, 0xB6, 0x0D, 0x0A, 0x0D, 0x0A}),
+       true},
+      {"UTF-8", kTextUtf8, Bytes({0xEF, 0xBB, 0xBF}),
+       line + Bytes({0xE4, 0xBB, 0xB6, 0xE5, 0x90, 0x8D, 0x0D, 0x0A, 0x0D, 0x0A, 0xE6, 0x9C, 0xAC, 0xE6, 0x96, 0x87,
+                     0x0D, 0x0A, 0x0D, 0x0A}),
+       true},
+      {"UTF-16LE", kTextUtf16LE, Bytes({0xFF, 0xFE}),
+       le + Bytes({0xF6, 0x4E, 0x0D, 0x54, 0x0D, 0x00, 0x0A, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x2C, 0x67, 0x87, 0x65,
+                   0x0D, 0x00, 0x0A, 0x00, 0x0D, 0x00, 0x0A, 0x00}),
+       false},
+      {"UTF-16BE", kTextUtf16BE, Bytes({0xFE, 0xFF}),
+       be + Bytes({0x4E, 0xF6, 0x54, 0x0D, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x0D, 0x00, 0x0A, 0x67, 0x2C, 0x65, 0x87,
+                   0x00, 0x0D, 0x00, 0x0A, 0x00, 0x0D, 0x00, 0x0A}),
+       false},
+  };
+  for (const Golden& g : rows) {
+    SCOPED_TRACE(g.name);
+    const fs::path path = m_out / (std::string("golden-") + g.name + ".txt");
+    const auto write = [&](ExistingOutput how) {
+      return OutputText(Store(), records, {0, g.encoding, path}, m_dir.Path(), [how] { return how; });
+    };
+    ASSERT_TRUE(write(ExistingOutput::Cancel));
+    EXPECT_EQ(test::ReadFileBytes(path), g.mark + g.text) << "new";
+    ASSERT_TRUE(write(ExistingOutput::Append));
+    EXPECT_EQ(test::ReadFileBytes(path), g.mark + g.text + g.text) << "appended";
+    ASSERT_TRUE(write(ExistingOutput::Overwrite));
+    EXPECT_EQ(test::ReadFileBytes(path), g.mark + g.text) << "overwritten";
+    if (g.trimsEof) {
+      test::WriteFileBytes(path, g.mark + g.text + "\x1A");
+      ASSERT_TRUE(write(ExistingOutput::Append));
+      EXPECT_EQ(test::ReadFileBytes(path), g.mark + g.text + g.text) << "appended after an end-of-file byte";
+    }
+  }
+  m_doc.UnlockStore(0);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ui/CLowerView.h"
 #include "ui/MailWindowSettings.h"
 #include "tests/support/TestPaths.h"
+#include "tests/ui/ReceivingRoomTest.h"
 
 namespace taruvo {
 namespace {
@@ -44,15 +45,10 @@ std::string Queued(std::string_view type, int n, std::string_view mail) {
          "\r\nTaruvo-Time: " + std::to_string(1700000000 + n) + "\r\n\r\n" + WithCrLf(mail);
 }
 
-class TitleViewTest : public ::testing::Test {
+class TitleViewTest : public test::ReceivingRoomTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SetDataFolder(m_dir.Path()));
-    m_previousRegistry = SetRoomRegistry(&m_registry);
-    SetTimeClearNew(0);
-    m_room = m_registry.GetTempRoom(true);
-    ASSERT_NE(m_room, nullptr);
-    fs::create_directories(m_dir / "NEW");
+    ASSERT_NO_FATAL_FAILURE(ReceivingRoomTest::SetUp());
     const fs::path corpus = test::MailCorpusDir();
     Write(1, Queued("Type: Received-Mail;New", 1, test::ReadFileBytes(corpus / "multi_charset/japanese_iso_2022.eml")));
     Write(2, Queued("Type: Received-Mail;New", 2,
@@ -64,8 +60,6 @@ class TitleViewTest : public ::testing::Test {
                     "sent body\n"));
     m_path = m_dir / m_room->GetIndexPath();
   }
-  void TearDown() override { SetRoomRegistry(m_previousRegistry); }
-
   void Write(int n, const std::string& bytes) {
     char name[32];
     std::snprintf(name, sizeof name, "%010d.ne$", n);
@@ -92,10 +86,6 @@ class TitleViewTest : public ::testing::Test {
     return -1;
   }
 
-  test::TempDir m_dir;
-  CRoomInfoArray m_registry;
-  CRoomInfoArray* m_previousRegistry = nullptr;
-  CRoomInfo* m_room = nullptr;
   fs::path m_path;
 };
 
