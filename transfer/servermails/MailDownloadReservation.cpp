@@ -37,8 +37,7 @@ std::optional<int64_t> ServerItemSize(CReceiveMailLists& lists, const MDDITEM& r
 
 std::u16string DownloadRowSizeText(const std::optional<int64_t>& size) {
   if (!size) return u"×サーバーから削除済";
-  const uint64_t bytes = *size > 0 ? static_cast<uint64_t>(*size) : 0;
-  return DecimalText(static_cast<int64_t>(bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0)));
+  return DecimalText(static_cast<int64_t>(KbRoundedUp(*size > 0 ? static_cast<uint64_t>(*size) : 0)));
 }
 
 std::u16string ReserveServerMails(CReceiveMailLists& lists, const std::vector<const MDDITEM*>& chosen,

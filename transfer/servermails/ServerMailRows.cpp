@@ -91,7 +91,7 @@ std::u16string ServerMailDeleteText(const CAMDItem& row, const CAccountData& acc
 
 std::u16string SizeKbText(uint64_t size) {
   if (size == 0) return {};
-  return DecimalText(static_cast<int64_t>(size / 1024 + (size % 1024 != 0 ? 1 : 0)));
+  return DecimalText(static_cast<int64_t>(KbRoundedUp(size)));
 }
 
 uint32_t ApplyServerMailChoice(uint32_t flags, ServerMailChoice choice) {
@@ -119,9 +119,7 @@ int DeleteState(uint32_t flags) {
 }
 
 std::u16string ServerMailCountsText(const ServerMailCounts& counts) {
-  const auto kb = [](uint64_t size) {
-    return DecimalText(static_cast<int64_t>(size / 1024 + (size % 1024 != 0 ? 1 : 0)));
-  };
+  const auto kb = [](uint64_t size) { return DecimalText(static_cast<int64_t>(KbRoundedUp(size))); };
   return u"選択 " + DecimalText(counts.selected) + u"通 " + kb(counts.selectedSize) + u"KB  月総数 " +
          DecimalText(counts.shown) + u"通 " + kb(counts.shownSize) + u"KB  累計総数 " + DecimalText(counts.all) +
          u"通 " + kb(counts.allSize) + u"KB";

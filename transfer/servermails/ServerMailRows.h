@@ -73,6 +73,8 @@ std::u16string ServerMailStateText(uint32_t flags);
 std::u16string ServerMailDownloadText(uint32_t flags);
 // `openedAt`: when the dialog opened, seconds since 1970.
 std::u16string ServerMailDeleteText(const CAMDItem& row, const CAccountData& account, int64_t openedAt);
+// Whole kilobytes, rounded up.
+inline uint64_t KbRoundedUp(uint64_t size) { return size / 1024 + (size % 1024 != 0 ? 1 : 0); }
 // (size + 1023) / 1024, empty for 0.
 std::u16string SizeKbText(uint64_t size);
 

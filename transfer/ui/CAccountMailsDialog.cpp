@@ -213,14 +213,7 @@ ServerMailListModel::RowTexts CAccountMailsDialog::FillRow(const CAMDItem& row) 
   texts[Column::SizeKb] = ToQString(SizeKbText(row.Size));
   texts[Column::Uidl] = ToQString(row.UIDL);
   std::vector<std::string> lines;
-  bool found = false;
-  {
-    CReceiveMailListsHandle handle(*m_services.lists);
-    CReceiveMailList* list = handle.Lock().GetList(m_account.ID, false);
-    const CReceiveMailItem* item = list != nullptr ? list->FindItemById(row.ID) : nullptr;
-    found = item != nullptr && list->LoadItemHeader(*item, lines);
-  }
-  if (found) {
+  if (LoadStoredHeader(row.ID, lines)) {
     CMailHeaderInfo info;
     (void)info.Parse(lines, HeaderFieldMask::kSubject | HeaderFieldMask::kFrom, -1);
     texts[Column::Subject] = ToQString(info.subject);
@@ -230,6 +223,14 @@ ServerMailListModel::RowTexts CAccountMailsDialog::FillRow(const CAMDItem& row) 
     }
   }
   return texts;
+}
+
+bool CAccountMailsDialog::LoadStoredHeader(uint64_t id, std::vector<std::string>& lines) const {
+  // Only for this short read: the access thread takes the same lock.
+  CReceiveMailListsHandle handle(*m_services.lists);
+  CReceiveMailList* list = handle.Lock().GetList(m_account.ID, false);
+  const CReceiveMailItem* item = list != nullptr ? list->FindItemById(id) : nullptr;
+  return item != nullptr && list->LoadItemHeader(*item, lines);
 }
 
 std::vector<int> CAccountMailsDialog::SelectedRows() const {
@@ -289,14 +290,9 @@ void CAccountMailsDialog::RunMenuCommand(int command) {
   if (command == kShowHeader) {
     if (selected.size() != 1) return;
     std::vector<std::string> lines;
-    bool found = false;
-    {
-      CReceiveMailListsHandle handle(*m_services.lists);
-      CReceiveMailList* list = handle.Lock().GetList(m_account.ID, false);
-      const CReceiveMailItem* item = list != nullptr ? list->FindItemById(m_model->Row(selected[0])->ID) : nullptr;
-      found = item != nullptr && list->LoadItemHeader(*item, lines);
+    if (LoadStoredHeader(m_model->Row(selected[0])->ID, lines) && m_services.showHeader) {
+      m_services.showHeader(lines);
     }
-    if (found && m_services.showHeader) m_services.showHeader(lines);
     return;
   }
   const ServerMailChoice choice = ChoiceOfCommand(command);

@@ -75,6 +75,8 @@ class CAccountMailsDialog : public QDialog {
 
  private:
   ServerMailListModel::RowTexts FillRow(const CAMDItem& row) const;
+  // A server mail's stored header lines; false when it or they are gone.
+  bool LoadStoredHeader(uint64_t id, std::vector<std::string>& lines) const;
   std::vector<int> SelectedRows() const;
   void RefreshCounts();
   void RecordLayout();
