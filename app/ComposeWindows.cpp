@@ -17,6 +17,7 @@
 #include "compose/document/DraftResume.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListSaves.h"
+#include "ui/controlcenter/CTCCDialog.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/ui/CMesEditView.h"
 #include "platform/UserPrompt.h"
@@ -55,7 +56,9 @@ bool ComposeWindows::Ready() {
   m_services = std::make_unique<ComposeServices>(ComposeServices{
       toDo->Container(), toDo->Saves(), *m_reservation, *m_actions, toDo->Saves().DataFolder() / "UPLOAD",
       [this] { return m_settings.MesEditAutoBackup != 0; }, [&flags] { flags.todoChanged = true; },
-      {},  // the control center that follows the edited item is not built yet
+      [this](CSendMailToDoItem& item) {
+        if (m_settings.TCCAutoSelect != 0) NotifyControlCenter(kTCCEditWindow, item.ItemId());
+      },
       [] {
         const QMessageBox::StandardButton answer = QMessageBox::question(
             nullptr, QString::fromStdU16String(std::u16string(kResendAnswerTitle)),

@@ -50,6 +50,9 @@ class ProgramAccess final : public AccessWindows {
   // The open Access dialog's choice, while it is open (the to-do page's
   // preview of which reservations would run).
   const std::optional<AccessChoice>& Preview() const { return m_preview; }
+  // The choice the to-do page draws against: the open dialog's, else the
+  // last one started, else the defaults of the settings.
+  AccessChoice PageChoice() const;
 
   // AccessWindows.
   void ShowAccessDialog() override;

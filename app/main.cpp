@@ -36,6 +36,8 @@
 #include "app/ProgramAccess.h"
 #include "app/ProgramReplies.h"
 #include "app/ProgramStart.h"
+#include "app/ProgramToDoPage.h"
+#include "compose/ui/CToDoTree.h"
 #include "app/ProgramStringSearch.h"
 #include "app/ServerMailDialogs.h"
 #include "app/SortRulesCommand.h"
@@ -154,6 +156,10 @@ void WireToDoChecks(taruvo::IdleDispatcher& idle, taruvo::CTaruvoApp& app, taruv
         std::chrono::steady_clock::now().time_since_epoch());
     toDo->IdleChecks(uploadChanged, static_cast<std::uint64_t>(tick.count()));
   });
+  // The to-do page follows the list after the checks that may change it.
+  idle.AddStep(8, [&app] {
+    if (taruvo::IdleFlags::Take(app.Flags().todoChanged)) taruvo::NotifyControlCenter(taruvo::kTCCToDoChanged);
+  });
 }
 
 // The compose windows: drafts left open come back at start-up, UPLOAD/ is
@@ -240,6 +246,7 @@ int main(int argc, char** argv) {
   // the latest when start-up reopens the last windows), in the bar state
   // FRAMES.DAT keeps; its window's placement is the setting TCCWSD.
   taruvo::CTCCWSData controlCenterRecord;
+  (void)taruvo::SetToDoPageMaker(taruvo::MakeToDoTreePage);
   std::unique_ptr<taruvo::ControlCenter> controlCenter;
   bool controlCenterRecordRead = false;
   const auto ensureControlCenter = [&]() -> taruvo::ControlCenter* {
@@ -328,6 +335,7 @@ int main(int argc, char** argv) {
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
   WireToDoChecks(idle, taruvoApp, composeWindows);
+  taruvo::ProgramToDoPage toDoPage(context, taruvoApp, programAccess, composeWindows);
   mailboxTree.Attach(&access, &frame, &idleQueue);
   programAccess.SetConfirmStart([&composeWindows] { return composeWindows.ConfirmAccessStart(); });
   requestIdlePass = [&idle] { idle.RequestPass(); };
@@ -474,6 +482,8 @@ int main(int argc, char** argv) {
   taruvo::SetProgramReplies(nullptr);
   taruvo::SetRoomWindowOpener(nullptr);
   taruvo::SetControlCenterServices(nullptr);
+  // The page reads the lists the exit frees.
+  toDoPage.Uninstall();
   if (!taruvoApp.ExitInstance()) {
     taruvo::CurrentPrompt().Message(u"データを保存できませんでした。", taruvo::UserPrompt::Kind::Error);
   }

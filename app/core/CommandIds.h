@@ -139,6 +139,15 @@ inline constexpr std::uint32_t kCmdTCCNewFolder = 32925;
 inline constexpr std::uint32_t kCmdTCCEditInfo = 32931;
 inline constexpr std::uint32_t kCmdTCCAttachments = 32932;
 inline constexpr std::uint32_t kCmdTCCShowOrigin = 32934;
+// The to-do page's commands.
+inline constexpr std::uint32_t kCmdTCCEditText = 32930;
+inline constexpr std::uint32_t kCmdTCCOrder = 32935;
+inline constexpr std::uint32_t kCmdTCCRunKindNone = 32803;  // 32803..32806: run kinds 0..3
+inline constexpr std::uint32_t kCmdTCCRunKindHeld = 32806;
+inline constexpr std::uint32_t kCmdTCCItemDetails = 32808;
+inline constexpr std::uint32_t kCmdTCCWhyNotDone = 32984;
+inline constexpr std::uint32_t kCmdTCCResend = 33200;
+inline constexpr std::uint32_t kCmdTCCStopResend = 33201;
 inline constexpr std::uint32_t kCmdTCCCut = 33014;
 inline constexpr std::uint32_t kCmdTCCPaste = 33015;
 inline constexpr std::uint32_t kCmdTCCCopy = 33017;

@@ -86,4 +86,11 @@ CSendMailToDoItem* CToDoList::FindByDraft(const std::filesystem::path& draftPath
   return nullptr;
 }
 
+CToDoItem* CToDoList::FindById(uint64_t id) const {
+  for (const auto& item : m_items) {
+    if (item->ItemId() == id) return item.get();
+  }
+  return nullptr;
+}
+
 }  // namespace taruvo

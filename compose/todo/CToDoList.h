@@ -53,6 +53,8 @@ class CToDoList {
   CToDoItem* At(size_t index) const { return m_items[index].get(); }
   // The send item whose draft is at this path; null when none.
   CSendMailToDoItem* FindByDraft(const std::filesystem::path& draftPath) const;
+  // The item with this ItemId; null when it has left the list.
+  CToDoItem* FindById(uint64_t id) const;
   const std::vector<std::unique_ptr<CToDoItem>>& Items() const { return m_items; }
 
  private:

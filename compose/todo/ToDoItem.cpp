@@ -2,6 +2,7 @@
 #include "compose/todo/ToDoItem.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "compose/draft/DraftHeaderLines.h"
 #include "compose/draft/DraftText.h"
@@ -45,7 +46,10 @@ int64_t DefaultToDoTime() { return LocalMidnight(1980, 1, 1).value_or(315532800)
 
 std::optional<int64_t> NeverSentBoundary() { return LocalMidnight(1980, 1, 2); }
 
-CToDoItem::CToDoItem() : Time(DefaultToDoTime()) {}
+CToDoItem::CToDoItem() : Time(DefaultToDoTime()) {
+  static std::atomic<uint64_t> lastId{0};
+  m_id = ++lastId;
+}
 
 void CToDoItem::WriteFields(std::u16string& out) const {
   AddToDoLine(out, u"Cmd=", DecimalText(static_cast<int32_t>(Cmd)));

@@ -57,6 +57,10 @@ class CToDoItem {
   bool IsRunnable() const { return Pend == kNextAccess && (Stat & (kEditing | kTaken | kSent | kGivenUp)) == 0; }
   // The mail was made from an article of a mailbox.
   bool HasOrigin() const { return Room != 0; }
+  // Unique among the items of this run and never reused, so that a window
+  // can name an item it shows and find it again under the lock (or learn
+  // that it is gone) without keeping a pointer the list may free.
+  uint64_t ItemId() const { return m_id; }
 
   uint32_t Cmd = kSendMail;
   uint32_t Acnt = 0;
@@ -65,6 +69,11 @@ class CToDoItem {
   uint32_t Stat = 0;
   uint32_t Pend = kNextAccess;
   int64_t Time;
+  // Set while the control center's to-do page places the items.
+  bool placed = false;
+
+ private:
+  uint64_t m_id;
 };
 
 class CSendMailToDoItem : public CToDoItem {

@@ -68,18 +68,27 @@ QPushButton* MakeDialogButton(QWidget* parent, int id, const QString& text) {
   return button;
 }
 
+ToDoPageMaker g_toDoPageMaker = nullptr;
+
 // The program's pages: the mailbox tree (the registry's mailboxes when no
-// tree is installed), the marks; the to-do page stands in until it is built.
+// tree is installed), the marks, and the installed to-do page.
 CTCCPage* MakeProgramControlCenterPage(int index, CTCCDialog& dialog, QWidget* parent) {
   if (index == 0) {
     if (CurrentMailboxTreeAccess() != nullptr) return new CSelectorTree(dialog, 0, parent);
     return new RegistryMailboxPage(dialog, 0, parent);
   }
   if (index == 1) return new CMarkTree(dialog, 0, parent);
-  return MakeWaitingControlCenterPage("ToDoTree", dialog, parent);
+  if (g_toDoPageMaker != nullptr) return g_toDoPageMaker(dialog, parent);
+  return new CTCCPage(dialog, 0, parent);
 }
 
 }  // namespace
+
+ToDoPageMaker SetToDoPageMaker(ToDoPageMaker maker) {
+  const ToDoPageMaker previous = g_toDoPageMaker;
+  g_toDoPageMaker = maker;
+  return previous;
+}
 
 CTCCDialog::CTCCDialog(AppSettings& settings, QWidget* parent, PageFactory pages)
     : QWidget(parent), m_settings(settings), m_pageFactory(std::move(pages)) {

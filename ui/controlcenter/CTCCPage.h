@@ -75,8 +75,9 @@ class CTCCPage : public CTrCtrl {
   const QFont* m_boldFont = nullptr;
 };
 
-// The stand-in of a page not built yet (ui/waiting/), named after the page
-// it stands for ("MarkTree", "ToDoTree").
-CTCCPage* MakeWaitingControlCenterPage(const char* name, CTCCDialog& dialog, QWidget* parent);
+// The to-do page is built above this folder; the program installs how it
+// is made. Without one the page stays empty.
+using ToDoPageMaker = CTCCPage* (*)(CTCCDialog& dialog, QWidget* parent);
+ToDoPageMaker SetToDoPageMaker(ToDoPageMaker maker);
 
 }  // namespace taruvo

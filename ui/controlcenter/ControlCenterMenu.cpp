@@ -30,6 +30,14 @@ const std::vector<PopupRows>& ControlCenterPopups() {
   static const MenuItemText kDelete{kCmdTCCDelete, u"削除(&D)"};
   static const MenuItemText kSearch{kCmdTCCSearch, u"文字列検索(&F)..."};
   static const MenuItemText kClearMarks{kCmdTCCClearMarks, u"マークのクリア(&M)..."};
+  static const MenuItemText kAttach{kCmdTCCAttachments, u"添付ファイル(&A)"};
+  static const MenuItemText kOrder{kCmdTCCOrder, u"順序の変更(&O)..."};
+  static const MenuItemText kKind0{kCmdTCCRunKindNone, u"保留しない(&N)"};
+  static const MenuItemText kKind1{kCmdTCCRunKindNone + 1, u"アクセス終了まで保留(&E)"};
+  static const MenuItemText kKind2{kCmdTCCRunKindNone + 2, u"タイマーアクセスまで保留(&T)"};
+  static const MenuItemText kKind3{kCmdTCCRunKindHeld, u"解除するまで保留(&F)"};
+  static const MenuItemText kResend{kCmdTCCResend, u"再送信する(&R)"};
+  static const MenuItemText kStopResend{kCmdTCCStopResend, u"再送信をやめる(&X)"};
   static const std::vector<PopupRows> kPopups = {
       {"SelectorTreeNo", {kNewMailbox, kNewFolder, kSep, kReserve, kSep, kCollapse, kSep, kProps}},
       {"SelectorTreeSingle",
@@ -42,10 +50,12 @@ const std::vector<PopupRows>& ControlCenterPopups() {
       {"MarkTreeSingle",
        {{kCmdTCCOpen, u"開く/最初のアーティクル(&G)"}, kSep, kReserve, kSep, kClearMarks, kSearch, kSep, kProps}},
       {"MarkTreeMulti", {kReserve, kSep, kClearMarks, kSearch, kSep, kProps}},
-      // The to-do page fills its own popups when it is built.
       {"ToDoTreeNo", {kReserve}},
-      {"ToDoTreeSingle", {kReserve}},
-      {"ToDoTreeMulti", {kReserve}},
+      {"ToDoTreeSingle",
+       {{kCmdTCCEditText, u"テキスト修正(&G)"}, kAttach, kOrder, kSep, {kCmdTCCDelete, u"予約削除(&D)"}, kSep, kKind0,
+        kKind1, kKind2, kKind3, kSep, kResend, kStopResend, kSep, {kCmdTCCWhyNotDone, u"予約実行しない理由(&?)"},
+        {kCmdTCCShowOrigin, u"予約元の表示(&S)"}, kSep, kReserve, kSep, {kCmdTCCItemDetails, u"詳細情報(&P)"}}},
+      {"ToDoTreeMulti", {kDelete, kSep, kKind0, kKind1, kKind2, kKind3, kSep, kResend, kStopResend, kSep, kReserve}},
   };
   return kPopups;
 }

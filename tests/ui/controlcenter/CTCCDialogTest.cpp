@@ -15,7 +15,7 @@
 #include "tests/support/ui/QtWait.h"
 #include "ui/controlcenter/CTCCTabCtrl.h"
 #include "ui/controlcenter/ControlCenterServices.h"
-#include "ui/waiting/WaitingControlCenterPage.h"
+#include "tests/ui/controlcenter/RecordingControlCenterPage.h"
 #include "ui/waiting/WaitingControlCenterServices.h"
 
 namespace taruvo {
@@ -41,7 +41,7 @@ struct RecordedDialog {
     settings.TCC[0] = savedTab;
     dialog = std::make_unique<CTCCDialog>(settings, nullptr, [this](int index, CTCCDialog& d, QWidget* parent) {
       static const char* const kNames[] = {"Mailboxes", "Marks", "ToDo"};
-      return new WaitingControlCenterPage(kNames[index], d, parent, &log);
+      return new RecordingControlCenterPage(kNames[index], d, parent, &log);
     });
     log.clear();
   }
@@ -49,7 +49,7 @@ struct RecordedDialog {
     dialog.reset();
     SetControlCenterServices(previousServices);
   }
-  WaitingControlCenterPage& Page(int i) const { return static_cast<WaitingControlCenterPage&>(*dialog->Page(i)); }
+  RecordingControlCenterPage& Page(int i) const { return static_cast<RecordingControlCenterPage&>(*dialog->Page(i)); }
   // The current page offers exactly these commands.
   void Offer(std::vector<uint32_t> ids) {
     QMenu* popup = dialog->FindPopupMenu(QStringLiteral("SelectorTreeSingle"));

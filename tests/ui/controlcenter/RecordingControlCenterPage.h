@@ -1,6 +1,6 @@
-// Stands in for a control-center page not built yet (the mark tree, the
-// to-do tree): an empty page that keeps, in order, every notification and
-// command it is given, in its own list and in an optional shared one.
+// A control-center page for the dialog's tests: an empty page that keeps,
+// in order, every notification and command it is given, in its own list
+// and in an optional shared one.
 #pragma once
 
 #include <string>
@@ -10,13 +10,17 @@
 
 namespace taruvo {
 
-class WaitingControlCenterPage final : public CTCCPage {
+class RecordingControlCenterPage final : public CTCCPage {
  public:
   // `shared`, when given, outlives the page and gets "name:call" lines.
-  WaitingControlCenterPage(std::string name, CTCCDialog& dialog, QWidget* parent,
-                           std::vector<std::string>* shared = nullptr);
+  RecordingControlCenterPage(std::string name, CTCCDialog& dialog, QWidget* parent,
+                             std::vector<std::string>* shared = nullptr)
+      : CTCCPage(dialog, 0, parent), m_name(std::move(name)), m_shared(shared) {}
 
-  void OnPageActivated() override;
+  void OnPageActivated() override {
+    Note("OnPageActivated");
+    CTCCPage::OnPageActivated();
+  }
   void OnActiveWindowChanged(uint32_t roomId) override { Note("OnActiveWindowChanged"); }
   void OnMarkColumnChanged() override { Note("OnMarkColumnChanged"); }
   void OnArticleFlagsChanged(uint32_t mask) override { Note("OnArticleFlagsChanged"); }
@@ -26,17 +30,26 @@ class WaitingControlCenterPage final : public CTCCPage {
   void OnKind9() override { Note("OnKind9"); }
   void OnMarkDisplayChanged() override { Note("OnMarkDisplayChanged"); }
   void OnKind11() override { Note("OnKind11"); }
-  void OnSettingsChanged() override;
+  void OnSettingsChanged() override {
+    Note("OnSettingsChanged");
+    CTCCPage::OnSettingsChanged();
+  }
   void OnKind13() override { Note("OnKind13"); }
   void OnAccessStateChanged() override { Note("OnAccessStateChanged"); }
   void OnEditWindowChanged(uint64_t) override { Note("OnEditWindowChanged"); }
-  void OnPageCommand(uint32_t id) override;
+  void OnPageCommand(uint32_t id) override {
+    Note(("OnPageCommand " + std::to_string(id)).c_str());
+    CTCCPage::OnPageCommand(id);
+  }
 
   const std::string& Name() const { return m_name; }
   std::vector<std::string> calls;
 
  private:
-  void Note(const char* call);
+  void Note(const char* call) {
+    calls.emplace_back(call);
+    if (m_shared) m_shared->push_back(m_name + ":" + call);
+  }
   std::string m_name;
   std::vector<std::string>* m_shared;
 };
