@@ -10,6 +10,7 @@
 #include "app/Notifications.h"
 #include "app/waiting/WaitingEditorSettingsSheet.h"
 #include "app/ComposeSettings.h"
+#include "app/ProgramComposeItemActions.h"
 #include "app/core/AppSettings.h"
 #include "app/core/CTaruvoApp.h"
 #include "app/core/IdleFlags.h"
@@ -32,7 +33,10 @@ ComposeWindows::ComposeWindows(std::function<QMdiArea*()> area, WindowSession& s
       m_settings(settings),
       m_app(app),
       m_editorSettings(EditorSettings::Defaults()),
-      m_actions(MakeWaitingComposeItemActions()) {
+      m_actions(std::make_unique<ProgramComposeItemActions>(app, settings, [this]() -> QWidget* {
+        QMdiArea* area = m_area ? m_area() : nullptr;
+        return area ? area->window() : nullptr;
+      })) {
   FillEditorSettings(m_settings, m_editorSettings);
   m_previousEditor = SetDraftEditor(this);
 }

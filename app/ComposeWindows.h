@@ -22,6 +22,7 @@ namespace taruvo {
 
 struct AppSettings;
 class CMesEditFrame;
+class ProgramComposeItemActions;
 class CTaruvoApp;
 class CToDoItem;
 struct WindowSession;
@@ -83,7 +84,7 @@ class ComposeWindows final : public DraftEditor {
 
   EditorSettings& Settings() { return m_editorSettings; }
   CEditingTextDataList* ExternalEditor() { return m_external.get(); }
-  ComposeItemActions& Actions() { return *m_actions; }
+  ProgramComposeItemActions& Actions() { return *m_actions; }
 
  private:
   // The services over the loaded to-do list; false before it is loaded.
@@ -95,7 +96,7 @@ class ComposeWindows final : public DraftEditor {
   CTaruvoApp& m_app;
   EditorSettings m_editorSettings;
   QtReservationKindChooser m_chooser;
-  std::unique_ptr<ComposeItemActions> m_actions;
+  std::unique_ptr<ProgramComposeItemActions> m_actions;
   std::unique_ptr<ReservationServices> m_reservation;
   std::unique_ptr<ComposeServices> m_services;
   std::unique_ptr<CEditingTextDataList> m_external;

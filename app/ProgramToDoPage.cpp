@@ -3,6 +3,7 @@
 
 #include "app/ComposeWindows.h"
 #include "app/ProgramAccess.h"
+#include "app/ProgramComposeItemActions.h"
 #include "app/core/AppContext.h"
 #include "app/core/AppSettings.h"
 #include "app/core/CTaruvoApp.h"

@@ -36,6 +36,7 @@
 #include "app/ProgramAccess.h"
 #include "app/ProgramReplies.h"
 #include "app/ProgramStart.h"
+#include "app/ProgramComposeItemActions.h"
 #include "app/ProgramToDoPage.h"
 #include "compose/ui/CToDoTree.h"
 #include "app/ProgramStringSearch.h"
@@ -289,6 +290,9 @@ int main(int argc, char** argv) {
     if (requestIdlePass) requestIdlePass();
   });
   WireComposeWindows(composeWindows, startupSteps, uploadWatcher, context, taruvoApp);
+  composeWindows.Actions().showArticle = [&mailWindows](std::uint32_t room, std::uint32_t article) {
+    if (taruvo::CTBrowserFrame* window = mailWindows.OpenRoom(room)) (void)window->ShowArticle(article);
+  };
   taruvo::SetRoomWindowOpener(&mailWindows);
   session.moveToFront = [&context](taruvo::CWSData& record) { context.Workspace().MoveToFront(record.roomId); };
 

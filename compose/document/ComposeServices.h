@@ -18,9 +18,9 @@ class CToDoListContainer;
 class ToDoListSaves;
 
 // The actions of a reservation that other windows carry out: the
-// attached-files dialog, the mailbox it was made from, the control center's
-// information dialog. Until those windows exist, WaitingComposeItemActions
-// (compose/waiting/) records the requests.
+// attached-files dialog, the mailbox it was made from, the information
+// dialog. The item is listed; an action names it by its id before it lets
+// events run.
 class ComposeItemActions {
  public:
   virtual ~ComposeItemActions() = default;
@@ -28,7 +28,6 @@ class ComposeItemActions {
   virtual void ShowOrigin(CSendMailToDoItem& item) = 0;
   virtual void EditReservationInfo(CSendMailToDoItem& item) = 0;
 };
-std::unique_ptr<ComposeItemActions> MakeWaitingComposeItemActions();
 
 // The answer to "このメールを再送しますか？".
 enum class ResendAnswer { Yes, No, Cancel };

@@ -20,6 +20,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/SettingsFile.h"
+#include "compose/ui/CAttachFilesDialog.h"
 #include "compose/draft/DraftEditor.h"
 #include "compose/draft/DraftHeaderLines.h"
 #include "compose/reserve/ReservationStep.h"
@@ -148,8 +149,8 @@ CSendMailDialog::CSendMailDialog(SendDialogContext context, QWidget* parent)
   grid->addLayout(quoteRow, row++, 0, 1, 3);
   auto* attach = new QPushButton(QStringLiteral("添付(&L)..."), this);
   attach->setObjectName(QStringLiteral("attach"));
-  // Attaching files by hand comes with the attach dialog.
-  attach->setEnabled(false);
+  attach->setEnabled(m_context.settings != nullptr);
+  connect(attach, &QPushButton::clicked, this, [this] { ChooseAttachments(); });
   m_textFile = new QPushButton(QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(&P)..."), this);
   m_textFile->setObjectName(QStringLiteral("textFile"));
   auto* note = new QLabel(QStringLiteral("作成済みのﾃｷｽﾄﾌｧｲﾙを送るときは右のﾎﾞﾀﾝを押してください。上の設定は自ｱｶｳﾝﾄと添付以外すべて無効です。"),
@@ -573,6 +574,20 @@ int AskForwardDistortion(const std::u16string& conditions, QWidget* parent) {
   layout->addLayout(row);
   const int answer = dialog.exec();
   return answer == 6 || answer == 7 ? answer : 2;
+}
+
+void CSendMailDialog::ChooseAttachments() {
+  // The dialog edits an item of its own; the reservation made at OK takes
+  // the result.
+  CSendMailToDoItem chosen;
+  chosen.Attach = m_attachments;
+  chosen.Encd = m_encoding;
+  chosen.Frgsz = m_fragmentSize;
+  CAttachFilesDialog dialog(chosen, nullptr, *m_context.settings, m_context.dataFolder / "UPLOAD", this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  m_attachments = chosen.Attach;
+  m_encoding = chosen.Encd;
+  m_fragmentSize = chosen.Frgsz;
 }
 
 }  // namespace taruvo

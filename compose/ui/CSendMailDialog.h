@@ -118,6 +118,9 @@ class CSendMailDialog : public QDialog {
   std::u16string BodyFor(const Checked& checked, std::u16string_view quoteMark, int64_t time);
   QWidget* WidgetOf(Field field) const;
 
+  // The attach-files dialog over this dialog's own attachment list.
+  void ChooseAttachments();
+
   SendDialogContext m_context;
   ReplySource m_ownSource;
   ReplySource* m_source = &m_ownSource;

@@ -10,7 +10,7 @@
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListSaves.h"
-#include "compose/waiting/WaitingComposeItemActions.h"
+#include "tests/support/RecordedComposeItemActions.h"
 #include "editor/CTediEditor.h"
 #include "editor/EditorSettings.h"
 #include "tests/compose/ComposeTestEnvironment.h"
@@ -35,7 +35,7 @@ struct ComposeDocFixture {
   ToDoListSaves saves{env.Data()};
   ComposeDocKindChooser chooser;
   ReservationServices reservation{container, saves, chooser, true, {}, {}};
-  WaitingComposeItemActions actions;
+  test::RecordedComposeItemActions actions;
   bool autoSave = true;
   int changed = 0;
   std::deque<ResendAnswer> resendAnswers;
