@@ -1,43 +1,26 @@
 // The UPLOAD/ watch.
 #include "app/UploadWatcher.h"
 
-#include <QSocketNotifier>
-#include <QTimer>
+#include <QMetaObject>
+#include <cstdio>
 
 namespace taruvo {
-namespace {
-
-constexpr int kUploadPollMs = 1000;
-
-}  // namespace
 
 UploadWatcher::UploadWatcher(std::function<void()> changed, QObject* parent)
-    : QObject(parent), m_changed(std::move(changed)) {
-  m_poll = new QTimer(this);
-  connect(m_poll, &QTimer::timeout, this, [this] { m_changed(); });
-}
+    : QObject(parent), m_changed(std::move(changed)), m_watch([this] {
+        // From the watching thread; a call still queued when this object
+        // goes is dropped with it.
+        QMetaObject::invokeMethod(this, [this] { m_changed(); }, Qt::QueuedConnection);
+      }) {}
 
 UploadWatcher::~UploadWatcher() { Stop(); }
 
 void UploadWatcher::Start(const std::filesystem::path& uploadFolder, bool poll) {
-  Stop();
-  if (!poll && m_watch.Open(uploadFolder)) {
-    m_notifier = new QSocketNotifier(m_watch.Fd(), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-      if (m_watch.Drain()) m_changed();
-    });
-    return;
+  if (!m_watch.Start(uploadFolder, poll)) {
+    std::fprintf(stderr, "taruvo: the UPLOAD folder cannot be watched; drafts changed outside are seen at start\n");
   }
-  m_poll->start(kUploadPollMs);
 }
 
-void UploadWatcher::Stop() {
-  delete m_notifier;
-  m_notifier = nullptr;
-  m_watch.Close();
-  m_poll->stop();
-}
-
-bool UploadWatcher::Polling() const { return m_poll->isActive(); }
+void UploadWatcher::Stop() { m_watch.Stop(); }
 
 }  // namespace taruvo

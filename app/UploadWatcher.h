@@ -1,17 +1,14 @@
-// The watch of UPLOAD/: every change there (or, with PollFileUpdate on or
-// when the folder cannot be watched, every second) raises the flag for the
-// idle pass, which then looks at the drafts again.
+// The watch of UPLOAD/ in the program: the watching thread's signal (after
+// changes there, or every second with PollFileUpdate on or when the folder
+// cannot be watched) reaches the user-interface thread, which raises the
+// flag for the idle pass and asks for one.
 #pragma once
 
 #include <QObject>
-#include <atomic>
 #include <filesystem>
 #include <functional>
 
-#include "platform/FolderChangeWatch.h"
-
-class QSocketNotifier;
-class QTimer;
+#include "compose/upload/UploadFolderWatch.h"
 
 namespace taruvo {
 
@@ -19,19 +16,19 @@ class UploadWatcher : public QObject {
   Q_OBJECT
 
  public:
-  // changed: raises the flag and asks for an idle pass.
+  // changed: runs on the user-interface thread.
   explicit UploadWatcher(std::function<void()> changed, QObject* parent = nullptr);
   ~UploadWatcher() override;
 
   void Start(const std::filesystem::path& uploadFolder, bool poll);
+  // Ends the thread (woken at once) and waits for it.
   void Stop();
-  bool Polling() const;
+  bool Polling() const { return m_watch.Polling(); }
+  bool Running() const { return m_watch.Running(); }
 
  private:
   std::function<void()> m_changed;
-  FolderChangeWatch m_watch;
-  QSocketNotifier* m_notifier = nullptr;
-  QTimer* m_poll = nullptr;
+  UploadFolderWatch m_watch;
 };
 
 }  // namespace taruvo

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace taruvo {
 
@@ -26,6 +27,19 @@ bool FolderChangeWatch::Open(const std::filesystem::path& folder) {
 void FolderChangeWatch::Close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
+  m_broken = false;
+}
+
+void FolderChangeWatch::NoteLostWatch(const char* events, size_t size) {
+  // The kernel dropped the watch (the folder was deleted or unmounted):
+  // nothing will be heard from it again.
+  size_t at = 0;
+  while (at + sizeof(inotify_event) <= size) {
+    inotify_event event;
+    std::memcpy(&event, events + at, sizeof event);
+    if ((event.mask & IN_IGNORED) != 0) m_broken = true;
+    at += sizeof(inotify_event) + event.len;
+  }
 }
 
 bool FolderChangeWatch::Drain() {
@@ -36,9 +50,12 @@ bool FolderChangeWatch::Drain() {
     const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
     if (n > 0) {
       any = true;
+      NoteLostWatch(buffer, static_cast<size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    // Nothing more to read now; any other error leaves the watch unusable.
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) m_broken = true;
     return any;
   }
 }

@@ -3,6 +3,7 @@
 // waits on Fd() (readable when something changed) and calls Drain().
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 namespace taruvo {
@@ -20,9 +21,14 @@ class FolderChangeWatch {
   int Fd() const { return m_fd; }
   // Reads the pending events; true when there were any.
   bool Drain();
+  // Since the last Drain: the watch is lost (its folder went away, or
+  // reading failed) and will report nothing more.
+  bool Broken() const { return m_broken; }
 
  private:
+  void NoteLostWatch(const char* events, size_t size);
   int m_fd = -1;
+  bool m_broken = false;
 };
 
 }  // namespace taruvo

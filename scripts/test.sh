@@ -85,7 +85,7 @@ if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
     taruvo_store_tests taruvo_sort_tests taruvo_compose_tests taruvo_app_core_tests
   phase "ThreadSanitizer tests"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" \
-    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|StringSearchRun|SortStoreTest.CorpusQueue|SortStoreTest.WorkersStarted|ToDoLock|ToDoListReservations|AutoPilotDecisions|AutoPilotServers'
+    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|StringSearchRun|SortStoreTest.CorpusQueue|SortStoreTest.WorkersStarted|ToDoLock|ToDoListReservations|UploadFolderWatch|AutoPilotDecisions|AutoPilotServers'
 fi
 
 # One fuzz target for the given seconds. A short fuzz run is a search, not
