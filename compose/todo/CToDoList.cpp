@@ -5,13 +5,17 @@
 
 namespace taruvo {
 
-void CToDoList::AddItem(std::unique_ptr<CToDoItem> item) { m_items.push_back(std::move(item)); }
+void CToDoList::AddItem(std::unique_ptr<CToDoItem> item) {
+  m_byId[item->ItemId()] = item.get();
+  m_items.push_back(std::move(item));
+}
 
 std::unique_ptr<CToDoItem> CToDoList::Detach(CToDoItem* item) {
   const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const auto& held) { return held.get() == item; });
   if (found == m_items.end()) return nullptr;
   std::unique_ptr<CToDoItem> taken = std::move(*found);
   m_items.erase(found);
+  m_byId.erase(taken->ItemId());
   return taken;
 }
 
@@ -39,6 +43,7 @@ void CToDoList::PurgeExecuted(int64_t now, const PurgeSettings& settings) {
     const bool sent = (item->Stat & CToDoItem::kSent) != 0 && (item->Stat & CToDoItem::kEditing) == 0;
     if (boundary && sent && item->Time >= *boundary && now - item->Time > duration) {
       item->OnRemove();
+      m_byId.erase(item->ItemId());
       item.reset();
       continue;
     }
@@ -87,10 +92,8 @@ CSendMailToDoItem* CToDoList::FindByDraft(const std::filesystem::path& draftPath
 }
 
 CToDoItem* CToDoList::FindById(uint64_t id) const {
-  for (const auto& item : m_items) {
-    if (item->ItemId() == id) return item.get();
-  }
-  return nullptr;
+  const auto found = m_byId.find(id);
+  return found == m_byId.end() ? nullptr : found->second;
 }
 
 }  // namespace taruvo

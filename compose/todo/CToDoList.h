@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -53,12 +54,14 @@ class CToDoList {
   CToDoItem* At(size_t index) const { return m_items[index].get(); }
   // The send item whose draft is at this path; null when none.
   CSendMailToDoItem* FindByDraft(const std::filesystem::path& draftPath) const;
-  // The item with this ItemId; null when it has left the list.
+  // The item with this ItemId; null when it has left the list. Constant
+  // time: the to-do page looks its visible rows up at every paint.
   CToDoItem* FindById(uint64_t id) const;
   const std::vector<std::unique_ptr<CToDoItem>>& Items() const { return m_items; }
 
  private:
   std::vector<std::unique_ptr<CToDoItem>> m_items;
+  std::unordered_map<uint64_t, CToDoItem*> m_byId;  // every item of m_items
 };
 
 }  // namespace taruvo
