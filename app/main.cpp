@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "app/MailWindowOutput.h"
 #include "app/AccessCommands.h"
 #include "app/AccountCommands.h"
+#include "app/BrowseModes.h"
 #include "app/CMainFrame.h"
 #include "app/CStopAutoPilotDialog.h"
 #include "app/ApplicationCommands.h"
@@ -47,6 +49,7 @@
 #include "app/UploadWatcher.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/AccessControl.h"
+#include "app/core/AccessEndIdleSteps.h"
 #include "app/core/AccessWindows.h"
 #include "app/core/AppContext.h"
 #include "app/core/CTaruvoApp.h"
@@ -74,6 +77,7 @@
 #include "platform/WideText.h"
 #include "platform/ui/QtKeychainSecretStore.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/AllLoadedStores.h"
 #include "ui/CHeaderViewerWnd.h"
 #include "ui/DesktopLinkLauncher.h"
 #include "ui/ReadingPaneSettings.h"
@@ -120,7 +124,9 @@ void WireIdleSteps(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame) {
       frame.SendToChildFrames(static_cast<std::uint32_t>(message.wParam), message.lParam);
     }
   });
-  idle.AddStep(10, [&frame] {
+  // After the steps that change rooms (the import, the recount), so the
+  // control center hears of their changes in the same pass.
+  idle.AddStep(13, [&frame] {
     if (!taruvo::TakeRoomsChanged()) return;
     taruvo::NotifyControlCenter(taruvo::kTCCRoomsChanged);
     frame.Router().RefreshAll();
@@ -128,17 +134,25 @@ void WireIdleSteps(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame) {
   idle.AddStep(20, [&frame] { frame.Router().RefreshAll(); });
 }
 
-// When an access has ended, the next idle pass takes its mail into the
-// receiving room and saves (the windows refresh at the end of every pass);
-// an access asked to quit after it closes the frame.
+// After the delivery of idle messages: an access asked to quit closes the
+// frame once it has ended, a clear-new recounts the loaded marks, the mail
+// an access received is taken into its rooms and everything saved, and a
+// close the end of an access asked for is made.
 void WireAccessEnd(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame, taruvo::CTaruvoApp& app,
                    taruvo::ReceivedMailImport& import, taruvo::AccessControl& access) {
-  idle.AddStep(5, [&frame, &app, &import, &access] {
-    if (access.Running() || !taruvo::IdleFlags::Take(app.Flags().importPending)) return;
-    import.ImportWaitingMail();
-    if (!app.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the import\n");
-    if (taruvo::IdleFlags::Take(app.Flags().quitAfterAccess)) frame.close();
-  });
+  taruvo::AccessEndIdleSteps::Hooks hooks;
+  hooks.accessRunning = [&access] { return access.Running(); };
+  hooks.postClose = [&frame] { QMetaObject::invokeMethod(&frame, [&frame] { frame.close(); }, Qt::QueuedConnection); };
+  hooks.takeRecountRequest = [] { return taruvo::TakeRecountRequest(); };
+  hooks.recountMarks = [] { (void)taruvo::RecountAllLoadedMarks(); };
+  hooks.importWaitingMail = [&import] { import.ImportWaitingMail(); };
+  hooks.saveAll = [&app] { return app.SaveAll(); };
+  hooks.saveFailed = [] { std::fprintf(stderr, "taruvo: the data could not be saved after the import\n"); };
+  auto steps = std::make_shared<taruvo::AccessEndIdleSteps>(app.Flags(), std::move(hooks));
+  idle.AddStep(9, [steps] { steps->QuitAfterAccess(); });
+  idle.AddStep(10, [steps] { steps->RecountMarks(); });
+  idle.AddStep(11, [steps] { steps->ImportPending(); });
+  idle.AddStep(12, [steps] { steps->CloseRequested(); });
 }
 
 // The drafts of the to-do list follow their files: again when UPLOAD/
@@ -327,6 +341,9 @@ int main(int argc, char** argv) {
   programAccess.Attach(frame, idleQueue);
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
+  // An access switches the mail windows to the browse mode kept for it.
+  taruvo::BrowseModes browseModes(idleQueue);
+  access.SetBrowseModeSwitch([&browseModes] { browseModes.ApplyModeSwitchOnAccess(); });
   WireToDoChecks(idle, taruvoApp, composeWindows);
   mailboxTree.Attach(&access, &frame, &idleQueue);
   programAccess.SetConfirmStart([&composeWindows] { return composeWindows.ConfirmAccessStart(); });
@@ -407,6 +424,7 @@ int main(int argc, char** argv) {
   // the article moves across mailboxes.
   taruvo::ProgramBrowsing browsing(taruvoApp, context, frame, mailWindows);
   browsing.AddCommands(accessCommands);
+  browseModes.AddCommands(accessCommands);
   // The sorting rules, refused while an access runs.
   accessCommands.On(
       taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },

@@ -19,6 +19,9 @@ struct MailWindowSettings {
   // BROWSE.DAT.
   std::vector<int32_t> marks = {100, 200, 1000};  // Mark: the icon columns' codes
   int32_t viewModeCurrent = 100, viewModePrev = 200;
+  // The mode an access switches the mail windows to; 0: none (so until the
+  // customisation is loaded, an access leaves the mode alone).
+  int32_t accessBrowseMode = 0;
   TitleColumns columns{{1, 4, 5}, {16, 20, 16, 16, 14, 0}};  // ArrayTII, ArrayWidth
   CFontSpecifier fontTitle{u"ＭＳ ゴシック", 100, false, false};
   QRgb colorTitleFG = qRgb(0, 0, 0), colorTitleBG = qRgb(255, 255, 255);
