@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/CNoMoreArticleDialog.h"
 #include "app/MailWindowCommandHost.h"
 #include "app/MailWindowOutput.h"
 #include "app/ProgramReplies.h"
@@ -267,9 +268,7 @@ void CTBrowserFrame::NoMoreArticle(bool next, bool withSound) { ReportNoMoreArti
 void CTBrowserFrame::ReportNoMoreArticle(bool next, bool withSound) {
   const MailWindowSettings& s = CurrentMailWindowSettings();
   if (withSound && s.beepOnNoMoreArticle) MessageBeep();
-  if (!s.noArticleMessage) return;
-  CurrentPrompt().Message(next ? u"次のアーティクルはありません。" : u"前のアーティクルはありません。",
-                          UserPrompt::Kind::Information);
+  (void)ShowNoMoreArticleDialog(!next, s.noArticleMessage, QApplication::activeWindow());
 }
 
 std::vector<int> CTBrowserFrame::TextContextCommands() {

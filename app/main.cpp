@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -41,7 +42,11 @@
 #include "app/ProgramStart.h"
 #include "app/ProgramStringSearch.h"
 #include "app/ServerMailDialogs.h"
+#include "app/MaintenanceCommands.h"
+#include "app/SettingsSheetCommands.h"
 #include "app/SortRulesCommand.h"
+#include "app/core/MaintenanceTools.h"
+#include "app/core/SettingsSheets.h"
 #include "app/WhosWhoCommand.h"
 #include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
@@ -69,6 +74,7 @@
 #include "foundation/ui/ButtonOrderStyle.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/QtTranslations.h"
 #include "foundation/ui/QtUiPost.h"
 #include "foundation/ui/StatusBarProgressSink.h"
 #include "platform/ProgressSink.h"
@@ -80,6 +86,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/AllLoadedStores.h"
 #include "ui/CHeaderViewerWnd.h"
+#include "ui/controlcenter/CTCCDialog.h"
 #include "ui/DesktopLinkLauncher.h"
 #include "ui/ReadingPaneSettings.h"
 #include "ui/waiting/WaitingWhosWhoDialog.h"
@@ -113,6 +120,18 @@ taruvo::CommandLineOptions ReadCommandLine(int argc, char** argv) {
     options.dataFolder = std::filesystem::path(home ? home : ".") / "TaruvoData";
   }
   return options;
+}
+
+// --help and --version print their text and end the program before anything
+// starts (no display is needed); nothing otherwise.
+std::optional<int> AnswerInformationOptions(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const taruvo::CommandLineOptions options = taruvo::ParseCommandLine(arguments, "/");
+  if (!options.showHelp && !options.showVersion) return std::nullopt;
+  const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "taruvo").filename().string();
+  if (options.showVersion) std::fputs(taruvo::CommandLineVersion().c_str(), stdout);
+  if (options.showHelp) std::fputs(taruvo::CommandLineUsage(name).c_str(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // Idle messages go to the main frame or its children; counts published by
@@ -219,10 +238,16 @@ int main(int argc, char** argv) {
   // A write past the file-size limit fails with EFBIG and is reported like
   // any failed write, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (const std::optional<int> answered = AnswerInformationOptions(argc, argv)) return *answered;
   QApplication app(argc, argv);
   QApplication::setStyle(new taruvo::ButtonOrderStyle);
   QApplication::setApplicationName(QStringLiteral("taruvo"));
   QApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
+  // Qt's own buttons (はい, いいえ, キャンセル) and dialogs speak the
+  // program's language.
+  if (!taruvo::InstallQtJapaneseTranslations(app)) {
+    std::fprintf(stderr, "taruvo: Qt's Japanese translations were not found; its own buttons stay in English\n");
+  }
   const taruvo::CommandLineOptions options = ReadCommandLine(argc, argv);
   const std::filesystem::path dataFolder = options.dataFolder;
 
@@ -278,6 +303,7 @@ int main(int argc, char** argv) {
     }
     return controlCenter.get();
   };
+  startupSteps.createControlCenterBar = [&ensureControlCenter] { (void)ensureControlCenter(); };
   startupSteps.showControlCenter = [&ensureControlCenter] {
     if (taruvo::ControlCenter* center = ensureControlCenter()) center->Dialog().Show();
   };
@@ -306,12 +332,24 @@ int main(int argc, char** argv) {
   taruvo::TimerDataSchedule timerSchedule(timerData);
   taruvoApp.SetTimerData(&timerData);
 
-  // The first run offers the account list, starting with a new account.
+  // The settings sheets: the editor's pages are built; the others wait for
+  // the options subsystem.
+  const std::unique_ptr<taruvo::SettingsSheets> settingsSheets = taruvo::MakeWaitingSettingsSheets();
+  // The first run offers the colour check, then the account list starting
+  // with a new account.
   frontEnd.SetFirstRunDialogs([&] {
+    (void)settingsSheets->Show(taruvo::SettingsSheet::kColourCheck, false);
     const bool none = taruvoApp.Accounts() == nullptr || taruvoApp.Accounts()->Accounts.empty();
     taruvo::RunAccountList(taruvoApp, context, {}, nullptr, none);
   });
 
+  // Whether the user works with maximised child windows is kept in
+  // SETTING.DAT from one run to the next.
+  frontEnd.SetFrameCreated([&session, &context] { session.childrenMaximized = context.Settings().MDIMaximized != 0; });
+  frontEnd.SetDefaultMailerOffer([&context, &options] {
+    (void)taruvo::OfferDefaultMailerAtStartup(context, options.noDefaultMailerQuestion,
+                                              QCoreApplication::applicationFilePath().toStdString());
+  });
   taruvo::StartupOptions startup;
   startup.mailtoMode = options.mailtoMode;
   startup.exclusionWait = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
@@ -319,8 +357,6 @@ int main(int argc, char** argv) {
     (void)taruvoApp.ExitInstance();
     return 1;
   }
-  (void)taruvo::OfferDefaultMailerAtStartup(context, options.noDefaultMailerQuestion,
-                                            QCoreApplication::applicationFilePath().toStdString());
 
   taruvo::CMainFrame& frame = *frontEnd.Frame();
   // The string search over the mailboxes, opened from the mail windows and
@@ -378,7 +414,9 @@ int main(int argc, char** argv) {
   if (taruvoApp.ServerMailLists() != nullptr) {
     serverMailDialogs.emplace(*taruvoApp.ServerMailLists(), [&frame]() -> QWidget* { return &frame; });
   }
-  taruvoApp.SetBeforeSettingsSave([&context, &controlCenterRecord] {
+  taruvoApp.SetBeforeSettingsSave([&context, &controlCenterRecord, &session, &programAccess] {
+    context.Settings().MDIMaximized = session.childrenMaximized ? 1 : 0;
+    programAccess.RecordStatusWindowPlacement();
     taruvo::SaveHeaderViewerPlacement();
     if (controlCenterRecord.valid != 0) context.Settings().TCCWSD = controlCenterRecord.Format();
   });
@@ -464,6 +502,23 @@ int main(int argc, char** argv) {
   applicationHooks.saveAll = [&taruvoApp] { return taruvoApp.SaveAll(); };
   applicationHooks.parent = [&frame]() -> QWidget* { return &frame; };
   taruvo::AddApplicationCommands(accessCommands, std::move(applicationHooks));
+  taruvo::SettingsSheetHooks sheetHooks;
+  sheetHooks.sheets = settingsSheets.get();
+  sheetHooks.access = &access;
+  sheetHooks.showEditorSheet = [&composeWindows, &frame] { composeWindows.ShowEditorSettings(&frame); };
+  sheetHooks.saveSettings = [&context] { return context.SaveSettingsNow(); };
+  sheetHooks.notifyControlCenter = [](std::uint32_t kind) { taruvo::PostNotifyControlCenter(kind); };
+  sheetHooks.sendToChildFrames = [&frame](std::uint32_t code) { frame.SendToChildFrames(code); };
+  taruvo::AddSettingsSheetCommands(accessCommands, std::move(sheetHooks));
+  // Clearing the new marks, the maintenance and the log imports (the last
+  // two wait for their subsystem).
+  const std::unique_ptr<taruvo::MaintenanceTools> maintenanceTools = taruvo::MakeWaitingMaintenanceTools();
+  taruvo::MaintenanceCommandHooks maintenanceHooks;
+  maintenanceHooks.access = &access;
+  maintenanceHooks.tools = maintenanceTools.get();
+  maintenanceHooks.tellWindowsEnding = [&frame] { frame.SendToChildFrames(taruvo::kNotifyWindowsEnding); };
+  maintenanceHooks.saveAll = [&taruvoApp] { return taruvoApp.SaveAll(); };
+  taruvo::AddMaintenanceCommands(accessCommands, std::move(maintenanceHooks));
   frame.SetApplicationTarget(&accountCommands);
   accessCommands.HandleDeferredAccess(frame.Hooks(), options.access);
   QObject::connect(&frame, &taruvo::CMainFrame::TimerTick, &frame,
@@ -500,7 +555,7 @@ int main(int argc, char** argv) {
   taruvo::SetRoomWindowOpener(nullptr);
   taruvo::SetControlCenterServices(nullptr);
   if (!taruvoApp.ExitInstance()) {
-    taruvo::CurrentPrompt().Message(u"データを保存できませんでした。", taruvo::UserPrompt::Kind::Error);
+    taruvo::CurrentPrompt().Message(taruvo::kDataNotSavedMessage, taruvo::UserPrompt::Kind::Error);
   }
   if (programAccess.Thread().Running()) {
     // The access did not end in time: its thread still uses the windows
