@@ -18,7 +18,7 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "foundation/ui/VirtualKeyMap.h"
-#include "platform/SystemBeep.h"
+#include "foundation/ui/Sounds.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/registry/CRoomInfo.h"
@@ -267,7 +267,12 @@ void CTBrowserFrame::NoMoreArticle(bool next, bool withSound) { ReportNoMoreArti
 
 void CTBrowserFrame::ReportNoMoreArticle(bool next, bool withSound) {
   const MailWindowSettings& s = CurrentMailWindowSettings();
-  if (withSound && s.beepOnNoMoreArticle) MessageBeep();
+  if (withSound) {
+    SoundSettings sound;
+    sound.beepOnNoMoreArticle = s.beepOnNoMoreArticle;
+    sound.waveFileNoMoreArticle = s.waveFileNoMoreArticle;
+    PlayNoMoreArticleSound(sound);
+  }
   (void)ShowNoMoreArticleDialog(!next, s.noArticleMessage, QApplication::activeWindow());
 }
 

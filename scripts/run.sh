@@ -23,7 +23,11 @@ fi
 
 bash scripts/install-deps.sh
 if [ -z "${TARUVO_BUILD_DIR:-}" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARUVO_TESTS=OFF >/dev/null
+  # Clang, the compiler the tests build with warnings as errors, so the
+  # build prints no warning (GCC 12 warns falsely about some standard
+  # library code at -O3).
+  CC=${CC:-clang} CXX=${CXX:-clang++} \
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARUVO_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target taruvo -j "$(nproc)"
 exec "$build/app/taruvo" "$data" "$@"

@@ -6,6 +6,7 @@
 
 #include <QRgb>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/CFontSpecifier.h"
@@ -49,12 +50,14 @@ struct MailWindowSettings {
   bool confirmBeforeDelete = true;  // ConfirmBeforeDelete
   bool disableStopPage = false;     // DisableStopPage (one-key browsing)
   bool beepOnNoMoreArticle = false;
+  std::u16string waveFileNoMoreArticle;  // WaveFileNoMoreArticle; empty: the beep
 };
 
 const MailWindowSettings& CurrentMailWindowSettings();
 void SetMailWindowSettings(MailWindowSettings settings);
-// Copies "SkipTO", "StopAtPage", "InitHideTree", "NoArticleMessage" and
-// "BeepOnNoMoreArticle" into the installed settings.
+// Copies "SkipTO", "StopAtPage", "InitHideTree", "NoArticleMessage",
+// "BeepOnNoMoreArticle" and "WaveFileNoMoreArticle" into the installed
+// settings.
 void ApplyAppSettingsToMailWindow(const AppSettings& app);
 
 }  // namespace taruvo
