@@ -438,7 +438,7 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
       return 0;
     case kNotifyAddressBookChanged:
       m_title->Ctrl().ResetTextCache();
-      m_title->Ctrl().update();
+      m_title->Ctrl().RepaintAll();
       return 1;
     case kNotifyNewWindow: m_title->SaveSelectionToStore(); return 0;
     case kNotifyDisplaySettings:
@@ -447,7 +447,7 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
       ApplyImeSetting();
       return 1;
     case kNotifyMarksCleared:
-      m_title->Ctrl().update();
+      m_title->Ctrl().RepaintAll();
       m_title->ShowArticleById(m_title->ShownArticleId(), false);
       return 0;
     case kNotifyRoomStoreChanged:

@@ -157,7 +157,7 @@ void CTTitleView::ApplyDisplaySettings() {
   colors.line = colors.selectedLine = QColor(s.colorTitleTreeFG);
   Ctrl().SetColors(colors);
   ApplyListStyle();
-  Ctrl().update();
+  Ctrl().RepaintAll();
 }
 
 void CTTitleView::ApplyListStyle() {
@@ -177,7 +177,7 @@ void CTTitleView::OnStoreChanged(int64_t hint) {
   if (hint == -1) return RebuildRows();
   if (hint == -2) {
     Ctrl().ResetTextCache();
-    Ctrl().update();
+    Ctrl().RepaintAll();
     return;
   }
   if (hint == -3) return Ctrl().RedrawMarkColumns(~0u, false);
@@ -420,7 +420,7 @@ void CTTitleView::ShowArticle(MAILADDATA* record, bool markRead) {
         (void)store->SetRecordFlag(*record, kFlagAttachmentsKnown, true);
         if (had != !m_attachments.empty()) {
           Ctrl().ResetTextCache();
-          Ctrl().update();
+          Ctrl().RepaintAll();
         }
       }
     } else {
@@ -573,7 +573,7 @@ void CTTitleView::RefreshAfterAccess() {
   m_doc.UnlockStore(0);
   if (!refresh) return;
   Ctrl().ResetTextCache();
-  Ctrl().update();
+  Ctrl().RepaintAll();
 }
 
 void CTTitleView::StringSearch() {
