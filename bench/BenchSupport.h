@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstring>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codec/filter/CNewLineFilter.h"
 
@@ -64,6 +66,15 @@ inline double CatSeconds(const std::filesystem::path& path) {
 
 // How many alternated rounds a side-by-side benchmark runs (at least one).
 inline int Rounds() { return static_cast<int>(EnvNumber("TARUVO_BENCH_ROUNDS", 5)); }
+
+// The middle value of a round's timings: one slow round on a shared machine
+// does not move it.
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t half = values.size() / 2;
+  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
 
 // The bytes converted by glibc's iconv from one encoding to another.
 inline std::string Iconv(const char* to, const char* from, std::string_view in) {

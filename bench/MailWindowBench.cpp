@@ -37,6 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using taruvo::bench::EnvNumber;
 using taruvo::bench::CatSeconds;
+using taruvo::bench::Median;
+using taruvo::bench::Rounds;
 using taruvo::bench::Seconds;
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 900, kHeight = 700;
@@ -162,11 +164,17 @@ int main(int argc, char** argv) {
   }
 
   (void)CatSeconds(folder / "LOG" / "L0000002.IDX");  // both read from the page cache
-  const double cat = CatSeconds(folder / "LOG" / "L0000002.IDX");
   std::unique_ptr<Window> largeWindow, smallWindow;
-  double firstPaint = 0;
-  const double open = OpenAndShowFirstPage(rooms, folder, 2, largeWindow, &firstPaint);
   (void)OpenAndShowFirstPage(rooms, folder, 1, smallWindow);
+  std::vector<double> cats, opens, paints;
+  for (int round = 0; round < std::max(Rounds(), 1); ++round) {
+    cats.push_back(CatSeconds(folder / "LOG" / "L0000002.IDX"));
+    largeWindow.reset();
+    double paintSeconds = 0;
+    opens.push_back(OpenAndShowFirstPage(rooms, folder, 2, largeWindow, &paintSeconds));
+    paints.push_back(paintSeconds);
+  }
+  const double cat = Median(cats), open = Median(opens), firstPaint = Median(paints);
   taruvo::CTTitleView& view = *largeWindow->view;
   const int perPage = view.RowsPerPage();
   const double pageLarge = HoldPageDown(view.Ctrl(), view.Ctrl(), static_cast<int>(large), perPage);
@@ -176,9 +184,9 @@ int main(int argc, char** argv) {
   const double peerPage = PeerPageDown(view, static_cast<int>(large), peerLoad);
 
   std::printf("articles %u, rows per page %d\n", large, perPage);
-  std::printf("open and first page: %.4f s (of it the paint %.4f s); cat of the index: %.4f s; ratio %.2f "
+  std::printf("open and first page (median of %zu rounds): %.4f s (of it the paint %.4f s); cat of the index: %.4f s; ratio %.2f "
               "(goal: at most 3), without the paint %.2f\n",
-              open, firstPaint, cat, cat > 0 ? open / cat : 0.0, cat > 0 ? (open - firstPaint) / cat : 0.0);
+              opens.size(), open, firstPaint, cat, cat > 0 ? open / cat : 0.0, cat > 0 ? (open - firstPaint) / cat : 0.0);
   std::printf("Page Down, per page: %.6f s at %u articles, %.6f s at %u (ratio %.2f, goal: about 1)\n", pageLarge,
               large, pageSmall, small, pageSmall > 0 ? pageLarge / pageSmall : 0.0);
   std::printf("QTreeView over the same rows: load %.4f s, Page Down %.6f s per page; ours / QTreeView %.2f\n",
