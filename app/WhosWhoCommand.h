@@ -1,7 +1,12 @@
-// The Rid'o Zed command given outside a mail window: the address book's
-// dialog over the application's list, which is saved once the dialog has
-// closed, and the open windows then show the names anew.
+// The Rid'o Zed command and the other ways the program opens the address
+// book's dialog (pick mode for the group members): the dialog over the
+// application's list, which is saved once the dialog has closed, and the
+// open windows then show the names anew.
 #pragma once
+
+#include <vector>
+
+#include "codec/header/AddressList.h"
 
 class QWidget;
 
@@ -12,5 +17,8 @@ class CTaruvoApp;
 class IdleQueue;
 
 void RunWhosWho(CTaruvoApp& app, AppContext& context, IdleQueue& idleQueue, QWidget* parent);
+// Pick mode with "OK": the chosen entries' addresses; false when cancelled.
+bool PickFromWhosWho(CTaruvoApp& app, AppContext& context, IdleQueue& idleQueue, QWidget* parent,
+                     std::vector<ADDRESS_NAME>& picked);
 
 }  // namespace taruvo

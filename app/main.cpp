@@ -40,6 +40,7 @@
 #include "app/ServerMailDialogs.h"
 #include "app/SortRulesCommand.h"
 #include "app/WhosWhoCommand.h"
+#include "app/DistributionGroupsCommand.h"
 #include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
@@ -414,6 +415,11 @@ int main(int argc, char** argv) {
   // The Rid'o Zed list, opened plainly wherever the command is given.
   accessCommands.On(
       taruvo::kCmdShowRidoZed, [&] { taruvo::RunWhosWho(taruvoApp, context, idleQueue, &frame); },
+      [](taruvo::CommandState& s) { s.enabled = true; });
+  // The distribution groups; refused with a message while an access runs.
+  accessCommands.On(
+      taruvo::kCmdDistributionGroups,
+      [&] { taruvo::RunDistributionGroups(taruvoApp, context, access, idleQueue, &frame); },
       [](taruvo::CommandState& s) { s.enabled = true; });
   taruvo::AccountCommands accountCommands(
       access,

@@ -1,0 +1,33 @@
+#include "app/DistributionGroupsCommand.h"
+
+#include "addressbook/CTAddressBookIndex.h"
+#include "addressbook/ui/CTAddressBookDialog.h"
+#include "app/WhosWhoCommand.h"
+#include "app/core/AccessControl.h"
+#include "app/core/CTaruvoApp.h"
+#include "platform/UserPrompt.h"
+
+namespace taruvo {
+
+void RunDistributionGroups(CTaruvoApp& app, AppContext& context, AccessControl& access, IdleQueue& idleQueue,
+                           QWidget* parent) {
+  CTAddressBookIndex* index = app.GroupIndex();
+  if (index == nullptr) return;
+  if (access.Running()) {
+    CurrentPrompt().Message(u"通信中はこの操作はできません。", UserPrompt::Kind::Warning);
+    return;
+  }
+  // No access (by timer or any other way) starts while the groups change.
+  AccessControl::CTimerDisabler hold(access);
+  {
+    CTAddressBookDialog dialog(*index, parent);
+    dialog.pickFromWhosWho = [&](std::vector<ADDRESS_NAME>& picked) {
+      return PickFromWhosWho(app, context, idleQueue, &dialog, picked);
+    };
+    dialog.exec();
+  }
+  // The container has told the user of a failed write.
+  (void)index->Save();
+}
+
+}  // namespace taruvo
