@@ -29,6 +29,7 @@
 #include "ui/CTBrowserFIListCtrl.h"
 #include "ui/CTTitleView.h"
 #include "ui/MailWindowSettings.h"
+#include "ui/NestMailOpener.h"
 #include "ui/OneKeyBrowsing.h"
 
 namespace taruvo {
@@ -414,8 +415,12 @@ void CTBrowserFrame::OpenAttachment(uint32_t index) {
   if (m_title == nullptr) return;
   for (const CTTitleView::ShownAttachment& file : m_title->Attachments()) {
     if (file.index != index) continue;
-    if (file.enclosedMail && onOpenEnclosedMail) {
-      onOpenEnclosedMail(file.path, m_title->TextFontStyle());
+    NestMailOpener* opener = CurrentNestMailOpener();
+    if (file.enclosedMail && opener != nullptr) {
+      const NestMailOrigin origin{m_title->ShownAccount(), m_doc->RoomId(), m_title->ShownArticleId()};
+      (void)opener->OpenNestedMail(file.path, m_title->TextFontStyle(), origin);
+    } else if (file.enclosedMail) {
+      TellUser(u"入れ子メールを開けません。", UserPrompt::Kind::Warning);
     } else {
       // The shell-open gate refuses programs, scripts and desktop entries.
       (void)OpenFileWithShell(false, WideFromPath(file.path), ShellOpenSettings{});

@@ -68,9 +68,6 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   // Told after the pane layout or placement changed (the owner writes the
   // room's "WS=" text).
   std::function<void()> onStateChanged;
-  // Opens an enclosed mail (its file in the work folder) in a window of its
-  // own, starting with the given lower-pane font; unset, the desktop opens it.
-  std::function<void(const std::filesystem::path&, int)> onOpenEnclosedMail;
 
   // TitleViewFrame.
   void SetPaneFocus(int request) override;

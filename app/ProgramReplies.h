@@ -30,6 +30,9 @@ class ProgramReplies final : public ReplyServices {
 
   // Runs the command on the store (which the caller holds locked) for the
   // records; the store's notices are shown.
+  // The send dialog the replies open (the nested-mail windows use it too).
+  SendDialog& Dialog() { return m_dialog; }
+
   void Run(CMailArticleData& store, std::span<MAILADDATA* const> records, uint32_t selectedTextId,
            std::u16string_view selectedText, uint32_t command);
 

@@ -31,6 +31,7 @@
 #include "app/InstanceRegistry.h"
 #include "app/InstanceRequests.h"
 #include "app/MailWindows.h"
+#include "app/NestMailWindows.h"
 #include "app/ComposeWindows.h"
 #include "app/ExcessWindowCloser.h"
 #include "app/ProgramAccess.h"
@@ -344,6 +345,11 @@ int main(int argc, char** argv) {
   taruvo::QtSendDialogs sendDialogs(sendContext, [&frame]() -> QWidget* { return &frame; });
   taruvo::ProgramReplies replies(*taruvoApp.Accounts(), sendDialogs);
   taruvo::SetProgramReplies(&replies);
+  // A mail carried inside another opens in a nested-mail window of its own.
+  taruvo::NestMailWindows nestMailWindows(
+      [&frontEnd]() -> QMdiArea* { return frontEnd.Frame() ? frontEnd.Frame()->MdiArea() : nullptr; }, session,
+      dataFolder);
+  taruvo::SetNestMailOpener(&nestMailWindows);
   // Links in mail: web pages to the desktop, addresses to the send dialog
   // and the address book (both still waiting).
   taruvo::WaitingWhosWhoDialog whosWho;
@@ -477,6 +483,7 @@ int main(int argc, char** argv) {
   taruvo::SetLinkLauncher(nullptr);
   taruvo::MailWindowCommandHost::InstallAccessControl(nullptr);
   taruvo::InstallOutputSettings(nullptr);
+  taruvo::SetNestMailOpener(nullptr);
   taruvo::SetProgramReplies(nullptr);
   taruvo::SetRoomWindowOpener(nullptr);
   taruvo::SetControlCenterServices(nullptr);

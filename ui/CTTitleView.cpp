@@ -59,19 +59,6 @@ std::vector<std::u16string> SplitTitleTextLines(std::u16string_view text) {
   return lines;
 }
 
-bool TitleViewEndsWithTxt(std::u16string_view name) {
-  if (name.size() < 4) return false;
-  std::u16string tail(name.substr(name.size() - 4));
-  for (char16_t& c : tail) c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-  return tail == u".txt";
-}
-
-bool TitleViewEqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 }  // namespace
 
 CTTitleView::CTTitleView(CTTitleDoc& doc, TitleViewFrame* frame, CLowerView* lower, std::filesystem::path dataFolder,
@@ -399,6 +386,7 @@ void CTTitleView::ShowArticle(MAILADDATA* record, bool markRead) {
   CMailArticleData* store = m_doc.LockStore(true);
   if (store == nullptr) return;
   uint32_t shown = 0;
+  m_shownAccount.clear();
   if (record == nullptr) {
     m_decoder.reset();
     m_attachments.clear();
@@ -409,8 +397,8 @@ void CTTitleView::ShowArticle(MAILADDATA* record, bool markRead) {
     if (store->OpenTextForRead(log)) {
       m_headerLines = SplitTitleTextLines(store->GetTitleText(*record, &log));
       store->GetArticleInfo(*record, m_decoder, false, &log, false);
-      BuildAttachmentList(*store, *record, log);
-      (void)store->ReadArticleHeader(*record, log);
+      BuildAttachmentList(log, record->textOffset);
+      m_shownAccount = store->ReadArticleHeader(*record, log);
       if (markRead && m_history && CurrentMailWindowSettings().clearUnread && (record->flags & kFlagUnread)) {
         (void)store->SetRecordFlag(*record, kFlagUnread, false);
       }
@@ -439,32 +427,13 @@ void CTTitleView::ShowArticle(MAILADDATA* record, bool markRead) {
   if (m_frame) m_frame->SetPaneFocus(6);
 }
 
-void CTTitleView::BuildAttachmentList(CMailArticleData& store, MAILADDATA& record, CXXFile& log) {
+void CTTitleView::BuildAttachmentList(CXXFile& log, uint64_t base) {
   m_attachments.clear();
-  m_work.Empty();
-  if (!m_decoder || m_decoder->GetAttachmentCount() == 0 || !m_work.Create()) return;
-  int mails = 0, others = 0;
-  for (uint32_t i = 0; i < m_decoder->GetAttachmentCount(); ++i) {
-    AFI info;
-    m_decoder->GetAttachmentInfo(i, info);
-    ShownAttachment shown;
-    shown.index = i;
-    shown.enclosedMail = info.mailFlag != 0;
-    std::u16string name = info.name;
-    shown.text = (TitleViewEqualsNoCase(info.type, "text") && TitleViewEqualsNoCase(info.subtype, "plain")) || TitleViewEndsWithTxt(name);
-    if (name.empty()) {
-      name = shown.enclosedMail ? u"メール" + Utf8ToUtf16(std::to_string(++mails))
-                                : u"添付" + Utf8ToUtf16(std::to_string(++others)) + info.extension;
-    }
-    const std::optional<std::filesystem::path> path = m_work.CreateFile(name);
-    if (!path) continue;
-    shown.path = *path;
-    // The part fills the file made for it; a part that does not decode
-    // leaves the empty file and the decoder's failure.
-    (void)m_decoder->SavePart(log, record.textOffset, i, *path);
-    m_attachments.push_back(std::move(shown));
+  if (!m_decoder) {
+    m_work.Empty();
+    return;
   }
-  (void)store;
+  m_attachments = ExtractAttachmentsForList(*m_decoder, log, base, m_work);
 }
 
 void CTTitleView::ShowInLowerPane() {

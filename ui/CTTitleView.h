@@ -14,6 +14,7 @@
 #include "store/room/DisplayRows.h"
 #include "ui/ArticleListView.h"
 #include "ui/ArticleNavigator.h"
+#include "ui/AttachmentFiles.h"
 #include "ui/AttachmentWorkFolder.h"
 #include "ui/CTTitleDoc.h"
 #include "ui/CTrView.h"
@@ -54,6 +55,9 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   int ShowArticleInList(uint32_t id);
   bool IsShowing(uint32_t id) const;
   uint32_t ShownArticleId() const { return m_shownId; }
+  // The account address the shown article was received with (its internal
+  // header's), empty when it names none.
+  const std::u16string& ShownAccount() const { return m_shownAccount; }
   uint32_t ViewMode() const { return m_viewMode; }
   int TextFontStyle() const { return m_fontStyle; }
   void SetTextFontStyle(int style);
@@ -61,12 +65,7 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   void ToggleThreadView();
 
   // The attached files of the shown article as they are on disk.
-  struct ShownAttachment {
-    uint32_t index = 0;  // the decoder's attachment index
-    std::filesystem::path path;
-    bool enclosedMail = false;
-    bool text = false;
-  };
+  using ShownAttachment = ListedAttachment;
   const std::vector<ShownAttachment>& Attachments() const { return m_attachments; }
   const std::vector<std::u16string>& HeaderLines() const { return m_headerLines; }
   const std::filesystem::path& WorkFolder() const { return m_work.Path(); }
@@ -150,7 +149,7 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   // The record of a row under a held lock; null outside the list.
   MAILADDATA* RecordOfRow(CMailArticleData& store, int row);
   ArticleMarkFacts FactsOf(CMailArticleData& store, const MAILADDATA& record) const;
-  void BuildAttachmentList(CMailArticleData& store, MAILADDATA& record, CXXFile& log);
+  void BuildAttachmentList(CXXFile& log, uint64_t base);
   void ShowInLowerPane();
   // Opens the text log for the rows of one paint; false when it is open already.
   bool OpenRowLog(CMailArticleData& store);
@@ -162,6 +161,7 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   std::vector<uint32_t> m_order;
   uint32_t m_viewMode = kFlatMode;
   uint32_t m_shownId = 0;
+  std::u16string m_shownAccount;
   int m_fontStyle = 1;
   std::vector<std::u16string> m_headerLines;
   std::unique_ptr<CMailTextDecoder> m_decoder;

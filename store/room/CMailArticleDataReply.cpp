@@ -86,6 +86,50 @@ std::u16string PcMailQuoteText(std::u16string_view text) {
   return {};
 }
 
+void AddReplyTargets(const CMailHeaderInfo& mail, bool sentMail, const std::optional<ReplyAccount>& account,
+                     ReplySource& source) {
+  CMailHeaderInfo& reply = source.Header(ReplyAction::reply);
+  CMailHeaderInfo& replyAll = source.Header(ReplyAction::replyAll);
+  if (sentMail) {
+    for (CMailHeaderInfo* header : {&reply, &replyAll}) {
+      Append(header->to, mail.to);
+      Append(header->cc, mail.cc);
+      Append(header->bcc, mail.bcc);
+    }
+    return;
+  }
+  // The reply goes to Reply-To when it names an address, else to From;
+  // the name always comes with its own address.
+  ADDRESS_NAME target;
+  if (!mail.replyTo.empty() && !mail.replyTo.front().address.empty()) {
+    target = mail.replyTo.front();
+  } else if (!mail.from.empty()) {
+    target = mail.from.front();
+  }
+  if (!target.address.empty()) {
+    reply.to.push_back(target);
+    replyAll.to.push_back(target);
+  }
+  AppendWithout(replyAll.to, mail.to, account);
+  AppendWithout(replyAll.cc, mail.cc, account);
+}
+
+void TakeReplySubject(const CMailHeaderInfo& mail, bool threading, ReplySource& source) {
+  CMailHeaderInfo& reply = source.Header(ReplyAction::reply);
+  CMailHeaderInfo& replyAll = source.Header(ReplyAction::replyAll);
+  if (threading && !mail.messageId.empty()) {
+    const ReplyThreading chain = ReplyThreadingOf(mail.messageId, mail.references);
+    for (CMailHeaderInfo* header : {&reply, &replyAll}) {
+      header->inReplyTo = chain.inReplyTo;
+      header->references = chain.references;
+    }
+  }
+  for (CMailHeaderInfo* header : {&reply, &replyAll, &source.Header(ReplyAction::forward)}) {
+    header->subject = mail.subject;
+    header->rawSubject = mail.rawSubject;
+  }
+}
+
 // One preparation of the send dialog (see CMailArticleData::Reply): the
 // selected articles are read into the four headers, the single article's
 // quote and forward source are added, the allowed action and the refusal
@@ -158,53 +202,11 @@ class ReplyPreparer {
     }
     if (!account) account = m_services.FirstAccount();
     if (mail.isPartial != 0) m_fragment = true;
-    AddTargets(mail, record, account);
+    AddReplyTargets(mail, (record.kind & MailKind::kSent) != 0, account, m_source);
     if (!first) return;
-    CMailHeaderInfo& reply = Header(ReplyAction::reply);
-    CMailHeaderInfo& replyAll = Header(ReplyAction::replyAll);
-    if (m_single && !mail.messageId.empty()) {
-      const ReplyThreading threading = ReplyThreadingOf(mail.messageId, mail.references);
-      for (CMailHeaderInfo* header : {&reply, &replyAll}) {
-        header->inReplyTo = threading.inReplyTo;
-        header->references = threading.references;
-      }
-    }
-    for (CMailHeaderInfo* header : {&reply, &replyAll, &Header(ReplyAction::forward)}) {
-      header->subject = mail.subject;
-      header->rawSubject = mail.rawSubject;
-    }
+    TakeReplySubject(mail, m_single, m_source);
     m_source.account = account;
     if (m_single) FillForwardSource(mail, record);
-  }
-
-  // Received mail is answered to its sender (and, for all, its other
-  // recipients but the account's own addresses); sent mail to its
-  // recipients again.
-  void AddTargets(const CMailHeaderInfo& mail, const MAILADDATA& record, const std::optional<ReplyAccount>& account) {
-    CMailHeaderInfo& reply = Header(ReplyAction::reply);
-    CMailHeaderInfo& replyAll = Header(ReplyAction::replyAll);
-    if ((record.kind & MailKind::kSent) != 0) {
-      for (CMailHeaderInfo* header : {&reply, &replyAll}) {
-        Append(header->to, mail.to);
-        Append(header->cc, mail.cc);
-        Append(header->bcc, mail.bcc);
-      }
-      return;
-    }
-    // The reply goes to Reply-To when it names an address, else to From;
-    // the name always comes with its own address.
-    ADDRESS_NAME target;
-    if (!mail.replyTo.empty() && !mail.replyTo.front().address.empty()) {
-      target = mail.replyTo.front();
-    } else if (!mail.from.empty()) {
-      target = mail.from.front();
-    }
-    if (!target.address.empty()) {
-      reply.to.push_back(target);
-      replyAll.to.push_back(target);
-    }
-    AppendWithout(replyAll.to, mail.to, account);
-    AppendWithout(replyAll.cc, mail.cc, account);
   }
 
   void FillForwardSource(const CMailHeaderInfo& mail, MAILADDATA& record) {

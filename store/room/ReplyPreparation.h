@@ -136,6 +136,15 @@ struct ReplyThreading {
 };
 ReplyThreading ReplyThreadingOf(const std::string& messageId, const std::vector<std::string>& references);
 
+// Adds one MIME mail's targets to the reply headers: received mail is
+// answered to its Reply-To (or From) and, for all, its other recipients
+// but the account's own addresses; sent mail to its recipients again.
+void AddReplyTargets(const CMailHeaderInfo& mail, bool sentMail, const std::optional<ReplyAccount>& account,
+                     ReplySource& source);
+// The mail's subject for reply, reply to all and forward; with threading
+// also In-Reply-To and References (ReplyThreadingOf).
+void TakeReplySubject(const CMailHeaderInfo& mail, bool threading, ReplySource& source);
+
 // The quote of a PC-communication mail's display text: the first line, the
 // run of "回送：" lines after it and the three lines after those are the
 // service's head; the quote is what follows (empty when nothing does).

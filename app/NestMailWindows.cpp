@@ -1,0 +1,37 @@
+// Opening nested-mail windows in the running program.
+#include "app/NestMailWindows.h"
+
+#include <QMdiArea>
+
+#include "app/CNestMailFrame.h"
+#include "platform/UserPrompt.h"
+#include "ui/NestMailFiles.h"
+
+namespace taruvo {
+
+bool NestMailWindows::OpenNestedMail(const std::filesystem::path& partFile, int fontSelection,
+                                     const NestMailOrigin& origin) {
+  m_last = nullptr;
+  QMdiArea* area = m_area ? m_area() : nullptr;
+  if (area == nullptr) return false;
+  std::filesystem::path made;
+  if (const Outcome created = CreateNestMailTempFile(m_dataFolder, partFile, made); !created) {
+    ShowFailure(created.Error());
+    return false;
+  }
+  CNestMailDoc::SetDefaultFontSelection(fontSelection);
+  auto* frame = new CNestMailFrame(std::make_unique<CNestMailDoc>(m_dataFolder), m_session);
+  // From here the document owns the file: a window that does not open
+  // takes it along.
+  if (!frame->OpenFile(made)) {
+    delete frame;
+    return false;
+  }
+  frame->Document().SetOrigin(origin);
+  area->addSubWindow(frame);
+  frame->ActivateFrame();
+  m_last = frame;
+  return true;
+}
+
+}  // namespace taruvo
