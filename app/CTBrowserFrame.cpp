@@ -330,6 +330,8 @@ void CTBrowserFrame::AddViewCommands() {
     c.On(command, [this, command] { StartReply(command); });
   }
   c.On(kCmdFindText, [this] { m_title->StringSearch(); });
+  // The Rid'o Zed list with the senders of the chosen mails to add or select.
+  c.On(kCmdShowRidoZed, [this] { m_articles->WhosWho(); });
   c.On(kCmdNextPane, [this] { SetPaneFocus(0); });
   c.On(kCmdPreviousPane, [this] { SetPaneFocus(1); });
   const std::uint32_t fonts[] = {kCmdLowerPaneFont1, kCmdLowerPaneFont2, kCmdLowerPaneFont3, kCmdLowerPaneFont4};

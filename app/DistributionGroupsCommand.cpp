@@ -1,5 +1,7 @@
 #include "app/DistributionGroupsCommand.h"
 
+#include <QApplication>
+
 #include "addressbook/CTAddressBookIndex.h"
 #include "addressbook/ui/CTAddressBookDialog.h"
 #include "app/WhosWhoCommand.h"
@@ -9,8 +11,7 @@
 
 namespace taruvo {
 
-void RunDistributionGroups(CTaruvoApp& app, AppContext& context, AccessControl& access, IdleQueue& idleQueue,
-                           QWidget* parent) {
+void RunDistributionGroups(CTaruvoApp& app, AccessControl& access, ProgramWhosWho& whosWho, QWidget* parent) {
   CTAddressBookIndex* index = app.GroupIndex();
   if (index == nullptr) return;
   if (access.Running()) {
@@ -22,7 +23,7 @@ void RunDistributionGroups(CTaruvoApp& app, AppContext& context, AccessControl& 
   {
     CTAddressBookDialog dialog(*index, parent);
     dialog.pickFromWhosWho = [&](std::vector<ADDRESS_NAME>& picked) {
-      return PickFromWhosWho(app, context, idleQueue, &dialog, picked);
+      return whosWho.Pick(picked, QApplication::activeModalWidget());
     };
     dialog.exec();
   }

@@ -9,11 +9,9 @@ class QWidget;
 namespace taruvo {
 
 class AccessControl;
-class AppContext;
 class CTaruvoApp;
-class IdleQueue;
+class ProgramWhosWho;
 
-void RunDistributionGroups(CTaruvoApp& app, AppContext& context, AccessControl& access, IdleQueue& idleQueue,
-                           QWidget* parent);
+void RunDistributionGroups(CTaruvoApp& app, AccessControl& access, ProgramWhosWho& whosWho, QWidget* parent);
 
 }  // namespace taruvo

@@ -157,9 +157,7 @@ void CTAddressBookDialog::ShowMembers() {
   if (group == nullptr) return;
   std::vector<ADDRESS_NAME> members;
   if (!ReadGroupMembers(m_index, *group, members)) return;
-  std::u16string text = AddressEditText(members);
-  std::erase(text, u'\r');
-  m_members->setPlainText(ToQString(text));
+  m_members->setPlainText(ToQString(AppendAddressEditLines(u"", members)));
 }
 
 void CTAddressBookDialog::AddGroup() {

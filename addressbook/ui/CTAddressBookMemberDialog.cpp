@@ -16,17 +16,6 @@
 
 namespace taruvo {
 
-namespace {
-
-// Members as the editor's lines (the editor keeps line feeds alone).
-QString MemberEditorLines(const std::vector<ADDRESS_NAME>& members) {
-  std::u16string lines = AddressEditText(members);
-  std::erase(lines, u'\r');
-  return ToQString(lines);
-}
-
-}  // namespace
-
 CTAddressBookMemberDialog::CTAddressBookMemberDialog(std::vector<ADDRESS_NAME>& members, QWidget* parent)
     : QDialog(parent), m_members(members) {
   setObjectName(IdName(kDialogId));
@@ -53,7 +42,7 @@ CTAddressBookMemberDialog::CTAddressBookMemberDialog(std::vector<ADDRESS_NAME>& 
   row->addLayout(side);
   layout->addLayout(row, 1);
   layout->addWidget(new DialogButtonRow(this));
-  m_editor->setPlainText(MemberEditorLines(m_members));
+  m_editor->setPlainText(ToQString(AppendAddressEditLines(u"", m_members)));
 }
 
 void CTAddressBookMemberDialog::SetGroupName(const std::u16string& name) {
@@ -64,13 +53,8 @@ void CTAddressBookMemberDialog::TakeFromWhosWho() {
   if (!pickFromWhosWho) return;
   std::vector<ADDRESS_NAME> picked;
   if (!pickFromWhosWho(picked) || picked.empty()) return;
-  // The picked entries start on a line of their own after the text there is.
-  const QString text = m_editor->toPlainText();
-  if (!text.isEmpty() && !text.endsWith(u'\n')) m_editor->appendPlainText(QString());
-  QTextCursor cursor = m_editor->textCursor();
-  cursor.movePosition(QTextCursor::End);
-  m_editor->setTextCursor(cursor);
-  m_editor->insertPlainText(MemberEditorLines(picked));
+  m_editor->setPlainText(ToQString(AppendAddressEditLines(FromQString(m_editor->toPlainText()), picked)));
+  m_editor->moveCursor(QTextCursor::End);
 }
 
 void CTAddressBookMemberDialog::accept() {

@@ -38,6 +38,7 @@
 #include "ui/ArticleMarkCodes.h"
 #include "ui/CLowerView.h"
 #include "ui/CTTitleView.h"
+#include "ui/LinkActions.h"
 #include "ui/MailWindowSettings.h"
 #include "ui/waiting/WaitingOneKeyBrowsing.h"
 #include "tests/compose/ComposeTestEnvironment.h"
@@ -253,6 +254,38 @@ TEST_F(BrowserFrameTest, AddressBookChangeRepaintsTheRowsWithTheNewNames) {
   EXPECT_TRUE(test::WaitUntil([&] { return names.asked > asked; }))
       << "the visible rows are drawn again and ask for their names";
   SetWhosWhoNames(before);
+}
+
+// Keeps what the mail window asks of the address book.
+class WhosWhoRecordingLauncher final : public LinkLauncher {
+ public:
+  void OpenWebPage(const QUrl&) override {}
+  void OpenSendDialog(const MailtoDraft&) override {}
+  void OpenWhosWho(const std::vector<std::u16string>& entries) override { requests.push_back(entries); }
+  void ShowUnopenedLink(std::u16string_view) override {}
+  std::vector<std::vector<std::u16string>> requests;
+};
+
+TEST_F(BrowserFrameTest, RidoZedCommandOffersTheChosenMailsSenders) {
+  WhosWhoRecordingLauncher launcher;
+  LinkLauncher* before = SetLinkLauncher(&launcher);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& title = *mail->TitleView();
+  std::vector<std::u16string> expected;
+  for (int row : {0, 1}) {
+    title.Ctrl().SetRowSelected(row, true);
+    const std::u16string text = title.RowText(row);
+    const size_t at = text.find(u"@example.com");
+    ASSERT_NE(at, std::u16string::npos);
+    const size_t start = text.rfind(u'a', at);
+    expected.push_back(text.substr(start, at + 12 - start) + u'\b');
+  }
+  std::sort(expected.begin(), expected.end());
+  ASSERT_TRUE(frame->Router().Execute(kCmdShowRidoZed));
+  ASSERT_EQ(launcher.requests.size(), 1u) << "the mail window's command, not the plain one";
+  EXPECT_EQ(launcher.requests[0], expected) << "each sender's address, without a name";
+  SetLinkLauncher(before);
 }
 
 // A received mail whose header is 10 MB (a 2 MB subject, a line of 60,000
