@@ -10,7 +10,9 @@
 # the name for that sender: its sender cell, which showed the address and
 # differed from the named mail's, is drawn pixel for pixel like the named
 # mail's cell. WHOSWHO.DAB must hold the entry at once, and after a restart
-# the name must still be shown. Screenshots stay in OUTPUT_DIR.
+# the name must still be shown. Then the command given with the first mail
+# chosen offers its sender to add, and the entry typed for it reaches
+# WHOSWHO.DAB. Screenshots stay in OUTPUT_DIR.
 # Usage: xvfb-address-book.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=${1:?program}
@@ -141,18 +143,52 @@ ls "$data"/WHOSWHO.DAB* >/dev/null 2>&1 || { echo "closing the list wrote no WHO
 # The name and the address as UTF-16 in the file (compared as hex: the
 # shell drops the zero bytes of a UTF-16 text).
 hex() { od -An -tx1 -v | tr -d ' \n'; }
-saved=$(hex <"$data/WHOSWHO.DAB0")
-for text in 'Hanako Zed' 'sender@example.com'; do
-  case $saved in
-    *"$(printf '%s' "$text" | iconv -f UTF-8 -t UTF-16LE | hex)"*) ;;
-    *) echo "WHOSWHO.DAB lacks $text"; exit 1 ;;
-  esac
-done
+saved_texts() {  # TEXT...: all of them are in WHOSWHO.DAB
+  local saved text
+  saved=$(hex <"$data/WHOSWHO.DAB0")
+  for text in "$@"; do
+    case $saved in
+      *"$(printf '%s' "$text" | iconv -f UTF-8 -t UTF-16LE | hex)"*) ;;
+      *) return 1 ;;
+    esac
+  done
+}
+saved_texts 'Hanako Zed' 'sender@example.com' || { echo "WHOSWHO.DAB lacks the entry"; exit 1; }
 end_program || exit 1
 
 # The next start reads WHOSWHO.DAB: the name is shown again.
 start_program || exit 1
 open_mailbox "$output/address-book-restarted.png" || exit 1
 shows_name "$output/address-book-restarted.png" || { echo "after a restart the title list does not show the name"; exit 1; }
+
+# In the mail window the command offers the chosen mail's sender: the first
+# mail is chosen with the mouse, the command asks whether to add its
+# unknown address (Alt+Y: Yes), the entry dialog comes with the address
+# filled in, the name is typed and Return accepts; Escape closes the list,
+# which is written at once.
+xdotool mousemove $((X + 300)) $((Y + 89)) click 1
+sleep 0.5
+xdotool key --clearmodifiers alt+t
+sleep 0.5
+xdotool key o
+sleep 0.3
+xdotool key Return
+question=$(wait_for_dialog_titled "$app_pid" "Rid'o Zed" "$work/app.log") || exit 1
+wait_until_painted "$question" || true
+window_shot "$question" "$output/address-book-auto-add.png"
+press_key_in "$question" alt+y
+entry=$(wait_for_window_titled "$app_pid" "Rid'o Zedメンバー情報" "$work/app.log") || exit 1
+xdotool windowfocus --sync "$entry" 2>/dev/null || true
+xdotool key alt+n
+xdotool type --delay 40 'Taro First'
+press_key_in "$entry" Return
+wait_until_gone "$entry" || exit 1
+dialog=$(wait_for_window_titled "$app_pid" "Rid'o Zed" "$work/app.log") || exit 1
+wait_until_painted "$dialog" || exit 1
+window_shot "$dialog" "$output/address-book-auto-added.png"
+press_key_in "$dialog" Escape
+wait_until_gone "$dialog" || exit 1
+for _ in $(seq 50); do saved_texts 'Taro First' 'first@example.com' && break; sleep 0.2; done
+saved_texts 'Taro First' 'first@example.com' || { echo "the sender added from the mail window is not in WHOSWHO.DAB"; exit 1; }
 end_program || exit 1
 echo "screenshots: $output/address-book-*.png"
