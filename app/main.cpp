@@ -25,6 +25,7 @@
 #include "app/ControlCenter.h"
 #include "app/CTBrowserFrame.h"
 #include "app/ProgramBrowsing.h"
+#include "app/ProgramOneKey.h"
 #include "app/ProgramControlCenterServices.h"
 #include "app/ProgramMailboxTree.h"
 #include "app/IdleDispatcher.h"
@@ -413,6 +414,9 @@ int main(int argc, char** argv) {
   // the article moves across mailboxes.
   taruvo::ProgramBrowsing browsing(taruvoApp, context, frame, mailWindows);
   browsing.AddCommands(accessCommands);
+  // One key or one wheel notch in a mail window runs its BROWSKEY.DAB binding.
+  taruvo::ProgramOneKey oneKey([&taruvoApp] { return taruvoApp.BrowseKeys(); }, context.Settings(), frame);
+  oneKey.AddCommands(accessCommands);
   // The sorting rules, refused while an access runs.
   accessCommands.On(
       taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },
