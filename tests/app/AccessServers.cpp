@@ -18,6 +18,10 @@
 //     name 山田 太郎, the address the answered mail came to), the toolbar as
 //     for serve, EDITKEY.DAB with Ctrl+Enter bound to the compose window's
 //     reserve command.
+//   serve-loop WORK DATA MAILS: the same Dovecot and relay holding MAILS
+//     mails of the end-to-end tests (tests/e2e/LoopMails.h), each also
+//     written to WORK/mails/UIDL for the check; ACCOUNT.DAT and the toolbar
+//     as for serve; no Postfix.
 //   check-reply DATA WORK LINE: Postfix delivered the reply once, with the
 //     answered mail's Message-ID as In-Reply-To, its References followed by
 //     that Message-ID, the subject "Re: " and the Japanese subject, and an
@@ -67,6 +71,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
+#include "tests/e2e/LoopMails.h"
 #include "tests/support/DovecotServer.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PostfixServer.h"
@@ -252,10 +257,11 @@ constexpr char kReplyRecipient[] = "raasdnil@gmail.com";
 
 // What a run serves: the access test's (mails to receive, reservations to
 // send), the TLS account test's (no data folder; nothing is written into
-// one, nothing is sent, the relay leads to Dovecot's TLS port), or the reply
+// one, nothing is sent, the relay leads to Dovecot's TLS port), the reply
 // test's (nothing to receive; the reply the user makes goes to its
-// recipient, and EDITKEY.DAB binds Ctrl+Enter to the reserve command).
-enum class ServeKind { Access, Tls, Reply };
+// recipient, and EDITKEY.DAB binds Ctrl+Enter to the reserve command), or
+// the end-to-end tests' (their mails to receive, kept for the check).
+enum class ServeKind { Access, Tls, Reply, Loop };
 
 bool WriteReserveKey(const fs::path& data) {
   auto keys = CTediKeyCustomizeList::MakeDefault();
@@ -270,9 +276,17 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
   fs::create_directories(work / "server");
   test::TestCertificates certificates(work / "ca");
   const auto leaf = certificates.Issue("dovecot", "IP:127.0.0.1");
-  const bool sending = !tls && test::PostfixServer::WhyUnavailable().empty();
+  const bool sending = !tls && kind != ServeKind::Loop && test::PostfixServer::WhyUnavailable().empty();
   test::DovecotServer server(work / "server", {{"joe", test::kDovecotPassword}}, leaf.chain, leaf.key, false, sending);
-  for (const auto& [uidl, bytes] : test::CorpusMails(mails)) server.AddMail("joe", uidl, bytes);
+  if (kind == ServeKind::Loop) {
+    fs::create_directories(work / "mails");
+    for (const auto& [uidl, bytes] : test::LoopMails(mails)) {
+      server.AddMail("joe", uidl, bytes);
+      test::WriteFileBytes(work / "mails" / uidl, bytes);
+    }
+  } else {
+    for (const auto& [uidl, bytes] : test::CorpusMails(mails)) server.AddMail("joe", uidl, bytes);
+  }
   if (!server.Start()) return 2;
   const std::string recipient = kind == ServeKind::Reply ? kReplyRecipient : kRecipient;
   std::unique_ptr<test::PostfixServer> postfix;
@@ -503,6 +517,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "serve" && argc == 5) return Serve(ServeKind::Access, argv[2], argv[3], std::stoul(argv[4]));
   if (mode == "serve-tls" && argc == 4) return Serve(ServeKind::Tls, argv[2], {}, std::stoul(argv[3]));
+  if (mode == "serve-loop" && argc == 5) return Serve(ServeKind::Loop, argv[2], argv[3], std::stoul(argv[4]));
   if (mode == "serve-reply" && argc == 4) return Serve(ServeKind::Reply, argv[2], argv[3], 0);
   if (mode == "check-reply" && argc == 5) return CheckSentReply(argv[2], argv[3], argv[4]);
   if (mode == "check-account" && argc == 4) return CheckAccount(argv[2], static_cast<uint16_t>(std::stoul(argv[3])));
@@ -513,7 +528,7 @@ int main(int argc, char** argv) {
     return received == 0 && sent == 0 ? 0 : 1;
   }
   std::fprintf(stderr,
-               "usage: %s serve WORK DATA MAILS | serve-tls WORK MAILS | serve-reply WORK DATA | "
+               "usage: %s serve WORK DATA MAILS | serve-loop WORK DATA MAILS | serve-tls WORK MAILS | serve-reply WORK DATA | "
                "check DATA MAILS WORK keyring|no-keyring | check-account DATA PORT | check-reply DATA WORK LINE | "
                "check-reserved DATA COUNT\n",
                argv[0]);
