@@ -51,7 +51,7 @@ void AddApplicationCommands(CommandTable& table, ApplicationCommandHooks given) 
         if (hooks->saveChildWindows) hooks->saveChildWindows();
         if (hooks->saveFrameState) hooks->saveFrameState();
         if (hooks->saveAll && !hooks->saveAll()) {
-          CurrentPrompt().Message(u"データを保存できませんでした。", UserPrompt::Kind::Error);
+          CurrentPrompt().Message(kDataNotSavedMessage, UserPrompt::Kind::Error);
         }
       },
       idle);

@@ -30,6 +30,9 @@ struct ApplicationCommandHooks {
   std::function<QWidget*()> parent;
 };
 
+// Told when a save of everything (or of the settings) did not write it all.
+inline constexpr char16_t kDataNotSavedMessage[] = u"データを保存できませんでした。";
+
 // The pages "FAQページ(&Q)" and "アップデート(&D)" open; the download page
 // carries the version as "?ver=2.10".
 QString FaqPageAddress();

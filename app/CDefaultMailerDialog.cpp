@@ -44,7 +44,8 @@ CDefaultMailerDialog::CDefaultMailerDialog(std::filesystem::path program, std::f
   layout->addWidget(Text(u"タルボを既定のメーラーに設定しますか？"));
   layout->addWidget(Text(u"既定のメーラーに設定すると"));
   layout->addWidget(Text(u"◆Webブラウザや他のソフトでメールアドレスをクリックしたときに、タルボのメール送信ダイアログボックスが開き、"
-                         u"タルボでメール送信することができます。\n\n◆Windowsの設定が一部書き換わります。"));
+                         u"タルボでメール送信することができます。\n\n◆このユーザーのデスクトップの設定が一部書き換わります"
+                         u"(mailto: のリンクを開くアプリケーションとしてタルボを登録します)。"));
   layout->addWidget(Text(u"◆[オプション]-[その他の設定]の[その他]タブでいつでも設定できます。"));
   layout->addWidget(Text(u"◆他のメーラーを既定のメーラーにしたい場合は、そのメーラーを起動してそちらで設定してください。"
                          u"詳しくはそのメーラーのマニュアルをご覧ください。"));

@@ -331,9 +331,9 @@ bool CMainFrame::ConfirmQuitDuringAccess() {
                   QMessageBox::NoButton, this);
   box.setObjectName("314");
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  ok->setObjectName("1");
+  ok->setObjectName("2");
   QPushButton* force = box.addButton(QStringLiteral("強制終了(&A)"), QMessageBox::DestructiveRole);
-  force->setObjectName("3");
+  force->setObjectName("1216");
   box.setDefaultButton(ok);
   box.exec();
   return box.clickedButton() == force;

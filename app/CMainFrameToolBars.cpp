@@ -56,6 +56,9 @@ void CMainFrame::CreateToolBar(const std::vector<int>& entries, int barNumber) {
   auto* bar = new QToolBar(this);
   bar->setObjectName(QString::number(kIdFirstToolBar + static_cast<std::uint32_t>(barNumber)));
   bar->setWindowTitle(QStringLiteral("ツールバー"));
+  // The toolbars have no right-click menu (the frame's would offer to hide
+  // them, which the toolbar dialog does).
+  bar->setContextMenuPolicy(Qt::PreventContextMenu);
   const auto sizes = CToolBarCustomizeData::GetSizes(m_toolBarLayout.ButtonSize());
   bar->setIconSize(QSize(sizes.imageWidth, sizes.imageHeight));
   const Qt::ToolBarArea area = barNumber < 5 ? DockArea(m_toolBarLayout.barPositions[barNumber])

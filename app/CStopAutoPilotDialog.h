@@ -12,8 +12,8 @@ class CStopAutoPilotDialog : public QDialog {
  public:
   static constexpr int kDialogId = 140;
   // Object names of the buttons, for scripts and tests.
-  static constexpr const char* kSafeButton = "stopSafely";
-  static constexpr const char* kForceButton = "stopByForce";
+  static constexpr const char* kSafeButton = "1";
+  static constexpr const char* kForceButton = "1078";
   static constexpr const char* kCancelButton = "2";
 
   explicit CStopAutoPilotDialog(QWidget* parent = nullptr);

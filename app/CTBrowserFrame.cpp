@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/CNoMoreArticleDialog.h"
 #include "app/MailWindowCommandHost.h"
 #include "app/MailWindowOneKeyActions.h"
 #include "app/MailWindowOutput.h"
@@ -18,7 +19,7 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "foundation/ui/VirtualKeyMap.h"
-#include "platform/SystemBeep.h"
+#include "foundation/ui/Sounds.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/registry/CRoomInfo.h"
@@ -268,10 +269,13 @@ void CTBrowserFrame::NoMoreArticle(bool next, bool withSound) { ReportNoMoreArti
 
 void CTBrowserFrame::ReportNoMoreArticle(bool next, bool withSound) {
   const MailWindowSettings& s = CurrentMailWindowSettings();
-  if (withSound && s.beepOnNoMoreArticle) MessageBeep();
-  if (!s.noArticleMessage) return;
-  CurrentPrompt().Message(next ? u"次のアーティクルはありません。" : u"前のアーティクルはありません。",
-                          UserPrompt::Kind::Information);
+  if (withSound) {
+    SoundSettings sound;
+    sound.beepOnNoMoreArticle = s.beepOnNoMoreArticle;
+    sound.waveFileNoMoreArticle = s.waveFileNoMoreArticle;
+    PlayNoMoreArticleSound(sound);
+  }
+  (void)ShowNoMoreArticleDialog(!next, s.noArticleMessage, QApplication::activeWindow());
 }
 
 std::vector<int> CTBrowserFrame::TextContextCommands() {

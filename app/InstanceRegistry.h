@@ -25,7 +25,9 @@ class InstanceRegistry {
   struct Start {
     Role role = Role::kAlone;
     HandOverResult handOver = HandOverResult::kNoOwner;  // kSecond only
-    std::u16string message;  // to show the user; empty when nothing is to be shown
+    // To show the user (a later start's invalid options first); empty when
+    // nothing is to be shown.
+    std::u16string message;
   };
 
   InstanceRegistry();

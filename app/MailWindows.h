@@ -72,6 +72,9 @@ class MailWindowStartupSteps final : public StartupSubsystems {
   explicit MailWindowStartupSteps(MailWindows& windows) : m_windows(windows) {}
   void ConvertOldLogs() override { m_waiting->ConvertOldLogs(); }
   bool RebuildUnicodeCaches() override { return m_waiting->RebuildUnicodeCaches(); }
+  void CreateControlCenterBar() override {
+    if (createControlCenterBar) createControlCenterBar();
+  }
   void CreateStatusWindow() override { m_waiting->CreateStatusWindow(); }
   const WorkspaceWindowLookup& WindowRecords() override { return m_windows; }
   void OpenWindow(uint32_t id) override;
@@ -82,6 +85,8 @@ class MailWindowStartupSteps final : public StartupSubsystems {
   void StartUploadWatcher(IdleFlags& flags) override;
   void StopUploadWatcher() override;
 
+  // The control center's bar in the main frame.
+  std::function<void()> createControlCenterBar;
   // The compose windows' steps; the waiting ones while unset.
   std::function<void(bool useExternalEditor)> resumeDrafts;
   std::function<void(IdleFlags&)> startUploadWatcher;

@@ -16,6 +16,7 @@
 #include "platform/UiPost.h"
 #include "transfer/CTimerData.h"
 #include "transfer/ui/CAccessTimerDialog.h"
+#include "ui/SettingsPlacementForm.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/TCCNotify.h"
 
@@ -48,6 +49,18 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
     std::fprintf(stderr, "taruvo: an access asked to clear the new marks\n");
   });
   m_app.SetAccessControl(&m_control);
+  // Where the user left the status window; shown only when an access shows it.
+  if (context.Settings().APSW.valid) {
+    const WindowPlacement placement = PlacementFromSettings(context.Settings().APSW);
+    m_window.setGeometry(placement.normal);
+    if (placement.showCmd == WindowPlacement::kShowMaximized) m_window.setWindowState(Qt::WindowMaximized);
+  }
+}
+
+void ProgramAccess::RecordStatusWindowPlacement() {
+  // A window never shown has no placement of the user's to keep.
+  if (!m_window.testAttribute(Qt::WA_WState_Created)) return;
+  m_context.Settings().APSW = PlacementToSettings(GetWindowPlacement(&m_window));
 }
 
 ProgramAccess::~ProgramAccess() { m_app.SetAccessControl(nullptr); }

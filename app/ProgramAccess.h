@@ -47,6 +47,9 @@ class ProgramAccess final : public AccessWindows {
   // Code 36: the access last chosen in the Access dialog (the defaults of
   // the settings before the dialog was ever used).
   void StartDefaultAccess();
+  // The status window's placement into the settings (APSW), once it has
+  // been shown; SaveAll's first step.
+  void RecordStatusWindowPlacement();
   // The open Access dialog's choice, while it is open (the to-do page's
   // preview of which reservations would run).
   const std::optional<AccessChoice>& Preview() const { return m_preview; }

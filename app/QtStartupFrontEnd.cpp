@@ -14,6 +14,7 @@ namespace taruvo {
 
 bool QtStartupFrontEnd::CreateMainFrame() {
   m_frame = std::make_unique<CMainFrame>(m_dataFolder, m_session);
+  if (m_frameCreated) m_frameCreated();
   return true;
 }
 

@@ -28,6 +28,12 @@ class QtStartupFrontEnd final : public StartupFrontEnd {
   }
   // What the first run shows once the data is loaded (the account list).
   void SetFirstRunDialogs(std::function<void()> dialogs) { m_firstRunDialogs = std::move(dialogs); }
+  void OfferDefaultMailer() override {
+    if (m_defaultMailerOffer) m_defaultMailerOffer();
+  }
+  void SetDefaultMailerOffer(std::function<void()> offer) { m_defaultMailerOffer = std::move(offer); }
+  // Told once the main frame exists (the settings are loaded by then).
+  void SetFrameCreated(std::function<void()> created) { m_frameCreated = std::move(created); }
 
   // The main frame; null before CreateMainFrame and after DestroyMainFrame.
   CMainFrame* Frame() const { return m_frame.get(); }
@@ -37,6 +43,8 @@ class QtStartupFrontEnd final : public StartupFrontEnd {
   WindowSession& m_session;
   std::unique_ptr<CMainFrame> m_frame;
   std::function<void()> m_firstRunDialogs;
+  std::function<void()> m_frameCreated;
+  std::function<void()> m_defaultMailerOffer;
 };
 
 }  // namespace taruvo

@@ -5,10 +5,12 @@
 #include <QTimer>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "app/MailWindowOutput.h"
 #include "app/AccessCommands.h"
 #include "app/AccountCommands.h"
+#include "app/BrowseModes.h"
 #include "app/CMainFrame.h"
 #include "app/CStopAutoPilotDialog.h"
 #include "app/ApplicationCommands.h"
@@ -40,7 +43,11 @@
 #include "app/ProgramStart.h"
 #include "app/ProgramStringSearch.h"
 #include "app/ServerMailDialogs.h"
+#include "app/MaintenanceCommands.h"
+#include "app/SettingsSheetCommands.h"
 #include "app/SortRulesCommand.h"
+#include "app/core/MaintenanceTools.h"
+#include "app/core/SettingsSheets.h"
 #include "app/WhosWhoCommand.h"
 #include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
@@ -49,6 +56,7 @@
 #include "app/UploadWatcher.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/AccessControl.h"
+#include "app/core/AccessEndIdleSteps.h"
 #include "app/core/AccessWindows.h"
 #include "app/core/AppContext.h"
 #include "app/core/CTaruvoApp.h"
@@ -67,6 +75,7 @@
 #include "foundation/ui/ButtonOrderStyle.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/QtTranslations.h"
 #include "foundation/ui/QtUiPost.h"
 #include "foundation/ui/StatusBarProgressSink.h"
 #include "platform/ProgressSink.h"
@@ -76,7 +85,9 @@
 #include "platform/WideText.h"
 #include "platform/ui/QtKeychainSecretStore.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/AllLoadedStores.h"
 #include "ui/CHeaderViewerWnd.h"
+#include "ui/controlcenter/CTCCDialog.h"
 #include "ui/DesktopLinkLauncher.h"
 #include "ui/ReadingPaneSettings.h"
 #include "ui/waiting/WaitingWhosWhoDialog.h"
@@ -112,6 +123,18 @@ taruvo::CommandLineOptions ReadCommandLine(int argc, char** argv) {
   return options;
 }
 
+// --help and --version print their text and end the program before anything
+// starts (no display is needed); nothing otherwise.
+std::optional<int> AnswerInformationOptions(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const taruvo::CommandLineOptions options = taruvo::ParseCommandLine(arguments, "/");
+  if (!options.showHelp && !options.showVersion) return std::nullopt;
+  const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "taruvo").filename().string();
+  if (options.showVersion) std::fputs(taruvo::CommandLineVersion().c_str(), stdout);
+  if (options.showHelp) std::fputs(taruvo::CommandLineUsage(name).c_str(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 // Idle messages go to the main frame or its children; counts published by
 // the room stores reach the windows at the next pass.
 void WireIdleSteps(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame) {
@@ -122,7 +145,9 @@ void WireIdleSteps(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame) {
       frame.SendToChildFrames(static_cast<std::uint32_t>(message.wParam), message.lParam);
     }
   });
-  idle.AddStep(10, [&frame] {
+  // After the steps that change rooms (the import, the recount), so the
+  // control center hears of their changes in the same pass.
+  idle.AddStep(13, [&frame] {
     if (!taruvo::TakeRoomsChanged()) return;
     taruvo::NotifyControlCenter(taruvo::kTCCRoomsChanged);
     frame.Router().RefreshAll();
@@ -130,17 +155,25 @@ void WireIdleSteps(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame) {
   idle.AddStep(20, [&frame] { frame.Router().RefreshAll(); });
 }
 
-// When an access has ended, the next idle pass takes its mail into the
-// receiving room and saves (the windows refresh at the end of every pass);
-// an access asked to quit after it closes the frame.
+// After the delivery of idle messages: an access asked to quit closes the
+// frame once it has ended, a clear-new recounts the loaded marks, the mail
+// an access received is taken into its rooms and everything saved, and a
+// close the end of an access asked for is made.
 void WireAccessEnd(taruvo::IdleDispatcher& idle, taruvo::CMainFrame& frame, taruvo::CTaruvoApp& app,
                    taruvo::ReceivedMailImport& import, taruvo::AccessControl& access) {
-  idle.AddStep(5, [&frame, &app, &import, &access] {
-    if (access.Running() || !taruvo::IdleFlags::Take(app.Flags().importPending)) return;
-    import.ImportWaitingMail();
-    if (!app.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the import\n");
-    if (taruvo::IdleFlags::Take(app.Flags().quitAfterAccess)) frame.close();
-  });
+  taruvo::AccessEndIdleSteps::Hooks hooks;
+  hooks.accessRunning = [&access] { return access.Running(); };
+  hooks.postClose = [&frame] { QMetaObject::invokeMethod(&frame, [&frame] { frame.close(); }, Qt::QueuedConnection); };
+  hooks.takeRecountRequest = [] { return taruvo::TakeRecountRequest(); };
+  hooks.recountMarks = [] { (void)taruvo::RecountAllLoadedMarks(); };
+  hooks.importWaitingMail = [&import] { import.ImportWaitingMail(); };
+  hooks.saveAll = [&app] { return app.SaveAll(); };
+  hooks.saveFailed = [] { std::fprintf(stderr, "taruvo: the data could not be saved after the import\n"); };
+  auto steps = std::make_shared<taruvo::AccessEndIdleSteps>(app.Flags(), std::move(hooks));
+  idle.AddStep(9, [steps] { steps->QuitAfterAccess(); });
+  idle.AddStep(10, [steps] { steps->RecountMarks(); });
+  idle.AddStep(11, [steps] { steps->ImportPending(); });
+  idle.AddStep(12, [steps] { steps->CloseRequested(); });
 }
 
 // The drafts of the to-do list follow their files: again when UPLOAD/
@@ -206,10 +239,16 @@ int main(int argc, char** argv) {
   // A write past the file-size limit fails with EFBIG and is reported like
   // any failed write, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (const std::optional<int> answered = AnswerInformationOptions(argc, argv)) return *answered;
   QApplication app(argc, argv);
   QApplication::setStyle(new taruvo::ButtonOrderStyle);
   QApplication::setApplicationName(QStringLiteral("taruvo"));
   QApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
+  // Qt's own buttons (はい, いいえ, キャンセル) and dialogs speak the
+  // program's language.
+  if (!taruvo::InstallQtJapaneseTranslations(app)) {
+    std::fprintf(stderr, "taruvo: Qt's Japanese translations were not found; its own buttons stay in English\n");
+  }
   const taruvo::CommandLineOptions options = ReadCommandLine(argc, argv);
   const std::filesystem::path dataFolder = options.dataFolder;
 
@@ -265,6 +304,7 @@ int main(int argc, char** argv) {
     }
     return controlCenter.get();
   };
+  startupSteps.createControlCenterBar = [&ensureControlCenter] { (void)ensureControlCenter(); };
   startupSteps.showControlCenter = [&ensureControlCenter] {
     if (taruvo::ControlCenter* center = ensureControlCenter()) center->Dialog().Show();
   };
@@ -293,12 +333,24 @@ int main(int argc, char** argv) {
   taruvo::TimerDataSchedule timerSchedule(timerData);
   taruvoApp.SetTimerData(&timerData);
 
-  // The first run offers the account list, starting with a new account.
+  // The settings sheets: the editor's pages are built; the others wait for
+  // the options subsystem.
+  const std::unique_ptr<taruvo::SettingsSheets> settingsSheets = taruvo::MakeWaitingSettingsSheets();
+  // The first run offers the colour check, then the account list starting
+  // with a new account.
   frontEnd.SetFirstRunDialogs([&] {
+    (void)settingsSheets->Show(taruvo::SettingsSheet::kColourCheck, false);
     const bool none = taruvoApp.Accounts() == nullptr || taruvoApp.Accounts()->Accounts.empty();
     taruvo::RunAccountList(taruvoApp, context, {}, nullptr, none);
   });
 
+  // Whether the user works with maximised child windows is kept in
+  // SETTING.DAT from one run to the next.
+  frontEnd.SetFrameCreated([&session, &context] { session.childrenMaximized = context.Settings().MDIMaximized != 0; });
+  frontEnd.SetDefaultMailerOffer([&context, &options] {
+    (void)taruvo::OfferDefaultMailerAtStartup(context, options.noDefaultMailerQuestion,
+                                              QCoreApplication::applicationFilePath().toStdString());
+  });
   taruvo::StartupOptions startup;
   startup.mailtoMode = options.mailtoMode;
   startup.exclusionWait = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
@@ -306,8 +358,6 @@ int main(int argc, char** argv) {
     (void)taruvoApp.ExitInstance();
     return 1;
   }
-  (void)taruvo::OfferDefaultMailerAtStartup(context, options.noDefaultMailerQuestion,
-                                            QCoreApplication::applicationFilePath().toStdString());
 
   taruvo::CMainFrame& frame = *frontEnd.Frame();
   // The string search over the mailboxes, opened from the mail windows and
@@ -329,6 +379,9 @@ int main(int argc, char** argv) {
   programAccess.Attach(frame, idleQueue);
   taruvo::AccessControl& access = programAccess.Control();
   WireAccessEnd(idle, frame, taruvoApp, import, access);
+  // An access switches the mail windows to the browse mode kept for it.
+  taruvo::BrowseModes browseModes(idleQueue);
+  access.SetBrowseModeSwitch([&browseModes] { browseModes.ApplyModeSwitchOnAccess(); });
   WireToDoChecks(idle, taruvoApp, composeWindows);
   mailboxTree.Attach(&access, &frame, &idleQueue);
   programAccess.SetConfirmStart([&composeWindows] { return composeWindows.ConfirmAccessStart(); });
@@ -362,7 +415,9 @@ int main(int argc, char** argv) {
   if (taruvoApp.ServerMailLists() != nullptr) {
     serverMailDialogs.emplace(*taruvoApp.ServerMailLists(), [&frame]() -> QWidget* { return &frame; });
   }
-  taruvoApp.SetBeforeSettingsSave([&context, &controlCenterRecord] {
+  taruvoApp.SetBeforeSettingsSave([&context, &controlCenterRecord, &session, &programAccess] {
+    context.Settings().MDIMaximized = session.childrenMaximized ? 1 : 0;
+    programAccess.RecordStatusWindowPlacement();
     taruvo::SaveHeaderViewerPlacement();
     if (controlCenterRecord.valid != 0) context.Settings().TCCWSD = controlCenterRecord.Format();
   });
@@ -414,6 +469,7 @@ int main(int argc, char** argv) {
   // the article moves across mailboxes.
   taruvo::ProgramBrowsing browsing(taruvoApp, context, frame, mailWindows);
   browsing.AddCommands(accessCommands);
+  browseModes.AddCommands(accessCommands);
   // One key or one wheel notch in a mail window runs its BROWSKEY.DAB binding.
   taruvo::ProgramOneKey oneKey([&taruvoApp] { return taruvoApp.BrowseKeys(); }, context.Settings(), frame);
   oneKey.AddCommands(accessCommands);
@@ -450,6 +506,23 @@ int main(int argc, char** argv) {
   applicationHooks.saveAll = [&taruvoApp] { return taruvoApp.SaveAll(); };
   applicationHooks.parent = [&frame]() -> QWidget* { return &frame; };
   taruvo::AddApplicationCommands(accessCommands, std::move(applicationHooks));
+  taruvo::SettingsSheetHooks sheetHooks;
+  sheetHooks.sheets = settingsSheets.get();
+  sheetHooks.access = &access;
+  sheetHooks.showEditorSheet = [&composeWindows, &frame] { composeWindows.ShowEditorSettings(&frame); };
+  sheetHooks.saveSettings = [&context] { return context.SaveSettingsNow(); };
+  sheetHooks.notifyControlCenter = [](std::uint32_t kind) { taruvo::PostNotifyControlCenter(kind); };
+  sheetHooks.sendToChildFrames = [&frame](std::uint32_t code) { frame.SendToChildFrames(code); };
+  taruvo::AddSettingsSheetCommands(accessCommands, std::move(sheetHooks));
+  // Clearing the new marks, the maintenance and the log imports (the last
+  // two wait for their subsystem).
+  const std::unique_ptr<taruvo::MaintenanceTools> maintenanceTools = taruvo::MakeWaitingMaintenanceTools();
+  taruvo::MaintenanceCommandHooks maintenanceHooks;
+  maintenanceHooks.access = &access;
+  maintenanceHooks.tools = maintenanceTools.get();
+  maintenanceHooks.tellWindowsEnding = [&frame] { frame.SendToChildFrames(taruvo::kNotifyWindowsEnding); };
+  maintenanceHooks.saveAll = [&taruvoApp] { return taruvoApp.SaveAll(); };
+  taruvo::AddMaintenanceCommands(accessCommands, std::move(maintenanceHooks));
   frame.SetApplicationTarget(&accountCommands);
   accessCommands.HandleDeferredAccess(frame.Hooks(), options.access);
   QObject::connect(&frame, &taruvo::CMainFrame::TimerTick, &frame,
@@ -486,7 +559,7 @@ int main(int argc, char** argv) {
   taruvo::SetRoomWindowOpener(nullptr);
   taruvo::SetControlCenterServices(nullptr);
   if (!taruvoApp.ExitInstance()) {
-    taruvo::CurrentPrompt().Message(u"データを保存できませんでした。", taruvo::UserPrompt::Kind::Error);
+    taruvo::CurrentPrompt().Message(taruvo::kDataNotSavedMessage, taruvo::UserPrompt::Kind::Error);
   }
   if (programAccess.Thread().Running()) {
     // The access did not end in time: its thread still uses the windows

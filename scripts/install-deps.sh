@@ -21,6 +21,8 @@ packages=(
   libgmime-3.0-dev
   # the windows
   qt6-base-dev qt6-multimedia-dev fonts-noto-cjk libgl-dev shared-mime-info adwaita-icon-theme
+  # Qt's own buttons and dialogs in Japanese
+  qt6-translations-l10n
   # the program as a whole under a virtual X server, and its screenshot
   xvfb xauth xdotool x11-apps x11-utils netpbm
   # the mailto: handler registration and the desktop's way of opening links

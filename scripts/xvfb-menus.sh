@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The menu bar of the running program, under its own Xvfb, with the
 # keyboard only: each menu opened with Alt and its mnemonic and
-# photographed; the About box from the Help menu; the control center's mark
-# page from the View menu; "すべてを保存" from the File menu (FRAMES.DAT and
-# WORKSPAC.DAT appear); and "タルボの終了" ends the program cleanly.
+# photographed; the About box from the Help menu; the control center's mark,
+# mailbox and to-do pages from the View menu; the browse mode switched to
+# the check mode (the submenu photographed before and after); "すべてを保存"
+# from the File menu (FRAMES.DAT and WORKSPAC.DAT appear); and "タルボの終了"
+# ends the program cleanly.
 # Usage: xvfb-menus.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=${1:?program}
@@ -88,6 +90,40 @@ xdotool key m
 sleep 1
 kill -0 "$app_pid" || { echo "the program ended after the mark page"; exit 1; }
 screenshot "$output/menu-mark-page.png"
+
+# View → コントロールセンター(&O) → メールボックス(&G) and → 予約(&R): the
+# control center at its mailbox and to-do pages.
+for page in g r; do
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+v
+  wait_for_menu >/dev/null || exit 1
+  xdotool key o
+  sleep 0.5
+  xdotool key "$page"
+  sleep 1
+  kill -0 "$app_pid" || { echo "the program ended after the control center's page $page"; exit 1; }
+  screenshot "$output/menu-page-$page.png"
+done
+
+# View → ブラウズモード(&M) → チェックモード(&C); the submenu opened again
+# shows the check mark moved from 未読モード to チェックモード.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+v
+wait_for_menu >/dev/null || exit 1
+xdotool key m
+sleep 0.5
+screenshot "$output/menu-browse-before.png"
+xdotool key c
+sleep 0.5
+close_menus
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+v
+wait_for_menu >/dev/null || exit 1
+xdotool key m
+sleep 0.5
+screenshot "$output/menu-browse-after.png"
+close_menus
+kill -0 "$app_pid" || { echo "the program ended after the browse-mode switch"; exit 1; }
 
 # File → すべてを保存(&S): the frame's placement and the window list are written.
 rm -f "$data"/FRAMES.DAT* "$data"/WORKSPAC.DAT*

@@ -12,6 +12,7 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"
 #include "ui/CLowerView.h"
+#include "ui/SettingsPlacementForm.h"
 
 namespace taruvo {
 
@@ -66,10 +67,7 @@ CHeaderViewerWnd::~CHeaderViewerWnd() {
 bool CHeaderViewerWnd::Create() {
   const SettingsPlacement& hvw = ViewerSettingsOf().HVW;
   if (m_firstPlacement && hvw.valid) {
-    WindowPlacement p;
-    p.showCmd = hvw.maximized != 0 ? WindowPlacement::kShowMaximized : WindowPlacement::kShowNormal;
-    p.normal = QRect(hvw.left, hvw.top, hvw.right - hvw.left, hvw.bottom - hvw.top);
-    MoveWindowOnMonitor(this, p);
+    MoveWindowOnMonitor(this, PlacementFromSettings(hvw));
     if (hvw.maximized != 0) showMaximized();
     else show();
   } else {
@@ -86,14 +84,7 @@ void CHeaderViewerWnd::SetHeaderLines(const HeaderLines& lines) {
 
 void CHeaderViewerWnd::RecordPlacement() {
   if (m_firstPlacement) return;
-  const WindowPlacement p = GetWindowPlacement(this);
-  SettingsPlacement& hvw = ViewerSettingsOf().HVW;
-  hvw.maximized = IsPlacementMaximized(p) ? 1 : 0;
-  hvw.left = p.normal.left();
-  hvw.top = p.normal.top();
-  hvw.right = p.normal.left() + p.normal.width();
-  hvw.bottom = p.normal.top() + p.normal.height();
-  hvw.valid = true;
+  ViewerSettingsOf().HVW = PlacementToSettings(GetWindowPlacement(this));
 }
 
 void CHeaderViewerWnd::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,7 @@ void ApplyAppSettingsToMailWindow(const AppSettings& app) {
   s.initHideTree = app.InitHideTree != 0;
   s.noArticleMessage = app.NoArticleMessage != 0;
   s.beepOnNoMoreArticle = app.BeepOnNoMoreArticle != 0;
+  s.waveFileNoMoreArticle = app.WaveFileNoMoreArticle;
   s.confirmBeforeDelete = app.ConfirmBeforeDelete != 0;
 }
 

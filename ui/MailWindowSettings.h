@@ -6,6 +6,7 @@
 
 #include <QRgb>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/CFontSpecifier.h"
@@ -19,6 +20,9 @@ struct MailWindowSettings {
   // BROWSE.DAT.
   std::vector<int32_t> marks = {100, 200, 1000};  // Mark: the icon columns' codes
   int32_t viewModeCurrent = 100, viewModePrev = 200;
+  // The mode an access switches the mail windows to; 0: none (so until the
+  // customisation is loaded, an access leaves the mode alone).
+  int32_t accessBrowseMode = 0;
   TitleColumns columns{{1, 4, 5}, {16, 20, 16, 16, 14, 0}};  // ArrayTII, ArrayWidth
   CFontSpecifier fontTitle{u"ＭＳ ゴシック", 100, false, false};
   QRgb colorTitleFG = qRgb(0, 0, 0), colorTitleBG = qRgb(255, 255, 255);
@@ -46,12 +50,14 @@ struct MailWindowSettings {
   bool confirmBeforeDelete = true;  // ConfirmBeforeDelete
   bool disableStopPage = false;     // DisableStopPage (one-key browsing)
   bool beepOnNoMoreArticle = false;
+  std::u16string waveFileNoMoreArticle;  // WaveFileNoMoreArticle; empty: the beep
 };
 
 const MailWindowSettings& CurrentMailWindowSettings();
 void SetMailWindowSettings(MailWindowSettings settings);
-// Copies "SkipTO", "StopAtPage", "InitHideTree", "NoArticleMessage" and
-// "BeepOnNoMoreArticle" into the installed settings.
+// Copies "SkipTO", "StopAtPage", "InitHideTree", "NoArticleMessage",
+// "BeepOnNoMoreArticle" and "WaveFileNoMoreArticle" into the installed
+// settings.
 void ApplyAppSettingsToMailWindow(const AppSettings& app);
 
 }  // namespace taruvo

@@ -49,6 +49,9 @@ bool AccessControl::StartAccess(const AccessStartRequest& request, std::time_t n
     return false;
   }
   if (m_started) m_started(request);
+  // Only a start that holds switches the mode, so a refusal has nothing of
+  // it to give back.
+  if (m_browseModeSwitch) m_browseModeSwitch();
   if (request.quitAfter) m_flags.quitAfterAccess = true;
   return true;
 }

@@ -64,6 +64,9 @@ class AccessControl {
   // Told at the end of every access, on the user-interface thread, with
   // whether the user stopped it (the hand-over: reservations, saving).
   void SetAfterAccess(std::function<void(bool stopped)> hook) { m_afterAccess = std::move(hook); }
+  // Told once an access has started: the mail windows switch to the browse
+  // mode their customisation keeps for accesses, when it asks for one.
+  void SetBrowseModeSwitch(std::function<void()> hook) { m_browseModeSwitch = std::move(hook); }
   int TimerSuspendCount() const { return m_timerSuspend; }
 
   // Held around every modal dialog that changes what an access uses: the
@@ -89,6 +92,7 @@ class AccessControl {
   std::function<void(const AccessStartRequest&)> m_beforeStart;
   std::function<void(const AccessStartRequest&)> m_started;
   std::function<void(bool)> m_afterAccess;
+  std::function<void()> m_browseModeSwitch;
 
   bool m_running = false;
   bool m_stopRequested = false;

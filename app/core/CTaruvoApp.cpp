@@ -99,6 +99,7 @@ bool CTaruvoApp::InitInstance(const StartupOptions& options) {
 
   const LoadSettingsResult settings = m_context.LoadSettingsAtStartup();
   m_firstRun = settings.IsFirstRun();
+  const bool settingsDamaged = settings.state == LoadSettingsResult::State::Damaged;
   m_storedUserDirectory = m_context.Settings().UserDirectory;
   // The store reads articles with the user's squelch and quoting from here on.
   InstallMailDisplaySettings(m_context.Settings());
@@ -117,10 +118,14 @@ bool CTaruvoApp::InitInstance(const StartupOptions& options) {
   LoadWorkspaceObjects();
   if (m_firstRun) m_frontEnd.FirstRunSetupDialogs();
   m_globalsLoaded = true;
-  const bool converted = !m_firstRun && RunConversions();
+  // A damaged SETTING.DAT says nothing of the data's version (its defaults'
+  // empty version would read as older than any): no conversion runs on it.
+  const bool converted = !m_firstRun && !settingsDamaged && RunConversions();
   if ((m_firstRun || converted) && !SaveAll()) {
     CurrentPrompt().Message(PathText(m_context.DataFolder()) + u" ファイルを書き込めません。", UserPrompt::Kind::Error);
   }
+  m_frontEnd.OfferDefaultMailer();
+  m_steps->CreateControlCenterBar();
   m_steps->CreateStatusWindow();
   // Queue files an access left half-written are moved aside before any
   // access or import can take them for mail; then the mail that an

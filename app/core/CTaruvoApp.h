@@ -65,8 +65,8 @@ inline constexpr char16_t kDataFolderQuestion[] =  // 10065
     u"タルボは送受信したデータを以下のディレクトリの下に保管します。\r\n"
     u"相当な容量のファイルがこのディレクトリの下に作成されることになります。\r\n\r\nよろしいですか？";
 inline constexpr char16_t kDataFolderDeclinedMessage[] =  // 10066
-    u"タルボを起動するのに使っているショートカット(スタートメニュー項目またはデスクトップアイコン)の"
-    u"プロパティの「作業フォルダ」欄を、希望のディレクトリに変更したあと、タルボを再起動してください。";
+    u"タルボを起動するのに使っているコマンド(メニュー項目やデスクトップアイコンのコマンドライン)の"
+    u"引数に希望のディレクトリを指定したあと、タルボを再起動してください。";
 inline constexpr char16_t kWrongPasswordMessage[] = u"パスワードが違います。";  // 10062
 
 struct StartupOptions {

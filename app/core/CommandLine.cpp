@@ -1,6 +1,7 @@
 // Parsing of the program's arguments into CommandLineOptions.
 #include "app/core/CommandLine.h"
 
+#include "foundation/ProgramVersion.h"
 #include "foundation/TextCompare.h"
 #include "platform/WideText.h"
 
@@ -78,6 +79,11 @@ CommandLineOptions ParseCommandLine(std::span<const std::string> arguments,
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (argument.empty()) break;
+    if (!onlyFolders && StartsWithMailto(argument)) {
+      // What a desktop hands a mailto: handler that was given no -S.
+      ReadMailtoUrl(options, argument, argument);
+      continue;
+    }
     if (onlyFolders || argument.front() != '-') {
       options.dataFolder = currentFolder / std::filesystem::path(argument);
       options.folderGiven = true;
@@ -85,6 +91,14 @@ CommandLineOptions ParseCommandLine(std::span<const std::string> arguments,
     }
     if (argument == "--") {
       onlyFolders = true;
+      continue;
+    }
+    if (argument == "--help") {
+      options.showHelp = true;
+      continue;
+    }
+    if (argument == "--version") {
+      options.showVersion = true;
       continue;
     }
     switch (argument.size() < 2 ? '\0' : Upper(argument[1])) {
@@ -102,6 +116,32 @@ CommandLineOptions ParseCommandLine(std::span<const std::string> arguments,
     }
   }
   return options;
+}
+
+std::string CommandLineUsage(std::string_view programName) {
+  std::string usage = "使い方: ";
+  usage += programName;
+  usage += " [オプション] [データフォルダ]\n"
+           "データフォルダを省略すると ~/TaruvoData を使います。\n"
+           "\n"
+           "  -A[CMRUTQ]     起動後にアクセスします (C 新規マークをクリアしない, M 受信しない,\n"
+           "                 R 予約を実行しない, U 回線を切断しない, T タイマーアクセス,\n"
+           "                 Q アクセス後に終了)\n"
+           "  -S URL         mailto: URL の送信ダイアログを開きます (以降の引数はすべて URL)\n"
+           "  mailto:...     -S と同じです\n"
+           "  -N             既定のメーラーの確認をしません\n"
+           "  --             以降の引数はすべてデータフォルダです\n"
+           "  --help         この使い方を表示して終了します\n"
+           "  --version      バージョンを表示して終了します\n";
+  return usage;
+}
+
+std::string CommandLineVersion() {
+  std::string version = "taruvo ";
+  version += kProgramVersionText;
+  version += kProgramVersionSuffix;
+  version += '\n';
+  return version;
 }
 
 }  // namespace taruvo

@@ -36,6 +36,8 @@ struct CommandLineOptions {
   bool accessPending = false;        // cleared when the access is started
   AccessOptions access;
   bool noDefaultMailerQuestion = false;  // -N
+  bool showHelp = false;             // --help: print the usage and end
+  bool showVersion = false;          // --version: print the version and end
   std::u16string deferredMessage;    // shown once the main window exists
 };
 
@@ -48,9 +50,17 @@ struct CommandLineOptions {
 //   -N           no default-mailer question
 //   -X           accepted and ignored
 //   --           every later argument is a folder, even one beginning "-"
-// Letters are read in either case. Anything else beginning with "-" adds a
-// line to deferredMessage. An empty argument ends the parsing.
+//   --help, --version   print and end, without starting (the caller's)
+// A bare argument beginning "mailto:" (in any case) is a mailto: request,
+// like -S with that one argument, not a folder. Letters are read in either
+// case. Anything else beginning with "-" adds a line to deferredMessage. An
+// empty argument ends the parsing.
 CommandLineOptions ParseCommandLine(std::span<const std::string> arguments,
                                     const std::filesystem::path& currentFolder);
+
+// What --help prints: the usage, one option a line.
+std::string CommandLineUsage(std::string_view programName);
+// What --version prints: the program's name and version.
+std::string CommandLineVersion();
 
 }  // namespace taruvo

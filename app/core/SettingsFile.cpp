@@ -10,6 +10,7 @@
 
 #include "app/core/SettingsValueForms.h"
 #include "app/core/StartPassword.h"
+#include "app/core/SystemColours.h"
 #include "foundation/CTripleFile.h"
 #include "foundation/GenerationFiles.h"
 #include "foundation/PasswordScramble.h"
@@ -163,11 +164,10 @@ const T& Field(const AppSettings& s, const KeyDef& def) {
 
 constexpr ColorRef kBlack = MakeColorRef(0, 0, 0);
 constexpr ColorRef kWhite = MakeColorRef(255, 255, 255);
-// The system colours of the Windows program become the usual light theme.
-constexpr ColorRef kWindowText = kBlack;
-constexpr ColorRef kWindow = kWhite;
-constexpr ColorRef kHighlightText = kWhite;
-constexpr ColorRef kHighlight = MakeColorRef(0, 120, 215);
+constexpr ColorRef kWindowText = kSystemWindowText;
+constexpr ColorRef kWindow = kSystemWindow;
+constexpr ColorRef kHighlightText = kSystemHighlightText;
+constexpr ColorRef kHighlight = kSystemHighlight;
 
 // The legacy start-up password layout: eight hex digits, a flag digit, the password.
 void ApplyStartInfo(AppSettings& s, std::u16string_view plain, LoadSettingsResult& result) {

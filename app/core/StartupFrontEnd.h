@@ -25,6 +25,9 @@ class StartupFrontEnd {
   // First run: the colour check and the account dialog, whose answers do
   // not matter (their subsystem is not built yet; the default shows nothing).
   virtual void FirstRunSetupDialogs() {}
+  // The default-mailer offer, once the data is loaded and saved and before
+  // the control-center bar and the last run's windows.
+  virtual void OfferDefaultMailer() {}
   // On while the last run's windows reopen and left-open drafts are taken
   // up: a window restored minimised then stays so, without activation.
   virtual void SetStartingUp(bool /*on*/) {}

@@ -24,6 +24,9 @@ class StartupSubsystems {
   // Rebuilds every room's Unicode caches in mailbox-tree order; true when
   // the rebuild completed.
   [[nodiscard]] virtual bool RebuildUnicodeCaches() = 0;
+  // The main frame's control-center bar, made before the status window and
+  // before any window of the last run reopens.
+  virtual void CreateControlCenterBar() = 0;
   // Creates the autopilot status window (hidden).
   virtual void CreateStatusWindow() = 0;
   // The window records the workspace list reopens from; ids without a

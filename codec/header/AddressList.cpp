@@ -224,15 +224,19 @@ void ParseList(View<Ch> text, std::vector<ADDRESS_NAME>& out) {
   // Whether the text after the last "<" is an obsolete route
   // ("@a.example,@b.example:"): decided by its first token that is neither
   // blank nor a comment, which is "@" for a route.
-  std::optional<bool> route;
+  // Three states rather than an optional<bool>, which GCC's optimiser
+  // takes for read before it is set.
+  enum class Route { kUndecided, kRoute, kNoRoute } route = Route::kUndecided;
   ForEachToken(text, [&](View<Ch> token) {
-    if (angleStart && !route && !Trim(token).empty() && !IsComment(token)) route = IsOneChar(token, '@');
-    const bool inRoute = angleStart && route.value_or(false);
+    if (angleStart && route == Route::kUndecided && !Trim(token).empty() && !IsComment(token)) {
+      route = IsOneChar(token, '@') ? Route::kRoute : Route::kNoRoute;
+    }
+    const bool inRoute = angleStart && route == Route::kRoute;
     if (skipToClose) {
       skipToClose = !IsOneChar(token, '>') && !IsOneChar(token, ',');
     } else if (IsOneChar(token, '<')) {
       angleStart = pending.size();
-      route.reset();
+      route = Route::kUndecided;
       pending.push_back(token);
     } else if (IsOneChar(token, '>')) {
       angleStart.reset();
@@ -240,7 +244,7 @@ void ParseList(View<Ch> text, std::vector<ADDRESS_NAME>& out) {
     } else if (IsOneChar(token, ':') && angleStart) {
       if (inRoute) {
         pending.resize(*angleStart + 1);
-        route = false;  // the address follows
+        route = Route::kNoRoute;  // the address follows
       } else {
         pending.clear();
         angleStart.reset();

@@ -84,8 +84,8 @@ TEST(AccessCommandsTest, EachStopChoiceOfTheDialogReachesTheRunningAccess) {
     QString seenText;
     test::WhenModalAppears([&](QWidget* dialog) {
       EXPECT_EQ(dialog->objectName(), QStringLiteral("140"));
-      for (const char* name : {CStopAutoPilotDialog::kSafeButton, CStopAutoPilotDialog::kForceButton,
-                               CStopAutoPilotDialog::kCancelButton}) {
+      // The buttons keep the resource's control ids as their names.
+      for (const char* name : {"1", "1078", "2"}) {
         auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         seenText += button->text() + u'|';

@@ -53,6 +53,9 @@ TEST_F(FrameFixture, ShowsMdiAreaToolBarAndStatusBarAndSavesOnClose) {
   EXPECT_TRUE(frame->IsMainFrameToolBar(bar));
   EXPECT_FALSE(frame->IsMainFrameToolBar(frame->statusBar()));
   EXPECT_EQ(bar->iconSize(), QSize(16, 15));
+  // A right click on a toolbar opens no menu (the window system's right
+  // press never becomes a context-menu event there).
+  EXPECT_EQ(bar->contextMenuPolicy(), Qt::PreventContextMenu);
   EXPECT_FALSE(frame->Router().Action(32910)->icon().isNull()) << "icons come from the strip";
   EXPECT_TRUE(frame->close());
   EXPECT_TRUE(std::filesystem::exists(dir / "FRAMES.DAT0"));
@@ -176,13 +179,20 @@ TEST_F(FrameFixture, QuittingDuringAnAccessNeedsForcedQuit) {
   frame->Hooks().saveWorkspace = [&] { ++workspaceSaves; };
   test::WhenModalAppears([](QWidget* dialog) {
     EXPECT_EQ(dialog->objectName(), QStringLiteral("314"));
-    if (auto* ok = dialog->findChild<QWidget*>("1")) QMetaObject::invokeMethod(ok, "click");
+    // The buttons keep the resource's control ids: OK 2, forced quit 1216.
+    auto* ok = dialog->findChild<QWidget*>("2");
+    EXPECT_NE(ok, nullptr);
+    if (ok != nullptr) QMetaObject::invokeMethod(ok, "click");
+    else dialog->close();
   });
   EXPECT_FALSE(frame->close());
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(workspaceSaves, 0);
   test::WhenModalAppears([](QWidget* dialog) {
-    if (auto* force = dialog->findChild<QWidget*>("3")) QMetaObject::invokeMethod(force, "click");
+    auto* force = dialog->findChild<QWidget*>("1216");
+    EXPECT_NE(force, nullptr);
+    if (force != nullptr) QMetaObject::invokeMethod(force, "click");
+    else dialog->close();
   });
   EXPECT_TRUE(frame->close());
   EXPECT_EQ(workspaceSaves, 1);

@@ -112,6 +112,18 @@ TEST_F(InstanceRegistryTest, AccessOptionsArriveInTheirMeaning) {
   EXPECT_EQ(record[3], "access T1 M0 R1 U1 C1 Q1");
 }
 
+// A later start's bad option is told by that start (the running copy never
+// sees it); its request is handed over all the same.
+TEST_F(InstanceRegistryTest, ALaterStartReportsItsInvalidOptions) {
+  StartOwner({m_folder.string()});
+  const Second second = RunSecond({m_folder.string(), "-Z", "-S", "mailto:a@b"});
+  EXPECT_EQ(second.outcome, "taken");
+  EXPECT_EQ(second.message, Utf16ToUtf8(std::u16string(kInvalidOptionLine) + u"-Z\r\n"));
+  const auto record = Record(2);
+  ASSERT_EQ(record.size(), 2u);
+  EXPECT_EQ(record[1], "mailto a@b");
+}
+
 TEST_F(InstanceRegistryTest, KilledOwnerLeavesNoLockBehind) {
   QProcess* owner = StartOwner({m_folder.string()});
   kill(static_cast<pid_t>(owner->processId()), SIGKILL);

@@ -12,7 +12,8 @@
 #     file of the data folder holds the password.
 #   killed: the program is killed (SIGKILL) while the access receives; the
 #     next start and another access leave every mail stored exactly once.
-# Screenshots of each step stay in ARTEFACTS (mail-loop-RUN-*.png).
+# Screenshots of each step stay in ARTEFACTS (mail-loop-RUN-*.png); with
+# TARUVO_E2E_KEEP=DIR a copy of the data folder is kept there for a look.
 # Usage: mail-loop.sh received|killed PROGRAM SERVERS CHECK ARTEFACTS
 #   SERVERS: tests/app/AccessServers.cpp; CHECK: tests/e2e/MailLoopCheck.cpp.
 set -euo pipefail

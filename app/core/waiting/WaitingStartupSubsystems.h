@@ -22,6 +22,7 @@ class WaitingStartupSubsystems final : public StartupSubsystems {
     Record("rebuild unicode caches");
     return rebuildCompletes;
   }
+  void CreateControlCenterBar() override { Record("control center bar"); }
   void CreateStatusWindow() override { Record("status window"); }
   const WorkspaceWindowLookup& WindowRecords() override {
     NoteWaitingUse("WaitingStartupSubsystems");

@@ -9,23 +9,14 @@
 #include "app/core/waiting/WaitingAccessPreparation.h"
 #include "app/core/waiting/WaitingAccessThread.h"
 #include "app/core/waiting/WaitingTimerSchedule.h"
+#include "tests/app/core/LocalTestTime.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "transfer/CTimerData.h"
 
 namespace taruvo {
 namespace {
 
-std::time_t LocalTime(int hour, int minute, int second) {
-  std::tm fields{};
-  fields.tm_year = 2026 - 1900;
-  fields.tm_mon = 5;
-  fields.tm_mday = 16;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  fields.tm_isdst = -1;
-  return std::mktime(&fields);
-}
+using test::LocalTestTime;
 
 struct Fixture {
   Fixture() {
@@ -59,22 +50,22 @@ struct Fixture {
 
 TEST(AccessControlTest, TimerStartsExactlyOneAccessPerDueMinute) {
   Fixture f;
-  f.TickEverySecond(LocalTime(9, 58, 0), LocalTime(10, 3, 0));
+  f.TickEverySecond(LocalTestTime(9, 58, 0), LocalTestTime(10, 3, 0));
   EXPECT_EQ(f.TimerStarts(), 2u);
   EXPECT_EQ(f.preparation.calls.front(), "release holds");
 }
 
 TEST(AccessControlTest, ADialogOpenAcrossTheDueMinuteSuppressesIt) {
   Fixture f;
-  f.TickEverySecond(LocalTime(9, 58, 0), LocalTime(9, 58, 59));
+  f.TickEverySecond(LocalTestTime(9, 58, 0), LocalTestTime(9, 58, 59));
   {
     AccessControl::CTimerDisabler sheet(f.access);
-    f.TickEverySecond(LocalTime(9, 59, 0), LocalTime(9, 59, 59));
+    f.TickEverySecond(LocalTestTime(9, 59, 0), LocalTestTime(9, 59, 59));
   }
   // Closed within the next minute: the missed minute is not caught up.
-  f.TickEverySecond(LocalTime(10, 0, 0), LocalTime(10, 0, 30));
+  f.TickEverySecond(LocalTestTime(10, 0, 0), LocalTestTime(10, 0, 30));
   EXPECT_EQ(f.TimerStarts(), 0u);
-  f.TickEverySecond(LocalTime(10, 0, 31), LocalTime(10, 1, 30));
+  f.TickEverySecond(LocalTestTime(10, 0, 31), LocalTestTime(10, 1, 30));
   EXPECT_EQ(f.TimerStarts(), 1u);
 }
 
@@ -82,13 +73,13 @@ TEST(AccessControlTest, AClockSetBackwardsStartsNoBurst) {
   Fixture f;
   f.schedule.dueMinutes.clear();
   for (int minute = 0; minute < 24 * 60; ++minute) f.schedule.dueMinutes.push_back(minute);
-  f.TickEverySecond(LocalTime(10, 0, 0), LocalTime(10, 0, 59));
+  f.TickEverySecond(LocalTestTime(10, 0, 0), LocalTestTime(10, 0, 59));
   EXPECT_EQ(f.TimerStarts(), 1u);
   // Set back three hours: every minute is due, yet the jump itself starts
   // nothing, and then one access per new minute, not one per minute passed.
-  f.TickEverySecond(LocalTime(7, 0, 30), LocalTime(7, 0, 59));
+  f.TickEverySecond(LocalTestTime(7, 0, 30), LocalTestTime(7, 0, 59));
   EXPECT_EQ(f.TimerStarts(), 1u);
-  f.TickEverySecond(LocalTime(7, 1, 0), LocalTime(7, 2, 59));
+  f.TickEverySecond(LocalTestTime(7, 1, 0), LocalTestTime(7, 2, 59));
   EXPECT_EQ(f.TimerStarts(), 3u);
 }
 
@@ -104,7 +95,7 @@ TEST(AccessControlTest, TheTimerWaitsForStartUpAPendingAccessAndTheAccessDialog)
     SCOPED_TRACE(c.name);
     Fixture f;
     c.hold(f);
-    f.TickEverySecond(LocalTime(9, 58, 30), LocalTime(10, 2, 0));
+    f.TickEverySecond(LocalTestTime(9, 58, 30), LocalTestTime(10, 2, 0));
     EXPECT_EQ(f.TimerStarts(), 0u);
   }
 }
@@ -112,7 +103,7 @@ TEST(AccessControlTest, TheTimerWaitsForStartUpAPendingAccessAndTheAccessDialog)
 TEST(AccessControlTest, AOnceScheduleFiresOnceAndTurnsItselfOff) {
   Fixture f;
   f.schedule.once = true;
-  f.TickEverySecond(LocalTime(9, 58, 0), LocalTime(10, 3, 0));
+  f.TickEverySecond(LocalTestTime(9, 58, 0), LocalTestTime(10, 3, 0));
   EXPECT_EQ(f.TimerStarts(), 1u);
   EXPECT_FALSE(f.schedule.enabled);
 }
@@ -145,7 +136,7 @@ TEST(AccessControlTest, TimerDataSchedulesStartTheirMinutesOnce) {
     IdleFlags flags;
     AccessControl access(thread, preparation, schedule, flags);
     access.SetStartupComplete(true);
-    for (std::time_t now = LocalTime(9, 58, 0); now <= LocalTime(10, 3, 30); ++now) {
+    for (std::time_t now = LocalTestTime(9, 58, 0); now <= LocalTestTime(10, 3, 30); ++now) {
       access.OnTimerTick(now);
       (void)IdleFlags::Take(flags.importPending);
     }
@@ -176,6 +167,8 @@ TEST(AccessControlTest, TheGateRefusesWhileAnAccessADialogOrALongOperationRuns) 
 TEST(AccessControlTest, ARefusedThreadStartRollsEverythingBackAndTellsTheUser) {
   test::ScriptedPrompt prompt;
   Fixture f;
+  int switches = 0;
+  f.access.SetBrowseModeSwitch([&switches] { ++switches; });
   f.thread.SetRefuse(true);
   AccessStartRequest request;
   request.quitAfter = true;
@@ -188,10 +181,12 @@ TEST(AccessControlTest, ARefusedThreadStartRollsEverythingBackAndTellsTheUser) {
             (std::vector<std::string>{"choose", "mark 3,5", "reevaluate 3,5 R", "unmark 3,5"}));
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, kAccessRefusedMessage);
+  EXPECT_EQ(switches, 0) << "a refused start leaves the browse mode";
   // The gate is open again.
   f.thread.SetRefuse(false);
   EXPECT_TRUE(f.access.StartAccess(request, 0));
   EXPECT_TRUE(f.flags.quitAfterAccess);
+  EXPECT_EQ(switches, 1) << "a start that holds switches the browse mode once";
 }
 
 TEST(AccessControlTest, DeferredAccessStartsOnlyWithReceiveOrReservations) {

@@ -88,6 +88,9 @@ class ScriptedFrontEnd final : public StartupFrontEnd {
     return retry;
   }
   void FirstRunSetupDialogs() override { Show("setup dialogs"); }
+  void OfferDefaultMailer() override {
+    if (steps != nullptr) steps->emplace_back("default mailer");
+  }
   // The starting-up flag's changes go into the steps' record, when given.
   void SetStartingUp(bool on) override {
     if (steps != nullptr) steps->emplace_back(on ? "starting up" : "started up");
@@ -238,8 +241,15 @@ TEST(CTaruvoAppTest, ADamagedSettingsFileIsKeptAsideAndIsNoFirstRun) {
   test::WriteFileBytes(data / "SETTING.DAT0", "not a settings file");
   test::ScriptedPrompt prompt;
   Harness h(data.Path());
+  WaitingStartupSubsystems steps;
+  h.app.SetStartupSubsystems(&steps);
   ASSERT_TRUE(h.app.InitInstance(Options()));
   EXPECT_FALSE(h.app.FirstRun());
+  // Neither a first run nor an old installation: no conversion runs.
+  for (const std::string& call : steps.calls) {
+    EXPECT_NE(call, "convert old logs");
+    EXPECT_NE(call, "rebuild unicode caches");
+  }
   EXPECT_TRUE(fs::exists(data / "SETTING.DAT0.damaged"));
   EXPECT_EQ(test::ReadFileBytes(data / "SETTING.DAT0.damaged"), "not a settings file");
   EXPECT_TRUE(h.app.ExitInstance());
@@ -663,10 +673,12 @@ TEST(CTaruvoAppTest, LaterStepsRunInOrderAndExitStopsTheUploadWatcher) {
   Harness h(data.Path());
   WaitingStartupSubsystems steps;
   h.app.SetStartupSubsystems(&steps);
+  h.frontEnd.steps = &steps.calls;
   ASSERT_TRUE(h.app.InitInstance(Options()));
   EXPECT_TRUE(h.app.LastSaveOrder().empty()) << "a start with nothing to convert saves nothing";
   EXPECT_EQ(steps.calls,
-            (std::vector<std::string>{"status window", "open control center", "drafts", "start upload watcher"}));
+            (std::vector<std::string>{"default mailer", "control center bar", "status window", "starting up",
+                                      "open control center", "drafts", "started up", "start upload watcher"}));
   EXPECT_TRUE(h.app.ExitInstance());
   EXPECT_EQ(steps.calls.back(), "stop upload watcher");
 

@@ -87,6 +87,10 @@ TEST(CommandLineTest, MailtoTakesTheRestOfTheLine) {
       {"not a mailto URL", {"-S", "http://x"}, false, u"", kHere, InvalidLine(u"-S http://x")},
       {"nothing after -S", {"-S"}, false, u"", kHere, InvalidLine(u"-S")},
       {"UTF-8 argument", {"-S", "mailto:\xE5\xB1\xB1@x"}, true, u"山@x", kHere, u""},
+      {"a bare mailto: argument is a request", {"/d", "mailto:a@b?subject=x"}, true, u"a@b?subject=x", "/d", u""},
+      {"a bare one in any case, then a folder", {"MAILTO:a@b", "/d"}, true, u"a@b", "/d", u""},
+      {"a bare empty one is no folder", {"mailto:"}, false, u"", kHere, u""},
+      {"after -- it is a folder", {"--", "mailto:a@b"}, false, u"", kHere / "mailto:a@b", u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,6 +101,30 @@ TEST(CommandLineTest, MailtoTakesTheRestOfTheLine) {
     EXPECT_EQ(options.deferredMessage, c.deferred);
     EXPECT_FALSE(options.accessRequested);
   }
+}
+
+TEST(CommandLineTest, HelpAndVersionAreAskedForAndPrinted) {
+  struct Case { const char* name; std::vector<std::string> arguments; bool help, version; std::u16string deferred; };
+  const Case kCases[] = {
+      {"help", {"--help"}, true, false, u""},
+      {"version among others", {"/d", "--version", "-A"}, false, true, u""},
+      {"both", {"--version", "--help"}, true, true, u""},
+      {"after -- a folder", {"--", "--help"}, false, false, u""},
+      {"a misspelling is invalid", {"--hlep"}, false, false, InvalidLine(u"--hlep")},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const CommandLineOptions options = Parse(c.arguments);
+    EXPECT_EQ(options.showHelp, c.help);
+    EXPECT_EQ(options.showVersion, c.version);
+    EXPECT_EQ(options.deferredMessage, c.deferred);
+  }
+  const std::string usage = CommandLineUsage("taruvo");
+  EXPECT_TRUE(usage.starts_with("使い方: taruvo "));
+  for (const char* option : {"-A[CMRUTQ]", "-S URL", "mailto:", "-N", "--help", "--version"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(CommandLineVersion(), "taruvo 2.10\n");
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// The commands that open the settings sheets (32797 autopilot, 32890
+// sending, 32832 mail window, 32964 control center, 32891 editor, 32976 other
+// settings, 33012 the colour check) and what follows each sheet's OK:
+// SETTING.DAT written, the child frames and the control center told.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace taruvo {
+
+class AccessControl;
+class CommandTable;
+class SettingsSheets;
+
+struct SettingsSheetHooks {
+  SettingsSheets* sheets = nullptr;
+  // Refusals while an access runs, and the timer held while a sheet that
+  // changes what an access uses is open.
+  AccessControl* access = nullptr;
+  // The editor's sheet, whose pages are the editor's own.
+  std::function<void()> showEditorSheet;
+  // SETTING.DAT; false when it could not be written.
+  std::function<bool()> saveSettings;
+  std::function<void(std::uint32_t kind)> notifyControlCenter;
+  std::function<void(std::uint32_t code)> sendToChildFrames;
+};
+
+void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks hooks);
+
+}  // namespace taruvo

@@ -1,0 +1,24 @@
+// The import, export and maintenance subsystem as the application's commands
+// run it: the file maintenance and the two imports of mail logs, each a
+// modal run of its own.
+#pragma once
+
+#include <memory>
+
+namespace taruvo {
+
+class MaintenanceTools {
+ public:
+  virtual ~MaintenanceTools() = default;
+  // Each belongs to the main frame.
+  virtual void RunFileMaintenance() = 0;
+  // The predecessor program's mail logs.
+  virtual void RunMigrationWizard() = 0;
+  // Another installation's mail logs.
+  virtual void RunTaruvoLogImport() = 0;
+};
+
+// The stand-in until the subsystem exists.
+std::unique_ptr<MaintenanceTools> MakeWaitingMaintenanceTools();
+
+}  // namespace taruvo
