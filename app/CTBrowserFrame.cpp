@@ -336,6 +336,8 @@ void CTBrowserFrame::AddViewCommands() {
     c.On(command, [this, command] { StartReply(command); });
   }
   c.On(kCmdFindText, [this] { m_title->StringSearch(); });
+  // The Rid'o Zed list with the senders of the chosen mails to add or select.
+  c.On(kCmdShowRidoZed, [this] { m_articles->WhosWho(); });
   c.On(kCmdNextPane, [this] { SetPaneFocus(0); });
   c.On(kCmdPreviousPane, [this] { SetPaneFocus(1); });
   const std::uint32_t fonts[] = {kCmdLowerPaneFont1, kCmdLowerPaneFont2, kCmdLowerPaneFont3, kCmdLowerPaneFont4};
@@ -449,7 +451,7 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
       return 0;
     case kNotifyAddressBookChanged:
       m_title->Ctrl().ResetTextCache();
-      m_title->Ctrl().update();
+      m_title->Ctrl().RepaintAll();
       return 1;
     case kNotifyNewWindow: m_title->SaveSelectionToStore(); return 0;
     case kNotifyDisplaySettings:
@@ -458,7 +460,7 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
       ApplyImeSetting();
       return 1;
     case kNotifyMarksCleared:
-      m_title->Ctrl().update();
+      m_title->Ctrl().RepaintAll();
       m_title->ShowArticleById(m_title->ShownArticleId(), false);
       return 0;
     case kNotifyRoomStoreChanged:

@@ -49,6 +49,7 @@
 #include "app/core/MaintenanceTools.h"
 #include "app/core/SettingsSheets.h"
 #include "app/WhosWhoCommand.h"
+#include "app/DistributionGroupsCommand.h"
 #include "app/StringSearchOpener.h"
 #include "app/QtStartupFrontEnd.h"
 #include "app/TerminationSignals.h"
@@ -90,7 +91,6 @@
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/DesktopLinkLauncher.h"
 #include "ui/ReadingPaneSettings.h"
-#include "ui/waiting/WaitingWhosWhoDialog.h"
 
 namespace {
 
@@ -404,8 +404,12 @@ int main(int argc, char** argv) {
       dataFolder);
   taruvo::SetNestMailOpener(&nestMailWindows);
   // Links in mail: web pages to the desktop, addresses to the send dialog
-  // and the address book (both still waiting).
-  taruvo::WaitingWhosWhoDialog whosWho;
+  // and the address book. The address book: the Rid'o Zed command, links, pick mode for the send
+  // dialog and the group members.
+  taruvo::ProgramWhosWho whosWho(taruvoApp, context, idleQueue, [&frame]() -> QWidget* { return &frame; });
+  whosWho.SetSendDialogs(&sendDialogs);
+  sendDialogs.SetAddressBookPicker(
+      [&whosWho](std::vector<taruvo::ADDRESS_NAME>& picked) { return whosWho.Pick(picked, QApplication::activeModalWidget()); });
   taruvo::DesktopLinkLauncher links(sendDialogs, whosWho);
   taruvo::SetLinkLauncher(&links);
   taruvo::ApplyAppSettingsToReadingPane(context.Settings());
@@ -477,9 +481,14 @@ int main(int argc, char** argv) {
   accessCommands.On(
       taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },
       [&access](taruvo::CommandState& s) { s.enabled = !access.Running(); });
-  // The Rid'o Zed list, opened plainly wherever the command is given.
+  // The Rid'o Zed list, opened plainly outside a mail window.
   accessCommands.On(
-      taruvo::kCmdShowRidoZed, [&] { taruvo::RunWhosWho(taruvoApp, context, idleQueue, &frame); },
+      taruvo::kCmdShowRidoZed, [&] { whosWho.RunPlain(); },
+      [](taruvo::CommandState& s) { s.enabled = true; });
+  // The distribution groups; refused with a message while an access runs.
+  accessCommands.On(
+      taruvo::kCmdDistributionGroups,
+      [&] { taruvo::RunDistributionGroups(taruvoApp, access, whosWho, &frame); },
       [](taruvo::CommandState& s) { s.enabled = true; });
   taruvo::AccountCommands accountCommands(
       access,

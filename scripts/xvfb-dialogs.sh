@@ -122,6 +122,22 @@ wait_for_dialog_titled() {
   return 1
 }
 
+# wait_for_any_dialog PID: prints the first dialog window the process
+# shows, waiting up to 30 seconds.
+wait_for_any_dialog() {
+  local w
+  for _ in $(seq 300); do
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '.' 2>/dev/null || true); do
+      case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
+        *_NET_WM_WINDOW_TYPE_DIALOG*) echo "$w"; return 0 ;;
+      esac
+    done
+    sleep 0.1
+  done
+  echo "no dialog appeared" >&2
+  return 1
+}
+
 # wait_until_gone WINDOW: polls up to 30 seconds until WINDOW is no longer shown.
 wait_until_gone() {
   for _ in $(seq 300); do

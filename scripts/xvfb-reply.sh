@@ -69,19 +69,7 @@ wait_for_window() {  # TITLE-START
   wait_for_window_titled "$app_pid" "$1" "$work/app.log" || { screenshot "$output/reply-missing.png"; return 1; }
 }
 
-wait_for_dialog() {
-  local w
-  for _ in $(seq 300); do
-    for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
-      case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
-        *_NET_WM_WINDOW_TYPE_DIALOG*) echo "$w"; return 0 ;;
-      esac
-    done
-    sleep 0.1
-  done
-  echo "no dialog appeared" >&2
-  return 1
-}
+wait_for_dialog() { wait_for_any_dialog "$app_pid"; }
 
 # start_program: the program on the data folder, its main frame shown (the
 # start-up questions answered) and active; sets app_pid and window. The

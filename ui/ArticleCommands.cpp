@@ -192,14 +192,14 @@ void ArticleCommands::MoveSelected() {
 
 void ArticleCommands::SelectAll() {
   for (int row = 0; row < m_view.RowCount(); ++row) m_view.Ctrl().SetRowSelected(row, true);
-  m_view.Ctrl().update();
+  m_view.Ctrl().RepaintAll();
 }
 
 void ArticleCommands::InvertSelection() {
   for (int row = 0; row < m_view.RowCount(); ++row) {
     m_view.Ctrl().SetRowSelected(row, !m_view.Ctrl().Logic().IsRowSelected(row));
   }
-  m_view.Ctrl().update();
+  m_view.Ctrl().RepaintAll();
 }
 
 int ArticleCommands::MarkIndexOfBrowseMode(int32_t browseMode) {
@@ -247,7 +247,7 @@ int ArticleCommands::ApplySelectMarked(const SelectMarkedChoice& choice) {
     }
   }
   Doc().UnlockStore(-2);
-  m_view.Ctrl().update();
+  m_view.Ctrl().RepaintAll();
   return SelectedCount();
 }
 
@@ -264,7 +264,7 @@ void ArticleCommands::FollowRecordSelection(CMailArticleData& store) {
     const MAILADDATA* record = m_view.RecordAt(store, row);
     m_view.Ctrl().SetRowSelected(row, record != nullptr && (record->flags & MailFlag::kSelected) != 0);
   }
-  m_view.Ctrl().update();
+  m_view.Ctrl().RepaintAll();
 }
 
 void ArticleCommands::SelectThread() {
@@ -356,7 +356,7 @@ void ArticleCommands::DeleteAttachments() {
   ShowReports();
   // The shown article again, from its new copy, without marking it read.
   m_view.ShowArticleById(m_view.ShownArticleId(), false);
-  m_view.Ctrl().update();
+  m_view.Ctrl().RepaintAll();
 }
 
 void ArticleCommands::DetectDuplicates() {
@@ -392,7 +392,7 @@ void ArticleCommands::DetectDuplicates() {
     }
     Doc().UnlockStore(0);
     ShowReports();
-    m_view.Ctrl().update();
+    m_view.Ctrl().RepaintAll();
     if (!watch.Cancelled()) remove = m_host.ConfirmDeleteDuplicates(count);
   }
   if (remove) RemoveSelected();

@@ -144,7 +144,7 @@ void CTTitleView::ApplyDisplaySettings() {
   colors.line = colors.selectedLine = QColor(s.colorTitleTreeFG);
   Ctrl().SetColors(colors);
   ApplyListStyle();
-  Ctrl().update();
+  Ctrl().RepaintAll();
 }
 
 void CTTitleView::ApplyListStyle() {
@@ -164,7 +164,7 @@ void CTTitleView::OnStoreChanged(int64_t hint) {
   if (hint == -1) return RebuildRows();
   if (hint == -2) {
     Ctrl().ResetTextCache();
-    Ctrl().update();
+    Ctrl().RepaintAll();
     return;
   }
   if (hint == -3) return Ctrl().RedrawMarkColumns(~0u, false);
@@ -408,7 +408,7 @@ void CTTitleView::ShowArticle(MAILADDATA* record, bool markRead) {
         (void)store->SetRecordFlag(*record, kFlagAttachmentsKnown, true);
         if (had != !m_attachments.empty()) {
           Ctrl().ResetTextCache();
-          Ctrl().update();
+          Ctrl().RepaintAll();
         }
       }
     } else {
@@ -542,7 +542,7 @@ void CTTitleView::RefreshAfterAccess() {
   m_doc.UnlockStore(0);
   if (!refresh) return;
   Ctrl().ResetTextCache();
-  Ctrl().update();
+  Ctrl().RepaintAll();
 }
 
 void CTTitleView::StringSearch() {

@@ -50,6 +50,9 @@ class CTrCtrl : public QAbstractScrollArea, public TrCtrlOwner, private TrCtrlSu
   void GetMarkIconLayout(QSize& cellSize, int& count) const;
   void SetTabStops(std::vector<int> widths);
   void ResetTextCache();
+  // Repaints every visible row (the scroll area's own update() repaints only
+  // its frame, never the rows in its viewport).
+  void RepaintAll() override;
   // Repaints the mark cells of the columns in `markMask` (bit n = column n,
   // ~0u = all) and the text of one row or of every visible row; with
   // refreshText the text is asked for again.
@@ -131,7 +134,6 @@ class CTrCtrl : public QAbstractScrollArea, public TrCtrlOwner, private TrCtrlSu
  private:
   // TrCtrlSurface.
   void RepaintRow(int row) override;
-  void RepaintAll() override;
   void RepaintRowLater(int row) override;
   void ScrollContents(int dx, int dy) override;
   void SetVerticalBar(int maximum, int page, int position) override;

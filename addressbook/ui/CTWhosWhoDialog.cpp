@@ -550,8 +550,9 @@ void CTWhosWhoDialog::OnImportExport() {
 
 void CTWhosWhoDialog::ExportFile(bool selectedOnly) {
   int format = 0;
-  int encoding = kTextUtf16LE;
+  int encoding = m_context.outputEncoding != nullptr ? std::clamp(*m_context.outputEncoding, 0, 3) : kTextUtf16LE;
   if (!chooseFormat(true, format, encoding)) return;
+  if (m_context.outputEncoding != nullptr) *m_context.outputEncoding = encoding;
   const std::filesystem::path path = chooseFile(true);
   if (path.empty()) return;
   bool append = false;

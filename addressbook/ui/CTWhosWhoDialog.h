@@ -36,6 +36,9 @@ struct WhosWhoDialogContext {
   CWhosWhoList* list = nullptr;
   std::filesystem::path dataFolder;  // where WHOSDLG.DAT lives
   int initialSortColumn = 0;         // the setting WhosWhoOrder
+  // The setting WhosWhoOutputTFCS: the encoding an export starts from, and
+  // the one chosen there written back (null: UTF-16 little endian).
+  int* outputEncoding = nullptr;
   // Compiles a filter expression; null and the message when it does not.
   std::function<WhosWhoMatcher(std::u16string_view expression, std::u16string& error)> compileFilter;
   // Pick mode: receives the chosen addresses.

@@ -1,8 +1,6 @@
 #include "addressbook/ui/CWhosWhoAddDialog.h"
 
 #include <QComboBox>
-#include <QPushButton>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -11,6 +9,7 @@
 #include "addressbook/WhosWhoTextFile.h"
 #include "foundation/MailAddressText.h"
 #include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 #include "platform/UserPrompt.h"
 
@@ -34,13 +33,7 @@ CWhosWhoAddDialog::CWhosWhoAddDialog(CWhosWhoList& list, std::vector<CWhosWhoDat
   form->addRow(QStringLiteral("名前(&N)"), m_name);
   form->addRow(QStringLiteral("アドレス(&I)"), m_address);
   layout->addLayout(form);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(IdName(1));
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName(IdName(2));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(new DialogButtonRow(this));
 
   std::vector<std::u16string> groups;
   m_list.GetGroupNames(groups);

@@ -57,6 +57,14 @@ std::u16string AddressEditText(const std::vector<ADDRESS_NAME>& list) {
   return text;
 }
 
+std::u16string AppendAddressEditLines(std::u16string_view text, const std::vector<ADDRESS_NAME>& picked) {
+  std::u16string result(text);
+  if (!result.empty() && result.back() != u'\n') result += u'\n';
+  std::u16string lines = AddressEditText(picked);
+  std::erase(lines, u'\r');
+  return result + lines;
+}
+
 bool ParseAddressEdit(std::u16string_view label, std::u16string_view text, std::vector<ADDRESS_NAME>& list,
                       std::u16string& message) {
   int number = 0;

@@ -31,6 +31,11 @@ std::u16string SendTitleFor(ReplyAction action, const CMailHeaderInfo& header, s
 // from a received mail is never read back as a bare group name.
 std::u16string AddressEditText(const std::vector<ADDRESS_NAME>& list);
 
+// The text of a recipient edit (lines ended by line feeds, as the edit
+// keeps them) with picked recipients added at its end, on lines of their
+// own after what is there.
+std::u16string AppendAddressEditLines(std::u16string_view text, const std::vector<ADDRESS_NAME>& picked);
+
 // Parses the lines of a recipient field (numbered from 1) into list. On the
 // first failing line, message := label + "指定が間違っています。\r\n" + the
 // validator's message, and false.

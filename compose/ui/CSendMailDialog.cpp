@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -24,6 +25,7 @@
 #include "compose/draft/DraftHeaderLines.h"
 #include "compose/reserve/ReservationStep.h"
 #include "compose/send/NewDraft.h"
+#include "compose/send/RecipientNames.h"
 #include "compose/send/SendMailText.h"
 #include "compose/template/CTaruvoReplaceString.h"
 #include "compose/todo/CToDoList.h"
@@ -115,8 +117,9 @@ CSendMailDialog::CSendMailDialog(SendDialogContext context, QWidget* parent)
     grid->addWidget(edits[i], row, 1);
     auto* pick = new QPushButton(pickTexts[i], this);
     pick->setObjectName(pickNames[i]);
-    // The address book arrives later; until then there is nothing to pick.
-    pick->setEnabled(false);
+    pick->setEnabled(static_cast<bool>(m_context.pickFromAddressBook));
+    const Field field = i == 0 ? kTo : i == 1 ? kCc : kBcc;
+    connect(pick, &QPushButton::clicked, this, [this, field] { OnSelectAddresses(field); });
     m_pickButtons.push_back(pick);
     grid->addWidget(pick, row, 2);
     ++row;
@@ -196,11 +199,13 @@ CSendMailDialog::~CSendMailDialog() = default;
 void CSendMailDialog::SetHeader(const CMailHeaderInfo& header, uint32_t accountId) {
   m_ownSource = ReplySource{};
   m_ownSource.Header(ReplyAction::newMail) = header;
+  FillRecipientNames(m_ownSource.Header(ReplyAction::newMail));
   m_source = &m_ownSource;
   m_presetAccount = accountId;
 }
 
 void CSendMailDialog::SetReplySource(ReplySource& source) {
+  for (CMailHeaderInfo& header : source.headers) FillRecipientNames(header);
   m_source = &source;
   m_presetAccount = source.account ? source.account->id : 0;
 }
@@ -252,6 +257,17 @@ bool CSendMailDialog::Prepare() {
     if (m_addressBookOff) pick->setEnabled(false);
   }
   return true;
+}
+
+void CSendMailDialog::OnSelectAddresses(Field field) {
+  if (m_addressBookOff || !m_context.pickFromAddressBook) return;
+  auto* edit = qobject_cast<QPlainTextEdit*>(WidgetOf(field));
+  if (edit == nullptr) return;
+  std::vector<ADDRESS_NAME> picked;
+  if (!m_context.pickFromAddressBook(picked) || picked.empty()) return;
+  edit->setPlainText(ToQString(AppendAddressEditLines(FromQString(edit->toPlainText()), picked)));
+  edit->moveCursor(QTextCursor::End);
+  edit->setFocus();
 }
 
 int CSendMailDialog::exec() {

@@ -49,6 +49,9 @@ struct SendDialogContext {
   const QuoteRewrapper* rewrapper = nullptr;
   ReservationKindChooser* chooser = nullptr;  // null: the run-kind dialog
   std::function<void()> listChanged;
+  // Picks recipients from the Rid'o Zed list; false when cancelled. Unset:
+  // the "選択" buttons stay off.
+  std::function<bool(std::vector<ADDRESS_NAME>& picked)> pickFromAddressBook;
 };
 
 // The questions and steps a test may script; each defaults to its dialog.
@@ -103,6 +106,9 @@ class CSendMailDialog : public QDialog {
  public slots:
   void accept() override;
   void OnTextFile();
+  // "選択(&S)", "選択(&U)", "選択(&V)": recipients picked from the Rid'o Zed
+  // list added to To, Cc or Bcc (field kTo, kCc or kBcc).
+  void OnSelectAddresses(Field field);
 
  private:
   struct Checked;

@@ -71,4 +71,11 @@ void QtSendDialogs::OpenNewMail(uint32_t accountId) {
   (void)Run(dialog);
 }
 
+bool QtSendDialogs::OpenWithRecipients(const CMailHeaderInfo& header, QWidget* parent) {
+  CSendMailDialog dialog(m_context, parent != nullptr ? parent : m_parent ? m_parent() : nullptr);
+  dialog.SetHeader(header, 0);
+  dialog.DisableAddressBookButtons();
+  return Run(dialog) == QDialog::Accepted;
+}
+
 }  // namespace taruvo

@@ -27,6 +27,13 @@ class QtSendDialogs final : public SendDialog, public SendDialogOpener {
   // A new mail with empty recipients, from the account with that id (the
   // first account for 0 or an id no account has).
   void OpenNewMail(uint32_t accountId);
+  // A new mail to recipients chosen in the Rid'o Zed list (its "選択"
+  // buttons off); true when the dialog ended with OK.
+  bool OpenWithRecipients(const CMailHeaderInfo& header, QWidget* parent);
+  // The dialog's way to the Rid'o Zed list, set once the list exists.
+  void SetAddressBookPicker(std::function<bool(std::vector<ADDRESS_NAME>&)> pick) {
+    m_context.pickFromAddressBook = std::move(pick);
+  }
 
   // Runs a prepared dialog (tests script it here); the default is exec().
   std::function<int(CSendMailDialog&)> run;

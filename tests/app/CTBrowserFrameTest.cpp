@@ -33,10 +33,12 @@
 #include "compose/ui/SendDialogs.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
+#include "store/services/WhosWhoNames.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "ui/ArticleMarkCodes.h"
 #include "ui/CLowerView.h"
 #include "ui/CTTitleView.h"
+#include "ui/LinkActions.h"
 #include "ui/MailWindowSettings.h"
 #include "tests/compose/ComposeTestEnvironment.h"
 #include "tests/support/RecordedSendDialogs.h"
@@ -213,6 +215,77 @@ TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
   own.path = dir / "LOG" / name;
   (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &own});
   EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
+}
+
+// The address book's names as the rows ask for them: each sender is
+// counted, and a1@example.com has a name once `named` is set.
+class CountingFrameNames final : public WhosWhoNames {
+ public:
+  std::u16string LookupName(std::u16string_view address) override {
+    return named && address == u"a1@example.com" ? u"Hanako Zed" : u"";
+  }
+  void FillNames(std::vector<ADDRESS_NAME>& entries, bool every) override {
+    for (ADDRESS_NAME& entry : entries) {
+      ++asked;
+      if (every || entry.displayName.empty()) {
+        if (std::u16string name = LookupName(entry.address); !name.empty()) entry.displayName = name;
+      }
+    }
+  }
+  bool named = false;
+  int asked = 0;
+};
+
+TEST_F(BrowserFrameTest, AddressBookChangeRepaintsTheRowsWithTheNewNames) {
+  CountingFrameNames names;
+  WhosWhoNames* before = SetWhosWhoNames(&names);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return names.asked > 0; })) << "the rows were painted";
+  // Nothing more is asked while nothing changes.
+  ASSERT_TRUE(test::WaitUntil([&] {
+    const int seen = names.asked;
+    QApplication::processEvents();
+    return names.asked == seen;
+  }));
+  names.named = true;
+  const int asked = names.asked;
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyAddressBookChanged}), 1);
+  EXPECT_TRUE(test::WaitUntil([&] { return names.asked > asked; }))
+      << "the visible rows are drawn again and ask for their names";
+  SetWhosWhoNames(before);
+}
+
+// Keeps what the mail window asks of the address book.
+class WhosWhoRecordingLauncher final : public LinkLauncher {
+ public:
+  void OpenWebPage(const QUrl&) override {}
+  void OpenSendDialog(const MailtoDraft&) override {}
+  void OpenWhosWho(const std::vector<std::u16string>& entries) override { requests.push_back(entries); }
+  void ShowUnopenedLink(std::u16string_view) override {}
+  std::vector<std::vector<std::u16string>> requests;
+};
+
+TEST_F(BrowserFrameTest, RidoZedCommandOffersTheChosenMailsSenders) {
+  WhosWhoRecordingLauncher launcher;
+  LinkLauncher* before = SetLinkLauncher(&launcher);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& title = *mail->TitleView();
+  std::vector<std::u16string> expected;
+  for (int row : {0, 1}) {
+    title.Ctrl().SetRowSelected(row, true);
+    const std::u16string text = title.RowText(row);
+    const size_t at = text.find(u"@example.com");
+    ASSERT_NE(at, std::u16string::npos);
+    const size_t start = text.rfind(u'a', at);
+    expected.push_back(text.substr(start, at + 12 - start) + u'\b');
+  }
+  std::sort(expected.begin(), expected.end());
+  ASSERT_TRUE(frame->Router().Execute(kCmdShowRidoZed));
+  ASSERT_EQ(launcher.requests.size(), 1u) << "the mail window's command, not the plain one";
+  EXPECT_EQ(launcher.requests[0], expected) << "each sender's address, without a name";
+  SetLinkLauncher(before);
 }
 
 // A received mail whose header is 10 MB (a 2 MB subject, a line of 60,000

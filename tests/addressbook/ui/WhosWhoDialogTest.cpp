@@ -221,6 +221,31 @@ TEST_F(WhosWhoDialogTest, ImportTwiceAddsOnceAndSelectsTheMatches) {
   }
 }
 
+TEST_F(WhosWhoDialogTest, ExportStartsFromTheKeptEncodingAndKeepsTheChoice) {
+  test::ScriptedPrompt prompt;
+  int kept = kTextUtf8;
+  WhosWhoDialogContext context = Context();
+  context.outputEncoding = &kept;
+  CTWhosWhoDialog dialog(context);
+  dialog.chooseOperation = [](bool, bool, int& operation) {
+    operation = 2;
+    return true;
+  };
+  int offered = -1;
+  dialog.chooseFormat = [&](bool exporting, int& format, int& encoding) {
+    EXPECT_TRUE(exporting);
+    offered = encoding;
+    format = 1;
+    encoding = kTextUtf16BE;
+    return true;
+  };
+  dialog.chooseFile = [this](bool) { return dir / "out.txt"; };
+  WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kImportExportId)->click();
+  EXPECT_EQ(offered, kTextUtf8);
+  EXPECT_EQ(kept, kTextUtf16BE);
+  EXPECT_EQ(test::ReadFileBytes(dir / "out.txt").substr(0, 2), std::string("\xFE\xFF")) << "UTF-16 big endian";
+}
+
 TEST_F(WhosWhoDialogTest, EntryDialogChecksAndNormalisesTheAddress) {
   test::ScriptedPrompt prompt;
   CWhosWhoData entry;

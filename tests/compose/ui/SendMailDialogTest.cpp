@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "app/core/AppSettings.h"
@@ -26,6 +27,7 @@
 #include "compose/wizard/CMailWizardData.h"
 #include "foundation/ui/QtText.h"
 #include "tests/compose/ComposeTestEnvironment.h"
+#include "tests/support/KnownWhosWhoNames.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/CAccountArray.h"
@@ -504,6 +506,46 @@ TEST(SendMailDialogTest, ANewMailFromTheControlCenterStartsEmptyOnTheAccountAske
     EXPECT_TRUE(shown);
     EXPECT_EQ(f.Listed(), 0u) << "nothing is reserved without the user";
   }
+}
+
+TEST(SendMailDialogTest, RecipientsArePickedFromTheAddressBookOntoLinesOfTheirOwn) {
+  SendDialogFixture f;
+  SendDialogContext context = f.Context();
+  int picks = 0;
+  context.pickFromAddressBook = [&](std::vector<ADDRESS_NAME>& picked) {
+    ++picks;
+    picked = {SendTestAddress(u"Carol", u"carol@example.jp"), SendTestAddress(u"", u"dan@example.jp")};
+    return true;
+  };
+  CMailHeaderInfo header;
+  header.to = {SendTestAddress(u"", u"bob@example.jp")};
+  CSendMailDialog dialog(context);
+  {
+    test::KnownWhosWhoNames names({{u"bob@example.jp", u"Bob Kept"}});
+    dialog.SetHeader(header, 1);
+  }
+  ASSERT_TRUE(dialog.Prepare());
+  auto* to = SendChild<QPlainTextEdit>(dialog, "to");
+  EXPECT_TRUE(to->toPlainText().contains(QStringLiteral("Bob Kept"))) << "the preset's names come from the list";
+  to->setPlainText(to->toPlainText().trimmed());  // no line break at its end
+  auto* pick = SendChild<QPushButton>(dialog, "pickTo");
+  ASSERT_TRUE(pick->isEnabled());
+  pick->click();
+  EXPECT_EQ(picks, 1);
+  const QStringList lines = to->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << to->toPlainText().toStdString();
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("bob@example.jp")));
+  EXPECT_TRUE(lines[1].contains(QStringLiteral("Carol")) && lines[1].contains(QStringLiteral("carol@example.jp")));
+  EXPECT_TRUE(lines[2].contains(QStringLiteral("dan@example.jp")));
+  EXPECT_TRUE(SendChild<QPlainTextEdit>(dialog, "cc")->toPlainText().isEmpty());
+
+  // Opened from the Rid'o Zed list itself, the buttons are off.
+  CSendMailDialog fromList(context);
+  fromList.DisableAddressBookButtons();
+  ASSERT_TRUE(fromList.Prepare());
+  EXPECT_FALSE(SendChild<QPushButton>(fromList, "pickCc")->isEnabled());
+  fromList.OnSelectAddresses(CSendMailDialog::kCc);
+  EXPECT_EQ(picks, 1);
 }
 
 }  // namespace
