@@ -46,7 +46,7 @@ std::shared_ptr<void> ProgramMailboxTree::HoldTimerAccess() {
 void ProgramMailboxTree::NotifyControlCenter(uint32_t kind) { taruvo::NotifyControlCenter(kind); }
 
 void ProgramMailboxTree::RetitleRoom(uint32_t roomId) {
-  if (m_idle != nullptr) m_idle->PostIdleMessage(CIdleMessage::kAllChildFrames, kNotifyRetitleRoom, roomId, 0);
+  if (m_idle != nullptr) m_idle->PostIdleMessage(CIdleMessage::kAllChildFrames, 0, kNotifyRetitleRoom, roomId);
 }
 
 void ProgramMailboxTree::CloseRoomWindows(const std::filesystem::path& indexPath) {
