@@ -1,6 +1,9 @@
 // The nested-mail window's frame (see CNestMailFrame.h).
 #include "app/CNestMailFrame.h"
 
+#include <QAction>
+#include <QKeySequence>
+
 #include "app/ProgramReplies.h"
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
@@ -22,6 +25,12 @@ CNestMailFrame::CNestMailFrame(std::unique_ptr<CNestMailDoc> doc, WindowSession&
   m_view->FileList().SetFrame(this);
   m_doc->SetView(m_view);
   AddCommands();
+  // Ctrl+F4 closes the window, as it closes any child window.
+  auto* closeWindow = new QAction(this);
+  closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  closeWindow->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(closeWindow, &QAction::triggered, this, &QWidget::close);
+  addAction(closeWindow);
 }
 
 CNestMailFrame::~CNestMailFrame() {

@@ -11,6 +11,7 @@
 
 #include "app/CNoMoreArticleDialog.h"
 #include "app/MailWindowCommandHost.h"
+#include "app/MailWindowOneKeyActions.h"
 #include "app/MailWindowOutput.h"
 #include "app/ProgramReplies.h"
 #include "app/core/CommandIds.h"
@@ -32,6 +33,7 @@
 #include "ui/MailWindowSettings.h"
 #include "ui/NestMailOpener.h"
 #include "ui/OneKeyBrowsing.h"
+#include "ui/OneKeyProcessor.h"
 
 namespace taruvo {
 namespace {
@@ -472,6 +474,13 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
       }
       return 1;
     case kNotifyLowerPaneFont: return m_title->TextFontStyle();
+    case kNotifyOneKeyBrowse: {
+      auto* step = dynamic_cast<ONEKEYSTEP*>(n.payload);
+      if (step == nullptr) return 0;
+      MailWindowOneKeyActions actions(*this);
+      ExecuteOneKeyCode(*step, actions);
+      return 1;
+    }
     case kNotifyAttachmentRequest: {
       const auto* request = dynamic_cast<const AttachmentRequestRecord*>(n.payload);
       return request && ExtractAttachment(request->index, request->path, request->convert != 0) ? 1 : 0;

@@ -8,8 +8,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QInputDialog>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +21,8 @@
 #include "platform/WideText.h"
 #include "store/room/CMailArticleData.h"
 #include "ui/ArticleOutput.h"
+#include "ui/COutEmlWizard.h"
+#include "ui/COverrideConfirmDialog.h"
 #include "ui/CTTitleView.h"
 
 namespace taruvo {
@@ -77,20 +77,12 @@ bool ChooseTextFormat(QWidget* parent, int& format, int& encoding) {
 }
 
 // The question about an existing file of content (dialog 258).
-ExistingOutput AskExisting(QWidget* parent, const std::filesystem::path& path) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("タルボ"),
-                  ToQString(WideFromPath(path)) + QStringLiteral("\nは既に存在します。"), QMessageBox::NoButton,
-                  parent);
-  box.setObjectName("258");
-  QPushButton* overwrite = box.addButton(QStringLiteral("上書き(&O)"), QMessageBox::AcceptRole);
-  QPushButton* append = box.addButton(QStringLiteral("追加(&A)"), QMessageBox::AcceptRole);
-  QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-  cancel->setObjectName("2");
-  box.setDefaultButton(cancel);
-  box.exec();
-  if (box.clickedButton() == overwrite) return ExistingOutput::Overwrite;
-  if (box.clickedButton() == append) return ExistingOutput::Append;
-  return ExistingOutput::Cancel;
+ExistingOutput AskExisting(QWidget* parent) {
+  switch (COverrideConfirmDialog(parent).Ask()) {
+    case COverrideConfirmDialog::kAppend: return ExistingOutput::Append;
+    case COverrideConfirmDialog::kOverwrite: return ExistingOutput::Overwrite;
+    default: return ExistingOutput::Cancel;
+  }
 }
 
 }  // namespace
@@ -125,7 +117,7 @@ void RunTextOutput(CTTitleView& view, const std::filesystem::path& dataFolder, Q
     written = OutputText(*store, records, {static_cast<uint32_t>(format), static_cast<TextFileEncoding>(encoding), path},
                          dataFolder, [&] {
                            QApplication::restoreOverrideCursor();
-                           const ExistingOutput how = AskExisting(parent, path);
+                           const ExistingOutput how = AskExisting(parent);
                            QApplication::setOverrideCursor(Qt::WaitCursor);
                            return how;
                          });
@@ -146,25 +138,7 @@ void RunEmlOutput(CTTitleView& view, const std::filesystem::path& dataFolder, QW
   EMLOUTPUTJOB job;
   CountEmlArticles(records, job);
   doc.UnlockStore(0);
-  if (job.mimeCount == 0) {
-    CurrentPrompt().Message(u"MIMEメールが選択されていません。", UserPrompt::Kind::Information);
-    return;
-  }
-  const QString folder = QFileDialog::getExistingDirectory(parent, QStringLiteral("EMLファイル出力"));
-  if (folder.isEmpty()) return;
-  bool ok = false;
-  const QString prefix = QInputDialog::getText(parent, QStringLiteral("EMLファイル出力"),
-                                               QStringLiteral("ファイル名の先頭(&P)"), QLineEdit::Normal,
-                                               QStringLiteral("mail"), &ok);
-  if (!ok) return;
-  job.folder = PathFromWide(FromQString(folder));
-  job.prefix = FromQString(prefix);
-  job.nextNumber = FirstFreeEmlNumber(job.folder, job.prefix);
-  if (!IsUsableEmlPrefix(job.prefix) || job.nextNumber == 0 || job.nextNumber + job.mimeCount - 1 > kLastEmlNumber) {
-    CurrentPrompt().Message(u"そのファイルには出力できません。", UserPrompt::Kind::Warning);
-    return;
-  }
-  job.go = 1;
+  if (!RunEmlOutputWizard(job, parent)) return;
   store = doc.LockStore(false);
   if (store == nullptr) return;
   records = store->SelectedRecords();

@@ -1,7 +1,7 @@
 // The mail window's output commands: the selected articles into one text
 // file (format and encoding dialog, save dialog, the question about an
-// existing file), and the selected MIME mails as EML files (folder and
-// prefix, a progress window that can cancel). The writing itself is
+// existing file), and the selected MIME mails as EML files (the wizard of
+// folder and prefix, a progress window that can cancel). The writing itself is
 // ArticleOutput's.
 #pragma once
 

@@ -2,9 +2,11 @@
 #include "app/NestMailWindows.h"
 
 #include <QMdiArea>
+#include <algorithm>
 
 #include "app/CNestMailFrame.h"
 #include "platform/UserPrompt.h"
+#include "ui/CNestMailView.h"
 #include "ui/NestMailFiles.h"
 
 namespace taruvo {
@@ -30,6 +32,14 @@ bool NestMailWindows::OpenNestedMail(const std::filesystem::path& partFile, int 
   frame->Document().SetOrigin(origin);
   area->addSubWindow(frame);
   frame->ActivateFrame();
+  if (!frame->isMaximized()) {
+    // Most of the area, a little in from its corner, rather than the size
+    // of the view's hint.
+    const QSize room = area->viewport()->size();
+    frame->setGeometry(room.width() / 10, room.height() / 10, std::max(room.width() * 4 / 5, 320),
+                       std::max(room.height() * 4 / 5, 240));
+  }
+  frame->View().Text().setFocus(Qt::ActiveWindowFocusReason);
   m_last = frame;
   return true;
 }

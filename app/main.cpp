@@ -28,6 +28,7 @@
 #include "app/ControlCenter.h"
 #include "app/CTBrowserFrame.h"
 #include "app/ProgramBrowsing.h"
+#include "app/ProgramOneKey.h"
 #include "app/ProgramControlCenterServices.h"
 #include "app/ProgramMailboxTree.h"
 #include "app/IdleDispatcher.h"
@@ -485,6 +486,9 @@ int main(int argc, char** argv) {
   taruvo::ProgramBrowsing browsing(taruvoApp, context, frame, mailWindows);
   browsing.AddCommands(accessCommands);
   browseModes.AddCommands(accessCommands);
+  // One key or one wheel notch in a mail window runs its BROWSKEY.DAB binding.
+  taruvo::ProgramOneKey oneKey([&taruvoApp] { return taruvoApp.BrowseKeys(); }, context.Settings(), frame);
+  oneKey.AddCommands(accessCommands);
   // The sorting rules, refused while an access runs.
   accessCommands.On(
       taruvo::kCmdSortRules, [&] { taruvo::RunSortRules(taruvoApp, context, access, frame); },

@@ -5,7 +5,7 @@
 # Opens mailbox 2, selects three of its mails with the mouse (a click and a
 # Shift+click), moves them to mailbox 3 through the move dialog, opens
 # mailbox 3, selects everything and writes the MIME mails as EML files into
-# a folder through the output dialogs. Checks the three files byte for byte
+# a folder through the output wizard. Checks the three files byte for byte
 # against the queued mails, and after the program ended the indexes of both
 # mailboxes (tests/app/StoreProbe.cpp); photographs each window.
 # Usage: xvfb-move-and-output.sh PROGRAM STORE_PROBE OUTPUT_DIR
@@ -129,17 +129,31 @@ screenshot "$output/output-opened.png"
 # The moved mails are the first three rows (by date, before beta's own).
 select_rows 1 3 "$output/output-selected.png"
 edit_articles_command f
+# The wizard: the counts, then the folder and the prefix, then the names.
 dialog=$(wait_for_dialog_titled "$app_pid" "EMLファイル出力" "$work/app.log") || exit 1
 wait_until_painted "$dialog"
+window_shot "$dialog" "$output/output-start.png"
+# wait_for_new_page BEFORE: until the wizard shows another picture than BEFORE.
+wait_for_new_page() {
+  for _ in $(seq 100); do
+    window_shot "$dialog" "$work/page.png"
+    cmp -s "$work/page.png" "$1" || return 0
+    sleep 0.1
+  done
+  echo "the wizard did not move on" >&2
+  exit 1
+}
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key ctrl+a
+xdotool key Return
+wait_for_new_page "$output/output-start.png"
+# The folder field has the focus; the prefix field is two tabs on.
 xdotool type --delay 20 "$eml"
+xdotool key Tab Tab
+xdotool type --delay 20 mail
 window_shot "$dialog" "$output/output-folder.png"
 xdotool key Return
-wait_until_gone "$dialog" || exit 1
-dialog=$(wait_for_dialog_titled "$app_pid" "EMLファイル出力" "$work/app.log") || exit 1
-wait_until_painted "$dialog"
-window_shot "$dialog" "$output/output-prefix.png"
+wait_for_new_page "$output/output-folder.png"
+window_shot "$dialog" "$output/output-confirm.png"
 press_key_in "$dialog" Return
 wait_until_gone "$dialog" || exit 1
 dialog=$(wait_for_dialog_titled "$app_pid" "タルボ" "$work/app.log") || exit 1

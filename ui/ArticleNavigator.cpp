@@ -222,6 +222,14 @@ void ArticleNavigator::CommentedArticle() {
   m_view.NoMoreArticle(false, false);
 }
 
+void ArticleNavigator::MarkedArticle(bool first) {
+  if (!m_view.LockStore(false)) return;
+  const int count = m_view.RowCount();
+  const int row = first ? FindRow(0, count, Test::ModeFilter) : FindRow(count - 1, -1, Test::ModeFilter);
+  m_view.UnlockStore(0);
+  if (row >= 0) MoveTo(row);
+}
+
 void ArticleNavigator::ShowCurrentRow() {
   if (!m_view.LockStore(false)) return;
   const int current = m_view.CurrentRow();

@@ -37,6 +37,8 @@ class ArticleNavigator {
   int PreviousInMode(bool fromCurrent);
   void FirstArticle();
   void LastArticle();
+  // The first (last) article the browse mode's moves stop at.
+  void MarkedArticle(bool first);
   void NextThreadRoot();
   void PreviousThreadRoot();
   void CommentedArticle();

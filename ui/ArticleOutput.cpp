@@ -168,14 +168,27 @@ bool IsUsableEmlPrefix(std::u16string_view prefix) {
   return Utf16ToUtf8(prefix).size() <= 200;
 }
 
+namespace {
+
+bool EmlNameEqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 uint32_t FirstFreeEmlNumber(const fs::path& folder, std::u16string_view prefix) {
   const std::string head = Utf16ToUtf8(prefix);
   uint32_t highest = 0;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() != head.size() + 11 || name.compare(0, head.size(), head) != 0 ||
-        name.compare(head.size() + 7, 4, ".eml") != 0) {
+    if (name.size() != head.size() + 11 || !EmlNameEqualsNoCase(std::string_view(name).substr(0, head.size()), head) ||
+        !EmlNameEqualsNoCase(std::string_view(name).substr(head.size() + 7), ".eml")) {
       continue;
     }
     uint32_t number = 0;

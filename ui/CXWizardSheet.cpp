@@ -74,8 +74,10 @@ void CXWizardSheet::UpdateButtons() {
   const bool hasNext = page && m_order.FindNextEnabled(page->PageId());
   m_back->setEnabled(hasPrev);
   m_next->setVisible(hasNext);
-  m_next->setEnabled(hasNext);
+  const bool canGoOn = page == nullptr || page->CanGoOn();
+  m_next->setEnabled(hasNext && canGoOn);
   m_finish->setVisible(!hasNext);
+  m_finish->setEnabled(canGoOn);
   (hasNext ? m_next : m_finish)->setDefault(true);
 }
 
@@ -87,13 +89,13 @@ void CXWizardSheet::Back() {
 
 void CXWizardSheet::Next() {
   CXWizardPage* page = CurrentPage();
-  if (!page || !page->Validate()) return;
+  if (!page || !page->CanGoOn() || !page->Validate()) return;
   if (auto next = m_order.FindNextEnabled(page->PageId())) SetActivePage(*next);
 }
 
 void CXWizardSheet::Finish() {
   CXWizardPage* page = CurrentPage();
-  if (!page || !page->Validate()) return;
+  if (!page || !page->CanGoOn() || !page->Validate()) return;
   accept();
 }
 

@@ -29,6 +29,9 @@ class CXWizardPage : public QWidget {
   virtual bool Validate() { return true; }
   // The page has become the shown one.
   virtual void OnSetActive() {}
+  // Whether Next (or Finish) is offered now; a page whose answer changes
+  // calls its sheet's UpdateButtons.
+  virtual bool CanGoOn() const { return true; }
 
  private:
   friend class CXWizardSheet;

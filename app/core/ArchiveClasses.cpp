@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "addressbook/CWhosWhoList.h"
+#include "app/core/CTBKCustomizeList.h"
 #include "app/core/CToolBarCustomizeData.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/searcher/CStringSearcherList.h"
@@ -33,8 +34,8 @@ const std::array<ArchiveClassEntry, 27> kClasses = {{
     {"CMesEditDoc", nullptr},
     {"CMIdxRecordTable", nullptr},
     {"CTBrowserCustomizeData", nullptr},
-    {"CTBKCustomizeData", nullptr},
-    {"CTBKCustomizeList", nullptr},
+    {"CTBKCustomizeData", &CTBKCustomizeData::kRuntimeClass},
+    {"CTBKCustomizeList", &CTBKCustomizeList::kRuntimeClass},
     {"CTediKeyCustomizeData", nullptr},
     {"CTediKeyCustomizeList", nullptr},
     // Serialised directly by their owners (foundation), never by name.
@@ -59,6 +60,7 @@ int RegisterAllArchiveClasses() {
   RegisterMailSortClasses();
   RegisterAddressBookClasses();
   RegisterArchiveClass(CToolBarCustomizeData::kRuntimeClass);
+  RegisterBrowseKeyClasses();
   int registered = 0;
   for (const ArchiveClassEntry& entry : kClasses) {
     if (!entry.runtimeClass) continue;

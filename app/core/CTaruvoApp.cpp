@@ -11,6 +11,7 @@
 
 #include "app/core/AccessControl.h"
 #include "app/core/ClockCheck.h"
+#include "app/core/BrowseKeyFiles.h"
 #include "app/core/EditKeyMapFiles.h"
 #include "app/core/MailDisplayFromSettings.h"
 #include "app/core/ReceivedMailImport.h"
@@ -255,6 +256,8 @@ void CTaruvoApp::LoadGlobals() {
       m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
     } else if (name == "TODOLIST.DAT") {
       m_objects.push_back(m_toDo->MakeFiles());
+    } else if (name == "BROWSKEY.DAB") {
+      m_objects.push_back(std::make_unique<BrowseKeyFiles>(m_browseKeys, folder));
     } else if (name == "EDITKEY.DAB") {
       m_objects.push_back(std::make_unique<EditKeyMapFiles>(m_editKeys, folder));
     } else if (name == CWhosWhoList::kFileName) {
@@ -443,6 +446,7 @@ void CTaruvoApp::DeleteGlobals() {
   m_objects.clear();
   m_toDo.reset();
   m_editKeys.reset();
+  m_browseKeys.reset();
   m_whosWho.reset();
   m_groupIndex.reset();
   m_serverLists.reset();

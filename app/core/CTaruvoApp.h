@@ -36,6 +36,7 @@ class CFragmentManager;
 class CReceiveMailListsContainer;
 class CRoomInfoArray;
 class CTediKeyCustomizeList;
+class CTBKCustomizeList;
 class CSelectorData;
 class CTAHistory;
 class BrowseHistoryRemoval;
@@ -133,6 +134,8 @@ class CTaruvoApp {
   ProgramToDoList* ToDo() { return m_toDo.get(); }
   // The built-in editor's key map (EDITKEY.DAB); null before it is loaded.
   CTediKeyCustomizeList* EditKeys() { return m_editKeys.get(); }
+  // The one-key browsing bindings (BROWSKEY.DAB); null before start-up loads them.
+  const CTBKCustomizeList* BrowseKeys() const { return m_browseKeys.get(); }
   // Runs at exit after the UPLOAD/ watch stopped and before anything is
   // saved: drafts still in an external editor are taken care of.
   void SetBeforeExitSave(std::function<void()> hook) { m_beforeExitSave = std::move(hook); }
@@ -215,6 +218,7 @@ class CTaruvoApp {
   std::unique_ptr<CReceiveMailListsContainer> m_serverLists;
   std::unique_ptr<ProgramToDoList> m_toDo;
   std::unique_ptr<CTediKeyCustomizeList> m_editKeys;
+  std::unique_ptr<CTBKCustomizeList> m_browseKeys;
   std::function<void()> m_beforeExitSave;
   std::unique_ptr<CWhosWhoList> m_whosWho;
   std::unique_ptr<CTAddressBookIndex> m_groupIndex;

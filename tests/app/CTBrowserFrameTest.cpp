@@ -40,13 +40,13 @@
 #include "ui/CTTitleView.h"
 #include "ui/LinkActions.h"
 #include "ui/MailWindowSettings.h"
-#include "ui/waiting/WaitingOneKeyBrowsing.h"
 #include "tests/compose/ComposeTestEnvironment.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/CAccountArray.h"
 #include "tests/support/ui/QtWait.h"
+#include "tests/support/ui/RecordedOneKeyBrowsing.h"
 
 namespace taruvo {
 namespace {
@@ -68,7 +68,7 @@ struct BrowserFrameTest : testing::Test {
   CRoomInfoArray* previous = nullptr;
   std::unique_ptr<CMainFrame> frame;
   std::unique_ptr<MailWindows> windows;
-  WaitingOneKeyBrowsing oneKey;
+  test::RecordedOneKeyBrowsing oneKey;
   OneKeyBrowsing* previousOneKey = nullptr;
 
   void SetUp() override {
