@@ -117,11 +117,4 @@ std::map<std::string, std::string> LoopMails(size_t count) {
   return mails;
 }
 
-size_t LoopMailsWithSearchWord(size_t count) {
-  const size_t corpus = CorpusMails(count).size();
-  size_t with = 0;
-  for (size_t made = 1; made <= count - corpus; ++made) with += CarriesSearchWord(made) ? 1 : 0;
-  return with;
-}
-
 }  // namespace taruvo::test

@@ -23,8 +23,4 @@ inline constexpr char kLoopSearchKatakana[] = "ファイアウォール";
 // corpus).
 std::map<std::string, std::string> LoopMails(size_t count);
 
-// How many of LoopMails(count) carry the search word, counted from how they
-// were made.
-size_t LoopMailsWithSearchWord(size_t count);
-
 }  // namespace taruvo::test

@@ -8,7 +8,6 @@
 //     in any of the forms it crosses the program in (UTF-8, UTF-16, base64,
 //     the AUTH PLAIN and the older scrambled forms), and ACCOUNT.DAT holds
 //     no password value.
-//   count DATA ROOM: prints how many articles room ROOM (its id) holds.
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -227,28 +226,12 @@ int CheckSecrets(const fs::path& data) {
   return failures == 0 ? 0 : 1;
 }
 
-int PrintCount(const fs::path& data, uint32_t wanted) {
-  if (!SetDataFolder(data)) return 2;
-  RoomWalk walk;
-  size_t count = 0;
-  bool found = false;
-  walk.Each([&](uint32_t roomId, CMailArticleData& store) {
-    if (roomId != wanted) return;
-    found = true;
-    count = store.GetRecordCount();
-  });
-  if (!found) return 1;
-  std::printf("%zu\n", count);
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "stored" && argc == 4) return CheckStored(argv[2], argv[3]);
   if (mode == "secrets" && argc == 3) return CheckSecrets(argv[2]);
-  if (mode == "count" && argc == 4) return PrintCount(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
-  std::fprintf(stderr, "usage: %s stored DATA WORK | secrets DATA | count DATA ROOM\n", argv[0]);
+  std::fprintf(stderr, "usage: %s stored DATA WORK | secrets DATA\n", argv[0]);
   return 64;
 }
