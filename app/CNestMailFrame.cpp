@@ -14,6 +14,7 @@
 #include "ui/CHeaderViewerWnd.h"
 #include "ui/CNestMailView.h"
 #include "ui/NestMailOpener.h"
+#include "ui/filelist/ListedFileOpen.h"
 
 namespace taruvo {
 
@@ -97,14 +98,7 @@ bool CNestMailFrame::ExtractAttachment(uint32_t index, const std::filesystem::pa
 void CNestMailFrame::OpenAttachment(uint32_t index) {
   for (const NestMailAttachment& file : m_doc->Attachments()) {
     if (file.index != index) continue;
-    if (file.enclosedMail) {
-      if (NestMailOpener* opener = CurrentNestMailOpener()) {
-        (void)opener->OpenNestedMail(file.path, m_doc->FontSelection(), m_doc->Origin());
-      }
-    } else {
-      // The shell-open gate refuses programs, scripts and desktop entries.
-      (void)OpenFileWithShell(false, WideFromPath(file.path), ShellOpenSettings{});
-    }
+    (void)OpenListedFile(file.path, file.enclosedMail, m_doc->FontSelection(), m_doc->Origin());
     return;
   }
 }

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QSplitter>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -15,6 +16,7 @@
 #include "app/MailWindowOutput.h"
 #include "app/ProgramReplies.h"
 #include "app/core/CommandIds.h"
+#include "compose/ui/CAttachedFilesBar.h"
 #include "foundation/CXXFile.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
@@ -32,6 +34,7 @@
 #include "ui/CTTitleView.h"
 #include "ui/MailWindowSettings.h"
 #include "ui/NestMailOpener.h"
+#include "ui/filelist/ListedFileOpen.h"
 #include "ui/OneKeyBrowsing.h"
 #include "ui/OneKeyProcessor.h"
 
@@ -56,7 +59,20 @@ CTBrowserFrame::CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* re
   m_splitter->setStretchFactor(0, 0);
   m_splitter->setStretchFactor(1, 1);
   m_splitter->resize(100, 200);
-  setWidget(m_splitter);
+  if (CurrentMailWindowSettings().attachedFiles2x) {
+    // The bar sits under both panes, hidden while the mail has no files.
+    auto* panes = new QWidget;
+    auto* layout = new QVBoxLayout(panes);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_splitter, 1);
+    m_bar = new CAttachedFilesBar;
+    m_bar->SetFrame(this);
+    layout->addWidget(m_bar);
+    setWidget(panes);
+  } else {
+    setWidget(m_splitter);
+  }
   m_lower->Text().SetFrame(this);
   m_lower->FileList().SetFrame(this);
   if (const CRoomInfo* room = GetRoom()) setWindowTitle(ToQString(room->name));
@@ -302,8 +318,20 @@ void CTBrowserFrame::StartReply(std::uint32_t command) {
   m_doc->UnlockStore(0);
 }
 
+void CTBrowserFrame::AttachmentsShown() {
+  if (m_bar == nullptr || m_title == nullptr) return;
+  std::vector<AttachedFileEntry> files;
+  for (const CTTitleView::ShownAttachment& file : m_title->Attachments()) {
+    files.push_back({file.index, file.path, file.enclosedMail, file.text});
+  }
+  m_bar->SetFiles(std::move(files));
+}
+
 void CTBrowserFrame::AddViewCommands() {
   CommandTable& c = m_viewCommands;
+  c.On(
+      kCmdAttachedFiles, [this] { if (m_bar) m_bar->OnExtract(); },
+      [this](CommandState& s) { s.enabled = m_bar != nullptr && m_bar->CanExtract(); });
   const auto threads = [this](CommandState& s) {
     CMailArticleData* store = m_doc->LockStore(false);
     s.enabled = store && store->IsThreadDataValid();
@@ -423,16 +451,8 @@ void CTBrowserFrame::OpenAttachment(uint32_t index) {
   if (m_title == nullptr) return;
   for (const CTTitleView::ShownAttachment& file : m_title->Attachments()) {
     if (file.index != index) continue;
-    NestMailOpener* opener = CurrentNestMailOpener();
-    if (file.enclosedMail && opener != nullptr) {
-      const NestMailOrigin origin{m_title->ShownAccount(), m_doc->RoomId(), m_title->ShownArticleId()};
-      (void)opener->OpenNestedMail(file.path, m_title->TextFontStyle(), origin);
-    } else if (file.enclosedMail) {
-      TellUser(u"入れ子メールを開けません。", UserPrompt::Kind::Warning);
-    } else {
-      // The shell-open gate refuses programs, scripts and desktop entries.
-      (void)OpenFileWithShell(false, WideFromPath(file.path), ShellOpenSettings{});
-    }
+    const NestMailOrigin origin{m_title->ShownAccount(), m_doc->RoomId(), m_title->ShownArticleId()};
+    (void)OpenListedFile(file.path, file.enclosedMail, m_title->TextFontStyle(), origin);
     return;
   }
 }

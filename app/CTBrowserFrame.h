@@ -22,6 +22,8 @@ class QTimer;
 
 namespace taruvo {
 
+class CAttachedFilesBar;
+
 class ArticleCommands;
 class CLowerView;
 class CRoomInfo;
@@ -71,6 +73,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
 
   // TitleViewFrame.
   void SetPaneFocus(int request) override;
+  void AttachmentsShown() override;
   void RecordPaneSize() override;
   void RecordScrollPosition(int top, int hpos) override;
   void NoMoreArticle(bool next, bool withSound) override;
@@ -121,6 +124,8 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   QSplitter* m_splitter = nullptr;
   CTTitleView* m_title = nullptr;
   CLowerView* m_lower = nullptr;
+  // The attached-files bar, when AttachedFiles2x chose it at start-up.
+  CAttachedFilesBar* m_bar = nullptr;
   QTimer* m_showListTimer = nullptr;
   CommandTable m_viewCommands;
   std::filesystem::path m_dataFolder;

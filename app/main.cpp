@@ -44,6 +44,7 @@
 #include "app/ProgramComposeItemActions.h"
 #include "app/ProgramToDoPage.h"
 #include "compose/ui/CToDoTree.h"
+#include "ui/MailWindowSettings.h"
 #include "app/ProgramStringSearch.h"
 #include "app/ServerMailDialogs.h"
 #include "app/MaintenanceCommands.h"
@@ -415,6 +416,9 @@ int main(int argc, char** argv) {
       [&frontEnd]() -> QMdiArea* { return frontEnd.Frame() ? frontEnd.Frame()->MdiArea() : nullptr; }, session,
       dataFolder);
   taruvo::SetNestMailOpener(&nestMailWindows);
+  // "今後このメッセージを表示しない" in the warning before opening an
+  // attached file turns FileOpenWarning off in SETTING.DAT.
+  taruvo::SetFileOpenWarningSink([&context] { context.Settings().FileOpenWarning = 0; });
   // Links in mail: web pages to the desktop, addresses to the send dialog
   // and the address book. The address book: the Rid'o Zed command, links, pick mode for the send
   // dialog and the group members.
@@ -576,6 +580,7 @@ int main(int argc, char** argv) {
   taruvo::MailWindowCommandHost::InstallAccessControl(nullptr);
   taruvo::InstallOutputSettings(nullptr);
   taruvo::SetNestMailOpener(nullptr);
+  taruvo::SetFileOpenWarningSink({});
   taruvo::SetProgramReplies(nullptr);
   taruvo::SetRoomWindowOpener(nullptr);
   taruvo::SetControlCenterServices(nullptr);

@@ -15,7 +15,8 @@ void CNestMailView::ShowNestedMail(const std::vector<std::u16string>& strip, std
   // the general settings.
   Text().SetText(std::move(text), nullptr);
   CTBrowserFIListCtrl& list = FileList();
-  list.clear();
+  list.ClearFiles();
+  list.SetWarnBeforeOpen(!files.empty());
   for (const NestMailAttachment& file : files) list.AddFile(file.index, file.path, file.enclosedMail, file.text);
   RecalcLayout();
 }

@@ -1,52 +1,40 @@
-// The attached-file icon list of a mail's lower pane: one item per attached
-// file, with the desktop's icon for its type. It opens a file on a double
-// click or Return, saves one through the window's attachment request, tells
-// its owner when it gets the focus, and offers wheel turns to the owner
-// before scrolling itself. Names are never edited in place.
+// The attached-file icon list of a mail's lower pane: the file list control
+// in its on-demand mode, one line per attached file of the shown mail. Every
+// open, save and drag first has the window write the part again (the
+// attachment request), so what opens is the mail's own content. It tells its
+// owner when it gets the focus and offers wheel turns to the owner before
+// scrolling itself. Names are never edited in place.
 #pragma once
 
-#include <QListWidget>
 #include <filesystem>
-#include <optional>
 
 #include "ui/AttachmentListFrame.h"
+#include "ui/filelist/CFIListCtrl.h"
 
 namespace taruvo {
 
-class CTBrowserFIListCtrl : public QListWidget {
+class CTBrowserFIListCtrl : public CFIListCtrl {
   Q_OBJECT
 
  public:
-  static constexpr int kPathRole = Qt::UserRole + 1;
-  static constexpr int kIndexRole = Qt::UserRole + 2;
-  static constexpr int kMailRole = Qt::UserRole + 3;
-  static constexpr int kTextRole = Qt::UserRole + 4;
-
   explicit CTBrowserFIListCtrl(AttachmentListOwner* owner, QWidget* parent = nullptr);
 
   void SetFrame(AttachmentListFrame* frame) { m_frame = frame; }
   AttachmentListFrame* Frame() const { return m_frame; }
 
-  // One file: its attachment index, where it lies, whether it is an
-  // enclosed mail and whether it is text.
+  // One file: its attachment index, where it lies (the window's work
+  // folder), whether it is an enclosed mail and whether it is text.
   void AddFile(uint32_t index, const std::filesystem::path& path, bool enclosedMail, bool text);
-  // Fits the grid to the longest name (plus room for the icon) and lays
-  // the items out again.
-  void Arrange();
 
   // The attachment request to the frame; false without one.
   bool RequestExtract(uint32_t index, const std::filesystem::path& path, bool convert);
-  // The current item opened, or saved under a name the user chooses.
-  void OpenCurrent();
-  void SaveCurrentAs();
 
  protected:
+  bool PrepareFile(int row, const std::filesystem::path& target, bool convert) override;
+  // The window opens the line (a nested mail with its own origin and font).
+  void OpenPrepared(int row, const FIListItem& record, const std::filesystem::path& path) override;
   void focusInEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  // The save dialog; tests replace it.
-  virtual std::optional<std::filesystem::path> AskSavePath(const QString& suggested);
 
  private:
   AttachmentListOwner* m_owner;

@@ -447,9 +447,14 @@ void CTTitleView::ShowInLowerPane() {
   }
   m_lower->Text().SetText(std::move(text), m_doc.Room());
   CTBrowserFIListCtrl& list = m_lower->FileList();
-  list.clear();
-  for (const ShownAttachment& a : m_attachments) list.AddFile(a.index, a.path, a.enclosedMail, a.text);
+  list.ClearFiles();
+  list.SetWarnBeforeOpen(m_shownId != 0);
+  // With the attached-files bar the frame shows the files instead.
+  if (!CurrentMailWindowSettings().attachedFiles2x) {
+    for (const ShownAttachment& a : m_attachments) list.AddFile(a.index, a.path, a.enclosedMail, a.text);
+  }
   m_lower->RecalcLayout();
+  if (m_frame) m_frame->AttachmentsShown();
 }
 
 Outcome CTTitleView::ExtractAttachment(uint32_t index, const std::filesystem::path& path, bool convert) {

@@ -11,6 +11,11 @@ MailWindowSettings& InstalledMailWindowSettings() {
   return settings;
 }
 
+std::function<void()>& FileOpenWarningSink() {
+  static std::function<void()> sink;
+  return sink;
+}
+
 }  // namespace
 
 const MailWindowSettings& CurrentMailWindowSettings() { return InstalledMailWindowSettings(); }
@@ -26,6 +31,14 @@ void ApplyAppSettingsToMailWindow(const AppSettings& app) {
   s.beepOnNoMoreArticle = app.BeepOnNoMoreArticle != 0;
   s.waveFileNoMoreArticle = app.WaveFileNoMoreArticle;
   s.confirmBeforeDelete = app.ConfirmBeforeDelete != 0;
+  s.fileOpenWarning = app.FileOpenWarning != 0;
 }
+
+void TurnOffFileOpenWarning() {
+  InstalledMailWindowSettings().fileOpenWarning = false;
+  if (FileOpenWarningSink()) FileOpenWarningSink()();
+}
+
+void SetFileOpenWarningSink(std::function<void()> sink) { FileOpenWarningSink() = std::move(sink); }
 
 }  // namespace taruvo

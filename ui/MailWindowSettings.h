@@ -6,6 +6,7 @@
 
 #include <QRgb>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct MailWindowSettings {
   int32_t titleWheelSetting = 3;
   bool clearUnread = true;
   bool convertAttachedHtmlFile = false;  // ConvertAttachedHtmlFile
+  bool convertAttachedTextFile = true;   // ConvertAttachedTextFile: a double click opens text converted
+  // AttachedFiles2x as latched at start-up: attachments are shown in the
+  // attached-files bar instead of the icon list.
+  bool attachedFiles2x = false;
   // SETTING.DAT.
   bool skipTitleOnly = false;  // SkipTO
   bool stopAtPage = false;     // StopAtPage
@@ -51,12 +56,19 @@ struct MailWindowSettings {
   bool disableStopPage = false;     // DisableStopPage (one-key browsing)
   bool beepOnNoMoreArticle = false;
   std::u16string waveFileNoMoreArticle;  // WaveFileNoMoreArticle; empty: the beep
+  bool fileOpenWarning = true;            // FileOpenWarning: warn before opening attached files
 };
 
 const MailWindowSettings& CurrentMailWindowSettings();
 void SetMailWindowSettings(MailWindowSettings settings);
+// The user ticked "今後このメッセージを表示しない" in the open warning:
+// FileOpenWarning becomes 0 here and, through the installed sink, in
+// SETTING.DAT's settings.
+void TurnOffFileOpenWarning();
+// The program's sink for that change (an empty function removes it).
+void SetFileOpenWarningSink(std::function<void()> sink);
 // Copies "SkipTO", "StopAtPage", "InitHideTree", "NoArticleMessage",
-// "BeepOnNoMoreArticle" and "WaveFileNoMoreArticle" into the installed
+// "BeepOnNoMoreArticle", "WaveFileNoMoreArticle" and "FileOpenWarning" into the installed
 // settings.
 void ApplyAppSettingsToMailWindow(const AppSettings& app);
 

@@ -17,6 +17,9 @@ class TitleViewFrame {
   virtual void NoMoreArticle(bool next, bool withSound) = 0;
   // Whether the keyboard focus is in one of the frame's windows.
   virtual bool FocusInside() const = 0;
+  // The shown article's attached files are listed anew (the frame's
+  // attached-files bar, when it has one, follows them).
+  virtual void AttachmentsShown() {}
 };
 
 }  // namespace taruvo

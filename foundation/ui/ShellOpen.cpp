@@ -117,6 +117,16 @@ ShellRefusal FirstRefusal(std::initializer_list<ShellRefusal> verdicts) {
   return ShellRefusal::None;
 }
 
+// The type the MIME database finds in the file (by its content first), so
+// that the user sees exactly what was refused.
+std::u16string RefusedFileType(const std::filesystem::path& file) {
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(QtPath(file), QMimeDatabase::MatchDefault);
+  if (!type.isValid()) return {};
+  QString described = type.name();
+  if (!type.comment().isEmpty()) described += QStringLiteral("、") + type.comment();
+  return u"（ファイルの種類：" + FromQString(described) + u"）";
+}
+
 UrlOpener& CurrentOpener() {
   static UrlOpener opener;
   return opener;
@@ -190,7 +200,11 @@ std::u16string RefusalMessage(ShellRefusal refusal, std::u16string_view name) {
 ShellOpenResult OpenFileWithShell(bool hint, std::u16string_view file, const ShellOpenSettings& settings) {
   const std::filesystem::path path = PathFromWide(file);
   if (const ShellRefusal refusal = JudgeFileForShell(path); refusal != ShellRefusal::None) {
-    CurrentPrompt().Message(RefusalMessage(refusal, file), UserPrompt::Kind::Warning);
+    std::u16string text = RefusalMessage(refusal, file);
+    if (refusal == ShellRefusal::Program || refusal == ShellRefusal::Script || refusal == ShellRefusal::DesktopEntry) {
+      text += RefusedFileType(path);
+    }
+    CurrentPrompt().Message(text, UserPrompt::Kind::Warning);
     return ShellOpenResult::Refused;
   }
   std::error_code ec;

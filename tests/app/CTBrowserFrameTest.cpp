@@ -6,6 +6,7 @@
 // with a huge header, and the string search opened from the window with the
 // hits it leads to.
 #include "app/CTBrowserFrame.h"
+#include "compose/ui/CAttachedFilesBar.h"
 
 #include <gtest/gtest.h>
 
@@ -491,6 +492,48 @@ TEST_F(BrowserFrameTest, AttachmentRequestWritesTheShownArticlesFileOrSaysWhyNot
   EXPECT_EQ(test::ReadFileBytes(request.path), "settings");
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_NE(prompt.History()[0].text.find(u"そのファイルには出力できません。"), std::u16string::npos);
+}
+
+
+TEST_F(BrowserFrameTest, WithTheOlderStyleTheBarListsTheFilesInsteadOfTheIcons) {
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  MailWindowSettings bar = before;
+  bar.attachedFiles2x = true;
+  SetMailWindowSettings(bar);
+  test::WriteFileBytes(dir / "NEW" / "0000000032.ne$",
+                       "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U32\r\n"
+                       "Taruvo-Time: 1700000032\r\n\r\nFrom: f@example.com\r\nSubject: bar file\r\n"
+                       "Message-ID: <32@example.com>\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"x\"\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\n"
+                       "body\r\n--x\r\nContent-Type: application/octet-stream; name=\"data.bin\"\r\n"
+                       "Content-Transfer-Encoding: base64\r\n\r\nAAECAw==\r\n--x--\r\n");
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  auto* files = mail->findChild<CAttachedFilesBar*>(QString::number(CAttachedFilesBar::kBarId));
+  ASSERT_NE(files, nullptr);
+  CTTitleView& view = *mail->TitleView();
+  int withFile = -1, without = -1;
+  for (int r = 0; r < view.RowCount(); ++r) {
+    if (view.RowText(r).find(u"bar file") != std::u16string::npos) withFile = r;
+    else without = r;
+  }
+  ASSERT_GE(withFile, 0);
+  view.SelectRowAndShow(withFile, false);
+  EXPECT_EQ(mail->LowerView()->FileList().count(), 0) << "the icon list stays empty";
+  ASSERT_EQ(files->Files().size(), 1u);
+  EXPECT_EQ(files->Text(), QStringLiteral("1 個の添付ファイルがあります。ここをダブルクリックすると取り出せます。\ndata.bin  "));
+  EXPECT_FALSE(files->isHidden());
+  CommandState state;
+  ASSERT_TRUE(mail->ViewTarget()->UpdateCommand(kCmdAttachedFiles, state));
+  EXPECT_TRUE(state.enabled);
+  if (without >= 0) {
+    view.SelectRowAndShow(without, false);
+    EXPECT_TRUE(files->isHidden()) << "a mail without files hides the bar";
+    state = CommandState{};
+    ASSERT_TRUE(mail->ViewTarget()->UpdateCommand(kCmdAttachedFiles, state));
+    EXPECT_FALSE(state.enabled);
+  }
+  SetMailWindowSettings(before);
 }
 
 }  // namespace

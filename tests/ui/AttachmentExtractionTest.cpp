@@ -210,8 +210,8 @@ class ScriptedSaveList final : public CTBrowserFIListCtrl {
   QString asked;
 
  protected:
-  std::optional<fs::path> AskSavePath(const QString& suggested) override {
-    asked = suggested;
+  std::optional<fs::path> AskSavePath(const std::u16string& suggested, const fs::path&) override {
+    asked = QString::fromStdU16String(suggested);
     return answer;
   }
 };
@@ -239,16 +239,20 @@ TEST(AttachedFileIconList, ShowsTypeIconsAndHandsRequestsToItsWindow) {
   list.SetFrame(&sides);
   list.setCurrentRow(2);
   list.answer = dir / "saved.eml";
-  list.SaveCurrentAs();
+  list.SaveAs(false);
   ASSERT_EQ(sides.extracts.size(), 1u);
   EXPECT_EQ(sides.extracts[0].index, 4u) << "the attachment's own index, not the row";
   EXPECT_EQ(sides.extracts[0].path, dir / "saved.eml");
   EXPECT_FALSE(sides.extracts[0].convert);
   EXPECT_EQ(list.asked, QString::fromUtf8("メール1"));
   list.answer.reset();
-  list.SaveCurrentAs();
+  list.SaveAs(false);
   EXPECT_EQ(sides.extracts.size(), 1u) << "a cancelled save dialog asks nothing";
-  list.OpenCurrent();
+  // Opening has the window write the part again, then open it.
+  list.Open(false);
+  ASSERT_EQ(sides.extracts.size(), 2u);
+  EXPECT_EQ(sides.extracts[1].index, 4u);
+  EXPECT_EQ(sides.extracts[1].path, dir / "メール1");
   EXPECT_EQ(sides.opened, std::vector<uint32_t>{4});
 }
 
