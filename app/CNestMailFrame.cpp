@@ -14,7 +14,7 @@
 #include "ui/CHeaderViewerWnd.h"
 #include "ui/CNestMailView.h"
 #include "ui/NestMailOpener.h"
-#include "ui/filelist/ListedFileOpen.h"
+#include "ui/ListedFileOpen.h"
 
 namespace taruvo {
 

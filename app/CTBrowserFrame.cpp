@@ -34,7 +34,7 @@
 #include "ui/CTTitleView.h"
 #include "ui/MailWindowSettings.h"
 #include "ui/NestMailOpener.h"
-#include "ui/filelist/ListedFileOpen.h"
+#include "ui/ListedFileOpen.h"
 #include "ui/OneKeyBrowsing.h"
 #include "ui/OneKeyProcessor.h"
 

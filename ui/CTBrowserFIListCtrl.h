@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "ui/AttachmentListFrame.h"
-#include "ui/filelist/CFIListCtrl.h"
+#include "ui/CFIListCtrl.h"
 
 namespace taruvo {
 

@@ -14,7 +14,7 @@
 #include "platform/WideText.h"
 #include "ui/AttachmentListFrame.h"
 #include "ui/MailWindowSettings.h"
-#include "ui/filelist/AttachmentSaveDialog.h"
+#include "ui/AttachmentSaveDialog.h"
 
 namespace taruvo {
 namespace {

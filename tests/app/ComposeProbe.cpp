@@ -3,9 +3,18 @@
 //     Subject: and a Japanese body line) an earlier run left open: the draft in UPLOAD/, its newer
 //     autosave copy beside it, TODOLIST.DAT with the item, and EDITKEY.DAB
 //     with Ctrl+Enter bound to the reserve command.
+//   prepare-account DATA: the same, with the reservation made for the one
+//     account of ACCOUNT.DAT (me@example.com), so that the control center's
+//     to-do page lists it under that account; Ctrl+T opens the reservation's
+//     attach-files dialog.
 //   check DATA SUBJECT BODY: the draft holds the subject and the body (UTF-8
 //     arguments), its autosave copy is gone, and TODOLIST.DAT holds the
 //     reservation, no longer open in an editor, for the next access.
+//   check-unlisted DATA: TODOLIST.DAT holds no reservation (its draft stays
+//     until the program ends).
+//   check-deleted DATA: TODOLIST.DAT holds no reservation and UPLOAD/ no
+//     draft of it (nor its autosave or temporary copy): the sweep at the end
+//     removed what no reservation refers to.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +23,9 @@
 #include "compose/todo/ToDoEnvironment.h"
 #include "compose/todo/ToDoListFile.h"
 #include "editor/CTediData.h"
+#include "foundation/CTripleFile.h"
+#include "transfer/CAccountArray.h"
+#include "transfer/CAccountData.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
 #include "editor/EditorSettings.h"
@@ -30,12 +42,35 @@ int Fail(const std::string& why) {
   return 1;
 }
 
-int Prepare(const std::filesystem::path& data) {
+// ACCOUNT.DAT with one account (no servers: it is never reached); its id.
+uint32_t WriteProbeAccount(const std::filesystem::path& data) {
+  taruvo::CAccountArray accounts;
+  auto account = std::make_unique<taruvo::CAccountData>();
+  account->Title = u"Probe";
+  account->Address = u"me@example.com";
+  account->RecvServer = u"127.0.0.1";
+  account->Account = u"me";
+  const uint32_t id = accounts.Add(std::move(account))->ID;
+  std::filesystem::create_directories(data);
+  taruvo::CTripleFile file;
+  if (!file.Open(data / "ACCOUNT.DAT", taruvo::CFileMode::modeCreate | taruvo::CFileMode::modeWrite |
+                                           taruvo::CFileMode::typeText, u"")) {
+    return 0;
+  }
+  taruvo::WriteSettingsString(file, taruvo::AccountFileText(accounts));
+  return file.Commit() ? id : 0;
+}
+
+int Prepare(const std::filesystem::path& data, bool withAccount) {
   std::filesystem::create_directories(data / "UPLOAD");
   taruvo::RegisterEditorClasses();
   taruvo::CToDoList list;
   auto item = std::make_unique<taruvo::CSendMailToDoItem>();
   item->SetFile(kProbeDraft);
+  if (withAccount) {
+    item->Acnt = WriteProbeAccount(data);
+    if (item->Acnt == 0) return Fail("no ACCOUNT.DAT");
+  }
   const std::filesystem::path draft = item->GetFilePath();
   list.AddItem(std::move(item));
   const taruvo::EditorSettings settings = taruvo::EditorSettings::Defaults();
@@ -49,6 +84,11 @@ int Prepare(const std::filesystem::path& data) {
   auto keys = taruvo::CTediKeyCustomizeList::MakeDefault();
   keys->m_bindings.push_back(std::make_unique<taruvo::CTediKeyCustomizeData>(
       taruvo::kKeyCtrl, 0x0D, std::vector<uint16_t>{taruvo::editcmd::kReserve}));
+  if (withAccount) {
+    // Ctrl+T: the attach-files dialog of the reservation.
+    keys->m_bindings.push_back(std::make_unique<taruvo::CTediKeyCustomizeData>(
+        taruvo::kKeyCtrl, 'T', std::vector<uint16_t>{taruvo::editcmd::kAttachedFiles}));
+  }
   if (!taruvo::SaveEditKeyMap(data, *keys)) return Fail("no EDITKEY.DAB");
   return 0;
 }
@@ -77,6 +117,24 @@ int Check(const std::filesystem::path& data, const std::string& subject, const s
   return 0;
 }
 
+int CheckUnlisted(const std::filesystem::path& data) {
+  taruvo::CToDoList list;
+  (void)taruvo::LoadToDoList(list, data);
+  if (list.Size() != 0) return Fail("TODOLIST.DAT still holds " + std::to_string(list.Size()) + " items");
+  return 0;
+}
+
+int CheckDeleted(const std::filesystem::path& data) {
+  if (const int unlisted = CheckUnlisted(data); unlisted != 0) return unlisted;
+  const std::filesystem::path draft = data / "UPLOAD" / kProbeDraft;
+  for (const char* extension : {".STX", ".ST$", ".CC$"}) {
+    std::filesystem::path file = draft;
+    file.replace_extension(extension);
+    if (std::filesystem::exists(file)) return Fail(file.filename().string() + " stayed in UPLOAD/");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,9 +143,12 @@ int main(int argc, char** argv) {
   if (argc > 2) env.dataFolder = argv[2];
   const taruvo::ToDoEnvironment* previous = taruvo::SetToDoEnvironment(&env);
   int result = 2;
-  if (mode == "prepare" && argc == 3) result = Prepare(argv[2]);
+  if (mode == "prepare" && argc == 3) result = Prepare(argv[2], false);
+  if (mode == "prepare-account" && argc == 3) result = Prepare(argv[2], true);
+  if (mode == "check-unlisted" && argc == 3) result = CheckUnlisted(argv[2]);
+  if (mode == "check-deleted" && argc == 3) result = CheckDeleted(argv[2]);
   if (mode == "check" && argc == 5) result = Check(argv[2], argv[3], argv[4]);
   taruvo::SetToDoEnvironment(previous);
-  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | check DATA SUBJECT BODY\n");
+  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-deleted DATA\n");
   return result;
 }

@@ -26,7 +26,7 @@
 #include "ui/CTTitleView.h"
 #include "ui/MailWindowSettings.h"
 #include "ui/NestMailOpener.h"
-#include "ui/filelist/ListedFileOpen.h"
+#include "ui/ListedFileOpen.h"
 
 namespace taruvo {
 namespace {

@@ -1,8 +1,8 @@
 // The file list control: names as shown, the pop-up menu, the open warning
 // and what opens, renaming and the trash on real files (never through a
-// link; the trash is the test's own under XDG_DATA_HOME), and the drag's
+// link; the trash is the test's own under a temporary HOME), and the drag's
 // text/uri-list.
-#include "ui/filelist/CFIListCtrl.h"
+#include "ui/CFIListCtrl.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,8 +26,8 @@
 #include "tests/support/TestPaths.h"
 #include "ui/MailWindowSettings.h"
 #include "ui/NestMailOpener.h"
-#include "ui/filelist/FIListNames.h"
-#include "ui/filelist/ListedFileMoves.h"
+#include "ui/FIListNames.h"
+#include "ui/ListedFileMoves.h"
 
 namespace taruvo {
 namespace {
@@ -273,6 +273,20 @@ TEST(FileListControl, TheWarningComesOnceBeforeFilesAndNeverForMailsAlone) {
     EXPECT_EQ(CurrentMailWindowSettings().fileOpenWarning, row.warningStaysOn);
     EXPECT_EQ(sinkCalls, row.warningStaysOn ? 0 : 1);
   }
+  // Return on a line the keyboard only made current opens that line.
+  {
+    FileListSettingsScope quiet(false);
+    RecordedDesktop desktop;
+    ScriptedFileList list;
+    list.AddFile(0, dir / "a.txt", false, true);
+    list.AddFile(1, dir / "b.pdf", false, false);
+    list.setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(list.SelectedRows().empty());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&list, &press);
+    ASSERT_EQ(desktop.urls.size(), 1u);
+    EXPECT_EQ(desktop.urls[0].toLocalFile().toStdString(), (dir / "b.pdf").string());
+  }
   // Without the owner's flag, or with the setting off, nothing warns.
   FileListSettingsScope off(false);
   RecordedDesktop desktop;
@@ -310,20 +324,29 @@ TEST(FileListControl, OnDemandLinesArePreparedFirstAndProgramsAreRefused) {
   EXPECT_NE(prompt.History()[0].text.find(u"実行できるプログラム"), std::u16string::npos);
 }
 
-// The file list's own trash under XDG_DATA_HOME, restored afterwards.
+// The file list's own trash: HOME and XDG_DATA_HOME in a temporary folder
+// on the same file system as the files (Qt takes the home trash only for a
+// file on the home folder's file system), restored afterwards.
 class FileListTrashScope {
  public:
   explicit FileListTrashScope(const fs::path& home) {
-    if (const char* old = std::getenv("XDG_DATA_HOME")) m_old = old;
-    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+      const char* old = std::getenv(name);
+      m_old.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+    fs::create_directories(home / ".local" / "share");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
   }
   ~FileListTrashScope() {
-    if (m_old) ::setenv("XDG_DATA_HOME", m_old->c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    for (const auto& [name, old] : m_old) {
+      if (old) ::setenv(name, old->c_str(), 1);
+      else ::unsetenv(name);
+    }
   }
 
  private:
-  std::optional<std::string> m_old;
+  std::vector<std::pair<const char*, std::optional<std::string>>> m_old;
 };
 
 // Types into the in-place editor of the current line and presses Return.
@@ -394,8 +417,9 @@ TEST(FileListControl, RenamesRealFilesAndNeverThroughALink) {
 
 TEST(FileListControl, MovesFilesToItsOwnTrashButNeverALink) {
   test::TempDir dir;
-  test::TempDir home;
-  FileListTrashScope trash(home.Path());
+  const fs::path home = dir / "home";
+  FileListTrashScope trashScope(home);
+  const fs::path trash = home / ".local" / "share" / "Trash";
   test::WriteFileBytes(dir / "old.txt", "old\n");
   test::WriteFileBytes(dir / "target.txt", "target\n");
   fs::create_symlink(dir / "target.txt", dir / "link.txt");
@@ -408,8 +432,8 @@ TEST(FileListControl, MovesFilesToItsOwnTrashButNeverALink) {
   list.selectAll();
   list.DeleteFiles();
   EXPECT_FALSE(fs::exists(dir / "old.txt"));
-  EXPECT_EQ(test::ReadFileBytes(home / "Trash" / "files" / "old.txt"), "old\n");
-  EXPECT_TRUE(fs::exists(home / "Trash" / "info" / "old.txt.trashinfo"));
+  EXPECT_EQ(test::ReadFileBytes(trash / "files" / "old.txt"), "old\n");
+  EXPECT_TRUE(fs::exists(trash / "info" / "old.txt.trashinfo"));
   ASSERT_EQ(list.count(), 1) << "the trashed file's line went";
   EXPECT_EQ(list.RecordOf(0).fullPath, dir / "link.txt");
   EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));

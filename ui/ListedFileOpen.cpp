@@ -1,5 +1,5 @@
 // Opening a listed file (see ListedFileOpen.h).
-#include "ui/filelist/ListedFileOpen.h"
+#include "ui/ListedFileOpen.h"
 
 #include "foundation/ui/ShellOpen.h"
 #include "platform/UserPrompt.h"

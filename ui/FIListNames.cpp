@@ -1,5 +1,5 @@
 // The attached-file list's names (see FIListNames.h).
-#include "ui/filelist/FIListNames.h"
+#include "ui/FIListNames.h"
 
 namespace taruvo {
 namespace {

@@ -1,5 +1,5 @@
 // Renaming and trashing listed files (see ListedFileMoves.h).
-#include "ui/filelist/ListedFileMoves.h"
+#include "ui/ListedFileMoves.h"
 
 #include <fcntl.h>
 #include <stdio.h>

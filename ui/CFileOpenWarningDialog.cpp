@@ -1,5 +1,5 @@
 // The warning before opening attached files (see CFileOpenWarningDialog.h).
-#include "ui/filelist/CFileOpenWarningDialog.h"
+#include "ui/CFileOpenWarningDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

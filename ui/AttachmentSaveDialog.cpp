@@ -1,5 +1,5 @@
 // The attached files' save dialog (see AttachmentSaveDialog.h).
-#include "ui/filelist/AttachmentSaveDialog.h"
+#include "ui/AttachmentSaveDialog.h"
 
 #include <QDir>
 #include <QFileDialog>

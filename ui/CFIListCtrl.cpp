@@ -1,5 +1,5 @@
 // The attached-file list control (see CFIListCtrl.h).
-#include "ui/filelist/CFIListCtrl.h"
+#include "ui/CFIListCtrl.h"
 
 #include <sys/stat.h>
 
@@ -17,11 +17,11 @@
 #include "platform/WideText.h"
 #include "ui/FileTypeIcons.h"
 #include "ui/MailWindowSettings.h"
-#include "ui/filelist/AttachmentSaveDialog.h"
-#include "ui/filelist/CFileOpenWarningDialog.h"
-#include "ui/filelist/FIListNames.h"
-#include "ui/filelist/ListedFileOpen.h"
-#include "ui/filelist/ListedFileMoves.h"
+#include "ui/AttachmentSaveDialog.h"
+#include "ui/CFileOpenWarningDialog.h"
+#include "ui/FIListNames.h"
+#include "ui/ListedFileOpen.h"
+#include "ui/ListedFileMoves.h"
 
 namespace taruvo {
 namespace {
@@ -43,8 +43,12 @@ CFIListCtrl::CFIListCtrl(QWidget* parent) : QListWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragOnly);
-  connect(this, &QListWidget::itemActivated, this,
-          [this] { Open(CurrentMailWindowSettings().convertAttachedTextFile); });
+  // A double click or Return opens the selection; the line it was on is
+  // part of it even when the keyboard only made it current.
+  connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* line) {
+    if (line != nullptr && !line->isSelected()) setCurrentItem(line, QItemSelectionModel::ClearAndSelect);
+    Open(CurrentMailWindowSettings().convertAttachedTextFile);
+  });
   // The label is the control's own: a finished edit asks for a rename and
   // the label then shows what the record says, renamed or not.
   connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The control center's to-do page in the running program, under its own
+# Xvfb: a data folder with one account and a reservation whose draft an
+# earlier run left open (tests/app/ComposeProbe.cpp). Start-up offers the
+# draft again (answered Yes); in the compose window a subject is typed, the
+# attach-files dialog is opened with Ctrl+T (bound in EDITKEY.DAB),
+# photographed and cancelled, and the draft is reserved with Ctrl+Enter.
+# Then 表示 > コントロールセンター > 予約 shows the to-do page, which must list
+# the reservation under its account: its row is selected with the keyboard
+# and deleted (Delete, the question answered OK). TODOLIST.DAT must then hold
+# no reservation at once, and UPLOAD/ no draft once the program has ended.
+# Screenshots stay in OUTPUT_DIR.
+# Usage: xvfb-todo.sh PROGRAM PROBE OUTPUT_DIR
+set -euo pipefail
+program=${1:?program}
+probe=${2:?probe}
+output=${3:?output folder}
+
+# shellcheck source=xvfb-dialogs.sh
+. "$(dirname "$0")/xvfb-dialogs.sh"
+start_program_test
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng ppmhist || exit 1
+start_xvfb "$work" || exit 1
+mkdir -p "$output"
+rm -f "$output"/todo-*.png
+
+data="$work/data"
+"$probe" prepare-account "$data"
+draft="$data/UPLOAD/26121511300001.STX"
+copy="$data/UPLOAD/26121511300001.CC\$"
+[ -s "$copy" ] || { echo "no autosave copy was prepared"; exit 1; }
+
+# wait_until SECONDS COMMAND...: polls until the command succeeds.
+wait_until() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+draft_saved() { [ ! -e "$copy" ] && [ "$draft" -nt "$work/typed" ]; }
+# A dialog the program shows now, if any.
+dialog_now() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
+    case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
+      *_NET_WM_WINDOW_TYPE_DIALOG*) echo "$w"; return 0 ;;
+    esac
+  done
+  return 1
+}
+activate() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true; }
+
+use_leak_suppressions
+QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=generic "$program" -N "$data" >>"$work/app.log" 2>&1 &
+app_pid=$!
+# The resume question is answered with Return (Yes); the main frame shows
+# with the compose window on the draft.
+window=$(wait_for_main_frame "$app_pid" "$work/app.log" "$output/todo") || exit 1
+activate "$window"
+sleep 1
+
+# A subject on the Subject: line (typed in ASCII, see xvfb-compose.sh).
+xdotool key --clearmodifiers Up Up End
+xdotool type --delay 60 'To-do page subject'
+sleep 0.5
+
+# The reservation's attach-files dialog, photographed and cancelled.
+xdotool key --clearmodifiers ctrl+t
+attach=$(wait_for_dialog_titled "$app_pid" "添付ファイル" "$work/app.log") || { screenshot "$output/todo-no-attach.png"; exit 1; }
+activate "$attach"
+wait_until_painted "$attach" || exit 1
+window_shot "$attach" "$output/todo-attach-dialog.png"
+press_key_in "$attach" Escape
+wait_until_gone "$attach" || exit 1
+activate "$window"
+
+# Reserved with Ctrl+Enter; the run kind is taken as offered.
+touch "$work/typed"
+sleep 1.1
+xdotool key --clearmodifiers ctrl+Return
+if dialog=$(wait_until 10 dialog_now); then
+  activate "$dialog"
+  wait_until_painted "$dialog" || true
+  press_key_in "$dialog" Return
+fi
+wait_until 60 draft_saved || { echo "the draft was not reserved"; ls -la "$data/UPLOAD"; cat "$work/app.log"; exit 1; }
+sleep 0.5
+screenshot "$output/todo-reserved.png"
+
+# The to-do page through the menu bar: 表示(&V) > コントロールセンター(&O) > 予約(&R).
+activate "$window"
+xdotool key --clearmodifiers alt+v
+sleep 0.3
+xdotool key o
+sleep 0.3
+xdotool key r
+sleep 1
+screenshot "$output/todo-page.png"
+# The page's rows: the root, the account's heading, then the reservation
+# under it.
+xdotool key --clearmodifiers Home
+for _ in 1 2; do
+  sleep 0.3
+  xdotool key --clearmodifiers Down
+done
+sleep 0.5
+screenshot "$output/todo-selected.png"
+xdotool key --clearmodifiers Delete
+question=$(wait_for_any_dialog "$app_pid") || { screenshot "$output/todo-no-question.png"; exit 1; }
+activate "$question"
+wait_until_painted "$question" || true
+window_shot "$question" "$output/todo-delete-question.png"
+press_key_in "$question" Return
+# The list is saved at once; the draft, which nothing refers to any more,
+# goes with the sweep of UPLOAD/ at the end (DeleteStxFile is on in a new
+# installation).
+unlisted() { "$probe" check-unlisted "$data" >/dev/null 2>&1; }
+wait_until 30 unlisted || { echo "TODOLIST.DAT still lists the reservation"; screenshot "$output/todo-not-deleted.png"; "$probe" check-unlisted "$data"; exit 1; }
+sleep 0.5
+screenshot "$output/todo-deleted.png"
+
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
+"$probe" check-deleted "$data" || { cat "$work/app.log"; exit 1; }
+echo "screenshots: $output/todo-attach-dialog.png $output/todo-page.png $output/todo-selected.png $output/todo-deleted.png"
