@@ -33,24 +33,7 @@ draft="$data/UPLOAD/26121511300001.STX"
 copy="$data/UPLOAD/26121511300001.CC\$"
 [ -s "$copy" ] || { echo "no autosave copy was prepared"; exit 1; }
 
-# wait_until SECONDS COMMAND...: polls until the command succeeds.
-wait_until() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 draft_saved() { [ ! -e "$copy" ] && [ "$draft" -nt "$work/typed" ]; }
-# The visible windows of the program that are dialogs.
-dialog_window() {
-  local window
-  for window in $(xdotool search --all --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
-    case $(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
-      *_NET_WM_WINDOW_TYPE_DIALOG*) echo "$window"; return 0 ;;
-    esac
-  done
-  return 1
-}
 
 use_leak_suppressions
 QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
@@ -73,7 +56,7 @@ touch "$work/typed"
 sleep 1.1
 xdotool key --clearmodifiers ctrl+Return
 # The run kind of the reservation is asked: the offered one is taken.
-if dialog=$(wait_until 10 dialog_window); then
+if dialog=$(wait_until 10 visible_dialog "$app_pid"); then
   sleep 1  # let it paint before the picture
   screenshot "$output/compose-reserve-dialog.png"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true

@@ -138,6 +138,26 @@ wait_for_any_dialog() {
   return 1
 }
 
+# wait_until SECONDS COMMAND...: polls until the command succeeds.
+wait_until() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# visible_dialog PID: prints a dialog window the process shows now; fails
+# at once when there is none (wait_until polls it).
+visible_dialog() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" --name '.' 2>/dev/null || true); do
+    case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
+      *_NET_WM_WINDOW_TYPE_DIALOG*) echo "$w"; return 0 ;;
+    esac
+  done
+  return 1
+}
+
 # wait_until_gone WINDOW: polls up to 30 seconds until WINDOW is no longer shown.
 wait_until_gone() {
   for _ in $(seq 300); do

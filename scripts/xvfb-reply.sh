@@ -102,22 +102,6 @@ end_program() {
   [ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/app.log"; return 1; }
 }
 
-# wait_until SECONDS COMMAND...: polls until the command succeeds.
-wait_until() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-dialog_now() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
-    case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
-      *_NET_WM_WINDOW_TYPE_DIALOG*) echo "$w"; return 0 ;;
-    esac
-  done
-  return 1
-}
 autosave_copy() { ls "$data/UPLOAD/"*.CC\$ >/dev/null 2>&1; }
 reserved() { ! autosave_copy && [ -n "$(find "$data/UPLOAD" -name '*.STX' -newer "$work/typed")" ]; }
 
@@ -177,7 +161,7 @@ sleep 1.1
 xdotool key --clearmodifiers ctrl+Return
 # The run kind of the reservation is asked (it offers the reply's "held"):
 # Alt+G picks the next access.
-if dialog=$(wait_until 10 dialog_now); then
+if dialog=$(wait_until 10 visible_dialog "$app_pid"); then
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   wait_until_painted "$dialog" || true
   press_key_in "$dialog" alt+g

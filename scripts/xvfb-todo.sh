@@ -30,24 +30,7 @@ draft="$data/UPLOAD/26121511300001.STX"
 copy="$data/UPLOAD/26121511300001.CC\$"
 [ -s "$copy" ] || { echo "no autosave copy was prepared"; exit 1; }
 
-# wait_until SECONDS COMMAND...: polls until the command succeeds.
-wait_until() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 draft_saved() { [ ! -e "$copy" ] && [ "$draft" -nt "$work/typed" ]; }
-# A dialog the program shows now, if any.
-dialog_now() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
-    case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
-      *_NET_WM_WINDOW_TYPE_DIALOG*) echo "$w"; return 0 ;;
-    esac
-  done
-  return 1
-}
 activate() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true; }
 
 use_leak_suppressions
@@ -78,7 +61,7 @@ activate "$window"
 touch "$work/typed"
 sleep 1.1
 xdotool key --clearmodifiers ctrl+Return
-if dialog=$(wait_until 10 dialog_now); then
+if dialog=$(wait_until 10 visible_dialog "$app_pid"); then
   activate "$dialog"
   wait_until_painted "$dialog" || true
   press_key_in "$dialog" Return
