@@ -1,11 +1,13 @@
 // What the end-to-end runs leave of a string search and a reply:
 //   history DATA WORD: the newest entry of the search history (SRCHSTR.DAT)
 //     is WORD, so the search field held it when the search started.
-//   hits DATA WORK WORD: the history as above; the articles that carry the
-//     search-hit mark are exactly the server's mails that carry the katakana
-//     word in full or half width (known from how the mails were made, not
-//     from the program's decoding), and each room's hit count in
-//     ROOMINFO.DAT is the number of its marked articles.
+//   hits DATA WORK WORD [killed]: the history as above; the articles that
+//     carry the search-hit mark are exactly the server's mails that carry
+//     the katakana word in full or half width (known from how the mails were
+//     made, not from the program's decoding), and each room's hit count in
+//     ROOMINFO.DAT is the number of its marked articles, marked current
+//     (after a kill the mark "current" may be lost with the registry's last
+//     save: the next new search starts afresh either way).
 //   reply DATA WORK LINE: the relay's Postfix delivered one mail, a reply to
 //     a made mail: threaded under it, "Re: " and its subject, from the
 //     account, to its sender, its body in ISO-2022-JP (the quote and LINE
@@ -44,7 +46,7 @@ bool FoldedSearchFinds(const LoopMadeMail& made) {
   return made.searchWord == kLoopSearchKatakana || made.searchWord == kLoopSearchHalfWidth;
 }
 
-int CheckSearchHits(const fs::path& data, const fs::path& work, const std::string& word) {
+int CheckSearchHits(const fs::path& data, const fs::path& work, const std::string& word, bool killed) {
   if (CheckSearchHistory(data, word) != 0) return 1;
   if (!SetDataFolder(data)) return 2;
   const std::map<std::string, std::vector<std::string>> uidlsOfDigest = ServerMailDigests(work);
@@ -77,7 +79,7 @@ int CheckSearchHits(const fs::path& data, const fs::path& work, const std::strin
     const auto [savedCount, valid] = savedHits[roomId];
     std::printf("room %u: %u articles marked as hits; ROOMINFO.DAT counts %u (%s)\n", roomId, hits, savedCount,
                 valid ? "current" : "not current");
-    if (savedCount != hits || (hits > 0 && valid == 0)) ++failures;
+    if (savedCount != hits || (hits > 0 && valid == 0 && !killed)) ++failures;
   });
   for (const std::string& uidl : expected) {
     if (!marked.contains(uidl)) {
@@ -136,7 +138,9 @@ int CheckLoopReply(const fs::path& data, const fs::path& work, const std::string
 int CheckSearchOrReply(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "history" && argc == 4) return CheckSearchHistory(argv[2], argv[3]);
-  if (mode == "hits" && argc == 5) return CheckSearchHits(argv[2], argv[3], argv[4]);
+  if (mode == "hits" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "killed"))) {
+    return CheckSearchHits(argv[2], argv[3], argv[4], argc == 6);
+  }
   if (mode == "reply" && argc == 5) return CheckLoopReply(argv[2], argv[3], argv[4]);
   return -1;
 }

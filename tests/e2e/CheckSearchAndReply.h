@@ -4,7 +4,7 @@
 
 namespace taruvo::test {
 
-inline constexpr char kSearchAndReplyUsage[] = "history DATA WORD | hits DATA WORK WORD | reply DATA WORK LINE";
+inline constexpr char kSearchAndReplyUsage[] = "history DATA WORD | hits DATA WORK WORD [killed] | reply DATA WORK LINE";
 
 // Runs the mode argv[1] names; -1 when it names none of these.
 int CheckSearchOrReply(int argc, char** argv);

@@ -59,8 +59,12 @@ search_step() {
   put_on_clipboard "$search_word" || return 1
   for attempt in 1 2 3; do
     activate_frame
-    # The mailbox's row in the control center's tree, then the search.
-    xdotool mousemove --window "$frame" 150 132 click 1
+    # The mailbox's row in the control center's tree (the tree takes the
+    # keyboard from a click below its rows; Home is the root, the mailbox
+    # comes next), then the search.
+    xdotool mousemove --window "$frame" 100 300 click 1
+    sleep 0.3
+    xdotool key Home Down
     sleep 0.3
     xdotool key --clearmodifiers ctrl+f
     dialog=$(wait_for_window_titled "$app_pid" "文字列検索" "$work/app.log") || return 1
@@ -111,6 +115,11 @@ dialog_now() {
 # next access.
 reply_step() {
   local dialog wizard
+  # The mail window the search opened does not take the keyboard from the
+  # control center by itself: a click in its text pane gives it the
+  # keyboard and leaves the chosen mail as it is.
+  xdotool mousemove --window "$frame" 400 320 click 1
+  sleep 0.5
   xdotool key --clearmodifiers ctrl+u
   dialog=$(wait_for_window_titled "$app_pid" "メール送信（１／２）" "$work/app.log") || {
     screenshot "$shots-6-no-reply.png"
@@ -192,9 +201,9 @@ killed_send_run() {
 # search_reply_checks RUN: after the servers have stopped.
 search_reply_checks() {
   case $1 in
-    replied | killed-send)
-      "$check" hits "$data" "$work/servers" "$search_word" || return 1
-      "$check" reply "$data" "$work/servers" "$typed_line" || return 1
-      ;;
+    replied) "$check" hits "$data" "$work/servers" "$search_word" || return 1 ;;
+    killed-send) "$check" hits "$data" "$work/servers" "$search_word" killed || return 1 ;;
+    *) return 0 ;;
   esac
+  "$check" reply "$data" "$work/servers" "$typed_line"
 }
