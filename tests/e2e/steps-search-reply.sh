@@ -27,6 +27,19 @@ wait_until() {
   return 1
 }
 
+# window_titled TITLE-START: the program's window, waited for generously
+# (a loaded machine runs the sanitizer build slowly).
+window_titled() {
+  local w
+  for _ in $(seq 1200); do
+    if w=$(find_window_titled "$app_pid" "$1"); then echo "$w"; return 0; fi
+    kill -0 "$app_pid" 2>/dev/null || { echo "the program ended" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "no window titled $1" >&2
+  return 1
+}
+
 activate_frame() {
   xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
 }
@@ -46,6 +59,18 @@ drop_clipboard() {
   wait "$clipboard_pid" 2>/dev/null || true
   clipboard_pid=""
 }
+
+# The pixel of the frame where the mail window's text pane lies, as "R G B".
+text_pane_point() { echo "400 320"; }
+frame_pixel() {
+  local x y
+  read -r x y < <(text_pane_point)
+  xwd -id "$frame" -silent 2>/dev/null | xwdtopnm 2>/dev/null | pamcut -left "$x" -top "$y" -width 1 -height 1 2>/dev/null |
+    pnmtoplainpnm 2>/dev/null | tail -n +4 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+}
+# The search's mail window has opened over the empty (grey) workspace: its
+# text pane is white there.
+text_pane_shown() { [ "$(frame_pixel)" = "255 255 255" ]; }
 
 searched_for_word() { "$check" history "$data" "$search_word" >/dev/null 2>&1; }
 
@@ -67,13 +92,13 @@ search_step() {
     xdotool key Home Down
     sleep 0.3
     xdotool key --clearmodifiers ctrl+f
-    dialog=$(wait_for_window_titled "$app_pid" "文字列検索" "$work/app.log") || return 1
+    dialog=$(window_titled "文字列検索") || return 1
     wait_until_painted "$dialog" || return 1
     press_key_in "$dialog" alt+s
     xdotool key ctrl+a ctrl+v
     window_shot "$dialog" "$shots-5-search-dialog.png"
     xdotool key Return
-    if wait_until 20 searched_for_word; then break; fi
+    if wait_until 60 searched_for_word; then break; fi
     echo "attempt $attempt: the search field did not hold the word"
     screenshot "$shots-5-search-attempt$attempt.png"
     xdotool key Escape
@@ -82,19 +107,13 @@ search_step() {
     dialog=""
   done
   [ -n "$dialog" ] || { echo "the search did not start with the word"; return 1; }
-  found=$(wait_for_window_titled "$app_pid" "検索終了" "$work/app.log") || {
-    for _ in $(seq 600); do
-      found=$(find_window_titled "$app_pid" "検索終了") && break
-      sleep 0.1
-    done
-  }
-  [ -n "$found" ] || { echo "no end of search was shown"; screenshot "$shots-5-search-hung.png"; return 1; }
+  found=$(window_titled "検索終了") || { echo "no end of search was shown"; screenshot "$shots-5-search-hung.png"; return 1; }
   wait_until_painted "$found" || return 1
   window_shot "$found" "$shots-5-search-found.png"
   press_key_in "$found" Return
   drop_clipboard
   # The mailbox opens on its first hit.
-  sleep 1
+  wait_until 120 text_pane_shown || { echo "no mail window opened on the hit"; screenshot "$shots-5-no-hit.png"; return 1; }
   screenshot "$shots-5-search-hit.png"
 }
 
@@ -118,18 +137,23 @@ reply_step() {
   # The mail window the search opened does not take the keyboard from the
   # control center by itself: a click in its text pane gives it the
   # keyboard and leaves the chosen mail as it is.
-  xdotool mousemove --window "$frame" 400 320 click 1
-  sleep 0.5
-  xdotool key --clearmodifiers ctrl+u
-  dialog=$(wait_for_window_titled "$app_pid" "メール送信（１／２）" "$work/app.log") || {
-    screenshot "$shots-6-no-reply.png"
-    return 1
-  }
+  local x y attempt
+  read -r x y < <(text_pane_point)
+  for attempt in 1 2 3; do
+    xdotool mousemove --window "$frame" "$x" "$y" click 1
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+u
+    dialog=$(wait_until 30 find_window_titled "$app_pid" "メール送信（１／２）") && break
+    dialog_now >/dev/null && break
+    echo "attempt $attempt: Ctrl+U started no reply"
+    screenshot "$shots-6-no-reply-$attempt.png"
+  done
+  [ -n "$dialog" ] || dialog=$(window_titled "メール送信（１／２）") || return 1
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   wait_until_painted "$dialog" || return 1
   window_shot "$dialog" "$shots-6-reply-dialog.png"
   press_key_in "$dialog" Return
-  wizard=$(wait_for_window_titled "$app_pid" "メール送信（２／２）" "$work/app.log") || return 1
+  wizard=$(window_titled "メール送信（２／２）") || return 1
   xdotool windowactivate --sync "$wizard" 2>/dev/null || xdotool windowfocus --sync "$wizard" 2>/dev/null || true
   wait_until_painted "$wizard" || return 1
   press_key_in "$wizard" Return
