@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace taruvo::test {
@@ -18,6 +19,10 @@ inline constexpr char kLoopRuleSender[] = "rule-sender@example.net";
 // folds kana finds both).
 inline constexpr char kLoopSearchHiragana[] = "ふぁいあうぉーる";
 inline constexpr char kLoopSearchKatakana[] = "ファイアウォール";
+
+// The bytes of the file attached to the made mail `made` (named
+// "data<made>.bin"), or none when that mail carries no attachment.
+std::optional<std::string> LoopAttachment(size_t made);
 
 // UIDL -> the mail's bytes (CRLF lines), `count` in all (at least the
 // corpus).

@@ -12,9 +12,12 @@
 #     file of the data folder holds the password.
 #   killed: the program is killed (SIGKILL) while the access receives; the
 #     next start and another access leave every mail stored exactly once.
+#   sorted: two mailboxes and a sorting rule made in the program, the
+#     access, three mails read with the keyboard and an attached file saved
+#     (tests/e2e/steps-sort-read.sh).
 # Screenshots of each step stay in ARTEFACTS (mail-loop-RUN-*.png); with
 # TARUVO_E2E_KEEP=DIR a copy of the data folder is kept there for a look.
-# Usage: mail-loop.sh received|killed PROGRAM SERVERS CHECK ARTEFACTS
+# Usage: mail-loop.sh received|killed|sorted PROGRAM SERVERS CHECK ARTEFACTS
 #   SERVERS: tests/app/AccessServers.cpp; CHECK: tests/e2e/MailLoopCheck.cpp.
 set -euo pipefail
 run=${1:?run}
@@ -122,6 +125,9 @@ wait_for_access_end() {
   return 1
 }
 
+# shellcheck source=steps-sort-read.sh
+. "$repo/tests/e2e/steps-sort-read.sh"
+
 # Spool files the running access has written into NEW/.
 spooled() { find "$data/NEW" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 
@@ -164,6 +170,7 @@ case $run in
     screenshot "$shots-6-received.png"
     end_program || exit 1
     ;;
+  sorted) run_sorted || exit 1 ;;
   *) echo "unknown run $run"; exit 64 ;;
 esac
 
