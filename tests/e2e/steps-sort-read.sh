@@ -9,12 +9,14 @@
 #     ROOMINFO.DAT and MLFILTER.DAB are read back after each.
 #   Sorted: the access from the menu; afterwards the sender's mails (counted
 #     from the server's copies) are all in that mailbox and nowhere else.
-#   Read: the mailbox opened by its number (番号でメールボックスを開く); the
-#     keyboard reads three mails (Return, then Space twice); after the end
-#     exactly those three marks changed on disk.
-#   Attachment: the next start brings the window back; the first mail with
-#     an attached file is shown, its file saved from the icon list's menu
-#     into a folder of the test, and compared with the attached bytes.
+#   Read: the next start opens the mailbox by its number (番号でメールボッ
+#     クスを開く), and the window takes the keyboard from the program itself
+#     (the test's display has no window manager); three presses of Space
+#     read three mails; after the end exactly those three marks changed on
+#     disk.
+#   Attachment: on the way, the first of those mails with an attached file
+#     has its file saved from the icon list's menu (名前を付けて保存) into a
+#     folder of the test; its bytes are compared with the attached ones.
 
 sort_box=RuleBox
 other_box=OtherBox
@@ -35,6 +37,17 @@ poll_until() {
 
 # picture_of WINDOW: a digest of what the window shows.
 picture_of() { xwd -id "$1" -silent 2>/dev/null | md5sum | cut -d' ' -f1; }
+
+# wait_for_keyboard WINDOW: until the program has given WINDOW the X
+# keyboard focus (after a dialog closed, nothing but the program does).
+wait_for_keyboard() {
+  for _ in $(seq 600); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "window $1 did not get the keyboard back (it is with $(xdotool getwindowfocus 2>&1))" >&2
+  return 1
+}
 
 # wait_for_new_picture WINDOW BEFORE: until the window shows something else
 # than the digest BEFORE.
@@ -130,6 +143,7 @@ open_by_number() {
   xdotool type "$1"
   xdotool key Return
   wait_until_gone "$dialog" || return 1
+  wait_for_keyboard "$frame" || return 1
   wait_for_new_picture "$frame" "$before" || return 1
 }
 
@@ -150,6 +164,7 @@ save_attachment() {
   wait_until_gone "$dialog" || return 1
   poll_until 600 test -s "$work/saved/$1" || { echo "nothing saved as $work/saved/$1"; return 1; }
   # Back to the text, where Space reads on.
+  wait_for_keyboard "$frame" || return 1
   xdotool key --clearmodifiers F6
 }
 
