@@ -208,14 +208,14 @@ int CheckRead(const fs::path& data, const fs::path& before, const std::string& b
   return failures == 0 ? 0 : 1;
 }
 
-// The number of the made mail (its Message-ID <loopN@example.net>), 0 for
-// any other mail.
+// The number of the made mail by its Message-ID field, 0 for any other mail.
 size_t MadeNumber(const std::string& mail) {
-  const std::string key = "\r\nMessage-ID: <loop";
-  const std::string head = "\r\n" + mail.substr(0, mail.find("\r\n\r\n"));
+  const std::string key = "\r\nMessage-ID: ";
+  const std::string head = "\r\n" + mail.substr(0, mail.find("\r\n\r\n")) + "\r\n";
   const size_t at = head.find(key);
   if (at == std::string::npos) return 0;
-  return std::strtoul(head.c_str() + at + key.size(), nullptr, 10);
+  const size_t start = at + key.size();
+  return LoopMadeMailOfMessageId(head.substr(start, head.find("\r\n", start) - start)).number;
 }
 
 int PrintAttachmentRow(const fs::path& data, const std::string& box) {

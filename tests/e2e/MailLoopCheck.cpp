@@ -9,10 +9,12 @@
 //     the AUTH PLAIN and the older scrambled forms), and ACCOUNT.DAT holds
 //     no password value.
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,12 @@
 #include "foundation/PasswordScramble.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
+#include "store/files/MAILADDATA.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/RoomStoreOpen.h"
+#include "tests/e2e/CheckSearchAndReply.h"
 #include "tests/e2e/CheckSortedAndRead.h"
 #include "tests/e2e/LoopStore.h"
 #include "tests/support/TestPaths.h"
@@ -36,14 +44,10 @@ namespace {
 
 int CheckStored(const fs::path& data, const fs::path& work) {
   if (!SetDataFolder(data)) return 2;
-  // The corpus holds a few mails twice under two names: they are counted by
-  // their bytes, each digest as often as the server had it.
-  std::map<std::string, std::vector<std::string>> uidlsOfDigest;
+  // Mails the server held twice are counted by their bytes, each digest as
+  // often as the server had it.
+  const std::map<std::string, std::vector<std::string>> uidlsOfDigest = ServerMailDigests(work);
   std::map<std::string, size_t> stored;
-  for (const auto& entry : fs::directory_iterator(work / "mails")) {
-    const std::string digest = Sha256Hex(NormalisedMail(test::ReadFileBytes(entry.path())));
-    uidlsOfDigest[digest].push_back(entry.path().filename().string());
-  }
   int failures = 0;
   size_t others = 0;
   RoomWalk walk;
@@ -72,6 +76,11 @@ int CheckStored(const fs::path& data, const fs::path& work) {
     }
     size_t here = 0;
     for (size_t i = 0; i < store.GetRecordCount(); ++i) {
+      // The program's own copy of a mail it sent (checked with the reply).
+      if (CMailArticleData::GetRecordKindFlags(*store.GetRecord(i)) != 0) {
+        std::printf("room %u: article %zu (id %u) is a copy of sent mail\n", roomId, i, store.GetRecord(i)->id);
+        continue;
+      }
       const std::string digest = Sha256Hex(NormalisedMail(StoredMail(log, *store.GetRecord(i))));
       if (!uidlsOfDigest.contains(digest)) {
         ++others;
@@ -170,7 +179,9 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "stored" && argc == 4) return CheckStored(argv[2], argv[3]);
   if (mode == "secrets" && argc == 3) return CheckSecrets(argv[2]);
+  if (const int searchOrReply = CheckSearchOrReply(argc, argv); searchOrReply >= 0) return searchOrReply;
   if (const std::optional<int> status = CheckSortedAndRead(argc, argv)) return *status;
-  std::fprintf(stderr, "usage: %s stored DATA WORK | secrets DATA | (sorting and reading: CheckSortedAndRead.cpp)\n", argv[0]);
+  std::fprintf(stderr, "usage: %s stored DATA WORK | secrets DATA | %s | (sorting and reading: CheckSortedAndRead.cpp)\n",
+               argv[0], kSearchAndReplyUsage);
   return 64;
 }
