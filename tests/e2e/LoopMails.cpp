@@ -108,8 +108,7 @@ std::string MadeMail(size_t made) {
              "\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
              LoopBase64(Crlf(body));
     default: {
-      std::string attachment;
-      for (size_t i = 0; i < 3000 + made; ++i) attachment += static_cast<char>((i * 131 + made * 7) & 0xFF);
+      const std::string attachment = LoopAttachment(made).value_or("");
       return head + "From: " + from + "\r\nTo: joe@example.org\r\nSubject: " + EncodedWord("UTF-8", subject) +
              "\r\nContent-Type: multipart/mixed; boundary=\"loop-" + number + "\"\r\n\r\n--loop-" + number +
              "\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + Crlf(body) +
@@ -123,6 +122,13 @@ std::string MadeMail(size_t made) {
 }
 
 }  // namespace
+
+std::optional<std::string> LoopAttachment(size_t made) {
+  if (made % 4 != 3) return std::nullopt;
+  std::string attachment;
+  for (size_t i = 0; i < 3000 + made; ++i) attachment += static_cast<char>((i * 131 + made * 7) & 0xFF);
+  return attachment;
+}
 
 std::map<std::string, std::string> LoopMails(size_t count) {
   std::map<std::string, std::string> mails = CorpusMails(count);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ LoopMadeMail LoopMadeMailOfMessageId(const std::string& messageId);
 // The addresses the made mails come from, for a server that takes replies
 // to them.
 std::vector<std::string> LoopSenders(size_t count);
+
+// The bytes of the file attached to the made mail `made` (named
+// "data<made>.bin"), or none when that mail carries no attachment.
+std::optional<std::string> LoopAttachment(size_t made);
 
 // UIDL -> the mail's bytes (CRLF lines), `count` in all (at least the
 // corpus).

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
 #include "tests/e2e/CheckSearchAndReply.h"
+#include "tests/e2e/CheckSortedAndRead.h"
 #include "tests/e2e/LoopStore.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/DovecotFixture.h"
@@ -178,6 +180,8 @@ int main(int argc, char** argv) {
   if (mode == "stored" && argc == 4) return CheckStored(argv[2], argv[3]);
   if (mode == "secrets" && argc == 3) return CheckSecrets(argv[2]);
   if (const int searchOrReply = CheckSearchOrReply(argc, argv); searchOrReply >= 0) return searchOrReply;
-  std::fprintf(stderr, "usage: %s stored DATA WORK | secrets DATA | %s\n", argv[0], kSearchAndReplyUsage);
+  if (const std::optional<int> status = CheckSortedAndRead(argc, argv)) return *status;
+  std::fprintf(stderr, "usage: %s stored DATA WORK | secrets DATA | %s | (sorting and reading: CheckSortedAndRead.cpp)\n",
+               argv[0], kSearchAndReplyUsage);
   return 64;
 }

@@ -14,9 +14,12 @@
 #     next start and another access leave every mail stored exactly once.
 #   replied, killed-send: a string search and a reply sent through a private
 #     Postfix, the second killed while it sends (steps-search-reply.sh).
+#   sorted: two mailboxes and a sorting rule made in the program, the
+#     access, three mails read with the keyboard and an attached file saved
+#     (steps-sort-read.sh).
 # Screenshots of each step stay in ARTEFACTS (mail-loop-RUN-*.png); with
 # TARUVO_E2E_KEEP=DIR a copy of the data folder is kept there for a look.
-# Usage: mail-loop.sh received|killed|replied|killed-send PROGRAM SERVERS CHECK ARTEFACTS
+# Usage: mail-loop.sh received|killed|replied|killed-send|sorted PROGRAM SERVERS CHECK ARTEFACTS
 #   SERVERS: tests/app/AccessServers.cpp; CHECK: tests/e2e/MailLoopCheck.cpp.
 set -euo pipefail
 run=${1:?run}
@@ -126,6 +129,9 @@ wait_for_access_end() {
   return 1
 }
 
+# shellcheck source=steps-sort-read.sh
+. "$repo/tests/e2e/steps-sort-read.sh"
+
 # Spool files the running access has written into NEW/.
 spooled() { find "$data/NEW" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 
@@ -173,6 +179,7 @@ case $run in
     ;;
   replied) replied_run || exit 1 ;;
   killed-send) killed_send_run || exit 1 ;;
+  sorted) run_sorted || exit 1 ;;
   *) echo "unknown run $run"; exit 64 ;;
 esac
 
