@@ -3,7 +3,9 @@
 // the store's search text, side by side in one run with ripgrep (rg -j1 -F,
 // no folding) and grep -F -i over the same mails written out as files.
 // Printed: the seconds of each and the ratios; also the search alone over
-// the decoded texts on 1 and 4 threads, and the whole pass with 4 workers.
+// the decoded texts on 1 and 4 threads, and the whole pass inline and with 4
+// workers, with the ratios the goals name (inline against rg, 4 workers over
+// inline).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -205,8 +207,9 @@ int main() {
   std::printf("decode once      %.3f s\n", decodeSeconds);
   std::printf("search, 1 thread %.3f s   ratio to rg %.2f, to grep %.2f\n", one, rg / one, grep / one);
   std::printf("search, 4 threads %.3f s  scaling %.2f\n", four, one / four);
-  std::printf("whole pass (decode and search), inline %.3f s, 4 workers %.3f s; ratio to rg %.2f\n", pass1, pass4,
-              rg / pass1);
+  std::printf("whole pass (decode and search), inline %.3f s, 4 workers (SearchThreads 5) %.3f s\n", pass1, pass4);
+  std::printf("  inline against rg: %.2f (goal: at least 0.5); 4 workers over inline: %.2f (goal: at least 3)\n",
+              rg / pass1, pass1 / pass4);
   SetRoomRegistry(nullptr);
   std::filesystem::remove_all(folder);
   return 0;

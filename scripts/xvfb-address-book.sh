@@ -27,15 +27,9 @@ mkdir -p "$output"
 rm -f "$output"/address-book-*.png
 
 data="$work/data"
-mkdir -p "$data/NEW"
 queue_mail() {  # NUMBER FROM SUBJECT
-  local name
-  name=$(printf '%010d.ne$' "$1")
-  {
-    printf 'Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U%d\r\nTaruvo-Time: %d\r\n\r\n' "$1" $((1700000000 + $1))
-    printf 'From: %s\r\nTo: me@example.com\r\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\r\nMessage-ID: <ab%d@example.com>\r\nSubject: %s\r\n\r\nbody %d\r\n' \
-      "$2" "$1" "$1" "$3" "$1"
-  } >"$data/NEW/$name"
+  printf 'From: %s\r\nTo: me@example.com\r\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\r\nMessage-ID: <ab%d@example.com>\r\nSubject: %s\r\n\r\nbody %d\r\n' \
+    "$2" "$1" "$1" "$3" "$1" | queue_received "$data" "$1" me@example.com "U$1" $((1700000000 + $1))
 }
 # The first row carries the list's focus; the two compared rows are plain.
 queue_mail 1 'first@example.com' 'first mail'

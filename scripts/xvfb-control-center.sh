@@ -18,15 +18,9 @@ start_xvfb "$work" || exit 1
 mkdir -p "$output"
 
 data="$work/data"
-mkdir -p "$data/NEW"
 queue_mail() {  # NUMBER ACCOUNT
-  local name
-  name=$(printf '%010d.ne$' "$1")
-  {
-    printf 'Type: Received-Mail;New\r\nMy-Account: %s\r\nPOP3-UIDL: U%d\r\nTaruvo-Time: %d\r\n\r\n' "$2" "$1" $((1700000000 + $1))
-    printf 'From: sender%d@example.com\r\nTo: %s\r\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\r\nMessage-ID: <cc%d@example.com>\r\nSubject: mail %d\r\n\r\nbody %d\r\n' \
-      "$1" "$2" "$1" "$1" "$1" "$1"
-  } >"$data/NEW/$name"
+  printf 'From: sender%d@example.com\r\nTo: %s\r\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\r\nMessage-ID: <cc%d@example.com>\r\nSubject: mail %d\r\n\r\nbody %d\r\n' \
+    "$1" "$2" "$1" "$1" "$1" "$1" | queue_received "$data" "$1" "$2" "U$1" $((1700000000 + $1))
 }
 for n in 1 2 3; do queue_mail "$n" alpha@example.com; done
 for n in 4 5; do queue_mail "$n" beta@example.com; done

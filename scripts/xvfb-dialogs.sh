@@ -212,6 +212,17 @@ screenshot() {
   rm -f "$1.xwd"
 }
 
+# queue_received DATA NUMBER ACCOUNT UIDL TIME: the mail on standard input
+# queued in DATA/NEW/ as an access leaves a received mail for the import:
+# the queue file's header lines, then the mail with CR LF line ends.
+queue_received() {
+  mkdir -p "$1/NEW"
+  {
+    printf 'Type: Received-Mail;New\r\nMy-Account: %s\r\nPOP3-UIDL: %s\r\nTaruvo-Time: %d\r\n\r\n' "$3" "$4" "$5"
+    sed 's/\r$//; s/$/\r/'
+  } >"$1/NEW/$(printf '%010d.ne$' "$2")"
+}
+
 # wait_for_main_frame PID LOG [SHOT_PREFIX]: prints the main frame's window
 # id once it shows; fails when the program ends first or nothing shows in
 # 30 seconds. Dialogs are told from the main frame by their window type

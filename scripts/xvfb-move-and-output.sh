@@ -29,12 +29,7 @@ mail_body() {  # NUMBER ACCOUNT: the mail as the sender wrote it, CR LF line end
     "$1" "$2" "$1" "$1" "$1" "$1"
 }
 queue_mail() {  # NUMBER ACCOUNT
-  local name
-  name=$(printf '%010d.ne$' "$1")
-  {
-    printf 'Type: Received-Mail;New\r\nMy-Account: %s\r\nPOP3-UIDL: U%d\r\nTaruvo-Time: %d\r\n\r\n' "$2" "$1" $((1700000000 + $1))
-    mail_body "$1" "$2"
-  } >"$data/NEW/$name"
+  mail_body "$1" "$2" | queue_received "$data" "$1" "$2" "U$1" $((1700000000 + $1))
 }
 for n in 1 2 3 4; do queue_mail "$n" alpha@example.com; done
 for n in 5 6; do queue_mail "$n" beta@example.com; done

@@ -23,11 +23,7 @@ start_xvfb "$work" || exit 1
 mkdir -p "$output"
 
 data="$work/data"
-mkdir -p "$data/NEW"
-{
-  printf 'Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: N1\r\nTaruvo-Time: 1700000001\r\n\r\n'
-  sed 's/\r$//; s/$/\r/' "$holding"
-} >"$data/NEW/0000000001.ne\$"
+queue_received "$data" 1 me@example.com N1 1700000001 <"$holding"
 nested="$data/\$\$TEMP\$\$/NESTMAIL00000001.tmp"
 
 use_leak_suppressions

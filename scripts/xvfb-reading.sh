@@ -30,14 +30,8 @@ mkdir -p "$output"
 # The queue files as an access writes them: the type line, the internal
 # lines, a blank line, the mail with CR LF line ends.
 data="$work/data"
-mkdir -p "$data/NEW"
 queue_file() {  # NUMBER TIME MAIL-FILE
-  local name
-  name=$(printf '%010d.ne$' "$1")
-  {
-    printf 'Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U%d\r\nTaruvo-Time: %d\r\n\r\n' "$1" "$2"
-    sed 's/\r$//; s/$/\r/' "$3"
-  } >"$data/NEW/$name"
+  queue_received "$data" "$1" me@example.com "U$1" "$2" <"$3"
 }
 queue_file 1 1600000000 "$japanese"
 for n in $(seq 2 200); do

@@ -55,12 +55,10 @@ start_servers "$work" "$servers" serve-reply "$work/servers" "$data" || exit 1
 # The program trusts the test authority that signed the servers' certificates.
 SSL_CERT_FILE=$(cat "$work/servers/ca-file")
 export SSL_CERT_FILE
-mkdir -p "$data/NEW"
 {
-  printf 'Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U1\r\nTaruvo-Time: 1600000000\r\n\r\n'
   printf 'Message-ID: <jp1@example.com>\r\nReferences: <jp0@example.com>\r\nDate: Mon, 5 Jun 2023 10:00:00 +0900\r\n'
-  sed 's/\r$//; s/$/\r/' "$japanese"
-} >"$data/NEW/0000000001.ne\$"
+  cat "$japanese"
+} | queue_received "$data" 1 me@example.com U1 1600000000
 
 use_leak_suppressions
 

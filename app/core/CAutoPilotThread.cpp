@@ -1,12 +1,11 @@
 // The access thread: its start and end, the order of its steps, the stop.
 #include "app/core/CAutoPilotThread.h"
 
-#include "compose/forward/CFwdAttachedFileData.h"
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/core/SendSettings.h"
 #include "codec/linebreak/CUnicodeMap.h"
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "foundation/NumberText.h"
@@ -71,8 +70,7 @@ AccessRunSettings AccessRunSettingsFrom(const AppSettings& s) {
   settings.tooManyMailWarningThreshold = s.TooManyMailWarningThreshold;
   settings.noBeginChars = s.MesEditBadForBegin;
   settings.noEndChars = s.MesEditBadForEnd;
-  settings.send.holdDialUpAfterSend = s.HoldRASAfterSend != 0;
-  settings.send.keepUserMessageId = s.KeepUserMessageId != 0;
+  ApplySendSettings(s, settings.send);
   return settings;
 }
 
