@@ -3,11 +3,14 @@
 // floor that the parent extraction (which sorts by key and then searches)
 // cannot beat. Prints seconds and articles per second for the full
 // extraction, an incremental one after the newest 1% arrived, and the thread
-// view. TARUVO_BENCH_ARTICLES runs one size instead of both.
+// view, each as the best of TARUVO_BENCH_ROUNDS rounds (default 5) so that a
+// busy machine blurs the ratio less. TARUVO_BENCH_ARTICLES runs one size
+// instead of both.
 //
 // Headers come from memory (formatted on demand), so the figures measure
 // threading itself, not the reading of the text log.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -27,20 +30,31 @@ using taruvo::bench::Seconds;
 
 std::string IdOf(uint32_t article) { return "<" + std::to_string(article) + ".bench@example.com>"; }
 
+// Writes the Message-ID of an article into a string that keeps its storage
+// from call to call, as a reader of headers into a reused buffer would.
+void WriteIdOf(uint32_t article, std::string& id) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, article).ptr;
+  id.assign(1, '<');
+  id.append(digits, end);
+  id.append(".bench@example.com>");
+}
+
 // Article i (id i + 1) replies to parent[i] (an id, 0 for none); its
 // References name up to three ancestors, nearest last.
 class GeneratedHeaders final : public taruvo::ThreadHeaderSource {
  public:
   explicit GeneratedHeaders(std::vector<uint32_t> parents) : m_parents(std::move(parents)) {}
   bool ReadReferences(const MAILADDATA& record, std::vector<std::string>& ids) override {
-    ids.clear();
-    for (uint32_t p = m_parents[record.id - 1]; p != 0 && ids.size() < 3; p = m_parents[p - 1]) {
-      ids.insert(ids.begin(), IdOf(p));
-    }
+    uint32_t chain[3];
+    size_t count = 0;
+    for (uint32_t p = m_parents[record.id - 1]; p != 0 && count < 3; p = m_parents[p - 1]) chain[count++] = p;
+    ids.resize(count);
+    for (size_t i = 0; i < count; ++i) WriteIdOf(chain[count - 1 - i], ids[i]);
     return true;
   }
   bool ReadMessageId(const MAILADDATA& record, std::string& messageId) override {
-    messageId = IdOf(record.id);
+    WriteIdOf(record.id, messageId);
     return true;
   }
 
@@ -91,28 +105,32 @@ void Report(const char* what, uint32_t n, double seconds, double floor) {
   std::printf("  %-34s %8.3f s  %12.0f articles/s  %5.1fx the sort\n", what, seconds, n / seconds, seconds / floor);
 }
 
-void Run(uint32_t n) {
-  Room room = Generate(n);
-  GeneratedHeaders headers(room.parents);
-  std::printf("%u articles\n", n);
+// The best of each measurement over the rounds.
+struct Best {
+  double sort = 1e30;
+  double full = 1e30;
+  double incremental = 1e30;
+  double view = 1e30;
+};
 
+void Round(Room& room, GeneratedHeaders& headers, Best& best) {
+  const uint32_t n = static_cast<uint32_t>(room.records.size());
   std::vector<MAILADDATA> copy = room.records;
   auto start = std::chrono::steady_clock::now();
   std::sort(copy.begin(), copy.end(), [](const MAILADDATA& a, const MAILADDATA& b) { return a.key < b.key; });
-  const double floor = Seconds(start);
-  std::printf("  %-34s %8.3f s  %12.0f articles/s\n", "plain sort of the records by key", floor, n / floor);
+  best.sort = std::min(best.sort, Seconds(start));
 
   Fresh(room.records, 0);
   start = std::chrono::steady_clock::now();
   taruvo::ExtractThreadParents(room.records, headers, false);
-  Report("full extraction", n, Seconds(start), floor);
+  best.full = std::min(best.full, Seconds(start));
 
   // The newest 1% arrive (without parents), the rest keep theirs.
   const size_t from = n - n / 100;
   Fresh(room.records, from);
   start = std::chrono::steady_clock::now();
   taruvo::ExtractThreadParents(room.records, headers, true);
-  Report("incremental extraction (1% new)", n, Seconds(start), floor);
+  best.incremental = std::min(best.incremental, Seconds(start));
 
   std::vector<uint32_t> order(n);
   for (uint32_t i = 0; i < n; ++i) order[i] = i;
@@ -122,7 +140,19 @@ void Run(uint32_t n) {
   });
   taruvo::ThreadView view;
   taruvo::BuildThreadView(room.records, order, view);
-  Report("display order and thread view", n, Seconds(start), floor);
+  best.view = std::min(best.view, Seconds(start));
+}
+
+void Run(uint32_t n, long rounds) {
+  Room room = Generate(n);
+  GeneratedHeaders headers(room.parents);
+  std::printf("%u articles, best of %ld rounds (each round measures all four side by side)\n", n, rounds);
+  Best best;
+  for (long r = 0; r < rounds; ++r) Round(room, headers, best);
+  std::printf("  %-34s %8.3f s  %12.0f articles/s\n", "plain sort of the records by key", best.sort, n / best.sort);
+  Report("full extraction", n, best.full, best.sort);
+  Report("incremental extraction (1% new)", n, best.incremental, best.sort);
+  Report("display order and thread view", n, best.view, best.sort);
 
   size_t linked = 0;
   for (uint32_t i = 0; i < n; ++i) linked += room.records[i].parentId == room.parents[i] ? 1 : 0;
@@ -133,11 +163,12 @@ void Run(uint32_t n) {
 
 int main() {
   const long only = taruvo::bench::EnvNumber("TARUVO_BENCH_ARTICLES", 0);
+  const long rounds = taruvo::bench::EnvNumber("TARUVO_BENCH_ROUNDS", 5);
   if (only > 0) {
-    Run(static_cast<uint32_t>(only));
+    Run(static_cast<uint32_t>(only), rounds);
   } else {
-    Run(100000);
-    Run(1000000);
+    Run(100000, rounds);
+    Run(1000000, rounds);
   }
   return 0;
 }

@@ -22,8 +22,9 @@ class ThreadHeaderSource {
  public:
   virtual ~ThreadHeaderSource() = default;
   // The References ids of the article (each in angle brackets), else its
-  // In-Reply-To ids; empty when it has neither. False when the header
-  // cannot be read.
+  // In-Reply-To ids; empty when it has neither. ids is replaced whole (it
+  // comes back as the last call left it, so its strings' storage can be
+  // reused). False when the header cannot be read.
   virtual bool ReadReferences(const MAILADDATA& record, std::vector<std::string>& ids) = 0;
   // The article's own Message-ID in angle brackets. False when the header
   // cannot be read or holds none.

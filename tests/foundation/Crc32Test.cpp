@@ -43,5 +43,19 @@ TEST(Crc32, AgreesWithTheBitwiseDefinitionOnRandomData) {
   }
 }
 
+TEST(Crc32, AgreesWithTheBitwiseDefinitionAtEveryShortLengthAndAlignment) {
+  std::mt19937 random(8);
+  std::vector<uint8_t> buffer(200);
+  for (uint8_t& b : buffer) b = static_cast<uint8_t>(random());
+  for (size_t offset = 0; offset < 8; ++offset) {
+    for (size_t length = 0; length <= 130; ++length) {
+      const std::vector<uint8_t> data(buffer.begin() + static_cast<ptrdiff_t>(offset),
+                                      buffer.begin() + static_cast<ptrdiff_t>(offset + length));
+      ASSERT_EQ(Crc32(buffer.data() + offset, length), length == 0 ? 0u : BitwiseCrc32(data))
+          << "offset " << offset << " length " << length;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace taruvo
