@@ -20,6 +20,7 @@
 
 #include "app/CTaruvoChildWnd.h"
 #include "app/CommandRouter.h"
+#include "app/DialogOwnerActivation.h"
 #include "app/MainMenuBar.h"
 #include "app/core/CommandIds.h"
 #include "foundation/ui/QtText.h"
@@ -36,6 +37,9 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   setWindowTitle(QStringLiteral("タルボ"));
   setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
   m_mdiArea = new QMdiArea(this);
+  // A dialog that closes gives the keyboard back to this frame (or the
+  // dialog it came from) even where no window manager does.
+  new DialogOwnerActivation(this);
   m_mdiArea->setObjectName("MDIClient");
   setCentralWidget(m_mdiArea);
   setDockOptions(dockOptions());

@@ -24,7 +24,7 @@ packages=(
   # Qt's own buttons and dialogs in Japanese
   qt6-translations-l10n
   # the program as a whole under a virtual X server, and its screenshot
-  xvfb xauth xdotool x11-apps x11-utils netpbm
+  xvfb xauth xdotool x11-apps x11-utils netpbm xclip
   # the mailto: handler registration and the desktop's way of opening links
   xdg-utils libglib2.0-bin
   # passwords in the desktop keyring, and the Secret Service its tests start

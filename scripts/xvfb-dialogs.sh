@@ -138,6 +138,19 @@ wait_for_any_dialog() {
   return 1
 }
 
+# wait_for_popup: until a popup menu of the program shows (menus bypass
+# the window manager, so xdotool's search of visible windows misses them).
+wait_for_popup() {
+  local w
+  for _ in $(seq 300); do
+    for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("taruvo" "taruvo").*/\1/p'); do
+      xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes' && return 0
+    done
+    sleep 0.1
+  done
+  echo "no context menu appeared" >&2
+  return 1
+}
 # wait_until_gone WINDOW: polls up to 30 seconds until WINDOW is no longer shown.
 wait_until_gone() {
   for _ in $(seq 300); do

@@ -27,19 +27,6 @@ app_pid=$!
 frame=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
 xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
 
-# wait_for_popup: until a popup menu of the program shows (menus bypass
-# the window manager, so xdotool's search of visible windows misses them).
-wait_for_popup() {
-  local w
-  for _ in $(seq 300); do
-    for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("taruvo" "taruvo").*/\1/p'); do
-      xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes' && return 0
-    done
-    sleep 0.1
-  done
-  echo "no context menu appeared" >&2
-  return 1
-}
 # wait_gone WINDOW: until the window is no longer visible.
 wait_gone() {
   for _ in $(seq 300); do

@@ -147,6 +147,9 @@ void CStringSearchRun::SearchMailbox(CRoomInfo& room) {
       EvaluateInline(*store, candidates, mode, log, cache);
     }
   }
+  // Closed before the store is let go: letting go writes the changed
+  // status lines into the log, which this reader would refuse to share.
+  log.Close();
   for (StoreReport& report : store->TakeReports()) m_result.failures.push_back(std::move(report.failure));
   store->PublishCounts(true);
   handle->Unlock(-1);

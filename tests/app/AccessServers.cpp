@@ -22,6 +22,11 @@
 //     mails of the end-to-end tests (tests/e2e/LoopMails.h), each also
 //     written to WORK/mails/UIDL for the check; ACCOUNT.DAT and the toolbar
 //     as for serve; no Postfix.
+//   serve-loop-send WORK DATA MAILS: as serve-loop, and a Postfix that takes
+//     replies to the made mails' senders, reached in plain SMTP through a
+//     relay that holds the mail text of a session that starts while
+//     WORK/hold-smtp exists (writing WORK/smtp-held), EDITKEY.DAB as for
+//     serve-reply; after WORK/stop, the delivered mails as for serve-reply.
 //   check-reply DATA WORK LINE: Postfix delivered the reply once, with the
 //     answered mail's Message-ID as In-Reply-To, its References followed by
 //     that Message-ID, the subject "Re: " and the Japanese subject, and an
@@ -50,8 +55,6 @@
 #include <thread>
 
 #include "app/core/CToolBarCustomizeData.h"
-#include "codec/charset/JapaneseToUtf16.h"
-#include "codec/header/EncodedWord.h"
 #include "app/core/CommandIds.h"
 #include "compose/reserve/ReservationStep.h"
 #include "compose/todo/CToDoListContainer.h"
@@ -72,6 +75,7 @@
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
 #include "tests/e2e/LoopMails.h"
+#include "tests/e2e/SentReplyCheck.h"
 #include "tests/support/DovecotServer.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PostfixServer.h"
@@ -149,9 +153,78 @@ void RelayOne(int client, uint16_t serverPort) {
   ::close(client);
 }
 
+// Where "data" ends a client line of an SMTP session (case aside): the
+// offset just after it, or npos.
+size_t SmtpDataCommandEnd(const std::string& sent) {
+  for (size_t line = 0; line < sent.size();) {
+    const size_t end = sent.find("\r\n", line);
+    if (end == std::string::npos) return std::string::npos;
+    if (end - line == 4 && AsciiLowered(sent.substr(line, 4)) == "data") return end + 2;
+    line = end + 2;
+  }
+  return std::string::npos;
+}
+
+bool SendAll(int to, const char* bytes, size_t size) {
+  for (size_t sent = 0; sent < size;) {
+    const ssize_t n = ::send(to, bytes + sent, size - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// One SMTP connection passed on as it comes. When WORK/hold-smtp exists as
+// the client starts its mail text (after "data"), the text is held back
+// from the server, WORK/smtp-held is written and hold-smtp taken away: the
+// test kills the program then, the server never gets the text's end and
+// keeps nothing, and the next session passes.
+void RelaySmtp(int client, uint16_t serverPort, fs::path work) {
+  const int server = Connect(serverPort);
+  if (server < 0) {
+    ::close(client);
+    return;
+  }
+  std::string sent;  // the client's bytes until its "data"
+  bool holding = false;
+  size_t held = 0;
+  char buffer[4096];
+  for (bool done = false; !done;) {
+    pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+    if (::poll(fds, 2, 60000) <= 0) break;
+    for (int i = 0; i < 2 && !done; ++i) {
+      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        done = true;
+        break;
+      }
+      size_t pass = static_cast<size_t>(got);
+      if (i == 0 && holding) {
+        held += pass;
+        pass = 0;
+      } else if (i == 0 && fs::exists(work / "hold-smtp")) {
+        const size_t before = sent.size();
+        sent.append(buffer, pass);
+        if (const size_t end = SmtpDataCommandEnd(sent); end != std::string::npos) {
+          holding = true;
+          fs::remove(work / "hold-smtp");
+          held = sent.size() - end;
+          pass = end - before;
+        }
+      }
+      if (!SendAll(i == 0 ? server : client, buffer, pass)) done = true;
+      if (holding && held > 0 && !fs::exists(work / "smtp-held")) test::WriteFileBytes(work / "smtp-held", "held");
+    }
+  }
+  ::close(server);
+  ::close(client);
+}
+
 // Where the account sends its reservations; port 0 when it sends none.
 struct SendingServer {
   uint16_t port = 0;
+  bool tls = true;  // TLS from the first byte, else plain SMTP (CRAM-MD5)
 };
 
 // The account's own address and sender name: the access test's, or the
@@ -175,7 +248,7 @@ bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending
   if (sending.port != 0) {
     account->SendServer = u"127.0.0.1";
     account->SendPort = sending.port;
-    account->SMTPSSL = 1;
+    account->SMTPSSL = sending.tls ? 1 : 0;
     account->SMTPAUTH = 1;
   }
   accounts.Add(std::move(account));
@@ -260,8 +333,11 @@ constexpr char kReplyRecipient[] = "raasdnil@gmail.com";
 // one, nothing is sent, the relay leads to Dovecot's TLS port), the reply
 // test's (nothing to receive; the reply the user makes goes to its
 // recipient, and EDITKEY.DAB binds Ctrl+Enter to the reserve command), or
-// the end-to-end tests' (their mails to receive, kept for the check).
-enum class ServeKind { Access, Tls, Reply, Loop };
+// the end-to-end tests' (their mails to receive, kept for the check), or
+// theirs with a Postfix that takes replies to the made mails through a
+// relay that can hold a session's mail text (RelaySmtp), and Ctrl+Enter
+// bound as for the reply test.
+enum class ServeKind { Access, Tls, Reply, Loop, LoopSend };
 
 bool WriteReserveKey(const fs::path& data) {
   auto keys = CTediKeyCustomizeList::MakeDefault();
@@ -270,15 +346,34 @@ bool WriteReserveKey(const fs::path& data) {
   return SaveEditKeyMap(data, *keys);
 }
 
+// The mails Postfix delivered to any of the addresses, in delivery order,
+// once at least `expected` are there and its queue holds nothing more (so a
+// second copy would be seen), or after 30 seconds.
+std::vector<std::string> DeliveredToAny(const test::PostfixServer& postfix, const std::vector<std::string>& addresses,
+                                        size_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::vector<std::string> mails;
+  for (;;) {
+    mails.clear();
+    for (const std::string& address : addresses) {
+      for (std::string& mail : postfix.WaitForMails(address, 0, 0)) mails.push_back(std::move(mail));
+    }
+    if ((mails.size() >= expected && postfix.QueueEmpty()) || std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return mails;
+}
+
 int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mails) {
   const bool tls = kind == ServeKind::Tls;
+  const bool loop = kind == ServeKind::Loop || kind == ServeKind::LoopSend;
   fs::create_directories(work / "ca");
   fs::create_directories(work / "server");
   test::TestCertificates certificates(work / "ca");
   const auto leaf = certificates.Issue("dovecot", "IP:127.0.0.1");
   const bool sending = !tls && kind != ServeKind::Loop && test::PostfixServer::WhyUnavailable().empty();
   test::DovecotServer server(work / "server", {{"joe", test::kDovecotPassword}}, leaf.chain, leaf.key, false, sending);
-  if (kind == ServeKind::Loop) {
+  if (loop) {
     fs::create_directories(work / "mails");
     for (const auto& [uidl, bytes] : test::LoopMails(mails)) {
       server.AddMail("joe", uidl, bytes);
@@ -288,38 +383,56 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
     for (const auto& [uidl, bytes] : test::CorpusMails(mails)) server.AddMail("joe", uidl, bytes);
   }
   if (!server.Start()) return 2;
-  const std::string recipient = kind == ServeKind::Reply ? kReplyRecipient : kRecipient;
+  const std::vector<std::string> recipients = kind == ServeKind::LoopSend ? test::LoopSenders(mails)
+                                              : kind == ServeKind::Reply  ? std::vector<std::string>{kReplyRecipient}
+                                                                          : std::vector<std::string>{kRecipient};
   std::unique_ptr<test::PostfixServer> postfix;
   SendingServer smtp;
+  int smtpListener = -1;
   if (sending) {
     fs::create_directories(work / "postfix");
-    postfix = std::make_unique<test::PostfixServer>(work / "postfix", std::vector<std::string>{recipient},
-                                                    server.AuthPort(), leaf.chain, leaf.key);
+    postfix = std::make_unique<test::PostfixServer>(work / "postfix", recipients, server.AuthPort(), leaf.chain,
+                                                    leaf.key);
     if (!postfix->Start()) return 2;
     smtp.port = postfix->TlsPlainPort();
+    if (kind == ServeKind::LoopSend) {
+      // Plain SMTP through the relay, which can see where the mail text starts.
+      smtp = SendingServer{test::FreeLoopbackPort(), false};
+      smtpListener = Listen(smtp.port);
+      if (smtpListener < 0) return 3;
+    }
   }
   const uint16_t port = test::FreeLoopbackPort();
   const int listener = Listen(port);
   const AccountOwner owner = kind == ServeKind::Reply ? AccountOwner{u"me@example.com", u"山田 太郎"} : AccountOwner{};
   if (listener < 0 || (!tls && (!WriteAccountFile(data, port, smtp, owner) || !WriteAccessToolBar(data)))) return 3;
   if (kind == ServeKind::Access && sending && !WriteReservations(data)) return 3;
-  if (kind == ServeKind::Reply && !WriteReserveKey(data)) return 3;
-  const size_t expected = kind == ServeKind::Reply ? 1 : kReservations;
+  if ((kind == ServeKind::Reply || kind == ServeKind::LoopSend) && !WriteReserveKey(data)) return 3;
+  const size_t expected = kind == ServeKind::Access ? kReservations : 1;
   test::WriteFileBytes(work / "ca-file", certificates.AuthorityFile().string());
   test::WriteFileBytes(work / "reservations", std::to_string(sending && kind == ServeKind::Access ? kReservations : 0));
   test::WriteFileBytes(work / "sending", sending ? "1" : "0");
   test::WriteFileBytes(work / "ready", std::to_string(port));
   const uint16_t serverPort = tls ? server.TlsPort() : server.PlainPort();
   while (!fs::exists(work / "stop")) {
-    pollfd fd{listener, POLLIN, 0};
-    if (::poll(&fd, 1, 200) <= 0) continue;
-    const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client >= 0) std::thread(RelayOne, client, serverPort).detach();
+    pollfd fds[2] = {{listener, POLLIN, 0}, {smtpListener, POLLIN, 0}};
+    if (::poll(fds, smtpListener < 0 ? 1 : 2, 200) <= 0) continue;
+    if ((fds[0].revents & POLLIN) != 0) {
+      const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client >= 0) std::thread(RelayOne, client, serverPort).detach();
+    }
+    if (smtpListener >= 0 && (fds[1].revents & POLLIN) != 0) {
+      const int client = ::accept4(smtpListener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client >= 0) std::thread(RelaySmtp, client, postfix->PlainPort(), work).detach();
+    }
   }
   ::close(listener);
+  if (smtpListener >= 0) ::close(smtpListener);
   // Postfix delivers after it has answered the program: wait for the mails.
   const std::vector<std::string> delivered =
-      postfix ? postfix->WaitForMails(recipient, expected, 30000) : std::vector<std::string>{};
+      !postfix                          ? std::vector<std::string>{}
+      : kind == ServeKind::LoopSend     ? DeliveredToAny(*postfix, recipients, expected)
+                                        : postfix->WaitForMails(recipients.front(), expected, 30000);
   test::WriteFileBytes(work / "delivered", std::to_string(delivered.size()));
   for (size_t i = 0; i < delivered.size(); ++i) {
     test::WriteFileBytes(work / ("delivered-" + std::to_string(i + 1) + ".eml"), test::WithoutDeliveryLines(delivered[i]));
@@ -437,66 +550,32 @@ int Check(const fs::path& data, size_t mails, size_t reservations) {
   return failures == 0 ? 0 : 1;
 }
 
-// A header field of a mail as it came, its folded lines joined; empty when
-// the mail has none.
-std::string SentReplyField(const std::string& mail, const std::string& name) {
-  const size_t headerEnd = mail.find("\r\n\r\n");
-  const std::string header = "\r\n" + mail.substr(0, headerEnd == std::string::npos ? mail.size() : headerEnd + 2);
-  const size_t at = header.find("\r\n" + name + ":");
-  if (at == std::string::npos) return {};
-  std::string value;
-  for (size_t p = at + 2 + name.size() + 1;;) {
-    const size_t end = header.find("\r\n", p);
-    value += header.substr(p, end - p);
-    p = end + 2;
-    if (end == std::string::npos || p >= header.size() || (header[p] != ' ' && header[p] != '\t')) break;
-  }
-  const size_t first = value.find_first_not_of(" \t");
-  return first == std::string::npos ? std::string() : value.substr(first);
-}
-
-int SentReplyFails(const char* what, const std::string& shown = {}) {
-  std::printf("%s\n%s\n", what, shown.c_str());
-  return 1;
-}
-
 // The reply the program sent: delivered once, threaded under the answered
-// mail, its subject "Re: " and the Japanese subject, its body in
-// ISO-2022-JP holding the quote and the typed line; TODOLIST.DAT marks it
-// sent.
+// mail, its subject "Re: " and the Japanese subject, from the account, its
+// body in ISO-2022-JP holding the quote and the typed line; TODOLIST.DAT
+// marks it sent.
 int CheckSentReply(const fs::path& data, const fs::path& work, const std::string& typed) {
   if (test::ReadFileBytes(work / "sending") != "1") {
     std::printf("Postfix cannot run here: nothing was sent, nothing to check\n");
     return 0;
   }
   const size_t delivered = NumberInFile(work / "delivered");
-  if (delivered != 1) return SentReplyFails(("delivered " + std::to_string(delivered) + " mails, not one").c_str());
-  const std::string mail = test::ReadFileBytes(work / "delivered-1.eml");
-  std::printf("%s\n", mail.c_str());
-  if (SentReplyField(mail, "In-Reply-To") != "<jp1@example.com>") return SentReplyFails("wrong In-Reply-To");
-  const std::string references = SentReplyField(mail, "References");
-  const size_t older = references.find("<jp0@example.com>"), answered = references.find("<jp1@example.com>");
-  if (older == std::string::npos || answered == std::string::npos || older > answered) {
-    return SentReplyFails("wrong References", references);
+  if (delivered != 1) {
+    std::printf("delivered %zu mails, not one\n", delivered);
+    return 1;
   }
-  const std::u16string subject = DecodeHeaderText(SentReplyField(mail, "Subject"), 50220, true);
-  if (subject != u"Re: まみむめも") return SentReplyFails("wrong subject", Utf16ToUtf8(subject));
-  const std::string type = SentReplyField(mail, "Content-Type");
-  if (type.find("text/plain") == std::string::npos || AsciiLowered(type).find("iso-2022-jp") == std::string::npos) {
-    return SentReplyFails("the body is not ISO-2022-JP text", type);
+  const test::ExpectedReply expected{"<jp1@example.com>",
+                                     {"<jp0@example.com>", "<jp1@example.com>"},
+                                     u"Re: まみむめも",
+                                     "me@example.com",
+                                     "iso-2022-jp",
+                                     {u"> すみません。", Utf8ToUtf16(typed)}};
+  if (test::CheckDeliveredReply(test::ReadFileBytes(work / "delivered-1.eml"), expected) != 0) return 1;
+  if (test::CheckToDoAllSent(data, 1) != 0) {
+    std::printf("TODOLIST.DAT does not hold the reply marked sent\n");
+    return 1;
   }
-  const size_t bodyStart = mail.find("\r\n\r\n");
-  JisToUtf16Decoder decoder;
-  std::u16string body(decoder.Convert(std::string_view(mail).substr(bodyStart + 4)));
-  body += decoder.Flush();
-  if (body.find(u"> すみません。") == std::u16string::npos) return SentReplyFails("the quote is missing", Utf16ToUtf8(body));
-  if (body.find(Utf8ToUtf16(typed)) == std::u16string::npos) return SentReplyFails("the typed line is missing");
-  CToDoList list;
-  (void)LoadToDoList(list, data);
-  if (list.Size() != 1 || list.At(0)->Stat != CToDoItem::kSent) {
-    return SentReplyFails("TODOLIST.DAT does not hold the reply marked sent");
-  }
-  std::printf("the reply went out once, threaded, in ISO-2022-JP, and is marked sent\n");
+  std::printf("the reply went out once and is marked sent\n");
   return 0;
 }
 
@@ -518,6 +597,7 @@ int main(int argc, char** argv) {
   if (mode == "serve" && argc == 5) return Serve(ServeKind::Access, argv[2], argv[3], std::stoul(argv[4]));
   if (mode == "serve-tls" && argc == 4) return Serve(ServeKind::Tls, argv[2], {}, std::stoul(argv[3]));
   if (mode == "serve-loop" && argc == 5) return Serve(ServeKind::Loop, argv[2], argv[3], std::stoul(argv[4]));
+  if (mode == "serve-loop-send" && argc == 5) return Serve(ServeKind::LoopSend, argv[2], argv[3], std::stoul(argv[4]));
   if (mode == "serve-reply" && argc == 4) return Serve(ServeKind::Reply, argv[2], argv[3], 0);
   if (mode == "check-reply" && argc == 5) return CheckSentReply(argv[2], argv[3], argv[4]);
   if (mode == "check-account" && argc == 4) return CheckAccount(argv[2], static_cast<uint16_t>(std::stoul(argv[3])));
@@ -528,7 +608,7 @@ int main(int argc, char** argv) {
     return received == 0 && sent == 0 ? 0 : 1;
   }
   std::fprintf(stderr,
-               "usage: %s serve WORK DATA MAILS | serve-loop WORK DATA MAILS | serve-tls WORK MAILS | serve-reply WORK DATA | "
+               "usage: %s serve WORK DATA MAILS | serve-loop WORK DATA MAILS | serve-loop-send WORK DATA MAILS | serve-tls WORK MAILS | serve-reply WORK DATA | "
                "check DATA MAILS WORK keyring|no-keyring | check-account DATA PORT | check-reply DATA WORK LINE | "
                "check-reserved DATA COUNT\n",
                argv[0]);

@@ -2,7 +2,8 @@
 // store's import: opening and reopening a room's window, the pane focus
 // requests, Tab between the panes with keys offered to one-key browsing
 // first, the pane layout kept in the room's "WS=" text and restored, the
-// notifications for the window, the reading commands, replies to a mail
+// notifications for the window, the keyboard in a window a closed dialog
+// opened, the reading commands, replies to a mail
 // with a huge header, and the string search opened from the window with the
 // hits it leads to.
 #include "app/CTBrowserFrame.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
@@ -118,6 +121,53 @@ TEST_F(BrowserFrameTest, OpensTheReceivingRoomOnceAndReadsWithTheCommands) {
   ASSERT_TRUE(frame->Router().Execute(kCmdLowerPaneFont3));
   EXPECT_EQ(mail->OnNotification(Notification{kNotifyLowerPaneFont}), 3);
   EXPECT_EQ(registry.GetTempRoom(false)->textFontStyle, 3u);
+}
+
+// A window opened by a dialog's command (番号でメールボックスを開く while the
+// docked control center had the keyboard) takes the keyboard once the dialog
+// has closed, with no window manager to activate the main frame again: the
+// pane the settings give a new window, never the control center.
+TEST_F(BrowserFrameTest, WindowOpenedFromADialogTakesTheKeyboard) {
+  struct Case {
+    const char* name;
+    bool focusText;
+    int pane;
+  };
+  const Case cases[] = {
+      {"the text pane while the title list may not take the focus", true, CTBrowserFrame::kTextPane},
+      {"the title list when it may", false, CTBrowserFrame::kTitlePane},
+  };
+  auto* dock = new QDockWidget(frame.get());
+  auto* tree = new QListWidget(dock);
+  dock->setWidget(tree);
+  frame->addDockWidget(Qt::LeftDockWidgetArea, dock);
+  frame->SetControlCenter(dock, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MailWindowSettings s = CurrentMailWindowSettings();
+    s.focusText = c.focusText;
+    SetMailWindowSettings(s);
+    frame->activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return frame->isActiveWindow(); }));
+    tree->setFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return tree->hasFocus(); }));
+    auto dialog = std::make_unique<QDialog>(frame.get());
+    dialog->setModal(true);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return dialog->isActiveWindow(); }));
+    // As QInputDialog::getInt does: the dialog goes, then the command runs.
+    dialog.reset();
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return frame->isActiveWindow(); })) << "the main frame stayed inactive";
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->isAncestorOf(QApplication::focusWidget()); }))
+        << "the keyboard stayed with " << (tree->hasFocus() ? "the control center" : "another widget");
+    EXPECT_EQ(mail->CurrentPane(), c.pane);
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow(), mail);
+    mail->close();
+    ASSERT_TRUE(test::WaitUntil([&] { return windows->Windows().empty(); }));
+  }
 }
 
 TEST_F(BrowserFrameTest, PaneFocusRequestsAndTabWithKeysOfferedFirst) {

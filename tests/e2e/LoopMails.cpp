@@ -46,13 +46,31 @@ std::string EncodedWord(const char* charset, const std::string& bytes) {
   return "=?" + std::string(charset) + "?B?" + encoded + "?=";
 }
 
-bool CarriesSearchWord(size_t made) { return made % 7 == 0; }
+// The form of the search word a made mail carries; empty for none. Half
+// width only for odd multiples of 21, whose number modulo 4 is never 0 (the
+// ISO-2022-JP form).
+std::string MadeSearchWord(size_t made) {
+  if (made % 7 != 0) return {};
+  if (made % 2 == 0) return kLoopSearchHiragana;
+  return made % 3 == 0 ? kLoopSearchHalfWidth : kLoopSearchKatakana;
+}
+
+std::string MadeFirstLine(size_t made) { return "こんにちは。これは試験のメール " + std::to_string(made) + " 通目です。"; }
+std::string MadeSubject(size_t made) { return "試験メール その" + std::to_string(made); }
+std::string MadeMessageId(size_t made) { return "<loop" + std::to_string(made) + "@example.net>"; }
+std::string MadeSender(size_t made) {
+  return made % 5 == 0 ? std::string(kLoopRuleSender) : "sender" + std::to_string(made) + "@example.net";
+}
+
+std::string MadeUidl(size_t made) {
+  char uidl[32];
+  std::snprintf(uidl, sizeof uidl, "made%04zu", made);
+  return uidl;
+}
 
 std::string MadeBodyText(size_t made) {
-  std::string text = "こんにちは。これは試験のメール " + std::to_string(made) + " 通目です。\n漢字、ひらがな、カタカナ：電子メール。\n";
-  if (CarriesSearchWord(made)) {
-    text += std::string("新しい") + (made % 2 ? kLoopSearchKatakana : kLoopSearchHiragana) + "の設定について。\n";
-  }
+  std::string text = MadeFirstLine(made) + "\n漢字、ひらがな、カタカナ：電子メール。\n";
+  if (const std::string word = MadeSearchWord(made); !word.empty()) text += "新しい" + word + "の設定について。\n";
   return text;
 }
 
@@ -68,11 +86,10 @@ std::string Crlf(const std::string& text) {
 // One made mail; its kind cycles through the four forms.
 std::string MadeMail(size_t made) {
   const std::string number = std::to_string(made);
-  const bool ruled = made % 5 == 0;
-  const std::string from = ruled ? std::string(kLoopRuleSender) : "sender" + number + "@example.net";
-  const std::string subject = "試験メール その" + number;
+  const std::string from = MadeSender(made);
+  const std::string subject = MadeSubject(made);
   const std::string body = MadeBodyText(made);
-  std::string head = "Message-ID: <loop" + number + "@example.net>\r\nDate: Tue, 1 Dec 2026 09:" +
+  std::string head = "Message-ID: " + MadeMessageId(made) + "\r\nDate: Tue, 1 Dec 2026 09:" +
                      (made % 60 < 10 ? "0" : "") + std::to_string(made % 60) + ":00 +0900\r\nMIME-Version: 1.0\r\n";
   switch (made % 4) {
     case 0:
@@ -91,8 +108,7 @@ std::string MadeMail(size_t made) {
              "\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
              LoopBase64(Crlf(body));
     default: {
-      std::string attachment;
-      for (size_t i = 0; i < 3000 + made; ++i) attachment += static_cast<char>((i * 131 + made * 7) & 0xFF);
+      const std::string attachment = LoopAttachment(made).value_or("");
       return head + "From: " + from + "\r\nTo: joe@example.org\r\nSubject: " + EncodedWord("UTF-8", subject) +
              "\r\nContent-Type: multipart/mixed; boundary=\"loop-" + number + "\"\r\n\r\n--loop-" + number +
              "\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" + Crlf(body) +
@@ -107,14 +123,43 @@ std::string MadeMail(size_t made) {
 
 }  // namespace
 
+std::optional<std::string> LoopAttachment(size_t made) {
+  if (made % 4 != 3) return std::nullopt;
+  std::string attachment;
+  for (size_t i = 0; i < 3000 + made; ++i) attachment += static_cast<char>((i * 131 + made * 7) & 0xFF);
+  return attachment;
+}
+
 std::map<std::string, std::string> LoopMails(size_t count) {
   std::map<std::string, std::string> mails = CorpusMails(count);
   for (size_t made = 1; mails.size() < count; ++made) {
-    char uidl[32];
-    std::snprintf(uidl, sizeof uidl, "made%04zu", made);
-    mails[uidl] = MadeMail(made);
+    mails[MadeUidl(made)] = MadeMail(made);
   }
   return mails;
+}
+
+LoopMadeMail LoopMadeMailOf(const std::string& uidl) {
+  size_t made = 0;
+  if (uidl.size() != 8 || !uidl.starts_with("made") || std::sscanf(uidl.c_str() + 4, "%zu", &made) != 1 || made == 0) {
+    return {};
+  }
+  return LoopMadeMail{made, MadeMessageId(made), MadeSender(made), MadeSubject(made), MadeFirstLine(made),
+                      MadeSearchWord(made)};
+}
+
+LoopMadeMail LoopMadeMailOfMessageId(const std::string& messageId) {
+  size_t made = 0;
+  char rest[32] = {};
+  if (std::sscanf(messageId.c_str(), "<loop%zu%31s", &made, rest) != 2 || made == 0) return {};
+  return MadeMessageId(made) == messageId ? LoopMadeMailOf(MadeUidl(made)) : LoopMadeMail{};
+}
+
+std::vector<std::string> LoopSenders(size_t count) {
+  std::vector<std::string> senders{kLoopRuleSender};
+  for (size_t made = 1; made <= count; ++made) {
+    if (made % 5 != 0) senders.push_back(MadeSender(made));
+  }
+  return senders;
 }
 
 }  // namespace taruvo::test

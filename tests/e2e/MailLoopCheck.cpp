@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,84 +29,25 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
+#include "tests/e2e/CheckSearchAndReply.h"
+#include "tests/e2e/CheckSortedAndRead.h"
+#include "tests/e2e/LoopStore.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/DovecotFixture.h"
 #include "transfer/CReceiveMailList.h"
 
 using namespace taruvo;
+using namespace taruvo::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The mail with CRLF line ends and without the blank lines at its end: the
-// server and the store may differ in those and nothing else.
-std::string NormalisedMail(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 20);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r') continue;
-    if (bytes[i] == '\n') out += '\r';
-    out += bytes[i];
-  }
-  while (out.ends_with("\r\n")) out.resize(out.size() - 2);
-  return out;
-}
-
-std::string Sha256Hex(const std::string& bytes) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
-  std::string hex;
-  char two[3];
-  for (const unsigned char byte : digest) {
-    std::snprintf(two, sizeof two, "%02x", byte);
-    hex += two;
-  }
-  return hex;
-}
-
-// The mail of a stored article: its bytes in the room's log (read through
-// the store's own file, which unscrambles them) after the program's own
-// header lines.
-std::string StoredMail(CXXFile& log, const MAILADDATA& record) {
-  std::string article(record.length, '\0');
-  log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
-  article.resize(log.Read(article.data(), record.length));
-  const size_t end = article.find("\r\n\r\n");
-  return end == std::string::npos ? std::string() : article.substr(end + 4);
-}
-
-struct RoomWalk {
-  CRoomInfoArray rooms;
-  RoomWalk() {
-    (void)rooms.Load();
-    SetRoomRegistry(&rooms);
-  }
-  ~RoomWalk() { SetRoomRegistry(nullptr); }
-  RoomWalk(const RoomWalk&) = delete;
-  RoomWalk& operator=(const RoomWalk&) = delete;
-
-  // Calls visit(room id, store) for every room whose index opens.
-  template <typename Visit>
-  void Each(Visit visit) {
-    for (size_t room = 0; room < rooms.size(); ++room) {
-      std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(rooms[room]);
-      auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
-      if (store != nullptr) visit(rooms[room].id, *store);
-      if (handle) (void)handle->Release();
-    }
-  }
-};
-
 int CheckStored(const fs::path& data, const fs::path& work) {
   if (!SetDataFolder(data)) return 2;
-  // The corpus holds a few mails twice under two names: they are counted by
-  // their bytes, each digest as often as the server had it.
-  std::map<std::string, std::vector<std::string>> uidlsOfDigest;
+  // Mails the server held twice are counted by their bytes, each digest as
+  // often as the server had it.
+  const std::map<std::string, std::vector<std::string>> uidlsOfDigest = ServerMailDigests(work);
   std::map<std::string, size_t> stored;
-  for (const auto& entry : fs::directory_iterator(work / "mails")) {
-    const std::string digest = Sha256Hex(NormalisedMail(test::ReadFileBytes(entry.path())));
-    uidlsOfDigest[digest].push_back(entry.path().filename().string());
-  }
   int failures = 0;
   size_t others = 0;
   RoomWalk walk;
@@ -134,6 +76,11 @@ int CheckStored(const fs::path& data, const fs::path& work) {
     }
     size_t here = 0;
     for (size_t i = 0; i < store.GetRecordCount(); ++i) {
+      // The program's own copy of a mail it sent (checked with the reply).
+      if (CMailArticleData::GetRecordKindFlags(*store.GetRecord(i)) != 0) {
+        std::printf("room %u: article %zu (id %u) is a copy of sent mail\n", roomId, i, store.GetRecord(i)->id);
+        continue;
+      }
       const std::string digest = Sha256Hex(NormalisedMail(StoredMail(log, *store.GetRecord(i))));
       if (!uidlsOfDigest.contains(digest)) {
         ++others;
@@ -232,6 +179,9 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "stored" && argc == 4) return CheckStored(argv[2], argv[3]);
   if (mode == "secrets" && argc == 3) return CheckSecrets(argv[2]);
-  std::fprintf(stderr, "usage: %s stored DATA WORK | secrets DATA\n", argv[0]);
+  if (const int searchOrReply = CheckSearchOrReply(argc, argv); searchOrReply >= 0) return searchOrReply;
+  if (const std::optional<int> status = CheckSortedAndRead(argc, argv)) return *status;
+  std::fprintf(stderr, "usage: %s stored DATA WORK | secrets DATA | %s | (sorting and reading: CheckSortedAndRead.cpp)\n",
+               argv[0], kSearchAndReplyUsage);
   return 64;
 }

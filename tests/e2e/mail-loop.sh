@@ -12,9 +12,14 @@
 #     file of the data folder holds the password.
 #   killed: the program is killed (SIGKILL) while the access receives; the
 #     next start and another access leave every mail stored exactly once.
+#   replied, killed-send: a string search and a reply sent through a private
+#     Postfix, the second killed while it sends (steps-search-reply.sh).
+#   sorted: two mailboxes and a sorting rule made in the program, the
+#     access, three mails read with the keyboard and an attached file saved
+#     (steps-sort-read.sh).
 # Screenshots of each step stay in ARTEFACTS (mail-loop-RUN-*.png); with
 # TARUVO_E2E_KEEP=DIR a copy of the data folder is kept there for a look.
-# Usage: mail-loop.sh received|killed PROGRAM SERVERS CHECK ARTEFACTS
+# Usage: mail-loop.sh received|killed|replied|killed-send|sorted PROGRAM SERVERS CHECK ARTEFACTS
 #   SERVERS: tests/app/AccessServers.cpp; CHECK: tests/e2e/MailLoopCheck.cpp.
 set -euo pipefail
 run=${1:?run}
@@ -33,7 +38,7 @@ rm -f "$shots"-*.png
 start_program_test
 # The private servers run as other users and read their files below it.
 chmod 755 "$work"
-require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng ppmhist || exit 1
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng ppmhist xclip || exit 1
 if [ -z "${TARUVO_TEST_HOME:-}" ] || [ "${DBUS_SESSION_BUS_ADDRESS:-disabled:}" = disabled: ]; then
   echo "run through scripts/with-test-keyring.sh"
   exit 1
@@ -41,7 +46,9 @@ fi
 start_xvfb "$work" || exit 1
 use_leak_suppressions
 data="$work/data"
-start_servers "$work" "$servers" serve-loop "$work/servers" "$data" "$mails" || exit 1
+serve=serve-loop
+case $run in replied | killed-send) serve=serve-loop-send ;; esac
+start_servers "$work" "$servers" "$serve" "$work/servers" "$data" "$mails" || exit 1
 SSL_CERT_FILE=$(cat "$work/servers/ca-file")
 export SSL_CERT_FILE
 
@@ -122,8 +129,14 @@ wait_for_access_end() {
   return 1
 }
 
+# shellcheck source=steps-sort-read.sh
+. "$repo/tests/e2e/steps-sort-read.sh"
+
 # Spool files the running access has written into NEW/.
 spooled() { find "$data/NEW" -maxdepth 1 -type f 2>/dev/null | wc -l; }
+
+# shellcheck source=steps-search-reply.sh
+. "$repo/tests/e2e/steps-search-reply.sh"
 
 start_program || exit 1
 screenshot "$shots-1-first-start.png"
@@ -164,6 +177,9 @@ case $run in
     screenshot "$shots-6-received.png"
     end_program || exit 1
     ;;
+  replied) replied_run || exit 1 ;;
+  killed-send) killed_send_run || exit 1 ;;
+  sorted) run_sorted || exit 1 ;;
   *) echo "unknown run $run"; exit 64 ;;
 esac
 
@@ -173,4 +189,5 @@ servers_pid=""
 [ -z "${TARUVO_E2E_KEEP:-}" ] || cp -r "$data" "$TARUVO_E2E_KEEP"
 "$check" stored "$data" "$work/servers" || exit 1
 "$check" secrets "$data" || exit 1
+search_reply_checks "$run" || exit 1
 echo "screenshots: $(ls "$shots"-*.png | tr '\n' ' ')"

@@ -163,6 +163,17 @@ std::filesystem::path PostfixServer::Maildir(const std::string& address) const {
   return m_folder / "mail" / LocalPart(address);
 }
 
+bool PostfixServer::QueueEmpty() const {
+  for (const char* queue : {"maildrop", "incoming", "active", "deferred", "hold"}) {
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(m_folder / "queue" / queue, error), end; !error && it != end;
+         it.increment(error)) {
+      if (it->is_regular_file(error)) return false;
+    }
+  }
+  return true;
+}
+
 std::vector<std::string> PostfixServer::WaitForMails(const std::string& address, size_t count, int timeoutMs) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::vector<std::filesystem::path> files;

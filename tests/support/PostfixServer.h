@@ -42,6 +42,8 @@ class PostfixServer {
   // Waits until the address's Maildir holds `count` mails (up to
   // `timeoutMs`) and returns the mails in delivery order.
   std::vector<std::string> WaitForMails(const std::string& address, size_t count, int timeoutMs = 20000) const;
+  // True when no mail waits in the queue (none is on its way to a Maildir).
+  bool QueueEmpty() const;
   std::string Log() const;
 
  private:

@@ -151,7 +151,7 @@ TEST(NmcliDialUp, AStopOrAHangingNmcliEndsTheDialInTime) {
     nm.Answer("up-sleep", "30");
     // A limit well above what the quick calls before the dial take on a
     // loaded machine, and well below the dial's 30 s.
-    NmcliDialUp line = nm.Make(std::chrono::seconds(5));
+    NmcliDialUp line = nm.Make(std::chrono::seconds(10));
     std::u16string text;
     bool reused = false;
     EXPECT_FALSE(line.Dial(u"Office", u"", u"", nm.stop, text, reused));

@@ -204,6 +204,22 @@ TEST_F(StringSearchRunTest, TruncatedTextLogEndsWithoutACrash) {
   }
 }
 
+// The search's own reading handle of the text log must be closed before the
+// store is let go: letting go writes the changed status lines through a
+// writing handle, which a reader still open would refuse (the user would be
+// asked to retry a sharing violation the program caused itself).
+TEST_F(StringSearchRunTest, ReleasingTheStoreAfterAPassAsksNothing) {
+  MakeRoom(1, {{"apple one"}, {"pear"}, {"apple two"}});
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    test::ScriptedPrompt prompt;
+    const StringSearchResult result = Search(threads == 1 ? u"apple" : u"pear", SearchCondition::New, threads, {1});
+    EXPECT_EQ(result.found, threads == 1 ? 2 : 1);
+    EXPECT_EQ(prompt.History().size(), 0u);
+    EXPECT_EQ(Hits().at(1).hits, threads == 1 ? (std::vector<size_t>{0, 2}) : (std::vector<size_t>{1}));
+  }
+}
+
 TEST(SearchSecondsTest, Format) {
   EXPECT_EQ(FormatSearchSeconds(12345), u"12.34秒");
   EXPECT_EQ(FormatSearchSeconds(1050), u"1.05秒");
