@@ -287,15 +287,24 @@ MailFolder WriteMailFolder() {
   return mails;
 }
 
+// Reads the file into bytes, whose storage is reused from call to call
+// (both sides read through here). A read that returns less than asked
+// reached the end of the regular file, so a mail smaller than the buffer
+// costs one read, not a second one to see the end.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  bytes.clear();
-  char block[kPiece];
+  bytes.resize(std::max(bytes.capacity(), kPiece));
+  size_t done = 0;
   ssize_t got = 0;
-  while ((got = ::read(fd, block, sizeof block)) > 0) bytes.append(block, static_cast<size_t>(got));
+  while ((got = ::read(fd, bytes.data() + done, bytes.size() - done)) > 0) {
+    done += static_cast<size_t>(got);
+    if (done < bytes.size()) break;
+    bytes.resize(2 * bytes.size());
+  }
   ::close(fd);
-  return got == 0;
+  bytes.resize(done);
+  return got >= 0;
 }
 
 size_t OursFromFiles(const MailFolder& mails, std::vector<char>& store) {
@@ -304,8 +313,10 @@ size_t OursFromFiles(const MailFolder& mails, std::vector<char>& store) {
   taruvo::CSuperMailDecoder decoder;
   for (const auto& path : mails.files) {
     if (!ReadWholeFile(path, bytes)) continue;
-    if (store.size() < 2 * bytes.size() + kPiece) store.resize(2 * bytes.size() + kPiece);
-    const size_t stored = taruvo::bench::NormaliseThroughFilter(bytes, store.data(), kPiece);
+    // The line-end rule writes straight into the store buffer.
+    if (store.size() < 2 * bytes.size()) store.resize(2 * bytes.size());
+    bool afterCr = false;
+    const size_t stored = static_cast<size_t>(taruvo::WriteCrLf(bytes, store.data(), afterCr) - store.data());
     taruvo::CXXMemFile file;
     file.OpenView(std::string_view(store.data(), stored));
     if (!decoder.Decode(taruvo::DecodeRequest(file, 0, 0, stored))) continue;
@@ -345,27 +356,34 @@ class LoadedCharsetModules {
   std::vector<iconv_t> m_open;
 };
 
+// Wall-clock and CPU seconds of one side, the best of each over the rounds:
+// on a busy machine the CPU time of this one thread is the steadier ratio.
+struct BestOfRounds {
+  double wall = 1e300;
+  double cpu = 1e300;
+  template <typename Run>
+  void Measure(Run run) {
+    const double cpuStart = taruvo::bench::CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    wall = std::min(wall, Seconds(start));
+    cpu = std::min(cpu, taruvo::bench::CpuSeconds() - cpuStart);
+  }
+};
+
 void BM_MailFilesToDisplayText(benchmark::State& state) {
   g_mime_init();
   const MailFolder mails = WriteMailFolder();
   std::vector<char> store;
-  double oursBest = 1e300;
-  double gmimeBest = 1e300;
-  double gmimeLoadedBest = 1e300;
+  BestOfRounds ours;
+  BestOfRounds gmime;
+  BestOfRounds gmimeLoaded;
   for (auto _ : state) {
     for (int round = 0; round < Rounds(); ++round) {
-      auto start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(OursFromFiles(mails, store));
-      oursBest = std::min(oursBest, Seconds(start));
-      start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(GMimeFromFiles(mails));
-      gmimeBest = std::min(gmimeBest, Seconds(start));
-      {
-        const LoadedCharsetModules loaded;
-        start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(GMimeFromFiles(mails));
-        gmimeLoadedBest = std::min(gmimeLoadedBest, Seconds(start));
-      }
+      ours.Measure([&] { benchmark::DoNotOptimize(OursFromFiles(mails, store)); });
+      gmime.Measure([&] { benchmark::DoNotOptimize(GMimeFromFiles(mails)); });
+      const LoadedCharsetModules loaded;
+      gmimeLoaded.Measure([&] { benchmark::DoNotOptimize(GMimeFromFiles(mails)); });
     }
   }
   g_mime_shutdown();
@@ -373,11 +391,12 @@ void BM_MailFilesToDisplayText(benchmark::State& state) {
   state.counters["mails"] = static_cast<double>(mails.files.size());
   state.counters["MB"] = static_cast<double>(mails.bytes) / (1 << 20);
   state.counters["rounds"] = Rounds();
-  state.counters["ours_s"] = oursBest;
-  state.counters["gmime_s"] = gmimeBest;
-  state.counters["gmime_loaded_s"] = gmimeLoadedBest;
-  state.counters["ours_speedup"] = gmimeBest / oursBest;
-  state.counters["ours_speedup_vs_loaded"] = gmimeLoadedBest / oursBest;
+  state.counters["ours_s"] = ours.wall;
+  state.counters["gmime_s"] = gmime.wall;
+  state.counters["gmime_loaded_s"] = gmimeLoaded.wall;
+  state.counters["ours_speedup"] = gmime.wall / ours.wall;
+  state.counters["ours_speedup_vs_loaded"] = gmimeLoaded.wall / ours.wall;
+  state.counters["ours_cpu_speedup_vs_loaded"] = gmimeLoaded.cpu / ours.cpu;
 }
 
 BENCHMARK(BM_MailFromFileToDisplayText)->Iterations(1)->Unit(benchmark::kMillisecond);

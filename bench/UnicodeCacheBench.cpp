@@ -1,8 +1,10 @@
 // The Unicode-cache workers against decoding the same mails for display on
 // one thread, side by side in one run: 20,000 generated spool files (unless
 // TARUVO_BENCH_MAILS says otherwise) get their ".uc$" caches from pools of 1,
-// 2, 4 and 8 workers. Prints mails per second, the speed-up over one worker
-// and the ratio to the single-thread display decode.
+// 2, 4 and 8 workers. Prints mails per second, the speed-up over one worker,
+// the ratio to the single-thread display decode and how many CPUs the pool
+// kept busy, each the best of TARUVO_BENCH_ROUNDS rounds (default 3).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -104,14 +106,31 @@ int main() {
     spools.push_back(folder / name);
     std::ofstream(spools.back(), std::ios::binary) << kLeading << Mail(i);
   }
-  const double decode = DecodeForDisplay(spools);
-  std::printf("%ld mails; single-thread display decode: %.2f s, %.0f mails/s\n", count, decode, count / decode);
-  double one = 0;
-  for (int workers : {1, 2, 4, 8}) {
-    const double seconds = BuildCaches(spools, workers);
-    if (workers == 1) one = seconds;
-    std::printf("%d worker(s): %.2f s, %.0f mails/s, speed-up %.2f over one worker, %.2f x the display decode\n",
-                workers, seconds, count / seconds, one / seconds, decode / seconds);
+  // Rounds of every measurement side by side, the best of each kept: other
+  // work on the machine (and the file system's own flushing) can only make a
+  // run slower.
+  const long rounds = EnvNumber("TARUVO_BENCH_ROUNDS", 3);
+  const std::vector<int> pools = {1, 2, 4, 8};
+  double decode = 1e30;
+  std::vector<double> best(pools.size(), 1e30);
+  std::vector<double> cpu(pools.size(), 0);
+  for (long round = 0; round < rounds; ++round) {
+    decode = std::min(decode, DecodeForDisplay(spools));
+    for (size_t i = 0; i < pools.size(); ++i) {
+      const double cpuStart = taruvo::bench::CpuSeconds();
+      const double seconds = BuildCaches(spools, pools[i]);
+      if (seconds < best[i]) {
+        best[i] = seconds;
+        cpu[i] = taruvo::bench::CpuSeconds() - cpuStart;
+      }
+    }
+  }
+  std::printf("%ld mails, best of %ld rounds; single-thread display decode: %.2f s, %.0f mails/s\n", count, rounds,
+              decode, count / decode);
+  for (size_t i = 0; i < pools.size(); ++i) {
+    std::printf("%d worker(s): %.2f s, %.0f mails/s, speed-up %.2f over one worker, %.2f x the display decode, "
+                "%.1f CPUs busy\n",
+                pools[i], best[i], count / best[i], best[0] / best[i], decode / best[i], cpu[i] / best[i]);
   }
   std::filesystem::remove_all(folder);
   return 0;

@@ -3,6 +3,7 @@
 // empty, and stopping it releases everyone for good.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -37,13 +38,25 @@ class CTQueue {
   // stops while this call waits). Once every registered worker has gone
   // nobody would make room, so the item is appended without waiting: the
   // producer goes on and Drain ends, instead of the producer hanging.
-  void Push(std::unique_ptr<T> item, int bound) {
+  // refillAt (below bound) asks that a waiting producer be woken only once
+  // at most that many items wait, so that it then appends several in one
+  // go instead of being woken (a switch of threads) for every item taken;
+  // by default it is woken as soon as there is room.
+  void Push(std::unique_ptr<T> item, int bound, int refillAt = -1) {
     if (IsStopped()) return;
     std::unique_lock lock(m_mutex);
     if (bound >= 1) {
-      m_taken.wait(lock, [&] {
+      const auto mayPush = [&] {
         return IsStopped() || m_items.size() < static_cast<size_t>(bound) || NoWorkerLeft();
-      });
+      };
+      if (!mayPush()) {
+        const size_t level = refillAt >= 0 && refillAt < bound ? static_cast<size_t>(refillAt)
+                                                               : static_cast<size_t>(bound - 1);
+        ++m_fullWaiters;
+        m_wakeLevel = std::max(m_wakeLevel, level);
+        m_taken.wait(lock, mayPush);
+        if (--m_fullWaiters == 0) m_wakeLevel = 0;
+      }
       if (IsStopped()) return;
     }
     m_items.push_back(std::move(item));
@@ -60,8 +73,10 @@ class CTQueue {
     if (IsStopped()) return nullptr;
     std::unique_ptr<T> item = std::move(m_items.front());
     m_items.pop_front();
+    // Drain waits for an empty queue; a full producer for its refill level.
+    const bool wake = m_items.empty() || (m_fullWaiters > 0 && m_items.size() <= m_wakeLevel);
     lock.unlock();
-    m_taken.notify_all();
+    if (wake) m_taken.notify_all();
     return item;
   }
 
@@ -147,6 +162,8 @@ class CTQueue {
   std::atomic<bool> m_stopped{false};
   int m_workers = 0;
   bool m_everHadWorkers = false;
+  int m_fullWaiters = 0;     // producers waiting for room
+  size_t m_wakeLevel = 0;    // wake them once at most this many items wait
 };
 
 }  // namespace taruvo

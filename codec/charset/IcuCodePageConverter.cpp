@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace taruvo {
 namespace {
@@ -60,6 +62,51 @@ void ToUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char
   ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
 }
 
+// Appends the UTF-16 of the longest start of bytes that is whole,
+// well-formed UTF-8, and returns its length; ICU converts the rest from
+// there (a character boundary, so it reads it as it would have in the
+// whole), and its substitutions stay the only ones. Mail text is nearly always well-formed, and going
+// through ICU cost a quarter of decoding a UTF-8 mail for display.
+size_t AppendWellFormedUtf8(std::string_view bytes, std::u16string& out) {
+  const size_t start = out.size();
+  out.resize(start + bytes.size());  // never more units than bytes
+  char16_t* o = out.data() + start;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  const auto continuation = [](unsigned c) { return (c & 0xC0) == 0x80; };
+  while (p < end) {
+    uint64_t word = 0;
+    if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+      for (int k = 0; k < 8; ++k) o[k] = p[k];
+      p += 8;
+      o += 8;
+      continue;
+    }
+    const unsigned b = *p;
+    if (b < 0x80) {
+      *o++ = static_cast<char16_t>(b);
+      ++p;
+    } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && continuation(p[1])) {
+      *o++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
+      p += 2;
+    } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && continuation(p[1]) && continuation(p[2]) &&
+               (b != 0xE0 || p[1] >= 0xA0) && (b != 0xED || p[1] < 0xA0)) {
+      *o++ = static_cast<char16_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      p += 3;
+    } else if (b >= 0xF0 && b < 0xF5 && end - p >= 4 && continuation(p[1]) && continuation(p[2]) &&
+               continuation(p[3]) && (b != 0xF0 || p[1] >= 0x90) && (b != 0xF4 || p[1] < 0x90)) {
+      const uint32_t c = ((b & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)) - 0x10000;
+      *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      p += 4;
+    } else {
+      break;
+    }
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+  return static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(bytes.data()));
+}
+
 }  // namespace
 
 const char* IcuConverterName(int codePage) {
@@ -78,6 +125,7 @@ IcuCodePageConverter::IcuCodePageConverter(int codePage) {
     return;
   }
   ucnv_setToUCallBack(m_converter, ToUnicodeReplacement, nullptr, nullptr, nullptr, &err);
+  m_utf8 = codePage == 65001;
 }
 
 IcuCodePageConverter::~IcuCodePageConverter() {
@@ -86,6 +134,13 @@ IcuCodePageConverter::~IcuCodePageConverter() {
 
 void IcuCodePageConverter::Convert(std::string_view bytes, bool last, std::u16string& out) {
   if (m_converter == nullptr) return;
+  if (m_utf8 && !m_mayHoldBytes) {
+    bytes.remove_prefix(AppendWellFormedUtf8(bytes, out));
+    if (bytes.empty()) {
+      if (last) ucnv_resetToUnicode(m_converter);
+      return;
+    }
+  }
   const char* source = bytes.data();
   const char* const sourceEnd = bytes.data() + bytes.size();
   std::array<UChar, 8192> chunk;
@@ -97,6 +152,7 @@ void IcuCodePageConverter::Convert(std::string_view bytes, bool last, std::u16st
     out.append(reinterpret_cast<const char16_t*>(chunk.data()), static_cast<size_t>(target - chunk.data()));
   } while (err == U_BUFFER_OVERFLOW_ERROR);
   if (last) ucnv_resetToUnicode(m_converter);
+  m_mayHoldBytes = !last;
 }
 
 }  // namespace taruvo

@@ -30,6 +30,8 @@ class IcuCodePageConverter {
 
  private:
   UConverter* m_converter = nullptr;
+  bool m_utf8 = false;        // code page 65001: well-formed text skips ICU
+  bool m_mayHoldBytes = false;  // ICU may keep a cut-off sequence from the last call
 };
 
 }  // namespace taruvo

@@ -35,7 +35,11 @@ void CUCThread::Enqueue(std::filesystem::path path, std::unique_ptr<CXXFile> fil
   item->path = std::move(path);
   item->file = std::move(file);
   // Before Start no worker takes anything, so a bounded push could wait for ever.
-  m_queue->Push(std::move(item), m_started.load() ? m_bound.load() : 0);
+  // A full queue wakes the producer once half of it is taken, not for
+  // every job: each wake is a switch of threads, and with eight workers the
+  // producer spent more time being woken than the workers spent waiting.
+  const int bound = m_started.load() ? m_bound.load() : 0;
+  m_queue->Push(std::move(item), bound, bound / 2);
 }
 
 void CUCThread::Stop() {

@@ -1,6 +1,6 @@
 // The Unicode-cache workers of one access: received spool files are queued
 // (at most eight per worker wait, so the receiving thread waits while the
-// workers are behind) and each worker writes the ".uc$" cache of the files it
+// workers are behind, and is woken again once half of them are taken) and each worker writes the ".uc$" cache of the files it
 // takes. Files handed by name are opened by the worker that takes them, so
 // the opening is spread over the workers instead of holding up the producer.
 #pragma once

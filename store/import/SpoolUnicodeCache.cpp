@@ -8,6 +8,7 @@
 #include "codec/header/InternalHeaderLines.h"
 #include "codec/decode/UnicodeCacheBuilder.h"
 #include "foundation/CFileMode.h"
+#include "foundation/CXXMemFile.h"
 #include "foundation/DiskFile.h"
 #include "foundation/FileBlocks.h"
 #include "platform/AsciiCase.h"
@@ -58,10 +59,20 @@ SpoolCacheResult LocateMail(CXXFile& spool, MailPlace& place) {
   return SpoolCacheResult::Written;
 }
 
-SpoolCacheResult WriteCacheFile(CXXFile& spool, const MailPlace& place, CXXFile& cache) {
+// The cache's bytes, built in memory with its head still zero: the builder
+// seeks back and forth in its output, and on disk every such step was a
+// system call (and a change of the file's length the journal records).
+bool BuildCacheBytes(CXXFile& spool, const MailPlace& place, CXXMemFile& memory) {
+  memory.Open(std::filesystem::path());
   const uint8_t zeros[kSpoolCacheHeadSize] = {};
-  cache.Write(zeros, sizeof zeros);
-  if (!BuildUnicodeCache(spool, 0, place.offset, place.length, cache)) return SpoolCacheResult::NoParts;
+  memory.Write(zeros, sizeof zeros);
+  return BuildUnicodeCache(spool, 0, place.offset, place.length, memory);
+}
+
+// Writes the built bytes, head zero, then the head: a reader (or the import
+// after a crash) that finds no magic passes the file over.
+SpoolCacheResult WriteCacheFile(std::string_view bytes, const MailPlace& place, CXXFile& cache) {
+  cache.Write(bytes.data(), bytes.size());
   uint8_t head[kSpoolCacheHeadSize];
   StoreLE32(head, kSpoolCacheMagic);
   StoreLE32(head + 4, static_cast<uint32_t>(place.length));
@@ -81,6 +92,12 @@ SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, 
   } catch (const CFileException&) {
     return SpoolCacheResult::Unfinished;
   }
+  CXXMemFile memory;
+  try {
+    if (!BuildCacheBytes(spool, place, memory)) return SpoolCacheResult::NoParts;
+  } catch (const CFileException&) {
+    return SpoolCacheResult::Failed;
+  }
   const std::filesystem::path cachePath = SpoolUnicodeCachePath(spoolPath);
   // The cache is new and only this worker writes it; a reader that comes
   // early finds no magic in its head and passes it over.
@@ -90,7 +107,7 @@ SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, 
   }
   SpoolCacheResult result = SpoolCacheResult::Failed;
   try {
-    result = WriteCacheFile(spool, place, cache);
+    result = WriteCacheFile(memory.GetContents(), place, cache);
   } catch (const CFileException&) {
     result = SpoolCacheResult::Failed;
   }

@@ -52,6 +52,38 @@ TEST(CTQueue, NinthPushWaitsForAConsumer) {
   EXPECT_EQ(queue.GetCount(), 8u);
 }
 
+// A producer that asks to be woken only at a refill level still gets every
+// item in, in order, never more than the bound waiting, whether the
+// consumer is slow or quick; and a default producer beside it still gets
+// in as soon as there is room.
+TEST(CTQueue, ARefillLevelDelaysOnlyTheWakeNeverTheItems) {
+  Queue queue;
+  std::atomic<size_t> mostWaiting{0};
+  std::thread producer([&] {
+    for (int i = 0; i < 200; ++i) {
+      queue.Push(MakeItem(i), 8, 4);
+      size_t seen = queue.GetCount();
+      size_t most = mostWaiting.load();
+      while (seen > most && !mostWaiting.compare_exchange_weak(most, seen)) {
+      }
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    const std::unique_ptr<Item> item = queue.Pop();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->value, i);
+    if (i % 50 == 0) std::this_thread::yield();
+  }
+  producer.join();
+  EXPECT_LE(mostWaiting.load(), 8u);
+
+  for (int i = 0; i < 8; ++i) queue.Push(MakeItem(i), 8);
+  std::thread eager([&] { queue.Push(MakeItem(8), 8); });
+  EXPECT_EQ(queue.Pop()->value, 0);
+  eager.join();  // woken by the first pop, not only at a refill level
+  EXPECT_EQ(queue.GetCount(), 8u);
+}
+
 TEST(CTQueue, StopReleasesAWaitingProducerAndDropsItsItem) {
   // The counter outlives the queue, whose destructor deletes the kept items.
   std::atomic<int> deleted{0};

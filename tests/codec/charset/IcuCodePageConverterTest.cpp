@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,46 @@ TEST(IcuCodePageConverter, EveryRowOfTheCharsetTableThatNamesAConverterOpensIt) 
       EXPECT_TRUE(IcuCodePageConverter(row.codePage).IsOpen());
     }
   }
+}
+
+// UTF-8 that is well-formed skips ICU; whatever the mix of well-formed and
+// broken sequences and wherever the pieces are cut, the result must be
+// ICU's own (one U+FFFD per maximal broken part).
+TEST(IcuCodePageConverter, Utf8MatchesIcuWhateverTheMixAndTheCuts) {
+  const std::vector<std::string> pieces = {
+      "plain ascii text ", "\r\n", "\xC3\xA9", "\xE3\x81\x82", "\xEF\xBB\xBF", "\xEF\xBC\x81",
+      "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80",
+      "\xF0\x80\x80\xAF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\x80", "\xE3\x81", "\xF0\x9F\x98",
+      "\xC3", "0123456789abcdef"};
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter* icu = ucnv_open("UTF-8", &err);
+  ASSERT_TRUE(U_SUCCESS(err));
+  std::mt19937 random(65001);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const size_t count = random() % 24;
+    for (size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+    std::u16string expected(text.size() + 1, u'\0');
+    err = U_ZERO_ERROR;
+    const int32_t n = ucnv_toUChars(icu, reinterpret_cast<UChar*>(expected.data()), static_cast<int32_t>(expected.size()),
+                                    text.data(), static_cast<int32_t>(text.size()), &err);
+    ASSERT_TRUE(U_SUCCESS(err)) << "round " << round;
+    expected.resize(static_cast<size_t>(n));
+    // Whole, then in pieces cut at random places (inside sequences too).
+    IcuCodePageConverter converter(65001);
+    std::u16string whole;
+    converter.Convert(text, true, whole);
+    EXPECT_EQ(whole, expected) << "round " << round << " whole";
+    std::u16string cut;
+    for (size_t at = 0; at < text.size();) {
+      const size_t length = std::min(text.size() - at, static_cast<size_t>(1 + random() % 7));
+      converter.Convert(std::string_view(text).substr(at, length), at + length == text.size(), cut);
+      at += length;
+    }
+    if (text.empty()) converter.Convert({}, true, cut);
+    EXPECT_EQ(cut, expected) << "round " << round << " cut";
+  }
+  ucnv_close(icu);
 }
 
 }  // namespace
