@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/MailWindowCommandHost.h"
+#include "platform/HeapReuse.h"
 #include "app/MailWindowOutput.h"
 #include "app/AccessCommands.h"
 #include "app/AccountCommands.h"
@@ -244,6 +245,7 @@ void TellOnceShown(taruvo::CMainFrame& frame, const std::u16string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  taruvo::KeepFreedHeapForReuse();
   // A write past the file-size limit fails with EFBIG and is reported like
   // any failed write, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -24,6 +24,7 @@
 #include "bench/BenchSupport.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "platform/HeapReuse.h"
 #include "store/files/DataFolder.h"
 #include "store/files/StoreTexts.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -142,6 +143,7 @@ double PeerPageDown(taruvo::CTTitleView& view, int rows, double& loadSeconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  taruvo::KeepFreedHeapForReuse();  // as the program does at start-up
   QApplication app(argc, argv);
   const uint32_t large = static_cast<uint32_t>(EnvNumber("TARUVO_BENCH_ARTICLES", 100000));
   const uint32_t small = std::max<uint32_t>(large / 10, 1);
@@ -187,6 +189,10 @@ int main(int argc, char** argv) {
   std::printf("open and first page (median of %zu rounds): %.4f s (of it the paint %.4f s); cat of the index: %.4f s; ratio %.2f "
               "(goal: at most 3), without the paint %.2f\n",
               opens.size(), open, firstPaint, cat, cat > 0 ? open / cat : 0.0, cat > 0 ? (open - firstPaint) / cat : 0.0);
+  // The first round opened the room before any other large room had been
+  // open in the process: its memory was all fresh.
+  std::printf("first opening in the process: %.4f s, ratio %.2f to the cat\n", opens.front(),
+              cat > 0 ? opens.front() / cat : 0.0);
   std::printf("Page Down, per page: %.6f s at %u articles, %.6f s at %u (ratio %.2f, goal: about 1)\n", pageLarge,
               large, pageSmall, small, pageSmall > 0 ? pageLarge / pageSmall : 0.0);
   std::printf("QTreeView over the same rows: load %.4f s, Page Down %.6f s per page; ours / QTreeView %.2f\n",

@@ -36,6 +36,8 @@ class CCFile : public CFileMode {
   [[nodiscard]] bool OpenShared(const std::filesystem::path& path, uint32_t mode, CFileException* error = nullptr);
   bool IsOpen() const { return m_handle.IsOpen(); }
   const std::filesystem::path& GetFilePath() const { return m_path; }
+  // The open file's descriptor (-1 when closed), for mapping it.
+  int Descriptor() const { return m_handle.Descriptor(); }
 
   // The operations below raise CFileException when the file fails them.
   // Bytes read; 0 at the end.

@@ -51,10 +51,10 @@ class OffUiThreadPrompt final : public UserPrompt {
   bool SharingViolation(std::u16string_view, std::u16string_view) override { return false; }
 };
 
-SilentPrompt g_silent;
-OffUiThreadPrompt g_offUiThread;
+SilentPrompt g_silentPrompt;
+OffUiThreadPrompt g_offUiThreadPrompt;
 UnattendedUserPrompt g_unattended;
-ProcessService<UserPrompt> g_prompt{g_silent};
+ProcessService<UserPrompt> g_prompt{g_silentPrompt};
 
 void OffUiThreadPrompt::Message(std::u16string_view text, Kind kind) {
   if (!IsAutoPilotThread()) {
@@ -68,7 +68,7 @@ void OffUiThreadPrompt::Message(std::u16string_view text, Kind kind) {
 }  // namespace
 
 UserPrompt& CurrentPrompt() {
-  if (IsAutoPilotThread() || !IsUiThread()) return g_offUiThread;
+  if (IsAutoPilotThread() || !IsUiThread()) return g_offUiThreadPrompt;
   return g_prompt.Current();
 }
 

@@ -108,14 +108,14 @@ void CTTitleView::FillRows(CMailArticleData& store, int32_t& first, int32_t& las
   store.SetViewMode(m_viewMode);
   std::vector<DisplayRow> rows;
   (void)store.GetDisplayItems(m_viewMode, rows, first, last);
-  std::vector<TRCTRLITEM> items(rows.size());
+  // Filled in place: a room of 100,000 articles makes no second copy.
+  m_items.Reset(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
-    items[i].data = reinterpret_cast<void*>(static_cast<uintptr_t>(rows[i].id));
-    items[i].level = rows[i].level;
-    items[i].flags = rows[i].selected ? TRIF_SELECTED : 0;
+    TRCTRLITEM& item = m_items[i];
+    item.data = reinterpret_cast<void*>(static_cast<uintptr_t>(rows[i].id));
+    item.level = rows[i].level;
+    item.flags = rows[i].selected ? TRIF_SELECTED : 0;
   }
-  m_items.Clear();
-  m_items.Insert(0, items);
   store.GetDisplayOrder(m_viewMode, m_order);
   if (first > last) first = -1, last = -1;
 }

@@ -40,6 +40,13 @@ class TrItemArray {
                   m_items.begin() + static_cast<std::ptrdiff_t>(at + count));
     ++m_generation;
   }
+  // Replaces the items by count default items, for the owner to fill.
+  void Reset(std::size_t count) {
+    m_items.clear();
+    Reserve(count);
+    m_items.resize(count);
+    ++m_generation;
+  }
   void Clear() {
     m_items.clear();
     ++m_generation;

@@ -23,8 +23,16 @@
 
 namespace taruvo {
 
-// The worker threads of one run: items wait in a queue bounded to one per
-// worker; each worker matches the items it takes and destroys them.
+// The mails of one hand-over to a worker: matching one mail takes less
+// than waking a thread, so items travel in runs.
+struct SortItemRun {
+  static constexpr size_t kSize = 64;
+  std::vector<std::unique_ptr<CMailInfoForSort>> items;
+};
+
+// The worker threads of one run: runs wait in a queue bounded to one per
+// worker; each worker matches the items of the runs it takes and destroys
+// them.
 class CMailSorter::Workers {
  public:
   Workers(CMailSorter& sorter, int count) {
@@ -45,17 +53,24 @@ class CMailSorter::Workers {
   Workers& operator=(const Workers&) = delete;
 
   int Started() const { return static_cast<int>(m_threads.size()); }
-  void Push(std::unique_ptr<CMailInfoForSort> item) { m_queue->Push(std::move(item), Started()); }
+  void Push(std::unique_ptr<CMailInfoForSort> item) {
+    if (!m_run) m_run = std::make_unique<SortItemRun>();
+    m_run->items.push_back(std::move(item));
+    if (m_run->items.size() >= SortItemRun::kSize) m_queue->Push(std::move(m_run), Started());
+  }
   // Every item taken is finished when this returns.
   void Finish() {
+    if (m_run) m_queue->Push(std::move(m_run), Started());
     m_queue->Drain();
     Join();
   }
 
  private:
-  using Queue = CTQueue<CMailInfoForSort>;
+  using Queue = CTQueue<SortItemRun>;
   static void Work(CMailSorter& sorter, Queue::WorkerLease lease) {
-    while (std::unique_ptr<CMailInfoForSort> item = lease->Pop()) sorter.SortOneMail(*item);
+    while (std::unique_ptr<SortItemRun> run = lease->Pop()) {
+      for (const std::unique_ptr<CMailInfoForSort>& item : run->items) sorter.SortOneMail(*item);
+    }
   }
   void Join() {
     for (std::thread& thread : m_threads) {
@@ -64,6 +79,7 @@ class CMailSorter::Workers {
   }
 
   std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
+  std::unique_ptr<SortItemRun> m_run;
   std::vector<std::thread> m_threads;
 };
 
@@ -212,28 +228,33 @@ int CMailSorter::MoveToDestinations(CMailArticleData& store, const std::vector<u
       if (added) CurrentSortMailboxTree().NotifyMailboxesChanged();
     }
   }
+  // Mail never moves onto the store it is sorted from.
+  std::vector<CMailArticleData::SortedMove> moves;
+  std::vector<const std::vector<size_t>*> movedItems;  // per move, its items
   for (uint32_t number = 0; number < names.size(); ++number) {
-    // Mail never moves onto the store it is sorted from.
-    if (roomIds[number] == 0 || roomIds[number] == store.RoomId()) continue;
-    std::vector<MAILADDATA*> records;
-    std::vector<MAILAXDATA> replaced;
+    if (roomIds[number] == 0 || roomIds[number] == store.RoomId() || chosen[number].empty()) continue;
+    movedItems.push_back(&chosen[number]);
+    CMailArticleData::SortedMove& move = moves.emplace_back();
+    move.targetRoom = roomIds[number];
     for (const size_t i : chosen[number]) {
-      MAILADDATA* record = store.FindRecordById(ids[i]);
-      if (record == nullptr) continue;
-      records.push_back(record);
-      replaced.push_back(work != nullptr && i < work->size() ? (*work)[i] : MAILAXDATA{});
+      move.ids.push_back(ids[i]);
+      move.replaced.push_back(work != nullptr && i < work->size() ? (*work)[i] : MAILAXDATA{});
     }
-    if (records.empty()) continue;
-    const Outcome moved = store.MoveSortedArticlesTo(records, replaced, roomIds[number], afterImport);
-    if (!moved) {
-      store.KeepIfFailed(moved);
+  }
+  // The destinations are independent: their moves wait for their own disk
+  // syncs side by side, on as many threads as the search may use.
+  store.MoveSortedArticlesToEach(moves, afterImport, m_searchThreads);
+  for (size_t m = 0; m < moves.size(); ++m) {
+    const CMailArticleData::SortedMove& move = moves[m];
+    if (!move.outcome) {
+      store.KeepIfFailed(move.outcome);
       result = 0;
       continue;
     }
     // The replaced copies went with the move: nobody removes them again.
     if (work != nullptr) {
-      for (const size_t i : chosen[number]) {
-        if (i < work->size() && (*work)[i].roomId == roomIds[number]) (*work)[i] = MAILAXDATA{};
+      for (const size_t i : *movedItems[m]) {
+        if (i < work->size() && (*work)[i].roomId == move.targetRoom) (*work)[i] = MAILAXDATA{};
       }
     }
     StoreKillPoint("sort-destination-moved");

@@ -62,12 +62,13 @@ bool CDemmandLoadObject::Load(const std::filesystem::path& keyPath, uint32_t lab
 }
 
 Outcome CDemmandLoadObject::Unload() {
-  if (m_loadFailed || !m_changed) return {};
+  if (m_loadFailed || !IsChanged()) return {};
   std::optional<StoreReport> report;
-  if (!LoadSaveStoreObject(m_keyPath, StoreMode::Save, *this, m_labelId, OffersBackup(), false, report, nullptr)) {
+  const StoreMode mode = m_changed ? StoreMode::Save : StoreMode::SaveWhenDifferent;
+  if (!LoadSaveStoreObject(m_keyPath, mode, *this, m_labelId, OffersBackup(), false, report, nullptr)) {
     return report ? report->failure : Failure{};
   }
-  m_changed = false;
+  SetChanged(false);
   return {};
 }
 
@@ -179,7 +180,7 @@ bool CDemmandLoadHandle::Lock(LockMode mode) {
   }
   if (m_object->m_readers != 0 || m_object->m_writer) return false;
   m_object->m_writer = true;
-  m_object->m_changed = true;
+  m_object->m_possiblyChanged = true;
   m_state = LockState::Exclusive;
   return true;
 }
@@ -194,7 +195,7 @@ void CDemmandLoadHandle::Unlock(int64_t hint) {
   }
   if (released != LockState::Exclusive) return;
   m_object->m_writer = false;
-  m_object->m_changed = true;
+  m_object->m_possiblyChanged = true;
   // A callback may release handles (its own or others) or even the object:
   // keep the object alive and call only handles that are still attached.
   const std::shared_ptr<CDemmandLoadObject> keep = m_object->shared_from_this();

@@ -92,7 +92,14 @@ void StoreIndex(CArchive& ar, const IndexContents& index, bool threading) {
   ar.WriteU32(index.position);
   ar.WriteU32(static_cast<uint32_t>(index.records.size()));
   std::string stored(index.records.size() * kRecordSizeV5, '\0');
-  for (size_t i = 0; i < index.records.size(); ++i) StoreRecordBytes(index.records[i], stored.data() + i * kRecordSizeV5);
+  // The display state is of this run only (a load clears it): written as
+  // clear, so that an index whose records did not change saves to the same
+  // bytes whatever rows were shown.
+  for (size_t i = 0; i < index.records.size(); ++i) {
+    MAILADDATA record = index.records[i];
+    record.flags &= ~MailFlag::kDisplayStateValid;
+    StoreRecordBytes(record, stored.data() + i * kRecordSizeV5);
+  }
   ar.WriteBytes(stored.data(), stored.size());
   ar.WriteU32(Crc32(stored.data(), stored.size()));
   WriteCountedArray(ar, index.order);

@@ -1,7 +1,10 @@
 // Loading and saving store object files.
 #include "store/files/StoreObjectFile.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <system_error>
 
@@ -30,34 +33,66 @@ std::u16string ProgressLabel(uint32_t textId, const std::filesystem::path& fileN
   return std::u16string(StoreResourceText(textId)) + u"(" + WideFromPath(fileName) + u")";
 }
 
-// The whole file, or false when it cannot be opened or read. The buffer is
-// not zero-filled first: index files reach tens of megabytes.
-struct FileImage {
-  std::unique_ptr<char[]> bytes;
-  size_t size = 0;
-  std::string_view View() const { return {bytes.get(), size}; }
+// The whole file, or false when it cannot be opened or read. A large file
+// is mapped rather than copied: an index of 100,000 articles is read many
+// times faster from the page cache than through read() into fresh memory.
+// Saves replace files by rename, never truncate them, so a mapping stays
+// whole while it is read. A small file, or one that cannot be mapped, is
+// read into a buffer that is not zero-filled first.
+class FileImage {
+ public:
+  FileImage() = default;
+  ~FileImage() {
+    if (m_mapped != nullptr) ::munmap(m_mapped, m_size);
+  }
+  FileImage(const FileImage&) = delete;
+  FileImage& operator=(const FileImage&) = delete;
+
+  bool Read(const std::filesystem::path& path) {
+    CCFile file;
+    if (!file.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) return false;
+    try {
+      const uint64_t length = file.GetLength();
+      if (length >= kMapFrom && length <= SIZE_MAX && Map(file.Descriptor(), static_cast<size_t>(length))) return true;
+      m_bytes = std::make_unique_for_overwrite<char[]>(length + 1);
+      AdviseHugePages(m_bytes.get(), length + 1);
+      uint64_t done = 0;
+      while (done < length) {
+        const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(length - done, 1 << 20));
+        const uint32_t got = file.Read(m_bytes.get() + done, chunk);
+        if (got == 0) break;
+        done += got;
+      }
+      m_size = done;
+    } catch (const CFileException&) {
+      return false;
+    }
+    return true;
+  }
+  std::string_view View() const {
+    return m_mapped != nullptr ? std::string_view(static_cast<const char*>(m_mapped), m_size)
+                               : std::string_view(m_bytes.get(), m_size);
+  }
+
+ private:
+  static constexpr uint64_t kMapFrom = 256 * 1024;
+
+  bool Map(int fd, size_t length) {
+    if (fd < 0) return false;
+    void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapped == MAP_FAILED) return false;
+    (void)::madvise(mapped, length, MADV_SEQUENTIAL);
+    m_mapped = mapped;
+    m_size = length;
+    return true;
+  }
+
+  std::unique_ptr<char[]> m_bytes;
+  void* m_mapped = nullptr;
+  size_t m_size = 0;
 };
 
-bool ReadWholeFile(const std::filesystem::path& path, FileImage& image) {
-  CCFile file;
-  if (!file.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) return false;
-  try {
-    const uint64_t length = file.GetLength();
-    image.bytes = std::make_unique_for_overwrite<char[]>(length + 1);
-    AdviseHugePages(image.bytes.get(), length + 1);
-    uint64_t done = 0;
-    while (done < length) {
-      const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(length - done, 1 << 20));
-      const uint32_t got = file.Read(image.bytes.get() + done, chunk);
-      if (got == 0) break;
-      done += got;
-    }
-    image.size = done;
-  } catch (const CFileException&) {
-    return false;
-  }
-  return true;
-}
+bool ReadWholeFile(const std::filesystem::path& path, FileImage& image) { return image.Read(path); }
 
 // Keeps the file that a save is about to replace as its .OLD generation. A
 // second link keeps the main name in place throughout; a copy serves where
@@ -70,10 +105,14 @@ void KeepBackup(const std::filesystem::path& main) {
   if (ec) std::filesystem::copy_file(main, backup, std::filesystem::copy_options::overwrite_existing, ec);
 }
 
-Outcome SaveObject(const std::filesystem::path& path, CObject& object, bool offersBackup) {
+Outcome SaveObject(const std::filesystem::path& path, CObject& object, bool offersBackup, bool whenDifferent) {
   std::string image;
   CArchive ar = CArchive::ForStoring(image, path);
   object.Serialize(ar);
+  if (whenDifferent) {
+    FileImage current;
+    if (ReadWholeFile(path, current) && current.View() == image) return {};
+  }
   if (offersBackup && FileSize(path) > 0) KeepBackup(path);
   if (ReplaceFileSafely(path, image)) return {};
   return Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" + WideFromPath(path)};
@@ -105,7 +144,7 @@ std::filesystem::path BackupFileName(const std::filesystem::path& fileName) {
 std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath, StoreMode mode, uint32_t labelId,
                                            UserPrompt* prompt, std::optional<StoreReport>& report) {
   const std::filesystem::path main = StoreFilePath(keyPath);
-  if (mode == StoreMode::Save) return main;
+  if (mode != StoreMode::Load) return main;
   const std::filesystem::path backup = BackupFileName(main);
   const int64_t mainSize = FileSize(main);
   const bool backupUsable = FileSize(backup) > 0;
@@ -135,8 +174,8 @@ bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, C
   if (path.empty()) return false;
   CProgressionDisplay progress(
       ProgressLabel(mode == StoreMode::Load ? StoreText::kReading : StoreText::kWriting, keyPath), -1, 1, true);
-  if (mode == StoreMode::Save) {
-    Outcome saved = SaveObject(path, object, offersBackup);
+  if (mode != StoreMode::Load) {
+    Outcome saved = SaveObject(path, object, offersBackup, mode == StoreMode::SaveWhenDifferent);
     if (!saved) report = StoreReport{saved.Error(), UserPrompt::Kind::Error};
     return saved.Succeeded();
   }

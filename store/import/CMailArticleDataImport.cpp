@@ -670,7 +670,13 @@ class NewMailImport {
       m_store.ResortRecords();
     }
     m_store.PublishCounts(false);
-    m_store.SetChanged();
+    // An empty queue leaves the index as it was unless the resort moved
+    // something: the save then writes only an image that differs.
+    if (anything) {
+      m_store.SetChanged();
+    } else {
+      m_store.MarkPossiblyChanged();
+    }
     ImportJournal commit = m_import->Journal();
     commit.logLength = m_intent.logLength;
     commit.cacheLength = m_intent.cacheLength;

@@ -5,6 +5,9 @@
 // (MoveJournal.h) so that a crash at any moment leaves each article in
 // exactly one of the two rooms.
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +71,30 @@ void ReadSortedMail(CXXFile& log, const MAILADDATA& record, std::vector<std::str
   CMailHeaderInfo info;
   (void)info.Parse(lines, HeaderFieldMask::kMessageId, -1);
   keys.push_back(SortedMail{internal.account, internal.uidl, info.messageId, record.date, record.flags});
+}
+
+}  // namespace
+
+// What a sort's hand-over leaves for the services of the user-interface
+// thread: the joined mails whose pieces may go, and the server lists' notes.
+struct SortedOutNotes {
+  std::vector<std::string> defragIds;
+  std::vector<SortedMail> keys;
+};
+
+namespace {
+
+// The joined mails now live in their rooms: their pieces may go, and the
+// server lists hear where each mail went.
+void ApplySortedOutNotes(const SortedOutNotes& notes) {
+  if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
+    for (const std::string& id : notes.defragIds) fragments->DeleteSetsByMid(id);
+  }
+  if (!notes.keys.empty()) {
+    SortedMailServerNotes& lists = CurrentSortedMailServerNotes();
+    for (const SortedMail& key : notes.keys) lists.MailSortedOut(key);
+    lists.Save();
+  }
 }
 
 }  // namespace
@@ -173,7 +200,7 @@ int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFi
 
 int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, bool afterImport,
                                      CArticleNumberConverter& converter, CXXFile* sourceCache,
-                                     const std::function<bool(MoveJournal&)>& beforeSave) {
+                                     const std::function<bool(MoveJournal&)>& beforeSave, SortedOutNotes* deferred) {
   if (incoming.empty() || LoadFailed()) return 0;
   CXXFile cache(kTextBlockSize);
   const bool cacheOpen = OpenUnicodeCacheForUpdate(cache);
@@ -202,9 +229,9 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
     RecountMarks();
   };
 
-  std::vector<std::string> defragIds;
-  std::vector<SortedMail> keys;
-  std::vector<uint32_t> takenIds;
+  SortedOutNotes notes;
+  std::vector<std::string>& defragIds = notes.defragIds;
+  std::vector<SortedMail>& keys = notes.keys;
   try {
     if (afterImport) {
       for (const MAILACCDATA& item : incoming) ReadSortedMail(sourceLog, item.record, defragIds, keys);
@@ -252,14 +279,10 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
   StoreKillPoint("move-target-saved");
 
   if (afterImport) {
-    // The joined mails now live in their rooms: their pieces may go.
-    if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
-      for (const std::string& id : defragIds) fragments->DeleteSetsByMid(id);
-    }
-    if (!keys.empty()) {
-      SortedMailServerNotes& notes = CurrentSortedMailServerNotes();
-      for (const SortedMail& key : keys) notes.MailSortedOut(key);
-      notes.Save();
+    if (deferred != nullptr) {
+      *deferred = std::move(notes);
+    } else {
+      ApplySortedOutNotes(notes);
     }
   }
   return 1;
@@ -280,8 +303,9 @@ CRoomInfo* RegistryRoom(uint32_t id) {
 
 }  // namespace
 
-std::filesystem::path CMailArticleData::MoveJournalPath() const {
+std::filesystem::path CMailArticleData::MoveJournalPath(unsigned slot) const {
   std::filesystem::path path = StoreFilePath(LogBase());
+  if (slot != 0) path += "_" + std::to_string(slot);
   path += ".MVJ";
   return path;
 }
@@ -295,20 +319,32 @@ std::filesystem::path CMailArticleData::MoveIntoMarkerPath() const {
 namespace {
 
 // What a move-in marker holds: the source journal's path relative to the
-// data folder ("LOG/L0000012.MVJ").
-std::string MarkerText(const std::filesystem::path& logBase) {
+// data folder ("LOG/L0000012.MVJ", "LOG/L0000012_3.MVJ").
+std::string MarkerText(const std::filesystem::path& logBase, unsigned slot) {
   std::filesystem::path journal = logBase;
+  if (slot != 0) journal += "_" + std::to_string(slot);
   journal += ".MVJ";
   return journal.generic_string();
 }
 
 // The journal a marker names, or nothing when the marker is not one of
-// ours (only a room's journal under LOG/ is ever followed).
+// ours (only a room's journal under LOG/, in one of its slots, is ever
+// followed).
 std::optional<std::filesystem::path> MarkedJournal(std::string_view text) {
   const std::filesystem::path named(text);
   if (named.parent_path() != "LOG" || named.extension() != ".MVJ") return std::nullopt;
-  const uint32_t id = ParseRoomFileId(named.stem().string());
-  if (id == 0 || MarkerText(MakeRoomLogBase(id)) != text) return std::nullopt;
+  std::string stem = named.stem().string();
+  unsigned slot = 0;
+  if (const size_t cut = stem.find('_'); cut != std::string::npos) {
+    const std::string digit = stem.substr(cut + 1);
+    if (digit.size() != 1 || digit[0] < '1' || digit[0] >= '0' + static_cast<int>(CMailArticleData::kMoveJournalSlots)) {
+      return std::nullopt;
+    }
+    slot = static_cast<unsigned>(digit[0] - '0');
+    stem.resize(cut);
+  }
+  const uint32_t id = ParseRoomFileId(stem);
+  if (id == 0 || MarkerText(MakeRoomLogBase(id), slot) != text) return std::nullopt;
   return StoreFilePath(named);
 }
 
@@ -321,18 +357,21 @@ void RemoveDurably(const std::filesystem::path& path) {
 
 // One copy or move of articles to another room: the source's log and
 // cache opened, the target opened and locked, the articles taken there (a
-// move journaled first), and for a move the records dropped here.
+// move journaled first), and for a move the records dropped here. Begin,
+// Settle, the leaving and End run on the user-interface thread; Transfer
+// touches only the target and reads the source, so the hand-overs of one
+// batch may transfer on threads of their own.
 class ArticleHandOver {
  public:
   ArticleHandOver(CMailArticleData& source, std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move,
-                  std::span<const MAILAXDATA> replaced = {}, bool afterImport = false)
+                  std::span<const MAILAXDATA> replaced = {}, bool afterImport = false, unsigned journalSlot = 0)
       : m_source(source),
         m_records(records),
         m_targetRoom(targetRoom),
         m_move(move),
         m_replaced(replaced),
         m_afterImport(afterImport),
-        m_journalPath(source.MoveJournalPath()) {}
+        m_journalPath(source.MoveJournalPath(journalSlot)) {}
 
   ~ArticleHandOver() {
     CloseQuietly(m_log);
@@ -342,29 +381,91 @@ class ArticleHandOver {
   ArticleHandOver& operator=(const ArticleHandOver&) = delete;
 
   Outcome Run() {
-    if (m_records.empty() || m_targetRoom == m_source.RoomId() || m_source.LoadFailed()) return Failure{};
-    if (Outcome opened = OpenSource(); !opened) return opened;
-    std::unique_ptr<CDemmandLoadHandle> handle = OpenTarget();
-    auto* target = handle == nullptr ? nullptr : dynamic_cast<CMailArticleData*>(handle->Object());
+    if (Begin()) {
+      Transfer();
+      Settle();
+      if (m_taken && m_move) {
+        ArticleHandOver* self = this;
+        (void)LeaveSourceTogether(m_source, std::span<ArticleHandOver* const>(&self, 1));
+      }
+    }
+    return End();
+  }
+
+  // Opens the source's files and the target, and locks the target; false
+  // when there is nothing to hand over or the target cannot be had.
+  bool Begin() {
+    if (m_records.empty() || m_targetRoom == m_source.RoomId() || m_source.LoadFailed()) return false;
+    if (Outcome opened = OpenSource(); !opened) {
+      m_failure = opened.Error();
+      return false;
+    }
+    m_handle = OpenTarget();
+    m_target = m_handle == nullptr ? nullptr : dynamic_cast<CMailArticleData*>(m_handle->Object());
     // A target that another user holds is never written: the articles stay
     // where they are.
-    if (target != nullptr && handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
-      const bool taken = HandOver(*target);
-      handle->Unlock(kEverythingChangedHint);
-      TakeTargetReports(*target, taken);
-      // The source's save may rewrite status lines in its log: no handle of
-      // this hand-over may hold the log open against it.
-      CloseQuietly(m_log);
-      CloseQuietly(m_cache);
-      if (taken && m_move) LeaveSource();
-      m_taken = taken;
-    }
-    if (handle != nullptr) m_source.KeepIfFailed(handle->Release());
+    m_locked = m_target != nullptr && m_handle->Lock(CDemmandLoadHandle::LockMode::Exclusive);
+    return m_locked;
+  }
+  // The target takes the articles (after Begin answered true).
+  void Transfer() { m_taken = HandOver(*m_target); }
+  // Unlocks the target and takes back what it has to say.
+  void Settle() {
+    m_handle->Unlock(kEverythingChangedHint);
+    TakeTargetReports(*m_target, m_taken);
+    // The source's save may rewrite status lines in its log: no handle of
+    // this hand-over may hold the log open against it.
+    CloseQuietly(m_log);
+    CloseQuietly(m_cache);
+    if (m_taken) ApplySortedOutNotes(m_notes);
+  }
+  // Releases the target; the hand-over's outcome.
+  Outcome End() {
+    if (m_handle != nullptr) m_source.KeepIfFailed(m_handle->Release());
+    m_handle.reset();
     if (m_taken) return {};
     return m_failure ? std::move(*m_failure) : Failure{};
   }
+  bool Taken() const { return m_taken; }
+
+  // Until the index without them is saved, the journals tell the next load
+  // that the targets hold them. The records of every hand-over given leave
+  // the source in one save; then their journals and markers go, with one
+  // sync of the folder for each kind. False when the source could not be
+  // saved (the journals then stay for the next load).
+  static bool LeaveSourceTogether(CMailArticleData& source, std::span<ArticleHandOver* const> handOvers) {
+    for (const ArticleHandOver* handOver : handOvers) {
+      for (MAILADDATA* record : handOver->m_records) record->flags |= MailFlag::kToBeRemoved;
+    }
+    source.RemoveDeletedRecords(true, nullptr, false, true);
+    source.SetChanged();
+    if (const Outcome saved = source.Unload(); !saved) {
+      source.KeepIfFailed(saved);
+      return false;
+    }
+    StoreKillPoint("move-source-saved");
+    RemoveAllDurably(handOvers, &ArticleHandOver::m_journalPath);
+    StoreKillPoint("move-journal-removed");
+    RemoveAllDurably(handOvers, &ArticleHandOver::m_markerPath);
+    return true;
+  }
 
  private:
+  // Removes that file of each hand-over, then syncs each folder once.
+  static void RemoveAllDurably(std::span<ArticleHandOver* const> handOvers,
+                               std::filesystem::path ArticleHandOver::*file) {
+    std::vector<std::filesystem::path> folders;
+    for (const ArticleHandOver* handOver : handOvers) {
+      const std::filesystem::path& path = handOver->*file;
+      std::error_code ec;
+      if (path.empty() || !std::filesystem::remove(path, ec)) continue;
+      if (std::find(folders.begin(), folders.end(), path.parent_path()) == folders.end()) {
+        folders.push_back(path.parent_path());
+      }
+    }
+    for (const std::filesystem::path& folder : folders) (void)SyncFolder(folder);
+  }
+
   Outcome OpenSource() {
     m_cacheOpen = m_source.OpenUnicodeCacheForRead(m_cache);
     if (!m_source.OpenTextForRead(m_log)) return Failure{{}, u"テキストファイルをオープンできません。"};
@@ -403,7 +504,7 @@ class ArticleHandOver {
     std::function<bool(MoveJournal&)> writeJournal;
     if (m_move) writeJournal = [this, &target](MoveJournal& journal) { return WriteJournal(journal, target); };
     return target.AcceptArticles(incoming, m_log, m_afterImport, converter, m_cacheOpen ? &m_cache : nullptr,
-                                 writeJournal) != 0;
+                                 writeJournal, &m_notes) != 0;
   }
 
   // The journal in the source, then the marker in the target that names it,
@@ -413,15 +514,24 @@ class ArticleHandOver {
     if (WriteSyncedFile(m_journalPath, MoveJournalText(journal))) {
       StoreKillPoint("move-journal-written");
       m_markerPath = target.MoveIntoMarkerPath();
-      if (WriteSyncedFile(m_markerPath, MarkerText(m_source.LogBase()))) return true;
+      if (WriteSyncedFile(m_markerPath, MarkerText(m_source.LogBase(), JournalSlot()))) return true;
       RemoveDurably(m_journalPath);
       m_failure = Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" +
                                   WideFromPath(m_markerPath)};
+      m_markerPath.clear();
       return false;
     }
     m_failure = Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" +
                                 WideFromPath(m_journalPath)};
     return false;
+  }
+
+  // The slot of this hand-over's journal, from its name.
+  unsigned JournalSlot() const {
+    for (unsigned slot = 1; slot < CMailArticleData::kMoveJournalSlots; ++slot) {
+      if (m_journalPath == m_source.MoveJournalPath(slot)) return slot;
+    }
+    return 0;
   }
 
   // The target's own messages (its load, its refusal) come back with the
@@ -436,37 +546,83 @@ class ArticleHandOver {
     }
   }
 
-  // Until the index without them is saved, the journal tells the next load
-  // that the target holds them.
-  void LeaveSource() {
-    for (MAILADDATA* record : m_records) record->flags |= MailFlag::kToBeRemoved;
-    m_source.RemoveDeletedRecords(true, nullptr, false, true);
-    m_source.SetChanged();
-    if (const Outcome saved = m_source.Unload(); !saved) {
-      m_source.KeepIfFailed(saved);
-      return;
-    }
-    StoreKillPoint("move-source-saved");
-    RemoveDurably(m_journalPath);
-    StoreKillPoint("move-journal-removed");
-    RemoveDurably(m_markerPath);
-  }
-
   CMailArticleData& m_source;
   const std::span<MAILADDATA* const> m_records;
   const uint32_t m_targetRoom;
   const bool m_move;
   const std::span<const MAILAXDATA> m_replaced;
   const bool m_afterImport;
-  const std::filesystem::path m_journalPath;
+  std::filesystem::path m_journalPath;
   std::filesystem::path m_markerPath;
   CXXFile m_log{CTArticleData::kTextBlockSize};
   CXXFile m_cache{CTArticleData::kTextBlockSize};
   bool m_cacheOpen = false;
+  std::unique_ptr<CDemmandLoadHandle> m_handle;
+  CMailArticleData* m_target = nullptr;
+  bool m_locked = false;
   bool m_taken = false;
+  SortedOutNotes m_notes;
   // What went wrong on the target's side; none when it was refused silently.
   std::optional<Failure> m_failure;
 };
+
+void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, bool afterImport, int threads) {
+  bool sourceSaved = true;
+  for (size_t first = 0; first < moves.size(); first += kMoveJournalSlots) {
+    const size_t count = std::min<size_t>(moves.size() - first, kMoveJournalSlots);
+    if (!sourceSaved) {
+      for (size_t k = 0; k < count; ++k) moves[first + k].outcome = Failure{};
+      continue;
+    }
+    // The records are found again for each batch: the last one's save
+    // moved them in memory.
+    std::vector<std::vector<MAILADDATA*>> records(count);
+    std::vector<std::vector<MAILAXDATA>> replaced(count);
+    std::vector<std::unique_ptr<ArticleHandOver>> handOvers(count);
+    std::vector<ArticleHandOver*> begun;
+    for (size_t k = 0; k < count; ++k) {
+      SortedMove& move = moves[first + k];
+      move.tried = true;
+      for (size_t i = 0; i < move.ids.size(); ++i) {
+        MAILADDATA* record = FindRecordById(move.ids[i]);
+        if (record == nullptr) continue;
+        records[k].push_back(record);
+        replaced[k].push_back(i < move.replaced.size() ? move.replaced[i] : MAILAXDATA{});
+      }
+      if (records[k].empty()) continue;
+      handOvers[k] = std::make_unique<ArticleHandOver>(*this, records[k], move.targetRoom, true, replaced[k],
+                                                       afterImport, static_cast<unsigned>(k));
+      if (handOvers[k]->Begin()) begun.push_back(handOvers[k].get());
+    }
+    // The targets' texts are appended and synced, and their journals and
+    // indexes written, side by side: each waits for its own disk syncs.
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+      for (size_t i = next++; i < begun.size(); i = next++) begun[i]->Transfer();
+    };
+    std::vector<std::thread> workers;
+    const size_t helpers =
+        begun.empty() ? 0 : std::min<size_t>(begun.size(), static_cast<size_t>(std::max(threads, 1))) - 1;
+    for (size_t t = 0; t < helpers; ++t) {
+      try {
+        workers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // the rest is done by the threads that did start, and here
+      }
+    }
+    work();
+    for (std::thread& worker : workers) worker.join();
+    std::vector<ArticleHandOver*> taken;
+    for (ArticleHandOver* handOver : begun) {
+      handOver->Settle();
+      if (handOver->Taken()) taken.push_back(handOver);
+    }
+    if (!taken.empty()) sourceSaved = ArticleHandOver::LeaveSourceTogether(*this, taken);
+    for (size_t k = 0; k < count; ++k) {
+      if (handOvers[k] != nullptr) moves[first + k].outcome = handOvers[k]->End();
+    }
+  }
+}
 
 Outcome CMailArticleData::CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
   return ArticleHandOver(*this, records, targetRoom, false).Run();
@@ -483,8 +639,12 @@ Outcome CMailArticleData::MoveSortedArticlesTo(std::span<MAILADDATA* const> reco
 }
 
 void CMailArticleData::RecoverInterruptedMove() {
-  if (LoadFailed()) return;
-  const std::filesystem::path path = MoveJournalPath();
+  // Each slot's journal is a move of its own (MoveSortedArticlesToEach).
+  for (unsigned slot = 0; slot < kMoveJournalSlots && !LoadFailed(); ++slot) RecoverInterruptedMove(slot);
+}
+
+void CMailArticleData::RecoverInterruptedMove(unsigned slot) {
+  const std::filesystem::path path = MoveJournalPath(slot);
   std::string text;
   if (!ReadJournalFile(path, text)) return;
   std::error_code ec;

@@ -32,6 +32,7 @@ class CRoomInfo;
 class DuplicateProgress;
 class MailTextSearcher;
 struct MoveJournal;
+struct SortedOutNotes;
 class CTArticleInfo;
 class CXXFile;
 class MailboxTree;
@@ -288,9 +289,12 @@ class CMailArticleData : public CTArticleData {
   // taken (no articles, the log cannot be opened, a short copy, a failed
   // save): this room is then as it was, and the failure is kept as a
   // report (TakeReports). The caller holds this store exclusively.
+  // With deferred, the fragment sets and server-list notes of afterImport
+  // are left in it for the caller to apply (ApplySortedOutNotes) on the
+  // thread that owns those services.
   int AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, bool afterImport,
                      CArticleNumberConverter& converter, CXXFile* sourceCache,
-                     const std::function<bool(MoveJournal&)>& beforeSave = {});
+                     const std::function<bool(MoveJournal&)>& beforeSave = {}, SortedOutNotes* deferred = nullptr);
   // The appending work of AcceptArticles on open files; 0 for no articles,
   // else 1. File errors and a short copy raise CFileException.
   int OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, CXXFile& log, bool applySaveRule,
@@ -312,11 +316,32 @@ class CMailArticleData : public CTArticleData {
   [[nodiscard]] Outcome MoveSortedArticlesTo(std::span<MAILADDATA* const> records,
                                              std::span<const MAILAXDATA> replaced, uint32_t targetRoom,
                                              bool afterImport);
-  // "LOG/L0000012.MVJ": the journal of a move out of this room.
-  std::filesystem::path MoveJournalPath() const;
-  // Ends a move out of this room that a crash cut short (MoveJournal.h).
-  // Called by Load.
+  // One destination of MoveSortedArticlesToEach: the ids of the articles
+  // that go there, their replaced entries (as MoveSortedArticlesTo) and,
+  // once it ran, the outcome of that destination's move.
+  struct SortedMove {
+    std::vector<uint32_t> ids;
+    std::vector<MAILAXDATA> replaced;
+    uint32_t targetRoom = 0;
+    Outcome outcome;
+    bool tried = false;
+  };
+  // MoveSortedArticlesTo for many destinations: up to kMoveJournalSlots
+  // destinations form a batch, each journaled in a slot of its own; their
+  // targets take their articles on up to `threads` threads at once, and the
+  // batch's records then leave this room in one save. A destination whose
+  // move fails keeps its articles here; once this room cannot be saved the
+  // remaining destinations are not tried (their outcome is a failure).
+  void MoveSortedArticlesToEach(std::span<SortedMove> moves, bool afterImport, int threads);
+  // Journals of moves out of one room that may be under way at once.
+  static constexpr unsigned kMoveJournalSlots = 8;
+  // "LOG/L0000012.MVJ" (slot 0) or "LOG/L0000012_3.MVJ": the journal of a
+  // move out of this room.
+  std::filesystem::path MoveJournalPath(unsigned slot = 0) const;
+  // Ends the moves out of this room that a crash cut short (MoveJournal.h),
+  // one per journal slot. Called by Load.
   void RecoverInterruptedMove();
+  void RecoverInterruptedMove(unsigned slot);
   // "LOG/L0000012.MVI": the marker of a move into this room, naming the
   // source's journal relative to the data folder.
   std::filesystem::path MoveIntoMarkerPath() const;

@@ -316,6 +316,60 @@ TEST_F(TitleViewTest, KilledWhileSavingNeverLosesAMarkAlreadyOnDisk) {
   EXPECT_GT(kills, 1) << "the saves pass kill points";
 }
 
+// What a close may have done to the index file: the same inode, change
+// time, modification time and bytes mean it was neither replaced nor
+// written.
+struct IndexFileState {
+  ino_t inode = 0;
+  timespec modified{}, changed{};
+  std::string bytes;
+  bool operator==(const IndexFileState& other) const {
+    return inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec && bytes == other.bytes;
+  }
+};
+
+IndexFileState IndexFileStateOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return {info.st_ino, info.st_mtim, info.st_ctim, test::ReadFileBytes(path)};
+}
+
+// Opening a window takes the store's exclusive lock; closing it must not
+// rewrite (and sync) the whole index when nothing changed, while a mark
+// that did change still reaches the disk.
+TEST_F(TitleViewTest, ClosingAWindowWritesTheIndexOnlyWhenSomethingChanged) {
+  // The first window imports the queue and fills the rows' cached facts
+  // (the internal header lengths, the attachment marks).
+  {
+    auto w = OpenWindow();
+    for (int row = 0; row < w->view->RowCount(); ++row) (void)w->view->RowText(row);
+  }
+  const IndexFileState before = IndexFileStateOf(m_path);
+  {
+    auto w = OpenWindow();
+    ASSERT_EQ(w->view->RowCount(), 4);
+    for (int row = 0; row < w->view->RowCount(); ++row) (void)w->view->RowText(row);
+    CMailArticleData* store = w->doc.LockStore(true);  // taken and given back without a change
+    ASSERT_NE(store, nullptr);
+    w->doc.UnlockStore(0);
+  }
+  const IndexFileState after = IndexFileStateOf(m_path);
+  EXPECT_TRUE(after == before) << "a close without a change left the index alone";
+  EXPECT_EQ(after.bytes, before.bytes);
+  {
+    auto w = OpenWindow();
+    w->view->SelectRowAndShow(RowWith(*w->view, u"まみむめも"), true);
+  }
+  EXPECT_NE(IndexFileStateOf(m_path).bytes, before.bytes) << "the cleared unread mark was saved";
+  CMailArticleData store;
+  ASSERT_TRUE(store.Load(m_room->GetIndexPath(), 0));
+  int unread = 0;
+  for (size_t i = 0; i < store.GetRecordCount(); ++i) unread += (store.GetRecord(i)->flags & kArticleUnread) ? 1 : 0;
+  EXPECT_EQ(unread, 3);
+}
+
 TEST(AttachmentNameTest, NamesFromMailBecomeOneCleanComponent) {
   struct Case {
     const char* name;

@@ -148,8 +148,12 @@ bool NmcliDialUp::Dial(const std::u16string& entry, const std::u16string& /*user
   }
   const ChildRunResult dialled = RunChild(up, dial);
   if (dialled.stopped || stop) {
-    // Whatever the stopped call began is taken down again.
-    (void)RunChild({m_options.program, "connection", "down", "id", name}, quick);
+    // Whatever the stopped call began is taken down again. The take-down
+    // itself must not obey the stop, which is already set: it is bounded by
+    // the time limit alone, as a hang-up is.
+    ChildRunOptions takeDown;
+    takeDown.timeLimit = m_options.timeLimit;
+    (void)RunChild({m_options.program, "connection", "down", "id", name}, takeDown);
     return false;
   }
   if (dialled.started && dialled.exitStatus == 0) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,52 @@ TEST_F(DemandLoadTest, LastReleaseSavesOnlyWhenChanged) {
   }  // the destructor releases and saves
   CDemmandLoadHandle a;
   EXPECT_EQ(a.Open<CCountedObject>("A.DAT", 0)->value, 8u);
+}
+
+// An exclusive lock only says the object may have changed: the last
+// release writes the file when its image differs, and leaves it alone
+// (same inode, times and bytes) when it does not.
+TEST_F(DemandLoadTest, AnExclusiveLockWithoutAChangeLeavesTheFileAlone) {
+  struct Row {
+    const char* name;
+    bool exclusive;
+    std::optional<uint32_t> newValue;
+    bool written;
+  };
+  const Row rows[] = {
+      {"shared lock only", false, std::nullopt, false},
+      {"exclusive lock, nothing changed", true, std::nullopt, false},
+      {"exclusive lock, value set to what it was", true, 41u, false},
+      {"exclusive lock, value changed", true, 42u, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string image;
+    CArchive ar = CArchive::ForStoring(image);
+    ar.WriteU32(41);
+    test::WriteFileBytes(m_dir / "A.DAT", image);
+    struct stat before {};
+    ASSERT_EQ(::stat((m_dir / "A.DAT").c_str(), &before), 0);
+    {
+      CDemmandLoadHandle a;
+      CCountedObject* object = a.Open<CCountedObject>("A.DAT", 0);
+      ASSERT_NE(object, nullptr);
+      const auto mode = row.exclusive ? CDemmandLoadHandle::LockMode::Exclusive : CDemmandLoadHandle::LockMode::Shared;
+      ASSERT_TRUE(a.Lock(mode));
+      EXPECT_EQ(object->IsChanged(), row.exclusive) << "an exclusive lock marks the object possibly changed";
+      if (row.newValue) object->value = *row.newValue;
+      a.Unlock(0);
+      EXPECT_TRUE(a.Release());
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat((m_dir / "A.DAT").c_str(), &after), 0);
+    const bool untouched = after.st_ino == before.st_ino && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                           after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+                           after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+    EXPECT_EQ(untouched, !row.written);
+    CDemmandLoadHandle check;
+    EXPECT_EQ(check.Open<CCountedObject>("A.DAT", 0)->value, row.newValue.value_or(41u));
+  }
 }
 
 TEST_F(DemandLoadTest, FailedSaveStillUnlistsAndKeepsTheFile) {
