@@ -234,6 +234,10 @@ void CFIListCtrl::contextMenuEvent(QContextMenuEvent* event) {
   // A mouse press on a line that is not selected selects it alone first.
   if (event->reason() == QContextMenuEvent::Mouse) {
     if (QListWidgetItem* line = itemAt(event->pos()); line && !line->isSelected()) setCurrentItem(line);
+  } else if (selectedItems().isEmpty() && currentItem() != nullptr) {
+    // The menu key on a line the keyboard only made current acts on it, as
+    // a click would; otherwise every command of the menu is unavailable.
+    currentItem()->setSelected(true);
   }
   const QPoint where = event->reason() == QContextMenuEvent::Mouse
                            ? event->globalPos()

@@ -142,14 +142,16 @@ open_by_number() {
 }
 
 # save_attachment NAME SHOT: from the shown mail's text, F6 to its icon
-# list, the first file's menu (Menu key), 名前を付けて保存, the path in the
+# list, the first file's menu (Menu key), 名前をつけて保存, the path in the
 # test's folder typed over the suggested one, Return; until it is written.
 save_attachment() {
   local dialog
   xdotool key --clearmodifiers F6 Home Menu
   wait_for_popup || return 1
-  xdotool key a
-  dialog=$(wait_for_dialog_titled "$app_pid" "添付ファイルの保存" "$work/app.log") || return 1
+  # The menu's lines have no access keys: 開く, then (the text conversion
+  # lines are disabled for a binary file) 名前をつけて保存.
+  xdotool key Down Down Return
+  dialog=$(wait_for_dialog_titled "$app_pid" "名前をつけて保存" "$work/app.log") || return 1
   wait_until_painted "$dialog" || return 1
   press_key_in "$dialog" ctrl+a
   xdotool type --delay 10 "$work/saved/$1"
