@@ -20,6 +20,8 @@ namespace {
 
 // Answers: FOLDER/active (show --active), FOLDER/type (connection.type; a
 // missing file exits 10), FOLDER/up-status, FOLDER/up-errors, FOLDER/up-sleep.
+// A take-down takes a moment, as the real one does, and only then writes
+// FOLDER/taken-down: a call cut short leaves no such file.
 constexpr char kFakeNmcli[] = R"SH(#!/bin/sh
 here=$(dirname "$0")
 printf '%s|' "$@" >>"$here/calls"; printf '\n' >>"$here/calls"
@@ -32,7 +34,7 @@ case "$*" in
     [ -f "$here/up-sleep" ] && sleep "$(cat "$here/up-sleep")"
     [ -f "$here/up-errors" ] && cat "$here/up-errors" >&2
     exit "$(cat "$here/up-status" 2>/dev/null || echo 0)" ;;
-  *"connection down"*) exit 0 ;;
+  *"connection down"*) sleep 0.3; printf '%s\n' "$4" >>"$here/taken-down"; exit 0 ;;
 esac
 exit 2
 )SH";
@@ -142,8 +144,7 @@ TEST(NmcliDialUp, AStopOrAHangingNmcliEndsTheDialInTime) {
     EXPECT_FALSE(line.Dial(u"Office", u"", u"", nm.stop, text, reused));
     stopper.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(28)) << "not the 30 s of the dial";
-    EXPECT_NE(nm.Read("calls").find("connection|down|id|Office|"), std::string::npos)
-        << "what the stopped call began is taken down";
+    EXPECT_EQ(nm.Read("taken-down"), "Office\n") << "what the stopped call began is taken down, to its end";
   }
   {
     FakeNmcli nm;
