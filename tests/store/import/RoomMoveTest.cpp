@@ -154,7 +154,8 @@ class RoomMoveTest : public test::RoomFixture {
 
   // An empty LOG folder for the next kill step.
   void FreshLogFolder() {
-    FreshLogFolder();
+    fs::remove_all(m_dir / "LOG");
+    fs::create_directory(m_dir / "LOG");
   }
 
   void MakeRooms() {
