@@ -17,7 +17,7 @@ class UnicodeCacheWorkers final : public UnicodeCacheQueue {
   // Stops the pool when that has not been done.
   ~UnicodeCacheWorkers() override;
 
-  // Queues the file by name, waiting while eight files per worker wait; the
+  // Queues the file by name, waiting while 32 names per worker wait; the
   // worker that takes it opens it. A file that cannot be opened is left
   // without a cache (the import then decodes it itself).
   void Enqueue(const std::filesystem::path& path) override;

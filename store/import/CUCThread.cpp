@@ -26,7 +26,7 @@ void CUCThread::Start(int workers) {
   for (int i = 0; i < workers; ++i) {
     m_threads.emplace_back(&CUCThread::Work, Queue::AddWorker(m_queue), std::cref(m_job));
   }
-  m_bound.store(kQueueBound * workers);
+  m_workers.store(workers);
   m_started.store(true);
 }
 
@@ -38,7 +38,8 @@ void CUCThread::Enqueue(std::filesystem::path path, std::unique_ptr<CXXFile> fil
   // A full queue wakes the producer once half of it is taken, not for
   // every job: each wake is a switch of threads, and with eight workers the
   // producer spent more time being woken than the workers spent waiting.
-  const int bound = m_started.load() ? m_bound.load() : 0;
+  const int perWorker = item->file ? kQueueBound : kNameQueueBound;
+  const int bound = m_started.load() ? perWorker * m_workers.load() : 0;
   m_queue->Push(std::move(item), bound, bound / 2);
 }
 

@@ -1,8 +1,10 @@
 // The Unicode-cache workers of one access: received spool files are queued
-// (at most eight per worker wait, so the receiving thread waits while the
-// workers are behind, and is woken again once half of them are taken) and each worker writes the ".uc$" cache of the files it
-// takes. Files handed by name are opened by the worker that takes them, so
-// the opening is spread over the workers instead of holding up the producer.
+// and each worker writes the ".uc$" cache of the files it takes. The queue
+// is bounded, so the receiving thread waits while the workers are behind
+// (and is woken again once half of the waiting jobs are taken): at most
+// eight open files per worker wait, or 32 names per worker. Files handed by
+// name are read by the worker that takes them, so the opening is spread over
+// the workers instead of holding up the producer.
 #pragma once
 
 #include <atomic>
@@ -26,8 +28,13 @@ struct CUCThreadQItem {
 
 class CUCThread {
  public:
-  // Jobs that may wait per started worker.
+  // Jobs with an open file that may wait per started worker.
   static constexpr int kQueueBound = 8;
+  // Jobs that may wait per started worker when a name is queued: a name
+  // holds no file open, and the deeper queue leaves a producer woken at
+  // half of it the time of 16 jobs per worker to get a CPU before a worker
+  // runs dry (with 8 per worker, workers often waited on an empty queue).
+  static constexpr int kNameQueueBound = 32;
   static constexpr int kMaxWorkers = 8;
   // What a worker does with a job; the default writes its spool cache.
   using JobFunction = std::function<void(CUCThreadQItem&)>;
@@ -43,7 +50,8 @@ class CUCThread {
   // Starts `workers` threads (clamped to 1-8); call once, before Stop.
   void Start(int workers);
   // Queues the job; once the workers run, waits while kQueueBound jobs per
-  // worker wait (before Start nobody would make room, so it never waits).
+  // worker wait (kNameQueueBound without a file; before Start nobody would
+  // make room, so it never waits).
   // After Stop the job is dropped (its file closed).
   void Enqueue(std::filesystem::path path, std::unique_ptr<CXXFile> file);
   // Queues the spool file by name: the worker opens and reads it.
@@ -62,7 +70,7 @@ class CUCThread {
   std::shared_ptr<Queue> m_queue;
   JobFunction m_job;
   std::vector<std::thread> m_threads;
-  std::atomic<int> m_bound{kQueueBound};  // waiting jobs allowed once started
+  std::atomic<int> m_workers{1};  // started, for the bounds
   std::atomic<bool> m_started{false};
 };
 

@@ -230,14 +230,18 @@ class Gate {
   int m_done = 0;
 };
 
+// Jobs handed with their spool file open: at most eight such files wait.
 TEST(CUCThreadTest, NinthWaitingJobBlocksItsProducerUntilAWorkerTakesOne) {
+  test::TempDir temp;
+  const auto spool = temp / "0000000001.ne$";
+  test::WriteFileBytes(spool, kLeading + Mail(1));
   Gate gate;
   CUCThread pool([&](CUCThreadQItem& item) { gate.Job(item); });
   pool.Start(1);
-  pool.Enqueue("busy", nullptr);
+  pool.Enqueue(spool, OpenSpool(spool));
   gate.WaitStarted(1);  // the one worker holds its job; now jobs can only wait
-  for (int i = 0; i < CUCThread::kQueueBound; ++i) pool.Enqueue("waiting", nullptr);
-  auto ninth = std::async(std::launch::async, [&] { pool.Enqueue("ninth", nullptr); });
+  for (int i = 0; i < CUCThread::kQueueBound; ++i) pool.Enqueue(spool, OpenSpool(spool));
+  auto ninth = std::async(std::launch::async, [&] { pool.Enqueue(spool, OpenSpool(spool)); });
   EXPECT_EQ(ninth.wait_for(200ms), std::future_status::timeout);
   gate.Open();
   EXPECT_EQ(ninth.wait_for(60s), std::future_status::ready);
@@ -262,7 +266,7 @@ TEST(CUCThreadTest, StopFinishesEveryQueuedJobAndThenDropsNewOnes) {
 }
 
 TEST(CUCThreadTest, StopWithoutStartFinishesTheQueuedJobs) {
-  for (const int queued : {0, 3, CUCThread::kQueueBound + 4}) {
+  for (const int queued : {0, 3, CUCThread::kNameQueueBound + 4}) {
     SCOPED_TRACE(queued);
     std::atomic<int> done = 0;
     auto stopped = std::async(std::launch::async, [&] {
@@ -334,21 +338,51 @@ TEST(CUCThreadTest, WorkersWriteTheCacheOfEveryFinishedSpoolFile) {
 }
 
 // The queue is sized to the workers: with every one of three workers busy,
-// eight jobs per worker wait before the producer has to.
+// 32 names or eight open files per worker wait before the producer has to.
 TEST(CUCThreadTest, WaitingJobsAreBoundedPerWorker) {
   constexpr int kWorkers = 3;
-  Gate gate;
-  CUCThread pool([&](CUCThreadQItem& item) { gate.Job(item); });
-  pool.Start(kWorkers);
-  for (int i = 0; i < kWorkers; ++i) pool.Enqueue("busy");
-  gate.WaitStarted(kWorkers);
-  for (int i = 0; i < kWorkers * CUCThread::kQueueBound; ++i) pool.Enqueue("waiting");
-  auto next = std::async(std::launch::async, [&] { pool.Enqueue("one too many"); });
-  EXPECT_EQ(next.wait_for(200ms), std::future_status::timeout);
-  gate.Open();
-  EXPECT_EQ(next.wait_for(60s), std::future_status::ready);
-  pool.Stop();
-  EXPECT_EQ(gate.Done(), kWorkers + kWorkers * CUCThread::kQueueBound + 1);
+  test::TempDir temp;
+  const auto spool = temp / "0000000001.ne$";
+  test::WriteFileBytes(spool, kLeading + Mail(1));
+  struct Case {
+    const char* name;
+    bool open;
+    int perWorker;
+  };
+  const Case kCases[] = {
+      {"names", false, CUCThread::kNameQueueBound},
+      {"open files", true, CUCThread::kQueueBound},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto enqueue = [&](CUCThread& pool) {
+      if (c.open) {
+        pool.Enqueue(spool, OpenSpool(spool));
+      } else {
+        pool.Enqueue(spool);
+      }
+    };
+    Gate gate;
+    CUCThread pool([&](CUCThreadQItem& item) { gate.Job(item); });
+    pool.Start(kWorkers);
+    for (int i = 0; i < kWorkers; ++i) enqueue(pool);
+    gate.WaitStarted(kWorkers);
+    // A bound set too low would hold this filling producer: it fails, not hangs.
+    auto filled = std::async(std::launch::async, [&] {
+      for (int i = 0; i < kWorkers * c.perWorker; ++i) enqueue(pool);
+    });
+    if (filled.wait_for(60s) != std::future_status::ready) {
+      ADD_FAILURE() << "the producer waited before the queue held its bound";
+      gate.Open();  // so that the filling and the pool can end
+      continue;
+    }
+    auto next = std::async(std::launch::async, [&] { enqueue(pool); });
+    EXPECT_EQ(next.wait_for(200ms), std::future_status::timeout);
+    gate.Open();
+    EXPECT_EQ(next.wait_for(60s), std::future_status::ready);
+    pool.Stop();
+    EXPECT_EQ(gate.Done(), kWorkers + kWorkers * c.perWorker + 1);
+  }
 }
 
 }  // namespace
