@@ -105,10 +105,6 @@ function(taruvo_test_program lib main)
   set(exe taruvo_${lib}_tests)
   add_executable(${exe} ${sources})
   taruvo_unity(${exe})
-  # Test bodies are long runs of assertion macros that -O2 spends most of a
-  # sanitizer build's time on; -O1 (the sanitizers' own advice) keeps the
-  # reports exact and the tests fast. The code under test keeps -O2.
-  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   target_link_libraries(${exe} PRIVATE taruvo_${lib} taruvo_testsupport ${ARGN}
     GTest::gtest GTest::gmock ${main})
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60

@@ -81,8 +81,7 @@ if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
   phase "ThreadSanitizer build"
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_TSAN=ON \
     -DTARUVO_UI=OFF >/dev/null
-  cmake --build "$tsan_build" -j "$jobs" --target taruvo_codec_tests taruvo_foundation_tests taruvo_platform_tests \
-    taruvo_store_tests taruvo_sort_tests taruvo_compose_tests taruvo_app_core_tests
+  cmake --build "$tsan_build" -j "$jobs" --target taruvo_thread_tests
   phase "ThreadSanitizer tests"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" \
     -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|StringSearchRun|SortStoreTest.CorpusQueue|SortStoreTest.WorkersStarted|ToDoLock|ToDoListReservations|UploadFolderWatch|AutoPilotDecisions|AutoPilotServers'
