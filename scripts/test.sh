@@ -71,6 +71,15 @@ if [ "${shm_free_kib:-0}" -ge $((3 * 1024 * 1024)) ]; then
   chmod 1777 "$test_tmp"
   trap 'rm -rf "$test_tmp"; phase_report' EXIT
 fi
+# CTest starts the tests it knows to be long first, from the times of its
+# last run; a fresh build has none, and would leave the programs under Xvfb
+# for the end, run two at a time beside idle cores. tests/ctest-costs.txt
+# holds the seconds of the tests of two or more (a cold run on two cores).
+costs=$build/Testing/Temporary/CTestCostData.txt
+if [ ! -f "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  cp tests/ctest-costs.txt "$costs"
+fi
 TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
 
 # The tests of threads once more under ThreadSanitizer: workers reaching the
