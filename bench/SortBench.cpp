@@ -3,14 +3,27 @@
 // rule) at SearchThreads 1, 2, 4 and 8, each as a ratio against the import
 // alone of the same queue in the same run. Goal: sorting adds at most the
 // import's own time on 4 threads, and 4 threads sort at least 2.5 times as
-// fast as one. MAILS in the environment changes the number.
+// fast as one. Each figure is the best of TARUVO_BENCH_ROUNDS rounds (3
+// unless set), every round on a fresh copy of the queue whose writes reached
+// the disk before the clock starts; the sort's own time is read around the
+// sorter's call, and the import's part of the same run is the rest. MAILS
+// changes the number of mails, SORT_THREADS (e.g. "1,4") the thread counts.
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/BenchSupport.h"
+#include "platform/HeapReuse.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/sorter/RuleMailSorter.h"
 #include "store/files/CDemmandLoadObject.h"
@@ -70,15 +83,42 @@ CMailSortList FiftyRules() {
   return rules;
 }
 
+// Times the installed sorter's calls: the sort's own part of an import.
+class SortTimer final : public MailSorter {
+ public:
+  explicit SortTimer(MailSorter& sorter) : m_sorter(sorter) {}
+  int Sort(CMailArticleData& store, std::vector<MAILAXDATA>& work, int afterImport,
+           std::u16string_view text) override {
+    const auto start = std::chrono::steady_clock::now();
+    const int result = m_sorter.Sort(store, work, afterImport, text);
+    seconds += bench::Seconds(start);
+    return result;
+  }
+  double seconds = 0;
+
+ private:
+  MailSorter& m_sorter;
+};
+
+struct ImportTimes {
+  double whole = 0;  // the import with its sort
+  double sort = 0;   // the sorter's calls in it
+};
+
 // Imports (and, with a sorter, sorts) a copy of the queue in a folder of
-// its own; the seconds it took.
-double ImportCopy(const fs::path& queue, const fs::path& folder, MailSorter* sorter, size_t& filed) {
+// its own, once the copy is on the disk; what it took.
+ImportTimes ImportCopy(const fs::path& queue, const fs::path& folder, MailSorter* sorter, size_t& filed) {
   fs::create_directories(folder / "LOG");
   fs::copy(queue, folder / "NEW", fs::copy_options::recursive);
+  // The copy's own write-back would otherwise land in the middle of the
+  // measurement, in some rounds and not in others.
+  sync();
   (void)SetDataFolder(folder);
   CRoomInfoArray registry;
   SetRoomRegistry(&registry);
-  MailSorter* previous = sorter != nullptr ? SetMailSorter(sorter) : nullptr;
+  std::optional<SortTimer> timer;
+  if (sorter != nullptr) timer.emplace(*sorter);
+  MailSorter* previous = sorter != nullptr ? SetMailSorter(&*timer) : nullptr;
   const auto start = std::chrono::steady_clock::now();
   {
     std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*registry.GetTempRoom(true));
@@ -88,19 +128,35 @@ double ImportCopy(const fs::path& queue, const fs::path& folder, MailSorter* sor
     }
     if (handle) (void)handle->Release();
   }
-  const double seconds = bench::Seconds(start);
+  ImportTimes times{bench::Seconds(start), timer ? timer->seconds : 0};
   if (sorter != nullptr) SetMailSorter(previous);
   filed = registry.size();
   SetRoomRegistry(nullptr);
   fs::remove_all(folder);
-  return seconds;
+  sync();
+  return times;
+}
+
+// The thread counts to measure: SORT_THREADS ("1,4"), else 1, 2, 4 and 8.
+// 1 is always measured, as the speed-ups' base.
+std::vector<int> SortBenchThreads() {
+  std::vector<int> counts{1};
+  const char* text = std::getenv("SORT_THREADS");
+  std::istringstream list(text != nullptr ? text : "1,2,4,8");
+  for (std::string item; std::getline(list, item, ',');) {
+    const int count = std::atoi(item.c_str());
+    if (count > 1 && std::find(counts.begin(), counts.end(), count) == counts.end()) counts.push_back(count);
+  }
+  return counts;
 }
 
 }  // namespace
 
 int main() {
+  KeepFreedHeapForReuse();  // as the program does at start-up
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const long mails = bench::EnvNumber("MAILS", 20000);
+  const int rounds = static_cast<int>(bench::EnvNumber("TARUVO_BENCH_ROUNDS", 3));
   std::string folderTemplate = (fs::temp_directory_path() / "taruvo-sortbench-XXXXXX").string();
   if (mkdtemp(folderTemplate.data()) == nullptr) return 1;
   const fs::path root = folderTemplate;
@@ -109,23 +165,38 @@ int main() {
     std::ofstream(root / "queue" / QueueFileName(static_cast<uint64_t>(n), false), std::ios::binary)
         << SortBenchMail(n);
   }
+  sync();
   const CMailSortList rules = FiftyRules();
   CAccountArray accounts;
   auto me = std::make_unique<CAccountData>();
   me->Address = u"me@example.com";
   accounts.Add(std::move(me));
 
-  size_t rooms = 0;
-  const double import = ImportCopy(root / "queue", root / "alone", nullptr, rooms);
+  const std::vector<int> counts = SortBenchThreads();
+  constexpr double kNone = std::numeric_limits<double>::max();
+  double import = kNone;
+  std::vector<ImportTimes> best(counts.size(), ImportTimes{kNone, kNone});
+  std::vector<size_t> rooms(counts.size(), 0);
+  // The rounds alternate the runs, so a slow spell of the machine does not
+  // fall on one thread count alone.
+  for (int round = 0; round < rounds; ++round) {
+    size_t filed = 0;
+    import = std::min(import, ImportCopy(root / "queue", root / "alone", nullptr, filed).whole);
+    for (size_t c = 0; c < counts.size(); ++c) {
+      const int threads = counts[c];
+      RuleMailSorter sorter(rules, &accounts, [threads] { return threads; }, nullptr);
+      const ImportTimes times =
+          ImportCopy(root / "queue", root / ("sorted" + std::to_string(threads)), &sorter, rooms[c]);
+      best[c].whole = std::min(best[c].whole, times.whole);
+      best[c].sort = std::min(best[c].sort, times.sort);
+    }
+  }
+  std::printf("best of %d rounds, %ld mails\n", rounds, mails);
   std::printf("import alone        %.3f s  %.0f mails/s\n", import, static_cast<double>(mails) / import);
-  double sortOne = 0;
-  for (const int threads : {1, 2, 4, 8}) {
-    RuleMailSorter sorter(rules, &accounts, [threads] { return threads; }, nullptr);
-    const double both = ImportCopy(root / "queue", root / ("sorted" + std::to_string(threads)), &sorter, rooms);
-    const double sort = both - import;
-    if (threads == 1) sortOne = sort;
-    std::printf("import + sort, SearchThreads %d: %.3f s  sort / import %.2f  sort speed-up over 1: %.2f  (%zu rooms)\n",
-                threads, both, sort / import, sortOne / sort, rooms);
+  for (size_t c = 0; c < counts.size(); ++c) {
+    std::printf("import + sort, SearchThreads %d: %.3f s, sort %.3f s  sort / import %.2f  sort speed-up over 1: %.2f"
+                "  (%zu rooms)\n",
+                counts[c], best[c].whole, best[c].sort, best[c].sort / import, best[0].sort / best[c].sort, rooms[c]);
   }
   fs::remove_all(root);
   return 0;

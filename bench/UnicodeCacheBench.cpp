@@ -1,9 +1,12 @@
 // The Unicode-cache workers against decoding the same mails for display on
 // one thread, side by side in one run: 20,000 generated spool files (unless
 // TARUVO_BENCH_MAILS says otherwise) get their ".uc$" caches from pools of 1,
-// 2, 4 and 8 workers. Prints mails per second, the speed-up over one worker,
-// the ratio to the single-thread display decode and how many CPUs the pool
-// kept busy, each the best of TARUVO_BENCH_ROUNDS rounds (default 3).
+// 2, 4 and 8 workers (TARUVO_BENCH_POOLS="1,8" picks others). Prints mails
+// per second, the speed-up over one worker, the ratio to the single-thread
+// display decode and how many CPUs the pool kept busy, each the best of
+// TARUVO_BENCH_ROUNDS rounds (default 3). Beside it, what the machine allows
+// for the file work alone (FileCreationPeer.h): the same reads and files of
+// the same sizes from 1 thread and from as many as the largest pool.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,9 +17,11 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/FileCreationPeer.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "platform/HeapReuse.h"
 #include "store/import/CUCThread.h"
 #include "store/import/SpoolUnicodeCache.h"
 
@@ -75,26 +80,46 @@ double DecodeForDisplay(const std::vector<std::filesystem::path>& spools) {
   return Seconds(start);
 }
 
-double BuildCaches(const std::vector<std::filesystem::path>& spools, int workers) {
+struct PoolRun {
+  double seconds = 0;
+  double cpuSeconds = 0;  // of the whole process while the pool ran
+  double producerCpuSeconds = 0;  // of the thread that handed the names
+};
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+PoolRun BuildCaches(const std::vector<std::filesystem::path>& spools, int workers) {
   for (const auto& spool : spools) std::filesystem::remove(SpoolUnicodeCachePath(spool));
+  // The deletions' journal and discards finish before the clock starts.
+  ::sync();
+  PoolRun run;
+  const double cpuStart = taruvo::bench::CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   {
     CUCThread pool;
     pool.Start(workers);
     // Handed by name, as the access hands them: each worker opens its own.
+    const double producerStart = ThreadCpuSeconds();
     for (const auto& spool : spools) pool.Enqueue(spool);
     pool.Stop();
+    run.producerCpuSeconds = ThreadCpuSeconds() - producerStart;
   }
-  const double seconds = Seconds(start);
+  run.seconds = Seconds(start);
+  run.cpuSeconds = taruvo::bench::CpuSeconds() - cpuStart;
   for (const auto& spool : spools) {
     if (!std::filesystem::exists(SpoolUnicodeCachePath(spool))) std::abort();
   }
-  return seconds;
+  return run;
 }
 
 }  // namespace
 
 int main() {
+  taruvo::KeepFreedHeapForReuse();  // as the program does at start-up
   const long count = EnvNumber("TARUVO_BENCH_MAILS", 20000);
   std::string folderTemplate = (std::filesystem::temp_directory_path() / "taruvo-ucbench-XXXXXX").string();
   if (mkdtemp(folderTemplate.data()) == nullptr) return 1;
@@ -110,18 +135,44 @@ int main() {
   // work on the machine (and the file system's own flushing) can only make a
   // run slower.
   const long rounds = EnvNumber("TARUVO_BENCH_ROUNDS", 3);
-  const std::vector<int> pools = {1, 2, 4, 8};
+  std::vector<int> pools = {1, 2, 4, 8};
+  // TARUVO_BENCH_POOLS=8 (or "1,8") measures only those pools, for profiling one.
+  if (const char* chosen = std::getenv("TARUVO_BENCH_POOLS")) {
+    pools.clear();
+    for (const char* p = chosen; *p != 0;) {
+      char* end = nullptr;
+      const long workers = std::strtol(p, &end, 10);
+      if (end == p) break;
+      pools.push_back(static_cast<int>(workers));
+      p = *end == ',' ? end + 1 : end;
+    }
+    if (pools.empty()) pools = {1, 2, 4, 8};
+  }
+  const int most = *std::max_element(pools.begin(), pools.end());
+  const bench::PeerCreate peerWays[] = {bench::PeerCreate::Named, bench::PeerCreate::Unnamed};
   double decode = 1e30;
   std::vector<double> best(pools.size(), 1e30);
   std::vector<double> cpu(pools.size(), 0);
+  std::vector<double> producer(pools.size(), 0);
+  std::vector<size_t> cacheSizes;
+  double peerBest[2][2] = {{1e30, 1e30}, {1e30, 1e30}};  // [way][1 thread, most]
   for (long round = 0; round < rounds; ++round) {
     decode = std::min(decode, DecodeForDisplay(spools));
     for (size_t i = 0; i < pools.size(); ++i) {
-      const double cpuStart = taruvo::bench::CpuSeconds();
-      const double seconds = BuildCaches(spools, pools[i]);
-      if (seconds < best[i]) {
-        best[i] = seconds;
-        cpu[i] = taruvo::bench::CpuSeconds() - cpuStart;
+      const PoolRun run = BuildCaches(spools, pools[i]);
+      if (run.seconds < best[i]) {
+        best[i] = run.seconds;
+        cpu[i] = run.cpuSeconds;
+        producer[i] = run.producerCpuSeconds;
+      }
+    }
+    if (cacheSizes.empty()) {
+      for (const auto& spool : spools) cacheSizes.push_back(std::filesystem::file_size(SpoolUnicodeCachePath(spool)));
+    }
+    for (int way = 0; way < 2; ++way) {
+      for (int side = 0; side < 2; ++side) {
+        const double seconds = bench::RunFileCreationPeer(spools, cacheSizes, side == 0 ? 1 : most, peerWays[way]);
+        peerBest[way][side] = std::min(peerBest[way][side], seconds);
       }
     }
   }
@@ -129,8 +180,23 @@ int main() {
               decode, count / decode);
   for (size_t i = 0; i < pools.size(); ++i) {
     std::printf("%d worker(s): %.2f s, %.0f mails/s, speed-up %.2f over one worker, %.2f x the display decode, "
-                "%.1f CPUs busy\n",
-                pools[i], best[i], count / best[i], best[0] / best[i], decode / best[i], cpu[i] / best[i]);
+                "%.1f CPUs busy (%.2f of them the producer)\n",
+                pools[i], best[i], count / best[i], best[0] / best[i], decode / best[i], cpu[i] / best[i],
+                producer[i] / best[i]);
+  }
+  const char* peerNames[] = {"created under its name", "created unnamed and linked"};
+  for (int way = 0; way < 2; ++way) {
+    std::printf("file work alone (each spool file read whole, a file of its cache's size written beside it, %s): "
+                "1 thread %.2f s, %d threads %.2f s, speed-up %.2f\n",
+                peerNames[way], peerBest[way][0], most, peerBest[way][1], peerBest[way][0] / peerBest[way][1]);
+  }
+  const size_t mostIndex = static_cast<size_t>(std::max_element(pools.begin(), pools.end()) - pools.begin());
+  const size_t oneIndex = static_cast<size_t>(std::find(pools.begin(), pools.end(), 1) - pools.begin());
+  if (oneIndex < pools.size()) {
+    std::printf("speed-up at %d over one: the workers %.2f; the machine's file work alone %.2f (named) / %.2f "
+                "(unnamed)\n",
+                most, best[oneIndex] / best[mostIndex], peerBest[0][0] / peerBest[0][1],
+                peerBest[1][0] / peerBest[1][1]);
   }
   std::filesystem::remove_all(folder);
   return 0;

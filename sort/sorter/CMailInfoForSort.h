@@ -1,6 +1,6 @@
-// The work item of one article in a sort run: the texts the rules need,
-// read on the calling thread, and the slot its destination number goes to.
-// A worker that takes the item is its only user from then on.
+// The work item of one article in a sort run: the texts the rules need and
+// the slot its destination number goes to. The thread that gathers an
+// article (the calling thread or a worker) matches and destroys its item.
 #pragma once
 
 #include <cstdint>

@@ -23,22 +23,46 @@
 
 namespace taruvo {
 
-// The mails of one hand-over to a worker: matching one mail takes less
-// than waking a thread, so items travel in runs.
-struct SortItemRun {
-  static constexpr size_t kSize = 64;
-  std::vector<std::unique_ptr<CMailInfoForSort>> items;
+// What the threads of one run share: the sorted store (locked by the
+// caller; its records are read and their own fields set by whichever
+// thread gathers them), the destination slots and the default destination.
+struct CMailSorter::Pass {
+  CMailArticleData& store;
+  uint32_t* slots;
+  std::u16string_view defaultDestination;
 };
 
-// The worker threads of one run: runs wait in a queue bounded to one per
-// worker; each worker matches the items of the runs it takes and destroys
-// them.
+namespace {
+
+// Consecutive articles handed to one thread at once: gathering and matching
+// one mail takes less than waking a thread.
+struct SortArticleRun {
+  static constexpr size_t kSize = 64;
+  size_t first = 0;
+  size_t end = 0;
+};
+
+// What one worker reads with: handles of its own on the sorted store's text
+// log and Unicode cache (null without one), opened before it starts.
+struct SortWorkerFiles {
+  std::unique_ptr<CXXFile> log;
+  std::unique_ptr<CXXFile> cache;
+};
+
+}  // namespace
+
+// The worker threads of one run: runs of articles wait in a queue bounded
+// to two per worker; each worker reads, decodes and matches the articles
+// of the runs it takes through its own handles, as the calling thread does
+// with a run whenever the queue is full.
 class CMailSorter::Workers {
  public:
-  Workers(CMailSorter& sorter, int count) {
-    for (int i = 0; i < count; ++i) {
+  Workers(CMailSorter& sorter, const Pass& pass, std::vector<SortWorkerFiles> files)
+      : m_deferred(files.size()) {
+    for (size_t i = 0; i < files.size(); ++i) {
       try {
-        m_threads.emplace_back(&Workers::Work, std::ref(sorter), Queue::AddWorker(m_queue));
+        m_threads.emplace_back(&Workers::Work, std::ref(sorter), std::cref(pass), std::move(files[i]),
+                               Queue::AddWorker(m_queue), &m_deferred[i]);
       } catch (const std::system_error&) {
         // The run goes on with the threads that did start (or inline).
         break;
@@ -53,23 +77,31 @@ class CMailSorter::Workers {
   Workers& operator=(const Workers&) = delete;
 
   int Started() const { return static_cast<int>(m_threads.size()); }
-  void Push(std::unique_ptr<CMailInfoForSort> item) {
-    if (!m_run) m_run = std::make_unique<SortItemRun>();
-    m_run->items.push_back(std::move(item));
-    if (m_run->items.size() >= SortItemRun::kSize) m_queue->Push(std::move(m_run), Started());
+  // Hands the run to the workers; false when enough runs wait already (the
+  // caller then takes this one itself). Only the calling thread pushes, so
+  // a push after room was seen never waits.
+  bool Offer(const SortArticleRun& run) {
+    if (m_queue->GetCount() >= static_cast<size_t>(2 * Started())) return false;
+    m_queue->Push(std::make_unique<SortArticleRun>(run), 0);
+    return true;
   }
-  // Every item taken is finished when this returns.
-  void Finish() {
-    if (m_run) m_queue->Push(std::move(m_run), Started());
+  // Every run taken is finished when this returns; the articles the
+  // workers left to the calling thread, in store order.
+  std::vector<size_t> Finish() {
     m_queue->Drain();
     Join();
+    std::vector<size_t> deferred;
+    for (const std::vector<size_t>& own : m_deferred) deferred.insert(deferred.end(), own.begin(), own.end());
+    std::sort(deferred.begin(), deferred.end());
+    return deferred;
   }
 
  private:
-  using Queue = CTQueue<SortItemRun>;
-  static void Work(CMailSorter& sorter, Queue::WorkerLease lease) {
-    while (std::unique_ptr<SortItemRun> run = lease->Pop()) {
-      for (const std::unique_ptr<CMailInfoForSort>& item : run->items) sorter.SortOneMail(*item);
+  using Queue = CTQueue<SortArticleRun>;
+  static void Work(CMailSorter& sorter, const Pass& pass, SortWorkerFiles files, Queue::WorkerLease lease,
+                   std::vector<size_t>* deferred) {
+    while (std::unique_ptr<SortArticleRun> run = lease->Pop()) {
+      sorter.SortRun(pass, run->first, run->end, *files.log, files.cache.get(), deferred);
     }
   }
   void Join() {
@@ -79,7 +111,7 @@ class CMailSorter::Workers {
   }
 
   std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
-  std::unique_ptr<SortItemRun> m_run;
+  std::vector<std::vector<size_t>> m_deferred;  // per worker
   std::vector<std::thread> m_threads;
 };
 
@@ -134,6 +166,21 @@ void CMailSorter::SortOneMail(CMailInfoForSort& item) {
   *item.slot = m_numberer.GetNumber(name);
 }
 
+void CMailSorter::SortRun(const Pass& pass, size_t first, size_t end, CXXFile& log, CXXFile* cache,
+                          std::vector<size_t>* deferred) {
+  for (size_t i = first; i < end; ++i) {
+    bool later = false;
+    std::unique_ptr<CMailInfoForSort> item = BuildItem(pass.store, *pass.store.GetRecord(i), log, cache,
+                                                       &pass.slots[i], pass.defaultDestination,
+                                                       deferred != nullptr ? &later : nullptr);
+    if (item) {
+      SortOneMail(*item);
+    } else if (later) {
+      deferred->push_back(i);
+    }
+  }
+}
+
 int CMailSorter::SortStore(CMailArticleData& store, std::vector<MAILAXDATA>* work, bool afterImport,
                            std::u16string_view defaultDestination) {
   m_workersStarted = 0;
@@ -153,27 +200,37 @@ int CMailSorter::SortStore(CMailArticleData& store, std::vector<MAILAXDATA>* wor
     record.flags &= ~MailFlag::kToBeRemoved;
     ids[i] = record.id;
   }
+  const Pass pass{store, slots.data(), defaultDestination};
   {
     std::unique_ptr<Workers> workers;
     if (m_searchThreads > 1) {
-      workers = std::make_unique<Workers>(*this, m_searchThreads - 1);
+      // Each worker reads through handles of its own; with none opened the
+      // run goes on inline.
+      std::vector<SortWorkerFiles> files;
+      for (int i = 0; i < m_searchThreads - 1; ++i) {
+        SortWorkerFiles own;
+        own.log = std::make_unique<CXXFile>(CTArticleData::kTextBlockSize);
+        if (!store.OpenTextForRead(*own.log)) break;
+        if (cache != nullptr) {
+          own.cache = std::make_unique<CXXFile>(CTArticleData::kTextBlockSize);
+          if (!store.OpenUnicodeCacheForRead(*own.cache)) own.cache.reset();
+        }
+        files.push_back(std::move(own));
+      }
+      workers = std::make_unique<Workers>(*this, pass, std::move(files));
       m_workersStarted = workers->Started();
       if (m_workersStarted == 0) workers.reset();
     }
     CProgressionDisplay progress(u"メール振り分け中" + store.RoomName(), static_cast<int64_t>(count), 10, true);
-    for (size_t i = 0; i < count; ++i) {
-      std::unique_ptr<CMailInfoForSort> item =
-          BuildItem(store, *store.GetRecord(i), log, cache, &slots[i], defaultDestination);
-      if (item) {
-        if (workers) {
-          workers->Push(std::move(item));
-        } else {
-          SortOneMail(*item);
-        }
-      }
-      progress.SetPos(static_cast<int64_t>(i));
+    for (size_t first = 0; first < count; first += SortArticleRun::kSize) {
+      const SortArticleRun run{first, std::min(count, first + SortArticleRun::kSize)};
+      if (!workers || !workers->Offer(run)) SortRun(pass, run.first, run.end, log, cache, nullptr);
+      progress.SetPos(static_cast<int64_t>(run.end - 1));
     }
-    if (workers) workers->Finish();
+    if (workers) {
+      // What needs the store's display information is gathered here.
+      for (const size_t i : workers->Finish()) SortRun(pass, i, i + 1, log, cache, nullptr);
+    }
   }
   log.Close();
   if (cache != nullptr) cacheFile.Close();

@@ -2,7 +2,7 @@
 // and the sort of a store's articles into the mailboxes the first matching
 // rule names (else the default destination, else the account's mailbox).
 // Runs on the user-interface thread; with SearchThreads above 1 the
-// matching runs on SearchThreads - 1 worker threads.
+// gathering and matching run on SearchThreads - 1 worker threads beside it.
 #pragma once
 
 #include <cstdint>
@@ -74,12 +74,24 @@ class CMailSorter {
 
  private:
   class Workers;
+  struct Pass;
+  // The work item of one article; null when its texts cannot be read (it
+  // stays where it is) or, given deferred (off the calling thread), when
+  // they need the store's display information, which only the calling
+  // thread asks for: deferred is then set.
   std::unique_ptr<CMailInfoForSort> BuildItem(CMailArticleData& store, MAILADDATA& record, CXXFile& log,
-                                              CXXFile* cache, uint32_t* slot, std::u16string_view defaultDestination);
+                                              CXXFile* cache, uint32_t* slot, std::u16string_view defaultDestination,
+                                              bool* deferred = nullptr);
+  // Gathers and matches the articles [first, end) of the pass; those only
+  // the calling thread may gather are added to deferred (when given).
+  void SortRun(const Pass& pass, size_t first, size_t end, CXXFile& log, CXXFile* cache,
+               std::vector<size_t>* deferred);
   void FillPredecessorTexts(CMailArticleData& store, MAILADDATA& record, CXXFile& log, CXXFile* cache,
                             uint64_t mail, CMailInfoForSort& item);
-  void FillMimeTexts(CMailArticleData& store, MAILADDATA& record, CXXFile& log, CXXFile* cache, uint64_t mail,
-                     CMailInfoForSort& item);
+  // False, with mayAskStore clear, when the texts need the store's display
+  // information.
+  bool FillMimeTexts(CMailArticleData& store, MAILADDATA& record, CXXFile& log, CXXFile* cache, uint64_t mail,
+                     CMailInfoForSort& item, bool mayAskStore);
   void FillOwnAddresses(CMailInfoForSort& item) const;
   int MoveToDestinations(CMailArticleData& store, const std::vector<uint32_t>& ids,
                          const std::vector<uint32_t>& slots, std::vector<MAILAXDATA>* work, bool afterImport);

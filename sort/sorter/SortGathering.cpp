@@ -1,6 +1,6 @@
 // The gathering phase of a sort run: for one article, the texts the
 // compiled rules read, from the text log and the Unicode cache, on the
-// calling thread.
+// calling thread or on a worker with handles of its own.
 #include <string>
 #include <vector>
 
@@ -55,7 +55,7 @@ std::unique_ptr<std::vector<std::u16string>> ReadCachedHeaderLines(const MAILADD
 
 std::unique_ptr<CMailInfoForSort> CMailSorter::BuildItem(CMailArticleData& store, MAILADDATA& record, CXXFile& log,
                                                          CXXFile* cache, uint32_t* slot,
-                                                         std::u16string_view defaultDestination) {
+                                                         std::u16string_view defaultDestination, bool* deferred) {
   auto item = std::make_unique<CMailInfoForSort>();
   item->kind = record.kind;
   item->slot = slot;
@@ -67,7 +67,10 @@ std::unique_ptr<CMailInfoForSort> CMailSorter::BuildItem(CMailArticleData& store
     if ((record.kind & MailKind::kMime) == 0) {
       FillPredecessorTexts(store, record, log, cache, mail, *item);
     } else {
-      FillMimeTexts(store, record, log, cache, mail, *item);
+      if (!FillMimeTexts(store, record, log, cache, mail, *item, deferred == nullptr)) {
+        *deferred = true;
+        return nullptr;
+      }
     }
   } catch (const CFileException&) {
     // An article whose texts cannot be read would be misfiled by whatever
@@ -106,8 +109,8 @@ void CMailSorter::FillPredecessorTexts(CMailArticleData& store, MAILADDATA& reco
   }
 }
 
-void CMailSorter::FillMimeTexts(CMailArticleData& store, MAILADDATA& record, CXXFile& log, CXXFile* cache,
-                                uint64_t mail, CMailInfoForSort& item) {
+bool CMailSorter::FillMimeTexts(CMailArticleData& store, MAILADDATA& record, CXXFile& log, CXXFile* cache,
+                                uint64_t mail, CMailInfoForSort& item, bool mayAskStore) {
   const bool wantSubject = (m_neededTexts & SortNeeds::kSubject) != 0;
   const bool wantPeer = (m_neededTexts & SortNeeds::kPeerAddress) != 0;
   if (m_wholeTextNeeded) {
@@ -115,6 +118,9 @@ void CMailSorter::FillMimeTexts(CMailArticleData& store, MAILADDATA& record, CXX
     item.text = store.MakeSearchBlock(record, log, cache, cacheMissed);
   }
   if (wantSubject || wantPeer || m_headerLinesNeeded) item.cachedHeaderLines = ReadCachedHeaderLines(record, cache);
+  // The display information consults the address book and the server
+  // lists, which only the calling thread may do.
+  if ((wantSubject || wantPeer) && !item.cachedHeaderLines && !mayAskStore) return false;
   if (wantSubject || wantPeer) {
     if (item.cachedHeaderLines) {
       CollectCachedHeaderTexts(*item.cachedHeaderLines, (record.kind & MailKind::kSent) != 0, wantPeer, wantSubject,
@@ -132,6 +138,7 @@ void CMailSorter::FillMimeTexts(CMailArticleData& store, MAILADDATA& record, CXX
     ReadHeaderBlock(log, record.textOffset + record.length, *lines);
     item.rawHeaderLines = std::move(lines);
   }
+  return true;
 }
 
 void CMailSorter::FillOwnAddresses(CMailInfoForSort& item) const {

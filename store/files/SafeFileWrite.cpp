@@ -16,7 +16,11 @@ std::filesystem::path ReplacementSibling(const std::filesystem::path& path) {
   return sibling;
 }
 
-bool WriteSyncedFile(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// Writes bytes to a new file at path and syncs the file, not its folder;
+// false (the file removed) when a step failed.
+bool WriteAndSyncFile(const std::filesystem::path& path, std::string_view bytes) {
   FileHandle file;
   if (!file.Open(path, FileHandle::Access::ReadWrite, FileHandle::kDenyAll, FileHandle::Creation::CreateAlways,
                  false)) {
@@ -27,12 +31,21 @@ bool WriteSyncedFile(const std::filesystem::path& path, std::string_view bytes) 
   ok = ok && file.Sync();
   StoreKillPoint("replace-sync");
   file.Close();
-  ok = ok && SyncFolder(path.parent_path());
   if (!ok) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
   }
   return ok;
+}
+
+}  // namespace
+
+bool WriteSyncedFile(const std::filesystem::path& path, std::string_view bytes) {
+  if (!WriteAndSyncFile(path, bytes)) return false;
+  if (SyncFolder(path.parent_path())) return true;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  return false;
 }
 
 bool RenameDurably(const std::filesystem::path& source, const std::filesystem::path& target) {
@@ -45,7 +58,9 @@ bool RenameDurably(const std::filesystem::path& source, const std::filesystem::p
 
 bool ReplaceFileSafely(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path sibling = ReplacementSibling(path);
-  if (!WriteSyncedFile(sibling, bytes)) return false;
+  // The sibling's own name need not survive a crash: only the rename's
+  // does, and the folder is synced after it.
+  if (!WriteAndSyncFile(sibling, bytes)) return false;
   if (std::rename(sibling.c_str(), path.c_str()) != 0) {
     std::error_code ec;
     std::filesystem::remove(sibling, ec);

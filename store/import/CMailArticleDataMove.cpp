@@ -294,6 +294,10 @@ namespace {
 
 // The unlock hint of a hand-over: anything of the target may have changed.
 constexpr int64_t kEverythingChangedHint = -1;
+// The block in which a hand-over reads the source's log and cache: one
+// page, about the size of a mail (a 64 KiB block read and unscrambled for
+// each scattered article cost more than the copying).
+constexpr int32_t kHandOverReadBlock = 4096;
 
 // The registry's room of that id, or null.
 CRoomInfo* RegistryRoom(uint32_t id) {
@@ -336,11 +340,15 @@ std::optional<std::filesystem::path> MarkedJournal(std::string_view text) {
   std::string stem = named.stem().string();
   unsigned slot = 0;
   if (const size_t cut = stem.find('_'); cut != std::string::npos) {
-    const std::string digit = stem.substr(cut + 1);
-    if (digit.size() != 1 || digit[0] < '1' || digit[0] >= '0' + static_cast<int>(CMailArticleData::kMoveJournalSlots)) {
+    // A slot number as MoveJournalPath writes it: 1 to the last slot,
+    // without leading zeros.
+    const std::string digits = stem.substr(cut + 1);
+    if (digits.empty() || digits.size() > 2 || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       return std::nullopt;
     }
-    slot = static_cast<unsigned>(digit[0] - '0');
+    slot = static_cast<unsigned>(std::stoul(digits));
+    if (slot >= CMailArticleData::kMoveJournalSlots) return std::nullopt;
     stem.resize(cut);
   }
   const uint32_t id = ParseRoomFileId(stem);
@@ -409,16 +417,25 @@ class ArticleHandOver {
   }
   // The target takes the articles (after Begin answered true).
   void Transfer() { m_taken = HandOver(*m_target); }
-  // Unlocks the target and takes back what it has to say.
-  void Settle() {
+  // Unlocks the target and takes back what it has to say. The notes for
+  // the server lists and fragment sets are applied, or, given collected,
+  // added there to be applied together with those of other hand-overs.
+  void Settle(SortedOutNotes* collected = nullptr) {
     m_handle->Unlock(kEverythingChangedHint);
     TakeTargetReports(*m_target, m_taken);
     // The source's save may rewrite status lines in its log: no handle of
     // this hand-over may hold the log open against it.
     CloseQuietly(m_log);
     CloseQuietly(m_cache);
-    if (m_taken) ApplySortedOutNotes(m_notes);
+    if (!m_taken) return;
+    if (collected == nullptr) {
+      ApplySortedOutNotes(m_notes);
+      return;
+    }
+    collected->defragIds.insert(collected->defragIds.end(), m_notes.defragIds.begin(), m_notes.defragIds.end());
+    collected->keys.insert(collected->keys.end(), m_notes.keys.begin(), m_notes.keys.end());
   }
+  size_t ArticleCount() const { return m_records.size(); }
   // Releases the target; the hand-over's outcome.
   Outcome End() {
     if (m_handle != nullptr) m_source.KeepIfFailed(m_handle->Release());
@@ -554,8 +571,10 @@ class ArticleHandOver {
   const bool m_afterImport;
   std::filesystem::path m_journalPath;
   std::filesystem::path m_markerPath;
-  CXXFile m_log{CTArticleData::kTextBlockSize};
-  CXXFile m_cache{CTArticleData::kTextBlockSize};
+  // The source is read at scattered places (every article of this target,
+  // among those of all the others): small blocks read little beyond each.
+  CXXFile m_log{kHandOverReadBlock};
+  CXXFile m_cache{kHandOverReadBlock};
   bool m_cacheOpen = false;
   std::unique_ptr<CDemmandLoadHandle> m_handle;
   CMailArticleData* m_target = nullptr;
@@ -595,10 +614,16 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
       if (handOvers[k]->Begin()) begun.push_back(handOvers[k].get());
     }
     // The targets' texts are appended and synced, and their journals and
-    // indexes written, side by side: each waits for its own disk syncs.
+    // indexes written, side by side: each waits for its own disk syncs. The
+    // largest start first, so that none of them is left to run alone at
+    // the end.
+    std::vector<ArticleHandOver*> largestFirst = begun;
+    std::stable_sort(largestFirst.begin(), largestFirst.end(), [](const ArticleHandOver* a, const ArticleHandOver* b) {
+      return a->ArticleCount() > b->ArticleCount();
+    });
     std::atomic<size_t> next{0};
     const auto work = [&] {
-      for (size_t i = next++; i < begun.size(); i = next++) begun[i]->Transfer();
+      for (size_t i = next++; i < largestFirst.size(); i = next++) largestFirst[i]->Transfer();
     };
     std::vector<std::thread> workers;
     const size_t helpers =
@@ -613,10 +638,13 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
     work();
     for (std::thread& worker : workers) worker.join();
     std::vector<ArticleHandOver*> taken;
+    // The server lists are saved once for the whole batch.
+    SortedOutNotes notes;
     for (ArticleHandOver* handOver : begun) {
-      handOver->Settle();
+      handOver->Settle(&notes);
       if (handOver->Taken()) taken.push_back(handOver);
     }
+    ApplySortedOutNotes(notes);
     if (!taken.empty()) sourceSaved = ArticleHandOver::LeaveSourceTogether(*this, taken);
     for (size_t k = 0; k < count; ++k) {
       if (handOvers[k] != nullptr) moves[first + k].outcome = handOvers[k]->End();

@@ -1,18 +1,22 @@
 // Writing and checking the Unicode cache of one spool file.
 #include "store/import/SpoolUnicodeCache.h"
 
-#include <system_error>
+#include <cerrno>
+#include <string>
 
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/decode/CUnicodeCache.h"
 #include "codec/header/InternalHeaderLines.h"
 #include "codec/decode/UnicodeCacheBuilder.h"
 #include "foundation/CFileMode.h"
+#include "foundation/ByteScramble.h"
 #include "foundation/CXXMemFile.h"
 #include "foundation/DiskFile.h"
 #include "foundation/FileBlocks.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileErrors.h"
+#include "platform/WholeFiles.h"
+#include "store/files/KillPoints.h"
 
 namespace taruvo {
 
@@ -59,6 +63,31 @@ SpoolCacheResult LocateMail(CXXFile& spool, MailPlace& place) {
   return SpoolCacheResult::Written;
 }
 
+// Spool files up to this size are read whole into memory and decoded there;
+// larger ones (big attachments) are read window by window from disk.
+constexpr uint64_t kWholeSpoolLimit = uint64_t{16} << 20;
+// A thread keeps buffers up to this size for its next job; a larger one,
+// left by a large mail, is given back.
+constexpr size_t kKeptSpoolBuffer = size_t{1} << 20;
+
+// What one thread keeps from job to job, so that a job allocates little:
+// workers make thousands of caches in an access.
+struct SpoolCacheBuffers {
+  std::string spool;      // the spool file's bytes
+  CXXMemFile source;      // a view of them
+  CXXMemFile built;       // the cache as it is built, head still zero
+  std::string stored;     // the cache's bytes as stored (scrambled)
+};
+
+SpoolCacheBuffers& ThreadSpoolCacheBuffers() {
+  static thread_local SpoolCacheBuffers buffers;
+  return buffers;
+}
+
+void GiveBackLargeBuffer(std::string& buffer) {
+  if (buffer.capacity() > kKeptSpoolBuffer) std::string().swap(buffer);
+}
+
 // The cache's bytes, built in memory with its head still zero: the builder
 // seeks back and forth in its output, and on disk every such step was a
 // system call (and a change of the file's length the journal records).
@@ -69,17 +98,16 @@ bool BuildCacheBytes(CXXFile& spool, const MailPlace& place, CXXMemFile& memory)
   return BuildUnicodeCache(spool, 0, place.offset, place.length, memory);
 }
 
-// Writes the built bytes, head zero, then the head: a reader (or the import
-// after a crash) that finds no magic passes the file over.
-SpoolCacheResult WriteCacheFile(std::string_view bytes, const MailPlace& place, CXXFile& cache) {
-  cache.Write(bytes.data(), bytes.size());
+// The file's bytes as stored: the built bytes with their head, scrambled.
+void StoredCacheBytes(std::string_view built, const MailPlace& place, std::string& stored) {
+  stored.resize(built.size());
   uint8_t head[kSpoolCacheHeadSize];
   StoreLE32(head, kSpoolCacheMagic);
   StoreLE32(head + 4, static_cast<uint32_t>(place.length));
-  cache.SeekToBegin();
-  cache.Write(head, sizeof head);
-  cache.Close();
-  return SpoolCacheResult::Written;
+  auto* out = reinterpret_cast<uint8_t*>(stored.data());
+  ScrambleBytes(head, out, sizeof head);
+  ScrambleBytes(reinterpret_cast<const uint8_t*>(built.data()) + sizeof head, out + sizeof head,
+                built.size() - sizeof head);
 }
 
 }  // namespace
@@ -92,37 +120,34 @@ SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, 
   } catch (const CFileException&) {
     return SpoolCacheResult::Unfinished;
   }
-  CXXMemFile memory;
+  SpoolCacheBuffers& buffers = ThreadSpoolCacheBuffers();
   try {
-    if (!BuildCacheBytes(spool, place, memory)) return SpoolCacheResult::NoParts;
+    if (!BuildCacheBytes(spool, place, buffers.built)) return SpoolCacheResult::NoParts;
+    StoredCacheBytes(buffers.built.GetContents(), place, buffers.stored);
+    buffers.built.Close();
   } catch (const CFileException&) {
     return SpoolCacheResult::Failed;
   }
-  const std::filesystem::path cachePath = SpoolUnicodeCachePath(spoolPath);
-  // The cache is new and only this worker writes it; a reader that comes
-  // early finds no magic in its head and passes it over.
-  CXXFile cache(kFileBlockSize, OpenUnsharedDiskFile);
-  if (!cache.Open(cachePath, CFileMode::modeWrite | CFileMode::modeCreate | CFileMode::shareExclusive, true)) {
-    return SpoolCacheResult::Failed;
-  }
-  SpoolCacheResult result = SpoolCacheResult::Failed;
-  try {
-    result = WriteCacheFile(memory.GetContents(), place, cache);
-  } catch (const CFileException&) {
-    result = SpoolCacheResult::Failed;
-  }
-  if (result != SpoolCacheResult::Written) {
-    try {
-      if (cache.IsOpen()) cache.Close();
-    } catch (const CFileException&) {
-    }
-    std::error_code ec;
-    std::filesystem::remove(cachePath, ec);
-  }
-  return result;
+  // The file appears under its name only once it is whole (or, where the
+  // file system cannot do that, with its head written last): a reader that
+  // comes early, or the import after a crash, never takes a cache cut short.
+  const bool written = WriteFileWhole(SpoolUnicodeCachePath(spoolPath), buffers.stored, kSpoolCacheHeadSize,
+                                      WholeFileWay::Best, [] { StoreKillPoint("spool-cache-written"); });
+  GiveBackLargeBuffer(buffers.stored);
+  return written ? SpoolCacheResult::Written : SpoolCacheResult::Failed;
 }
 
 SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath) {
+  SpoolCacheBuffers& buffers = ThreadSpoolCacheBuffers();
+  if (ReadRegularFileWhole(spoolPath, buffers.spool, kWholeSpoolLimit)) {
+    // One read instead of a read per window and a call to learn the length.
+    buffers.source.OpenView(buffers.spool, spoolPath);
+    const SpoolCacheResult result = WriteSpoolUnicodeCache(spoolPath, buffers.source);
+    buffers.source.Close();
+    GiveBackLargeBuffer(buffers.spool);
+    return result;
+  }
+  if (errno != EFBIG) return SpoolCacheResult::Unreadable;
   CXXFile spool(kSpoolReadBlockSize, OpenUnsharedDiskFile);
   if (!spool.Open(spoolPath, CFileMode::modeRead | CFileMode::modeRegularFile, false)) {
     return SpoolCacheResult::Unreadable;

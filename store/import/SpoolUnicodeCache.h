@@ -26,11 +26,13 @@ enum class SpoolCacheResult {
 };
 
 // Reads the open spool file from its start and writes its ".uc$" file beside
-// spoolPath. The head's magic is written last, so a file cut short by a crash
-// never passes for a finished one; any outcome but Written leaves no ".uc$".
+// spoolPath. The file gets its name only once it is whole (where the file
+// system cannot do that, its head's magic is written last), so a file cut
+// short by a crash never passes for a finished one; any outcome but Written
+// leaves no ".uc$". Buffers are kept per thread for the next call.
 [[nodiscard]] SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, CXXFile& spool);
-// The same for a spool file given by name, which is opened here (read only,
-// no link followed, without share locks: spool files are written by this
+// The same for a spool file given by name, which is read here whole in one
+// go (no link followed, without share locks: spool files are written by this
 // process and nobody else opens them while their cache is made).
 [[nodiscard]] SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath);
 

@@ -333,10 +333,12 @@ class CMailArticleData : public CTArticleData {
   // move fails keeps its articles here; once this room cannot be saved the
   // remaining destinations are not tried (their outcome is a failure).
   void MoveSortedArticlesToEach(std::span<SortedMove> moves, bool afterImport, int threads);
-  // Journals of moves out of one room that may be under way at once.
-  static constexpr unsigned kMoveJournalSlots = 8;
-  // "LOG/L0000012.MVJ" (slot 0) or "LOG/L0000012_3.MVJ": the journal of a
-  // move out of this room.
+  // Journals of moves out of one room that may be under way at once: as
+  // many as a sort's destinations usually are, so that one batch (one save
+  // of the sorted room) takes them all.
+  static constexpr unsigned kMoveJournalSlots = 64;
+  // "LOG/L0000012.MVJ" (slot 0) or "LOG/L0000012_3.MVJ", "LOG/L0000012_63.MVJ":
+  // the journal of a move out of this room.
   std::filesystem::path MoveJournalPath(unsigned slot = 0) const;
   // Ends the moves out of this room that a crash cut short (MoveJournal.h),
   // one per journal slot. Called by Load.

@@ -9,9 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec/decode/CUnicodeCache.h"
@@ -129,6 +132,30 @@ class RoomMoveTest : public test::RoomFixture {
     std::map<std::string, int> mails;
     for (size_t i = 0; i < store.GetRecordCount(); ++i) ++mails[Sha256(ArticleBytes(store, *store.GetRecord(i)))];
     return mails;
+  }
+
+  // Opens the room of key first, as after a crash, deletes its mail of
+  // that sha256 (deleted tells whether it was there), compacts and saves.
+  void DeleteAndCompact(const char* key, const std::string& sha, bool& deleted) {
+    CMailArticleData target;
+    ASSERT_TRUE(target.Load(key, StoreText::kIndexFile));
+    for (size_t i = 0; i < target.GetRecordCount(); ++i) {
+      MAILADDATA& record = *target.GetRecord(i);
+      if (Sha256(ArticleBytes(target, record)) == sha) {
+        record.flags |= MailFlag::kToBeRemoved;
+        deleted = true;
+      }
+    }
+    target.RemoveDeletedRecords(true, nullptr, false, false);
+    target.SetChanged();
+    ASSERT_NE(target.Compact(false, true), CTArticleData::CompactResult::Failed);
+    ASSERT_TRUE(target.Unload().Succeeded());
+  }
+
+  // An empty LOG folder for the next kill step.
+  void FreshLogFolder() {
+    fs::remove_all(m_dir / "LOG");
+    fs::create_directory(m_dir / "LOG");
   }
 
   void MakeRooms() {
@@ -326,8 +353,7 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
     for (int kill = 1;; ++kill) {
       SCOPED_TRACE((move ? "move, kill at step " : "copy, kill at step ") + std::to_string(kill));
       ASSERT_LT(kill, 200) << "the hand-over never finished";
-      fs::remove_all(m_dir / "LOG");
-      fs::create_directory(m_dir / "LOG");
+      FreshLogFolder();
       MakeRoom(sourceArticles);
       MakeRoom(targetArticles, kTargetKey);
       {
@@ -420,8 +446,7 @@ TEST_F(RoomMoveTest, KilledAtAnyStepThenTheTargetChangedFirstLosesAndDoublesNoth
   for (int kill = 1;; ++kill) {
     SCOPED_TRACE("kill at step " + std::to_string(kill));
     ASSERT_LT(kill, 200) << "the move never finished";
-    fs::remove_all(m_dir / "LOG");
-    fs::create_directory(m_dir / "LOG");
+    FreshLogFolder();
     MakeRoom(sourceArticles);
     MakeRoom(targetArticles, kTargetKey);
     const int status = test::RunInChild([&] {
@@ -434,21 +459,7 @@ TEST_F(RoomMoveTest, KilledAtAnyStepThenTheTargetChangedFirstLosesAndDoublesNoth
     });
     ASSERT_TRUE(status == 0 || status < 0) << "the move failed without a kill";
     bool deleted = false;
-    {
-      CMailArticleData target;
-      ASSERT_TRUE(target.Load(kTargetKey, StoreText::kIndexFile));
-      for (size_t i = 0; i < target.GetRecordCount(); ++i) {
-        MAILADDATA& record = *target.GetRecord(i);
-        if (Sha256(ArticleBytes(target, record)) == deletedSha) {
-          record.flags |= MailFlag::kToBeRemoved;
-          deleted = true;
-        }
-      }
-      target.RemoveDeletedRecords(true, nullptr, false, false);
-      target.SetChanged();
-      ASSERT_NE(target.Compact(false, true), CTArticleData::CompactResult::Failed);
-      ASSERT_TRUE(target.Unload().Succeeded());
-    }
+    ASSERT_NO_FATAL_FAILURE(DeleteAndCompact(kTargetKey, deletedSha, deleted));
     CMailArticleData source;
     ASSERT_TRUE(source.Load(kKey, StoreText::kIndexFile));
     CMailArticleData target;
@@ -476,6 +487,89 @@ TEST_F(RoomMoveTest, KilledAtAnyStepThenTheTargetChangedFirstLosesAndDoublesNoth
     ++steps;
   }
   EXPECT_GE(steps, 5);
+}
+
+// A sort's many destinations moved in one batch, each journaled in a slot
+// of its own (two-digit slot names among them), killed at every step of
+// the last target and of the source's save; then
+// each target opened first and changed (its first moved mail deleted and
+// the room compacted) before the source is loaded. The deleted mails are
+// in no room, every other mail is in exactly one, and no journal or marker
+// is left.
+TEST_F(RoomMoveTest, ManyDestinationsKilledAtAnyStepThenTargetsChangedFirstLoseAndDoubleNothing) {
+  constexpr uint32_t kTargets = 11;  // slots 0 to 10
+  constexpr uint32_t kEach = 2;
+  std::vector<test::GeneratedArticle> sourceArticles;
+  for (uint32_t id = 1; id <= kTargets * kEach + 1; ++id) {
+    sourceArticles.push_back(Article(id, "m" + std::to_string(id), ""));
+  }
+  std::vector<std::string> keys;
+  for (uint32_t t = 0; t < kTargets; ++t) {
+    ASSERT_NE(m_registry.GetRoom(kTarget + t, true), nullptr);
+    char key[32];
+    std::snprintf(key, sizeof key, "LOG/L%07u.IDX", static_cast<unsigned>(kTarget + t));
+    keys.emplace_back(key);
+  }
+  int steps = 0;
+  for (int kill = 1;; ++kill) {
+    SCOPED_TRACE("kill at step " + std::to_string(kill));
+    ASSERT_LT(kill, 200) << "the moves never finished";
+    FreshLogFolder();
+    MakeRoom(sourceArticles);
+    for (uint32_t t = 0; t < kTargets; ++t) MakeRoom({Article(1, "t" + std::to_string(t), "")}, keys[t].c_str());
+    const int status = test::RunInChild([&] {
+      OpenStore source = Open(kSource);
+      std::vector<CMailArticleData::SortedMove> moves(kTargets);
+      for (uint32_t t = 0; t < kTargets; ++t) {
+        moves[t].targetRoom = kTarget + t;
+        for (uint32_t k = 0; k < kEach; ++k) moves[t].ids.push_back(1 + t * kEach + k);
+      }
+      test::ChooseKillStep(kill);
+      // The steps of one target are the single move's business: counting
+      // starts once all targets but the last (the two-digit slot) took
+      // their mail, and goes on through the source's save.
+      SetStoreKillPointHook([](const char* step) {
+        static uint32_t saved = 0;
+        if (saved + 1 >= kTargets) test::KillAtChosenStep(step);
+        if (std::string_view(step) == "move-target-saved") ++saved;
+      });
+      // One thread: the steps come in the same order in every run.
+      source.store->MoveSortedArticlesToEach(moves, false, 1);
+      SetStoreKillPointHook(nullptr);
+      for (const CMailArticleData::SortedMove& move : moves) {
+        if (!move.outcome) return 1;
+      }
+      return 0;
+    });
+    ASSERT_TRUE(status == 0 || status < 0) << "the moves failed without a kill";
+    std::set<std::string> deleted;
+    for (uint32_t t = 0; t < kTargets; ++t) {
+      const std::string first = Sha256(sourceArticles[t * kEach].bytes);
+      bool gone = false;
+      ASSERT_NO_FATAL_FAILURE(DeleteAndCompact(keys[t].c_str(), first, gone));
+      if (gone) deleted.insert(first);
+    }
+    CMailArticleData source;
+    ASSERT_TRUE(source.Load(kKey, StoreText::kIndexFile));
+    std::map<std::string, int> everywhere = Mails(source);
+    for (uint32_t t = 0; t < kTargets; ++t) {
+      CMailArticleData target;
+      ASSERT_TRUE(target.Load(keys[t].c_str(), StoreText::kIndexFile));
+      for (const auto& [sha, count] : Mails(target)) everywhere[sha] += count;
+      EXPECT_FALSE(fs::exists(target.MoveIntoMarkerPath())) << t;
+    }
+    for (const auto& a : sourceArticles) {
+      const std::string sha = Sha256(a.bytes);
+      EXPECT_EQ(CountOf(everywhere, sha), deleted.count(sha) != 0 ? 0 : 1) << a.record.id;
+    }
+    for (unsigned slot = 0; slot < kTargets; ++slot) EXPECT_FALSE(fs::exists(source.MoveJournalPath(slot))) << slot;
+    if (status == 0) {
+      EXPECT_EQ(source.GetRecordCount(), 1u) << "every chosen mail left";
+      break;
+    }
+    ++steps;
+  }
+  EXPECT_GE(steps, 10);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "store/import/CUCThread.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,9 +12,12 @@
 
 #include "codec/decode/CUnicodeCache.h"
 #include "codec/decode/UnicodeCacheBuilder.h"
+#include "foundation/ByteScramble.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXMemFile.h"
 #include "store/import/SpoolUnicodeCache.h"
+#include "store/files/KillPoints.h"
+#include "tests/support/KillInChild.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -108,6 +112,90 @@ TEST(SpoolUnicodeCacheTest, CacheCutAnywhereIsRefused) {
     cache.Write(whole.data(), static_cast<uint32_t>(cut));
     EXPECT_EQ(IsSpoolUnicodeCacheFor(cache, Mail(7).size(), key), cut == whole.size()) << cut;
   }
+}
+
+// The stored file is exactly the head (0xB0B2, the mail's length) and the
+// record the builder makes, every byte scrambled; by name and handed open
+// alike, and a stale file under the name is replaced.
+TEST(SpoolUnicodeCacheTest, StoredBytesAreTheScrambledHeadAndRecord) {
+  test::TempDir temp;
+  const std::string mail = Mail(5);
+  CXXMemFile source;
+  source.Open("SOURCE");
+  source.Write(mail.data(), static_cast<uint32_t>(mail.size()));
+  CXXMemFile record;
+  record.Open("RECORD");
+  ASSERT_TRUE(BuildUnicodeCache(source, 0, 0, mail.size(), record));
+  std::string plain = {'\xB2', '\xB0', 0, 0};  // the head's magic, little-endian
+  for (int shift = 0; shift < 32; shift += 8) plain += static_cast<char>((mail.size() >> shift) & 0xFF);
+  plain += record.GetContents();
+  std::string expected = plain;
+  for (char& c : expected) c = static_cast<char>(ScrambleByte(static_cast<uint8_t>(c)));
+  struct Case {
+    const char* name;
+    bool byName;
+    const char* stale;  // bytes already under the cache's name, or null
+  };
+  const Case kCases[] = {
+      {"by name", true, nullptr},
+      {"handed open", false, nullptr},
+      {"by name, over a longer stale file", true, "x"},
+      {"handed open, over a longer stale file", false, "x"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto spool = temp / "0000000005.ne$";
+    test::WriteFileBytes(spool, kLeading + mail);
+    std::filesystem::remove(SpoolUnicodeCachePath(spool));
+    if (c.stale != nullptr) test::WriteFileBytes(SpoolUnicodeCachePath(spool), std::string(100000, *c.stale));
+    const SpoolCacheResult result =
+        c.byName ? WriteSpoolUnicodeCache(spool) : WriteSpoolUnicodeCache(spool, *OpenSpool(spool));
+    ASSERT_EQ(result, SpoolCacheResult::Written);
+    EXPECT_EQ(test::ReadFileBytes(SpoolUnicodeCachePath(spool)), expected);
+  }
+}
+
+// Base64 lines of "A" (zero bytes), at least `bytes` long.
+std::string LargeBase64Body(size_t bytes) {
+  const std::string line = std::string(76, 'A') + "\r\n";
+  std::string body;
+  body.reserve(bytes + line.size());
+  while (body.size() < bytes) body += line;
+  return body;
+}
+
+// A spool file too large to be read whole is read from disk window by
+// window; its cache is the same as for any other.
+TEST(SpoolUnicodeCacheTest, ALargeSpoolFileGetsItsCacheFromDisk) {
+  test::TempDir temp;
+  const std::string mail = "Message-ID: <large@example.jp>\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+                           "--b\r\nContent-Type: text/plain\r\n\r\nsee the attachment\r\n--b\r\n"
+                           "Content-Type: application/octet-stream; name=big.bin\r\n"
+                           "Content-Transfer-Encoding: base64\r\n\r\n" +
+                           LargeBase64Body(17 << 20) + "--b--\r\n";
+  const auto spool = temp / "0000000001.ne$";
+  test::WriteFileBytes(spool, kLeading + mail);
+  ASSERT_EQ(WriteSpoolUnicodeCache(spool), SpoolCacheResult::Written);
+  EXPECT_TRUE(HasSoundSpoolCache(spool, mail));
+}
+
+// A worker killed after building a cache but before the file is whole under
+// its name leaves nothing the import would take; the next run writes it.
+TEST(SpoolUnicodeCacheTest, AWorkerKilledWhileWritingLeavesNoCacheTheImportTakes) {
+  test::TempDir temp;
+  const auto spool = temp / "0000000001.ne$";
+  test::WriteFileBytes(spool, kLeading + Mail(9));
+  const int status = test::RunInChild([&] {
+    test::ChooseKillStep(1);
+    SetStoreKillPointHook(&test::KillAtChosenStep);
+    (void)WriteSpoolUnicodeCache(spool);
+    return 0;
+  });
+  ASSERT_EQ(status, -SIGKILL) << "the kill point was never reached";
+  EXPECT_FALSE(HasSoundSpoolCache(spool, Mail(9)));
+  EXPECT_EQ(test::ReadFileBytes(spool), kLeading + Mail(9));
+  ASSERT_EQ(WriteSpoolUnicodeCache(spool), SpoolCacheResult::Written);
+  EXPECT_TRUE(HasSoundSpoolCache(spool, Mail(9)));
 }
 
 // A job function that holds every worker until released, counting jobs.

@@ -1,0 +1,55 @@
+// Small files read and written whole with the fewest system calls, for
+// workers that handle thousands of them (a spool file in, its cache out):
+// on a virtual machine every call costs microseconds, and creating a name
+// holds the folder's lock against every other thread creating one there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace taruvo {
+
+// Reads the regular file at path whole into buffer (its capacity is kept,
+// so a reused buffer allocates nothing): one open, one fstat, one read, one
+// close. A symbolic link at path, anything but a regular file, a file of
+// more than limit bytes and a failed read give false (errno tells which;
+// EFBIG for the limit), with buffer's content unspecified.
+[[nodiscard]] bool ReadRegularFileWhole(const std::filesystem::path& path, std::string& buffer, uint64_t limit);
+
+// How WriteFileWhole puts a file in place.
+enum class WholeFileWay {
+  // Made without a name in path's folder (O_TMPFILE), written, then linked
+  // as path: the name never shows a file cut short, not even after a kill,
+  // and the new inode is allocated outside the folder's lock.
+  Unnamed,
+  // Created under its name and written with its first headLength bytes
+  // last (zero until then), so a reader that comes early, or after a kill,
+  // finds no head.
+  HeadLast,
+  // Unnamed where the file system allows it, else HeadLast.
+  Best,
+};
+
+// How an unnamed file gets its name: linkat by its descriptor (which kernels
+// before 6.10 allow only with CAP_DAC_READ_SEARCH) or through /proc/self/fd
+// (which any owner may). Learn, the default, tries the descriptor first and,
+// once that is refused, keeps to /proc for the rest of the process.
+enum class UnnamedLinkForm { Learn, ByDescriptor, ThroughProc };
+// Sets the form for the whole process (tests reach the other one with it).
+void SetUnnamedLinkForm(UnnamedLinkForm form);
+
+// Writes bytes as the file at path (mode 0600, not inherited by children),
+// replacing a file that is there; no symbolic link at path is followed.
+// beforeName, when given, runs once every byte but the head is written and
+// before the file can be found complete under path (tests kill a process
+// there). False when the file could not be written whole: then nothing
+// complete is left under path (errno tells why).
+[[nodiscard]] bool WriteFileWhole(const std::filesystem::path& path, std::string_view bytes, size_t headLength,
+                                  WholeFileWay way = WholeFileWay::Best,
+                                  const std::function<void()>& beforeName = {});
+
+}  // namespace taruvo
