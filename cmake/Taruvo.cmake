@@ -25,7 +25,17 @@ function(taruvo_unity target)
   set(index 0)
   foreach(src IN LISTS sources)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    # A file may need lines around its include (TARUVO_UNITY_BEFORE and
+    # TARUVO_UNITY_AFTER), such as the fuzz harnesses' renamed entry point.
+    get_source_file_property(before ${src} TARUVO_UNITY_BEFORE)
+    get_source_file_property(after ${src} TARUVO_UNITY_AFTER)
+    if(before)
+      string(APPEND text "${before}\n")
+    endif()
     string(APPEND text "#include \"${rel}\"\n")
+    if(after)
+      string(APPEND text "${after}\n")
+    endif()
     math(EXPR inBatch "${inBatch} + 1")
     if(inBatch EQUAL TARUVO_UNITY_BATCH)
       set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_${index}.cpp)
@@ -105,10 +115,6 @@ function(taruvo_test_program lib main)
   set(exe taruvo_${lib}_tests)
   add_executable(${exe} ${sources})
   taruvo_unity(${exe})
-  # Test bodies are long runs of assertion macros that -O2 spends most of a
-  # sanitizer build's time on; -O1 (the sanitizers' own advice) keeps the
-  # reports exact and the tests fast. The code under test keeps -O2.
-  target_compile_options(${exe} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   target_link_libraries(${exe} PRIVATE taruvo_${lib} taruvo_testsupport ${ARGN}
     GTest::gtest GTest::gmock ${main})
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60

@@ -71,6 +71,15 @@ if [ "${shm_free_kib:-0}" -ge $((3 * 1024 * 1024)) ]; then
   chmod 1777 "$test_tmp"
   trap 'rm -rf "$test_tmp"; phase_report' EXIT
 fi
+# CTest starts the tests it knows to be long first, from the times of its
+# last run; a fresh build has none, and would leave the programs under Xvfb
+# for the end, run two at a time beside idle cores. tests/ctest-costs.txt
+# holds the seconds of the tests of two or more (a cold run on two cores).
+costs=$build/Testing/Temporary/CTestCostData.txt
+if [ ! -f "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  cp tests/ctest-costs.txt "$costs"
+fi
 TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
 
 # The tests of threads once more under ThreadSanitizer: workers reaching the
@@ -81,8 +90,7 @@ if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
   phase "ThreadSanitizer build"
   cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_TSAN=ON \
     -DTARUVO_UI=OFF >/dev/null
-  cmake --build "$tsan_build" -j "$jobs" --target taruvo_codec_tests taruvo_foundation_tests taruvo_platform_tests \
-    taruvo_store_tests taruvo_sort_tests taruvo_compose_tests taruvo_app_core_tests
+  cmake --build "$tsan_build" -j "$jobs" --target taruvo_thread_tests
   phase "ThreadSanitizer tests"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" \
     -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|StringSearchRun|SortStoreTest.CorpusQueue|SortStoreTest.WorkersStarted|ToDoLock|ToDoListReservations|UploadFolderWatch|AutoPilotDecisions|AutoPilotServers'

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -294,10 +295,15 @@ namespace {
 
 // The unlock hint of a hand-over: anything of the target may have changed.
 constexpr int64_t kEverythingChangedHint = -1;
-// The block in which a hand-over reads the source's log and cache: one
-// page, about the size of a mail (a 64 KiB block read and unscrambled for
-// each scattered article cost more than the copying).
-constexpr int32_t kHandOverReadBlock = 4096;
+// The block in which a hand-over reads the source's log and cache. A target
+// taking a small share of the source's articles finds them scattered among
+// the others': a page, about the size of a mail, is read for each (a 64 KiB
+// block read and unscrambled for each cost more than the copying). One
+// taking an eighth or more finds several in each large block.
+int32_t HandOverReadBlock(size_t articles, size_t sourceArticles) {
+  constexpr int32_t kScatteredBlock = 4096;
+  return articles * 8 >= sourceArticles ? CTArticleData::kTextBlockSize : kScatteredBlock;
+}
 
 // The registry's room of that id, or null.
 CRoomInfo* RegistryRoom(uint32_t id) {
@@ -354,6 +360,26 @@ std::optional<std::filesystem::path> MarkedJournal(std::string_view text) {
   const uint32_t id = ParseRoomFileId(stem);
   if (id == 0 || MarkerText(MakeRoomLogBase(id), slot) != text) return std::nullopt;
   return StoreFilePath(named);
+}
+
+// Calls each(i) for every i below count, on up to `threads` threads (this
+// one among them); each i is taken once.
+void ForEachOnThreads(size_t count, int threads, const std::function<void(size_t)>& each) {
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < count; i = next++) each(i);
+  };
+  std::vector<std::thread> helpers;
+  const size_t wanted = count == 0 ? 0 : std::min<size_t>(count, static_cast<size_t>(std::max(threads, 1))) - 1;
+  for (size_t t = 0; t < wanted; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the rest is done by the threads that did start, and here
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
 }
 
 void RemoveDurably(const std::filesystem::path& path) {
@@ -450,7 +476,8 @@ class ArticleHandOver {
   // the source in one save; then their journals and markers go, with one
   // sync of the folder for each kind. False when the source could not be
   // saved (the journals then stay for the next load).
-  static bool LeaveSourceTogether(CMailArticleData& source, std::span<ArticleHandOver* const> handOvers) {
+  static bool LeaveSourceTogether(CMailArticleData& source, std::span<ArticleHandOver* const> handOvers,
+                                  int threads = 1) {
     for (const ArticleHandOver* handOver : handOvers) {
       for (MAILADDATA* record : handOver->m_records) record->flags |= MailFlag::kToBeRemoved;
     }
@@ -461,23 +488,29 @@ class ArticleHandOver {
       return false;
     }
     StoreKillPoint("move-source-saved");
-    RemoveAllDurably(handOvers, &ArticleHandOver::m_journalPath);
+    RemoveAllDurably(handOvers, &ArticleHandOver::m_journalPath, threads);
     StoreKillPoint("move-journal-removed");
-    RemoveAllDurably(handOvers, &ArticleHandOver::m_markerPath);
+    RemoveAllDurably(handOvers, &ArticleHandOver::m_markerPath, threads);
     return true;
   }
 
  private:
-  // Removes that file of each hand-over, then syncs each folder once.
+  // Removes that file of each hand-over, on up to `threads` threads (a
+  // removal waits for the disk to release the file's blocks), then syncs
+  // each folder once.
   static void RemoveAllDurably(std::span<ArticleHandOver* const> handOvers,
-                               std::filesystem::path ArticleHandOver::*file) {
-    std::vector<std::filesystem::path> folders;
-    for (const ArticleHandOver* handOver : handOvers) {
-      const std::filesystem::path& path = handOver->*file;
+                               std::filesystem::path ArticleHandOver::*file, int threads) {
+    std::vector<char> removed(handOvers.size(), 0);
+    ForEachOnThreads(handOvers.size(), threads, [&](size_t i) {
+      const std::filesystem::path& path = handOvers[i]->*file;
       std::error_code ec;
-      if (path.empty() || !std::filesystem::remove(path, ec)) continue;
-      if (std::find(folders.begin(), folders.end(), path.parent_path()) == folders.end()) {
-        folders.push_back(path.parent_path());
+      removed[i] = !path.empty() && std::filesystem::remove(path, ec) ? 1 : 0;
+    });
+    std::vector<std::filesystem::path> folders;
+    for (size_t i = 0; i < handOvers.size(); ++i) {
+      const std::filesystem::path folder = (handOvers[i]->*file).parent_path();
+      if (removed[i] != 0 && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(folder);
       }
     }
     for (const std::filesystem::path& folder : folders) (void)SyncFolder(folder);
@@ -571,10 +604,8 @@ class ArticleHandOver {
   const bool m_afterImport;
   std::filesystem::path m_journalPath;
   std::filesystem::path m_markerPath;
-  // The source is read at scattered places (every article of this target,
-  // among those of all the others): small blocks read little beyond each.
-  CXXFile m_log{kHandOverReadBlock};
-  CXXFile m_cache{kHandOverReadBlock};
+  CXXFile m_log{HandOverReadBlock(m_records.size(), m_source.GetRecordCount())};
+  CXXFile m_cache{HandOverReadBlock(m_records.size(), m_source.GetRecordCount())};
   bool m_cacheOpen = false;
   std::unique_ptr<CDemmandLoadHandle> m_handle;
   CMailArticleData* m_target = nullptr;
@@ -621,22 +652,7 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
     std::stable_sort(largestFirst.begin(), largestFirst.end(), [](const ArticleHandOver* a, const ArticleHandOver* b) {
       return a->ArticleCount() > b->ArticleCount();
     });
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-      for (size_t i = next++; i < largestFirst.size(); i = next++) largestFirst[i]->Transfer();
-    };
-    std::vector<std::thread> workers;
-    const size_t helpers =
-        begun.empty() ? 0 : std::min<size_t>(begun.size(), static_cast<size_t>(std::max(threads, 1))) - 1;
-    for (size_t t = 0; t < helpers; ++t) {
-      try {
-        workers.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // the rest is done by the threads that did start, and here
-      }
-    }
-    work();
-    for (std::thread& worker : workers) worker.join();
+    ForEachOnThreads(largestFirst.size(), threads, [&](size_t i) { largestFirst[i]->Transfer(); });
     std::vector<ArticleHandOver*> taken;
     // The server lists are saved once for the whole batch.
     SortedOutNotes notes;
@@ -645,7 +661,7 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
       if (handOver->Taken()) taken.push_back(handOver);
     }
     ApplySortedOutNotes(notes);
-    if (!taken.empty()) sourceSaved = ArticleHandOver::LeaveSourceTogether(*this, taken);
+    if (!taken.empty()) sourceSaved = ArticleHandOver::LeaveSourceTogether(*this, taken, threads);
     for (size_t k = 0; k < count; ++k) {
       if (handOvers[k] != nullptr) moves[first + k].outcome = handOvers[k]->End();
     }

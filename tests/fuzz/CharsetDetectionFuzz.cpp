@@ -9,11 +9,11 @@
 #include "codec/charset/CharsetDetection.h"
 #include "codec/textfile/CharsetSelection.h"
 
+#include "tests/fuzz/FuzzCheck.h"
+
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using taruvo::fuzz::Check;
 
 }  // namespace
 

@@ -9,11 +9,11 @@
 #include "codec/filter/CDeJISHtmlFilter.h"
 #include "codec/filter/CHtmlFilter.h"
 
+#include "tests/fuzz/FuzzCheck.h"
+
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using taruvo::fuzz::Check;
 
 std::u16string HtmlText(std::u16string_view first, std::u16string_view second) {
   taruvo::CHtmlFilter filter;

@@ -16,11 +16,11 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CXXMemFile.h"
 
+#include "tests/fuzz/FuzzCheck.h"
+
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using taruvo::fuzz::Check;
 
 constexpr std::string_view kBefore = "earlier articles\r\nMy-Account: a\r\n\r\n";
 

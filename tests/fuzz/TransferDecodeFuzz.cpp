@@ -12,11 +12,11 @@
 #include "codec/encoding/QuotedPrintable.h"
 #include "codec/encoding/UUDecode.h"
 
+#include "tests/fuzz/FuzzCheck.h"
+
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using taruvo::fuzz::Check;
 
 }  // namespace
 

@@ -12,13 +12,13 @@
 #include "codec/linebreak/CUniStr.h"
 #include "codec/linebreak/CUnicodeMap.h"
 
+#include "tests/fuzz/FuzzCheck.h"
+
 namespace {
 
 using namespace taruvo;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using taruvo::fuzz::Check;
 
 void CheckLines(const CUniStr& s, const std::vector<CUniStrLineInfo>& lines) {
   size_t pos = 0;

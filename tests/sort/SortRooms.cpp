@@ -26,7 +26,7 @@ std::string Sha256Of(std::string_view bytes) {
 
 namespace {
 
-std::vector<fs::path> CorpusMails() {
+std::vector<fs::path> SortCorpusMailFiles() {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(MailCorpusDir())) {
     if (entry.is_regular_file() && entry.path().extension() == ".eml") files.push_back(entry.path());
@@ -88,7 +88,7 @@ void AddTestAccounts(CAccountArray& accounts) {
 void SortFolderFixture::TearDown() { SetRoomRegistry(m_previous); }
 
 size_t SortFolderFixture::WriteCorpusQueue(size_t mails) {
-  const std::vector<fs::path> files = CorpusMails();
+  const std::vector<fs::path> files = SortCorpusMailFiles();
   size_t written = 0;
   size_t n = 0;
   const auto write = [&](const std::string& bytes, const char* extension) {

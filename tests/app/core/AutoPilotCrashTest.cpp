@@ -11,6 +11,7 @@
 
 #include <mutex>
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <set>
 #include <thread>
@@ -233,7 +234,13 @@ TEST_F(AutoPilotCrash, KillsAtEveryPointAndAtRandomLoseAndDoubleNoMail) {
   probeRound(points);
   AddMarkedMail(*server, ++mails);
   std::set<std::string> everyRound;
+  const auto roundStart = std::chrono::steady_clock::now();
   probeRound(everyRound);
+  // Random moments fall within the time a whole round takes on this
+  // machine, so that nearly every one of them kills, however fast or
+  // loaded the machine is.
+  const int roundMs = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - roundStart).count());
   ASSERT_TRUE(everyRound.contains("spool.completed") && everyRound.contains("import-index-saved"));
   points.insert(everyRound.begin(), everyRound.end());
 
@@ -245,7 +252,7 @@ TEST_F(AutoPilotCrash, KillsAtEveryPointAndAtRandomLoseAndDoubleNoMail) {
   for (const std::string& point : points) plans.push_back({point, 1, -1});
   const int wanted = std::max(static_cast<int>(everyRound.size()) + 10, 50);
   std::mt19937 random(41);
-  std::uniform_int_distribution<int> delay(0, 1000);
+  std::uniform_int_distribution<int> delay(0, std::max(1, roundMs * 9 / 10));
   int killed = 0;
   for (size_t round = 0; killed < wanted && round < plans.size() + 80; ++round) {
     AddMarkedMail(*server, ++mails);

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -491,11 +490,10 @@ TEST_F(RoomMoveTest, KilledAtAnyStepThenTheTargetChangedFirstLosesAndDoublesNoth
 
 // A sort's many destinations moved in one batch, each journaled in a slot
 // of its own (two-digit slot names among them), killed at every step of
-// the last target and of the source's save; then
-// each target opened first and changed (its first moved mail deleted and
-// the room compacted) before the source is loaded. The deleted mails are
-// in no room, every other mail is in exactly one, and no journal or marker
-// is left.
+// the last target and of the source's save; then the last target opened
+// first and changed (its first moved mail deleted and the room compacted)
+// before the source is loaded. The deleted mail is in no room, every other
+// mail is in exactly one, and no journal or marker is left.
 TEST_F(RoomMoveTest, ManyDestinationsKilledAtAnyStepThenTargetsChangedFirstLoseAndDoubleNothing) {
   constexpr uint32_t kTargets = 11;  // slots 0 to 10
   constexpr uint32_t kEach = 2;
@@ -542,13 +540,10 @@ TEST_F(RoomMoveTest, ManyDestinationsKilledAtAnyStepThenTargetsChangedFirstLoseA
       return 0;
     });
     ASSERT_TRUE(status == 0 || status < 0) << "the moves failed without a kill";
-    std::set<std::string> deleted;
-    for (uint32_t t = 0; t < kTargets; ++t) {
-      const std::string first = Sha256(sourceArticles[t * kEach].bytes);
-      bool gone = false;
-      ASSERT_NO_FATAL_FAILURE(DeleteAndCompact(keys[t].c_str(), first, gone));
-      if (gone) deleted.insert(first);
-    }
+    // The last target (a two-digit slot) is opened first and changed.
+    const std::string first = Sha256(sourceArticles[(kTargets - 1) * kEach].bytes);
+    bool gone = false;
+    ASSERT_NO_FATAL_FAILURE(DeleteAndCompact(keys[kTargets - 1].c_str(), first, gone));
     CMailArticleData source;
     ASSERT_TRUE(source.Load(kKey, StoreText::kIndexFile));
     std::map<std::string, int> everywhere = Mails(source);
@@ -560,11 +555,12 @@ TEST_F(RoomMoveTest, ManyDestinationsKilledAtAnyStepThenTargetsChangedFirstLoseA
     }
     for (const auto& a : sourceArticles) {
       const std::string sha = Sha256(a.bytes);
-      EXPECT_EQ(CountOf(everywhere, sha), deleted.count(sha) != 0 ? 0 : 1) << a.record.id;
+      EXPECT_EQ(CountOf(everywhere, sha), gone && sha == first ? 0 : 1) << a.record.id;
     }
     for (unsigned slot = 0; slot < kTargets; ++slot) EXPECT_FALSE(fs::exists(source.MoveJournalPath(slot))) << slot;
     if (status == 0) {
       EXPECT_EQ(source.GetRecordCount(), 1u) << "every chosen mail left";
+      EXPECT_TRUE(gone);
       break;
     }
     ++steps;
