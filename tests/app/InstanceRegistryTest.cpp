@@ -185,10 +185,9 @@ TEST_F(InstanceRegistryTest, AnotherUserIsRefused) {
                                    "import socket,sys\n"
                                    "s=socket.socket(socket.AF_UNIX)\n"
                                    "s.connect(sys.argv[1])\n"
-                                   "s.sendall(bytes.fromhex(sys.argv[2]))\n"
                                    "s.settimeout(5)\n"
-                                   "try:\n r=s.recv(1)\n"
-                                   "except ConnectionResetError:\n r=b''\n"
+                                   "try:\n s.sendall(bytes.fromhex(sys.argv[2]))\n r=s.recv(1)\n"
+                                   "except (ConnectionResetError, BrokenPipeError):\n r=b''\n"
                                    "print('answer', r)\n",
                                    QString::fromStdString(socketFile.string()),
                                    QByteArray::fromStdString(message).toHex()});
