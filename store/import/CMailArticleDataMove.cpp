@@ -5,10 +5,12 @@
 // (MoveJournal.h) so that a crash at any moment leaves each article in
 // exactly one of the two rooms.
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <system_error>
 #include <thread>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,7 +106,7 @@ void ApplySortedOutNotes(const SortedOutNotes& notes) {
 
 int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, CXXFile& log,
                                        bool applySaveRule, CArticleNumberConverter& converter, CXXFile* sourceCache,
-                                       CXXFile* cache) {
+                                       CXXFile* cache, const std::function<void(size_t)>& beforeCopy) {
   if (incoming.empty()) return 0;
   CProgressionDisplay organising(u"取り込んだアーティクルを整理中 " + RoomName(), -1, 1, true);
   if (applySaveRule) {
@@ -160,6 +162,7 @@ int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFi
   CUnicodeCache sourceRecord;
   int64_t done = 0;
   for (MAILACCDATA& item : incoming) {
+    if (beforeCopy) beforeCopy(static_cast<size_t>(done));
     MAILADDATA& record = item.record;
     const uint64_t from = record.textOffset;
     log.SeekToEnd();
@@ -234,13 +237,20 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
   std::vector<std::string>& defragIds = notes.defragIds;
   std::vector<SortedMail>& keys = notes.keys;
   try {
+    // The sorted mails' notes are read from each text just before it is
+    // copied, so that an article scattered in the source is read once. They
+    // are read from the records as the source holds them.
+    std::vector<MAILADDATA> asInSource;
+    std::function<void(size_t)> readNotes;
     if (afterImport) {
-      for (const MAILACCDATA& item : incoming) ReadSortedMail(sourceLog, item.record, defragIds, keys);
+      asInSource.reserve(incoming.size());
+      for (const MAILACCDATA& item : incoming) asInSource.push_back(item.record);
+      readNotes = [&](size_t i) { ReadSortedMail(sourceLog, asInSource[i], defragIds, keys); };
     }
     PrepareTextAppend(log);
     log.SeekToEnd();
     if (OrganiseImported(incoming, sourceLog, log, afterImport, converter, sourceCache,
-                         cacheOpen ? &cache : nullptr) == 0) {
+                         cacheOpen ? &cache : nullptr, readNotes) == 0) {
       CloseQuietly(log);
       CloseQuietly(cache);
       return 0;
@@ -362,12 +372,36 @@ std::optional<std::filesystem::path> MarkedJournal(std::string_view text) {
   return StoreFilePath(named);
 }
 
-// Calls each(i) for every i below count, on up to `threads` threads (this
-// one among them); each i is taken once.
-void ForEachOnThreads(size_t count, int threads, const std::function<void(size_t)>& each) {
-  std::atomic<size_t> next{0};
+// Calls each(i) for every i below count that prepare(i) accepts, on up to
+// `threads` threads (this one among them). prepare runs here, in order, and
+// each accepted i goes to a waiting thread at once, so that preparing the
+// later ones overlaps the work on the first; this thread joins the work
+// when it has prepared them all. Each i is taken once.
+void FeedThreads(size_t count, int threads, const std::function<bool(size_t)>& prepare,
+                 const std::function<void(size_t)>& each) {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<size_t> waiting;
+  bool closed = false;
   const auto work = [&] {
-    for (size_t i = next++; i < count; i = next++) each(i);
+    for (;;) {
+      size_t i = 0;
+      {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return !waiting.empty() || closed; });
+        if (waiting.empty()) return;
+        i = waiting.front();
+        waiting.pop_front();
+      }
+      each(i);
+    }
+  };
+  const auto close = [&] {
+    {
+      const std::lock_guard lock(mutex);
+      closed = true;
+    }
+    ready.notify_all();
   };
   std::vector<std::thread> helpers;
   const size_t wanted = count == 0 ? 0 : std::min<size_t>(count, static_cast<size_t>(std::max(threads, 1))) - 1;
@@ -378,8 +412,30 @@ void ForEachOnThreads(size_t count, int threads, const std::function<void(size_t
       break;  // the rest is done by the threads that did start, and here
     }
   }
+  try {
+    for (size_t i = 0; i < count; ++i) {
+      if (!prepare(i)) continue;
+      {
+        const std::lock_guard lock(mutex);
+        waiting.push_back(i);
+      }
+      ready.notify_one();
+    }
+  } catch (...) {
+    // What was handed out is finished before the failure goes on.
+    close();
+    for (std::thread& helper : helpers) helper.join();
+    throw;
+  }
+  close();
   work();
   for (std::thread& helper : helpers) helper.join();
+}
+
+// Calls each(i) for every i below count, on up to `threads` threads (this
+// one among them); each i is taken once.
+void ForEachOnThreads(size_t count, int threads, const std::function<void(size_t)>& each) {
+  FeedThreads(count, threads, [](size_t) { return true; }, each);
 }
 
 void RemoveDurably(const std::filesystem::path& path) {
@@ -394,7 +450,7 @@ void RemoveDurably(const std::filesystem::path& path) {
 // move journaled first), and for a move the records dropped here. Begin,
 // Settle, the leaving and End run on the user-interface thread; Transfer
 // touches only the target and reads the source, so the hand-overs of one
-// batch may transfer on threads of their own.
+// batch may transfer on threads of their own while later ones begin.
 class ArticleHandOver {
  public:
   ArticleHandOver(CMailArticleData& source, std::span<MAILADDATA* const> records, uint32_t targetRoom, bool move,
@@ -629,7 +685,7 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
     std::vector<std::vector<MAILADDATA*>> records(count);
     std::vector<std::vector<MAILAXDATA>> replaced(count);
     std::vector<std::unique_ptr<ArticleHandOver>> handOvers(count);
-    std::vector<ArticleHandOver*> begun;
+    std::vector<size_t> largestFirst;
     for (size_t k = 0; k < count; ++k) {
       SortedMove& move = moves[first + k];
       move.tried = true;
@@ -642,23 +698,31 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
       if (records[k].empty()) continue;
       handOvers[k] = std::make_unique<ArticleHandOver>(*this, records[k], move.targetRoom, true, replaced[k],
                                                        afterImport, static_cast<unsigned>(k));
-      if (handOvers[k]->Begin()) begun.push_back(handOvers[k].get());
+      largestFirst.push_back(k);
     }
     // The targets' texts are appended and synced, and their journals and
     // indexes written, side by side: each waits for its own disk syncs. The
     // largest start first, so that none of them is left to run alone at
-    // the end.
-    std::vector<ArticleHandOver*> largestFirst = begun;
-    std::stable_sort(largestFirst.begin(), largestFirst.end(), [](const ArticleHandOver* a, const ArticleHandOver* b) {
-      return a->ArticleCount() > b->ArticleCount();
-    });
-    ForEachOnThreads(largestFirst.size(), threads, [&](size_t i) { largestFirst[i]->Transfer(); });
+    // the end. Each target is opened and locked here, and transfers as soon
+    // as it is, while the next ones are opened.
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [&](size_t a, size_t b) { return records[a].size() > records[b].size(); });
+    std::vector<char> begun(count, 0);
+    FeedThreads(
+        largestFirst.size(), threads,
+        [&](size_t i) {
+          const size_t k = largestFirst[i];
+          begun[k] = handOvers[k]->Begin() ? 1 : 0;
+          return begun[k] != 0;
+        },
+        [&](size_t i) { handOvers[largestFirst[i]]->Transfer(); });
     std::vector<ArticleHandOver*> taken;
     // The server lists are saved once for the whole batch.
     SortedOutNotes notes;
-    for (ArticleHandOver* handOver : begun) {
-      handOver->Settle(&notes);
-      if (handOver->Taken()) taken.push_back(handOver);
+    for (size_t k = 0; k < count; ++k) {
+      if (begun[k] == 0) continue;
+      handOvers[k]->Settle(&notes);
+      if (handOvers[k]->Taken()) taken.push_back(handOvers[k].get());
     }
     ApplySortedOutNotes(notes);
     if (!taken.empty()) sourceSaved = ArticleHandOver::LeaveSourceTogether(*this, taken, threads);

@@ -296,9 +296,12 @@ class CMailArticleData : public CTArticleData {
                      CArticleNumberConverter& converter, CXXFile* sourceCache,
                      const std::function<bool(MoveJournal&)>& beforeSave = {}, SortedOutNotes* deferred = nullptr);
   // The appending work of AcceptArticles on open files; 0 for no articles,
-  // else 1. File errors and a short copy raise CFileException.
+  // else 1. File errors and a short copy raise CFileException. beforeCopy,
+  // when given, is called with each item's index just before its text is
+  // read from sourceLog.
   int OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, CXXFile& log, bool applySaveRule,
-                       CArticleNumberConverter& converter, CXXFile* sourceCache, CXXFile* cache);
+                       CArticleNumberConverter& converter, CXXFile* sourceCache, CXXFile* cache,
+                       const std::function<void(size_t)>& beforeCopy = {});
   // Copies the records (of this store) into the room of that id. The
   // failure when the text log cannot be opened or the target did not take
   // them (its message); a failure without text when none are given or the

@@ -6,11 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace taruvo::test {
 namespace {
 
-int g_killAt = 0;
-int g_stepsSeen = 0;
+// The steps may be reached on several threads at once (a sort hands its
+// destinations to threads of their own).
+std::atomic<int> g_killAt{0};
+std::atomic<int> g_stepsSeen{0};
 
 }  // namespace
 
