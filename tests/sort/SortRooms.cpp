@@ -69,6 +69,7 @@ void SortFolderFixture::UseFolder(const fs::path& folder) {
 
 void SortFolderFixture::SetUp() {
   m_previous = SetRoomRegistry(nullptr);
+  m_previousTemp = DecoderTempFolder();
   UseFolder(m_dir.Path());
   SetTimeClearNew(0);
   AddTestAccounts(m_accounts);
@@ -85,7 +86,10 @@ void AddTestAccounts(CAccountArray& accounts) {
   accounts.Add(std::move(work));
 }
 
-void SortFolderFixture::TearDown() { SetRoomRegistry(m_previous); }
+void SortFolderFixture::TearDown() {
+  SetRoomRegistry(m_previous);
+  SetDecoderTempFolder(m_previousTemp);
+}
 
 size_t SortFolderFixture::WriteCorpusQueue(size_t mails) {
   const std::vector<fs::path> files = SortCorpusMailFiles();

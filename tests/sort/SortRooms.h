@@ -52,6 +52,9 @@ class SortFolderFixture : public ::testing::Test {
   ScriptedPrompt m_prompt;
   std::unique_ptr<CRoomInfoArray> m_rooms = std::make_unique<CRoomInfoArray>();
   CRoomInfoArray* m_previous = nullptr;
+  // The decoders' temporary folder before the test: the test's own lies in
+  // m_dir, which is gone once the test ends.
+  std::filesystem::path m_previousTemp;
   CAccountArray m_accounts;
   CMailSortList m_rules;
 };
