@@ -44,6 +44,13 @@ struct AccessDialogFixture : testing::Test {
   AccessDialogFixture() {
     AddAccessTestAccounts(accounts, {{u"a@example.com", 1}, {u"a@example.com", 0}, {u"b@example.com", 1}});
   }
+  // A dialog deletes itself later (after a start) and publishes its empty
+  // preview as it goes: none may outlive the fixture its hooks point into.
+  ~AccessDialogFixture() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<CAccessDialog>& dialog : made) delete dialog.data();
+  }
+  std::vector<QPointer<CAccessDialog>> made;
   CAccessDialog* Make(const AccessDefaults& defaults = {}) {
     CAccessDialog::Hooks hooks;
     hooks.publishPreview = [this](const AccessChoice* c) {
@@ -51,7 +58,9 @@ struct AccessDialogFixture : testing::Test {
     };
     hooks.accessRunning = [this] { return running; };
     hooks.start = [this](const AccessChoice& c) { started.push_back(c); };
-    return new CAccessDialog(InitialAccessChoice(defaults, accounts), accounts, false, std::move(hooks));
+    auto* dialog = new CAccessDialog(InitialAccessChoice(defaults, accounts), accounts, false, std::move(hooks));
+    made.emplace_back(dialog);
+    return dialog;
   }
   uint32_t Id(size_t i) const { return accounts.Accounts[i]->ID; }
 };
