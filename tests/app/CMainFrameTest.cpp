@@ -242,6 +242,9 @@ TEST_F(FrameFixture, AClosedFrameEndsTheProgramWhileItsOtherWindowsShow) {
     guard.start(30000);
     (void)QApplication::exec();
     guard.stop();
+    // The frame's close asked to quit once more than the loop needed; a
+    // quit left waiting would end the next event loop of this process.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
     (void)SetCurrentPrompt(previous);
     EXPECT_FALSE(stayed) << row.name << ": the program stayed";
     EXPECT_FALSE(frame->isVisible()) << row.name;
