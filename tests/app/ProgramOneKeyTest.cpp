@@ -12,6 +12,7 @@
 #include <QMdiArea>
 
 #include "app/CMainFrame.h"
+#include "app/CNoMoreArticleDialog.h"
 #include "app/CTBrowserFrame.h"
 #include "app/MailWindows.h"
 #include "app/core/AppSettings.h"
@@ -79,6 +80,13 @@ struct ProgramOneKeyTest : testing::Test {
     ASSERT_TRUE(test::WaitUntil([&] { return frame->MdiArea()->activeSubWindow() == mail; }));
   }
   void TearDown() override {
+    // The "no more articles" dialog belongs to the active window, and an
+    // offscreen test has none: close it here, or it stays open over the
+    // next test of this process.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<CNoMoreArticleDialog*>(widget) != nullptr) widget->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame->SetApplicationTarget(nullptr);
     oneKey.reset();
     windows.reset();
