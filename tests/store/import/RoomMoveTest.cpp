@@ -268,8 +268,10 @@ TEST_F(RoomMoveTest, OnlyTheSortAfterAnImportTellsTheServerLists) {
 
   OpenStore target = Open(kTarget);
   ASSERT_TRUE(target.handle->Lock(CDemmandLoadHandle::LockMode::Exclusive));
-  const MAILADDATA moved = *source.store->FindRecordById(2);
-  std::vector<MAILACCDATA> sorted{MAILACCDATA{moved, kSource, 2}};
+  // Articles with another one between them, as a sort's destination
+  // finds them: each note comes from its own article, in their order.
+  std::vector<MAILACCDATA> sorted;
+  for (const uint32_t id : {2u, 4u, 5u}) sorted.push_back(MAILACCDATA{*source.store->FindRecordById(id), kSource, id});
   CXXFile log(CTArticleData::kTextBlockSize);
   ASSERT_TRUE(source.store->OpenTextForRead(log));
   CArticleNumberConverter converter;
@@ -277,13 +279,18 @@ TEST_F(RoomMoveTest, OnlyTheSortAfterAnImportTellsTheServerLists) {
   log.Close();
   target.handle->Unlock(0);
   SetSortedMailServerNotes(previous);
-  ASSERT_EQ(notes.notes.size(), 1u);
-  EXPECT_EQ(notes.notes[0].account, u"me@example.com");
-  EXPECT_EQ(notes.notes[0].messageId, "<a2@move.example>");
-  EXPECT_EQ(notes.notes[0].packedDate, moved.date);
-  EXPECT_EQ(notes.notes[0].recordFlags & MailFlag::kContent, MailFlag::kContent);
+  const char* const messageIds[] = {"<a2@move.example>", "<a4@move.example>", "<a5@move.example>"};
+  ASSERT_EQ(notes.notes.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(messageIds[i]);
+    EXPECT_EQ(notes.notes[i].account, u"me@example.com");
+    EXPECT_EQ(notes.notes[i].messageId, messageIds[i]);
+    EXPECT_EQ(notes.notes[i].packedDate, source.store->FindRecordById(sorted[i].sourceId)->date);
+    EXPECT_EQ(notes.notes[i].recordFlags & MailFlag::kContent, MailFlag::kContent);
+  }
   EXPECT_EQ(notes.saves, 1);
   EXPECT_EQ(converter.Lookup(2), 4u);
+  EXPECT_EQ(converter.Lookup(5), 6u);
 }
 
 // A target another user holds, and a source whose log ends before an
