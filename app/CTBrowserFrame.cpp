@@ -93,6 +93,9 @@ CTBrowserFrame::CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* re
 }
 
 CTBrowserFrame::~CTBrowserFrame() {
+  // The panes lose the keyboard as they go; the frame must not hear of it
+  // through views already half gone.
+  for (QWidget* pane : Panes()) pane->removeEventFilter(this);
   // The views go before the document they read.
   m_articles.reset();
   delete m_splitter;
@@ -103,20 +106,18 @@ CTBrowserFrame::~CTBrowserFrame() {
 
 CRoomInfo* CTBrowserFrame::GetRoom() const { return m_doc->Room(); }
 
+std::array<QWidget*, 6> CTBrowserFrame::Panes() const {
+  return {m_splitter, m_title, &m_title->Ctrl(), m_lower, &m_lower->Text(), &m_lower->FileList()};
+}
+
 void CTBrowserFrame::WatchPanes() {
-  for (QObject* pane : std::initializer_list<QObject*>{m_splitter, m_title, &m_title->Ctrl(), m_lower,
-                                                       &m_lower->Text(), &m_lower->FileList()}) {
-    pane->installEventFilter(this);
-  }
+  for (QWidget* pane : Panes()) pane->installEventFilter(this);
 }
 
 void CTBrowserFrame::ApplyImeSetting() {
   // None of the panes takes typed text.
   const bool off = CurrentMailWindowSettings().disableIME;
-  for (QWidget* pane : std::initializer_list<QWidget*>{m_splitter, m_title, &m_title->Ctrl(), m_lower,
-                                                       &m_lower->Text(), &m_lower->FileList()}) {
-    pane->setAttribute(Qt::WA_InputMethodEnabled, !off);
-  }
+  for (QWidget* pane : Panes()) pane->setAttribute(Qt::WA_InputMethodEnabled, !off);
 }
 
 bool CTBrowserFrame::IsActiveChild() const { return mdiArea() == nullptr || mdiArea()->activeSubWindow() == this; }

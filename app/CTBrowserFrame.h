@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPointer>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -109,6 +110,8 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   void AddArticleCommands();
   // The header viewer on the one selected article's raw header lines.
   void ShowMailHeader();
+  // The splitter and the views in it, which the frame watches.
+  std::array<QWidget*, 6> Panes() const;
   void WatchPanes();
   void ApplyImeSetting();
   bool HandleKey(QKeyEvent* event);

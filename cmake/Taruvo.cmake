@@ -96,7 +96,7 @@ endfunction()
 # subject (not those with a CMakeLists.txt of their own) become one test program
 # linked only against the library they test (and the test support code).
 function(taruvo_test_folder lib)
-  taruvo_test_program(${lib} GTest::gtest_main ${ARGN})
+  taruvo_test_program(${lib} taruvo_testmain ${ARGN})
 endfunction()
 
 # taruvo_qt_test_folder(LIB [extra libs...])
@@ -117,8 +117,31 @@ function(taruvo_test_program lib main)
   taruvo_unity(${exe})
   target_link_libraries(${exe} PRIVATE taruvo_${lib} taruvo_testsupport ${ARGN}
     GTest::gtest GTest::gmock ${main})
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=Asia/Tokyo;QT_QPA_PLATFORM=offscreen")
+  # Each test is a CTest test of its own, answered from the program's batch
+  # runs when TARUVO_TEST_BATCHES=1 (scripts/gtest-batch.sh): up to four
+  # batches a program, so that the long tests of a large program spread over
+  # several processes and cores.
+  set(batcher ${CMAKE_SOURCE_DIR}/scripts/gtest-batch.sh)
+  set(results ${CMAKE_CURRENT_BINARY_DIR}/${exe}.batches)
+  list(LENGTH sources files)
+  math(EXPR batches "(${files} + 1) / 2")
+  if(batches GREATER 4)
+    set(batches 4)
+  endif()
+  math(EXPR last "${batches} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${exe}.batch${index}
+      COMMAND ${batcher} run $<TARGET_FILE:${exe}> ${results} ${index} ${batches})
+    # PROCESSORS 2: a batch keeps a core busy, and scripts/test.sh runs two
+    # CTest slots a core, for the tests that mostly wait.
+    set_tests_properties(${exe}.batch${index} PROPERTIES FIXTURES_SETUP ${exe}.batches TIMEOUT 900
+      PROCESSORS 2)
+  endforeach()
+  set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${batcher};check;${results}")
+  # The script gives the tests their environment (TZ, QT_QPA_PLATFORM): the
+  # discovered tests' properties are one flat list, where an ENVIRONMENT of
+  # two variables would lose its second one and every property after it.
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES FIXTURES_REQUIRED ${exe}.batches)
 endfunction()
 
 # taruvo_program_files(TARGET)

@@ -72,15 +72,23 @@ if [ "${shm_free_kib:-0}" -ge $((3 * 1024 * 1024)) ]; then
   trap 'rm -rf "$test_tmp"; phase_report' EXIT
 fi
 # CTest starts the tests it knows to be long first, from the times of its
-# last run; a fresh build has none, and would leave the programs under Xvfb
-# for the end, run two at a time beside idle cores. tests/ctest-costs.txt
-# holds the seconds of the tests of two or more (a cold run on two cores).
+# last run; a fresh build has none, and would leave the long batches and the
+# programs under Xvfb for the end, beside idle cores. tests/ctest-costs.txt
+# holds the seconds of the tests of two or more (a run on two cores).
 costs=$build/Testing/Temporary/CTestCostData.txt
 if [ ! -f "$costs" ]; then
   mkdir -p "$(dirname "$costs")"
   cp tests/ctest-costs.txt "$costs"
 fi
-TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
+# Each test program's tests run in a few batch processes, and CTest answers
+# for each test from their results (scripts/gtest-batch.sh): a process with
+# the sanitizers takes about a tenth of a second to start and end, more than
+# most tests take. CTest has two slots a core (and one more): a batch or a
+# fuzz replay keeps a core busy and takes two, while the programs under Xvfb
+# and the answers from the batches mostly wait, and take one.
+export TARUVO_TEST_BATCHES=1
+TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j $((2 * jobs + 1)) \
+  --timeout 900
 
 # The tests of threads once more under ThreadSanitizer: workers reaching the
 # process-wide services while the user-interface loop runs, the queues, and
@@ -132,10 +140,10 @@ fuzz_one() {
 
 if [ "$fuzz" = ON ] && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
   # Ten seconds a target on eight cores or more, less on fewer (at least
-  # four): the fuzzing is a short search on every run, and the replays of
+  # two): the fuzzing is a short search on every run, and the replays of
   # the corpus above are the gate.
   seconds=$((jobs >= 8 ? 10 : jobs * 10 / 8))
-  seconds=${TARUVO_FUZZ_SECONDS:-$((seconds < 4 ? 4 : seconds))}
+  seconds=${TARUVO_FUZZ_SECONDS:-$((seconds < 2 ? 2 : seconds))}
   phase "fuzzing"
   # As many fuzzers at a time as there are cores.
   failed=0

@@ -74,6 +74,8 @@ struct BrowserFrameTest : testing::Test {
   std::unique_ptr<MailWindows> windows;
   test::RecordedOneKeyBrowsing oneKey;
   OneKeyBrowsing* previousOneKey = nullptr;
+  // Tests change the mail windows' settings; the next test starts from these.
+  MailWindowSettings previousMailWindow = CurrentMailWindowSettings();
 
   void SetUp() override {
     ResetSettings(settings);
@@ -97,6 +99,7 @@ struct BrowserFrameTest : testing::Test {
     frame.reset();
     SetOneKeyBrowsing(previousOneKey);
     SetRoomRegistry(previous);
+    SetMailWindowSettings(previousMailWindow);
   }
   void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
@@ -286,6 +289,40 @@ class CountingFrameNames final : public WhosWhoNames {
   bool named = false;
   int asked = 0;
 };
+
+// A mail window closed while one of its panes has the keyboard: the panes
+// lose the focus as they go, which the window must not handle half gone
+// (UBSan reports a call on the title view's remains).
+TEST_F(BrowserFrameTest, ClosedWithTheKeyboardInsideItHandlesNoFocusOfItsRemains) {
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  frame->activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->isActiveWindow(); }));
+  struct Case {
+    const char* name;
+    bool focusText;
+    bool byTheUser;
+  };
+  const Case cases[] = {
+      {"the title list's, closed by the user", false, true},
+      {"the text pane's, closed by the user", true, true},
+      {"the title list's, closed with the program", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MailWindowSettings s = before;
+    s.focusText = c.focusText;
+    SetMailWindowSettings(s);
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->isAncestorOf(QApplication::focusWidget()); }));
+    if (c.byTheUser) {
+      mail->close();
+      ASSERT_TRUE(test::WaitUntil([&] { return windows->Windows().empty(); }));
+    } else {
+      windows.reset();
+    }
+  }
+}
 
 TEST_F(BrowserFrameTest, AddressBookChangeRepaintsTheRowsWithTheNewNames) {
   CountingFrameNames names;
