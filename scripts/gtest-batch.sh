@@ -54,26 +54,31 @@ check)
   esac
   name=${1#--gtest_filter=}
   if [ "${TARUVO_TEST_BATCHES:-0}" = 1 ]; then
+    # One grep over the shards' results that are newer than the program:
+    # CTest runs this for every test, and each process started costs.
+    fresh=""
     for file in "$results"/shard-*.txt; do
-      [ -f "$file" ] && [ "$file" -nt "$exe" ] || continue
-      line=$(grep -m1 -x -F -e "passed $name" -e "skipped $name" -e "failed $name" "$file") || continue
-      case $line in
-      passed*)
-        echo "$name passed in its batch ($(basename "$file"))"
-        exit 0
-        ;;
-      skipped*)
-        echo "[  SKIPPED ] $name, in its batch ($(basename "$file"))"
-        exit 0
-        ;;
-      failed*)
-        echo "$name FAILED in its batch ($(basename "$file")); run alone once more:"
-        "$exe" "$@"
-        echo "$name failed in its batch: if it passed alone just now, a test before it in the batch left something behind"
-        exit 1
-        ;;
-      esac
+      # shellcheck disable=SC3013  # dash's and bash's test both have -nt
+      if [ -f "$file" ] && [ "$file" -nt "$exe" ]; then fresh="$fresh $file"; fi
     done
+    # shellcheck disable=SC2086  # the results' paths hold no blanks
+    line=$([ -n "$fresh" ] && grep -h -m1 -x -F -e "passed $name" -e "skipped $name" -e "failed $name" $fresh)
+    case $line in
+    passed*)
+      echo "$name passed in its batch"
+      exit 0
+      ;;
+    skipped*)
+      echo "[  SKIPPED ] $name, in its batch"
+      exit 0
+      ;;
+    failed*)
+      echo "$name FAILED in its batch; run alone once more:"
+      "$exe" "$@"
+      echo "$name failed in its batch: if it passed alone just now, a test before it in the batch left something behind"
+      exit 1
+      ;;
+    esac
   fi
   exec "$exe" "$@"
   ;;

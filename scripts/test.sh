@@ -115,7 +115,7 @@ fi
 fuzz_long_lines="LineReaderFuzz BomTextFuzz MailTextFuzz MimeWalkFuzz PcCommHeadFuzz TextLogRebuildFuzz StoredTextFuzz TransferDecodeFuzz ReplyLineFuzz Pop3DataFuzz"
 fuzz_one() {
   local fuzzer=$1 seconds=$2 findings=$3
-  local name work status=0 length n
+  local name work status=0 length
   local -a extra=()
   name=$(basename "$fuzzer")
   work=$(mktemp -d)
@@ -127,7 +127,9 @@ fuzz_one() {
     done
     extra=(-len_control=0)
   fi
-  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=140000 "${extra[@]}" \
+  # libFuzzer stops once more than -max_total_time whole seconds have passed
+  # since its process started, so N gives a target N + 1 seconds.
+  if ! "$fuzzer" -max_total_time=$((seconds > 1 ? seconds - 1 : 1)) -timeout=10 -rss_limit_mb=4096 -max_len=140000 "${extra[@]}" \
        -dict=tests/fuzz/mail.dict -artifact_prefix="$findings-" "$work" >"$work.log" 2>&1; then
     tail -n 40 "$work.log"
     echo "FUZZ FINDING: $name found a failing input (saved under $findings-*)"

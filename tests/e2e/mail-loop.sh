@@ -46,8 +46,8 @@ fi
 start_xvfb "$work" || exit 1
 use_leak_suppressions
 data="$work/data"
-serve=serve-loop
-case $run in replied | killed-send) serve=serve-loop-send ;; esac
+serve="serve-loop"
+case $run in replied | killed-send) serve="serve-loop-send" ;; esac
 start_servers "$work" "$servers" "$serve" "$work/servers" "$data" "$mails" || exit 1
 SSL_CERT_FILE=$(cat "$work/servers/ca-file")
 export SSL_CERT_FILE

@@ -18,7 +18,7 @@ batch() {
   rm -rf "$results"
   local index
   for ((index = 0; index < $2; ++index)); do
-    PROBE_MODE=$1 "$batcher" run "$probe" "$results" "$index" "$2" >/dev/null
+    PROBE_MODE=$1 "$batcher" run "$probe" "$results" "$index" "$2" >/dev/null 2>&1
   done
 }
 # expect MODE TEST STATUS TEXT: the check of Probe.TEST ends with STATUS
