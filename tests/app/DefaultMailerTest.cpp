@@ -62,7 +62,7 @@ class DefaultMailerTest : public InstanceProbeTest {
   }
 
   const std::filesystem::path m_home = m_temp / "home";
-  const std::filesystem::path m_program = TARUVO_INSTANCE_PROBE;
+  const std::filesystem::path m_program = test::BuiltProgram(TARUVO_INSTANCE_PROBE);
   EnvironmentScope m_homeScope{"HOME", m_home.c_str()};
   EnvironmentScope m_dataScope{"XDG_DATA_HOME", nullptr};
   EnvironmentScope m_configScope{"XDG_CONFIG_HOME", nullptr};
@@ -187,12 +187,12 @@ TEST_F(DefaultMailerTest, ProgramRegistersAtStartUpWhenTheSettingSaysSo) {
     context.Settings().SetDefaultMailerOnStartup = 0;
     ASSERT_TRUE(context.SaveSettingsNow());
   }
-  const std::filesystem::path program = TARUVO_PROGRAM;
+  const std::filesystem::path program = test::BuiltProgram(TARUVO_PROGRAM);
   QProcess owner;
   QProcessEnvironment environment = Environment();
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   owner.setProcessEnvironment(environment);
-  owner.start(TARUVO_PROGRAM, Arguments({m_folder.string()}));
+  owner.start(BuiltProgramPath(TARUVO_PROGRAM), Arguments({m_folder.string()}));
   EXPECT_TRUE(test::WaitUntil([&] { return IsDefaultMailer(program, m_folder); }, 20000))
       << owner.readAllStandardError().toStdString();
   owner.kill();

@@ -18,6 +18,12 @@
 
 namespace taruvo {
 
+// A program the build made (TARUVO_INSTANCE_PROBE, TARUVO_PROGRAM: paths
+// relative to the test program's folder), as QProcess takes it.
+inline QString BuiltProgramPath(const char* relativeToTestProgram) {
+  return QString::fromStdString(test::BuiltProgram(relativeToTestProgram).string());
+}
+
 class InstanceProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,7 +63,7 @@ class InstanceProbeTest : public ::testing::Test {
     auto* owner = new QProcess;
     m_owners.push_back(owner);
     owner->setProcessEnvironment(Environment(hold));
-    owner->start(TARUVO_INSTANCE_PROBE, Arguments(arguments));
+    owner->start(BuiltProgramPath(TARUVO_INSTANCE_PROBE), Arguments(arguments));
     const bool listening = test::WaitUntil([owner] { return owner->canReadLine() || owner->state() == QProcess::NotRunning; });
     EXPECT_TRUE(listening);
     EXPECT_EQ(owner->readLine().trimmed().toStdString(), "owner");
@@ -76,7 +82,7 @@ class InstanceProbeTest : public ::testing::Test {
     second.setProcessEnvironment(Environment());
     QElapsedTimer timer;
     timer.start();
-    second.start(TARUVO_INSTANCE_PROBE, Arguments(arguments));
+    second.start(BuiltProgramPath(TARUVO_INSTANCE_PROBE), Arguments(arguments));
     EXPECT_TRUE(second.waitForFinished(15000));
     const std::string output = second.readAllStandardOutput().toStdString();
     const size_t newline = output.find('\n');

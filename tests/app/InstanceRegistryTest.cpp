@@ -74,7 +74,7 @@ TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
   waiting.setProcessEnvironment(Environment());
   QElapsedTimer timer;
   timer.start();
-  waiting.start(TARUVO_INSTANCE_PROBE, Arguments({m_folder.string(), "-S", "mailto:first@x"}));
+  waiting.start(BuiltProgramPath(TARUVO_INSTANCE_PROBE), Arguments({m_folder.string(), "-S", "mailto:first@x"}));
   ASSERT_TRUE(test::WaitUntil([&] { return Record(1).size() >= 1; }));
   const Second busy = RunSecond({m_folder.string(), "-S", "mailto:second@x"});
   EXPECT_EQ(busy.outcome, "busy");
@@ -212,14 +212,14 @@ TEST_F(InstanceRegistryTest, TheProgramHandsMailtoToItsRunningInstance) {
   environment.insert("HOME", QString::fromStdString(m_temp.Path().string()));
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   owner.setProcessEnvironment(environment);
-  owner.start(TARUVO_PROGRAM, Arguments({"-N", m_folder.string()}));
+  owner.start(BuiltProgramPath(TARUVO_PROGRAM), Arguments({"-N", m_folder.string()}));
   const std::filesystem::path socketFile =
       InstancePathsFor(m_temp / "run", DataFolderDigest(CanonicalFolder(m_folder))).socketFile;
   ASSERT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(socketFile); }, 20000));
 
   QProcess second;
   second.setProcessEnvironment(environment);
-  second.start(TARUVO_PROGRAM, Arguments({m_folder.string() + "/", "-S", "mailto:a@b?subject=x&bcc=c@d"}));
+  second.start(BuiltProgramPath(TARUVO_PROGRAM), Arguments({m_folder.string() + "/", "-S", "mailto:a@b?subject=x&bcc=c@d"}));
   ASSERT_TRUE(second.waitForFinished(20000));
   EXPECT_EQ(second.exitCode(), 0);
   std::string errors;

@@ -9,7 +9,38 @@
 
 namespace taruvo::test {
 
-std::filesystem::path SourceDir() { return TARUVO_SOURCE_DIR; }
+namespace {
+
+std::filesystem::path RunningProgramDir() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
+  return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+std::filesystem::path SourceDir() {
+  // The build folder is the nearest folder above the running program with a
+  // CMakeCache.txt; the repository lies at TARUVO_SOURCE_FROM_BUILD from it.
+  static const std::filesystem::path source = [] {
+    for (std::filesystem::path dir = RunningProgramDir(); !dir.empty(); dir = dir.parent_path()) {
+      if (std::filesystem::exists(dir / "CMakeCache.txt")) {
+        // "build/.." normalises to "repo/", whose parent would be the
+        // repository itself, not the folder beside it.
+        const std::filesystem::path found = (dir / TARUVO_SOURCE_FROM_BUILD).lexically_normal();
+        return found.has_filename() ? found : found.parent_path();
+      }
+      if (dir == dir.root_path()) break;
+    }
+    return std::filesystem::path();
+  }();
+  EXPECT_FALSE(source.empty()) << "no build folder (CMakeCache.txt) above " << RunningProgramDir();
+  return source;
+}
+
+std::filesystem::path BuiltProgram(const std::filesystem::path& relativeToTestProgram) {
+  return (RunningProgramDir() / relativeToTestProgram).lexically_normal();
+}
 
 std::filesystem::path SharedDir() {
   if (const char* env = std::getenv("TARUVO_SHARED"); env != nullptr && *env != '\0') return env;

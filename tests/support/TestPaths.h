@@ -12,6 +12,11 @@ std::filesystem::path SharedDir();
 std::filesystem::path MailCorpusDir();
 // The repository's own folder (for fixtures kept under tests/).
 std::filesystem::path SourceDir();
+// A program the build made, from its path relative to the running test
+// program's folder. The build passes such paths relative, not absolute, so
+// that a compiled test is the same wherever the checkout lies, and the
+// compiler cache serves it to every clone.
+std::filesystem::path BuiltProgram(const std::filesystem::path& relativeToTestProgram);
 
 // Reads a whole file as bytes; an unreadable file fails the test.
 std::string ReadFileBytes(const std::filesystem::path& path);
