@@ -87,8 +87,11 @@ fi
 # fuzz replay keeps a core busy and takes two, while the programs under Xvfb
 # and the answers from the batches mostly wait, and take one.
 export TARUVO_TEST_BATCHES=1
+# A failed test fails the run at its end: the ThreadSanitizer tests and the
+# fuzzing still run, so that one run shows all that is wrong.
+tests_failed=0
 TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j $((2 * jobs + 1)) \
-  --timeout 900
+  --timeout 900 || tests_failed=1
 
 # The tests of threads once more under ThreadSanitizer: workers reaching the
 # process-wide services while the user-interface loop runs, the queues, and
@@ -101,7 +104,7 @@ if [ "${TARUVO_SKIP_TSAN:-0}" != 1 ]; then
   cmake --build "$tsan_build" -j "$jobs" --target taruvo_thread_tests
   phase "ThreadSanitizer tests"
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" \
-    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|StringSearchRun|SortStoreTest.CorpusQueue|SortStoreTest.WorkersStarted|ToDoLock|ToDoListReservations|UploadFolderWatch|AutoPilotDecisions|AutoPilotServers'
+    -R 'WorkerThreadServices|UiPost|CTQueue|CMutexLock|CUCThreadTest|StringSearchRun|SortStoreTest.CorpusQueue|SortStoreTest.WorkersStarted|ToDoLock|ToDoListReservations|UploadFolderWatch|AutoPilotDecisions|AutoPilotServers' || tests_failed=1
 fi
 
 # One fuzz target for the given seconds. A short fuzz run is a search, not
@@ -163,6 +166,10 @@ if [ "$fuzz" = ON ] && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
     wait -n || failed=1
     running=$((running - 1))
   done
-  [ "$failed" = 1 ] && [ "${TARUVO_FUZZ_STRICT:-0}" = 1 ] && exit 1
+  [ "$failed" = 1 ] && [ "${TARUVO_FUZZ_STRICT:-0}" = 1 ] && tests_failed=1
+fi
+if [ "$tests_failed" = 1 ]; then
+  echo "FAILED: see the failed tests above"
+  exit 1
 fi
 exit 0
