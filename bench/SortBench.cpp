@@ -63,8 +63,9 @@ CMailSortList FiftyRules() {
   CMailSortList rules;
   for (int k = 0; k < kLists; ++k) {
     CMailSortData rule;
-    rule.fields[0] = {1, u"List-Id", u"\"<list" + std::u16string(1, u'0' + k / 10) +
-                                         std::u16string(1, u'0' + k % 10) + u".\""};
+    // The mails name their lists without leading zeros ("<list7.").
+    const std::string number = std::to_string(k);
+    rule.fields[0] = {1, u"List-Id", u"\"<list" + std::u16string(number.begin(), number.end()) + u".\""};
     rule.destination = u"list" + std::u16string(1, u'0' + k / 10) + std::u16string(1, u'0' + k % 10);
     rules.AddTail(rule);
   }
