@@ -6,6 +6,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CTBrowserFrame.h"
+#include "app/CommandRouter.h"
 #include "app/CommandTarget.h"
 #include "app/MailWindowOneKeyActions.h"
 #include "app/core/AppSettings.h"

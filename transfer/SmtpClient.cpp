@@ -4,6 +4,7 @@
 
 #include "foundation/NumberText.h"
 #include "platform/Cp932.h"
+#include "platform/WideText.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CMSC.h"

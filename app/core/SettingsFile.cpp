@@ -162,7 +162,6 @@ const T& Field(const AppSettings& s, const KeyDef& def) {
   return s.*std::get<T AppSettings::*>(def.member);
 }
 
-constexpr ColorRef kBlack = MakeColorRef(0, 0, 0);
 constexpr ColorRef kWhite = MakeColorRef(255, 255, 255);
 constexpr ColorRef kWindowText = kSystemWindowText;
 constexpr ColorRef kWindow = kSystemWindow;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "codec/decode/CAMBForSearch.h"
 #include "foundation/CXXFile.h"
 #include "foundation/PackedDateTime.h"
 #include "platform/FileErrors.h"

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QToolBar>
 
 #include "app/CMainFrame.h"
 #include "app/ComposeWindows.h"

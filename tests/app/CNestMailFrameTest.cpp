@@ -15,6 +15,7 @@
 #include "app/NestMailWindows.h"
 #include "app/ProgramReplies.h"
 #include "app/CTBrowserFrame.h"
+#include "app/CommandRouter.h"
 #include "app/core/AppSettings.h"
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"

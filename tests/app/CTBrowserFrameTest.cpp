@@ -20,6 +20,7 @@
 #include <QSplitter>
 
 #include "app/CMainFrame.h"
+#include "app/CommandRouter.h"
 #include "app/MailWindows.h"
 #include "app/ProgramReplies.h"
 #include "app/ProgramStringSearch.h"

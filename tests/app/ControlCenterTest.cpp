@@ -15,6 +15,7 @@
 #include "app/CommandRouter.h"
 #include "app/core/AppSettings.h"
 #include "app/core/CTCCWSData.h"
+#include "app/core/CWSList.h"
 #include "app/core/CommandIds.h"
 #include "app/core/FramesSettings.h"
 #include "app/core/SettingsFile.h"
