@@ -11,6 +11,7 @@
 #include "foundation/CTripleFile.h"
 #include "foundation/GenerationFiles.h"
 #include "foundation/TextConversion.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/files/SafeFileWrite.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "codec/header/AddressList.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

@@ -6,6 +6,7 @@
 
 #include "foundation/TextConversion.h"
 #include "platform/Cp932.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 #include "store/files/SafeFileWrite.h"
 

@@ -13,7 +13,7 @@
 
 #include "addressbook/CWhosWhoList.h"
 #include "foundation/BomText.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

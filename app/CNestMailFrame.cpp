@@ -9,6 +9,7 @@
 #include "app/core/NotificationCodes.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "ui/CHeaderViewerWnd.h"

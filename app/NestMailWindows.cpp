@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/CNestMailFrame.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "ui/CNestMailView.h"
 #include "ui/NestMailFiles.h"

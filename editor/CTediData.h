@@ -12,7 +12,7 @@
 
 #include "editor/CTediLineData.h"
 #include "editor/CTediUndo.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

@@ -5,6 +5,7 @@
 #include "editor/CTediData.h"
 #include "editor/EditorFiles.h"
 #include "foundation/TextConversion.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 

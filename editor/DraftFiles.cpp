@@ -2,6 +2,7 @@
 #include "editor/DraftFiles.h"
 
 #include "editor/CTediData.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 
 namespace taruvo {

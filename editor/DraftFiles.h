@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 extern char** environ;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

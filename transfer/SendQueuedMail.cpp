@@ -21,6 +21,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"

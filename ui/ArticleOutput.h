@@ -14,7 +14,7 @@
 #include <string>
 
 #include "foundation/BomText.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

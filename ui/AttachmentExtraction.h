@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

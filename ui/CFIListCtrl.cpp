@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "foundation/ui/QtText.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "ui/FileTypeIcons.h"

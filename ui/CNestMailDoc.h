@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "codec/header/HeaderFieldLines.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 #include "store/room/ReplyPreparation.h"
 #include "ui/AttachmentWorkFolder.h"
 

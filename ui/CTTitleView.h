@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 #include "store/room/DisplayRows.h"
 #include "ui/ArticleListView.h"
 #include "ui/ArticleNavigator.h"

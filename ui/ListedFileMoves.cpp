@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "foundation/ui/QtText.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

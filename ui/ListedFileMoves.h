@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

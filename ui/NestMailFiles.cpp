@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

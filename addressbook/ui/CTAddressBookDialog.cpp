@@ -16,6 +16,7 @@
 #include "compose/send/SendMailText.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 
 namespace taruvo {

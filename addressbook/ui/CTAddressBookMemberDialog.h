@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "codec/header/AddressList.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -25,6 +25,7 @@
 #include "addressbook/ui/CWhosWhoAddDialog.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 

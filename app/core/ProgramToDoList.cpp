@@ -10,6 +10,7 @@
 #include "compose/wizard/CMailWizardData.h"
 #include "compose/todo/ToDoListFile.h"
 #include "foundation/CCyclicTextLog.h"
+#include "platform/Outcome.h"
 #include "platform/UiPost.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"

@@ -23,6 +23,7 @@
 #include "foundation/TextCompare.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

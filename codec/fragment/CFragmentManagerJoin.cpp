@@ -15,6 +15,7 @@
 #include "foundation/CopyBuffer.h"
 #include "foundation/FileBlocks.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

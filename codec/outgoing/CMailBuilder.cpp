@@ -18,6 +18,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/TextLines.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "platform/SystemQueries.h"
 #include "platform/WideText.h"
 

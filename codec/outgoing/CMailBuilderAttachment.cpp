@@ -9,6 +9,7 @@
 #include "foundation/CopyBuffer.h"
 #include "foundation/FileBlocks.h"
 #include "foundation/PathNames.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

@@ -12,6 +12,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/TextCompare.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 namespace {

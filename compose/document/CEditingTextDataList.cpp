@@ -8,6 +8,7 @@
 #include "compose/todo/ToDoListSaves.h"
 #include "editor/EditorFiles.h"
 #include "platform/Cp932.h"
+#include "platform/Outcome.h"
 #include "platform/ProgramLaunch.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"

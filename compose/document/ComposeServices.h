@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "compose/reserve/ReservationStep.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

@@ -13,6 +13,7 @@
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "foundation/CXXFile.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

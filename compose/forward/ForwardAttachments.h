@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 #include "store/room/ReplyPreparation.h"
 
 namespace taruvo {

@@ -13,6 +13,7 @@
 #include "editor/EditorFiles.h"
 #include "foundation/CXXFile.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 

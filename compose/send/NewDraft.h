@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/BomText.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

@@ -7,6 +7,7 @@
 #include "foundation/CTripleFile.h"
 #include "foundation/GenerationFiles.h"
 #include "foundation/NumberText.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

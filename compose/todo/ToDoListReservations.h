@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "compose/todo/CToDoList.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 #include "transfer/SendReservation.h"
 
 namespace taruvo {

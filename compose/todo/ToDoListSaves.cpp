@@ -2,6 +2,7 @@
 #include "compose/todo/ToDoListSaves.h"
 
 #include "compose/todo/ToDoListFile.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 

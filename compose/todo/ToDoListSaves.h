@@ -7,7 +7,7 @@
 #include <atomic>
 #include <filesystem>
 
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

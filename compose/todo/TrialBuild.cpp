@@ -14,6 +14,7 @@
 #include "compose/todo/ToDoEnvironment.h"
 #include "compose/todo/ToDoItem.h"
 #include "compose/todo/ToDoListFile.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

@@ -41,6 +41,7 @@
 #include "foundation/MailText.h"
 #include "foundation/ui/QtText.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "transfer/CAccountArray.h"

@@ -10,6 +10,7 @@
 #include "compose/todo/ToDoOrder.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 
 namespace taruvo {

@@ -18,6 +18,7 @@
 #include "compose/ui/ToDoPageRules.h"
 #include "compose/ui/ToDoPageServices.h"
 #include "compose/ui/ToDoTreeBuild.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "transfer/CReceiveMailList.h"
 #include "ui/ArticleMarkCodes.h"

@@ -12,6 +12,7 @@
 #include "foundation/NumberText.h"
 #include "platform/AsciiCase.h"
 #include "platform/OpenedFolder.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

@@ -6,6 +6,7 @@
 
 #include "foundation/GenerationFiles.h"
 #include "foundation/TextConversion.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/TextConversion.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/TestPaths.h"

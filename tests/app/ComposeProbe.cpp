@@ -30,6 +30,7 @@
 #include "editor/EditCommandCodes.h"
 #include "editor/EditorSettings.h"
 #include "platform/CArchive.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "foundation/DiskFile.h"
 #include "foundation/FileBlocks.h"
 #include "foundation/GenerationFiles.h"
+#include "platform/Outcome.h"
 #include "tests/compose/ComposeTestEnvironment.h"
 #include "tests/foundation/ForwardingRawFile.h"
 #include "tests/support/KillInChild.h"

@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TimeZoneScope.h"
 #include "compose/todo/ToDoFieldText.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 namespace {

@@ -9,6 +9,7 @@
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListReservations.h"
 #include "compose/todo/ToDoListSaves.h"
+#include "platform/Outcome.h"
 #include "tests/compose/ComposeTestEnvironment.h"
 #include "tests/support/TimeZoneScope.h"
 #include "tests/support/Unprivileged.h"

@@ -6,6 +6,7 @@
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "compose/todo/ToDoOrder.h"
+#include "platform/Outcome.h"
 #include "tests/compose/ComposeTestEnvironment.h"
 #include "tests/support/TimeZoneScope.h"
 

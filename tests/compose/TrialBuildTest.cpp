@@ -5,6 +5,7 @@
 
 #include "codec/outgoing/CMailSplitter.h"
 #include "compose/todo/ToDoItem.h"
+#include "platform/Outcome.h"
 #include "tests/compose/ComposeTestEnvironment.h"
 
 namespace taruvo {

@@ -4,6 +4,7 @@
 
 #include "compose/upload/UploadNames.h"
 #include "compose/todo/CToDoList.h"
+#include "platform/Outcome.h"
 #include "tests/compose/ComposeTestEnvironment.h"
 #include "tests/support/TimeZoneScope.h"
 

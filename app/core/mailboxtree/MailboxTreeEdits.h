@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/core/mailboxtree/CSelectorData.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 

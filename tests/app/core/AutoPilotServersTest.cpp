@@ -28,6 +28,7 @@
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListReservations.h"
 #include "compose/todo/ToDoListSaves.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 namespace {

@@ -11,6 +11,7 @@
 #include "compose/todo/ToDoListFile.h"
 #include "compose/wizard/CMailWizardData.h"
 #include "foundation/CCyclicTextLog.h"
+#include "platform/Outcome.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"

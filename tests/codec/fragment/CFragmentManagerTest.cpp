@@ -17,6 +17,7 @@
 #include "foundation/CXXFile.h"
 #include "foundation/FileBlocks.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "tests/foundation/ForwardingRawFile.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

@@ -8,6 +8,7 @@
 #include "codec/encoding/Base64.h"
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/EncodedWord.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 #include "tests/support/ProgramOutput.h"
 #include "tests/support/TestPaths.h"

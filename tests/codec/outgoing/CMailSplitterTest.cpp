@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Outcome.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
