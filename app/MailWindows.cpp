@@ -8,6 +8,7 @@
 #include "app/CTBrowserFrame.h"
 #include "app/core/AppSettings.h"
 #include "platform/UserPrompt.h"
+#include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "ui/MailWindowSettings.h"

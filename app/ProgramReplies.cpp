@@ -3,6 +3,7 @@
 #include "app/ProgramReplies.h"
 
 #include "platform/UserPrompt.h"
+#include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
 #include "transfer/CAccountArray.h"
 

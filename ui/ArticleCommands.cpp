@@ -11,6 +11,7 @@
 #include "foundation/CXXFile.h"
 #include "platform/UserPrompt.h"
 #include "store/files/MAILADDATA.h"
+#include "store/files/StoreReport.h"
 #include "store/import/DuplicateProgress.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"

@@ -8,6 +8,7 @@
 
 #include "platform/WideText.h"
 #include "store/files/RoomFiles.h"
+#include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"

@@ -10,6 +10,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/DataFolder.h"
 #include "store/files/QueueFolder.h"
+#include "store/files/StoreReport.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/RoomStoreOpen.h"
 

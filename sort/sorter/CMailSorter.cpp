@@ -13,6 +13,7 @@
 #include "sort/sorter/SortMailboxTree.h"
 #include "sort/sorter/SortMatching.h"
 #include "store/files/KillPoints.h"
+#include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

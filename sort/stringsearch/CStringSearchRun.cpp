@@ -15,6 +15,7 @@
 #include "sort/stringsearch/ExpressionMailSearcher.h"
 #include "sort/stringsearch/SearchWorkerPool.h"
 #include "store/files/MAILADDATA.h"
+#include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"

@@ -7,9 +7,11 @@
 #include <exception>
 
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/files/StoreObjectFile.h"
+#include "store/files/StoreReport.h"
 
 namespace taruvo {
 
@@ -44,6 +46,21 @@ void Unlist(CDemmandLoadObject* object) {
 }
 
 }  // namespace
+
+CDemmandLoadObject::CDemmandLoadObject() = default;
+CDemmandLoadObject::~CDemmandLoadObject() = default;
+
+std::vector<StoreReport> CDemmandLoadObject::TakeReports() { return std::exchange(m_reports, {}); }
+
+void CDemmandLoadObject::KeepReport(StoreReport report) { m_reports.push_back(std::move(report)); }
+
+void CDemmandLoadObject::KeepIfFailed(const Outcome& outcome) {
+  if (!outcome && !outcome.Error().Message().empty()) KeepReport(StoreReport{outcome.Error()});
+}
+
+void CDemmandLoadObject::KeepReports(std::vector<StoreReport> reports) {
+  for (StoreReport& report : reports) m_reports.push_back(std::move(report));
+}
 
 bool CDemmandLoadObject::Load(const std::filesystem::path& keyPath, uint32_t labelId) {
   SetKey(keyPath, labelId);

@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "platform/CObject.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 #include "store/files/StoreObjectFile.h"
 
 namespace taruvo {
 
 class CDemmandLoadHandle;
+struct StoreReport;
 
 // A place in a walk over the loaded objects; kNoLoadedObject ends the walk.
 using LoadedObjectPosition = uint64_t;
@@ -33,8 +34,10 @@ class CDemmandLoadObject : public CObject, public std::enable_shared_from_this<C
   TARUVO_DECLARE_SERIAL(CDemmandLoadObject)
 
  public:
-  CDemmandLoadObject() = default;
-  ~CDemmandLoadObject() override = default;
+  // Out of line, as are the report members below, so that this header
+  // needs StoreReport only by name.
+  CDemmandLoadObject();
+  ~CDemmandLoadObject() override;
 
   // Keeps key path and label and reads the object's file through
   // LoadSaveStoreObject with OffersBackup and QuietOnError. True when read;
@@ -76,16 +79,12 @@ class CDemmandLoadObject : public CObject, public std::enable_shared_from_this<C
   // What the load and the operations of this object kept for the user, in
   // order; taking them empties the list. The caller shows them (or passes
   // them on): the object never does.
-  std::vector<StoreReport> TakeReports() { return std::exchange(m_reports, {}); }
+  std::vector<StoreReport> TakeReports();
   // Adds to what TakeReports gives.
-  void KeepReport(StoreReport report) { m_reports.push_back(std::move(report)); }
+  void KeepReport(StoreReport report);
   // A failure without text was a refusal with nothing to tell: not kept.
-  void KeepIfFailed(const Outcome& outcome) {
-    if (!outcome && !outcome.Error().Message().empty()) KeepReport(StoreReport{outcome.Error()});
-  }
-  void KeepReports(std::vector<StoreReport> reports) {
-    for (StoreReport& report : reports) m_reports.push_back(std::move(report));
-  }
+  void KeepIfFailed(const Outcome& outcome);
+  void KeepReports(std::vector<StoreReport> reports);
 
  protected:
   void SetKey(const std::filesystem::path& keyPath, uint32_t labelId) {

@@ -12,10 +12,12 @@
 #include "foundation/CProgressionDisplay.h"
 #include "platform/CArchive.h"
 #include "platform/HugePages.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/SafeFileWrite.h"
+#include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 
 namespace taruvo {

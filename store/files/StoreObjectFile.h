@@ -14,20 +14,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 #include "platform/UserPrompt.h"
 
 namespace taruvo {
 
 class CObject;
-
-// A message the store has for the user, kept until its caller shows it
-// (ShowFailure with the kind): a failure, or a notice such as a rebuilt
-// index.
-struct StoreReport {
-  Failure failure;
-  UserPrompt::Kind kind = UserPrompt::Kind::Error;
-};
+struct StoreReport;
 
 // SaveWhenDifferent saves like Save but leaves the file untouched (no
 // write, no sync, no backup) when it holds exactly the object's image.

@@ -12,6 +12,7 @@
 #include "platform/FileErrors.h"
 #include "platform/UserPrompt.h"
 #include "store/files/CDemmandLoadObject.h"
+#include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"

@@ -14,6 +14,7 @@
 #include "foundation/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/UserPrompt.h"
+#include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/DuplicateKeys.h"
 #include "store/import/DuplicateProgress.h"

@@ -46,6 +46,7 @@
 #include "store/room/ServerItemStored.h"
 #include "store/services/ServerMailLookup.h"
 #include "store/services/StoreClock.h"
+#include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 #include "store/files/TextLogHead.h"
 

@@ -45,6 +45,7 @@
 #include "store/room/RoomStoreOpen.h"
 #include "store/files/SafeFileWrite.h"
 #include "store/services/SortedMailServerNotes.h"
+#include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 #include "store/files/TextLogHead.h"
 

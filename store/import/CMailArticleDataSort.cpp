@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/UserPrompt.h"
+#include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/DuplicateKeys.h"
 #include "store/import/ImportServices.h"

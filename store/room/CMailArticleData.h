@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "codec/decode/AFI.h"
+#include "platform/Outcome.h"
 #include "store/room/ArticleProperties.h"
 #include "store/room/CTArticleData.h"
 #include "store/room/MAILACCDATA.h"

@@ -22,6 +22,7 @@
 #include "store/room/CMailArticleData.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
+#include "store/files/StoreReport.h"
 
 namespace taruvo {
 

@@ -13,6 +13,7 @@
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/files/SafeFileWrite.h"
+#include "store/files/StoreReport.h"
 
 namespace taruvo {
 

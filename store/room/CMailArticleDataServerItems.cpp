@@ -19,6 +19,7 @@
 #include "store/room/ServerItemStored.h"
 #include "store/services/ServerMailLookup.h"
 #include "store/services/StoreNotices.h"
+#include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 
 namespace taruvo {

@@ -10,6 +10,7 @@
 #include "foundation/CProgressionDisplay.h"
 #include "foundation/CXXFile.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
@@ -18,6 +19,7 @@
 #include "store/files/SafeFileWrite.h"
 #include "store/files/StatusLine.h"
 #include "store/files/StoreObjectFile.h"
+#include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 #include "store/files/TextLogHead.h"
 #include "store/files/TextLogRebuild.h"
@@ -38,6 +40,10 @@ int64_t FileSizeOrMinus(const std::filesystem::path& path) {
 
 
 }  // namespace
+
+void CTArticleData::Notify(std::u16string_view text) {
+  KeepReport(StoreReport{Failure{{}, std::u16string(text)}, UserPrompt::Kind::Information});
+}
 
 std::filesystem::path CTArticleData::LogBase() const { return std::filesystem::path("LOG") / FormatRoomFileName(m_roomId); }
 

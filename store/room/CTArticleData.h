@@ -306,9 +306,7 @@ class CTArticleData : public CDemmandLoadObject {
 
  protected:
   // Keeps a notice (information) for the caller (TakeReports).
-  void Notify(std::u16string_view text) {
-    KeepReport(StoreReport{Failure{{}, std::u16string(text)}, UserPrompt::Kind::Information});
-  }
+  void Notify(std::u16string_view text);
   // Called after records were replaced (rebuild): threads and order.
   virtual void RebuildThreads() {}
   virtual void ResortRecords();

@@ -20,11 +20,13 @@
 #include "foundation/FileBlocks.h"
 #include "platform/CArchive.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "store/room/CTArticleData.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/files/SafeFileWrite.h"
+#include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 #include "store/files/TextLogHead.h"
 

@@ -9,6 +9,7 @@
 
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
+#include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
 
 namespace taruvo {

@@ -8,6 +8,7 @@
 #include "foundation/CXXFile.h"
 #include "sort/sorter/RuleMailSorter.h"
 #include "store/files/DataFolder.h"
+#include "store/files/StoreReport.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"

@@ -5,6 +5,7 @@
 
 #include "foundation/CFileMode.h"
 #include "store/files/StatusLine.h"
+#include "store/files/StoreReport.h"
 
 namespace taruvo::test {
 

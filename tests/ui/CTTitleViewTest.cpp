@@ -16,6 +16,7 @@
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
+#include "store/files/StoreReport.h"
 #include "tests/support/KillInChild.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

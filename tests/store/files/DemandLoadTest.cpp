@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/CArchive.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "store/files/DataFolder.h"
+#include "store/files/StoreReport.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/CArchive.h"
 #include "store/files/DataFolder.h"
+#include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

@@ -27,6 +27,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/import/SpoolUnicodeCache.h"
 #include "store/services/StoreClock.h"
+#include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/store/RoomFixture.h"

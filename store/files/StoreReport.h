@@ -1,0 +1,16 @@
+// A message the store has for the user, kept until its caller shows it.
+#pragma once
+
+#include "platform/Outcome.h"
+#include "platform/UserPrompt.h"
+
+namespace taruvo {
+
+// Shown with ShowFailure and the kind: a failure, or a notice such as a
+// rebuilt index.
+struct StoreReport {
+  Failure failure;
+  UserPrompt::Kind kind = UserPrompt::Kind::Error;
+};
+
+}  // namespace taruvo
