@@ -22,6 +22,7 @@
 #include "foundation/ui/ShellOpen.h"
 #include "foundation/ui/VirtualKeyMap.h"
 #include "foundation/ui/Sounds.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/registry/CRoomInfo.h"

@@ -17,6 +17,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/LongOperation.h"
 #include "foundation/ui/QtText.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/room/CMailArticleData.h"

@@ -12,6 +12,7 @@
 #include "foundation/CXXFile.h"
 #include "foundation/CopyBuffer.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 #include "store/files/MAILADDATA.h"
 #include "store/room/CMailArticleData.h"

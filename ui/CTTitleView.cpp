@@ -15,6 +15,7 @@
 #include "foundation/CXXFile.h"
 #include "foundation/ui/CFontPool.h"
 #include "foundation/ui/QtText.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfo.h"

@@ -18,6 +18,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/SortedMove.h"
 #include "store/room/RoomStoreOpen.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CAccountArray.h"

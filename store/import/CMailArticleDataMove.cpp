@@ -31,6 +31,7 @@
 #include "store/registry/AutoDeleteRule.h"
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/SortedMove.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/DataFolder.h"

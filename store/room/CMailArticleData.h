@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "codec/decode/AFI.h"
-#include "platform/Outcome.h"
+#include "platform/OutcomeFwd.h"
 #include "store/room/ArticleProperties.h"
 #include "store/room/CTArticleData.h"
 #include "store/room/MAILACCDATA.h"
@@ -320,16 +320,8 @@ class CMailArticleData : public CTArticleData {
   [[nodiscard]] Outcome MoveSortedArticlesTo(std::span<MAILADDATA* const> records,
                                              std::span<const MAILAXDATA> replaced, uint32_t targetRoom,
                                              bool afterImport);
-  // One destination of MoveSortedArticlesToEach: the ids of the articles
-  // that go there, their replaced entries (as MoveSortedArticlesTo) and,
-  // once it ran, the outcome of that destination's move.
-  struct SortedMove {
-    std::vector<uint32_t> ids;
-    std::vector<MAILAXDATA> replaced;
-    uint32_t targetRoom = 0;
-    Outcome outcome;
-    bool tried = false;
-  };
+  // One destination of MoveSortedArticlesToEach (store/room/SortedMove.h).
+  struct SortedMove;
   // MoveSortedArticlesTo for many destinations: up to kMoveJournalSlots
   // destinations form a batch, each journaled in a slot of its own; their
   // targets take their articles on up to `threads` threads at once (the

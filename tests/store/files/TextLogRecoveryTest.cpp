@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "store/files/StatusLine.h"
+#include "platform/Outcome.h"
 #include "store/files/TextLogHead.h"
 #include "tests/store/RoomFixture.h"
 

@@ -21,6 +21,7 @@
 #include "foundation/CXXFile.h"
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/SortedMove.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/KillPoints.h"
 #include "store/files/RoomFacts.h"

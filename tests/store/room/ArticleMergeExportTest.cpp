@@ -9,6 +9,7 @@
 #include "foundation/BomText.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CopyBuffer.h"
+#include "platform/Outcome.h"
 #include "tests/store/RoomFixture.h"
 
 namespace taruvo::test {

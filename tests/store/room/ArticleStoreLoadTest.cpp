@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CArchive.h"
+#include "platform/Outcome.h"
 #include "store/files/IndexFile.h"
 #include "store/files/StatusLine.h"
 #include "store/files/TextLogHead.h"

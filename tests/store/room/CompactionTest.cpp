@@ -8,6 +8,7 @@
 #include <map>
 
 #include "store/files/KillPoints.h"
+#include "platform/Outcome.h"
 #include "store/files/TextLogHead.h"
 #include "tests/store/RoomFixture.h"
 #include "tests/support/KillInChild.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "store/files/RoomFacts.h"
+#include "platform/Outcome.h"
 #include "tests/store/RoomFixture.h"
 
 namespace taruvo {

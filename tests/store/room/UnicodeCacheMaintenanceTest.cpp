@@ -4,6 +4,7 @@
 
 #include "codec/decode/CUnicodeCache.h"
 #include "foundation/CFileMode.h"
+#include "platform/Outcome.h"
 #include "store/files/KillPoints.h"
 #include "tests/store/RoomFixture.h"
 #include "tests/support/KillInChild.h"

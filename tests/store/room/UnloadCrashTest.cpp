@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "store/files/KillPoints.h"
 #include "store/files/StatusLine.h"
 #include "tests/store/RoomFixture.h"

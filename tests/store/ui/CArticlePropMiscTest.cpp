@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/Outcome.h"
 #include "tests/store/RoomFixture.h"
 
 namespace taruvo {
