@@ -243,6 +243,11 @@ bool CXXFile::Flush() {
   return m_raw != nullptr && m_raw->Sync();
 }
 
+void CXXFile::StartWriteBack() {
+  FlushBlock();
+  if (m_raw != nullptr) m_raw->StartWriteBack();
+}
+
 void CXXFile::LoadBlock(bool load) {
   const uint64_t wanted = m_position / static_cast<uint64_t>(m_blockSize);
   if (wanted == m_currentBlock) return;

@@ -78,6 +78,8 @@ class CXXFile {
   // Writes back the buffered block (raising on failure) and syncs the file;
   // false when the sync failed.
   [[nodiscard]] bool Flush();
+  // Hands the written blocks to the disk without waiting for them.
+  void StartWriteBack();
 
   const std::filesystem::path& GetFilePath() const { return m_fileName; }
   int32_t GetBlockSize() const { return m_blockSize; }

@@ -54,6 +54,7 @@ class DiskFile final : public RawFile {
     return m_handle.SetEnd(length);
   }
   bool Sync() override { return m_handle.Sync(); }
+  void StartWriteBack() override { m_handle.StartWriteBack(); }
 
  private:
   FileHandle m_handle;

@@ -31,6 +31,8 @@ class RawFile {
   [[nodiscard]] virtual bool Resize(uint64_t length) = 0;
   // Makes the written data durable; true where there is nothing to do.
   [[nodiscard]] virtual bool Sync() = 0;
+  // Starts the write-back of what was written, without waiting (a hint).
+  virtual void StartWriteBack() {}
 };
 
 // How CXXFile::Open turns a path and CFileMode bits into storage; nullptr

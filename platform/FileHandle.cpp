@@ -162,6 +162,10 @@ bool FileHandle::SetEnd(uint64_t length) {
   return true;
 }
 
+void FileHandle::StartWriteBack() {
+  (void)sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool FileHandle::Sync() {
   if (fsync(m_fd) == 0) return true;
   if (errno == EINVAL || errno == EROFS) return true;  // not a file that can be synced

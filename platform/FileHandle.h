@@ -69,6 +69,8 @@ class FileHandle {
   // Writes the file's data to the disk. Files that cannot be synced (pipes,
   // devices) count as synced.
   [[nodiscard]] bool Sync();
+  // Starts writing the dirty pages to the disk without waiting; a hint only.
+  void StartWriteBack();
 
   int LastError() const { return m_lastError; }
   int Descriptor() const { return m_fd; }

@@ -1,8 +1,10 @@
 // Sibling, sync and rename.
 #include "store/files/SafeFileWrite.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 #include "platform/FileHandle.h"
 #include "platform/FolderSync.h"
@@ -17,6 +19,12 @@ std::filesystem::path ReplacementSibling(const std::filesystem::path& path) {
 }
 
 namespace {
+
+thread_local HeldFolderSyncs* t_heldFolderSyncs = nullptr;
+
+void AddOnce(std::vector<std::filesystem::path>& folders, std::filesystem::path folder) {
+  if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+}
 
 // Writes bytes to a new file at path and syncs the file, not its folder;
 // false (the file removed) when a step failed.
@@ -41,12 +49,61 @@ bool WriteAndSyncFile(const std::filesystem::path& path, std::string_view bytes)
 }  // namespace
 
 bool WriteSyncedFile(const std::filesystem::path& path, std::string_view bytes) {
-  if (!WriteAndSyncFile(path, bytes)) return false;
-  if (SyncFolder(path.parent_path())) return true;
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  return false;
+  const NewFileBytes file{path, bytes};
+  return WriteSyncedFiles(std::span<const NewFileBytes>(&file, 1));
 }
+
+bool WriteSyncedFiles(std::span<const NewFileBytes> files) {
+  std::vector<FileHandle> handles(files.size());
+  size_t made = 0;
+  // Only what was made here is removed.
+  const auto removeAll = [&] {
+    for (size_t i = 0; i < made; ++i) {
+      handles[i].Close();
+      std::error_code ec;
+      std::filesystem::remove(files[i].path, ec);
+    }
+    return false;
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!handles[i].Open(files[i].path, FileHandle::Access::ReadWrite, FileHandle::kDenyAll,
+                         FileHandle::Creation::CreateAlways, false)) {
+      return removeAll();
+    }
+    made = i + 1;
+    if (!handles[i].Write(files[i].bytes.data(), files[i].bytes.size())) return removeAll();
+    StoreKillPoint("replace-write");
+    handles[i].StartWriteBack();
+  }
+  for (FileHandle& handle : handles) {
+    if (!handle.Sync()) return removeAll();
+    StoreKillPoint("replace-sync");
+    handle.Close();
+  }
+  std::vector<std::filesystem::path> folders;
+  for (const NewFileBytes& file : files) AddOnce(folders, file.path.parent_path());
+  return SyncFolders(folders) || removeAll();
+}
+
+bool SyncFolders(std::span<const std::filesystem::path> folders) {
+  bool synced = true;
+  for (const std::filesystem::path& folder : folders) synced = SyncFolder(folder) && synced;
+  return synced;
+}
+
+HeldFolderSyncs::HeldFolderSyncs() : m_outer(t_heldFolderSyncs) { t_heldFolderSyncs = this; }
+
+HeldFolderSyncs::~HeldFolderSyncs() {
+  t_heldFolderSyncs = m_outer;
+  // An outer holder still owes what was held here.
+  if (m_outer != nullptr) {
+    for (const std::filesystem::path& folder : m_folders) m_outer->Hold(folder);
+  }
+}
+
+HeldFolderSyncs* HeldFolderSyncs::Current() { return t_heldFolderSyncs; }
+
+void HeldFolderSyncs::Hold(const std::filesystem::path& folder) { AddOnce(m_folders, folder); }
 
 bool RenameDurably(const std::filesystem::path& source, const std::filesystem::path& target) {
   if (std::rename(source.c_str(), target.c_str()) != 0) return false;
@@ -67,6 +124,10 @@ bool ReplaceFileSafely(const std::filesystem::path& path, std::string_view bytes
     return false;
   }
   StoreKillPoint("replace-rename");
+  if (HeldFolderSyncs* held = HeldFolderSyncs::Current(); held != nullptr) {
+    held->Hold(path.parent_path());
+    return true;
+  }
   // The new file is in place; a folder that cannot be synced does not undo it.
   const bool synced = SyncFolder(path.parent_path());
   StoreKillPoint("replace-folder-sync");

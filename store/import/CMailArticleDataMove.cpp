@@ -257,15 +257,13 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
       CloseQuietly(cache);
       return 0;
     }
-    // Text and caches reach the disk before an index can name them.
-    if (!log.Flush() || (cacheOpen && !cache.Flush())) {
-      throw CFileException(CFileException::diskFull, -1, GetTextFilePath());
-    }
-    StoreKillPoint("move-target-synced");
+    // Text and caches reach the disk before an index can name them. Their
+    // write-back starts here and is waited for after a move's journal is
+    // synced, whose sync commits the file system's journal for them too.
+    log.StartWriteBack();
+    if (cacheOpen) cache.StartWriteBack();
     journal.logAfter = log.GetLength();
     journal.cacheAfter = cacheOpen ? cache.GetLength() : journal.cacheBefore;
-    log.Close();
-    if (cacheOpen) cache.Close();
   } catch (const CFileException& e) {
     rollBack();
     KeepReport(StoreReport{Failure{{}, u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
@@ -279,6 +277,19 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
   }
   SetChanged();
   bool saved = !beforeSave || beforeSave(journal);
+  if (saved) {
+    // From here on a failure leaves the journal to the caller (the target's
+    // index never named the articles).
+    saved = log.Flush() && (!cacheOpen || cache.Flush());
+    CloseQuietly(log);
+    CloseQuietly(cache);
+    if (!saved) {
+      KeepReport(StoreReport{Failure{{}, u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
+                                             WideFromPath(GetTextFilePath())}});
+    } else {
+      StoreKillPoint("move-target-synced");
+    }
+  }
   if (saved) {
     const Outcome unloaded = Unload();
     KeepIfFailed(unloaded);
@@ -530,12 +541,26 @@ class ArticleHandOver {
   bool Taken() const { return m_taken; }
 
   // Until the index without them is saved, the journals tell the next load
-  // that the targets hold them. The records of every hand-over given leave
-  // the source in one save; then their journals and markers go, with one
-  // sync of the folder for each kind. False when the source could not be
+  // that the targets hold them. The targets' folders are synced first, then
+  // the records of every hand-over given leave the source in one save; then
+  // their journals and markers go, with one sync of the folder for each kind.
+  // False when a folder could not be synced or the source could not be
   // saved (the journals then stay for the next load).
   static bool LeaveSourceTogether(CMailArticleData& source, std::span<ArticleHandOver* const> handOvers,
                                   int threads = 1) {
+    std::vector<std::filesystem::path> folders;
+    for (const ArticleHandOver* handOver : handOvers) {
+      for (const std::filesystem::path& folder : handOver->m_heldFolders) {
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+      }
+    }
+    // The targets' indexes are in place; they must survive a crash before
+    // the source's index no longer lists the articles.
+    if (!SyncFolders(folders)) {
+      source.KeepReport(StoreReport{Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) +
+                                                    u"\r\n" + WideFromPath(folders.front())}});
+      return false;
+    }
     for (const ArticleHandOver* handOver : handOvers) {
       for (MAILADDATA* record : handOver->m_records) record->flags |= MailFlag::kToBeRemoved;
     }
@@ -571,7 +596,7 @@ class ArticleHandOver {
         folders.push_back(folder);
       }
     }
-    for (const std::filesystem::path& folder : folders) (void)SyncFolder(folder);
+    (void)SyncFolders(folders);
   }
 
   Outcome OpenSource() {
@@ -611,27 +636,42 @@ class ArticleHandOver {
     CArticleNumberConverter converter;
     std::function<bool(MoveJournal&)> writeJournal;
     if (m_move) writeJournal = [this, &target](MoveJournal& journal) { return WriteJournal(journal, target); };
-    return target.AcceptArticles(incoming, m_log, m_afterImport, converter, m_cacheOpen ? &m_cache : nullptr,
-                                 writeJournal, &m_notes) != 0;
+    // A move's journal decides until the source lets go of the articles, so
+    // the target's new index need not survive a crash before then: its
+    // folder is synced with the other targets' when the source is saved.
+    std::optional<HeldFolderSyncs> held;
+    if (m_move) held.emplace();
+    const bool taken = target.AcceptArticles(incoming, m_log, m_afterImport, converter,
+                                             m_cacheOpen ? &m_cache : nullptr, writeJournal, &m_notes) != 0;
+    if (held) m_heldFolders = held->Folders();
+    // A journal whose articles the target then failed to list is withdrawn
+    // at once: the target has cut its texts back, and a journal left for the
+    // next load could otherwise cut back what the target takes later.
+    if (!taken && !m_markerPath.empty()) {
+      RemoveDurably(m_markerPath);
+      RemoveDurably(m_journalPath);
+      m_markerPath.clear();
+    }
+    return taken;
   }
 
-  // The journal in the source, then the marker in the target that names it,
-  // both synced before the target's index may list the articles.
+  // The journal in the source and the marker in the target that names it,
+  // synced together (with the target's texts, whose write-back has started)
+  // before the target's index may list the articles.
   bool WriteJournal(MoveJournal& journal, CMailArticleData& target) {
     for (const MAILADDATA* record : m_records) journal.sources.push_back(MoveJournal::Of(*record));
-    if (WriteSyncedFile(m_journalPath, MoveJournalText(journal))) {
-      StoreKillPoint("move-journal-written");
-      m_markerPath = target.MoveIntoMarkerPath();
-      if (WriteSyncedFile(m_markerPath, MarkerText(m_source.LogBase(), JournalSlot()))) return true;
-      RemoveDurably(m_journalPath);
+    const std::string journalText = MoveJournalText(journal);
+    const std::string markerText = MarkerText(m_source.LogBase(), JournalSlot());
+    const std::filesystem::path markerPath = target.MoveIntoMarkerPath();
+    const NewFileBytes files[] = {{m_journalPath, journalText}, {markerPath, markerText}};
+    if (!WriteSyncedFiles(files)) {
       m_failure = Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" +
-                                  WideFromPath(m_markerPath)};
-      m_markerPath.clear();
+                                  WideFromPath(m_journalPath) + u"\r\n" + WideFromPath(markerPath)};
       return false;
     }
-    m_failure = Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" +
-                                WideFromPath(m_journalPath)};
-    return false;
+    m_markerPath = markerPath;
+    StoreKillPoint("move-journal-written");
+    return true;
   }
 
   // The slot of this hand-over's journal, from its name.
@@ -662,6 +702,9 @@ class ArticleHandOver {
   const bool m_afterImport;
   std::filesystem::path m_journalPath;
   std::filesystem::path m_markerPath;
+  // The folders whose sync after the target's index save waits for the
+  // source's save (a move only).
+  std::vector<std::filesystem::path> m_heldFolders;
   CXXFile m_log{HandOverReadBlock(m_records.size(), m_source.GetRecordCount())};
   CXXFile m_cache{HandOverReadBlock(m_records.size(), m_source.GetRecordCount())};
   bool m_cacheOpen = false;

@@ -286,7 +286,8 @@ class CMailArticleData : public CTArticleData {
   // the sort after an import (the save rule applies, joined fragment sets go
   // and the server-mail lists hear of each moved mail). beforeSave, when
   // given, is called with the journal of what was taken once texts and
-  // caches are synced; false from it stops the hand-over. 0 when nothing was
+  // caches are written (their write-back started; they are synced after it
+  // returns); false from it stops the hand-over. 0 when nothing was
   // taken (no articles, the log cannot be opened, a short copy, a failed
   // save): this room is then as it was, and the failure is kept as a
   // report (TakeReports). The caller holds this store exclusively.

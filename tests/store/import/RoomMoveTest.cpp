@@ -338,6 +338,36 @@ TEST_F(RoomMoveTest, RefusedLockOrShortCopyChangesNeitherRoom) {
   EXPECT_EQ(target.store->GetRecordCount(), 2u);
 }
 
+// The target's index cannot be replaced (its sibling's name is taken by a
+// folder) after the journal and marker were written: the move fails, both
+// rooms are as they were, and neither file is left behind to cut back what
+// the target takes later.
+TEST_F(RoomMoveTest, ATargetIndexThatCannotBeSavedWithdrawsTheJournal) {
+  MakeRooms();
+  Open(kSource);
+  Open(kTarget);
+  const fs::path targetIndex = m_dir / "LOG" / "L0000002.IDX";
+  const fs::path targetLog = m_dir / "LOG" / "L0000002.DAT";
+  const std::string targetIndexBefore = FileBytes(targetIndex);
+  const std::string targetLogBefore = FileBytes(targetLog);
+  fs::create_directory(m_dir / "LOG" / "L0000002.IDX.tmp");
+
+  OpenStore source = Open(kSource);
+  ResetPrompt();
+  EXPECT_FALSE(source.store->MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
+  EXPECT_EQ(source.store->GetRecordCount(), 5u);
+  EXPECT_EQ(FileBytes(targetIndex), targetIndexBefore);
+  EXPECT_EQ(FileBytes(targetLog), targetLogBefore);
+  EXPECT_FALSE(fs::exists(source.store->MoveJournalPath()));
+  EXPECT_FALSE(fs::exists(m_dir / "LOG" / "L0000002.MVI"));
+
+  fs::remove(m_dir / "LOG" / "L0000002.IDX.tmp");
+  EXPECT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
+  EXPECT_EQ(source.store->GetRecordCount(), 3u);
+  OpenStore target = Open(kTarget);
+  EXPECT_EQ(target.store->GetRecordCount(), 4u);
+}
+
 // A move or a copy killed at every write, sync and rename: once both rooms
 // are loaded again every mail is in exactly one room (a copied one in
 // both, or only in its source), by the sha256 of its bytes.
