@@ -25,6 +25,7 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "platform/HeapReuse.h"
+#include "platform/Outcome.h"
 #include "store/files/DataFolder.h"
 #include "store/files/StoreTexts.h"
 #include "store/registry/CRoomInfoArray.h"

@@ -20,6 +20,7 @@
 #include "bench/BenchSupport.h"
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
+#include "platform/Outcome.h"
 #include "store/room/CMailArticleData.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/DataFolder.h"

@@ -24,6 +24,7 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/HeapReuse.h"
+#include "platform/Outcome.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/sorter/RuleMailSorter.h"
 #include "store/files/CDemmandLoadObject.h"

@@ -11,6 +11,7 @@
 #include "sort/rules/CMailSortList.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomInfoLoad.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/CTimerData.h"

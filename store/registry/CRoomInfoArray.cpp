@@ -1,5 +1,6 @@
 // The room registry and ROOMINFO.DAT.
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomInfoLoad.h"
 
 #include <algorithm>
 

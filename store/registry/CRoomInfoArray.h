@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Outcome.h"
 #include "store/registry/AutoDeleteRule.h"
 #include "store/registry/CRoomInfo.h"
 
@@ -22,14 +21,7 @@ namespace taruvo {
 class CTripleFile;
 class MailboxTree;
 
-struct RoomInfoLoad {
-  bool loaded = false;                          // a generation was read
-  std::vector<std::u16string> problems;         // damage found in the text read
-  std::vector<std::filesystem::path> keptAside; // copies of the damaged generations
-  // What the user is to be told of the problems (a warning): the file, each
-  // problem and each copy kept aside. None when there were no problems.
-  std::optional<Failure> report;
-};
+struct RoomInfoLoad;  // store/registry/RoomInfoLoad.h
 
 class CRoomInfoArray {
  public:

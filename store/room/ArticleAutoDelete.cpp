@@ -6,6 +6,7 @@
 
 #include "foundation/CXXFile.h"
 #include "platform/FileErrors.h"
+#include "platform/Outcome.h"
 #include "store/registry/AutoDeleteRule.h"
 #include "store/services/BrowseHistoryRemoval.h"
 #include "store/registry/CRoomInfoArray.h"

@@ -17,6 +17,7 @@
 #include "store/files/DataFolder.h"
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomInfoLoad.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"

@@ -14,6 +14,7 @@
 //   attachment FILE: FILE holds the bytes the test attached under its name
 //     (their SHA-256 compared).
 #include "tests/e2e/CheckSortedAndRead.h"
+#include "store/registry/RoomInfoLoad.h"
 
 #include <cstdio>
 #include <filesystem>

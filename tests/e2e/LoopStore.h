@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "foundation/CXXFile.h"
+#include "platform/Outcome.h"
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomInfoLoad.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"

@@ -1,4 +1,5 @@
 #include "tests/sort/SortRooms.h"
+#include "store/registry/RoomInfoLoad.h"
 
 #include <openssl/sha.h>
 

@@ -15,6 +15,7 @@
 
 #include "foundation/CXXFile.h"
 #include "foundation/PackedDateTime.h"
+#include "platform/Outcome.h"
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
 #include "store/registry/CRoomInfo.h"

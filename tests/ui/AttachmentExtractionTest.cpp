@@ -5,6 +5,7 @@
 // link, the data folder, LOG/), a FIFO and a missing part are refused and
 // leave nothing. The icon list: file-type icons, the request to its
 // window, focus and wheel to its owner.
+#include "platform/Outcome.h"
 #include "ui/AttachmentExtraction.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"

@@ -9,6 +9,7 @@
 
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"

@@ -6,6 +6,7 @@
 
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomInfoLoad.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

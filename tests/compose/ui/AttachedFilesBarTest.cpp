@@ -16,6 +16,7 @@
 
 #include "compose/ui/CExtractAttachedFilesDialog.h"
 #include "foundation/ui/ShellOpen.h"
+#include "platform/Outcome.h"
 #include "platform/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

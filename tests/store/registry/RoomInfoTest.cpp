@@ -1,6 +1,7 @@
 // ROOMINFO.DAT and the room registry: the exact text, id allocation, the
 // auto-delete rule's text order and clamps, and damaged files.
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomInfoLoad.h"
 
 #include <gtest/gtest.h>
 

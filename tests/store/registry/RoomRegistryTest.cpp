@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include "platform/Outcome.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/DataFolder.h"
+#include "store/registry/RoomInfoLoad.h"
 #include "store/services/MailboxTree.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/RoomRegistry.h"

@@ -1,6 +1,7 @@
 // The mailbox properties sheet: the target text, how agreeing and
 // differing rules show, the days entry's checks, the own-settings switch
 // in its three states, and what reaches ROOMINFO.DAT.
+#include "store/registry/RoomInfoLoad.h"
 #include "ui/controlcenter/CTCCPropertySheet.h"
 
 #include <gtest/gtest.h>

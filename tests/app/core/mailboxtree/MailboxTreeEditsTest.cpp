@@ -19,6 +19,7 @@
 #include "sort/rules/CMailSortList.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomInfoLoad.h"
 #include "store/room/RoomStoreOpen.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
