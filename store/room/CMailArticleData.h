@@ -137,6 +137,9 @@ class CMailArticleData : public CTArticleData {
     SettleMoveInto();
     RecoverInterruptedMove();
   }
+  // The Unicode cache of an emptied room holds only dead records: kept, it
+  // would grow by every mail the receiving room ever held.
+  void DropDependentFiles() override { DeleteUnicodeCacheFile(); }
 
   // ---- deleting attachments (CMailArticleDataAttachments.cpp)
   // Appends a copy of each article without its attachments (and, with

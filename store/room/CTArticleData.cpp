@@ -382,6 +382,7 @@ Outcome CTArticleData::SaveAndDropEmptyText() {
     std::error_code ec;
     std::filesystem::remove(StoreFilePath(KeyPath()), ec);
     std::filesystem::remove(GetTextFilePath(), ec);
+    DropDependentFiles();
   }
   return saved;
 }

@@ -210,10 +210,14 @@ class CTArticleData : public CDemmandLoadObject {
   // Called by Load once the records are in: finishes or undoes work on the
   // room's other files that a crash cut short. The base has none.
   virtual void RecoverDependentFiles() {}
+  // Called when an emptied room loses its index and log: the room's other
+  // files, which only those could refer to, go too. The base has none.
+  virtual void DropDependentFiles() {}
 
   // Saves the index when changed; when the store has no record and this
-  // session saw it hold some (loaded, appended or merged), deletes the index
-  // and the text log. The failure of the save.
+  // session saw it hold some (loaded, appended or merged), deletes the index,
+  // the text log and the files that depend on them (DropDependentFiles).
+  // The failure of the save.
   [[nodiscard]] Outcome SaveAndDropEmptyText();
   // The window in which Unload rewrites stale status lines.
   static constexpr uint32_t kStatusWindowSize = 32768;

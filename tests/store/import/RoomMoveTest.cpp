@@ -241,6 +241,35 @@ TEST_F(RoomMoveTest, MovedArticlesGetNewIdsTranslatedParentsAndTheirCaches) {
   EXPECT_EQ(reread.FindRecordById(6)->parentId, 5u);
 }
 
+// A room whose every article moved out (as the receiving room after each
+// sort) keeps no file: its Unicode cache goes with its index and log, and
+// the next mail starts a cache of its own.
+TEST_F(RoomMoveTest, ARoomEmptiedByAMoveLosesItsCacheWithItsLog) {
+  MakeRooms();
+  OpenStore source = Open(kSource);
+  UnicodeCacheProgress progress;
+  ASSERT_TRUE(source.store->RebuildUnicodeCache(true, progress));
+  const fs::path cachePath = source.store->GetUnicodeCachePath();
+  ASSERT_TRUE(fs::exists(cachePath));
+
+  ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {1, 2, 3, 4, 5}), kTarget));
+  EXPECT_EQ(source.store->GetRecordCount(), 0u);
+  EXPECT_FALSE(fs::exists(source.store->GetTextFilePath()));
+  EXPECT_FALSE(fs::exists(m_dir / "LOG" / "L0000001.IDX"));
+  EXPECT_FALSE(fs::exists(cachePath));
+
+  OpenStore target = Open(kTarget);
+  EXPECT_EQ(target.store->GetRecordCount(), 7u);
+  CXXFile cache(CTArticleData::kTextBlockSize);
+  ASSERT_TRUE(target.store->OpenUnicodeCacheForRead(cache));
+  for (size_t i = 0; i < target.store->GetRecordCount(); ++i) {
+    const MAILADDATA& record = *target.store->GetRecord(i);
+    if (record.cacheOffset == kNoCacheOffset) continue;
+    CUnicodeCache read;
+    EXPECT_TRUE(read.Read(cache, record.cacheOffset, true, record.key)) << record.id;
+  }
+}
+
 TEST_F(RoomMoveTest, CopyLeavesTheSourceAndAnEmptyHandOverTakesNothing) {
   MakeRooms();
   OpenStore source = Open(kSource);
