@@ -81,13 +81,15 @@ bool WriteSyncedFiles(std::span<const NewFileBytes> files) {
     handle.Close();
   }
   std::vector<std::filesystem::path> folders;
-  for (const NewFileBytes& file : files) AddOnce(folders, file.path.parent_path());
+  for (const NewFileBytes& file : files) folders.push_back(file.path.parent_path());
   return SyncFolders(folders) || removeAll();
 }
 
 bool SyncFolders(std::span<const std::filesystem::path> folders) {
+  std::vector<std::filesystem::path> distinct;
+  for (const std::filesystem::path& folder : folders) AddOnce(distinct, folder);
   bool synced = true;
-  for (const std::filesystem::path& folder : folders) synced = SyncFolder(folder) && synced;
+  for (const std::filesystem::path& folder : distinct) synced = SyncFolder(folder) && synced;
   return synced;
 }
 

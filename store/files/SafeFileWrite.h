@@ -35,7 +35,8 @@ struct NewFileBytes {
 // False when any step failed; every file is then removed.
 [[nodiscard]] bool WriteSyncedFiles(std::span<const NewFileBytes> files);
 
-// Syncs each of folders; false when one could not be synced.
+// Syncs each folder named, once however often it is named; false when one
+// could not be synced.
 [[nodiscard]] bool SyncFolders(std::span<const std::filesystem::path> folders);
 
 // While one lives on a thread, ReplaceFileSafely on that thread leaves the

@@ -550,9 +550,7 @@ class ArticleHandOver {
                                   int threads = 1) {
     std::vector<std::filesystem::path> folders;
     for (const ArticleHandOver* handOver : handOvers) {
-      for (const std::filesystem::path& folder : handOver->m_heldFolders) {
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-      }
+      folders.insert(folders.end(), handOver->m_heldFolders.begin(), handOver->m_heldFolders.end());
     }
     // The targets' indexes are in place; they must survive a crash before
     // the source's index no longer lists the articles.
@@ -591,10 +589,7 @@ class ArticleHandOver {
     });
     std::vector<std::filesystem::path> folders;
     for (size_t i = 0; i < handOvers.size(); ++i) {
-      const std::filesystem::path folder = (handOvers[i]->*file).parent_path();
-      if (removed[i] != 0 && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-        folders.push_back(folder);
-      }
+      if (removed[i] != 0) folders.push_back((handOvers[i]->*file).parent_path());
     }
     (void)SyncFolders(folders);
   }
