@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -451,6 +452,28 @@ void ForEachOnThreads(size_t count, int threads, const std::function<void(size_t
   FeedThreads(count, threads, [](size_t) { return true; }, each);
 }
 
+// A processor's turn in the hand-overs of a batch: held while a target
+// copies and sorts its articles, given back while it waits for its disk
+// syncs, so that another target copies meanwhile without more of them
+// copying at once than the caller allowed threads. Without a semaphore it
+// holds nothing.
+class ProcessorTurn {
+ public:
+  explicit ProcessorTurn(std::counting_semaphore<>* processors) : m_processors(processors) {
+    if (m_processors != nullptr) m_processors->acquire();
+  }
+  ~ProcessorTurn() { GiveBack(); }
+  ProcessorTurn(const ProcessorTurn&) = delete;
+  ProcessorTurn& operator=(const ProcessorTurn&) = delete;
+  void GiveBack() {
+    if (m_processors != nullptr) m_processors->release();
+    m_processors = nullptr;
+  }
+
+ private:
+  std::counting_semaphore<>* m_processors;
+};
+
 void RemoveDurably(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::remove(path, ec)) (void)SyncFolder(path.parent_path());
@@ -510,8 +533,13 @@ class ArticleHandOver {
     m_locked = m_target != nullptr && m_handle->Lock(CDemmandLoadHandle::LockMode::Exclusive);
     return m_locked;
   }
-  // The target takes the articles (after Begin answered true).
-  void Transfer() { m_taken = HandOver(*m_target); }
+  // The target takes the articles (after Begin answered true). Given
+  // processors, the copy waits for a turn there and gives it back when the
+  // move's disk syncs begin.
+  void Transfer(std::counting_semaphore<>* processors = nullptr) {
+    ProcessorTurn turn(processors);
+    m_taken = HandOver(*m_target, turn);
+  }
   // Unlocks the target and takes back what it has to say. The notes for
   // the server lists and fragment sets are applied, or, given collected,
   // added there to be applied together with those of other hand-overs.
@@ -607,7 +635,7 @@ class ArticleHandOver {
 
   // The target takes the articles; a move writes its journal once the
   // target's texts are synced and before its index is saved.
-  bool HandOver(CMailArticleData& target) {
+  bool HandOver(CMailArticleData& target, ProcessorTurn& turn) {
     // A room without an index on disk would rebuild one from its log after
     // a crash, and list articles the source still holds: it gets an empty
     // index before anything is appended.
@@ -630,7 +658,12 @@ class ArticleHandOver {
     }
     CArticleNumberConverter converter;
     std::function<bool(MoveJournal&)> writeJournal;
-    if (m_move) writeJournal = [this, &target](MoveJournal& journal) { return WriteJournal(journal, target); };
+    if (m_move) {
+      writeJournal = [this, &target, &turn](MoveJournal& journal) {
+        turn.GiveBack();
+        return WriteJournal(journal, target);
+      };
+    }
     // A move's journal decides until the source lets go of the articles, so
     // the target's new index need not survive a crash before then: its
     // folder is synced with the other targets' when the source is saved.
@@ -713,6 +746,12 @@ class ArticleHandOver {
 };
 
 void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, bool afterImport, int threads) {
+  // A hand-over spends about half its time waiting for its disk syncs, and
+  // the journals' and markers' removals nearly all of theirs: they run on
+  // twice as many threads as the caller's, while no more targets than the
+  // caller's threads copy at once (the processors' turns).
+  const int handOverThreads = std::max(threads, 1) * 2;
+  std::counting_semaphore<> processors(std::max(threads, 1));
   bool sourceSaved = true;
   for (size_t first = 0; first < moves.size(); first += kMoveJournalSlots) {
     const size_t count = std::min<size_t>(moves.size() - first, kMoveJournalSlots);
@@ -749,13 +788,13 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
                      [&](size_t a, size_t b) { return records[a].size() > records[b].size(); });
     std::vector<char> begun(count, 0);
     FeedThreads(
-        largestFirst.size(), threads,
+        largestFirst.size(), handOverThreads,
         [&](size_t i) {
           const size_t k = largestFirst[i];
           begun[k] = handOvers[k]->Begin() ? 1 : 0;
           return begun[k] != 0;
         },
-        [&](size_t i) { handOvers[largestFirst[i]]->Transfer(); });
+        [&](size_t i) { handOvers[largestFirst[i]]->Transfer(&processors); });
     std::vector<ArticleHandOver*> taken;
     // The server lists are saved once for the whole batch.
     SortedOutNotes notes;
@@ -765,7 +804,7 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
       if (handOvers[k]->Taken()) taken.push_back(handOvers[k].get());
     }
     ApplySortedOutNotes(notes);
-    if (!taken.empty()) sourceSaved = ArticleHandOver::LeaveSourceTogether(*this, taken, threads);
+    if (!taken.empty()) sourceSaved = ArticleHandOver::LeaveSourceTogether(*this, taken, handOverThreads);
     for (size_t k = 0; k < count; ++k) {
       if (handOvers[k] != nullptr) moves[first + k].outcome = handOvers[k]->End();
     }

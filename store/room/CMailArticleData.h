@@ -328,12 +328,13 @@ class CMailArticleData : public CTArticleData {
   struct SortedMove;
   // MoveSortedArticlesTo for many destinations: up to kMoveJournalSlots
   // destinations form a batch, each journaled in a slot of its own; their
-  // targets take their articles on up to `threads` threads at once (the
-  // largest first), and the batch's records then leave this room in one
-  // save, after which their journals and markers are removed on as many
-  // threads. A destination whose
-  // move fails keeps its articles here; once this room cannot be saved the
-  // remaining destinations are not tried (their outcome is a failure).
+  // targets take their articles on up to twice `threads` threads at once
+  // (the largest first; half of a target's time is spent waiting for the
+  // disk), and the batch's records then leave this room in one save, after
+  // which their journals and markers are removed on as many threads. A
+  // destination whose move fails keeps its articles here; once this room
+  // cannot be saved the remaining destinations are not tried (their outcome
+  // is a failure).
   void MoveSortedArticlesToEach(std::span<SortedMove> moves, bool afterImport, int threads);
   // Journals of moves out of one room that may be under way at once: as
   // many as a sort's destinations usually are, so that one batch (one save

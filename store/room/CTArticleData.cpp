@@ -378,11 +378,14 @@ Outcome CTArticleData::SaveAndDropEmptyText() {
     m_sessionHadRecords = true;
   } else if (m_sessionHadRecords) {
     // Only a room this session emptied loses its files: an index that was
-    // already empty may stand beside a log that still holds articles.
+    // already empty may stand beside a log that still holds articles. The
+    // log goes first: a crash must never leave it without the empty index,
+    // or the next load would rebuild every deleted article from it.
     std::error_code ec;
-    std::filesystem::remove(StoreFilePath(KeyPath()), ec);
     std::filesystem::remove(GetTextFilePath(), ec);
     DropDependentFiles();
+    StoreKillPoint("emptied-text-removed");
+    std::filesystem::remove(StoreFilePath(KeyPath()), ec);
   }
   return saved;
 }

@@ -155,5 +155,41 @@ TEST_F(UnloadCrashTest, AFailedStatusWriteIsDoneAtTheNextUnload) {
   }
 }
 
+// A room whose last article is deleted loses its files. A kill while they
+// go must not leave its log without an index: the next load would rebuild
+// the room from the log and bring every deleted article back.
+TEST_F(UnloadCrashTest, AnEmptiedRoomKilledWhileDroppingItsFilesStaysEmpty) {
+  MakeWideRoom();
+  int finishedAt = 0;
+  for (int killAt = 1; killAt < 100 && finishedAt == 0; ++killAt) {
+    SCOPED_TRACE(killAt);
+    const int status = RunInChild([&] {
+      auto store = OpenRoom();
+      for (size_t i = 0; i < store->GetRecordCount(); ++i) store->GetRecord(i)->flags |= MailFlag::kToBeRemoved;
+      store->RemoveDeletedRecords(true, nullptr, false, false);
+      store->SetChanged();
+      ChooseKillStep(killAt);
+      SetStoreKillPointHook(&KillAtChosenStep);
+      return store->Unload() ? 0 : 3;
+    });
+    if (status == 0) {
+      finishedAt = killAt;
+      EXPECT_FALSE(std::filesystem::exists(LogPath()));
+      EXPECT_FALSE(std::filesystem::exists(IndexPath()));
+    } else {
+      ASSERT_EQ(status, -SIGKILL);
+    }
+    {
+      auto store = OpenRoom();
+      EXPECT_TRUE(Reports(*store).empty()) << "the room needed a rebuild";
+      const size_t count = store->GetRecordCount();
+      EXPECT_TRUE(count == 0 || count == m_before.size()) << count;
+    }
+    ResetPrompt();
+    RestoreRoom();
+  }
+  EXPECT_GT(finishedAt, 3) << "the unload passes its kill points";
+}
+
 }  // namespace
 }  // namespace taruvo::test
