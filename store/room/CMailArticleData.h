@@ -328,9 +328,10 @@ class CMailArticleData : public CTArticleData {
   struct SortedMove;
   // MoveSortedArticlesTo for many destinations: up to kMoveJournalSlots
   // destinations form a batch, each journaled in a slot of its own; their
-  // targets take their articles on up to twice `threads` threads at once
-  // (the largest first; half of a target's time is spent waiting for the
-  // disk), and the batch's records then leave this room in one save, after
+  // targets take their articles on up to twice `threads` threads at once,
+  // no more than `threads` of them copying (the largest first; a target
+  // waits for the disk about half its time), and the batch's records then
+  // leave this room in one save, after
   // which their journals and markers are removed on as many threads. A
   // destination whose move fails keeps its articles here; once this room
   // cannot be saved the remaining destinations are not tried (their outcome

@@ -376,9 +376,11 @@ Outcome CTArticleData::SaveAndDropEmptyText() {
   Outcome saved = CDemmandLoadObject::Unload();
   if (!m_index.records.empty()) {
     m_sessionHadRecords = true;
-  } else if (m_sessionHadRecords) {
+  } else if (m_sessionHadRecords && saved.Succeeded()) {
     // Only a room this session emptied loses its files: an index that was
-    // already empty may stand beside a log that still holds articles. The
+    // already empty may stand beside a log that still holds articles. An
+    // empty index that could not be saved leaves the old one, which still
+    // names the articles in the log: both stay, and the failure says so. The
     // log goes first: a crash must never leave it without the empty index,
     // or the next load would rebuild every deleted article from it.
     std::error_code ec;

@@ -216,8 +216,8 @@ class CTArticleData : public CDemmandLoadObject {
 
   // Saves the index when changed; when the store has no record and this
   // session saw it hold some (loaded, appended or merged), deletes the index,
-  // the text log and the files that depend on them (DropDependentFiles).
-  // The failure of the save.
+  // the text log and the files that depend on them (DropDependentFiles),
+  // once the empty index is saved. The failure of the save.
   [[nodiscard]] Outcome SaveAndDropEmptyText();
   // The window in which Unload rewrites stale status lines.
   static constexpr uint32_t kStatusWindowSize = 32768;

@@ -191,5 +191,28 @@ TEST_F(UnloadCrashTest, AnEmptiedRoomKilledWhileDroppingItsFilesStaysEmpty) {
   EXPECT_GT(finishedAt, 3) << "the unload passes its kill points";
 }
 
+// An emptied room whose empty index cannot be saved (the sibling's name is
+// taken by a folder) keeps its log: the old index still names the articles
+// in it, and they open whole once the index can be written again.
+TEST_F(UnloadCrashTest, AnEmptiedRoomWhoseIndexCannotBeSavedKeepsItsLog) {
+  MakeWideRoom();
+  const std::filesystem::path blocker = IndexPath().string() + ".tmp";
+  std::filesystem::create_directory(blocker);
+  {
+    auto store = OpenRoom();
+    for (size_t i = 0; i < store->GetRecordCount(); ++i) store->GetRecord(i)->flags |= MailFlag::kToBeRemoved;
+    store->RemoveDeletedRecords(true, nullptr, false, false);
+    store->SetChanged();
+    EXPECT_FALSE(store->Unload());
+  }
+  std::filesystem::remove(blocker);
+  EXPECT_EQ(ReadFileBytes(LogPath()), m_log);
+  ResetPrompt();
+  auto store = OpenRoom();
+  EXPECT_TRUE(Reports(*store).empty()) << "the room needed a rebuild";
+  ASSERT_EQ(store->GetRecordCount(), m_before.size());
+  for (size_t i = 0; i < m_before.size(); ++i) EXPECT_EQ(ArticleBytes(*store, *store->GetRecord(i)), m_bodies[i]) << i;
+}
+
 }  // namespace
 }  // namespace taruvo::test
