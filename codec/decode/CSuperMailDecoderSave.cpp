@@ -6,6 +6,7 @@
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/textfile/CXXExclusiveFile.h"
 #include "platform/FileErrors.h"
+#include "platform/RemoveQuietly.h"
 
 namespace taruvo {
 
@@ -14,11 +15,6 @@ namespace {
 constexpr int kNameAttempts = 16;
 constexpr char16_t kCannotCreate[] = u" ファイルが作れません。";
 constexpr char16_t kCannotReadWrite[] = u" ファイルの読み書きに失敗しました。";
-
-void RemoveQuietly(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-}
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileHandle.h"
 #include "platform/FolderSync.h"
+#include "platform/RemoveQuietly.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 
@@ -82,11 +83,6 @@ void ConvertThroughUnicode(CXXFile& input, CXXFile& output, int codePage, TextFi
 
 void ShowConversionFailure(const std::filesystem::path& path) {
   CurrentPrompt().Message(std::u16string(kFailedMessage) + Utf8ToUtf16(path.string()), UserPrompt::Kind::Error);
-}
-
-void RemoveQuietly(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
 }
 
 // Whether the file may be rewritten. A file marked read-only (no write

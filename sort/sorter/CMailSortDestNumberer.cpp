@@ -13,6 +13,13 @@ uint32_t CMailSortDestNumberer::GetNumber(std::u16string_view name) {
   return static_cast<uint32_t>(m_names.size() - 1);
 }
 
+uint32_t CMailSortDestNumberer::LocalNumbers::GetNumber(std::u16string_view name) {
+  if (const auto known = m_known.find(name); known != m_known.end()) return known->second;
+  const uint32_t number = m_numberer.GetNumber(name);
+  m_known.emplace(name, number);
+  return number;
+}
+
 std::vector<std::u16string> CMailSortDestNumberer::Names() const {
   std::lock_guard lock(m_mutex);
   return m_names;

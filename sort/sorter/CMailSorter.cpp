@@ -102,8 +102,9 @@ class CMailSorter::Workers {
   using Queue = CTQueue<SortArticleRun>;
   static void Work(CMailSorter& sorter, const Pass& pass, SortWorkerFiles files, Queue::WorkerLease lease,
                    std::vector<size_t>* deferred) {
+    CMailSortDestNumberer::LocalNumbers numbers(sorter.m_numberer);
     while (std::unique_ptr<SortArticleRun> run = lease->Pop()) {
-      sorter.SortRun(pass, run->first, run->end, *files.log, files.cache.get(), deferred);
+      sorter.SortRun(pass, run->first, run->end, *files.log, files.cache.get(), numbers, deferred);
     }
   }
   void Join() {
@@ -149,14 +150,19 @@ void CMailSorter::SetRules(const CMailSortList& list, const EquivalentServiceDom
 }
 
 void CMailSorter::SortOneMail(CMailInfoForSort& item) {
+  CMailSortDestNumberer::LocalNumbers numbers(m_numberer);
+  SortOneMail(item, numbers);
+}
+
+void CMailSorter::SortOneMail(CMailInfoForSort& item, CMailSortDestNumberer::LocalNumbers& numbers) {
   for (const auto& rule : m_rules) {
     if (MatchSortParam(*rule, item)) {
-      *item.slot = m_numberer.GetNumber(rule->destination);
+      *item.slot = numbers.GetNumber(rule->destination);
       return;
     }
   }
   if (!item.defaultDestination.empty()) {
-    *item.slot = m_numberer.GetNumber(item.defaultDestination);
+    *item.slot = numbers.GetNumber(item.defaultDestination);
     return;
   }
   std::u16string own = item.ownAccount.wide ? *item.ownAccount.wide : std::u16string();
@@ -165,18 +171,18 @@ void CMailSorter::SortOneMail(CMailInfoForSort& item) {
     name = account->DefSortDest.empty() ? account->Address : account->DefSortDest;
   }
   if (name.empty()) name = kUnknownAccountMailbox;
-  *item.slot = m_numberer.GetNumber(name);
+  *item.slot = numbers.GetNumber(name);
 }
 
 void CMailSorter::SortRun(const Pass& pass, size_t first, size_t end, CXXFile& log, CXXFile* cache,
-                          std::vector<size_t>* deferred) {
+                          CMailSortDestNumberer::LocalNumbers& numbers, std::vector<size_t>* deferred) {
   for (size_t i = first; i < end; ++i) {
     bool later = false;
     std::unique_ptr<CMailInfoForSort> item = BuildItem(pass.store, *pass.store.GetRecord(i), log, cache,
                                                        &pass.slots[i], pass.defaultDestination,
                                                        deferred != nullptr ? &later : nullptr);
     if (item) {
-      SortOneMail(*item);
+      SortOneMail(*item, numbers);
     } else if (later) {
       deferred->push_back(i);
     }
@@ -203,6 +209,7 @@ int CMailSorter::SortStore(CMailArticleData& store, std::vector<MAILAXDATA>* wor
     ids[i] = record.id;
   }
   const Pass pass{store, slots.data(), defaultDestination};
+  CMailSortDestNumberer::LocalNumbers numbers(m_numberer);
   {
     std::unique_ptr<Workers> workers;
     if (m_searchThreads > 1) {
@@ -226,12 +233,12 @@ int CMailSorter::SortStore(CMailArticleData& store, std::vector<MAILAXDATA>* wor
     CProgressionDisplay progress(u"メール振り分け中" + store.RoomName(), static_cast<int64_t>(count), 10, true);
     for (size_t first = 0; first < count; first += SortArticleRun::kSize) {
       const SortArticleRun run{first, std::min(count, first + SortArticleRun::kSize)};
-      if (!workers || !workers->Offer(run)) SortRun(pass, run.first, run.end, log, cache, nullptr);
+      if (!workers || !workers->Offer(run)) SortRun(pass, run.first, run.end, log, cache, numbers, nullptr);
       progress.SetPos(static_cast<int64_t>(run.end - 1));
     }
     if (workers) {
       // What needs the store's display information is gathered here.
-      for (const size_t i : workers->Finish()) SortRun(pass, i, i + 1, log, cache, nullptr);
+      for (const size_t i : workers->Finish()) SortRun(pass, i, i + 1, log, cache, numbers, nullptr);
     }
   }
   log.Close();

@@ -61,6 +61,8 @@ class CMailSorter {
 
   // The destination number of one work item, into its slot.
   void SortOneMail(CMailInfoForSort& item);
+  // The same, asking through a thread's own memory of the numbers.
+  void SortOneMail(CMailInfoForSort& item, CMailSortDestNumberer::LocalNumbers& numbers);
 
   // The problems of the rules that did not compile, each once.
   std::vector<std::u16string> TakeRuleProblems() { return std::exchange(m_ruleProblems, {}); }
@@ -85,7 +87,7 @@ class CMailSorter {
   // Gathers and matches the articles [first, end) of the pass; those only
   // the calling thread may gather are added to deferred (when given).
   void SortRun(const Pass& pass, size_t first, size_t end, CXXFile& log, CXXFile* cache,
-               std::vector<size_t>* deferred);
+               CMailSortDestNumberer::LocalNumbers& numbers, std::vector<size_t>* deferred);
   void FillPredecessorTexts(CMailArticleData& store, MAILADDATA& record, CXXFile& log, CXXFile* cache,
                             uint64_t mail, CMailInfoForSort& item);
   // False, with mayAskStore clear, when the texts need the store's display

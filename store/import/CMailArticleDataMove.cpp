@@ -40,6 +40,7 @@
 #include "store/files/JournalText.h"
 #include "store/import/ImportServices.h"
 #include "store/files/KillPoints.h"
+#include "store/files/ReleasedLater.h"
 #include "store/files/RoomFacts.h"
 #include "store/files/RoomFiles.h"
 #include "store/files/MoveJournal.h"
@@ -597,24 +598,27 @@ class ArticleHandOver {
       return false;
     }
     StoreKillPoint("move-source-saved");
-    RemoveAllDurably(handOvers, &ArticleHandOver::m_journalPath, threads);
+    RemoveAll(handOvers, &ArticleHandOver::m_journalPath, threads, true);
     StoreKillPoint("move-journal-removed");
-    RemoveAllDurably(handOvers, &ArticleHandOver::m_markerPath, threads);
+    // A marker whose journal is gone is dropped by its room's next load, so
+    // its removal need not reach the disk before the move counts as done.
+    RemoveAll(handOvers, &ArticleHandOver::m_markerPath, threads, false);
     return true;
   }
 
  private:
   // Removes that file of each hand-over, on up to `threads` threads (a
-  // removal waits for the disk to release the file's blocks), then syncs
-  // each folder once.
-  static void RemoveAllDurably(std::span<ArticleHandOver* const> handOvers,
-                               std::filesystem::path ArticleHandOver::*file, int threads) {
+  // removal waits for the disk to release the file's blocks), then, when
+  // durably, syncs each folder once.
+  static void RemoveAll(std::span<ArticleHandOver* const> handOvers, std::filesystem::path ArticleHandOver::*file,
+                        int threads, bool durably) {
     std::vector<char> removed(handOvers.size(), 0);
     ForEachOnThreads(handOvers.size(), threads, [&](size_t i) {
       const std::filesystem::path& path = handOvers[i]->*file;
       std::error_code ec;
       removed[i] = !path.empty() && std::filesystem::remove(path, ec) ? 1 : 0;
     });
+    if (!durably) return;
     std::vector<std::filesystem::path> folders;
     for (size_t i = 0; i < handOvers.size(); ++i) {
       if (removed[i] != 0) folders.push_back((handOvers[i]->*file).parent_path());
@@ -751,6 +755,9 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
   // twice as many threads as the caller's, while no more targets than the
   // caller's threads copy at once (the processors' turns).
   const int handOverThreads = std::max(threads, 1) * 2;
+  // The sorted store, once emptied, loses its log and cache; freeing their
+  // blocks would make the journals' removal wait for the disk's discard.
+  const ReleaseRemovedFilesLater releaseAfterTheSyncs;
   std::counting_semaphore<> processors(std::max(threads, 1));
   bool sourceSaved = true;
   for (size_t first = 0; first < moves.size(); first += kMoveJournalSlots) {

@@ -139,7 +139,7 @@ class CMailArticleData : public CTArticleData {
   }
   // The Unicode cache of an emptied room holds only dead records: kept, it
   // would grow by every mail the receiving room ever held.
-  void DropDependentFiles() override { DeleteUnicodeCacheFile(); }
+  void DropDependentFiles() override;
 
   // ---- deleting attachments (CMailArticleDataAttachments.cpp)
   // Appends a copy of each article without its attachments (and, with

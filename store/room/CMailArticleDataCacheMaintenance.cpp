@@ -7,11 +7,13 @@
 #include "foundation/CFileMode.h"
 #include "foundation/CXXFile.h"
 #include "platform/FileErrors.h"
+#include "platform/RemoveQuietly.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/room/CMailArticleData.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
+#include "store/files/ReleasedLater.h"
 #include "store/files/SafeFileWrite.h"
 #include "store/files/StoreReport.h"
 
@@ -28,14 +30,11 @@ Failure CacheFailure(std::u16string_view text, const std::filesystem::path& path
   return Failure{{}, std::move(message)};
 }
 
-void RemoveQuietly(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-}
-
 }  // namespace
 
 void CMailArticleData::DeleteUnicodeCacheFile() const { RemoveQuietly(GetUnicodeCachePath()); }
+
+void CMailArticleData::DropDependentFiles() { (void)RemoveReleasedLater(GetUnicodeCachePath()); }
 
 CMailArticleData::CacheCheckResult CMailArticleData::CheckUnicodeCache(bool all, UnicodeCacheProgress& progress,
                                                                         bool* compactionUseful, uint64_t* liveBytes) {

@@ -15,6 +15,7 @@
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
+#include "store/files/ReleasedLater.h"
 #include "store/files/RoomFacts.h"
 #include "store/files/SafeFileWrite.h"
 #include "store/files/StatusLine.h"
@@ -383,10 +384,10 @@ Outcome CTArticleData::SaveAndDropEmptyText() {
     // names the articles in the log: both stay, and the failure says so. The
     // log goes first: a crash must never leave it without the empty index,
     // or the next load would rebuild every deleted article from it.
-    std::error_code ec;
-    std::filesystem::remove(GetTextFilePath(), ec);
+    (void)RemoveReleasedLater(GetTextFilePath());
     DropDependentFiles();
     StoreKillPoint("emptied-text-removed");
+    std::error_code ec;
     std::filesystem::remove(StoreFilePath(KeyPath()), ec);
   }
   return saved;

@@ -21,6 +21,7 @@
 #include "platform/CArchive.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
+#include "platform/RemoveQuietly.h"
 #include "platform/UserPrompt.h"
 #include "store/room/CTArticleData.h"
 #include "store/files/DataFolder.h"
@@ -41,11 +42,6 @@ std::filesystem::path WithExtension(std::filesystem::path base, const char* exte
 bool Exists(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
-}
-
-void RemoveQuietly(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
 }
 
 // Copies exactly length bytes from the old log's position to the new log's;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sort/rules/CMailSortList.h"
+#include "sort/sorter/CMailSortDestNumberer.h"
 #include "sort/sorter/CMailSorter.h"
 #include "sort/sorter/SortMatching.h"
 #include "store/files/MAILADDATA.h"
@@ -198,6 +199,20 @@ TEST_F(SortOneMailTest, NumbersFollowFirstMeetingAndCaseIsShared) {
   EXPECT_EQ(slots[0], 0u);
   EXPECT_EQ(slots[1], 0u);
   EXPECT_EQ(sorter.DestinationNames(), std::vector<std::u16string>{u"Lists"});
+}
+
+// Each sorting thread keeps the numbers it was given; two threads' memories
+// still agree with each other and with the shared numbering, case and all.
+TEST(SortDestNumbersTest, ThreadsOwnMemoriesAgreeWithTheSharedNumbers) {
+  CMailSortDestNumberer numberer;
+  CMailSortDestNumberer::LocalNumbers first(numberer);
+  CMailSortDestNumberer::LocalNumbers second(numberer);
+  EXPECT_EQ(first.GetNumber(u"Lists"), 0u);
+  EXPECT_EQ(second.GetNumber(u"Work"), 1u);
+  EXPECT_EQ(second.GetNumber(u"LISTS"), 0u);
+  EXPECT_EQ(first.GetNumber(u"work"), 1u);
+  EXPECT_EQ(first.GetNumber(u"Lists"), 0u);
+  EXPECT_EQ(numberer.Names(), (std::vector<std::u16string>{u"Lists", u"Work"}));
 }
 
 TEST_F(SortOneMailTest, BrokenRulesAreReportedOnce) {
