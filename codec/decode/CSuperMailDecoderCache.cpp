@@ -130,7 +130,9 @@ bool CSuperMailDecoder::WriteFromUnicodeCache(CAMB& block, size_t index, bool bo
   const uint64_t textOffset = body ? entry.bodyTextOffset : entry.headerTextOffset;
   uint64_t remaining = (body ? entry.bodyTextLength : entry.headerTextLength) / 2 * 2;
   if (textOffset == UCPARTINFO::kNoText) return true;
-  std::string bytes(kCopyPiece, '\0');
+  // Most parts are a few kilobytes: a whole piece zeroed for each would
+  // cost more than reading them.
+  std::string bytes(static_cast<size_t>(std::min<uint64_t>(remaining, kCopyPiece)), '\0');
   std::u16string units;
   cache->Seek(static_cast<int64_t>(cacheOffset + textOffset), SeekOrigin::Begin);
   while (remaining > 0) {
