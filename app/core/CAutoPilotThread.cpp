@@ -29,7 +29,7 @@ namespace {
 std::string AutoPilotRawLogName(std::time_t now) {
   std::tm local{};
   localtime_r(&now, &local);
-  char name[32];
+  char name[64];  // room for any int the fields may hold
   std::snprintf(name, sizeof name, "%04d%02d%02d_%02d%02d.log", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min);
   return name;

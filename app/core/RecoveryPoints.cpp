@@ -65,7 +65,7 @@ bool DateOfName(const std::string& name, int& year, int& month, int& day) {
 }
 
 std::string DateName(int year, int month, int day) {
-  char text[16];
+  char text[40];  // room for any int the fields may hold
   std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
   return text;
 }

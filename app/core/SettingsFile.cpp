@@ -191,7 +191,9 @@ void ApplyRasPassword(AppSettings& s, const KeyDef& def, std::u16string_view val
       found.secret.assign(plain.substr(0, lf));
       return;
     }
-  result.legacySecrets.push_back({{u"", SecretRole::DialUpPassword}, std::u16string(plain.substr(0, lf))});
+  LegacySecret& secret = result.legacySecrets.emplace_back();
+  secret.key.role = SecretRole::DialUpPassword;
+  secret.secret.assign(plain.substr(0, lf));
 }
 
 void ReadStartPassword(AppSettings& s, std::u16string_view value) {

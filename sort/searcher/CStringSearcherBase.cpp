@@ -34,7 +34,7 @@ struct SearchPrefilter {
       return i;
     }
 #if defined(__SSE2__)
-    std::array<__m128i, kMaxValues> wanted;
+    __m128i wanted[kMaxValues];
     for (size_t v = 0; v < valueCount; ++v) wanted[v] = _mm_set1_epi16(static_cast<short>(values[v]));
     for (; i + 8 <= n; i += 8) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));

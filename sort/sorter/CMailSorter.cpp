@@ -34,8 +34,6 @@ struct CMailSorter::Pass {
   std::u16string_view defaultDestination;
 };
 
-namespace {
-
 // Consecutive articles handed to one thread at once: gathering and matching
 // one mail takes less than waking a thread.
 struct SortArticleRun {
@@ -50,8 +48,6 @@ struct SortWorkerFiles {
   std::unique_ptr<CXXFile> log;
   std::unique_ptr<CXXFile> cache;
 };
-
-}  // namespace
 
 // The worker threads of one run: runs of articles wait in a queue bounded
 // to two per worker; each worker reads, decodes and matches the articles

@@ -52,6 +52,19 @@
 
 namespace taruvo {
 
+// A received mail of the batch as its account's server list knows it.
+struct ImportedServerMail {
+  std::u16string account;
+  std::string uidl;
+  bool whole = false;
+};
+
+// Where a staged record came from; its index rides in the record's cache
+// offset while the import runs.
+struct StagedSource {
+  QueueFileIdentity file;  // the queue file read; no name for a joined mail
+};
+
 namespace {
 
 constexpr uint32_t kHeadMask = HeaderFieldMask::kArrivalDate | HeaderFieldMask::kMessageId;
@@ -68,19 +81,6 @@ uint32_t PackedMailDate(const CMailHeaderInfo& info) {
   const int64_t seconds = ParseMailDate(info.dateText);
   return seconds == 0 ? 0 : SecondsToPackedDateTime(seconds);
 }
-
-// A received mail of the batch as its account's server list knows it.
-struct ImportedServerMail {
-  std::u16string account;
-  std::string uidl;
-  bool whole = false;
-};
-
-// Where a staged record came from; its index rides in the record's cache
-// offset while the import runs.
-struct StagedSource {
-  QueueFileIdentity file;  // the queue file read; no name for a joined mail
-};
 
 // The internal lines and header of a staged article.
 struct StagedHead {

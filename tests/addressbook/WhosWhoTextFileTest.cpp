@@ -85,7 +85,9 @@ TEST(WhosWhoTextFileTest, Appending) {
     WriteFileBytes(dir / "out.txt", row.existing);
     const Outcome written = ExportWhosWhoFile(dir / "out.txt", {&bob}, kWhosWhoNameAddress, row.encoding, true);
     EXPECT_EQ(written.Succeeded(), row.accepted);
-    if (!row.accepted) EXPECT_EQ(written.Error().text, kEncodingMismatchMessage);
+    if (!row.accepted) {
+      EXPECT_EQ(written.Error().text, kEncodingMismatchMessage);
+    }
     EXPECT_EQ(ToHex(ReadFileBytes(dir / "out.txt")), ToHex(row.after));
   }
   TempDir dir;

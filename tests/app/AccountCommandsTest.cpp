@@ -74,7 +74,9 @@ TEST(AccountCommandsTest, RefusedDuringAnAccessAndWhileTheAccessDialogIsOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AccountCommandsFixture f;
-    if (c.running) ASSERT_TRUE(f.access.StartAccess(AccessStartRequest{}, 1'781'600'000));
+    if (c.running) {
+      ASSERT_TRUE(f.access.StartAccess(AccessStartRequest{}, 1'781'600'000));
+    }
     f.access.SetAccessDialogVisible(c.dialogOpen);
     test::ScriptedPrompt prompt;
     f.commands.RunCommand(AccountCommands::kAccounts);

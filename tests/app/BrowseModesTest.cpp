@@ -58,7 +58,9 @@ TEST(BrowseModesTest, EachCommandSetsItsModeAndIsCheckedWhileCurrent) {
     EXPECT_TRUE(f.Checked(c.id));
     EXPECT_EQ(f.ModeMessages(), 1u);
     for (const Case& other : kCases) {
-      if (other.id != c.id) EXPECT_FALSE(f.Checked(other.id)) << other.name;
+      if (other.id != c.id) {
+        EXPECT_FALSE(f.Checked(other.id)) << other.name;
+      }
     }
     previous = c.mode;
   }

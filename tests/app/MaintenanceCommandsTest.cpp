@@ -93,7 +93,9 @@ TEST(MaintenanceCommandsTest, DuringAnAccessTheImportsSayWhyTheOthersAreSilent) 
     EXPECT_TRUE(f.tools.runs.empty());
     EXPECT_FALSE(TakeRecountRequest());
     ASSERT_EQ(prompt.History().size(), c.told ? 1u : 0u);
-    if (c.told) EXPECT_EQ(prompt.History()[0].text, kBusyWithAccessMessage);
+    if (c.told) {
+      EXPECT_EQ(prompt.History()[0].text, kBusyWithAccessMessage);
+    }
     f.access.End();
     EXPECT_TRUE(f.Enabled(c.id));
   }

@@ -78,7 +78,9 @@ TEST(ReservationStepTest, TheDialogStartsOnTheCommonKindAndItsChoiceApplies) {
     ASSERT_TRUE(ReserveNewToDoItems(items, true, f.services));
     EXPECT_TRUE(items.empty());
     ASSERT_EQ(f.chooser.asked.size(), c.ask ? 1u : 0u);
-    if (c.ask) EXPECT_EQ(f.chooser.asked[0], std::make_pair(c.asked, true));
+    if (c.ask) {
+      EXPECT_EQ(f.chooser.asked[0], std::make_pair(c.asked, true));
+    }
     EXPECT_EQ(first->Pend, c.result);
     EXPECT_EQ(f.Listed(), 2u);
     EXPECT_EQ(f.Stored(), 2u);

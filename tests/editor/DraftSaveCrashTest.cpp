@@ -45,7 +45,9 @@ TEST(DraftSaveCrashTest, EveryKillPointLeavesAWholeDraft) {
     const std::string text = ReadFileBytes(draft), flags = ReadFileBytes(LineFlagPath(draft));
     EXPECT_TRUE(text == oldText || text == newText);
     EXPECT_TRUE(flags == oldFlags || flags == newFlags);
-    if (flags == newFlags) EXPECT_EQ(text, newText);
+    if (flags == newFlags) {
+      EXPECT_EQ(text, newText);
+    }
     if (status == 0) {
       EXPECT_EQ(text, newText);
       EXPECT_EQ(flags, newFlags);

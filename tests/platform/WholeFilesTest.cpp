@@ -135,7 +135,9 @@ TEST(WriteFileWhole, AKillBeforeTheNameLeavesNothingAReaderWouldTake) {
     });
     ASSERT_EQ(status, -SIGKILL);
     ASSERT_EQ(std::filesystem::exists(path), c.nameLeft);
-    if (c.nameLeft) EXPECT_EQ(ReadFileBytes(path), std::string(4, '\0') + bytes.substr(4));
+    if (c.nameLeft) {
+      EXPECT_EQ(ReadFileBytes(path), std::string(4, '\0') + bytes.substr(4));
+    }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), c.nameLeft ? 1 : 0);
     // The next write puts the whole file in place.
     ASSERT_TRUE(WriteFileWhole(path, bytes, 4, c.way));

@@ -76,7 +76,9 @@ TEST(EmlOutputWizardTest, ThePathPageChecksFolderNumbersAndTheFirstFile) {
     EMLOUTPUTJOB job;
     job.mimeCount = c.mimeCount;
     EXPECT_EQ(PrepareEmlOutputPath(job, c.folder, c.prefix), c.refusal);
-    if (c.first != 0) EXPECT_EQ(job.nextNumber, c.first);
+    if (c.first != 0) {
+      EXPECT_EQ(job.nextNumber, c.first);
+    }
   }
   EXPECT_FALSE(fs::exists(dir / "mail0000008.eml")) << "the trial file is removed";
   EXPECT_FALSE(fs::exists(dir / "other0000001.eml"));

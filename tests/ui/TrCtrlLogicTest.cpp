@@ -282,7 +282,9 @@ TEST(TrCtrlLogic, HitTestParts) {
     SCOPED_TRACE(c.name);
     const auto hit = b.logic.HitTest(c.point);
     ASSERT_EQ(hit.has_value(), c.part.has_value());
-    if (hit) EXPECT_EQ(hit->part, *c.part);
+    if (hit) {
+      EXPECT_EQ(hit->part, *c.part);
+    }
   }
   b.logic.LeftPress({x1 + 2 * (m.iconW - 1) + 1, 5}, {}, 1000);
   EXPECT_EQ(b.owner.calls["mark2"], 1);

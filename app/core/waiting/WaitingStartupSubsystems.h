@@ -41,13 +41,14 @@ class WaitingStartupSubsystems final : public StartupSubsystems {
   // windows are built.
   class Records final : public WorkspaceWindowLookup {
    public:
+    Records() { known.emplace_back(kControlCenterId, WorkspaceWindowState{}); }
     const WorkspaceWindowState* Find(uint32_t id) const override {
       for (const auto& [recordId, state] : known) {
         if (recordId == id) return &state;
       }
       return nullptr;
     }
-    std::vector<std::pair<uint32_t, WorkspaceWindowState>> known{{kControlCenterId, {}}};
+    std::vector<std::pair<uint32_t, WorkspaceWindowState>> known;
   };
 
   Records records;

@@ -53,7 +53,9 @@ struct AddressBookGroupDialogTest : testing::Test {
     std::vector<ADDRESS_NAME> members;
     const CABIItem* group = index.FindGroup(name);
     EXPECT_NE(group, nullptr);
-    if (group != nullptr) EXPECT_TRUE(index.LoadMembers(*group, members).Succeeded());
+    if (group != nullptr) {
+      EXPECT_TRUE(index.LoadMembers(*group, members).Succeeded());
+    }
     return members;
   }
   static bool Enabled(CTAddressBookDialog& dialog, int id) {

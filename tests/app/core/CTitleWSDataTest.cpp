@@ -77,7 +77,9 @@ TEST(CTitleWSDataTest, MalformedFormsAreRefusedAndChangeNothing) {
     state.paneHeight = 77;
     const std::u16string before = state.Format();
     EXPECT_EQ(state.Parse(c.text), c.accepted);
-    if (!c.accepted) EXPECT_EQ(state.Format(), before);
+    if (!c.accepted) {
+      EXPECT_EQ(state.Format(), before);
+    }
   }
 }
 

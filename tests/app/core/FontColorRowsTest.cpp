@@ -44,7 +44,9 @@ TEST(FontColorRowsTest, EditorRowsEditTheEditorColoursAndResetByTheirRule) {
     EXPECT_EQ(rows[i].spacing, &s.MesEditSpacing);
     EXPECT_EQ(rows[i].kind, 1);
     ResetRowColours(rows[i]);
-    if (c.pair != nullptr) EXPECT_EQ(*c.pair, c.after);
+    if (c.pair != nullptr) {
+      EXPECT_EQ(*c.pair, c.after);
+    }
     if (c.checkText != nullptr) {
       EXPECT_EQ(s.MesChkColor.text, c.after.text);
       EXPECT_EQ(s.MesChkColor.background, c.after.background);

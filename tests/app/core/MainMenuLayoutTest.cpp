@@ -72,7 +72,9 @@ TEST(MainMenuLayout, MnemonicsAreSingleAndDistinctWithinEachMenu) {
     const int key = MenuLayoutMnemonic(entry.text);
     EXPECT_NE(key, -1) << "two mnemonics in " << text;
     // The one item the program has always shown without "&".
-    if (entry.id != kCmdImportTaruvoLogs) EXPECT_GT(key, 0) << "no mnemonic in " << text;
+    if (entry.id != kCmdImportTaruvoLogs) {
+      EXPECT_GT(key, 0) << "no mnemonic in " << text;
+    }
     const bool onBar = open.size() == 1;
     // Items of one menu may share a key (it then cycles, as on every
     // desktop); the menus on the bar may not, Alt+key must open one.

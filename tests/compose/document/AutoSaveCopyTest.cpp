@@ -69,7 +69,9 @@ TEST(DraftResumeTest, CopiesOlderThanTheirDraftGoAndTheOthersAreOffered) {
     }
     const std::vector<CSendMailToDoItem*> found = FindDraftsLeftOpen(f.container, f.env.Upload());
     EXPECT_EQ(found.size(), c.offered ? 1u : 0u);
-    if (c.offered && !found.empty()) EXPECT_EQ(found[0], item);
+    if (c.offered && !found.empty()) {
+      EXPECT_EQ(found[0], item);
+    }
     EXPECT_EQ(std::filesystem::exists(copy) && std::filesystem::file_size(copy) > 0,
               c.copyStays && c.copyBytes[0] != 0);
   }

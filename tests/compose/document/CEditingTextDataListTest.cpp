@@ -166,7 +166,9 @@ TEST(CEditingTextDataListTest, AtExitChangedDraftsAreReservedAndUnsavedOnesAsked
     EXPECT_EQ(f.list.Size(), 0u);
     ASSERT_EQ(f.prompt.History().size(), 1u);
     EXPECT_EQ(f.Stored().Size(), c.listed);
-    if (c.keep) EXPECT_EQ(f.Stored().At(0)->Pend, CToDoItem::kHeld);
+    if (c.keep) {
+      EXPECT_EQ(f.Stored().At(0)->Pend, CToDoItem::kHeld);
+    }
   }
 }
 

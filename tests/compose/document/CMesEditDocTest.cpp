@@ -229,8 +229,12 @@ TEST(CMesEditDocTest, ClosingAsksByWhetherTheDraftIsOnDisk) {
     EXPECT_EQ(f.Listed(), c.listed);
     // A draft only opened has nothing to autosave until it is edited.
     EXPECT_EQ(std::filesystem::exists(f.Upload("26121510450007.CC$")), !c.closes && !c.existing);
-    if (c.closes) EXPECT_EQ(f.Stored().Size(), c.listed);
-    if (c.existing) EXPECT_EQ(ReadFileBytes(draft), Utf16Draft(kMail));
+    if (c.closes) {
+      EXPECT_EQ(f.Stored().Size(), c.listed);
+    }
+    if (c.existing) {
+      EXPECT_EQ(ReadFileBytes(draft), Utf16Draft(kMail));
+    }
   }
 }
 
@@ -326,7 +330,9 @@ TEST(CMesEditDocTest, DraftsInOtherEncodingsOpenAndUnknownBytesAreKept) {
     CTediEditor editor(f.settings, nullptr);
     CMesEditDoc doc(editor, f.services);
     ASSERT_TRUE(doc.OnOpenDocument(draft));
-    if (!c.shown.empty()) EXPECT_EQ(TextOf(editor), c.shown);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(TextOf(editor), c.shown);
+    }
     EXPECT_EQ(std::filesystem::exists(f.Upload("26121510450011.STX.ORG")), c.kept);
     if (c.kept) {
       EXPECT_EQ(ReadFileBytes(f.Upload("26121510450011.STX.ORG")), c.bytes);
@@ -396,7 +402,9 @@ TEST(CMesEditDocTest, AnEndWithNobodyToAskKeepsTheTextForTheNextStart) {
     EXPECT_EQ(f.Listed(), 1u);
     EXPECT_EQ(item->Pend, CToDoItem::kHeld);
     EXPECT_EQ(item->Stat & CToDoItem::kEditing, 0u);
-    if (c.existing) EXPECT_EQ(ReadFileBytes(draft), Utf16Draft(kMail)) << "the reserved text is untouched";
+    if (c.existing) {
+      EXPECT_EQ(ReadFileBytes(draft), Utf16Draft(kMail)) << "the reserved text is untouched";
+    }
     // The next start offers it, and the window opens on the text it showed.
     EXPECT_EQ(FindDraftsLeftOpen(f.container, f.env.Upload()), std::vector<CSendMailToDoItem*>{item});
     EXPECT_EQ(Reopened(f, draft), shown);

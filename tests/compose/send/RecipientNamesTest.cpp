@@ -18,7 +18,7 @@ ADDRESS_NAME Recipient(std::u16string name, std::u16string address) {
 }
 
 TEST(RecipientNamesTest, FillsToCcAndBccByTheSetting) {
-  test::KnownWhosWhoNames names({{u"bob@example.com", u"Bob Kept"}});
+  test::KnownWhosWhoNames names(std::map<std::u16string, std::u16string>{{u"bob@example.com", u"Bob Kept"}});
   const MailDisplaySettings previous = CurrentMailDisplaySettings();
   struct Case {
     const char* name;

@@ -110,7 +110,9 @@ struct ToDoTreeFixture : testing::Test {
       item->UIDL = m.uidl;
       item->Flags = m.flags;
       item->Time = PackDateTime(2026, 3, 4, 5, 6);
-      if (m.subject) ASSERT_TRUE(list->SaveItemHeader(*item, {std::string("Subject: ") + m.subject}));
+      if (m.subject) {
+        ASSERT_TRUE(list->SaveItemHeader(*item, {std::string("Subject: ") + m.subject}));
+      }
       list->Insert(static_cast<int>(list->Items.size()), std::move(item));
     }
   }

@@ -521,7 +521,7 @@ TEST(SendMailDialogTest, RecipientsArePickedFromTheAddressBookOntoLinesOfTheirOw
   header.to = {SendTestAddress(u"", u"bob@example.jp")};
   CSendMailDialog dialog(context);
   {
-    test::KnownWhosWhoNames names({{u"bob@example.jp", u"Bob Kept"}});
+    test::KnownWhosWhoNames names(std::map<std::u16string, std::u16string>{{u"bob@example.jp", u"Bob Kept"}});
     dialog.SetHeader(header, 1);
   }
   ASSERT_TRUE(dialog.Prepare());

@@ -108,7 +108,9 @@ TEST(CStringSearcherTest, CompileLimits) {
     SCOPED_TRACE(c.name);
     CStringSearcher searcher;
     EXPECT_EQ(searcher.Compile(c.pattern, true, true, c.ignoreBlanks, true), c.compiles);
-    if (!c.compiles) EXPECT_FALSE(searcher.Search(c.pattern + u"xyz"));
+    if (!c.compiles) {
+      EXPECT_FALSE(searcher.Search(c.pattern + u"xyz"));
+    }
   }
 }
 

@@ -34,13 +34,13 @@ CMailSortData Rule(std::u16string destination, const RuleEdit& edit) {
 struct ItemSpec {
   uint16_t kind = MailKind::kMime;
   std::u16string own = u"me@example.com";
-  std::optional<std::u16string> peer;
-  std::optional<std::u16string> subject;
-  std::optional<std::string> subjectBytes;
-  std::optional<std::u16string> text;
-  std::vector<std::string> raw;
-  std::vector<std::u16string> cached;
-  std::u16string defaultDestination;
+  std::optional<std::u16string> peer{};
+  std::optional<std::u16string> subject{};
+  std::optional<std::string> subjectBytes{};
+  std::optional<std::u16string> text{};
+  std::vector<std::string> raw{};
+  std::vector<std::u16string> cached{};
+  std::u16string defaultDestination{};
 };
 
 class SortOneMailTest : public ::testing::Test {

@@ -562,7 +562,7 @@ TEST_F(RoomMoveTest, KilledAtAnyStepThenTheTargetChangedFirstLosesAndDoublesNoth
 // before the source is loaded. The deleted mail is in no room, every other
 // mail is in exactly one, and no journal or marker is left.
 TEST_F(RoomMoveTest, ManyDestinationsKilledAtAnyStepThenTargetsChangedFirstLoseAndDoubleNothing) {
-  constexpr uint32_t kTargets = 11;  // slots 0 to 10
+  static constexpr uint32_t kTargets = 11;  // slots 0 to 10
   constexpr uint32_t kEach = 2;
   std::vector<test::GeneratedArticle> sourceArticles;
   for (uint32_t id = 1; id <= kTargets * kEach + 1; ++id) {

@@ -35,7 +35,9 @@ TEST(Probe, DEndsBadlyWhenAsked) {
 // Passes alone, fails after APasses in the same process: a test that meets
 // what an earlier one left behind.
 TEST(Probe, EFailsAfterAWhenAsked) {
-  if (Asked("leftover")) EXPECT_FALSE(g_aRan) << "APasses ran before in this process";
+  if (Asked("leftover")) {
+    EXPECT_FALSE(g_aRan) << "APasses ran before in this process";
+  }
 }
 
 }  // namespace

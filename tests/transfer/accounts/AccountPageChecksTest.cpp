@@ -307,7 +307,9 @@ TEST(AccountPageChecks, TheAdvancedPageChecksTimeOutAndRecipients) {
     EXPECT_EQ(check.leave, c.leave);
     EXPECT_EQ(check.focus, c.focus);
     ASSERT_EQ(prompt.History().size(), c.message.empty() ? 0u : 1u);
-    if (!c.message.empty()) EXPECT_EQ(prompt.History()[0].text, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(prompt.History()[0].text, c.message);
+    }
   }
 }
 
@@ -413,7 +415,9 @@ TEST(AccountPageChecks, ThePasswordDialogAcceptsOnlyAMatchingChange) {
     for (bool answer : c.answers) prompt.Answer(answer);
     EXPECT_EQ(CheckPasswordChange(c.form, prompt), c.result);
     ASSERT_EQ(prompt.History().size(), c.told.empty() ? 0u : 1u);
-    if (!c.told.empty()) EXPECT_EQ(prompt.History()[0].text, c.told);
+    if (!c.told.empty()) {
+      EXPECT_EQ(prompt.History()[0].text, c.told);
+    }
   }
 }
 

@@ -61,7 +61,9 @@ struct ServerMailsFixture : testing::Test {
     item->Time = time;
     item->Flags = flags;
     item->Size = size;
-    if (!header.empty()) EXPECT_TRUE(list.SaveItemHeader(*item, header));
+    if (!header.empty()) {
+      EXPECT_TRUE(list.SaveItemHeader(*item, header));
+    }
     list.Items.push_back(std::move(item));
     list.LastID = std::max(list.LastID, id);
     return *list.Items.back();
