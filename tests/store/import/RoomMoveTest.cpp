@@ -7,6 +7,7 @@
 #include <openssl/sha.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
@@ -591,14 +592,15 @@ TEST_F(RoomMoveTest, ManyDestinationsKilledAtAnyStepThenTargetsChangedFirstLoseA
       }
       test::ChooseKillStep(kill);
       // The steps of one target are the single move's business: counting
-      // starts once all targets but the last (the two-digit slot) took
-      // their mail, and goes on through the source's save.
+      // starts once all targets but the last two took their mail, and goes
+      // on through the source's save. Even a one-thread move hands over on
+      // two threads (one copies while the other waits for its syncs), so the
+      // last but one may have begun before counting starts; the last has not.
       SetStoreKillPointHook([](const char* step) {
-        static uint32_t saved = 0;
-        if (saved + 1 >= kTargets) test::KillAtChosenStep(step);
+        static std::atomic<uint32_t> saved{0};
+        if (saved.load() + 2 >= kTargets) test::KillAtChosenStep(step);
         if (std::string_view(step) == "move-target-saved") ++saved;
       });
-      // One thread: the steps come in the same order in every run.
       source.store->MoveSortedArticlesToEach(moves, false, 1);
       SetStoreKillPointHook(nullptr);
       for (const CMailArticleData::SortedMove& move : moves) {
