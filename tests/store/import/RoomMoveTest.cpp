@@ -368,6 +368,41 @@ TEST_F(RoomMoveTest, RefusedLockOrShortCopyChangesNeitherRoom) {
   EXPECT_EQ(target.store->GetRecordCount(), 2u);
 }
 
+// The removal of a finished move's marker is not synced, so a crash may
+// bring the marker back beside no journal: the target's next load drops it
+// and changes nothing else.
+TEST_F(RoomMoveTest, AMarkerBroughtBackAfterTheMoveChangesNothing) {
+  MakeRooms();
+  static fs::path marker;
+  static std::string markerText;
+  marker = m_dir / "LOG" / "L0000002.MVI";
+  markerText.clear();
+  const StoreKillPointHook previous = SetStoreKillPointHook([](const char* step) {
+    if (std::string_view(step) == "move-journal-written") markerText = FileBytes(marker);
+  });
+  {
+    OpenStore source = Open(kSource);
+    ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
+    EXPECT_FALSE(fs::exists(source.store->MoveJournalPath()));
+  }
+  SetStoreKillPointHook(previous);
+  ASSERT_FALSE(markerText.empty());
+  ASSERT_FALSE(fs::exists(marker));
+  const std::string targetLog = FileBytes(m_dir / "LOG" / "L0000002.DAT");
+  const std::string targetIndex = FileBytes(m_dir / "LOG" / "L0000002.IDX");
+
+  test::WriteFileBytes(marker, markerText);
+  CMailArticleData target;
+  ASSERT_TRUE(target.Load(kTargetKey, StoreText::kIndexFile));
+  EXPECT_EQ(target.GetRecordCount(), 4u);
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_EQ(FileBytes(m_dir / "LOG" / "L0000002.DAT"), targetLog);
+  EXPECT_EQ(FileBytes(m_dir / "LOG" / "L0000002.IDX"), targetIndex);
+  CMailArticleData source;
+  ASSERT_TRUE(source.Load(kKey, StoreText::kIndexFile));
+  EXPECT_EQ(source.GetRecordCount(), 3u);
+}
+
 // The target's index cannot be replaced (its sibling's name is taken by a
 // folder) after the journal and marker were written: the move fails, both
 // rooms are as they were, and neither file is left behind to cut back what
