@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "addressbook/Cp932Key.h"
-#include "foundation/CTripleFile.h"
-#include "foundation/GenerationFiles.h"
-#include "foundation/TextConversion.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/text/TextConversion.h"
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"

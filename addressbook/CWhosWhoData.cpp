@@ -1,8 +1,8 @@
 #include "addressbook/CWhosWhoData.h"
 
 #include "addressbook/Cp932Key.h"
-#include "foundation/MailAddressText.h"
-#include "foundation/TextCompare.h"
+#include "foundation/text/MailAddressText.h"
+#include "foundation/text/TextCompare.h"
 #include "platform/CArchive.h"
 
 namespace taruvo {

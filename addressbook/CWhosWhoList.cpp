@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "codec/header/AddressListEdits.h"
-#include "foundation/GenerationFiles.h"
-#include "foundation/GuardedObjectFile.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GuardedObjectFile.h"
 #include "platform/ArchiveLists.h"
 #include "platform/CArchive.h"
 #include "platform/UserPrompt.h"

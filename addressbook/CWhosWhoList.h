@@ -12,7 +12,7 @@
 
 #include "addressbook/CWhosWhoData.h"
 #include "codec/header/AddressList.h"
-#include "foundation/MailAddressText.h"
+#include "foundation/text/MailAddressText.h"
 #include "platform/CObject.h"
 
 namespace taruvo {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/CTripleFile.h"
-#include "foundation/LayoutNumbers.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/LayoutNumbers.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/MailAddressText.h"
+#include "foundation/text/MailAddressText.h"
 
 namespace taruvo {
 

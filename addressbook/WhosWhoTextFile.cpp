@@ -4,7 +4,7 @@
 #include <iterator>
 #include <set>
 
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 #include "platform/Cp932.h"
 #include "platform/Outcome.h"
 #include "platform/WideText.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "addressbook/CWhosWhoList.h"
-#include "foundation/BomText.h"
+#include "foundation/files/BomText.h"
 #include "platform/OutcomeFwd.h"
 
 namespace taruvo {

@@ -22,7 +22,7 @@
 
 #include "bench/BenchSupport.h"
 #include "codec/filter/CCharSetStringToWideCharFilter.h"
-#include "foundation/Sha1.h"
+#include "foundation/digests/Sha1.h"
 
 using taruvo::bench::EnvNumber;
 using taruvo::bench::Iconv;

@@ -20,7 +20,7 @@
 
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CSuperMailDecoder.h"
-#include "foundation/CFileMode.h"
+#include "foundation/files/CFileMode.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/HeapReuse.h"
 #include "platform/Outcome.h"
 #include "store/files/DataFolder.h"
@@ -31,8 +31,8 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
-#include "ui/CTTitleDoc.h"
-#include "ui/CTTitleView.h"
+#include "ui/mailwindow/CTTitleDoc.h"
+#include "ui/mailwindow/CTTitleView.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "codec/filter/CNewLineFilter.h"
 #include "codec/decode/CSuperMailDecoder.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXMemFile.h"
+#include "codec/filter/CNewLineFilter.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXMemFile.h"
 
 namespace {
 

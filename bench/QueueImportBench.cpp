@@ -18,16 +18,16 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/Outcome.h"
-#include "store/room/CMailArticleData.h"
-#include "store/registry/CRoomInfoArray.h"
 #include "store/files/DataFolder.h"
 #include "store/files/QueueFolder.h"
-#include "store/registry/RoomRegistry.h"
-#include "store/import/SpoolUnicodeCache.h"
 #include "store/files/StoreTexts.h"
+#include "store/import/SpoolUnicodeCache.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
 
 extern char** environ;
 

@@ -26,10 +26,10 @@
 #include "codec/header/HeaderViewerText.h"
 #include "codec/linebreak/LinkRuns.h"
 #include "foundation/ui/QtText.h"
-#include "ui/CHTCtrl.h"
-#include "ui/CLowerView.h"
-#include "ui/LinkActions.h"
-#include "ui/StringSearchers.h"
+#include "ui/hypertext/CHTCtrl.h"
+#include "ui/hypertext/LinkActions.h"
+#include "ui/hypertext/StringSearchers.h"
+#include "ui/reading/CLowerView.h"
 
 namespace {
 

@@ -20,16 +20,16 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/CArchive.h"
 #include "platform/TextMeasurer.h"
-#include "store/room/CMailArticleData.h"
-#include "store/room/CTArticleInfo.h"
 #include "store/files/DataFolder.h"
 #include "store/files/StoreTexts.h"
-#include "store/room/TitleColumns.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/CTArticleInfo.h"
 #include "store/room/DisplayRows.h"
+#include "store/room/TitleColumns.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "foundation/PackedDateTime.h"
+#include "foundation/dates/PackedDateTime.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/ThreadExtraction.h"
 #include "store/room/ThreadOrder.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "app/core/AppSettings.h"
-#include "app/core/SettingsFile.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/ui/CToDoTree.h"
 #include "compose/ui/ToDoPageServices.h"

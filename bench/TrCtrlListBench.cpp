@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/CTrCtrl.h"
+#include "ui/treelist/CTrCtrl.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "editor/CTediData.h"
 #include "editor/EditorFiles.h"
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 #include "platform/Outcome.h"
 
 namespace taruvo {

@@ -5,8 +5,8 @@
 
 #include "editor/CTediEditor.h"
 #include "editor/EditCommandCodes.h"
-#include "foundation/GuardedObjectFile.h"
 #include "foundation/VirtualKeys.h"
+#include "foundation/settings/GuardedObjectFile.h"
 #include "platform/ArchiveLists.h"
 #include "platform/CArchive.h"
 

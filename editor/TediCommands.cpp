@@ -3,7 +3,7 @@
 #include "editor/CTediEditor.h"
 #include "editor/EditCommandCodes.h"
 #include "editor/EditorFiles.h"
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "editor/CTediEditor.h"
-#include "foundation/MailText.h"
+#include "foundation/text/MailText.h"
 #include "platform/TextMeasurer.h"
 
 namespace taruvo {

@@ -1,6 +1,6 @@
 #include "foundation/CProgressionDisplay.h"
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 
 namespace taruvo {
 

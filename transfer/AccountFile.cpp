@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <variant>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CTripleFile.h"
-#include "foundation/GenerationFiles.h"
-#include "foundation/NumberText.h"
-#include "foundation/PasswordScramble.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/PasswordScramble.h"
+#include "foundation/text/NumberText.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
-#include "platform/WideText.h"
 #include "platform/SecretStore.h"
 #include "platform/UserPrompt.h"
+#include "platform/WideText.h"
 #include "transfer/CAccountArray.h"
 
 namespace taruvo {

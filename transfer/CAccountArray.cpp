@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "foundation/MailAddressText.h"
-#include "foundation/TextCompare.h"
+#include "foundation/text/MailAddressText.h"
+#include "foundation/text/TextCompare.h"
 
 namespace taruvo {
 namespace {

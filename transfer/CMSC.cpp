@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstring>
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/Cp932.h"
 #include "platform/WideText.h"
 #include "transfer/CRawLog.h"

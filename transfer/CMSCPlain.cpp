@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "transfer/CRawLog.h"
 
 namespace taruvo {

@@ -9,7 +9,7 @@
 
 #include <sstream>
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/Cp932.h"
 #include "transfer/CRawLog.h"
 

@@ -1,7 +1,7 @@
 // The cache of (date, Message-ID CRC) pairs of mails still on a server.
 #include <algorithm>
 
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
 #include "transfer/CReceiveMailList.h"
 
 namespace taruvo {

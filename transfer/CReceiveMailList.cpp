@@ -8,9 +8,9 @@
 #include <ctime>
 #include <set>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
-#include "foundation/FileBlocks.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/FileBlocks.h"
 #include "platform/FileErrors.h"
 #include "transfer/CAccountData.h"
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CTripleFile.h"
-#include "foundation/NumberText.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/text/NumberText.h"
 #include "platform/FileErrors.h"
 #include "platform/WideText.h"
 

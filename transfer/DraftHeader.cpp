@@ -6,7 +6,7 @@
 #include "codec/header/AddressList.h"
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/HeaderIdentifiers.h"
-#include "foundation/TextTrim.h"
+#include "foundation/text/TextTrim.h"
 #include "platform/Cp932.h"
 #include "transfer/SmtpClient.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CTripleFile.h"
-#include "foundation/GenerationFiles.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/GenerationFiles.h"
 #include "store/files/KillPoints.h"
 #include "transfer/CReceiveMailList.h"
 

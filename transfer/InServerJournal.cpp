@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
 #include "store/files/KillPoints.h"
 #include "transfer/CReceiveMailList.h"
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "foundation/Md5.h"
-#include "foundation/NumberText.h"
+#include "foundation/digests/Md5.h"
+#include "foundation/text/NumberText.h"
 #include "platform/Cp932.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"

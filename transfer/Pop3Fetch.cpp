@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "codec/header/CMailHeaderInfo.h"
-#include "foundation/MailDate.h"
-#include "foundation/NumberText.h"
-#include "foundation/PackedDateTime.h"
+#include "foundation/dates/MailDate.h"
+#include "foundation/dates/PackedDateTime.h"
+#include "foundation/text/NumberText.h"
 #include "platform/Cp932.h"
 #include "platform/WideText.h"
 #include "transfer/AccessContext.h"

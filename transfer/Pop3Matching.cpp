@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "codec/header/CMailHeaderInfo.h"
-#include "foundation/NumberText.h"
-#include "foundation/PackedDateTime.h"
+#include "foundation/dates/PackedDateTime.h"
+#include "foundation/text/NumberText.h"
 #include "platform/WideText.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"

@@ -6,7 +6,7 @@
 
 #include <cctype>
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/OpenedFolder.h"
 
 namespace taruvo {

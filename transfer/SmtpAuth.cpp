@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "codec/encoding/Base64.h"
-#include "foundation/Md5.h"
+#include "foundation/digests/Md5.h"
 #include "platform/Cp932.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CMSC.h"

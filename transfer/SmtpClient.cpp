@@ -2,7 +2,7 @@
 // names with the case alternation, log-on, the reservations, QUIT.
 #include "transfer/SmtpClient.h"
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/Cp932.h"
 #include "platform/WideText.h"
 #include "transfer/AccessContext.h"

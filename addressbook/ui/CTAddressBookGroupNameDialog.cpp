@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "addressbook/CTAddressBookIndex.h"
-#include "foundation/TextTrim.h"
+#include "foundation/text/TextTrim.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"

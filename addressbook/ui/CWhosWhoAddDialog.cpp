@@ -7,7 +7,7 @@
 
 #include "addressbook/CWhosWhoList.h"
 #include "addressbook/WhosWhoTextFile.h"
-#include "foundation/MailAddressText.h"
+#include "foundation/text/MailAddressText.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"

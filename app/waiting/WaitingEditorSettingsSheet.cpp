@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <atomic>
 
-#include "app/core/AppSettings.h"
+#include "app/core/settings/AppSettings.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditorSettingsPages.h"
 #include "editor/ui/CTECFormDialog.h"

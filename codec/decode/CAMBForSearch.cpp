@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "codec/decode/DecoderTempFiles.h"
-#include "foundation/CFileMode.h"
-#include "foundation/FileBlocks.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/FileBlocks.h"
 #include "platform/FileErrors.h"
 
 namespace taruvo {

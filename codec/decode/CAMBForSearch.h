@@ -9,7 +9,7 @@
 #include <string>
 
 #include "codec/decode/CAMB.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/Outcome.h"
 
 namespace taruvo {

@@ -12,7 +12,7 @@
 #include "codec/decode/AFI.h"
 #include "codec/decode/CAMBForDisplay.h"
 #include "codec/linebreak/CUniStr.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

@@ -14,7 +14,7 @@
 #include "codec/filter/CJIStoShiftJIS.h"
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/region/FileRegion.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

@@ -2,7 +2,7 @@
 // part-strings blob it writes, the part list it restores from a record and
 // the cached texts it copies out instead of decoding.
 #include "codec/decode/CSuperMailDecoder.h"
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
 
 namespace taruvo {
 

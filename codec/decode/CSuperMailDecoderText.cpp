@@ -5,17 +5,17 @@
 #include <memory>
 #include <utility>
 
-#include "codec/filter/CCharSetStringToWideCharFilter.h"
-#include "codec/filter/CHtmlFilter.h"
+#include "codec/charset/CharsetNames.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/decode/DecoderTempFiles.h"
+#include "codec/filter/CCharSetStringToWideCharFilter.h"
+#include "codec/filter/CHtmlFilter.h"
 #include "codec/header/EncodedWord.h"
-#include "codec/region/FileRegion.h"
-#include "codec/charset/CharsetNames.h"
 #include "codec/header/RawHeaderText.h"
-#include "foundation/TextConversion.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXMemFile.h"
+#include "codec/region/FileRegion.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXMemFile.h"
+#include "foundation/text/TextConversion.h"
 
 namespace taruvo {
 

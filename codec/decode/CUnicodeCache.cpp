@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
 #include "platform/FileErrors.h"
 
 namespace taruvo {

@@ -1,8 +1,8 @@
 // The edit text of the header field-name list and back.
 #include "codec/decode/HeaderViewSettings.h"
 
-#include "foundation/TextLines.h"
-#include "foundation/TextTrim.h"
+#include "foundation/text/TextLines.h"
+#include "foundation/text/TextTrim.h"
 #include "platform/Cp932.h"
 
 namespace taruvo {

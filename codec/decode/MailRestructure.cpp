@@ -8,9 +8,9 @@
 
 #include "codec/region/FileRegion.h"
 #include "codec/region/RegionSearch.h"
-#include "foundation/FileBlocks.h"
-#include "foundation/MailDate.h"
 #include "foundation/ProgramVersion.h"
+#include "foundation/dates/MailDate.h"
+#include "foundation/files/FileBlocks.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

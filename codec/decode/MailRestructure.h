@@ -7,7 +7,7 @@
 
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/header/HeaderFieldLines.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

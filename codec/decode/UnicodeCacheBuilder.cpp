@@ -6,7 +6,7 @@
 
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/decode/CUnicodeCache.h"
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
 
 namespace taruvo {
 

@@ -8,7 +8,7 @@
 
 #include "codec/decode/CAMB.h"
 #include "codec/decode/DecodedMail.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

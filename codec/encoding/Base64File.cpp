@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "codec/encoding/Base64.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "codec/encoding/BinHexSource.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

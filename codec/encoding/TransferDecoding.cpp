@@ -5,11 +5,11 @@
 
 #include "codec/encoding/Base64.h"
 #include "codec/encoding/CBinHexDecoder.h"
-#include "codec/region/FileRegion.h"
 #include "codec/encoding/QuotedPrintable.h"
 #include "codec/encoding/UUDecode.h"
-#include "foundation/CopyBuffer.h"
-#include "foundation/FileBlocks.h"
+#include "codec/region/FileRegion.h"
+#include "foundation/files/CopyBuffer.h"
+#include "foundation/files/FileBlocks.h"
 
 namespace taruvo {
 

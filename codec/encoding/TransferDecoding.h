@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "codec/charset/JapaneseToUtf16.h"
-#include "codec/filter/CUnicodeFilter.h"
 #include "codec/charset/CharsetNames.h"
+#include "codec/charset/JapaneseToUtf16.h"
 #include "codec/charset/NormalizeText.h"
-#include "foundation/TextConversion.h"
+#include "codec/filter/CUnicodeFilter.h"
+#include "foundation/text/TextConversion.h"
 #include "platform/Cp932.h"
 
 namespace taruvo {

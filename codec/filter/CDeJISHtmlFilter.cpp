@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "foundation/TextCompare.h"
+#include "foundation/text/TextCompare.h"
 
 namespace taruvo {
 

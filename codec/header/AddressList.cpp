@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "codec/header/RawHeaderText.h"
-#include "foundation/HeaderSpans.h"
-#include "foundation/HeaderTokens.h"
+#include "foundation/text/HeaderSpans.h"
+#include "foundation/text/HeaderTokens.h"
 #include "platform/Cp932.h"
 #include "platform/WideText.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "codec/header/AddressList.h"
-#include "foundation/MailAddressText.h"
+#include "foundation/text/MailAddressText.h"
 
 namespace taruvo {
 

@@ -1,7 +1,7 @@
 // Attachment file names.
 #include "codec/header/AttachmentNames.h"
 
-#include "foundation/TextCompare.h"
+#include "foundation/text/TextCompare.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

@@ -2,10 +2,10 @@
 // the scan has found the mail's charset.
 #include "codec/header/CMailHeaderInfo.h"
 
-#include "codec/filter/CCharSetStringToWideCharFilter.h"
 #include "codec/charset/CharsetNames.h"
+#include "codec/filter/CCharSetStringToWideCharFilter.h"
 #include "codec/header/EncodedWord.h"
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 
 namespace taruvo {
 

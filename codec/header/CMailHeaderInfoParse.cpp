@@ -5,7 +5,7 @@
 
 #include "codec/header/HeaderIdentifiers.h"
 #include "codec/header/MimeFields.h"
-#include "foundation/MailDate.h"
+#include "foundation/dates/MailDate.h"
 
 namespace taruvo {
 

@@ -1,12 +1,12 @@
 // Encoded-word parsing and header-value decoding.
 #include "codec/header/EncodedWord.h"
 
-#include "codec/encoding/Base64.h"
-#include "codec/filter/CCharSetStringToWideCharFilter.h"
 #include "codec/charset/CharsetNames.h"
+#include "codec/encoding/Base64.h"
 #include "codec/encoding/QuotedPrintable.h"
+#include "codec/filter/CCharSetStringToWideCharFilter.h"
 #include "codec/header/RawHeaderText.h"
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 
 namespace taruvo {
 namespace {

@@ -2,7 +2,7 @@
 #include "codec/header/HeaderIdentifiers.h"
 
 #include "codec/header/HeaderFieldLines.h"
-#include "foundation/HeaderTokens.h"
+#include "foundation/text/HeaderTokens.h"
 
 namespace taruvo {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <utility>
 
-#include "foundation/CByteString.h"
+#include "foundation/containers/CByteString.h"
 #include "platform/Cp932.h"
 
 namespace taruvo {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "codec/header/HeaderFieldLines.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

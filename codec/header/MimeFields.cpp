@@ -7,7 +7,7 @@
 #include "codec/header/AddressList.h"
 #include "codec/header/HeaderFieldLines.h"
 #include "codec/header/MimeExtendedParameters.h"
-#include "foundation/HeaderTokens.h"
+#include "foundation/text/HeaderTokens.h"
 
 namespace taruvo {
 

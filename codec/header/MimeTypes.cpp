@@ -1,12 +1,12 @@
 // Reading the extension-to-type tables.
 #include "codec/header/MimeTypes.h"
 
-#include "foundation/BomText.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
-#include "foundation/FileBlocks.h"
-#include "foundation/TextCompare.h"
-#include "foundation/TextTrim.h"
+#include "foundation/files/BomText.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/FileBlocks.h"
+#include "foundation/text/TextCompare.h"
+#include "foundation/text/TextTrim.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/MailText.h"
+#include "foundation/text/MailText.h"
 
 namespace taruvo {
 

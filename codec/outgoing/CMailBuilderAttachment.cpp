@@ -1,14 +1,14 @@
 // One attachment part of an outgoing mail: its type from the record or the
 // type tables, its name, and the file as Base64 (a forwarded mail as it is).
 #include "codec/encoding/Base64File.h"
-#include "codec/outgoing/CMailBuilder.h"
 #include "codec/header/HeaderFieldLines.h"
 #include "codec/header/HeaderSafety.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
-#include "foundation/CopyBuffer.h"
-#include "foundation/FileBlocks.h"
-#include "foundation/PathNames.h"
+#include "codec/outgoing/CMailBuilder.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/CopyBuffer.h"
+#include "foundation/files/FileBlocks.h"
+#include "foundation/files/PathNames.h"
 #include "platform/Outcome.h"
 #include "platform/WideText.h"
 

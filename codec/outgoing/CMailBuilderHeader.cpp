@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "codec/encoding/Base64.h"
-#include "codec/outgoing/CMailBuilder.h"
 #include "codec/header/CMailHeaderInfo.h"
+#include "codec/outgoing/CMailBuilder.h"
 #include "codec/outgoing/COutgoingTextConverter.h"
-#include "foundation/MailDate.h"
+#include "foundation/dates/MailDate.h"
 #include "platform/Cp932.h"
 
 namespace taruvo {

@@ -5,12 +5,12 @@
 
 #include "codec/header/HeaderSafety.h"
 #include "codec/outgoing/FileFailureTexts.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
-#include "foundation/CopyBuffer.h"
-#include "foundation/FileBlocks.h"
-#include "foundation/NumberText.h"
-#include "foundation/TextCompare.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/CopyBuffer.h"
+#include "foundation/files/FileBlocks.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/text/TextCompare.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
 

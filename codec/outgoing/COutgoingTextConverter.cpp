@@ -5,10 +5,10 @@
 #include <cassert>
 #include <climits>
 
+#include "codec/charset/HalfWidthKana.h"
 #include "codec/filter/CShiftJIStoJIS.h"
 #include "codec/linebreak/CUniStr.h"
-#include "codec/charset/HalfWidthKana.h"
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 #include "platform/Cp932.h"
 #include "platform/Utf16Units.h"
 #include "platform/WideText.h"

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <ctime>
 
-#include "foundation/Crc32.h"
-#include "foundation/NumberText.h"
-#include "foundation/TextTrim.h"
+#include "foundation/digests/Crc32.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/text/TextTrim.h"
 #include "platform/Cp932.h"
 #include "platform/SystemQueries.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CXXMemFile.h"
 
 namespace taruvo {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "codec/region/FileRegion.h"
-#include "foundation/ByteSearcher.h"
+#include "foundation/text/ByteSearcher.h"
 
 namespace taruvo {
 

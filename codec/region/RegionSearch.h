@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

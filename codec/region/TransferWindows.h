@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "codec/region/FileRegion.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

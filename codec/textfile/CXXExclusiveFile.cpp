@@ -9,7 +9,7 @@
 #include <memory>
 #include <random>
 
-#include "foundation/FileBlocks.h"
+#include "foundation/files/FileBlocks.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

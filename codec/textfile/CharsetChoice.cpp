@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "codec/textfile/CharsetChooser.h"
 #include "codec/charset/CharsetDetection.h"
 #include "codec/charset/CharsetNames.h"
+#include "codec/textfile/CharsetChooser.h"
 #include "codec/textfile/TextFileConversion.h"
-#include "foundation/FileBlocks.h"
-#include "foundation/TextCompare.h"
+#include "foundation/files/FileBlocks.h"
+#include "foundation/text/TextCompare.h"
 #include "platform/FileErrors.h"
 #include "platform/ProgressSink.h"
 #include "platform/UserPrompt.h"

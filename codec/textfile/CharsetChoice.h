@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "foundation/BomText.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/BomText.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "foundation/BomText.h"
+#include "foundation/files/BomText.h"
 
 namespace taruvo {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/BomText.h"
+#include "foundation/files/BomText.h"
 
 namespace taruvo {
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "foundation/BomText.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/BomText.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "codec/textfile/CharsetSelection.h"
-#include "foundation/BomText.h"
+#include "foundation/files/BomText.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 
-#include "foundation/BomText.h"
+#include "foundation/files/BomText.h"
 
 namespace taruvo {
 

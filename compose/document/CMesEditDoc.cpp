@@ -8,7 +8,7 @@
 #include "editor/CTediEditor.h"
 #include "editor/DraftFiles.h"
 #include "editor/EditorFiles.h"
-#include "foundation/SharedFileAccess.h"
+#include "foundation/files/SharedFileAccess.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 

@@ -1,7 +1,7 @@
 // Telling the encodings of a draft apart.
 #include "compose/document/DraftEncoding.h"
 
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

@@ -3,7 +3,7 @@
 
 #include "compose/document/AutoSaveCopy.h"
 #include "compose/todo/CToDoListContainer.h"
-#include "foundation/SharedFileAccess.h"
+#include "foundation/files/SharedFileAccess.h"
 
 namespace taruvo {
 std::vector<CSendMailToDoItem*> FindDraftsLeftOpen(CToDoListContainer& container,

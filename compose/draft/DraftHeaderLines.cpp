@@ -2,7 +2,7 @@
 #include "compose/draft/DraftHeaderLines.h"
 
 #include "compose/draft/DistributionGroups.h"
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp932.h"
 

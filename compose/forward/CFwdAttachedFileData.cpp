@@ -2,8 +2,8 @@
 // writing them, and what the builder makes of them.
 #include "compose/forward/CFwdAttachedFileData.h"
 
-#include "foundation/BomText.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/BomText.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
 #include "platform/WideText.h"

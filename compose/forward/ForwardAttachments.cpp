@@ -11,7 +11,7 @@
 #include "codec/decode/AFI.h"
 #include "codec/decode/CMailTextDecoder.h"
 #include "compose/forward/CFwdAttachedFileData.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
 #include "platform/WideText.h"

@@ -11,7 +11,7 @@
 #include "compose/todo/ToDoListSaves.h"
 #include "compose/upload/UploadNames.h"
 #include "editor/EditorFiles.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/BomText.h"
+#include "foundation/files/BomText.h"
 #include "platform/OutcomeFwd.h"
 
 namespace taruvo {

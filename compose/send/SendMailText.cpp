@@ -3,8 +3,8 @@
 #include "compose/send/SendMailText.h"
 
 #include "compose/draft/DraftHeaderLines.h"
-#include "foundation/MailText.h"
-#include "foundation/TextTrim.h"
+#include "foundation/text/MailText.h"
+#include "foundation/text/TextTrim.h"
 
 namespace taruvo {
 

@@ -9,8 +9,8 @@
 #include "compose/todo/ToDoEnvironment.h"
 #include "compose/todo/ToDoFieldText.h"
 #include "compose/todo/ToDoListFile.h"
-#include "foundation/NumberText.h"
-#include "foundation/PathNames.h"
+#include "foundation/files/PathNames.h"
+#include "foundation/text/NumberText.h"
 #include "platform/Cp932.h"
 #include "platform/WideText.h"
 

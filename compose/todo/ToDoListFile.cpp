@@ -4,9 +4,9 @@
 #include "compose/draft/DraftText.h"
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoEnvironment.h"
-#include "foundation/CTripleFile.h"
-#include "foundation/GenerationFiles.h"
-#include "foundation/NumberText.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/text/NumberText.h"
 #include "platform/Outcome.h"
 #include "platform/WideText.h"
 

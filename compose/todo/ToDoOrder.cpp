@@ -6,7 +6,7 @@
 
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListSaves.h"
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/Outcome.h"
 #include "platform/WideText.h"
 

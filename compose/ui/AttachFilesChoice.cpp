@@ -3,11 +3,11 @@
 
 #include <system_error>
 
-#include "app/core/AppSettings.h"
+#include "app/core/settings/AppSettings.h"
 #include "codec/header/HeaderFieldLines.h"
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/todo/ToDoItem.h"
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/WideText.h"
 
 namespace taruvo {

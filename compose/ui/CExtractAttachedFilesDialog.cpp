@@ -12,9 +12,9 @@
 #include "foundation/ui/QtText.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
-#include "ui/AttachmentListFrame.h"
-#include "ui/MailWindowSettings.h"
-#include "ui/AttachmentSaveDialog.h"
+#include "ui/attachments/AttachmentSaveDialog.h"
+#include "ui/reading/AttachmentListFrame.h"
+#include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {
 namespace {

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/ui/DialogButtonRow.h"
-#include "ui/ArticleMarkCodes.h"
-#include "ui/CTArticleMark.h"
+#include "ui/marks/ArticleMarkCodes.h"
+#include "ui/marks/CTArticleMark.h"
 
 namespace taruvo {
 namespace {

@@ -19,9 +19,8 @@
 
 #include <ctime>
 
-#include "app/core/AppSettings.h"
-#include "app/core/SettingsFile.h"
-#include "compose/ui/CAttachFilesDialog.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "compose/draft/DraftEditor.h"
 #include "compose/draft/DraftHeaderLines.h"
 #include "compose/reserve/ReservationStep.h"
@@ -33,12 +32,13 @@
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoItem.h"
 #include "compose/todo/ToDoListSaves.h"
+#include "compose/ui/CAttachFilesDialog.h"
 #include "compose/ui/CMailWizardDialog.h"
 #include "compose/ui/CMakingReservationDialog.h"
 #include "compose/upload/UploadNames.h"
-#include "foundation/BomText.h"
-#include "foundation/CXXFile.h"
-#include "foundation/MailText.h"
+#include "foundation/files/BomText.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/text/MailText.h"
 #include "foundation/ui/QtText.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"

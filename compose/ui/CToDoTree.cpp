@@ -21,11 +21,11 @@
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "transfer/CReceiveMailList.h"
-#include "ui/ArticleMarkCodes.h"
-#include "ui/CTArticleMark.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"
 #include "ui/controlcenter/ControlCenterServices.h"
+#include "ui/marks/ArticleMarkCodes.h"
+#include "ui/marks/CTArticleMark.h"
 
 namespace taruvo {
 namespace {

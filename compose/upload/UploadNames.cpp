@@ -9,7 +9,7 @@
 
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoEnvironment.h"
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/AsciiCase.h"
 #include "platform/OpenedFolder.h"
 #include "platform/Outcome.h"

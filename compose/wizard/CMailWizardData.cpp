@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "foundation/GuardedObjectFile.h"
+#include "foundation/settings/GuardedObjectFile.h"
 #include "platform/ArchiveLists.h"
 #include "platform/CArchive.h"
 

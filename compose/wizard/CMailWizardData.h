@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/CHistoryStringArray.h"
+#include "foundation/containers/CHistoryStringArray.h"
 #include "platform/CObject.h"
 
 namespace taruvo {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <list>
 
-#include "foundation/CFontSpecifier.h"
+#include "foundation/settings/CFontSpecifier.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {

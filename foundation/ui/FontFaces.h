@@ -8,7 +8,7 @@
 #include <QString>
 #include <string_view>
 
-#include "foundation/CFontSpecifier.h"
+#include "foundation/settings/CFontSpecifier.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 
 #include <QComboBox>
 
-#include "foundation/CHistoryStringArray.h"
+#include "foundation/containers/CHistoryStringArray.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {

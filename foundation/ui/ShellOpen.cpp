@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "foundation/ui/QtText.h"
 #include "platform/AsciiCase.h"
 #include "platform/UserPrompt.h"

@@ -1,6 +1,6 @@
 #include "sort/expression/MatchTokens.h"
 
-#include "foundation/MailText.h"
+#include "foundation/text/MailText.h"
 
 namespace taruvo {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "foundation/FileRenames.h"
-#include "foundation/NumberText.h"
+#include "foundation/files/FileRenames.h"
+#include "foundation/text/NumberText.h"
 #include "sort/sorter/CMailSorter.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/files/DataFolder.h"

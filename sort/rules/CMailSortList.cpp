@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "foundation/GenerationFiles.h"
-#include "foundation/GuardedObjectFile.h"
-#include "sort/rules/MailboxNameCompare.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GuardedObjectFile.h"
 #include "platform/ArchiveLists.h"
 #include "platform/CArchive.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
+#include "sort/rules/MailboxNameCompare.h"
 
 namespace taruvo {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "foundation/TextCompare.h"
+#include "foundation/text/TextCompare.h"
 
 namespace taruvo {
 

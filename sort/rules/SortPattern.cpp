@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "foundation/TextCompare.h"
+#include "foundation/text/TextCompare.h"
 #include "sort/expression/MatchTokens.h"
 
 namespace taruvo {

@@ -4,7 +4,7 @@
 #include <bit>
 #include <vector>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/CArchive.h"
 
 namespace taruvo {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/GuardedObjectFile.h"
+#include "foundation/settings/GuardedObjectFile.h"
 #include "platform/ArchiveLists.h"
 #include "platform/CArchive.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/Cp932.h"
 
 namespace taruvo {

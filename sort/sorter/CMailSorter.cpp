@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "foundation/CProgressionDisplay.h"
-#include "foundation/CTQueue.h"
-#include "foundation/CXXFile.h"
-#include "foundation/NumberText.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/threads/CTQueue.h"
 #include "platform/FileErrors.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/sorter/SortMailboxTree.h"
@@ -18,10 +18,10 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
-#include "store/room/SortedMove.h"
 #include "store/room/RoomStoreOpen.h"
-#include "transfer/CAccountData.h"
+#include "store/room/SortedMove.h"
 #include "transfer/CAccountArray.h"
+#include "transfer/CAccountData.h"
 
 namespace taruvo {
 

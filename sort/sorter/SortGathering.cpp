@@ -6,8 +6,8 @@
 
 #include "codec/decode/CUnicodeCache.h"
 #include "codec/header/InternalHeaderLines.h"
-#include "foundation/CXXFile.h"
-#include "foundation/TextTrim.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/text/TextTrim.h"
 #include "platform/FileErrors.h"
 #include "sort/sorter/CMailSorter.h"
 #include "sort/sorter/SortMatching.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "codec/decode/CAMBForSearch.h"
-#include "foundation/CXXFile.h"
-#include "foundation/PackedDateTime.h"
+#include "foundation/dates/PackedDateTime.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/WideText.h"
 #include "sort/expression/CTSPItem.h"

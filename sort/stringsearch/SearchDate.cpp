@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/MailText.h"
+#include "foundation/text/MailText.h"
 
 namespace taruvo {
 

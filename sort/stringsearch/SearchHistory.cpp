@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "foundation/CTripleFile.h"
+#include "foundation/settings/CTripleFile.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "foundation/CHistoryStringArray.h"
+#include "foundation/containers/CHistoryStringArray.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "codec/decode/CAMBForSearch.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "sort/stringsearch/ExpressionMailSearcher.h"
 #include "store/files/MAILADDATA.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/CTQueue.h"
+#include "foundation/threads/CTQueue.h"
 
 namespace taruvo {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CHistoryStringArray.h"
+#include "foundation/containers/CHistoryStringArray.h"
 #include "sort/stringsearch/StringSearchRequest.h"
 
 class QButtonGroup;

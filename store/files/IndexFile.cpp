@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
 #include "platform/CArchive.h"
 #include "platform/HugePages.h"
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 
 namespace taruvo {

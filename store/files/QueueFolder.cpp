@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "codec/header/HeaderFieldLines.h"
-#include "foundation/CCyclicTextLog.h"
+#include "foundation/settings/CCyclicTextLog.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 

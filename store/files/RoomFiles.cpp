@@ -6,7 +6,7 @@
 
 #include <cctype>
 
-#include "foundation/PathNoCase.h"
+#include "foundation/files/PathNoCase.h"
 #include "platform/OpenedFolder.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "codec/encoding/Base94.h"
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
 
 namespace taruvo {
 namespace {

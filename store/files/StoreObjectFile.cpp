@@ -8,8 +8,8 @@
 #include <memory>
 #include <system_error>
 
-#include "foundation/CCFile.h"
 #include "foundation/CProgressionDisplay.h"
+#include "foundation/files/CCFile.h"
 #include "platform/CArchive.h"
 #include "platform/HugePages.h"
 #include "platform/Outcome.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "store/files/StatusLine.h"
 #include "store/files/TextLogHead.h"
 

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "foundation/CProgressionDisplay.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/UserPrompt.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/files/StoreReport.h"
-#include "store/room/CMailArticleData.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
 #include "store/room/DuplicateKeys.h"
+#include "store/room/RoomStoreOpen.h"
 #include "store/services/MailDisplaySettings.h"
 #include "store/services/MailboxTreeService.h"
-#include "store/registry/RoomRegistry.h"
-#include "store/room/RoomStoreOpen.h"
 #include "store/services/StoreNotices.h"
 
 namespace taruvo {

@@ -11,13 +11,13 @@
 
 #include "codec/header/HeaderFieldLines.h"
 #include "codec/header/InternalHeaderLines.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/UserPrompt.h"
 #include "store/files/StoreReport.h"
+#include "store/import/DuplicateProgress.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/DuplicateKeys.h"
-#include "store/import/DuplicateProgress.h"
 
 namespace taruvo {
 

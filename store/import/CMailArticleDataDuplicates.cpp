@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/DuplicateKeys.h"
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/CTQueue.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/threads/CTQueue.h"
 
 namespace taruvo {
 

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "codec/fragment/CFragmentManager.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FolderSync.h"
-#include "store/room/CMailArticleData.h"
 #include "store/files/FileCutBack.h"
-#include "store/files/JournalText.h"
 #include "store/files/ImportJournal.h"
-#include "store/import/ImportServices.h"
+#include "store/files/JournalText.h"
 #include "store/files/QueueFileDeletion.h"
 #include "store/files/QueueFolder.h"
+#include "store/import/ImportServices.h"
+#include "store/room/CMailArticleData.h"
 
 namespace taruvo {
 

@@ -4,15 +4,15 @@
 #include <cerrno>
 #include <string>
 
-#include "codec/header/CMailHeaderInfo.h"
 #include "codec/decode/CUnicodeCache.h"
-#include "codec/header/InternalHeaderLines.h"
 #include "codec/decode/UnicodeCacheBuilder.h"
-#include "foundation/CFileMode.h"
-#include "foundation/ByteScramble.h"
-#include "foundation/CXXMemFile.h"
-#include "foundation/DiskFile.h"
-#include "foundation/FileBlocks.h"
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/header/InternalHeaderLines.h"
+#include "foundation/files/ByteScramble.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXMemFile.h"
+#include "foundation/files/DiskFile.h"
+#include "foundation/files/FileBlocks.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileErrors.h"
 #include "platform/WholeFiles.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 
 namespace taruvo {
 

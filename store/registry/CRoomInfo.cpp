@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "foundation/CTripleFile.h"
-#include "store/registry/CRoomInfoArray.h"
+#include "foundation/settings/CTripleFile.h"
 #include "store/files/RoomFacts.h"
 #include "store/files/RoomFiles.h"
+#include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomInfoNumbers.h"
 
 namespace taruvo {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "foundation/CTripleFile.h"
-#include "foundation/GenerationFiles.h"
-#include "foundation/TextCompare.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/text/TextCompare.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"

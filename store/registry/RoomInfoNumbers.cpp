@@ -1,7 +1,7 @@
 // Decimal fields of ROOMINFO.DAT.
 #include "store/registry/RoomInfoNumbers.h"
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 
 namespace taruvo {
 

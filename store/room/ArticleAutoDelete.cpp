@@ -4,14 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
 #include "store/registry/AutoDeleteRule.h"
-#include "store/services/BrowseHistoryRemoval.h"
 #include "store/registry/CRoomInfoArray.h"
-#include "store/room/CTArticleData.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/CTArticleData.h"
+#include "store/services/BrowseHistoryRemoval.h"
 #include "store/services/StoreClock.h"
 
 namespace taruvo {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <ctime>
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/SystemBeep.h"
-#include "store/registry/CRoomInfoArray.h"
-#include "store/room/CTArticleData.h"
 #include "store/files/MarkCodes.h"
+#include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/CTArticleData.h"
 #include "store/services/StoreClock.h"
 
 namespace taruvo {

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <optional>
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "store/room/CTArticleData.h"
 
 namespace taruvo {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "store/room/CTArticleData.h"
 
 namespace taruvo {

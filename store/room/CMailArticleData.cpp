@@ -6,8 +6,8 @@
 
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/header/InternalHeaderLines.h"
-#include "foundation/Crc32.h"
-#include "foundation/CXXFile.h"
+#include "foundation/digests/Crc32.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/CArchive.h"
 #include "platform/ProcessService.h"
 #include "store/files/StatusLine.h"

@@ -1,8 +1,8 @@
 // Opening a room's Unicode cache file.
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
-#include "store/room/CMailArticleData.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "store/files/DataFolder.h"
+#include "store/room/CMailArticleData.h"
 
 namespace taruvo {
 

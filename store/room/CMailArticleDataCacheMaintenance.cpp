@@ -4,18 +4,18 @@
 
 #include "codec/decode/CUnicodeCache.h"
 #include "codec/decode/UnicodeCacheBuilder.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/RemoveQuietly.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
-#include "store/room/CMailArticleData.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/files/ReleasedLater.h"
 #include "store/files/SafeFileWrite.h"
 #include "store/files/StoreReport.h"
+#include "store/room/CMailArticleData.h"
 
 namespace taruvo {
 

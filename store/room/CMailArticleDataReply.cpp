@@ -5,8 +5,8 @@
 
 #include "codec/decode/CMailTextDecoder.h"
 #include "codec/header/InternalHeaderLines.h"
-#include "foundation/CXXFile.h"
-#include "foundation/TextCompare.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/text/TextCompare.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
 #include "platform/UserPrompt.h"

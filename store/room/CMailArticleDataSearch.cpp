@@ -6,7 +6,7 @@
 
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CSuperMailDecoder.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/MailTextSearcher.h"

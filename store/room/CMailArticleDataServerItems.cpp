@@ -9,18 +9,18 @@
 
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/InternalHeaderLines.h"
+#include "foundation/dates/PackedDateTime.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
-#include "foundation/CXXFile.h"
-#include "foundation/PackedDateTime.h"
 #include "platform/UserPrompt.h"
-#include "store/room/CMailArticleData.h"
-#include "store/services/MailDownloadDialog.h"
 #include "store/files/MarkCodes.h"
-#include "store/room/ServerItemStored.h"
-#include "store/services/ServerMailLookup.h"
-#include "store/services/StoreNotices.h"
 #include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/ServerItemStored.h"
+#include "store/services/MailDownloadDialog.h"
+#include "store/services/ServerMailLookup.h"
+#include "store/services/StoreNotices.h"
 
 namespace taruvo {
 

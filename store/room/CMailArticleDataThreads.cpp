@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "foundation/CProgressionDisplay.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/ThreadExtraction.h"

@@ -6,9 +6,9 @@
 #include <system_error>
 #include <vector>
 
-#include "foundation/CFileMode.h"
 #include "foundation/CProgressionDisplay.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"

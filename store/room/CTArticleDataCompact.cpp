@@ -14,22 +14,22 @@
 #include <system_error>
 #include <vector>
 
-#include "foundation/CFileMode.h"
 #include "foundation/CProgressionDisplay.h"
-#include "foundation/CXXFile.h"
-#include "foundation/FileBlocks.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/FileBlocks.h"
 #include "platform/CArchive.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
 #include "platform/RemoveQuietly.h"
 #include "platform/UserPrompt.h"
-#include "store/room/CTArticleData.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/files/SafeFileWrite.h"
 #include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 #include "store/files/TextLogHead.h"
+#include "store/room/CTArticleData.h"
 
 namespace taruvo {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/BomText.h"
-#include "foundation/CopyBuffer.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/BomText.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/CopyBuffer.h"
 #include "store/room/CTArticleData.h"
 
 namespace taruvo {

@@ -3,8 +3,8 @@
 
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/InternalHeaderLines.h"
-#include "foundation/CXXFile.h"
-#include "foundation/TextCompare.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/text/TextCompare.h"
 #include "platform/ProcessService.h"
 
 namespace taruvo {

@@ -4,17 +4,17 @@
 // and attachment states kept in the record's flags.
 #include <string>
 
-#include "codec/header/CMailHeaderInfo.h"
 #include "codec/decode/CSuperMailDecoder.h"
+#include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/InternalHeaderLines.h"
-#include "foundation/CXXFile.h"
-#include "foundation/PackedDateTime.h"
-#include "foundation/TextTrim.h"
+#include "foundation/dates/PackedDateTime.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/text/TextTrim.h"
 #include "platform/Cp932.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
-#include "store/services/MailDisplaySettings.h"
 #include "store/room/PcCommMailHead.h"
+#include "store/services/MailDisplaySettings.h"
 #include "store/services/ServerMailLookup.h"
 #include "store/services/WhosWhoNames.h"
 

@@ -7,18 +7,18 @@
 #include <memory>
 #include <string>
 
-#include "codec/header/CMailHeaderInfo.h"
 #include "codec/decode/CMailTextDecoder.h"
+#include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/InternalHeaderLines.h"
-#include "foundation/CXXFile.h"
-#include "foundation/NumberText.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/text/NumberText.h"
 #include "platform/TextMeasurer.h"
-#include "store/room/CMailArticleData.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
 #include "store/services/MailDisplaySettings.h"
-#include "store/registry/RoomRegistry.h"
 
 namespace taruvo {
 

@@ -7,9 +7,9 @@
 
 #include "codec/header/AddressListEdits.h"
 #include "codec/header/InternalHeaderLines.h"
-#include "foundation/CXXFile.h"
-#include "foundation/MailAddressText.h"
-#include "foundation/TextTrim.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/text/MailAddressText.h"
+#include "foundation/text/TextTrim.h"
 #include "platform/Cp932.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/MailDisplaySettings.h"

@@ -15,10 +15,10 @@
 
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/InternalHeaderLines.h"
-#include "foundation/CXXFile.h"
+#include "foundation/dates/PackedDateTime.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/HugePages.h"
-#include "foundation/PackedDateTime.h"
 #include "store/room/CMailArticleData.h"
 
 namespace taruvo {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/GenerationFiles.h"
-#include "foundation/TextConversion.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/text/TextConversion.h"
 #include "platform/Outcome.h"
 #include "platform/WideText.h"
 #include "tests/support/ScriptedPrompt.h"

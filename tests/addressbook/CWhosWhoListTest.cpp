@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/GenerationFiles.h"
-#include "foundation/GuardedObjectFile.h"
-#include "foundation/GenerationFrames.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GenerationFrames.h"
+#include "foundation/settings/GuardedObjectFile.h"
 #include "platform/CArchive.h"
 #include "platform/WideText.h"
-#include "tests/foundation/CrashingGenerationIo.h"
+#include "tests/support/CrashingGenerationIo.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

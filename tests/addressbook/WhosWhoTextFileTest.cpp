@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 #include "platform/Outcome.h"
 #include "platform/WideText.h"
 #include "tests/support/HexBytes.h"

@@ -19,7 +19,7 @@
 //     for serve, EDITKEY.DAB with Ctrl+Enter bound to the compose window's
 //     reserve command.
 //   serve-loop WORK DATA MAILS: the same Dovecot and relay holding MAILS
-//     mails of the end-to-end tests (tests/e2e/LoopMails.h), each also
+//     mails of the end-to-end tests (tests/support/mailloop/LoopMails.h), each also
 //     written to WORK/mails/UIDL for the check; ACCOUNT.DAT and the toolbar
 //     as for serve; no Postfix.
 //   serve-loop-send WORK DATA MAILS: as serve-loop, and a Postfix that takes
@@ -54,8 +54,8 @@
 #include <string>
 #include <thread>
 
-#include "app/core/CToolBarCustomizeData.h"
 #include "app/core/CommandIds.h"
+#include "app/core/settings/CToolBarCustomizeData.h"
 #include "compose/reserve/ReservationStep.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoEnvironment.h"
@@ -64,8 +64,8 @@
 #include "compose/upload/UploadNames.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
-#include "foundation/CTripleFile.h"
-#include "foundation/PasswordScramble.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/PasswordScramble.h"
 #include "platform/AsciiCase.h"
 #include "platform/Outcome.h"
 #include "platform/SecretStore.h"
@@ -76,14 +76,14 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
-#include "tests/e2e/LoopMails.h"
-#include "tests/e2e/SentReplyCheck.h"
+#include "tests/support/DovecotFixture.h"
 #include "tests/support/DovecotServer.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PostfixServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPaths.h"
-#include "tests/transfer/DovecotFixture.h"
+#include "tests/support/mailloop/LoopMails.h"
+#include "tests/support/mailloop/SentReplyCheck.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CReceiveMailList.h"

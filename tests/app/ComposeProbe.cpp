@@ -23,15 +23,15 @@
 #include "compose/todo/ToDoEnvironment.h"
 #include "compose/todo/ToDoListFile.h"
 #include "editor/CTediData.h"
-#include "foundation/CTripleFile.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
 #include "editor/EditorSettings.h"
+#include "foundation/settings/CTripleFile.h"
 #include "platform/CArchive.h"
 #include "platform/Outcome.h"
 #include "platform/WideText.h"
+#include "transfer/CAccountArray.h"
+#include "transfer/CAccountData.h"
 
 namespace {
 

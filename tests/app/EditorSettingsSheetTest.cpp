@@ -13,8 +13,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/core/AppSettings.h"
-#include "app/core/SettingsFile.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
 #include "editor/EditorSettingsPages.h"
@@ -27,11 +27,11 @@
 namespace taruvo {
 namespace {
 
-struct SheetFixture {
+struct EditorSheetFixture {
   AppSettings settings;
   std::unique_ptr<CTediKeyCustomizeList> keys = CTediKeyCustomizeList::MakeDefault();
   test::ScriptedPrompt prompt;
-  SheetFixture() { ResetSettings(settings); }
+  EditorSheetFixture() { ResetSettings(settings); }
   template <class T>
   static T* Control(QWidget* page, int id) {
     return page->findChild<T*>(QString::number(id));
@@ -57,12 +57,12 @@ TEST(EditorSettingsSheetTest, ThePagesRefuseWhatTheyMust) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SheetFixture f;
+    EditorSheetFixture f;
     WaitingEditorSettingsSheet sheet(f.settings, *f.keys);
-    SheetFixture::Control<QLineEdit>(sheet.FormPage(), 1568)->setText(QString::fromUtf8(c.columns));
-    SheetFixture::Control<QLineEdit>(sheet.FormPage(), 1245)->setText(QString::fromUtf8(c.margin));
-    SheetFixture::Control<QCheckBox>(sheet.InputPage(), 1264)->setChecked(c.autoSave);
-    SheetFixture::Control<QLineEdit>(sheet.InputPage(), 1689)->setText(QString::fromUtf8(c.interval));
+    EditorSheetFixture::Control<QLineEdit>(sheet.FormPage(), 1568)->setText(QString::fromUtf8(c.columns));
+    EditorSheetFixture::Control<QLineEdit>(sheet.FormPage(), 1245)->setText(QString::fromUtf8(c.margin));
+    EditorSheetFixture::Control<QCheckBox>(sheet.InputPage(), 1264)->setChecked(c.autoSave);
+    EditorSheetFixture::Control<QLineEdit>(sheet.InputPage(), 1689)->setText(QString::fromUtf8(c.interval));
     bool breakCharacters = false;
     EXPECT_EQ(sheet.StorePages(breakCharacters), c.message.empty());
     if (c.message.empty()) {
@@ -75,25 +75,25 @@ TEST(EditorSettingsSheetTest, ThePagesRefuseWhatTheyMust) {
 }
 
 TEST(EditorSettingsSheetTest, SettingsGoInAndComeBackConverted) {
-  SheetFixture f;
+  EditorSheetFixture f;
   f.settings.MesEditWheelSetting = -25;
   f.settings.MesEditTab = 7;
   f.settings.MesEditCheck2 = 4 | 1;
   WaitingEditorSettingsSheet sheet(f.settings, *f.keys);
-  EXPECT_EQ(SheetFixture::Control<QLineEdit>(sheet.InputPage(), 1719)->text(), QStringLiteral("25"));
-  EXPECT_EQ(SheetFixture::Control<QComboBox>(sheet.InputPage(), 1720)->currentText(),
+  EXPECT_EQ(EditorSheetFixture::Control<QLineEdit>(sheet.InputPage(), 1719)->text(), QStringLiteral("25"));
+  EXPECT_EQ(EditorSheetFixture::Control<QComboBox>(sheet.InputPage(), 1720)->currentText(),
             QStringLiteral("％（ページ行数の）"));
-  EXPECT_TRUE(SheetFixture::Control<QAbstractButton>(sheet.InputPage(), 1573)->isChecked());
+  EXPECT_TRUE(EditorSheetFixture::Control<QAbstractButton>(sheet.InputPage(), 1573)->isChecked());
   // The interval follows the autosave box.
-  auto* interval = SheetFixture::Control<QLineEdit>(sheet.InputPage(), 1689);
+  auto* interval = EditorSheetFixture::Control<QLineEdit>(sheet.InputPage(), 1689);
   EXPECT_TRUE(interval->isEnabled());
-  SheetFixture::Control<QCheckBox>(sheet.InputPage(), 1264)->setChecked(false);
+  EditorSheetFixture::Control<QCheckBox>(sheet.InputPage(), 1264)->setChecked(false);
   EXPECT_FALSE(interval->isEnabled());
 
-  SheetFixture::Control<QLineEdit>(sheet.InputPage(), 1719)->setText(QStringLiteral("3"));
-  SheetFixture::Control<QComboBox>(sheet.InputPage(), 1720)->setCurrentIndex(0);
-  SheetFixture::Control<QAbstractButton>(sheet.InputPage(), 1572)->setChecked(true);
-  SheetFixture::Control<QLineEdit>(sheet.FormPage(), 1248)->setText(QStringLiteral("。、"));
+  EditorSheetFixture::Control<QLineEdit>(sheet.InputPage(), 1719)->setText(QStringLiteral("3"));
+  EditorSheetFixture::Control<QComboBox>(sheet.InputPage(), 1720)->setCurrentIndex(0);
+  EditorSheetFixture::Control<QAbstractButton>(sheet.InputPage(), 1572)->setChecked(true);
+  EditorSheetFixture::Control<QLineEdit>(sheet.FormPage(), 1248)->setText(QStringLiteral("。、"));
   bool breakCharacters = false;
   ASSERT_TRUE(sheet.StorePages(breakCharacters));
   EXPECT_EQ(f.settings.MesEditWheelSetting, 3);
@@ -104,15 +104,15 @@ TEST(EditorSettingsSheetTest, SettingsGoInAndComeBackConverted) {
 }
 
 TEST(EditorSettingsSheetTest, KeyAssignmentsReachTheKeyMapAndEditKeyDab) {
-  SheetFixture f;
+  EditorSheetFixture f;
   test::TempDir dir;
   WaitingEditorSettingsSheet sheet(f.settings, *f.keys);
   QWidget* page = sheet.KeyPage();
-  auto* keyList = SheetFixture::Control<QListWidget>(page, 842);
-  auto* bound = SheetFixture::Control<QListWidget>(page, 1005);
-  auto* commands = SheetFixture::Control<QListWidget>(page, 1006);
-  auto* all = SheetFixture::Control<QListWidget>(page, 1011);
-  auto* assign = SheetFixture::Control<QPushButton>(page, 847);
+  auto* keyList = EditorSheetFixture::Control<QListWidget>(page, 842);
+  auto* bound = EditorSheetFixture::Control<QListWidget>(page, 1005);
+  auto* commands = EditorSheetFixture::Control<QListWidget>(page, 1006);
+  auto* all = EditorSheetFixture::Control<QListWidget>(page, 1011);
+  auto* assign = EditorSheetFixture::Control<QPushButton>(page, 847);
   const int rowsBefore = bound->count();
   EXPECT_FALSE(assign->isEnabled());
 
@@ -123,8 +123,8 @@ TEST(EditorSettingsSheetTest, KeyAssignmentsReachTheKeyMapAndEditKeyDab) {
   const int reserve = static_cast<int>(std::find(codes.begin(), codes.end(), editcmd::kReserve) - codes.begin());
   const int undo = static_cast<int>(std::find(codes.begin(), codes.end(), editcmd::kUndo) - codes.begin());
   keyList->setCurrentRow(f5);
-  SheetFixture::Control<QCheckBox>(page, 1002)->setChecked(true);
-  EXPECT_EQ(SheetFixture::Control<QWidget>(page, 1015)->property("text").toString(), QStringLiteral("Shift+F5"));
+  EditorSheetFixture::Control<QCheckBox>(page, 1002)->setChecked(true);
+  EXPECT_EQ(EditorSheetFixture::Control<QWidget>(page, 1015)->property("text").toString(), QStringLiteral("Shift+F5"));
   all->setCurrentRow(reserve);
   assign->click();
   all->setCurrentRow(undo);
@@ -133,7 +133,7 @@ TEST(EditorSettingsSheetTest, KeyAssignmentsReachTheKeyMapAndEditKeyDab) {
   EXPECT_EQ(bound->currentItem()->text(), QStringLiteral("Shift+F5"));
   ASSERT_EQ(commands->count(), 2);
   EXPECT_EQ(commands->currentRow(), 1);
-  SheetFixture::Control<QPushButton>(page, 151)->click();  // up
+  EditorSheetFixture::Control<QPushButton>(page, 151)->click();  // up
   EXPECT_EQ(commands->item(0)->text(), QString::fromStdU16String(KeyPageModel::CommandLabel(editcmd::kUndo)));
 
   bool breakCharacters = false;
@@ -145,9 +145,9 @@ TEST(EditorSettingsSheetTest, KeyAssignmentsReachTheKeyMapAndEditKeyDab) {
             (std::vector<uint16_t>{editcmd::kUndo, editcmd::kReserve}));
 
   commands->setCurrentRow(0);
-  SheetFixture::Control<QPushButton>(page, 379)->click();
+  EditorSheetFixture::Control<QPushButton>(page, 379)->click();
   commands->setCurrentRow(0);
-  SheetFixture::Control<QPushButton>(page, 379)->click();
+  EditorSheetFixture::Control<QPushButton>(page, 379)->click();
   EXPECT_EQ(bound->count(), rowsBefore);
   EXPECT_EQ(commands->count(), 0);
   ASSERT_TRUE(sheet.StorePages(breakCharacters));

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/InstanceRegistry.h"
-#include "app/InstanceRequests.h"
-#include "app/core/AccessStarter.h"
+#include "app/core/access/AccessStarter.h"
+#include "app/instance/InstanceRegistry.h"
+#include "app/instance/InstanceRequests.h"
 #include "platform/WideText.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/CXXFile.h"
 #include "app/core/mailboxtree/CSelectorData.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/MAILADDATA.h"

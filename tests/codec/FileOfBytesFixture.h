@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo::test {

@@ -6,7 +6,7 @@
 
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CSuperMailDecoder.h"
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CXXMemFile.h"
 #include "tests/codec/StoredMail.h"
 
 namespace taruvo {

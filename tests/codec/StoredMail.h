@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "codec/decode/CSuperMailDecoder.h"
-#include "foundation/CFileMode.h"
+#include "foundation/files/CFileMode.h"
 #include "platform/WideText.h"
 #include "tests/support/TestPaths.h"
 

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "codec/textfile/CharsetChooser.h"
 #include "codec/decode/DecoderTempFiles.h"
+#include "codec/textfile/CharsetChooser.h"
 #include "foundation/CProgressionDisplay.h"
-#include "foundation/CXXFile.h"
-#include "foundation/GenerationFiles.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/settings/GenerationFiles.h"
 #include "platform/ProgressSink.h"
 #include "platform/TextMeasurer.h"
 #include "platform/UiPost.h"

@@ -21,13 +21,13 @@
 #include <set>
 #include <string>
 
-#include "foundation/CHistoryStringArray.h"
+#include "foundation/containers/CHistoryStringArray.h"
 #include "platform/WideText.h"
 #include "sort/stringsearch/SearchHistory.h"
 #include "store/files/DataFolder.h"
-#include "tests/e2e/LoopMails.h"
 #include "tests/e2e/LoopStore.h"
-#include "tests/e2e/SentReplyCheck.h"
+#include "tests/support/mailloop/LoopMails.h"
+#include "tests/support/mailloop/SentReplyCheck.h"
 
 namespace taruvo::test {
 namespace {

@@ -28,9 +28,9 @@
 #include "platform/WideText.h"
 #include "sort/rules/CMailSortList.h"
 #include "store/files/DataFolder.h"
-#include "tests/e2e/LoopMails.h"
 #include "tests/e2e/LoopStore.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/mailloop/LoopMails.h"
 
 namespace taruvo::test {
 namespace {

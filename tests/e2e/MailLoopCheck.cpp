@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CTripleFile.h"
-#include "foundation/CXXFile.h"
-#include "foundation/PasswordScramble.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/PasswordScramble.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/MAILADDATA.h"
@@ -32,8 +32,8 @@
 #include "tests/e2e/CheckSearchAndReply.h"
 #include "tests/e2e/CheckSortedAndRead.h"
 #include "tests/e2e/LoopStore.h"
+#include "tests/support/DovecotFixture.h"
 #include "tests/support/TestPaths.h"
-#include "tests/transfer/DovecotFixture.h"
 #include "transfer/CReceiveMailList.h"
 
 using namespace taruvo;

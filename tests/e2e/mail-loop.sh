@@ -2,7 +2,7 @@
 # The mail loop in the real program under its own Xvfb, as a person meets
 # it. A private Dovecot holds 200 mails for the data folder's one account:
 # the corpus and Japanese mails in ISO-2022-JP, Shift_JIS and UTF-8, some
-# with attachments (tests/e2e/LoopMails.h). The account is in ACCOUNT.DAT
+# with attachments (tests/support/mailloop/LoopMails.h). The account is in ACCOUNT.DAT
 # with its password in the older scrambled form, which the first start moves
 # into the keyring (the test runs in scripts/with-test-keyring.sh).
 #   received: the first start answers its dialogs; the access runs from the

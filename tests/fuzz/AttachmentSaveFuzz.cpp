@@ -14,9 +14,9 @@
 
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/textfile/TextFileConversion.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/CXXMemFile.h"
 #include "platform/FileErrors.h"
 #include "tests/fuzz/ScratchFolder.h"
 

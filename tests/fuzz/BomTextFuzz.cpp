@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/BomText.h"
-#include "foundation/CXXMemFile.h"
-#include "foundation/TextConversion.h"
+#include "foundation/files/BomText.h"
+#include "foundation/files/CXXMemFile.h"
+#include "foundation/text/TextConversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   taruvo::DecodeTextBuffer(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/core/CTBKCustomizeList.h"
+#include "app/core/datafiles/CTBKCustomizeList.h"
 #include "platform/CArchive.h"
 #include "platform/FileErrors.h"
 

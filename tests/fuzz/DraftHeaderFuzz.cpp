@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "codec/header/CMailHeaderInfo.h"
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 #include "transfer/SmtpClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "codec/fragment/CFragmentManager.h"
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CXXMemFile.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 namespace {

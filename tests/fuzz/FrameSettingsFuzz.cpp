@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/CToolBarCustomizeData.h"
-#include "app/core/CWSData.h"
-#include "app/core/FramesSettings.h"
+#include "app/core/settings/CToolBarCustomizeData.h"
+#include "app/core/settings/FramesSettings.h"
+#include "app/core/workspace/CWSData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

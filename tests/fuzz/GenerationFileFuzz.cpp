@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/CHistoryStringArray.h"
-#include "foundation/CTripleFile.h"
-#include "foundation/GenerationFiles.h"
-#include "foundation/GenerationFrames.h"
-#include "foundation/GuardedObjectFile.h"
+#include "foundation/containers/CHistoryStringArray.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GenerationFrames.h"
+#include "foundation/settings/GuardedObjectFile.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 namespace {

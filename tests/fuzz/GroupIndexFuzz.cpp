@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "addressbook/CTAddressBookIndex.h"
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 #include "platform/Outcome.h"
 #include "tests/fuzz/ScratchFolder.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
 #include "tests/fuzz/ScratchFolder.h"
 #include "transfer/CReceiveMailList.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "codec/header/InternalHeaderLines.h"
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CXXMemFile.h"
 #include "platform/FileErrors.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 namespace {

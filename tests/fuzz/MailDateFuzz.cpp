@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/HeaderTokens.h"
-#include "foundation/MailDate.h"
+#include "foundation/dates/MailDate.h"
+#include "foundation/text/HeaderTokens.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/MailAddressText.h"
-#include "foundation/MailText.h"
-#include "foundation/TextCompare.h"
-#include "foundation/TextLines.h"
-#include "foundation/TextTrim.h"
+#include "foundation/text/MailAddressText.h"
+#include "foundation/text/MailText.h"
+#include "foundation/text/TextCompare.h"
+#include "foundation/text/TextLines.h"
+#include "foundation/text/TextTrim.h"
 #include "platform/TextMeasurer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

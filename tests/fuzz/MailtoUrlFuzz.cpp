@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/CommandLine.h"
-#include "app/core/MailtoUrl.h"
+#include "app/core/instance/CommandLine.h"
+#include "app/core/instance/MailtoUrl.h"
 #include "platform/WideText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,8 +13,8 @@
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/decode/MailRestructure.h"
 #include "codec/decode/UnicodeCacheBuilder.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXMemFile.h"
 
 #include "tests/fuzz/FuzzCheck.h"
 

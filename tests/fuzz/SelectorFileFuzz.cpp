@@ -14,8 +14,8 @@
 
 #include "app/core/mailboxtree/CSelectorData.h"
 #include "codec/header/HeaderSafety.h"
-#include "foundation/GenerationFiles.h"
-#include "foundation/GenerationFrames.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GenerationFrames.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "tests/fuzz/ScratchFolder.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/NumberText.h"
-#include "foundation/PasswordScramble.h"
-#include "foundation/TextCompare.h"
-#include "foundation/TextLines.h"
+#include "foundation/settings/PasswordScramble.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/text/TextCompare.h"
+#include "foundation/text/TextLines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

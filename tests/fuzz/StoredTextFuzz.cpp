@@ -11,12 +11,12 @@
 #include <fstream>
 #include <string>
 
-#include "codec/header/AddressListEdits.h"
 #include "codec/decode/HeaderViewSettings.h"
+#include "codec/header/AddressListEdits.h"
 #include "codec/header/MimeTypes.h"
-#include "foundation/CCyclicTextLog.h"
-#include "foundation/CFontSpecifier.h"
-#include "foundation/CRecordArray.h"
+#include "foundation/containers/CRecordArray.h"
+#include "foundation/settings/CCyclicTextLog.h"
+#include "foundation/settings/CFontSpecifier.h"
 #include "platform/CArchive.h"
 #include "platform/WideText.h"
 #include "tests/fuzz/ScratchFolder.h"

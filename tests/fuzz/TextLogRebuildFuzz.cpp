@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CXXMemFile.h"
 #include "store/files/StatusLine.h"
 #include "store/files/TextLogRebuild.h"
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/BomText.h"
-#include "foundation/CHistoryStringArray.h"
-#include "foundation/CXXMemFile.h"
-#include "foundation/GenerationFrames.h"
+#include "foundation/containers/CHistoryStringArray.h"
+#include "foundation/files/BomText.h"
+#include "foundation/files/CXXMemFile.h"
+#include "foundation/settings/GenerationFrames.h"
 #include "platform/CArchive.h"
 
 namespace {

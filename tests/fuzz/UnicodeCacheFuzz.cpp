@@ -12,8 +12,8 @@
 #include <string>
 
 #include "codec/decode/CUnicodeCache.h"
-#include "foundation/CXXMemFile.h"
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
+#include "foundation/files/CXXMemFile.h"
 #include "store/import/SpoolUnicodeCache.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "addressbook/WhosWhoTextFile.h"
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

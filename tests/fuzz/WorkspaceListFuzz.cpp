@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/core/CWSList.h"
-#include "foundation/CTripleFile.h"
+#include "app/core/workspace/CWSList.h"
+#include "foundation/settings/CTripleFile.h"
 #include "platform/Cp932.h"
 #include "tests/fuzz/ScratchFolder.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "codec/decode/DecoderTempFiles.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "sort/sorter/RuleMailSorter.h"
 #include "store/files/DataFolder.h"
 #include "store/files/StoreReport.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
 
 namespace taruvo::test {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/SystemBeep.h"
-#include "store/room/CMailArticleData.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
 

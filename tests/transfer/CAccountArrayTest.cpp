@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/PasswordScramble.h"
+#include "foundation/settings/PasswordScramble.h"
+#include "platform/SecretStore.h"
 #include "platform/WideText.h"
+#include "tests/support/ContainerText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
-#include "tests/transfer/ContainerText.h"
-#include "platform/SecretStore.h"
 
 namespace taruvo {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <future>
 
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
+#include "tests/support/ContainerText.h"
 #include "tests/support/TestPaths.h"
-#include "tests/transfer/ContainerText.h"
 #include "transfer/CAccountData.h"
 
 namespace taruvo {

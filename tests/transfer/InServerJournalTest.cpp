@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ContainerText.h"
 #include "tests/support/TestPaths.h"
-#include "tests/transfer/ContainerText.h"
 #include "transfer/CReceiveMailList.h"
 
 namespace taruvo {

@@ -1,19 +1,19 @@
 // The POP3 dialogue against scripted servers: the edge cases a real server
 // will not produce, each read as a transcript.
-#include "transfer/Pop3Client.h"
 #include "tests/support/TimingSlack.h"
+#include "transfer/Pop3Client.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <csignal>
 
-#include "foundation/Md5.h"
+#include "foundation/digests/Md5.h"
 #include "platform/WideText.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"
-#include "tests/transfer/AccountDialogueFixture.h"
 #include "tests/transfer/AccessInFolder.h"
+#include "tests/transfer/AccountDialogueFixture.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CMSC.h"

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "store/files/KillPoints.h"
-#include "tests/transfer/DovecotFixture.h"
+#include "tests/support/DovecotFixture.h"
 
 namespace taruvo {
 namespace {

@@ -3,8 +3,8 @@
 // spooled mail must equal the server's copy byte for byte.
 #include <gtest/gtest.h>
 
-#include "foundation/Md5.h"
-#include "tests/transfer/DovecotFixture.h"
+#include "foundation/digests/Md5.h"
+#include "tests/support/DovecotFixture.h"
 
 namespace taruvo {
 namespace {

@@ -9,11 +9,12 @@
 
 #include "codec/encoding/Base64.h"
 #include "codec/fragment/CFragmentManager.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/WideText.h"
 #include "tests/support/DovecotServer.h"
 #include "tests/support/PostfixServer.h"
+#include "tests/support/RecordedToDoList.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/AccessContext.h"
@@ -24,7 +25,6 @@
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
 #include "transfer/waiting/WaitingAccessReport.h"
-#include "tests/support/RecordedToDoList.h"
 
 namespace taruvo {
 namespace {

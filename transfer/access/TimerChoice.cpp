@@ -1,9 +1,9 @@
 // The timer-access dialog's choice and the schedule's checks.
 #include "transfer/access/TimerChoice.h"
 
-#include "foundation/MailText.h"
-#include "foundation/NumberText.h"
-#include "foundation/TextTrim.h"
+#include "foundation/text/MailText.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/text/TextTrim.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CTimerData.h"
 

@@ -1,8 +1,8 @@
 // The advanced account page's values to and from the account.
 #include "transfer/accounts/AccountAdvancedForm.h"
 
-#include "foundation/NumberText.h"
-#include "foundation/TextTrim.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/text/TextTrim.h"
 #include "transfer/CAccountData.h"
 #include "transfer/accounts/AccountNumberText.h"
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "foundation/MailAddressText.h"
-#include "foundation/NumberText.h"
-#include "foundation/TextTrim.h"
+#include "foundation/text/MailAddressText.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/text/TextTrim.h"
 #include "transfer/CAccountData.h"
 #include "transfer/accounts/AccountNumberText.h"
 

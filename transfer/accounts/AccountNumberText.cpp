@@ -1,7 +1,7 @@
 // Reading the numbers of the account pages.
 #include "transfer/accounts/AccountNumberText.h"
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 
 namespace taruvo {
 

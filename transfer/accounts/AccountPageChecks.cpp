@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "foundation/MailAddressText.h"
-#include "foundation/TextTrim.h"
+#include "foundation/text/MailAddressText.h"
+#include "foundation/text/TextTrim.h"
 #include "platform/UserPrompt.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/accounts/AccountNumberText.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "foundation/MailAddressText.h"
-#include "foundation/TextLines.h"
-#include "foundation/TextTrim.h"
+#include "foundation/text/MailAddressText.h"
+#include "foundation/text/TextLines.h"
+#include "foundation/text/TextTrim.h"
 
 namespace taruvo {
 

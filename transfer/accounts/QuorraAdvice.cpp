@@ -1,7 +1,7 @@
 // The service advice of the basic account page.
 #include "transfer/accounts/QuorraAdvice.h"
 
-#include "foundation/TextCompare.h"
+#include "foundation/text/TextCompare.h"
 #include "transfer/accounts/AccountNumberText.h"
 
 namespace taruvo {

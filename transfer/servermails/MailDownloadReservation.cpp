@@ -1,7 +1,7 @@
 // Reserving a download or a deletion for mails chosen in a mailbox.
 #include "transfer/servermails/MailDownloadReservation.h"
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/TextMeasurer.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/servermails/ServerMailRows.h"

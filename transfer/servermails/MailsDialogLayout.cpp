@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CTripleFile.h"
-#include "foundation/LayoutNumbers.h"
-#include "foundation/NumberText.h"
-#include "foundation/TextLines.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/LayoutNumbers.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/text/TextLines.h"
 #include "platform/FileErrors.h"
 
 namespace taruvo {

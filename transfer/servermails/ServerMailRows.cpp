@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/Cp932.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CReceiveMailList.h"

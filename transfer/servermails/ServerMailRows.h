@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/PackedDateTime.h"
+#include "foundation/dates/PackedDateTime.h"
 
 namespace taruvo {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AccountListEditor.h"
+#include "app/core/datafiles/AccountListEditor.h"
 
 class QListWidget;
 class QPushButton;

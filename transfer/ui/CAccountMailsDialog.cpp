@@ -15,7 +15,7 @@
 #include <ctime>
 
 #include "codec/header/CMailHeaderInfo.h"
-#include "foundation/CCommonValue.h"
+#include "foundation/containers/CCommonValue.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"

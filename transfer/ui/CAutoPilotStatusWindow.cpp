@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "foundation/CCyclicTextLog.h"
+#include "foundation/settings/CCyclicTextLog.h"
 #include "foundation/ui/QtText.h"
 #include "platform/UiPost.h"
 

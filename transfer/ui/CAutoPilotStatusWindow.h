@@ -13,8 +13,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/core/AccessStatus.h"
-#include "app/core/StatusPanes.h"
+#include "app/core/access/AccessStatus.h"
+#include "app/core/access/StatusPanes.h"
 
 class QCheckBox;
 class QLineEdit;

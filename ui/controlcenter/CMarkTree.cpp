@@ -13,12 +13,12 @@
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/MailboxTree.h"
 #include "store/services/MailboxTreeService.h"
-#include "ui/MailWindowSettings.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"
 #include "ui/controlcenter/ControlCenterServices.h"
 #include "ui/controlcenter/MailboxTreeAccess.h"
 #include "ui/controlcenter/SVTRNode.h"
+#include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/CXWizardSheet.h"
+#include "ui/bars/CXWizardSheet.h"
 #include "ui/controlcenter/SelectorTreeDialogs.h"
 
 class QLineEdit;

@@ -7,12 +7,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "foundation/CFontSpecifier.h"
+#include "foundation/settings/CFontSpecifier.h"
 #include "foundation/ui/CFontPool.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
 #include "platform/UserPrompt.h"
-#include "ui/CLowerView.h"
+#include "ui/reading/CLowerView.h"
 
 namespace taruvo {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/CXWizardSheet.h"
+#include "ui/bars/CXWizardSheet.h"
 #include "ui/controlcenter/SelectorPositionChoice.h"
 #include "ui/controlcenter/SelectorTreeDialogs.h"
 

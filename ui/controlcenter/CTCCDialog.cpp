@@ -10,9 +10,9 @@
 #include <QTabBar>
 #include <algorithm>
 
-#include "app/core/AppSettings.h"
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
+#include "app/core/settings/AppSettings.h"
 #include "ui/controlcenter/CMarkTree.h"
 #include "ui/controlcenter/CSelectorTree.h"
 #include "ui/controlcenter/CTCCPage.h"

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "ui/CRightEdgeResizeableDialogBar.h"
+#include "ui/bars/CRightEdgeResizeableDialogBar.h"
 
 namespace taruvo {
 

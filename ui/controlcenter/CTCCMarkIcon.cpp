@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/CTArticleMark.h"
+#include "ui/marks/CTArticleMark.h"
 
 namespace taruvo {
 

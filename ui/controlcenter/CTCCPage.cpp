@@ -5,12 +5,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "app/core/AppSettings.h"
+#include "app/core/settings/AppSettings.h"
 #include "foundation/ui/CFontPool.h"
-#include "ui/CLowerView.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"
 #include "ui/controlcenter/ControlCenterServices.h"
+#include "ui/reading/CLowerView.h"
 
 namespace taruvo {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/CTrCtrl.h"
+#include "ui/treelist/CTrCtrl.h"
 
 class QMenu;
 

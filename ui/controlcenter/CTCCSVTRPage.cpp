@@ -6,14 +6,14 @@
 
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/RoomWindowOpener.h"
-#include "ui/ArticleMarkCodes.h"
-#include "ui/CTArticleMark.h"
-#include "ui/MailWindowSettings.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"
 #include "ui/controlcenter/ControlCenterServices.h"
 #include "ui/controlcenter/RoomRowText.h"
 #include "ui/controlcenter/SVTRNode.h"
+#include "ui/marks/ArticleMarkCodes.h"
+#include "ui/marks/CTArticleMark.h"
+#include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/TrItemArray.h"
 #include "ui/controlcenter/CTCCPage.h"
+#include "ui/treelist/TrItemArray.h"
 
 class QWidget;
 

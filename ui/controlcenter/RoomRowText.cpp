@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/registry/CRoomInfo.h"
-#include "ui/ArticleMarkCodes.h"
+#include "ui/marks/ArticleMarkCodes.h"
 
 namespace taruvo {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "foundation/ui/QtText.h"
-#include "ui/CXWizardSheet.h"
+#include "ui/bars/CXWizardSheet.h"
 #include "ui/controlcenter/CRenameFolderOrRoomDialog.h"
 #include "ui/controlcenter/CSelectorAddNameDialog.h"
 #include "ui/controlcenter/CSelectorAddPositionDialog.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/StringSearchers.h"
+#include "ui/hypertext/StringSearchers.h"
 
 namespace taruvo {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/core/SendDialogOpener.h"
+#include "app/core/instance/SendDialogOpener.h"
 #include "foundation/WaitingNotice.h"
 
 namespace taruvo {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/DesktopLinkLauncher.h"
+#include "ui/hypertext/DesktopLinkLauncher.h"
 
 namespace taruvo {
 

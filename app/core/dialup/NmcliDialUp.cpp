@@ -6,7 +6,7 @@
 #include <cctype>
 #include <sstream>
 
-#include "foundation/NumberText.h"
+#include "foundation/text/NumberText.h"
 #include "platform/ChildRun.h"
 #include "platform/ProgramLaunch.h"
 #include "platform/WideText.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/DialUpConnection.h"
+#include "app/core/access/DialUpConnection.h"
 
 namespace taruvo {
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "codec/header/HeaderSafety.h"
-#include "foundation/CTripleFile.h"
-#include "foundation/GenerationFiles.h"
+#include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/GenerationFiles.h"
 #include "platform/WideText.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfoArray.h"

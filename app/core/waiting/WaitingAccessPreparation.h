@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AccessPreparation.h"
+#include "app/core/access/AccessPreparation.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/core/AccessStarter.h"
+#include "app/core/access/AccessStarter.h"
 
 namespace taruvo {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/core/AccessThread.h"
+#include "app/core/access/AccessThread.h"
 
 namespace taruvo {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/AccessWindows.h"
+#include "app/core/access/AccessWindows.h"
 #include "foundation/WaitingNotice.h"
 
 namespace taruvo {

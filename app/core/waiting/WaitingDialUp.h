@@ -2,7 +2,7 @@
 // "not available", counted, and nothing is dialled or hung up.
 #pragma once
 
-#include "app/core/DialUpConnection.h"
+#include "app/core/access/DialUpConnection.h"
 
 namespace taruvo {
 

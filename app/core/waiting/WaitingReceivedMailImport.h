@@ -2,7 +2,7 @@
 // start-up order needs no store: counts the requests and imports nothing.
 #pragma once
 
-#include "app/core/ReceivedMailImport.h"
+#include "app/core/datafiles/ReceivedMailImport.h"
 #include "foundation/WaitingNotice.h"
 
 namespace taruvo {

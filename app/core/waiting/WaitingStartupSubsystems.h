@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/StartupSubsystems.h"
+#include "app/core/startup/StartupSubsystems.h"
 #include "foundation/WaitingNotice.h"
 
 namespace taruvo {

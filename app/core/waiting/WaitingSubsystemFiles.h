@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/core/SubsystemFiles.h"
+#include "app/core/datafiles/SubsystemFiles.h"
 #include "foundation/WaitingNotice.h"
 
 namespace taruvo {

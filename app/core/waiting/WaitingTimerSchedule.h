@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/core/AccessPreparation.h"
+#include "app/core/access/AccessPreparation.h"
 
 namespace taruvo {
 

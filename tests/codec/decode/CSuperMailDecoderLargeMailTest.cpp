@@ -13,7 +13,7 @@
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/decode/DecoderTempFiles.h"
-#include "foundation/CFileMode.h"
+#include "foundation/files/CFileMode.h"
 #include "tests/support/TestPaths.h"
 
 // Address and thread sanitizers bring their own allocator, which replaces

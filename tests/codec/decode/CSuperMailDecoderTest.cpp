@@ -7,7 +7,7 @@
 #include <string>
 
 #include "codec/decode/CAMBForSearch.h"
-#include "foundation/CFileMode.h"
+#include "foundation/files/CFileMode.h"
 #include "tests/codec/StoredMail.h"
 
 namespace taruvo {

@@ -5,9 +5,9 @@
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/decode/DecoderTempFiles.h"
-#include "foundation/CXXMemFile.h"
-#include "tests/codec/StoredMail.h"
+#include "foundation/files/CXXMemFile.h"
 #include "tests/codec/DecoderTempFolderScope.h"
+#include "tests/codec/StoredMail.h"
 #include "tests/support/ScriptedPrompt.h"
 
 namespace taruvo {

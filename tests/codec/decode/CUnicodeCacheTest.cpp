@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "foundation/CFileMode.h"
-#include "foundation/Crc32.h"
+#include "foundation/digests/Crc32.h"
+#include "foundation/files/CFileMode.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/TestPaths.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codec/decode/CAMBForSearch.h"
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CXXMemFile.h"
 #include "tests/codec/StoredMail.h"
 
 namespace taruvo {

@@ -8,7 +8,7 @@
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/decode/CUnicodeCache.h"
 #include "codec/decode/UnicodeCacheBuilder.h"
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CXXMemFile.h"
 #include "tests/codec/StoredMail.h"
 
 namespace taruvo {

@@ -2,9 +2,9 @@
 #include "codec/encoding/Base64File.h"
 
 #include <gtest/gtest.h>
+#include "foundation/files/CFileMode.h"
 #include "tests/codec/MailCorpusParts.h"
 #include "tests/support/TestPaths.h"
-#include "foundation/CFileMode.h"
 
 #include <random>
 

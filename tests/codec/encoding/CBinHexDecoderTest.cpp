@@ -1,8 +1,8 @@
 #include "codec/encoding/CBinHexDecoder.h"
 
 #include <gtest/gtest.h>
+#include "foundation/files/CFileMode.h"
 #include "tests/support/TestPaths.h"
-#include "foundation/CFileMode.h"
 
 #include <thread>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "codec/encoding/QuotedPrintable.h"
 
 #include <gtest/gtest.h>
+#include "foundation/files/CFileMode.h"
 #include "tests/codec/MailCorpusParts.h"
 #include "tests/support/TestPaths.h"
-#include "foundation/CFileMode.h"
 
 #include "tests/codec/Chunking.h"
 

@@ -6,8 +6,8 @@
 
 #include "codec/encoding/BinHexSource.h"
 #include "codec/encoding/CBinHexDecoder.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXMemFile.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <map>
 
-#include "codec/outgoing/CMailBuilder.h"
 #include "codec/header/CMailHeaderInfo.h"
+#include "codec/outgoing/CMailBuilder.h"
 #include "codec/outgoing/CMailSplitter.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
-#include "foundation/FileBlocks.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/FileBlocks.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
-#include "tests/foundation/ForwardingRawFile.h"
+#include "tests/support/ForwardingRawFile.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 

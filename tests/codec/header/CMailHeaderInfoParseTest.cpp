@@ -3,7 +3,7 @@
 #include <string>
 
 #include "codec/header/CMailHeaderInfo.h"
-#include "foundation/MailDate.h"
+#include "foundation/dates/MailDate.h"
 
 namespace taruvo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/CFileMode.h"
+#include "foundation/files/CFileMode.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/MailText.h"
+#include "foundation/text/MailText.h"
 #include "platform/TextMeasurer.h"
 #include "tests/codec/DefaultBreakSets.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CXXMemFile.h"
 #include "tests/codec/FileOfBytesFixture.h"
 
 namespace taruvo {

@@ -6,7 +6,7 @@
 
 #include "compose/document/AutoSaveCopy.h"
 #include "compose/document/DraftResume.h"
-#include "tests/compose/document/ComposeDocFixture.h"
+#include "tests/support/ComposeDocFixture.h"
 
 namespace taruvo::test {
 namespace {

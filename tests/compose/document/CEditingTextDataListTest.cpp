@@ -10,7 +10,7 @@
 #include "compose/document/CEditingTextDataList.h"
 #include "platform/ProgramLaunch.h"
 #include "platform/WideText.h"
-#include "tests/compose/document/ComposeDocFixture.h"
+#include "tests/support/ComposeDocFixture.h"
 
 namespace taruvo::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "editor/DraftFiles.h"
 #include "platform/WideText.h"
 #include "store/files/KillPoints.h"
-#include "tests/compose/document/ComposeDocFixture.h"
+#include "tests/support/ComposeDocFixture.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/Unprivileged.h"
 

@@ -13,13 +13,13 @@
 #include <QPushButton>
 #include <fstream>
 
-#include "app/core/AppSettings.h"
-#include "app/core/SettingsFile.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/ui/ToDoPageRules.h"
 #include "platform/WideText.h"
-#include "tests/compose/ComposeTestEnvironment.h"
+#include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/ScriptedPrompt.h"
 
 namespace taruvo {

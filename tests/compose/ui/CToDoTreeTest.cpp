@@ -10,23 +10,23 @@
 #include <QMenu>
 #include <QPixmap>
 
-#include "app/core/AppSettings.h"
-#include "app/core/SettingsFile.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "compose/ui/ToDoPageRules.h"
 #include "compose/ui/ToDoPageServices.h"
 #include "compose/ui/ToDoTreeBuild.h"
-#include "foundation/PackedDateTime.h"
-#include "tests/compose/ComposeTestEnvironment.h"
+#include "foundation/dates/PackedDateTime.h"
+#include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CReceiveMailList.h"
-#include "ui/TrCtrlOwner.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"
+#include "ui/treelist/TrCtrlOwner.h"
 
 namespace taruvo {
 namespace {

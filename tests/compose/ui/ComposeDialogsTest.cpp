@@ -19,7 +19,7 @@
 #include "compose/ui/CToDoOrderDialog.h"
 #include "compose/ui/CToDoPropDialog.h"
 #include "foundation/ui/CNoSelEdit.h"
-#include "tests/compose/ComposeTestEnvironment.h"
+#include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ui/QtWait.h"
 

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/core/AppSettings.h"
-#include "app/core/MailtoUrl.h"
-#include "app/core/SettingsFile.h"
+#include "app/core/instance/MailtoUrl.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "compose/draft/DraftText.h"
 #include "compose/todo/CToDoList.h"
@@ -26,7 +26,7 @@
 #include "compose/ui/SendDialogs.h"
 #include "compose/wizard/CMailWizardData.h"
 #include "foundation/ui/QtText.h"
-#include "tests/compose/ComposeTestEnvironment.h"
+#include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/KnownWhosWhoNames.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

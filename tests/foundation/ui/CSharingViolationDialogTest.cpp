@@ -9,15 +9,15 @@
 #include <memory>
 #include <thread>
 
-#include "foundation/CCFile.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CCFile.h"
+#include "foundation/files/CXXFile.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "platform/AccessThread.h"
 #include "platform/WideText.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/ui/QtWait.h"
 #include "tests/support/ui/QtPrinters.h"
+#include "tests/support/ui/QtWait.h"
 
 namespace taruvo {
 namespace {

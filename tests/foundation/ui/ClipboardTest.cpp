@@ -5,7 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "foundation/TextConversion.h"
+#include "foundation/text/TextConversion.h"
 #include "tests/support/ui/QtPrinters.h"
 
 namespace taruvo {

@@ -5,7 +5,7 @@
 
 #include <QComboBox>
 
-#include "foundation/CHistoryStringArray.h"
+#include "foundation/containers/CHistoryStringArray.h"
 #include "tests/support/ui/QtPrinters.h"
 
 namespace taruvo {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/Cp932.h"
 #include "sort/expression/MatchTokens.h"
 #include "sort/searcher/CStringSearcherList.h"

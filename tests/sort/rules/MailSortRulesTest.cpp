@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "foundation/GenerationFiles.h"
-#include "foundation/GuardedObjectFile.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GuardedObjectFile.h"
 #include "platform/CArchive.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/rules/SortPattern.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/GenerationFiles.h"
-#include "foundation/GuardedObjectFile.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GuardedObjectFile.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/TestPaths.h"
 

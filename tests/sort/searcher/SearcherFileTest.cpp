@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/Cp932.h"
 #include "sort/searcher/CStringSearcher.h"
 #include "sort/searcher/CStringSearcherSJIS.h"

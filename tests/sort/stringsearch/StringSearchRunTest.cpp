@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "codec/decode/DecoderTempFiles.h"
-#include "foundation/CXXFile.h"
-#include "foundation/PackedDateTime.h"
+#include "foundation/dates/PackedDateTime.h"
+#include "foundation/files/CXXFile.h"
 #include "sort/expression/CTSPItem.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "store/files/DataFolder.h"
@@ -23,9 +23,9 @@
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/MailboxTree.h"
-#include "tests/sort/SearchRooms.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/sort/SearchRooms.h"
 
 namespace taruvo {
 namespace {

@@ -23,9 +23,9 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/services/MailboxTree.h"
-#include "tests/sort/SearchRooms.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/sort/SearchRooms.h"
 
 namespace taruvo {
 namespace {

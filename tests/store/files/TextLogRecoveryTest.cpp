@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "store/files/StatusLine.h"
 #include "platform/Outcome.h"
+#include "store/files/StatusLine.h"
 #include "store/files/TextLogHead.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
 namespace {

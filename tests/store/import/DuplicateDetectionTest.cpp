@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "codec/decode/CAMBForSearch.h"
-#include "foundation/CXXFile.h"
-#include "store/room/CMailArticleData.h"
+#include "foundation/files/CXXFile.h"
 #include "store/import/DuplicateProgress.h"
+#include "store/room/CMailArticleData.h"
 #include "store/services/MailTextSearcher.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

@@ -15,23 +15,23 @@
 #include <vector>
 
 #include "codec/decode/CUnicodeCache.h"
-#include "foundation/CCyclicTextLog.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
-#include "store/room/CMailArticleData.h"
-#include "store/registry/CRoomInfoArray.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/settings/CCyclicTextLog.h"
 #include "store/files/DataFolder.h"
-#include "store/import/ImportServices.h"
 #include "store/files/KillPoints.h"
 #include "store/files/QueueFolder.h"
-#include "store/registry/RoomRegistry.h"
-#include "store/import/SpoolUnicodeCache.h"
-#include "store/services/StoreClock.h"
 #include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
+#include "store/import/ImportServices.h"
+#include "store/import/SpoolUnicodeCache.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
+#include "store/services/StoreClock.h"
 #include "tests/support/ScriptedPrompt.h"
-#include "tests/store/RoomFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

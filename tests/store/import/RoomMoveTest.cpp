@@ -18,20 +18,20 @@
 #include <vector>
 
 #include "codec/decode/CUnicodeCache.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
-#include "store/room/CArticleNumberConverter.h"
-#include "store/room/CMailArticleData.h"
-#include "store/room/SortedMove.h"
-#include "store/registry/CRoomInfoArray.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "store/files/KillPoints.h"
 #include "store/files/RoomFacts.h"
+#include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/CArticleNumberConverter.h"
+#include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
+#include "store/room/SortedMove.h"
 #include "store/services/SortedMailServerNotes.h"
 #include "store/waiting/WaitingSortedMailServerNotes.h"
-#include "tests/store/RoomFixture.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

@@ -12,11 +12,11 @@
 
 #include "codec/decode/CUnicodeCache.h"
 #include "codec/decode/UnicodeCacheBuilder.h"
-#include "foundation/ByteScramble.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXMemFile.h"
-#include "store/import/SpoolUnicodeCache.h"
+#include "foundation/files/ByteScramble.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXMemFile.h"
 #include "store/files/KillPoints.h"
+#include "store/import/SpoolUnicodeCache.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/TestPaths.h"
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <optional>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "store/registry/AutoDeleteRule.h"
 #include "store/services/BrowseHistoryRemoval.h"
 #include "store/waiting/WaitingBrowseHistoryRemoval.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/GenerationFiles.h"
-#include "foundation/GenerationFrames.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GenerationFrames.h"
 #include "store/files/DataFolder.h"
 #include "store/files/RoomFacts.h"
 #include "tests/support/ScriptedPrompt.h"

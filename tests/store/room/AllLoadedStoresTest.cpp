@@ -3,13 +3,13 @@
 // pass over one that another handle holds.
 #include <gtest/gtest.h>
 
-#include "store/room/AllLoadedStores.h"
-#include "store/room/CMailArticleData.h"
+#include "store/files/StoreTexts.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/AllLoadedStores.h"
+#include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
-#include "store/files/StoreTexts.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

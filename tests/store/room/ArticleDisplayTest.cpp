@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "foundation/CXXFile.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/TextMeasurer.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
-#include "store/room/TitleColumns.h"
 #include "store/room/DisplayRows.h"
+#include "store/room/TitleColumns.h"
 
 namespace taruvo::test {
 namespace {

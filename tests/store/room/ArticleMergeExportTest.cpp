@@ -6,11 +6,11 @@
 #include <limits>
 #include <set>
 
-#include "foundation/BomText.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CopyBuffer.h"
+#include "foundation/files/BomText.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CopyBuffer.h"
 #include "platform/Outcome.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
 namespace {

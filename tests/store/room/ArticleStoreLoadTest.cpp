@@ -8,7 +8,7 @@
 #include "store/files/IndexFile.h"
 #include "store/files/StatusLine.h"
 #include "store/files/TextLogHead.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "store/room/ArticleProperties.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <map>
 
-#include "store/files/KillPoints.h"
 #include "platform/Outcome.h"
+#include "store/files/KillPoints.h"
 #include "store/files/TextLogHead.h"
-#include "tests/store/RoomFixture.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
 namespace {

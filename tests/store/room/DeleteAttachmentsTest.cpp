@@ -12,8 +12,8 @@
 #include "codec/decode/CUnicodeCache.h"
 #include "platform/Cp932.h"
 #include "store/files/KillPoints.h"
-#include "tests/store/RoomFixture.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

@@ -10,17 +10,17 @@
 #include <string>
 
 #include "codec/decode/CMailTextDecoder.h"
-#include "foundation/PackedDateTime.h"
+#include "foundation/dates/PackedDateTime.h"
 #include "platform/Cp932.h"
+#include "store/files/StatusLine.h"
 #include "store/registry/CRoomInfoArray.h"
-#include "store/services/MailboxTree.h"
 #include "store/registry/RoomRegistry.h"
-#include "store/services/ServerMailLookup.h"
 #include "store/room/CTArticleInfo.h"
 #include "store/services/MailDisplaySettings.h"
-#include "store/files/StatusLine.h"
+#include "store/services/MailboxTree.h"
+#include "store/services/ServerMailLookup.h"
 #include "store/waiting/WaitingMailboxTree.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
 namespace {

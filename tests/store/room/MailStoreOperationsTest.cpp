@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "codec/decode/CSuperMailDecoder.h"
-#include "foundation/CXXMemFile.h"
+#include "foundation/files/CXXMemFile.h"
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"

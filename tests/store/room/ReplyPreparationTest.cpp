@@ -6,7 +6,7 @@
 
 #include "store/room/ReplyPreparation.h"
 #include "tests/support/RecordedSendDialogs.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CXXMemFile.h"
-#include "foundation/PackedDateTime.h"
+#include "foundation/dates/PackedDateTime.h"
+#include "foundation/files/CXXMemFile.h"
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/ThreadExtraction.h"

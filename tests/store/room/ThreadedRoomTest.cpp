@@ -3,9 +3,9 @@
 // followed through the removal of a parent.
 #include <gtest/gtest.h>
 
-#include "store/files/RoomFacts.h"
 #include "platform/Outcome.h"
-#include "tests/store/RoomFixture.h"
+#include "store/files/RoomFacts.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

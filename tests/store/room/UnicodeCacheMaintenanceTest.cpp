@@ -3,11 +3,11 @@
 #include <signal.h>
 
 #include "codec/decode/CUnicodeCache.h"
-#include "foundation/CFileMode.h"
+#include "foundation/files/CFileMode.h"
 #include "platform/Outcome.h"
 #include "store/files/KillPoints.h"
-#include "tests/store/RoomFixture.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

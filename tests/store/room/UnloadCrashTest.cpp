@@ -13,8 +13,8 @@
 #include "platform/Outcome.h"
 #include "store/files/KillPoints.h"
 #include "store/files/StatusLine.h"
-#include "tests/store/RoomFixture.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "store/ui/CArticlePropMark.h"
 #include "store/ui/CArticlePropOrder.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "platform/Outcome.h"
-#include "tests/store/RoomFixture.h"
+#include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/OneKeyBrowsing.h"
+#include "ui/onekey/OneKeyBrowsing.h"
 
 namespace taruvo::test {
 

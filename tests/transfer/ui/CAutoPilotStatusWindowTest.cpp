@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "foundation/CCyclicTextLog.h"
+#include "foundation/settings/CCyclicTextLog.h"
 #include "tests/support/ScriptedUiLoop.h"
 #include "tests/support/TestPaths.h"
 

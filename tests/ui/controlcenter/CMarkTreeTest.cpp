@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/AppSettings.h"
-#include "app/core/SettingsFile.h"
 #include "app/core/mailboxtree/CSelectorData.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "store/files/DataFolder.h"
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -16,10 +16,10 @@
 #include "store/services/MailboxTreeService.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
-#include "ui/MailWindowSettings.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"
 #include "ui/controlcenter/SVTRNode.h"
+#include "ui/settings/MailWindowSettings.h"
 #include "ui/waiting/WaitingControlCenterServices.h"
 
 namespace taruvo {

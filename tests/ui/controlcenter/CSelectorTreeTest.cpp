@@ -8,25 +8,25 @@
 #include <QMenu>
 #include <deque>
 
-#include "app/core/AppSettings.h"
-#include "app/core/SettingsFile.h"
 #include "app/core/mailboxtree/CSelectorData.h"
 #include "app/core/mailboxtree/MailboxTreeEdits.h"
 #include "app/core/mailboxtree/MailboxTreeHost.h"
-#include "foundation/GenerationFiles.h"
-#include "foundation/GenerationFrames.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GenerationFrames.h"
 #include "sort/rules/CMailSortList.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
-#include "ui/MailWindowSettings.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"
 #include "ui/controlcenter/MailboxTreeAccess.h"
 #include "ui/controlcenter/SVTRNode.h"
 #include "ui/controlcenter/SelectorTreeDialogs.h"
+#include "ui/settings/MailWindowSettings.h"
 #include "ui/waiting/WaitingControlCenterServices.h"
 
 namespace taruvo {

@@ -10,12 +10,12 @@
 #include <QTabBar>
 #include <QKeyEvent>
 
-#include "app/core/AppSettings.h"
-#include "app/core/SettingsFile.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "tests/support/ui/QtWait.h"
+#include "tests/ui/controlcenter/RecordingControlCenterPage.h"
 #include "ui/controlcenter/CTCCTabCtrl.h"
 #include "ui/controlcenter/ControlCenterServices.h"
-#include "tests/ui/controlcenter/RecordingControlCenterPage.h"
 #include "ui/waiting/WaitingControlCenterServices.h"
 
 namespace taruvo {

@@ -8,8 +8,8 @@
 #include <QMouseEvent>
 
 #include "tests/support/ui/QtWait.h"
-#include "ui/ArticleMarkCodes.h"
-#include "ui/CTArticleMark.h"
+#include "ui/marks/ArticleMarkCodes.h"
+#include "ui/marks/CTArticleMark.h"
 
 namespace taruvo {
 namespace {

@@ -7,15 +7,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "app/core/AppSettings.h"
-#include "app/core/SettingsFile.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/registry/RoomWindowOpener.h"
-#include "ui/ArticleMarkCodes.h"
-#include "ui/MailWindowSettings.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/SVTRNode.h"
+#include "ui/marks/ArticleMarkCodes.h"
+#include "ui/settings/MailWindowSettings.h"
 #include "ui/waiting/WaitingControlCenterServices.h"
 
 namespace taruvo {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "store/registry/CRoomInfo.h"
-#include "ui/ArticleMarkCodes.h"
+#include "ui/marks/ArticleMarkCodes.h"
 
 namespace taruvo {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "foundation/GenerationFiles.h"
-#include "foundation/GenerationFrames.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GenerationFrames.h"
 #include "platform/Cp932.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/core/mailboxtree/MailboxTreeHost.h"
-#include "foundation/GenerationFiles.h"
-#include "foundation/GenerationFrames.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GenerationFrames.h"
 #include "platform/SecretStore.h"
 #include "platform/WideText.h"
 #include "sort/rules/CMailSortList.h"

@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/AppContext.h"
-#include "foundation/GenerationFiles.h"
-#include "foundation/GenerationFrames.h"
-#include "foundation/PasswordScramble.h"
+#include "app/core/startup/AppContext.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GenerationFrames.h"
+#include "foundation/settings/PasswordScramble.h"
 #include "platform/WideText.h"
 #include "platform/ui/QtKeychainSecretStore.h"
 #include "tests/support/ScriptedPrompt.h"

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <cstdlib>
 
-#include "app/core/KeyringPresence.h"
+#include "app/core/settings/KeyringPresence.h"
 #include "platform/SecretStore.h"
 #include "platform/ui/QtKeychainSecretStore.h"
+#include "tests/support/ContainerText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
-#include "tests/transfer/ContainerText.h"
 #include "tests/transfer/ui/AccountDialogTestKit.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/ui/CAccountPropertySheet.h"

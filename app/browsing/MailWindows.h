@@ -1,0 +1,100 @@
+// The mail windows of the program: opening a room's window on its index
+// path (or bringing the open one to the front), the window state of every
+// room as the workspace list sees it, and the room's "WS=" text kept up to
+// date from its window. It is the program's RoomWindowOpener.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/core/startup/StartupSubsystems.h"
+#include "app/core/workspace/CTitleWSData.h"
+#include "app/core/workspace/CWSList.h"
+#include "app/core/workspace/WindowSession.h"
+#include "store/registry/RoomWindowOpener.h"
+
+class QMdiArea;
+
+namespace taruvo {
+
+struct AppSettings;
+class CTBrowserFrame;
+
+class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup {
+ public:
+  // area: the main frame's MDI area (asked at each opening, as the frame
+  // is made during start-up); settings: the SETTING.DAT values.
+  MailWindows(std::function<QMdiArea*()> area, WindowSession& session, const AppSettings& settings,
+              std::filesystem::path dataFolder);
+  ~MailWindows() override;
+  MailWindows(const MailWindows&) = delete;
+  MailWindows& operator=(const MailWindows&) = delete;
+
+  bool OpenWindow(const CRoomInfo& room, const std::filesystem::path& indexPath, bool withSound) override;
+  // The window of a room of the registry (made when missing), or null when
+  // the room's store cannot be opened.
+  CTBrowserFrame* OpenRoom(uint32_t id);
+  // The receiving room's window (the room is made when there is none).
+  CTBrowserFrame* OpenReceivingRoom();
+  CTBrowserFrame* FindWindow(uint32_t roomId) const;
+  std::vector<CTBrowserFrame*> Windows() const;
+
+  // The window state of a room (read from its "WS=" text once; a damaged
+  // text is ignored and the window opens with the defaults).
+  CTitleWSData* StateOf(uint32_t roomId);
+  // Writes the state of the room's window into its "WS=" text.
+  void WriteState(uint32_t roomId);
+
+  // WorkspaceWindowLookup: known rooms, and the control center.
+  const WorkspaceWindowState* Find(uint32_t id) const override;
+  // The control center's window record, asked for when the list needs it.
+  void SetControlCenterRecord(std::function<const CWSData*()> record) { m_controlCenterRecord = std::move(record); }
+
+ private:
+  CTBrowserFrame* Open(const std::filesystem::path& indexPath, uint32_t roomId);
+
+  std::function<QMdiArea*()> m_area;
+  WindowSession& m_session;
+  const AppSettings& m_settings;
+  std::filesystem::path m_dataFolder;
+  std::map<uint32_t, std::unique_ptr<CTitleWSData>> m_states;
+  mutable std::map<uint32_t, WorkspaceWindowState> m_lookups;
+  std::function<const CWSData*()> m_controlCenterRecord;
+};
+
+// The start-up steps with the mail windows: the last run's windows reopen
+// through them; the steps of parts not built yet stay the waiting ones.
+class MailWindowStartupSteps final : public StartupSubsystems {
+ public:
+  explicit MailWindowStartupSteps(MailWindows& windows) : m_windows(windows) {}
+  void ConvertOldLogs() override { m_waiting->ConvertOldLogs(); }
+  bool RebuildUnicodeCaches() override { return m_waiting->RebuildUnicodeCaches(); }
+  void CreateControlCenterBar() override {
+    if (createControlCenterBar) createControlCenterBar();
+  }
+  void CreateStatusWindow() override { m_waiting->CreateStatusWindow(); }
+  const WorkspaceWindowLookup& WindowRecords() override { return m_windows; }
+  void OpenWindow(uint32_t id) override;
+  // Shows the control center (when no window of the last run comes back,
+  // or when it was one of them).
+  std::function<void()> showControlCenter;
+  void ResumeDraftsLeftOpen(bool useExternalEditor) override;
+  void StartUploadWatcher(IdleFlags& flags) override;
+  void StopUploadWatcher() override;
+
+  // The control center's bar in the main frame.
+  std::function<void()> createControlCenterBar;
+  // The compose windows' steps; the waiting ones while unset.
+  std::function<void(bool useExternalEditor)> resumeDrafts;
+  std::function<void(IdleFlags&)> startUploadWatcher;
+  std::function<void()> stopUploadWatcher;
+
+ private:
+  MailWindows& m_windows;
+  std::unique_ptr<StartupSubsystems> m_waiting = MakeWaitingStartupSubsystems();
+};
+
+}  // namespace taruvo

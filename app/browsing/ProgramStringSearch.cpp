@@ -1,0 +1,99 @@
+// The string search in the program's windows.
+#include "app/browsing/ProgramStringSearch.h"
+
+#include "app/browsing/MailWindows.h"
+#include "app/frames/CTBrowserFrame.h"
+#include "sort/searcher/CStringSearcherList.h"
+#include "store/registry/CRoomInfo.h"
+#include "ui/mailwindow/CTTitleView.h"
+#include "ui/marks/ArticleMarkCodes.h"
+#include "ui/settings/MailWindowSettings.h"
+
+namespace taruvo {
+
+namespace {
+
+// The title views' hint that repaints the rows (marks included).
+constexpr int64_t kRepaintRows = -2;
+
+}  // namespace
+
+// One searcher of the list as the reading pane asks it.
+class ProgramStringSearch::Adapter final : public TextSearcher {
+ public:
+  explicit Adapter(const CStringSearcher& searcher) : m_searcher(searcher) {}
+  const CStringSearcher* Searcher() const { return &m_searcher; }
+
+  bool FindIn(std::u16string_view text, size_t from, size_t& offset, size_t& length) const override {
+    if (from > text.size()) return false;
+    int position = 0;
+    int found = 0;
+    if (!m_searcher.Find(text.substr(from), position, found) || position < 0 || found < 0) return false;
+    offset = from + static_cast<size_t>(position);
+    length = static_cast<size_t>(found);
+    return true;
+  }
+
+ private:
+  const CStringSearcher& m_searcher;
+};
+
+ProgramStringSearch::ProgramStringSearch(MailWindows& windows, std::function<const CStringSearcherList*()> searchers,
+                                         OpenDialog open)
+    : m_windows(windows), m_searchers(std::move(searchers)), m_open(std::move(open)) {
+  m_previousSearchers = SetStringSearchers(this);
+  m_previousDialog = SetStringSearchDialog(this);
+  m_previousWindows = SetSearchResultWindows(this);
+}
+
+ProgramStringSearch::~ProgramStringSearch() {
+  SetSearchResultWindows(m_previousWindows);
+  SetStringSearchDialog(m_previousDialog);
+  SetStringSearchers(m_previousSearchers);
+}
+
+std::vector<const TextSearcher*> ProgramStringSearch::Searchers() const {
+  const CStringSearcherList* list = m_searchers ? m_searchers() : nullptr;
+  const size_t count = list != nullptr ? list->GetCount() : 0;
+  // The adapters are made again only when the list changed (a new search).
+  bool same = m_adapters.size() == count;
+  for (size_t i = 0; same && i < count; ++i) same = m_adapters[i]->Searcher() == list->Searchers()[i].get();
+  if (!same) {
+    m_adapters.clear();
+    for (size_t i = 0; i < count; ++i) m_adapters.push_back(std::make_unique<Adapter>(*list->Searchers()[i]));
+  }
+  std::vector<const TextSearcher*> searchers;
+  for (const auto& adapter : m_adapters) searchers.push_back(adapter.get());
+  return searchers;
+}
+
+void ProgramStringSearch::RunForMailbox(const CRoomInfo& room, std::u16string_view initial) {
+  if (m_open) m_open({room.id}, initial, false);
+}
+
+void ProgramStringSearch::RunForArticles(const CRoomInfo& room, std::u16string_view initial,
+                                         bool articlesSelectable) {
+  if (m_open) m_open({room.id}, initial, articlesSelectable);
+}
+
+void ProgramStringSearch::HitsReset() {
+  for (CTBrowserFrame* frame : m_windows.Windows()) {
+    if (CTTitleView* title = frame->TitleView()) title->OnStoreChanged(kRepaintRows);
+  }
+}
+
+void ProgramStringSearch::ShowHits(uint32_t lastRoomId, int roomsVisited) {
+  MailWindowSettings settings = CurrentMailWindowSettings();
+  if (settings.viewModeCurrent != kModeSearch) {
+    settings.viewModePrev = settings.viewModeCurrent;
+    settings.viewModeCurrent = kModeSearch;
+    SetMailWindowSettings(settings);
+  }
+  HitsReset();
+  // Hits in several mailboxes are led to through the control center's mark
+  // page; one mailbox's open at its first hit.
+  if (roomsVisited > 1) return;
+  if (CTBrowserFrame* frame = m_windows.OpenRoom(lastRoomId)) (void)frame->SelectNextArticle(false, true);
+}
+
+}  // namespace taruvo

@@ -1,0 +1,62 @@
+// The string search as the program's windows meet it: the search dialog a
+// mail window or a link opens, the last search's searchers for the reading
+// pane's highlighting, and the mail windows' side of a search's results.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "sort/stringsearch/SearchResultWindows.h"
+#include "ui/hypertext/StringSearchers.h"
+
+namespace taruvo {
+
+class CStringSearcher;
+class CStringSearcherList;
+class MailWindows;
+
+class ProgramStringSearch final : public StringSearcherList,
+                                  public StringSearchDialog,
+                                  public SearchResultWindows {
+ public:
+  // Runs the search dialog modally over the rooms, with the initial text.
+  using OpenDialog =
+      std::function<void(const std::vector<uint32_t>& roomIds, std::u16string_view text, bool articlesSelectable)>;
+
+  // searchers: the application's list of the last search (may answer null).
+  // Installs itself for the windows and the search; the destructor puts
+  // the previous ones back.
+  ProgramStringSearch(MailWindows& windows, std::function<const CStringSearcherList*()> searchers, OpenDialog open);
+  ~ProgramStringSearch() override;
+  ProgramStringSearch(const ProgramStringSearch&) = delete;
+  ProgramStringSearch& operator=(const ProgramStringSearch&) = delete;
+
+  // StringSearcherList: the searchers in list order. The pointers hold
+  // until the next call.
+  std::vector<const TextSearcher*> Searchers() const override;
+
+  // StringSearchDialog.
+  void RunForMailbox(const CRoomInfo& room, std::u16string_view initial) override;
+  void RunForArticles(const CRoomInfo& room, std::u16string_view initial, bool articlesSelectable) override;
+
+  // SearchResultWindows: every mail window repaints its list after a reset;
+  // hits select the search-hit browse mode, and a search of one mailbox
+  // opens its window at the first hit.
+  void HitsReset() override;
+  void ShowHits(uint32_t lastRoomId, int roomsVisited) override;
+
+ private:
+  class Adapter;
+
+  MailWindows& m_windows;
+  std::function<const CStringSearcherList*()> m_searchers;
+  OpenDialog m_open;
+  mutable std::vector<std::unique_ptr<Adapter>> m_adapters;
+  const StringSearcherList* m_previousSearchers = nullptr;
+  StringSearchDialog* m_previousDialog = nullptr;
+  SearchResultWindows* m_previousWindows = nullptr;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,80 @@
+// Clearing the new marks, the maintenance and the log imports.
+#include "app/commands/MaintenanceCommands.h"
+
+#include <memory>
+
+#include "app/commands/ApplicationCommands.h"
+#include "app/core/CommandIds.h"
+#include "app/core/MaintenanceTools.h"
+#include "app/core/access/AccessControl.h"
+#include "app/core/datafiles/AccountListEditor.h"
+#include "app/router/CommandTarget.h"
+#include "platform/UserPrompt.h"
+#include "store/room/AllLoadedStores.h"
+
+namespace taruvo {
+
+namespace {
+
+using MaintenanceHooksPtr = std::shared_ptr<const MaintenanceCommandHooks>;
+
+bool MaintenanceAccessRunning(const MaintenanceCommandHooks& hooks) { return hooks.access != nullptr && hooks.access->Running(); }
+
+// Runs work with the timer held, unless an access runs: then the refusal
+// is told (with tell) or silent.
+void WhileNoAccess(const MaintenanceCommandHooks& hooks, bool tell, const std::function<void()>& work) {
+  if (MaintenanceAccessRunning(hooks)) {
+    if (tell) CurrentPrompt().Message(kBusyWithAccessMessage, UserPrompt::Kind::Warning);
+    return;
+  }
+  std::unique_ptr<AccessControl::CTimerDisabler> hold;
+  if (hooks.access != nullptr) hold = std::make_unique<AccessControl::CTimerDisabler>(*hooks.access);
+  work();
+}
+
+}  // namespace
+
+void AddMaintenanceCommands(CommandTable& table, MaintenanceCommandHooks given) {
+  const MaintenanceHooksPtr hooks = std::make_shared<const MaintenanceCommandHooks>(std::move(given));
+  const auto idle = [hooks](CommandState& s) { s.enabled = !MaintenanceAccessRunning(*hooks); };
+  table.On(
+      kCmdClearNewMarks,
+      [hooks] {
+        WhileNoAccess(*hooks, false, [&] {
+          if (!CurrentPrompt().OkCancel(kClearNewMarksQuestion)) return;
+          // The loaded stores are recounted at the next idle pass.
+          ClearNewMarks(hooks->now ? hooks->now() : std::time(nullptr), false);
+        });
+      },
+      idle);
+  table.On(
+      kCmdMaintenance,
+      [hooks] {
+        WhileNoAccess(*hooks, false, [&] {
+          if (hooks->tools != nullptr) hooks->tools->RunFileMaintenance();
+          if (hooks->tellWindowsEnding) hooks->tellWindowsEnding();
+          if (hooks->saveAll && !hooks->saveAll()) {
+            CurrentPrompt().Message(kDataNotSavedMessage, UserPrompt::Kind::Error);
+          }
+        });
+      },
+      idle);
+  table.On(
+      kCmdImportPredecessorLogs,
+      [hooks] {
+        WhileNoAccess(*hooks, true, [&] {
+          if (hooks->tools != nullptr) hooks->tools->RunMigrationWizard();
+        });
+      },
+      idle);
+  table.On(
+      kCmdImportTaruvoLogs,
+      [hooks] {
+        WhileNoAccess(*hooks, true, [&] {
+          if (hooks->tools != nullptr) hooks->tools->RunTaruvoLogImport();
+        });
+      },
+      idle);
+}
+
+}  // namespace taruvo

@@ -1,0 +1,87 @@
+// Opening the settings sheets and what follows their OK.
+#include "app/commands/SettingsSheetCommands.h"
+
+#include <memory>
+
+#include "app/commands/ApplicationCommands.h"
+#include "app/core/CommandIds.h"
+#include "app/core/NotificationCodes.h"
+#include "app/core/SettingsSheets.h"
+#include "app/core/access/AccessControl.h"
+#include "app/core/datafiles/AccountListEditor.h"
+#include "app/router/CommandTarget.h"
+#include "platform/UserPrompt.h"
+#include "ui/controlcenter/TCCNotify.h"
+
+namespace taruvo {
+
+namespace {
+
+using SheetHooksPtr = std::shared_ptr<const SettingsSheetHooks>;
+
+bool SheetAccessRunning(const SettingsSheetHooks& hooks) { return hooks.access != nullptr && hooks.access->Running(); }
+
+bool ShowSettingsSheet(const SettingsSheetHooks& hooks, SettingsSheet sheet) {
+  return hooks.sheets != nullptr && hooks.sheets->Show(sheet, false);
+}
+
+void SaveSheetSettings(const SettingsSheetHooks& hooks) {
+  if (hooks.saveSettings && !hooks.saveSettings()) {
+    CurrentPrompt().Message(kDataNotSavedMessage, UserPrompt::Kind::Error);
+  }
+}
+
+void TellChildFrames(const SettingsSheetHooks& hooks, std::uint32_t code) {
+  if (hooks.sendToChildFrames) hooks.sendToChildFrames(code);
+}
+
+void NotifySheetChange(const SettingsSheetHooks& hooks, std::uint32_t kind) {
+  if (hooks.notifyControlCenter) hooks.notifyControlCenter(kind);
+}
+
+void RunAutoPilotSheet(const SettingsSheetHooks& hooks) {
+  if (SheetAccessRunning(hooks)) {
+    CurrentPrompt().Message(kBusyWithAccessMessage, UserPrompt::Kind::Warning);
+    return;
+  }
+  std::unique_ptr<AccessControl::CTimerDisabler> hold;
+  if (hooks.access != nullptr) hold = std::make_unique<AccessControl::CTimerDisabler>(*hooks.access);
+  if (ShowSettingsSheet(hooks, SettingsSheet::kAutoPilot)) SaveSheetSettings(hooks);
+}
+
+}  // namespace
+
+void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks given) {
+  const SheetHooksPtr hooks = std::make_shared<const SettingsSheetHooks>(std::move(given));
+  table.On(
+      kCmdAutoPilotSettings, [hooks] { RunAutoPilotSheet(*hooks); },
+      [hooks](CommandState& s) { s.enabled = !SheetAccessRunning(*hooks); });
+  table.On(kCmdSendingSettings, [hooks] {
+    if (!ShowSettingsSheet(*hooks, SettingsSheet::kSending)) return;
+    SaveSheetSettings(*hooks);
+    NotifySheetChange(*hooks, kTCCToDoChanged);
+  });
+  table.On(kCmdMailWindowSettings, [hooks] {
+    if (!ShowSettingsSheet(*hooks, SettingsSheet::kMailWindow)) return;
+    SaveSheetSettings(*hooks);
+    TellChildFrames(*hooks, kNotifyDisplaySettings);
+    NotifySheetChange(*hooks, kTCCMarkDisplay);
+  });
+  table.On(kCmdControlCenterSettings, [hooks] {
+    if (!ShowSettingsSheet(*hooks, SettingsSheet::kControlCenter)) return;
+    NotifySheetChange(*hooks, kTCCSettings);
+    SaveSheetSettings(*hooks);
+  });
+  table.On(kCmdOtherSettings, [hooks] {
+    if (!ShowSettingsSheet(*hooks, SettingsSheet::kOtherSettings)) return;
+    TellChildFrames(*hooks, kNotifyRestartAutoSave);
+    TellChildFrames(*hooks, kNotifyDisplaySettings);
+    SaveSheetSettings(*hooks);
+  });
+  table.On(kCmdCheckColours, [hooks] { (void)ShowSettingsSheet(*hooks, SettingsSheet::kColourCheck); });
+  table.On(kCmdEditorSettings, [hooks] {
+    if (hooks->showEditorSheet) hooks->showEditorSheet();
+  });
+}
+
+}  // namespace taruvo

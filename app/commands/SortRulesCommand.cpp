@@ -1,0 +1,73 @@
+#include "app/commands/SortRulesCommand.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/core/NotificationCodes.h"
+#include "app/core/access/AccessControl.h"
+#include "app/core/browse/CTAHistory.h"
+#include "app/core/startup/AppContext.h"
+#include "app/core/startup/CTaruvoApp.h"
+#include "app/frames/CMainFrame.h"
+#include "app/mailboxes/MailboxOrder.h"
+#include "platform/UserPrompt.h"
+#include "sort/resort/MailReSort.h"
+#include "sort/rules/CMailSortList.h"
+#include "sort/sorter/CMailSorter.h"
+#include "sort/ui/CMailSortListDialog.h"
+#include "store/registry/CRoomInfo.h"
+#include "store/registry/CRoomInfoArray.h"
+
+namespace taruvo {
+
+namespace {
+
+// The windows' and the application's side of a re-sort.
+class ProgramReSortServices final : public ReSortServices {
+ public:
+  ProgramReSortServices(CTaruvoApp& app, CMainFrame& frame) : m_app(app), m_frame(frame) {}
+
+  void CloseRoomWindows(const std::filesystem::path& indexPath) override {
+    RoomLogPathRecord record;
+    record.path = indexPath;
+    m_frame.SendToChildFrames(kNotifyRoomRenamedOrDeleted, 0, &record);
+  }
+  void ForgetRoomHistory(uint32_t roomId) override {
+    if (CTAHistory* history = m_app.History()) history->RemoveRoom(roomId);
+  }
+  bool SaveAll() override { return m_app.SaveAll(); }
+  // The control center recounts its mailboxes when it next shows them.
+  void NotifyMailboxesChanged() override {}
+
+ private:
+  CTaruvoApp& m_app;
+  CMainFrame& m_frame;
+};
+
+}  // namespace
+
+void RunSortRules(CTaruvoApp& app, AppContext& context, AccessControl& access, CMainFrame& frame) {
+  CRoomInfoArray* rooms = app.Rooms();
+  CMailSortList* rules = app.SortRules();
+  if (rooms == nullptr || rules == nullptr || access.Running()) return;
+  // No access (by timer or any other way) starts while the rules change.
+  AccessControl::CTimerDisabler hold(access);
+  SortListContext list;
+  list.rules = rules;
+  list.dataFolder = context.DataFolder();
+  for (CRoomInfo* room : MailboxesInTreeOrder(*rooms)) list.mailboxes.push_back({room->id, room->name});
+  list.accessRunning = [&access] { return access.Running(); };
+  list.reSort = [&](const std::vector<std::u16string>& chosen) {
+    ProgramReSortServices services(app, frame);
+    MailReSort reSort(*rooms, services);
+    CMailSorter sorter(app.Accounts(), context.Settings().SearchThreads);
+    sorter.SetRules(*rules);
+    std::vector<Failure> failures;
+    (void)reSort.Run(chosen, sorter, failures);
+    for (const Failure& failure : failures) ShowFailure(failure, UserPrompt::Kind::Warning);
+  };
+  CMailSortListDialog dialog(std::move(list), &frame);
+  dialog.exec();
+}
+
+}  // namespace taruvo

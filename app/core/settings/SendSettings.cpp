@@ -1,0 +1,11 @@
+// Sending's settings.
+#include "app/core/settings/SendSettings.h"
+
+namespace taruvo {
+
+void ApplySendSettings(const AppSettings& settings, SmtpSendOptions& options) {
+  options.holdDialUpAfterSend = settings.HoldRASAfterSend != 0;
+  options.keepUserMessageId = settings.KeepUserMessageId != 0;
+}
+
+}  // namespace taruvo

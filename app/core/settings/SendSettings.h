@@ -1,0 +1,16 @@
+// What the sending of queued mail takes from SETTING.DAT: whether a dial-up
+// line stays up after a mail was sent, and whether a Message-ID the user
+// wrote into a draft is kept. The access thread passes these to the SMTP
+// client.
+#pragma once
+
+#include "app/core/settings/AppSettings.h"
+#include "transfer/SmtpClient.h"
+
+namespace taruvo {
+
+// The options of SendAccountMails from the settings (the builder's and the
+// line-break characters' parts stay as given).
+void ApplySendSettings(const AppSettings& settings, SmtpSendOptions& options);
+
+}  // namespace taruvo

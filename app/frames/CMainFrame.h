@@ -1,0 +1,131 @@
+// The main window: the frame that holds the menu, up to sixteen toolbars,
+// the status bar and every child window in its MDI area; owns the command
+// router and the one-second timer, keeps its placement in FRAMES.DAT, and
+// takes the main frame's notifications. There is one per process.
+#pragma once
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/core/settings/CToolBarCustomizeData.h"
+#include "app/core/settings/FramesSettings.h"
+#include "app/core/workspace/WindowSession.h"
+#include "app/frames/MainFrameHooks.h"
+#include "app/frames/Notifications.h"
+#include "app/router/CommandTarget.h"
+#include "app/waiting/WaitingMainFrameHooks.h"
+
+class QLabel;
+class QMdiArea;
+class QSessionManager;
+class QTimer;
+class QToolBar;
+
+namespace taruvo {
+
+class CommandRouter;
+
+class CMainFrame : public QMainWindow, public NotificationReceiver, public CommandTarget {
+  Q_OBJECT
+
+ public:
+  // Show commands, in their stored values.
+  enum ShowCommand { kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3, kShowMinNoActive = 7 };
+
+  // Reads TOOLBARS.DAT (the toolbars themselves are built at the first show).
+  CMainFrame(std::filesystem::path dataFolder, WindowSession& session, QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  QMdiArea* MdiArea() const { return m_mdiArea; }
+  QLabel* AccessIndicator() const { return m_accessIndicator; }
+  CommandRouter& Router() const { return *m_router; }
+  MainFrameHooks& Hooks() { return m_hooks; }
+  // The calls of hooks whose parts are not built yet, by the hook's name.
+  const QStringList& WaitingCalls() const { return m_waitingHooks.Calls(); }
+  const FramesSettings& Frames() const { return m_frames; }
+  CToolBarCustomizeData& ToolBarLayout() { return m_toolBarLayout; }
+  const std::vector<QToolBar*>& ToolBars() const { return m_toolBars; }
+
+  // Shows the frame; the first call restores the placement from FRAMES.DAT
+  // and builds the toolbars.
+  void RestorePlacement(int showCommand);
+  // Takes the current state into the settings and writes FRAMES.DAT.
+  void SaveFrameState();
+  void RebuildToolBars();
+  // True for a toolbar of this frame.
+  bool IsMainFrameToolBar(const QWidget* widget) const;
+  // The dynamic tip of a toolbar button, or nothing for the command's own text.
+  std::optional<QString> GetToolTipText(std::uint32_t commandId) const;
+
+  // The control center (docked or as a window): commands go to it first
+  // while the focus is inside it; it also hears code 50.
+  void SetControlCenter(QWidget* widget, CommandTarget* target);
+  // The application, last in the chain of command targets.
+  void SetApplicationTarget(CommandTarget* target) { m_applicationTarget = target; }
+  // The frame's own commands, which other parts of the program add to.
+  CommandTable& Commands() { return m_commands; }
+  // The chain as it stands now: the control center (when the focus is in
+  // it), the active child's view and the child, this frame, the application.
+  std::vector<CommandTarget*> CommandChain() const;
+
+  // Sends a notification to every child frame (a snapshot; closed ones skipped).
+  void SendToChildFrames(std::uint32_t code, std::uint64_t value = 0, NotificationPayload* payload = nullptr);
+  std::int64_t OnNotification(const Notification& notification) override;
+
+  bool UpdateCommand(std::uint32_t id, CommandState& state) override { return m_commands.UpdateCommand(id, state); }
+  void RunCommand(std::uint32_t id) override { m_commands.RunCommand(id); }
+
+  // The session is ending (log-out, shut-down): true when it may end.
+  bool EndSession(bool mayAsk);
+  // Closes with nobody to answer (a termination signal): a running access
+  // is left as by "強制終了(&A)" instead of asking. True when it closed.
+  bool CloseUnattended();
+
+ signals:
+  // Once a second while the frame exists (the timer accesses hang on it).
+  void TimerTick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void AddCommands();
+  void AddShortcuts();
+  bool ConfirmQuitDuringAccess();
+  bool FocusInControlCenter() const;
+  void CreateToolBar(const std::vector<int>& entries, int barNumber);
+  QIcon ButtonIcon(int catalogueIndex) const;
+  // Sets the hooks of parts not built yet to the stand-ins of m_waitingHooks.
+  void FillWaitingHooks();
+
+  std::filesystem::path m_dataFolder;
+  WindowSession& m_session;
+  FramesSettings m_frames;
+  bool m_firstShow = true;
+  QMdiArea* m_mdiArea = nullptr;
+  QLabel* m_accessIndicator = nullptr;
+  QTimer* m_timer = nullptr;
+  CommandRouter* m_router = nullptr;
+  CommandTable m_commands;
+  MainFrameHooks m_hooks;
+  WaitingMainFrameHooks m_waitingHooks;
+  CToolBarCustomizeData m_toolBarLayout;
+  std::vector<QToolBar*> m_toolBars;
+  QPixmap m_strip;
+  QPointer<QWidget> m_controlCenter;
+  CommandTarget* m_controlCenterTarget = nullptr;
+  CommandTarget* m_applicationTarget = nullptr;
+  QPointer<QWidget> m_lastFocus;
+  QPointer<QWidget> m_lastActiveChild;  // the active child when the frame was deactivated
+  bool m_saved = false;
+  bool m_unattended = false;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,561 @@
+// The mail window's frame: panes, layout, focus, keys and notifications.
+#include "app/frames/CTBrowserFrame.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "app/core/CommandIds.h"
+#include "app/frames/CNoMoreArticleDialog.h"
+#include "app/frames/MailWindowCommandHost.h"
+#include "app/frames/MailWindowOneKeyActions.h"
+#include "app/frames/MailWindowOutput.h"
+#include "app/frames/ProgramReplies.h"
+#include "compose/ui/CAttachedFilesBar.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/ui/QtText.h"
+#include "foundation/ui/ShellOpen.h"
+#include "foundation/ui/Sounds.h"
+#include "foundation/ui/VirtualKeyMap.h"
+#include "platform/Outcome.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+#include "store/registry/CRoomInfo.h"
+#include "store/room/CMailArticleData.h"
+#include "store/ui/ArticlePropertySheet.h"
+#include "ui/articles/ArticleCommands.h"
+#include "ui/mailwindow/CTTitleView.h"
+#include "ui/onekey/OneKeyBrowsing.h"
+#include "ui/onekey/OneKeyProcessor.h"
+#include "ui/reading/CHeaderViewerWnd.h"
+#include "ui/reading/CLowerView.h"
+#include "ui/reading/CTBrowserFIListCtrl.h"
+#include "ui/reading/ListedFileOpen.h"
+#include "ui/reading/NestMailOpener.h"
+#include "ui/settings/MailWindowSettings.h"
+
+namespace taruvo {
+namespace {
+
+constexpr int kSplitterId = 59648;  // the first pane's id
+
+}  // namespace
+
+CTBrowserFrame::CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* record, WindowSession& session,
+                               const std::filesystem::path& dataFolder, QWidget* parent)
+    : CTaruvoChildWnd(record, session, parent), m_doc(std::move(doc)), m_titleRecord(record), m_dataFolder(dataFolder) {
+  m_splitter = new QSplitter(Qt::Vertical);
+  m_splitter->setObjectName(QString::number(kSplitterId));
+  m_splitter->setChildrenCollapsible(true);
+  m_lower = new CLowerView;
+  m_title = new CTTitleView(*m_doc, this, m_lower, dataFolder);
+  m_splitter->addWidget(m_title);
+  m_splitter->addWidget(m_lower);
+  // The title pane keeps its height when the window is resized.
+  m_splitter->setStretchFactor(0, 0);
+  m_splitter->setStretchFactor(1, 1);
+  m_splitter->resize(100, 200);
+  if (CurrentMailWindowSettings().attachedFiles2x) {
+    // The bar sits under both panes, hidden while the mail has no files.
+    auto* panes = new QWidget;
+    auto* layout = new QVBoxLayout(panes);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_splitter, 1);
+    m_bar = new CAttachedFilesBar;
+    m_bar->SetFrame(this);
+    layout->addWidget(m_bar);
+    setWidget(panes);
+  } else {
+    setWidget(m_splitter);
+  }
+  m_lower->Text().SetFrame(this);
+  m_lower->FileList().SetFrame(this);
+  if (const CRoomInfo* room = GetRoom()) setWindowTitle(ToQString(room->name));
+  m_commandHost = std::make_unique<MailWindowCommandHost>(this);
+  m_articles = std::make_unique<ArticleCommands>(*m_title, *m_commandHost, dataFolder);
+  AddViewCommands();
+  AddArticleCommands();
+  m_title->OnInitialUpdate();
+  WatchPanes();
+  ApplyImeSetting();
+  connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+    // The user moved the splitter: neither the recorded height nor the
+    // initial zoom waits any longer.
+    m_pendingHeight = -1;
+    m_pendingZoom = false;
+    RecordPaneSize();
+  });
+}
+
+CTBrowserFrame::~CTBrowserFrame() {
+  // The panes lose the keyboard as they go; the frame must not hear of it
+  // through views already half gone.
+  for (QWidget* pane : Panes()) pane->removeEventFilter(this);
+  // The views go before the document they read.
+  m_articles.reset();
+  delete m_splitter;
+  m_splitter = nullptr;
+  m_title = nullptr;
+  m_lower = nullptr;
+}
+
+CRoomInfo* CTBrowserFrame::GetRoom() const { return m_doc->Room(); }
+
+std::array<QWidget*, 6> CTBrowserFrame::Panes() const {
+  return {m_splitter, m_title, &m_title->Ctrl(), m_lower, &m_lower->Text(), &m_lower->FileList()};
+}
+
+void CTBrowserFrame::WatchPanes() {
+  for (QWidget* pane : Panes()) pane->installEventFilter(this);
+}
+
+void CTBrowserFrame::ApplyImeSetting() {
+  // None of the panes takes typed text.
+  const bool off = CurrentMailWindowSettings().disableIME;
+  for (QWidget* pane : Panes()) pane->setAttribute(Qt::WA_InputMethodEnabled, !off);
+}
+
+bool CTBrowserFrame::IsActiveChild() const { return mdiArea() == nullptr || mdiArea()->activeSubWindow() == this; }
+
+bool CTBrowserFrame::IsShowingArticle(uint32_t id) const { return m_title == nullptr || m_title->IsShowing(id); }
+
+int CTBrowserFrame::SelectNextArticle(bool fromCurrent, bool express) {
+  if (m_title == nullptr) return 0;
+  ArticleNavigator navigator = m_title->Navigator();
+  return express ? navigator.NextInModeExpress(fromCurrent) : navigator.NextInMode(fromCurrent);
+}
+
+int CTBrowserFrame::SelectPreviousArticle(bool fromCurrent) {
+  return m_title ? m_title->Navigator().PreviousInMode(fromCurrent) : 0;
+}
+
+int CTBrowserFrame::ShowArticle(uint32_t id) { return m_title ? m_title->ShowArticleInList(id) : 1; }
+
+void CTBrowserFrame::ZoomTitlePane(int percent) {
+  const int total = std::max(m_splitter->height() - m_splitter->handleWidth(), 0);
+  const int top = std::max(total * percent / 100, 0);
+  m_splitter->setSizes({top, std::max(total - top, 0)});
+}
+
+int CTBrowserFrame::CurrentPane() const {
+  if (m_lower == nullptr) return kNoPane;
+  if (m_activeRow == 0) return kTitlePane;
+  return m_lower->FocusTarget() == 1 ? kFilePane : kTextPane;
+}
+
+void CTBrowserFrame::SetPaneFocus(int request) {
+  if (m_lower == nullptr) return;
+  const MailWindowSettings& s = CurrentMailWindowSettings();
+  const bool filesShown = m_lower->FileList().isVisible();
+  const auto allowed = [&](int pane) {
+    return !(pane == kFilePane && !filesShown) && !(pane == kTitlePane && s.focusText);
+  };
+  const int current = CurrentPane();
+  const auto step = [&](int from, int direction) {
+    int pane = from;
+    for (int i = 0; i < 3; ++i) {
+      pane = ((pane < 0 ? (direction > 0 ? -1 : 0) : pane) + direction + 3) % 3;
+      if (allowed(pane)) return pane;
+    }
+    return static_cast<int>(kNoPane);
+  };
+  int target = kNoPane;
+  switch (request) {
+    case 0: target = step(current, 1); break;
+    case 1: target = step(current, -1); break;
+    case 2: target = s.focusText ? kNoPane : kTitlePane; break;
+    case 3: target = kTextPane; break;
+    case 4: target = filesShown ? kFilePane : kNoPane; break;
+    case 5: target = current >= 0 && allowed(current) ? current : step(current, 1); break;
+    case 6: target = current == kFilePane ? kTextPane : current; break;
+    default: break;
+  }
+  if (target == kNoPane || target == current) return;
+  QWidget* focus = nullptr;
+  if (target == kTitlePane) {
+    m_activeRow = 0;
+    focus = &m_title->Ctrl();
+  } else {
+    m_activeRow = 1;
+    m_lower->SetFocusTarget(target == kFilePane ? 1 : 0);
+    focus = target == kFilePane ? static_cast<QWidget*>(&m_lower->FileList()) : &m_lower->Text();
+  }
+  if (m_focusInside && focus) focus->setFocus(Qt::OtherFocusReason);
+}
+
+void CTBrowserFrame::RestorePaneLayout() {
+  const MailWindowSettings& s = CurrentMailWindowSettings();
+  if (s.splitterPrev && m_titleRecord && m_titleRecord->paneHeight >= 0) {
+    m_pendingHeight = m_titleRecord->paneHeight;
+  } else {
+    m_pendingZoom = true;
+  }
+  ApplyPendingLayout();
+  if (m_titleRecord && m_titleRecord->scrollTop >= 0) {
+    m_title->Ctrl().SetScrollPositions(m_titleRecord->scrollTop, std::max(m_titleRecord->scrollHPos, 0));
+  }
+  if (QMdiArea* area = mdiArea()) {
+    connect(area, &QMdiArea::subWindowActivated, this, &CTBrowserFrame::OnAreaActivation, Qt::UniqueConnection);
+  }
+  m_layoutRestored = true;
+  if (IsActiveChild()) OnAreaActivation(this);
+}
+
+void CTBrowserFrame::OnAreaActivation(QMdiSubWindow* window) {
+  if (window == this) {
+    m_wasActive = true;
+    // The focus goes to the pane the window stands on, not to whichever
+    // child the area picks.
+    QWidget* focus = m_activeRow == 0 ? static_cast<QWidget*>(&m_title->Ctrl())
+                     : m_lower->FocusTarget() == 1 ? static_cast<QWidget*>(&m_lower->FileList())
+                                                     : &m_lower->Text();
+    focus->setFocus(Qt::ActiveWindowFocusReason);
+    return;
+  }
+  if (!m_wasActive) return;
+  m_wasActive = false;
+  m_title->Ctrl().HideTip();
+  m_title->SaveStore();
+}
+
+void CTBrowserFrame::ApplyPendingLayout() {
+  if (!isVisible() || m_splitter->height() <= 0) return;
+  if (m_pendingHeight >= 0) {
+    // Not before the lower pane keeps some room: a pane squeezed to nothing
+    // would stay collapsed.
+    if (m_splitter->height() < m_pendingHeight + 2 * m_splitter->handleWidth() + 20) return;
+    const int total = std::max(m_splitter->height() - m_splitter->handleWidth(), 0);
+    m_splitter->setSizes({m_pendingHeight, std::max(total - m_pendingHeight, 0)});
+  } else if (m_pendingZoom && IsActiveChild()) {
+    // The initial zoom follows the window's size until the user moves the
+    // splitter: the area resizes a new window after its first show.
+    ZoomTitlePane(CurrentMailWindowSettings().zoomInit);
+  }
+}
+
+void CTBrowserFrame::showEvent(QShowEvent* event) {
+  CTaruvoChildWnd::showEvent(event);
+  ApplyPendingLayout();
+}
+
+void CTBrowserFrame::resizeEvent(QResizeEvent* event) {
+  CTaruvoChildWnd::resizeEvent(event);
+  ApplyPendingLayout();
+  NoteStateChanged();
+}
+
+void CTBrowserFrame::moveEvent(QMoveEvent* event) {
+  CTaruvoChildWnd::moveEvent(event);
+  NoteStateChanged();
+}
+
+void CTBrowserFrame::NoteStateChanged() {
+  if (onStateChanged) onStateChanged();
+}
+
+void CTBrowserFrame::RecordPaneSize() {
+  if (!m_layoutRestored || m_titleRecord == nullptr || !IsActiveChild() || !isVisible()) return;
+  m_titleRecord->paneHeight = m_splitter->sizes().value(0, -1);
+  NoteStateChanged();
+}
+
+void CTBrowserFrame::RecordScrollPosition(int top, int hpos) {
+  if (!m_layoutRestored || m_titleRecord == nullptr || !IsActiveChild() || !isVisible()) return;
+  m_titleRecord->scrollTop = top;
+  m_titleRecord->scrollHPos = hpos;
+  NoteStateChanged();
+}
+
+namespace {
+
+CTBrowserFrame::ArticleMoves& InstalledArticleMoves() {
+  static CTBrowserFrame::ArticleMoves moves;
+  return moves;
+}
+
+}  // namespace
+
+void CTBrowserFrame::InstallArticleMoves(ArticleMoves moves) { InstalledArticleMoves() = std::move(moves); }
+
+void CTBrowserFrame::NoMoreArticle(bool next, bool withSound) { ReportNoMoreArticle(next, withSound); }
+
+void CTBrowserFrame::ReportNoMoreArticle(bool next, bool withSound) {
+  const MailWindowSettings& s = CurrentMailWindowSettings();
+  if (withSound) {
+    SoundSettings sound;
+    sound.beepOnNoMoreArticle = s.beepOnNoMoreArticle;
+    sound.waveFileNoMoreArticle = s.waveFileNoMoreArticle;
+    PlayNoMoreArticleSound(sound);
+  }
+  (void)ShowNoMoreArticleDialog(!next, s.noArticleMessage, QApplication::activeWindow());
+}
+
+std::vector<int> CTBrowserFrame::TextContextCommands() {
+  return {static_cast<int>(kCmdCopy), static_cast<int>(kCmdSelectAll), 0, static_cast<int>(kCmdFindText), 0,
+          static_cast<int>(kCmdReserveNewMail), static_cast<int>(kCmdReserveReply),
+          static_cast<int>(kCmdReserveReplyToAll), static_cast<int>(kCmdReserveForward),
+          static_cast<int>(kCmdReserveDownload)};
+}
+
+void CTBrowserFrame::StartReply(std::uint32_t command) {
+  ProgramReplies* replies = CurrentProgramReplies();
+  if (replies == nullptr) return;
+  CMailArticleData* store = m_doc->LockStore(false);
+  if (store == nullptr) return;
+  // The article shown in the lower pane, else the one under the cursor.
+  std::uint32_t id = m_title->ShownArticleId();
+  if (id == 0) id = m_title->RowId(m_title->CurrentRow()).value_or(0);
+  std::vector<MAILADDATA*> records;
+  if (command != kCmdReserveNewMail && id != 0) {
+    if (MAILADDATA* record = store->FindRecordById(id)) records.push_back(record);
+  }
+  const std::u16string selected = m_lower->Text().GetSelectedText();
+  replies->Run(*store, records, id, selected, command);
+  m_doc->UnlockStore(0);
+}
+
+void CTBrowserFrame::AttachmentsShown() {
+  if (m_bar == nullptr || m_title == nullptr) return;
+  std::vector<AttachedFileEntry> files;
+  for (const CTTitleView::ShownAttachment& file : m_title->Attachments()) {
+    files.push_back({file.index, file.path, file.enclosedMail, file.text});
+  }
+  m_bar->SetFiles(std::move(files));
+}
+
+void CTBrowserFrame::AddViewCommands() {
+  CommandTable& c = m_viewCommands;
+  c.On(
+      kCmdAttachedFiles, [this] { if (m_bar) m_bar->OnExtract(); },
+      [this](CommandState& s) { s.enabled = m_bar != nullptr && m_bar->CanExtract(); });
+  const auto threads = [this](CommandState& s) {
+    CMailArticleData* store = m_doc->LockStore(false);
+    s.enabled = store && store->IsThreadDataValid();
+    if (store) m_doc->UnlockStore(0);
+  };
+  c.On(kCmdStraightToNextArticle, [this] { m_title->Navigator().ImmediateNext(); });
+  c.On(kCmdStraightToPreviousArticle, [this] { m_title->Navigator().ImmediatePrevious(); });
+  const auto move = [this](bool next, bool express) {
+    if (const ArticleMoves& moves = InstalledArticleMoves()) {
+      moves(next, express);
+    } else if ((next ? SelectNextArticle(true, express) : SelectPreviousArticle(true)) == 0) {
+      NoMoreArticle(next, true);
+    }
+  };
+  c.On(kCmdNextArticle, [move] { move(true, false); });
+  c.On(kCmdNextArticleExpress, [move] { move(true, true); });
+  c.On(kCmdPreviousArticle, [move] { move(false, false); });
+  c.On(kCmdCommentedArticle, [this] { m_title->Navigator().CommentedArticle(); }, threads);
+  c.On(
+      kCmdShowTree, [this] { m_title->ToggleThreadView(); },
+      [this, threads](CommandState& s) {
+        threads(s);
+        s.checked = m_title->ViewMode() == CTTitleView::kThreadMode;
+      });
+  c.On(
+      kCmdCopy, [this] { m_lower->Text().Copy(); },
+      [this](CommandState& s) { s.enabled = !m_lower->Text().GetSelectedText().empty(); });
+  c.On(kCmdSelectAll, [this] { m_lower->Text().SelectAll(); });
+  for (const std::uint32_t command : {kCmdReserveNewMail, kCmdReserveReply, kCmdReserveReplyToAll, kCmdReserveForward}) {
+    c.On(command, [this, command] { StartReply(command); });
+  }
+  c.On(kCmdFindText, [this] { m_title->StringSearch(); });
+  // The Rid'o Zed list with the senders of the chosen mails to add or select.
+  c.On(kCmdShowRidoZed, [this] { m_articles->WhosWho(); });
+  c.On(kCmdNextPane, [this] { SetPaneFocus(0); });
+  c.On(kCmdPreviousPane, [this] { SetPaneFocus(1); });
+  const std::uint32_t fonts[] = {kCmdLowerPaneFont1, kCmdLowerPaneFont2, kCmdLowerPaneFont3, kCmdLowerPaneFont4};
+  for (int n = 1; n <= 4; ++n) {
+    c.On(
+        fonts[n - 1], [this, n] { m_title->SetTextFontStyle(n); },
+        [this, n](CommandState& s) { s.checked = m_title->TextFontStyle() == n; });
+  }
+}
+
+void CTBrowserFrame::AddArticleCommands() {
+  CommandTable& c = m_viewCommands;
+  const auto anySelected = [this](CommandState& s) { s.enabled = m_articles->SelectedCount() > 0; };
+  const auto oneSelected = [this](CommandState& s) { s.enabled = m_articles->SelectedCount() == 1; };
+  c.On(kCmdDeleteArticle, [this] { m_articles->DeleteSelected(); }, anySelected);
+  c.On(kCmdMoveArticles, [this] { m_articles->MoveSelected(); }, anySelected);
+  c.On(kCmdSelectAllArticles, [this] { m_articles->SelectAll(); });
+  c.On(kCmdInvertSelection, [this] { m_articles->InvertSelection(); });
+  c.On(kCmdSelectMarked, [this] { m_articles->SelectMarked(CurrentMailWindowSettings().viewModeCurrent); });
+  c.On(
+      kCmdSelectThread, [this] { m_articles->SelectThread(); },
+      [this](CommandState& s) { s.enabled = m_articles->CanSelectThread(); });
+  c.On(
+      kCmdDeleteAttachments, [this] { m_articles->DeleteAttachments(); },
+      [this](CommandState& s) {
+        CMailArticleData* store = m_doc->LockStore(false);
+        s.enabled = store && store->CanDeleteAttachments() && m_articles->SelectedCount() > 0;
+        if (store) m_doc->UnlockStore(0);
+      });
+  c.On(kCmdDetectDuplicates, [this] { m_articles->DetectDuplicates(); });
+  c.On(kCmdCompactStore, [this] { m_articles->CompactStore(); });
+  c.On(kCmdShowMailHeader, [this] { ShowMailHeader(); }, oneSelected);
+  c.On(kCmdReserveDownload, [this] { m_articles->ReserveDownload(); }, anySelected);
+  c.On(kCmdOutputText, [this] { RunTextOutput(*m_title, m_dataFolder, this); }, anySelected);
+  c.On(kCmdOutputEml, [this] { RunEmlOutput(*m_title, m_dataFolder, this); }, anySelected);
+  c.On(
+      kCmdArticleProperties,
+      [this] {
+        m_title->SaveSelectionToStore();
+        CMailArticleData* store = m_doc->LockStore(true);
+        if (store == nullptr) return;
+        const bool applied = ShowProperties(*store, this);
+        m_doc->UnlockStore(applied ? -1 : 0);
+      },
+      anySelected);
+}
+
+void CTBrowserFrame::ShowMailHeader() {
+  CMailArticleData* store = m_doc->LockStore(false);
+  if (store == nullptr) return;
+  const std::vector<MAILADDATA*> records = m_title->SelectedRecords(*store);
+  std::vector<std::string> lines;
+  std::u16string message;
+  bool shown = false;
+  if (records.size() != 1) {
+    message = u"アーティクルをひとつだけ選んでから行ってください。";
+  } else {
+    CXXFile log(CTArticleData::kTextBlockSize);
+    if (!store->OpenTextForRead(log)) {
+      message = u"テキストファイルを開けません。";
+    } else {
+      shown = store->GetDisplayText(*records.front(), log, lines, message);
+      log.Close();
+    }
+  }
+  m_doc->UnlockStore(0);
+  if (!shown) {
+    CurrentPrompt().Message(message, UserPrompt::Kind::Warning);
+    return;
+  }
+  auto* viewer = new CHeaderViewerWnd;
+  if (viewer->Create()) viewer->SetHeaderLines(lines);
+}
+
+bool CTBrowserFrame::ExtractAttachment(uint32_t index, const std::filesystem::path& path, bool convert) {
+  if (m_title == nullptr) return false;
+  const Outcome extracted = m_title->ExtractAttachment(index, path, convert);
+  if (!extracted && !extracted.Error().text.empty()) ShowFailure(extracted.Error());
+  return extracted.Succeeded();
+}
+
+void CTBrowserFrame::OpenAttachment(uint32_t index) {
+  if (m_title == nullptr) return;
+  for (const CTTitleView::ShownAttachment& file : m_title->Attachments()) {
+    if (file.index != index) continue;
+    const NestMailOrigin origin{m_title->ShownAccount(), m_doc->RoomId(), m_title->ShownArticleId()};
+    (void)OpenListedFile(file.path, file.enclosedMail, m_title->TextFontStyle(), origin);
+    return;
+  }
+}
+
+std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
+  if (m_title == nullptr) return n.code == kNotifyLowerPaneFont ? 1 : 0;
+  switch (n.code) {
+    case kNotifyRoomRenamedOrDeleted: {
+      const auto* record = dynamic_cast<const RoomLogPathRecord*>(n.payload);
+      if (record && CTTitleDoc::RoomIdFromPath(record->path) == m_doc->RoomId()) close();
+      return 0;
+    }
+    case kNotifyWindowsEnding: m_title->SaveStore(); return 0;
+    case kNotifyBrowseModeChanged:
+      m_title->Ctrl().RedrawMarkColumns(~0u, false);
+      return 0;
+    case kNotifyAddressBookChanged:
+      m_title->Ctrl().ResetTextCache();
+      m_title->Ctrl().RepaintAll();
+      return 1;
+    case kNotifyNewWindow: m_title->SaveSelectionToStore(); return 0;
+    case kNotifyDisplaySettings:
+      m_lower->ApplyDisplaySettings(m_title->TextFontStyle());
+      m_title->ApplyDisplaySettings();
+      ApplyImeSetting();
+      return 1;
+    case kNotifyMarksCleared:
+      m_title->Ctrl().RepaintAll();
+      m_title->ShowArticleById(m_title->ShownArticleId(), false);
+      return 0;
+    case kNotifyRoomStoreChanged:
+      if (n.value == m_doc->RoomId()) m_title->MoveOffRemovedArticles();
+      return 0;
+    case kNotifyHideTips: m_title->Ctrl().HideTip(); return 1;
+    case kNotifyAccessEnded: m_title->RefreshAfterAccess(); return 1;
+    case kNotifyRetitleRoom:
+      if (n.value == 0 || n.value == m_doc->RoomId()) {
+        if (const CRoomInfo* room = GetRoom()) setWindowTitle(ToQString(room->name));
+      }
+      return 1;
+    case kNotifyLowerPaneFont: return m_title->TextFontStyle();
+    case kNotifyOneKeyBrowse: {
+      auto* step = dynamic_cast<ONEKEYSTEP*>(n.payload);
+      if (step == nullptr) return 0;
+      MailWindowOneKeyActions actions(*this);
+      ExecuteOneKeyCode(*step, actions);
+      return 1;
+    }
+    case kNotifyAttachmentRequest: {
+      const auto* request = dynamic_cast<const AttachmentRequestRecord*>(n.payload);
+      return request && ExtractAttachment(request->index, request->path, request->convert != 0) ? 1 : 0;
+    }
+    default: return CTaruvoChildWnd::OnNotification(n);
+  }
+}
+
+bool CTBrowserFrame::HandleKey(QKeyEvent* event) {
+  const uint32_t modifiers = OneKeyModifiersOf(event->modifiers());
+  if (const std::optional<KeyStroke> key = VirtualKeyFromEvent(*event)) {
+    if (CurrentOneKeyBrowsing().RunForKey(key->virtualKey, static_cast<uint32_t>(event->nativeScanCode()),
+                                          modifiers)) {
+      return true;
+    }
+  }
+  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !(event->modifiers() & Qt::ControlModifier)) {
+    SetPaneFocus(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) ? 1 : 0);
+    return true;
+  }
+  return false;
+}
+
+bool CTBrowserFrame::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (HandleKey(static_cast<QKeyEvent*>(event))) return true;
+      break;
+    case QEvent::Wheel: {
+      // The icon list hands its wheel turns to the lower view itself.
+      if (watched == &m_lower->FileList()) break;
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      if (CurrentOneKeyBrowsing().RunForWheel(wheel->angleDelta().y(), OneKeyModifiersOf(wheel->modifiers()))) {
+        return true;
+      }
+      break;
+    }
+    case QEvent::FocusIn:
+      m_focusInside = true;
+      m_activeRow = (watched == m_title || watched == &m_title->Ctrl()) ? 0 : 1;
+      if (CurrentMailWindowSettings().focusColorParent) m_title->Ctrl().SetSelectionActive(true);
+      break;
+    case QEvent::FocusOut: {
+      const QWidget* now = QApplication::focusWidget();
+      if (now == nullptr || !isAncestorOf(now)) {
+        m_focusInside = false;
+        if (CurrentMailWindowSettings().focusColorParent) m_title->Ctrl().SetSelectionActive(false);
+      }
+      break;
+    }
+    default: break;
+  }
+  return CTaruvoChildWnd::eventFilter(watched, event);
+}
+
+}  // namespace taruvo

@@ -1,0 +1,145 @@
+// The mail window: an MDI child frame holding a splitter with the title
+// view above and the lower pane below. It restores the room's pane layout,
+// moves the focus between the panes, hands keys and wheel notches to
+// one-key browsing first, answers the internal notifications for its
+// window, and routes the mail-window commands to its views.
+#pragma once
+
+#include <QPointer>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/core/workspace/CTitleWSData.h"
+#include "app/frames/CTaruvoChildWnd.h"
+#include "ui/hypertext/CTTextHTCtrl.h"
+#include "ui/mailwindow/CTTitleDoc.h"
+#include "ui/mailwindow/TitleViewFrame.h"
+#include "ui/reading/AttachmentListFrame.h"
+
+class QSplitter;
+class QTimer;
+
+namespace taruvo {
+
+class CAttachedFilesBar;
+
+class ArticleCommands;
+class CLowerView;
+class CRoomInfo;
+class MailWindowCommandHost;
+class CTTitleView;
+
+class CTBrowserFrame : public CTaruvoChildWnd,
+                       public TitleViewFrame,
+                       public TextPaneFrame,
+                       public AttachmentListFrame {
+  Q_OBJECT
+
+ public:
+  // The panes: 0 the title list, 1 the text, 2 the attached-file list.
+  enum Pane { kNoPane = -1, kTitlePane = 0, kTextPane = 1, kFilePane = 2 };
+
+  // Takes the opened document; `record` (the room's window state, owned by
+  // the caller) and `session` outlive the frame.
+  CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* record, WindowSession& session,
+                 const std::filesystem::path& dataFolder, QWidget* parent = nullptr);
+  ~CTBrowserFrame() override;
+
+  CTTitleDoc& Document() const { return *m_doc; }
+  CTTitleView* TitleView() const { return m_title; }
+  CLowerView* LowerView() const { return m_lower; }
+  QSplitter* Splitter() const { return m_splitter; }
+  CRoomInfo* GetRoom() const;
+  // The commands on the selected articles of this window.
+  ArticleCommands& Articles() const { return *m_articles; }
+
+  bool IsShowingArticle(uint32_t id) const;
+  // The next and previous article commands go on across mailboxes through
+  // moves the program installs (null: they stay in this window).
+  using ArticleMoves = std::function<void(bool next, bool express)>;
+  static void InstallArticleMoves(ArticleMoves moves);
+  // The "no next (previous) article" report, with the setting's sound.
+  static void ReportNoMoreArticle(bool next, bool withSound);
+  int SelectNextArticle(bool fromCurrent, bool express);
+  int SelectPreviousArticle(bool fromCurrent);
+  int ShowArticle(uint32_t id);
+  void ZoomTitlePane(int percent);
+  int CurrentPane() const;
+
+  // Told after the pane layout or placement changed (the owner writes the
+  // room's "WS=" text).
+  std::function<void()> onStateChanged;
+
+  // TitleViewFrame.
+  void SetPaneFocus(int request) override;
+  void AttachmentsShown() override;
+  void RecordPaneSize() override;
+  void RecordScrollPosition(int top, int hpos) override;
+  void NoMoreArticle(bool next, bool withSound) override;
+  bool FocusInside() const override { return m_focusInside; }
+
+  // TextPaneFrame: the text's context menu.
+  std::vector<int> TextContextCommands() override;
+  const QWidget* CommandMenu() override { return nullptr; }
+  void RunCommand(int id) override { m_viewCommands.RunCommand(static_cast<std::uint32_t>(id)); }
+  using CTaruvoChildWnd::RunCommand;
+
+  // AttachmentListFrame: the attachment request (code 43) and opening a
+  // file of the list (an enclosed mail in a nested-mail window).
+  bool ExtractAttachment(uint32_t index, const std::filesystem::path& path, bool convert) override;
+  void OpenAttachment(uint32_t index) override;
+
+  // CTaruvoChildWnd.
+  CommandTarget* ViewTarget() override { return &m_viewCommands; }
+  void RestorePaneLayout() override;
+  std::int64_t OnNotification(const Notification& notification) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  // The send dialog for the shown article (new mail, reply, reply to all,
+  // forward).
+  void StartReply(std::uint32_t command);
+  void AddViewCommands();
+  void AddArticleCommands();
+  // The header viewer on the one selected article's raw header lines.
+  void ShowMailHeader();
+  // The splitter and the views in it, which the frame watches.
+  std::array<QWidget*, 6> Panes() const;
+  void WatchPanes();
+  void ApplyImeSetting();
+  bool HandleKey(QKeyEvent* event);
+  bool IsActiveChild() const;
+  void OnAreaActivation(QMdiSubWindow* window);
+  void NoteStateChanged();
+  // Applies the recorded title height or the initial zoom once the window
+  // shows at its size (the area sizes it only then).
+  void ApplyPendingLayout();
+
+  std::unique_ptr<CTTitleDoc> m_doc;
+  CTitleWSData* m_titleRecord;
+  QSplitter* m_splitter = nullptr;
+  CTTitleView* m_title = nullptr;
+  CLowerView* m_lower = nullptr;
+  // The attached-files bar, when AttachedFiles2x chose it at start-up.
+  CAttachedFilesBar* m_bar = nullptr;
+  QTimer* m_showListTimer = nullptr;
+  CommandTable m_viewCommands;
+  std::filesystem::path m_dataFolder;
+  std::unique_ptr<MailWindowCommandHost> m_commandHost;
+  std::unique_ptr<ArticleCommands> m_articles;
+  int m_activeRow = 0;  // the splitter row that was active last
+  bool m_layoutRestored = false;
+  bool m_pendingZoom = false;
+  int m_pendingHeight = -1;
+  bool m_focusInside = false;
+  bool m_wasActive = false;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,180 @@
+// First-show placement and bookkeeping of the child frames.
+#include "app/frames/CTaruvoChildWnd.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QScreen>
+#include <QStyle>
+#include <QWindowStateChangeEvent>
+
+namespace taruvo {
+
+namespace {
+
+ClientRect ToClientRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+QRect ToQRect(const ClientRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace
+
+CTaruvoChildWnd::CTaruvoChildWnd(CWSData* record, WindowSession& session, QWidget* parent)
+    : QMdiSubWindow(parent), m_record(record), m_session(session) {
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+CTaruvoChildWnd::~CTaruvoChildWnd() {
+  // The area announces the next active window while QMdiSubWindow's own
+  // destructor runs, when this class's part is gone: no slot of it may run.
+  if (QMdiArea* area = mdiArea()) QObject::disconnect(area, nullptr, this, nullptr);
+  Detach();
+}
+
+QRect CTaruvoChildWnd::ReachableArea(const QWidget* area) {
+  const int caption = area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area);
+  QRect reachable = area->rect();
+  reachable.setRight(reachable.right() - 5 * caption);
+  reachable.setBottom(reachable.bottom() - 5 * caption);
+  return reachable;
+}
+
+void CTaruvoChildWnd::ActivateFrame() {
+  const bool first = m_firstActivation;
+  if (m_firstActivation) {
+    m_firstActivation = false;
+    FirstShowPlacement();
+  }
+  if (!isVisible()) show();
+  if (m_pendingState) {
+    // The MDI area sizes a window when it is first shown: the remembered
+    // placement goes on after that.
+    // Setting the state it already has would put back the geometry the
+    // area remembered, so the state changes only when it differs.
+    if (m_pendingGeometry) setGeometry(*m_pendingGeometry);
+    if ((windowState() & ~Qt::WindowActive) != *m_pendingState) setWindowState(*m_pendingState);
+    m_pendingGeometry.reset();
+    m_pendingState.reset();
+  }
+  if (first && (windowState() & Qt::WindowMinimized) && m_session.restoring) return;  // without activation
+  if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+}
+
+void CTaruvoChildWnd::FirstShowPlacement() {
+  if (m_record && m_record->valid) {
+    Qt::WindowStates state = Qt::WindowNoState;
+    if (m_session.restoring && m_record->iconic) {
+      state = Qt::WindowMinimized;
+      if (m_session.childrenMaximized) state |= Qt::WindowMaximized;
+    } else if (m_session.childrenMaximized) {
+      state = Qt::WindowMaximized;
+    }
+    ClientRect rect = m_record->rect;
+    const QWidget* frame = window();
+    QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+    if (area && !(frame && frame->isMinimized())) {
+      const QSize minimum = minimumSizeHint().expandedTo(QSize(112, 27));
+      const QScreen* screen = area->screen() ? area->screen() : QApplication::primaryScreen();
+      const QSize full = screen ? screen->size() : QSize(640, 480);
+      rect = KeepRectReachable(rect, ToClientRect(ReachableArea(area)), minimum.width(), minimum.height(),
+                               full.width(), full.height());
+    }
+    m_normal = ToQRect(rect);
+    m_pendingGeometry = m_normal;
+    m_pendingState = state;
+    m_restoreMaximized = (state & Qt::WindowMinimized) && (state & Qt::WindowMaximized);
+  } else if (m_session.childrenMaximized) {
+    m_pendingState = Qt::WindowMaximized;
+  }
+  if (m_record) {
+    m_record->open = 1;
+    m_record->frame = this;
+    if (!m_session.closing && m_session.moveToFront) m_session.moveToFront(*m_record);
+    if (m_session.requestCloseExcess) m_session.requestCloseExcess();
+  }
+  if (QMdiArea* area = mdiArea()) {
+    connect(area, &QMdiArea::subWindowActivated, this, &CTaruvoChildWnd::OnActivated, Qt::UniqueConnection);
+  }
+  RestorePaneLayout();
+}
+
+void CTaruvoChildWnd::MaximizeInClient() { showMaximized(); }
+
+void CTaruvoChildWnd::BringIntoView() {
+  if (isMinimized()) showNormal();
+  QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (!area) return;
+  const ClientRect reachable = ToClientRect(ReachableArea(area));
+  ClientRect rect = ToClientRect(geometry());
+  // Only the corner moves into the area; the size is kept.
+  rect = KeepRectReachable(rect, reachable, rect.Width(), rect.Height(), rect.Width(), rect.Height());
+  move(rect.left, rect.top);
+  update();
+}
+
+void CTaruvoChildWnd::OnActivated(QMdiSubWindow* window) {
+  if (window == this && m_record && !m_session.closing && m_session.moveToFront) {
+    m_session.moveToFront(*m_record);
+  }
+}
+
+std::int64_t CTaruvoChildWnd::OnNotification(const Notification&) { return 0; }
+
+void CTaruvoChildWnd::RecordPlacement() {
+  const Qt::WindowStates state = windowState();
+  if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized))) m_normal = geometry();
+  if (!m_record || m_firstActivation) return;
+  if (state & Qt::WindowMinimized) {
+    m_record->iconic = 1;
+    m_record->maximized = m_restoreMaximized ? 1 : 0;
+  } else {
+    m_record->iconic = 0;
+    m_record->maximized = (state & Qt::WindowMaximized) ? 1 : 0;
+  }
+  m_record->rect = ToClientRect(m_normal);
+  m_record->valid = 1;
+  if (isVisible() && !m_session.restoring) m_session.childrenMaximized = m_record->maximized != 0;
+}
+
+void CTaruvoChildWnd::moveEvent(QMoveEvent* event) {
+  QMdiSubWindow::moveEvent(event);
+  RecordPlacement();
+}
+
+void CTaruvoChildWnd::resizeEvent(QResizeEvent* event) {
+  QMdiSubWindow::resizeEvent(event);
+  RecordPlacement();
+}
+
+void CTaruvoChildWnd::changeEvent(QEvent* event) {
+  QMdiSubWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) {
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const Qt::WindowStates now = windowState();
+    if (now & Qt::WindowMinimized) {
+      // Minimised from the maximised state restores maximised.
+      if (!(change->oldState() & Qt::WindowMinimized)) {
+        m_restoreMaximized = (change->oldState() & Qt::WindowMaximized) != 0;
+      }
+    } else {
+      m_restoreMaximized = false;
+    }
+    RecordPlacement();
+  }
+}
+
+void CTaruvoChildWnd::closeEvent(QCloseEvent* event) {
+  QMdiSubWindow::closeEvent(event);
+  if (event->isAccepted()) {
+    setProperty("taruvoClosed", true);
+    Detach();
+  }
+}
+
+void CTaruvoChildWnd::Detach() {
+  if (!m_record || m_record->frame != this) return;
+  // Windows open when the program closes stay marked open, to come back at
+  // the next start; one the user closes does not.
+  if (!m_session.closing && !m_session.endingSession) m_record->open = 0;
+  m_record->frame = nullptr;
+}
+
+}  // namespace taruvo

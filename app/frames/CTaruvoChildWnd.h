@@ -1,0 +1,75 @@
+// The base of every child window in the main frame's MDI area (mail,
+// compose and nested-mail windows, the control center as a window): the
+// first-show placement from the window's record, the record's open flag and
+// placement kept up to date, the workspace order, notifications and commands.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <QRect>
+#include <optional>
+
+#include "app/core/workspace/CWSData.h"
+#include "app/core/workspace/WindowSession.h"
+#include "app/frames/Notifications.h"
+#include "app/router/CommandTarget.h"
+
+namespace taruvo {
+
+class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, public CommandTarget {
+  Q_OBJECT
+
+ public:
+  // `record` (owned by the window's owner, may be null) and `session` outlive
+  // the window.
+  CTaruvoChildWnd(CWSData* record, WindowSession& session, QWidget* parent = nullptr);
+  ~CTaruvoChildWnd() override;
+
+  CWSData* Record() const { return m_record; }
+  // First show: placement from the record, then shows the window; later
+  // calls only show and activate it. `showMinimizedInactive` is used for
+  // windows restored minimised at start-up.
+  void ActivateFrame();
+  // Maximises the window inside the MDI area.
+  void MaximizeInClient();
+  // Restores a minimised window and moves it so that its top-left corner
+  // lies in the reachable part of the area.
+  void BringIntoView();
+
+  // The area in which a window's corner must lie: the MDI area with five
+  // caption heights kept free on the right and at the bottom.
+  static QRect ReachableArea(const QWidget* area);
+
+  // The view's commands come before the frame's own; null when there is none.
+  virtual CommandTarget* ViewTarget() { return nullptr; }
+  // After the first show (a mail window restores its pane sizes here).
+  virtual void RestorePaneLayout() {}
+
+  std::int64_t OnNotification(const Notification& notification) override;
+  bool UpdateCommand(std::uint32_t id, CommandState& state) override { return m_commands.UpdateCommand(id, state); }
+  void RunCommand(std::uint32_t id) override { m_commands.RunCommand(id); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+  CommandTable m_commands;
+
+ private:
+  void FirstShowPlacement();
+  void RecordPlacement();
+  void OnActivated(QMdiSubWindow* window);
+  void Detach();
+
+  CWSData* m_record;
+  WindowSession& m_session;
+  bool m_firstActivation = true;
+  bool m_restoreMaximized = false;  // minimised from the maximised state
+  QRect m_normal;                   // the restored geometry in the area
+  // The first-show placement, applied once the window is shown.
+  std::optional<QRect> m_pendingGeometry;
+  std::optional<Qt::WindowStates> m_pendingState;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,32 @@
+// Closes the child windows beyond the limit of open mail windows, the least
+// recently used of the workspace list first to go.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "app/core/workspace/CWSData.h"
+#include "app/core/workspace/CWSList.h"
+
+namespace taruvo {
+
+// The workspace list's view of window-state records: a record's frame is the
+// CTaruvoChildWnd showing it.
+class RecordWindowLookup : public WorkspaceWindowLookup {
+ public:
+  using Find_ = std::function<CWSData*(std::uint32_t id)>;
+  explicit RecordWindowLookup(Find_ find) : m_find(std::move(find)) {}
+
+  const WorkspaceWindowState* Find(std::uint32_t id) const override;
+  CWSData* Record(std::uint32_t id) const { return m_find(id); }
+
+ private:
+  Find_ m_find;
+  mutable std::map<std::uint32_t, WorkspaceWindowState> m_states;
+};
+
+// Returns how many windows were closed.
+int CloseExcessWindows(const CWSList& list, const RecordWindowLookup& records, int maxWindows);
+
+}  // namespace taruvo

@@ -1,0 +1,44 @@
+// Replies in the running program: accounts by address, and the store's
+// preparation run with the send dialog.
+#include "app/frames/ProgramReplies.h"
+
+#include "platform/UserPrompt.h"
+#include "store/files/StoreReport.h"
+#include "store/room/CMailArticleData.h"
+#include "transfer/CAccountArray.h"
+
+namespace taruvo {
+
+namespace {
+
+ReplyAccount ReplyAccountOf(const CAccountData& account) {
+  return ReplyAccount{account.ID, account.Handle, account.Address, account.Aliases};
+}
+
+ProgramReplies* g_programReplies = nullptr;
+
+}  // namespace
+
+bool ProgramReplies::HasAccounts() { return !m_accounts.Accounts.empty(); }
+
+std::optional<ReplyAccount> ProgramReplies::AccountByAddress(std::u16string_view address) {
+  const CAccountData* account = m_accounts.FindByAddress(address, true);
+  if (account == nullptr) return std::nullopt;
+  return ReplyAccountOf(*account);
+}
+
+std::optional<ReplyAccount> ProgramReplies::FirstAccount() {
+  if (m_accounts.Accounts.empty()) return std::nullopt;
+  return ReplyAccountOf(*m_accounts.Accounts.front());
+}
+
+void ProgramReplies::Run(CMailArticleData& store, std::span<MAILADDATA* const> records, uint32_t selectedTextId,
+                         std::u16string_view selectedText, uint32_t command) {
+  (void)store.Reply(records, selectedTextId, selectedText, command, *this, m_dialog);
+  for (const StoreReport& report : store.TakeReports()) ShowFailure(report.failure, report.kind);
+}
+
+ProgramReplies* CurrentProgramReplies() { return g_programReplies; }
+void SetProgramReplies(ProgramReplies* replies) { g_programReplies = replies; }
+
+}  // namespace taruvo

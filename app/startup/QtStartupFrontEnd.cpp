@@ -1,0 +1,39 @@
+// The start-up dialogs shown modally over no window (the main frame is not
+// shown until start-up succeeded).
+#include "app/startup/QtStartupFrontEnd.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "app/core/startup/CTaruvoApp.h"
+#include "app/startup/CIsTimeOKDialog.h"
+#include "app/startup/CPasswordInputDialog.h"
+#include "foundation/ui/QtText.h"
+
+namespace taruvo {
+
+bool QtStartupFrontEnd::CreateMainFrame() {
+  m_frame = std::make_unique<CMainFrame>(m_dataFolder, m_session);
+  if (m_frameCreated) m_frameCreated();
+  return true;
+}
+
+bool QtStartupFrontEnd::ConfirmClock() {
+  CIsTimeOKDialog dialog;
+  return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<std::u16string> QtStartupFrontEnd::AskStartPassword() {
+  CPasswordInputDialog dialog;
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Password();
+}
+
+bool QtStartupFrontEnd::RetryWrongPassword() {
+  QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), ToQString(kWrongPasswordMessage),
+                  QMessageBox::Retry | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Retry);
+  return box.exec() == QMessageBox::Retry;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,21 @@
+// The storage of an ordinary CXXFile: a file on disk opened through
+// FileHandle with CFileMode's access, sharing and creation bits.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "foundation/files/RawFile.h"
+
+namespace taruvo {
+
+// Opens path with CFileMode bits. nullptr when the file cannot be opened,
+// after the sharing-violation prompt (retry as often as the user asks) and
+// one retry after PrepareWritePath. Never throws.
+[[nodiscard]] std::unique_ptr<RawFile> OpenDiskFile(const std::filesystem::path& path, uint32_t mode);
+// The same without share locks (mode's share bits are ignored), for a file
+// that no other open can hold: no lock calls, and never a sharing prompt.
+[[nodiscard]] std::unique_ptr<RawFile> OpenUnsharedDiskFile(const std::filesystem::path& path, uint32_t mode);
+
+}  // namespace taruvo

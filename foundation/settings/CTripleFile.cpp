@@ -1,0 +1,89 @@
+// Loading and committing the two-generation text settings file.
+#include "foundation/settings/CTripleFile.h"
+
+#include <cassert>
+#include <cstdio>
+
+#include "foundation/files/BomText.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "platform/FileErrors.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+
+namespace taruvo {
+
+CTripleFile::CTripleFile() { CXXMemFile::Open("TEMP"); }
+
+CTripleFile::~CTripleFile() {
+  if (m_opened && m_writeMode && !Commit()) {
+    std::fprintf(stderr, "settings file not fully written: %s\n", m_path.string().c_str());
+  }
+}
+
+bool CTripleFile::Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText) {
+  m_path = path;
+  m_damageText = damageText;
+  m_reader.reset();
+  m_writer.reset();
+  SetLength(0);
+  m_writeMode = (mode & CFileMode::modeAccessMask) != 0;
+  if (m_writeMode) {
+    m_opened = true;
+    m_writer = std::make_unique<BomTextWriter>(*this, kTextUtf8, true);
+    return true;
+  }
+  m_opened = LoadNewest();
+  m_reader = std::make_unique<BomTextReader>(*this);
+  return m_opened;
+}
+
+bool CTripleFile::LoadNewest() {
+  const NewestGeneration newest = LoadNewestGeneration(m_path, [this](std::string_view file) {
+    GenerationHeader header{};
+    std::optional<std::string> body = ParseTextGeneration(file, &header);
+    if (!body) return false;
+    m_header = header;
+    SetLength(0);
+    Write(body->data(), static_cast<uint32_t>(body->size()));
+    SeekToBegin();
+    return true;
+  });
+  if (!newest.loaded && (newest.anyDamaged || newest.anyUnopened)) {
+    const std::u16string text = u"設定ファイルが破損しています。設定が失われました。\r\n" +
+                                WideFromPath(m_path) + u"*\r\n" + m_damageText;
+    CurrentPrompt().Message(text, UserPrompt::Kind::Warning);
+  }
+  return newest.loaded;
+}
+
+bool CTripleFile::Commit() {
+  assert(m_opened && m_writeMode);
+  m_opened = false;
+  const std::string frame = BuildTextGeneration(m_header, GetContents());
+  return CommitGenerations(m_path, frame, [](const std::filesystem::path&) {},
+                           [](std::string_view file) { return ParseTextGeneration(file).has_value(); });
+}
+
+void CTripleFile::Close() {
+  if (m_opened && m_writeMode) {
+    if (!Commit()) std::fprintf(stderr, "settings file not fully written: %s\n", m_path.string().c_str());
+  }
+  m_opened = false;
+}
+
+bool CTripleFile::ReadTextLine(std::u16string& line) {
+  assert(!m_writeMode);
+  return m_opened && m_reader->ReadLine(line);
+}
+
+void CTripleFile::WriteText(std::u16string_view text) {
+  assert(m_opened && m_writeMode);
+  m_writer->Write(text);
+}
+
+bool ReadSettingsLine(CTripleFile& file, std::u16string& line) { return file.ReadTextLine(line); }
+
+void WriteSettingsString(CTripleFile& file, std::u16string_view text) { file.WriteText(text); }
+
+}  // namespace taruvo

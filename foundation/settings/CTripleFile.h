@@ -1,0 +1,77 @@
+// The container of every text settings and list file of the data folder
+// (SETTING.DAT, ACCOUNT.DAT, ...): the caller reads or writes text lines, the
+// container keeps the whole text in memory and stores it as two
+// CRC-guarded generation files, NAME0 and NAME1. It never writes a file
+// under the plain name.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/files/CXXMemFile.h"
+#include "foundation/settings/GenerationFrames.h"
+
+namespace taruvo {
+
+class BomTextReader;
+class BomTextWriter;
+
+class CTripleFile : public CXXMemFile {
+ public:
+  CTripleFile();
+  // Commits when still opened for writing; a failure is logged, never thrown.
+  ~CTripleFile();
+
+  // Only mode & 3 matters. Non-zero opens for writing: the text collects in
+  // memory behind a UTF-8 byte-order mark; always true. Zero opens for
+  // reading: loads the newest generation that checks out and positions the
+  // reader behind its byte-order mark; false when none does. When none
+  // loaded and some generation was damaged, or exists but could not be
+  // opened (in use, not permitted, not a regular file), the user is told
+  // (through CurrentPrompt) with the path and damageText; when none exists,
+  // false comes without that message.
+  [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText);
+  [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, const char16_t* damageText) {
+    return Open(path, mode, std::u16string_view(damageText));
+  }
+
+  // Writes the text to both generations, the newest sound one last (see
+  // CommitGenerations). False when a generation could not be written. The
+  // container is closed afterwards; the text stays in memory.
+  [[nodiscard]] bool Commit();
+  // Commits when opened for writing (the result is lost: callers that care
+  // call Commit). In either mode the container is closed afterwards.
+  void Close();
+
+  // The next line without its line end (CR, LF or CR LF), decoded by the
+  // byte-order mark found (UTF-8, UTF-16; none means code page 932). False
+  // at the end. Only while opened for reading.
+  bool ReadTextLine(std::u16string& line);
+  // Appends text as UTF-8; no line end is added. Only while opened for writing.
+  void WriteText(std::u16string_view text);
+
+  bool IsOpened() const { return m_opened; }
+  // Zero as constructed; the header of the generation loaded.
+  const GenerationHeader& GetHeader() const { return m_header; }
+  // The header the next commit writes (a format version in its bytes).
+  void SetHeader(const GenerationHeader& header) { m_header = header; }
+
+ private:
+  bool LoadNewest();
+
+  GenerationHeader m_header{};
+  std::filesystem::path m_path;
+  std::u16string m_damageText;
+  bool m_opened = false;
+  bool m_writeMode = false;
+  std::unique_ptr<BomTextReader> m_reader;
+  std::unique_ptr<BomTextWriter> m_writer;
+};
+
+// The free forms callers use.
+bool ReadSettingsLine(CTripleFile& file, std::u16string& line);
+void WriteSettingsString(CTripleFile& file, std::u16string_view text);
+
+}  // namespace taruvo

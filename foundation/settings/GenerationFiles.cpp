@@ -1,0 +1,182 @@
+// Reading the newest sound generation and committing both in a safe order.
+#include "foundation/settings/GenerationFiles.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/FileBlocks.h"
+#include "platform/FileErrors.h"
+#include "platform/FolderSync.h"
+#include "platform/ProcessService.h"
+
+namespace taruvo {
+
+namespace {
+
+constexpr uint32_t kChunk = 32768;
+
+GenerationIo g_realIo;
+ProcessService<GenerationIo> g_io{g_realIo};
+
+}  // namespace
+
+std::unique_ptr<CXXFile> GenerationIo::NewFile() { return std::make_unique<CXXFile>(kFileBlockSize); }
+
+bool GenerationIo::SyncFolder(const std::filesystem::path& folder) { return taruvo::SyncFolder(folder); }
+
+GenerationIo& CurrentGenerationIo() { return g_io.Current(); }
+
+GenerationIo* SetGenerationIo(GenerationIo* io) { return g_io.Install(io); }
+
+std::filesystem::path GenerationPath(const std::filesystem::path& base, int generation) {
+  std::filesystem::path path = base;
+  path += std::to_string(generation);
+  return path;
+}
+
+std::vector<std::filesystem::path> GenerationsNewestFirst(const std::filesystem::path& base) {
+  struct Found {
+    std::filesystem::path path;
+    time_t seconds;
+  };
+  std::vector<Found> found;
+  for (int generation : {1, 0}) {
+    std::filesystem::path path = GenerationPath(base, generation);
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) found.push_back({std::move(path), status.st_mtim.tv_sec});
+  }
+  // Generation 1 was put first, so a stable sort keeps it first on a tie.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& a, const Found& b) { return a.seconds > b.seconds; });
+  std::vector<std::filesystem::path> paths;
+  for (Found& f : found) paths.push_back(std::move(f.path));
+  return paths;
+}
+
+GenerationRead ReadGenerationFile(const std::filesystem::path& path, std::string& bytes) {
+  bytes.clear();
+  std::unique_ptr<CXXFile> file = CurrentGenerationIo().NewFile();
+  if (!file->Open(path, CFileMode::modeRead | CFileMode::modeRegularFile)) return GenerationRead::CannotOpen;
+  try {
+    // Grows with what is really read, never with a length the file claims.
+    std::string chunk(kFileBlockSize, '\0');
+    for (;;) {
+      const uint32_t got = file->Read(chunk.data(), kFileBlockSize);
+      if (got == 0) break;
+      bytes.append(chunk, 0, got);
+    }
+    file->Close();
+  } catch (const CFileException&) {
+    return GenerationRead::Failed;
+  }
+  return GenerationRead::Read;
+}
+
+NewestGeneration LoadNewestGeneration(const std::filesystem::path& base,
+                                      const std::function<bool(std::string_view)>& accept) {
+  NewestGeneration result;
+  for (const std::filesystem::path& path : GenerationsNewestFirst(base)) {
+    std::string bytes;
+    const GenerationRead read = ReadGenerationFile(path, bytes);
+    if (read == GenerationRead::CannotOpen) {
+      result.anyUnopened = true;
+      continue;
+    }
+    if (read == GenerationRead::Read && accept(bytes)) {
+      result.loaded = true;
+      result.path = path;
+      return result;
+    }
+    result.anyDamaged = true;
+  }
+  return result;
+}
+
+GenerationWrite WriteGenerationFile(const std::filesystem::path& path, std::string_view bytes) {
+  GenerationIo& io = CurrentGenerationIo();
+  std::unique_ptr<CXXFile> file = io.NewFile();
+  if (!file->Open(path, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::modeRegularFile)) {
+    return GenerationWrite::NotOpened;
+  }
+  try {
+    for (size_t at = 0; at < bytes.size(); at += kChunk) {
+      const size_t n = std::min<size_t>(kChunk, bytes.size() - at);
+      file->Write(bytes.data() + at, static_cast<uint32_t>(n));
+    }
+    const bool synced = file->Flush();
+    file->Close();
+    if (!synced) return GenerationWrite::Failed;
+  } catch (const CFileException&) {
+    return GenerationWrite::Failed;
+  }
+  // A generation created just now exists for sure only once its folder is synced.
+  return io.SyncFolder(path.parent_path()) ? GenerationWrite::Written : GenerationWrite::Failed;
+}
+
+namespace {
+
+// The generation a commit must not touch until the other one is safely
+// written: the newest sound one, else an existing one that cannot be read
+// (its content is unknown); -1 when there is nothing to keep.
+int GenerationToKeep(const std::filesystem::path& base, const std::function<bool(std::string_view)>& isSound) {
+  int unreadable = -1;
+  for (const std::filesystem::path& path : GenerationsNewestFirst(base)) {
+    const int generation = path == GenerationPath(base, 0) ? 0 : 1;
+    std::string bytes;
+    const GenerationRead read = ReadGenerationFile(path, bytes);
+    if (read == GenerationRead::Read && (!isSound || isSound(bytes))) return generation;
+    if (read == GenerationRead::CannotOpen && unreadable < 0) unreadable = generation;
+  }
+  return unreadable;
+}
+
+}  // namespace
+
+bool CommitGenerations(const std::filesystem::path& base, std::string_view bytes,
+                       const std::function<void(const std::filesystem::path&)>& onFailure,
+                       const std::function<bool(std::string_view)>& isSound) {
+  const int keep = GenerationToKeep(base, isSound);
+  const int first = keep == 0 ? 1 : 0;
+  bool allWritten = true;
+  for (int generation : {first, 1 - first}) {
+    const std::filesystem::path path = GenerationPath(base, generation);
+    if (WriteGenerationFile(path, bytes) == GenerationWrite::Written) continue;
+    allWritten = false;
+    onFailure(path);
+    // The generation to keep may hold the only sound copy: it is touched
+    // only once the other one is safely on disk.
+    if (keep >= 0) break;
+  }
+  return allWritten;
+}
+
+bool AnyGenerationExists(const std::filesystem::path& base) {
+  std::error_code ec;
+  return std::filesystem::exists(GenerationPath(base, 0), ec) || std::filesystem::exists(GenerationPath(base, 1), ec);
+}
+
+std::vector<std::filesystem::path> KeepGenerationsAside(const std::filesystem::path& base) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> kept;
+  for (int g = 0; g < 2; ++g) {
+    fs::path from = GenerationPath(base, g);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) continue;
+    fs::path to = from;
+    to += ".damaged";
+    for (int n = 1; fs::exists(to, ec) && n < 1000; ++n) {
+      to = from;
+      to += ".damaged." + std::to_string(n);
+    }
+    if (fs::copy_file(from, to, fs::copy_options::none, ec)) {
+      fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
+      kept.push_back(to);
+    }
+  }
+  return kept;
+}
+
+}  // namespace taruvo

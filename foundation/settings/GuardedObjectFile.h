@@ -1,0 +1,56 @@
+// Settings that are whole object graphs (the .DAB files): the archive image
+// of one object of a fixed class, in a CRC-guarded frame, written as two
+// generations NAME0 and NAME1 like the text settings files.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "foundation/settings/GenerationFrames.h"
+#include "platform/CObject.h"
+
+namespace taruvo {
+
+// The object of runtimeClass rebuilt from the newest generation of base that
+// checks out, or null (the caller then starts from defaults). Nothing is
+// said when no generation exists; when generations were there but damaged
+// or could not be opened (in use, not permitted, not a regular file), the
+// user is told (through CurrentPrompt) with the base path and the
+// description. With
+// header, the loaded generation's 64 header bytes are copied there.
+std::unique_ptr<CObject> LoadGuardedObjectFile(const std::filesystem::path& base,
+                                               const CRuntimeClass* runtimeClass,
+                                               std::u16string_view description,
+                                               GenerationHeader* header = nullptr);
+template <class T>
+std::unique_ptr<T> LoadGuardedObjectFile(const std::filesystem::path& base, std::u16string_view description) {
+  return std::unique_ptr<T>(static_cast<T*>(
+      LoadGuardedObjectFile(base, &T::kRuntimeClass, description).release()));
+}
+
+// Archives the object (no class record in front) and writes both
+// generations. False when archiving failed (no file touched) or when a
+// generation could not be written; each failure has been told to the user
+// with the description. A null header means 64 zero bytes.
+[[nodiscard]] bool SaveGuardedObjectFile(const std::filesystem::path& base, const CObject& object,
+                                         std::u16string_view description,
+                                         const GenerationHeader* header = nullptr);
+
+// One generation file: the object, or null when the file cannot be opened
+// or does not check out (frame, CRCs, archive).
+std::unique_ptr<CObject> ReadGuardedObjectGeneration(const std::filesystem::path& file,
+                                                     const CRuntimeClass* runtimeClass,
+                                                     GenerationHeader* header = nullptr);
+
+// Writes one generation file holding image (an archive image) in its frame;
+// false when it could not be written. SaveGuardedObjectFile writes both.
+[[nodiscard]] bool WriteGuardedObjectGeneration(const std::filesystem::path& file, const GenerationHeader& header,
+                                                std::string_view image);
+
+// The object from the bytes of one generation file, or null when they do
+// not check out.
+std::unique_ptr<CObject> ObjectFromGeneration(std::string_view file, const CRuntimeClass* runtimeClass,
+                                              GenerationHeader* header = nullptr);
+
+}  // namespace taruvo

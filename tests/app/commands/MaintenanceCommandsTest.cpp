@@ -1,0 +1,130 @@
+// Clearing the new marks, the maintenance and the log imports: disabled and
+// refused during an access (the imports say why), the timer held while they
+// run, the new marks cleared only after OK.
+#include "app/commands/MaintenanceCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/core/CommandIds.h"
+#include "app/core/datafiles/AccountListEditor.h"
+#include "app/core/waiting/WaitingMaintenanceTools.h"
+#include "app/router/CommandTarget.h"
+#include "store/room/AllLoadedStores.h"
+#include "tests/app/commands/HeldAccess.h"
+#include "tests/support/ScriptedPrompt.h"
+
+namespace taruvo {
+namespace {
+
+class SuspendNotingTools final : public MaintenanceTools {
+ public:
+  explicit SuspendNotingTools(AccessControl& access) : m_access(access) {}
+  void RunFileMaintenance() override { Note("maintenance"); }
+  void RunMigrationWizard() override { Note("predecessor logs"); }
+  void RunTaruvoLogImport() override { Note("taruvo logs"); }
+  std::vector<std::string> runs;
+
+ private:
+  void Note(const char* run) { runs.push_back(std::string(run) + " held " + std::to_string(m_access.TimerSuspendCount())); }
+  AccessControl& m_access;
+};
+
+struct MaintenanceFixture {
+  MaintenanceFixture() {
+    MaintenanceCommandHooks hooks;
+    hooks.access = &access.control;
+    hooks.tools = &tools;
+    hooks.now = [] { return std::time_t{1700000000}; };
+    hooks.tellWindowsEnding = [this] { tools.runs.push_back("code 5"); };
+    hooks.saveAll = [this] {
+      tools.runs.push_back("save all");
+      return true;
+    };
+    AddMaintenanceCommands(commands, std::move(hooks));
+    (void)TakeRecountRequest();
+  }
+  bool Enabled(uint32_t id) {
+    CommandState state;
+    EXPECT_TRUE(commands.UpdateCommand(id, state));
+    return state.enabled;
+  }
+
+  test::HeldAccess access;
+  SuspendNotingTools tools{access.control};
+  CommandTable commands;
+};
+
+TEST(MaintenanceCommandsTest, EachRunsWithTheTimerHeld) {
+  struct Case { const char* name; uint32_t id; std::vector<std::string> runs; };
+  const Case kCases[] = {
+      {"maintenance", kCmdMaintenance, {"maintenance held 1", "code 5", "save all"}},
+      {"predecessor logs", kCmdImportPredecessorLogs, {"predecessor logs held 1"}},
+      {"taruvo logs", kCmdImportTaruvoLogs, {"taruvo logs held 1"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MaintenanceFixture f;
+    EXPECT_TRUE(f.Enabled(c.id));
+    f.commands.RunCommand(c.id);
+    EXPECT_EQ(f.tools.runs, c.runs);
+    EXPECT_EQ(f.access.control.TimerSuspendCount(), 0);
+  }
+}
+
+TEST(MaintenanceCommandsTest, DuringAnAccessTheImportsSayWhyTheOthersAreSilent) {
+  struct Case { const char* name; uint32_t id; bool told; };
+  const Case kCases[] = {
+      {"clear new marks", kCmdClearNewMarks, false},
+      {"maintenance", kCmdMaintenance, false},
+      {"predecessor logs", kCmdImportPredecessorLogs, true},
+      {"taruvo logs", kCmdImportTaruvoLogs, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedPrompt prompt;
+    prompt.Answer(true);
+    MaintenanceFixture f;
+    f.access.Start();
+    EXPECT_FALSE(f.Enabled(c.id));
+    f.commands.RunCommand(c.id);
+    EXPECT_TRUE(f.tools.runs.empty());
+    EXPECT_FALSE(TakeRecountRequest());
+    ASSERT_EQ(prompt.History().size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(prompt.History()[0].text, kBusyWithAccessMessage);
+    }
+    f.access.End();
+    EXPECT_TRUE(f.Enabled(c.id));
+  }
+}
+
+TEST(MaintenanceCommandsTest, NewMarksAreClearedOnlyAfterOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "cancelled");
+    test::ScriptedPrompt prompt;
+    prompt.Answer(ok);
+    MaintenanceFixture f;
+    f.commands.RunCommand(kCmdClearNewMarks);
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].kind, "okcancel");
+    EXPECT_EQ(prompt.History()[0].text, kClearNewMarksQuestion);
+    EXPECT_EQ(TakeRecountRequest(), ok) << "the idle pass recounts the loaded stores after a clear";
+  }
+}
+
+TEST(MaintenanceCommandsTest, TheWaitingToolsRecordEachRun) {
+  WaitingMaintenanceTools waiting;
+  MaintenanceCommandHooks hooks;
+  hooks.tools = &waiting;
+  CommandTable commands;
+  AddMaintenanceCommands(commands, std::move(hooks));
+  commands.RunCommand(kCmdMaintenance);
+  commands.RunCommand(kCmdImportTaruvoLogs);
+  EXPECT_EQ(waiting.Runs(), (std::vector<std::string>{"maintenance", "taruvo logs"}));
+}
+
+}  // namespace
+}  // namespace taruvo

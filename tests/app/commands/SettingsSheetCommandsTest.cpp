@@ -1,0 +1,150 @@
+// The settings-sheet commands: each opens its sheet, and only an OK saves
+// and tells the windows; the autopilot sheet refuses during an access and
+// holds the timer while open.
+#include "app/commands/SettingsSheetCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/core/CommandIds.h"
+#include "app/core/NotificationCodes.h"
+#include "app/core/SettingsSheets.h"
+#include "app/core/datafiles/AccountListEditor.h"
+#include "app/core/waiting/WaitingSettingsSheets.h"
+#include "app/router/CommandTarget.h"
+#include "tests/app/commands/HeldAccess.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "ui/controlcenter/TCCNotify.h"
+
+namespace taruvo {
+namespace {
+
+class AnsweringSheets final : public SettingsSheets {
+ public:
+  explicit AnsweringSheets(test::HeldAccess& access) : m_access(access) {}
+  bool Show(SettingsSheet sheet, bool atSpecialPage) override {
+    shown.push_back(sheet);
+    suspendWhileShown.push_back(m_access.control.TimerSuspendCount());
+    EXPECT_FALSE(atSpecialPage) << "the menu opens each sheet at its first page";
+    return accept;
+  }
+  bool accept = true;
+  std::vector<SettingsSheet> shown;
+  std::vector<int> suspendWhileShown;
+
+ private:
+  test::HeldAccess& m_access;
+};
+
+struct SheetFixture {
+  SheetFixture() {
+    SettingsSheetHooks hooks;
+    hooks.sheets = &sheets;
+    hooks.access = &access.control;
+    hooks.showEditorSheet = [this] { ++editorSheets; };
+    hooks.saveSettings = [this] {
+      ++saves;
+      return true;
+    };
+    hooks.notifyControlCenter = [this](uint32_t kind) { centerKinds.push_back(kind); };
+    hooks.sendToChildFrames = [this](uint32_t code) { childCodes.push_back(code); };
+    AddSettingsSheetCommands(commands, std::move(hooks));
+  }
+  bool Enabled(uint32_t id) {
+    CommandState state;
+    EXPECT_TRUE(commands.UpdateCommand(id, state));
+    return state.enabled;
+  }
+
+  test::HeldAccess access;
+  AnsweringSheets sheets{access};
+  CommandTable commands;
+  int editorSheets = 0;
+  int saves = 0;
+  std::vector<uint32_t> centerKinds;
+  std::vector<uint32_t> childCodes;
+};
+
+TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
+  struct Case {
+    const char* name;
+    uint32_t id;
+    SettingsSheet sheet;
+    int saves;
+    std::vector<uint32_t> childCodes;
+    std::vector<uint32_t> centerKinds;
+    int suspend;
+  };
+  const Case kCases[] = {
+      {"autopilot", kCmdAutoPilotSettings, SettingsSheet::kAutoPilot, 1, {}, {}, 1},
+      {"sending", kCmdSendingSettings, SettingsSheet::kSending, 1, {}, {kTCCToDoChanged}, 0},
+      {"mail window", kCmdMailWindowSettings, SettingsSheet::kMailWindow, 1, {kNotifyDisplaySettings},
+       {kTCCMarkDisplay}, 0},
+      {"control center", kCmdControlCenterSettings, SettingsSheet::kControlCenter, 1, {}, {kTCCSettings}, 0},
+      {"other settings", kCmdOtherSettings, SettingsSheet::kOtherSettings, 1,
+       {kNotifyRestartAutoSave, kNotifyDisplaySettings}, {}, 0},
+      {"colour check", kCmdCheckColours, SettingsSheet::kColourCheck, 0, {}, {}, 0},
+  };
+  for (const bool accept : {true, false}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (accept ? " OK" : " cancelled"));
+      SheetFixture f;
+      f.sheets.accept = accept;
+      ASSERT_TRUE(f.Enabled(c.id));
+      f.commands.RunCommand(c.id);
+      ASSERT_EQ(f.sheets.shown.size(), 1u);
+      EXPECT_EQ(f.sheets.shown[0], c.sheet);
+      EXPECT_EQ(f.sheets.suspendWhileShown[0], c.suspend);
+      EXPECT_EQ(f.access.control.TimerSuspendCount(), 0);
+      EXPECT_EQ(f.saves, accept ? c.saves : 0);
+      EXPECT_EQ(f.childCodes, accept ? c.childCodes : std::vector<uint32_t>{});
+      EXPECT_EQ(f.centerKinds, accept ? c.centerKinds : std::vector<uint32_t>{});
+    }
+  }
+}
+
+TEST(SettingsSheetCommandsTest, TheEditorSheetOpensForReal) {
+  SheetFixture f;
+  f.commands.RunCommand(kCmdEditorSettings);
+  EXPECT_EQ(f.editorSheets, 1);
+  EXPECT_TRUE(f.sheets.shown.empty());
+}
+
+TEST(SettingsSheetCommandsTest, TheAutoPilotSheetRefusesDuringAnAccess) {
+  test::ScriptedPrompt prompt;
+  SheetFixture f;
+  f.access.Start();
+  ASSERT_TRUE(f.access.control.Running());
+  EXPECT_FALSE(f.Enabled(kCmdAutoPilotSettings));
+  EXPECT_TRUE(f.Enabled(kCmdOtherSettings)) << "the other sheets stay open to the user";
+  f.commands.RunCommand(kCmdAutoPilotSettings);
+  EXPECT_TRUE(f.sheets.shown.empty());
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kBusyWithAccessMessage);
+  f.access.End();
+  EXPECT_TRUE(f.Enabled(kCmdAutoPilotSettings));
+}
+
+TEST(SettingsSheetCommandsTest, TheWaitingSheetsRecordAndChangeNothing) {
+  WaitingSettingsSheets waiting;
+  SheetFixture f;
+  SettingsSheetHooks hooks;
+  hooks.sheets = &waiting;
+  hooks.saveSettings = [&f] {
+    ++f.saves;
+    return true;
+  };
+  CommandTable commands;
+  AddSettingsSheetCommands(commands, std::move(hooks));
+  for (const uint32_t id : {kCmdAutoPilotSettings, kCmdSendingSettings, kCmdMailWindowSettings,
+                            kCmdControlCenterSettings, kCmdOtherSettings, kCmdCheckColours}) {
+    commands.RunCommand(id);
+  }
+  ASSERT_EQ(waiting.Requests().size(), 6u);
+  EXPECT_EQ(waiting.Requests()[5].sheet, SettingsSheet::kColourCheck);
+  EXPECT_EQ(f.saves, 0) << "a sheet not built answers as if cancelled";
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,31 @@
+#include "app/core/settings/SendSettings.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/settings/SettingsFile.h"
+
+namespace taruvo {
+namespace {
+
+TEST(SendSettingsTest, TheDialUpHoldAndTheUsersMessageIdReachSending) {
+  struct Case {
+    const char* name;
+    int32_t holdRasAfterSend;
+    int32_t keepUserMessageId;
+  };
+  constexpr Case kCases[] = {{"both off (the defaults)", 0, 0}, {"hold only", 1, 0}, {"keep only", 0, 1}, {"both", 1, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AppSettings settings;
+    ResetSettings(settings);
+    settings.HoldRASAfterSend = c.holdRasAfterSend;
+    settings.KeepUserMessageId = c.keepUserMessageId;
+    SmtpSendOptions options;
+    ApplySendSettings(settings, options);
+    EXPECT_EQ(options.holdDialUpAfterSend, c.holdRasAfterSend != 0);
+    EXPECT_EQ(options.keepUserMessageId, c.keepUserMessageId != 0);
+  }
+}
+
+}  // namespace
+}  // namespace taruvo

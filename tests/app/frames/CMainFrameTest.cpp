@@ -1,0 +1,275 @@
+// The main frame on real widgets (offscreen): FRAMES.DAT, the toolbars, the
+// n-th mailbox commands, quitting and damaged settings files.
+#include "app/frames/CMainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/core/settings/FramesSettings.h"
+#include "app/router/CommandRouter.h"
+#include "app/startup/UnattendedEnd.h"
+#include "foundation/settings/CCyclicTextLog.h"
+#include "foundation/settings/CTripleFile.h"
+#include "platform/UserPrompt.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
+#include "transfer/ui/CAutoPilotStatusWindow.h"
+
+namespace taruvo {
+namespace {
+
+void WriteSettings(const std::filesystem::path& path, std::u16string_view text) {
+  CTripleFile file;
+  ASSERT_TRUE(file.Open(path, 3, std::u16string_view()));
+  WriteSettingsString(file, text);
+  ASSERT_TRUE(file.Commit());
+}
+
+struct FrameFixture : testing::Test {
+  test::TempDir dir;
+  WindowSession session;
+  std::unique_ptr<CMainFrame> Make() { return std::make_unique<CMainFrame>(dir.Path(), session); }
+};
+
+TEST_F(FrameFixture, ShowsMdiAreaToolBarAndStatusBarAndSavesOnClose) {
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->isVisible(); }));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("タルボ"));
+  EXPECT_TRUE(frame->statusBar()->isVisible());
+  EXPECT_EQ(frame->AccessIndicator()->text(), QString());
+  ASSERT_EQ(frame->ToolBars().size(), 1u) << "the default layout is one bar";
+  QToolBar* bar = frame->ToolBars()[0];
+  EXPECT_EQ(bar->objectName(), QStringLiteral("59631"));
+  EXPECT_TRUE(frame->IsMainFrameToolBar(bar));
+  EXPECT_FALSE(frame->IsMainFrameToolBar(frame->statusBar()));
+  EXPECT_EQ(bar->iconSize(), QSize(16, 15));
+  // A right click on a toolbar opens no menu (the window system's right
+  // press never becomes a context-menu event there).
+  EXPECT_EQ(bar->contextMenuPolicy(), Qt::PreventContextMenu);
+  EXPECT_FALSE(frame->Router().Action(32910)->icon().isNull()) << "icons come from the strip";
+  EXPECT_TRUE(frame->close());
+  EXPECT_TRUE(std::filesystem::exists(dir / "FRAMES.DAT0"));
+}
+
+TEST_F(FrameFixture, FramesFileRoundTrips) {
+  {
+    auto frame = Make();
+    frame->RestorePlacement(CMainFrame::kShowNormal);
+    frame->setGeometry(40, 50, 500, 400);
+    frame->statusBar()->hide();
+    frame->SaveFrameState();
+  }
+  FramesSettings saved;
+  ASSERT_TRUE(LoadFramesSettings(dir.Path(), saved));
+  EXPECT_EQ(saved.left, 40);
+  EXPECT_EQ(saved.right, 540);
+  EXPECT_EQ(saved.statusbar, 0);
+  EXPECT_EQ(saved.maximized, 0);
+  auto again = Make();
+  again->RestorePlacement(CMainFrame::kShowNormal);
+  EXPECT_EQ(again->geometry(), QRect(40, 50, 500, 400));
+  EXPECT_TRUE(again->statusBar()->isHidden());
+}
+
+TEST_F(FrameFixture, OlderButtonSizeLineWinsOverToolbarsFile) {
+  WriteSettings(dir / "TOOLBARS.DAT", u"Version=2\nButtonSize=0\nButton=32910\n");
+  WriteSettings(dir / "FRAMES.DAT", u"LEFT=10\nTOP=10\nRIGHT=600\nBOTTOM=500\nBUTTONSIZE=1\n");
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  EXPECT_EQ(frame->ToolBarLayout().ButtonSize(), 1);
+  ASSERT_EQ(frame->ToolBars().size(), 1u);
+  EXPECT_EQ(frame->ToolBars()[0]->iconSize(), QSize(24, 23));
+  ASSERT_TRUE(SaveToolBars(dir.Path(), frame->ToolBarLayout()));
+  CToolBarCustomizeData read;
+  ASSERT_TRUE(LoadToolBars(dir.Path(), read));
+  EXPECT_EQ(read.ButtonSize(), 1);
+}
+
+TEST_F(FrameFixture, MinimisedFromMaximisedComesBackMaximised) {
+  {
+    auto frame = Make();
+    frame->RestorePlacement(CMainFrame::kShowNormal);
+    frame->showMaximized();
+    frame->showMinimized();
+    frame->SaveFrameState();
+  }
+  FramesSettings saved;
+  ASSERT_TRUE(LoadFramesSettings(dir.Path(), saved));
+  EXPECT_EQ(saved.iconic, 1);
+  EXPECT_EQ(saved.maximized, 1);
+  auto again = Make();
+  again->RestorePlacement(CMainFrame::kShowNormal);
+  EXPECT_TRUE(again->isMaximized());
+  EXPECT_FALSE(again->isMinimized());
+}
+
+TEST_F(FrameFixture, PlacementOnAMissingScreenMovesOntoAnExistingOne) {
+  WriteSettings(dir / "FRAMES.DAT", u"LEFT=9000\nTOP=7000\nRIGHT=9400\nBOTTOM=7300\n");
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.intersects(frame->geometry())) << frame->geometry().x() << "," << frame->geometry().y();
+  EXPECT_EQ(frame->geometry().size(), QSize(400, 300));
+}
+
+TEST_F(FrameFixture, DamagedSettingsFilesGiveDefaultsAndAUsableWindow) {
+  for (const char* name : {"FRAMES.DAT0", "FRAMES.DAT1", "TOOLBARS.DAT0", "TOOLBARS.DAT1"}) {
+    test::WriteFileBytes(dir / name, std::string(300, '\x5a'));
+  }
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(frame->statusBar()->isVisible());
+  EXPECT_EQ(frame->ToolBars().size(), 1u);
+  EXPECT_EQ(frame->ToolBarLayout().Entries().size(), 37u);
+  EXPECT_GT(frame->width(), 0);
+}
+
+TEST_F(FrameFixture, MailboxCommandsBeyondTheCountAreDisabled) {
+  auto frame = Make();
+  frame->Hooks().nthMailboxName = [](int n) -> std::optional<QString> {
+    if (n == 1) return QStringLiteral("受信箱");
+    if (n == 2) return QStringLiteral("仕事");
+    return std::nullopt;
+  };
+  std::vector<int> opened;
+  frame->Hooks().openNthMailbox = [&](int n) { opened.push_back(n); };
+  CommandRouter& router = frame->Router();
+  struct Case {
+    std::uint32_t id;
+    bool enabled;
+    QString text;
+  };
+  const Case cases[] = {
+      {32945, true, QStringLiteral(" 1.受信箱(&1)")},
+      {32946, true, QStringLiteral(" 2.仕事(&2)")},
+      {32947, false, QStringLiteral(" 3. (&3)")},
+      {32954, false, QStringLiteral("10. (&0)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    QAction* action = router.Action(c.id);
+    router.Refresh(c.id);
+    EXPECT_EQ(action->isEnabled(), c.enabled);
+    EXPECT_EQ(action->text(), c.text);
+  }
+  EXPECT_EQ(frame->GetToolTipText(32947), QString()) << "the tip of a missing mailbox is empty";
+  EXPECT_EQ(frame->GetToolTipText(32946), QStringLiteral("仕事"));
+  EXPECT_EQ(frame->GetToolTipText(32910), std::nullopt);
+  EXPECT_FALSE(router.Execute(32947));
+  EXPECT_TRUE(router.Execute(32946));
+  EXPECT_EQ(opened, std::vector<int>{2});
+}
+
+TEST_F(FrameFixture, QuittingDuringAnAccessNeedsForcedQuit) {
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  frame->Hooks().isAccessRunning = [] { return true; };
+  int workspaceSaves = 0;
+  frame->Hooks().saveWorkspace = [&] { ++workspaceSaves; };
+  test::WhenModalAppears([](QWidget* dialog) {
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("314"));
+    // The buttons keep the resource's control ids: OK 2, forced quit 1216.
+    auto* ok = dialog->findChild<QWidget*>("2");
+    EXPECT_NE(ok, nullptr);
+    if (ok != nullptr) QMetaObject::invokeMethod(ok, "click");
+    else dialog->close();
+  });
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(workspaceSaves, 0);
+  test::WhenModalAppears([](QWidget* dialog) {
+    auto* force = dialog->findChild<QWidget*>("1216");
+    EXPECT_NE(force, nullptr);
+    if (force != nullptr) QMetaObject::invokeMethod(force, "click");
+    else dialog->close();
+  });
+  EXPECT_TRUE(frame->close());
+  EXPECT_EQ(workspaceSaves, 1);
+}
+
+// A termination signal closes the main frame; the program must then end even
+// while a window of its own still shows: the status window that an access
+// with errors leaves open, or any other window without a parent.
+TEST_F(FrameFixture, AClosedFrameEndsTheProgramWhileItsOtherWindowsShow) {
+  struct Row {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>(const std::filesystem::path&, CCyclicTextLog&)> make;
+  };
+  const Row rows[] = {
+      {"the status window after an access with errors",
+       [](const std::filesystem::path& folder, CCyclicTextLog& log) -> std::unique_ptr<QWidget> {
+         auto window = std::make_unique<CAutoPilotStatusWindow>(log, folder / "ERRORLOG.TXT");
+         window->Reset();
+         window->ShowAndRaise();  // what the end of an access with errors does
+         return window;
+       }},
+      {"a window without a parent",
+       [](const std::filesystem::path&, CCyclicTextLog&) -> std::unique_ptr<QWidget> {
+         auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+         window->show();
+         return window;
+       }},
+  };
+  for (const Row& row : rows) {
+    CCyclicTextLog log{30000};
+    auto frame = Make();
+    frame->RestorePlacement(CMainFrame::kShowNormal);
+    std::unique_ptr<QWidget> other = row.make(dir.Path(), log);
+    ASSERT_TRUE(test::WaitUntil([&] { return frame->isVisible() && other->isVisible(); })) << row.name;
+    UserPrompt* previous = &CurrentPrompt();
+    QTimer::singleShot(0, frame.get(), [&frame] { EndUnattended(*frame, [] { return true; }); });
+    // A program that stays is ended here after a generous wait, so the
+    // test fails instead of hanging.
+    bool stayed = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      stayed = true;
+      other->hide();
+      QCoreApplication::quit();
+    });
+    guard.start(30000);
+    (void)QApplication::exec();
+    guard.stop();
+    // The frame's close asked to quit once more than the loop needed; a
+    // quit left waiting would end the next event loop of this process.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+    (void)SetCurrentPrompt(previous);
+    EXPECT_FALSE(stayed) << row.name << ": the program stayed";
+    EXPECT_FALSE(frame->isVisible()) << row.name;
+  }
+}
+
+TEST_F(FrameFixture, CodesReachTheMainFrameHandlers) {
+  auto frame = Make();
+  std::int64_t cleared = 0;
+  frame->Hooks().notificationHandlers[kNotifyClearNewMarks] = [&](const Notification& n) -> std::int64_t {
+    cleared = static_cast<ClearNewRecord*>(n.payload)->clearTime;
+    return 0;
+  };
+  int excess = 0;
+  frame->Hooks().closeExcessWindows = [&] { ++excess; };
+  EXPECT_EQ(SendNotification(frame.get(), kNotifyIdentifyMainFrame), kMainFrameIdentification);
+  EXPECT_EQ(SendNotification(frame.get(), 12345), 0) << "an unknown code answers 0";
+  EXPECT_EQ(SendNotification(frame.get(), kNotifyCloseExcessWindows), 0);
+  EXPECT_EQ(excess, 1);
+  auto record = std::make_unique<ClearNewRecord>();
+  record->clearTime = 1234567;
+  PostNotification(frame.get(), kNotifyClearNewMarks, 0, std::move(record));
+  EXPECT_EQ(cleared, 0) << "a posted code waits for the event loop";
+  EXPECT_TRUE(test::WaitUntil([&] { return cleared == 1234567; }));
+}
+
+}  // namespace
+}  // namespace taruvo

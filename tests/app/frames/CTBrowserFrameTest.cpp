@@ -1,0 +1,628 @@
+// The mail window in the MDI area of a main frame, over a room made by the
+// store's import: opening and reopening a room's window, the pane focus
+// requests, Tab between the panes with keys offered to one-key browsing
+// first, the pane layout kept in the room's "WS=" text and restored, the
+// notifications for the window, the keyboard in a window a closed dialog
+// opened, the reading commands, replies to a mail
+// with a huge header, and the string search opened from the window with the
+// hits it leads to.
+#include "app/frames/CTBrowserFrame.h"
+#include "compose/ui/CAttachedFilesBar.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QSplitter>
+
+#include "app/browsing/MailWindows.h"
+#include "app/browsing/ProgramStringSearch.h"
+#include "app/core/CommandIds.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
+#include "app/frames/CMainFrame.h"
+#include "app/frames/ProgramReplies.h"
+#include "app/router/CommandRouter.h"
+#include "compose/draft/DraftText.h"
+#include "compose/todo/CToDoListContainer.h"
+#include "compose/todo/ToDoItem.h"
+#include "compose/todo/ToDoListSaves.h"
+#include "compose/ui/CMailWizardDialog.h"
+#include "compose/ui/SendDialogs.h"
+#include "sort/searcher/CStringSearcherList.h"
+#include "store/files/DataFolder.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
+#include "store/services/StoreClock.h"
+#include "store/services/WhosWhoNames.h"
+#include "tests/support/ComposeTestEnvironment.h"
+#include "tests/support/RecordedSendDialogs.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
+#include "tests/support/ui/RecordedOneKeyBrowsing.h"
+#include "transfer/CAccountArray.h"
+#include "ui/hypertext/LinkActions.h"
+#include "ui/mailwindow/CTTitleView.h"
+#include "ui/marks/ArticleMarkCodes.h"
+#include "ui/reading/CLowerView.h"
+#include "ui/settings/MailWindowSettings.h"
+
+namespace taruvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FrameTestMail(int n, std::string_view subject) {
+  return "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U" + std::to_string(n) +
+         "\r\nTaruvo-Time: " + std::to_string(1700000000 + n) + "\r\n\r\nFrom: a" + std::to_string(n) +
+         "@example.com\r\nDate: Mon, 5 Jun 2023 10:" + std::to_string(10 + n) + ":00 +0900\r\nMessage-ID: <" +
+         std::to_string(n) + "@example.com>\r\nSubject: " + std::string(subject) + "\r\n\r\nline one\r\nline two\r\n";
+}
+
+struct BrowserFrameTest : testing::Test {
+  test::TempDir dir;
+  WindowSession session;
+  AppSettings settings;
+  CRoomInfoArray registry;
+  CRoomInfoArray* previous = nullptr;
+  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<MailWindows> windows;
+  test::RecordedOneKeyBrowsing oneKey;
+  OneKeyBrowsing* previousOneKey = nullptr;
+  // Tests change the mail windows' settings; the next test starts from these.
+  MailWindowSettings previousMailWindow = CurrentMailWindowSettings();
+
+  void SetUp() override {
+    ResetSettings(settings);
+    ASSERT_TRUE(SetDataFolder(dir.Path()));
+    previous = SetRoomRegistry(&registry);
+    SetTimeClearNew(0);
+    fs::create_directories(dir / "NEW");
+    for (int n = 1; n <= 30; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%010d.ne$", n);
+      test::WriteFileBytes(dir / "NEW" / name, FrameTestMail(n, "subject " + std::to_string(n)));
+    }
+    frame = std::make_unique<CMainFrame>(dir.Path(), session);
+    frame->resize(800, 600);
+    frame->show();
+    windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, settings, dir.Path());
+    previousOneKey = SetOneKeyBrowsing(&oneKey);
+  }
+  void TearDown() override {
+    windows.reset();
+    frame.reset();
+    SetOneKeyBrowsing(previousOneKey);
+    SetRoomRegistry(previous);
+    SetMailWindowSettings(previousMailWindow);
+  }
+  void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+  }
+};
+
+TEST_F(BrowserFrameTest, OpensTheReceivingRoomOnceAndReadsWithTheCommands) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  EXPECT_EQ(windows->OpenReceivingRoom(), mail) << "the open window is brought forward";
+  EXPECT_EQ(windows->Windows().size(), 1u);
+  EXPECT_EQ(mail->TitleView()->RowCount(), 30);
+  EXPECT_EQ(mail->Splitter()->objectName(), QStringLiteral("59648"));
+  // The next-article command shows the first unread article.
+  ASSERT_TRUE(frame->Router().Execute(kCmdNextArticle));
+  EXPECT_NE(mail->TitleView()->ShownArticleId(), 0u);
+  EXPECT_TRUE(mail->IsShowingArticle(mail->TitleView()->ShownArticleId()));
+  const uint32_t first = mail->TitleView()->ShownArticleId();
+  ASSERT_TRUE(frame->Router().Execute(kCmdStraightToNextArticle));
+  EXPECT_NE(mail->TitleView()->ShownArticleId(), first);
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyLowerPaneFont}), 1);
+  ASSERT_TRUE(frame->Router().Execute(kCmdLowerPaneFont3));
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyLowerPaneFont}), 3);
+  EXPECT_EQ(registry.GetTempRoom(false)->textFontStyle, 3u);
+}
+
+// A window opened by a dialog's command (番号でメールボックスを開く while the
+// docked control center had the keyboard) takes the keyboard once the dialog
+// has closed, with no window manager to activate the main frame again: the
+// pane the settings give a new window, never the control center.
+TEST_F(BrowserFrameTest, WindowOpenedFromADialogTakesTheKeyboard) {
+  struct Case {
+    const char* name;
+    bool focusText;
+    int pane;
+  };
+  const Case cases[] = {
+      {"the text pane while the title list may not take the focus", true, CTBrowserFrame::kTextPane},
+      {"the title list when it may", false, CTBrowserFrame::kTitlePane},
+  };
+  auto* dock = new QDockWidget(frame.get());
+  auto* tree = new QListWidget(dock);
+  dock->setWidget(tree);
+  frame->addDockWidget(Qt::LeftDockWidgetArea, dock);
+  frame->SetControlCenter(dock, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MailWindowSettings s = CurrentMailWindowSettings();
+    s.focusText = c.focusText;
+    SetMailWindowSettings(s);
+    frame->activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return frame->isActiveWindow(); }));
+    tree->setFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return tree->hasFocus(); }));
+    auto dialog = std::make_unique<QDialog>(frame.get());
+    dialog->setModal(true);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(test::WaitUntil([&] { return dialog->isActiveWindow(); }));
+    // As QInputDialog::getInt does: the dialog goes, then the command runs.
+    dialog.reset();
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return frame->isActiveWindow(); })) << "the main frame stayed inactive";
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->isAncestorOf(QApplication::focusWidget()); }))
+        << "the keyboard stayed with " << (tree->hasFocus() ? "the control center" : "another widget");
+    EXPECT_EQ(mail->CurrentPane(), c.pane);
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow(), mail);
+    mail->close();
+    ASSERT_TRUE(test::WaitUntil([&] { return windows->Windows().empty(); }));
+  }
+}
+
+TEST_F(BrowserFrameTest, PaneFocusRequestsAndTabWithKeysOfferedFirst) {
+  MailWindowSettings s = CurrentMailWindowSettings();
+  s.focusText = false;
+  SetMailWindowSettings(s);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  mail->SetPaneFocus(2);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTitlePane);
+  struct Step {
+    const char* name;
+    int request;
+    int pane;
+  };
+  // The file list is hidden (no attachments): it is passed over.
+  const Step steps[] = {
+      {"next", 0, CTBrowserFrame::kTextPane},   {"next wraps past the hidden list", 0, CTBrowserFrame::kTitlePane},
+      {"previous", 1, CTBrowserFrame::kTextPane}, {"title", 2, CTBrowserFrame::kTitlePane},
+      {"text", 3, CTBrowserFrame::kTextPane},   {"hidden icon list", 4, CTBrowserFrame::kTextPane},
+      {"allowed", 5, CTBrowserFrame::kTextPane}, {"after showing", 6, CTBrowserFrame::kTextPane},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    mail->SetPaneFocus(step.request);
+    EXPECT_EQ(mail->CurrentPane(), step.pane);
+  }
+  // Tab moves on after one-key browsing passed; Ctrl+Tab is not taken.
+  mail->LowerView()->Text().setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return mail->FocusInside(); }));
+  Key(&mail->LowerView()->Text(), Qt::Key_Tab);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTitlePane);
+  Key(&mail->TitleView()->Ctrl(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTextPane);
+  Key(&mail->LowerView()->Text(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTextPane);
+  ASSERT_GE(oneKey.Offers().size(), 2u);
+  EXPECT_EQ(oneKey.Offers().front().modifiers, 0u);
+  // With FocusText on the title list is never a target.
+  s.focusText = true;
+  SetMailWindowSettings(s);
+  mail->SetPaneFocus(2);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTextPane);
+  mail->SetPaneFocus(0);
+  EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTextPane);
+}
+
+TEST_F(BrowserFrameTest, PaneLayoutIsKeptInTheRoomAndRestored) {
+  uint32_t roomId = 0;
+  int height = 0;
+  {
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    ASSERT_NE(mail, nullptr);
+    roomId = mail->Document().RoomId();
+    mail->resize(500, 400);
+    mail->Splitter()->setSizes({120, 200});
+    height = mail->Splitter()->sizes().value(0);
+    mail->RecordPaneSize();
+    ASSERT_TRUE(registry.GetRoom(roomId, false)->windowState.has_value());
+    mail->close();
+  }
+  CTitleWSData saved(roomId);
+  ASSERT_TRUE(saved.Parse(*registry.GetRoom(roomId, false)->windowState));
+  EXPECT_EQ(saved.paneHeight, height);
+  // A new run reads the text again.
+  windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, settings, dir.Path());
+  CTBrowserFrame* again = windows->OpenRoom(roomId);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Splitter()->sizes().value(0), height);
+  again->resize(600, 500);
+  EXPECT_EQ(again->Splitter()->sizes().value(0), height) << "the title pane keeps its height";
+  // A damaged text is ignored.
+  registry.GetRoom(roomId, false)->windowState = u"-7 x/1";
+  again->close();
+  windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, settings, dir.Path());
+  EXPECT_EQ(windows->StateOf(roomId)->paneHeight, -1);
+  EXPECT_NE(windows->OpenRoom(roomId), nullptr);
+}
+
+TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  QPointer<CTBrowserFrame> guard(mail);
+  const uint32_t id = mail->Document().RoomId();
+  registry.GetRoom(id, false)->name = u"受信箱";
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyRetitleRoom, 0}), 1);
+  EXPECT_EQ(mail->windowTitle(), QStringLiteral("受信箱"));
+  RoomLogPathRecord other;
+  other.path = dir / "LOG" / "L0000999.DAT";
+  (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &other});
+  ASSERT_TRUE(test::WaitUntil([&] { return guard && guard->isVisible(); }));
+  RoomLogPathRecord own;
+  char name[16];
+  std::snprintf(name, sizeof name, "L%07u.DAT", id);
+  own.path = dir / "LOG" / name;
+  (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &own});
+  EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
+}
+
+// The address book's names as the rows ask for them: each sender is
+// counted, and a1@example.com has a name once `named` is set.
+class CountingFrameNames final : public WhosWhoNames {
+ public:
+  std::u16string LookupName(std::u16string_view address) override {
+    return named && address == u"a1@example.com" ? u"Hanako Zed" : u"";
+  }
+  void FillNames(std::vector<ADDRESS_NAME>& entries, bool every) override {
+    for (ADDRESS_NAME& entry : entries) {
+      ++asked;
+      if (every || entry.displayName.empty()) {
+        if (std::u16string name = LookupName(entry.address); !name.empty()) entry.displayName = name;
+      }
+    }
+  }
+  bool named = false;
+  int asked = 0;
+};
+
+// A mail window closed while one of its panes has the keyboard: the panes
+// lose the focus as they go, which the window must not handle half gone
+// (UBSan reports a call on the title view's remains).
+TEST_F(BrowserFrameTest, ClosedWithTheKeyboardInsideItHandlesNoFocusOfItsRemains) {
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  frame->activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->isActiveWindow(); }));
+  struct Case {
+    const char* name;
+    bool focusText;
+    bool byTheUser;
+  };
+  const Case cases[] = {
+      {"the title list's, closed by the user", false, true},
+      {"the text pane's, closed by the user", true, true},
+      {"the title list's, closed with the program", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MailWindowSettings s = before;
+    s.focusText = c.focusText;
+    SetMailWindowSettings(s);
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->isAncestorOf(QApplication::focusWidget()); }));
+    if (c.byTheUser) {
+      mail->close();
+      ASSERT_TRUE(test::WaitUntil([&] { return windows->Windows().empty(); }));
+    } else {
+      windows.reset();
+    }
+  }
+}
+
+TEST_F(BrowserFrameTest, AddressBookChangeRepaintsTheRowsWithTheNewNames) {
+  CountingFrameNames names;
+  WhosWhoNames* before = SetWhosWhoNames(&names);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return names.asked > 0; })) << "the rows were painted";
+  // Nothing more is asked while nothing changes.
+  ASSERT_TRUE(test::WaitUntil([&] {
+    const int seen = names.asked;
+    QApplication::processEvents();
+    return names.asked == seen;
+  }));
+  names.named = true;
+  const int asked = names.asked;
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyAddressBookChanged}), 1);
+  EXPECT_TRUE(test::WaitUntil([&] { return names.asked > asked; }))
+      << "the visible rows are drawn again and ask for their names";
+  SetWhosWhoNames(before);
+}
+
+// Keeps what the mail window asks of the address book.
+class WhosWhoRecordingLauncher final : public LinkLauncher {
+ public:
+  void OpenWebPage(const QUrl&) override {}
+  void OpenSendDialog(const MailtoDraft&) override {}
+  void OpenWhosWho(const std::vector<std::u16string>& entries) override { requests.push_back(entries); }
+  void ShowUnopenedLink(std::u16string_view) override {}
+  std::vector<std::vector<std::u16string>> requests;
+};
+
+TEST_F(BrowserFrameTest, RidoZedCommandOffersTheChosenMailsSenders) {
+  WhosWhoRecordingLauncher launcher;
+  LinkLauncher* before = SetLinkLauncher(&launcher);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& title = *mail->TitleView();
+  std::vector<std::u16string> expected;
+  for (int row : {0, 1}) {
+    title.Ctrl().SetRowSelected(row, true);
+    const std::u16string text = title.RowText(row);
+    const size_t at = text.find(u"@example.com");
+    ASSERT_NE(at, std::u16string::npos);
+    const size_t start = text.rfind(u'a', at);
+    expected.push_back(text.substr(start, at + 12 - start) + u'\b');
+  }
+  std::sort(expected.begin(), expected.end());
+  ASSERT_TRUE(frame->Router().Execute(kCmdShowRidoZed));
+  ASSERT_EQ(launcher.requests.size(), 1u) << "the mail window's command, not the plain one";
+  EXPECT_EQ(launcher.requests[0], expected) << "each sender's address, without a name";
+  SetLinkLauncher(before);
+}
+
+// A received mail whose header is 10 MB (a 2 MB subject, a line of 60,000
+// references, a To line of 150,000 addresses, then filler): the drafts and
+// reservations of a reply and of a reply to all stay bounded.
+TEST_F(BrowserFrameTest, RepliesToAMailWithATenMegabyteHeaderAreBounded) {
+  std::string header = "From: big@example.com\r\nMessage-ID: <big@example.com>\r\nDate: Mon, 5 Jun 2023 11:00:00 +0900\r\n";
+  header += "Subject: " + std::string(2'000'000, 'S') + "\r\n";
+  header += "References:";
+  for (int i = 0; i < 60'000; ++i) header += " <r" + std::to_string(i) + "@example.com>";
+  header += "\r\nTo:";
+  for (int i = 0; i < 150'000; ++i) header += (i ? ", u" : " u") + std::to_string(i) + "@example.com";
+  header += "\r\n";
+  while (header.size() < 10'000'000) header += "X-Filler: " + std::string(990, 'x') + "\r\n";
+  test::WriteFileBytes(dir / "NEW" / "0000000031.ne$",
+                       "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U31\r\nTaruvo-Time: "
+                       "1700000031\r\n\r\n" + header + "\r\nthe body\r\n");
+  CAccountArray accounts;
+  auto account = std::make_unique<CAccountData>();
+  account->ID = 1;
+  account->Address = u"me@example.com";
+  accounts.Accounts.push_back(std::move(account));
+  test::ComposeTestEnvironment drafts;
+  CToDoListContainer container;
+  ToDoListSaves saves{drafts.Data()};
+  test::ScriptedPrompt prompt;
+  SendDialogContext context;
+  context.dataFolder = drafts.Data();
+  context.accounts = &accounts;
+  context.container = &container;
+  context.saves = &saves;
+  context.settings = &settings;
+  QtSendDialogs dialogs(context, [] { return nullptr; });
+  std::vector<CSendMailToDoItem*> placed;
+  dialogs.run = [&](CSendMailDialog& dialog) {
+    dialog.hooks.runWizard = [](CMailWizardDialog& wizard) {
+      wizard.accept();
+      return static_cast<int>(QDialog::Accepted);
+    };
+    dialog.accept();
+    placed.push_back(dialog.Placed());
+    return dialog.result();
+  };
+  ProgramReplies replies(accounts, dialogs);
+  SetProgramReplies(&replies);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& title = *mail->TitleView();
+  int row = -1;
+  for (int r = 0; r < title.RowCount() && row < 0; ++r) {
+    if (title.RowText(r).find(u"big@example.com") != std::u16string::npos) row = r;
+  }
+  ASSERT_GE(row, 0) << "the mail was imported";
+  title.SelectRowAndShow(row, false);
+  title.Ctrl().SetRowSelected(row, true);
+
+  ASSERT_TRUE(frame->Router().Execute(kCmdReserveReply));
+  ASSERT_EQ(placed.size(), 1u);
+  ASSERT_NE(placed[0], nullptr) << "the reply was reserved";
+  const CSendMailToDoItem& reply = *placed[0];
+  EXPECT_EQ(reply.InReplyTo, "<big@example.com>");
+  ASSERT_EQ(reply.References.size(), kMaxReplyReferences);
+  EXPECT_EQ(reply.References.front(), "<r0@example.com>") << "the thread's root stays";
+  EXPECT_EQ(reply.References.back(), "<big@example.com>");
+  const std::optional<std::u16string> draft = ReadDraftText(reply.fullPath);
+  ASSERT_TRUE(draft.has_value());
+  EXPECT_LT(draft->size(), 1'000'000u) << "the draft is bounded";
+  EXPECT_NE(draft->find(u"To:  <big@example.com>\r\n"), std::u16string::npos);
+
+  ASSERT_TRUE(frame->Router().Execute(kCmdReserveReplyToAll));
+  ASSERT_EQ(placed.size(), 2u);
+  ASSERT_NE(placed[1], nullptr) << "the reply to all was reserved";
+  EXPECT_LE(placed[1]->References.size(), kMaxReplyReferences);
+  const std::optional<std::u16string> all = ReadDraftText(placed[1]->fullPath);
+  ASSERT_TRUE(all.has_value());
+  EXPECT_LT(all->size(), 1'000'000u) << "the draft is bounded";
+  SetProgramReplies(nullptr);
+}
+
+TEST_F(BrowserFrameTest, StringSearchMarksTheSelectionAndOpensTheDialogOverTheMailbox) {
+  struct Opened {
+    std::vector<uint32_t> rooms;
+    std::u16string text;
+    bool selectable = false;
+  };
+  std::vector<Opened> opened;
+  ProgramStringSearch search(*windows, [] { return nullptr; },
+                             [&](const std::vector<uint32_t>& rooms, std::u16string_view text, bool selectable) {
+                               opened.push_back({rooms, std::u16string(text), selectable});
+                             });
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  const uint32_t room = registry.GetTempRoom(false)->id;
+  struct Case {
+    const char* name;
+    std::vector<int> rows;
+    bool textSelected;
+    bool selectable;
+  };
+  const Case kCases[] = {{"one article, text selected", {4}, true, false},
+                         {"three articles", {2, 5, 7}, false, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    opened.clear();
+    auto& list = mail->TitleView()->Ctrl();
+    list.Logic().SetCurrentRow(c.rows.front());
+    for (int row : c.rows) list.Logic().SetRowSelected(row, true);
+    mail->TitleView()->SelectRowAndShow(c.rows.front(), false);
+    if (c.textSelected) mail->LowerView()->Text().SelectAll();
+    const std::u16string selectedText = mail->LowerView()->Text().GetSelectedText();
+    ASSERT_EQ(c.textSelected, !selectedText.empty());
+    ASSERT_TRUE(frame->Router().Execute(kCmdFindText));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rooms, std::vector<uint32_t>{room});
+    EXPECT_EQ(opened[0].text, selectedText);
+    EXPECT_EQ(opened[0].selectable, c.selectable);
+    // The store knows which articles the search may keep to.
+    CMailArticleData* store = mail->Document().LockStore(false);
+    ASSERT_NE(store, nullptr);
+    std::vector<uint32_t> marked, expected;
+    for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+      if (store->GetRecord(i)->flags & MailFlag::kSelected) marked.push_back(store->GetRecord(i)->id);
+    }
+    for (int row : c.rows) expected.push_back(*mail->TitleView()->RowId(row));
+    mail->Document().UnlockStore(0);
+    std::sort(marked.begin(), marked.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(marked, expected);
+    for (int row : c.rows) list.Logic().SetRowSelected(row, false);
+  }
+}
+
+TEST_F(BrowserFrameTest, HitsOpenTheMailboxAtItsFirstHitInTheSearchMode) {
+  CStringSearcherList searchers;
+  auto searcher = std::make_unique<CStringSearcher>();
+  ASSERT_TRUE(searcher->Compile(u"ｶﾀｶﾅ", false, false, false, false));
+  searchers.AddTail(std::move(searcher));
+  ProgramStringSearch search(*windows, [&] { return &searchers; }, {});
+  // The reading pane's highlighting finds the folded word after `from`.
+  const std::vector<const TextSearcher*> list = CurrentStringSearchers().Searchers();
+  ASSERT_EQ(list.size(), 1u);
+  size_t offset = 0, length = 0;
+  ASSERT_TRUE(list[0]->FindIn(u"カタカナ and カタカナ", 3, offset, length));
+  EXPECT_EQ(offset, 9u);
+  EXPECT_EQ(length, 4u);
+  EXPECT_FALSE(list[0]->FindIn(u"カタカナ", 5, offset, length));
+
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CRoomInfo& room = *registry.GetTempRoom(false);
+  const uint32_t hitId = *mail->TitleView()->RowId(6);
+  {
+    CMailArticleData* store = mail->Document().LockStore(true);
+    ASSERT_NE(store, nullptr);
+    (void)store->SetRecordFlag(*store->FindRecordById(hitId), MailFlag::kSearchHit, true);
+    room.searchValid = 1;
+    mail->Document().UnlockStore(0);
+  }
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  CurrentSearchResultWindows().ShowHits(room.id, 1);
+  EXPECT_EQ(CurrentMailWindowSettings().viewModeCurrent, kModeSearch);
+  EXPECT_EQ(CurrentMailWindowSettings().viewModePrev, before.viewModeCurrent);
+  EXPECT_EQ(mail->TitleView()->ShownArticleId(), hitId);
+  EXPECT_EQ(mail->TitleView()->CurrentRow(), 6);
+  SetMailWindowSettings(before);
+}
+
+}  // namespace
+}  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+TEST_F(BrowserFrameTest, AttachmentRequestWritesTheShownArticlesFileOrSaysWhyNot) {
+  test::WriteFileBytes(dir / "NEW" / "0000000031.ne$",
+                       "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U31\r\n"
+                       "Taruvo-Time: 1700000031\r\n\r\nFrom: f@example.com\r\nSubject: with a file\r\n"
+                       "Message-ID: <31@example.com>\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"x\"\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\n"
+                       "body\r\n--x\r\nContent-Type: application/octet-stream; name=\"data.bin\"\r\n"
+                       "Content-Transfer-Encoding: base64\r\n\r\nAAECAw==\r\n--x--\r\n");
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& view = *mail->TitleView();
+  int row = -1;
+  for (int r = 0; r < view.RowCount(); ++r) {
+    if (view.RowText(r).find(u"with a file") != std::u16string::npos) row = r;
+  }
+  ASSERT_GE(row, 0);
+  view.SelectRowAndShow(row, false);
+  ASSERT_EQ(mail->LowerView()->FileList().count(), 1);
+  test::TempDir out;
+  AttachmentRequestRecord request;
+  request.index = 0;
+  request.path = out / "data.bin";
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyAttachmentRequest, 0, &request}), 1);
+  EXPECT_EQ(test::ReadFileBytes(out / "data.bin"), std::string("\0\1\2\3", 4));
+  // Onto the data folder's own file: refused, and said.
+  test::ScriptedPrompt prompt;
+  request.path = dir / "SETTING.DAT0";
+  test::WriteFileBytes(request.path, "settings");
+  EXPECT_EQ(mail->OnNotification(Notification{kNotifyAttachmentRequest, 0, &request}), 0);
+  EXPECT_EQ(test::ReadFileBytes(request.path), "settings");
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_NE(prompt.History()[0].text.find(u"そのファイルには出力できません。"), std::u16string::npos);
+}
+
+
+TEST_F(BrowserFrameTest, WithTheOlderStyleTheBarListsTheFilesInsteadOfTheIcons) {
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  MailWindowSettings bar = before;
+  bar.attachedFiles2x = true;
+  SetMailWindowSettings(bar);
+  test::WriteFileBytes(dir / "NEW" / "0000000032.ne$",
+                       "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U32\r\n"
+                       "Taruvo-Time: 1700000032\r\n\r\nFrom: f@example.com\r\nSubject: bar file\r\n"
+                       "Message-ID: <32@example.com>\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"x\"\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\n"
+                       "body\r\n--x\r\nContent-Type: application/octet-stream; name=\"data.bin\"\r\n"
+                       "Content-Transfer-Encoding: base64\r\n\r\nAAECAw==\r\n--x--\r\n");
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  auto* files = mail->findChild<CAttachedFilesBar*>(QString::number(CAttachedFilesBar::kBarId));
+  ASSERT_NE(files, nullptr);
+  CTTitleView& view = *mail->TitleView();
+  int withFile = -1, without = -1;
+  for (int r = 0; r < view.RowCount(); ++r) {
+    if (view.RowText(r).find(u"bar file") != std::u16string::npos) withFile = r;
+    else without = r;
+  }
+  ASSERT_GE(withFile, 0);
+  view.SelectRowAndShow(withFile, false);
+  EXPECT_EQ(mail->LowerView()->FileList().count(), 0) << "the icon list stays empty";
+  ASSERT_EQ(files->Files().size(), 1u);
+  EXPECT_EQ(files->Text(), QStringLiteral("1 個の添付ファイルがあります。ここをダブルクリックすると取り出せます。\ndata.bin  "));
+  EXPECT_FALSE(files->isHidden());
+  CommandState state;
+  ASSERT_TRUE(mail->ViewTarget()->UpdateCommand(kCmdAttachedFiles, state));
+  EXPECT_TRUE(state.enabled);
+  if (without >= 0) {
+    view.SelectRowAndShow(without, false);
+    EXPECT_TRUE(files->isHidden()) << "a mail without files hides the bar";
+    state = CommandState{};
+    ASSERT_TRUE(mail->ViewTarget()->UpdateCommand(kCmdAttachedFiles, state));
+    EXPECT_FALSE(state.enabled);
+  }
+  SetMailWindowSettings(before);
+}
+
+}  // namespace
+}  // namespace taruvo

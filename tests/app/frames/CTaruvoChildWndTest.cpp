@@ -1,0 +1,209 @@
+// Child frames: first-show placement, the open flag, closing and broadcasts
+// while another window closes, and command routing through the chain.
+#include "app/frames/CTaruvoChildWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <deque>
+#include <map>
+#include <QMdiArea>
+#include <QPointer>
+#include <QStatusBar>
+
+#include "app/frames/CMainFrame.h"
+#include "app/frames/ExcessWindowCloser.h"
+#include "app/router/CommandRouter.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo {
+namespace {
+
+// A child that records notifications and may close a sibling when told.
+class TestChild : public CTaruvoChildWnd {
+ public:
+  using CTaruvoChildWnd::CTaruvoChildWnd;
+  std::vector<std::uint32_t> heard;
+  QPointer<QMdiSubWindow> closeOnHear;
+  QPointer<QMdiSubWindow> closeOnClose;
+  CommandTable view;
+  CommandTable& Commands() { return m_commands; }
+  CommandTarget* ViewTarget() override { return &view; }
+  std::int64_t OnNotification(const Notification& n) override {
+    heard.push_back(n.code);
+    if (closeOnHear) closeOnHear->close();
+    return 0;
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (closeOnClose) closeOnClose->close();
+    CTaruvoChildWnd::closeEvent(event);
+  }
+};
+
+struct ChildFixture : testing::Test {
+  test::TempDir dir;
+  // Records outlive the windows, as their owners keep them.
+  std::deque<CWSData> records;
+  WindowSession session;
+  CMainFrame frame{dir.Path(), session};
+  std::vector<std::uint32_t> moved;
+  int excessRequests = 0;
+
+  void SetUp() override {
+    session.moveToFront = [this](CWSData& r) { moved.push_back(r.roomId); };
+    session.requestCloseExcess = [this] { ++excessRequests; };
+    frame.resize(640, 480);
+    frame.RestorePlacement(CMainFrame::kShowNormal);
+    ASSERT_TRUE(test::WaitUntil([&] { return frame.isVisible(); }));
+  }
+  TestChild* Open(CWSData* record) {
+    auto* child = new TestChild(record, session);
+    child->setWidget(new QWidget);
+    frame.MdiArea()->addSubWindow(child);
+    child->ActivateFrame();
+    return child;
+  }
+};
+
+TEST_F(ChildFixture, FirstShowRestoresTheRecordAndMarksItOpen) {
+  CWSData& record = records.emplace_back();
+  record.roomId = 5;
+  ASSERT_TRUE(record.Parse(u"1 0 0 20 30 320 230 0 1"));
+  TestChild* child = Open(&record);
+  EXPECT_EQ(child->geometry(), QRect(20, 30, 300, 200));
+  EXPECT_EQ(record.open, 1);
+  EXPECT_EQ(record.frame, child);
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(moved.back(), 5u);
+  EXPECT_EQ(excessRequests, 1);
+  child->move(40, 60);
+  EXPECT_EQ(record.rect, (ClientRect{40, 60, 340, 260}));
+  child->close();
+  EXPECT_EQ(record.open, 0) << "a window closed by hand is not reopened";
+  EXPECT_EQ(record.frame, nullptr);
+}
+
+TEST_F(ChildFixture, WindowsOpenWhenTheProgramClosesStayOpen) {
+  CWSData& record = records.emplace_back();
+  record.roomId = 9;
+  Open(&record);
+  EXPECT_TRUE(frame.close());
+  EXPECT_EQ(record.open, 1);
+  EXPECT_EQ(record.frame, nullptr);
+}
+
+TEST_F(ChildFixture, RectangleOffASmallScreenComesBackOnItsEdge) {
+  // The frame is 640 x 480: a rectangle saved on a larger screen.
+  CWSData& record = records.emplace_back();
+  ASSERT_TRUE(record.Parse(u"1 0 0 1500 1100 1800 1300 0 1"));
+  TestChild* child = Open(&record);
+  const QRect reachable = CTaruvoChildWnd::ReachableArea(frame.MdiArea()->viewport());
+  EXPECT_EQ(child->geometry().topLeft(), QPoint(reachable.right() + 1, reachable.bottom() + 1));
+  EXPECT_EQ(child->geometry().size(), QSize(300, 200));
+  EXPECT_LT(reachable.right(), 640);
+}
+
+TEST_F(ChildFixture, MaximisedSessionOpensNewWindowsMaximised) {
+  session.childrenMaximized = true;
+  TestChild* child = Open(nullptr);
+  EXPECT_TRUE(child->isMaximized());
+  CWSData& record = records.emplace_back();
+  ASSERT_FALSE(record.Parse(u"1 0 0 10 20 30 40 1"));
+  TestChild* second = Open(&record);
+  EXPECT_TRUE(second->isMaximized());
+}
+
+TEST_F(ChildFixture, ClosingAllWhileOneChildClosesAnother) {
+  TestChild* a = Open(nullptr);
+  TestChild* b = Open(nullptr);
+  TestChild* c = Open(nullptr);
+  QPointer<QMdiSubWindow> pa(a), pb(b), pc(c);
+  QAction* closeAll = frame.Router().Action(32818);
+  frame.Router().Refresh(32818);
+  EXPECT_TRUE(closeAll->isEnabled());
+  c->closeOnClose = b;  // the top window closes the middle one
+  EXPECT_TRUE(frame.Router().Execute(32818));
+  EXPECT_TRUE(test::WaitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return pa.isNull() && pb.isNull() && pc.isNull();
+  }));
+  frame.Router().Refresh(32818);
+  EXPECT_FALSE(closeAll->isEnabled()) << "nothing left to close";
+}
+
+TEST_F(ChildFixture, BroadcastSkipsAWindowClosedByAnEarlierReceiver) {
+  TestChild* a = Open(nullptr);
+  TestChild* b = Open(nullptr);  // on top: hears first
+  b->closeOnHear = a;
+  frame.SendToChildFrames(kNotifyDisplaySettings);
+  EXPECT_EQ(b->heard, std::vector<std::uint32_t>{kNotifyDisplaySettings});
+  EXPECT_TRUE(a->heard.empty());
+}
+
+TEST_F(ChildFixture, CommandGoesToTheFirstTargetThatHandlesIt) {
+  TestChild* child = Open(nullptr);
+  std::vector<std::string> ran;
+  child->view.On(1001, [&] { ran.push_back("view"); });
+  child->Commands().On(1001, [&] { ran.push_back("child"); });
+  child->Commands().On(1002, [&] { ran.push_back("child"); });
+  CommandTable app;
+  app.On(1002, [&] { ran.push_back("app"); });
+  app.On(1003, [&] { ran.push_back("app"); }, [](CommandState& s) { s.enabled = false; });
+  frame.SetApplicationTarget(&app);
+  frame.MdiArea()->setActiveSubWindow(child);
+  EXPECT_TRUE(frame.Router().Execute(1001));
+  EXPECT_TRUE(frame.Router().Execute(1002));
+  EXPECT_FALSE(frame.Router().Execute(1003)) << "disabled where it is handled";
+  EXPECT_FALSE(frame.Router().Execute(1004)) << "handled nowhere";
+  EXPECT_EQ(ran, (std::vector<std::string>{"view", "child"}));
+  frame.Router().Action(1004);
+  frame.Router().Refresh(1004);
+  EXPECT_FALSE(frame.Router().Action(1004)->isEnabled());
+}
+
+TEST_F(ChildFixture, ControlCenterWithTheFocusComesFirst) {
+  auto* controlCenter = new QLineEdit(&frame);
+  controlCenter->show();
+  CommandTable center;
+  std::vector<std::string> ran;
+  center.On(32910, [&] { ran.push_back("center"); });
+  frame.SetControlCenter(controlCenter, &center);
+  frame.Hooks().showControlCenter = [&] { ran.push_back("frame"); };
+  frame.activateWindow();
+  controlCenter->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return controlCenter->hasFocus(); }));
+  EXPECT_TRUE(frame.Router().Execute(32910));
+  frame.statusBar()->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return !controlCenter->hasFocus(); }));
+  EXPECT_TRUE(frame.Router().Execute(32910));
+  EXPECT_EQ(ran, (std::vector<std::string>{"center", "frame"}));
+}
+
+TEST_F(ChildFixture, OpeningTheEleventhWindowClosesTheLeastRecentlyUsed) {
+  CWSList list;
+  session.moveToFront = [&](CWSData& r) { list.MoveToFront(r.roomId); };
+  std::map<std::uint32_t, CWSData*> byId;
+  for (std::uint32_t id = 1; id <= 11; ++id) {
+    CWSData& record = records.emplace_back();
+    record.roomId = id;
+    byId[id] = &record;
+    Open(&record);
+  }
+  const RecordWindowLookup lookup([&](std::uint32_t id) { return byId.count(id) ? byId[id] : nullptr; });
+  EXPECT_EQ(CloseExcessWindows(list, lookup, 8), 3);
+  for (std::uint32_t id = 1; id <= 11; ++id) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(byId[id]->frame != nullptr, id > 3);
+    EXPECT_EQ(byId[id]->open, id > 3 ? 1 : 0);
+  }
+  EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 8);
+}
+
+}  // namespace
+}  // namespace taruvo

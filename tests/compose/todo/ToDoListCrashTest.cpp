@@ -1,0 +1,109 @@
+// TODOLIST.DAT under SIGKILL: a child saving the list is killed at every
+// write and sync of the two-generation commit; afterwards the list reads
+// back as the old one or the new one, never damaged or empty.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "compose/todo/CToDoList.h"
+#include "compose/todo/ToDoListFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/DiskFile.h"
+#include "foundation/files/FileBlocks.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "platform/Outcome.h"
+#include "tests/support/ComposeTestEnvironment.h"
+#include "tests/support/ForwardingRawFile.h"
+#include "tests/support/KillInChild.h"
+
+namespace taruvo {
+namespace {
+
+class ToDoKillingRawFile final : public test::ForwardingRawFile {
+ public:
+  using ForwardingRawFile::ForwardingRawFile;
+  bool WriteAt(uint64_t offset, const void* buffer, uint32_t count) override {
+    const bool ok = ForwardingRawFile::WriteAt(offset, buffer, count);
+    test::KillAtChosenStep("write");
+    return ok;
+  }
+  bool Sync() override {
+    const bool ok = ForwardingRawFile::Sync();
+    test::KillAtChosenStep("sync");
+    return ok;
+  }
+};
+
+class ToDoKillingGenerationIo final : public GenerationIo {
+ public:
+  std::unique_ptr<CXXFile> NewFile() override {
+    return std::make_unique<CXXFile>(
+        kFileBlockSize, [](const std::filesystem::path& path, uint32_t mode) -> std::unique_ptr<RawFile> {
+          std::unique_ptr<RawFile> disk = OpenDiskFile(path, mode);
+          if (disk == nullptr) return nullptr;
+          if ((mode & CFileMode::modeAccessMask) != 0) test::KillAtChosenStep("open");
+          return std::make_unique<ToDoKillingRawFile>(std::move(disk));
+        });
+  }
+  bool SyncFolder(const std::filesystem::path& folder) override {
+    const bool ok = GenerationIo::SyncFolder(folder);
+    test::KillAtChosenStep("folder sync");
+    return ok;
+  }
+};
+
+// A list of count items whose titles carry the round.
+void FillCrashList(CToDoList& list, int round, int count) {
+  for (int i = 0; i < count; ++i) {
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->Title = u"round " + std::u16string(1, static_cast<char16_t>(u'A' + round % 26)) + std::u16string(3000, u'x');
+    list.AddItem(std::move(item));
+  }
+}
+
+TEST(ToDoListCrashTest, AKilledSaveLeavesTheOldOrTheNewList) {
+  test::ComposeTestEnvironment env;
+  {
+    CToDoList first;
+    FillCrashList(first, 0, 30);
+    ASSERT_TRUE(SaveToDoList(first, env.Data()));
+  }
+  std::u16string before;
+  {
+    CToDoList loaded;
+    (void)LoadToDoList(loaded, env.Data());
+    before = FormatToDoListText(loaded);
+  }
+  int completed = 0;
+  for (int step = 1; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    CToDoList next;
+    FillCrashList(next, step, 30 + step % 3);
+    const std::u16string after = FormatToDoListText(next);
+    const int status = test::RunInChild([&] {
+      ToDoKillingGenerationIo io;
+      GenerationIo* previous = SetGenerationIo(&io);
+      test::ChooseKillStep(step);
+      const bool saved = static_cast<bool>(SaveToDoList(next, env.Data()));
+      SetGenerationIo(previous);
+      return saved ? 0 : 1;
+    });
+    CToDoList loaded;
+    ASSERT_TRUE(LoadToDoList(loaded, env.Data()).fileRead);
+    const std::u16string now = FormatToDoListText(loaded);
+    ASSERT_TRUE(now == before || now == after);
+    before = now;
+    if (status == 0) {
+      // Past the last kill point: every step of the save was tried.
+      EXPECT_EQ(now, after);
+      completed = step;
+      break;
+    }
+    ASSERT_EQ(status, -SIGKILL);
+  }
+  EXPECT_GT(completed, 4) << "the save ran through without reaching its kill points";
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,170 @@
+// The hypertext window offscreen: painting of a link under a search hit,
+// what a caret move repaints on a short and a long body, copy and drag
+// data with LF line ends, Ctrl+click and the link cursor.
+#include "ui/hypertext/CHTCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "foundation/ui/QtText.h"
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo {
+namespace {
+
+constexpr QRgb kHTWinLinkFG = qRgb(0, 0, 255), kHTWinHitFG = qRgb(200, 0, 0), kHTWinHitBG = qRgb(255, 255, 0);
+
+class HTWinCtrl : public CHTCtrl {
+ public:
+  HTWinCtrl() {
+    const HTCOLOR table[] = {
+        {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 128), false},
+        {qRgb(128, 128, 128), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 128), false},
+        {kHTWinLinkFG, qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 128), true},
+        {kHTWinHitFG, kHTWinHitBG, qRgb(255, 255, 255), qRgb(0, 0, 128), false},
+    };
+    SetColorTable(table, 4);
+    resize(400, 300);
+  }
+  void OnLinkClick(const std::u16string& link) override { clicks.push_back(link); }
+  bool RunDragOut() override {
+    dragged = GetSelectedText();
+    return false;
+  }
+  using CHTCtrl::Logic;
+  std::vector<std::u16string> clicks;
+  std::u16string dragged;
+};
+
+void HTWinKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, mods);
+  QApplication::sendEvent(w, &release);
+}
+
+void HTWinMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods,
+           Qt::MouseButton button = Qt::LeftButton) {
+  const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+  QMouseEvent e(type, p, w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button, buttons, mods);
+  QApplication::sendEvent(w, &e);
+}
+
+void HTWinClick(QWidget* w, QPoint p, Qt::KeyboardModifiers mods) {
+  HTWinMouse(w, QEvent::MouseButtonPress, p, mods);
+  HTWinMouse(w, QEvent::MouseButtonRelease, p, mods);
+}
+
+bool HTWinExposed(QWidget& w) {
+  w.show();
+  return test::WaitUntil([&] { return w.windowHandle() != nullptr && w.windowHandle()->isExposed(); });
+}
+
+QPoint HTWinPointOf(const CHTCtrl& c, int line, int column) {
+  const HTMetrics& m = c.Logic().Metrics();
+  return {m.leftMargin + c.Logic().XOfColumn({line, column}) + 1, (line - c.Logic().Top()) * m.pitch + m.pitch / 2};
+}
+
+TEST(CHTCtrl, ALinkUnderASearchHitTakesTheHitColourAndStaysUnderlined) {
+  HTWinCtrl c;
+  c.SetText(u"xx http://example.com/abc xx");
+  c.AddColorRun(3, 22, kHTKindLink);
+  c.AddColorRun(10, 7, kHTKindSearchHit);
+  const QImage image = c.viewport()->grab().toImage();
+  const HTMetrics& m = c.Logic().Metrics();
+  const int underlineY = m.textHeight - 1;
+  auto underlineColour = [&](int column) {
+    return image.pixel(m.leftMargin + c.Logic().XOfColumn({0, column}) + 1, underlineY);
+  };
+  EXPECT_EQ(underlineColour(5), kHTWinLinkFG) << "the link alone: underlined in its colour";
+  EXPECT_EQ(underlineColour(12), kHTWinHitFG) << "under the hit: the hit's colour, still underlined";
+  EXPECT_EQ(image.pixel(m.leftMargin + c.Logic().XOfColumn({0, 12}) + 1, 1), kHTWinHitBG);
+  EXPECT_EQ(underlineColour(1), qRgb(255, 255, 255)) << "plain text is not underlined";
+}
+
+TEST(CHTCtrl, ACaretMoveRepaintsTheSameFewLinesOnAShortAndALongBody) {
+  std::vector<int> painted;
+  for (int lines : {20, 20000}) {
+    HTWinCtrl c;
+    std::u16string text;
+    for (int i = 0; i < lines; ++i) text += u"some text of a line\n";
+    c.SetText(text);
+    ASSERT_TRUE(HTWinExposed(c));
+    c.setFocus();
+    ASSERT_TRUE(test::WaitUntil([&] { return c.PaintedLines() > 0; }));
+    c.viewport()->repaint();
+    const int before = c.PaintedLines();
+    HTWinKey(&c, Qt::Key_Down);
+    ASSERT_TRUE(test::WaitUntil([&] { return c.PaintedLines() > before; }));
+    painted.push_back(c.PaintedLines() - before);
+  }
+  EXPECT_EQ(painted[0], painted[1]);
+  EXPECT_LE(painted[1], 3);
+}
+
+TEST(CHTCtrl, CopyAndDragOfferLfLineEnds) {
+  HTWinCtrl c;
+  c.SetText(u"one\r\ntwo\rthree\nfour");
+  c.SelectAll();
+  c.Copy();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("one\ntwo\nthree\nfour"));
+  std::unique_ptr<QMimeData> data(CHTCtrl::MakeDragData(u"a\r\nb"));
+  EXPECT_EQ(data->data(QStringLiteral("text/plain;charset=utf-8")), QByteArray("a\nb"));
+  EXPECT_EQ(data->text(), QStringLiteral("a\nb"));
+}
+
+TEST(CHTCtrl, CtrlClickOnALinkSelectsAndTheCursorStaysAnIBeam) {
+  HTWinCtrl c;
+  c.SetText(u"go http://example.com/ now");
+  c.AddColorRun(3, 19, kHTKindLink);
+  ASSERT_TRUE(HTWinExposed(c));
+  HTWinClick(c.viewport(), HTWinPointOf(c, 0, 8), Qt::ControlModifier);
+  EXPECT_TRUE(c.clicks.empty());
+  QMouseEvent move(QEvent::MouseMove, HTWinPointOf(c, 0, 9), c.viewport()->mapToGlobal(HTWinPointOf(c, 0, 9)), Qt::NoButton,
+                   Qt::NoButton, Qt::ControlModifier);
+  QApplication::sendEvent(c.viewport(), &move);
+  EXPECT_EQ(c.viewport()->cursor().shape(), Qt::IBeamCursor);
+  QMouseEvent plain(QEvent::MouseMove, HTWinPointOf(c, 0, 9), c.viewport()->mapToGlobal(HTWinPointOf(c, 0, 9)), Qt::NoButton,
+                    Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(c.viewport(), &plain);
+  EXPECT_EQ(c.viewport()->cursor().shape(), Qt::PointingHandCursor);
+  HTWinClick(c.viewport(), HTWinPointOf(c, 0, 8), Qt::NoModifier);
+  ASSERT_EQ(c.clicks.size(), 1u);
+  EXPECT_EQ(c.clicks[0], u"http://example.com/");
+  // A press inside a selection drags it out; nothing dropped, the caret goes there.
+  c.SelectAll();
+  HTWinMouse(c.viewport(), QEvent::MouseButtonPress, HTWinPointOf(c, 0, 1), Qt::NoModifier);
+  EXPECT_EQ(c.dragged, u"go http://example.com/ now");
+  EXPECT_FALSE(c.HasSelection());
+}
+
+TEST(CHTCtrl, PageKeysAndTheWheelFollowTheScrollRules) {
+  HTWinCtrl c;
+  std::u16string text;
+  for (int i = 0; i < 100; ++i) text += u"line\n";
+  c.SetText(text);
+  const int page = c.Logic().LinesPerPage();
+  ASSERT_GT(page, 2);
+  HTWinKey(&c, Qt::Key_PageDown);
+  EXPECT_EQ(c.Logic().Top(), page);
+  EXPECT_EQ(c.Logic().Caret().line, page);
+  // Two half notches make one.
+  for (int i = 0; i < 2; ++i) {
+    QWheelEvent half(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -60), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(c.viewport(), &half);
+  }
+  EXPECT_EQ(c.Logic().Top(), page + 3);
+  EXPECT_EQ(c.verticalScrollBar()->value(), page + 3);
+  c.verticalScrollBar()->setValue(10);
+  EXPECT_EQ(c.Logic().Top(), 10);
+}
+
+}  // namespace
+}  // namespace taruvo

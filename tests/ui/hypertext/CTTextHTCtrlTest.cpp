@@ -1,0 +1,170 @@
+// The text pane control: the popup of menu 448 for each kind of link, the
+// link commands on the link under the caret, the frame's command menu, and
+// the settings it reads.
+#include "ui/hypertext/CTTextHTCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "app/core/CommandIds.h"
+#include "platform/SystemBeep.h"
+#include "store/registry/CRoomInfo.h"
+#include "ui/hypertext/LinkActions.h"
+#include "ui/settings/ReadingPaneSettings.h"
+#include "ui/waiting/WaitingStringSearchers.h"
+
+namespace taruvo {
+namespace {
+
+struct PaneRecordingLaunches final : LinkLauncher {
+  void OpenWebPage(const QUrl& url) override { calls.push_back("web " + url.toString().toStdString()); }
+  void OpenSendDialog(const MailtoDraft&) override { calls.push_back("send"); }
+  void OpenWhosWho(const std::vector<std::u16string>&) override { calls.push_back("whoswho"); }
+  void ShowUnopenedLink(std::u16string_view) override { calls.push_back("shown"); }
+  std::vector<std::string> calls;
+};
+
+struct PaneCountingBeep final : SystemBeep {
+  void Beep() override { ++count; }
+  int count = 0;
+};
+
+class PaneTextCtrl : public CTTextHTCtrl {
+ public:
+  PaneTextCtrl() {
+    const HTCOLOR table[] = {{}, {}, {0, 0, 0, 0, true}, {}};
+    SetColorTable(table, 4);
+    resize(400, 200);
+  }
+  QAction* RunPopup(QMenu& menu, QPoint) override {
+    shownMenu = menu.objectName();
+    shownItems.clear();
+    QAction* pick = nullptr;
+    for (QAction* a : menu.actions()) {
+      shownItems.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
+      if (a->data().toInt() == choose) pick = a;
+    }
+    return pick;
+  }
+  void ContextMenu() {
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(1, 1), mapToGlobal(QPoint(1, 1)));
+    contextMenuEvent(&e);
+  }
+  using CTTextHTCtrl::GetPageScrollPercent;
+  QString shownMenu;
+  QStringList shownItems;
+  int choose = 0;
+};
+
+struct PaneFrame final : TextPaneFrame {
+  std::vector<int> TextContextCommands() override { return ids; }
+  const QWidget* CommandMenu() override { return nullptr; }
+  void RunCommand(int id) override { ran.push_back(id); }
+  std::vector<int> ids;
+  std::vector<int> ran;
+};
+
+void PaneKey(QWidget& w, int key, int times) {
+  for (int i = 0; i < times; ++i) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+  }
+}
+
+TEST(CTTextHTCtrl, TheLinkMenuPicksItsPopupByLinkAndMailbox) {
+  struct Case { const char* name; std::u16string_view link; bool mailbox; int index; const char* popup; int items; };
+  const Case cases[] = {
+      {"web link", u"http://a.example/", false, 0, "ARTICLE", 2},
+      {"address", u"a@b.example", false, 1, "PERSON", 3},
+      {"web link with a mailbox", u"http://a.example/", true, 2, "ARTICLE2", 4},
+      {"address with a mailbox", u"a@b.example", true, 3, "PERSON2", 5},
+      {"mailto", u"mailto:a@b.example", false, 1, "PERSON", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int index = CTTextHTCtrl::LinkMenuIndex(c.link, c.mailbox);
+    EXPECT_EQ(index, c.index);
+    EXPECT_STREQ(CTTextHTCtrl::LinkMenuName(index), c.popup);
+    EXPECT_EQ(CTTextHTCtrl::LinkMenuItems(index).size(), static_cast<size_t>(c.items));
+  }
+}
+
+TEST(CTTextHTCtrl, ARightClickOnAnAddressInAMailboxOffersTheSearch) {
+  PaneRecordingLaunches launches;
+  SetLinkLauncher(&launches);
+  CRoomInfo room;
+  PaneTextCtrl text;
+  text.SetText(std::make_shared<CUniStr>(u"to taro@example.com now"), &room);
+  text.AddColorRun(3, 16, kHTKindLink);
+  text.MoveToStart(false);
+  PaneKey(text, Qt::Key_Right, 5);
+  text.ContextMenu();
+  EXPECT_EQ(text.shownMenu, QStringLiteral("PERSON2"));
+  EXPECT_EQ(text.shownItems, (QStringList{QStringLiteral("メール送信"), QStringLiteral("Rid'o Zed"),
+                                          QStringLiteral("ハイパーリンクのコピー"), QStringLiteral("-"),
+                                          QStringLiteral("文字列検索...")}));
+  text.choose = static_cast<int>(kCmdLinkStringSearch);
+  text.ContextMenu();
+  ASSERT_FALSE(DefaultStringSearchers().Requests().empty());
+  EXPECT_EQ(DefaultStringSearchers().Requests().back().initial, u"taro@example.com");
+  text.choose = static_cast<int>(kCmdLinkCopy);
+  text.ContextMenu();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("taro@example.com"));
+  text.choose = static_cast<int>(kCmdLinkSendMail);
+  text.ContextMenu();
+  EXPECT_EQ(launches.calls, std::vector<std::string>{"send"});
+  // Without a mailbox (the nested-mail window) there is no search.
+  text.SetText(std::make_shared<CUniStr>(u"http://a.example/"), nullptr);
+  text.AddColorRun(0, 17, kHTKindLink);
+  text.choose = 0;
+  text.ContextMenu();
+  EXPECT_EQ(text.shownMenu, QStringLiteral("ARTICLE"));
+  EXPECT_EQ(text.shownItems, (QStringList{QStringLiteral("開く"), QStringLiteral("ハイパーリンクのコピー")}));
+  SetLinkLauncher(nullptr);
+}
+
+TEST(CTTextHTCtrl, CommandsOffALinkDoNothingAndCopyBeeps) {
+  PaneCountingBeep beep;
+  SystemBeep* previous = SetSystemBeep(&beep);
+  PaneRecordingLaunches launches;
+  SetLinkLauncher(&launches);
+  PaneTextCtrl text;
+  text.SetText(std::make_shared<CUniStr>(u"plain text"), nullptr);
+  EXPECT_FALSE(text.IsCommandEnabled(kCmdLinkOpen));
+  EXPECT_TRUE(text.IsCommandEnabled(kCmdLinkSendMail));
+  for (int id : {kCmdLinkOpen, kCmdLinkSendMail, kCmdLinkWhosWho, kCmdLinkStringSearch}) text.RunCommand(id);
+  EXPECT_TRUE(launches.calls.empty());
+  text.RunCommand(kCmdLinkCopy);
+  EXPECT_EQ(beep.count, 1);
+  SetLinkLauncher(nullptr);
+  SetSystemBeep(previous);
+}
+
+TEST(CTTextHTCtrl, OtherMenusAreTheFramesAndSettingsAreReadAtEachCall) {
+  PaneFrame frame;
+  PaneTextCtrl text;
+  text.SetFrame(&frame);
+  text.SetText(std::make_shared<CUniStr>(u"plain text"), nullptr);
+  text.ContextMenu();
+  EXPECT_TRUE(text.shownItems.isEmpty()) << "no commands: no menu";
+  frame.ids = {kCmdCopy, 0, kCmdSelectAll};
+  text.choose = static_cast<int>(kCmdSelectAll);
+  text.ContextMenu();
+  EXPECT_EQ(text.shownItems.size(), 3);
+  EXPECT_EQ(frame.ran, std::vector<int>{static_cast<int>(kCmdSelectAll)});
+  ReadingPaneSettings s = CurrentReadingPaneSettings();
+  EXPECT_EQ(text.GetPageScrollPercent(), 100);
+  s.textHalfPageScroll = true;
+  SetReadingPaneSettings(s);
+  EXPECT_EQ(text.GetPageScrollPercent(), 50);
+  s.textHalfPageScroll = false;
+  SetReadingPaneSettings(s);
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,156 @@
+// Opening links against a recording launcher: only http and https reach
+// the desktop, a mail address fills a send dialog (To, Cc, Subject, Body
+// only) or the address book, everything else is only shown; the colouring
+// of a body with quote lines, links and search hits.
+#include "ui/hypertext/LinkActions.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QClipboard>
+
+#include "foundation/ui/ShellOpen.h"
+#include "tests/support/RecordedSendDialogs.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "ui/hypertext/DesktopLinkLauncher.h"
+#include "ui/hypertext/StringSearchers.h"
+#include "ui/waiting/WaitingWhosWhoDialog.h"
+
+namespace taruvo {
+namespace {
+
+struct LinkRecordingLauncher final : LinkLauncher {
+  void OpenWebPage(const QUrl& url) override { calls.push_back(u"web " + url.toString().toStdU16String()); }
+  void OpenSendDialog(const MailtoDraft& draft) override {
+    std::u16string call = u"send";
+    for (const MailtoHeader& h : draft.headers) call += u" " + h.name + u"=" + h.value;
+    call += u" body=" + draft.body;
+    calls.push_back(call);
+  }
+  void OpenWhosWho(const std::vector<std::u16string>& entries) override {
+    calls.push_back(u"whoswho " + entries.at(0));
+  }
+  void ShowUnopenedLink(std::u16string_view link) override { calls.push_back(u"shown " + std::u16string(link)); }
+  std::vector<std::u16string> calls;
+};
+
+struct LinkOpenCase {
+  const char* name;
+  std::u16string_view text;
+  int mode;
+  int setting;
+  std::u16string_view call;  // empty: nothing happens
+};
+
+TEST(LinkActions, OpenLinkDoesOnlyWhatIsSafe) {
+  const LinkOpenCase cases[] = {
+      {"http", u"http://example.com/a?b=c", 0, 0, u"web http://example.com/a?b=c"},
+      {"https in capitals", u"HTTPS://example.com/", 0, 0, u"web https://example.com/"},
+      {"blanks trimmed", u" \u3000http://example.com/\r\n", 0, 0, u"web http://example.com/"},
+      {"javascript only shown", u"javascript:alert(1)", 0, 0, u"shown javascript:alert(1)"},
+      {"file only shown", u"file:///etc/passwd", 0, 0, u"shown file:///etc/passwd"},
+      {"ftp only shown", u"ftp://files.example/x", 0, 0, u"shown ftp://files.example/x"},
+      {"http without a host", u"http://", 0, 0, u"shown http://"},
+      {"control character", u"http://a.example/\x01x", 0, 0, u"shown http://a.example/\x01x"},
+      {"other scheme", u"tel:+81312345678", 0, 0, u"shown tel:+81312345678"},
+      {"address, setting 0", u"taro@example.com", 0, 0, u"send To=taro@example.com body="},
+      {"address, setting 1", u"taro@example.com", 0, 1, u"whoswho taro@example.com\u0008"},
+      {"address, setting 2", u"taro@example.com", 0, 2, u""},
+      {"new mail", u"taro@example.com", 1, 1, u"send To=taro@example.com body="},
+      {"address book", u"taro@example.com", 2, 0, u"whoswho taro@example.com\u0008"},
+      {"unknown mode", u"taro@example.com", 3, 0, u""},
+      {"mailto keeps To, Cc, Subject and Body",
+       u"mailto:a@b.example?cc=c@d.example&bcc=e@f.example&subject=Hi&body=Text", 0, 0,
+       u"send To=a@b.example cc=c@d.example subject=Hi body=Text"},
+      {"mailto new mail drops the body", u"mailto:a@b.example?body=Text", 1, 0, u"send To=a@b.example body="},
+      {"mailto with a NUL is refused", u"mailto:a@b.example?body=%00", 0, 0, u""},
+      {"empty", u"  ", 0, 0, u""},
+  };
+  for (const LinkOpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkRecordingLauncher launcher;
+    OpenLink(c.text, c.mode, c.setting, false, launcher);
+    if (c.call.empty()) {
+      EXPECT_TRUE(launcher.calls.empty());
+    } else {
+      ASSERT_EQ(launcher.calls.size(), 1u);
+      EXPECT_EQ(launcher.calls[0], c.call);
+    }
+  }
+}
+
+TEST(LinkActions, TheDesktopLauncherOpensWebPagesAndOffersToCopyTheRest) {
+  std::vector<QUrl> opened;
+  const UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  test::RecordedSendDialogOpener sendDialogs;
+  WaitingWhosWhoDialog whosWho;
+  DesktopLinkLauncher launcher(sendDialogs, whosWho);
+  test::ScriptedPrompt prompt;
+  prompt.Answer(true);
+  prompt.Answer(false);
+  for (std::u16string_view link : {u"https://example.com/", u"file:///etc/passwd", u"javascript:x", u"mailto:a@b.example?subject=S"}) {
+    OpenLink(link, 0, 0, false, launcher);
+  }
+  launcher.OpenWebPage(QUrl(QStringLiteral("file:///etc/passwd")));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.com/")));
+  ASSERT_EQ(prompt.History().size(), 2u);
+  EXPECT_EQ(prompt.History()[0].text, UnopenedLinkQuestion(u"file:///etc/passwd"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("file:///etc/passwd"));
+  ASSERT_EQ(sendDialogs.Requests().size(), 1u);
+  EXPECT_EQ(sendDialogs.Requests()[0].address, u"a@b.example");
+  OpenLink(u"x@y.example", 2, 0, false, launcher);
+  ASSERT_EQ(whosWho.Requests().size(), 1u);
+  SetUrlOpener(previous);
+}
+
+// Finds each occurrence of a word; the empty word matches everywhere.
+struct LinkWordSearcher final : TextSearcher {
+  explicit LinkWordSearcher(std::u16string w) : word(std::move(w)) {}
+  bool FindIn(std::u16string_view text, size_t from, size_t& offset, size_t& length) const override {
+    ++calls;
+    const size_t at = text.find(word, from);
+    if (at == std::u16string_view::npos) return false;
+    offset = at;
+    length = word.size();
+    return true;
+  }
+  std::u16string word;
+  mutable int calls = 0;
+};
+
+struct LinkSearcherSet final : StringSearcherList {
+  std::vector<const TextSearcher*> Searchers() const override { return list; }
+  std::vector<const TextSearcher*> list;
+};
+
+TEST(LinkActions, ColourRunsOfQuoteLinksAndSearchHits) {
+  const std::u16string text = u"> quoted http://a.example\nplain word\n>> last";
+  LinkWordSearcher word(u"word"), empty(u"");
+  LinkSearcherSet searchers;
+  searchers.list = {&word, &empty};
+  ColourOptions options{{u"", u">>", u">"}, true, true, 255};
+  const std::vector<HTColorRun> runs = ColourRuns(text, options, searchers);
+  auto has = [&](uint32_t start, uint32_t length, uint8_t kind) {
+    for (const HTColorRun& r : runs) {
+      if (r.start == start && r.length == length && r.kind == kind) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has(0, 26, kHTKindQuote)) << "the first line with its LF";
+  EXPECT_TRUE(has(37, 7, kHTKindQuote)) << "the last line to the end of the text";
+  EXPECT_TRUE(has(9, 16, kHTKindLink));
+  EXPECT_TRUE(has(32, 4, kHTKindSearchHit));
+  EXPECT_EQ(runs.size(), 4u) << "hits of no length add nothing";
+  EXPECT_EQ(empty.calls, static_cast<int>(text.size())) << "each empty hit moves on by one unit";
+  options.showLinks = false;
+  options.highlightSearchHits = false;
+  EXPECT_EQ(ColourRuns(text, options, searchers).size(), 2u);
+}
+
+}  // namespace
+}  // namespace taruvo
+

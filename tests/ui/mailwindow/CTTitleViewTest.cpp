@@ -1,0 +1,421 @@
+// The title document and view over a data folder made by the store's own
+// import of real mail: row texts and marks, showing a row clears unread in
+// the index on disk, two windows on one store both redraw, unnamed
+// attachments get their made-up names in a private work folder, the
+// refresh hints, the lock depth, and a missing text log.
+#include "ui/mailwindow/CTTitleView.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/WideText.h"
+#include "store/files/DataFolder.h"
+#include "store/files/KillPoints.h"
+#include "store/files/StoreReport.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
+#include "store/services/StoreClock.h"
+#include "tests/support/KillInChild.h"
+#include "tests/support/ReceivingRoomTest.h"
+#include "tests/support/TestPaths.h"
+#include "ui/reading/CLowerView.h"
+#include "ui/settings/MailWindowSettings.h"
+
+namespace taruvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WithCrLf(std::string_view lf) {
+  std::string out;
+  for (size_t i = 0; i < lf.size(); ++i) {
+    if (lf[i] == '\n' && (i == 0 || lf[i - 1] != '\r')) out += '\r';
+    out += lf[i];
+  }
+  return out;
+}
+
+std::string Queued(std::string_view type, int n, std::string_view mail) {
+  return std::string(type) + "\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U" + std::to_string(n) +
+         "\r\nTaruvo-Time: " + std::to_string(1700000000 + n) + "\r\n\r\n" + WithCrLf(mail);
+}
+
+class TitleViewTest : public test::ReceivingRoomTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ReceivingRoomTest::SetUp());
+    const fs::path corpus = test::MailCorpusDir();
+    Write(1, Queued("Type: Received-Mail;New", 1, test::ReadFileBytes(corpus / "multi_charset/japanese_iso_2022.eml")));
+    Write(2, Queued("Type: Received-Mail;New", 2,
+                    test::ReadFileBytes(corpus / "mime_emails/raw_email_with_mimepart_without_content_type.eml")));
+    Write(3, Queued("Type: Received-Header;New", 3,
+                    "From: head@example.com\nSubject: title only\nMessage-ID: <t3@example.com>\n"));
+    Write(4, Queued("Type: Sent-Mail", 4,
+                    "From: me@example.com\nTo: you@example.com\nSubject: sent one\nMessage-ID: <s4@example.com>\n\n"
+                    "sent body\n"));
+    m_path = m_dir / m_room->GetIndexPath();
+  }
+  void Write(int n, const std::string& bytes) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%010d.ne$", n);
+    test::WriteFileBytes(m_dir / "NEW" / name, bytes);
+  }
+  // A window's document and view (with its lower pane) on the room.
+  struct Window {
+    CTTitleDoc doc;
+    CLowerView lower;
+    std::unique_ptr<CTTitleView> view;
+  };
+  std::unique_ptr<Window> OpenWindow() {
+    auto w = std::make_unique<Window>();
+    EXPECT_TRUE(w->doc.OnOpenDocument(m_path, m_registry));
+    w->view = std::make_unique<CTTitleView>(w->doc, nullptr, &w->lower, m_dir.Path());
+    w->view->resize(600, 200);
+    w->view->OnInitialUpdate();
+    return w;
+  }
+  int RowWith(CTTitleView& view, std::u16string_view text) {
+    for (int row = 0; row < view.RowCount(); ++row) {
+      if (view.RowText(row).find(text) != std::u16string::npos) return row;
+    }
+    return -1;
+  }
+
+  fs::path m_path;
+};
+
+TEST_F(TitleViewTest, RowsShowTheImportedMailAndShowingClearsUnreadOnDisk) {
+  {
+    auto w = OpenWindow();
+    CTTitleView& view = *w->view;
+    ASSERT_EQ(view.RowCount(), 4);
+    const int japanese = RowWith(view, u"まみむめも");
+    ASSERT_GE(japanese, 0) << "the ISO-2022-JP mail's subject";
+    EXPECT_GE(RowWith(view, u"title only"), 0);
+    EXPECT_GE(RowWith(view, u"sent one"), 0);
+    // Columns: markers, then name or address, date, title, separated by tabs.
+    const std::u16string row = view.RowText(japanese);
+    EXPECT_EQ(std::count(row.begin(), row.end(), u'\t'), 4);
+    ASSERT_TRUE(view.LockStore(false));
+    const std::optional<ArticleMarkFacts> before = view.RowFacts(japanese);
+    view.UnlockStore(0);
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(before->flags & kArticleUnread);
+    const int titleOnly = RowWith(view, u"title only");
+    ASSERT_TRUE(view.LockStore(false));
+    EXPECT_FALSE(view.RowFacts(titleOnly)->flags & kArticleHasText);
+    EXPECT_EQ(view.RowFacts(RowWith(view, u"sent one"))->kindFlags, kKindSent);
+    view.UnlockStore(0);
+
+    view.SelectRowAndShow(japanese, true);
+    EXPECT_EQ(view.ShownArticleId(), *view.RowId(japanese));
+    const std::u16string body(w->lower.Text().Logic().Text().Text());
+    EXPECT_NE(body.find(u"すみません。"), std::u16string::npos);
+    EXPECT_FALSE(w->lower.HeaderLines().empty());
+    ASSERT_TRUE(view.LockStore(false));
+    EXPECT_FALSE(view.RowFacts(japanese)->flags & kArticleUnread);
+    view.UnlockStore(0);
+  }
+  // The window closed: the index on disk has the mark.
+  CMailArticleData store;
+  ASSERT_TRUE(store.Load(m_room->GetIndexPath(), 0));
+  int unread = 0;
+  for (size_t i = 0; i < store.GetRecordCount(); ++i) unread += (store.GetRecord(i)->flags & kArticleUnread) ? 1 : 0;
+  EXPECT_EQ(unread, 3);
+}
+
+TEST_F(TitleViewTest, ShowingWithClearUnreadOffKeepsTheMark) {
+  MailWindowSettings settings = CurrentMailWindowSettings();
+  settings.clearUnread = false;
+  SetMailWindowSettings(settings);
+  auto w = OpenWindow();
+  const int japanese = RowWith(*w->view, u"まみむめも");
+  w->view->SelectRowAndShow(japanese, true);
+  ASSERT_TRUE(w->view->LockStore(false));
+  EXPECT_TRUE(w->view->RowFacts(japanese)->flags & kArticleUnread);
+  w->view->UnlockStore(0);
+  settings.clearUnread = true;
+  SetMailWindowSettings(settings);
+}
+
+TEST_F(TitleViewTest, UnnamedPartsGetMadeUpNamesInAPrivateWorkFolder) {
+  auto w = OpenWindow();
+  const int report = RowWith(*w->view, u"could not send");
+  ASSERT_GE(report, 0);
+  w->view->SelectRowAndShow(report, true);
+  const auto& files = w->view->Attachments();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].path.filename().string().rfind("添付1", 0), 0u) << files[0].path;
+  EXPECT_FALSE(files[0].enclosedMail);
+  EXPECT_EQ(files[1].path.filename().string(), "メール1");
+  EXPECT_TRUE(files[1].enclosedMail);
+  const fs::path folder = w->view->WorkFolder();
+  EXPECT_EQ(folder.parent_path(), m_dir.Path());
+  EXPECT_EQ(folder.filename().string().rfind("$$TEMP$$", 0), 0u);
+  struct stat info{};
+  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(files[1].path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_GT(info.st_size, 0) << "the enclosed mail was written";
+  EXPECT_EQ(w->lower.FileList().count(), 2);
+  // Another article empties the folder first.
+  w->view->SelectRowAndShow(RowWith(*w->view, u"まみむめも"), true);
+  EXPECT_TRUE(w->view->Attachments().empty());
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Counts the hints a view receives, beside the real view.
+class HintRecorder final : public TitleDocView {
+ public:
+  void OnStoreChanged(int64_t hint) override { hints.push_back(hint); }
+  std::vector<int64_t> hints;
+};
+
+TEST_F(TitleViewTest, TwoWindowsOnOneStoreBothHearAMarkChange) {
+  auto first = OpenWindow();
+  auto second = OpenWindow();
+  EXPECT_EQ(first->doc.GetStore(), second->doc.GetStore()) << "one store, loaded once";
+  HintRecorder a, b;
+  first->doc.AddView(&a);
+  second->doc.AddView(&b);
+  const int row = RowWith(*first->view, u"sent one");
+  first->view->OnMarkIconClick(row, 2);  // the third column: mark 1000
+  EXPECT_EQ(a.hints, std::vector<int64_t>{-3});
+  EXPECT_EQ(b.hints, std::vector<int64_t>{-3});
+  first->view->SelectRowAndShow(RowWith(*first->view, u"まみむめも"), true);
+  EXPECT_EQ(b.hints.back(), static_cast<int64_t>(first->view->ShownArticleId()));
+  first->doc.RemoveView(&a);
+  second->doc.RemoveView(&b);
+}
+
+TEST_F(TitleViewTest, RefreshHintsKeepTheCursorOnItsArticle) {
+  auto w = OpenWindow();
+  CTTitleView& view = *w->view;
+  const int sent = RowWith(view, u"sent one");
+  view.SetCurrentRow(sent);
+  const uint32_t id = *[&] {
+    EXPECT_TRUE(view.LockStore(false));
+    auto r = view.RowId(sent);
+    view.UnlockStore(0);
+    return r;
+  }();
+  // -1: the list is rebuilt in another order; the cursor follows its article.
+  CMailArticleData* store = w->doc.LockStore(true);
+  ASSERT_NE(store, nullptr);
+  store->SetViewMode(1);
+  w->doc.UnlockStore(-1);
+  EXPECT_EQ(view.RowCount(), 4);
+  ASSERT_TRUE(view.LockStore(false));
+  EXPECT_EQ(view.RowId(view.CurrentRow()), id);
+  view.UnlockStore(0);
+  // -2, -3 and an id only repaint; 0 calls no view.
+  HintRecorder recorder;
+  w->doc.AddView(&recorder);
+  for (const int64_t hint : {int64_t{-2}, int64_t{-3}, static_cast<int64_t>(id), int64_t{0}}) {
+    ASSERT_NE(w->doc.LockStore(true), nullptr);
+    w->doc.UnlockStore(hint);
+  }
+  EXPECT_EQ(recorder.hints, (std::vector<int64_t>{-2, -3, static_cast<int64_t>(id)}));
+  w->doc.RemoveView(&recorder);
+}
+
+TEST_F(TitleViewTest, LockDepthNestsSharedAndRefusesAnInnerExclusive) {
+  CTTitleDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(m_path, m_registry));
+  CTTitleDoc other;
+  ASSERT_TRUE(other.OnOpenDocument(m_path, m_registry));
+  ASSERT_NE(doc.LockStore(false), nullptr);
+  EXPECT_NE(doc.LockStore(false), nullptr) << "shared inside shared";
+  EXPECT_EQ(doc.LockStore(true), nullptr) << "exclusive inside a lock";
+  EXPECT_EQ(doc.LockDepth(), 2);
+  EXPECT_EQ(other.LockStore(true), nullptr) << "another holder reads";
+  doc.UnlockStore(0);
+  doc.UnlockStore(0);
+  EXPECT_NE(other.LockStore(true), nullptr);
+  EXPECT_EQ(doc.LockStore(false), nullptr) << "another holder writes";
+  other.UnlockStore(0);
+  EXPECT_EQ(CTTitleDoc::RoomIdFromPath("/x/LOG/L0000012.IDX"), 12u);
+  EXPECT_FALSE(CTTitleDoc::RoomIdFromPath("/x/LOG\\L0000012.IDX/other"));
+  EXPECT_FALSE(CTTitleDoc::RoomIdFromPath("/x/LOG/M0000012.IDX"));
+}
+
+TEST_F(TitleViewTest, ARowLockedByAnotherWindowIsDrawnLaterNotBlank) {
+  auto w = OpenWindow();
+  CTTitleDoc other;
+  ASSERT_TRUE(other.OnOpenDocument(m_path, m_registry));
+  ASSERT_NE(other.LockStore(true), nullptr);
+  std::u16string text;
+  EXPECT_EQ(w->view->GetItemText(0, {}, nullptr, true, text), TrTextResult::kProvisional);
+  other.UnlockStore(0);
+  EXPECT_EQ(w->view->GetItemText(0, {}, nullptr, true, text), TrTextResult::kFinal);
+  EXPECT_GT(text.size(), 3u);
+}
+
+TEST_F(TitleViewTest, AMissingTextLogShowsTitlesAndSaysSo) {
+  { auto w = OpenWindow(); }  // imports and saves
+  fs::remove(m_dir / m_room->GetLogBase().replace_extension(".DAT"));
+  auto w = OpenWindow();
+  ASSERT_EQ(w->view->RowCount(), 4);
+  w->view->SelectRowAndShow(0, true);
+  const std::u16string body(w->lower.Text().Logic().Text().Text());
+  // The receiving room's import may make a new, empty log: the article then
+  // lies past its end, which is said in the same place.
+  EXPECT_NE(body.find(u"テキストログ"), std::u16string::npos) << Utf16ToUtf8(body);
+  EXPECT_TRUE(w->view->Attachments().empty());
+}
+
+// Unread marks cleared by showing reach the index through the store's safe
+// save: killed at any step of a later save, the index still loads whole and
+// keeps every mark an earlier save wrote.
+TEST_F(TitleViewTest, KilledWhileSavingNeverLosesAMarkAlreadyOnDisk) {
+  { auto w = OpenWindow(); }  // the import, saved
+  const fs::path saved = m_dir / "first-save-done";
+  int kills = 0;
+  for (int step = 1; step < 60; ++step) {
+    SCOPED_TRACE(step);
+    fs::remove(saved);
+    { auto w = OpenWindow(); w->view->SelectRowAndShow(0, false); }  // no mark change
+    const int status = test::RunInChild([&] {
+      auto w = OpenWindow();
+      w->view->SelectRowAndShow(RowWith(*w->view, u"まみむめも"), true);
+      w->view->SaveStore();
+      test::WriteFileBytes(saved, std::to_string(w->view->ShownArticleId()));
+      test::ChooseKillStep(step);
+      SetStoreKillPointHook(&test::KillAtChosenStep);
+      w->view->SelectRowAndShow(RowWith(*w->view, u"sent one"), true);
+      w->view->SaveStore();
+      return 0;
+    });
+    SetStoreKillPointHook(nullptr);
+    if (status == -SIGKILL) ++kills;
+    CMailArticleData store;
+    ASSERT_TRUE(store.Load(m_room->GetIndexPath(), 0));
+    EXPECT_TRUE(store.TakeReports().empty()) << "the index loaded without a rebuild";
+    ASSERT_EQ(store.GetRecordCount(), 4u);
+    if (fs::exists(saved)) {
+      const uint32_t shown = static_cast<uint32_t>(std::stoul(test::ReadFileBytes(saved)));
+      const MAILADDATA* japanese = store.FindRecordById(shown);
+      ASSERT_NE(japanese, nullptr);
+      EXPECT_EQ(japanese->flags & kArticleUnread, 0u) << "a mark saved before the kill stays";
+    }
+    // Put the marks back for the next step.
+    CTTitleDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(m_path, m_registry));
+    CMailArticleData* open = doc.LockStore(true);
+    ASSERT_NE(open, nullptr);
+    for (size_t i = 0; i < open->GetRecordCount(); ++i) (void)open->SetRecordFlag(*open->GetRecord(i), kArticleUnread, true);
+    doc.UnlockStore(0);
+    if (status == 0) break;  // the child got past every kill point
+  }
+  EXPECT_GT(kills, 1) << "the saves pass kill points";
+}
+
+// What a close may have done to the index file: the same inode, change
+// time, modification time and bytes mean it was neither replaced nor
+// written.
+struct IndexFileState {
+  ino_t inode = 0;
+  timespec modified{}, changed{};
+  std::string bytes;
+  bool operator==(const IndexFileState& other) const {
+    return inode == other.inode && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec && bytes == other.bytes;
+  }
+};
+
+IndexFileState IndexFileStateOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return {info.st_ino, info.st_mtim, info.st_ctim, test::ReadFileBytes(path)};
+}
+
+// Opening a window takes the store's exclusive lock; closing it must not
+// rewrite (and sync) the whole index when nothing changed, while a mark
+// that did change still reaches the disk.
+TEST_F(TitleViewTest, ClosingAWindowWritesTheIndexOnlyWhenSomethingChanged) {
+  // The first window imports the queue and fills the rows' cached facts
+  // (the internal header lengths, the attachment marks).
+  {
+    auto w = OpenWindow();
+    for (int row = 0; row < w->view->RowCount(); ++row) (void)w->view->RowText(row);
+  }
+  const IndexFileState before = IndexFileStateOf(m_path);
+  {
+    auto w = OpenWindow();
+    ASSERT_EQ(w->view->RowCount(), 4);
+    for (int row = 0; row < w->view->RowCount(); ++row) (void)w->view->RowText(row);
+    CMailArticleData* store = w->doc.LockStore(true);  // taken and given back without a change
+    ASSERT_NE(store, nullptr);
+    w->doc.UnlockStore(0);
+  }
+  const IndexFileState after = IndexFileStateOf(m_path);
+  EXPECT_TRUE(after == before) << "a close without a change left the index alone";
+  EXPECT_EQ(after.bytes, before.bytes);
+  {
+    auto w = OpenWindow();
+    w->view->SelectRowAndShow(RowWith(*w->view, u"まみむめも"), true);
+  }
+  EXPECT_NE(IndexFileStateOf(m_path).bytes, before.bytes) << "the cleared unread mark was saved";
+  CMailArticleData store;
+  ASSERT_TRUE(store.Load(m_room->GetIndexPath(), 0));
+  int unread = 0;
+  for (size_t i = 0; i < store.GetRecordCount(); ++i) unread += (store.GetRecord(i)->flags & kArticleUnread) ? 1 : 0;
+  EXPECT_EQ(unread, 3);
+}
+
+TEST(AttachmentNameTest, NamesFromMailBecomeOneCleanComponent) {
+  struct Case {
+    const char* name;
+    std::u16string_view in;
+    std::u16string_view out;
+  };
+  const Case cases[] = {
+      {"plain", u"report.pdf", u"report.pdf"},
+      {"slashes", u"../../etc/passwd", u"_.._etc_passwd"},
+      {"backslashes", u"..\\..\\x.exe", u"_.._x.exe"},
+      {"control and NUL", std::u16string_view(u"a\x01" u"b\0c", 5), u"a_b_c"},
+      {"leading dots", u"...hidden", u"hidden"},
+      {"trailing blanks and dots", u"name. . ", u"name"},
+      {"nothing left", u" . ", u""},
+      {"Japanese", u"添付ファイル.txt", u"添付ファイル.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SafeAttachmentName(c.in), c.out);
+  }
+  const std::u16string longName(300, u'あ');
+  EXPECT_EQ(Utf16ToUtf8(SafeAttachmentName(longName)).size(), 255u);
+  EXPECT_EQ(NumberedAttachmentName(u"a.txt", 2), u"a (2).txt");
+  EXPECT_LE(Utf16ToUtf8(NumberedAttachmentName(SafeAttachmentName(longName), 3)).size(), 255u);
+}
+
+TEST(AttachmentNameTest, DuplicatesAreNumberedAndLinksAreNeverFollowed) {
+  test::TempDir dir;
+  AttachmentWorkFolder folder(dir.Path());
+  ASSERT_TRUE(folder.Create());
+  EXPECT_EQ(folder.CreateFile(u"a.txt")->filename(), "a.txt");
+  EXPECT_EQ(folder.CreateFile(u"a.txt")->filename(), "a (2).txt");
+  EXPECT_EQ(folder.CreateFile(u"..")->filename(), "添付");
+  // A link planted under a name the folder would use is not written through.
+  const fs::path target = dir / "outside";
+  test::WriteFileBytes(target, "keep");
+  fs::create_symlink(target, folder.Path() / "b.txt");
+  const std::optional<fs::path> made = folder.CreateFile(u"b.txt");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->filename(), "b (2).txt");
+  EXPECT_EQ(test::ReadFileBytes(target), "keep");
+  folder.Empty();
+  EXPECT_TRUE(fs::is_empty(folder.Path()));
+  EXPECT_EQ(test::ReadFileBytes(target), "keep");
+}
+
+}  // namespace
+}  // namespace taruvo

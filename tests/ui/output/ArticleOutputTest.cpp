@@ -1,0 +1,408 @@
+// The text and EML outputs of articles over a real data folder: the four
+// encodings against bytes written by hand (new, overwrite, append, a
+// refused mismatch, a trailing 0x1A cut), EML numbering and the count of
+// MIME mails, a cancel after the first file, and the guards: a link to a
+// room's log, a FIFO, and a full disk (RLIMIT_FSIZE) that leaves no partial
+// file.
+#include "platform/Outcome.h"
+#include "ui/output/ArticleOutput.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "store/files/DataFolder.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
+#include "store/services/StoreClock.h"
+#include "tests/support/KillInChild.h"
+#include "tests/support/ReceivingRoomTest.h"
+#include "tests/support/TestPaths.h"
+#include "ui/mailwindow/CTTitleDoc.h"
+#include "ui/output/OutputTarget.h"
+
+namespace taruvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LfToCrLf(std::string_view lf) {
+  std::string out;
+  for (const char c : lf) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (const int v : values) out += static_cast<char>(v);
+  return out;
+}
+
+class ArticleOutputTest : public test::ReceivingRoomTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ReceivingRoomTest::SetUp());
+    fs::create_directories(m_out);
+  }
+
+  // Queues a mail; mime: a MIME mail (else a mail of the predecessor's kind
+  // cannot come through the queue, so "non-MIME" articles are sent header
+  // only).
+  void QueueMail(int n, const std::string& type, const std::string& mail) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%010d.ne$", n);
+    test::WriteFileBytes(m_dir / "NEW" / name, "Type: " + type + "\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U" +
+                                                   std::to_string(n) + "\r\nTaruvo-Time: " +
+                                                   std::to_string(1700000000 + n) + "\r\n\r\n" + LfToCrLf(mail));
+  }
+  static std::string SimpleMail(int n, const std::string& subject, const std::string& body) {
+    return "From: a@example.com\nSubject: " + subject + "\nDate: Mon, 1 Jan 2024 10:0" + std::to_string(n) +
+           ":00 +0900\nMessage-ID: <o" + std::to_string(n) + "@example.com>\nContent-Type: text/plain; "
+           "charset=us-ascii\n\n" + body;
+  }
+  // Opens the receiving room (importing the queue) and returns its records
+  // in store order, under a shared lock the caller releases.
+  std::vector<MAILADDATA*> OpenRecords() {
+    EXPECT_TRUE(m_doc.OnOpenDocument(m_dir / m_room->GetIndexPath(), m_registry));
+    CMailArticleData* store = m_doc.LockStore(false);
+    EXPECT_NE(store, nullptr);
+    std::vector<MAILADDATA*> records;
+    if (store == nullptr) return records;
+    for (size_t i = 0; i < store->GetRecordCount(); ++i) records.push_back(store->GetRecord(i));
+    return records;
+  }
+  CMailArticleData& Store() { return *m_doc.GetStore(); }
+
+  fs::path m_out = m_dir / "out";
+  CTTitleDoc m_doc;
+};
+
+TEST_F(ArticleOutputTest, MailAsReceivedInEveryModeAgainstHandWrittenBytes) {
+  QueueMail(1, "Received-Mail;New", SimpleMail(1, "one", "first body\n"));
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const std::string mail = LfToCrLf(SimpleMail(1, "one", "first body\n"));
+  const fs::path path = m_out / "a.txt";
+  TextOutputRequest request{1, kTextShiftJis, path};
+  int asked = 0;
+  ExistingOutput answer = ExistingOutput::Append;
+  const auto ask = [&] {
+    ++asked;
+    return answer;
+  };
+  ASSERT_TRUE(OutputText(Store(), records, request, m_dir.Path(), ask));
+  EXPECT_EQ(test::ReadFileBytes(path), mail) << "new: the mail unchanged, no mark";
+  EXPECT_EQ(asked, 0);
+  // Append after a trailing end-of-file byte: the byte goes first.
+  test::WriteFileBytes(path, "old\r\n\x1A");
+  ASSERT_TRUE(OutputText(Store(), records, request, m_dir.Path(), ask));
+  EXPECT_EQ(test::ReadFileBytes(path), "old\r\n" + mail);
+  EXPECT_EQ(asked, 1);
+  answer = ExistingOutput::Overwrite;
+  ASSERT_TRUE(OutputText(Store(), records, request, m_dir.Path(), ask));
+  EXPECT_EQ(test::ReadFileBytes(path), mail);
+  answer = ExistingOutput::Cancel;
+  const Outcome cancelled = OutputText(Store(), records, request, m_dir.Path(), ask);
+  ASSERT_FALSE(cancelled);
+  EXPECT_TRUE(cancelled.Error().text.empty()) << "a cancel is silent";
+  EXPECT_EQ(test::ReadFileBytes(path), mail);
+  m_doc.UnlockStore(0);
+}
+
+TEST_F(ArticleOutputTest, ReadableTextInTheFourEncodings) {
+  QueueMail(1, "Received-Mail;New",
+            "From: a@example.com\nSubject: =?UTF-8?B?5Lu25ZCN?=\nDate: Mon, 1 Jan 2024 10:01:00 +0900\n"
+            "Message-ID: <j1@example.com>\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n"
+            "Content-Transfer-Encoding: 8bit\n\n\xE6\x9C\xAC\xE6\x96\x87\n");
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  // The readable text in UTF-8 first; the other encodings must carry the
+  // same characters, each with its own mark rule.
+  const fs::path utf8Path = m_out / "u8.txt";
+  ASSERT_TRUE(OutputText(Store(), records, {0, kTextUtf8, utf8Path}, m_dir.Path(), [] { return ExistingOutput::Cancel; }));
+  const std::string utf8 = test::ReadFileBytes(utf8Path);
+  ASSERT_EQ(utf8.substr(0, 3), Bytes({0xEF, 0xBB, 0xBF}));
+  // 件名 and 本文 are in it.
+  EXPECT_NE(utf8.find(Bytes({0xE4, 0xBB, 0xB6, 0xE5, 0x90, 0x8D})), std::string::npos);
+  EXPECT_NE(utf8.find(Bytes({0xE6, 0x9C, 0xAC, 0xE6, 0x96, 0x87})), std::string::npos);
+  struct Case {
+    const char* name;
+    TextFileEncoding encoding;
+    std::string mark;
+    std::string subject;  // 件名
+    std::string body;     // 本文
+  };
+  const Case cases[] = {
+      {"Shift_JIS", kTextShiftJis, "", Bytes({0x8C, 0x8F, 0x96, 0xBC}), Bytes({0x96, 0x7B, 0x95, 0xB6})},
+      {"UTF-16LE", kTextUtf16LE, Bytes({0xFF, 0xFE}), Bytes({0xF6, 0x4E, 0x0D, 0x54}), Bytes({0x2C, 0x67, 0x87, 0x65})},
+      {"UTF-16BE", kTextUtf16BE, Bytes({0xFE, 0xFF}), Bytes({0x4E, 0xF6, 0x54, 0x0D}), Bytes({0x67, 0x2C, 0x65, 0x87})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = m_out / (std::string(c.name) + ".txt");
+    ASSERT_TRUE(OutputText(Store(), records, {0, c.encoding, path}, m_dir.Path(), [] { return ExistingOutput::Cancel; }));
+    const std::string once = test::ReadFileBytes(path);
+    EXPECT_EQ(once.substr(0, c.mark.size()), c.mark);
+    EXPECT_NE(once.find(c.subject), std::string::npos);
+    EXPECT_NE(once.find(c.body), std::string::npos);
+    // Append: no second mark, the same text again after the first.
+    ASSERT_TRUE(OutputText(Store(), records, {0, c.encoding, path}, m_dir.Path(), [] { return ExistingOutput::Append; }));
+    EXPECT_EQ(test::ReadFileBytes(path), once + once.substr(c.mark.size()));
+    // A mismatch is refused and leaves the file alone.
+    const TextFileEncoding other = c.encoding == kTextUtf8 ? kTextUtf16LE : kTextUtf8;
+    const Outcome refused =
+        OutputText(Store(), records, {0, other, path}, m_dir.Path(), [] { return ExistingOutput::Append; });
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Error().text, kEncodingMismatch);
+    EXPECT_EQ(test::ReadFileBytes(path), once + once.substr(c.mark.size()));
+    // Overwrite: the mark again, and only one copy.
+    ASSERT_TRUE(OutputText(Store(), records, {0, c.encoding, path}, m_dir.Path(), [] { return ExistingOutput::Overwrite; }));
+    EXPECT_EQ(test::ReadFileBytes(path), once);
+  }
+  // UTF-16 appends at the very end: a last byte 0x1A (half of a unit) stays.
+  const fs::path le = m_out / "UTF-16LE.txt";
+  const std::string once = test::ReadFileBytes(le);
+  test::WriteFileBytes(le, once + Bytes({0x1A, 0x00}));
+  ASSERT_TRUE(OutputText(Store(), records, {0, kTextUtf16LE, le}, m_dir.Path(), [] { return ExistingOutput::Append; }));
+  EXPECT_EQ(test::ReadFileBytes(le), once + Bytes({0x1A, 0x00}) + once.substr(2));
+  m_doc.UnlockStore(0);
+}
+
+TEST_F(ArticleOutputTest, OutputNeverLandsOnTheProgramsOwnData) {
+  QueueMail(1, "Received-Mail;New", SimpleMail(1, "one", "body\n"));
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  const fs::path log = m_dir / "LOG" / fs::path(m_room->GetIndexPath()).filename().replace_extension(".DAT");
+  ASSERT_TRUE(fs::exists(log));
+  const std::string logBytes = test::ReadFileBytes(log);
+  fs::create_symlink(log, m_out / "link-to-log.txt");
+  fs::create_symlink(m_dir / "LOG" / "NEWFILE.DAT", m_out / "dangling.txt");
+  ASSERT_EQ(::mkfifo((m_out / "fifo").c_str(), 0600), 0);
+  test::WriteFileBytes(m_dir / "SETTING.DAT", "settings");
+  struct Case {
+    const char* name;
+    fs::path target;
+  };
+  const Case cases[] = {
+      {"a link to a room's log", m_out / "link-to-log.txt"},
+      {"the log itself", log},
+      {"a data folder file", m_dir / "SETTING.DAT"},
+      {"a new file under LOG", m_dir / "LOG" / "x.txt"},
+      {"a link to a new file under LOG", m_out / "dangling.txt"},
+      {"a new file in the data folder", m_dir / "OUT.TXT"},
+      {"a FIFO", m_out / "fifo"},
+      {"a folder", m_out},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool asked = false;
+    const Outcome refused = OutputText(Store(), records, {1, kTextShiftJis, c.target}, m_dir.Path(), [&] {
+      asked = true;
+      return ExistingOutput::Overwrite;
+    });
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Error().text, kCannotOutputThere);
+    EXPECT_FALSE(asked);
+  }
+  EXPECT_EQ(test::ReadFileBytes(log), logBytes);
+  EXPECT_EQ(test::ReadFileBytes(m_dir / "SETTING.DAT"), "settings");
+  EXPECT_FALSE(fs::exists(m_dir / "LOG" / "NEWFILE.DAT"));
+  EXPECT_FALSE(fs::exists(m_dir / "OUT.TXT"));
+  // The EML output refuses the program's folders too.
+  EMLOUTPUTJOB job;
+  job.folder = m_dir / "LOG";
+  job.prefix = u"mail";
+  EXPECT_FALSE(OutputEml(Store(), records, job, m_dir.Path(), {}));
+  job.folder = m_out;
+  job.prefix = u"../x";
+  EXPECT_FALSE(OutputEml(Store(), records, job, m_dir.Path(), {}));
+  EXPECT_EQ(job.writtenCount, 0u);
+  m_doc.UnlockStore(0);
+}
+
+TEST_F(ArticleOutputTest, AFullDiskIsReportedAndLeavesNoPartialFile) {
+  std::string big = "From: a@example.com\nSubject: big\nMessage-ID: <big@example.com>\n\n";
+  big += std::string(200000, 'x') + "\n";
+  QueueMail(1, "Received-Mail;New", big);
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const fs::path path = m_out / "full.txt";
+  test::WriteFileBytes(m_out / "kept.txt", "kept\r\n");
+  const int status = test::RunInChild([&] {
+    // Writes past the limit fail with EFBIG instead of ending the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100000, 100000};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+    const Outcome fresh =
+        OutputText(Store(), records, {1, kTextShiftJis, path}, m_dir.Path(), [] { return ExistingOutput::Cancel; });
+    if (fresh || fresh.Error().text != kCannotWriteOutput || fresh.Error().path != path) return 4;
+    const Outcome append = OutputText(Store(), records, {1, kTextShiftJis, m_out / "kept.txt"}, m_dir.Path(),
+                                      [] { return ExistingOutput::Append; });
+    if (append) return 5;
+    EMLOUTPUTJOB job;
+    job.folder = m_out;
+    job.prefix = u"mail";
+    if (OutputEml(Store(), records, job, m_dir.Path(), {}) || job.writtenCount != 0) return 6;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(path)) << "no partial file stays";
+  EXPECT_EQ(test::ReadFileBytes(m_out / "kept.txt"), "kept\r\n") << "an append is cut back";
+  EXPECT_FALSE(fs::exists(m_out / "mail0000001.eml"));
+  m_doc.UnlockStore(0);
+}
+
+TEST_F(ArticleOutputTest, EmlFilesForTheMimeMailsOnlyNumberedAfterExistingOnes) {
+  for (int n = 1; n <= 5; ++n) {
+    if (n == 2 || n == 4) {
+      // Header-only copies: stored without their mail text.
+      QueueMail(n, "Received-Header;New",
+                "From: h@example.com\nSubject: head " + std::to_string(n) + "\nMessage-ID: <h" + std::to_string(n) +
+                    "@example.com>\n");
+    } else {
+      QueueMail(n, "Received-Mail;New", SimpleMail(n, "mail " + std::to_string(n), "body\n"));
+    }
+  }
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 5u);
+  EMLOUTPUTJOB job;
+  CountEmlArticles(records, job);
+  const uint32_t mime = job.mimeCount;
+  EXPECT_EQ(job.mimeCount + job.nonMimeCount, 5u);
+  job.folder = m_out;
+  job.prefix = u"mail";
+  test::WriteFileBytes(m_out / "mail0000011.eml", "earlier");
+  test::WriteFileBytes(m_out / "mail12.eml", "not ours");
+  job.nextNumber = FirstFreeEmlNumber(m_out, job.prefix);
+  EXPECT_EQ(job.nextNumber, 12u);
+  EXPECT_EQ(MakeEmlFileName(job, 12), u"mail0000012.eml");
+  ASSERT_TRUE(OutputEml(Store(), records, job, m_dir.Path(), {}));
+  EXPECT_EQ(job.writtenCount, mime);
+  for (uint32_t i = 0; i < mime; ++i) EXPECT_TRUE(fs::exists(MakeEmlFilePath(job, 12 + i)));
+  EXPECT_EQ(test::ReadFileBytes(m_out / "mail0000011.eml"), "earlier");
+  const std::string first = test::ReadFileBytes(m_out / "mail0000012.eml");
+  EXPECT_EQ(first, LfToCrLf(SimpleMail(1, "mail 1", "body\n"))) << "the stored mail unchanged";
+  struct stat info {};
+  ASSERT_EQ(::stat((m_out / "mail0000012.eml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // Cancel after the first file: one file.
+  EMLOUTPUTJOB cancelled;
+  cancelled.folder = m_out;
+  cancelled.prefix = u"cut";
+  cancelled.nextNumber = FirstFreeEmlNumber(m_out, cancelled.prefix);
+  ASSERT_TRUE(OutputEml(Store(), records, cancelled, m_dir.Path(), [&] { cancelled.cancel = 1; }));
+  EXPECT_EQ(cancelled.writtenCount, 1u);
+  EXPECT_TRUE(fs::exists(m_out / "cut0000001.eml"));
+  EXPECT_FALSE(fs::exists(m_out / "cut0000002.eml"));
+  // An existing file is never written over: the loop stops there.
+  EMLOUTPUTJOB clash;
+  clash.folder = m_out;
+  clash.prefix = u"mail";
+  clash.nextNumber = 11;
+  const Outcome stopped = OutputEml(Store(), records, clash, m_dir.Path(), {});
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.Error().text, kCannotWriteOutput);
+  EXPECT_EQ(test::ReadFileBytes(m_out / "mail0000011.eml"), "earlier");
+  m_doc.UnlockStore(0);
+}
+
+TEST(EmlNamesTest, PrefixesThatWouldLeaveTheFolderAreRefused) {
+  struct Case {
+    const char* name;
+    std::u16string prefix;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"plain", u"mail", true},       {"empty", u"", true},           {"Japanese", u"メール", true},
+      {"slash", u"a/b", false},       {"parent", u"..", false},       {"dot", u".", false},
+      {"control", u"a\nb", false},    {"long", std::u16string(201, u'a'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsUsableEmlPrefix(c.prefix), c.usable);
+  }
+}
+
+}  // namespace
+}  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+// ASCII text as UTF-16 code units in either byte order.
+std::string GoldenUtf16(std::string_view ascii, bool bigEndian) {
+  std::string out;
+  for (const char c : ascii) {
+    if (bigEndian) out += '\0';
+    out += c;
+    if (!bigEndian) out += '\0';
+  }
+  return out;
+}
+
+// Whole files, byte for byte: the readable text of one mail (the date and
+// sender line, the subject, a blank line, the body, a blank line) new, after
+// an overwrite and after an append, in each encoding.
+TEST_F(ArticleOutputTest, ReadableTextGoldenFilesNewOverwriteAppend) {
+  QueueMail(1, "Received-Mail;New",
+            "From: a@example.com\nSubject: =?UTF-8?B?5Lu25ZCN?=\nDate: Mon, 1 Jan 2024 10:01:00 +0900\n"
+            "Message-ID: <g1@example.com>\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n"
+            "Content-Transfer-Encoding: 8bit\n\n\xE6\x9C\xAC\xE6\x96\x87\n");
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const std::string line = "2024/01/01 10:01 a@example.com\r\n";
+  const std::string le = GoldenUtf16(line, false), be = GoldenUtf16(line, true);
+  struct Golden {
+    const char* name;
+    TextFileEncoding encoding;
+    std::string mark;
+    std::string text;  // after the mark
+    bool trimsEof;     // an appended file loses a last 0x1A first
+  };
+  const Golden rows[] = {
+      {"Shift_JIS", kTextShiftJis, "",
+       line + Bytes({0x8C, 0x8F, 0x96, 0xBC, 0x0D, 0x0A, 0x0D, 0x0A, 0x96, 0x7B, 0x95, 0xB6, 0x0D, 0x0A, 0x0D, 0x0A}),
+       true},
+      {"UTF-8", kTextUtf8, Bytes({0xEF, 0xBB, 0xBF}),
+       line + Bytes({0xE4, 0xBB, 0xB6, 0xE5, 0x90, 0x8D, 0x0D, 0x0A, 0x0D, 0x0A, 0xE6, 0x9C, 0xAC, 0xE6, 0x96, 0x87,
+                     0x0D, 0x0A, 0x0D, 0x0A}),
+       true},
+      {"UTF-16LE", kTextUtf16LE, Bytes({0xFF, 0xFE}),
+       le + Bytes({0xF6, 0x4E, 0x0D, 0x54, 0x0D, 0x00, 0x0A, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x2C, 0x67, 0x87, 0x65,
+                   0x0D, 0x00, 0x0A, 0x00, 0x0D, 0x00, 0x0A, 0x00}),
+       false},
+      {"UTF-16BE", kTextUtf16BE, Bytes({0xFE, 0xFF}),
+       be + Bytes({0x4E, 0xF6, 0x54, 0x0D, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x0D, 0x00, 0x0A, 0x67, 0x2C, 0x65, 0x87,
+                   0x00, 0x0D, 0x00, 0x0A, 0x00, 0x0D, 0x00, 0x0A}),
+       false},
+  };
+  for (const Golden& g : rows) {
+    SCOPED_TRACE(g.name);
+    const fs::path path = m_out / (std::string("golden-") + g.name + ".txt");
+    const auto write = [&](ExistingOutput how) {
+      return OutputText(Store(), records, {0, g.encoding, path}, m_dir.Path(), [how] { return how; });
+    };
+    ASSERT_TRUE(write(ExistingOutput::Cancel));
+    EXPECT_EQ(test::ReadFileBytes(path), g.mark + g.text) << "new";
+    ASSERT_TRUE(write(ExistingOutput::Append));
+    EXPECT_EQ(test::ReadFileBytes(path), g.mark + g.text + g.text) << "appended";
+    ASSERT_TRUE(write(ExistingOutput::Overwrite));
+    EXPECT_EQ(test::ReadFileBytes(path), g.mark + g.text) << "overwritten";
+    if (g.trimsEof) {
+      test::WriteFileBytes(path, g.mark + g.text + "\x1A");
+      ASSERT_TRUE(write(ExistingOutput::Append));
+      EXPECT_EQ(test::ReadFileBytes(path), g.mark + g.text + g.text) << "appended after an end-of-file byte";
+    }
+  }
+  m_doc.UnlockStore(0);
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -1,0 +1,116 @@
+// The in-place tip: shown over a cut-off row, hidden soon after a still
+// cursor leaves it, and passing a click on to the row under it.
+#include "ui/treelist/CTipSmallWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <chrono>
+#include <thread>
+
+#include "tests/support/TimingSlack.h"
+#include "tests/support/ui/QtWait.h"
+#include "tests/ui/treelist/TrFixture.h"
+#include "ui/treelist/CTrCtrl.h"
+
+namespace taruvo {
+namespace {
+
+class TipCtrl : public CTrCtrl {
+ public:
+  TipCtrl() : CTrCtrl(TRCS_LIST | TRCS_TIPS) {
+    test::FillFixture(items, texts);
+    texts[3] = std::u16string(200, u'x');
+    resize(300, 200);
+    show();
+    SetItems(&items, 80, -1, -1);
+  }
+  TrTextResult GetItemText(int item, std::span<const TRCTRLMARKCELL>, QPainter*, bool wantText,
+                           std::u16string& text) override {
+    if (wantText) text = texts[static_cast<std::size_t>(item)];
+    return TrTextResult::kFinal;
+  }
+  QPoint RowPoint(int row) const {
+    const TrMetrics& m = Logic().Metrics();
+    return {Logic().RowX(row) + m.textInset + 20, row * m.rowHeight + m.rowMiddle};
+  }
+  bool OnItemDblClk(int row, QPoint) override {
+    doubleClicked.push_back(row);
+    return false;
+  }
+  TrItemArray items;
+  std::vector<std::u16string> texts;
+  std::vector<int> doubleClicked;
+};
+
+void Press(QWidget* target, QPoint local) {
+  const QPoint global = target->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+}
+
+TEST(CTipSmallWnd, ShowsOverACutOffRowOnly) {
+  TipCtrl ctrl;
+  ctrl.Logic().MouseMove(ctrl.RowPoint(1), Qt::NoButton);  // "A1" fits
+  EXPECT_FALSE(ctrl.Tip()->IsShown());
+  ctrl.Logic().MouseMove(ctrl.RowPoint(3), Qt::NoButton);
+  ASSERT_TRUE(ctrl.Tip()->IsShown());
+  EXPECT_EQ(ctrl.Tip()->Text(), ctrl.texts[3]);
+  const TrMetrics& m = ctrl.Logic().Metrics();
+  EXPECT_EQ(ctrl.Tip()->geometry().topLeft(), ctrl.viewport()->mapToGlobal(QPoint(ctrl.Logic().RowX(3), 3 * m.rowHeight)));
+  EXPECT_EQ(ctrl.Tip()->height(), m.rowHeight);
+  ctrl.SetTopRow(1, true);  // every scroll hides it
+  EXPECT_FALSE(ctrl.Tip()->IsShown());
+}
+
+TEST(CTipSmallWnd, HidesSoonAfterAStillCursorLeaves) {
+  TipCtrl ctrl;
+  QPoint cursor = ctrl.viewport()->mapToGlobal(ctrl.RowPoint(3));
+  ctrl.Tip()->SetCursorSource([&cursor] { return cursor; });
+  ctrl.Logic().MouseMove(ctrl.RowPoint(3), Qt::NoButton);
+  ASSERT_TRUE(ctrl.Tip()->IsShown());
+  // While the cursor stays on it, it stays.
+  EXPECT_FALSE(test::WaitUntil([&] { return !ctrl.Tip()->IsShown(); }, 3 * CTipSmallWnd::kCheckMs));
+  cursor = ctrl.Tip()->geometry().bottomRight() + QPoint(5, 5);  // no mouse event follows
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(test::WaitUntil([&] { return !ctrl.Tip()->IsShown(); },
+                              CTipSmallWnd::kCheckMs + static_cast<int>(test::kSchedulingSlackMs)));
+  EXPECT_LE(clock.elapsed(), CTipSmallWnd::kCheckMs + test::kSchedulingSlackMs);
+}
+
+TEST(CTipSmallWnd, AClickOnTheTipReachesTheRow) {
+  for (bool clickThrough : {false, true}) {
+    SCOPED_TRACE(clickThrough);
+    TipCtrl ctrl;
+    ctrl.SetClickThroughTip(clickThrough);
+    ctrl.SetCurrentRow(0);
+    ctrl.Logic().MouseMove(ctrl.RowPoint(3), Qt::NoButton);
+    ASSERT_TRUE(ctrl.Tip()->IsShown());
+    Press(ctrl.Tip(), QPoint(10, 3));
+    EXPECT_EQ(ctrl.Logic().CurrentRow(), 3);
+    // Selecting the row scrolls it into view, which hides the tip either way.
+    EXPECT_FALSE(ctrl.Tip()->IsShown());
+  }
+}
+
+TEST(CTipSmallWnd, TwoForwardedPressesMakeADoubleClick) {
+  TipCtrl ctrl;
+  ctrl.SetClickThroughTip(false);
+  // Each press reaches the control as a press; the second, close in time
+  // and place, is a double click on the row.
+  for (int i = 0; i < 2; ++i) {
+    ctrl.Logic().MouseMove(ctrl.RowPoint(3), Qt::NoButton);
+    ASSERT_TRUE(ctrl.Tip()->IsShown());
+    Press(ctrl.Tip(), QPoint(10, 3));
+  }
+  EXPECT_EQ(ctrl.doubleClicked, (std::vector<int>{3}));
+  EXPECT_EQ(ctrl.Logic().CurrentRow(), 3);
+}
+
+}  // namespace
+}  // namespace taruvo

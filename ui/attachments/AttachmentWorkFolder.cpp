@@ -1,0 +1,134 @@
+// Clean attachment names and the private folder their files go to.
+#include "ui/attachments/AttachmentWorkFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/WideText.h"
+
+namespace taruvo {
+namespace {
+
+constexpr size_t kMaxNameBytes = 255;
+
+// The longest prefix of text whose UTF-8 form fits in bytes, never cutting
+// a surrogate pair.
+std::u16string_view FitUtf8(std::u16string_view text, size_t bytes) {
+  size_t used = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char16_t u = text[i];
+    size_t units = 1, size = u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      units = 2;
+      size = 4;
+    }
+    if (used + size > bytes) break;
+    used += size;
+    i += units;
+  }
+  return text.substr(0, i);
+}
+
+void TrimEnd(std::u16string& text) {
+  while (!text.empty() && (text.back() == u' ' || text.back() == u'.' || text.back() == u'\t' ||
+                           text.back() == u'\x3000')) {
+    text.pop_back();
+  }
+}
+
+}  // namespace
+
+std::u16string SafeAttachmentName(std::u16string_view name) {
+  std::u16string out;
+  out.reserve(name.size());
+  for (const char16_t c : name) out.push_back(c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F ? u'_' : c);
+  size_t lead = 0;
+  while (lead < out.size() && (out[lead] == u'.' || out[lead] == u' ')) ++lead;
+  out.erase(0, lead);
+  TrimEnd(out);
+  out = std::u16string(FitUtf8(out, kMaxNameBytes));
+  TrimEnd(out);
+  return out;
+}
+
+std::u16string NumberedAttachmentName(std::u16string_view name, int n) {
+  const std::u16string suffix = Utf8ToUtf16(" (" + std::to_string(n) + ")");
+  const size_t dot = name.rfind(u'.');
+  const std::u16string_view stem = dot == std::u16string_view::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::u16string_view extension = stem.size() == name.size() ? std::u16string_view() : name.substr(dot);
+  const std::u16string tail = suffix + std::u16string(FitUtf8(extension, kMaxNameBytes - suffix.size()));
+  const size_t room = kMaxNameBytes - Utf16ToUtf8(tail).size();
+  return std::u16string(FitUtf8(stem, room)) + tail;
+}
+
+AttachmentWorkFolder::~AttachmentWorkFolder() {
+  if (m_dirFd < 0) return;
+  Empty();
+  ::close(m_dirFd);
+  ::rmdir(m_path.c_str());
+}
+
+bool AttachmentWorkFolder::Create() {
+  if (m_dirFd >= 0) return true;
+  std::string pattern = (m_dataFolder / "$$TEMP$$XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (::mkdtemp(buffer.data()) == nullptr) return false;  // mkdtemp makes it 0700
+  m_path = buffer.data();
+  m_dirFd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (m_dirFd < 0) {
+    ::rmdir(m_path.c_str());
+    m_path.clear();
+    return false;
+  }
+  return true;
+}
+
+void AttachmentWorkFolder::Empty() {
+  m_names.clear();
+  if (m_dirFd < 0) return;
+  const int listFd = ::dup(m_dirFd);
+  if (listFd < 0) return;
+  DIR* dir = ::fdopendir(listFd);
+  if (dir == nullptr) {
+    ::close(listFd);
+    return;
+  }
+  ::rewinddir(dir);
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  // unlinkat removes a link itself, never what it points to.
+  for (const std::string& name : names) (void)::unlinkat(m_dirFd, name.c_str(), 0);
+}
+
+std::optional<std::filesystem::path> AttachmentWorkFolder::CreateFile(std::u16string_view name) {
+  if (m_dirFd < 0) return std::nullopt;
+  std::u16string safe = SafeAttachmentName(name);
+  if (safe.empty()) safe = u"添付";
+  for (int n = 1; n < 1000; ++n) {
+    const std::string candidate = Utf16ToUtf8(n == 1 ? safe : NumberedAttachmentName(safe, n));
+    if (m_names.contains(candidate)) continue;
+    const int fd = ::openat(m_dirFd, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
+    ::close(fd);
+    m_names.insert(candidate);
+    return m_path / candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,43 @@
+// The warning before opening attached files (see CFileOpenWarningDialog.h).
+#include "ui/attachments/CFileOpenWarningDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace taruvo {
+
+CFileOpenWarningDialog::CFileOpenWarningDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QString::number(kDialogId));
+  setWindowTitle(QStringLiteral("警告"));
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  auto* icon = new QLabel;
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+  row->addWidget(icon, 0, Qt::AlignTop);
+  auto* text = new QLabel(QStringLiteral(
+      "ファイルを「開く」とコンピュータウィルスに感染する可能性があります。"
+      "不審なファイルを不用意に開かないようにご注意ください。"));
+  text->setWordWrap(true);
+  row->addWidget(text, 1);
+  layout->addLayout(row);
+  m_dontShow = new QCheckBox(QStringLiteral("今後このメッセージを表示しない"));
+  m_dontShow->setObjectName(QString::number(kDontShowId));
+  layout->addWidget(m_dontShow);
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* open = buttons->addButton(QStringLiteral("開く"), QDialogButtonBox::AcceptRole);
+  open->setObjectName(QStringLiteral("1"));
+  open->setDefault(true);
+  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("2"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+}
+
+bool CFileOpenWarningDialog::DontShowAgain() const { return m_dontShow->isChecked(); }
+
+}  // namespace taruvo

@@ -1,0 +1,33 @@
+#include "ui/hypertext/DesktopLinkLauncher.h"
+
+
+#include "app/core/instance/SendDialogOpener.h"
+#include "foundation/ui/Clipboard.h"
+#include "foundation/ui/ShellOpen.h"
+#include "platform/UserPrompt.h"
+
+namespace taruvo {
+
+void DesktopLinkLauncher::OpenWebPage(const QUrl& url) {
+  // Checked again here: nothing but a web page reaches the desktop.
+  const QString scheme = url.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
+  (void)HandToDesktop(url);
+}
+
+void DesktopLinkLauncher::OpenSendDialog(const MailtoDraft& draft) { m_sendDialogs.OpenSendDialog(draft); }
+
+void DesktopLinkLauncher::OpenWhosWho(const std::vector<std::u16string>& entries) { m_whosWho.Run(entries); }
+
+std::u16string UnopenedLinkQuestion(std::u16string_view link) {
+  std::u16string text = u"このリンクは開きません。\n\n";
+  text += link;
+  text += u"\n\nクリップボードにコピーしますか?";
+  return text;
+}
+
+void DesktopLinkLauncher::ShowUnopenedLink(std::u16string_view link) {
+  if (CurrentPrompt().YesNo(UnopenedLinkQuestion(link), false)) SetClipboardText(link);
+}
+
+}  // namespace taruvo

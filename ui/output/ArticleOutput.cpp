@@ -1,0 +1,256 @@
+// The text and EML outputs of articles (see ArticleOutput.h).
+#include "ui/output/ArticleOutput.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <system_error>
+
+#include "codec/textfile/CXXExclusiveFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/CopyBuffer.h"
+#include "platform/FileErrors.h"
+#include "platform/Outcome.h"
+#include "platform/WideText.h"
+#include "store/files/MAILADDATA.h"
+#include "store/room/CMailArticleData.h"
+#include "ui/output/OutputTarget.h"
+
+namespace taruvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kOutputBlock = 65536;
+constexpr uint32_t kOutputCopyChunk = 32768;
+
+void RemoveOutputFile(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+// Puts an appended file back to its first length, with the end-of-file
+// byte it had.
+void CutAppendBack(const fs::path& path, uint64_t length, bool hadEof) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::ftruncate(fd, static_cast<off_t>(length)) == 0 && hadEof) {
+    const char eof = 0x1A;
+    (void)::pwrite(fd, &eof, 1, static_cast<off_t>(length));
+  }
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+Failure WriteFailure(const fs::path& path) { return Failure{path, kCannotWriteOutput}; }
+
+// Writes every record through the writer; false at the first short copy.
+bool WriteOutputRecords(CMailArticleData& store, std::span<MAILADDATA* const> records, uint32_t format, CXXFile& log,
+                  CXXFile& file, BomTextWriter& writer) {
+  CopyBuffer copier(kOutputCopyChunk);
+  for (MAILADDATA* record : records) {
+    if (!store.CopyArticleText(format, *record, log, file, writer, copier)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Outcome OutputText(CMailArticleData& store, std::span<MAILADDATA* const> records, const TextOutputRequest& request,
+                   const fs::path& dataFolder, const std::function<ExistingOutput()>& askExisting) {
+  if (const std::optional<std::u16string> refused = CheckOutputTarget(request.path, dataFolder)) {
+    return Failure{request.path, *refused};
+  }
+  std::error_code ec;
+  // The file itself when the name is a link: an overwrite replaces the
+  // file, not the link.
+  const bool exists = fs::exists(request.path, ec);
+  const fs::path target = exists ? fs::canonical(request.path, ec) : request.path;
+  if (ec) return Failure{request.path, kCannotOutputThere};
+  const uint64_t length = exists ? fs::file_size(target, ec) : 0;
+  ExistingOutput how = ExistingOutput::Overwrite;
+  if (exists && length > 0) {
+    how = askExisting();
+    if (how == ExistingOutput::Cancel) return Failure{};
+  }
+  CXXFile log(CTArticleData::kTextBlockSize);
+  if (!store.OpenTextForRead(log)) return Failure{store.GetTextFilePath(), u"テキストファイルを開けません。"};
+
+  if (how == ExistingOutput::Append) {
+    CXXFile file(kOutputBlock);
+    if (!file.Open(target, CFileMode::modeReadWrite | CFileMode::modeNoTruncate | CFileMode::shareDenyWrite)) {
+      return Failure{target, u"ファイルがオープンできません。"};
+    }
+    bool hadEof = false;
+    try {
+      if (request.format == 0 && DetectTextEncoding(file) != request.encoding) {
+        file.Close();
+        return Failure{target, kEncodingMismatch};
+      }
+      const bool utf16 = request.encoding == kTextUtf16LE || request.encoding == kTextUtf16BE;
+      if (request.format != 0 || !utf16) {
+        uint8_t last = 0;
+        file.Seek(static_cast<int64_t>(length) - 1, SeekOrigin::Begin);
+        hadEof = file.ReadByte(last) && last == 0x1A;
+      }
+      file.Seek(static_cast<int64_t>(length - (hadEof ? 1 : 0)), SeekOrigin::Begin);
+      if (hadEof) file.SetLength(length - 1);
+      BomTextWriter writer(file, request.encoding, false);
+      const bool whole = WriteOutputRecords(store, records, request.format, log, file, writer);
+      file.Close();
+      if (!whole) {
+        CutAppendBack(target, length - (hadEof ? 1 : 0), hadEof);
+        return WriteFailure(target);
+      }
+    } catch (const CFileException&) {
+      try {
+        if (file.IsOpen()) file.Close();
+      } catch (const CFileException&) {
+      }
+      CutAppendBack(target, length - (hadEof ? 1 : 0), hadEof);
+      return WriteFailure(target);
+    }
+    return {};
+  }
+
+  // A new file, or the whole replacement of an old one written beside it
+  // and renamed over it only once it is complete.
+  const fs::path writing = exists ? TemporarySiblingPath(target) : target;
+  CXXExclusiveFile file;
+  if (!file.Open(writing)) return Failure{target, u"ファイルがオープンできません。"};
+  try {
+    BomTextWriter writer(file, request.encoding, request.format == 0);
+    const bool whole = WriteOutputRecords(store, records, request.format, log, file, writer);
+    // A failed write-back at the close raises, like every failed write.
+    file.Close();
+    if (!whole) {
+      RemoveOutputFile(writing);
+      return WriteFailure(target);
+    }
+  } catch (const CFileException&) {
+    try {
+      if (file.IsOpen()) file.Close();
+    } catch (const CFileException&) {
+    }
+    RemoveOutputFile(writing);
+    return WriteFailure(target);
+  }
+  if (exists) {
+    fs::rename(writing, target, ec);
+    if (ec) {
+      RemoveOutputFile(writing);
+      return WriteFailure(target);
+    }
+  }
+  return {};
+}
+
+// ---- EML
+
+std::u16string MakeEmlFileName(const EMLOUTPUTJOB& job, uint32_t number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%07u", number);
+  std::u16string name = job.prefix;
+  for (const char* p = digits; *p; ++p) name += static_cast<char16_t>(*p);
+  return name + u".eml";
+}
+
+fs::path MakeEmlFilePath(const EMLOUTPUTJOB& job, uint32_t number) {
+  return job.folder / PathFromWide(MakeEmlFileName(job, number));
+}
+
+bool IsUsableEmlPrefix(std::u16string_view prefix) {
+  if (prefix == u"." || prefix == u"..") return false;
+  for (const char16_t c : prefix) {
+    if (c < 0x20 || c == 0x7F || c == u'/') return false;
+  }
+  return Utf16ToUtf8(prefix).size() <= 200;
+}
+
+namespace {
+
+bool EmlNameEqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t FirstFreeEmlNumber(const fs::path& folder, std::u16string_view prefix) {
+  const std::string head = Utf16ToUtf8(prefix);
+  uint32_t highest = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != head.size() + 11 || !EmlNameEqualsNoCase(std::string_view(name).substr(0, head.size()), head) ||
+        !EmlNameEqualsNoCase(std::string_view(name).substr(head.size() + 7), ".eml")) {
+      continue;
+    }
+    uint32_t number = 0;
+    bool digits = true;
+    for (size_t i = head.size(); i < head.size() + 7; ++i) {
+      digits = digits && name[i] >= '0' && name[i] <= '9';
+      number = number * 10 + static_cast<uint32_t>(name[i] - '0');
+    }
+    if (digits && number > highest) highest = number;
+  }
+  return highest >= kLastEmlNumber ? 0 : highest + 1;
+}
+
+void CountEmlArticles(std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job) {
+  job.mimeCount = job.nonMimeCount = 0;
+  for (const MAILADDATA* record : records) {
+    if (CMailArticleData::IsMimeArticle(*record)) {
+      ++job.mimeCount;
+    } else {
+      ++job.nonMimeCount;
+    }
+  }
+}
+
+Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job,
+                  const fs::path& dataFolder, const std::function<void()>& afterEach) {
+  if (!IsUsableEmlPrefix(job.prefix)) return Failure{job.folder, kCannotOutputThere};
+  if (const std::optional<std::u16string> refused = CheckOutputFolder(job.folder, dataFolder)) {
+    return Failure{job.folder, *refused};
+  }
+  CXXFile log(CTArticleData::kTextBlockSize);
+  if (!store.OpenTextForRead(log)) return Failure{store.GetTextFilePath(), u"テキストファイルを開けません。"};
+  CopyBuffer copier(kOutputCopyChunk);
+  for (MAILADDATA* record : records) {
+    if (!CMailArticleData::IsMimeArticle(*record)) continue;
+    if (job.nextNumber == 0 || job.nextNumber > kLastEmlNumber) return WriteFailure(job.folder);
+    const fs::path path = MakeEmlFilePath(job, job.nextNumber);
+    CXXExclusiveFile file;
+    if (!file.Open(path)) return WriteFailure(path);
+    try {
+      BomTextWriter writer(file, kTextShiftJis, false);
+      const bool whole = store.CopyArticleText(1, *record, log, file, writer, copier);
+      file.Close();
+      if (!whole) {
+        RemoveOutputFile(path);
+        return WriteFailure(path);
+      }
+    } catch (const CFileException&) {
+      try {
+        if (file.IsOpen()) file.Close();
+      } catch (const CFileException&) {
+      }
+      RemoveOutputFile(path);
+      return WriteFailure(path);
+    }
+    ++job.writtenCount;
+    ++job.nextNumber;
+    if (afterEach) afterEach();
+    if (job.cancel != 0) break;
+  }
+  return {};
+}
+
+}  // namespace taruvo

@@ -1,0 +1,22 @@
+// Opening a listed file (see ListedFileOpen.h).
+#include "ui/reading/ListedFileOpen.h"
+
+#include "foundation/ui/ShellOpen.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+#include "ui/reading/NestMailOpener.h"
+
+namespace taruvo {
+
+bool OpenListedFile(const std::filesystem::path& path, bool messagePart, int fontSelection,
+                    const NestMailOrigin& origin) {
+  if (messagePart) {
+    // The opener copies the part, so the listed file stays where it is.
+    if (NestMailOpener* opener = CurrentNestMailOpener()) return opener->OpenNestedMail(path, fontSelection, origin);
+    TellUser(u"入れ子メールを開けません。", UserPrompt::Kind::Warning);
+    return false;
+  }
+  return OpenFileWithShell(false, WideFromPath(path), ShellOpenSettings{}) == ShellOpenResult::Opened;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,37 @@
+#include "ui/settings/ReadingPaneSettings.h"
+
+#include "app/core/settings/AppSettings.h"
+
+namespace taruvo {
+
+namespace {
+
+ReadingPaneSettings& InstalledReadingPaneSettings() {
+  static ReadingPaneSettings settings;
+  return settings;
+}
+
+int ReadingPaneSetIndex(int set) { return set >= 1 && set <= 4 ? set - 1 : 0; }
+
+}  // namespace
+
+const CFontSpecifier& ReadingPaneSettings::TextFont(int set) const {
+  return fontText[static_cast<size_t>(ReadingPaneSetIndex(set))];
+}
+
+double ReadingPaneSettings::TextSpacing(int set) const {
+  return textSpacing[static_cast<size_t>(ReadingPaneSetIndex(set))];
+}
+
+const ReadingPaneSettings& CurrentReadingPaneSettings() { return InstalledReadingPaneSettings(); }
+
+void SetReadingPaneSettings(ReadingPaneSettings settings) { InstalledReadingPaneSettings() = std::move(settings); }
+
+void ApplyAppSettingsToReadingPane(const AppSettings& app) {
+  ReadingPaneSettings& s = InstalledReadingPaneSettings();
+  s.clickable = static_cast<uint32_t>(app.Clickable);
+  s.clickedEMailAddress = app.ClickedEMailAddress;
+  s.urlDecodeAlwaysUI = app.URLDecodeAlwaysUI != 0;
+}
+
+}  // namespace taruvo
