@@ -10,7 +10,9 @@ The libraries in order, lowest first; each may include only those before it
   platform/ui, foundation/ui, codec/ui, store/ui, ui,
   transfer/ui, addressbook/ui, sort/ui, editor/ui, compose/ui, migrate/ui,
   options, app                                  -- the windows
-setup/ uses platform only. Inside a library, the sub-folders by subject
+The installer is a program of its own: setup/ uses platform and foundation
+only, setup/ui those, their Qt sides (platform/ui, foundation/ui) and
+setup/; no library includes either. Inside a library, the sub-folders by subject
 (codec/decode, store/room, ...) may use each other, but never around a
 circle. Usage: check-layering.py SOURCE_ROOT
 """
@@ -24,21 +26,24 @@ UI_ORDER = ["platform/ui", "foundation/ui", "codec/ui", "store/ui", "ui",
             "transfer/ui", "addressbook/ui", "sort/ui", "editor/ui", "compose/ui",
             "migrate/ui", "options", "app"]
 LEVEL = {name: i for i, name in enumerate(CORE_ORDER + UI_ORDER)}
-UI_LIBRARIES = set(UI_ORDER)
+UI_LIBRARIES = set(UI_ORDER) | {"setup/ui"}
+# What each part of the installer may include besides itself.
+SETUP_USES = {"setup": {"platform", "foundation"},
+              "setup/ui": {"platform", "foundation", "platform/ui", "foundation/ui", "setup"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z]|^Qt[A-Za-z]*/")
 
 
 def library_of(rel):
     """The library a repository-relative path belongs to ("codec",
-    "store/ui", "app/core", "setup", ...), or None outside the libraries
+    "store/ui", "app/core", "setup", "setup/ui", ...), or None outside the libraries
     (tests, bench, scripts)."""
     parts = rel.split("/")
     if len(parts) < 2:
         return None
     top = parts[0]
     if top == "setup":
-        return "setup"
+        return "setup/ui" if parts[1] == "ui" and len(parts) > 2 else "setup"
     if top == "app":
         return "app/core" if parts[1] == "core" and len(parts) > 2 else "app"
     if top not in LEVEL:
@@ -52,7 +57,7 @@ def folder_of(rel):
     """The folder of a file: its library, or the library's sub-folder by
     subject (codec/decode); the unit between which circles are refused."""
     lib = library_of(rel)
-    if lib is None or lib == "setup":
+    if lib is None or lib in SETUP_USES:
         return lib
     rest = rel[len(lib) + 1:].split("/")
     return f"{lib}/{rest[0]}" if len(rest) > 1 else lib
@@ -78,11 +83,11 @@ def problems_of(root, path, edges):
         other = library_of(target)
         if other is None:
             continue
-        if own == "setup":
-            if other != "platform":
-                found.append(f"{where}: setup uses platform only")
+        if own in SETUP_USES:
+            if other != own and other not in SETUP_USES[own]:
+                found.append(f"{where}: {own}/ uses only {', '.join(sorted(SETUP_USES[own]))}")
             continue
-        if other == "setup" or LEVEL[other] > LEVEL[own]:
+        if other in SETUP_USES or LEVEL[other] > LEVEL[own]:
             found.append(f"{where}: includes {other}/, which comes after {own}/")
             continue
         other_folder = folder_of(target)
