@@ -7,22 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DesktopEntry.h"
+
 namespace taruvo {
 
 // The MIME type under which desktops look up the mailto: handler.
 inline constexpr char kMailtoSchemeType[] = "x-scheme-handler/mailto";
 // Shown when the registration failed.
 inline constexpr char16_t kRegistrationFailedMessage[] = u"レジストリを設定できません。";
-
-// One argument of an Exec= line by the Desktop Entry rules: quoted in whole
-// when it holds a reserved character (or is empty), with '"', '`', '$' and
-// '\' escaped inside the quotes; '%' is always doubled (it would start a
-// field code). The result still needs EscapeDesktopString for the file.
-std::string QuoteExecArgument(std::string_view argument);
-
-// A string value as a desktop file stores it: '\' as "\\", newline, tab and
-// carriage return as "\n", "\t", "\r".
-std::string EscapeDesktopString(std::string_view value);
 
 // "taruvo-<digest>.desktop", the digest of the program and the canonical
 // data folder.
@@ -32,9 +24,6 @@ std::string DesktopFileName(const std::filesystem::path& program, const std::fil
 // Exec= line is the program, the data folder and "-S %u".
 std::string BuildMailtoDesktopEntry(const std::filesystem::path& program,
                                     const std::filesystem::path& canonicalDataFolder);
-
-// $XDG_DATA_HOME/applications, or ~/.local/share/applications.
-std::filesystem::path UserApplicationsFolder();
 
 // Writes the desktop file beside its final name, syncs it and renames it
 // into place (a half-written file never shows). False on any failure.

@@ -1,0 +1,76 @@
+#include "setup/ProgramShortcut.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "setup/SetupTexts.h"
+#include "tests/setup/SetupFixtures.h"
+
+namespace taruvo {
+namespace {
+
+TEST(ProgramShortcut, TheEntryStartsTheProgramOnItsDataFolder) {
+  EXPECT_EQ(BuildShortcutEntry(u"タルボ(2)", "/home/u/.local/opt/taruvo/taruvo", "/home/u/My Mail", ""),
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=タルボ(2)\n"
+            "Comment=/home/u/My Mail\n"
+            "Exec=/home/u/.local/opt/taruvo/taruvo \"/home/u/My Mail\"\n"
+            "Path=/home/u/My Mail\n"
+            "Icon=taruvo\n"
+            "Terminal=false\n"
+            "Categories=Network;Email;\n");
+  // Quotes, dollars and percent signs in folder names reach the program as
+  // they are, never as a field code or a shell word.
+  const std::string entry = BuildShortcutEntry(u"タルボ", "/opt/t/taruvo", "/d/100% \"$x\"", "/opt/t/taruvo.svg");
+  EXPECT_NE(entry.find("Exec=/opt/t/taruvo \"/d/100%% \\\\\"\\\\$x\\\\\"\"\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Icon=/opt/t/taruvo.svg\n"), std::string::npos);
+}
+
+TEST(ProgramShortcut, ASecondShortcutIsNamedTaruvo2) {
+  test::ThrowawayHome home;
+  std::filesystem::create_directories(home / "Desktop");
+  std::filesystem::create_directories(home / "opt");
+  test::WriteFileBytes(home / "opt/taruvo.svg", "<svg/>");
+  std::filesystem::path first, second;
+  ASSERT_EQ(CreateProgramShortcut(ShortcutPlace::Desktop, home / "opt", home / "Taruvo", &first), std::nullopt);
+  ASSERT_EQ(CreateProgramShortcut(ShortcutPlace::Desktop, home / "opt", home / "Taruvo2", &second), std::nullopt);
+  EXPECT_EQ(first, home / "Desktop/タルボ.desktop");
+  EXPECT_EQ(second, home / "Desktop/タルボ(2).desktop");
+  const std::string text = test::ReadFileBytes(second);
+  EXPECT_NE(text.find("Exec=" + (home / "opt/taruvo").string() + " " + (home / "Taruvo2").string() + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Icon=" + (home / "opt/taruvo.svg").string()), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(stat(second.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u) << "desktops start only executable entries";
+  // A dangling link under the first free name is not written through.
+  std::filesystem::create_symlink(home / "elsewhere", home / "Desktop/タルボ(3).desktop");
+  std::filesystem::path third;
+  ASSERT_EQ(CreateProgramShortcut(ShortcutPlace::Desktop, home / "opt", home / "T3", &third), std::nullopt);
+  EXPECT_EQ(third, home / "Desktop/タルボ(4).desktop");
+  EXPECT_FALSE(std::filesystem::exists(home / "elsewhere"));
+}
+
+TEST(ProgramShortcut, TheDesktopFromUserDirsAndTheMenuFolder) {
+  test::ThrowawayHome home;
+  EXPECT_EQ(CreateProgramShortcut(ShortcutPlace::Desktop, home / "opt", home / "Taruvo"),
+            std::optional<std::u16string>(kMsgNoShortcutFolder));
+  std::filesystem::create_directories(home / ".config");
+  std::filesystem::create_directories(home / "デスクトップ");
+  test::WriteFileBytes(home / ".config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                                       "XDG_DESKTOP_DIR=\"$HOME/デスクトップ\"\n");
+  EXPECT_EQ(DesktopFolder(), std::optional(home / "デスクトップ"));
+  test::WriteFileBytes(home / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/\"\n");
+  EXPECT_EQ(DesktopFolder(), std::nullopt) << "a desktop in the home folder is turned off";
+  std::filesystem::path made;
+  ASSERT_EQ(CreateProgramShortcut(ShortcutPlace::Menu, home / "opt", home / "Taruvo", &made), std::nullopt);
+  EXPECT_EQ(made, home / ".local/share/applications/タルボ.desktop");
+  struct stat info {};
+  ASSERT_EQ(stat(made.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+}  // namespace
+}  // namespace taruvo
