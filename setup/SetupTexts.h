@@ -17,6 +17,9 @@ inline constexpr std::u16string_view kMsgNeedExistingParent = u"上のフォル�
 inline constexpr std::u16string_view kMsgNeedNewFolderName = u"新しく作るフォルダの名前を指定してください。";
 inline constexpr std::u16string_view kMsgNewFolderExists =
     u"指定された名前のフォルダまたはファイルがすでに存在します。新しいフォルダ名を指定してください。";
+// The program folder is a field of its own on Linux, where programs and
+// data are kept apart.
+inline constexpr std::u16string_view kMsgNeedProgramFolder = u"プログラムのフォルダを絶対パスで指定してください。";
 inline constexpr std::u16string_view kMsgNoProgramInFolder = u"指定された場所にtaruvoファイルがありません。";
 inline constexpr std::u16string_view kMsgChooseTarget = u"インストール先を選んでください。";
 inline constexpr std::u16string_view kMsgStopRunningProgram =

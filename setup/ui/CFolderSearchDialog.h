@@ -1,0 +1,43 @@
+// Dialog 105: the automatic search for installed copies. The search runs on
+// this thread in short slices between the dialog's events, so the dialog
+// stays responsive and Cancel stops it; the folders found fill a sorted list
+// from which the user picks the installation to update.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+#include "setup/FolderSearch.h"
+#include "setup/ui/SetupContext.h"
+
+class QAbstractButton;
+class QLabel;
+class QListWidget;
+
+namespace taruvo {
+
+class QtSetupWindows;
+
+class CFolderSearchDialog : public QDialog {
+ public:
+  CFolderSearchDialog(QWidget* owner, SetupContext& context, QtSetupWindows& windows);
+  ~CFolderSearchDialog() override;
+  void accept() override;
+  void reject() override;
+
+  bool Searching() const { return m_timer.isActive(); }
+
+ private:
+  void SearchSlice();
+  void SearchEnded();
+
+  SetupContext& m_context;
+  QtSetupWindows& m_windows;
+  FolderSearch m_search;
+  QTimer m_timer;
+  QLabel* m_status;
+  QListWidget* m_list;
+  QAbstractButton* m_ok;
+};
+
+}  // namespace taruvo
