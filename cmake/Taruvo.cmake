@@ -144,6 +144,10 @@ function(taruvo_test_program lib main)
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES FIXTURES_REQUIRED ${exe}.batches)
 endfunction()
 
+# The program folder of an installed Taruvo: the executable and the files it
+# reads from its own folder; bin/taruvo links to the executable there.
+set(TARUVO_PROGRAM_DIR lib/taruvo)
+
 # taruvo_program_files(TARGET)
 # The files the program reads from its own folder (the program folder: the
 # folder of the executable), such as DefTypes.txt, are copied beside the
@@ -152,5 +156,5 @@ function(taruvo_program_files target)
   set(files ${CMAKE_SOURCE_DIR}/resources/DefTypes.txt)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} $<TARGET_FILE_DIR:${target}>)
-  install(FILES ${files} DESTINATION bin)
+  install(FILES ${files} DESTINATION ${TARUVO_PROGRAM_DIR})
 endfunction()

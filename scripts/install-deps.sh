@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
+  # the Debian package (dpkg-shlibdeps finds what the program links to)
+  dpkg-dev
   # core libraries
   libssl-dev libicu-dev zlib1g-dev
   # tests, fuzzing and benchmarks

@@ -93,6 +93,14 @@ tests_failed=0
 TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j $((2 * jobs + 1)) \
   --timeout 900 || tests_failed=1
 
+# The Debian package of the tested build: its contents and dependencies, and
+# the program installed from it into a throwaway root (about 15 s; the
+# package of a Release build, which users make, holds the same files).
+if [ "${TARUVO_SKIP_PACKAGE:-0}" != 1 ]; then
+  phase "package"
+  bash scripts/check-package.sh "$build" || tests_failed=1
+fi
+
 # The tests of threads once more under ThreadSanitizer: workers reaching the
 # process-wide services while the user-interface loop runs, the queues, and
 # the Unicode-cache worker pool.
