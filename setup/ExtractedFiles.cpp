@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kWorkFolderCount = 100;
 constexpr std::string_view kWorkFolderPrefix = "$$TEMP$$";
+// Enough of a file's start to tell a program.
+constexpr size_t kProgramHeadBytes = 4;
 
 bool WriteAllBytes(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -35,37 +37,62 @@ void RemoveFilesIn(int folder) {
 
 }  // namespace
 
-unsigned ExtractedFileMode(std::string_view bytes) {
-  const bool program = bytes.starts_with("\x7f" "ELF") || bytes.starts_with("#!");
-  return program ? 0755 : 0644;
+bool IsProgramImage(std::string_view firstBytes) {
+  return firstBytes.starts_with("\x7f" "ELF") || firstBytes.starts_with("#!");
 }
 
-bool WriteExtractedFile(int folder, const PayloadEntry& entry) {
-  const std::string name = Utf16ToUtf8(entry.name);
-  const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        ExtractedFileMode(entry.bytes));
-  if (fd < 0) return false;
-  bool written = WriteAllBytes(fd, entry.bytes);
-  if (written) {
-    // The time is kept as well as the file system can; a volume that cannot
-    // store it does not stop the installation.
-    const PayloadTime time = FromPayloadTime(entry.fileTime);
-    const timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)}};
-    (void)futimens(fd, times);
+FolderEntrySink::~FolderEntrySink() { Abandon(); }
+
+bool FolderEntrySink::Begin(const std::u16string& name, uint64_t fileTime, uint32_t) {
+  Abandon();
+  if (m_beforeEach && !m_beforeEach()) return false;
+  m_name = Utf16ToUtf8(name);
+  m_fileTime = fileTime;
+  m_head.clear();
+  m_fd = openat(m_folder, m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return m_fd >= 0;
+}
+
+bool FolderEntrySink::Write(std::string_view piece) {
+  if (m_head.size() < kProgramHeadBytes) m_head += piece.substr(0, kProgramHeadBytes - m_head.size());
+  return m_fd >= 0 && WriteAllBytes(m_fd, piece);
+}
+
+bool FolderEntrySink::Finish() {
+  // The time is kept as well as the file system can; a volume that cannot
+  // store it does not stop the installation.
+  const PayloadTime time = FromPayloadTime(m_fileTime);
+  const timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)}};
+  (void)futimens(m_fd, times);
+  struct stat info {};
+  bool done = true;
+  if (IsProgramImage(m_head)) {
+    // Executable wherever the umask left it readable.
+    done = fstat(m_fd, &info) == 0 && fchmod(m_fd, info.st_mode | ((info.st_mode & 0444) >> 2)) == 0;
   }
-  written = close(fd) == 0 && written;
-  if (!written) (void)unlinkat(folder, name.c_str(), 0);
-  return written;
+  const int fd = m_fd;
+  m_fd = -1;
+  if (close(fd) != 0 || !done) {
+    (void)unlinkat(m_folder, m_name.c_str(), 0);
+    return false;
+  }
+  m_names.push_back(m_name);
+  return true;
+}
+
+void FolderEntrySink::Abandon() {
+  if (m_fd < 0) return;
+  close(m_fd);
+  m_fd = -1;
+  (void)unlinkat(m_folder, m_name.c_str(), 0);
 }
 
 int ExtractPayloadInto(const PayloadSource& source, const LocatedPayload& payload, int folder,
                        std::vector<std::string>& names) {
-  return ExtractPayloadEntries(source, payload.EntryStart(), payload.header.entrySize,
-                               [folder, &names](const PayloadEntry& entry) {
-                                 if (!WriteExtractedFile(folder, entry)) return false;
-                                 names.push_back(Utf16ToUtf8(entry.name));
-                                 return true;
-                               });
+  FolderEntrySink sink(folder);
+  const int count = ExtractPayloadEntries(source, payload.EntryStart(), payload.header.entrySize, sink);
+  names.insert(names.end(), sink.Names().begin(), sink.Names().end());
+  return count;
 }
 
 std::string CreateWorkFolder(int parent) {

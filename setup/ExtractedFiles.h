@@ -4,6 +4,7 @@
 // link, never over an existing file), and removal never follows a link.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,17 +14,42 @@
 
 namespace taruvo {
 
-// The mode of an extracted file: 0755 for a program (an ELF image or a
-// script with "#!"), else 0644; the umask applies.
-unsigned ExtractedFileMode(std::string_view bytes);
+// True for what is run rather than read: an ELF image or a "#!" script,
+// judged by the first bytes; such files are made executable (where the
+// umask lets them be read).
+bool IsProgramImage(std::string_view firstBytes);
 
-// Creates the entry in folder (O_CREAT | O_EXCL | O_NOFOLLOW), writes its
-// bytes and sets its last-write time. False when any of it failed (the
-// file made is removed again).
-[[nodiscard]] bool WriteExtractedFile(int folder, const PayloadEntry& entry);
+// Writes each entry as a new file in an opened folder
+// (O_CREAT | O_EXCL | O_NOFOLLOW) with its last-write time; an abandoned or
+// failed entry's file is removed again. The names finished are kept in
+// archive order.
+class FolderEntrySink final : public PayloadSink {
+ public:
+  explicit FolderEntrySink(int folder) : m_folder(folder) {}
+  ~FolderEntrySink() override;
 
-// Every entry of the payload into folder; the names written are added to
-// names in archive order. ExtractPayloadEntries' result.
+  // Asked before each entry is begun; false fails it as a refusal of the
+  // system would (tests inject failures and kills through it).
+  void SetBeforeEach(std::function<bool()> hook) { m_beforeEach = std::move(hook); }
+  const std::vector<std::string>& Names() const { return m_names; }
+
+  bool Begin(const std::u16string& name, uint64_t fileTime, uint32_t size) override;
+  bool Write(std::string_view piece) override;
+  bool Finish() override;
+  void Abandon() override;
+
+ private:
+  int m_folder;
+  std::function<bool()> m_beforeEach;
+  int m_fd = -1;
+  std::string m_name;
+  uint64_t m_fileTime = 0;
+  std::string m_head;  // the first bytes, to judge a program by
+  std::vector<std::string> m_names;
+};
+
+// Every entry of the payload into folder (FolderEntrySink): the names
+// written are added to names in archive order. ExtractPayloadEntries' result.
 int ExtractPayloadInto(const PayloadSource& source, const LocatedPayload& payload, int folder,
                        std::vector<std::string>& names);
 
@@ -31,9 +57,9 @@ int ExtractPayloadInto(const PayloadSource& source, const LocatedPayload& payloa
 // (mode 0700). Its name, or empty when none could be made.
 std::string CreateWorkFolder(int parent);
 
-// Removes the regular files directly in parent/name, then its sub-folders'
-// regular files one level down, then those folders and the folder; links
-// are removed as links. What cannot be removed stays.
+// Removes the entries directly in parent/name (a sub-folder with the files
+// in it), then the folder; links are removed as links. What cannot be
+// removed stays.
 void RemoveWorkFolder(int parent, const std::string& name);
 
 // True for the "$$TEMP$$n" names of work folders.

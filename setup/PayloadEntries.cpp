@@ -3,13 +3,20 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "setup/PayloadFormat.h"
 
 namespace taruvo {
 
 namespace {
+
+// The piece an entry's bytes are read, checked and handed on in: large
+// enough for few system calls, small enough to stay in the cache between
+// its CRC and its writing.
+constexpr size_t kEntryPiece = size_t{1} << 20;
 
 struct EntryFields {
   uint32_t fileSize = 0;
@@ -31,28 +38,10 @@ EntryFields DecodeEntryFields(const unsigned char* p) {
 
 // The stored bytes' CRC from the file's: the method byte's CRC combined with
 // the file's, so the file bytes are run through the CRC once, not twice.
-bool StoredCrcMatches(uint32_t fileCrc, uint32_t fileSize, uint32_t storedCrc) {
-  const Bytef method = kPayloadStoredMethod;
-  const uLong methodCrc = crc32_z(0, &method, 1);
-  return static_cast<uint32_t>(crc32_combine(methodCrc, fileCrc, static_cast<z_off_t>(fileSize))) == storedCrc;
+uint32_t StoredCrc(uint8_t method, uint32_t fileCrc, uint32_t fileSize) {
+  const Bytef byte = method;
+  return static_cast<uint32_t>(crc32_combine(crc32_z(0, &byte, 1), fileCrc, static_cast<z_off_t>(fileSize)));
 }
-
-// A buffer that grows to the largest entry and is never cleared: its bytes
-// are always read over before use.
-class EntryBuffer {
- public:
-  char* Get(size_t size) {
-    if (size > m_capacity) {
-      m_bytes = std::make_unique_for_overwrite<char[]>(size);
-      m_capacity = size;
-    }
-    return m_bytes.get();
-  }
-
- private:
-  std::unique_ptr<char[]> m_bytes;
-  size_t m_capacity = 0;
-};
 
 // Reads size bytes at position and moves it, never past end.
 bool ReadInArea(const PayloadSource& source, uint64_t& position, uint64_t end, void* out, size_t size) {
@@ -60,6 +49,80 @@ bool ReadInArea(const PayloadSource& source, uint64_t& position, uint64_t end, v
   position += size;
   return true;
 }
+
+enum class EntryResult { Written, End, FormatError, SinkFailed };
+
+// The file bytes in pieces through the CRC into the sink, the method byte
+// already read.
+EntryResult StreamFileBytes(const PayloadSource& source, uint64_t& position, uint64_t end, const EntryFields& fields,
+                            uint8_t method, std::vector<char>& piece, PayloadSink& sink) {
+  uLong crc = crc32_z(0, nullptr, 0);
+  for (uint32_t left = fields.fileSize; left > 0;) {
+    const size_t size = std::min<size_t>(left, piece.size());
+    if (!ReadInArea(source, position, end, piece.data(), size)) return EntryResult::FormatError;
+    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), size);
+    if (!sink.Write(std::string_view(piece.data(), size))) return EntryResult::SinkFailed;
+    left -= static_cast<uint32_t>(size);
+  }
+  const auto fileCrc = static_cast<uint32_t>(crc);
+  if (fileCrc != fields.fileCrc || StoredCrc(method, fileCrc, fields.fileSize) != fields.storedCrc) {
+    return EntryResult::FormatError;
+  }
+  return EntryResult::Written;
+}
+
+EntryResult ReadEntry(const PayloadSource& source, uint64_t& position, uint64_t end, std::vector<char>& piece,
+                      PayloadSink& sink) {
+  unsigned char lead[kPayloadEntryLead];
+  if (!ReadInArea(source, position, end, lead, 1)) return EntryResult::FormatError;
+  if (lead[0] == kPayloadEndByte) return EntryResult::End;
+  if (!ReadInArea(source, position, end, lead + 1, 2)) return EntryResult::FormatError;
+  std::string rawName(ReadLe16(lead + 1), '\0');
+  if (!ReadInArea(source, position, end, rawName.data(), rawName.size())) return EntryResult::FormatError;
+  const std::optional<std::u16string> name = PlainEntryName(rawName);
+  unsigned char fieldBytes[kPayloadEntryFields];
+  if (!name || !ReadInArea(source, position, end, fieldBytes, sizeof fieldBytes)) return EntryResult::FormatError;
+  const EntryFields fields = DecodeEntryFields(fieldBytes);
+  // Everything about the entry that can be checked before its bytes.
+  uint8_t method = 0;
+  if (lead[0] != kPayloadEntryType || fields.fileSize == 0 || fields.storedSize != uint64_t{fields.fileSize} + 1 ||
+      position > end || fields.storedSize > end - position || !ReadInArea(source, position, end, &method, 1) ||
+      method != kPayloadStoredMethod) {
+    return EntryResult::FormatError;
+  }
+  if (!sink.Begin(*name, fields.fileTime, fields.fileSize)) return EntryResult::SinkFailed;
+  const EntryResult streamed = StreamFileBytes(source, position, end, fields, method, piece, sink);
+  if (streamed != EntryResult::Written) {
+    sink.Abandon();
+    return streamed;
+  }
+  return sink.Finish() ? EntryResult::Written : EntryResult::SinkFailed;
+}
+
+// Collects an entry's pieces and hands the whole file to a writer.
+class WholeEntrySink final : public PayloadSink {
+ public:
+  explicit WholeEntrySink(const PayloadWriter& writer) : m_writer(writer) {}
+  bool Begin(const std::u16string& name, uint64_t fileTime, uint32_t size) override {
+    m_name = name;
+    m_fileTime = fileTime;
+    m_bytes.clear();
+    m_bytes.reserve(size);
+    return true;
+  }
+  bool Write(std::string_view piece) override {
+    m_bytes += piece;
+    return true;
+  }
+  bool Finish() override { return m_writer(PayloadEntry{m_name, m_bytes, m_fileTime}); }
+  void Abandon() override { m_bytes.clear(); }
+
+ private:
+  const PayloadWriter& m_writer;
+  std::u16string m_name;
+  uint64_t m_fileTime = 0;
+  std::string m_bytes;
+};
 
 }  // namespace
 
@@ -69,38 +132,26 @@ std::optional<std::string_view> DecodeStoredEntry(std::string_view stored, uint3
   return stored.substr(1);
 }
 
-int ExtractPayloadEntries(const PayloadSource& source, uint64_t start, uint64_t areaSize,
-                          const PayloadWriter& writer) {
+int ExtractPayloadEntries(const PayloadSource& source, uint64_t start, uint64_t areaSize, PayloadSink& sink) {
   if (start > source.Size()) return kPayloadFormatError;
   const uint64_t end = start + std::min(areaSize, source.Size() - start);
   uint64_t position = start;
-  EntryBuffer stored;
-  int count = 0;
-  for (;;) {
-    unsigned char lead[kPayloadEntryLead];
-    if (!ReadInArea(source, position, end, lead, 1)) return kPayloadFormatError;
-    if (lead[0] == kPayloadEndByte) return count;
-    if (!ReadInArea(source, position, end, lead + 1, 2)) return kPayloadFormatError;
-    std::string rawName(ReadLe16(lead + 1), '\0');
-    if (!ReadInArea(source, position, end, rawName.data(), rawName.size())) return kPayloadFormatError;
-    const std::optional<std::u16string> name = PlainEntryName(rawName);
-    unsigned char fieldBytes[kPayloadEntryFields];
-    if (!name || !ReadInArea(source, position, end, fieldBytes, sizeof fieldBytes)) return kPayloadFormatError;
-    const EntryFields fields = DecodeEntryFields(fieldBytes);
-    if (fields.fileSize == 0 || fields.storedSize == 0) return kPayloadFormatError;
-    char* bytes = stored.Get(fields.storedSize);
-    if (!ReadInArea(source, position, end, bytes, fields.storedSize)) return kPayloadFormatError;
-    const std::optional<std::string_view> file =
-        DecodeStoredEntry(std::string_view(bytes, fields.storedSize), fields.fileSize);
-    if (lead[0] != kPayloadEntryType || !file) return kPayloadFormatError;
-    const uint32_t fileCrc =
-        static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(file->data()), file->size()));
-    if (fileCrc != fields.fileCrc || !StoredCrcMatches(fileCrc, fields.fileSize, fields.storedCrc)) {
-      return kPayloadFormatError;
+  // A small area needs no more than its own size.
+  std::vector<char> piece(std::max<uint64_t>(1, std::min<uint64_t>(kEntryPiece, end - start)));
+  for (int count = 0;; ++count) {
+    switch (ReadEntry(source, position, end, piece, sink)) {
+      case EntryResult::Written: break;
+      case EntryResult::End: return count;
+      case EntryResult::FormatError: return kPayloadFormatError;
+      case EntryResult::SinkFailed: return kPayloadWriterFailed;
     }
-    if (!writer(PayloadEntry{*name, *file, fields.fileTime})) return kPayloadWriterFailed;
-    ++count;
   }
+}
+
+int ExtractPayloadEntries(const PayloadSource& source, uint64_t start, uint64_t areaSize,
+                          const PayloadWriter& writer) {
+  WholeEntrySink sink(writer);
+  return ExtractPayloadEntries(source, start, areaSize, sink);
 }
 
 }  // namespace taruvo

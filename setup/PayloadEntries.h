@@ -1,5 +1,7 @@
 // Reading the payload's entries one after the other, checking both CRC-32
-// values of each, and handing each file to a writer.
+// values of each, and handing each file to a sink in pieces: an entry of any
+// size passes through a buffer of 1 MiB, and a sink learns only at its end
+// whether the entry was sound.
 #pragma once
 
 #include <cstdint>
@@ -12,22 +14,36 @@
 
 namespace taruvo {
 
-struct PayloadEntry {
-  std::u16string name;     // a plain file name (PlainEntryName)
-  std::string_view bytes;  // the file's bytes, valid during the writer's call
-  uint64_t fileTime = 0;   // last-write time, 100-ns steps since 1601
+// Where the entries' files go. For each entry: Begin, then its bytes in
+// order through Write, then Finish once both CRCs matched, or Abandon when
+// the entry turned out damaged or could not be read.
+class PayloadSink {
+ public:
+  virtual ~PayloadSink() = default;
+  // name is a plain file name (PlainEntryName); false when the file cannot
+  // be made.
+  [[nodiscard]] virtual bool Begin(const std::u16string& name, uint64_t fileTime, uint32_t size) = 0;
+  [[nodiscard]] virtual bool Write(std::string_view piece) = 0;
+  [[nodiscard]] virtual bool Finish() = 0;
+  // Drops what Begin started.
+  virtual void Abandon() = 0;
 };
 
-// Returns false when the file could not be written.
-using PayloadWriter = std::function<bool(const PayloadEntry& entry)>;
+// Reads entries from start until the end byte: the number of entries,
+// kPayloadFormatError (-1) on a format, CRC or read error, or
+// kPayloadWriterFailed (-2) when the sink failed. Nothing is read past
+// start + areaSize, and a stored size larger than what is left of the area
+// is a format error found before the entry is begun. Entries finished before
+// a failure are the caller's to remove.
+int ExtractPayloadEntries(const PayloadSource& source, uint64_t start, uint64_t areaSize, PayloadSink& sink);
 
-// Reads entries from start until the end byte and calls the writer once per
-// entry, in archive order: the number of entries, kPayloadFormatError (-1) on
-// a format, CRC or read error, kPayloadWriterFailed (-2) when the writer
-// failed. Nothing is read past start + areaSize: a stored size larger than
-// what is left of the area is a format error, so a damaged header never
-// makes it allocate more than the area holds. Files written before a
-// failure are the caller's to remove.
+// A whole entry at once, for callers that keep small files in memory.
+struct PayloadEntry {
+  std::u16string name;
+  std::string_view bytes;  // valid during the writer's call
+  uint64_t fileTime = 0;   // last-write time, 100-ns steps since 1601
+};
+using PayloadWriter = std::function<bool(const PayloadEntry& entry)>;
 int ExtractPayloadEntries(const PayloadSource& source, uint64_t start, uint64_t areaSize,
                           const PayloadWriter& writer);
 

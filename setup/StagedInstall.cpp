@@ -78,12 +78,10 @@ std::optional<std::u16string> StagedInstall::CreateFolders() {
 std::optional<std::u16string> StagedInstall::Extract() {
   const UniqueFd stage = OpenSubfolder(m_programFd, m_stageName.c_str());
   if (!stage.IsOpen() || !Hook("extract")) return Fail(std::u16string(kMsgCannotCreateTemporary));
-  const int count = ExtractPayloadEntries(
-      m_source, m_payload.EntryStart(), m_payload.header.entrySize, [&](const PayloadEntry& entry) {
-        if (!Hook("extract file") || !WriteExtractedFile(stage.Get(), entry)) return false;
-        m_names.push_back(Utf16ToUtf8(entry.name));
-        return true;
-      });
+  FolderEntrySink sink(stage.Get());
+  sink.SetBeforeEach([this] { return Hook("extract file"); });
+  const int count = ExtractPayloadEntries(m_source, m_payload.EntryStart(), m_payload.header.entrySize, sink);
+  m_names = sink.Names();
   if (count == kPayloadFormatError) return Fail(std::u16string(kMsgExtractionError));
   if (count < 0 || static_cast<uint32_t>(count) != m_payload.header.fileCount) {
     return Fail(std::u16string(kMsgCannotCreateTemporary));
