@@ -64,6 +64,27 @@ inline double CatSeconds(const std::filesystem::path& path) {
   return Seconds(start);
 }
 
+// Seconds that a peer program takes, run with an argument list (never a
+// shell) and its output thrown away; -1 when it cannot be started. status,
+// when given, gets its wait status.
+inline double SpawnSeconds(std::vector<std::string> args, int* status = nullptr) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int waited = 0;
+  waitpid(pid, &waited, 0);
+  if (status != nullptr) *status = waited;
+  return Seconds(start);
+}
+
 // How many alternated rounds a side-by-side benchmark runs (at least one).
 inline int Rounds() { return static_cast<int>(EnvNumber("TARUVO_BENCH_ROUNDS", 5)); }
 

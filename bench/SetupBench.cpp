@@ -33,24 +33,11 @@ namespace {
 
 namespace bench = taruvo::bench;
 
-// Runs a program with its output thrown away; its wall seconds, -1 when it
-// could not be run or failed.
+// A peer's wall seconds, -1 when it could not be run or failed.
 double RunPeer(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds = bench::Seconds(start);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  const double seconds = bench::SpawnSeconds(std::move(args), &status);
+  return seconds >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
 // Files like an installation's: one large program and a few smaller ones,

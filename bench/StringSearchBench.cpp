@@ -61,21 +61,7 @@ std::string MailText(long n) {
          "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + Body(n);
 }
 
-double Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return bench::Seconds(start);
-}
+double Spawn(std::vector<std::string> args) { return bench::SpawnSeconds(std::move(args)); }
 
 class OneRoomTree : public MailboxTree {
  public:

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/DescriptorWrites.h"
 #include "platform/OpenedFolder.h"
 #include "platform/WideText.h"
 #include "setup/PayloadFormat.h"
@@ -20,16 +21,6 @@ constexpr int kWorkFolderCount = 100;
 constexpr std::string_view kWorkFolderPrefix = "$$TEMP$$";
 // Enough of a file's start to tell a program.
 constexpr size_t kProgramHeadBytes = 4;
-
-bool WriteAllBytes(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
 
 void RemoveFilesIn(int folder) {
   for (const std::string& name : ListFolderNames(folder)) (void)unlinkat(folder, name.c_str(), 0);
@@ -55,7 +46,7 @@ bool FolderEntrySink::Begin(const std::u16string& name, uint64_t fileTime, uint3
 
 bool FolderEntrySink::Write(std::string_view piece) {
   if (m_head.size() < kProgramHeadBytes) m_head += piece.substr(0, kProgramHeadBytes - m_head.size());
-  return m_fd >= 0 && WriteAllBytes(m_fd, piece);
+  return m_fd >= 0 && WriteAllToDescriptor(m_fd, piece);
 }
 
 bool FolderEntrySink::Finish() {

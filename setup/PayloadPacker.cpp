@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <set>
 
+#include "platform/DescriptorWrites.h"
 #include "platform/Outcome.h"
 #include "platform/WholeFiles.h"
 #include "platform/WideText.h"
@@ -65,13 +66,7 @@ Outcome WriteInstallerFile(const std::filesystem::path& output, std::string_view
   std::filesystem::remove(work);
   const int fd = open(work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0755);
   if (fd < 0) return Failure{work, Utf8ToUtf16(std::generic_category().message(errno))};
-  bool written = true;
-  for (std::string_view rest = image; written && !rest.empty();) {
-    const ssize_t n = write(fd, rest.data(), rest.size());
-    written = n > 0;
-    if (written) rest.remove_prefix(static_cast<size_t>(n));
-  }
-  written = written && fchmod(fd, 0755) == 0 && fsync(fd) == 0;
+  const bool written = WriteAllToDescriptor(fd, image) && fchmod(fd, 0755) == 0 && fsync(fd) == 0;
   const int error = errno;
   if (close(fd) != 0 || !written || rename(work.c_str(), output.c_str()) != 0) {
     const std::u16string text = Utf8ToUtf16(std::generic_category().message(written ? errno : error));

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "platform/DescriptorWrites.h"
 #include "platform/DesktopEntry.h"
 #include "platform/WideText.h"
 #include "setup/FolderChecks.h"
@@ -53,14 +54,8 @@ std::u16string ShortcutName(int number) {
 bool WriteNewFile(const std::filesystem::path& path, std::string_view text, mode_t mode) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  bool written = true;
-  while (written && !text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    written = n > 0;
-    if (written) text.remove_prefix(static_cast<size_t>(n));
-  }
   // The mode asked for, whatever the umask took away from it.
-  written = written && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+  const bool written = WriteAllToDescriptor(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
   if (close(fd) != 0 || !written) {
     unlink(path.c_str());
     return false;

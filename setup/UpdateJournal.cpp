@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/DescriptorWrites.h"
 #include "platform/OpenedFolder.h"
 #include "setup/ExtractedFiles.h"
 
@@ -17,16 +18,6 @@ namespace {
 
 // Bytes read for a journal at most: names are at most 1,040 bytes each.
 constexpr size_t kLargestJournal = size_t{1} << 24;
-
-bool WriteWhole(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 // A copy of from/name as to/name, for file systems without hard links.
 bool CopyOldFile(int from, int to, const std::string& name) {
@@ -41,7 +32,7 @@ bool CopyOldFile(int from, int to, const std::string& name) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) break;
-    if (!WriteWhole(out.Get(), std::string_view(buffer, static_cast<size_t>(got)))) return false;
+    if (!WriteAllToDescriptor(out.Get(), std::string_view(buffer, static_cast<size_t>(got)))) return false;
   }
   const timespec times[2] = {info.st_atim, info.st_mtim};
   (void)futimens(out.Get(), times);
@@ -96,7 +87,7 @@ bool SaveOldFiles(int target, int work, const std::vector<std::string>& names, s
   }
   if (fsync(old.Get()) != 0) return false;
   const UniqueFd journal(openat(work, kUpdateJournalName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  return journal.IsOpen() && WriteWhole(journal.Get(), JournalText(entries)) && fsync(journal.Get()) == 0 &&
+  return journal.IsOpen() && WriteAllToDescriptor(journal.Get(), JournalText(entries)) && fsync(journal.Get()) == 0 &&
          fsync(work) == 0;
 }
 

@@ -30,16 +30,7 @@ CConfirmInstallDialog::CConfirmInstallDialog(QWidget* owner, std::u16string_view
     data->setText(ToQString(WideFromPath(target.newDataFolder)));
     layout->addWidget(data);
   }
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  QAbstractButton* install = AddSetupButton(this, u"ｲﾝｽﾄｰﾙする", setup_ids::kOk);
-  QAbstractButton* cancel = AddSetupButton(this, u"ｷｬﾝｾﾙ", setup_ids::kCancel);
-  buttons->addWidget(install);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(install, &QAbstractButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-  static_cast<QPushButton*>(install)->setDefault(true);
+  (void)AddOkCancelRow(*this, *layout, u"ｲﾝｽﾄｰﾙする");
   PrepareSetupDialog(*this, title, u"");
 }
 

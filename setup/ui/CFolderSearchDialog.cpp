@@ -40,17 +40,8 @@ CFolderSearchDialog::CFolderSearchDialog(QWidget* owner, SetupContext& context, 
   m_list->setMinimumSize(480, 200);
   m_list->setEnabled(false);
   layout->addWidget(m_list);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  m_ok = AddSetupButton(this, u"OK", setup_ids::kOk);
-  QAbstractButton* cancel = AddSetupButton(this, u"ｷｬﾝｾﾙ", setup_ids::kCancel);
-  static_cast<QPushButton*>(m_ok)->setDefault(true);
+  m_ok = AddOkCancelRow(*this, *layout);
   m_ok->setEnabled(false);
-  buttons->addWidget(m_ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(m_ok, &QAbstractButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
   PrepareSetupDialog(*this, m_context.title, u"(バージョンアップ)");
   m_search.Seed(m_context.searchRoots ? m_context.searchRoots() : std::vector<std::filesystem::path>{});

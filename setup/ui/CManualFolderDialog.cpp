@@ -30,16 +30,7 @@ CManualFolderDialog::CManualFolderDialog(QWidget* owner, SetupContext& context, 
   QAbstractButton* browse = AddSetupButton(this, u"参照(&R)", setup_ids::kBrowseUpdate);
   row->addWidget(browse);
   layout->addLayout(row);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  QAbstractButton* ok = AddSetupButton(this, u"OK", setup_ids::kOk);
-  QAbstractButton* cancel = AddSetupButton(this, u"ｷｬﾝｾﾙ", setup_ids::kCancel);
-  static_cast<QPushButton*>(ok)->setDefault(true);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  (void)AddOkCancelRow(*this, *layout);
   connect(browse, &QAbstractButton::clicked, this, [this] { (void)BrowseFolderIntoEdit(*this, setup_ids::kUpdateFolder); });
   PrepareSetupDialog(*this, m_context.title, u"(バージョンアップ)");
 }

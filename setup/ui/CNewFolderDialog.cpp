@@ -44,16 +44,7 @@ CNewFolderDialog::CNewFolderDialog(QWidget* owner, SetupContext& context, QtSetu
   layout->addLayout(grid);
   layout->addWidget(AddSetupLabel(this, u"$APP$はデータをこのフォルダの下に保管します。相当な容量のファイルがこのフォルダの下に"
                                         u"作成されることになります。充分に空きのあるドライブを指定してください。"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  QAbstractButton* ok = AddSetupButton(this, u"OK", setup_ids::kOk);
-  QAbstractButton* cancel = AddSetupButton(this, u"ｷｬﾝｾﾙ", setup_ids::kCancel);
-  static_cast<QPushButton*>(ok)->setDefault(true);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  (void)AddOkCancelRow(*this, *layout);
   connect(browseParent, &QAbstractButton::clicked, this,
           [this] { (void)BrowseFolderIntoEdit(*this, setup_ids::kParentFolder); });
   connect(browseProgram, &QAbstractButton::clicked, this,

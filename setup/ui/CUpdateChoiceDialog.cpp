@@ -30,16 +30,7 @@ CUpdateChoiceDialog::CUpdateChoiceDialog(QWidget* owner, SetupContext& context, 
   layout->addWidget(manual);
   layout->addWidget(AddSetupLabel(this, u"フォルダ名を自分で指定します。\nリモート ドライブやリムーバブル ディスクの場合は"
                                         u"こちらを選んでください。"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  QAbstractButton* ok = AddSetupButton(this, u"OK", setup_ids::kOk);
-  QAbstractButton* cancel = AddSetupButton(this, u"ｷｬﾝｾﾙ", setup_ids::kCancel);
-  static_cast<QPushButton*>(ok)->setDefault(true);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  (void)AddOkCancelRow(*this, *layout);
   PrepareSetupDialog(*this, m_context.title, u"(バージョンアップ)");
 }
 

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
 #include "setup/SetupTexts.h"
+#include "setup/ui/SetupControlIds.h"
 
 namespace taruvo {
 
@@ -67,6 +69,20 @@ QLineEdit* AddSetupField(QWidget* parent, int id, bool readOnly) {
   field->setReadOnly(readOnly);
   field->setMinimumWidth(360);
   return field;
+}
+
+QAbstractButton* AddOkCancelRow(QDialog& dialog, QBoxLayout& layout, std::u16string_view okText) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* ok = static_cast<QPushButton*>(AddSetupButton(&dialog, okText, setup_ids::kOk));
+  QAbstractButton* cancel = AddSetupButton(&dialog, u"ｷｬﾝｾﾙ", setup_ids::kCancel);
+  ok->setDefault(true);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  layout.addLayout(row);
+  QObject::connect(ok, &QAbstractButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QAbstractButton::clicked, &dialog, &QDialog::reject);
+  return ok;
 }
 
 }  // namespace taruvo

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QAbstractButton;
+class QBoxLayout;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -22,5 +23,10 @@ void PrepareSetupDialog(QDialog& dialog, std::u16string_view title, std::u16stri
 QLabel* AddSetupLabel(QWidget* parent, std::u16string_view text, int id = 0);
 QAbstractButton* AddSetupButton(QWidget* parent, std::u16string_view text, int id);
 QLineEdit* AddSetupField(QWidget* parent, int id, bool readOnly = false);
+
+// The row of okText (the default button) and "ｷｬﾝｾﾙ" at the foot of the
+// dialog, named by the ids of OK and Cancel and wired to accept and reject.
+// Returns the first button.
+QAbstractButton* AddOkCancelRow(QDialog& dialog, QBoxLayout& layout, std::u16string_view okText = u"OK");
 
 }  // namespace taruvo

@@ -77,13 +77,21 @@ TEST(StagedInstall, ANewInstallationRestoresSixFilesByteForByteWithTheirTimes) {
   EXPECT_TRUE(WorkFoldersIn(target.programFolder).empty());
 }
 
-TEST(StagedInstall, AnUpdateReplacesTheFilesAndLeavesOthersAlone) {
+// Two installers in a throwaway home, the first one's files installed in
+// home/opt, for the tests of an update to the second.
+struct InstalledFirst {
   ThrowawayHome home;
-  const PackedInstaller first(home.Path(), SixFiles(1), "one");
-  const PackedInstaller second(home.Path(), SixFiles(2), "two");
-  ASSERT_TRUE(first.Ok() && second.Ok());
-  const std::filesystem::path program = home / "opt";
-  ASSERT_EQ(Install(first, {program, {}}), std::nullopt);
+  PackedInstaller first{home.Path(), SixFiles(1), "one"};
+  PackedInstaller second{home.Path(), SixFiles(2), "two"};
+  std::filesystem::path program = home / "opt";
+  bool ok = first.Ok() && second.Ok() && !Install(first, {program, {}}).has_value();
+};
+
+TEST(StagedInstall, AnUpdateReplacesTheFilesAndLeavesOthersAlone) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const PackedInstaller& second = installed.second;
+  const std::filesystem::path& program = installed.program;
   test::WriteFileBytes(program / "UserTypes.txt", "mine");
   // A program file made read-only is replaced all the same.
   ASSERT_EQ(chmod((program / "TARUVO.HTM").c_str(), 0444), 0);
@@ -113,12 +121,10 @@ TEST(StagedInstall, AFailureAtAnyStepOfAnUpdateLeavesEveryOldFileIntact) {
       {"replace", 6, u"ファイルのコピーに失敗しました("},
       {"commit", 1, u"ファイルのコピーに失敗しました("},
   };
-  ThrowawayHome home;
-  const PackedInstaller first(home.Path(), SixFiles(1), "one");
-  const PackedInstaller second(home.Path(), SixFiles(2), "two");
-  ASSERT_TRUE(first.Ok() && second.Ok());
-  const std::filesystem::path program = home / "opt";
-  ASSERT_EQ(Install(first, {program, {}}), std::nullopt);
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const PackedInstaller& second = installed.second;
+  const std::filesystem::path& program = installed.program;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.step) + " #" + std::to_string(c.nth));
     const std::optional<std::u16string> failure = Install(second, {program, {}}, FailAt(c.step, c.nth));
@@ -142,53 +148,48 @@ TEST(StagedInstall, AFailedNewInstallationRemovesTheFoldersItMade) {
   }
 }
 
+// An update into program in a child killed at the step-th call of the hook;
+// the child's end (minus the signal).
+int UpdateKilledAt(const PackedInstaller& installer, const std::filesystem::path& program, int step) {
+  return test::RunInChild([&] {
+    test::ChooseKillStep(step);
+    (void)Install(installer, {program, {}}, [](std::string_view asked) {
+      test::KillAtChosenStep(std::string(asked).c_str());
+      return true;
+    });
+    return 0;
+  });
+}
+
 TEST(StagedInstall, AnUpdateKilledMidwayIsUndoneByTheNextRun) {
-  ThrowawayHome home;
-  const PackedInstaller first(home.Path(), SixFiles(1), "one");
-  const PackedInstaller second(home.Path(), SixFiles(2), "two");
-  ASSERT_TRUE(first.Ok() && second.Ok());
-  const std::filesystem::path program = home / "opt";
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const PackedInstaller& first = installed.first;
+  const PackedInstaller& second = installed.second;
+  const std::filesystem::path& program = installed.program;
   // Hook calls: extract, 6 files, keep, 6 replaces, commit.
   for (int step = 1; step <= 15; ++step) {
     SCOPED_TRACE("killed at hook call " + std::to_string(step));
     std::filesystem::remove_all(program);
     ASSERT_EQ(Install(first, {program, {}}), std::nullopt);
-    const int status = test::RunInChild([&] {
-      test::ChooseKillStep(step);
-      (void)Install(second, {program, {}}, [](std::string_view asked) {
-        test::KillAtChosenStep(std::string(asked).c_str());
-        return true;
-      });
-      return 0;
-    });
-    ASSERT_EQ(status, -SIGKILL);
+    ASSERT_EQ(UpdateKilledAt(second, program, step), -SIGKILL);
     const UniqueFd folder(open(program.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     RecoverInterruptedUpdates(folder.Get());
     ExpectFiles(program, SixFiles(1));
     EXPECT_TRUE(WorkFoldersIn(program).empty());
   }
   // The next installation itself recovers first, then installs.
-  const int status = test::RunInChild([&] {
-    test::ChooseKillStep(12);
-    (void)Install(second, {program, {}}, [](std::string_view asked) {
-      test::KillAtChosenStep(std::string(asked).c_str());
-      return true;
-    });
-    return 0;
-  });
-  ASSERT_EQ(status, -SIGKILL);
+  ASSERT_EQ(UpdateKilledAt(second, program, 12), -SIGKILL);
   ASSERT_EQ(Install(second, {program, {}}), std::nullopt);
   ExpectFiles(program, SixFiles(2));
   EXPECT_TRUE(WorkFoldersIn(program).empty());
 }
 
 TEST(StagedInstall, AFolderNamedLikeAPayloadFileStopsTheUpdateWithNothingChanged) {
-  ThrowawayHome home;
-  const PackedInstaller first(home.Path(), SixFiles(1), "one");
-  const PackedInstaller second(home.Path(), SixFiles(2), "two");
-  ASSERT_TRUE(first.Ok() && second.Ok());
-  const std::filesystem::path program = home / "opt";
-  ASSERT_EQ(Install(first, {program, {}}), std::nullopt);
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const PackedInstaller& second = installed.second;
+  const std::filesystem::path& program = installed.program;
   std::filesystem::remove(program / "説明書.txt");
   std::filesystem::create_directory(program / "説明書.txt");
   const std::optional<std::u16string> failure = Install(second, {program, {}});
@@ -234,12 +235,11 @@ TEST(StagedInstall, ADamagedPayloadFailsWithItsMessageAndLeavesNothing) {
 }
 
 TEST(StagedInstall, UnwritableAndLoopingTargetsAreReportedWithAMessage) {
-  ThrowawayHome home;
-  const PackedInstaller first(home.Path(), SixFiles(1), "one");
-  const PackedInstaller second(home.Path(), SixFiles(2), "two");
-  ASSERT_TRUE(first.Ok() && second.Ok());
-  const std::filesystem::path program = home / "opt";
-  ASSERT_EQ(Install(first, {program, {}}), std::nullopt);
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const ThrowawayHome& home = installed.home;
+  const PackedInstaller& second = installed.second;
+  const std::filesystem::path& program = installed.program;
   std::filesystem::create_directory_symlink(home / "loop", home / "loop");
   EXPECT_EQ(Install(second, {home / "loop", {}}), std::optional<std::u16string>(kMsgCannotCreateFolder));
   EXPECT_EQ(Install(second, {home / "loop/deeper", {}}), std::optional<std::u16string>(kMsgCannotCreateFolder));

@@ -7,21 +7,9 @@
 #include <system_error>
 
 #include "app/core/instance/FolderIdentity.h"
+#include "platform/DescriptorWrites.h"
 
 namespace taruvo {
-
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string DesktopFileName(const std::filesystem::path& program, const std::filesystem::path& canonicalDataFolder) {
   return "taruvo-" + RegistrationDigest(program, canonicalDataFolder) + ".desktop";
@@ -49,7 +37,7 @@ bool WriteDesktopFile(const std::filesystem::path& folder, const std::string& na
   const std::filesystem::path work = folder / ("." + name + ".new");
   const int fd = open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, contents) && fsync(fd) == 0;
+  const bool written = WriteAllToDescriptor(fd, contents) && fsync(fd) == 0;
   if (close(fd) != 0 || !written || rename(work.c_str(), target.c_str()) != 0) {
     unlink(work.c_str());
     return false;
