@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "setup/SetupTexts.h"
-#include "tests/setup/SetupFixtures.h"
+#include "tests/support/SetupFixtures.h"
 
 namespace taruvo {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "setup/SetupTexts.h"
-#include "tests/setup/SetupFixtures.h"
+#include "tests/support/SetupFixtures.h"
 #include "tests/support/ScriptedPrompt.h"
 
 namespace taruvo {

@@ -14,7 +14,7 @@
 #include "setup/ExtractedFiles.h"
 #include "setup/SetupTexts.h"
 #include "setup/UpdateJournal.h"
-#include "tests/setup/SetupFixtures.h"
+#include "tests/support/SetupFixtures.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"

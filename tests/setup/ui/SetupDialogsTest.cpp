@@ -19,7 +19,7 @@
 #include "setup/ui/CShortcutDialog.h"
 #include "setup/ui/QtSetupWindows.h"
 #include "setup/ui/SetupControlIds.h"
-#include "tests/setup/SetupFixtures.h"
+#include "tests/support/SetupFixtures.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ui/QtWait.h"
 
