@@ -4,9 +4,7 @@
 #include <string>
 
 #include "foundation/ui/ButtonOrderStyle.h"
-#include "foundation/ui/QtText.h"
 #include "foundation/ui/QtTranslations.h"
-#include "foundation/ui/QtUserPrompt.h"
 #include "platform/UserPrompt.h"
 #include "setup/PayloadLocator.h"
 #include "setup/SearchRoots.h"
@@ -15,6 +13,7 @@
 #include "setup/ui/CSetupMainDialog.h"
 #include "setup/ui/QtSetupWindows.h"
 #include "setup/ui/SetupContext.h"
+#include "setup/ui/SetupPrompt.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -24,9 +23,11 @@ int main(int argc, char** argv) {
   const int code = payload.LocateOwn();
   const std::u16string title =
       taruvo::GetSetupTitle(code == taruvo::kPayloadFound ? payload.Found().header.version : u"");
-  // Every message box is captioned with the setup title.
-  QApplication::setApplicationDisplayName(taruvo::ToQString(title));
-  taruvo::QtUserPrompt prompt;
+  // The dialogs' captions are the setup title and their own, nothing more
+  // (Qt would add the application's name to each).
+  QApplication::setApplicationName(QString());
+  QApplication::setApplicationDisplayName(QString());
+  taruvo::SetupPrompt prompt(title);
   taruvo::SetCurrentPrompt(&prompt);
   if (const std::optional<std::u16string> message = taruvo::SetupFlow::StartMessage(code)) {
     prompt.Message(*message, taruvo::UserPrompt::Kind::Warning);
