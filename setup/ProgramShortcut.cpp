@@ -95,7 +95,7 @@ std::optional<std::u16string> CreateProgramShortcut(ShortcutPlace place, const s
   const std::optional<std::filesystem::path> folder = place == ShortcutPlace::Desktop ? DesktopFolder() : MenuFolder();
   if (!folder) return std::u16string(kMsgNoShortcutFolder);
   const std::filesystem::path iconPath = programFolder / kIconFile;
-  const std::filesystem::path icon = std::filesystem::exists(iconPath) ? iconPath : std::filesystem::path();
+  const std::filesystem::path icon = ExistsAsAnything(iconPath) ? iconPath : std::filesystem::path();
   const mode_t mode = place == ShortcutPlace::Desktop ? 0755 : 0644;
   for (int number = 1; number <= kLastShortcutNumber; ++number) {
     const std::u16string name = ShortcutName(number);

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   }
   if (rest.size() < 3) return Usage();
   std::vector<std::filesystem::path> files;
-  if (rest.size() == 3 && std::filesystem::is_directory(rest[2])) {
+  std::error_code error;
+  if (rest.size() == 3 && std::filesystem::is_directory(rest[2], error)) {
     if (taruvo::Outcome listed = taruvo::ListFolderFiles(rest[2], files); !listed) return Fail(listed.Error());
   } else {
     files.assign(rest.begin() + 2, rest.end());
