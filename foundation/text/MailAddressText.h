@@ -46,8 +46,9 @@ std::u16string NormalizeLegacyAddress(std::u16string_view text,
 // Removes the Internet gateway prefix (any case) from the front of address.
 void StripInternetGatewayPrefix(std::u16string& address);
 
-// True when text upper-cased is a member id (three letters A-Z, five digits);
-// then id receives the upper-cased text. On false id is unchanged.
+// True when text, with full-width ASCII folded, blanks trimmed and letters
+// upper-cased, is a member id (three letters A-Z, five digits); then id
+// receives that form. On false id is unchanged.
 [[nodiscard]] bool NormalizeMemberId(std::u16string_view text, std::u16string& id);
 // The member id shape on cp932 text: three ASCII letters, then five digits;
 // what follows is not examined.

@@ -9,6 +9,9 @@
 #include "addressbook/CWhosWhoList.h"
 #include "app/core/datafiles/CTBKCustomizeList.h"
 #include "app/core/settings/CToolBarCustomizeData.h"
+#include "migrate/CMIdxRecordTable.h"
+#include "migrate/CMailBoxDB.h"
+#include "migrate/COldMailArticleData.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "store/files/CDemmandLoadObject.h"
@@ -23,8 +26,8 @@ const std::array<ArchiveClassEntry, 27> kClasses = {{
     {"CDemmandLoadObject", &CDemmandLoadObject::kRuntimeClass},
     {"CTAHistory", nullptr},
     {"CMailArticleData", &CMailArticleData::kRuntimeClass},
-    {"CMailBoxDB", nullptr},
-    {"CMailBoxData", nullptr},
+    {"CMailBoxDB", &CMailBoxDB::kRuntimeClass},
+    {"CMailBoxData", &CMailBoxData::kRuntimeClass},
     {"CMailSortData", &CMailSortData::kRuntimeClass},
     {"CMailSortList", &CMailSortList::kRuntimeClass},
     {"CMailWizardData", nullptr},
@@ -32,7 +35,7 @@ const std::array<ArchiveClassEntry, 27> kClasses = {{
     {"CMailWizardRoomList", nullptr},
     {"CToolBarCustomizeData", &CToolBarCustomizeData::kRuntimeClass},
     {"CMesEditDoc", nullptr},
-    {"CMIdxRecordTable", nullptr},
+    {"CMIdxRecordTable", &CMIdxRecordTable::kRuntimeClass},
     {"CTBrowserCustomizeData", nullptr},
     {"CTBKCustomizeData", &CTBKCustomizeData::kRuntimeClass},
     {"CTBKCustomizeList", &CTBKCustomizeList::kRuntimeClass},
@@ -41,7 +44,7 @@ const std::array<ArchiveClassEntry, 27> kClasses = {{
     // Serialised directly by their owners (foundation), never by name.
     {"CHistoryStringArray", nullptr},
     {"CNullDocument", nullptr},
-    {"COldMailArticleData", nullptr},
+    {"COldMailArticleData", &COldMailArticleData::kRuntimeClass},
     {"CRecordArray", nullptr},
     {"CStringSearcher", &CStringSearcher::kRuntimeClass},
     {"CStringSearcherList", &CStringSearcherList::kRuntimeClass},
@@ -61,6 +64,7 @@ int RegisterAllArchiveClasses() {
   RegisterAddressBookClasses();
   RegisterArchiveClass(CToolBarCustomizeData::kRuntimeClass);
   RegisterBrowseKeyClasses();
+  RegisterMigrateClasses();
   int registered = 0;
   for (const ArchiveClassEntry& entry : kClasses) {
     if (!entry.runtimeClass) continue;
