@@ -13,6 +13,7 @@
 #include "codec/decode/CAMBForDisplay.h"
 #include "codec/linebreak/CUniStr.h"
 #include "foundation/files/CXXFile.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 
@@ -98,6 +99,12 @@ class CMailTextDecoder {
   virtual bool HasNoEmbeddedFiles() const { return false; }
   // HtmlFlags bits.
   virtual uint32_t GetHtmlFlags() const { return 0; }
+  // What went wrong so far (a file that could not be made...), oldest
+  // first, for the caller to show; none unless the decoder records them.
+  virtual const std::vector<Failure>& Failures() const {
+    static const std::vector<Failure> none;
+    return none;
+  }
 
   CAMBForDisplay& DisplayBlock() { return m_display; }
 

@@ -89,7 +89,7 @@ class CSuperMailDecoder : public CMailTextDecoder {
   bool FromCache() const { return m_mail->cache != nullptr; }
   // Failures met so far (temporary files that could not be made, a file
   // that could not be saved...), oldest first.
-  const std::vector<Failure>& Failures() const { return m_failures; }
+  const std::vector<Failure>& Failures() const override { return m_failures; }
 
   // The header of a part as read from the stored text.
   struct PartHeader {

@@ -510,9 +510,9 @@ struct OldMailWithoutAttachments {
 };
 
 // Makes the decoder of an article stored by the predecessor program; the
-// import subsystem installs one. Until then the default,
-// WaitingOldMailDecoderSource (store/waiting/), makes none (null) and counts
-// the requests (OldMailDecoderRequests).
+// program installs the import subsystem's. Without one the default makes
+// none (null), removes nothing and counts the requests
+// (OldMailDecoderRequests).
 class OldMailDecoderSource {
  public:
   virtual ~OldMailDecoderSource() = default;

@@ -11,7 +11,6 @@
 
 #include "codec/decode/AFI.h"
 #include "codec/decode/CMailTextDecoder.h"
-#include "codec/decode/CSuperMailDecoder.h"
 #include "codec/textfile/CharsetChoice.h"
 #include "codec/textfile/TextFileConversion.h"
 #include "ui/output/OutputTarget.h"
@@ -62,9 +61,7 @@ Outcome ExtractAttachmentTo(CMailTextDecoder& decoder, CXXFile& log, uint64_t ba
   if (index >= decoder.GetAttachmentCount()) return Failure{target, kCannotExtractAttachment};
   if (!decoder.SavePart(log, base, index, target)) {
     // The decoder says why when it knows (a file it could not make).
-    if (auto* mime = dynamic_cast<CSuperMailDecoder*>(&decoder); mime && !mime->Failures().empty()) {
-      return mime->Failures().back();
-    }
+    if (!decoder.Failures().empty()) return decoder.Failures().back();
     return Failure{target, kCannotExtractAttachment};
   }
   KeepPrivateAndInert(target);

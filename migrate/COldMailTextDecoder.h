@@ -1,0 +1,135 @@
+// The decoder of a stored mail that is not MIME: mail the predecessor
+// program exchanged, kept as Shift_JIS text with its own head lines, maybe
+// followed by Internet header lines, MIME parts, uuencode or BinHex blocks.
+// It decides which lines a reader sees and which belong to attachments, and
+// writes attachments back out decoded. All state belongs to the object and
+// the mail it decoded last, so decoders run on any threads at once.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/decode/CAMBForSearch.h"
+#include "codec/decode/CMailTextDecoder.h"
+#include "platform/Outcome.h"
+#include "platform/UserPrompt.h"
+
+namespace taruvo {
+
+class COldMailTextDecoder final : public CMailTextDecoder {
+ public:
+  // Nested multiparts are split this deep; deeper ones stay as text.
+  static constexpr int kMaxNesting = 64;
+  // BinHex blocks tried per mail (each may read to the mail's end).
+  static constexpr int kMaxBinHexTries = 256;
+
+  // The questions of SavePart go through prompt (the current one unless
+  // given); it must outlive the decoder.
+  explicit COldMailTextDecoder(UserPrompt* prompt = nullptr);
+
+  // Reads the mail at base + mailStart, mailLength bytes (never more than
+  // the file holds), and analyses it. Always true: damaged structure leaves
+  // its lines visible and adds no part.
+  [[nodiscard]] bool Decode(const DecodeRequest& request) override;
+  using CMailTextDecoder::Decode;
+  // The visible lines, converted from Shift_JIS; the files are not read again.
+  void WriteDisplayText(CXXFile& text, uint64_t base, uint32_t flags, HeaderDisplayMode headerMode,
+                        const std::vector<std::string>& fieldNames, CXXFile* cache, uint64_t cacheOffset) override;
+  // Every line, hidden or not.
+  void WriteFullText(CXXFile& text, uint64_t base, uint32_t flags, CXXFile* cache, uint64_t cacheOffset) override;
+
+  uint32_t GetAttachmentCount() const override { return static_cast<uint32_t>(m_parts.size()); }
+  std::u16string GetAttachmentName(uint32_t index) const override;
+  void GetAttachmentInfo(uint32_t index, AFI& info) const override;
+  // Writes part index decoded into a new file that replaces target once it
+  // is whole. An encoding the decoder does not know is asked about (yes:
+  // the lines as they stand; no: false, nothing written); damaged
+  // quoted-printable or Base64 is saved with a warning (true); a uuencode
+  // part without its end line or a BinHex block whose check fails gives
+  // false and leaves target as it was. A file that cannot be made is
+  // recorded in Failures.
+  [[nodiscard]] bool SavePart(CXXFile& text, uint64_t base, uint32_t index,
+                              const std::filesystem::path& target) override;
+  const std::vector<Failure>& Failures() const override { return m_failures; }
+
+  // The visible text as bytes into a byte-mode search block.
+  void AppendTextTo(CAMBForSearch& block) const;
+  // The visible lines with their line ends, as stored (Shift_JIS).
+  const std::string& VisibleText() const { return m_visible; }
+  // The mail as read (up to its first NUL).
+  std::string_view Text() const { return m_text; }
+
+  // One attachment: its lines [first, end) of the text.
+  struct Part {
+    uint32_t first = 0;
+    uint32_t end = 0;
+    std::u16string name;       // sanitized; may be empty
+    std::u16string extension;  // from the media type; empty for embedded blocks
+    std::string encoding;      // lower case; "uuencode", "mac-binhex40" for embedded blocks
+    std::string type;          // lower case, as the Content-Type gave it
+    std::string subtype;
+    std::string charset;       // lower case, text/plain only
+    bool lastLineJoined = false;  // the last line's CR LF belongs to the next delimiter
+    bool nested = false;          // message/rfc822
+  };
+  const std::vector<Part>& Parts() const { return m_parts; }
+  // Whether line i is hidden from the reader.
+  bool IsHidden(size_t line) const { return m_hidden[line] != 0; }
+  size_t LineCount() const { return m_lines.size(); }
+
+ private:
+  struct Line {
+    uint32_t start = 0;
+    uint32_t length = 0;  // its line feed included
+  };
+  struct PartHeader;
+  struct Field;
+
+  // Lines and what the head tells.
+  void SplitLines();
+  void ClassifyHead();
+  size_t HideFoldedField(size_t i);
+  bool IsBlank(size_t i) const;
+  std::string_view LineText(size_t i) const { return {m_text.data() + m_lines[i].start, m_lines[i].length}; }
+  void HideRange(size_t from, size_t to);
+  void BuildVisibleText();
+
+  // MIME structure (COldMailTextDecoderMime.cpp).
+  Field ReadField(size_t i) const;
+  static bool ParseContentType(std::string_view field, PartHeader& header);
+  static bool ParseTransferEncoding(std::string_view field, PartHeader& header);
+  static bool ParseDisposition(std::string_view field, std::string& name);
+  bool ReadPartHeader(size_t a, size_t b, PartHeader& header, size_t& bodyStart) const;
+  bool StartsPartField(size_t i) const;
+  void ProcessPart(size_t a, size_t b, int depth);
+  void SplitMultipart(size_t a, size_t b, std::string_view boundary, int depth);
+  std::string DelimiterFromText(size_t a);
+  void FindTextDelimiter();
+
+  // uuencode and BinHex blocks (COldMailTextDecoderEmbedded.cpp).
+  void FindEmbeddedBlocks(size_t s);
+  enum class UuScan { Found, NoEnd, RanOut };
+  UuScan ScanUuencode(size_t begin, size_t& after) const;
+  std::vector<std::string_view> LineViews(bool withHidden) const;
+
+  // Saving (COldMailTextDecoderSave.cpp).
+  bool WritePart(const Part& part, CXXFile& out, bool& warn);
+
+  UserPrompt* m_prompt;
+  std::string m_text;
+  std::string m_visible;
+  std::vector<Line> m_lines;
+  std::vector<uint8_t> m_hidden;
+  std::vector<Part> m_parts;
+  std::vector<Failure> m_failures;
+  int m_binHexTries = 0;
+  // The delimiter a multipart body without a boundary takes from the text.
+  bool m_delimiterKnown = false;
+  std::string m_textDelimiter;
+  size_t m_lastDelimiterLine = 0;
+};
+
+}  // namespace taruvo

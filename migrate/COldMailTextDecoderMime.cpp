@@ -1,0 +1,263 @@
+// The MIME structure of a predecessor mail: header fields, part headers,
+// parts shown in place or kept as attachments, and multipart bodies split
+// at their delimiters.
+#include <algorithm>
+
+#include "codec/decode/CMimeSJISFilter.h"
+#include "codec/header/AttachmentNames.h"
+#include "migrate/COldMailTextDecoder.h"
+#include "platform/AsciiCase.h"
+#include "platform/Cp932.h"
+
+namespace taruvo {
+
+struct COldMailTextDecoder::PartHeader {
+  std::string type;
+  std::string subtype;
+  std::string charset;
+  std::string name;
+  std::string boundary;
+  std::string encoding;
+};
+
+struct COldMailTextDecoder::Field {
+  std::string text;
+};
+
+namespace {
+
+// ASCII letters lowered; the second byte of a double-byte character stays.
+std::string OldMimeLowered(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (IsCp932LeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
+      ++i;
+    } else {
+      out[i] = AsciiLower(out[i]);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> OldMimeTokens(std::string_view text) {
+  std::vector<std::string> tokens;
+  std::string token;
+  while (ReadMimeToken(text, token)) tokens.push_back(token);
+  return tokens;
+}
+
+// The tokens after "name :" when the field is that one.
+bool OldFieldNamed(std::string_view field, std::string_view name, std::vector<std::string>& tokens) {
+  // Most lines are no field of these: looked at before they are taken apart.
+  if (field.size() < name.size() || !EqualsAsciiNoCase(field.substr(0, name.size()), name)) return false;
+  tokens = OldMimeTokens(field);
+  return tokens.size() >= 2 && EqualsAsciiNoCase(tokens[0], name) && tokens[1] == ":";
+}
+
+bool IsOldMimeBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Only the Content- fields matter to the structure.
+bool OldHeadFieldCandidate(std::string_view line) {
+  return line.size() >= 8 && EqualsAsciiNoCase(line.substr(0, 8), "content-");
+}
+
+bool OneOf(std::string_view value, std::initializer_list<std::string_view> choices) {
+  return std::find(choices.begin(), choices.end(), value) != choices.end();
+}
+
+}  // namespace
+
+COldMailTextDecoder::Field COldMailTextDecoder::ReadField(size_t i) const {
+  Field field{std::string(LineText(i))};
+  for (size_t j = i + 1; j < m_lines.size() && IsOldMimeBlank(LineText(j)[0]); ++j) {
+    if (field.text.ends_with("\r\n")) field.text.resize(field.text.size() - 2);
+    const std::string_view next = LineText(j);
+    const size_t from = std::min(next.find_first_not_of(" \t"), next.size());
+    field.text.append(next.substr(from));
+  }
+  return field;
+}
+
+bool COldMailTextDecoder::ParseContentType(std::string_view field, PartHeader& header) {
+  std::vector<std::string> t;
+  if (!OldFieldNamed(field, "Content-Type", t) || t.size() < 5 || t[3] != "/") return false;
+  header.type = OldMimeLowered(t[2]);
+  header.subtype = OldMimeLowered(t[4]);
+  header.charset.clear();
+  header.name.clear();
+  header.boundary.clear();
+  for (size_t k = 5; k < t.size(); ++k) {
+    if (k + 2 >= t.size() || t[k + 1] != "=") continue;
+    if (EqualsAsciiNoCase(t[k], "charset")) {
+      header.charset = OldMimeLowered(t[k + 2]);
+    } else if (EqualsAsciiNoCase(t[k], "name")) {
+      header.name = t[k + 2];
+    } else if (EqualsAsciiNoCase(t[k], "boundary")) {
+      header.boundary = t[k + 2];
+    } else {
+      continue;
+    }
+    k += 2;
+  }
+  return true;
+}
+
+bool COldMailTextDecoder::ParseTransferEncoding(std::string_view field, PartHeader& header) {
+  std::vector<std::string> t;
+  if (!OldFieldNamed(field, "Content-Transfer-Encoding", t) || t.size() < 3) return false;
+  header.encoding = OldMimeLowered(t[2]);
+  return true;
+}
+
+bool COldMailTextDecoder::ParseDisposition(std::string_view field, std::string& name) {
+  std::vector<std::string> t;
+  if (!OldFieldNamed(field, "Content-Disposition", t)) return false;
+  bool found = false;
+  for (size_t k = 2; k + 2 < t.size(); ++k) {
+    if ((EqualsAsciiNoCase(t[k], "name") || EqualsAsciiNoCase(t[k], "filename")) && t[k + 1] == "=") {
+      name = t[k + 2];
+      found = true;
+      k += 2;
+    }
+  }
+  return found;
+}
+
+bool COldMailTextDecoder::StartsPartField(size_t i) const {
+  const std::string_view line = LineText(i);
+  if (IsOldMimeBlank(line[0]) || !OldHeadFieldCandidate(line)) return false;
+  PartHeader header;
+  const Field field = ReadField(i);
+  return (ParseContentType(field.text, header) && !header.type.empty() && !header.subtype.empty()) ||
+         (ParseTransferEncoding(field.text, header) && !header.encoding.empty());
+}
+
+bool COldMailTextDecoder::ReadPartHeader(size_t a, size_t b, PartHeader& header, size_t& bodyStart) const {
+  for (size_t i = a; i <= b && i < m_lines.size(); ++i) {
+    if (IsBlank(i)) {
+      bodyStart = i + 1;
+      return true;
+    }
+    const std::string_view line = LineText(i);
+    if (IsOldMimeBlank(line[0]) || !OldHeadFieldCandidate(line)) continue;
+    const Field field = ReadField(i);
+    if (ParseContentType(field.text, header) || ParseTransferEncoding(field.text, header)) continue;
+    if (header.name.empty()) (void)ParseDisposition(field.text, header.name);
+  }
+  return false;
+}
+
+void COldMailTextDecoder::ProcessPart(size_t a, size_t b, int depth) {
+  PartHeader h;
+  size_t body = 0;
+  if (!ReadPartHeader(a, b, h, body)) return;
+  const size_t blank = body - 1;
+  const bool plainEncoding = OneOf(h.encoding, {"7bit", "7-bit", "8bit", "8-bit", ""});
+  const bool textLike = h.type.empty() || (h.type == "text" && OneOf(h.subtype, {"plain", "enriched"}) && h.name.empty());
+  const bool shownInPlace = OneOf(h.encoding, {"x-uuencode", "x-uue"}) ||
+                            (h.type == "application" && OneOf(h.subtype, {"mac-binhex40", "x-uuencode", "x-uue"})) ||
+                            (h.type == "message" && h.subtype == "partial") || (textLike && plainEncoding);
+  if (shownInPlace) {
+    // Its uuencode and BinHex blocks are found by the search that follows.
+    if (blank > a) HideRange(a, blank - 1);
+    if (IsBlank(b)) m_hidden[b] = 1;
+    return;
+  }
+  if (h.type == "multipart") {
+    HideRange(a, blank);
+    if (depth < kMaxNesting && body <= b) SplitMultipart(body, b, h.boundary, depth + 1);
+    return;
+  }
+  Part part;
+  part.first = static_cast<uint32_t>(body);
+  part.lastLineJoined = !IsBlank(b);
+  part.end = static_cast<uint32_t>(part.lastLineJoined ? b + 1 : b);
+  part.name = SanitizeFileName(Cp932ToUtf16(h.name));
+  part.extension = DefaultExtensionForType(h.type, h.subtype);
+  part.encoding = h.encoding;
+  part.type = h.type;
+  part.subtype = h.subtype;
+  if (h.type == "text" && h.subtype == "plain") part.charset = h.charset;
+  part.nested = h.type == "message" && h.subtype == "rfc822";
+  HideRange(a, b);
+  m_parts.push_back(std::move(part));
+}
+
+namespace {
+
+bool IsDelimiterLine(std::string_view line, std::string_view delimiter) {
+  return line.size() >= delimiter.size() + 2 && line.starts_with(delimiter) &&
+         line.substr(delimiter.size(), 2) == "\r\n";
+}
+
+bool IsClosingLine(std::string_view line, std::string_view delimiter) {
+  return line.size() >= delimiter.size() + 4 && line.starts_with(delimiter) &&
+         line.substr(delimiter.size(), 4) == "--\r\n";
+}
+
+}  // namespace
+
+std::string COldMailTextDecoder::DelimiterFromText(size_t a) {
+  if (!m_delimiterKnown) FindTextDelimiter();
+  return a <= m_lastDelimiterLine ? m_textDelimiter : std::string();
+}
+
+// The delimiter of a multipart body without a boundary is the last line
+// that ends in "--" CR LF, without those four bytes; it counts from the
+// lines before the last delimiter line whose following lines read as a
+// part header with a media type. One pass from the end finds that line.
+void COldMailTextDecoder::FindTextDelimiter() {
+  m_delimiterKnown = true;
+  m_textDelimiter.clear();
+  m_lastDelimiterLine = 0;
+  for (size_t i = m_lines.size(); i-- > 0;) {
+    const std::string_view line = LineText(i);
+    if (line.size() > 4 && line.ends_with("--\r\n")) {
+      m_textDelimiter = line.substr(0, line.size() - 4);
+      break;
+    }
+  }
+  if (m_textDelimiter.empty()) return;
+  bool blankAfter = false;
+  bool typeBeforeBlank = false;
+  for (size_t i = m_lines.size(); i-- > 0;) {
+    if (blankAfter && typeBeforeBlank && IsDelimiterLine(LineText(i), m_textDelimiter)) {
+      m_lastDelimiterLine = i;
+      return;
+    }
+    PartHeader header;
+    if (IsBlank(i)) {
+      blankAfter = true;
+      typeBeforeBlank = false;
+    } else if (!IsOldMimeBlank(LineText(i)[0]) && OldHeadFieldCandidate(LineText(i)) &&
+               ParseContentType(ReadField(i).text, header)) {
+      typeBeforeBlank = true;
+    }
+  }
+  m_textDelimiter.clear();
+}
+
+void COldMailTextDecoder::SplitMultipart(size_t a, size_t b, std::string_view boundary, int depth) {
+  if (a > b || b >= m_lines.size()) return;
+  const std::string delimiter = boundary.empty() ? DelimiterFromText(a) : "--" + std::string(boundary);
+  if (delimiter.empty()) return;
+  size_t d = a;
+  while (d <= b && !IsDelimiterLine(LineText(d), delimiter)) ++d;
+  if (d > b) return;
+  HideRange(a, d);
+  for (size_t e = d + 1; e <= b; ++e) {
+    const std::string_view line = LineText(e);
+    if (IsDelimiterLine(line, delimiter)) {
+      ProcessPart(d, e - 1, depth);
+      m_hidden[e] = 1;
+      d = e;
+    } else if (IsClosingLine(line, delimiter)) {
+      ProcessPart(d, e - 1, depth);
+      HideRange(e, b);
+      return;
+    }
+  }
+  // Without a closing line the last part stays as it is.
+}
+
+}  // namespace taruvo

@@ -1,0 +1,226 @@
+// Saving one attachment of a predecessor mail, decoded by its encoding,
+// into a new file that takes the target's name once it is whole.
+#include <cerrno>
+#include <cstdio>
+
+#include "codec/encoding/CBinHexDecoder.h"
+#include "codec/textfile/CXXExclusiveFile.h"
+#include "migrate/COldMailTextDecoder.h"
+#include "platform/Cp932.h"
+#include "platform/FileErrors.h"
+#include "platform/RemoveQuietly.h"
+
+namespace taruvo {
+
+namespace {
+
+constexpr int kSaveNameAttempts = 16;
+constexpr size_t kUuLineWindow = 79;
+constexpr char16_t kSaveCannotCreate[] = u" ファイルが作れません。";
+constexpr char16_t kSaveCannotWrite[] = u" ファイルの読み書きに失敗しました。";
+constexpr std::u16string_view kUnsupportedEncoding = u" - 対応していないエンコード方法です。";
+constexpr std::u16string_view kSkipDecodingQuestion = u"\r\nデコードをスキップして処理を進めますか？";
+constexpr std::u16string_view kDamagedEncoding =
+    u"エンコードされた文字に異常があります。文字化け等でファイルの内容に異常を生じている危険があります。";
+
+enum class SaveMethod { Copy, QuotedPrintable, Base64, Uudecode, BinHex, Unknown };
+
+SaveMethod SaveMethodOf(std::string_view encoding) {
+  for (const std::string_view copy : {"7bit", "7-bit", "8bit", "8-bit", "binary", ""}) {
+    if (encoding == copy) return SaveMethod::Copy;
+  }
+  if (encoding == "quoted-printable") return SaveMethod::QuotedPrintable;
+  if (encoding == "base64" || encoding == "base-64") return SaveMethod::Base64;
+  if (encoding == "uuencode") return SaveMethod::Uudecode;
+  if (encoding == "mac-binhex40") return SaveMethod::BinHex;
+  return SaveMethod::Unknown;
+}
+
+// The decoder's own Base64 table: values 0-63, and what the other bytes are.
+constexpr int8_t kB64Invalid = -1;
+constexpr int8_t kB64Skip = -2;
+constexpr int8_t kB64Pad = -3;
+struct OldBase64Table {
+  int8_t value[256];
+  constexpr OldBase64Table() : value() {
+    for (int8_t& v : value) v = kB64Invalid;
+    for (const char c : {'\r', '\n', '\t', ' '}) value[static_cast<unsigned char>(c)] = kB64Skip;
+    value[static_cast<unsigned char>('=')] = kB64Pad;
+    constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t i = 0; i < alphabet.size(); ++i) value[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
+  }
+};
+constexpr OldBase64Table kOldBase64;
+
+int OldHexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+void WriteBytes(CXXFile& out, std::string_view bytes) {
+  if (!bytes.empty()) out.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+}  // namespace
+
+bool COldMailTextDecoder::WritePart(const Part& part, CXXFile& out, bool& warn) {
+  const SaveMethod method = SaveMethodOf(part.encoding);
+  const size_t first = part.first;
+  const size_t end = std::min<size_t>(part.end, m_lines.size());
+  std::string bytes;
+  switch (method) {
+    case SaveMethod::Unknown:  // asked about before: saved as it stands
+    case SaveMethod::Copy:
+      for (size_t i = first; i < end; ++i) {
+        std::string_view line = LineText(i);
+        if (i + 1 == end && part.lastLineJoined && line.ends_with("\r\n")) line.remove_suffix(2);
+        WriteBytes(out, line);
+      }
+      return true;
+    case SaveMethod::QuotedPrintable:
+      for (size_t i = first; i < end; ++i) {
+        std::string_view line = LineText(i);
+        while (!line.empty() && (line.back() == '\t' || line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) {
+          line.remove_suffix(1);
+        }
+        bytes.clear();
+        bool soft = false;
+        for (size_t k = 0; k < line.size(); ++k) {
+          if (line[k] != '=') {
+            bytes.push_back(line[k]);
+          } else if (k + 1 == line.size()) {
+            soft = true;
+          } else if (k + 2 < line.size() && OldHexValue(line[k + 1]) >= 0 && OldHexValue(line[k + 2]) >= 0) {
+            bytes.push_back(static_cast<char>(OldHexValue(line[k + 1]) * 16 + OldHexValue(line[k + 2])));
+            k += 2;
+          } else {
+            bytes.push_back('=');
+            warn = true;
+          }
+        }
+        if (!soft && !(i + 1 == end && part.lastLineJoined)) bytes += "\r\n";
+        WriteBytes(out, bytes);
+      }
+      return true;
+    case SaveMethod::Base64: {
+      int group[4] = {};
+      int have = 0;
+      bool padded = false;
+      for (size_t i = first; i < end; ++i) {
+        bytes.clear();
+        for (const char c : LineText(i)) {
+          const int8_t v = kOldBase64.value[static_cast<unsigned char>(c)];
+          if (v == kB64Skip) continue;
+          if (v == kB64Invalid) {
+            warn = true;
+          } else if (v == kB64Pad) {
+            if (padded) continue;  // later pads write nothing
+            padded = true;
+            if (have == 2) bytes.push_back(static_cast<char>(group[0] << 2 | group[1] >> 4));
+            if (have == 3) {
+              bytes.push_back(static_cast<char>(group[0] << 2 | group[1] >> 4));
+              bytes.push_back(static_cast<char>((group[1] << 4 | group[2] >> 2) & 0xFF));
+            }
+            if (have < 2) warn = true;
+            have = 0;
+          } else {
+            if (padded) warn = true;  // values after the end are still decoded
+            group[have++] = v;
+            if (have == 4) {
+              bytes.push_back(static_cast<char>(group[0] << 2 | group[1] >> 4));
+              bytes.push_back(static_cast<char>((group[1] << 4 | group[2] >> 2) & 0xFF));
+              bytes.push_back(static_cast<char>((group[2] << 6 | group[3]) & 0xFF));
+              have = 0;
+            }
+          }
+        }
+        WriteBytes(out, bytes);
+      }
+      if (have != 0) warn = true;  // an unfinished group
+      return true;
+    }
+    case SaveMethod::Uudecode: {
+      // The block's lines were hidden by the search; here they are read in full.
+      size_t i = first + 1;
+      for (; i < end; ++i) {
+        const std::string_view line = LineText(i).substr(0, kUuLineWindow);
+        int count = (static_cast<unsigned char>(line[0]) - 32) & 63;
+        if (count == 0) break;
+        bytes.clear();
+        const auto dec = [&line](size_t at) { return at < line.size() ? (static_cast<unsigned char>(line[at]) - 32) & 63 : 0; };
+        for (size_t at = 1; count > 0; at += 4, count -= 3) {
+          const int c1 = dec(at), c2 = dec(at + 1), c3 = dec(at + 2), c4 = dec(at + 3);
+          bytes.push_back(static_cast<char>((c1 << 2 | c2 >> 4) & 0xFF));
+          if (count > 1) bytes.push_back(static_cast<char>((c2 << 4 | c3 >> 2) & 0xFF));
+          if (count > 2) bytes.push_back(static_cast<char>((c3 << 6 | c4) & 0xFF));
+        }
+        WriteBytes(out, bytes);
+      }
+      if (i >= end) return false;
+      for (++i; i < end && LineText(i) == "`\r\n"; ++i) {
+      }
+      return i < end && LineText(i) == "end\r\n";
+    }
+    case SaveMethod::BinHex: {
+      const std::vector<std::string_view> views = LineViews(true);
+      size_t line = first;
+      return BinHexExtract(std::span<const std::string_view>(views).first(end), line, out);
+    }
+  }
+  return false;
+}
+
+bool COldMailTextDecoder::SavePart(CXXFile&, uint64_t, uint32_t index, const std::filesystem::path& target) {
+  if (index >= m_parts.size()) return false;
+  const Part& part = m_parts[index];
+  UserPrompt& prompt = m_prompt != nullptr ? *m_prompt : CurrentPrompt();
+  if (SaveMethodOf(part.encoding) == SaveMethod::Unknown &&
+      !prompt.YesNo(Cp932ToUtf16(part.encoding) + std::u16string(kUnsupportedEncoding) +
+                        std::u16string(kSkipDecodingQuestion),
+                    false)) {
+    return false;
+  }
+  CXXExclusiveFile file;
+  std::filesystem::path temporary;
+  bool opened = false;
+  for (int attempt = 0; attempt < kSaveNameAttempts && !opened; ++attempt) {
+    temporary = TemporarySiblingPath(target);
+    opened = file.Open(temporary);
+    if (!opened && file.LastError() != EEXIST) break;
+  }
+  if (!opened) {
+    m_failures.push_back(Failure{target, kSaveCannotCreate});
+    return false;
+  }
+  bool warn = false;
+  bool whole = false;
+  try {
+    whole = WritePart(part, file, warn);
+    whole = file.Flush() && whole;
+    file.Close();
+  } catch (const CFileException& error) {
+    try {
+      file.Close();
+    } catch (const CFileException&) {
+      // Already failing; the partial file goes below.
+    }
+    RemoveQuietly(temporary);
+    m_failures.push_back(Failure{error.GetFileName().empty() ? target : error.GetFileName(), kSaveCannotWrite});
+    return false;
+  }
+  if (!whole) {
+    RemoveQuietly(temporary);
+    return false;
+  }
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    RemoveQuietly(temporary);
+    m_failures.push_back(Failure{target, kSaveCannotCreate});
+    return false;
+  }
+  if (warn) prompt.Message(kDamagedEncoding, UserPrompt::Kind::Warning);
+  return true;
+}
+
+}  // namespace taruvo
