@@ -53,6 +53,9 @@
 #include "app/core/settings/FramesSettings.h"
 #include "app/core/startup/AppContext.h"
 #include "app/core/startup/CTaruvoApp.h"
+#include "app/mailboxes/MailboxOrder.h"
+#include "migrate/ui/PredecessorServices.h"
+#include "transfer/CReceiveMailList.h"
 #include "app/core/workspace/CTCCWSData.h"
 #include "app/core/workspace/WindowSession.h"
 #include "app/frames/CMainFrame.h"
@@ -324,6 +327,20 @@ int main(int argc, char** argv) {
     return &controlCenterRecord;
   });
   taruvoApp.SetStartupSubsystems(&startupSteps);
+  // The predecessor's stored articles decode, its log readers ask through
+  // dialogs, and data of old versions is converted at start-up.
+  taruvo::PredecessorServices predecessor([&frontEnd]() -> QWidget* { return frontEnd.Frame(); });
+  startupSteps.convertOldLogs = [&predecessor, &taruvoApp] {
+    taruvo::CRoomInfoArray* rooms = taruvoApp.Rooms();
+    if (rooms == nullptr) return;
+    predecessor.ConvertOldLogs(taruvo::MailboxesInTreeOrder(*rooms), [&taruvoApp] {
+      // Only against a loaded account list: an empty one would drop every list.
+      taruvo::CAccountArray* accounts = taruvoApp.Accounts();
+      if (taruvoApp.ServerMailLists() == nullptr || accounts == nullptr || accounts->Accounts.empty()) return;
+      taruvo::CReceiveMailListsHandle lists(*taruvoApp.ServerMailLists());
+      taruvo::CleanUpServerHeaderFiles(lists.Lock(), [accounts](std::uint32_t id) { return accounts->FindById(id) != nullptr; });
+    });
+  };
   taruvo::ComposeWindows composeWindows(
       [&frontEnd]() -> QMdiArea* { return frontEnd.Frame() ? frontEnd.Frame()->MdiArea() : nullptr; }, session,
       context.Settings(), taruvoApp);

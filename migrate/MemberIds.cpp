@@ -3,6 +3,7 @@
 
 #include "foundation/text/MailAddressText.h"
 #include "foundation/text/MailText.h"
+#include "platform/Cp932.h"
 
 namespace taruvo {
 
@@ -41,5 +42,9 @@ int32_t IdTextToMemberNumber(std::string_view text) {
 }
 
 bool IsMemberIdText(std::string_view bytes) { return IsMemberIdForm(bytes); }
+
+bool IsAcceptableMemberIdAnswer(std::u16string_view answer) {
+  return answer.size() == 8 && IsMemberIdText(Utf16ToCp932(answer));
+}
 
 }  // namespace taruvo

@@ -28,4 +28,9 @@ int32_t IdTextToMemberNumber(std::string_view text);
 // the caller checks that there are exactly eight.
 bool IsMemberIdText(std::string_view bytes);
 
+// Whether a member id typed as the answer to the unknown-id question is
+// taken: eight characters that are, in code page 932, three ASCII letters
+// of either case and five digits (full-width forms are refused).
+bool IsAcceptableMemberIdAnswer(std::u16string_view answer);
+
 }  // namespace taruvo

@@ -70,7 +70,13 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
 class MailWindowStartupSteps final : public StartupSubsystems {
  public:
   explicit MailWindowStartupSteps(MailWindows& windows) : m_windows(windows) {}
-  void ConvertOldLogs() override { m_waiting->ConvertOldLogs(); }
+  void ConvertOldLogs() override {
+    if (convertOldLogs) {
+      convertOldLogs();
+    } else {
+      m_waiting->ConvertOldLogs();
+    }
+  }
   bool RebuildUnicodeCaches() override { return m_waiting->RebuildUnicodeCaches(); }
   void CreateControlCenterBar() override {
     if (createControlCenterBar) createControlCenterBar();
@@ -87,6 +93,8 @@ class MailWindowStartupSteps final : public StartupSubsystems {
 
   // The control center's bar in the main frame.
   std::function<void()> createControlCenterBar;
+  // The conversion of older data (the migration subsystem's room scan).
+  std::function<void()> convertOldLogs;
   // The compose windows' steps; the waiting ones while unset.
   std::function<void(bool useExternalEditor)> resumeDrafts;
   std::function<void(IdleFlags&)> startUploadWatcher;

@@ -1,0 +1,34 @@
+// Installing the migration subsystem and the start-up conversion.
+#include "migrate/ui/PredecessorServices.h"
+
+#include "foundation/ui/QtText.h"
+#include "migrate/RoomScan.h"
+#include "migrate/ui/CFileMaintainScanningDialog.h"
+#include "platform/UserPrompt.h"
+
+namespace taruvo {
+
+PredecessorServices::PredecessorServices(std::function<QWidget*()> parent)
+    : m_parent(parent), m_questions(std::move(parent)) {
+  m_previousDecoders = SetOldMailDecoderSource(&m_decoders);
+  m_previousQuestions = SetCurrentOldLogQuestions(&m_questions);
+}
+
+PredecessorServices::~PredecessorServices() {
+  SetCurrentOldLogQuestions(m_previousQuestions);
+  SetOldMailDecoderSource(m_previousDecoders);
+}
+
+void PredecessorServices::ConvertOldLogs(std::span<CRoomInfo* const> rooms, std::function<void()> afterRooms) {
+  if (rooms.empty()) return;
+  RoomScanOptions options;
+  options.afterRooms = std::move(afterRooms);
+  RoomScanResult result;
+  {
+    CFileMaintainScanningDialog dialog(ToQString(kConvertOldLogsCaption), m_parent ? m_parent() : nullptr);
+    result = ScanRoomsForMaintenance(rooms, options, &dialog);
+  }
+  for (const StoreReport& report : result.reports) ShowFailure(report.failure, report.kind);
+}
+
+}  // namespace taruvo
