@@ -2,7 +2,12 @@
 // text a reader sees.
 #include "migrate/COldMailTextDecoder.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -27,6 +32,16 @@ bool OldHeadStartsNoCase(std::string_view line, std::string_view prefix) {
   return true;
 }
 
+// The first bytes of the head lines that mean something; any other line
+// (the text itself, mostly) stays visible without a closer look.
+struct HeadFirstBytes {
+  bool matters[256] = {};
+  constexpr HeadFirstBytes() {
+    for (const char c : std::string_view("SsRrMmCc-X \r")) matters[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr HeadFirstBytes kHeadFirstBytes;
+
 bool IsTitleLine(std::string_view line) {
   for (const size_t blanks : {size_t{4}, size_t{6}}) {
     if (line.size() >= blanks + kTitleMark.size() && line.substr(0, blanks).find_first_not_of(' ') == std::string_view::npos &&
@@ -42,10 +57,14 @@ bool IsTitleLine(std::string_view line) {
 COldMailTextDecoder::COldMailTextDecoder(UserPrompt* prompt) : m_prompt(prompt) {}
 
 bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
-  m_text.clear();
-  m_visible.clear();
+  m_text.reset();
+  m_textSize = 0;
+  m_visible = {};
+  m_visibleCopy.clear();
   m_lines.clear();
-  m_hidden.clear();
+  m_anyHidden = false;
+  m_blockCandidates.clear();
+  m_lastClosingLike = 0;
   m_parts.clear();
   m_binHexTries = 0;
   m_delimiterKnown = false;
@@ -56,30 +75,56 @@ bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
     // Line offsets are 32-bit, as the store's lengths are.
     const uint64_t length = std::min<uint64_t>({request.mailLength, available, UINT32_MAX - 1});
     if (length > 0) {
-      m_text.resize(static_cast<size_t>(length));
+      m_text.reset(new char[static_cast<size_t>(length)]);
       request.text.Seek(static_cast<int64_t>(from), SeekOrigin::Begin);
-      m_text.resize(request.text.Read(m_text.data(), static_cast<uint32_t>(length)));
+      m_textSize = request.text.Read(m_text.get(), static_cast<uint32_t>(length));
     }
   } catch (const CFileException&) {
-    m_text.clear();
+    m_textSize = 0;
   }
   // The stored text ends at its first NUL byte.
-  if (const size_t nul = m_text.find('\0'); nul != std::string::npos) m_text.resize(nul);
+  if (m_textSize > 0) {
+    if (const void* nul = std::memchr(m_text.get(), '\0', m_textSize)) {
+      m_textSize = static_cast<size_t>(static_cast<const char*>(nul) - m_text.get());
+    }
+  }
   SplitLines();
-  m_hidden.assign(m_lines.size(), 0);
   ClassifyHead();
   BuildVisibleText();
   return true;
 }
 
 void COldMailTextDecoder::SplitLines() {
-  const char* const begin = m_text.data();
-  const char* const end = begin + m_text.size();
-  for (const char* at = begin; at < end;) {
-    const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at));
-    const char* next = lf != nullptr ? static_cast<const char*>(lf) + 1 : end;
-    m_lines.push_back(Line{static_cast<uint32_t>(at - begin), static_cast<uint32_t>(next - at)});
-    at = next;
+  const char* const text = m_text.get();
+  const size_t size = m_textSize;
+  // About one line in 40 bytes; a longer mail's array grows as usual.
+  m_lines.reserve(size / 40 + 8);
+  size_t start = 0;
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: most lines are short, and a call per line to
+  // find its end would cost more than the line.
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  for (; at + 16 <= size; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    for (auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds))); found != 0;
+         found &= found - 1) {
+      const size_t lineFeed = at + static_cast<size_t>(std::countr_zero(found));
+      EndLine(start, lineFeed);
+      start = lineFeed + 1;
+    }
+  }
+#endif
+  for (; at < size; ++at) {
+    if (text[at] == '\n') {
+      EndLine(start, at);
+      start = at + 1;
+    }
+  }
+  if (start < size) {
+    // The last line, without a line feed.
+    if (text[start] == 'b' || text[start] == '(') m_blockCandidates.push_back(static_cast<uint32_t>(m_lines.size()));
+    m_lines.push_back(Line{static_cast<uint32_t>(start), static_cast<uint32_t>(size - start)});
   }
 }
 
@@ -89,15 +134,15 @@ bool COldMailTextDecoder::IsBlank(size_t i) const {
 }
 
 void COldMailTextDecoder::HideRange(size_t from, size_t to) {
-  for (size_t i = from; i <= to && i < m_hidden.size(); ++i) m_hidden[i] = 1;
+  for (size_t i = from; i <= to && i < m_lines.size(); ++i) Hide(i);
 }
 
 size_t COldMailTextDecoder::HideFoldedField(size_t i) {
-  m_hidden[i] = 1;
+  Hide(i);
   for (++i; i < m_lines.size(); ++i) {
     const char first = LineText(i)[0];
     if (first != ' ' && first != '\t') break;
-    m_hidden[i] = 1;
+    Hide(i);
   }
   return i;
 }
@@ -111,6 +156,10 @@ void COldMailTextDecoder::ClassifyHead() {
   size_t lastTitle = 0;
   while (i < n) {
     const std::string_view line = LineText(i);
+    if (!kHeadFirstBytes.matters[static_cast<unsigned char>(line[0])]) {
+      ++i;
+      continue;
+    }
     if (OldHeadStartsNoCase(line, "Subject: ") || OldHeadStartsNoCase(line, "Received: ") ||
         OldHeadStartsNoCase(line, "Message-Id: ")) {
       i = HideFoldedField(i);
@@ -123,13 +172,13 @@ void COldMailTextDecoder::ClassifyHead() {
         return;
       }
     } else if (OldHeadStartsNoCase(line, "MIME-Version: ")) {
-      m_hidden[i] = 1;
+      Hide(i);
     } else if (StartsPartField(i)) {
       ProcessPart(i, n - 1, 0);
       FindEmbeddedBlocks(i);
       return;
     } else if (line.starts_with("X-") && line.find(':') != std::string_view::npos) {
-      m_hidden[i] = 1;
+      Hide(i);
     } else if (titlesAllowed && IsTitleLine(line)) {
       titleSeen = true;
       lastTitle = i;
@@ -149,14 +198,22 @@ void COldMailTextDecoder::ClassifyHead() {
 }
 
 void COldMailTextDecoder::BuildVisibleText() {
-  size_t size = 0;
-  for (size_t i = 0; i < m_lines.size(); ++i) {
-    if (m_hidden[i] == 0) size += m_lines[i].length;
+  if (!m_anyHidden) {
+    m_visible = Text();
+    return;
   }
-  m_visible.reserve(size);
-  for (size_t i = 0; i < m_lines.size(); ++i) {
-    if (m_hidden[i] == 0) m_visible.append(LineText(i));
+  // Runs of visible lines are copied whole.
+  for (size_t i = 0; i < m_lines.size();) {
+    if (m_lines[i].hidden) {
+      ++i;
+      continue;
+    }
+    const size_t from = m_lines[i].start;
+    while (i < m_lines.size() && !m_lines[i].hidden) ++i;
+    const size_t to = i < m_lines.size() ? m_lines[i].start : m_textSize;
+    m_visibleCopy.append(m_text.get() + from, to - from);
   }
+  m_visible = m_visibleCopy;
 }
 
 namespace {
@@ -178,7 +235,7 @@ void COldMailTextDecoder::WriteDisplayText(CXXFile&, uint64_t, uint32_t, HeaderD
 }
 
 void COldMailTextDecoder::WriteFullText(CXXFile&, uint64_t, uint32_t, CXXFile*, uint64_t) {
-  WriteOldMailText(m_display, m_text);
+  WriteOldMailText(m_display, Text());
 }
 
 std::u16string COldMailTextDecoder::GetAttachmentName(uint32_t index) const {

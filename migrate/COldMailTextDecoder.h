@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +59,9 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   // The visible text as bytes into a byte-mode search block.
   void AppendTextTo(CAMBForSearch& block) const;
   // The visible lines with their line ends, as stored (Shift_JIS).
-  const std::string& VisibleText() const { return m_visible; }
+  std::string_view VisibleText() const { return m_visible; }
   // The mail as read (up to its first NUL).
-  std::string_view Text() const { return m_text; }
+  std::string_view Text() const { return {m_text.get(), m_textSize}; }
 
   // One attachment: its lines [first, end) of the text.
   struct Part {
@@ -77,23 +78,39 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   };
   const std::vector<Part>& Parts() const { return m_parts; }
   // Whether line i is hidden from the reader.
-  bool IsHidden(size_t line) const { return m_hidden[line] != 0; }
+  bool IsHidden(size_t line) const { return m_lines[line].hidden; }
   size_t LineCount() const { return m_lines.size(); }
 
  private:
   struct Line {
     uint32_t start = 0;
     uint32_t length = 0;  // its line feed included
+    bool hidden = false;
   };
   struct PartHeader;
   struct Field;
 
   // Lines and what the head tells.
   void SplitLines();
+  // Records the line from start to its line feed (once per line: inline).
+  void EndLine(size_t start, size_t lineFeed) {
+    const char* const text = m_text.get();
+    const auto index = static_cast<uint32_t>(m_lines.size());
+    const size_t length = lineFeed + 1 - start;
+    m_lines.push_back(Line{static_cast<uint32_t>(start), static_cast<uint32_t>(length)});
+    if (text[start] == 'b' || text[start] == '(') m_blockCandidates.push_back(index);
+    if (length > 4 && text[lineFeed - 1] == '\r' && text[lineFeed - 2] == '-' && text[lineFeed - 3] == '-') {
+      m_lastClosingLike = index + 1;
+    }
+  }
   void ClassifyHead();
   size_t HideFoldedField(size_t i);
   bool IsBlank(size_t i) const;
-  std::string_view LineText(size_t i) const { return {m_text.data() + m_lines[i].start, m_lines[i].length}; }
+  std::string_view LineText(size_t i) const { return {m_text.get() + m_lines[i].start, m_lines[i].length}; }
+  void Hide(size_t i) {
+    m_lines[i].hidden = true;
+    m_anyHidden = true;
+  }
   void HideRange(size_t from, size_t to);
   void BuildVisibleText();
 
@@ -119,10 +136,20 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   bool WritePart(const Part& part, CXXFile& out, bool& warn);
 
   UserPrompt* m_prompt;
-  std::string m_text;
-  std::string m_visible;
+  // The mail is held once, never copied per line; the visible text is the
+  // mail itself when no line is hidden, else a copy of its visible runs.
+  std::unique_ptr<char[]> m_text;
+  size_t m_textSize = 0;
+  std::string_view m_visible;
+  std::string m_visibleCopy;
   std::vector<Line> m_lines;
-  std::vector<uint8_t> m_hidden;
+  bool m_anyHidden = false;
+  // Found while the lines are split, so that later searches visit only
+  // these: the lines that begin with "b" or "(" (uuencode and BinHex
+  // candidates), and one past the last line longer than 4 bytes that ends
+  // in "--" CR LF (0 for none).
+  std::vector<uint32_t> m_blockCandidates;
+  size_t m_lastClosingLike = 0;
   std::vector<Part> m_parts;
   std::vector<Failure> m_failures;
   int m_binHexTries = 0;

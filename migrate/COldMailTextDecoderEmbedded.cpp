@@ -1,4 +1,5 @@
 // uuencode and BinHex blocks inside the lines a predecessor mail shows.
+#include <algorithm>
 #include <optional>
 
 #include "codec/encoding/CBinHexDecoder.h"
@@ -41,7 +42,7 @@ std::vector<std::string_view> COldMailTextDecoder::LineViews(bool withHidden) co
   std::vector<std::string_view> views;
   views.reserve(m_lines.size());
   for (size_t i = 0; i < m_lines.size(); ++i) {
-    views.push_back(withHidden || m_hidden[i] == 0 ? LineText(i) : std::string_view());
+    views.push_back(withHidden || !m_lines[i].hidden ? LineText(i) : std::string_view());
   }
   return views;
 }
@@ -52,7 +53,7 @@ COldMailTextDecoder::UuScan COldMailTextDecoder::ScanUuencode(size_t begin, size
   // Data lines up to the one whose count is zero. A line the MIME analysis
   // hid carries nothing here, so a block never runs through one.
   for (; j < n; ++j) {
-    if (m_hidden[j] != 0) {
+    if (m_lines[j].hidden) {
       after = j;
       return UuScan::NoEnd;
     }
@@ -60,9 +61,9 @@ COldMailTextDecoder::UuScan COldMailTextDecoder::ScanUuencode(size_t begin, size
   }
   if (j == n) return UuScan::RanOut;
   after = j;
-  for (++j; j < n && m_hidden[j] == 0 && LineText(j) == "`\r\n"; ++j) {
+  for (++j; j < n && !m_lines[j].hidden && LineText(j) == "`\r\n"; ++j) {
   }
-  if (j < n && m_hidden[j] == 0 && LineText(j) == "end\r\n") {
+  if (j < n && !m_lines[j].hidden && LineText(j) == "end\r\n") {
     after = j + 1;
     return UuScan::Found;
   }
@@ -76,8 +77,13 @@ void COldMailTextDecoder::FindEmbeddedBlocks(size_t s) {
   // line (or hidden line) as the last one that failed, and fails too.
   size_t failsBefore = 0;
   bool zeroLineAhead = true;
-  for (size_t i = s; i < n; ++i) {
-    if (m_hidden[i] != 0) continue;
+  // Only lines that begin with "b" or "(" can open a block; the search
+  // goes on after a block found, and candidates inside it are passed.
+  size_t searchFrom = s;
+  for (auto next = std::lower_bound(m_blockCandidates.begin(), m_blockCandidates.end(), s);
+       next != m_blockCandidates.end(); ++next) {
+    const size_t i = *next;
+    if (i < searchFrom || m_lines[i].hidden) continue;
     const std::string_view line = LineText(i);
     if (const std::optional<std::string> name = UuBeginName(line)) {
       if (!zeroLineAhead || i < failsBefore) continue;
@@ -91,7 +97,7 @@ void COldMailTextDecoder::FindEmbeddedBlocks(size_t s) {
         part.encoding = "uuencode";
         HideRange(i, after - 1);
         m_parts.push_back(std::move(part));
-        i = after - 1;  // the search goes on after the block
+        searchFrom = after;
       } else if (scan == UuScan::RanOut) {
         zeroLineAhead = false;
       } else {
@@ -115,7 +121,7 @@ void COldMailTextDecoder::FindEmbeddedBlocks(size_t s) {
         part.encoding = "mac-binhex40";
         HideRange(i, end - 1);
         m_parts.push_back(std::move(part));
-        i = end - 1;
+        searchFrom = end;
       }
     }
   }

@@ -160,7 +160,7 @@ void COldMailTextDecoder::ProcessPart(size_t a, size_t b, int depth) {
   if (shownInPlace) {
     // Its uuencode and BinHex blocks are found by the search that follows.
     if (blank > a) HideRange(a, blank - 1);
-    if (IsBlank(b)) m_hidden[b] = 1;
+    if (IsBlank(b)) Hide(b);
     return;
   }
   if (h.type == "multipart") {
@@ -186,12 +186,12 @@ void COldMailTextDecoder::ProcessPart(size_t a, size_t b, int depth) {
 namespace {
 
 bool IsDelimiterLine(std::string_view line, std::string_view delimiter) {
-  return line.size() >= delimiter.size() + 2 && line.starts_with(delimiter) &&
+  return line.size() >= delimiter.size() + 2 && line[0] == delimiter[0] && line.starts_with(delimiter) &&
          line.substr(delimiter.size(), 2) == "\r\n";
 }
 
 bool IsClosingLine(std::string_view line, std::string_view delimiter) {
-  return line.size() >= delimiter.size() + 4 && line.starts_with(delimiter) &&
+  return line.size() >= delimiter.size() + 4 && line[0] == delimiter[0] && line.starts_with(delimiter) &&
          line.substr(delimiter.size(), 4) == "--\r\n";
 }
 
@@ -210,14 +210,9 @@ void COldMailTextDecoder::FindTextDelimiter() {
   m_delimiterKnown = true;
   m_textDelimiter.clear();
   m_lastDelimiterLine = 0;
-  for (size_t i = m_lines.size(); i-- > 0;) {
-    const std::string_view line = LineText(i);
-    if (line.size() > 4 && line.ends_with("--\r\n")) {
-      m_textDelimiter = line.substr(0, line.size() - 4);
-      break;
-    }
-  }
-  if (m_textDelimiter.empty()) return;
+  if (m_lastClosingLike == 0) return;
+  const std::string_view closing = LineText(m_lastClosingLike - 1);
+  m_textDelimiter = closing.substr(0, closing.size() - 4);
   bool blankAfter = false;
   bool typeBeforeBlank = false;
   for (size_t i = m_lines.size(); i-- > 0;) {
@@ -249,7 +244,7 @@ void COldMailTextDecoder::SplitMultipart(size_t a, size_t b, std::string_view bo
     const std::string_view line = LineText(e);
     if (IsDelimiterLine(line, delimiter)) {
       ProcessPart(d, e - 1, depth);
-      m_hidden[e] = 1;
+      Hide(e);
       d = e;
     } else if (IsClosingLine(line, delimiter)) {
       ProcessPart(d, e - 1, depth);

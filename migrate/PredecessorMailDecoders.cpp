@@ -19,7 +19,7 @@ std::optional<OldMailWithoutAttachments> PredecessorMailDecoders::RemoveAttachme
     decoder.GetAttachmentInfo(i, info);
     result.attachments.push_back(std::move(info));
   }
-  result.text = decoder.VisibleText();
+  result.text = std::string(decoder.VisibleText());
   return result;
 }
 

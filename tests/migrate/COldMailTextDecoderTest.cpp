@@ -26,7 +26,7 @@ class OldMailTextDecoderTest : public ::testing::Test {
     m_decoder = std::make_unique<COldMailTextDecoder>(&m_prompt);
     ASSERT_TRUE(m_decoder->Decode(DecodeRequest(m_file, 0, 0, m_bytes.size())));
   }
-  const std::string& Visible() const { return m_decoder->VisibleText(); }
+  std::string Visible() const { return std::string(m_decoder->VisibleText()); }
   std::vector<std::u16string> Names() const {
     std::vector<std::u16string> names;
     for (uint32_t i = 0; i < m_decoder->GetAttachmentCount(); ++i) names.push_back(m_decoder->GetAttachmentName(i));
