@@ -341,6 +341,10 @@ int main(int argc, char** argv) {
       taruvo::CleanUpServerHeaderFiles(lists.Lock(), [accounts](std::uint32_t id) { return accounts->FindById(id) != nullptr; });
     });
   };
+  startupSteps.rebuildUnicodeCaches = [&predecessor, &taruvoApp] {
+    taruvo::CRoomInfoArray* rooms = taruvoApp.Rooms();
+    return rooms == nullptr || predecessor.RebuildUnicodeCaches(taruvo::MailboxesInTreeOrder(*rooms));
+  };
   taruvo::ComposeWindows composeWindows(
       [&frontEnd]() -> QMdiArea* { return frontEnd.Frame() ? frontEnd.Frame()->MdiArea() : nullptr; }, session,
       context.Settings(), taruvoApp);

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "migrate/COldMailTextDecoder.h"
 
 namespace {

@@ -77,7 +77,9 @@ class MailWindowStartupSteps final : public StartupSubsystems {
       m_waiting->ConvertOldLogs();
     }
   }
-  bool RebuildUnicodeCaches() override { return m_waiting->RebuildUnicodeCaches(); }
+  bool RebuildUnicodeCaches() override {
+    return rebuildUnicodeCaches ? rebuildUnicodeCaches() : m_waiting->RebuildUnicodeCaches();
+  }
   void CreateControlCenterBar() override {
     if (createControlCenterBar) createControlCenterBar();
   }
@@ -93,8 +95,10 @@ class MailWindowStartupSteps final : public StartupSubsystems {
 
   // The control center's bar in the main frame.
   std::function<void()> createControlCenterBar;
-  // The conversion of older data (the migration subsystem's room scan).
+  // The conversions of older data (the migration subsystem's room scan
+  // and cache rebuild).
   std::function<void()> convertOldLogs;
+  std::function<bool()> rebuildUnicodeCaches;
   // The compose windows' steps; the waiting ones while unset.
   std::function<void(bool useExternalEditor)> resumeDrafts;
   std::function<void(IdleFlags&)> startUploadWatcher;

@@ -2,7 +2,9 @@
 #include "migrate/ui/PredecessorServices.h"
 
 #include "foundation/ui/QtText.h"
+#include "migrate/CacheRebuild.h"
 #include "migrate/RoomScan.h"
+#include "migrate/ui/CCreatingUnicodeCacheDialog.h"
 #include "migrate/ui/CFileMaintainScanningDialog.h"
 #include "platform/UserPrompt.h"
 
@@ -29,6 +31,17 @@ void PredecessorServices::ConvertOldLogs(std::span<CRoomInfo* const> rooms, std:
     result = ScanRoomsForMaintenance(rooms, options, &dialog);
   }
   for (const StoreReport& report : result.reports) ShowFailure(report.failure, report.kind);
+}
+
+bool PredecessorServices::RebuildUnicodeCaches(std::span<CRoomInfo* const> rooms) {
+  if (rooms.empty()) return true;
+  RoomScanResult result;
+  {
+    CCreatingUnicodeCacheDialog dialog(true, m_parent ? m_parent() : nullptr);
+    result = taruvo::RebuildUnicodeCaches(rooms, CacheRebuildOptions{}, dialog);
+  }
+  for (const StoreReport& report : result.reports) ShowFailure(report.failure, report.kind);
+  return result.completed;
 }
 
 }  // namespace taruvo

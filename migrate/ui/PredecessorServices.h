@@ -30,6 +30,11 @@ class PredecessorServices {
   // the rooms (the server lists are tidied there). What the stores tell is
   // shown.
   void ConvertOldLogs(std::span<CRoomInfo* const> rooms, std::function<void()> afterRooms);
+  // Data of a version older than 2.00, or a check broken off at the last
+  // start: the rooms' Unicode caches are checked and the missing records
+  // written, with the cache dialog and its note. False when the user
+  // stopped it (the next start goes on).
+  [[nodiscard]] bool RebuildUnicodeCaches(std::span<CRoomInfo* const> rooms);
 
  private:
   std::function<QWidget*()> m_parent;

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 #include "migrate/COldMailTextDecoder.h"
 #include "migrate/OldLogQuestions.h"
+#include "migrate/ui/CCreatingUnicodeCacheDialog.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -64,6 +67,39 @@ TEST_F(ConvertOldLogsTest, EveryRoomIsOpenedAndWhatItToldIsShown) {
   EXPECT_EQ(m_rooms[1]->Count(RoomCount::Records), 2u);
   // The rebuilt index was told.
   EXPECT_FALSE(Messages().empty());
+}
+
+TEST_F(ConvertOldLogsTest, CachesAreRebuiltWithTheDialog) {
+  QWidget main;
+  main.show();
+  PredecessorServices services([&main] { return &main; });
+  EXPECT_TRUE(services.RebuildUnicodeCaches(m_rooms));
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_TRUE(services.RebuildUnicodeCaches({}));
+}
+
+TEST(CacheDialogTest, CountersPhasesAndStop) {
+  QWidget main;
+  main.show();
+  CCreatingUnicodeCacheDialog dialog(true, &main);
+  EXPECT_EQ(dialog.objectName(), QStringLiteral("187"));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Uキャッシュ"));
+  EXPECT_FALSE(main.isEnabled());
+  EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("1879"))->isVisible());
+  dialog.checked = 7;
+  dialog.withoutCache = 2;
+  dialog.broken = 1;
+  dialog.UpdateCounters();
+  EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("1871"))->text(), QStringLiteral("7"));
+  EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("1875"))->isVisible());
+  dialog.SetPhase(CacheRebuildProgress::Phase::Creating);
+  dialog.created = 2;
+  dialog.UpdateCounters();
+  EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("1875"))->isVisible());
+  EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("1876"))->text(), QStringLiteral("2 / 3"));
+  dialog.findChild<QPushButton*>(QStringLiteral("2"))->click();
+  EXPECT_TRUE(dialog.Cancelled());
+  EXPECT_TRUE(dialog.isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "migrate/CacheRebuild.h"
+
+#include <gtest/gtest.h>
+
+#include "store/registry/CRoomInfo.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "tests/support/store/RoomFixture.h"
+
+namespace taruvo {
+namespace {
+
+class RecordedCacheProgress final : public CacheRebuildProgress {
+ public:
+  void SetPhase(Phase phase) override { phases.push_back(phase); }
+  void SetRoomName(std::optional<std::u16string_view> name) override {
+    rooms.push_back(name ? std::u16string(*name) : u"(none)");
+    if (cancelOnRoom && rooms.size() == *cancelOnRoom) cancel = true;
+  }
+
+  std::vector<Phase> phases;
+  std::vector<std::u16string> rooms;
+  std::optional<size_t> cancelOnRoom;
+};
+
+class CacheRebuildTest : public test::RoomFixture {
+ protected:
+  void SetUp() override {
+    RoomFixture::SetUp();
+    m_previous = SetRoomRegistry(&m_registry);
+    // Articles with content, none with a cache record yet.
+    for (const char* key : {"LOG/L0000001.IDX", "LOG/L0000002.IDX"}) {
+      auto articles = test::GenerateArticles(3);
+      for (test::GeneratedArticle& a : articles) {
+        a.record.flags |= MailFlag::kContent;
+        a.record.cacheOffset = kNoCacheOffset;
+        a.bytes = "From: a@example.jp\r\nSubject: s\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nbody\r\n";
+      }
+      MakeRoom(std::move(articles), key);
+    }
+    for (uint32_t id : {1u, 2u}) {
+      CRoomInfo* room = m_registry.GetRoom(id, true);
+      room->name = id == 1 ? u"one" : u"two";
+      m_rooms.push_back(room);
+    }
+  }
+  void TearDown() override { SetRoomRegistry(m_previous); }
+
+  size_t CachedArticles() {
+    size_t cached = 0;
+    for (const char* key : {"LOG/L0000001.IDX", "LOG/L0000002.IDX"}) {
+      CMailArticleData store;
+      (void)store.Load(key, StoreText::kIndexFile);
+      for (size_t i = 0; i < store.GetRecordCount(); ++i) cached += store.GetRecord(i)->cacheOffset != kNoCacheOffset;
+    }
+    return cached;
+  }
+
+  CRoomInfoArray m_registry;
+  CRoomInfoArray* m_previous = nullptr;
+  std::vector<CRoomInfo*> m_rooms;
+  RecordedCacheProgress m_progress;
+};
+
+TEST_F(CacheRebuildTest, MissingRecordsAreWrittenAfterTheCheck) {
+  const RoomScanResult result = RebuildUnicodeCaches(m_rooms, {}, m_progress);
+  EXPECT_TRUE(result.completed);
+  EXPECT_EQ(m_progress.phases, (std::vector{CacheRebuildProgress::Phase::Checking, CacheRebuildProgress::Phase::Creating}));
+  EXPECT_EQ(m_progress.rooms, (std::vector<std::u16string>{u"one", u"two", u"one", u"two", u"(none)"}));
+  EXPECT_EQ(m_progress.checked, 6u);
+  EXPECT_EQ(m_progress.withoutCache, 6u);
+  EXPECT_EQ(m_progress.created, 6u);
+  EXPECT_EQ(CachedArticles(), 6u);
+
+  // A second run finds nothing to do and shows only the check.
+  RecordedCacheProgress again;
+  EXPECT_TRUE(RebuildUnicodeCaches(m_rooms, {}, again).completed);
+  EXPECT_EQ(again.phases, (std::vector{CacheRebuildProgress::Phase::Checking}));
+  EXPECT_EQ(again.withoutCache, 0u);
+}
+
+TEST_F(CacheRebuildTest, ACancelStopsBeforeTheNextRoomAndWritesNothing) {
+  m_progress.cancelOnRoom = 1;
+  const RoomScanResult result = RebuildUnicodeCaches(m_rooms, {}, m_progress);
+  EXPECT_FALSE(result.completed);
+  EXPECT_EQ(m_progress.phases, (std::vector{CacheRebuildProgress::Phase::Checking}));
+  EXPECT_EQ(CachedArticles(), 0u);
+}
+
+TEST_F(CacheRebuildTest, NoRoomsCompletesAtOnce) {
+  EXPECT_TRUE(RebuildUnicodeCaches({}, {}, m_progress).completed);
+  EXPECT_TRUE(m_progress.phases.empty());
+}
+
+}  // namespace
+}  // namespace taruvo
