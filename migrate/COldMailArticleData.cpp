@@ -7,6 +7,7 @@
 
 #include "foundation/files/CFileMode.h"
 #include "migrate/CMailBoxDB.h"
+#include "migrate/PredecessorBytes.h"
 #include "migrate/PredecessorFolder.h"
 #include "platform/CArchive.h"
 #include "platform/Cp932.h"
@@ -205,13 +206,11 @@ uint32_t CountMixRecords(const std::filesystem::path& folder, std::u16string_vie
   try {
     unsigned char head[14];
     const uint32_t got = file.Read(head, sizeof head);
-    const auto u16At = [&head](size_t at) { return static_cast<uint32_t>(head[at] | head[at + 1] << 8); };
-    const auto u32At = [&](size_t at) { return u16At(at) | u16At(at + 2) << 16; };
     if (got < 2) return kUnreadableMixCount;
-    if (u16At(0) < COldMailArticleData::kRecordSchema) {
-      return got < 14 ? kUnreadableMixCount : u32At(10);
+    if (PredecessorU16(head) < COldMailArticleData::kRecordSchema) {
+      return got < 14 ? kUnreadableMixCount : PredecessorU32(head + 10);
     }
-    return got < 10 ? kUnreadableMixCount : u32At(6);
+    return got < 10 ? kUnreadableMixCount : PredecessorU32(head + 6);
   } catch (const CFileException&) {
     return kUnreadableMixCount;
   }

@@ -1,23 +1,18 @@
 // Saving one attachment of a predecessor mail, decoded by its encoding,
 // into a new file that takes the target's name once it is whole.
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
 
 #include "codec/encoding/CBinHexDecoder.h"
-#include "codec/textfile/CXXExclusiveFile.h"
+#include "codec/textfile/SiblingFileWrite.h"
 #include "migrate/COldMailTextDecoder.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
-#include "platform/RemoveQuietly.h"
 
 namespace taruvo {
 
 namespace {
 
-constexpr int kSaveNameAttempts = 16;
 constexpr size_t kUuLineWindow = 79;
-constexpr char16_t kSaveCannotCreate[] = u" ファイルが作れません。";
-constexpr char16_t kSaveCannotWrite[] = u" ファイルの読み書きに失敗しました。";
 constexpr std::u16string_view kUnsupportedEncoding = u" - 対応していないエンコード方法です。";
 constexpr std::u16string_view kSkipDecodingQuestion = u"\r\nデコードをスキップして処理を進めますか？";
 constexpr std::u16string_view kDamagedEncoding =
@@ -182,43 +177,12 @@ bool COldMailTextDecoder::SavePart(CXXFile&, uint64_t, uint32_t index, const std
                     false)) {
     return false;
   }
-  CXXExclusiveFile file;
-  std::filesystem::path temporary;
-  bool opened = false;
-  for (int attempt = 0; attempt < kSaveNameAttempts && !opened; ++attempt) {
-    temporary = TemporarySiblingPath(target);
-    opened = file.Open(temporary);
-    if (!opened && file.LastError() != EEXIST) break;
-  }
-  if (!opened) {
-    m_failures.push_back(Failure{target, kSaveCannotCreate});
-    return false;
-  }
   bool warn = false;
-  bool whole = false;
-  try {
-    whole = WritePart(part, file, warn);
-    whole = file.Flush() && whole;
-    file.Close();
-  } catch (const CFileException& error) {
-    try {
-      file.Close();
-    } catch (const CFileException&) {
-      // Already failing; the partial file goes below.
-    }
-    RemoveQuietly(temporary);
-    m_failures.push_back(Failure{error.GetFileName().empty() ? target : error.GetFileName(), kSaveCannotWrite});
-    return false;
-  }
-  if (!whole) {
-    RemoveQuietly(temporary);
-    return false;
-  }
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    RemoveQuietly(temporary);
-    m_failures.push_back(Failure{target, kSaveCannotCreate});
-    return false;
-  }
+  Failure failure;
+  const SiblingWriteResult written =
+      WriteThroughSibling(target, [&](CXXFile& file) { return WritePart(part, file, warn); }, failure);
+  if (written == SiblingWriteResult::Failed) m_failures.push_back(std::move(failure));
+  if (written != SiblingWriteResult::Replaced) return false;
   if (warn) prompt.Message(kDamagedEncoding, UserPrompt::Kind::Warning);
   return true;
 }
