@@ -13,6 +13,7 @@
 #include "foundation/settings/PasswordScramble.h"
 #include "platform/Cp932.h"
 #include "platform/WideText.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -260,19 +261,11 @@ TEST_F(SettingsMalformedTest, StrayCarriageReturnEndsTheLine) {
 }
 
 TEST_F(SettingsMalformedTest, CommaLocaleChangesNoDecimal) {
-  // A German locale made for this test (none may be installed).
-  TempDir locales;
-  std::string command = "localedef -i de_DE -f UTF-8 " + (locales / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE here";
-  setenv("LOCPATH", locales.Path().c_str(), 1);
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string previous = old ? old : "C";
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+  test::CommaLocaleScope comma;
+  if (!comma.Available()) GTEST_SKIP() << "localedef cannot build de_DE here";
   AppSettings s = Load("MesEditSpacing=1.250000\n");
   EXPECT_DOUBLE_EQ(s.MesEditSpacing, 1.25);
   EXPECT_NE(SettingsText(s, "/d").find(u"\nMesEditSpacing=1.250000\n"), std::u16string::npos);
-  std::setlocale(LC_NUMERIC, previous.c_str());
-  unsetenv("LOCPATH");
 }
 
 TEST_F(SettingsMalformedTest, HugeFileIsDamageNotAFirstRun) {
