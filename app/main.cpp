@@ -38,6 +38,7 @@
 #include "app/compose/ProgramComposeItemActions.h"
 #include "app/compose/ProgramToDoPage.h"
 #include "app/compose/UploadWatcher.h"
+#include "app/core/customize/CTBrowserCustomizeData.h"
 #include "app/core/IdleQueue.h"
 #include "app/core/MaintenanceTools.h"
 #include "app/core/NotificationCodes.h"
@@ -97,6 +98,7 @@
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/hypertext/DesktopLinkLauncher.h"
 #include "ui/reading/CHeaderViewerWnd.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"
 #include "ui/settings/ReadingPaneSettings.h"
 
@@ -386,6 +388,8 @@ int main(int argc, char** argv) {
     (void)taruvo::OfferDefaultMailerAtStartup(context, options.noDefaultMailerQuestion,
                                               QCoreApplication::applicationFilePath().toStdString());
   });
+  // The mail windows follow BROWSE.DAT from before the first one opens.
+  taruvoApp.SetGlobalsLoaded([&taruvoApp] { (void)taruvo::InstallBrowserCustomize(taruvoApp.BrowserCustomize()); });
   taruvo::StartupOptions startup;
   startup.mailtoMode = options.mailtoMode;
   startup.exclusionWait = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
@@ -561,6 +565,15 @@ int main(int argc, char** argv) {
   sheetHooks.saveSettings = [&context] { return context.SaveSettingsNow(); };
   sheetHooks.notifyControlCenter = [](std::uint32_t kind) { taruvo::PostNotifyControlCenter(kind); };
   sheetHooks.sendToChildFrames = [&frame](std::uint32_t code) { frame.SendToChildFrames(code); };
+  // After the mail-window sheet's OK every window follows the changed
+  // customisation, which is written at once.
+  sheetHooks.mailWindowSettingsChanged = [&taruvoApp, &context, dataFolder] {
+    taruvo::CTBrowserCustomizeData* customize = taruvoApp.BrowserCustomize();
+    if (customize == nullptr) return;
+    taruvo::ApplyBrowserCustomize();
+    context.Settings().IMEControl = customize->DisableIME;
+    if (!customize->Save(dataFolder)) std::fprintf(stderr, "taruvo: BROWSE.DAT could not be written\n");
+  };
   taruvo::AddSettingsSheetCommands(accessCommands, std::move(sheetHooks));
   // Clearing the new marks, the maintenance and the log imports (the last
   // two wait for their subsystem).
@@ -607,6 +620,7 @@ int main(int argc, char** argv) {
   taruvo::SetProgramReplies(nullptr);
   taruvo::SetRoomWindowOpener(nullptr);
   taruvo::SetControlCenterServices(nullptr);
+  (void)taruvo::InstallBrowserCustomize(nullptr);
   // The page reads the lists the exit frees.
   toDoPage.Uninstall();
   if (!taruvoApp.ExitInstance()) {

@@ -7,6 +7,7 @@
 #include "store/registry/CRoomInfo.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/marks/ArticleMarkCodes.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {
@@ -83,12 +84,7 @@ void ProgramStringSearch::HitsReset() {
 }
 
 void ProgramStringSearch::ShowHits(uint32_t lastRoomId, int roomsVisited) {
-  MailWindowSettings settings = CurrentMailWindowSettings();
-  if (settings.viewModeCurrent != kModeSearch) {
-    settings.viewModePrev = settings.viewModeCurrent;
-    settings.viewModeCurrent = kModeSearch;
-    SetMailWindowSettings(settings);
-  }
+  (void)ChangeBrowseMode(kModeSearch);
   HitsReset();
   // Hits in several mailboxes are led to through the control center's mark
   // page; one mailbox's open at its first hit.

@@ -11,6 +11,7 @@
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/TCCNotify.h"
 #include "ui/marks/ArticleMarkCodes.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {
@@ -34,11 +35,7 @@ constexpr std::array<std::pair<uint32_t, int32_t>, 9> kBrowseModeCommands{{
 int32_t BrowseModes::Current() { return CurrentMailWindowSettings().viewModeCurrent; }
 
 void BrowseModes::SetBrowseMode(int32_t mode) {
-  MailWindowSettings settings = CurrentMailWindowSettings();
-  if (settings.viewModeCurrent == mode) return;
-  settings.viewModePrev = settings.viewModeCurrent;
-  settings.viewModeCurrent = mode;
-  SetMailWindowSettings(std::move(settings));
+  if (!ChangeBrowseMode(mode)) return;
   m_idle.PostIdleMessage(CIdleMessage::kAllChildFrames, 0, kNotifyBrowseModeChanged, 0);
   NotifyControlCenter(kTCCBrowseMode);
 }

@@ -63,6 +63,7 @@ void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks given) {
   });
   table.On(kCmdMailWindowSettings, [hooks] {
     if (!ShowSettingsSheet(*hooks, SettingsSheet::kMailWindow)) return;
+    if (hooks->mailWindowSettingsChanged) hooks->mailWindowSettingsChanged();
     SaveSheetSettings(*hooks);
     TellChildFrames(*hooks, kNotifyDisplaySettings);
     NotifySheetChange(*hooks, kTCCMarkDisplay);

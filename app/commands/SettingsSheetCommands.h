@@ -24,6 +24,9 @@ struct SettingsSheetHooks {
   std::function<bool()> saveSettings;
   std::function<void(std::uint32_t kind)> notifyControlCenter;
   std::function<void(std::uint32_t code)> sendToChildFrames;
+  // After the mail-window sheet's OK, before the windows are told: the
+  // changed customisation is applied and written.
+  std::function<void()> mailWindowSettingsChanged;
 };
 
 void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks hooks);

@@ -13,6 +13,7 @@
 #include "app/core/browse/CTAHistory.h"
 #include "app/core/datafiles/AddressBookFiles.h"
 #include "app/core/datafiles/BrowseKeyFiles.h"
+#include "app/core/datafiles/BrowserCustomizeFiles.h"
 #include "app/core/datafiles/EditKeyMapFiles.h"
 #include "app/core/datafiles/ProgramToDoList.h"
 #include "app/core/datafiles/ReceivedMailImport.h"
@@ -239,6 +240,7 @@ void CTaruvoApp::LoadGlobals() {
   m_toDo->UseDistributionGroups(std::make_unique<IndexDistributionGroups>(*m_groupIndex));
   m_whosWhoNames = std::make_unique<WhosWhoDirectory>(*m_whosWho);
   m_previousNames = SetWhosWhoNames(m_whosWhoNames.get());
+  m_browserCustomize = std::make_unique<CTBrowserCustomizeData>();
   for (std::string_view name : kSaveOrder) {
     if (name == "ACCOUNT.DAT") {
       m_objects.push_back(std::make_unique<AccountFiles>(*m_accounts, m_context.Secrets(), folder));
@@ -256,6 +258,8 @@ void CTaruvoApp::LoadGlobals() {
       m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
     } else if (name == "TODOLIST.DAT") {
       m_objects.push_back(m_toDo->MakeFiles());
+    } else if (name == "BROWSE.DAT") {
+      m_objects.push_back(std::make_unique<BrowserCustomizeFiles>(*m_browserCustomize, folder));
     } else if (name == "BROWSKEY.DAB") {
       m_objects.push_back(std::make_unique<BrowseKeyFiles>(m_browseKeys, folder));
     } else if (name == "EDITKEY.DAB") {
@@ -274,6 +278,10 @@ void CTaruvoApp::LoadGlobals() {
     Waiting(name)->Load();
     if (name == "INSERVER.DAT") m_fragments->Load();
   }
+  // The store shows mail as the customisation says; the editor's input
+  // method follows the mail window's choice.
+  InstallMailDisplaySettings(m_context.Settings(), m_browserCustomize.get());
+  m_context.Settings().IMEControl = m_browserCustomize->DisableIME;
   SetRoomRegistry(m_rooms.get());
   m_previousTree = SetMailboxTree(m_selector.get());
   m_history = std::make_unique<CTAHistory>();
@@ -283,6 +291,7 @@ void CTaruvoApp::LoadGlobals() {
   SetTimeClearNew(m_context.Settings().TimeClearNew);
   InstallServerMailServices();
   InstallMailSorter();
+  if (m_globalsLoadedHook) m_globalsLoadedHook();
 }
 
 void CTaruvoApp::InstallMailSorter() {
@@ -447,6 +456,7 @@ void CTaruvoApp::DeleteGlobals() {
   m_toDo.reset();
   m_editKeys.reset();
   m_browseKeys.reset();
+  m_browserCustomize.reset();
   m_whosWho.reset();
   m_groupIndex.reset();
   m_serverLists.reset();

@@ -37,6 +37,7 @@ class CReceiveMailListsContainer;
 class CRoomInfoArray;
 class CTediKeyCustomizeList;
 class CTBKCustomizeList;
+class CTBrowserCustomizeData;
 class CSelectorData;
 class CTAHistory;
 class BrowseHistoryRemoval;
@@ -136,9 +137,15 @@ class CTaruvoApp {
   CTediKeyCustomizeList* EditKeys() { return m_editKeys.get(); }
   // The one-key browsing bindings (BROWSKEY.DAB); null before start-up loads them.
   const CTBKCustomizeList* BrowseKeys() const { return m_browseKeys.get(); }
+  // The mail-window customisation (BROWSE.DAT) and the file dialogs' folders
+  // (FOLDERS.DAB); null before start-up loads them.
+  CTBrowserCustomizeData* BrowserCustomize() { return m_browserCustomize.get(); }
   // Runs at exit after the UPLOAD/ watch stopped and before anything is
   // saved: drafts still in an external editor are taken care of.
   void SetBeforeExitSave(std::function<void()> hook) { m_beforeExitSave = std::move(hook); }
+  // Runs once the global data objects are loaded, before any window opens:
+  // the windows' settings are installed from them there.
+  void SetGlobalsLoaded(std::function<void()> hook) { m_globalsLoadedHook = std::move(hook); }
   // The Rid'o Zed list (WHOSWHO.DAB) and the distribution groups
   // (TADDBOOK.DAT); null before the globals are loaded.
   CWhosWhoList* WhosWho() { return m_whosWho.get(); }
@@ -219,7 +226,9 @@ class CTaruvoApp {
   std::unique_ptr<ProgramToDoList> m_toDo;
   std::unique_ptr<CTediKeyCustomizeList> m_editKeys;
   std::unique_ptr<CTBKCustomizeList> m_browseKeys;
+  std::unique_ptr<CTBrowserCustomizeData> m_browserCustomize;
   std::function<void()> m_beforeExitSave;
+  std::function<void()> m_globalsLoadedHook;
   std::unique_ptr<CWhosWhoList> m_whosWho;
   std::unique_ptr<CTAddressBookIndex> m_groupIndex;
   std::unique_ptr<WhosWhoDirectory> m_whosWhoNames;
