@@ -23,7 +23,9 @@
 
 #include "addressbook/WhosWhoTextFile.h"
 #include "addressbook/ui/CWhosWhoAddDialog.h"
+#include "foundation/files/DialogFolders.h"
 #include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
@@ -92,9 +94,11 @@ CTWhosWhoDialog::CTWhosWhoDialog(WhosWhoDialogContext context, QWidget* parent)
   };
   chooseFile = [this](bool save) {
     const QString path =
-        save ? QFileDialog::getSaveFileName(this, QStringLiteral("テキストファイルへの出力"), QString(),
+        save ? QFileDialog::getSaveFileName(this, QStringLiteral("テキストファイルへの出力"),
+                                            DialogStartFolder(kFolderWhosWhoExport),
                                             QStringLiteral("テキストファイル (*.txt);;すべてのファイル (*)"))
-             : QFileDialog::getOpenFileName(this, QStringLiteral("ファイルの取り込み"), QString(),
+             : QFileDialog::getOpenFileName(this, QStringLiteral("ファイルの取り込み"),
+                                            DialogStartFolder(kFolderWhosWhoImport),
                                             QStringLiteral("テキストファイル (*.TXT *.txt);;すべてのファイル (*)"));
     return std::filesystem::path(path.toStdString());
   };

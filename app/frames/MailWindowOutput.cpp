@@ -16,6 +16,8 @@
 
 #include "app/core/LongOperation.h"
 #include "app/core/settings/AppSettings.h"
+#include "foundation/files/DialogFolders.h"
+#include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
@@ -102,7 +104,7 @@ void RunTextOutput(CTTitleView& view, const std::filesystem::path& dataFolder, Q
     g_outputSettings->OTFEncode = encoding;
   }
   const QString chosen = QFileDialog::getSaveFileName(
-      parent, QStringLiteral("テキストファイルへの出力"), QString(),
+      parent, QStringLiteral("テキストファイルへの出力"), DialogStartFolder(kFolderTextOutput),
       QStringLiteral("テキストファイル (*.txt);;すべてのファイル (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
   if (chosen.isEmpty()) return;
   const std::filesystem::path path = PathFromWide(FromQString(chosen));

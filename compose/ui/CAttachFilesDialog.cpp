@@ -15,8 +15,10 @@
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/ui/ToDoPageRules.h"
+#include "foundation/files/DialogFolders.h"
 #include "foundation/ui/ControlFillers.h"
 #include "foundation/ui/DialogButtonRow.h"
+#include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "platform/UserPrompt.h"
@@ -48,7 +50,8 @@ CAttachFilesDialog::CAttachFilesDialog(CSendMailToDoItem& item, CToDoListContain
       m_container(container),
       m_itemId(item.ItemId()),
       m_settings(settings),
-      m_upload(std::move(upload)) {
+      m_upload(std::move(upload)),
+      m_lastFolder(DialogStartFolder(kFolderAttachFiles)) {
   setObjectName(QString::number(kDialogId));
   setWindowTitle(QStringLiteral("添付ファイル"));
   if (m_container) {

@@ -38,7 +38,9 @@
 #include "compose/upload/UploadNames.h"
 #include "foundation/files/BomText.h"
 #include "foundation/files/CXXFile.h"
+#include "foundation/files/DialogFolders.h"
 #include "foundation/text/MailText.h"
+#include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
@@ -182,7 +184,8 @@ CSendMailDialog::CSendMailDialog(SendDialogContext context, QWidget* parent)
   hooks.runWizard = [](CMailWizardDialog& wizard) { return wizard.exec(); };
   hooks.askDistortion = [this](const std::u16string& text) { return AskForwardDistortion(text, this); };
   hooks.chooseTextFile = [this]() -> std::optional<std::filesystem::path> {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("ファイルのアップロード"), QString(),
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("ファイルのアップロード"),
+                                                      DialogStartFolder(kFolderSendTextFile),
                                                       QStringLiteral("すべてのファイル (*.*)"));
     if (file.isEmpty()) return std::nullopt;
     return PathFromWide(FromQString(file));

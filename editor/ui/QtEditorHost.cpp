@@ -7,10 +7,12 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "editor/CTediEditor.h"
 #include "codec/linebreak/LinkRuns.h"
+#include "editor/CTediEditor.h"
 #include "editor/ui/EditorMimeData.h"
 #include "editor/ui/MailAddressActions.h"
+#include "foundation/files/DialogFolders.h"
+#include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "platform/UserPrompt.h"
@@ -49,7 +51,8 @@ std::optional<std::u16string> QtEditorHost::ClipboardPlain() {
 
 std::optional<std::filesystem::path> QtEditorHost::ChooseTextFile() {
   const QString file = QFileDialog::getOpenFileName(
-      m_owner, ToQString(u"ファイルの取り込み"), QString::fromStdString(initialFolder.string()),
+      m_owner, ToQString(u"ファイルの取り込み"),
+      initialFolder.empty() ? DialogStartFolder(kFolderPasteTextFile) : QString::fromStdString(initialFolder.string()),
       ToQString(u"テキストファイル (*.TXT *.txt);;すべてのファイル (*)"));
   if (file.isEmpty()) return std::nullopt;
   return std::filesystem::path(file.toStdString());

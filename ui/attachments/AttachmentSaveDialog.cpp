@@ -4,12 +4,18 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "foundation/files/DialogFolders.h"
 #include "foundation/ui/QtText.h"
 #include "platform/WideText.h"
 
 namespace taruvo {
 
-std::filesystem::path InitialAttachmentSaveFolder() { return PathFromWide(FromQString(QDir::homePath())); }
+// The folder set for saving attached files; the home folder when none is.
+std::filesystem::path InitialAttachmentSaveFolder() {
+  return CurrentDialogFolders()
+      .InitialDir(kFolderAttachmentSave)
+      .value_or(PathFromWide(FromQString(QDir::homePath())));
+}
 
 std::optional<std::filesystem::path> AskAttachmentSavePath(QWidget* parent, const std::u16string& name,
                                                            const std::filesystem::path& folder) {

@@ -5,7 +5,7 @@
 #include <QColor>
 
 #include "app/core/customize/CTBrowserCustomizeData.h"
-#include "app/core/settings/MailDisplayFromSettings.h"
+#include "app/core/customize/CustomizedMailDisplay.h"
 #include "platform/ProcessService.h"
 #include "store/services/MailDisplaySettings.h"
 #include "ui/settings/MailWindowSettings.h"

@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "addressbook/CWhosWhoList.h"
+#include "app/core/customize/CDefaultFolderData.h"
 #include "app/core/datafiles/CTBKCustomizeList.h"
 #include "app/core/settings/CToolBarCustomizeData.h"
 #include "migrate/CMIdxRecordTable.h"
@@ -65,6 +66,7 @@ int RegisterAllArchiveClasses() {
   RegisterArchiveClass(CToolBarCustomizeData::kRuntimeClass);
   RegisterBrowseKeyClasses();
   RegisterMigrateClasses();
+  RegisterDefaultFolderClasses();
   int registered = 0;
   for (const ArchiveClassEntry& entry : kClasses) {
     if (!entry.runtimeClass) continue;

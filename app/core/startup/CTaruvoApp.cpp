@@ -11,9 +11,11 @@
 
 #include "app/core/access/AccessControl.h"
 #include "app/core/browse/CTAHistory.h"
+#include "app/core/customize/CustomizedMailDisplay.h"
 #include "app/core/datafiles/AddressBookFiles.h"
 #include "app/core/datafiles/BrowseKeyFiles.h"
 #include "app/core/datafiles/BrowserCustomizeFiles.h"
+#include "app/core/datafiles/DefaultFolderFiles.h"
 #include "app/core/datafiles/EditKeyMapFiles.h"
 #include "app/core/datafiles/ProgramToDoList.h"
 #include "app/core/datafiles/ReceivedMailImport.h"
@@ -258,6 +260,8 @@ void CTaruvoApp::LoadGlobals() {
       m_objects.push_back(std::make_unique<ErrorLogFiles>(*m_errorLog, folder));
     } else if (name == "TODOLIST.DAT") {
       m_objects.push_back(m_toDo->MakeFiles());
+    } else if (name == "FOLDERS.DAB") {
+      m_objects.push_back(std::make_unique<DefaultFolderFiles>(m_defaultFolders, folder));
     } else if (name == "BROWSE.DAT") {
       m_objects.push_back(std::make_unique<BrowserCustomizeFiles>(*m_browserCustomize, folder));
     } else if (name == "BROWSKEY.DAB") {
@@ -280,8 +284,10 @@ void CTaruvoApp::LoadGlobals() {
   }
   // The store shows mail as the customisation says; the editor's input
   // method follows the mail window's choice.
-  InstallMailDisplaySettings(m_context.Settings(), m_browserCustomize.get());
+  SetMailDisplaySettings(WithBrowserCustomize(MailDisplayFromSettings(m_context.Settings()), *m_browserCustomize));
   m_context.Settings().IMEControl = m_browserCustomize->DisableIME;
+  // Every file dialog starts in its kind's folder from here on.
+  m_previousDialogFolders = InstallDialogFolders(m_defaultFolders.get());
   SetRoomRegistry(m_rooms.get());
   m_previousTree = SetMailboxTree(m_selector.get());
   m_history = std::make_unique<CTAHistory>();
@@ -457,6 +463,10 @@ void CTaruvoApp::DeleteGlobals() {
   m_editKeys.reset();
   m_browseKeys.reset();
   m_browserCustomize.reset();
+  if (m_defaultFolders && &CurrentDialogFolders() == m_defaultFolders.get()) {
+    (void)InstallDialogFolders(m_previousDialogFolders);
+  }
+  m_defaultFolders.reset();
   m_whosWho.reset();
   m_groupIndex.reset();
   m_serverLists.reset();

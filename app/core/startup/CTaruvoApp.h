@@ -38,6 +38,8 @@ class CRoomInfoArray;
 class CTediKeyCustomizeList;
 class CTBKCustomizeList;
 class CTBrowserCustomizeData;
+class CDefaultFolderData;
+class DialogFolders;
 class CSelectorData;
 class CTAHistory;
 class BrowseHistoryRemoval;
@@ -140,6 +142,7 @@ class CTaruvoApp {
   // The mail-window customisation (BROWSE.DAT) and the file dialogs' folders
   // (FOLDERS.DAB); null before start-up loads them.
   CTBrowserCustomizeData* BrowserCustomize() { return m_browserCustomize.get(); }
+  CDefaultFolderData* DefaultFolders() { return m_defaultFolders.get(); }
   // Runs at exit after the UPLOAD/ watch stopped and before anything is
   // saved: drafts still in an external editor are taken care of.
   void SetBeforeExitSave(std::function<void()> hook) { m_beforeExitSave = std::move(hook); }
@@ -227,6 +230,8 @@ class CTaruvoApp {
   std::unique_ptr<CTediKeyCustomizeList> m_editKeys;
   std::unique_ptr<CTBKCustomizeList> m_browseKeys;
   std::unique_ptr<CTBrowserCustomizeData> m_browserCustomize;
+  std::unique_ptr<CDefaultFolderData> m_defaultFolders;
+  DialogFolders* m_previousDialogFolders = nullptr;
   std::function<void()> m_beforeExitSave;
   std::function<void()> m_globalsLoadedHook;
   std::unique_ptr<CWhosWhoList> m_whosWho;

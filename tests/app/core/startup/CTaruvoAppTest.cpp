@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "app/core/access/AccessControl.h"
+#include "app/core/customize/CDefaultFolderData.h"
 #include "app/core/datafiles/ProgramToDoList.h"
 #include "app/core/datafiles/ReceivedMailImport.h"
 #include "app/core/settings/MailDisplayFromSettings.h"
@@ -280,6 +281,10 @@ TEST(CTaruvoAppTest, MovedDataFolderRewritesStoredPathsAtStartUp) {
                     Utf8ToUtf16((top / "elsewhere.pdf").string())};
     list.AddItem(std::move(item));
     ASSERT_TRUE(SaveToDoList(list, oldData));
+    CDefaultFolderData folders(Utf8ToUtf16(oldData.string()));
+    ASSERT_TRUE(folders.SetFolder(kFolderAttachmentSave, Utf8ToUtf16((oldData / "saved").string())));
+    ASSERT_TRUE(folders.SetFolder(kFolderTextOutput, Utf8ToUtf16((top / "older").string())));
+    ASSERT_TRUE(SaveDefaultFolders(oldData, folders));
   }
   fs::rename(oldData, newData);
   test::ScriptedPrompt prompt;
@@ -295,14 +300,18 @@ TEST(CTaruvoAppTest, MovedDataFolderRewritesStoredPathsAtStartUp) {
   }
   EXPECT_EQ(h.context.Settings().WaveFileAPEnd, Utf8ToUtf16((newData / "end.wav").string()));
   EXPECT_EQ(h.context.Settings().WaveFileNoMoreArticle, Utf8ToUtf16((top / "older" / "none.wav").string()));
-  const SubsystemCallLog& calls = h.app.SubsystemCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "relocate FOLDERS.DAB"), calls.end());
+  // The file dialogs' folders inside the old data folder moved along; one
+  // elsewhere stays; the one the file kept as the data folder follows it.
+  ASSERT_NE(h.app.DefaultFolders(), nullptr);
+  EXPECT_EQ(CurrentDialogFolders().InitialDir(kFolderAttachmentSave), newData / "saved");
+  EXPECT_EQ(h.app.DefaultFolders()->GetFolder(kFolderTextOutput), Utf8ToUtf16((top / "older").string()));
+  EXPECT_EQ(h.app.DefaultFolders()->GetFolder(kFolderAttachFiles), Utf8ToUtf16(newData.string()));
   EXPECT_TRUE(h.app.ExitInstance());
-  // The next run finds the new folder stored and rewrites nothing.
+  EXPECT_EQ(CurrentDialogFolders().InitialDir(kFolderAttachmentSave), std::nullopt) << "uninstalled at exit";
+  // The next run finds the new folder stored, and the folders as saved.
   Harness again(newData);
   ASSERT_TRUE(again.app.InitInstance(Options()));
-  const SubsystemCallLog& later = again.app.SubsystemCalls();
-  EXPECT_EQ(std::find(later.begin(), later.end(), "relocate FOLDERS.DAB"), later.end());
+  EXPECT_EQ(again.app.DefaultFolders()->GetFolder(kFolderAttachmentSave), Utf8ToUtf16((newData / "saved").string()));
   EXPECT_TRUE(again.app.ExitInstance());
 }
 

@@ -1,0 +1,34 @@
+// FOLDERS.DAB's archive image as found on disk (read as the guarded file
+// reads it after its frame checks): seven folders or a refusal, never a
+// large allocation, and what is read writes back and reads again alike.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/core/customize/CDefaultFolderData.h"
+#include "platform/CArchive.h"
+#include "platform/FileErrors.h"
+#include "tests/fuzz/FuzzCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace taruvo;
+  const std::string_view image(reinterpret_cast<const char*>(data), size);
+  CDefaultFolderData folders(u"/data");
+  try {
+    CArchive ar = CArchive::ForLoading(image);
+    folders.Serialize(ar);
+  } catch (const CArchiveException&) {
+    return 0;
+  }
+  folders.SetDataFolder(u"/data");
+  std::string written;
+  CArchive out = CArchive::ForStoring(written);
+  folders.Serialize(out);
+  CDefaultFolderData again(u"/data");
+  CArchive in = CArchive::ForLoading(written);
+  again.Serialize(in);
+  for (int target = -1; target <= 7; ++target) fuzz::Check(again.GetFolder(target) == folders.GetFolder(target));
+  folders.RebaseFolders(u"/data", u"/moved");
+  return 0;
+}
