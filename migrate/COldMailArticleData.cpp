@@ -48,6 +48,7 @@ void COldMailArticleData::Reset() {
   m_schema = 0;
   m_legacy.RemoveAll();
   m_reports.clear();
+  m_recordsPastText = 0;
 }
 
 Outcome COldMailArticleData::Open(const std::filesystem::path& folder, std::u16string_view name,
@@ -190,6 +191,7 @@ void COldMailArticleData::DropRecordsPastText(uint64_t textLength) {
     return uint64_t{record.offset} + record.length > textLength;
   });
   if (m_records.size() == before) return;
+  m_recordsPastText = before - m_records.size();
   m_reports.push_back(Failure{m_indexFullPath, u" ファイルの" + Utf8ToUtf16(std::to_string(before - m_records.size())) +
                                                    u"件のアーティクルはテキストファイルの範囲外を指しているため、"
                                                    u"取り込めません。"});

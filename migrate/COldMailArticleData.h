@@ -69,6 +69,9 @@ class COldMailArticleData : public CObject {
   const std::filesystem::path& IndexFullPath() const { return m_indexFullPath; }
   const std::filesystem::path& TextFullPath() const { return m_textFullPath; }
   const std::vector<std::u16string>& Candidates() const { return m_candidates; }
+  // How many records of the index Open left out because they point past
+  // the end of the text log.
+  size_t RecordsPastText() const { return m_recordsPastText; }
   // Notices met by Open, oldest first; taking empties the list.
   std::vector<Failure> TakeReports();
 
@@ -97,6 +100,7 @@ class COldMailArticleData : public CObject {
   uint16_t m_schema = 0;
   CMIdxRecordTable m_legacy;
   std::vector<Failure> m_reports;
+  size_t m_recordsPastText = 0;
 };
 
 // The number of records the index of mailbox name declares, read from its

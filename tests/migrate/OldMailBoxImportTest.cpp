@@ -1,0 +1,425 @@
+// A predecessor data folder copied into rooms: names, records, text and
+// counters; failures while writing; a crash at any step.
+#include "migrate/OldMailBoxImport.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <random>
+
+#include "migrate/CMailBoxDB.h"
+#include "migrate/COldMailTextDecoder.h"
+#include "migrate/ImportRoomName.h"
+#include "migrate/OldLogQuestions.h"
+#include "migrate/PredecessorMailDecoders.h"
+#include "platform/WideText.h"
+#include "store/files/KillPoints.h"
+#include "store/files/RoomFiles.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomInfoLoad.h"
+#include "store/registry/RoomRegistry.h"
+#include "tests/support/ForwardingRawFile.h"
+#include "tests/support/KillInChild.h"
+#include "tests/support/PredecessorFiles.h"
+#include "tests/support/PredecessorFolder.h"
+#include "tests/support/store/RoomFixture.h"
+
+namespace taruvo {
+namespace {
+
+class RecordedImportProgress final : public OldMailBoxImportProgress {
+ public:
+  void Open(const OldMailBoxImportCounts& counts) override {
+    ++opened;
+    last = counts;
+  }
+  void Refresh(const OldMailBoxImportCounts& counts) override {
+    ++refreshes;
+    last = counts;
+  }
+  void Complete(const OldMailBoxImportCounts& counts) override {
+    ++completed;
+    last = counts;
+  }
+  int opened = 0;
+  int refreshes = 0;
+  int completed = 0;
+  OldMailBoxImportCounts last;
+};
+
+class RecordedImportHost final : public OldMailBoxImportHost {
+ public:
+  void AddRoomToTree(const CRoomInfo& room) override { tree.push_back(room.id); }
+  bool SaveAll() override {
+    ++saves;
+    return true;
+  }
+  std::vector<uint32_t> tree;
+  int saves = 0;
+};
+
+class DecliningQuestions final : public OldLogQuestions {
+ public:
+  std::optional<std::u16string> AskMemberId(std::u16string_view, std::span<const std::u16string>) override {
+    return std::nullopt;
+  }
+  void TextFileUnusable(TextFileProblem, const IndexConversionPaths&) override {}
+};
+
+// A disk that takes limit bytes, then refuses every write.
+class FillingDisk final : public test::ForwardingRawFile {
+ public:
+  FillingDisk(std::unique_ptr<RawFile> inner, const std::filesystem::path&, uint64_t& left)
+      : ForwardingRawFile(std::move(inner)), m_left(left) {}
+  bool WriteAt(uint64_t offset, const void* buffer, uint32_t count) override {
+    if (count > m_left) {
+      // A block written in part, as a full disk does.
+      (void)ForwardingRawFile::WriteAt(offset, buffer, static_cast<uint32_t>(m_left));
+      m_left = 0;
+      return false;
+    }
+    m_left -= count;
+    return ForwardingRawFile::WriteAt(offset, buffer, count);
+  }
+
+ private:
+  uint64_t& m_left;
+};
+
+const std::vector<std::u16string> kMemberIds{std::u16string(test::kFixtureMemberA),
+                                             std::u16string(test::kFixtureMemberB), u""};
+
+class OldMailBoxImportTest : public test::RoomFixture {
+ protected:
+  void SetUp() override {
+    RoomFixture::SetUp();
+    RegisterMigrateClasses();
+    m_source = m_dir / "lurabet";
+    test::WritePredecessorFixtureFolder(m_source);
+    m_previousRegistry = SetRoomRegistry(&m_registry);
+    m_previousDecoders = SetOldMailDecoderSource(&m_decoders);
+  }
+  void TearDown() override {
+    SetOldMailDecoderSource(m_previousDecoders);
+    SetRoomRegistry(m_previousRegistry);
+  }
+
+  OldMailBoxImportResult Import(std::u16string_view mailbox, RawFileOpener opener = nullptr) {
+    OldMailBoxImport import(m_registry, m_host, m_progress, m_questions);
+    if (opener) import.SetTargetOpener(std::move(opener));
+    return import.Run(OldMailBoxImportRequest{m_source, std::u16string(mailbox), true, kMemberIds});
+  }
+
+  std::unique_ptr<CMailArticleData> LoadRoom(uint32_t id) {
+    auto store = std::make_unique<CMailArticleData>();
+    char key[32];
+    std::snprintf(key, sizeof key, "LOG/L%07u.IDX", id);
+    (void)store->Load(key, StoreText::kIndexFile);
+    return store;
+  }
+
+  std::string SourceText(std::u16string_view mailbox) {
+    return test::ReadFileBytes(m_source / "MAIL" / (std::string(mailbox.begin(), mailbox.end()) + ".TXT"));
+  }
+
+  static std::vector<std::u16string> Texts(const std::vector<Failure>& messages) {
+    std::vector<std::u16string> texts;
+    for (const Failure& f : messages) texts.push_back(f.Message());
+    return texts;
+  }
+
+  std::filesystem::path m_source;
+  CRoomInfoArray m_registry;
+  CRoomInfoArray* m_previousRegistry = nullptr;
+  PredecessorMailDecoders m_decoders;
+  OldMailDecoderSource* m_previousDecoders = nullptr;
+  RecordedImportHost m_host;
+  RecordedImportProgress m_progress;
+  DecliningQuestions m_questions;
+};
+
+TEST_F(OldMailBoxImportTest, TheFixtureFolderMigrates) {
+  const OldMailBoxImportResult member = Import(test::kFixtureMemberMailbox);
+  const OldMailBoxImportResult friends = Import(test::kFixtureFriendsMailbox);
+  EXPECT_TRUE(member.messages.empty()) << Texts(member.messages).size();
+  EXPECT_TRUE(friends.messages.empty());
+  struct Expected {
+    const char* name;
+    const OldMailBoxImportResult& result;
+    std::u16string room;
+    test::FixtureMailboxCounts counts;
+  };
+  const Expected kExpected[] = {
+      {"member mailbox", member, u"ABC12345 ﾒｰﾙﾎﾞｯｸｽ", test::kFixtureMemberCounts},
+      {"friends", friends, u"friends", test::kFixtureFriendsCounts},
+  };
+  for (const Expected& e : kExpected) {
+    SCOPED_TRACE(e.name);
+    const OldMailBoxImportCounts& c = e.result.counts;
+    EXPECT_EQ(c.targetName, e.room);
+    EXPECT_FALSE(c.numbered);
+    EXPECT_EQ(c.total, e.counts.total);
+    EXPECT_EQ(c.imported, e.counts.imported);
+    EXPECT_EQ(c.received, e.counts.received);
+    EXPECT_EQ(c.sent, e.counts.sent);
+    EXPECT_EQ(c.sendBook, e.counts.sendBook);
+    EXPECT_EQ(c.absenceNotices, e.counts.absenceNotices);
+    EXPECT_EQ(c.binaryMails, e.counts.binaryMails);
+    EXPECT_EQ(c.notImportable, c.sendBook + c.absenceNotices + c.binaryMails);
+    CRoomInfo* room = m_registry.FindByName(e.room, false);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->id, e.result.roomId);
+    EXPECT_EQ(room->Count(RoomCount::Records), static_cast<uint32_t>(c.imported));
+    EXPECT_EQ(LoadRoom(room->id)->GetRecordCount(), static_cast<size_t>(c.imported));
+  }
+  EXPECT_EQ(m_host.tree, (std::vector<uint32_t>{member.roomId, friends.roomId}));
+  EXPECT_EQ(m_host.saves, 2);
+  EXPECT_EQ(m_progress.opened, 2);
+  EXPECT_EQ(m_progress.completed, 2);
+  // The registry was written before any file of the rooms.
+  CRoomInfoArray reread;
+  (void)reread.Load();
+  EXPECT_NE(reread.FindByName(u"friends", false), nullptr);
+
+  // Ids and article numbers are the old positions, gaps kept; only the sent
+  // bit of the kind remains; no key, no thread, no cache record.
+  auto store = LoadRoom(member.roomId);
+  ASSERT_EQ(store->GetRecordCount(), 3u);
+  const std::string source = SourceText(test::kFixtureMemberMailbox);
+  const uint32_t kIds[] = {1, 2, 4};
+  const char* kAccounts[] = {"My-Account: ABC12345@quorra.ne.jp\r\n\r\n", "My-Account: ABC12345@quorra.ne.jp\r\n\r\n",
+                             "\r\n"};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const MAILADDATA& r = *store->GetRecord(i);
+    EXPECT_EQ(r.id, kIds[i]);
+    EXPECT_EQ(r.number, kIds[i]);
+    EXPECT_EQ(r.kind, i == 1 ? MailKind::kSent : 0);
+    EXPECT_EQ(r.key, 0u);
+    EXPECT_EQ(r.parentId, 0u);
+    EXPECT_EQ(r.referenceDistance, kUnresolvedReference);
+    EXPECT_EQ(r.cacheOffset, kNoCacheOffset);
+    EXPECT_EQ(r.timestamp, r.timestamp2);
+    const std::string bytes = ArticleBytes(*store, r);
+    const std::string internal = kAccounts[i];
+    EXPECT_EQ(r.internalHeaderLength, internal.size());
+    ASSERT_EQ(bytes.substr(0, internal.size()), internal);
+    // The article's text, byte for byte.
+    EXPECT_NE(source.find(bytes.substr(internal.size())), std::string::npos);
+  }
+
+  // The articles show through the predecessor's decoder, the attachment too.
+  std::unique_ptr<CMailTextDecoder> decoder;
+  store->GetArticleInfo(*store->GetRecord(0), decoder, false, nullptr, false);
+  ASSERT_NE(dynamic_cast<COldMailTextDecoder*>(decoder.get()), nullptr);
+  EXPECT_NE(decoder->DisplayBlock().ShownText().find(test::kFixtureGreeting), std::u16string::npos);
+  store->GetArticleInfo(*store->GetRecord(1), decoder, false, nullptr, false);
+  ASSERT_EQ(decoder->GetAttachmentCount(), 1u);
+  EXPECT_EQ(decoder->GetAttachmentName(0), test::kFixtureAttachmentName);
+  CXXFile log(CTArticleData::kTextBlockSize);
+  ASSERT_TRUE(store->OpenTextForRead(log));
+  ASSERT_TRUE(decoder->SavePart(log, store->GetRecord(1)->textOffset, 0, m_dir / "hello.txt"));
+  EXPECT_EQ(test::ReadFileBytes(m_dir / "hello.txt"), test::kFixtureAttachmentBytes);
+
+  // A rebuild from the text alone finds the same records.
+  const std::vector<MAILADDATA> before(store->Index().records);
+  store.reset();
+  std::filesystem::remove(m_dir / "LOG" / "L0000001.IDX");
+  auto rebuilt = LoadRoom(member.roomId);
+  ASSERT_EQ(rebuilt->GetRecordCount(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(rebuilt->GetRecord(i)->id, before[i].id);
+    EXPECT_EQ(rebuilt->GetRecord(i)->length, before[i].length);
+    EXPECT_EQ(rebuilt->GetRecord(i)->flags & 0xFF, before[i].flags & 0xFF);
+  }
+}
+
+TEST_F(OldMailBoxImportTest, RoomNames) {
+  m_registry.FindByName(u"Inbox", true)->name = u"Inbox";
+  m_registry.FindByName(u"inbox-2", true)->name = u"inbox-2";
+  struct Case {
+    const char* name;
+    std::u16string mailbox;
+    std::u16string room;
+    bool numbered;
+  };
+  const Case kCases[] = {
+      {"a member id, any case", u"abc12345", u"abc12345 ﾒｰﾙﾎﾞｯｸｽ", false},
+      {"another name", u"letters", u"letters", false},
+      {"taken names are numbered past those taken too", u"INBOX", u"INBOX-3", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const ImportRoomName name = MakeImportRoomName(m_registry, c.mailbox, kMemberIds);
+    EXPECT_EQ(name.name, c.room);
+    EXPECT_EQ(name.numbered, c.numbered);
+  }
+}
+
+TEST_F(OldMailBoxImportTest, NineImportsInARowNumberTheRooms) {
+  for (int i = 0; i < 9; ++i) {
+    const OldMailBoxImportResult result = Import(test::kFixtureMemberMailbox);
+    EXPECT_EQ(result.counts.numbered, i > 0);
+    EXPECT_EQ(result.counts.targetName,
+              i == 0 ? std::u16string(u"ABC12345 ﾒｰﾙﾎﾞｯｸｽ") : u"ABC12345 ﾒｰﾙﾎﾞｯｸｽ-" + Utf8ToUtf16(std::to_string(i + 1)));
+    EXPECT_EQ(LoadRoom(result.roomId)->GetRecordCount(), 3u);
+  }
+  EXPECT_EQ(m_registry.size(), 9u);
+}
+
+TEST_F(OldMailBoxImportTest, MailboxesThatCopyNothing) {
+  // Every kind left out; a mailbox without records; a name that is a path;
+  // a mailbox whose index is gone.
+  test::WritePredecessorFile(m_source, "MAIL/leftout.MIX",
+                             test::RecordMix(10, {{1, 0, 0, 1, 0, 0, 0, "        ", 0x8},
+                                                  {2, 0, 0, 1, 0, 0, 0, "        ", 0x4},
+                                                  {3, 0, 0, 1, 0, 0, 0, "        ", 0x1}}));
+  test::WritePredecessorFile(m_source, "MAIL/leftout.TXT", "x");
+  test::WritePredecessorFile(m_source, "MAIL/empty.MIX", test::RecordMix(10, {}));
+  test::WritePredecessorFile(m_source, "MAIL/lost.TXT", "some text\r\n");
+
+  OldMailBoxImportResult left = Import(u"leftout");
+  EXPECT_TRUE(left.messages.empty());
+  EXPECT_EQ(left.counts.notImportable, 3);
+  EXPECT_EQ(left.counts.sendBook + left.counts.absenceNotices + left.counts.binaryMails, 3);
+  EXPECT_EQ(LoadRoom(left.roomId)->GetRecordCount(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "LOG/L0000001.$T$"));
+
+  const int opened = m_progress.opened;
+  OldMailBoxImportResult empty = Import(u"empty");
+  EXPECT_TRUE(empty.progressShown);
+  EXPECT_EQ(m_progress.opened, opened + 1);
+  EXPECT_EQ(m_progress.completed, m_progress.opened);
+  EXPECT_NE(m_registry.FindByName(u"empty", false), nullptr);
+
+  OldMailBoxImportResult path = Import(u"../SETTING");
+  EXPECT_EQ(path.roomId, 0u);
+  EXPECT_EQ(Texts(path.messages), (std::vector<std::u16string>{u"../SETTING" + std::u16string(kUnsafeMailboxName)}));
+
+  OldMailBoxImportResult lost = Import(u"lost");
+  EXPECT_EQ(lost.roomId, 0u);
+  ASSERT_EQ(lost.messages.size(), 3u);  // the index message, the repair hint, the stop
+  EXPECT_EQ(lost.messages[1].text, kOldIndexRepairHint);
+  EXPECT_EQ(lost.messages[2].text, u"lost" + std::u16string(kOldSourceUnreadable));
+}
+
+TEST_F(OldMailBoxImportTest, ArticlesOutsideTheTextAreCountedAndTold) {
+  const std::string text = "first article\r\n";
+  test::WritePredecessorFile(m_source, "MAIL/short.MIX",
+                             test::RecordMix(10, {{1, 0, 0, 1, 0, 15, 0xFFFFFFFF, "        ", 0},
+                                                  {2, 0, 0, 1, 10, 400, 0xFFFFFFFF, "        ", 0}}));
+  test::WritePredecessorFile(m_source, "MAIL/short.TXT", text);
+  const OldMailBoxImportResult result = Import(u"short");
+  EXPECT_EQ(result.counts.total, 2);
+  EXPECT_EQ(result.counts.imported, 1);
+  EXPECT_EQ(result.counts.notImportable, 1);
+  ASSERT_FALSE(result.messages.empty());
+  EXPECT_NE(result.messages[0].text.find(u"範囲外"), std::u16string::npos);
+  EXPECT_EQ(LoadRoom(result.roomId)->GetRecordCount(), 1u);
+}
+
+TEST_F(OldMailBoxImportTest, AFailingDiskKeepsTheWholeArticles) {
+  // The disk fills inside the third block of the new log: the articles
+  // wholly before that stay, the log ends after the last of them.
+  test::WriteLargePredecessorMailbox(m_source, u"big", 100, 3000);
+  for (uint64_t limit : {uint64_t{150000}, uint64_t{10}}) {
+    SCOPED_TRACE(limit);
+    uint64_t left = limit;
+    const OldMailBoxImportResult result = Import(u"big", test::WrappingOpener<FillingDisk>(left));
+    EXPECT_EQ(m_progress.completed, m_progress.opened);
+    ASSERT_FALSE(result.messages.empty());
+    EXPECT_NE(result.messages[0].text.find(u"書き込めない"), std::u16string::npos);
+    auto store = LoadRoom(result.roomId);
+    EXPECT_TRUE(Reports(*store).empty());
+    EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(result.counts.imported));
+    EXPECT_LT(result.counts.imported, 100);
+    if (store->GetRecordCount() > 0) {
+      const MAILADDATA& last = *store->GetRecord(store->GetRecordCount() - 1);
+      EXPECT_EQ(std::filesystem::file_size(store->GetTextFilePath()), last.textOffset + last.length);
+      EXPECT_LE(last.textOffset + last.length, limit);
+    }
+    EXPECT_FALSE(std::filesystem::exists(StoreFilePath(store->LogBase()).string() + ".$T$"));
+  }
+}
+
+TEST_F(OldMailBoxImportTest, AFullDiskInAChildEndsWithTheWholeArticles) {
+  // A file-size limit is the disk being full for the child: writes past it
+  // fail with EFBIG.
+  test::WriteLargePredecessorMailbox(m_source, u"big", 200, 3000);
+  const int status = test::RunInChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{300000, 300000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const OldMailBoxImportResult result = Import(u"big");
+    if (result.messages.empty()) return 2;
+    return result.counts.imported > 0 && result.counts.imported < 200 ? 0 : 3;
+  });
+  ASSERT_EQ(status, 0);
+  CRoomInfoArray reread;
+  (void)reread.Load();
+  CRoomInfo* room = reread.FindByName(u"big", false);
+  ASSERT_NE(room, nullptr);
+  auto store = LoadRoom(room->id);
+  EXPECT_GT(store->GetRecordCount(), 0u);
+  EXPECT_LT(store->GetRecordCount(), 200u);
+  const MAILADDATA& last = *store->GetRecord(store->GetRecordCount() - 1);
+  EXPECT_EQ(std::filesystem::file_size(store->GetTextFilePath()), last.textOffset + last.length);
+}
+
+TEST_F(OldMailBoxImportTest, ACrashAtAnyStepLeavesTheRoomEmptyOrWhole) {
+  // A room that was there before, and the predecessor's files, must come
+  // through every crash unchanged; the new room is never half there.
+  MakeRoom(test::GenerateArticles(4));
+  m_registry.GetRoom(1, true)->name = u"old room";
+  ASSERT_TRUE(m_registry.Save());
+  const std::string oldLog = ReadLog();
+  test::WriteLargePredecessorMailbox(m_source, u"big", 40, 2000);
+  const std::string sourceText = SourceText(u"big");
+  std::mt19937 random(20240501);
+  int finishedAt = 0;
+  int killedWhole = 0;
+  int killedEmpty = 0;
+  for (int killAt = 1; killAt < 80 && finishedAt == 0; killAt += 1 + static_cast<int>(random() % 3)) {
+    SCOPED_TRACE(killAt);
+    const int status = test::RunInChild([&] {
+      test::ChooseKillStep(killAt);
+      SetStoreKillPointHook(&test::KillAtChosenStep);
+      CRoomInfoArray registry;
+      (void)registry.Load();
+      SetRoomRegistry(&registry);
+      OldMailBoxImport import(registry, m_host, m_progress, m_questions);
+      const OldMailBoxImportResult result = import.Run(OldMailBoxImportRequest{m_source, u"big", false, kMemberIds});
+      return result.messages.empty() ? 0 : 4;
+    });
+    if (status == 0) finishedAt = killAt;
+    ASSERT_TRUE(status == 0 || status == -SIGKILL) << status;
+    CRoomInfoArray registry;
+    (void)registry.Load();
+    SetRoomRegistry(&registry);
+    ASSERT_NE(registry.GetRoom(1, false), nullptr);
+    EXPECT_EQ(ReadLog(), oldLog);
+    EXPECT_EQ(LoadRoom(1)->GetRecordCount(), 4u);
+    EXPECT_EQ(SourceText(u"big"), sourceText);
+    if (CRoomInfo* room = registry.FindByName(u"big", false)) {
+      auto store = LoadRoom(room->id);
+      const size_t count = store->GetRecordCount();
+      EXPECT_TRUE(count == 0 || count == 40) << count;
+      if (status != 0) ++(count == 0 ? killedEmpty : killedWhole);
+      store.reset();
+      EXPECT_FALSE(std::filesystem::exists(StoreFilePath(MakeRoomLogBase(room->id)).string() + ".$T$"));
+      // The next attempt starts from a data folder without this one.
+      (void)DeleteRoomLogFiles(room->id);
+      registry.RemoveRoom(room->id);
+      ASSERT_TRUE(registry.Save());
+    }
+    SetRoomRegistry(&m_registry);
+  }
+  EXPECT_GT(finishedAt, 0) << "the import never ran to its end";
+  // Crashes fell both before and after the commit.
+  EXPECT_GT(killedEmpty, 0);
+  EXPECT_GT(killedWhole, 0);
+}
+
+}  // namespace
+}  // namespace taruvo
