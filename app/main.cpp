@@ -55,6 +55,8 @@
 #include "app/core/startup/AppContext.h"
 #include "app/core/startup/CTaruvoApp.h"
 #include "app/mailboxes/MailboxOrder.h"
+#include "migrate/ui/CLogMigStateDialog.h"
+#include "migrate/ui/MigrationTools.h"
 #include "migrate/ui/PredecessorServices.h"
 #include "transfer/CReceiveMailList.h"
 #include "app/core/workspace/CTCCWSData.h"
@@ -70,6 +72,7 @@
 #include "app/mailboxes/ControlCenter.h"
 #include "app/mailboxes/ProgramControlCenterServices.h"
 #include "app/mailboxes/ProgramMailboxTree.h"
+#include "app/mailboxes/PredecessorImportHost.h"
 #include "app/mailboxes/ServerMailDialogs.h"
 #include "app/router/CommandRouter.h"
 #include "app/startup/ProgramStart.h"
@@ -575,12 +578,24 @@ int main(int argc, char** argv) {
     if (!customize->Save(dataFolder)) std::fprintf(stderr, "taruvo: BROWSE.DAT could not be written\n");
   };
   taruvo::AddSettingsSheetCommands(accessCommands, std::move(sheetHooks));
-  // Clearing the new marks, the maintenance and the log imports (the last
-  // two wait for their subsystem).
-  const std::unique_ptr<taruvo::MaintenanceTools> maintenanceTools = taruvo::MakeWaitingMaintenanceTools();
+  // Clearing the new marks, the maintenance and the log imports: the
+  // predecessor's logs import for real; the maintenance and another
+  // installation's logs wait for their subsystem.
+  const std::unique_ptr<taruvo::MaintenanceTools> waitingTools = taruvo::MakeWaitingMaintenanceTools();
+  taruvo::PredecessorImportHost predecessorImportHost(mailboxTree, mailboxTree);
+  taruvo::MigrationTools maintenanceTools(
+      [&taruvoApp, &predecessorImportHost, &frame, &dataFolder] {
+        taruvo::MigrationServices services;
+        services.registry = taruvoApp.Rooms();
+        services.host = &predecessorImportHost;
+        services.mainWindow = &frame;
+        services.dataFolder = dataFolder;
+        return services;
+      },
+      *waitingTools);
   taruvo::MaintenanceCommandHooks maintenanceHooks;
   maintenanceHooks.access = &access;
-  maintenanceHooks.tools = maintenanceTools.get();
+  maintenanceHooks.tools = &maintenanceTools;
   maintenanceHooks.tellWindowsEnding = [&frame] { frame.SendToChildFrames(taruvo::kNotifyWindowsEnding); };
   maintenanceHooks.saveAll = [&taruvoApp] { return taruvoApp.SaveAll(); };
   taruvo::AddMaintenanceCommands(accessCommands, std::move(maintenanceHooks));
@@ -623,6 +638,7 @@ int main(int argc, char** argv) {
   (void)taruvo::InstallBrowserCustomize(nullptr);
   // The page reads the lists the exit frees.
   toDoPage.Uninstall();
+  taruvo::CLogMigStateDialog::DestroyAll();
   if (!taruvoApp.ExitInstance()) {
     taruvo::CurrentPrompt().Message(taruvo::kDataNotSavedMessage, taruvo::UserPrompt::Kind::Error);
   }

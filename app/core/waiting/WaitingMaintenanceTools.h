@@ -1,5 +1,7 @@
-// Stands in for the file maintenance and the two log imports until their
-// subsystem is built: records each run by name and changes nothing.
+// Stands in for the file maintenance and the import of another
+// installation's logs until they are built (the program's MigrationTools
+// runs the predecessor's import itself): records each run by name and
+// changes nothing.
 #pragma once
 
 #include <string>

@@ -1,0 +1,237 @@
+// The migration wizard's pages and its import.
+#include "migrate/ui/CMigWizSheet.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <system_error>
+
+#include "app/core/LongOperation.h"
+#include "foundation/ui/ControlNames.h"
+#include "foundation/ui/QtText.h"
+#include "migrate/OldLogQuestions.h"
+#include "migrate/OldMailBoxImport.h"
+#include "migrate/ui/CLogMigStateDialog.h"
+#include "platform/UserPrompt.h"
+#include "platform/WideText.h"
+
+namespace taruvo {
+
+namespace {
+
+QLabel* WrappedText(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setWordWrap(true);
+  return label;
+}
+
+CMigWizSheet::LockAnswer AskWithMessageBox(QWidget* parent) {
+  const auto answer = QMessageBox::warning(parent, QString(), ToQString(CMigWizSheet::kPredecessorRunning),
+                                           QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+                                           QMessageBox::Retry);
+  if (answer == QMessageBox::Retry) return CMigWizSheet::LockAnswer::Retry;
+  if (answer == QMessageBox::Ignore) return CMigWizSheet::LockAnswer::Ignore;
+  return CMigWizSheet::LockAnswer::Abort;
+}
+
+}  // namespace
+
+CMigWizFolderPage::CMigWizFolderPage(CMigWizSheet& sheet) : CXWizardPage(kPageId), m_sheet(sheet) {
+  setObjectName(IdName(kPageId));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Lurabetデータの取り込み　取り込み元フォルダの指定")));
+  layout->addWidget(WrappedText(
+      QStringLiteral("取り込み元のLurabetのデータフォルダ（Setting.datファイルがあるフォルダ）を指定してください。")));
+  auto* row = new QHBoxLayout;
+  m_folder = new QLineEdit;
+  m_folder->setObjectName(IdName(kFolderId));
+  row->addWidget(m_folder, 1);
+  auto* browse = new QPushButton(QStringLiteral("参照..."));
+  browse->setObjectName(IdName(kBrowseId));
+  row->addWidget(browse);
+  layout->addLayout(row);
+  layout->addStretch(1);
+  connect(browse, &QPushButton::clicked, this, [this] {
+    if (const auto folder = m_sheet.browse()) m_folder->setText(ToQString(WideFromPath(*folder)));
+  });
+}
+
+void CMigWizFolderPage::OnSetActive() { m_sheet.ReleaseLock(); }
+
+bool CMigWizFolderPage::Validate() {
+  const std::u16string text = FromQString(m_folder->text().trimmed());
+  if (text.empty()) {
+    CurrentPrompt().Message(u"フォルダを指定してください。", UserPrompt::Kind::Warning);
+    return false;
+  }
+  const std::filesystem::path folder = PathFromWide(text);
+  if (!IsPredecessorFolder(folder)) {
+    CurrentPrompt().Message(text + u" Lurabetのデータフォルダではありません。", UserPrompt::Kind::Warning);
+    return false;
+  }
+  m_sheet.source = folder;
+  CurrentPrompt().Message(CMigWizSheet::kStopPredecessorNote, UserPrompt::Kind::Information);
+  if (!m_sheet.LockPredecessorFolder()) return false;
+  m_sheet.settings = ReadPredecessorSettings(folder);
+  m_sheet.MailBoxPage()->OnSourceChanged();
+  return true;
+}
+
+CMigWizMailBoxPage::CMigWizMailBoxPage(CMigWizSheet& sheet) : CXWizardPage(kPageId), m_sheet(sheet) {
+  setObjectName(IdName(kPageId));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Lurabetデータの取り込み　メールログ")));
+  layout->addWidget(WrappedText(QStringLiteral("ログを取り込むLurabetのメールボックスにチェックをつけてください。")));
+  m_list = new QListWidget;
+  m_list->setObjectName(IdName(kListId));
+  layout->addWidget(m_list, 1);
+  auto* sizes = new QHBoxLayout;
+  sizes->addWidget(new QLabel(QStringLiteral("必要ディスク容量概算")));
+  m_needed = new QLabel;
+  m_needed->setObjectName(IdName(kNeededId));
+  sizes->addWidget(m_needed);
+  sizes->addSpacing(16);
+  sizes->addWidget(new QLabel(QStringLiteral("空きディスク容量")));
+  m_free = new QLabel;
+  m_free->setObjectName(IdName(kFreeId));
+  sizes->addWidget(m_free);
+  sizes->addStretch(1);
+  layout->addLayout(sizes);
+  connect(m_list, &QListWidget::itemChanged, this, [this] { ShowSizes(); });
+}
+
+void CMigWizMailBoxPage::OnSetActive() {
+  if (!m_refill) {
+    ShowSizes();
+    return;
+  }
+  const QSignalBlocker quiet(m_list);
+  m_list->clear();
+  std::vector<Failure> problems;
+  m_sizes = ListMigrationMailboxes(m_sheet.source, m_sheet.settings, problems);
+  for (const Failure& problem : problems) ShowFailure(problem, UserPrompt::Kind::Warning);
+  for (const MigrationMailbox& mailbox : m_sizes) {
+    auto* item = new QListWidgetItem(ToQString(mailbox.name), m_list);
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  m_refill = false;
+  ShowSizes();
+}
+
+uint64_t CMigWizMailBoxPage::Estimate() const {
+  std::vector<MigrationMailbox> ticked;
+  for (int i = 0; i < m_list->count() && static_cast<size_t>(i) < m_sizes.size(); ++i) {
+    if (m_list->item(i)->checkState() == Qt::Checked) ticked.push_back(m_sizes[static_cast<size_t>(i)]);
+  }
+  return EstimateMigrationSpace(ticked, IsThirdGeneration(m_sheet.settings.version));
+}
+
+void CMigWizMailBoxPage::ShowSizes() {
+  m_needed->setText(ToQString(NeededSpaceText(Estimate())));
+  m_free->setText(ToQString(FreeSpaceText(m_sheet.freeSpace())));
+}
+
+bool CMigWizMailBoxPage::Validate() {
+  if (Estimate() >= m_sheet.freeSpace()) {
+    CurrentPrompt().Message(u"ディスク空き容量が足りません。", UserPrompt::Kind::Warning);
+    return false;
+  }
+  m_sheet.chosen.clear();
+  for (int i = 0; i < m_list->count(); ++i) {
+    if (m_list->item(i)->checkState() == Qt::Checked) m_sheet.chosen.push_back(FromQString(m_list->item(i)->text()));
+  }
+  return true;
+}
+
+CMigWizSheet::CMigWizSheet(MigrationServices services, QWidget* parent)
+    : CXWizardSheet(parent), m_services(std::move(services)) {
+  setWindowTitle(QString());
+  browse = [this]() -> std::optional<std::filesystem::path> {
+    const QString folder = QFileDialog::getExistingDirectory(this);
+    if (folder.isEmpty()) return std::nullopt;
+    return PathFromWide(FromQString(folder));
+  };
+  askLockHeld = [this] { return AskWithMessageBox(this); };
+  freeSpace = [folder = m_services.dataFolder]() -> uint64_t {
+    std::error_code ec;
+    const auto space = std::filesystem::space(folder, ec);
+    return ec ? 0 : space.available;
+  };
+  m_folderPage = new CMigWizFolderPage(*this);
+  m_mailBoxPage = new CMigWizMailBoxPage(*this);
+  auto* go = new CXWizardPage(148);
+  go->setObjectName(IdName(148));
+  auto* goLayout = new QVBoxLayout(go);
+  goLayout->addWidget(new QLabel(QStringLiteral("Lurabetデータの取り込み　開始")));
+  goLayout->addWidget(
+      WrappedText(QStringLiteral("パラメータの指定が完了しました。[完了] ボタンを押すと取り込みを開始します。")));
+  goLayout->addStretch(1);
+  AddPage(m_folderPage);
+  AddPage(m_mailBoxPage);
+  AddPage(go);
+  resize(520, 380);
+}
+
+CMigWizSheet::~CMigWizSheet() { ReleaseLock(); }
+
+void CMigWizSheet::reject() {
+  if (CurrentPrompt().YesNo(u"中止しますか？", false)) CXWizardSheet::reject();
+}
+
+void CMigWizSheet::ReleaseLock() {
+  // An EXCL.DAT this wizard made goes again: the folder is left as found.
+  m_lock.Release(true);
+}
+
+bool CMigWizSheet::LockPredecessorFolder() {
+  ReleaseLock();
+  for (;;) {
+    const ExclusionFile::Result result = m_lock.Acquire(source, 1);
+    if (result != ExclusionFile::Result::kHeld) return true;  // locked, or no lock to be had
+    switch (askLockHeld()) {
+      case LockAnswer::Abort:
+        return false;
+      case LockAnswer::Ignore:
+        return true;
+      case LockAnswer::Retry:
+        break;
+    }
+  }
+}
+
+void CMigWizSheet::ImportCheckedMailBoxes() {
+  if (chosen.empty()) {
+    CurrentPrompt().Message(
+        u"取り込み元のメールボックスがひとつもチェックされていないため、ログの取り込みを行いません。",
+        UserPrompt::Kind::Information);
+    return;
+  }
+  if (m_services.registry == nullptr || m_services.host == nullptr) return;
+  // Idle work waits while the import turns the event loop.
+  const LongOperationScope longOperation;
+  LogMigStateProgress progress(m_services.mainWindow);
+  OldMailBoxImport import(*m_services.registry, *m_services.host, progress,
+                          m_services.questions != nullptr ? *m_services.questions : CurrentOldLogQuestions());
+  const bool thirdGeneration = IsThirdGeneration(settings.version);
+  for (const std::u16string& name : chosen) {
+    const OldMailBoxImportResult result =
+        import.Run(OldMailBoxImportRequest{source, name, thirdGeneration, settings.memberIds});
+    for (const Failure& message : result.messages) ShowFailure(message, UserPrompt::Kind::Warning);
+  }
+}
+
+bool RunMigrationWizard(const MigrationServices& services, QWidget* parent) {
+  CMigWizSheet sheet(services, parent);
+  if (sheet.exec() != QDialog::Accepted) return false;
+  sheet.ImportCheckedMailBoxes();
+  return true;
+}
+
+}  // namespace taruvo
