@@ -2,6 +2,7 @@
 // in-memory store and the keyring-or-memory fallback.
 #include "platform/SecretStore.h"
 
+#include "platform/ProcessService.h"
 
 namespace taruvo {
 
@@ -91,20 +92,16 @@ SecretStatus KeyringOrMemorySecretStore::Remove(const SecretKey& key) {
 
 namespace {
 
-std::atomic<SecretStore*> g_current{nullptr};
-
-SecretStore& FallbackStore() {
+ProcessService<SecretStore>& SecretStoreSlot() {
   static MemorySecretStore store;
-  return store;
+  static ProcessService<SecretStore> slot(store);
+  return slot;
 }
 
 }  // namespace
 
-SecretStore& CurrentSecretStore() {
-  SecretStore* store = g_current.load();
-  return store ? *store : FallbackStore();
-}
+SecretStore& CurrentSecretStore() { return SecretStoreSlot().Current(); }
 
-SecretStore* SetCurrentSecretStore(SecretStore* store) { return g_current.exchange(store); }
+SecretStore* SetCurrentSecretStore(SecretStore* store) { return SecretStoreSlot().Install(store); }
 
 }  // namespace taruvo

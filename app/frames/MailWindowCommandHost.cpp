@@ -8,6 +8,7 @@
 
 #include "app/core/access/AccessControl.h"
 #include "foundation/ui/QtText.h"
+#include "platform/ProcessService.h"
 #include "platform/VolumeSpace.h"
 #include "store/import/DuplicateProgress.h"
 #include "ui/articles/CMoveArticlesDialog.h"
@@ -16,7 +17,7 @@
 namespace taruvo {
 namespace {
 
-AccessControl* g_accessControl = nullptr;
+ProcessService<AccessControl> g_accessControl;
 
 // The duplicate detection's progress window: modeless, with the main
 // window kept from input while it shows.
@@ -48,13 +49,17 @@ class DuplicateProgressWindow final : public DuplicateProgress {
 
 }  // namespace
 
-void MailWindowCommandHost::InstallAccessControl(AccessControl* control) { g_accessControl = control; }
+void MailWindowCommandHost::InstallAccessControl(AccessControl* control) { (void)g_accessControl.Install(control); }
 
-bool MailWindowCommandHost::AccessRunning() { return g_accessControl != nullptr && g_accessControl->Running(); }
+bool MailWindowCommandHost::AccessRunning() {
+  AccessControl* control = g_accessControl.Find();
+  return control != nullptr && control->Running();
+}
 
 std::shared_ptr<void> MailWindowCommandHost::HoldTimerAccess() {
-  if (g_accessControl == nullptr) return nullptr;
-  return std::make_shared<AccessControl::CTimerDisabler>(*g_accessControl);
+  AccessControl* control = g_accessControl.Find();
+  if (control == nullptr) return nullptr;
+  return std::make_shared<AccessControl::CTimerDisabler>(*control);
 }
 
 std::optional<uint64_t> MailWindowCommandHost::FreeBytes(const std::filesystem::path& folder) {

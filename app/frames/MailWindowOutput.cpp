@@ -20,6 +20,7 @@
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Outcome.h"
+#include "platform/ProcessService.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "store/room/CMailArticleData.h"
@@ -31,7 +32,7 @@
 namespace taruvo {
 namespace {
 
-AppSettings* g_outputSettings = nullptr;
+ProcessService<AppSettings> g_outputSettings;
 int g_format = 0;
 int g_encoding = kTextUtf16LE;
 
@@ -90,18 +91,19 @@ ExistingOutput AskExisting(QWidget* parent) {
 
 }  // namespace
 
-void InstallOutputSettings(AppSettings* settings) { g_outputSettings = settings; }
+void InstallOutputSettings(AppSettings* settings) { (void)g_outputSettings.Install(settings); }
 
 void RunTextOutput(CTTitleView& view, const std::filesystem::path& dataFolder, QWidget* parent) {
   if (LongOperationScope::Active() || view.Ctrl().GetSelectedCount(1) == 0) return;
-  int format = g_outputSettings ? g_outputSettings->OTFFormat : g_format;
-  int encoding = g_outputSettings ? g_outputSettings->OTFEncode : g_encoding;
+  AppSettings* settings = g_outputSettings.Find();
+  int format = settings ? settings->OTFFormat : g_format;
+  int encoding = settings ? settings->OTFEncode : g_encoding;
   if (!ChooseTextFormat(parent, format, encoding)) return;
   g_format = format;
   g_encoding = encoding;
-  if (g_outputSettings) {
-    g_outputSettings->OTFFormat = format;
-    g_outputSettings->OTFEncode = encoding;
+  if (settings) {
+    settings->OTFFormat = format;
+    settings->OTFEncode = encoding;
   }
   const QString chosen = QFileDialog::getSaveFileName(
       parent, QStringLiteral("テキストファイルへの出力"), DialogStartFolder(kFolderTextOutput),

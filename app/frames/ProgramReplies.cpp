@@ -2,6 +2,7 @@
 // preparation run with the send dialog.
 #include "app/frames/ProgramReplies.h"
 
+#include "platform/ProcessService.h"
 #include "platform/UserPrompt.h"
 #include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
@@ -15,7 +16,7 @@ ReplyAccount ReplyAccountOf(const CAccountData& account) {
   return ReplyAccount{account.ID, account.Handle, account.Address, account.Aliases};
 }
 
-ProgramReplies* g_programReplies = nullptr;
+ProcessService<ProgramReplies> g_programReplies;
 
 }  // namespace
 
@@ -38,7 +39,7 @@ void ProgramReplies::Run(CMailArticleData& store, std::span<MAILADDATA* const> r
   for (const StoreReport& report : store.TakeReports()) ShowFailure(report.failure, report.kind);
 }
 
-ProgramReplies* CurrentProgramReplies() { return g_programReplies; }
-void SetProgramReplies(ProgramReplies* replies) { g_programReplies = replies; }
+ProgramReplies* CurrentProgramReplies() { return g_programReplies.Find(); }
+void SetProgramReplies(ProgramReplies* replies) { (void)g_programReplies.Install(replies); }
 
 }  // namespace taruvo

@@ -1,21 +1,18 @@
 // The slot of the to-do items' environment.
 #include "compose/todo/ToDoEnvironment.h"
 
-#include <atomic>
+#include "platform/ProcessService.h"
 
 namespace taruvo {
 namespace {
 
 const ToDoEnvironment kEmptyToDoEnvironment{};
-std::atomic<const ToDoEnvironment*> g_toDoEnvironment{nullptr};
+ProcessService<const ToDoEnvironment> g_toDoEnvironment{kEmptyToDoEnvironment};
 
 }  // namespace
 
-const ToDoEnvironment& CurrentToDoEnvironment() {
-  const ToDoEnvironment* env = g_toDoEnvironment.load();
-  return env != nullptr ? *env : kEmptyToDoEnvironment;
-}
+const ToDoEnvironment& CurrentToDoEnvironment() { return g_toDoEnvironment.Current(); }
 
-const ToDoEnvironment* SetToDoEnvironment(const ToDoEnvironment* env) { return g_toDoEnvironment.exchange(env); }
+const ToDoEnvironment* SetToDoEnvironment(const ToDoEnvironment* env) { return g_toDoEnvironment.Install(env); }
 
 }  // namespace taruvo

@@ -19,6 +19,7 @@
 #include "compose/ui/ToDoPageServices.h"
 #include "compose/ui/ToDoTreeBuild.h"
 #include "platform/Outcome.h"
+#include "platform/ProcessService.h"
 #include "platform/UserPrompt.h"
 #include "transfer/CReceiveMailList.h"
 #include "ui/controlcenter/CTCCDialog.h"
@@ -38,24 +39,17 @@ CTArticleMark& ToDoPageMarks() {
   return marks;
 }
 
-ToDoPageServices*& InstalledToDoPageServices() {
-  static ToDoPageServices* installed = nullptr;
-  return installed;
+ProcessService<ToDoPageServices>& ToDoPageServicesSlot() {
+  static ToDoPageServices empty;
+  static ProcessService<ToDoPageServices> slot(empty);
+  return slot;
 }
 
 }  // namespace
 
-ToDoPageServices& CurrentToDoPageServices() {
-  static ToDoPageServices empty;
-  ToDoPageServices* installed = InstalledToDoPageServices();
-  return installed ? *installed : empty;
-}
+ToDoPageServices& CurrentToDoPageServices() { return ToDoPageServicesSlot().Current(); }
 
-ToDoPageServices* SetToDoPageServices(ToDoPageServices* services) {
-  ToDoPageServices* previous = InstalledToDoPageServices();
-  InstalledToDoPageServices() = services;
-  return previous;
-}
+ToDoPageServices* SetToDoPageServices(ToDoPageServices* services) { return ToDoPageServicesSlot().Install(services); }
 
 CToDoTree::CToDoTree(CTCCDialog& dialog, uint32_t style, QWidget* parent, ToDoPageServices* services)
     : CTCCSVTRPage(dialog, style, parent),

@@ -4,6 +4,7 @@
 
 #include "compose/todo/ToDoItem.h"
 #include "foundation/WaitingNotice.h"
+#include "platform/ProcessService.h"
 
 namespace taruvo {
 
@@ -21,18 +22,15 @@ std::vector<std::filesystem::path> WaitingDraftEditor::Drafts() const {
 std::unique_ptr<DraftEditor> MakeWaitingDraftEditor() { return std::make_unique<WaitingDraftEditor>(); }
 
 namespace {
-DraftEditor* g_draftEditor = nullptr;
+ProcessService<DraftEditor>& DraftEditorSlot() {
+  static WaitingDraftEditor standIn;
+  static ProcessService<DraftEditor> slot(standIn);
+  return slot;
+}
 }  // namespace
 
-DraftEditor& CurrentDraftEditor() {
-  static WaitingDraftEditor standIn;
-  return g_draftEditor != nullptr ? *g_draftEditor : standIn;
-}
+DraftEditor& CurrentDraftEditor() { return DraftEditorSlot().Current(); }
 
-DraftEditor* SetDraftEditor(DraftEditor* editor) {
-  DraftEditor* previous = g_draftEditor;
-  g_draftEditor = editor;
-  return previous;
-}
+DraftEditor* SetDraftEditor(DraftEditor* editor) { return DraftEditorSlot().Install(editor); }
 
 }  // namespace taruvo

@@ -1,15 +1,13 @@
 // The installed fragment manager and sorter of the import.
 #include "store/import/ImportServices.h"
 
-#include <atomic>
-
 #include "platform/ProcessService.h"
 
 namespace taruvo {
 
 namespace {
 
-std::atomic<CFragmentManager*> g_fragments{nullptr};
+ProcessService<CFragmentManager> g_fragments;
 
 // Without an installed sorter (tools, the store's own tests) imported mail
 // stays in the receiving room, which is where it already is.
@@ -26,9 +24,9 @@ ProcessService<MailSorter> g_sorter{g_unsorted};
 
 }  // namespace
 
-CFragmentManager* ImportFragmentManager() { return g_fragments.load(std::memory_order_acquire); }
+CFragmentManager* ImportFragmentManager() { return g_fragments.Find(); }
 
-CFragmentManager* SetImportFragmentManager(CFragmentManager* manager) { return g_fragments.exchange(manager); }
+CFragmentManager* SetImportFragmentManager(CFragmentManager* manager) { return g_fragments.Install(manager); }
 
 MailSorter& CurrentMailSorter() { return g_sorter.Current(); }
 MailSorter* SetMailSorter(MailSorter* sorter) { return g_sorter.Install(sorter); }

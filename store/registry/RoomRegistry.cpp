@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "platform/ProcessService.h"
 #include "platform/WideText.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/RoomFacts.h"
@@ -10,7 +11,7 @@
 namespace taruvo {
 namespace {
 
-CRoomInfoArray* g_registry = nullptr;
+ProcessService<CRoomInfoArray> g_registry;
 std::atomic<bool> g_roomsChanged{false};
 
 // A store's room comes from the registry, created on first sight (rooms
@@ -20,7 +21,8 @@ std::atomic<bool> g_roomsChanged{false};
 class RegistryRoomFacts final : public RoomFactsSource {
  public:
   RoomFacts Facts(uint32_t roomId) override {
-    CRoomInfo* room = g_registry && roomId != 0 ? g_registry->GetRoom(roomId, true) : nullptr;
+    CRoomInfoArray* registry = g_registry.Find();
+    CRoomInfo* room = registry && roomId != 0 ? registry->GetRoom(roomId, true) : nullptr;
     if (room == nullptr) return RoomFacts{Utf8ToUtf16(FormatRoomFileName(roomId)), false};
     return RoomFacts{room->name, room->threading != 0};
   }
@@ -30,11 +32,10 @@ RegistryRoomFacts g_registryFacts;
 
 }  // namespace
 
-CRoomInfoArray* CurrentRoomRegistry() { return g_registry; }
+CRoomInfoArray* CurrentRoomRegistry() { return g_registry.Find(); }
 
 CRoomInfoArray* SetRoomRegistry(CRoomInfoArray* registry) {
-  CRoomInfoArray* previous = g_registry;
-  g_registry = registry;
+  CRoomInfoArray* previous = g_registry.Install(registry);
   (void)SetRoomFactsSource(registry ? &g_registryFacts : nullptr);
   return previous;
 }

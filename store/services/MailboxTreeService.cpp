@@ -1,15 +1,15 @@
 // The installed mailbox tree.
 #include "store/services/MailboxTreeService.h"
 
-#include <atomic>
+#include "platform/ProcessService.h"
 
 namespace taruvo {
 
 namespace {
-std::atomic<const MailboxTree*> g_tree{nullptr};
+ProcessService<const MailboxTree> g_tree;
 }  // namespace
 
-const MailboxTree* CurrentMailboxTree() { return g_tree.load(std::memory_order_acquire); }
-const MailboxTree* SetMailboxTree(const MailboxTree* tree) { return g_tree.exchange(tree); }
+const MailboxTree* CurrentMailboxTree() { return g_tree.Find(); }
+const MailboxTree* SetMailboxTree(const MailboxTree* tree) { return g_tree.Install(tree); }
 
 }  // namespace taruvo

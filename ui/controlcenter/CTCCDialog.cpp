@@ -13,6 +13,7 @@
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/settings/AppSettings.h"
+#include "platform/ProcessService.h"
 #include "ui/controlcenter/CMarkTree.h"
 #include "ui/controlcenter/CSelectorTree.h"
 #include "ui/controlcenter/CTCCPage.h"
@@ -25,7 +26,7 @@
 namespace taruvo {
 namespace {
 
-CTCCDialog* g_controlCenter = nullptr;
+ProcessService<CTCCDialog> g_controlCenter;
 
 // The design size the layout distances are measured against.
 constexpr int kDesignWidth = 200;
@@ -109,7 +110,7 @@ CTCCDialog::CTCCDialog(AppSettings& settings, QWidget* parent, PageFactory pages
 }
 
 CTCCDialog::~CTCCDialog() {
-  if (g_controlCenter == this) g_controlCenter = nullptr;
+  g_controlCenter.Uninstall(this);
   // No focus change or routing question may reach a page half destroyed;
   // the pages go before the menu their selections point into.
   QObject::disconnect(qApp, nullptr, this, nullptr);
@@ -475,8 +476,8 @@ bool CTCCDialog::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-CTCCDialog* GetControlCenter() { return g_controlCenter; }
-void SetControlCenterDialog(CTCCDialog* dialog) { g_controlCenter = dialog; }
+CTCCDialog* GetControlCenter() { return g_controlCenter.Find(); }
+void SetControlCenterDialog(CTCCDialog* dialog) { (void)g_controlCenter.Install(dialog); }
 
 void NotifyControlCenter(uint32_t kind, uint64_t param, uint32_t arg, uint32_t flag) {
   if (CTCCDialog* dialog = GetControlCenter()) dialog->Notify(kind, param, arg, flag);

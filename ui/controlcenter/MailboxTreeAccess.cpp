@@ -1,19 +1,17 @@
 // The slot of the installed mailbox tree access.
 #include "ui/controlcenter/MailboxTreeAccess.h"
 
+#include "platform/ProcessService.h"
+
 namespace taruvo {
 namespace {
 
-MailboxTreeAccess* g_mailboxTreeAccess = nullptr;
+ProcessService<MailboxTreeAccess> g_mailboxTreeAccess;
 
 }  // namespace
 
-MailboxTreeAccess* CurrentMailboxTreeAccess() { return g_mailboxTreeAccess; }
+MailboxTreeAccess* CurrentMailboxTreeAccess() { return g_mailboxTreeAccess.Find(); }
 
-MailboxTreeAccess* SetMailboxTreeAccess(MailboxTreeAccess* access) {
-  MailboxTreeAccess* previous = g_mailboxTreeAccess;
-  g_mailboxTreeAccess = access;
-  return previous;
-}
+MailboxTreeAccess* SetMailboxTreeAccess(MailboxTreeAccess* access) { return g_mailboxTreeAccess.Install(access); }
 
 }  // namespace taruvo

@@ -13,8 +13,6 @@ namespace taruvo {
 
 namespace {
 
-LinkLauncher* g_linkLauncher = nullptr;
-
 // Only these header lines of a mailto: link are taken into the new mail; a
 // hidden copy to someone else is never prepared from a link in a mail.
 bool IsTakenLinkMailtoHeader(std::u16string_view name) {
@@ -74,12 +72,6 @@ void OpenLink(std::u16string_view text, int mode, int clickedEMailAddress, bool 
 void OpenLink(std::u16string_view text, int mode) {
   const ReadingPaneSettings& s = CurrentReadingPaneSettings();
   OpenLink(text, mode, s.clickedEMailAddress, s.urlDecodeAlwaysUI, CurrentLinkLauncher());
-}
-
-LinkLauncher* SetLinkLauncher(LinkLauncher* launcher) {
-  LinkLauncher* previous = g_linkLauncher;
-  g_linkLauncher = launcher;
-  return previous;
 }
 
 std::vector<HTColorRun> ColourRuns(std::u16string_view text, const ColourOptions& options,

@@ -1,6 +1,8 @@
 // The modifier bits one-key browsing looks bindings up with.
 #include "ui/onekey/OneKeyBrowsing.h"
 
+#include "platform/ProcessService.h"
+
 namespace taruvo {
 
 namespace {
@@ -12,20 +14,17 @@ class NoOneKeyBindings final : public OneKeyBrowsing {
   bool RunForWheel(int, uint32_t) override { return false; }
 };
 
-OneKeyBrowsing* g_installedOneKey = nullptr;
+ProcessService<OneKeyBrowsing>& OneKeyBrowsingSlot() {
+  static NoOneKeyBindings none;
+  static ProcessService<OneKeyBrowsing> slot(none);
+  return slot;
+}
 
 }  // namespace
 
-OneKeyBrowsing& CurrentOneKeyBrowsing() {
-  static NoOneKeyBindings none;
-  return g_installedOneKey ? *g_installedOneKey : none;
-}
+OneKeyBrowsing& CurrentOneKeyBrowsing() { return OneKeyBrowsingSlot().Current(); }
 
-OneKeyBrowsing* SetOneKeyBrowsing(OneKeyBrowsing* browsing) {
-  OneKeyBrowsing* previous = g_installedOneKey;
-  g_installedOneKey = browsing;
-  return previous;
-}
+OneKeyBrowsing* SetOneKeyBrowsing(OneKeyBrowsing* browsing) { return OneKeyBrowsingSlot().Install(browsing); }
 
 uint32_t OneKeyModifiersOf(Qt::KeyboardModifiers modifiers) {
   return (modifiers & Qt::ShiftModifier ? 16u : 0u) | (modifiers & Qt::ControlModifier ? 8u : 0u) |

@@ -11,6 +11,7 @@
 #include "foundation/ui/CFontPool.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"
+#include "platform/ProcessService.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/settings/SettingsPlacementForm.h"
 
@@ -18,18 +19,20 @@ namespace taruvo {
 
 namespace {
 
-AppSettings* g_viewerSettings = nullptr;
 const QFont* g_viewerFont = nullptr;
 
-AppSettings& ViewerSettingsOf() {
-  if (g_viewerSettings != nullptr) return *g_viewerSettings;
+// Until the program installs its settings the viewer keeps its own defaults.
+ProcessService<AppSettings>& ViewerSettingsSlot() {
   static AppSettings own = [] {
     AppSettings s;
     ResetSettings(s);
     return s;
   }();
-  return own;
+  static ProcessService<AppSettings> slot(own);
+  return slot;
 }
+
+AppSettings& ViewerSettingsOf() { return ViewerSettingsSlot().Current(); }
 
 std::vector<CHeaderViewerWnd*>& OpenViewerList() {
   static std::vector<CHeaderViewerWnd*> viewers;
@@ -38,7 +41,7 @@ std::vector<CHeaderViewerWnd*>& OpenViewerList() {
 
 }  // namespace
 
-void CHeaderViewerWnd::InstallSettings(AppSettings* settings) { g_viewerSettings = settings; }
+void CHeaderViewerWnd::InstallSettings(AppSettings* settings) { (void)ViewerSettingsSlot().Install(settings); }
 
 const std::vector<CHeaderViewerWnd*>& CHeaderViewerWnd::OpenViewers() { return OpenViewerList(); }
 

@@ -1,19 +1,17 @@
 // The installed nested-mail opener.
 #include "ui/reading/NestMailOpener.h"
 
+#include "platform/ProcessService.h"
+
 namespace taruvo {
 namespace {
 
-NestMailOpener* g_nestMailOpener = nullptr;
+ProcessService<NestMailOpener> g_nestMailOpener;
 
 }  // namespace
 
-NestMailOpener* CurrentNestMailOpener() { return g_nestMailOpener; }
+NestMailOpener* CurrentNestMailOpener() { return g_nestMailOpener.Find(); }
 
-NestMailOpener* SetNestMailOpener(NestMailOpener* opener) {
-  NestMailOpener* previous = g_nestMailOpener;
-  g_nestMailOpener = opener;
-  return previous;
-}
+NestMailOpener* SetNestMailOpener(NestMailOpener* opener) { return g_nestMailOpener.Install(opener); }
 
 }  // namespace taruvo

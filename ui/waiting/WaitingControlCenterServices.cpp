@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/WaitingNotice.h"
+#include "platform/ProcessService.h"
 #include "store/registry/CRoomInfo.h"
 
 namespace taruvo {
@@ -51,17 +52,16 @@ WaitingControlCenterServices& DefaultControlCenterServices() {
   static WaitingControlCenterServices services;
   return services;
 }
-ControlCenterServices* g_controlCenterServices = nullptr;
+ProcessService<ControlCenterServices>& ControlCenterServicesSlot() {
+  static ProcessService<ControlCenterServices> slot(DefaultControlCenterServices());
+  return slot;
+}
 }  // namespace
 
-ControlCenterServices& CurrentControlCenterServices() {
-  return g_controlCenterServices ? *g_controlCenterServices : DefaultControlCenterServices();
-}
+ControlCenterServices& CurrentControlCenterServices() { return ControlCenterServicesSlot().Current(); }
 
 ControlCenterServices* SetControlCenterServices(ControlCenterServices* services) {
-  ControlCenterServices* previous = g_controlCenterServices;
-  g_controlCenterServices = services;
-  return previous;
+  return ControlCenterServicesSlot().Install(services);
 }
 
 std::unique_ptr<ControlCenterServices> MakeWaitingControlCenterServices() {

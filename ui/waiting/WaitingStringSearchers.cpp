@@ -1,13 +1,21 @@
 #include "ui/waiting/WaitingStringSearchers.h"
 
 #include "foundation/WaitingNotice.h"
+#include "platform/ProcessService.h"
 
 namespace taruvo {
 
 namespace {
 
-const StringSearcherList* g_stringSearchers = nullptr;
-StringSearchDialog* g_stringSearchDialog = nullptr;
+ProcessService<const StringSearcherList>& StringSearcherListSlot() {
+  static ProcessService<const StringSearcherList> slot(DefaultStringSearchers());
+  return slot;
+}
+
+ProcessService<StringSearchDialog>& StringSearchDialogSlot() {
+  static ProcessService<StringSearchDialog> slot(DefaultStringSearchers());
+  return slot;
+}
 
 }  // namespace
 
@@ -32,22 +40,14 @@ WaitingStringSearchers& DefaultStringSearchers() {
   return searchers;
 }
 
-const StringSearcherList& CurrentStringSearchers() {
-  return g_stringSearchers != nullptr ? *g_stringSearchers : DefaultStringSearchers();
-}
+const StringSearcherList& CurrentStringSearchers() { return StringSearcherListSlot().Current(); }
 
 const StringSearcherList* SetStringSearchers(const StringSearcherList* list) {
-  const StringSearcherList* previous = g_stringSearchers;
-  g_stringSearchers = list;
-  return previous;
+  return StringSearcherListSlot().Install(list);
 }
 
-StringSearchDialog& CurrentStringSearchDialog() { return g_stringSearchDialog != nullptr ? *g_stringSearchDialog : DefaultStringSearchers(); }
+StringSearchDialog& CurrentStringSearchDialog() { return StringSearchDialogSlot().Current(); }
 
-StringSearchDialog* SetStringSearchDialog(StringSearchDialog* dialog) {
-  StringSearchDialog* previous = g_stringSearchDialog;
-  g_stringSearchDialog = dialog;
-  return previous;
-}
+StringSearchDialog* SetStringSearchDialog(StringSearchDialog* dialog) { return StringSearchDialogSlot().Install(dialog); }
 
 }  // namespace taruvo

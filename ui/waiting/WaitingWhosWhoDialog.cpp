@@ -4,6 +4,7 @@
 
 #include "app/core/instance/SendDialogOpener.h"
 #include "foundation/WaitingNotice.h"
+#include "platform/ProcessService.h"
 
 namespace taruvo {
 
@@ -24,6 +25,11 @@ LinkLauncher& DefaultLinkLauncher() {
   return launcher;
 }
 
+ProcessService<LinkLauncher>& LinkLauncherSlot() {
+  static ProcessService<LinkLauncher> slot(DefaultLinkLauncher());
+  return slot;
+}
+
 }  // namespace
 
 void WaitingWhosWhoDialog::Run(const std::vector<std::u16string>& entries) {
@@ -31,10 +37,8 @@ void WaitingWhosWhoDialog::Run(const std::vector<std::u16string>& entries) {
   m_requests.push_back(entries);
 }
 
-LinkLauncher& CurrentLinkLauncher() {
-  LinkLauncher* installed = SetLinkLauncher(nullptr);
-  SetLinkLauncher(installed);
-  return installed != nullptr ? *installed : DefaultLinkLauncher();
-}
+LinkLauncher& CurrentLinkLauncher() { return LinkLauncherSlot().Current(); }
+
+LinkLauncher* SetLinkLauncher(LinkLauncher* launcher) { return LinkLauncherSlot().Install(launcher); }
 
 }  // namespace taruvo

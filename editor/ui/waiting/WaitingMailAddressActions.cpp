@@ -2,6 +2,7 @@
 #include "editor/ui/waiting/WaitingMailAddressActions.h"
 
 #include "foundation/WaitingNotice.h"
+#include "platform/ProcessService.h"
 
 namespace taruvo {
 
@@ -16,16 +17,17 @@ void WaitingMailAddressActions::ShowInAddressBook(std::u16string_view address) {
 }
 
 namespace {
-WaitingMailAddressActions g_waitingAddressActions;
-MailAddressActions* g_addressActions = &g_waitingAddressActions;
+ProcessService<MailAddressActions>& MailAddressActionsSlot() {
+  static WaitingMailAddressActions standIn;
+  static ProcessService<MailAddressActions> slot(standIn);
+  return slot;
+}
 }  // namespace
 
-MailAddressActions& CurrentMailAddressActions() { return *g_addressActions; }
+MailAddressActions& CurrentMailAddressActions() { return MailAddressActionsSlot().Current(); }
 
 MailAddressActions* SetMailAddressActions(MailAddressActions* actions) {
-  MailAddressActions* previous = g_addressActions;
-  g_addressActions = actions != nullptr ? actions : &g_waitingAddressActions;
-  return previous;
+  return MailAddressActionsSlot().Install(actions);
 }
 
 }  // namespace taruvo
