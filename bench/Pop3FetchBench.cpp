@@ -23,7 +23,7 @@
 #include "app/core/datafiles/ReceivedMailImport.h"
 #include "app/core/startup/AppContext.h"
 #include "app/core/startup/CTaruvoApp.h"
-#include "app/core/waiting/WaitingDialUp.h"
+#include "tests/support/access/FakeDialUp.h"
 #include "platform/UiPost.h"
 #include "tests/support/AnsweringFrontEnd.h"
 #include "tests/support/DovecotServer.h"
@@ -39,7 +39,7 @@
 #include "transfer/CReceiveMailList.h"
 #include "transfer/CTimerData.h"
 #include "transfer/Pop3Client.h"
-#include "transfer/waiting/WaitingAccessReport.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ std::vector<std::string> Corpus() {
 double OurClient(const std::filesystem::path& data, uint16_t port) {
   std::filesystem::create_directories(data);
   taruvo::CReceiveMailListsContainer lists(data);
-  taruvo::WaitingAccessReport report;
+  taruvo::test::RecordingAccessReport report;
   taruvo::AccessContext access(report, lists, data);
   taruvo::CAccountData account;
   account.ID = 1;
@@ -120,7 +120,7 @@ double WholeAccess(const std::filesystem::path& data, uint16_t port) {
   taruvo::test::ScriptedUiLoop loop;
   QuietAccessStatus status;
   taruvo::RecordedToDoList toDo;
-  taruvo::WaitingDialUp dialUp;
+  taruvo::test::FakeDialUp dialUp;
   taruvo::CTimerData timer;
   taruvo::TimerDataSchedule schedule(timer);
   taruvo::ListsAccessPreparation preparation(*app.Accounts(), *app.ServerMailLists(), toDo, timer);

@@ -17,7 +17,7 @@
 #include "transfer/AccessContext.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/Pop3Client.h"
-#include "transfer/waiting/WaitingAccessReport.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ double ReadSeconds(size_t lines) {
   const std::string answers = Answers(lines);
   const std::filesystem::path data = std::filesystem::temp_directory_path();
   taruvo::CReceiveMailListsContainer lists(data);
-  taruvo::WaitingAccessReport report;
+  taruvo::test::RecordingAccessReport report;
   taruvo::AccessContext access(report, lists, data);
   taruvo::test::MemoryConnection connection(answers);
   taruvo::CUIDLArray items;

@@ -21,7 +21,7 @@
 #include "transfer/CReceiveMailList.h"
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
-#include "transfer/waiting/WaitingAccessReport.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 #include "tests/support/RecordedToDoList.h"
 
 namespace {
@@ -72,7 +72,7 @@ int main() {
     pointers.push_back(items.back().get());
   }
   taruvo::CReceiveMailListsContainer lists(data);
-  taruvo::WaitingAccessReport report;
+  taruvo::test::RecordingAccessReport report;
   taruvo::AccessContext access(report, lists, data);
   taruvo::RecordedToDoList toDo;
   taruvo::CAccountData account;

@@ -20,7 +20,8 @@ class CReceiveMailListsContainer;
 class UnicodeCacheQueue;
 
 // The status window's side of an access. Texts carry their own "\r\n".
-// Until the window exists, WaitingAccessReport (transfer/waiting/) stands in.
+// The program's is the status window's; tests record it
+// (tests/support/transfer/RecordingAccessReport.h).
 class AccessReport {
  public:
   virtual ~AccessReport() = default;

@@ -1,7 +1,7 @@
 // Where a completed spool file goes when the access runs Unicode-cache
 // workers: the mail store's worker pool builds the file's cache while the
-// access goes on. Where an access runs without the pool,
-// WaitingUnicodeCacheQueue (transfer/waiting/) keeps what it was given.
+// access goes on. Tests that run an access without the pool keep what it
+// was given (tests/support/transfer/).
 #pragma once
 
 #include <filesystem>

@@ -15,7 +15,7 @@
 #include "transfer/CAccountData.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/Pop3Client.h"
-#include "transfer/waiting/WaitingAccessReport.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   server.append(reinterpret_cast<const char*>(data) + 1, size - 1);
   {
     taruvo::CReceiveMailListsContainer lists(folder);
-    taruvo::WaitingAccessReport report;
+    taruvo::test::RecordingAccessReport report;
     taruvo::AccessContext access(report, lists, folder);
     taruvo::CAccountData account;
     account.ID = 1;

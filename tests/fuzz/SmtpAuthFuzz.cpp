@@ -13,14 +13,14 @@
 #include "transfer/CReceiveMailList.h"
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
-#include "transfer/waiting/WaitingAccessReport.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 #include "tests/support/RecordedToDoList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const std::string server(reinterpret_cast<const char*>(data) + 1, size - 1);
   taruvo::CReceiveMailListsContainer lists(taruvo::fuzz::ScratchFolder());
-  taruvo::WaitingAccessReport report;
+  taruvo::test::RecordingAccessReport report;
   taruvo::AccessContext access(report, lists, taruvo::fuzz::ScratchFolder());
   taruvo::CAccountData account;
   taruvo::RecordedToDoList toDo;

@@ -20,7 +20,7 @@
 #include "transfer/CRawLog.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/Pop3Client.h"
-#include "transfer/waiting/WaitingAccessReport.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace taruvo::test {
 
@@ -66,7 +66,7 @@ inline std::map<std::string, std::string> SpooledMails(const std::filesystem::pa
 class WatchedAccessReport final : public AccessReport {
  public:
   std::function<void(std::u16string_view)> onProgress;
-  WaitingAccessReport recorded;
+  test::RecordingAccessReport recorded;
 
   void ReportError(std::u16string_view label, std::u16string_view text) override { recorded.ReportError(label, text); }
   void ReportProgress(std::u16string_view text) override {

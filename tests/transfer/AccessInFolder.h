@@ -7,8 +7,8 @@
 #include "transfer/AccessContext.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/UnicodeCacheQueue.h"
-#include "transfer/waiting/WaitingAccessReport.h"
-#include "transfer/waiting/WaitingUnicodeCacheQueue.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
+#include "tests/support/transfer/RecordingUnicodeCacheQueue.h"
 
 namespace taruvo::test {
 
@@ -16,10 +16,10 @@ struct AccessInFolder {
   AccessInFolder() { access.cacheWorkers = &cacheWorkers; }
 
   TempDir dir;
-  WaitingAccessReport report;
+  test::RecordingAccessReport report;
   CReceiveMailListsContainer lists{dir.Path()};
   AccessContext access{report, lists, dir.Path()};
-  WaitingUnicodeCacheQueue cacheWorkers;
+  test::RecordingUnicodeCacheQueue cacheWorkers;
 };
 
 }  // namespace taruvo::test

@@ -14,7 +14,7 @@
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CReceiveMailList.h"
-#include "transfer/waiting/WaitingAccessReport.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace taruvo::test {
 
@@ -42,7 +42,7 @@ class AccountDialogueFixture : public ::testing::Test {
   }
 
   TempDir m_dir;
-  WaitingAccessReport m_report;
+  test::RecordingAccessReport m_report;
   CReceiveMailListsContainer m_lists;
   AccessContext m_access;
   CAccountData m_account;

@@ -20,8 +20,8 @@
 #include "transfer/CReceiveMailList.h"
 #include "transfer/Pop3Matching.h"
 #include "transfer/UnicodeCacheQueue.h"
-#include "transfer/waiting/WaitingAccessReport.h"
-#include "transfer/waiting/WaitingUnicodeCacheQueue.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
+#include "tests/support/transfer/RecordingUnicodeCacheQueue.h"
 
 namespace taruvo {
 namespace {
@@ -67,7 +67,7 @@ constexpr const char* kLogon =
     "S: +OK logged on\n";
 
 TEST_F(Pop3Dialogue, UnstuffsDotsAndEndsEveryLineWithCrLf) {
-  WaitingUnicodeCacheQueue cacheWorkers;
+  test::RecordingUnicodeCacheQueue cacheWorkers;
   m_access.cacheWorkers = &cacheWorkers;
   const std::string mismatches = Run(std::string(kLogon) +
                                      "C: uidl\nS: +OK\nS: 1 abc\nS: .\n"
@@ -175,7 +175,7 @@ TEST_F(Pop3Dialogue, ABrokenFetchLeavesAnUnfinishedFileAndSendsNoQuit) {
     SCOPED_TRACE(c.name);
     test::AccessInFolder fresh;
     test::TempDir& dir = fresh.dir;
-    WaitingAccessReport& report = fresh.report;
+    test::RecordingAccessReport& report = fresh.report;
     AccessContext& access = fresh.access;
     ScriptedServer server(std::string(kLogon) + "C: uidl\nS: +OK\nS: 1 a\nS: .\nC: list\nS: +OK\nS: 1 50\nS: .\n" +
                           "C: retr 1\nS: +OK\n" + c.tail);
@@ -240,7 +240,7 @@ TEST_F(Pop3Dialogue, MalformedLinesAreReportedBoundedlyAndAFloodEndsTheDialogue)
   const Case cases[] = {{"a few", 3, false}, {"past the report cap", 250, false}, {"a flood", 20000, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WaitingAccessReport report;
+    test::RecordingAccessReport report;
     AccessContext access(report, m_lists, m_dir.Path());
     std::string transcript = std::string(kLogon) + "C: uidl\nS: +OK\n";
     for (int i = 0; i < c.garbage; ++i) transcript += "S: garbage" + std::to_string(i) + "\n";
@@ -291,7 +291,7 @@ TEST_F(Pop3Dialogue, AMailLargerThanTheLimitStaysOnTheServer) {
     SCOPED_TRACE("the server sends more than LIST said: the fetch ends, nothing is left behind");
     test::AccessInFolder fresh;
     test::TempDir& dir = fresh.dir;
-    WaitingAccessReport& report = fresh.report;
+    test::RecordingAccessReport& report = fresh.report;
     AccessContext& access = fresh.access;
     access.maxMailBytes = 1000;
     ScriptedServer server(std::string(kLogon) + "C: uidl\nS: +OK\nS: 1 liar\nS: .\n"

@@ -21,7 +21,7 @@
 #include "transfer/CRawLog.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/SendReservation.h"
-#include "transfer/waiting/WaitingAccessReport.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 #include "tests/support/RecordedToDoList.h"
 #include "transfer/UnicodeCacheQueue.h"
 
@@ -44,7 +44,7 @@ class StopAtEndOfData final : public AccessReport {
   void SetHangUpCheck(bool on) override { m_inner.SetHangUpCheck(on); }
   AccessContext* access = nullptr;
   std::atomic<bool> stop{false};
-  WaitingAccessReport m_inner;
+  test::RecordingAccessReport m_inner;
 };
 
 class SmtpDialogue : public test::AccountDialogueFixture {

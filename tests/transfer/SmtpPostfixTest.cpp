@@ -24,7 +24,7 @@
 #include "transfer/CReceiveMailList.h"
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
-#include "transfer/waiting/WaitingAccessReport.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace taruvo {
 namespace {
@@ -181,7 +181,7 @@ class SmtpPostfix : public ::testing::Test {
   test::TempDir m_dir;
   std::filesystem::path m_data = m_dir / "data";
   std::optional<test::TrustScope> m_trust;
-  WaitingAccessReport m_report;
+  test::RecordingAccessReport m_report;
   CReceiveMailListsContainer m_lists{m_dir.Path()};
   std::optional<AccessContext> m_access;
   RecordedToDoList m_toDo;

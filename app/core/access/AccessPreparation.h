@@ -2,8 +2,8 @@
 // the accounts, the send reservations of the to-do list and the mails left
 // on the servers, and the timer schedule. The program prepares over the
 // loaded lists (ListsAccessPreparation) and reads the schedule through
-// TimerDataSchedule; the gate's tests use WaitingAccessPreparation and
-// WaitingTimerSchedule (app/core/waiting/).
+// TimerDataSchedule; the gate's tests use recording doubles of both
+// (tests/support/access/).
 #pragma once
 
 #include <ctime>

@@ -1,7 +1,6 @@
 // Starting an access asked for by the command line (-A) or by a later start
-// on the same data folder: AccessControlStarter in the program,
-// WaitingAccessStarter (app/core/waiting/) where the instance tests record
-// the requests.
+// on the same data folder: AccessControlStarter in the program; the
+// instance tests record the requests (tests/support/access/).
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // The access thread as the application starts and stops it: CAutoPilotThread
-// in the program; WaitingAccessThread (app/core/waiting/) in the tests of
-// the gate, where an access finishes at once.
+// in the program; in the tests of the gate a double where an access
+// finishes at once (tests/support/access/).
 #pragma once
 
 #include <chrono>

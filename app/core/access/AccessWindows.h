@@ -1,7 +1,7 @@
 // The windows of the access (the Access dialog, the timer-access dialog and
 // the autopilot status window) as the application's access commands use
 // them; the program's are ProgramAccess (app/), the tests' a recording
-// WaitingAccessWindows (app/core/waiting/).
+// double (tests/support/access/).
 #pragma once
 
 namespace taruvo {

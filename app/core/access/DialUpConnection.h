@@ -1,10 +1,9 @@
 // The dial-up line an access may bring up before its accounts and hang up
-// after them. The program's is NmcliDialUp (NetworkManager); tests use the
-// stand-in of MakeWaitingDialUp, which answers every dial with "not available".
+// after them. The program's is NmcliDialUp (NetworkManager); tests use a
+// double that answers every dial with "not available" (tests/support/access/).
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <string>
 
 namespace taruvo {
@@ -32,7 +31,5 @@ class NetworkState {
   virtual ~NetworkState() = default;
   virtual bool LanConnected() const = 0;
 };
-
-std::unique_ptr<DialUpConnection> MakeWaitingDialUp();
 
 }  // namespace taruvo

@@ -1,7 +1,7 @@
 // The import of received mail waiting in NEW/ (mail an interrupted run
 // received), which start-up runs before the user sees any window.
 // StoreReceivedMailImport files it into the receiving room of the installed
-// room registry; WaitingReceivedMailImport (app/core/waiting/) stands in
+// room registry; a counting double (tests/support/access/) takes its place
 // where a test of the start-up order needs no store.
 #pragma once
 

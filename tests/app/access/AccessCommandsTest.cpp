@@ -13,9 +13,9 @@
 #include "app/core/IdleQueue.h"
 #include "app/core/access/AccessControl.h"
 #include "app/core/access/AccessWindows.h"
-#include "app/core/waiting/WaitingAccessPreparation.h"
-#include "app/core/waiting/WaitingAccessWindows.h"
-#include "app/core/waiting/WaitingTimerSchedule.h"
+#include "tests/support/access/RecordingAccessPreparation.h"
+#include "tests/support/access/RecordingAccessWindows.h"
+#include "tests/support/access/FakeTimerSchedule.h"
 #include "app/frames/MainFrameHooks.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ui/QtWait.h"
@@ -46,11 +46,11 @@ class HeldAccessThread final : public AccessThread {
 
 struct AccessFixture {
   HeldAccessThread thread;
-  WaitingAccessPreparation preparation;
-  WaitingTimerSchedule schedule;
+  test::RecordingAccessPreparation preparation;
+  test::FakeTimerSchedule schedule;
   IdleFlags flags;
   AccessControl access{thread, preparation, schedule, flags};
-  WaitingAccessWindows windows;
+  test::RecordingAccessWindows windows;
 };
 
 CommandState StateOf(AccessCommands& commands, std::uint32_t id) {

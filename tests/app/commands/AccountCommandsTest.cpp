@@ -8,8 +8,8 @@
 
 #include "app/core/access/AccessControl.h"
 #include "app/core/datafiles/AccountListEditor.h"
-#include "app/core/waiting/WaitingAccessPreparation.h"
-#include "app/core/waiting/WaitingTimerSchedule.h"
+#include "tests/support/access/RecordingAccessPreparation.h"
+#include "tests/support/access/FakeTimerSchedule.h"
 #include "tests/support/ScriptedPrompt.h"
 
 namespace taruvo {
@@ -32,8 +32,8 @@ class NextTarget final : public CommandTable {
 
 struct AccountCommandsFixture {
   RunningAccessThread thread;
-  WaitingAccessPreparation preparation;
-  WaitingTimerSchedule schedule;
+  test::RecordingAccessPreparation preparation;
+  test::FakeTimerSchedule schedule;
   IdleFlags flags;
   AccessControl access{thread, preparation, schedule, flags};
   NextTarget next;

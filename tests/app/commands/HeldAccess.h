@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/core/access/AccessControl.h"
-#include "app/core/waiting/WaitingAccessPreparation.h"
-#include "app/core/waiting/WaitingTimerSchedule.h"
+#include "tests/support/access/RecordingAccessPreparation.h"
+#include "tests/support/access/FakeTimerSchedule.h"
 
 namespace taruvo::test {
 
@@ -34,8 +34,8 @@ struct HeldAccess {
   void End() { thread.Finish(); }
 
   HeldAccessThread thread;
-  WaitingAccessPreparation preparation;
-  WaitingTimerSchedule schedule;
+  test::RecordingAccessPreparation preparation;
+  test::FakeTimerSchedule schedule;
   IdleFlags flags;
   AccessControl control{thread, preparation, schedule, flags};
 };

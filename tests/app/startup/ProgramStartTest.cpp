@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "app/core/settings/SettingsFile.h"
-#include "app/core/waiting/WaitingAccessStarter.h"
+#include "tests/support/access/RecordingAccessStarter.h"
 #include "codec/textfile/CharsetChooser.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "platform/UserPrompt.h"
@@ -64,7 +64,7 @@ TEST(ProgramStartTest, OwnerHooksReadUrlDecodeAlwaysUIWhenARequestComes) {
   AppSettings settings;
   ResetSettings(settings);
   test::RecordedSendDialogOpener sendDialogs;
-  WaitingAccessStarter accesses;
+  test::RecordingAccessStarter accesses;
   CountingChooser chooser;
   const InstanceRequestHooks hooks = OwnerRequestHooks(settings, sendDialogs, accesses, [] { return false; });
 

@@ -6,9 +6,9 @@
 
 #include "app/core/LongOperation.h"
 #include "app/core/access/TimerDataSchedule.h"
-#include "app/core/waiting/WaitingAccessPreparation.h"
-#include "app/core/waiting/WaitingAccessThread.h"
-#include "app/core/waiting/WaitingTimerSchedule.h"
+#include "tests/support/access/RecordingAccessPreparation.h"
+#include "tests/support/access/FakeAccessThread.h"
+#include "tests/support/access/FakeTimerSchedule.h"
 #include "tests/app/core/access/LocalTestTime.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "transfer/CTimerData.h"
@@ -41,9 +41,9 @@ struct Fixture {
     return count;
   }
 
-  WaitingAccessThread thread;
-  WaitingAccessPreparation preparation;
-  WaitingTimerSchedule schedule;
+  test::FakeAccessThread thread;
+  test::RecordingAccessPreparation preparation;
+  test::FakeTimerSchedule schedule;
   IdleFlags flags;
   AccessControl access{thread, preparation, schedule, flags};
 };
@@ -131,8 +131,8 @@ TEST(AccessControlTest, TimerDataSchedulesStartTheirMinutesOnce) {
     timer.ReadText(c.text);
     timer.Expand();
     TimerDataSchedule schedule(timer);
-    WaitingAccessThread thread;
-    WaitingAccessPreparation preparation;
+    test::FakeAccessThread thread;
+    test::RecordingAccessPreparation preparation;
     IdleFlags flags;
     AccessControl access(thread, preparation, schedule, flags);
     access.SetStartupComplete(true);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/core/access/AccessControl.h"
-#include "app/core/waiting/WaitingAccessPreparation.h"
-#include "app/core/waiting/WaitingAccessThread.h"
-#include "app/core/waiting/WaitingTimerSchedule.h"
+#include "tests/support/access/RecordingAccessPreparation.h"
+#include "tests/support/access/FakeAccessThread.h"
+#include "tests/support/access/FakeTimerSchedule.h"
 #include "tests/app/core/access/LocalTestTime.h"
 
 namespace taruvo {
@@ -96,10 +96,10 @@ TEST(AccessEndIdleStepsTest, StepsRunInOrderAndClearTheirFlags) {
 // pass, which takes the import flag, so the next due minute starts the next
 // access. Five due minutes start five accesses, each imported and saved once.
 TEST(AccessEndIdleStepsTest, FiveDueMinutesStartFiveAccesses) {
-  WaitingAccessThread thread;
-  WaitingAccessPreparation preparation;
+  test::FakeAccessThread thread;
+  test::RecordingAccessPreparation preparation;
   preparation.activeAccounts = {1};
-  WaitingTimerSchedule schedule;
+  test::FakeTimerSchedule schedule;
   schedule.enabled = true;
   schedule.dueMinutes = {10 * 60 + 1, 10 * 60 + 3, 10 * 60 + 5, 10 * 60 + 7, 10 * 60 + 9};
   IdleFlags flags;
@@ -122,7 +122,7 @@ TEST(AccessEndIdleStepsTest, FiveDueMinutesStartFiveAccesses) {
   // Without the import step the first access's flag would hold every later
   // minute back.
   IdleFlags stuck;
-  WaitingAccessThread stuckThread;
+  test::FakeAccessThread stuckThread;
   AccessControl stuckAccess(stuckThread, preparation, schedule, stuck);
   stuckAccess.SetStartupComplete(true);
   for (std::time_t now = test::LocalTestTime(10, 0); now <= test::LocalTestTime(10, 11); now += 1) stuckAccess.OnTimerTick(now);

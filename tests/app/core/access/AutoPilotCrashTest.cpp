@@ -23,7 +23,7 @@
 #include "app/core/datafiles/ReceivedMailImport.h"
 #include "app/core/startup/AppContext.h"
 #include "app/core/startup/CTaruvoApp.h"
-#include "app/core/waiting/WaitingDialUp.h"
+#include "tests/support/access/FakeDialUp.h"
 #include "store/files/KillPoints.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/room/CMailArticleData.h"
@@ -120,7 +120,7 @@ class AutoPilotCrash : public test::DovecotFixture {
     test::ScriptedUiLoop loop;
     test::RecordedAccessStatus status;
     RecordedToDoList toDo;
-    WaitingDialUp dialUp;
+    test::FakeDialUp dialUp;
     CTimerData timer;
     TimerDataSchedule schedule(timer);
     ListsAccessPreparation preparation(*app.Accounts(), *app.ServerMailLists(), toDo, timer);

@@ -9,7 +9,7 @@
 #include "app/core/access/CAutoPilotThread.h"
 #include "app/core/access/ListsAccessPreparation.h"
 #include "app/core/access/TimerDataSchedule.h"
-#include "app/core/waiting/WaitingDialUp.h"
+#include "tests/support/access/FakeDialUp.h"
 #include "tests/app/core/access/RecordedAccessStatus.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/RecordedToDoList.h"
@@ -31,7 +31,7 @@ struct DecisionsAccess {
   CTimerData timer;
   TimerDataSchedule schedule{timer};
   IdleFlags flags;
-  WaitingDialUp dialUp;
+  test::FakeDialUp dialUp;
   test::RecordedAccessStatus status;
   ListsAccessPreparation preparation{accounts, lists, toDo, timer};
   // Before the thread: the thread's last post may still be on its way when

@@ -12,7 +12,7 @@
 #include "app/core/access/CAutoPilotThread.h"
 #include "app/core/access/ListsAccessPreparation.h"
 #include "app/core/access/TimerDataSchedule.h"
-#include "app/core/waiting/WaitingDialUp.h"
+#include "tests/support/access/FakeDialUp.h"
 #include "compose/reserve/ReservationStep.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoEnvironment.h"
@@ -90,7 +90,7 @@ class AutoPilotServers : public test::DovecotFixture {
     CTimerData timer;
     TimerDataSchedule schedule(timer);
     IdleFlags flags;
-    WaitingDialUp dialUp;
+    test::FakeDialUp dialUp;
     ListsAccessPreparation preparation(m_accounts, lists, *m_reservations, timer);
     // Before the thread, which it must outlive (its last post may come after
     // the access reads as ended).

@@ -10,7 +10,7 @@
 
 #include "app/core/access/AccessStatus.h"
 #include "platform/WideText.h"
-#include "transfer/waiting/WaitingAccessReport.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace taruvo::test {
 
@@ -18,7 +18,7 @@ class RecordedAccessStatus final : public AccessStatus {
  public:
   std::function<void(std::u16string_view)> onProgress;
   std::function<void(int, int64_t)> onCounter;
-  WaitingAccessReport recorded;
+  test::RecordingAccessReport recorded;
 
   void ReportError(std::u16string_view label, std::u16string_view text) override {
     recorded.ReportError(label, text);

@@ -26,10 +26,10 @@
 #include "app/core/settings/StartPassword.h"
 #include "app/core/startup/ClockCheck.h"
 #include "app/core/startup/StartupFrontEnd.h"
-#include "app/core/waiting/WaitingAccessPreparation.h"
-#include "app/core/waiting/WaitingReceivedMailImport.h"
+#include "tests/support/access/RecordingAccessPreparation.h"
+#include "tests/support/access/CountingReceivedMailImport.h"
 #include "app/core/waiting/WaitingStartupSubsystems.h"
-#include "app/core/waiting/WaitingTimerSchedule.h"
+#include "tests/support/access/FakeTimerSchedule.h"
 #include "compose/draft/DistributionGroups.h"
 #include "compose/todo/ToDoEnvironment.h"
 #include "compose/todo/ToDoListFile.h"
@@ -110,7 +110,7 @@ struct HarnessWith {
   AppContext context;
   CTaruvoApp app;
 };
-using Harness = HarnessWith<WaitingReceivedMailImport>;
+using Harness = HarnessWith<test::CountingReceivedMailImport>;
 
 std::time_t Jun2026() { return 1'781'600'000; }  // mid June 2026
 
@@ -444,8 +444,8 @@ TEST(CTaruvoAppTest, QuittingDuringAnAccessAbortsAndJoinsItBeforeSaving) {
   Harness h(top / "data");
   ASSERT_TRUE(h.app.InitInstance(Options()));
   RunningAccessThread thread;
-  WaitingAccessPreparation preparation;
-  WaitingTimerSchedule schedule;
+  test::RecordingAccessPreparation preparation;
+  test::FakeTimerSchedule schedule;
   AccessControl access(thread, preparation, schedule, h.app.Flags());
   h.app.SetAccessControl(&access);
   ASSERT_TRUE(access.StartAccess(AccessStartRequest{}, Jun2026()));

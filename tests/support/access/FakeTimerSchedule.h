@@ -1,14 +1,15 @@
-// A timer-access schedule kept in memory and read from no file, for the
-// access start's tests; the program uses TimerDataSchedule over TIMER.DAT.
+// A test double of the timer-access schedule: kept in memory and read from
+// no file (the program uses TimerDataSchedule over TIMER.DAT).
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "app/core/access/AccessPreparation.h"
 
-namespace taruvo {
+namespace taruvo::test {
 
-class WaitingTimerSchedule final : public TimerSchedule {
+class FakeTimerSchedule final : public TimerSchedule {
  public:
   bool enabled = false;
   bool once = false;
@@ -16,8 +17,10 @@ class WaitingTimerSchedule final : public TimerSchedule {
   bool mail = true, toDo = true, clearNew = false;
   std::vector<int> dueMinutes;  // sorted, 0-1439
 
-  bool Enabled() const override;
-  bool IsDue(int minuteOfDay) const override;
+  bool Enabled() const override { return enabled; }
+  bool IsDue(int minuteOfDay) const override {
+    return enabled && std::binary_search(dueMinutes.begin(), dueMinutes.end(), minuteOfDay);
+  }
   bool Once() const override { return once; }
   void Disable() override { enabled = false; }
   bool UsesListedAccounts() const override { return listedAccounts; }
@@ -26,4 +29,4 @@ class WaitingTimerSchedule final : public TimerSchedule {
   bool ClearNew() const override { return clearNew; }
 };
 
-}  // namespace taruvo
+}  // namespace taruvo::test

@@ -1,20 +1,18 @@
-// Stands in for the mail store's Unicode-cache worker pool where an access
-// runs without one (tests): keeps the paths it was given.
+// A test double of the store's Unicode-cache worker pool for an access run
+// without one: keeps the paths it was given.
 #pragma once
 
 #include <filesystem>
 #include <mutex>
 #include <vector>
 
-#include "foundation/WaitingNotice.h"
 #include "transfer/UnicodeCacheQueue.h"
 
-namespace taruvo {
+namespace taruvo::test {
 
-class WaitingUnicodeCacheQueue final : public UnicodeCacheQueue {
+class RecordingUnicodeCacheQueue final : public UnicodeCacheQueue {
  public:
   void Enqueue(const std::filesystem::path& path) override {
-    NoteWaitingUse("WaitingUnicodeCacheQueue");
     std::lock_guard guard(m_lock);
     m_paths.push_back(path);
   }
@@ -28,4 +26,4 @@ class WaitingUnicodeCacheQueue final : public UnicodeCacheQueue {
   std::vector<std::filesystem::path> m_paths;
 };
 
-}  // namespace taruvo
+}  // namespace taruvo::test
