@@ -1,6 +1,6 @@
 // Idle passes on the user-interface thread: order, modal dialogs, and
 // messages queued while a pass runs.
-#include "app/IdleDispatcher.h"
+#include "app/idle/IdleDispatcher.h"
 
 #include <gtest/gtest.h>
 

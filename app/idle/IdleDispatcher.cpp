@@ -1,6 +1,6 @@
 // Idle passes: one after each burst of events, none while the user is in a
 // modal dialog or a menu or a long operation runs.
-#include "app/IdleDispatcher.h"
+#include "app/idle/IdleDispatcher.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -1,0 +1,107 @@
+// The commands of the running program: the access's, browsing's, the
+// application's, the settings sheets' and maintenance's.
+#include <QCoreApplication>
+#include <cstdint>
+#include <utility>
+
+#include "app/commands/ApplicationCommands.h"
+#include "app/commands/DistributionGroupsCommand.h"
+#include "app/commands/MaintenanceCommands.h"
+#include "app/commands/SettingsSheetCommands.h"
+#include "app/commands/SortRulesCommand.h"
+#include "app/core/CommandIds.h"
+#include "app/core/NotificationCodes.h"
+#include "app/frames/CMainFrame.h"
+#include "app/wiring/Installers.h"
+#include "app/wiring/ProgramCore.h"
+#include "app/wiring/RunParts.h"
+#include "app/wiring/StartupServices.h"
+#include "foundation/ui/QtText.h"
+#include "platform/WideText.h"
+#include "ui/controlcenter/CTCCDialog.h"
+
+namespace taruvo {
+
+namespace {
+
+void AddApplicationCommandsOf(RunParts& parts, ProgramCore& core) {
+  CMainFrame& frame = parts.frame;
+  AppContext& context = core.context;
+  AccessControl& access = parts.access.Control();
+  CTaruvoApp& app = core.app;
+  ApplicationCommandHooks hooks;
+  hooks.programFolder = PathFromWide(FromQString(QCoreApplication::applicationDirPath()));
+  hooks.dataFolder = core.dataFolder;
+  hooks.keepsUserMessageId = [&context] { return context.Settings().KeepUserMessageId != 0; };
+  hooks.accessRunning = [&access] { return access.Running(); };
+  hooks.showOpenErrors = [&context] { return context.Settings().ShowShellExecuteError != 0; };
+  hooks.saveWorkspace = [&frame] { frame.Hooks().saveWorkspace(); };
+  hooks.saveChildWindows = [&frame] {
+    frame.SendToChildFrames(kNotifyWindowsEnding);
+    frame.SendToChildFrames(kNotifySaveDraft);
+  };
+  hooks.saveFrameState = [&frame] { frame.SaveFrameState(); };
+  hooks.saveAll = [&app] { return app.SaveAll(); };
+  hooks.parent = [&frame]() -> QWidget* { return &frame; };
+  AddApplicationCommands(parts.accessCommands, std::move(hooks));
+}
+
+void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServices& startup,
+                                ComposeWindows& compose) {
+  CMainFrame& frame = parts.frame;
+  AppContext& context = core.context;
+  SettingsSheetHooks hooks;
+  hooks.sheets = startup.settingsSheets.get();
+  hooks.access = &parts.access.Control();
+  hooks.showEditorSheet = [&compose, &frame] { compose.ShowEditorSettings(&frame); };
+  hooks.saveSettings = [&context] { return context.SaveSettingsNow(); };
+  hooks.notifyControlCenter = [](std::uint32_t kind) { PostNotifyControlCenter(kind); };
+  hooks.sendToChildFrames = [&frame](std::uint32_t code) { frame.SendToChildFrames(code); };
+  AddSettingsSheetCommands(parts.accessCommands, std::move(hooks));
+}
+
+// Clearing the new marks, the maintenance and the log imports.
+void AddMaintenanceCommandsOf(RunParts& parts, ProgramCore& core) {
+  CMainFrame& frame = parts.frame;
+  CTaruvoApp& app = core.app;
+  MaintenanceCommandHooks hooks;
+  hooks.access = &parts.access.Control();
+  hooks.tools = parts.maintenanceTools.get();
+  hooks.tellWindowsEnding = [&frame] { frame.SendToChildFrames(kNotifyWindowsEnding); };
+  hooks.saveAll = [&app] { return app.SaveAll(); };
+  AddMaintenanceCommands(parts.accessCommands, std::move(hooks));
+}
+
+}  // namespace
+
+Installation InstallCommands(RunParts& parts, ProgramCore& core, ProgramWindows& windows, StartupServices& startup,
+                             const CommandLineOptions& options) {
+  AccessCommands& commands = parts.accessCommands;
+  parts.browsing.AddCommands(commands);
+  parts.browseModes.AddCommands(commands);
+  parts.oneKey.AddCommands(commands);
+  CTaruvoApp& app = core.app;
+  AppContext& context = core.context;
+  AccessControl& access = parts.access.Control();
+  CMainFrame& frame = parts.frame;
+  // The sorting rules, refused while an access runs.
+  commands.On(
+      kCmdSortRules, [&app, &context, &access, &frame] { RunSortRules(app, context, access, frame); },
+      [&access](CommandState& s) { s.enabled = !access.Running(); });
+  // The Rid'o Zed list, opened plainly outside a mail window.
+  ProgramWhosWho& whosWho = parts.whosWho;
+  commands.On(
+      kCmdShowRidoZed, [&whosWho] { whosWho.RunPlain(); }, [](CommandState& s) { s.enabled = true; });
+  // The distribution groups; refused with a message while an access runs.
+  commands.On(
+      kCmdDistributionGroups, [&app, &access, &whosWho, &frame] { RunDistributionGroups(app, access, whosWho, &frame); },
+      [](CommandState& s) { s.enabled = true; });
+  AddApplicationCommandsOf(parts, core);
+  AddSettingsSheetCommandsOf(parts, core, startup, windows.compose);
+  AddMaintenanceCommandsOf(parts, core);
+  frame.SetApplicationTarget(&parts.accountCommands);
+  commands.HandleDeferredAccess(frame.Hooks(), options.access);
+  return {};
+}
+
+}  // namespace taruvo

@@ -1,0 +1,49 @@
+// The to-do list, replies and the send dialog in the running program.
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include <QApplication>
+
+#include "app/core/NotificationCodes.h"
+#include "app/core/datafiles/ProgramToDoList.h"
+#include "app/wiring/Installers.h"
+#include "app/wiring/ProgramCore.h"
+#include "app/wiring/ProgramWindows.h"
+#include "app/wiring/RunParts.h"
+#include "ui/controlcenter/CTCCDialog.h"
+
+namespace taruvo {
+
+// The drafts of the to-do list follow their files: again when UPLOAD/
+// changed (the external editor's new mails first), the vanished ones once a
+// second; a list whose save failed is written again.
+Installation InstallComposition(RunParts& parts, ProgramCore& core, ProgramWindows& windows) {
+  CTaruvoApp& app = core.app;
+  ComposeWindows& compose = windows.compose;
+  parts.idle.AddStep(7, [&app, &compose] {
+    ProgramToDoList* toDo = app.ToDo();
+    if (toDo == nullptr) return;
+    const bool uploadChanged = IdleFlags::Take(app.Flags().uploadChanged);
+    if (uploadChanged) compose.CheckEdited();
+    const auto tick = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    toDo->IdleChecks(uploadChanged, static_cast<std::uint64_t>(tick.count()));
+  });
+  // The to-do page follows the list after the checks that may change it.
+  parts.idle.AddStep(8, [&app] {
+    if (IdleFlags::Take(app.Flags().todoChanged)) NotifyControlCenter(kTCCToDoChanged);
+  });
+  Installation installed;
+  // The page reads the lists the exit frees.
+  ProgramToDoPage& page = parts.toDoPage;
+  installed.OnEnd([&page] { page.Uninstall(); });
+  installed.Slot(SetProgramReplies, &parts.replies);
+  ProgramWhosWho& whosWho = parts.whosWho;
+  whosWho.SetSendDialogs(&parts.sendDialogs);
+  parts.sendDialogs.SetAddressBookPicker(
+      [&whosWho](std::vector<ADDRESS_NAME>& picked) { return whosWho.Pick(picked, QApplication::activeModalWidget()); });
+  return installed;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,78 @@
+// Later starts and the main frame's hooks in the running program.
+#include <cstdio>
+
+#include "app/core/NotificationCodes.h"
+#include "app/frames/CMainFrame.h"
+#include "app/frames/ExcessWindowCloser.h"
+#include "app/frames/MailWindowCommandHost.h"
+#include "app/frames/MailWindowOutput.h"
+#include "app/instance/InstanceRegistry.h"
+#include "app/instance/InstanceRequests.h"
+#include "app/instance/InstanceServer.h"
+#include "app/startup/ProgramStart.h"
+#include "app/wiring/Installers.h"
+#include "app/wiring/ProgramCore.h"
+#include "app/wiring/ProgramWindows.h"
+#include "app/wiring/RunParts.h"
+
+namespace taruvo {
+
+namespace {
+
+// A later start of the program raises the window, and its requests are
+// taken at the next idle pass.
+void ServeLaterStarts(InstanceServer& server, IdleDispatcher& idle, CMainFrame& frame,
+                      const InstanceRequestHooks& hooks) {
+  QObject::connect(&server, &InstanceServer::raiseRequested, &idle, &IdleDispatcher::RequestPass);
+  QObject::connect(&server, &InstanceServer::raiseRequested, &frame, [&frame] {
+    frame.setWindowState(frame.windowState() & ~Qt::WindowMinimized);
+    frame.show();
+    frame.raise();
+    frame.activateWindow();
+  });
+  idle.AddStep(0, [&server, hooks] { TakeInstanceRequests(server, hooks); });
+}
+
+}  // namespace
+
+Installation InstallFrameHooks(RunParts& parts, ProgramCore& core, ProgramWindows& windows,
+                               InstanceRegistry& registry) {
+  CMainFrame& frame = parts.frame;
+  AccessControl& access = parts.access.Control();
+  AppContext& context = core.context;
+  if (InstanceServer* server = registry.Server()) {
+    ServeLaterStarts(*server, parts.idle, frame,
+                     OwnerRequestHooks(context.Settings(), parts.sendDialogs, parts.accesses,
+                                       [&access] { return access.Running(); }));
+  }
+  frame.Hooks().isAccessRunning = [&access] { return access.Running(); };
+  Installation installed;
+  installed.Slot(MailWindowCommandHost::InstallAccessControl, &access);
+  installed.Slot(InstallOutputSettings, &context.Settings());
+  MailWindows& mailWindows = windows.mailWindows;
+  frame.Hooks().openReceivingRoom = [&mailWindows] { (void)mailWindows.OpenReceivingRoom(); };
+  frame.Hooks().openRoomById = [&mailWindows](std::uint32_t id) { (void)mailWindows.OpenRoom(id); };
+  frame.Hooks().saveWorkspace = [&context, &mailWindows, dataFolder = core.dataFolder] {
+    if (!context.Workspace().Save(dataFolder, mailWindows)) {
+      std::fprintf(stderr, "taruvo: WORKSPAC.DAT could not be written\n");
+    }
+  };
+  frame.Hooks().closeExcessWindows = [&context, &mailWindows] {
+    const RecordWindowLookup records([&mailWindows](std::uint32_t id) -> CWSData* {
+      return mailWindows.FindWindow(id) ? mailWindows.StateOf(id) : nullptr;
+    });
+    (void)CloseExcessWindows(context.Workspace(), records, context.Settings().MaxWindows);
+  };
+  ProgramAccess& programAccess = parts.access;
+  frame.Hooks().notificationHandlers[kNotifyStartDialogAccess] = [&programAccess](const Notification&) {
+    programAccess.StartDefaultAccess();
+    return std::int64_t{1};
+  };
+  IdleQueue& idleQueue = parts.idleQueue;
+  core.session.requestCloseExcess = [&idleQueue] {
+    idleQueue.PostIdleMessage(CIdleMessage::kMainFrame, 0, kNotifyCloseExcessWindows, 0);
+  };
+  return installed;
+}
+
+}  // namespace taruvo

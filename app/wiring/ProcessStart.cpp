@@ -1,0 +1,92 @@
+// The process's first steps, before the data folder is opened.
+#include "app/wiring/ProcessStart.h"
+
+#include <QApplication>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/instance/InstanceRegistry.h"
+#include "app/startup/ProgramStart.h"
+#include "codec/textfile/CharsetChooser.h"
+#include "codec/ui/QtCharsetChooser.h"
+#include "foundation/ui/ButtonOrderStyle.h"
+#include "foundation/ui/QtSystemBeep.h"
+#include "foundation/ui/QtTranslations.h"
+#include "foundation/ui/QtUserPrompt.h"
+#include "platform/HeapReuse.h"
+#include "platform/SystemBeep.h"
+#include "platform/UserPrompt.h"
+
+namespace taruvo {
+
+namespace {
+
+struct QtUserServices {
+  QtUserPrompt prompt;
+  QtCharsetChooser charsetChooser;
+  QtSystemBeep beep;
+};
+
+}  // namespace
+
+void PrepareProcess() {
+  KeepFreedHeapForReuse();
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::optional<int> AnswerInformationOptions(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const CommandLineOptions options = ParseCommandLine(arguments, "/");
+  if (!options.showHelp && !options.showVersion) return std::nullopt;
+  const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "taruvo").filename().string();
+  if (options.showVersion) std::fputs(CommandLineVersion().c_str(), stdout);
+  if (options.showHelp) std::fputs(CommandLineUsage(name).c_str(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+void SetUpQtApplication(QApplication& app) {
+  QApplication::setStyle(new ButtonOrderStyle);
+  QApplication::setApplicationName(QStringLiteral("taruvo"));
+  QApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
+  // Qt's own buttons (はい, いいえ, キャンセル) and dialogs speak the
+  // program's language.
+  if (!InstallQtJapaneseTranslations(app)) {
+    std::fprintf(stderr, "taruvo: Qt's Japanese translations were not found; its own buttons stay in English\n");
+  }
+}
+
+CommandLineOptions ReadCommandLine(int argc, char** argv) {
+  std::error_code cwdError;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  CommandLineOptions options = ParseCommandLine(arguments, std::filesystem::current_path(cwdError));
+  if (!options.folderGiven) {
+    const char* home = std::getenv("HOME");
+    options.dataFolder = std::filesystem::path(home ? home : ".") / "TaruvoData";
+  }
+  return options;
+}
+
+Installation InstallUserServices() {
+  auto services = std::make_shared<QtUserServices>();
+  Installation installed;
+  // The services live until their slots are empty again.
+  installed.OnEnd([services] {});
+  installed.Slot(SetCurrentPrompt, &services->prompt);
+  installed.Slot(SetCurrentCharsetChooser, &services->charsetChooser);
+  installed.Slot(SetSystemBeep, &services->beep);
+  return installed;
+}
+
+std::optional<int> OwnDataFolder(InstanceRegistry& registry, const CommandLineOptions& options) {
+  const InstanceRegistry::Start start = registry.Open(options);
+  ShowStartMessage(start);
+  if (start.role != InstanceRegistry::Role::kSecond) return std::nullopt;
+  return start.handOver == HandOverResult::kTaken ? 0 : 1;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,43 @@
+// The services start-up needs, and the start.
+#include "app/wiring/StartupServices.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <thread>
+
+#include "app/commands/AccountCommands.h"
+#include "app/startup/ProgramStart.h"
+#include "app/wiring/ProgramCore.h"
+#include "transfer/CAccountArray.h"
+
+namespace taruvo {
+
+StartupServices::StartupServices(ProgramCore& core, const CommandLineOptions& options)
+    : timerSchedule(timerData), settingsSheets(MakeWaitingSettingsSheets()) {
+  core.app.SetTimerData(&timerData);
+  // The first run offers the colour check, then the account list starting
+  // with a new account.
+  core.frontEnd.SetFirstRunDialogs([this, &core] {
+    (void)settingsSheets->Show(SettingsSheet::kColourCheck, false);
+    const bool none = core.app.Accounts() == nullptr || core.app.Accounts()->Accounts.empty();
+    RunAccountList(core.app, core.context, {}, nullptr, none);
+  });
+  // Whether the user works with maximised child windows is kept in
+  // SETTING.DAT from one run to the next.
+  core.frontEnd.SetFrameCreated(
+      [&core] { core.session.childrenMaximized = core.context.Settings().MDIMaximized != 0; });
+  core.frontEnd.SetDefaultMailerOffer([&core, noQuestion = options.noDefaultMailerQuestion] {
+    (void)OfferDefaultMailerAtStartup(core.context, noQuestion, QCoreApplication::applicationFilePath().toStdString());
+  });
+}
+
+bool StartProgram(ProgramCore& core, const CommandLineOptions& options) {
+  StartupOptions startup;
+  startup.mailtoMode = options.mailtoMode;
+  startup.exclusionWait = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
+  if (core.app.InitInstance(startup)) return true;
+  (void)core.app.ExitInstance();
+  return false;
+}
+
+}  // namespace taruvo
