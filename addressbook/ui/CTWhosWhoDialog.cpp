@@ -25,6 +25,7 @@
 #include "addressbook/ui/CWhosWhoAddDialog.h"
 #include "foundation/files/DialogFolders.h"
 #include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Outcome.h"
@@ -66,10 +67,7 @@ bool ChooseAmong(QWidget* parent, const QString& title, const QString& groupTitl
   }
   layout->addWidget(box);
   if (extra != nullptr) layout->addWidget(extra);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(new DialogButtonRow(&dialog));
   if (dialog.exec() != QDialog::Accepted) return false;
   chosen = std::max(0, group.checkedId());
   return true;

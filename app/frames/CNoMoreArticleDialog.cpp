@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -17,13 +18,7 @@ CNoMoreArticleDialog::CNoMoreArticleDialog(std::u16string_view text, QWidget* pa
   auto* label = new QLabel(ToQString(text));
   label->setObjectName(QStringLiteral("330"));
   layout->addWidget(label);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setText(QStringLiteral("OK"));
-  ok->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  layout->addWidget(buttons);
+  layout->addWidget(MakeOkRow(this));
 }
 
 CNoMoreArticleDialog* ShowNoMoreArticleDialog(bool back, bool noArticleMessage, QWidget* parent) {

@@ -17,6 +17,7 @@
 #include "app/core/LongOperation.h"
 #include "app/core/settings/AppSettings.h"
 #include "foundation/files/DialogFolders.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Outcome.h"
@@ -65,11 +66,7 @@ bool ChooseTextFormat(QWidget* parent, int& format, int& encoding) {
   const auto follow = [&] { encodings->setEnabled(group.checkedId() == 0); };
   QObject::connect(&group, &QButtonGroup::idClicked, &dialog, follow);
   follow();
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* buttons = new DialogButtonRow(&dialog);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(formats);
   layout->addWidget(encodings);

@@ -14,6 +14,7 @@
 #include "editor/ui/CTECKeyDialog.h"
 #include "editor/ui/CTECViewDialog.h"
 #include "foundation/WaitingNotice.h"
+#include "foundation/ui/DialogButtonRow.h"
 
 namespace taruvo {
 namespace {
@@ -39,10 +40,7 @@ WaitingEditorSettingsSheet::WaitingEditorSettingsSheet(AppSettings& settings, CT
     m_tabs->addTab(page, page->windowTitle());
   }
   layout->addWidget(m_tabs);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(new DialogButtonRow(this));
   LoadPages();
 }
 

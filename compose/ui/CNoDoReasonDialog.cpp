@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -19,12 +20,7 @@ CNoDoReasonDialog::CNoDoReasonDialog(const NoDoReasonFacts& facts, QWidget* pare
   text->setReadOnly(true);
   text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   layout->addWidget(text);
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
-  close->setObjectName(QStringLiteral("2"));
-  close->setDefault(true);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(MakeCloseRow(this));
 }
 
 }  // namespace taruvo

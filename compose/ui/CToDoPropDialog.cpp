@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ui/CNoSelEdit.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -36,12 +37,7 @@ CToDoPropDialog::CToDoPropDialog(const ToDoDetails& details, QWidget* parent) : 
   form->addRow(QStringLiteral("メールヘッダ追加情報"), references);
   form->addRow(QStringLiteral("送信した日時"), ReadOnlyLine(details.sentTime, kSentName));
   layout->addLayout(form);
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* close = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
-  close->setObjectName(QStringLiteral("2"));
-  close->setDefault(true);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(MakeCloseRow(this));
 }
 
 }  // namespace taruvo

@@ -60,6 +60,24 @@ DialogButtonRow::DialogButtonRow(QDialog* dialog) : QDialogButtonBox(dialog) {
   connect(this, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 }
 
+QDialogButtonBox* MakeOkRow(QDialog* dialog) {
+  auto* row = new QDialogButtonBox(dialog);
+  QPushButton* ok = row->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok->setObjectName(IdName(DialogButtonRow::kOkId));
+  ok->setDefault(true);
+  QObject::connect(row, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  return row;
+}
+
+QDialogButtonBox* MakeCloseRow(QDialog* dialog) {
+  auto* row = new QDialogButtonBox(dialog);
+  QPushButton* close = row->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+  close->setObjectName(IdName(DialogButtonRow::kCancelId));
+  close->setDefault(true);
+  QObject::connect(row, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return row;
+}
+
 QPushButton* DialogButtonRow::AddHelpButton(int helpId) {
   QPushButton* help = addButton(QStringLiteral("ヘルプ"), HelpRole);
   help->setObjectName(IdName(helpId));

@@ -21,6 +21,11 @@ void ConnectHelpButton(Dialog* dialog, QPushButton* help, void (Dialog::*helpSig
   ConnectHelpButton(static_cast<QDialog*>(dialog), help, QMetaMethod::fromSignal(helpSignal));
 }
 
+// A row of one button that ends the dialog, its default: "OK" (id 1)
+// accepts, "閉じる" (id 2) rejects. The caller places the row.
+QDialogButtonBox* MakeOkRow(QDialog* dialog);
+QDialogButtonBox* MakeCloseRow(QDialog* dialog);
+
 class DialogButtonRow : public QDialogButtonBox {
  public:
   static constexpr int kOkId = 1;

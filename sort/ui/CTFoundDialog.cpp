@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 #include "sort/ui/CTSearchingDialog.h"
 #include "sort/ui/SearchDialogTexts.h"
@@ -55,10 +56,7 @@ CTFoundDialog::CTFoundDialog(const StringSearchResult& result, const std::u16str
     failures->setPlainText(text);
     layout->addWidget(failures);
   }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(IdName(1));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  layout->addWidget(buttons);
+  layout->addWidget(MakeOkRow(this));
 }
 
 }  // namespace taruvo

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -20,12 +21,7 @@ CMoveArticlesDialog::CMoveArticlesDialog(const std::vector<std::u16string>& targ
   label->setBuddy(m_list);
   for (const std::u16string& name : targets) m_list->addItem(ToQString(name));
   if (m_list->count() > 0) m_list->setCurrentRow(0);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &CMoveArticlesDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &CMoveArticlesDialog::reject);
+  auto* buttons = new DialogButtonRow(this);
   connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);

@@ -227,33 +227,36 @@ void CSelectorTree::Rename() {
   TellSelectorFailure(outcome);
 }
 
-void CSelectorTree::Move() {
+std::optional<CSelectorTree::SelectionEdit> CSelectorTree::BeginSelectionEdit() {
   MailboxTreeAccess* access = CurrentMailboxTreeAccess();
   MailboxTreeEdits* edits = access ? access->Edits() : nullptr;
-  if (edits == nullptr || !NotBusy(*access)) return;
-  const std::shared_ptr<void> hold = access->HoldTimerAccess();
+  if (edits == nullptr || !NotBusy(*access)) return std::nullopt;
+  SelectionEdit edit{access, edits, access->HoldTimerAccess(), {}};
   ExtendSelection();
   StoreStates();
-  const std::vector<SelectorNode*> selected = SelectedSources();
-  if (selected.empty()) return;
-  const std::optional<SelectorPlace> place = Dialogs().AskMovePlace(access->Tree()->Root(), selected);
+  edit.selected = SelectedSources();
+  return edit;
+}
+
+void CSelectorTree::Move() {
+  const std::optional<SelectionEdit> edit = BeginSelectionEdit();
+  if (!edit || edit->selected.empty()) return;
+  const std::vector<SelectorNode*>& selected = edit->selected;
+  const std::optional<SelectorPlace> place = Dialogs().AskMovePlace(edit->access->Tree()->Root(), selected);
   if (!place || place->target == nullptr) return;
   std::vector<SelectorNode*> moved;
   m_sourcesStale = true;
-  const Outcome outcome = edits->Move(selected, *place->target, place->position, &moved);
+  const Outcome outcome = edit->edits->Move(selected, *place->target, place->position, &moved);
   Rebuild();
   TellSelectorFailure(outcome);
   SelectSources(moved);
 }
 
 void CSelectorTree::Delete() {
-  MailboxTreeAccess* access = CurrentMailboxTreeAccess();
-  MailboxTreeEdits* edits = access ? access->Edits() : nullptr;
-  if (edits == nullptr || !NotBusy(*access)) return;
-  const std::shared_ptr<void> hold = access->HoldTimerAccess();
-  ExtendSelection();
-  StoreStates();
-  const std::vector<SelectorNode*> selected = SelectedSources();
+  const std::optional<SelectionEdit> edit = BeginSelectionEdit();
+  if (!edit) return;
+  MailboxTreeEdits* edits = edit->edits;
+  const std::vector<SelectorNode*>& selected = edit->selected;
   for (const SelectorNode* node : selected) {
     if (node->IsRoot()) {
       TellUser(kRootNotDeletedMessage, UserPrompt::Kind::Warning);

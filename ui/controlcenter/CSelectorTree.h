@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace taruvo {
 
 class CDummySVTRNode;
 class MailboxTreeAccess;
+class MailboxTreeEdits;
 class SelectorTreeDialogs;
 struct SelectorNode;
 
@@ -55,6 +57,16 @@ class CSelectorTree final : public CTCCSVTRPage {
   void Delete();
   // The busy check of move and delete: false (told) while an access runs.
   bool NotBusy(MailboxTreeAccess& access) const;
+  // The opening of move and delete: the tree's edits with the timer access
+  // held back, and the selection's tree nodes (the rows' states stored
+  // first); nothing while no edit may run.
+  struct SelectionEdit {
+    MailboxTreeAccess* access;
+    MailboxTreeEdits* edits;
+    std::shared_ptr<void> hold;
+    std::vector<SelectorNode*> selected;
+  };
+  std::optional<SelectionEdit> BeginSelectionEdit();
 
   std::unique_ptr<CDummySVTRNode> m_root;
   std::unordered_map<const CSVTRNode*, SelectorNode*> m_source;

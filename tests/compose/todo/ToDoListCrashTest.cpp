@@ -7,51 +7,14 @@
 
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoListFile.h"
-#include "foundation/files/CFileMode.h"
-#include "foundation/files/CXXFile.h"
-#include "foundation/files/DiskFile.h"
-#include "foundation/files/FileBlocks.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "platform/Outcome.h"
 #include "tests/support/ComposeTestEnvironment.h"
-#include "tests/support/ForwardingRawFile.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/KillingGenerationIo.h"
 
 namespace taruvo {
 namespace {
-
-class ToDoKillingRawFile final : public test::ForwardingRawFile {
- public:
-  using ForwardingRawFile::ForwardingRawFile;
-  bool WriteAt(uint64_t offset, const void* buffer, uint32_t count) override {
-    const bool ok = ForwardingRawFile::WriteAt(offset, buffer, count);
-    test::KillAtChosenStep("write");
-    return ok;
-  }
-  bool Sync() override {
-    const bool ok = ForwardingRawFile::Sync();
-    test::KillAtChosenStep("sync");
-    return ok;
-  }
-};
-
-class ToDoKillingGenerationIo final : public GenerationIo {
- public:
-  std::unique_ptr<CXXFile> NewFile() override {
-    return std::make_unique<CXXFile>(
-        kFileBlockSize, [](const std::filesystem::path& path, uint32_t mode) -> std::unique_ptr<RawFile> {
-          std::unique_ptr<RawFile> disk = OpenDiskFile(path, mode);
-          if (disk == nullptr) return nullptr;
-          if ((mode & CFileMode::modeAccessMask) != 0) test::KillAtChosenStep("open");
-          return std::make_unique<ToDoKillingRawFile>(std::move(disk));
-        });
-  }
-  bool SyncFolder(const std::filesystem::path& folder) override {
-    const bool ok = GenerationIo::SyncFolder(folder);
-    test::KillAtChosenStep("folder sync");
-    return ok;
-  }
-};
 
 // A list of count items whose titles carry the round.
 void FillCrashList(CToDoList& list, int round, int count) {
@@ -82,7 +45,7 @@ TEST(ToDoListCrashTest, AKilledSaveLeavesTheOldOrTheNewList) {
     FillCrashList(next, step, 30 + step % 3);
     const std::u16string after = FormatToDoListText(next);
     const int status = test::RunInChild([&] {
-      ToDoKillingGenerationIo io;
+      test::KillingGenerationIo io;
       GenerationIo* previous = SetGenerationIo(&io);
       test::ChooseKillStep(step);
       const bool saved = static_cast<bool>(SaveToDoList(next, env.Data()));
