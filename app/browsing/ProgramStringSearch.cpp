@@ -12,13 +12,6 @@
 
 namespace taruvo {
 
-namespace {
-
-// The title views' hint that repaints the rows (marks included).
-constexpr int64_t kRepaintRows = -2;
-
-}  // namespace
-
 // One searcher of the list as the reading pane asks it.
 class ProgramStringSearch::Adapter final : public TextSearcher {
  public:
@@ -79,7 +72,7 @@ void ProgramStringSearch::RunForArticles(const CRoomInfo& room, std::u16string_v
 
 void ProgramStringSearch::HitsReset() {
   for (CTBrowserFrame* frame : m_windows.Windows()) {
-    if (CTTitleView* title = frame->TitleView()) title->OnStoreChanged(kRepaintRows);
+    if (CTTitleView* title = frame->TitleView()) title->OnStoreChanged(StoreChange{StoreChange::Kind::TextsAndMarks});
   }
 }
 

@@ -101,13 +101,23 @@ void CTTitleDoc::AddView(TitleDocView* view) {
 
 void CTTitleDoc::RemoveView(TitleDocView* view) { std::erase(m_views, view); }
 
-void CTTitleDoc::UpdateAllViews(int64_t hint) {
+std::optional<StoreChange> StoreChange::FromHint(int64_t hint) {
+  switch (hint) {
+    case 0: return std::nullopt;
+    case -1: return StoreChange{Kind::List};
+    case -2: return StoreChange{Kind::TextsAndMarks};
+    case -3: return StoreChange{Kind::Marks};
+    default: return Article(static_cast<uint32_t>(hint));
+  }
+}
+
+void CTTitleDoc::UpdateAllViews(const StoreChange& change) {
   const std::vector<TitleDocView*> snapshot = m_views;
   const uint64_t serial = m_serial;
   for (TitleDocView* view : snapshot) {
     if (!IsAlive(this, serial)) return;
     if (std::find(m_views.begin(), m_views.end(), view) == m_views.end()) continue;
-    view->OnStoreChanged(hint);
+    view->OnStoreChanged(change);
   }
 }
 
@@ -127,7 +137,8 @@ bool CTTitleDoc::IsAlive(const CTTitleDoc* doc, uint64_t serial) {
 }
 
 void CTTitleDoc::OnStoreChange(CDemmandLoadHandle& handle, int64_t hint) {
-  if (hint == 0) return;
+  const std::optional<StoreChange> change = StoreChange::FromHint(hint);
+  if (!change) return;
   // The documents of this handle, taken under the mutex; the views are told
   // after it is dropped, so that a view may open or close windows.
   std::vector<std::pair<CTTitleDoc*, uint64_t>> targets;
@@ -139,7 +150,7 @@ void CTTitleDoc::OnStoreChange(CDemmandLoadHandle& handle, int64_t hint) {
     }
   }
   for (const auto& [doc, serial] : targets) {
-    if (IsAlive(doc, serial)) doc->UpdateAllViews(hint);
+    if (IsAlive(doc, serial)) doc->UpdateAllViews(*change);
   }
 }
 

@@ -19,13 +19,25 @@ class CMailArticleData;
 class CRoomInfo;
 class CRoomInfoArray;
 
-// A view of a title document; told of every store change (code 30) with
-// the hint: -1 the list changed, -2 texts and marks, -3 marks, else the id
-// of one changed article.
+// What changed in the store of a title document, as its views hear it. The
+// store's lock hands a change on as a number (0 nothing, -1 the list, -2
+// texts and marks, -3 marks, else one article's id); the views get it typed.
+struct StoreChange {
+  enum class Kind { List, TextsAndMarks, Marks, Article };
+  Kind kind = Kind::List;
+  uint32_t articleId = 0;  // only for Kind::Article
+
+  // The change a store hint names; nothing for 0.
+  static std::optional<StoreChange> FromHint(int64_t hint);
+  static StoreChange Article(uint32_t id) { return StoreChange{Kind::Article, id}; }
+  bool operator==(const StoreChange&) const = default;
+};
+
+// A view of a title document; told of every store change (code 30).
 class TitleDocView {
  public:
   virtual ~TitleDocView() = default;
-  virtual void OnStoreChanged(int64_t hint) = 0;
+  virtual void OnStoreChanged(const StoreChange& change) = 0;
 };
 
 class CTTitleDoc {
@@ -65,9 +77,9 @@ class CTTitleDoc {
   const std::vector<TitleDocView*>& Views() const { return m_views; }
   void AddView(TitleDocView* view);
   void RemoveView(TitleDocView* view);
-  // Every view of this document gets the hint (over a snapshot: a view may
-  // open or close documents and views meanwhile).
-  void UpdateAllViews(int64_t hint);
+  // Every view of this document hears of the change (over a snapshot: a
+  // view may open or close documents and views meanwhile).
+  void UpdateAllViews(const StoreChange& change);
 
   // The open title documents (for finding a room's window).
   static std::vector<CTTitleDoc*> AllDocuments();

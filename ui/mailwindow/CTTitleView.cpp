@@ -160,16 +160,18 @@ void CTTitleView::ApplyListStyle() {
   Ctrl().SetStyle(style);
 }
 
-void CTTitleView::OnStoreChanged(int64_t hint) {
-  if (!m_history || hint == 0) return;
-  if (hint == -1) return RebuildRows();
-  if (hint == -2) {
-    Ctrl().ResetTextCache();
-    Ctrl().RepaintAll();
-    return;
+void CTTitleView::OnStoreChanged(const StoreChange& change) {
+  if (!m_history) return;
+  switch (change.kind) {
+    case StoreChange::Kind::List: return RebuildRows();
+    case StoreChange::Kind::TextsAndMarks:
+      Ctrl().ResetTextCache();
+      Ctrl().RepaintAll();
+      return;
+    case StoreChange::Kind::Marks: return Ctrl().RedrawMarkColumns(~0u, false);
+    case StoreChange::Kind::Article: break;
   }
-  if (hint == -3) return Ctrl().RedrawMarkColumns(~0u, false);
-  const uint32_t id = static_cast<uint32_t>(hint);
+  const uint32_t id = change.articleId;
   const int top = Ctrl().GetTopRow();
   const int end = std::min(top + RowsPerPage() + 1, Ctrl().GetRowCount());
   for (int row = std::max(top, 0); row < end; ++row) {

@@ -100,7 +100,7 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   std::vector<std::u16string> RowTexts(int first, int count);
 
   // TitleDocView: the store changed (code 30).
-  void OnStoreChanged(int64_t hint) override;
+  void OnStoreChanged(const StoreChange& change) override;
 
   // ArticleListView.
   int RowCount() const override;

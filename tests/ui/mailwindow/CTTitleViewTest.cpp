@@ -171,11 +171,11 @@ TEST_F(TitleViewTest, UnnamedPartsGetMadeUpNamesInAPrivateWorkFolder) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
-// Counts the hints a view receives, beside the real view.
+// Keeps the changes a view hears, beside the real view.
 class HintRecorder final : public TitleDocView {
  public:
-  void OnStoreChanged(int64_t hint) override { hints.push_back(hint); }
-  std::vector<int64_t> hints;
+  void OnStoreChanged(const StoreChange& change) override { changes.push_back(change); }
+  std::vector<StoreChange> changes;
 };
 
 TEST_F(TitleViewTest, TwoWindowsOnOneStoreBothHearAMarkChange) {
@@ -187,10 +187,11 @@ TEST_F(TitleViewTest, TwoWindowsOnOneStoreBothHearAMarkChange) {
   second->doc.AddView(&b);
   const int row = RowWith(*first->view, u"sent one");
   first->view->OnMarkIconClick(row, 2);  // the third column: mark 1000
-  EXPECT_EQ(a.hints, std::vector<int64_t>{-3});
-  EXPECT_EQ(b.hints, std::vector<int64_t>{-3});
+  const std::vector<StoreChange> marks{StoreChange{StoreChange::Kind::Marks}};
+  EXPECT_EQ(a.changes, marks);
+  EXPECT_EQ(b.changes, marks);
   first->view->SelectRowAndShow(RowWith(*first->view, u"まみむめも"), true);
-  EXPECT_EQ(b.hints.back(), static_cast<int64_t>(first->view->ShownArticleId()));
+  EXPECT_EQ(b.changes.back(), StoreChange::Article(first->view->ShownArticleId()));
   first->doc.RemoveView(&a);
   second->doc.RemoveView(&b);
 }
@@ -222,7 +223,9 @@ TEST_F(TitleViewTest, RefreshHintsKeepTheCursorOnItsArticle) {
     ASSERT_NE(w->doc.LockStore(true), nullptr);
     w->doc.UnlockStore(hint);
   }
-  EXPECT_EQ(recorder.hints, (std::vector<int64_t>{-2, -3, static_cast<int64_t>(id)}));
+  EXPECT_EQ(recorder.changes, (std::vector<StoreChange>{StoreChange{StoreChange::Kind::TextsAndMarks},
+                                                        StoreChange{StoreChange::Kind::Marks},
+                                                        StoreChange::Article(id)}));
   w->doc.RemoveView(&recorder);
 }
 
