@@ -280,7 +280,8 @@ class CMailArticleData : public CTArticleData {
   std::filesystem::path StagingFilePath() const;
   std::filesystem::path ImportJournalPath() const;
 
-  // ---- articles changing rooms (CMailArticleDataMove.cpp)
+  // ---- articles changing rooms (store/import/: CMailArticleDataAccept.cpp,
+  // ArticleHandOver.cpp, CMailArticleDataMoveRecovery.cpp)
   // Takes articles of another store (or, from the sort, of this one) at the
   // end of this room: they get ids of their own (an article handed back to
   // its own room replaces its record and keeps its id), thread parents are
