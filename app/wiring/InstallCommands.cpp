@@ -2,6 +2,7 @@
 // application's, the settings sheets' and maintenance's.
 #include <QCoreApplication>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 
 #include "app/commands/ApplicationCommands.h"
@@ -11,6 +12,7 @@
 #include "app/commands/SortRulesCommand.h"
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
+#include "app/core/customize/CTBrowserCustomizeData.h"
 #include "app/frames/CMainFrame.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/ProgramCore.h"
@@ -19,6 +21,7 @@
 #include "foundation/ui/QtText.h"
 #include "platform/WideText.h"
 #include "ui/controlcenter/CTCCDialog.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
 
 namespace taruvo {
 
@@ -57,6 +60,15 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
   hooks.saveSettings = [&context] { return context.SaveSettingsNow(); };
   hooks.notifyControlCenter = [](std::uint32_t kind) { PostNotifyControlCenter(kind); };
   hooks.sendToChildFrames = [&frame](std::uint32_t code) { frame.SendToChildFrames(code); };
+  // After the mail-window sheet's OK every window follows the changed
+  // customisation, which is written at once.
+  hooks.mailWindowSettingsChanged = [&core] {
+    CTBrowserCustomizeData* customize = core.app.BrowserCustomize();
+    if (customize == nullptr) return;
+    ApplyBrowserCustomize();
+    core.context.Settings().IMEControl = customize->DisableIME;
+    if (!customize->Save(core.dataFolder)) std::fprintf(stderr, "taruvo: BROWSE.DAT could not be written\n");
+  };
   AddSettingsSheetCommands(parts.accessCommands, std::move(hooks));
 }
 
@@ -66,7 +78,7 @@ void AddMaintenanceCommandsOf(RunParts& parts, ProgramCore& core) {
   CTaruvoApp& app = core.app;
   MaintenanceCommandHooks hooks;
   hooks.access = &parts.access.Control();
-  hooks.tools = parts.maintenanceTools.get();
+  hooks.tools = &parts.maintenanceTools;
   hooks.tellWindowsEnding = [&frame] { frame.SendToChildFrames(kNotifyWindowsEnding); };
   hooks.saveAll = [&app] { return app.SaveAll(); };
   AddMaintenanceCommands(parts.accessCommands, std::move(hooks));

@@ -78,7 +78,18 @@ RunParts::RunParts(ProgramCore& core, ProgramWindows& windows, StartupServices& 
             if (!core.app.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the account list\n");
           },
           &accessCommands),
-      maintenanceTools(MakeWaitingMaintenanceTools()) {
+      waitingTools(MakeWaitingMaintenanceTools()),
+      predecessorImportHost(windows.mailboxTree, windows.mailboxTree),
+      maintenanceTools(
+          [this, &core] {
+            MigrationServices services;
+            services.registry = core.app.Rooms();
+            services.host = &predecessorImportHost;
+            services.mainWindow = &frame;
+            services.dataFolder = core.dataFolder;
+            return services;
+          },
+          *waitingTools) {
   if (core.app.ServerMailLists() != nullptr) {
     serverMailDialogs.emplace(*core.app.ServerMailLists(), [this]() -> QWidget* { return &frame; });
   }

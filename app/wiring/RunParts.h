@@ -25,10 +25,12 @@
 #include "app/core/MaintenanceTools.h"
 #include "app/core/access/AccessControl.h"
 #include "app/frames/ProgramReplies.h"
+#include "app/mailboxes/PredecessorImportHost.h"
 #include "app/mailboxes/ProgramControlCenterServices.h"
 #include "app/mailboxes/ServerMailDialogs.h"
 #include "compose/ui/SendDialogs.h"
 #include "foundation/ui/StatusBarProgressSink.h"
+#include "migrate/ui/MigrationTools.h"
 #include "ui/hypertext/DesktopLinkLauncher.h"
 
 namespace taruvo {
@@ -96,8 +98,11 @@ class RunParts {
   // One key or one wheel notch in a mail window runs its BROWSKEY.DAB binding.
   ProgramOneKey oneKey;
   AccountCommands accountCommands;
-  // The maintenance and the log imports wait for their subsystem.
-  const std::unique_ptr<MaintenanceTools> maintenanceTools;
+  // The predecessor's logs import for real; the maintenance and another
+  // installation's logs wait for their subsystem.
+  const std::unique_ptr<MaintenanceTools> waitingTools;
+  PredecessorImportHost predecessorImportHost;
+  MigrationTools maintenanceTools;
 };
 
 }  // namespace taruvo

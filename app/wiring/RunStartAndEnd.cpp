@@ -14,7 +14,9 @@
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/RunParts.h"
+#include "migrate/ui/CLogMigStateDialog.h"
 #include "platform/UserPrompt.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
 
 namespace taruvo {
 
@@ -61,6 +63,8 @@ Installation StartRun(RunParts& parts, ProgramCore& /*core*/, ProgramWindows& wi
 }
 
 int EndProgram(ProgramCore& core, ProgramWindows& windows, RunParts& parts, int result) {
+  (void)InstallBrowserCustomize(nullptr);
+  CLogMigStateDialog::DestroyAll();
   if (!core.app.ExitInstance()) CurrentPrompt().Message(kDataNotSavedMessage, UserPrompt::Kind::Error);
   if (parts.access.Thread().Running()) {
     // The access did not end in time: its thread still uses the windows

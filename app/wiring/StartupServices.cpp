@@ -9,6 +9,7 @@
 #include "app/startup/ProgramStart.h"
 #include "app/wiring/ProgramCore.h"
 #include "transfer/CAccountArray.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
 
 namespace taruvo {
 
@@ -29,6 +30,8 @@ StartupServices::StartupServices(ProgramCore& core, const CommandLineOptions& op
   core.frontEnd.SetDefaultMailerOffer([&core, noQuestion = options.noDefaultMailerQuestion] {
     (void)OfferDefaultMailerAtStartup(core.context, noQuestion, QCoreApplication::applicationFilePath().toStdString());
   });
+  // The mail windows follow BROWSE.DAT from before the first one opens.
+  core.app.SetGlobalsLoaded([&core] { (void)InstallBrowserCustomize(core.app.BrowserCustomize()); });
 }
 
 bool StartProgram(ProgramCore& core, const CommandLineOptions& options) {
