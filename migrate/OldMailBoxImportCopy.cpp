@@ -28,6 +28,7 @@
 #include "store/files/IndexFile.h"
 #include "store/files/KillPoints.h"
 #include "store/files/SafeFileWrite.h"
+#include "store/files/StoreReport.h"
 #include "store/files/TextLogHead.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CTArticleData.h"
