@@ -98,8 +98,8 @@ class RunParts {
   // One key or one wheel notch in a mail window runs its BROWSKEY.DAB binding.
   ProgramOneKey oneKey;
   AccountCommands accountCommands;
-  // The predecessor's logs import for real; the maintenance and another
-  // installation's logs wait for their subsystem.
+  // The predecessor's logs and another installation's import for real;
+  // the maintenance waits for its subsystem.
   const std::unique_ptr<MaintenanceTools> waitingTools;
   PredecessorImportHost predecessorImportHost;
   MigrationTools maintenanceTools;

@@ -1,11 +1,18 @@
 // The migration commands.
 #include "migrate/ui/MigrationTools.h"
 
+#include "migrate/ui/CTaruvoLogImportSheet.h"
+
 namespace taruvo {
 
 void MigrationTools::RunMigrationWizard() {
   const MigrationServices services = m_services();
   (void)taruvo::RunMigrationWizard(services, services.mainWindow);
+}
+
+void MigrationTools::RunTaruvoLogImport() {
+  const MigrationServices services = m_services();
+  taruvo::RunTaruvoLogImport(services, services.mainWindow);
 }
 
 }  // namespace taruvo

@@ -1,7 +1,7 @@
 // The import, export and maintenance commands as far as they are built:
-// the migration wizard of the predecessor's logs runs for real; what is
-// not built yet (the file maintenance, another installation's logs) goes
-// to the tools given for it.
+// the migration wizard of the predecessor's logs and the import of another
+// installation's logs run for real; what is not built yet (the file
+// maintenance) goes to the tools given for it.
 #pragma once
 
 #include <functional>
@@ -20,7 +20,7 @@ class MigrationTools final : public MaintenanceTools {
 
   void RunFileMaintenance() override { m_waiting.RunFileMaintenance(); }
   void RunMigrationWizard() override;
-  void RunTaruvoLogImport() override { m_waiting.RunTaruvoLogImport(); }
+  void RunTaruvoLogImport() override;
 
  private:
   std::function<MigrationServices()> m_services;

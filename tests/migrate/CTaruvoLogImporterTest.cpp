@@ -9,7 +9,6 @@
 #include <csignal>
 #include <map>
 
-#include "foundation/settings/CTripleFile.h"
 #include "migrate/OldMailBoxImport.h"
 #include "store/files/KillPoints.h"
 #include "store/files/RoomFiles.h"
@@ -18,6 +17,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "tests/support/ForwardingRawFile.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/store/OtherDataFolder.h"
 #include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
@@ -55,24 +55,6 @@ class FailingCopyDisk final : public test::ForwardingRawFile {
   uint64_t& m_left;
 };
 
-struct SourceRoom {
-  uint32_t id;
-  std::u16string name;
-  size_t articles;
-};
-// Room 9 is in the registry but not in the tree; the tree lists 5 first.
-const SourceRoom kSourceRooms[] = {{3, u"Inbox", 12}, {5, u"仕事", 7}, {9, u"Unlisted", 2}};
-
-std::vector<test::GeneratedArticle> MimeArticles(size_t n, const char* tag) {
-  auto articles = test::GenerateArticles(n);
-  for (size_t i = 0; i < articles.size(); ++i) {
-    articles[i].record.cacheOffset = kNoCacheOffset;
-    articles[i].bytes += std::string("MIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\n") + tag + " " +
-                         std::to_string(i) + "\r\n";
-  }
-  return articles;
-}
-
 class CTaruvoLogImporterTest : public test::RoomFixture {
  protected:
   void SetUp() override {
@@ -88,33 +70,7 @@ class CTaruvoLogImporterTest : public test::RoomFixture {
   }
   void TearDown() override { SetRoomRegistry(m_previousRegistry); }
 
-  // The other installation, written by the store as the program writes it:
-  // rooms with articles, their caches, ROOMINFO.DAT and SELECTOR.DAT.
-  void MakeSourceFolder() {
-    ASSERT_TRUE(SetDataFolder(m_other.Path()));
-    std::filesystem::create_directory(m_other / "LOG");
-    CRoomInfoArray source;
-    CRoomInfoArray* previous = SetRoomRegistry(&source);
-    for (const SourceRoom& room : kSourceRooms) {
-      source.GetRoom(room.id, true)->name = room.name;
-      const std::string key = Utf16Key(room.id);
-      MakeRoom(MimeArticles(room.articles, std::string(room.id * 4, 'x').c_str()), key.c_str());
-      CMailArticleData store;
-      (void)store.Load(key, StoreText::kIndexFile);
-      CountingCacheProgress progress;
-      ASSERT_TRUE(store.RebuildUnicodeCache(true, progress));
-      ASSERT_EQ(progress.created, room.articles);
-      ASSERT_TRUE(store.SaveAndDropEmptyText());
-      m_sourceTexts[room.id] = Articles(store);
-    }
-    ASSERT_TRUE(source.Save());
-    CTripleFile selector;
-    (void)selector.Open(m_other / "SELECTOR.DAT", 3, std::u16string_view());
-    selector.WriteText(u";メールボックス設定\n1フォルダ\t1\n25\n0\n23\n299999999\n27\n");
-    ASSERT_TRUE(selector.Commit());
-    SetRoomRegistry(previous);
-    ASSERT_TRUE(SetDataFolder(m_dir.Path()));
-  }
+  void MakeSourceFolder() { m_sourceTexts = test::WriteOtherDataFolder(m_other.Path(), m_dir.Path()); }
 
   static std::string Utf16Key(uint32_t id) {
     char key[32];

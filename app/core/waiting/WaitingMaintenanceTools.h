@@ -1,7 +1,6 @@
-// Stands in for the file maintenance and the import of another
-// installation's logs until they are built (the program's MigrationTools
-// runs the predecessor's import itself): records each run by name and
-// changes nothing.
+// Stands in for the file maintenance until it is built (the program's
+// MigrationTools runs the two imports of mail logs itself): records each
+// run by name and changes nothing.
 #pragma once
 
 #include <string>

@@ -18,6 +18,7 @@
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "tests/support/LockingChild.h"
 #include "tests/support/PredecessorFolder.h"
 #include "tests/support/store/RoomFixture.h"
 
@@ -29,34 +30,6 @@ class WizardImportHost final : public OldMailBoxImportHost {
   void AddRoomToTree(const CRoomInfo& room) override { tree.push_back(room.id); }
   bool SaveAll() override { return true; }
   std::vector<uint32_t> tree;
-};
-
-// A second process holding the folder's EXCL.DAT as a running program does.
-class LockingChild {
- public:
-  explicit LockingChild(const std::filesystem::path& file) {
-    int ready[2];
-    EXPECT_EQ(pipe(ready), 0);
-    m_pid = fork();
-    if (m_pid == 0) {
-      const int fd = open(file.c_str(), O_RDONLY | O_CREAT, 0600);
-      const bool locked = fd >= 0 && flock(fd, LOCK_EX) == 0;
-      (void)!write(ready[1], locked ? "y" : "n", 1);
-      for (;;) pause();
-    }
-    char answer = 0;
-    EXPECT_EQ(read(ready[0], &answer, 1), 1);
-    EXPECT_EQ(answer, 'y');
-    close(ready[0]);
-    close(ready[1]);
-  }
-  ~LockingChild() {
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, nullptr, 0);
-  }
-
- private:
-  pid_t m_pid = -1;
 };
 
 class MigWizSheetTest : public test::RoomFixture {
@@ -174,7 +147,7 @@ TEST_F(MigWizSheetTest, FolderPageRefusals) {
 }
 
 TEST_F(MigWizSheetTest, ALockHeldByAnotherProcessIsRefused) {
-  LockingChild running(m_source / "EXCL.DAT");
+  test::LockingChild running(m_source / "EXCL.DAT");
   auto sheet = MakeSheet();
   // Abort keeps the page; Retry asks again; Ignore goes on without the lock.
   EXPECT_EQ(NextFromFolder(*sheet, m_source), CMigWizFolderPage::kPageId);

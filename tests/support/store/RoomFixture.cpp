@@ -50,7 +50,7 @@ void RoomFixture::SetUp() {
   ASSERT_TRUE(SetDataFolder(m_dir.Path()));
 }
 
-std::vector<MAILADDATA> RoomFixture::MakeRoom(std::vector<GeneratedArticle> articles, const char* key) {
+std::vector<MAILADDATA> WriteRoomFiles(std::vector<GeneratedArticle> articles, const char* key) {
   CMailArticleData store;
   (void)store.Load(key, StoreText::kIndexFile);
   {
@@ -66,6 +66,10 @@ std::vector<MAILADDATA> RoomFixture::MakeRoom(std::vector<GeneratedArticle> arti
   store.SetChanged();
   EXPECT_TRUE(store.SaveAndDropEmptyText());
   return store.Index().records;
+}
+
+std::vector<MAILADDATA> RoomFixture::MakeRoom(std::vector<GeneratedArticle> articles, const char* key) {
+  return WriteRoomFiles(std::move(articles), key);
 }
 
 void RoomFixture::WriteLog(std::string_view plain) {
@@ -90,13 +94,17 @@ std::unique_ptr<CMailArticleData> RoomFixture::OpenRoom() {
   return store;
 }
 
-std::string RoomFixture::ArticleBytes(CMailArticleData& store, const MAILADDATA& record) {
+std::string ReadArticleBytes(CMailArticleData& store, const MAILADDATA& record) {
   CXXFile log(CTArticleData::kTextBlockSize);
   if (!store.OpenTextForRead(log)) return {};
   log.Seek(static_cast<int64_t>(record.textOffset), SeekOrigin::Begin);
   std::string bytes(record.length, '\0');
   bytes.resize(log.Read(bytes.data(), record.length));
   return bytes;
+}
+
+std::string RoomFixture::ArticleBytes(CMailArticleData& store, const MAILADDATA& record) {
+  return ReadArticleBytes(store, record);
 }
 
 std::vector<std::u16string> RoomFixture::Reports(CMailArticleData& store) {

@@ -27,6 +27,13 @@ struct GeneratedArticle {
 // a line that looks like a status line with valid digits.
 std::vector<GeneratedArticle> GenerateArticles(size_t n);
 
+// Writes a room's log and index (under the data folder, the room of key)
+// holding the articles through the store's own append; returns the records
+// as stored.
+std::vector<MAILADDATA> WriteRoomFiles(std::vector<GeneratedArticle> articles, const char* key);
+// The bytes of one stored article.
+std::string ReadArticleBytes(CMailArticleData& store, const MAILADDATA& record);
+
 class RoomFixture : public ::testing::Test {
  protected:
   static constexpr const char* kKey = "LOG/L0000001.IDX";
