@@ -1,0 +1,124 @@
+// Importing a predecessor mailbox into a new room against cp of the same
+// files, side by side in one run: 100,000 generated Japanese articles of
+// about 4.6 KB (TARUVO_BENCH_MAILS and TARUVO_BENCH_MAIL_BYTES say
+// otherwise) in one mailbox. Each of TARUVO_BENCH_ROUNDS rounds (default 5)
+// copies the mailbox's index and text log with cp, then imports it into a
+// fresh data folder (the new log written beside the room's files, synced,
+// renamed into place, the index written); the median ratio is printed, and
+// the same against cp followed by sync of the copy, since the import makes
+// its room durable and cp does not.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "migrate/CMailBoxDB.h"
+#include "migrate/OldLogQuestions.h"
+#include "migrate/OldMailBoxImport.h"
+#include "store/files/DataFolder.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/StoreClasses.h"
+#include "tests/support/PredecessorFolder.h"
+
+namespace {
+
+using taruvo::bench::EnvNumber;
+using taruvo::bench::Median;
+using taruvo::bench::Seconds;
+using taruvo::bench::SpawnSeconds;
+
+class SilentProgress final : public taruvo::OldMailBoxImportProgress {
+ public:
+  void Open(const taruvo::OldMailBoxImportCounts&) override {}
+  void Refresh(const taruvo::OldMailBoxImportCounts&) override {}
+  void Complete(const taruvo::OldMailBoxImportCounts&) override {}
+};
+
+class NoTreeHost final : public taruvo::OldMailBoxImportHost {
+ public:
+  void AddRoomToTree(const taruvo::CRoomInfo&) override {}
+  bool SaveAll() override { return true; }
+};
+
+class NoQuestions final : public taruvo::OldLogQuestions {
+ public:
+  std::optional<std::u16string> AskMemberId(std::u16string_view, std::span<const std::u16string>) override {
+    return std::nullopt;
+  }
+  void TextFileUnusable(TextFileProblem, const taruvo::IndexConversionPaths&) override {}
+};
+
+// Seconds to import the mailbox into a new, empty data folder; imported
+// receives the articles the room holds.
+double ImportOnce(const std::filesystem::path& source, const std::filesystem::path& data, int32_t& imported) {
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data / "LOG");
+  if (!taruvo::SetDataFolder(data)) return -1;
+  taruvo::CRoomInfoArray registry;
+  taruvo::CRoomInfoArray* previous = taruvo::SetRoomRegistry(&registry);
+  SilentProgress progress;
+  NoTreeHost host;
+  NoQuestions questions;
+  const auto start = std::chrono::steady_clock::now();
+  taruvo::OldMailBoxImport import(registry, host, progress, questions);
+  const taruvo::OldMailBoxImportResult result = import.Run(taruvo::OldMailBoxImportRequest{source, u"big", false, {}});
+  const double seconds = Seconds(start);
+  taruvo::SetRoomRegistry(previous);
+  imported = result.messages.empty() ? result.counts.imported : -1;
+  return seconds;
+}
+
+}  // namespace
+
+int main() {
+  const long count = EnvNumber("TARUVO_BENCH_MAILS", 100000);
+  const size_t bytes = static_cast<size_t>(EnvNumber("TARUVO_BENCH_MAIL_BYTES", 4600));
+  const int rounds = taruvo::bench::Rounds();
+  std::string pattern = (std::filesystem::temp_directory_path() / "taruvo-import-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  const std::filesystem::path folder = pattern;
+  const std::filesystem::path source = folder / "lurabet";
+  taruvo::RegisterStoreClasses();
+  taruvo::RegisterMigrateClasses();
+  taruvo::test::WriteLargePredecessorMailbox(source, u"big", static_cast<uint32_t>(count), bytes);
+  const std::filesystem::path mix = source / "MAIL" / "big.MIX";
+  const std::filesystem::path text = source / "MAIL" / "big.TXT";
+  const double size = static_cast<double>(std::filesystem::file_size(mix) + std::filesystem::file_size(text));
+  const std::filesystem::path copies = folder / "copies";
+  const auto cp = [&] {
+    std::filesystem::remove_all(copies);
+    std::filesystem::create_directories(copies);
+    return SpawnSeconds({"cp", mix.string(), text.string(), copies.string()});
+  };
+  const auto syncCopies = [&] {
+    return SpawnSeconds({"sync", (copies / "big.MIX").string(), (copies / "big.TXT").string()});
+  };
+  (void)cp();  // the source in the page cache for both
+  std::vector<double> ratios;
+  std::vector<double> syncedRatios;
+  std::vector<double> cps;
+  std::vector<double> ours;
+  int32_t imported = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const double copy = cp();
+    const double synced = copy + syncCopies();
+    const double import = ImportOnce(source, folder / "data", imported);
+    if (copy <= 0 || import < 0 || imported != count) {
+      std::fprintf(stderr, "round %d failed: cp %.3f s, import %.3f s, %d articles\n", round, copy, import, imported);
+      return 1;
+    }
+    cps.push_back(copy);
+    ours.push_back(import);
+    ratios.push_back(import / copy);
+    syncedRatios.push_back(import / synced);
+  }
+  std::printf("import %ld predecessor articles, %.1f MB: import %.3f s, cp %.3f s, ratio %.2f (median of %d rounds)\n",
+              count, size / 1e6, Median(ours), Median(cps), Median(ratios), rounds);
+  std::printf("  against cp and sync of the copies: ratio %.2f\n", Median(syncedRatios));
+  std::filesystem::remove_all(folder);
+  return 0;
+}
