@@ -23,13 +23,16 @@
 #include "store/room/CTArticleInfo.h"
 #include "ui/attachments/AttachmentExtraction.h"
 #include "ui/hypertext/FontAdvanceCache.h"
+#include "ui/hypertext/LinkActions.h"
 #include "ui/hypertext/StringSearchers.h"
 #include "ui/mailwindow/BrowseHistoryRecorder.h"
 #include "ui/mailwindow/TitleViewFrame.h"
+#include "ui/marks/ArticleMarkCodes.h"
 #include "ui/marks/CTArticleMark.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/reading/CTBrowserFIListCtrl.h"
 #include "ui/settings/MailWindowSettings.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 namespace {
@@ -390,6 +393,7 @@ void CTTitleView::ShowArticle(MAILADDATA* record, bool markRead) {
   if (store == nullptr) return;
   uint32_t shown = 0;
   m_shownAccount.clear();
+  m_highlightHits = false;
   if (record == nullptr) {
     m_decoder.reset();
     m_attachments.clear();
@@ -399,6 +403,9 @@ void CTTitleView::ShowArticle(MAILADDATA* record, bool markRead) {
     CXXFile log(CTArticleData::kTextBlockSize);
     if (store->OpenTextForRead(log)) {
       m_headerLines = SplitTitleTextLines(store->GetTitleText(*record, &log));
+      const CRoomInfo* room = m_doc.Room();
+      m_highlightHits = CurrentMailWindowSettings().viewModeCurrent == kModeSearch && room != nullptr &&
+                        room->searchValid != 0 && (record->flags & MailFlag::kSearchHit) != 0;
       store->GetArticleInfo(*record, m_decoder, false, &log, false);
       BuildAttachmentList(log, record->textOffset);
       m_shownAccount = store->ReadArticleHeader(*record, log);
@@ -449,6 +456,7 @@ void CTTitleView::ShowInLowerPane() {
     text = std::make_shared<CUniStr>(std::u16string_view(m_notice));
   }
   m_lower->Text().SetText(std::move(text), m_doc.Room());
+  ColourText(m_lower->Text(), m_highlightHits, CurrentReadingPaneSettings().showClickable);
   CTBrowserFIListCtrl& list = m_lower->FileList();
   list.ClearFiles();
   list.SetWarnBeforeOpen(m_shownId != 0);

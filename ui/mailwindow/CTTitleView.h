@@ -161,6 +161,9 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   std::vector<uint32_t> m_order;
   uint32_t m_viewMode = kFlatMode;
   uint32_t m_shownId = 0;
+  // The shown article is a hit of the mailbox's search while the search
+  // result is the browse mode: its hits are highlighted.
+  bool m_highlightHits = false;
   std::u16string m_shownAccount;
   int m_fontStyle = 1;
   std::vector<std::u16string> m_headerLines;

@@ -2,7 +2,9 @@
 #include "ui/reading/CNestMailView.h"
 
 #include "codec/linebreak/CUniStr.h"
+#include "ui/hypertext/LinkActions.h"
 #include "ui/reading/CNestMailDoc.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 
@@ -14,6 +16,7 @@ void CNestMailView::ShowNestedMail(const std::vector<std::u16string>& strip, std
   // A nested mail belongs to no mailbox of its own: links are coloured by
   // the general settings.
   Text().SetText(std::move(text), nullptr);
+  ColourText(Text(), false, CurrentReadingPaneSettings().showClickable);
   CTBrowserFIListCtrl& list = FileList();
   list.ClearFiles();
   list.SetWarnBeforeOpen(!files.empty());

@@ -29,6 +29,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
 #include "transfer/CAccountArray.h"
+#include "ui/hypertext/CTTextHTCtrl.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/reading/CNestMailView.h"
@@ -41,7 +42,8 @@ namespace fs = std::filesystem;
 
 constexpr char kFramePart[] =
     "From: Writer <writer@example.com>\r\nTo: me@example.com\r\nSubject: carried mail\r\n"
-    "Date: Tue, 10 May 2005 11:26:39 -0600\r\nMessage-ID: <carried@example.com>\r\n\r\ncarried text\r\n";
+    "Date: Tue, 10 May 2005 11:26:39 -0600\r\nMessage-ID: <carried@example.com>\r\n\r\ncarried text\r\n> quoted\r\n"
+    "see http://example.org/x\r\n";
 
 struct NestMailFrameTest : testing::Test {
   test::TempDir dir;
@@ -87,6 +89,10 @@ TEST_F(NestMailFrameTest, TwoNestedMailsUseTwoFilesAndEachGoesWithItsWindow) {
   EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 2);
   EXPECT_EQ(first->windowTitle(), QStringLiteral("入れ子メール carried mail"));
   EXPECT_EQ(first->View().HeaderLines().at(0), u"2005/05/11 02:26 Writer writer@example.com");
+  // The nested mail's text has its quote line and its link coloured.
+  std::vector<uint8_t> kinds;
+  for (const HTColorRun& run : first->View().Text().Logic().Runs().Runs()) kinds.push_back(run.kind);
+  EXPECT_EQ(kinds, (std::vector<uint8_t>{kHTKindQuote, kHTKindLink}));
 
   QPointer<CNestMailFrame> firstAlive(first);
   first->close();

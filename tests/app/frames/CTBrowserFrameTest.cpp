@@ -5,7 +5,7 @@
 // notifications for the window, the keyboard in a window a closed dialog
 // opened, the reading commands, replies to a mail
 // with a huge header, and the string search opened from the window with the
-// hits it leads to.
+// hits it leads to, and the colour runs (quotes, links, hits) of the shown mail.
 #include "app/frames/CTBrowserFrame.h"
 #include "compose/ui/CAttachedFilesBar.h"
 
@@ -25,6 +25,7 @@
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
 #include "app/frames/CMainFrame.h"
+#include "app/frames/MailWindowOneKeyActions.h"
 #include "app/frames/ProgramReplies.h"
 #include "app/router/CommandRouter.h"
 #include "compose/draft/DraftText.h"
@@ -47,6 +48,7 @@
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/ui/RecordedOneKeyBrowsing.h"
 #include "transfer/CAccountArray.h"
+#include "ui/hypertext/CTTextHTCtrl.h"
 #include "ui/hypertext/LinkActions.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/marks/ArticleMarkCodes.h"
@@ -622,6 +624,94 @@ TEST_F(BrowserFrameTest, WithTheOlderStyleTheBarListsTheFilesInsteadOfTheIcons) 
     EXPECT_FALSE(state.enabled);
   }
   SetMailWindowSettings(before);
+}
+
+}  // namespace
+}  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+struct RecordingLinkLauncher : LinkLauncher {
+  std::vector<QUrl> pages;
+  std::vector<std::u16string> sendTo;
+  void OpenWebPage(const QUrl& url) override { pages.push_back(url); }
+  void OpenSendDialog(const MailtoDraft& draft) override { sendTo.push_back(draft.address); }
+  void OpenWhosWho(const std::vector<std::u16string>&) override {}
+  void ShowUnopenedLink(std::u16string_view) override {}
+};
+
+// The reading pane as the mail window fills it: quoted lines, the link and
+// the address are coloured runs the link commands act on, and a hit of the
+// mailbox's search is highlighted while the search result is the browse
+// mode, where the one-key "next hit" finds it.
+TEST_F(BrowserFrameTest, ShownMailHasItsQuoteLinkAndSearchHitRuns) {
+  test::WriteFileBytes(dir / "NEW" / "0000000031.ne$",
+                       "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U31\r\nTaruvo-Time: "
+                       "1700000031\r\n\r\nFrom: a31@example.com\r\nDate: Mon, 5 Jun 2023 11:00:00 +0900\r\n"
+                       "Message-ID: <31@example.com>\r\nSubject: links\r\n\r\n> quoted one\r\n> quoted two\r\n"
+                       "see https://example.com/page. or write to taro@example.jp\r\nfind needle here\r\n");
+  CStringSearcherList searchers;
+  auto searcher = std::make_unique<CStringSearcher>();
+  ASSERT_TRUE(searcher->Compile(u"needle", false, false, false, false));
+  searchers.AddTail(std::move(searcher));
+  ProgramStringSearch search(*windows, [&] { return &searchers; }, {});
+  RecordingLinkLauncher launcher;
+  LinkLauncher* previousLauncher = SetLinkLauncher(&launcher);
+
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& view = *mail->TitleView();
+  int row = -1;
+  for (int r = 0; r < view.RowCount() && row < 0; ++r) {
+    view.ShowArticleById(*view.RowId(r), false);
+    if (mail->LowerView()->Text().Logic().Text().Text().find(u"needle") != std::u16string_view::npos) row = r;
+  }
+  ASSERT_GE(row, 0) << view.RowCount() << " rows";
+  const uint32_t id = *view.RowId(row);
+  const auto runsOfKind = [&](uint8_t kind) {
+    CTTextHTCtrl& text = mail->LowerView()->Text();
+    const std::u16string_view all = text.Logic().Text().Text();
+    std::vector<std::u16string> found;
+    for (const HTColorRun& r : text.Logic().Runs().Runs()) {
+      if (r.kind == kind) found.emplace_back(all.substr(r.start, r.length));
+    }
+    return found;
+  };
+  EXPECT_EQ(runsOfKind(kHTKindQuote), (std::vector<std::u16string>{u"> quoted one\r\n", u"> quoted two\r\n"}));
+  EXPECT_EQ(runsOfKind(kHTKindLink), (std::vector<std::u16string>{u"https://example.com/page", u"taro@example.jp"}));
+  EXPECT_TRUE(runsOfKind(kHTKindSearchHit).empty()) << "no highlighting outside the search result";
+
+  // The link commands act on the link at the caret.
+  CTTextHTCtrl& text = mail->LowerView()->Text();
+  ASSERT_TRUE(text.NextRunOfKind(kHTKindLink));
+  text.RunCommand(static_cast<int>(kCmdLinkOpen));
+  ASSERT_EQ(launcher.pages.size(), 1u);
+  EXPECT_EQ(launcher.pages[0].toString(), QStringLiteral("https://example.com/page"));
+  ASSERT_TRUE(text.NextRunOfKind(kHTKindLink));
+  text.RunCommand(static_cast<int>(kCmdLinkSendMail));
+  EXPECT_EQ(launcher.sendTo, (std::vector<std::u16string>{u"taro@example.jp"}));
+
+  // In the search result the hit is highlighted, and "next hit" reaches it.
+  CRoomInfo& room = *registry.GetTempRoom(false);
+  {
+    CMailArticleData* store = mail->Document().LockStore(true);
+    ASSERT_NE(store, nullptr);
+    (void)store->SetRecordFlag(*store->FindRecordById(id), MailFlag::kSearchHit, true);
+    room.searchValid = 1;
+    mail->Document().UnlockStore(0);
+  }
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  CurrentSearchResultWindows().ShowHits(room.id, 1);
+  ASSERT_EQ(view.ShownArticleId(), id);
+  EXPECT_EQ(runsOfKind(kHTKindSearchHit), (std::vector<std::u16string>{u"needle"}));
+  MailWindowOneKeyActions actions(*mail);
+  mail->LowerView()->Text().MoveToStart(false);
+  EXPECT_TRUE(actions.MoveText(MailWindowOneKeyActions::TextMove::nextHit));
+  const HTCtrlLogic& logic = mail->LowerView()->Text().Logic();
+  EXPECT_EQ(logic.Text().Text().substr(logic.OffsetOf(logic.Caret()), 6), u"needle");
+  SetMailWindowSettings(before);
+  SetLinkLauncher(previousLauncher);
 }
 
 }  // namespace
