@@ -308,15 +308,16 @@ void CTBrowserFrame::StartReply(std::uint32_t command) {
   if (replies == nullptr) return;
   CMailArticleData* store = m_doc->LockStore(false);
   if (store == nullptr) return;
-  // The article shown in the lower pane, else the one under the cursor.
-  std::uint32_t id = m_title->ShownArticleId();
-  if (id == 0) id = m_title->RowId(m_title->CurrentRow()).value_or(0);
-  std::vector<MAILADDATA*> records;
-  if (command != kCmdReserveNewMail && id != 0) {
-    if (MAILADDATA* record = store->FindRecordById(id)) records.push_back(record);
+  // The selected articles are answered, whichever is shown; the text
+  // selected in the lower pane is the quote only when the one selected
+  // article is the shown one.
+  const std::vector<MAILADDATA*> records = m_title->SelectedRecords(*store);
+  const std::uint32_t current = m_title->RowId(m_title->CurrentRow()).value_or(0);
+  std::u16string selected;
+  if (records.size() == 1 && records.front()->id == m_title->ShownArticleId()) {
+    selected = m_lower->Text().GetSelectedText();
   }
-  const std::u16string selected = m_lower->Text().GetSelectedText();
-  replies->Run(*store, records, id, selected, command);
+  replies->Run(*store, records, current, selected, command);
   m_doc->UnlockStore(0);
 }
 

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QSplitter>
+#include <algorithm>
 
 #include "app/browsing/MailWindows.h"
 #include "app/browsing/ProgramStringSearch.h"
@@ -712,6 +713,62 @@ TEST_F(BrowserFrameTest, ShownMailHasItsQuoteLinkAndSearchHitRuns) {
   EXPECT_EQ(logic.Text().Text().substr(logic.OffsetOf(logic.Caret()), 6), u"needle");
   SetMailWindowSettings(before);
   SetLinkLauncher(previousLauncher);
+}
+
+}  // namespace
+}  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+// A reply answers the selected articles, not the one the lower pane shows:
+// with two selected both senders are answered; with one selected other than
+// the shown mail, that one is answered; the lower pane's selected text is
+// the quote only for the shown article.
+TEST_F(BrowserFrameTest, ReplyAnswersTheSelectedArticles) {
+  CAccountArray accounts;
+  auto account = std::make_unique<CAccountData>();
+  account->ID = 1;
+  account->Address = u"me@example.com";
+  accounts.Accounts.push_back(std::move(account));
+  test::RecordedSendDialog dialog;
+  ProgramReplies replies(accounts, dialog);
+  SetProgramReplies(&replies);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& title = *mail->TitleView();
+  const auto answered = [&](const ReplySource& source) {
+    std::vector<std::u16string> to;
+    for (const ADDRESS_NAME& a : source.Header(ReplyAction::reply).to) to.push_back(a.address);
+    std::sort(to.begin(), to.end());
+    return to;
+  };
+  const auto addressOfRow = [&](int row) {
+    // The row shows the sender "aN@example.com".
+    const std::u16string text = title.RowText(row);
+    const size_t at = text.find(u"@example.com");
+    const size_t start = text.rfind(u'a', at);
+    return text.substr(start, at + 12 - start);
+  };
+  title.SelectRowAndShow(0, false);
+  title.Ctrl().SetRowSelected(0, false);
+  title.Ctrl().SetRowSelected(2, true);
+  title.Ctrl().SetRowSelected(5, true);
+  ASSERT_TRUE(frame->Router().Execute(kCmdReserveReply));
+  ASSERT_EQ(dialog.calls.size(), 1u);
+  std::vector<std::u16string> both{addressOfRow(2), addressOfRow(5)};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(answered(dialog.calls[0]), both);
+  EXPECT_EQ(dialog.calls[0].articleId, 0u) << "several articles answer no single one";
+
+  title.Ctrl().SetRowSelected(2, false);
+  mail->LowerView()->Text().SelectAll();
+  ASSERT_TRUE(frame->Router().Execute(kCmdReserveReplyToAll));
+  ASSERT_EQ(dialog.calls.size(), 2u);
+  EXPECT_EQ(dialog.calls[1].articleId, *title.RowId(5));
+  EXPECT_EQ(answered(dialog.calls[1]), std::vector<std::u16string>{addressOfRow(5)});
+  EXPECT_TRUE(dialog.calls[1].selection.empty()) << "the shown mail's text is not the other's quote";
+  SetProgramReplies(nullptr);
 }
 
 }  // namespace
