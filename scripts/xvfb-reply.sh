@@ -114,9 +114,10 @@ number=$(wait_for_dialog) || exit 1
 xdotool windowfocus --sync "$number" 2>/dev/null || true
 xdotool type 2
 xdotool key Return
-# The window opens and paints its rows; the first row is the mail.
+# The window opens and paints its rows; the first row (below the
+# window's title bar) is the mail: a click chooses and shows it.
 sleep 2
-xdotool mousemove 300 65 click 1
+xdotool mousemove 300 88 click 1
 sleep 2
 screenshot "$output/reply-mail.png"
 
