@@ -16,6 +16,7 @@
 #include "ui/reading/CNestMailView.h"
 #include "ui/reading/ListedFileOpen.h"
 #include "ui/reading/NestMailOpener.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 
@@ -61,7 +62,10 @@ void CNestMailFrame::AddCommands() {
   for (int n = 1; n <= 4; ++n) {
     c.On(
         fonts[n - 1], [this, n] { m_doc->SetFontSelection(n); },
-        [this, n](CommandState& s) { s.checked = m_doc->FontSelection() == n; });
+        [this, n](CommandState& s) {
+          s.checked = m_doc->FontSelection() == n;
+          s.text = TextFontMenuText(CurrentReadingPaneSettings(), n);
+        });
   }
 }
 

@@ -30,6 +30,7 @@
 #include "store/ui/ArticlePropertySheet.h"
 #include "ui/articles/ArticleCommands.h"
 #include "ui/mailwindow/CTTitleView.h"
+#include "ui/marks/ArticleMarkCodes.h"
 #include "ui/onekey/OneKeyBrowsing.h"
 #include "ui/onekey/OneKeyProcessor.h"
 #include "ui/reading/CHeaderViewerWnd.h"
@@ -38,6 +39,7 @@
 #include "ui/reading/ListedFileOpen.h"
 #include "ui/reading/NestMailOpener.h"
 #include "ui/settings/MailWindowSettings.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 namespace {
@@ -363,8 +365,16 @@ void CTBrowserFrame::AddViewCommands() {
       kCmdCopy, [this] { m_lower->Text().Copy(); },
       [this](CommandState& s) { s.enabled = !m_lower->Text().GetSelectedText().empty(); });
   c.On(kCmdSelectAll, [this] { m_lower->Text().SelectAll(); });
-  for (const std::uint32_t command : {kCmdReserveNewMail, kCmdReserveReply, kCmdReserveReplyToAll, kCmdReserveForward}) {
-    c.On(command, [this, command] { StartReply(command); });
+  // A new mail is always possible; a reply answers at least one selected
+  // article, a forward exactly one.
+  c.On(kCmdReserveNewMail, [this] { StartReply(kCmdReserveNewMail); });
+  for (const std::uint32_t command : {kCmdReserveReply, kCmdReserveReplyToAll, kCmdReserveForward}) {
+    c.On(
+        command, [this, command] { StartReply(command); },
+        [this, command](CommandState& s) {
+          const int selected = m_articles->SelectedCount();
+          s.enabled = command == kCmdReserveForward ? selected == 1 : selected > 0;
+        });
   }
   c.On(kCmdFindText, [this] { m_title->StringSearch(); });
   // The Rid'o Zed list with the senders of the chosen mails to add or select.
@@ -375,7 +385,10 @@ void CTBrowserFrame::AddViewCommands() {
   for (int n = 1; n <= 4; ++n) {
     c.On(
         fonts[n - 1], [this, n] { m_title->SetTextFontStyle(n); },
-        [this, n](CommandState& s) { s.checked = m_title->TextFontStyle() == n; });
+        [this, n](CommandState& s) {
+          s.checked = m_title->TextFontStyle() == n;
+          s.text = TextFontMenuText(CurrentReadingPaneSettings(), n);
+        });
   }
 }
 
@@ -469,9 +482,16 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
       return 0;
     }
     case kNotifyWindowsEnding: m_title->SaveStore(); return 0;
-    case kNotifyBrowseModeChanged:
+    case kNotifyBrowseModeChanged: {
       m_title->Ctrl().RedrawMarkColumns(~0u, false);
+      // Into or out of the search result: the shown article's hits are
+      // highlighted or no longer.
+      const MailWindowSettings& s = CurrentMailWindowSettings();
+      if (s.viewModeCurrent == kModeSearch || s.viewModePrev == kModeSearch) {
+        m_title->ShowArticleById(m_title->ShownArticleId(), false);
+      }
       return 0;
+    }
     case kNotifyAddressBookChanged:
       m_title->Ctrl().ResetTextCache();
       m_title->Ctrl().RepaintAll();

@@ -19,6 +19,14 @@ const CFontSpecifier& ReadingPaneSettings::TextFont(int set) const {
   return fontText[static_cast<size_t>(ReadingPaneSetIndex(set))];
 }
 
+QString TextFontMenuText(const ReadingPaneSettings& settings, int set) {
+  const CFontSpecifier& font = settings.TextFont(set);
+  return QStringLiteral("&%1. %2 %3pt")
+      .arg(set)
+      .arg(QString::fromStdU16String(font.Face()))
+      .arg(font.Size() / 10);
+}
+
 double ReadingPaneSettings::TextSpacing(int set) const {
   return textSpacing[static_cast<size_t>(ReadingPaneSetIndex(set))];
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QRgb>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,10 @@ struct ReadingPaneSettings {
   const CFontSpecifier& TextFont(int set) const;
   double TextSpacing(int set) const;
 };
+
+// The menu text of text font set 1 to 4: "&1. " with the face name and the
+// size in points ("&1. ＭＳ ゴシック 9pt").
+QString TextFontMenuText(const ReadingPaneSettings& settings, int set);
 
 const ReadingPaneSettings& CurrentReadingPaneSettings();
 void SetReadingPaneSettings(ReadingPaneSettings settings);

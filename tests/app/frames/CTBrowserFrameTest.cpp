@@ -55,6 +55,7 @@
 #include "ui/marks/ArticleMarkCodes.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/settings/MailWindowSettings.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 namespace {
@@ -769,6 +770,83 @@ TEST_F(BrowserFrameTest, ReplyAnswersTheSelectedArticles) {
   EXPECT_EQ(answered(dialog.calls[1]), std::vector<std::u16string>{addressOfRow(5)});
   EXPECT_TRUE(dialog.calls[1].selection.empty()) << "the shown mail's text is not the other's quote";
   SetProgramReplies(nullptr);
+}
+
+}  // namespace
+}  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+// The compose commands follow the selection; the text font items name their
+// fonts; a switch into and out of the search result shows the article again
+// with and without its hits.
+TEST_F(BrowserFrameTest, CommandStatesFontTextsAndTheSearchModeSwitch) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& title = *mail->TitleView();
+  const auto enabled = [&](std::uint32_t id) {
+    CommandState state;
+    EXPECT_TRUE(mail->ViewTarget()->UpdateCommand(id, state)) << id;
+    return state.enabled;
+  };
+  struct Case {
+    std::vector<int> rows;
+    bool reply, forward;
+  };
+  for (const Case& c : {Case{{}, false, false}, Case{{3}, true, true}, Case{{3, 4}, true, false}}) {
+    for (int r = 0; r < title.RowCount(); ++r) title.Ctrl().SetRowSelected(r, false);
+    for (int row : c.rows) title.Ctrl().SetRowSelected(row, true);
+    EXPECT_TRUE(enabled(kCmdReserveNewMail));
+    EXPECT_EQ(enabled(kCmdReserveReply), c.reply) << c.rows.size();
+    EXPECT_EQ(enabled(kCmdReserveReplyToAll), c.reply) << c.rows.size();
+    EXPECT_EQ(enabled(kCmdReserveForward), c.forward) << c.rows.size();
+  }
+
+  ReadingPaneSettings pane = CurrentReadingPaneSettings();
+  const ReadingPaneSettings previousPane = pane;
+  pane.fontText[2] = CFontSpecifier(u"Noto Sans Mono", 120, false, false);
+  SetReadingPaneSettings(pane);
+  CommandState font;
+  ASSERT_TRUE(mail->ViewTarget()->UpdateCommand(kCmdLowerPaneFont3, font));
+  EXPECT_EQ(font.text.value_or(QString()), QStringLiteral("&3. Noto Sans Mono 12pt"));
+  SetReadingPaneSettings(previousPane);
+
+  // The shown article is a hit; the mode switch alone re-shows it.
+  CStringSearcherList searchers;
+  auto searcher = std::make_unique<CStringSearcher>();
+  ASSERT_TRUE(searcher->Compile(u"line", false, false, false, false));
+  searchers.AddTail(std::move(searcher));
+  ProgramStringSearch search(*windows, [&] { return &searchers; }, {});
+  title.SelectRowAndShow(2, false);
+  const uint32_t id = title.ShownArticleId();
+  {
+    CMailArticleData* store = mail->Document().LockStore(true);
+    ASSERT_NE(store, nullptr);
+    (void)store->SetRecordFlag(*store->FindRecordById(id), MailFlag::kSearchHit, true);
+    registry.GetTempRoom(false)->searchValid = 1;
+    mail->Document().UnlockStore(0);
+  }
+  const auto hits = [&] {
+    size_t n = 0;
+    for (const HTColorRun& r : mail->LowerView()->Text().Logic().Runs().Runs()) n += r.kind == kHTKindSearchHit;
+    return n;
+  };
+  EXPECT_EQ(hits(), 0u);
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  MailWindowSettings into = before;
+  into.viewModePrev = into.viewModeCurrent;
+  into.viewModeCurrent = kModeSearch;
+  SetMailWindowSettings(into);
+  mail->OnNotification(Notification{kNotifyBrowseModeChanged});
+  EXPECT_EQ(hits(), 2u) << "\"line one\" and \"line two\"";
+  MailWindowSettings outOf = into;
+  outOf.viewModePrev = kModeSearch;
+  outOf.viewModeCurrent = before.viewModeCurrent;
+  SetMailWindowSettings(outOf);
+  mail->OnNotification(Notification{kNotifyBrowseModeChanged});
+  EXPECT_EQ(hits(), 0u);
+  SetMailWindowSettings(before);
 }
 
 }  // namespace
