@@ -13,6 +13,7 @@
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/customize/CTBrowserCustomizeData.h"
+#include "app/core/datafiles/CTBKCustomizeList.h"
 #include "app/frames/CMainFrame.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/ProgramCore.h"
@@ -68,7 +69,13 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
     ApplyBrowserCustomize();
     core.context.Settings().IMEControl = customize->DisableIME;
     if (!customize->Save(core.dataFolder)) std::fprintf(stderr, "taruvo: BROWSE.DAT could not be written\n");
+    if (const CTBKCustomizeList* keys = core.app.BrowseKeys();
+        keys != nullptr && !SaveBrowseKeys(core.dataFolder, *keys)) {
+      std::fprintf(stderr, "taruvo: BROWSKEY.DAB could not be written\n");
+    }
   };
+  // Changed line-breaking characters rebuild the editor's tables.
+  startup.settingsSheets->SetBreakCharactersChanged([&compose] { compose.SettingsChanged(true); });
   AddSettingsSheetCommands(parts.accessCommands, std::move(hooks));
 }
 

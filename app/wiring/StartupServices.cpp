@@ -13,8 +13,24 @@
 
 namespace taruvo {
 
+namespace {
+
+// The mail-window sheet edits copies of the application's customisation and
+// one-key bindings, over the main frame.
+ProgramSettingsSheets::Hooks MailWindowSheetHooks(ProgramCore& core) {
+  ProgramSettingsSheets::Hooks hooks;
+  hooks.customize = [&core] { return core.app.BrowserCustomize(); };
+  hooks.keys = [&core] { return core.app.BrowseKeys(); };
+  hooks.parent = [&core]() -> QWidget* { return core.frontEnd.Frame(); };
+  return hooks;
+}
+
+}  // namespace
+
 StartupServices::StartupServices(ProgramCore& core, const CommandLineOptions& options)
-    : timerSchedule(timerData), settingsSheets(MakeWaitingSettingsSheets()) {
+    : timerSchedule(timerData),
+      settingsSheets(std::make_unique<ProgramSettingsSheets>(core.context.Settings(), MakeWaitingSettingsSheets(),
+                                                             MailWindowSheetHooks(core))) {
   core.app.SetTimerData(&timerData);
   // The first run offers the colour check, then the account list starting
   // with a new account.

@@ -10,6 +10,7 @@
 #include "app/core/access/TimerDataSchedule.h"
 #include "app/core/instance/CommandLine.h"
 #include "foundation/ui/QtUiPost.h"
+#include "options/ProgramSettingsSheets.h"
 #include "transfer/CTimerData.h"
 
 namespace taruvo {
@@ -26,8 +27,9 @@ class StartupServices {
   QtUiPost uiPost;
   CTimerData timerData;
   TimerDataSchedule timerSchedule;
-  // The editor's pages are built; the other sheets wait for the options subsystem.
-  const std::unique_ptr<SettingsSheets> settingsSheets;
+  // The editor's and the mail window's sheets are built; the others wait
+  // for the options subsystem.
+  const std::unique_ptr<ProgramSettingsSheets> settingsSheets;
 };
 
 // Starts the program on the data folder (CTaruvoApp::InitInstance); false

@@ -139,6 +139,7 @@ class CTaruvoApp {
   CTediKeyCustomizeList* EditKeys() { return m_editKeys.get(); }
   // The one-key browsing bindings (BROWSKEY.DAB); null before start-up loads them.
   const CTBKCustomizeList* BrowseKeys() const { return m_browseKeys.get(); }
+  CTBKCustomizeList* BrowseKeys() { return m_browseKeys.get(); }
   // The mail-window customisation (BROWSE.DAT) and the file dialogs' folders
   // (FOLDERS.DAB); null before start-up loads them.
   CTBrowserCustomizeData* BrowserCustomize() { return m_browserCustomize.get(); }

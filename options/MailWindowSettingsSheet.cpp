@@ -1,0 +1,45 @@
+// The mail-window settings sheet.
+#include "options/MailWindowSettingsSheet.h"
+
+#include "app/core/datafiles/CTBKCustomizeList.h"
+#include "options/CTBCArticleMarkDialog.h"
+#include "options/CTBCFoldDialog.h"
+#include "options/CTBCInputDialog.h"
+#include "options/CTBCKeyDialog.h"
+#include "options/CTBCLayoutDialog.h"
+#include "options/CTBCMiscDialog.h"
+#include "options/CTBCTitleDialog.h"
+
+namespace taruvo {
+
+MailWindowSettingsSheet::MailWindowSettingsSheet(const CTBrowserCustomizeData& current, const CTBKCustomizeList& keys,
+                                                 std::u16string badForBegin, std::u16string badForEnd,
+                                                 QWidget* parent)
+    : PropertySheet(QStringLiteral("メールウィンドウ設定"), parent),
+      m_copy(std::make_unique<CTBrowserCustomizeData>(current)),
+      m_layout(new CTBCLayoutDialog(*m_copy)),
+      m_fold(new CTBCFoldDialog(*m_copy)),
+      m_marks(new CTBCArticleMarkDialog(*m_copy)),
+      m_title(new CTBCTitleDialog(*m_copy)),
+      m_input(new CTBCInputDialog(*m_copy)),
+      m_keys(new CTBCKeyDialog),
+      m_misc(new CTBCMiscDialog(*m_copy)) {
+  setObjectName(QStringLiteral("mailWindowSheet"));
+  m_fold->badForBegin = std::move(badForBegin);
+  m_fold->badForEnd = std::move(badForEnd);
+  m_keys->List().Copy(keys);
+  for (PropertyPage* page : {static_cast<PropertyPage*>(m_layout), static_cast<PropertyPage*>(m_fold),
+                             static_cast<PropertyPage*>(m_marks), static_cast<PropertyPage*>(m_title),
+                             static_cast<PropertyPage*>(m_input), static_cast<PropertyPage*>(m_keys),
+                             static_cast<PropertyPage*>(m_misc)}) {
+    AddPage(page, page->windowTitle());
+  }
+}
+
+MailWindowSettingsSheet::~MailWindowSettingsSheet() = default;
+
+const CTBKCustomizeList& MailWindowSettingsSheet::Keys() const { return m_keys->List(); }
+const std::u16string& MailWindowSettingsSheet::BadForBegin() const { return m_fold->badForBegin; }
+const std::u16string& MailWindowSettingsSheet::BadForEnd() const { return m_fold->badForEnd; }
+
+}  // namespace taruvo

@@ -1,0 +1,62 @@
+// "メールウィンドウ設定": the sheet of the mail-window pages over a copy of
+// the customisation and a copy of the one-key bindings; nothing reaches
+// the application's objects before OK.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "options/PropertySheet.h"
+
+namespace taruvo {
+
+class CTBKCustomizeList;
+class CTBCArticleMarkDialog;
+class CTBCFoldDialog;
+class CTBCInputDialog;
+class CTBCKeyDialog;
+class CTBCLayoutDialog;
+class CTBCMiscDialog;
+class CTBCTitleDialog;
+
+class MailWindowSettingsSheet : public PropertySheet {
+  Q_OBJECT
+
+ public:
+  // The pages in their order (the fonts-and-colours page, between fold and
+  // marks, is not built yet).
+  enum PageIndex { kLayoutPage, kFoldPage, kMarksPage, kTitlePage, kInputPage, kKeysPage, kMiscPage };
+
+  // Copies of current and keys; badForBegin and badForEnd are SETTING.DAT's
+  // line-breaking characters, shown on the fold page.
+  MailWindowSettingsSheet(const CTBrowserCustomizeData& current, const CTBKCustomizeList& keys,
+                          std::u16string badForBegin, std::u16string badForEnd, QWidget* parent = nullptr);
+  ~MailWindowSettingsSheet() override;
+
+  // After OK: what the pages made of the copies.
+  const CTBrowserCustomizeData& Copy() const { return *m_copy; }
+  const CTBKCustomizeList& Keys() const;
+  const std::u16string& BadForBegin() const;
+  const std::u16string& BadForEnd() const;
+
+  CTBCLayoutDialog* LayoutPage() const { return m_layout; }
+  CTBCFoldDialog* FoldPage() const { return m_fold; }
+  CTBCArticleMarkDialog* MarksPage() const { return m_marks; }
+  CTBCTitleDialog* TitlePage() const { return m_title; }
+  CTBCInputDialog* InputPage() const { return m_input; }
+  CTBCKeyDialog* KeysPage() const { return m_keys; }
+  CTBCMiscDialog* MiscPage() const { return m_misc; }
+
+ private:
+  std::unique_ptr<CTBrowserCustomizeData> m_copy;
+  CTBCLayoutDialog* m_layout;
+  CTBCFoldDialog* m_fold;
+  CTBCArticleMarkDialog* m_marks;
+  CTBCTitleDialog* m_title;
+  CTBCInputDialog* m_input;
+  CTBCKeyDialog* m_keys;
+  CTBCMiscDialog* m_misc;
+};
+
+}  // namespace taruvo

@@ -1,0 +1,48 @@
+// The settings sheets as the program opens them: the mail-window sheet is
+// built; the others are still the stand-in's. On the mail-window sheet's
+// OK the application's customisation and bindings take the sheet's
+// copies, SETTING.DAT's IMEControl follows DisableIME and the
+// line-breaking characters are stored; writing the files and telling the
+// windows is the command's.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/core/SettingsSheets.h"
+
+class QWidget;
+
+namespace taruvo {
+
+struct AppSettings;
+class CTBKCustomizeList;
+class CTBrowserCustomizeData;
+
+class ProgramSettingsSheets final : public SettingsSheets {
+ public:
+  struct Hooks {
+    // The application's customisation and bindings; null before start-up
+    // loaded them (the sheet then does not open).
+    std::function<CTBrowserCustomizeData*()> customize;
+    std::function<CTBKCustomizeList*()> keys;
+    // The sheets' parent window.
+    std::function<QWidget*()> parent;
+    // The line-breaking characters changed: the editor rebuilds its tables.
+    std::function<void()> breakCharactersChanged;
+  };
+
+  ProgramSettingsSheets(AppSettings& settings, std::unique_ptr<SettingsSheets> others, Hooks hooks);
+  bool Show(SettingsSheet sheet, bool atSpecialPage) override;
+  // For a hook whose owner is made after the sheets (the editor's windows).
+  void SetBreakCharactersChanged(std::function<void()> hook) { m_hooks.breakCharactersChanged = std::move(hook); }
+
+ private:
+  bool ShowMailWindowSheet(bool atFontPage);
+
+  AppSettings& m_settings;
+  std::unique_ptr<SettingsSheets> m_others;
+  Hooks m_hooks;
+};
+
+}  // namespace taruvo

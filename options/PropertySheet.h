@@ -1,0 +1,93 @@
+// A modal settings sheet of pages without an Apply button. A page builds
+// its controls the first time it is shown; leaving it (for another page or
+// by OK) asks it first, and a page that refuses stays in front. OK hands
+// every page that was shown its OnOK; pages never shown get none.
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QTabWidget;
+
+namespace taruvo {
+
+class PropertyPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  using QWidget::QWidget;
+  // The first time the page is shown: its controls are made and filled.
+  virtual void OnInitDialog() {}
+  // Before the page is left: reads and checks its controls; false (the
+  // reason shown, the control focused) keeps the page.
+  virtual bool OnKillActive() { return true; }
+  // The sheet was confirmed: the page's values go back into the working copy.
+  virtual void OnOK() {}
+
+  bool Initialised() const { return m_initialised; }
+  void EnsureInitialised();
+
+ protected:
+  // The control with objectName name, or null.
+  template <class Control>
+  Control* Find(const QString& name) const {
+    return findChild<Control*>(name);
+  }
+  // A whole number (leading and trailing blanks allowed) in low..high;
+  // otherwise the range message is shown, the edit focused, and false.
+  bool ReadRangedNumber(const QString& edit, int32_t low, int32_t high, int32_t& value);
+  // The focus moves on when its control was disabled under it.
+  void MoveFocusFromDisabled();
+  // Shows a refusal and focuses the named control.
+  void Refuse(std::u16string_view message, const QString& control);
+
+ private:
+  bool m_initialised = false;
+};
+
+// Makes a control with its objectName.
+template <class Control, class... Args>
+Control* MakeNamed(const QString& name, Args&&... args) {
+  auto* control = new Control(std::forward<Args>(args)...);
+  control->setObjectName(name);
+  return control;
+}
+
+class PropertySheet : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kTabsName = "pages";
+
+  explicit PropertySheet(const QString& caption, QWidget* parent = nullptr);
+
+  void AddPage(PropertyPage* page, const QString& caption);
+  // The page in front; before exec(), the page the sheet opens on.
+  void SetActivePage(int index);
+  int ActivePage() const { return m_current; }
+  PropertyPage* Page(int index) const { return m_pages[static_cast<size_t>(index)]; }
+  int PageCount() const { return static_cast<int>(m_pages.size()); }
+  bool Shown(int index) const { return m_pages[static_cast<size_t>(index)]->Initialised(); }
+  QTabWidget& Tabs() const { return *m_tabs; }
+
+ public slots:
+  // The page in front must let go; then every shown page gets OnOK.
+  void accept() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void PageChosen(int index);
+
+  QTabWidget* m_tabs;
+  std::vector<PropertyPage*> m_pages;
+  int m_current = 0;
+  bool m_returning = false;
+};
+
+}  // namespace taruvo

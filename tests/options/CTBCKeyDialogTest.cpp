@@ -1,0 +1,117 @@
+// The keys page offscreen: characters ignore Shift, the wheel takes no Alt,
+// a named key's binding is made by its first command and goes with its
+// last, the bound keys' order, and the per-pane switch.
+#include "options/CTBCKeyDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/core/datafiles/OneKeyCommandNames.h"
+
+namespace taruvo::test {
+namespace {
+
+template <class Control>
+Control* KeyControl(const QWidget& page, const char* name) {
+  auto* control = page.findChild<Control*>(QString::fromLatin1(name));
+  EXPECT_NE(control, nullptr) << name;
+  return control;
+}
+
+void ChooseKey(const QWidget& page, const QString& text) {
+  auto* keys = KeyControl<QListWidget>(page, "KeyList");
+  keys->setCurrentItem(keys->findItems(text, Qt::MatchExactly).front());
+}
+
+void ChooseCommand(const QWidget& page, uint32_t code) {
+  const auto commands = OneKeyCommands();
+  for (size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i].code == code) KeyControl<QListWidget>(page, "CommandList")->setCurrentRow(static_cast<int>(i));
+  }
+}
+
+struct KeyPage {
+  CTBCKeyDialog page;
+  KeyPage() {
+    page.List().Copy(*CTBKCustomizeList::MakeDefault());
+    page.EnsureInitialised();
+    page.show();
+  }
+};
+
+TEST(CTBCKeyDialog, ShiftWithACharacterIsTheCharactersBindingAndTheWheelTakesNoAlt) {
+  KeyPage k;
+  QCheckBox* shift = KeyControl<QCheckBox>(k.page, "Shift");
+  ChooseKey(k.page, QStringLiteral("F1"));
+  shift->click();
+  ASSERT_TRUE(shift->isChecked());
+  ChooseKey(k.page, QStringLiteral("N"));
+  EXPECT_FALSE(shift->isChecked());
+  EXPECT_FALSE(shift->isEnabled());
+  ASSERT_NE(k.page.Binding(), nullptr);
+  EXPECT_EQ(k.page.Binding()->m_character, 'N');
+  EXPECT_EQ(KeyControl<QListWidget>(k.page, "SequenceList")->item(0)->text(), QStringLiteral("[表示]次のアーティクル"));
+  EXPECT_EQ(KeyControl<QLabel>(k.page, "KeyName")->text(), QStringLiteral("N"));
+
+  QCheckBox* alt = KeyControl<QCheckBox>(k.page, "Alt");
+  alt->click();
+  KeyControl<QCheckBox>(k.page, "Ctrl")->click();
+  ChooseKey(k.page, QStringLiteral("ホイール↑"));
+  EXPECT_FALSE(alt->isChecked());
+  EXPECT_FALSE(alt->isEnabled());
+  EXPECT_TRUE(shift->isEnabled());
+  EXPECT_TRUE(KeyControl<QCheckBox>(k.page, "Ctrl")->isChecked());
+  EXPECT_EQ(KeyControl<QLabel>(k.page, "KeyName")->text(), QStringLiteral("Ctrl+ホイール↑"));
+}
+
+TEST(CTBCKeyDialog, F7IsBoundByItsFirstCommandAfterTheCharactersAndUnboundByItsLast) {
+  KeyPage k;
+  auto* bound = KeyControl<QListWidget>(k.page, "BoundList");
+  const int before = bound->count();
+  ChooseKey(k.page, QStringLiteral("F7"));
+  EXPECT_EQ(k.page.Binding(), nullptr);
+  ChooseCommand(k.page, 30100);
+  KeyControl<QPushButton>(k.page, "Assign")->click();
+  ASSERT_NE(k.page.List().FindKeyBinding(0, 118), nullptr);
+  EXPECT_EQ(k.page.List().FindKeyBinding(0, 118)->m_common, (std::vector<uint32_t>{30100}));
+  ASSERT_EQ(bound->count(), before + 1);
+  EXPECT_EQ(bound->item(before)->text(), QStringLiteral("F7")) << "after every character";
+  EXPECT_EQ(bound->currentRow(), before);
+  EXPECT_EQ(bound->item(0)->text(), QStringLiteral("(スペース)"));
+
+  ChooseCommand(k.page, 20100);
+  KeyControl<QPushButton>(k.page, "Assign")->click();
+  KeyControl<QPushButton>(k.page, "Up")->click();
+  EXPECT_EQ(k.page.List().FindKeyBinding(0, 118)->m_common, (std::vector<uint32_t>{20100, 30100}));
+  KeyControl<QPushButton>(k.page, "RemoveAll")->click();
+  EXPECT_EQ(k.page.List().FindKeyBinding(0, 118), nullptr);
+  EXPECT_EQ(bound->count(), before);
+}
+
+TEST(CTBCKeyDialog, ClearingPerPaneKeepsTheCheckedPanesSequence) {
+  KeyPage k;
+  ChooseKey(k.page, QStringLiteral("F2"));
+  KeyControl<QCheckBox>(k.page, "PerPane")->click();
+  ChooseCommand(k.page, 30100);
+  KeyControl<QPushButton>(k.page, "Assign")->click();
+  KeyControl<QRadioButton>(k.page, "Pane1")->click();
+  ChooseCommand(k.page, 20100);
+  KeyControl<QPushButton>(k.page, "Assign")->click();
+  const CTBKCustomizeData* binding = k.page.List().FindKeyBinding(0, 113);
+  ASSERT_NE(binding, nullptr);
+  EXPECT_TRUE(binding->PerPane());
+  EXPECT_EQ(binding->m_title, (std::vector<uint32_t>{30100}));
+  EXPECT_EQ(binding->m_text, (std::vector<uint32_t>{20100}));
+  KeyControl<QCheckBox>(k.page, "PerPane")->click();
+  EXPECT_FALSE(binding->PerPane());
+  EXPECT_EQ(binding->m_common, (std::vector<uint32_t>{20100}));
+  EXPECT_TRUE(binding->m_title.empty() && binding->m_text.empty() && binding->m_icon.empty());
+}
+
+}  // namespace
+}  // namespace taruvo::test

@@ -1,0 +1,308 @@
+// The mail-window settings sheet offscreen: the fold page's refusals keep
+// it in front, the marks and title-line pages edit the copy, the wheel
+// unit's sign, pages never shown keep their fields, the quote indicators'
+// line ends, and Cancel after every kind of change leaving BROWSE.DAT,
+// BROWSKEY.DAB and SETTING.DAT as they were.
+#include "options/MailWindowSettingsSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "app/core/datafiles/CTBKCustomizeList.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
+#include "options/CIncludeIndicatorDialog.h"
+#include "options/CTBCTitleDialog.h"
+#include "options/MailWindowPages.h"
+#include "options/ProgramSettingsSheets.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo::test {
+namespace {
+
+template <class Control>
+Control* Named(const QWidget& parent, const char* name) {
+  auto* control = parent.findChild<Control*>(QString::fromLatin1(name));
+  EXPECT_NE(control, nullptr) << name;
+  return control;
+}
+
+void SetText(const QWidget& parent, const char* name, const QString& text) {
+  if (auto* edit = Named<QLineEdit>(parent, name)) edit->setText(text);
+}
+
+struct SheetFixture {
+  CTBrowserCustomizeData data;
+  std::unique_ptr<CTBKCustomizeList> keys = CTBKCustomizeList::MakeDefault();
+  std::unique_ptr<MailWindowSettingsSheet> sheet;
+
+  MailWindowSettingsSheet& Open() {
+    sheet = std::make_unique<MailWindowSettingsSheet>(data, *keys, u"、。", u"「");
+    sheet->show();
+    return *sheet;
+  }
+  void ToPage(int page) { sheet->Tabs().setCurrentIndex(page); }
+  void Ok() { Named<QPushButton>(*sheet, "1")->click(); }
+};
+
+TEST(MailWindowSettingsSheet, FoldRangesAreRefusedInOrderAndKeepThePage) {
+  struct Case {
+    const char* name;
+    QString min, max, margin;
+    std::u16string_view message;
+  };
+  const Case cases[] = {
+      {"minimum 100 above maximum 90", "100", "90", "4", kFoldOrderMessage},
+      {"minimum 39", "39", "160", "4", kFoldMinMessage},
+      {"maximum 79", "40", "79", "4", kFoldMaxMessage},
+      {"margin 100", "80", "160", "100", kFoldMarginMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetFixture f;
+    MailWindowSettingsSheet& sheet = f.Open();
+    f.ToPage(MailWindowSettingsSheet::kFoldPage);
+    SetText(sheet, "TextMinCols", c.min);
+    SetText(sheet, "TextMaxCols", c.max);
+    SetText(sheet, "TextMarginCols", c.margin);
+    ScriptedPrompt prompt;
+    f.ToPage(MailWindowSettingsSheet::kMarksPage);
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, c.message);
+    EXPECT_EQ(sheet.Tabs().currentIndex(), MailWindowSettingsSheet::kFoldPage);
+    f.Ok();
+    EXPECT_EQ(prompt.History().size(), 2u) << "OK asks the page too";
+    EXPECT_NE(sheet.result(), QDialog::Accepted);
+  }
+}
+
+TEST(MailWindowSettingsSheet, TheFoldPageTakesItsNumbersAndTheLineBreakingCharacters) {
+  SheetFixture f;
+  MailWindowSettingsSheet& sheet = f.Open();
+  f.ToPage(MailWindowSettingsSheet::kFoldPage);
+  EXPECT_EQ(Named<QLineEdit>(sheet, "MesEditBadForBegin")->text(), QStringLiteral("、。"));
+  SetText(sheet, "TextMinCols", QStringLiteral(" 100"));
+  SetText(sheet, "TextMaxCols", QStringLiteral("100"));
+  SetText(sheet, "MesEditBadForEnd", QStringLiteral("「（"));
+  f.Ok();
+  ASSERT_EQ(sheet.result(), QDialog::Accepted);
+  EXPECT_EQ(sheet.Copy().TextMinCols, 100);
+  EXPECT_EQ(sheet.Copy().TextMaxCols, 100);
+  EXPECT_EQ(sheet.BadForEnd(), u"「（");
+  EXPECT_EQ(f.data.TextMinCols, 80) << "the application's object is not the copy";
+}
+
+TEST(MailWindowSettingsSheet, InsertingUnreadAtTheEndAppendsItAndDisablesItsButton) {
+  SheetFixture f;
+  MailWindowSettingsSheet& sheet = f.Open();
+  f.ToPage(MailWindowSettingsSheet::kMarksPage);
+  auto* list = Named<QListWidget>(sheet, "MarkList");
+  ASSERT_EQ(list->count(), 4);
+  EXPECT_EQ(list->item(3)->text(), QStringLiteral("－リストの終わり－"));
+  list->setCurrentRow(3);
+  Named<QPushButton>(sheet, "Insert1200")->click();
+  EXPECT_EQ(sheet.Copy().Mark, (std::vector<uint32_t>{100, 200, 1000, 1200}));
+  EXPECT_EQ(list->item(3)->text(), QStringLiteral("未読"));
+  EXPECT_FALSE(Named<QPushButton>(sheet, "Insert1200")->isEnabled());
+  list->setCurrentRow(0);
+  Named<QPushButton>(sheet, "Insert1900")->click();
+  EXPECT_EQ(sheet.Copy().Mark.front(), 1900u) << "inserted before the selected line";
+  Named<QPushButton>(sheet, "DeleteAll")->click();
+  EXPECT_TRUE(sheet.Copy().Mark.empty());
+  EXPECT_FALSE(Named<QPushButton>(sheet, "DeleteAll")->isEnabled());
+  Named<QPushButton>(sheet, "Default")->click();
+  EXPECT_EQ(sheet.Copy().Mark, (std::vector<uint32_t>{100, 200, 1000}));
+}
+
+TEST(MailWindowSettingsSheet, DeletingEveryTitleItemAsksAndNoKeepsThePage) {
+  SheetFixture f;
+  f.data.ArrayTII = {1, 9, 4, 1, 5};
+  MailWindowSettingsSheet& sheet = f.Open();
+  f.ToPage(MailWindowSettingsSheet::kTitlePage);
+  auto* shown = Named<QListWidget>(sheet, "ShownList");
+  ASSERT_EQ(shown->count(), 4) << "9 and the second 1 were cleaned away";
+  EXPECT_EQ(shown->item(1)->text(), QStringLiteral("日時[14]"));
+  shown->setCurrentRow(1);
+  Named<QLineEdit>(sheet, "ItemWidth")->setText(QStringLiteral("22x"));
+  EXPECT_EQ(sheet.Copy().ArrayWidth[4], 22u);
+  EXPECT_EQ(shown->item(1)->text(), QStringLiteral("日時[22]"));
+  shown->setCurrentRow(0);
+  for (int i = 0; i < 3; ++i) Named<QPushButton>(sheet, "DeleteItem")->click();
+  EXPECT_TRUE(sheet.Copy().ArrayTII.empty());
+  EXPECT_EQ(Named<QListWidget>(sheet, "AvailableList")->count(), 6);
+
+  ScriptedPrompt prompt;
+  prompt.Answer(false);
+  f.Ok();
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kNoTitleItemQuestion);
+  EXPECT_NE(sheet.result(), QDialog::Accepted);
+  EXPECT_EQ(sheet.Tabs().currentIndex(), MailWindowSettingsSheet::kTitlePage);
+
+  // The first available item goes in at the end line.
+  shown->setCurrentRow(0);
+  Named<QListWidget>(sheet, "AvailableList")->setCurrentRow(5);
+  Named<QPushButton>(sheet, "InsertItem")->click();
+  EXPECT_EQ(sheet.Copy().ArrayTII, (std::vector<uint32_t>{5}));
+  prompt.Answer(true);
+  f.Ok();
+  EXPECT_EQ(sheet.result(), QDialog::Accepted);
+}
+
+TEST(MailWindowSettingsSheet, TheWheelUnitGivesTheSignAndLayoutControlsFollowTheirBoxes) {
+  SheetFixture f;
+  MailWindowSettingsSheet& sheet = f.Open();
+  auto* hScroll = Named<QCheckBox>(sheet, "HScroll");
+  hScroll->click();
+  EXPECT_FALSE(Named<QCheckBox>(sheet, "AutoHScroll")->isChecked());
+  EXPECT_FALSE(Named<QCheckBox>(sheet, "AutoHScroll")->isEnabled());
+  Named<QRadioButton>(sheet, "IconHorizontal1")->click();
+  EXPECT_EQ(Named<QLabel>(sheet, "IconPaneSizeLabel")->text(), QStringLiteral("幅(&Z)\r\n(0=自動)"));
+  EXPECT_FALSE(Named<QLineEdit>(sheet, "CyFIList")->isVisibleTo(&sheet));
+  EXPECT_TRUE(Named<QLineEdit>(sheet, "CxFIList")->isVisibleTo(&sheet));
+
+  f.ToPage(MailWindowSettingsSheet::kInputPage);
+  SetText(sheet, "TextWheelSetting", QStringLiteral("5"));
+  Named<QComboBox>(sheet, "TextWheelSettingUnit")->setCurrentIndex(1);
+  SetText(sheet, "TitleWheelSetting", QStringLiteral("0"));
+  ScriptedPrompt prompt;
+  f.Ok();
+  ASSERT_EQ(prompt.History().size(), 1u) << "a magnitude of 0 is refused";
+  SetText(sheet, "TitleWheelSetting", QStringLiteral("7"));
+  f.Ok();
+  ASSERT_EQ(sheet.result(), QDialog::Accepted);
+  EXPECT_EQ(sheet.Copy().TextWheelSetting, -5);
+  EXPECT_EQ(sheet.Copy().TitleWheelSetting, 7);
+  EXPECT_EQ(sheet.Copy().HScroll, 0);
+  EXPECT_EQ(sheet.Copy().IconHorizontal, 1);
+}
+
+TEST(MailWindowSettingsSheet, AModeSwitchOf300ShowsNoneAndIsSavedAs0OnlyWhenItsPageWasShown) {
+  for (bool visit : {false, true}) {
+    SCOPED_TRACE(visit ? "visited" : "not visited");
+    SheetFixture f;
+    f.data.ViewModeSwitch = 300;
+    MailWindowSettingsSheet& sheet = f.Open();
+    if (visit) {
+      f.ToPage(MailWindowSettingsSheet::kMiscPage);
+      EXPECT_TRUE(Named<QRadioButton>(sheet, "ViewModeSwitch2")->isChecked());
+      EXPECT_EQ(Named<QRadioButton>(sheet, "ViewModeSwitch2")->text(), QStringLiteral("しない"));
+    }
+    f.Ok();
+    ASSERT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(sheet.Copy().ViewModeSwitch, visit ? 0 : 300);
+    EXPECT_FALSE(sheet.Shown(MailWindowSettingsSheet::kInputPage));
+  }
+}
+
+TEST(MailWindowSettingsSheet, QuoteIndicatorsSplitAtEveryLineEnd) {
+  struct Case {
+    const char* name;
+    std::u16string_view text;
+    std::vector<std::u16string> indicators;
+  };
+  const Case cases[] = {
+      {"LF from the edit", u">\n》\n", {u">", u"》"}},
+      {"CR LF and CR", u"> \r\n|\r#", {u"> ", u"|", u"#"}},
+      {"empty lines dropped", u"\n\n>\n\r\n", {u">"}},
+      {"nothing", u"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SplitIndicators(c.text), c.indicators);
+  }
+  std::vector<std::u16string> indicators{u">"};
+  CIncludeIndicatorDialog dialog(indicators);
+  auto* edit = Named<QPlainTextEdit>(dialog, "Indicators");
+  EXPECT_EQ(edit->toPlainText(), QStringLiteral(">\n")) << "CR LF after each, as the edit shows it";
+  edit->setPlainText(QStringLiteral(">\n》 \n"));
+  dialog.accept();
+  EXPECT_EQ(indicators, (std::vector<std::u16string>{u">", u"》 "}));
+}
+
+// The three files the sheet's OK writes, written as the command writes them.
+void SaveTheThree(const std::filesystem::path& folder, const CTBrowserCustomizeData& data,
+                  const CTBKCustomizeList& keys, const AppSettings& settings) {
+  ASSERT_TRUE(data.Save(folder));
+  ASSERT_TRUE(SaveBrowseKeys(folder, keys));
+  ASSERT_TRUE(SaveSettings(settings, folder));
+}
+
+std::string TheThree(const std::filesystem::path& folder) {
+  return ReadFileBytes(folder / "BROWSE.DAT0") + ReadFileBytes(folder / "BROWSKEY.DAB0") +
+         ReadFileBytes(folder / "SETTING.DAT0");
+}
+
+TEST(MailWindowSettingsSheet, CancelAfterEveryKindOfChangeLeavesTheThreeFiles) {
+  TempDir dir;
+  RegisterBrowseKeyClasses();
+  CTBrowserCustomizeData data;
+  std::unique_ptr<CTBKCustomizeList> keys = CTBKCustomizeList::MakeDefault();
+  AppSettings settings;
+  ResetSettings(settings);
+  settings.MesEditBadForBegin = u"、";
+  SaveTheThree(dir.Path(), data, *keys, settings);
+  const std::string before = TheThree(dir.Path());
+
+  ProgramSettingsSheets::Hooks hooks;
+  hooks.customize = [&data] { return &data; };
+  hooks.keys = [&keys] { return keys.get(); };
+  int breakChanges = 0;
+  hooks.breakCharactersChanged = [&breakChanges] { ++breakChanges; };
+  ProgramSettingsSheets sheets(settings, nullptr, hooks);
+  for (bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "OK" : "Cancel");
+    WhenDialogNamed(QStringLiteral("mailWindowSheet"), [confirm](QWidget* widget) {
+      auto& sheet = *static_cast<MailWindowSettingsSheet*>(widget);
+      Named<QCheckBox>(sheet, "ShowTip")->click();
+      sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kFoldPage);
+      SetText(sheet, "TextMaxCols", QStringLiteral("300"));
+      SetText(sheet, "MesEditBadForBegin", QStringLiteral("。"));
+      sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kMarksPage);
+      Named<QPushButton>(sheet, "DeleteAll")->click();
+      sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kTitlePage);
+      Named<QLineEdit>(sheet, "ItemWidth")->setText(QStringLiteral("3"));
+      sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kInputPage);
+      Named<QCheckBox>(sheet, "DisableIME")->click();
+      sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kKeysPage);
+      auto* keyList = Named<QListWidget>(sheet, "KeyList");
+      keyList->setCurrentItem(keyList->findItems(QStringLiteral("F7"), Qt::MatchExactly).front());
+      Named<QListWidget>(sheet, "CommandList")->setCurrentRow(11);
+      Named<QPushButton>(sheet, "Assign")->click();
+      sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kMiscPage);
+      Named<QCheckBox>(sheet, "ClearUnRead")->click();
+      Named<QPushButton>(sheet, confirm ? "1" : "2")->click();
+    });
+    const bool accepted = sheets.Show(SettingsSheet::kMailWindow, false);
+    EXPECT_EQ(accepted, confirm);
+    // Written whatever the answer: a cancelled sheet changed nothing to write.
+    SaveTheThree(dir.Path(), data, *keys, settings);
+    if (confirm) {
+      EXPECT_NE(TheThree(dir.Path()), before);
+      EXPECT_EQ(data.TextMaxCols, 300);
+      EXPECT_TRUE(data.Mark.empty());
+      EXPECT_EQ(data.ClearUnRead, 0);
+      EXPECT_EQ(settings.IMEControl, 0);
+      EXPECT_EQ(settings.MesEditBadForBegin, u"。");
+      EXPECT_EQ(breakChanges, 1);
+      EXPECT_NE(keys->FindKeyBinding(0, 118), nullptr) << "F7 bound";
+    } else {
+      EXPECT_EQ(TheThree(dir.Path()), before);
+      EXPECT_EQ(breakChanges, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace taruvo::test
