@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The mail-window settings sheet in the real program under its own Xvfb,
+# with the keyboard only: a mailbox of a few mails is opened, ツール →
+# メールウィンドウ設定 opens the sheet, the fold page's largest width
+# becomes 100 and the title-line page shows the own address too; after OK
+# the open mail window is photographed, BROWSE.DAT holds both, and it
+# still does after the program was ended and started again. A fold width
+# of 50 is refused with its message and the sheet stays open.
+# Usage: xvfb-mail-window-settings.sh PROGRAM OUTPUT_DIR
+set -euo pipefail
+program=${1:?program}
+output=${2:?output folder}
+
+# shellcheck source=xvfb-dialogs.sh
+. "$(dirname "$0")/xvfb-dialogs.sh"
+start_program_test
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
+start_xvfb "$work" || exit 1
+mkdir -p "$output"
+
+data="$work/data"
+for n in 1 2 3; do
+  printf 'From: Sender %d <sender%d@example.com>\nTo: me@example.com\nDate: Mon, 5 Jun 2023 10:0%d:00 +0900\nMessage-ID: <%d@example.com>\nSubject: settings mail %d\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n\nbody of mail %d\n' \
+    "$n" "$n" "$n" "$n" "$n" "$n" | queue_received "$data" "$n" me@example.com "U$n" $((1700000000 + n))
+done
+
+use_leak_suppressions
+start_program() {
+  QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 1
+}
+stop_program() {
+  kill -TERM "$app_pid"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
+}
+# Whether a generation of BROWSE.DAT holds the line: its body follows the
+# 64-byte header, the header's CRC and the body's length, each byte inverted.
+browse_has() {  # LINE
+  local file
+  for file in "$data/BROWSE.DAT0" "$data/BROWSE.DAT1"; do
+    [ -f "$file" ] || continue
+    python3 - "$file" "$1" <<'PY' && return 0
+import struct, sys
+raw = open(sys.argv[1], 'rb').read()
+size = struct.unpack_from('<I', raw, 66)[0]
+text = bytes(255 - b for b in raw[70:70 + size]).decode('utf-8', 'replace')
+sys.exit(0 if sys.argv[2] in text.splitlines() else 1)
+PY
+  done
+  return 1
+}
+
+start_program
+# The sort after the import gave the account's mail a mailbox of its own
+# (id 2): it is opened by its id.
+xdotool key --clearmodifiers ctrl+shift+o
+sleep 1.5
+xdotool type 2
+xdotool key Return
+sleep 2
+screenshot "$output/mail-window-settings-before.png"
+
+xdotool key --clearmodifiers alt+t
+sleep 0.5
+xdotool key b
+sheet=$(wait_for_dialog_titled "$app_pid" メールウィンドウ設定 "$work/app.log") || exit 1
+xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+sleep 0.5
+# The layout page is in front; Ctrl+Tab goes to the fold page.
+xdotool key --clearmodifiers ctrl+Tab
+sleep 0.5
+xdotool key --clearmodifiers alt+x ctrl+a
+xdotool type 50
+# Leaving the page with a largest width below 80 is refused.
+xdotool key --clearmodifiers ctrl+Tab
+refusal=""
+for _ in $(seq 100); do
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
+    [ "$w" = "$sheet" ] && continue
+    case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
+      *_NET_WM_WINDOW_TYPE_DIALOG*) refusal=$w ;;
+    esac
+  done
+  [ -n "$refusal" ] && break
+  sleep 0.1
+done
+[ -n "$refusal" ] || { echo "leaving the fold page with 50 was not refused"; exit 1; }
+xdotool windowfocus --sync "$refusal" 2>/dev/null || true
+sleep 0.5
+screenshot "$output/mail-window-settings-refused.png"
+xdotool key Return
+sleep 0.5
+xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+xdotool key --clearmodifiers alt+x ctrl+a
+xdotool type 100
+# To the title-line page (fold, marks, title); the own address goes in
+# before the first shown item.
+xdotool key --clearmodifiers ctrl+Tab ctrl+Tab
+sleep 0.5
+xdotool key --clearmodifiers alt+i
+sleep 0.3
+screenshot "$output/mail-window-settings-sheet.png"
+# Return in the width edit is the sheet's OK.
+xdotool key --clearmodifiers alt+w Return
+wait_until_gone "$sheet" || { echo "the sheet stayed open"; exit 1; }
+sleep 1
+screenshot "$output/mail-window-settings-after.png"
+browse_has "TextMaxCols=100" || { echo "BROWSE.DAT lacks the fold width"; exit 1; }
+browse_has "ArrayTII=00000000 00000001 00000004 00000005" || { echo "BROWSE.DAT lacks the title items"; exit 1; }
+[ -s "$data/BROWSKEY.DAB0" ] || { echo "BROWSKEY.DAB was not written"; exit 1; }
+stop_program
+
+start_program
+stop_program
+browse_has "TextMaxCols=100" || { echo "the fold width was lost at the restart"; exit 1; }
+browse_has "ArrayTII=00000000 00000001 00000004 00000005" || { echo "the title items were lost at the restart"; exit 1; }
+echo "screenshots: $output/mail-window-settings-*.png"
