@@ -48,6 +48,7 @@ void CTBCTitleDialog::OnInitDialog() {
   grid->addWidget(widthLabel, 6, 0);
   grid->addWidget(m_width, 6, 1);
   grid->addWidget(new QLabel(QStringLiteral("(0=無制限)")), 6, 2);
+  grid->setRowStretch(5, 1);
   connect(m_shown, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
   connect(m_available, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
   connect(m_width, &QLineEdit::textChanged, this, [this](const QString& text) { WidthEdited(text); });

@@ -1,8 +1,10 @@
 // The settings sheet and its pages' shared helpers.
 #include "options/PropertySheet.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "editor/EditorSettingsPages.h"
@@ -39,20 +41,26 @@ void PropertyPage::Refuse(std::u16string_view message, const QString& control) {
   if (QWidget* widget = findChild<QWidget*>(control)) widget->setFocus();
 }
 
-PropertySheet::PropertySheet(const QString& caption, QWidget* parent) : QDialog(parent), m_tabs(new QTabWidget) {
+PropertySheet::PropertySheet(const QString& caption, QWidget* parent)
+    : QDialog(parent), m_tabs(new QTabBar), m_stack(new QStackedWidget) {
   setWindowTitle(caption);
   auto* layout = new QVBoxLayout(this);
   m_tabs->setObjectName(QString::fromLatin1(kTabsName));
+  m_tabs->setExpanding(false);
+  m_tabs->setUsesScrollButtons(true);
   layout->addWidget(m_tabs);
+  layout->addWidget(m_stack, 1);
   layout->addWidget(new DialogButtonRow(this));
-  connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { PageChosen(index); });
+  connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { PageChosen(index); });
 }
 
 void PropertySheet::AddPage(PropertyPage* page, const QString& caption) {
   m_pages.push_back(page);
   m_returning = true;
-  m_tabs->addTab(page, caption);
+  m_stack->addWidget(page);
+  m_tabs->addTab(caption);
   m_tabs->setCurrentIndex(m_current);
+  m_stack->setCurrentIndex(m_current);
   m_returning = false;
 }
 
@@ -65,7 +73,18 @@ void PropertySheet::SetActivePage(int index) {
   m_current = index;
   m_returning = true;
   m_tabs->setCurrentIndex(index);
+  m_stack->setCurrentIndex(index);
   m_returning = false;
+}
+
+void PropertySheet::keyPressEvent(QKeyEvent* event) {
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && PageCount() > 0) {
+    const int step = event->key() == Qt::Key_Backtab ? PageCount() - 1 : 1;
+    m_tabs->setCurrentIndex((m_current + step) % PageCount());
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void PropertySheet::showEvent(QShowEvent* event) {
@@ -75,6 +94,7 @@ void PropertySheet::showEvent(QShowEvent* event) {
 
 void PropertySheet::PageChosen(int index) {
   if (m_returning || index == m_current || index < 0) return;
+  // The stack still shows the page being left while it is asked.
   if (!Page(m_current)->OnKillActive()) {
     // The page that refused stays in front, with the focus its check chose.
     m_returning = true;
@@ -84,6 +104,7 @@ void PropertySheet::PageChosen(int index) {
   }
   m_current = index;
   Page(index)->EnsureInitialised();
+  m_stack->setCurrentIndex(index);
 }
 
 void PropertySheet::accept() {

@@ -1,7 +1,9 @@
 // A modal settings sheet of pages without an Apply button. A page builds
 // its controls the first time it is shown; leaving it (for another page or
-// by OK) asks it first, and a page that refuses stays in front. OK hands
-// every page that was shown its OnOK; pages never shown get none.
+// by OK) asks it first, and a page that refuses stays in front: the pages
+// sit in a stack that changes only once the page in front let go, under a
+// tab bar that is turned back on a refusal. OK hands every page that was
+// shown its OnOK; pages never shown get none.
 #pragma once
 
 #include <QDialog>
@@ -11,7 +13,8 @@
 
 class QCheckBox;
 class QLineEdit;
-class QTabWidget;
+class QStackedWidget;
+class QTabBar;
 
 namespace taruvo {
 
@@ -72,7 +75,8 @@ class PropertySheet : public QDialog {
   PropertyPage* Page(int index) const { return m_pages[static_cast<size_t>(index)]; }
   int PageCount() const { return static_cast<int>(m_pages.size()); }
   bool Shown(int index) const { return m_pages[static_cast<size_t>(index)]->Initialised(); }
-  QTabWidget& Tabs() const { return *m_tabs; }
+  // The page tabs; choosing one asks the page in front first.
+  QTabBar& Tabs() const { return *m_tabs; }
 
  public slots:
   // The page in front must let go; then every shown page gets OnOK.
@@ -80,11 +84,14 @@ class PropertySheet : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous page.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void PageChosen(int index);
 
-  QTabWidget* m_tabs;
+  QTabBar* m_tabs;
+  QStackedWidget* m_stack;
   std::vector<PropertyPage*> m_pages;
   int m_current = 0;
   bool m_returning = false;

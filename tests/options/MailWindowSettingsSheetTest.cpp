@@ -15,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
+#include <QTabBar>
 
 #include "app/core/datafiles/CTBKCustomizeList.h"
 #include "app/core/settings/AppSettings.h"
@@ -81,6 +81,8 @@ TEST(MailWindowSettingsSheet, FoldRangesAreRefusedInOrderAndKeepThePage) {
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].text, c.message);
     EXPECT_EQ(sheet.Tabs().currentIndex(), MailWindowSettingsSheet::kFoldPage);
+    EXPECT_TRUE(sheet.Page(MailWindowSettingsSheet::kFoldPage)->isVisible());
+    EXPECT_FALSE(sheet.Shown(MailWindowSettingsSheet::kMarksPage)) << "the refused page was never left";
     f.Ok();
     EXPECT_EQ(prompt.History().size(), 2u) << "OK asks the page too";
     EXPECT_NE(sheet.result(), QDialog::Accepted);
