@@ -56,18 +56,26 @@ void CTBCKeyDialog::OnInitDialog() {
   m_sequence = MakeNamed<QListWidget>(QStringLiteral("SequenceList"));
   m_perPane = MakeNamed<QCheckBox>(QStringLiteral("PerPane"), QStringLiteral("ペイン毎に機能を割り当てる(&Q)"));
   m_commands = MakeNamed<QListWidget>(QStringLiteral("CommandList"));
+  // Wide enough for the longest labels ("[テキスト]1行次へスクロール,最後なら...").
+  m_commands->setMinimumWidth(280);
   m_panes = new QButtonGroup(this);
   m_panes->setObjectName(QStringLiteral("Pane"));
 
-  grid->addWidget(new QLabel(QStringLiteral("キーとシフト状態(&K)")), 0, 0);
+  // Each list's label gives it its access key.
+  const auto label = [](const QString& text, QWidget* buddy) {
+    auto* caption = new QLabel(text);
+    caption->setBuddy(buddy);
+    return caption;
+  };
+  grid->addWidget(label(QStringLiteral("キーとシフト状態(&K)"), m_keys), 0, 0);
   grid->addWidget(m_keys, 1, 0, 6, 1);
   grid->addWidget(m_shift, 1, 1);
   grid->addWidget(m_ctrl, 2, 1);
   grid->addWidget(m_alt, 3, 1);
   grid->addWidget(m_keyName, 4, 1);
-  grid->addWidget(new QLabel(QStringLiteral("割り当て済みのキー一覧(&L)")), 5, 1);
+  grid->addWidget(label(QStringLiteral("割り当て済みのキー一覧(&L)"), m_bound), 5, 1);
   grid->addWidget(m_bound, 6, 1);
-  grid->addWidget(new QLabel(QStringLiteral("割り当てられている機能(&F)")), 0, 2);
+  grid->addWidget(label(QStringLiteral("割り当てられている機能(&F)"), m_sequence), 0, 2);
   grid->addWidget(m_sequence, 1, 2, 3, 1);
   int column = 3;
   for (const auto& [name, text] : {std::pair{"Up", u"上へ(&U)"}, std::pair{"Down", u"下へ(&D)"},
@@ -83,7 +91,7 @@ void CTBCKeyDialog::OnInitDialog() {
     grid->addWidget(button, 5, 2 + pane);
     ++pane;
   }
-  grid->addWidget(new QLabel(QStringLiteral("機能一覧(&G)")), 0, 4);
+  grid->addWidget(label(QStringLiteral("機能一覧(&G)"), m_commands), 0, 4);
   grid->addWidget(m_commands, 1, 4, 5, 1);
   auto* assign = MakeNamed<QPushButton>(QStringLiteral("Assign"), QStringLiteral("割当(&B)"));
   grid->addWidget(assign, 6, 4);

@@ -5,7 +5,9 @@
 # becomes 100 and the title-line page shows the own address too; after OK
 # the open mail window is photographed, BROWSE.DAT holds both, and it
 # still does after the program was ended and started again. A fold width
-# of 50 is refused with its message and the sheet stays open.
+# of 50 is refused with its message and the sheet stays open. Then F7 is
+# bound on the keys page to the check mode and pressed in the mail window:
+# the browse mode BROWSE.DAT keeps at the end is the check mode.
 # Usage: xvfb-mail-window-settings.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=${1:?program}
@@ -114,7 +116,33 @@ screenshot "$output/mail-window-settings-after.png"
 browse_has "TextMaxCols=100" || { echo "BROWSE.DAT lacks the fold width"; exit 1; }
 browse_has "ArrayTII=00000000 00000001 00000004 00000005" || { echo "BROWSE.DAT lacks the title items"; exit 1; }
 [ -s "$data/BROWSKEY.DAB0" ] || { echo "BROWSKEY.DAB was not written"; exit 1; }
+
+# The keys page (layout, fold, marks, title, input, keys): F7, eighth from
+# the end of the key list, gets "[モード]チェックモード", the 48th command.
+xdotool key --clearmodifiers alt+t
+sleep 0.5
+xdotool key b
+sheet=$(wait_for_dialog_titled "$app_pid" メールウィンドウ設定 "$work/app.log") || exit 1
+xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+sleep 0.5
+for _ in 1 2 3 4 5; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
+xdotool key --clearmodifiers alt+k End
+for _ in $(seq 7); do xdotool key Up; done
+xdotool key --clearmodifiers alt+g Home
+for _ in $(seq 47); do xdotool key Down; done
+xdotool key --clearmodifiers alt+b
+sleep 0.3
+screenshot "$output/mail-window-settings-keys.png"
+# Return in the command list is the sheet's OK.
+xdotool key --clearmodifiers alt+g Return
+wait_until_gone "$sheet" || { echo "the sheet stayed open"; exit 1; }
+sleep 1
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers F7
+sleep 1
+screenshot "$output/mail-window-settings-check-mode.png"
 stop_program
+browse_has "ViewModeCurrent=600" || { echo "F7 did not switch to the check mode"; exit 1; }
 
 start_program
 stop_program
