@@ -168,19 +168,36 @@ void CTrCtrl::RepaintRowLater(int row) {
 void CTrCtrl::ScrollContents(int dx, int dy) { viewport()->scroll(dx, dy); }
 
 void CTrCtrl::SetVerticalBar(int maximum, int page, int position) {
-  m_settingBars = true;
-  verticalScrollBar()->setRange(0, maximum);
-  verticalScrollBar()->setPageStep(std::max(1, page));
-  verticalScrollBar()->setValue(position);
-  m_settingBars = false;
+  SetBar(*verticalScrollBar(), maximum, page, position);
 }
 
 void CTrCtrl::SetHorizontalBar(int maximum, int page, int position) {
+  SetBar(*horizontalScrollBar(), maximum, page, position);
+}
+
+void CTrCtrl::SetBar(QScrollBar& bar, int maximum, int page, int position) {
+  const bool rangeChanged = bar.maximum() != maximum;
   m_settingBars = true;
-  horizontalScrollBar()->setRange(0, maximum);
-  horizontalScrollBar()->setPageStep(std::max(1, page));
-  horizontalScrollBar()->setValue(position);
+  bar.setRange(0, maximum);
+  bar.setPageStep(std::max(1, page));
+  bar.setValue(position);
   m_settingBars = false;
+  if (rangeChanged) SettleScrollBars();
+}
+
+// The scroll area shows or hides a bar only one event-loop turn after its
+// range changed, and until then the viewport keeps its old size: rows per
+// page, the last top row and the tips would be worked out for a client area
+// about to shrink or grow, and the late resize would hide a tip under a
+// still cursor. Laid out at once, the bars and the client size agree
+// whenever the logic runs. The resize this causes lays the rows out again
+// and sets the bars from inside; that inner call leaves the layout to this one.
+void CTrCtrl::SettleScrollBars() {
+  if (m_settlingBars) return;
+  m_settlingBars = true;
+  QEvent request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(this, &request);
+  m_settlingBars = false;
 }
 
 const QFont& CTrCtrl::RowFont(const TRCTRLITEM& item) const {

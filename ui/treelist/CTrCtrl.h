@@ -21,6 +21,7 @@
 #include "ui/treelist/TrCtrlSurface.h"
 
 class QMimeData;
+class QScrollBar;
 
 namespace taruvo {
 
@@ -147,6 +148,8 @@ class CTrCtrl : public QAbstractScrollArea, public TrCtrlOwner, private TrCtrlSu
   int DoubleClickMs() const override;
   int DoubleClickDistance() const override;
 
+  void SetBar(QScrollBar& bar, int maximum, int page, int position);
+  void SettleScrollBars();
   void RecalcMetrics();
   const QFont& RowFont(const TRCTRLITEM& item) const;
   void DrawTreeLines(QPainter& painter, QRect clip, int row, const TRCTRLITEM& item, int x, int top);
@@ -163,6 +166,7 @@ class CTrCtrl : public QAbstractScrollArea, public TrCtrlOwner, private TrCtrlSu
   std::unique_ptr<CTipSmallWnd> m_tip;
   bool m_clickThroughTip = true;
   bool m_settingBars = false;
+  bool m_settlingBars = false;
   QElapsedTimer m_clock;
   std::vector<int> m_widths;
 };

@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
-#include <chrono>
-#include <thread>
 
 #include "tests/support/TimingSlack.h"
 #include "tests/support/ui/QtWait.h"
@@ -23,7 +20,9 @@ class TipCtrl : public CTrCtrl {
   TipCtrl() : CTrCtrl(TRCS_LIST | TRCS_TIPS) {
     test::FillFixture(items, texts);
     texts[3] = std::u16string(200, u'x');
-    resize(300, 200);
+    // Too low for the twelve rows in any font: the vertical bar shows, and
+    // the client area narrows, as soon as the items arrive.
+    resize(300, 120);
     show();
     SetItems(&items, 80, -1, -1);
   }
@@ -76,11 +75,9 @@ TEST(CTipSmallWnd, HidesSoonAfterAStillCursorLeaves) {
   // While the cursor stays on it, it stays.
   EXPECT_FALSE(test::WaitUntil([&] { return !ctrl.Tip()->IsShown(); }, 3 * CTipSmallWnd::kCheckMs));
   cursor = ctrl.Tip()->geometry().bottomRight() + QPoint(5, 5);  // no mouse event follows
-  QElapsedTimer clock;
-  clock.start();
+  // Its own check notices: within a tick, however late a busy machine runs it.
   EXPECT_TRUE(test::WaitUntil([&] { return !ctrl.Tip()->IsShown(); },
                               CTipSmallWnd::kCheckMs + static_cast<int>(test::kSchedulingSlackMs)));
-  EXPECT_LE(clock.elapsed(), CTipSmallWnd::kCheckMs + test::kSchedulingSlackMs);
 }
 
 TEST(CTipSmallWnd, AClickOnTheTipReachesTheRow) {
