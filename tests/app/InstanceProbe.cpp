@@ -4,7 +4,8 @@
 // modal dialog or an access) and appends each to the file TARUVO_PROBE_RECORD.
 // As second instance it prints the outcome and the message it would show
 // (and on standard error how long the hand-over took), and ends with status
-// 0 only when its request was taken.
+// 0 only when its request was taken. TARUVO_PROBE_WAIT_MS sets how long a
+// later start waits for the owner to take its request.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,7 +58,14 @@ int main(int argc, char** argv) {
 
   taruvo::InstanceRegistry registry;
   const auto began = std::chrono::steady_clock::now();
-  const auto start = registry.Open(options);
+  // A later start waits TARUVO_PROBE_WAIT_MS for the owner instead of the
+  // program's own time when given, so that a test can tell an answer given
+  // at once from one that came only after a wait, whatever the load.
+  int waitMilliseconds = taruvo::kRequestWaitMilliseconds;
+  if (const char* wait = std::getenv("TARUVO_PROBE_WAIT_MS"); wait != nullptr && *wait != '\0') {
+    waitMilliseconds = std::atoi(wait);
+  }
+  const auto start = registry.Open(options, waitMilliseconds);
   if (start.role != taruvo::InstanceRegistry::Role::kOwner) {
     std::fprintf(stderr, "hand-over took %lld ms\n",
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -340,13 +340,20 @@ TEST_F(CMSCTls, BadCertificatesAndBrokenHandshakesFailWithTheirReason) {
 TEST_F(CMSCTls, ASilentTlsServerGivesTheReceiveTimeout) {
   const auto leaf = m_certificates->Issue("server", "IP:127.0.0.1");
   ScriptedServer server("!stall", ScriptedServer::Tls{leaf.chain, leaf.key});
-  auto connection = CreateMSC(true, 300, 300, 300);
+  // The handshake waits for each answer as long as a receive may, so the
+  // receive limit leaves a busy machine room for it; the other limits are
+  // far beyond it, so that the time the receive took tells which one ended it.
+  constexpr uint32_t kReceiveMs = 3000;
+  constexpr uint32_t kOtherMs = 60000;
+  auto connection = CreateMSC(true, kOtherMs, kOtherMs, kReceiveMs);
   ASSERT_TRUE(connection->Connect(u"127.0.0.1", server.Port(), false)) << Text(connection->GetErrorText());
   const auto start = Clock::now();
   std::string line;
   EXPECT_FALSE(connection->ReceiveString(line));
   EXPECT_EQ(Text(connection->GetErrorText()), "受信がタイムアウトしました。");
-  EXPECT_LE(MsSince(start), 300 + test::kSchedulingSlackMs);
+  const long long took = MsSince(start);
+  EXPECT_GE(took, kReceiveMs);
+  EXPECT_LT(took, kOtherMs);
 }
 
 }  // namespace

@@ -49,6 +49,12 @@ class StopAtEndOfData final : public AccessReport {
 
 class SmtpDialogue : public test::AccountDialogueFixture {
  protected:
+  // The connection's limits. No test here waits for one to run out (a
+  // stalled server ends each dialogue by the client's own close), so they
+  // only bound a dialogue that hangs; a busy machine may take seconds to
+  // build and pass on a draft of megabytes.
+  static constexpr uint32_t kLimitMs = 60000;
+
   SmtpDialogue() { m_account.MaxRcpt = 100; }
 
   // A reservation of a draft with the given header lines and body.
@@ -72,7 +78,7 @@ class SmtpDialogue : public test::AccountDialogueFixture {
   std::string RunAccount(const std::string& transcript, const SmtpSendOptions& options = {}) {
     ScriptedServer server(transcript);
     m_account.SendPort = server.Port();
-    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    auto connection = CreateMSC(false, kLimitMs, kLimitMs, kLimitMs);
     m_access.connection = connection.get();
     SendAccountMails(m_access, *connection, m_account, Items(), m_toDo, options);
     m_access.connection = nullptr;
@@ -85,7 +91,7 @@ class SmtpDialogue : public test::AccountDialogueFixture {
   template <typename Steps>
   std::string RunSession(const std::string& transcript, Steps steps) {
     ScriptedServer server(transcript);
-    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    auto connection = CreateMSC(false, kLimitMs, kLimitMs, kLimitMs);
     m_access.connection = connection.get();
     EXPECT_TRUE(connection->Connect(u"127.0.0.1", server.Port(), false));
     SmtpSession session{m_access, *connection, m_account, m_toDo, {}, {}, {}};
@@ -181,7 +187,7 @@ TEST_F(SmtpDialogue, TheSentCopyGoesToTheCacheWorkersAndADialUpLineIsKeptWhenAsk
     item.Stat = SendReservation::kTakenIntoAccess;
     ScriptedServer server(std::string("S: 220 ready\nC: *\nS: 250 here\n") + kOneMail + "C: quit\nS: 221 bye\n");
     m_account.SendPort = server.Port();
-    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    auto connection = CreateMSC(false, kLimitMs, kLimitMs, kLimitMs);
     access.connection = connection.get();
     SmtpSendOptions options;
     options.holdDialUpAfterSend = c.holdDialUp;
@@ -505,7 +511,7 @@ TEST_F(SmtpDialogue, AStopDuringTheEndOfDataRecordsTheDeliveryOnce) {
   {
     ScriptedServer server(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "!stall\n");
     m_account.SendPort = server.Port();
-    auto connection = CreateMSC(false, 5000, 5000, 5000);
+    auto connection = CreateMSC(false, kLimitMs, kLimitMs, kLimitMs);
     access.connection = connection.get();
     SendAccountMails(access, *connection, m_account, Items(), m_toDo);
     access.connection = nullptr;

@@ -42,11 +42,13 @@ class InstanceProbeTest : public ::testing::Test {
     m_owners.clear();
   }
 
-  QProcessEnvironment Environment(const char* hold = "") const {
+  // `waitMs`: how long a later start waits for the owner (0: the program's own time).
+  QProcessEnvironment Environment(const char* hold = "", int waitMs = 0) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((m_temp / "run").string()));
     environment.insert("TARUVO_PROBE_RECORD", QString::fromStdString(RecordFile().string()));
     environment.insert("TARUVO_PROBE_HOLD", hold);
+    if (waitMs > 0) environment.insert("TARUVO_PROBE_WAIT_MS", QString::number(waitMs));
     return environment;
   }
 
@@ -76,14 +78,14 @@ class InstanceProbeTest : public ::testing::Test {
     int64_t milliseconds;  // the whole run, process start included
     int64_t handOverMilliseconds = -1;  // the hand-over alone, as the probe measured it
   };
-  // Runs a later start to its end.
-  Second RunSecond(const std::vector<std::string>& arguments) {
+  // Runs a later start to its end; `waitMs` as for Environment.
+  Second RunSecond(const std::vector<std::string>& arguments, int waitMs = 0) {
     QProcess second;
-    second.setProcessEnvironment(Environment());
+    second.setProcessEnvironment(Environment("", waitMs));
     QElapsedTimer timer;
     timer.start();
     second.start(BuiltProgramPath(TARUVO_INSTANCE_PROBE), Arguments(arguments));
-    EXPECT_TRUE(second.waitForFinished(15000));
+    EXPECT_TRUE(second.waitForFinished(15000 + waitMs));
     const std::string output = second.readAllStandardOutput().toStdString();
     const size_t newline = output.find('\n');
     Second result{output.substr(0, newline), newline == std::string::npos ? "" : output.substr(newline + 1),

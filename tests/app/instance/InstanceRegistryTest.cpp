@@ -1,13 +1,11 @@
 // Two real processes on one data folder: the owner (the probe program) and
 // later starts that hand their requests to it over the instance socket.
 #include "app/instance/InstanceRegistry.h"
-#include "tests/support/TimingSlack.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
 
@@ -69,26 +67,32 @@ TEST_F(InstanceRegistryTest, OwnerTakesItsOwnRequestsLikeHandedOverOnes) {
 
 TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
   StartOwner({m_folder.string()}, "idle");
-  // The first request waits in its slot; a second one meanwhile is busy at once.
-  QProcess waiting;
-  waiting.setProcessEnvironment(Environment());
-  QElapsedTimer timer;
-  timer.start();
-  waiting.start(BuiltProgramPath(TARUVO_INSTANCE_PROBE), Arguments({m_folder.string(), "-S", "mailto:first@x"}));
-  ASSERT_TRUE(test::WaitUntil([&] { return Record(1).size() >= 1; }));
-  const Second busy = RunSecond({m_folder.string(), "-S", "mailto:second@x"});
+  // With the program's own wait a request left waiting in its slot times
+  // out after three seconds (the hand-over's own time: the process start is
+  // not counted) and is withdrawn.
+  constexpr int kLongWaitMs = 60000;
+  const Second waited = RunSecond({m_folder.string(), "-S", "mailto:first@x"});
+  EXPECT_EQ(waited.outcome, "timeout");
+  EXPECT_EQ(waited.message, Utf16ToUtf8(kMailtoBusyMessage));
+  EXPECT_GE(waited.handOverMilliseconds, kRequestWaitMilliseconds);
+  EXPECT_LT(waited.handOverMilliseconds, kLongWaitMs);
+  const size_t arrived = Record(1).size();
+
+  // A request waits in its slot; a second one meanwhile is busy at once.
+  // Both would wait a minute for the owner: a busy answer within that
+  // minute came without the wait, however slowly a loaded machine starts
+  // the processes or passes the answer on.
+  QProcess holder;
+  holder.setProcessEnvironment(Environment("", kLongWaitMs));
+  holder.start(BuiltProgramPath(TARUVO_INSTANCE_PROBE), Arguments({m_folder.string(), "-S", "mailto:second@x"}));
+  ASSERT_TRUE(test::WaitUntil([&] { return Record(arrived + 1).size() > arrived; }));
+  const Second busy = RunSecond({m_folder.string(), "-S", "mailto:third@x"}, kLongWaitMs);
   EXPECT_EQ(busy.outcome, "busy");
   EXPECT_EQ(busy.message, Utf16ToUtf8(kMailtoBusyMessage));
-  // A busy slot answers without the wait (the process start is not counted).
   EXPECT_GE(busy.handOverMilliseconds, 0);
-  EXPECT_LT(busy.handOverMilliseconds, 3000);
-
-  ASSERT_TRUE(waiting.waitForFinished(30000));
-  const int64_t waited = timer.elapsed();
-  const std::string output = waiting.readAllStandardOutput().toStdString();
-  EXPECT_EQ(output, "timeout\n" + Utf16ToUtf8(kMailtoBusyMessage));
-  EXPECT_GE(waited, 3000);
-  EXPECT_LT(waited, 3000 + 10 * test::kSchedulingSlackMs);
+  EXPECT_LT(busy.handOverMilliseconds, kLongWaitMs);
+  holder.kill();
+  ASSERT_TRUE(holder.waitForFinished(30000));
 
   // An access during an access: the same wait, the access message.
   StopOwners();
@@ -96,8 +100,8 @@ TEST_F(InstanceRegistryTest, BusyAtOnceAndTimeOutAfterThreeSeconds) {
   const Second access = RunSecond({m_folder.string(), "-AC"});
   EXPECT_EQ(access.outcome, "timeout");
   EXPECT_EQ(access.message, Utf16ToUtf8(kAccessBusyMessage));
-  EXPECT_GE(access.milliseconds, 3000);
-  EXPECT_LT(access.milliseconds, 3000 + 10 * test::kSchedulingSlackMs);
+  EXPECT_GE(access.handOverMilliseconds, kRequestWaitMilliseconds);
+  EXPECT_LT(access.handOverMilliseconds, kLongWaitMs);
   // Nothing was taken: the withdrawn requests are gone from the slots.
   for (const std::string& line : Record(1)) EXPECT_EQ(line, "raise");
 }

@@ -238,8 +238,9 @@ TEST_F(AutoPilotCrash, KillsAtEveryPointAndAtRandomLoseAndDoubleNoMail) {
   probeRound(everyRound);
   // Random moments fall within the time a whole round takes on this
   // machine, so that nearly every one of them kills, however fast or
-  // loaded the machine is.
-  const int roundMs = static_cast<int>(
+  // loaded the machine is. The load may change while the rounds run: each
+  // round that ends unkilled sets the range anew from its own time.
+  int roundMs = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - roundStart).count());
   ASSERT_TRUE(everyRound.contains("spool.completed") && everyRound.contains("import-index-saved"));
   points.insert(everyRound.begin(), everyRound.end());
@@ -252,14 +253,20 @@ TEST_F(AutoPilotCrash, KillsAtEveryPointAndAtRandomLoseAndDoubleNoMail) {
   for (const std::string& point : points) plans.push_back({point, 1, -1});
   const int wanted = std::max(static_cast<int>(everyRound.size()) + 10, 50);
   std::mt19937 random(41);
-  std::uniform_int_distribution<int> delay(0, std::max(1, roundMs * 9 / 10));
   int killed = 0;
   for (size_t round = 0; killed < wanted && round < plans.size() + 80; ++round) {
     AddMarkedMail(*server, ++mails);
+    std::uniform_int_distribution<int> delay(0, std::max(1, roundMs * 9 / 10));
     const CrashKillPlan plan = round < plans.size() ? plans[round] : CrashKillPlan{"", 0, delay(random)};
+    const auto started = std::chrono::steady_clock::now();
     const int result = test::RunInChild([&] { return ProgramRound(data, account, plan); });
-    if (result == -SIGKILL) ++killed;
-    else ASSERT_EQ(result, 0) << "round " << round << " at " << plan.point << " " << plan.occurrence;
+    if (result == -SIGKILL) {
+      ++killed;
+      continue;
+    }
+    ASSERT_EQ(result, 0) << "round " << round << " at " << plan.point << " " << plan.occurrence;
+    roundMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
   }
   EXPECT_GE(killed, wanted);
   RecordProperty("kills", killed);
