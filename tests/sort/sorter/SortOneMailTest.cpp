@@ -17,7 +17,9 @@
 #include "store/files/MAILADDATA.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CAccountData.h"
+#include "tests/codec/DecoderTempFolderScope.h"
 #include "tests/sort/SortRooms.h"
+#include "tests/support/TestPaths.h"
 
 namespace taruvo {
 namespace {
@@ -255,7 +257,10 @@ TEST(CachedHeaderTextsTest, ReplyToOverFromAndRecipientsOfSentMail) {
 
 TEST(SortTextEvaluationTest, LongHeaderTextIsSearchedInItsSpillFile) {
   // Past the search block's spill size the text lives in a file; a
-  // negated expression must still see all of it.
+  // negated expression must still see all of it. The file goes to a folder
+  // of this test's own, whatever tests before it left the process with.
+  test::TempDir temp;
+  test::DecoderTempFolderScope scope(temp / "$$TEMP$$");
   std::vector<std::string> lines = {"X-Long: " + std::string(0x100000 + 10, 'a') + "needle"};
   std::u16string error;
   auto found = CompileSortCondition(u"needle", error);

@@ -47,11 +47,15 @@ void MakeSearchRoom(CRoomInfoArray& rooms, uint32_t id, const std::vector<Search
 void SearchFolderFixture::SetUp() {
   std::filesystem::create_directory(m_dir / "LOG");
   ASSERT_TRUE(SetDataFolder(m_dir.Path()));
+  m_previousTemp = DecoderTempFolder();
   SetDecoderTempFolder(m_dir / "$$TEMP$$");
   m_previous = SetRoomRegistry(&m_rooms);
 }
 
-void SearchFolderFixture::TearDown() { SetRoomRegistry(m_previous); }
+void SearchFolderFixture::TearDown() {
+  SetRoomRegistry(m_previous);
+  if (!m_previousTemp.empty()) SetDecoderTempFolder(m_previousTemp);
+}
 
 void SearchFolderFixture::MakeRoom(uint32_t id, const std::vector<SearchArticle>& articles) {
   MakeSearchRoom(m_rooms, id, articles);

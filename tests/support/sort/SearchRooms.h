@@ -51,6 +51,9 @@ class SearchFolderFixture : public ::testing::Test {
   ScriptedPrompt m_prompt;
   CRoomInfoArray m_rooms;
   CRoomInfoArray* m_previous = nullptr;
+  // The decoders' temporary folder before the test: the test's own lies in
+  // m_dir, which is gone once the test ends.
+  std::filesystem::path m_previousTemp;
   ListedMailboxTree m_tree;
   LastStringSearch m_last;
   CStringSearcherList m_searchers;
