@@ -13,6 +13,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/OpenedFolder.h"
 #include "platform/WideText.h"
+#include "store/files/SafeFileWrite.h"
 
 namespace taruvo {
 namespace {
@@ -76,7 +77,24 @@ bool SweepDraftEntry(std::u16string_view name, const UploadReferences& refs, boo
   return true;
 }
 
+// A draft, its line flags or its autosave copy that a save was replacing
+// when the program was killed: the sibling it wrote first. The file it was
+// to replace is whole beside it (or was never made), so the sibling goes
+// whether or not an item still uses the draft, unless a save is writing it.
+bool SweepAbandonedReplacement(int folder, const std::string& entry) {
+  if (!IsReplacementSiblingName(entry)) return false;
+  const std::u16string replaced = Utf8ToUtf16(std::string_view(entry).substr(0, entry.size() - 4));
+  const std::u16string_view extension = LastFour(replaced);
+  if (!EqualsAsciiNoCase(extension, u".STX") && !EqualsAsciiNoCase(extension, u".ST$") &&
+      !EqualsAsciiNoCase(extension, u".CC$") && !EndsNoCase(replaced, u".cc$$")) {
+    return false;
+  }
+  (void)RemoveAbandonedSibling(folder, entry);
+  return true;
+}
+
 void SweepUploadEntry(int folder, const std::string& entry, const UploadReferences& refs, bool deleteDrafts) {
+  if (SweepAbandonedReplacement(folder, entry)) return;
   struct stat info {};
   if (::fstatat(folder, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
   const std::u16string name = Utf8ToUtf16(entry);

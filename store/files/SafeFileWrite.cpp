@@ -1,6 +1,10 @@
 // Sibling, sync and rename.
 #include "store/files/SafeFileWrite.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
@@ -8,6 +12,7 @@
 
 #include "platform/FileHandle.h"
 #include "platform/FolderSync.h"
+#include "platform/ShareLocks.h"
 #include "store/files/KillPoints.h"
 
 namespace taruvo {
@@ -27,9 +32,9 @@ void AddOnce(std::vector<std::filesystem::path>& folders, std::filesystem::path 
 }
 
 // Writes bytes to a new file at path and syncs the file, not its folder;
-// false (the file removed) when a step failed.
-bool WriteAndSyncFile(const std::filesystem::path& path, std::string_view bytes) {
-  FileHandle file;
+// false (the file removed) when a step failed. The file stays open, and so
+// share-locked, in `file`: whoever finds it meanwhile sees it being written.
+bool WriteAndSyncFile(FileHandle& file, const std::filesystem::path& path, std::string_view bytes) {
   if (!file.Open(path, FileHandle::Access::ReadWrite, FileHandle::kDenyAll, FileHandle::Creation::CreateAlways,
                  false)) {
     return false;  // nothing was made that needs removing
@@ -38,10 +43,10 @@ bool WriteAndSyncFile(const std::filesystem::path& path, std::string_view bytes)
   StoreKillPoint("replace-write");
   ok = ok && file.Sync();
   StoreKillPoint("replace-sync");
-  file.Close();
   if (!ok) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
+    file.Close();
   }
   return ok;
 }
@@ -118,13 +123,16 @@ bool RenameDurably(const std::filesystem::path& source, const std::filesystem::p
 bool ReplaceFileSafely(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path sibling = ReplacementSibling(path);
   // The sibling's own name need not survive a crash: only the rename's
-  // does, and the folder is synced after it.
-  if (!WriteAndSyncFile(sibling, bytes)) return false;
+  // does, and the folder is synced after it. It is held open up to its
+  // rename, so that a clean-up (RemoveAbandonedSibling) leaves it alone.
+  FileHandle file;
+  if (!WriteAndSyncFile(file, sibling, bytes)) return false;
   if (std::rename(sibling.c_str(), path.c_str()) != 0) {
     std::error_code ec;
     std::filesystem::remove(sibling, ec);
     return false;
   }
+  file.Close();
   StoreKillPoint("replace-rename");
   if (HeldFolderSyncs* held = HeldFolderSyncs::Current(); held != nullptr) {
     held->Hold(path.parent_path());
@@ -134,6 +142,26 @@ bool ReplaceFileSafely(const std::filesystem::path& path, std::string_view bytes
   const bool synced = SyncFolder(path.parent_path());
   StoreKillPoint("replace-folder-sync");
   return synced;
+}
+
+bool IsReplacementSiblingName(std::string_view name) {
+  constexpr std::string_view kTail = ".tmp";
+  return name.size() > kTail.size() && name.substr(name.size() - kTail.size()) == kTail;
+}
+
+bool RemoveAbandonedSibling(int folder, const std::string& name) {
+  if (!IsReplacementSiblingName(name)) return false;
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  // A replacement writing it holds its share lock until the rename: a file
+  // this open can lock for itself alone is no save's any more.
+  const bool abandoned = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                         TakeShareLocks(fd, true, false, FileHandle::kDenyAll) == ShareLockResult::Taken;
+  // Unlinked while still locked, so no save can take the name up meanwhile.
+  const bool removed = abandoned && ::unlinkat(folder, name.c_str(), 0) == 0;
+  ::close(fd);
+  return removed;
 }
 
 }  // namespace taruvo

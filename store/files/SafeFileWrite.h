@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +18,16 @@ std::filesystem::path ReplacementSibling(const std::filesystem::path& path);
 // Writes bytes to path through the sibling. False when any step failed; the
 // old file is then as it was and the sibling is gone. Kill points:
 // "replace-write", "replace-sync", "replace-rename", "replace-folder-sync".
+// A process killed before the rename leaves the sibling behind, with the
+// old file whole beside it.
 [[nodiscard]] bool ReplaceFileSafely(const std::filesystem::path& path, std::string_view bytes);
+
+// Whether an entry's name is that of a sibling of ReplacementSibling.
+bool IsReplacementSiblingName(std::string_view name);
+// Removes the entry `name` of the opened folder when it is such a sibling,
+// a regular file (never through a link) and no replacement is writing it
+// now (one holds its share lock until its rename); true when it was removed.
+bool RemoveAbandonedSibling(int folder, const std::string& name);
 
 // Writes bytes to a new file at path (replacing one left there), synced, and
 // syncs its folder. False when any step failed; the file is then removed.

@@ -1,13 +1,27 @@
-// The exit clean-up of UPLOAD/: exactly the listed entries go, and no
-// symbolic link leads it out of the folder.
+// The exit clean-up of UPLOAD/: exactly the listed entries go, the siblings
+// of saves that were killed go too, and no symbolic link leads it out of
+// the folder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <set>
+
 #include "compose/todo/CToDoList.h"
 #include "compose/upload/UploadSweep.h"
+#include "editor/CTediData.h"
+#include "editor/DraftFiles.h"
+#include "editor/EditorFiles.h"
+#include "editor/EditorSettings.h"
+#include "platform/FileHandle.h"
+#include "platform/Outcome.h"
+#include "platform/UserPrompt.h"
+#include "store/files/KillPoints.h"
 #include "tests/support/ComposeTestEnvironment.h"
+#include "tests/support/KillInChild.h"
+#include "tests/support/ScriptedPrompt.h"
 
 namespace taruvo {
 namespace {
@@ -67,6 +81,74 @@ TEST(UploadSweepTest, OnlyWhatNoReservationUsesGoes) {
     EXPECT_EQ(test::ReadFileBytes(outside / "precious.txt"), "keep");
     EXPECT_EQ(test::ReadFileBytes(outside / "folder" / "inner.txt"), "keep");
   }
+}
+
+// A save of the draft, its line flags and its autosave copy killed at each
+// of its steps: whatever sibling it left, the sweep removes, with the
+// draft's own files whole beside it and kept for its reservation.
+TEST(UploadSweepTest, ASaveKilledAtAnyStepLeavesNoSiblingBehindTheSweep) {
+  test::ComposeTestEnvironment env;
+  const std::filesystem::path up = env.Upload();
+  const std::filesystem::path draft = up / "25030709050000.STX";
+  CToDoList list;
+  auto item = std::make_unique<CSendMailToDoItem>();
+  item->SetFile(u"25030709050000.STX");
+  list.AddItem(std::move(item));
+  const EditorSettings settings = EditorSettings::Defaults();
+  CTediData oldDraft(settings), newDraft(settings);
+  ASSERT_TRUE(oldDraft.SetText(u"old text"));
+  ASSERT_TRUE(newDraft.SetText(u"new text\r\n\u3042"));
+  test::ScriptedPrompt prompt;
+  ASSERT_TRUE(SaveDraft(oldDraft, draft, prompt));
+  ASSERT_TRUE(ReplaceDraftFile(AutoBackupPath(draft), "old copy"));
+  const auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(up)) found.insert(entry.path().filename().string());
+    return found;
+  };
+  const std::set<std::string> whole = names();
+  ASSERT_EQ(whole.size(), 3u);  // the text, its line flags, the autosave copy
+  int siblingsLeft = 0;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE(step);
+    const int status = test::RunInChild([&] {
+      test::ChooseKillStep(step);
+      SetStoreKillPointHook(test::KillAtChosenStep);
+      const bool saved = static_cast<bool>(SaveDraft(newDraft, draft, CurrentPrompt()));
+      return saved && ReplaceDraftFile(AutoBackupPath(draft), "new copy") ? 0 : 1;
+    });
+    if (names() != whole) ++siblingsLeft;
+    for (const bool deleteDrafts : {false, true}) SweepUploadFolder(list, deleteDrafts);
+    EXPECT_EQ(names(), whole);
+    if (status == 0) break;
+    ASSERT_EQ(status, -SIGKILL);
+  }
+  EXPECT_GT(siblingsLeft, 0);
+}
+
+// A sibling that a save is writing now stays, and so does anything under
+// such a name that is not a file of ours: a link, a name of other files.
+TEST(UploadSweepTest, ASiblingBeingWrittenStays) {
+  test::ComposeTestEnvironment env;
+  const std::filesystem::path up = env.Upload();
+  CToDoList list;
+  FileHandle writing;
+  ASSERT_TRUE(writing.Open(up / "25030709050000.STX.tmp", FileHandle::Access::ReadWrite, FileHandle::kDenyAll,
+                           FileHandle::Creation::CreateAlways, false));
+  test::TempDir outside;
+  test::WriteFileBytes(outside / "precious.txt", "keep");
+  std::filesystem::create_symlink(outside / "precious.txt", up / "25030709050001.CC$.tmp");
+  test::WriteFileBytes(up / "notes.tmp", "x");
+  test::WriteFileBytes(up / "25030709050002.ST$.tmp", "x");
+  SweepUploadFolder(list, true);
+  EXPECT_TRUE(std::filesystem::exists(up / "25030709050000.STX.tmp"));
+  EXPECT_TRUE(std::filesystem::is_symlink(up / "25030709050001.CC$.tmp"));
+  EXPECT_EQ(test::ReadFileBytes(outside / "precious.txt"), "keep");
+  EXPECT_TRUE(std::filesystem::exists(up / "notes.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(up / "25030709050002.ST$.tmp"));
+  writing.Close();
+  SweepUploadFolder(list, true);
+  EXPECT_FALSE(std::filesystem::exists(up / "25030709050000.STX.tmp"));
 }
 
 TEST(UploadSweepTest, AnUploadFolderThatIsALinkIsNotSwept) {
