@@ -23,9 +23,11 @@
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
 #include "platform/WideText.h"
+#include "store/files/KillPoints.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CMSC.h"
+#include "transfer/SendIdentity.h"
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
 #include "transfer/SpoolFiles.h"
@@ -163,8 +165,9 @@ bool DataPhase(SmtpSession& session, const std::filesystem::path& file, std::str
   tail.append(".\r\n");
   session.state.sentBytes += tail.size() - 3;
   access.SetProgress(2, static_cast<int64_t>(session.state.sentBytes / 1024));
-  bool ok = session.Send(tail, u"データを送信できません。") &&
-            ReadSmtpReply(access, session.connection, reply, u"データに対する応答を受信できません。\r\n");
+  bool ok = session.Send(tail, u"データを送信できません。");
+  StoreKillPoint("smtp.end-of-data-sent");
+  ok = ok && ReadSmtpReply(access, session.connection, reply, u"データに対する応答を受信できません。\r\n");
   if (ok && !smtp::IsPositiveReply(reply.front())) {
     access.ReportErrorUnlessStopped(u"データに対してエラーが返されました。" + SmtpReplyText(reply.front()) + u"\r\n");
     ok = false;
@@ -385,8 +388,19 @@ void RemoveWorkFiles(const WorkFiles& files) {
   for (const auto* path : {&files.send, &files.log, &files.piece}) std::filesystem::remove(*path, ignored);
 }
 
-// The Message-ID parts kept with the reservation, made at the first attempt.
-MessageIdParts KeptParts(SmtpSession& session, SendReservation& item, const CMailHeaderInfo& header, bool partial) {
+// The Message-ID parts kept with the reservation, made at the first attempt
+// (`partial`: the common id of its pieces). A former run's are taken from
+// the identity file beside the draft; new ones are written there before
+// any of the mail goes out. Nullopt when they could not be written: the
+// mail is not sent, as a copy sent later could not be told from a new mail.
+std::optional<MessageIdParts> KeptParts(SmtpSession& session, SendReservation& item, const CMailHeaderInfo& header,
+                                        int64_t date, bool partial) {
+  const std::filesystem::path file = SendIdentityPath(item.GetFilePath());
+  if (item.record.messageIdLocal.empty()) {
+    if (const std::optional<SendIdentity> kept = LoadSendIdentity(file)) {
+      session.toDoList.Update(item, [&](SendReservation& changed) { TakeIdentity(changed.record, *kept); });
+    }
+  }
   std::string& local = partial ? item.record.partialIdLocal : item.record.messageIdLocal;
   std::string& domain = partial ? item.record.partialIdDomain : item.record.messageIdDomain;
   if (local.empty()) {
@@ -394,10 +408,12 @@ MessageIdParts KeptParts(SmtpSession& session, SendReservation& item, const CMai
     const bool keep = !partial && session.options.keepUserMessageId;
     MakeMessageIdParts(made, session.account.Address, session.localName, keep ? header.messageId : std::string(),
                        WideFromPath(session.access.dataFolder));
-    session.toDoList.Update(item, [&](SendReservation& changed) {
-      (partial ? changed.record.partialIdLocal : changed.record.messageIdLocal) = made.localPart;
-      (partial ? changed.record.partialIdDomain : changed.record.messageIdDomain) = made.domain;
-    });
+    SendIdentity identity = IdentityOf(item.record);
+    (partial ? identity.partialIdLocal : identity.messageIdLocal) = made.localPart;
+    (partial ? identity.partialIdDomain : identity.messageIdDomain) = made.domain;
+    if (identity.date == 0) identity.date = date;
+    if (!SaveSendIdentity(file, identity)) return std::nullopt;
+    session.toDoList.Update(item, [&](SendReservation& changed) { TakeIdentity(changed.record, identity); });
   }
   return MessageIdParts{local, domain};
 }
@@ -462,8 +478,12 @@ class ReservationSend {
     std::error_code ignored;
     std::filesystem::create_directories(temp, ignored);
     m_work = WorkFiles{temp / "SendMail1.tmp", temp / "SendMail0.tmp", temp / "SendMail2.tmp"};
-    m_parts = KeptParts(m_session, m_item, m_header, false);
+    const std::optional<MessageIdParts> parts = KeptParts(m_session, m_item, m_header, m_date, false);
+    if (!parts) return Unsettled(WideFromPath(SendIdentityPath(m_item.GetFilePath())) + u" ファイルを作成できません。\r\n");
+    m_parts = *parts;
     m_messageId = FormatMessageId(m_parts, 0);
+    // The date of the first attempt, whatever became of the draft's time since.
+    if (m_item.record.date != 0) m_date = m_item.record.date;
     m_addresses = EnvelopeRecipients(m_session, m_item, m_header);
     m_sender = EnvelopeSender(m_session, m_header);
     if (!IsSafeEnvelopeAddress(Text(m_sender))) {
@@ -523,7 +543,9 @@ class ReservationSend {
   // Split into pieces of Frgsz KB; each piece goes to the recipients that
   // still need it.
   StepEnd SendPieces() {
-    const MessageIdParts common = KeptParts(m_session, m_item, m_header, true);
+    const std::optional<MessageIdParts> kept = KeptParts(m_session, m_item, m_header, m_date, true);
+    if (!kept) return Unsettled(WideFromPath(SendIdentityPath(m_item.GetFilePath())) + u" ファイルを作成できません。\r\n");
+    const MessageIdParts& common = *kept;
     CMailSplitter splitter;
     // The piece size in bytes is computed in 64 bits: a large Frgsz must not
     // wrap into a small or negative size.

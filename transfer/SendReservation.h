@@ -22,6 +22,7 @@ struct SendRecord {
   std::string messageIdDomain;
   std::string partialIdLocal;  // the common id of split sending
   std::string partialIdDomain;
+  int64_t date = 0;  // the mail's Date, fixed with its Message-ID (seconds since 1970)
   // "<piece> <address>" for every piece (0 when unsplit) the server took
   // for that recipient at the end of data.
   std::vector<std::string> delivered;

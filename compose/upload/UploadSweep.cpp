@@ -14,6 +14,7 @@
 #include "platform/OpenedFolder.h"
 #include "platform/WideText.h"
 #include "store/files/SafeFileWrite.h"
+#include "transfer/SendIdentity.h"
 
 namespace taruvo {
 namespace {
@@ -110,7 +111,12 @@ void SweepUploadEntry(int folder, const std::string& entry, const UploadReferenc
     return;
   }
   const bool isFolder = S_ISDIR(info.st_mode);
-  if (!isFolder && !EndsNoCase(name, u".cc$") && !EndsNoCase(name, u".cc$$")) return;
+  // Autosave copies and the sent mail's identity beside a draft go with the
+  // last reservation of their base.
+  if (!isFolder && !EndsNoCase(name, u".cc$") && !EndsNoCase(name, u".cc$$") &&
+      !EndsNoCase(name, kSendIdentityExtension)) {
+    return;
+  }
   if (refs.bases.count(AsciiLowered(UploadBaseName(name))) != 0) return;
   if (isFolder) {
     DeleteForwardFolder(folder, entry);

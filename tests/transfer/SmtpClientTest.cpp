@@ -20,6 +20,7 @@
 #include "transfer/CMSC.h"
 #include "transfer/CRawLog.h"
 #include "transfer/CReceiveMailList.h"
+#include "transfer/SendIdentity.h"
 #include "transfer/SendReservation.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 #include "tests/support/RecordedToDoList.h"
@@ -61,6 +62,8 @@ class SmtpDialogue : public test::AccountDialogueFixture {
   SendReservation& Draft(const std::string& header, const std::string& body = "Hello.\r\n") {
     const auto path = m_dir / ("draft" + std::to_string(m_items.size()) + ".STX");
     test::WriteFileBytes(path, header + "\r\n" + body);
+    // A new reservation never shares its name with a former one's files.
+    std::filesystem::remove(SendIdentityPath(path));
     auto item = std::make_unique<SendReservation>();
     item->draftPath = path;
     item->Stat = SendReservation::kTakenIntoAccess;
@@ -227,6 +230,32 @@ TEST_F(SmtpDialogue, TheUsersOwnMessageIdIsKeptOnlyWhenTheSettingSaysSo) {
                             [](const std::string& line) { return line.starts_with("Message-ID:"); }),
               1);
   }
+}
+
+// The Message-ID goes beside the draft before any of the mail does: a
+// damaged file there gives way to a new identity, and where none can be
+// written the mail waits (sent without it, a copy sent later could not be
+// told from a second mail).
+TEST_F(SmtpDialogue, TheIdentityBesideTheDraftIsWrittenBeforeTheMailGoes) {
+  SendReservation& item = Draft("To: amy@example.net\r\nSubject: id\r\n");
+  const std::filesystem::path identity = SendIdentityPath(item.draftPath);
+  test::WriteFileBytes(identity, "damaged");
+  EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "C: quit\nS: 221 bye\n"), "");
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
+  const std::optional<SendIdentity> written = LoadSendIdentity(identity);
+  ASSERT_TRUE(written);
+  const auto blocks = DataBlocks();
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(MessageIdOf(blocks[0]), "Message-ID: <" + written->messageIdLocal + "@" + written->messageIdDomain + ">");
+
+  m_items.clear();
+  SendReservation& waiting = Draft("To: amy@example.net\r\nSubject: id\r\n");
+  std::filesystem::remove(identity);
+  std::filesystem::create_directory(identity);  // nothing can be written there
+  EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\nC: quit\nS: 221 bye\n"), "");
+  EXPECT_EQ(waiting.Stat & SendReservation::kSent, 0u);
+  EXPECT_NE(Utf16ToUtf8(m_report.ErrorText()).find("draft0.ID$ ファイルを作成できません。"), std::string::npos)
+      << Utf16ToUtf8(m_report.ErrorText());
 }
 
 TEST(DraftHeader, ReadsTheUsersMessageId) {

@@ -5,16 +5,22 @@
 // left in the data folder or the communication log.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <chrono>
 #include <map>
+#include <string_view>
 
 #include "codec/encoding/Base64.h"
 #include "codec/fragment/CFragmentManager.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/WideText.h"
+#include "store/files/KillPoints.h"
 #include "tests/support/DovecotServer.h"
+#include "tests/support/KillInChild.h"
 #include "tests/support/PostfixServer.h"
 #include "tests/support/RecordedToDoList.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/AccessContext.h"
@@ -22,6 +28,7 @@
 #include "transfer/CMSC.h"
 #include "transfer/CRawLog.h"
 #include "transfer/CReceiveMailList.h"
+#include "transfer/SendIdentity.h"
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
@@ -132,6 +139,8 @@ class SmtpPostfix : public ::testing::Test {
     const auto path = m_data / "UPLOAD" / ("draft" + std::to_string(m_items.size()) + ".STX");
     std::filesystem::create_directories(path.parent_path());
     test::WriteFileBytes(path, header + "\r\n" + body);
+    // A new reservation never shares its name with a former one's files.
+    std::filesystem::remove(SendIdentityPath(path));
     m_items.push_back(std::make_unique<SendReservation>());
     m_items.back()->draftPath = path;
     return *m_items.back();
@@ -255,6 +264,106 @@ TEST_F(SmtpPostfix, ASplitMailArrivesInPiecesThatJoinIntoTheSendForm) {
   EXPECT_EQ(BodyOf(whole), BodyOf(forms[0]));
   EXPECT_EQ(SortedHeaderLines(whole), SortedHeaderLines(forms[0]));
   EXPECT_NE(Utf16ToUtf8(m_report.ProgressText()).find(" 分割送信[1/"), std::string::npos);
+}
+
+// The value of the first header line `name` ("Date: ") among lines as the
+// client sent them; empty when there is none.
+std::string HeaderValueIn(const std::vector<std::string>& lines, std::string_view name) {
+  for (const std::string& line : lines) {
+    if (line.empty()) break;
+    if (line.starts_with(name)) return line.substr(name.size());
+  }
+  return {};
+}
+
+std::string HeaderValueOf(const std::string& mail, std::string_view name) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = mail.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(mail.substr(at, end - at));
+  }
+  return HeaderValueIn(lines, name);
+}
+
+// The server takes the mail's end of text and never answers it: the
+// connection drops, or the program is killed before the answer comes. The
+// mail stays queued, and the next access (of the same run, or of the next
+// start after the crash) sends it again as the same mail: the Message-ID
+// and the Date the first attempt gave it, so that its readers can tell the
+// copy from a second mail.
+TEST_F(SmtpPostfix, AMailSentAgainAfterAnUnansweredEndOfTextIsTheSameMail) {
+  struct Case {
+    const char* name;
+    bool killed;  // the program dies after the final "."; the next start knows only the files
+  };
+  const Case cases[] = {{"the server closes without an answer", false},
+                        {"killed between the final dot and the answer", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_items.clear();
+    SendReservation& item = Draft("To: amy@example.test\r\nSubject: once\r\n", "Only once, please.\r\n");
+    // The draft was written a day ago.
+    std::filesystem::last_write_time(item.draftPath, std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
+    CAccountData scripted = Account(0, false);
+    scripted.SMTPAUTH = 0;
+    std::vector<std::string> firstAttempt;
+    {
+      test::ScriptedServer server(std::string("S: 220 ready\nC: *\nS: 250 ok\nC: mail from:<joe@example.org>\nS: 250 ok\n"
+                                              "C: rcpt to:<amy@example.test>\nS: 250 ok\nC: data\nS: 354 go\n!data\n") +
+                                  (c.killed ? "!stall\n" : "!close\n"));
+      scripted.SendPort = server.Port();
+      if (c.killed) {
+        const int status = test::RunInChild([&] {
+          SetStoreKillPointHook([](const char* step) {
+            if (std::string_view(step) == "smtp.end-of-data-sent") ::raise(SIGKILL);
+          });
+          (void)Send(scripted);
+          return 0;
+        });
+        ASSERT_EQ(status, -SIGKILL);
+      } else {
+        auto connection = CreateMSC(false, 10000, 10000, 10000);
+        m_access->connection = connection.get();
+        std::vector<SendReservation*> items{&item};
+        SendAccountMails(*m_access, *connection, scripted, items, m_toDo);
+        m_access->connection = nullptr;
+        EXPECT_EQ(item.Stat & SendReservation::kSent, 0u);
+      }
+      EXPECT_EQ(server.Mismatches(), "");
+      firstAttempt = server.ClientLines();
+    }
+    const auto data = std::find(firstAttempt.begin(), firstAttempt.end(), "data");
+    ASSERT_NE(data, firstAttempt.end());
+    const std::vector<std::string> mailLines(data + 1, firstAttempt.end());
+    ASSERT_FALSE(HeaderValueIn(mailLines, "Message-ID: ").empty());
+    ASSERT_FALSE(HeaderValueIn(mailLines, "Date: ").empty());
+    ASSERT_EQ(mailLines.back(), ".");
+
+    // Something touched the draft since (an editor opened and saved it
+    // unchanged, say): the copy still has the date the readers saw.
+    std::filesystem::last_write_time(item.draftPath, std::filesystem::file_time_type::clock::now());
+    // The next access; after the crash the reservation is read anew, and
+    // nothing of the first attempt is left in memory.
+    if (c.killed) {
+      const std::filesystem::path draft = item.draftPath;
+      m_items.clear();
+      m_items.push_back(std::make_unique<SendReservation>());
+      m_items.back()->draftPath = draft;
+    }
+    const std::string errorsBefore = Utf16ToUtf8(m_report.ErrorText());
+    {
+      const CAccountData account = Account(s_postfix->TlsPlainPort(), true);
+      auto connection = CreateMSC(true, 10000, 10000, 10000);
+      m_access->connection = connection.get();
+      std::vector<SendReservation*> items{m_items.back().get()};
+      SendAccountMails(*m_access, *connection, account, items, m_toDo);
+      m_access->connection = nullptr;
+    }
+    EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), errorsBefore) << s_postfix->Log();
+    EXPECT_TRUE(m_items.back()->Stat & SendReservation::kSent);
+    const std::string delivered = NextMail("amy@example.test");
+    EXPECT_EQ(HeaderValueOf(delivered, "Message-ID: "), HeaderValueIn(mailLines, "Message-ID: "));
+    EXPECT_EQ(HeaderValueOf(delivered, "Date: "), HeaderValueIn(mailLines, "Date: "));
+  }
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ TEST(UploadSweepTest, OnlyWhatNoReservationUsesGoes) {
     list.AddItem(std::move(other));
     for (const char* name : {"25030709050000.STX", "25030709050000.ST$", "25030709050000.CC$", "25030709050000.SN$",
                              "25030709050000.LG$", "25030709050001.STX", "25030709050001.st$", "25030709050001.cc$$",
-                             "25030709050009.STX", "notes.txt", "25030709050002.CC$"}) {
+                             "25030709050009.STX", "notes.txt", "25030709050002.CC$", "25030709050000.ID$",
+                             "25030709050001.ID$"}) {
       test::WriteFileBytes(up / name, "x");
     }
     ::chmod((up / "25030709050001.st$").c_str(), 0400);
@@ -63,6 +64,8 @@ TEST(UploadSweepTest, OnlyWhatNoReservationUsesGoes) {
     EXPECT_TRUE(exists("25030709050000.STX"));
     EXPECT_TRUE(exists("25030709050000.ST$"));
     EXPECT_TRUE(exists("25030709050000.CC$"));
+    EXPECT_TRUE(exists("25030709050000.ID$"));
+    EXPECT_FALSE(exists("25030709050001.ID$"));
     EXPECT_TRUE(exists("25030709050000"));
     EXPECT_FALSE(exists("25030709050000.SN$"));
     EXPECT_FALSE(exists("25030709050000.LG$"));
