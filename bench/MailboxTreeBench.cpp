@@ -2,9 +2,13 @@
 // the registry's rooms the tree lacks, with 2,000 rooms and with 20,000 (half
 // of them missing from the file, so that adding them is half the work).
 // Prints CPU seconds of each and the ratio 20,000 / 2,000: near 10 means the
-// load grows linearly with the rooms; a search of the tree per added room
-// would give about 100. TARUVO_BENCH_ROUNDS changes the rounds (the best of
-// each is kept).
+// load grows linearly with the rooms (a little more: the large tree no
+// longer fits the processor's nearer caches); a search of the tree per added
+// room would give about 100, and a search of the registry per mailbox, each
+// step through a pointer to a room, grows with the registry too.
+// TARUVO_BENCH_ROUNDS changes the rounds (the best of each is kept).
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -42,6 +46,13 @@ double LoadSeconds(uint32_t roomCount) {
 }  // namespace
 
 int main() {
+  // Freed memory stays with the allocator, so that each size is measured on
+  // memory the process already holds: otherwise only the large tree had to
+  // have fresh pages mapped in (the small one fits in what the allocator
+  // keeps anyway), and on a busy machine that cost, not the load, made the
+  // ratio.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
   const long rounds = bench::EnvNumber("TARUVO_BENCH_ROUNDS", 5);
   double small = 1e9, large = 1e9;
   for (long round = 0; round < rounds; ++round) {

@@ -6,7 +6,7 @@ namespace taruvo {
 
 void CRoomInfoArray::AddRoomsToSelector(MailboxTree& tree) {
   for (const std::unique_ptr<CRoomInfo>& room : m_rooms) {
-    if (room->temporary == 0) tree.AddRoom(room->id);
+    if (room->temporary == 0) tree.AddNamedRoom(room->id, room->name);
   }
 }
 

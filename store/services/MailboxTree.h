@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,12 @@ class MailboxTree {
   virtual void ForEachMailbox(const std::function<void(uint32_t roomId)>& visit) const = 0;
   // Adds a mailbox node for the room unless the tree has one already.
   virtual void AddRoom(uint32_t roomId) = 0;
+  // The same for a caller that has the room's name at hand (the registry
+  // adding its rooms), so that the tree need not look the room up.
+  virtual void AddNamedRoom(uint32_t roomId, std::u16string_view name) {
+    (void)name;
+    AddRoom(roomId);
+  }
 };
 
 // The stand-in until the mailbox tree exists: these rooms in this order.

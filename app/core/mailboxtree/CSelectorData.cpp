@@ -99,6 +99,8 @@ bool CSelectorData::ReadFile(const std::filesystem::path& path, std::vector<std:
 
 void CSelectorData::ReadLines(std::span<const std::u16string> lines, std::vector<std::u16string>& problems) {
   Clear();
+  m_index.reserve(lines.size());
+  std::vector<std::pair<uint32_t, SelectorNode*>> mailboxes;
   SelectorNode* current = &m_root;
   for (const std::u16string& line : lines) {
     if (line.empty()) continue;
@@ -124,18 +126,45 @@ void CSelectorData::ReadLines(std::span<const std::u16string> lines, std::vector
           problems.push_back(u"メールボックスの番号「" + std::u16string(rest) + u"」は 1 から 9999999 の範囲外です。読み飛ばしました。");
           break;
         }
-        if (!m_index.emplace(*id, nullptr).second) {
+        const auto [entry, added] = m_index.emplace(*id, nullptr);
+        if (!added) {
           problems.push_back(u"メールボックス " + Utf8ToUtf16(std::to_string(*id)) + u" が二度現れました。二度目を読み飛ばしました。");
           break;
         }
-        m_index[*id] = current->Append(SelectorNode::MakeMailbox(*id, RoomName(*id)));
+        entry->second = current->Append(SelectorNode::MakeMailbox(*id, {}));
+        mailboxes.emplace_back(*id, entry->second);
         break;
       }
       default:
         break;
     }
   }
+  NameMailboxes(mailboxes);
   m_indexValid = true;
+}
+
+// Names the mailboxes read in one walk of the registry in id order. A
+// search of the registry for each of them went through a pointer to a
+// room at every step, a miss of the processor's cache each once the rooms
+// are many: the load grew faster than the tree.
+void CSelectorData::NameMailboxes(std::vector<std::pair<uint32_t, SelectorNode*>>& mailboxes) {
+  if (m_rooms == nullptr) return;
+  std::sort(mailboxes.begin(), mailboxes.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<uint32_t, SelectorNode*>> unregistered;
+  size_t room = 0;
+  const size_t rooms = m_rooms->size();
+  for (const auto& [id, node] : mailboxes) {
+    while (room < rooms && (*m_rooms)[room].id < id) ++room;
+    if (room < rooms && (*m_rooms)[room].id == id) {
+      node->label = (*m_rooms)[room].name;
+    } else {
+      unregistered.emplace_back(id, node);
+    }
+  }
+  // Rooms the registry lacks are made (named after their files), after
+  // the walk: making one moves the registry's rooms.
+  for (const auto& [id, node] : unregistered) node->label = RoomName(id);
 }
 
 std::u16string CSelectorData::FormatText() const {
@@ -196,9 +225,10 @@ SelectorNode* CSelectorData::FindRoom(uint32_t roomId) {
   return it == m_index.end() ? nullptr : it->second;
 }
 
-bool CSelectorData::AddRoomNode(uint32_t roomId) {
+bool CSelectorData::AddRoomNode(uint32_t roomId, std::optional<std::u16string_view> name) {
   if (roomId == 0 || roomId > kMaxRoomId || FindRoom(roomId) != nullptr) return false;
-  m_index[roomId] = m_root.Append(SelectorNode::MakeMailbox(roomId, RoomName(roomId)));
+  m_index[roomId] =
+      m_root.Append(SelectorNode::MakeMailbox(roomId, name ? std::u16string(*name) : RoomName(roomId)));
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/core/mailboxtree/SelectorNode.h"
@@ -76,9 +77,10 @@ class CSelectorData final : public MailboxTree {
   // MailboxTree: the mailboxes in tree order; a node for a room it lacks.
   void ForEachMailbox(const std::function<void(uint32_t roomId)>& visit) const override;
   void AddRoom(uint32_t roomId) override { (void)AddRoomNode(roomId); }
+  void AddNamedRoom(uint32_t roomId, std::u16string_view name) override { (void)AddRoomNode(roomId, name); }
   // Appends a mailbox node for the room to the root unless the tree has
-  // one; true when one was added.
-  bool AddRoomNode(uint32_t roomId);
+  // one; true when one was added. Without a name the registry names it.
+  bool AddRoomNode(uint32_t roomId, std::optional<std::u16string_view> name = std::nullopt);
 
   // The mailbox node of the room, or none.
   SelectorNode* FindRoom(uint32_t roomId);
@@ -95,6 +97,7 @@ class CSelectorData final : public MailboxTree {
  private:
   void RebuildIndex();
   std::u16string RoomName(uint32_t roomId) const;
+  void NameMailboxes(std::vector<std::pair<uint32_t, SelectorNode*>>& mailboxes);
 
   CRoomInfoArray* m_rooms;
   SelectorNode m_root{SelectorNode::Kind::Root};
