@@ -457,7 +457,12 @@ class ReservationSend {
     {
       std::ifstream in(draft, std::ios::binary);
       if (!in) return Unsettled(draftText + u" ファイルを開けません。\r\n");
-      bytes.resize(kMaxDraftSize + 1);
+      // As much room as the draft needs (one byte more tells a draft past
+      // the limit), not the limit's 5 MiB cleared for every mail.
+      const std::streamoff length = in.seekg(0, std::ios::end).tellg();
+      in.seekg(0, std::ios::beg);
+      if (length < 0 || !in) return Unsettled(draftText + u" ファイルを開けません。\r\n");
+      bytes.resize(static_cast<size_t>(std::min<std::streamoff>(length, kMaxDraftSize)) + 1);
       in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       if (in.bad()) return Unsettled(draftText + u" ファイルを開けません。\r\n");
       bytes.resize(static_cast<size_t>(in.gcount()));

@@ -12,13 +12,18 @@ namespace taruvo {
 
 CAMBForSearch::CAMBForSearch(bool wide) : m_wide(wide) { StartBlock(); }
 
+// A block starts small and grows as text comes: most blocks hold a header
+// or a short mail, and one made with room for a whole step was a fresh
+// mapping of memory (and its release) for every rule matched against every
+// mail's header. A block that is filled once grows in whole steps.
 void CAMBForSearch::StartBlock() {
+  const size_t room = m_spilled == 0 ? kFirstUnits : kGrowUnits;
   if (m_wide) {
     m_wideBlock.emplace();
-    m_wideBlock->reserve(kGrowUnits);
+    m_wideBlock->reserve(room);
   } else {
     m_byteBlock.emplace();
-    m_byteBlock->reserve(kGrowUnits);
+    m_byteBlock->reserve(room);
   }
 }
 

@@ -18,6 +18,8 @@ class CAMBForSearch : public CAMB {
  public:
   static constexpr size_t kSpillUnits = 0x100000;
   static constexpr size_t kGrowUnits = 0x80000;
+  // The room a first block starts with; it grows as text comes.
+  static constexpr size_t kFirstUnits = 0x1000;
 
   // wide: the text is UTF-16 (AppendString/Chars/Char); else bytes
   // (AppendBytes). A spill file that cannot be made is recorded

@@ -2,6 +2,8 @@
 #include "store/files/MoveJournal.h"
 
 #include "store/files/JournalText.h"
+#include "store/files/RoomFacts.h"
+#include "store/files/RoomFiles.h"
 
 namespace taruvo {
 
@@ -12,6 +14,14 @@ constexpr std::string_view kMoveJournalFirstLine = "TARUVO-MOVE 1\n";
 std::string PlaceLine(char tag, const MoveJournal::Place& place) {
   return std::string(1, tag) + ' ' + std::to_string(place.id) + ' ' + std::to_string(place.textOffset) + ' ' +
          std::to_string(place.length) + '\n';
+}
+
+// A target is a room of this data folder: its index's key as the store
+// writes it. Any other path (absolute, "..", another folder) would let a
+// journal from elsewhere cut back or remove files outside the rooms.
+bool IsRoomIndexKey(std::string_view key) {
+  const uint32_t id = ParseRoomFileId(key);
+  return id != 0 && id <= kMaxRoomId && key == MakeRoomLogBase(id).generic_string() + ".IDX";
 }
 
 bool ReadPlace(const std::vector<std::string_view>& w, MoveJournal::Place& place) {
@@ -42,7 +52,7 @@ std::optional<MoveJournal> ParseMoveJournal(std::string_view text) {
     std::string_view line;
     if (!NextJournalLine(body, line)) return std::nullopt;
     const std::vector<std::string_view> w = JournalWords(line);
-    if (w.size() == 2 && w[0] == "K" && !w[1].empty()) {
+    if (w.size() == 2 && w[0] == "K" && IsRoomIndexKey(w[1])) {
       journal.targetKey = std::string(w[1]);
       keyed = true;
     } else if (w.size() == 5 && w[0] == "L") {

@@ -47,7 +47,8 @@ struct MoveJournal {
 };
 
 // The text of a journal, ending with a CRC line, and back. A journal cut
-// short or altered reads as nothing.
+// short or altered reads as nothing, and so does one whose target is not a
+// room's index key ("LOG/L" and seven digits, ".IDX").
 std::string MoveJournalText(const MoveJournal& journal);
 std::optional<MoveJournal> ParseMoveJournal(std::string_view text);
 

@@ -48,6 +48,14 @@ TEST(MoveJournalText, RefusesIllFormedJournals) {
       {"length not a number", "K LOG/L0000013.IDX\nL 1 x 3 4\n"},
       {"unknown line", "K LOG/L0000013.IDX\nZ\n"},
       {"last line cut short", "K LOG/L0000013.IDX\nC"},
+      // The target must be a room of this data folder: a key from elsewhere
+      // would cut back or remove files outside the rooms.
+      {"absolute key", "K /tmp/L0000013.IDX\nL 0 10 0 0\n"},
+      {"key out of the folder", "K ../outside/L0000013.IDX\nL 0 10 0 0\n"},
+      {"key in another folder", "K NEW/L0000013.IDX\n"},
+      {"key not an index", "K LOG/L0000013.DAT\n"},
+      {"key of no room id", "K LOG/L0000000.IDX\n"},
+      {"key in lower case", "K LOG/l0000013.IDX\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,36 @@
+// WHOSDLG.DAT from anywhere: the Rid'o Zed dialog's placement, column widths,
+// sort and memo. Any text reads (read from the file as the dialog reads it,
+// and as bare text); the text a layout writes reads back to a layout that
+// writes the same text.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "addressbook/WhosWhoDialogLayout.h"
+#include "platform/Cp932.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/ScratchFolder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace taruvo;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  WhosWhoDialogLayout bare;
+  bare.ReadText(Cp932ToUtf16(bytes));
+  WhosWhoDialogLayout again;
+  again.ReadText(bare.ToText());
+  fuzz::Check(again.ToText() == bare.ToText());
+
+  const std::filesystem::path folder = fuzz::FreshScratchFolder("whosdlg");
+  if (FILE* file = std::fopen((folder / WhosWhoDialogLayout::kFileName).c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+  WhosWhoDialogLayout loaded;
+  loaded.Load(folder);
+  if (loaded.Save(folder)) {
+    WhosWhoDialogLayout reloaded;
+    reloaded.Load(folder);
+    fuzz::Check(reloaded.ToText() == loaded.ToText());
+  }
+  return 0;
+}
