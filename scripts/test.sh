@@ -158,12 +158,25 @@ if [ "$fuzz" = ON ] && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
   seconds=$((jobs >= 8 ? 10 : jobs * 10 / 8))
   seconds=${TARUVO_FUZZ_SECONDS:-$((seconds < 2 ? 2 : seconds))}
   phase "fuzzing"
+  # The targets whose inputs of 128 KiB take a tenth of a second or more
+  # each (a mail's text, the stored text, the MIME walk, the line reader,
+  # the SMTP log-on, BOM text) reach only some hundred inputs in the
+  # common share: they get four shares, and start first so that the others
+  # fill the cores beside them.
+  fuzz_slow="StoredTextFuzz MailTextFuzz SmtpAuthFuzz LineReaderFuzz MimeWalkFuzz BomTextFuzz"
+  fuzzers=()
+  for name in $fuzz_slow; do fuzzers+=("$build/tests/fuzz/$name"); done
+  for fuzzer in "$build"/tests/fuzz/*Fuzz; do
+    [[ " $fuzz_slow " == *" $(basename "$fuzzer") "* ]] || fuzzers+=("$fuzzer")
+  done
   # As many fuzzers at a time as there are cores.
   failed=0
   running=0
-  for fuzzer in "$build"/tests/fuzz/*Fuzz; do
+  for fuzzer in "${fuzzers[@]}"; do
     [ -x "$fuzzer" ] || continue
-    fuzz_one "$fuzzer" "$seconds" "$build/findings" &
+    share=$seconds
+    [[ " $fuzz_slow " == *" $(basename "$fuzzer") "* ]] && share=$((seconds * 4))
+    fuzz_one "$fuzzer" "$share" "$build/findings" &
     running=$((running + 1))
     if [ "$running" -ge "$jobs" ]; then
       wait -n || failed=1
