@@ -5,7 +5,7 @@
 // generated corpus mixes Japanese and English mail of the kinds mail windows
 // meet. Single thread; the rounds alternate and the best of each is
 // compared. A second benchmark does the same from one file per mail (see
-// BM_MailFilesToDisplayText), a third times the MIME walk alone against
+// BM_MailFilesToDisplayText, its ratios the medians of the rounds), a third times the MIME walk alone against
 // reading the stored file. TARUVO_BENCH_MB sets the corpus size in MiB (default
 // 320), TARUVO_BENCH_ROUNDS the number of rounds (default 5).
 #include <benchmark/benchmark.h>
@@ -356,28 +356,33 @@ class LoadedCharsetModules {
   std::vector<iconv_t> m_open;
 };
 
-// Wall-clock and CPU seconds of one side, the best of each over the rounds:
-// on a busy machine the CPU time of this one thread is the steadier ratio.
-struct BestOfRounds {
-  double wall = 1e300;
-  double cpu = 1e300;
+// Wall-clock and CPU seconds of one side in every round; the ratios are
+// taken of the medians (a round that a busy machine slowed, or a lucky one,
+// moves them less than it moves the best), and of the best for comparison.
+// On a busy machine the CPU time of this one thread is the steadier ratio.
+struct RoundTimes {
+  std::vector<double> walls;
+  std::vector<double> cpus;
   template <typename Run>
   void Measure(Run run) {
     const double cpuStart = taruvo::bench::CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     run();
-    wall = std::min(wall, Seconds(start));
-    cpu = std::min(cpu, taruvo::bench::CpuSeconds() - cpuStart);
+    walls.push_back(Seconds(start));
+    cpus.push_back(taruvo::bench::CpuSeconds() - cpuStart);
   }
+  double Wall() const { return taruvo::bench::Median(walls); }
+  double Cpu() const { return taruvo::bench::Median(cpus); }
+  double BestWall() const { return *std::min_element(walls.begin(), walls.end()); }
 };
 
 void BM_MailFilesToDisplayText(benchmark::State& state) {
   g_mime_init();
   const MailFolder mails = WriteMailFolder();
   std::vector<char> store;
-  BestOfRounds ours;
-  BestOfRounds gmime;
-  BestOfRounds gmimeLoaded;
+  RoundTimes ours;
+  RoundTimes gmime;
+  RoundTimes gmimeLoaded;
   for (auto _ : state) {
     for (int round = 0; round < Rounds(); ++round) {
       ours.Measure([&] { benchmark::DoNotOptimize(OursFromFiles(mails, store)); });
@@ -391,12 +396,17 @@ void BM_MailFilesToDisplayText(benchmark::State& state) {
   state.counters["mails"] = static_cast<double>(mails.files.size());
   state.counters["MB"] = static_cast<double>(mails.bytes) / (1 << 20);
   state.counters["rounds"] = Rounds();
-  state.counters["ours_s"] = ours.wall;
-  state.counters["gmime_s"] = gmime.wall;
-  state.counters["gmime_loaded_s"] = gmimeLoaded.wall;
-  state.counters["ours_speedup"] = gmime.wall / ours.wall;
-  state.counters["ours_speedup_vs_loaded"] = gmimeLoaded.wall / ours.wall;
-  state.counters["ours_cpu_speedup_vs_loaded"] = gmimeLoaded.cpu / ours.cpu;
+  state.counters["ours_s"] = ours.Wall();
+  state.counters["gmime_s"] = gmime.Wall();
+  state.counters["gmime_loaded_s"] = gmimeLoaded.Wall();
+  state.counters["ours_speedup"] = gmime.Wall() / ours.Wall();
+  state.counters["ours_speedup_vs_loaded"] = gmimeLoaded.Wall() / ours.Wall();
+  state.counters["ours_cpu_speedup_vs_loaded"] = gmimeLoaded.Cpu() / ours.Cpu();
+  state.counters["best_speedup_vs_loaded"] = gmimeLoaded.BestWall() / ours.BestWall();
+  std::printf("from files, median of %d rounds: ours %.3f s, GMime with its charset modules loaded %.3f s: %.2fx "
+              "(CPU %.2fx; best rounds %.2fx)\n",
+              Rounds(), ours.Wall(), gmimeLoaded.Wall(), gmimeLoaded.Wall() / ours.Wall(),
+              gmimeLoaded.Cpu() / ours.Cpu(), gmimeLoaded.BestWall() / ours.BestWall());
 }
 
 BENCHMARK(BM_MailFromFileToDisplayText)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -3,8 +3,8 @@
 // floor that the parent extraction (which sorts by key and then searches)
 // cannot beat. Prints seconds and articles per second for the full
 // extraction, an incremental one after the newest 1% arrived, and the thread
-// view, each as the best of TARUVO_BENCH_ROUNDS rounds (default 5) so that a
-// busy machine blurs the ratio less. TARUVO_BENCH_ARTICLES runs one size
+// view, each as the median of TARUVO_BENCH_ROUNDS rounds (default 5) so that
+// a busy machine blurs the ratio less. TARUVO_BENCH_ARTICLES runs one size
 // instead of both.
 //
 // Headers come from memory (formatted on demand), so the figures measure
@@ -105,32 +105,32 @@ void Report(const char* what, uint32_t n, double seconds, double floor) {
   std::printf("  %-34s %8.3f s  %12.0f articles/s  %5.1fx the sort\n", what, seconds, n / seconds, seconds / floor);
 }
 
-// The best of each measurement over the rounds.
-struct Best {
-  double sort = 1e30;
-  double full = 1e30;
-  double incremental = 1e30;
-  double view = 1e30;
+// Each measurement in every round; reported as the median of the rounds.
+struct RoundTimes {
+  std::vector<double> sort;
+  std::vector<double> full;
+  std::vector<double> incremental;
+  std::vector<double> view;
 };
 
-void Round(Room& room, GeneratedHeaders& headers, Best& best) {
+void Round(Room& room, GeneratedHeaders& headers, RoundTimes& times) {
   const uint32_t n = static_cast<uint32_t>(room.records.size());
   std::vector<MAILADDATA> copy = room.records;
   auto start = std::chrono::steady_clock::now();
   std::sort(copy.begin(), copy.end(), [](const MAILADDATA& a, const MAILADDATA& b) { return a.key < b.key; });
-  best.sort = std::min(best.sort, Seconds(start));
+  times.sort.push_back(Seconds(start));
 
   Fresh(room.records, 0);
   start = std::chrono::steady_clock::now();
   taruvo::ExtractThreadParents(room.records, headers, false);
-  best.full = std::min(best.full, Seconds(start));
+  times.full.push_back(Seconds(start));
 
   // The newest 1% arrive (without parents), the rest keep theirs.
   const size_t from = n - n / 100;
   Fresh(room.records, from);
   start = std::chrono::steady_clock::now();
   taruvo::ExtractThreadParents(room.records, headers, true);
-  best.incremental = std::min(best.incremental, Seconds(start));
+  times.incremental.push_back(Seconds(start));
 
   std::vector<uint32_t> order(n);
   for (uint32_t i = 0; i < n; ++i) order[i] = i;
@@ -140,19 +140,21 @@ void Round(Room& room, GeneratedHeaders& headers, Best& best) {
   });
   taruvo::ThreadView view;
   taruvo::BuildThreadView(room.records, order, view);
-  best.view = std::min(best.view, Seconds(start));
+  times.view.push_back(Seconds(start));
 }
 
 void Run(uint32_t n, long rounds) {
   Room room = Generate(n);
   GeneratedHeaders headers(room.parents);
-  std::printf("%u articles, best of %ld rounds (each round measures all four side by side)\n", n, rounds);
-  Best best;
-  for (long r = 0; r < rounds; ++r) Round(room, headers, best);
-  std::printf("  %-34s %8.3f s  %12.0f articles/s\n", "plain sort of the records by key", best.sort, n / best.sort);
-  Report("full extraction", n, best.full, best.sort);
-  Report("incremental extraction (1% new)", n, best.incremental, best.sort);
-  Report("display order and thread view", n, best.view, best.sort);
+  std::printf("%u articles, median of %ld rounds (each round measures all four side by side)\n", n, rounds);
+  RoundTimes times;
+  for (long r = 0; r < rounds; ++r) Round(room, headers, times);
+  using taruvo::bench::Median;
+  const double sort = Median(times.sort);
+  std::printf("  %-34s %8.3f s  %12.0f articles/s\n", "plain sort of the records by key", sort, n / sort);
+  Report("full extraction", n, Median(times.full), sort);
+  Report("incremental extraction (1% new)", n, Median(times.incremental), sort);
+  Report("display order and thread view", n, Median(times.view), sort);
 
   size_t linked = 0;
   for (uint32_t i = 0; i < n; ++i) linked += room.records[i].parentId == room.parents[i] ? 1 : 0;
