@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/CFileMode.h"
-#include "foundation/CXXFile.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "store/files/DataFolder.h"
 #include "store/files/JournalText.h"
 #include "store/files/RoomFiles.h"

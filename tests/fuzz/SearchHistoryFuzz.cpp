@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/CHistoryStringArray.h"
+#include "foundation/containers/CHistoryStringArray.h"
 #include "sort/stringsearch/SearchHistory.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/ScratchFolder.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/core/CTCCWSData.h"
-#include "app/core/CTitleWSData.h"
+#include "app/core/workspace/CTCCWSData.h"
+#include "app/core/workspace/CTitleWSData.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace {
