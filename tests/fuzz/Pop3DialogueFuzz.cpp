@@ -13,11 +13,11 @@
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/ScratchFolder.h"
 #include "tests/support/MemoryConnection.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/Pop3Client.h"
-#include "transfer/waiting/WaitingAccessReport.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void CheckPop3ClientLines(const std::string& sent, bool passwordMayGo) {
 
 void RunPop3Dialogue(const std::filesystem::path& folder, std::string server, uint8_t options) {
   taruvo::CReceiveMailListsContainer lists(folder);
-  taruvo::WaitingAccessReport report;
+  taruvo::test::RecordingAccessReport report;
   taruvo::AccessContext access(report, lists, folder);
   taruvo::CAccountData account;
   account.ID = 1;

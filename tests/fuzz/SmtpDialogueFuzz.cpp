@@ -17,12 +17,12 @@
 #include "tests/fuzz/ScratchFolder.h"
 #include "tests/support/MemoryConnection.h"
 #include "tests/support/RecordedToDoList.h"
+#include "tests/support/transfer/RecordingAccessReport.h"
 #include "transfer/AccessContext.h"
 #include "transfer/CAccountData.h"
 #include "transfer/CReceiveMailList.h"
 #include "transfer/SendReservation.h"
 #include "transfer/SmtpClient.h"
-#include "transfer/waiting/WaitingAccessReport.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<SendReservation*> reservations{items[0].get(), items[1].get()};
   {
     CReceiveMailListsContainer lists(folder);
-    WaitingAccessReport report;
+    test::RecordingAccessReport report;
     AccessContext access(report, lists, folder);
     CAccountData account;
     account.ID = 1;
