@@ -1,0 +1,46 @@
+// Writes a data folder's customisation files for the whole-program tests,
+// through the program's own writers.
+//   browse DATA LINE...: BROWSE.DAT with the defaults and the given
+//     "Key=value" lines over them.
+//   folder DATA TARGET PATH: FOLDERS.DAB with the file dialogs of TARGET
+//     (0-6) starting in PATH, the others in the data folder.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/core/customize/CDefaultFolderData.h"
+#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "platform/WideText.h"
+
+using namespace taruvo;
+
+namespace {
+
+int WriteBrowse(const std::filesystem::path& data, int count, char** lines) {
+  CTBrowserCustomizeData customize;
+  for (int i = 0; i < count; ++i) {
+    if (!customize.ReadLine(Utf8ToUtf16(lines[i]))) {
+      std::fprintf(stderr, "not a BROWSE.DAT key: %s\n", lines[i]);
+      return 2;
+    }
+  }
+  customize.PadColumnWidths();
+  return customize.Save(data) ? 0 : 1;
+}
+
+int WriteFolder(const std::filesystem::path& data, int target, const char* folder) {
+  RegisterDefaultFolderClasses();
+  CDefaultFolderData folders(WideFromPath(data));
+  if (!folders.SetFolder(target, Utf8ToUtf16(folder))) return 2;
+  return SaveDefaultFolders(data, folders) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 2 ? argv[1] : "";
+  if (mode == "browse") return WriteBrowse(argv[2], argc - 3, argv + 3);
+  if (mode == "folder" && argc == 5) return WriteFolder(argv[2], std::stoi(argv[3]), argv[4]);
+  std::fprintf(stderr, "usage: %s browse DATA LINE... | folder DATA TARGET PATH\n", argv[0]);
+  return 2;
+}
