@@ -12,6 +12,7 @@
 
 #include "app/core/CommandIds.h"
 #include "app/frames/CNoMoreArticleDialog.h"
+#include "app/frames/CommandPopup.h"
 #include "app/frames/MailWindowCommandHost.h"
 #include "app/frames/MailWindowOneKeyActions.h"
 #include "app/frames/MailWindowOutput.h"
@@ -303,6 +304,15 @@ std::vector<int> CTBrowserFrame::TextContextCommands() {
           static_cast<int>(kCmdReserveNewMail), static_cast<int>(kCmdReserveReply),
           static_cast<int>(kCmdReserveReplyToAll), static_cast<int>(kCmdReserveForward),
           static_cast<int>(kCmdReserveDownload)};
+}
+
+void CTBrowserFrame::OpenArticleListMenu(QPoint globalPoint) {
+  static constexpr int kArticleListMenu[] = {
+      kCmdDeleteArticle,     kCmdMoveArticles, kCmdSelectAllArticles,  kCmdSelectMarked,
+      kCmdSelectThread,      kCmdInvertSelection, 0, kCmdShowMailHeader, kCmdArticleProperties,
+      0, kCmdReserveNewMail, kCmdReserveReply, kCmdReserveReplyToAll,   kCmdReserveForward,
+      kCmdReserveDownload,   0, kCmdOutputText,   0, kCmdShowRidoZed};
+  RunCommandPopup(*this, globalPoint, kArticleListMenu);
 }
 
 void CTBrowserFrame::StartReply(std::uint32_t command) {

@@ -79,6 +79,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   void RecordScrollPosition(int top, int hpos) override;
   void NoMoreArticle(bool next, bool withSound) override;
   bool FocusInside() const override { return m_focusInside; }
+  void OpenArticleListMenu(QPoint globalPoint) override;
 
   // TextPaneFrame: the text's context menu.
   std::vector<int> TextContextCommands() override;

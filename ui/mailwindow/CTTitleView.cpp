@@ -3,6 +3,7 @@
 #include "ui/mailwindow/CTTitleView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include "foundation/CProgressionDisplay.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/ui/CFontPool.h"
+#include "foundation/ui/ContextMenus.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Outcome.h"
 #include "platform/WideText.h"
@@ -342,6 +344,18 @@ void CTTitleView::OnMarkIconClick(int row, int column) {
 bool CTTitleView::OnItemMouseDown(int item, QPoint) {
   SelectRowAndShow(Ctrl().RowFromItem(item) >= 0 ? Ctrl().RowFromItem(item) : item, true);
   return false;
+}
+
+// A right click on a row asks for the menu; it opens when the button is
+// released near where it went down.
+bool CTTitleView::OnItemContextMenu(int, QPoint) { return true; }
+
+void CTTitleView::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (m_frame == nullptr) return;
+  QPoint point = event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos();
+  DefaultContextMenuPoint(*this, point);
+  m_frame->OpenArticleListMenu(point);
 }
 
 void CTTitleView::OnCurrentRowChanged(int row) {

@@ -124,6 +124,7 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   // CTrView.
   uint32_t GetCtrlStyle(uint32_t style) override;
   bool OnItemMouseDown(int item, QPoint point) override;
+  bool OnItemContextMenu(int item, QPoint point) override;
   void OnCurrentRowChanged(int row) override;
   void OnMarkIconClick(int row, int column) override;
   void OnScrolled(int top, int hpos) override;
@@ -137,6 +138,8 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  // The frame's popup of article commands.
+  void contextMenuEvent(QContextMenuEvent* event) override;
   // Around each paint of the list the text log stays open, so that the rows
   // of a page read it once rather than once a row.
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,8 @@
 // recording the pane layout, and telling that there is no further article.
 #pragma once
 
+#include <QPoint>
+
 namespace taruvo {
 
 class TitleViewFrame {
@@ -20,6 +22,8 @@ class TitleViewFrame {
   // The shown article's attached files are listed anew (the frame's
   // attached-files bar, when it has one, follows them).
   virtual void AttachmentsShown() {}
+  // The article list's context menu, at a point on the screen.
+  virtual void OpenArticleListMenu(QPoint globalPoint) {}
 };
 
 }  // namespace taruvo

@@ -17,6 +17,9 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QSplitter>
 #include <algorithm>
 
@@ -847,6 +850,83 @@ TEST_F(BrowserFrameTest, CommandStatesFontTextsAndTheSearchModeSwitch) {
   mail->OnNotification(Notification{kNotifyBrowseModeChanged});
   EXPECT_EQ(hits(), 0u);
   SetMailWindowSettings(before);
+}
+
+}  // namespace
+}  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+// A right click on a row of the article list opens the popup of article
+// commands, labelled and enabled as the main menu has them; the chosen one runs.
+TEST_F(BrowserFrameTest, RightClickOnTheListOpensTheArticleCommandsPopup) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& title = *mail->TitleView();
+  title.SelectRowAndShow(3, false);
+  title.Ctrl().SetRowSelected(3, true);
+  title.Ctrl().SetRowSelected(4, true);
+  ASSERT_TRUE(test::WaitUntil([&] { return title.Ctrl().RowRect(3).height() > 0; }));
+
+  struct Item {
+    int id;
+    QString text;
+    bool enabled;
+  };
+  std::vector<Item> seen;
+  std::vector<bool> menuStates;
+  // The popup waits for a choice; it is read and answered from the event loop.
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (popup == nullptr) return;
+    answer.stop();
+    QAction* selectAll = nullptr;
+    for (QAction* item : popup->actions()) {
+      const int id = item->isSeparator() ? 0 : item->data().toInt();
+      seen.push_back({id, item->text(), item->isEnabled()});
+      if (id != 0) menuStates.push_back(frame->Router().FindAction(static_cast<std::uint32_t>(id))->isEnabled());
+      if (id == static_cast<int>(kCmdSelectAllArticles)) selectAll = item;
+    }
+    ASSERT_NE(selectAll, nullptr);
+    popup->setActiveAction(selectAll);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(popup, &enter);
+  });
+  answer.start();
+  // Pressed and released on a selected row: the selection stays as it is.
+  QWidget* viewport = title.Ctrl().viewport();
+  const QPoint at = title.Ctrl().RowRect(4).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(viewport, &release);
+  ASSERT_TRUE(test::WaitUntil([&] { return !seen.empty() && QApplication::activePopupWidget() == nullptr; }));
+
+  const std::vector<int> ids = {32820, 32943, 32944, 32860, 32871, 32957, 0, 34000, 32956, 0,
+                                32784, 32789, 32787, 32843, 32790, 0,     32865, 0,     32885};
+  ASSERT_EQ(seen.size(), ids.size());
+  size_t command = 0;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(ids[i]);
+    EXPECT_EQ(seen[i].id, ids[i]);
+    if (ids[i] == 0) continue;
+    EXPECT_FALSE(seen[i].text.isEmpty()) << "labelled from the main menu";
+    EXPECT_FALSE(seen[i].text.contains(QLatin1Char('\t')));
+    EXPECT_EQ(seen[i].enabled, menuStates[command++]) << "the popup and the menu agree";
+  }
+  const auto stateOf = [&](std::uint32_t id) {
+    return std::find_if(seen.begin(), seen.end(), [&](const Item& item) { return item.id == static_cast<int>(id); })
+        ->enabled;
+  };
+  EXPECT_TRUE(stateOf(kCmdReserveReply)) << "two articles selected";
+  EXPECT_FALSE(stateOf(kCmdReserveForward)) << "forward takes exactly one";
+  // The chosen command ran: every row is selected.
+  EXPECT_EQ(title.Ctrl().GetSelectedCount(title.RowCount() + 1), title.RowCount());
 }
 
 }  // namespace
