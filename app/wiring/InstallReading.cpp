@@ -1,5 +1,7 @@
-// Reading mail in the running program: nested mails, links, the header viewer.
+// Reading mail in the running program: nested mails, links (also the
+// compose windows' address links), the header viewer.
 #include "app/wiring/Installers.h"
+#include "app/wiring/LinkInstallation.h"
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/RunParts.h"
 #include "ui/hypertext/LinkActions.h"
@@ -18,7 +20,7 @@ Installation InstallReading(RunParts& parts, ProgramCore& core) {
   AppContext& context = core.context;
   SetFileOpenWarningSink([&context] { context.Settings().FileOpenWarning = 0; });
   installed.OnEnd([] { SetFileOpenWarningSink({}); });
-  installed.Slot(SetLinkLauncher, static_cast<LinkLauncher*>(&parts.links));
+  InstallLinks(installed, parts.links, parts.addressLinks);
   ApplyAppSettingsToReadingPane(context.Settings());
   CHeaderViewerWnd::InstallSettings(&context.Settings());
   // Each viewer records its placement as it goes; the settings are saved after.

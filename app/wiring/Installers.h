@@ -31,8 +31,8 @@ Installation InstallAccess(RunParts& parts, ProgramCore& core, ProgramWindows& w
 // The to-do list's checks and page, replies, and the send dialog's address
 // book.
 Installation InstallComposition(RunParts& parts, ProgramCore& core, ProgramWindows& windows);
-// Nested mails, the attached-file warning's setting, links and the header
-// viewer.
+// Nested mails, the attached-file warning's setting, links (the compose
+// windows' address links too) and the header viewer.
 Installation InstallReading(RunParts& parts, ProgramCore& core);
 // What is recorded before the settings are saved, the control center and
 // its services.

@@ -28,6 +28,7 @@
 #include "app/mailboxes/PredecessorImportHost.h"
 #include "app/mailboxes/ProgramControlCenterServices.h"
 #include "app/mailboxes/ServerMailDialogs.h"
+#include "app/wiring/LinkInstallation.h"
 #include "compose/ui/SendDialogs.h"
 #include "foundation/ui/StatusBarProgressSink.h"
 #include "migrate/ui/MigrationTools.h"
@@ -85,6 +86,8 @@ class RunParts {
   // Links in mail: web pages to the desktop, addresses to the send dialog
   // and the address book.
   DesktopLinkLauncher links;
+  // The compose windows' address links go the same way.
+  LinkMailAddressActions addressLinks;
   // The download dialog a mailbox opens for mails still on their servers.
   std::optional<ProgramServerMailDialogs> serverMailDialogs;
   // The control center's string search runs the search dialog; its new

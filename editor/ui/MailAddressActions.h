@@ -1,6 +1,6 @@
 // What the editor does with a mail address the user clicked or chose from
 // its link menu: start a new mail to it, or show it in the address book.
-// The composition and address-book subsystems provide these.
+// The program installs the actions of its send dialog and address book.
 #pragma once
 
 #include <string_view>
@@ -14,9 +14,10 @@ class MailAddressActions {
   virtual void ShowInAddressBook(std::u16string_view address) = 0;
 };
 
-// The installed actions (a stand-in that records until the subsystems
-// exist); null restores it. Returns the previous one.
-MailAddressActions& CurrentMailAddressActions();
+// The installed actions; null while none is installed (an editor on its own
+// then leaves the address alone). Setting null uninstalls; returns the
+// previous one.
+MailAddressActions* FindMailAddressActions();
 MailAddressActions* SetMailAddressActions(MailAddressActions* actions);
 
 }  // namespace taruvo

@@ -74,11 +74,10 @@ void QtEditorHost::OpenLink(std::u16string_view link, int mode) {
     address = StartsWithNoCase(link, u"mailto:") ? FromQString(url.path()) : std::u16string(link);
   }
   if (!address.empty()) {
-    if (mode == 2) {
-      CurrentMailAddressActions().ShowInAddressBook(address);
-    } else {
-      CurrentMailAddressActions().NewMailTo(address);
-    }
+    // An editor without the program around it opens nothing for an address.
+    MailAddressActions* actions = FindMailAddressActions();
+    if (actions != nullptr && mode == 2) actions->ShowInAddressBook(address);
+    if (actions != nullptr && mode != 2) actions->NewMailTo(address);
     return;
   }
   const QString scheme = url.scheme().toLower();

@@ -18,7 +18,6 @@
 #include "editor/EditCommandCodes.h"
 #include "editor/ui/EditorMimeData.h"
 #include "editor/ui/MailAddressActions.h"
-#include "editor/ui/waiting/WaitingMailAddressActions.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -232,13 +231,20 @@ TEST_F(EditViewFixture, DragWithinTheViewMovesAsOneStepAndOntoItselfDoesNothing)
   EXPECT_EQ(Line(0), u"one two three");
 }
 
+// Keeps each address it was given: (1 new mail, 2 address book, address).
+struct RecordedMailAddressActions final : MailAddressActions {
+  std::vector<std::pair<int, std::u16string>> calls;
+  void NewMailTo(std::u16string_view address) override { calls.emplace_back(1, std::u16string(address)); }
+  void ShowInAddressBook(std::u16string_view address) override { calls.emplace_back(2, std::u16string(address)); }
+};
+
 TEST_F(EditViewFixture, LinksOpenOnlyAsTheReadingPaneDoes) {
   std::vector<QUrl> opened;
   const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
     opened.push_back(url);
     return true;
   });
-  WaitingMailAddressActions addresses;
+  RecordedMailAddressActions addresses;
   SetMailAddressActions(&addresses);
   ScriptedPrompt prompt;
   prompt.Answer(true);
@@ -249,8 +255,8 @@ TEST_F(EditViewFixture, LinksOpenOnlyAsTheReadingPaneDoes) {
   }
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].toString(), QStringLiteral("https://example.jp/a"));
-  EXPECT_EQ(addresses.Calls(), (std::vector<std::pair<int, std::u16string>>{{1, u"who@example.jp"},
-                                                                          {1, u"friend@example.jp"}}));
+  EXPECT_EQ(addresses.calls, (std::vector<std::pair<int, std::u16string>>{{1, u"who@example.jp"},
+                                                                       {1, u"friend@example.jp"}}));
   ASSERT_EQ(prompt.History().size(), 1u);  // telnet: shown and offered for copying
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("telnet://host.example"));
   SetMailAddressActions(nullptr);
