@@ -128,7 +128,10 @@ void CLogMigStateDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  QDialog::closeEvent(event);
+  // Not QDialog's own handler: it closes by calling reject(), which closes
+  // here, and the nested close is refused while this one runs, so the
+  // dialog would never go.
+  event->accept();
 }
 
 void CLogMigStateDialog::reject() {

@@ -9,9 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 
 #include "migrate/CMailBoxDB.h"
 #include "migrate/ui/CLogMigStateDialog.h"
@@ -242,6 +248,34 @@ TEST(LogMigStateDialogTest, AtMostEightStayOpen) {
   CLogMigStateDialog::DestroyAll();
   EXPECT_TRUE(CLogMigStateDialog::OpenDialogs().empty());
   EXPECT_TRUE(dialogs[8].isNull());
+}
+
+TEST(LogMigStateDialogTest, ACompletedDialogCloses) {
+  CLogMigStateDialog::DestroyAll();
+  QWidget main;
+  main.show();
+  OldMailBoxImportCounts counts;
+  // Its Close button, Escape (reject) and the window's own close.
+  const std::vector<std::function<void(CLogMigStateDialog&)>> ways = {
+      [](CLogMigStateDialog& d) { d.findChild<QPushButton*>(QString::number(CLogMigStateDialog::kCloseId))->click(); },
+      [](CLogMigStateDialog& d) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&d, &escape);
+      },
+      [](CLogMigStateDialog& d) { d.close(); },
+  };
+  for (size_t way = 0; way < ways.size(); ++way) {
+    SCOPED_TRACE(way);
+    QPointer<CLogMigStateDialog> dialog = new CLogMigStateDialog(counts, &main);
+    dialog->Complete(counts);
+    ways[way](*dialog);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_FALSE(dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(CLogMigStateDialog::OpenDialogs().empty());
+    EXPECT_TRUE(main.isEnabled());
+  }
 }
 
 }  // namespace
