@@ -6,6 +6,7 @@
 
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
+#include "app/frames/CommandPopup.h"
 #include "app/frames/ProgramReplies.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
@@ -74,6 +75,10 @@ std::vector<int> CNestMailFrame::TextContextCommands() {
           static_cast<int>(kCmdShowMailHeader), 0,
           static_cast<int>(kCmdReserveNewMail), static_cast<int>(kCmdReserveReply),
           static_cast<int>(kCmdReserveReplyToAll), static_cast<int>(kCmdReserveForward)};
+}
+
+void CNestMailFrame::OpenTextContextMenu(QWidget& text, QPoint globalPoint) {
+  RunCommandPopup(text, globalPoint, TextContextCommands());
 }
 
 void CNestMailFrame::ComposeFrom(int kind) {

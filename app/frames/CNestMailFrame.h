@@ -36,11 +36,10 @@ class CNestMailFrame : public CTaruvoChildWnd, public TextPaneFrame, public Atta
   void ComposeFrom(int kind);
   void ShowHeader();
 
+  // The commands of the text's context menu in order, 0 a separator.
+  std::vector<int> TextContextCommands();
   // TextPaneFrame: the text's context menu.
-  std::vector<int> TextContextCommands() override;
-  const QWidget* CommandMenu() override { return nullptr; }
-  void RunCommand(int id) override { m_commands.RunCommand(static_cast<std::uint32_t>(id)); }
-  using CTaruvoChildWnd::RunCommand;
+  void OpenTextContextMenu(QWidget& text, QPoint globalPoint) override;
 
   // AttachmentListFrame: the attachment request, and opening a file.
   bool ExtractAttachment(uint32_t index, const std::filesystem::path& path, bool convert) override;

@@ -306,6 +306,10 @@ std::vector<int> CTBrowserFrame::TextContextCommands() {
           static_cast<int>(kCmdReserveDownload)};
 }
 
+void CTBrowserFrame::OpenTextContextMenu(QWidget& text, QPoint globalPoint) {
+  RunCommandPopup(text, globalPoint, TextContextCommands());
+}
+
 void CTBrowserFrame::OpenArticleListMenu(QPoint globalPoint) {
   static constexpr int kArticleListMenu[] = {
       kCmdDeleteArticle,     kCmdMoveArticles, kCmdSelectAllArticles,  kCmdSelectMarked,

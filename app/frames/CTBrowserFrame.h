@@ -81,11 +81,10 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   bool FocusInside() const override { return m_focusInside; }
   void OpenArticleListMenu(QPoint globalPoint) override;
 
+  // The commands of the text's context menu in order, 0 a separator.
+  std::vector<int> TextContextCommands();
   // TextPaneFrame: the text's context menu.
-  std::vector<int> TextContextCommands() override;
-  const QWidget* CommandMenu() override { return nullptr; }
-  void RunCommand(int id) override { m_viewCommands.RunCommand(static_cast<std::uint32_t>(id)); }
-  using CTaruvoChildWnd::RunCommand;
+  void OpenTextContextMenu(QWidget& text, QPoint globalPoint) override;
 
   // AttachmentListFrame: the attachment request (code 43) and opening a
   // file of the list (an enclosed mail in a nested-mail window).

@@ -6,7 +6,6 @@
 #include "app/core/CommandIds.h"
 #include "codec/linebreak/LinkRuns.h"
 #include "foundation/ui/Clipboard.h"
-#include "foundation/ui/ContextMenus.h"
 #include "foundation/ui/QtText.h"
 #include "platform/SystemBeep.h"
 #include "ui/hypertext/LinkActions.h"
@@ -113,14 +112,7 @@ void CTTextHTCtrl::OnContextMenuLink(QWidget*, QPoint point, const std::u16strin
 }
 
 void CTTextHTCtrl::FrameMenu(QPoint point) {
-  if (m_frame == nullptr) return;
-  const std::vector<int> ids = m_frame->TextContextCommands();
-  if (ids.empty()) return;
-  QMenu menu(this);
-  const QWidget empty;
-  const QWidget* labels = m_frame->CommandMenu();
-  BuildCommandPopupMenu(menu, labels != nullptr ? *labels : empty, ids);
-  if (QAction* chosen = RunPopup(menu, point)) m_frame->RunCommand(chosen->data().toInt());
+  if (m_frame != nullptr) m_frame->OpenTextContextMenu(*this, point);
 }
 
 void CTTextHTCtrl::OnContextMenuSelection(QWidget*, QPoint point) { FrameMenu(point); }

@@ -29,15 +29,13 @@ class TextPaneHost {
   virtual void NoteTextFocus() = 0;
 };
 
-// The frame whose customised context menu the text shows.
+// The frame whose customised context menu the text shows off a link: the
+// frame labels, enables and runs the commands as its main menu does.
 class TextPaneFrame {
  public:
   virtual ~TextPaneFrame() = default;
-  // The commands of the menu in order, 0 a separator; none: no menu.
-  virtual std::vector<int> TextContextCommands() = 0;
-  // Where the labels come from (the main menu); null: unlabelled items.
-  virtual const QWidget* CommandMenu() = 0;
-  virtual void RunCommand(int id) = 0;
+  // Opens the menu at the screen point over `text` and runs the choice.
+  virtual void OpenTextContextMenu(QWidget& text, QPoint globalPoint) = 0;
 };
 
 struct LinkMenuItem {

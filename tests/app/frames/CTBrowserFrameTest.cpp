@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDockWidget>
 #include <QKeyEvent>
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <QSplitter>
 #include <algorithm>
+#include <memory>
 
 #include "app/browsing/MailWindows.h"
 #include "app/browsing/ProgramStringSearch.h"
@@ -858,6 +861,62 @@ TEST_F(BrowserFrameTest, CommandStatesFontTextsAndTheSearchModeSwitch) {
 namespace taruvo {
 namespace {
 
+// The items of the next command popup as shown, with the main menu's state of
+// each; the popup waits for a choice, so it is read and answered (`choose`
+// runs) from the event loop.
+struct PopupItem {
+  int id;
+  QString text;
+  bool enabled;
+  bool menuEnabled;
+};
+
+class PopupAnswer {
+ public:
+  PopupAnswer(CMainFrame& frame, std::uint32_t choose) {
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this, &frame, choose] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (popup == nullptr) return;
+      m_timer.stop();
+      QAction* chosen = nullptr;
+      for (QAction* item : popup->actions()) {
+        const int id = item->isSeparator() ? 0 : item->data().toInt();
+        const bool menu = id != 0 && frame.Router().FindAction(static_cast<std::uint32_t>(id))->isEnabled();
+        seen.push_back({id, item->text(), item->isEnabled(), menu});
+        if (id == static_cast<int>(choose)) chosen = item;
+      }
+      ASSERT_NE(chosen, nullptr);
+      popup->setActiveAction(chosen);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(popup, &enter);
+    });
+    m_timer.start();
+  }
+  bool Done() const { return !seen.empty() && QApplication::activePopupWidget() == nullptr; }
+  // The items are `ids` in order (0 a separator), labelled, enabled as the menu.
+  void ExpectItems(const std::vector<int>& ids) const {
+    ASSERT_EQ(seen.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+      SCOPED_TRACE(ids[i]);
+      EXPECT_EQ(seen[i].id, ids[i]);
+      if (ids[i] == 0) continue;
+      EXPECT_FALSE(seen[i].text.isEmpty()) << "labelled from the main menu";
+      EXPECT_FALSE(seen[i].text.contains(QLatin1Char('\t')));
+      EXPECT_EQ(seen[i].enabled, seen[i].menuEnabled) << "the popup and the menu agree";
+    }
+  }
+  bool StateOf(std::uint32_t id) const {
+    return std::find_if(seen.begin(), seen.end(), [&](const PopupItem& item) { return item.id == static_cast<int>(id); })
+        ->enabled;
+  }
+
+  std::vector<PopupItem> seen;
+
+ private:
+  QTimer m_timer;
+};
+
 // A right click on a row of the article list opens the popup of article
 // commands, labelled and enabled as the main menu has them; the chosen one runs.
 TEST_F(BrowserFrameTest, RightClickOnTheListOpensTheArticleCommandsPopup) {
@@ -869,33 +928,7 @@ TEST_F(BrowserFrameTest, RightClickOnTheListOpensTheArticleCommandsPopup) {
   title.Ctrl().SetRowSelected(4, true);
   ASSERT_TRUE(test::WaitUntil([&] { return title.Ctrl().RowRect(3).height() > 0; }));
 
-  struct Item {
-    int id;
-    QString text;
-    bool enabled;
-  };
-  std::vector<Item> seen;
-  std::vector<bool> menuStates;
-  // The popup waits for a choice; it is read and answered from the event loop.
-  QTimer answer;
-  answer.setInterval(10);
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (popup == nullptr) return;
-    answer.stop();
-    QAction* selectAll = nullptr;
-    for (QAction* item : popup->actions()) {
-      const int id = item->isSeparator() ? 0 : item->data().toInt();
-      seen.push_back({id, item->text(), item->isEnabled()});
-      if (id != 0) menuStates.push_back(frame->Router().FindAction(static_cast<std::uint32_t>(id))->isEnabled());
-      if (id == static_cast<int>(kCmdSelectAllArticles)) selectAll = item;
-    }
-    ASSERT_NE(selectAll, nullptr);
-    popup->setActiveAction(selectAll);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(popup, &enter);
-  });
-  answer.start();
+  PopupAnswer answer(*frame, kCmdSelectAllArticles);
   // Pressed and released on a selected row: the selection stays as it is.
   QWidget* viewport = title.Ctrl().viewport();
   const QPoint at = title.Ctrl().RowRect(4).center();
@@ -905,28 +938,48 @@ TEST_F(BrowserFrameTest, RightClickOnTheListOpensTheArticleCommandsPopup) {
   QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(viewport, &release);
-  ASSERT_TRUE(test::WaitUntil([&] { return !seen.empty() && QApplication::activePopupWidget() == nullptr; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return answer.Done(); }));
 
-  const std::vector<int> ids = {32820, 32943, 32944, 32860, 32871, 32957, 0, 34000, 32956, 0,
-                                32784, 32789, 32787, 32843, 32790, 0,     32865, 0,     32885};
-  ASSERT_EQ(seen.size(), ids.size());
-  size_t command = 0;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    SCOPED_TRACE(ids[i]);
-    EXPECT_EQ(seen[i].id, ids[i]);
-    if (ids[i] == 0) continue;
-    EXPECT_FALSE(seen[i].text.isEmpty()) << "labelled from the main menu";
-    EXPECT_FALSE(seen[i].text.contains(QLatin1Char('\t')));
-    EXPECT_EQ(seen[i].enabled, menuStates[command++]) << "the popup and the menu agree";
-  }
-  const auto stateOf = [&](std::uint32_t id) {
-    return std::find_if(seen.begin(), seen.end(), [&](const Item& item) { return item.id == static_cast<int>(id); })
-        ->enabled;
-  };
-  EXPECT_TRUE(stateOf(kCmdReserveReply)) << "two articles selected";
-  EXPECT_FALSE(stateOf(kCmdReserveForward)) << "forward takes exactly one";
+  answer.ExpectItems({32820, 32943, 32944, 32860, 32871, 32957, 0, 34000, 32956, 0,
+                      32784, 32789, 32787, 32843, 32790, 0,     32865, 0,     32885});
+  EXPECT_TRUE(answer.StateOf(kCmdReserveReply)) << "two articles selected";
+  EXPECT_FALSE(answer.StateOf(kCmdReserveForward)) << "forward takes exactly one";
   // The chosen command ran: every row is selected.
   EXPECT_EQ(title.Ctrl().GetSelectedCount(title.RowCount() + 1), title.RowCount());
+}
+
+// A right click in the reading pane opens the text's popup of commands,
+// labelled and enabled as the main menu has them; the chosen one runs.
+TEST_F(BrowserFrameTest, RightClickInTheTextOpensItsCommandsPopup) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& title = *mail->TitleView();
+  title.SelectRowAndShow(3, false);
+  CTTextHTCtrl& text = mail->LowerView()->Text();
+  ASSERT_TRUE(test::WaitUntil([&] { return text.Logic().Text().GetLength() > 0; }));
+  QApplication::clipboard()->clear();
+
+  const auto rightClick = [&](std::uint32_t choose) {
+    auto answer = std::make_unique<PopupAnswer>(*frame, choose);
+    QWidget* viewport = text.viewport();
+    const QPoint at(4, 4);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &click);
+    EXPECT_TRUE(test::WaitUntil([&] { return answer->Done(); }));
+    return answer;
+  };
+  const std::vector<int> ids = {57634, 57642, 0, static_cast<int>(kCmdFindText), 0, 32784, 32789, 32787, 32843, 32790};
+  // No selection: copy is off; "select all" runs.
+  const auto plain = rightClick(kCmdSelectAll);
+  plain->ExpectItems(ids);
+  EXPECT_FALSE(plain->StateOf(kCmdCopy));
+  EXPECT_TRUE(plain->StateOf(kCmdSelectAll));
+  ASSERT_TRUE(text.Logic().HasSelection());
+  // On the selection copy is on and copies it.
+  const auto selection = rightClick(kCmdCopy);
+  selection->ExpectItems(ids);
+  EXPECT_TRUE(selection->StateOf(kCmdCopy));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("line one\nline two\n"));
 }
 
 }  // namespace

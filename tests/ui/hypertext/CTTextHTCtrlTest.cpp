@@ -10,6 +10,8 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <utility>
+#include <vector>
 
 #include "app/core/CommandIds.h"
 #include "platform/SystemBeep.h"
@@ -62,11 +64,8 @@ class PaneTextCtrl : public CTTextHTCtrl {
 };
 
 struct PaneFrame final : TextPaneFrame {
-  std::vector<int> TextContextCommands() override { return ids; }
-  const QWidget* CommandMenu() override { return nullptr; }
-  void RunCommand(int id) override { ran.push_back(id); }
-  std::vector<int> ids;
-  std::vector<int> ran;
+  void OpenTextContextMenu(QWidget& text, QPoint globalPoint) override { opened.push_back({&text, globalPoint}); }
+  std::vector<std::pair<QWidget*, QPoint>> opened;
 };
 
 void PaneKey(QWidget& w, int key, int times) {
@@ -148,15 +147,19 @@ TEST(CTTextHTCtrl, CommandsOffALinkDoNothingAndCopyBeeps) {
 TEST(CTTextHTCtrl, OtherMenusAreTheFramesAndSettingsAreReadAtEachCall) {
   PaneFrame frame;
   PaneTextCtrl text;
-  text.SetFrame(&frame);
   text.SetText(std::make_shared<CUniStr>(u"plain text"), nullptr);
   text.ContextMenu();
-  EXPECT_TRUE(text.shownItems.isEmpty()) << "no commands: no menu";
-  frame.ids = {kCmdCopy, 0, kCmdSelectAll};
-  text.choose = static_cast<int>(kCmdSelectAll);
+  EXPECT_TRUE(text.shownItems.isEmpty()) << "no frame: no menu";
+  text.SetFrame(&frame);
   text.ContextMenu();
-  EXPECT_EQ(text.shownItems.size(), 3);
-  EXPECT_EQ(frame.ran, std::vector<int>{static_cast<int>(kCmdSelectAll)});
+  // Off a link the frame's menu opens over the text, at its centre for a key.
+  ASSERT_EQ(frame.opened.size(), 1u);
+  EXPECT_EQ(frame.opened[0].first, &text);
+  EXPECT_EQ(frame.opened[0].second, text.viewport()->mapToGlobal(text.viewport()->rect().center()));
+  EXPECT_TRUE(text.shownItems.isEmpty());
+  text.SelectAll();
+  text.ContextMenu();
+  EXPECT_EQ(frame.opened.size(), 2u) << "and on a selection";
   ReadingPaneSettings s = CurrentReadingPaneSettings();
   EXPECT_EQ(text.GetPageScrollPercent(), 100);
   s.textHalfPageScroll = true;
