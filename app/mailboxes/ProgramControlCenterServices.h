@@ -27,8 +27,7 @@ class ProgramControlCenterServices final : public ControlCenterServices {
   ProgramControlCenterServices(Search search, const CAccountArray& accounts, NewMail newMail)
       : m_search(std::move(search)),
         m_accounts(accounts),
-        m_newMail(std::move(newMail)),
-        m_waiting(MakeWaitingControlCenterServices()) {}
+        m_newMail(std::move(newMail)) {}
 
   void ShowProperties() override {
     if (m_sheet) m_sheet->Open();
@@ -75,7 +74,6 @@ class ProgramControlCenterServices final : public ControlCenterServices {
   QPointer<CTCCPropertySheet> m_sheet;
   std::function<void(uint32_t)> m_selectFirst;
   std::function<void()> m_marksCleared;
-  std::unique_ptr<ControlCenterServices> m_waiting;
 };
 
 }  // namespace taruvo

@@ -1,8 +1,7 @@
 // What the store needs of the browse history when articles leave a room:
 // their entries must go, so that going back never lands on a removed
-// article. The browse history (owned by the application) implements it when
-// it exists; until then WaitingBrowseHistoryRemoval (store/waiting/) is the
-// installed default.
+// article. The browse history (owned by the application) implements it and
+// start-up installs it; without one, nothing happens.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +16,9 @@ class BrowseHistoryRemoval {
   virtual void RemoveArticles(uint32_t roomId, std::span<const uint32_t> ids) = 0;
 };
 
-// The installed one (the waiting default while none is installed).
+// The installed one (one that does nothing while none is installed).
 BrowseHistoryRemoval& CurrentBrowseHistoryRemoval();
-// Installs one (null restores the default) and returns the previous one.
+// Installs one (null restores the one that does nothing) and returns the previous one.
 BrowseHistoryRemoval* SetBrowseHistoryRemoval(BrowseHistoryRemoval* removal);
 
 }  // namespace taruvo

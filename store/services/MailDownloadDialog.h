@@ -1,7 +1,7 @@
 // The dialog that lists the chosen articles' items on the lists of mails
 // left on the servers (one row each), where the user reserves or cancels
-// their download. It belongs to the mail transfer's windows; until it exists
-// WaitingMailDownloadDialog (store/waiting/) is installed.
+// their download. It belongs to the mail transfer's windows, which the
+// program installs; without one the rows are shown nowhere.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,9 @@ class MailDownloadDialog {
   virtual void ShowItems(std::vector<MDDITEM> rows) = 0;
 };
 
-// The installed dialog (the waiting one until another is installed).
+// The installed dialog (one that shows nothing while none is installed).
 MailDownloadDialog& CurrentMailDownloadDialog();
-// Installs a dialog (null restores the waiting one); returns the previous.
+// Installs a dialog (null uninstalls it); returns the previous.
 MailDownloadDialog* SetMailDownloadDialog(MailDownloadDialog* dialog);
 
 }  // namespace taruvo

@@ -2,8 +2,8 @@
 // which the mail transfer subsystem keeps: whether one mail is on its
 // account's list and that item's flags (the display), and a session under
 // the lists' lock that finds items, changes their flags and saves the
-// lists (download reservations, re-collation). Until transfer installs its
-// own, WaitingServerMailLookup (store/waiting/) is installed.
+// lists (download reservations, re-collation). Start-up installs transfer's
+// lists; without them no mail is on any list.
 #pragma once
 
 #include <cstdint>
@@ -65,9 +65,9 @@ class ServerMailLookup {
   virtual std::unique_ptr<ServerMailSession> OpenSession() { return nullptr; }
 };
 
-// The installed lookup (the waiting one until another is installed).
+// The installed lookup (one without lists while none is installed).
 ServerMailLookup& CurrentServerMailLookup();
-// Installs a lookup (null restores the waiting one); returns the previous.
+// Installs a lookup (null uninstalls it); returns the previous.
 ServerMailLookup* SetServerMailLookup(ServerMailLookup* lookup);
 
 }  // namespace taruvo

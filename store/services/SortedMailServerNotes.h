@@ -1,9 +1,8 @@
 // What the store tells the lists of mails on the servers when the sort
 // after an import moves a received mail out of the receiving room: that
 // mail is no longer new on the server, and, when it arrived whole, its
-// download is done. The lists belong to the mail transfer subsystem;
-// until it installs its own, WaitingSortedMailServerNotes (store/waiting/)
-// is installed.
+// download is done. The lists belong to the mail transfer subsystem, which
+// start-up installs; without them there is nobody to tell.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +29,9 @@ class SortedMailServerNotes {
   virtual void Save() = 0;
 };
 
-// The installed notes (the waiting ones while none are installed).
+// The installed notes (ones that tell nobody while none are installed).
 SortedMailServerNotes& CurrentSortedMailServerNotes();
-// Installs notes (null restores the waiting ones); returns the previous.
+// Installs notes (null uninstalls them); returns the previous.
 SortedMailServerNotes* SetSortedMailServerNotes(SortedMailServerNotes* notes);
 
 }  // namespace taruvo

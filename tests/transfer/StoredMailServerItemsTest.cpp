@@ -31,7 +31,7 @@
 #include "store/services/SortedMailServerNotes.h"
 #include "store/services/StoreClock.h"
 #include "store/services/StoreNotices.h"
-#include "store/waiting/WaitingMailDownloadDialog.h"
+#include "tests/support/store/RecordingStoreServices.h"
 #include "store/waiting/WaitingStoreNotices.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -434,7 +434,7 @@ TEST_F(StoredMailServerItemsTest, ServerMailListShowsOneRowPerChosenMailStillLis
   std::vector<MAILADDATA*> chosen;
   for (size_t i = 0; i < store->GetRecordCount(); ++i) chosen.push_back(store->GetRecord(i));
 
-  WaitingMailDownloadDialog dialog;
+  test::RecordingMailDownloadDialog dialog;
   MailDownloadDialog* previous = SetMailDownloadDialog(&dialog);
   store->ShowServerMailList(chosen);
   SetMailDownloadDialog(previous);

@@ -1,7 +1,7 @@
 // What the control center's pages ask of other parts of the program: the
 // mailbox properties sheet, the string search over mailboxes, and the send
-// dialog for a new reservation. The application installs its own; until
-// those parts are built, WaitingControlCenterServices (ui/waiting/) stands in.
+// dialog for a new reservation. The application installs its own; without
+// it (the pages alone) each request is let go.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +38,9 @@ class ControlCenterServices {
   virtual void BroadcastMarksCleared() {}
 };
 
-// The installed services (the stand-in while none is).
+// The installed services (ones that do nothing while none are).
 ControlCenterServices& CurrentControlCenterServices();
-// Installs services (null restores the stand-in); returns the previous ones.
+// Installs services (null uninstalls them); returns the previous ones.
 ControlCenterServices* SetControlCenterServices(ControlCenterServices* services);
-// The stand-in, for tests that read what it recorded.
-std::unique_ptr<ControlCenterServices> MakeWaitingControlCenterServices();
 
 }  // namespace taruvo

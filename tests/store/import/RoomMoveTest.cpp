@@ -29,7 +29,7 @@
 #include "store/room/RoomStoreOpen.h"
 #include "store/room/SortedMove.h"
 #include "store/services/SortedMailServerNotes.h"
-#include "store/waiting/WaitingSortedMailServerNotes.h"
+#include "tests/support/store/RecordingStoreServices.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/store/RoomFixture.h"
 
@@ -291,7 +291,7 @@ TEST_F(RoomMoveTest, CopyLeavesTheSourceAndAnEmptyHandOverTakesNothing) {
 // moved; the user's own move tells them nothing.
 TEST_F(RoomMoveTest, OnlyTheSortAfterAnImportTellsTheServerLists) {
   MakeRooms();
-  WaitingSortedMailServerNotes notes;
+  test::RecordingSortedMailServerNotes notes;
   SortedMailServerNotes* previous = SetSortedMailServerNotes(&notes);
   OpenStore source = Open(kSource);
   ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {1}), kTarget));

@@ -11,7 +11,7 @@
 #include "foundation/files/CXXFile.h"
 #include "store/registry/AutoDeleteRule.h"
 #include "store/services/BrowseHistoryRemoval.h"
-#include "store/waiting/WaitingBrowseHistoryRemoval.h"
+#include "tests/support/store/RecordingStoreServices.h"
 #include "tests/store/MarkStoreFixture.h"
 #include "tests/support/TimeZoneScope.h"
 
@@ -45,7 +45,7 @@ class AutoDeleteTest : public MarkStoreFixture {
     return ids;
   }
 
-  WaitingBrowseHistoryRemoval m_history;
+  test::RecordingBrowseHistoryRemoval m_history;
 
  private:
   BrowseHistoryRemoval* m_previousHistory = nullptr;

@@ -20,7 +20,7 @@
 #include "ui/controlcenter/ControlCenterMenu.h"
 #include "ui/controlcenter/SVTRNode.h"
 #include "ui/settings/MailWindowSettings.h"
-#include "ui/waiting/WaitingControlCenterServices.h"
+#include "tests/support/ui/RecordingControlCenterServices.h"
 
 namespace taruvo {
 namespace {
@@ -41,7 +41,7 @@ struct MarkTreeFixture : testing::Test {
   CRoomInfoArray* previousRooms = nullptr;
   CSelectorData tree{&rooms};
   const MailboxTree* previousTree = nullptr;
-  WaitingControlCenterServices services;
+  test::RecordingControlCenterServices services;
   ControlCenterServices* previousServices = nullptr;
   AppSettings settings;
   std::unique_ptr<CTCCDialog> dialog;

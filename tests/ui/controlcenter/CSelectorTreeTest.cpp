@@ -27,7 +27,7 @@
 #include "ui/controlcenter/SVTRNode.h"
 #include "ui/controlcenter/SelectorTreeDialogs.h"
 #include "ui/settings/MailWindowSettings.h"
-#include "ui/waiting/WaitingControlCenterServices.h"
+#include "tests/support/ui/RecordingControlCenterServices.h"
 
 namespace taruvo {
 namespace {
@@ -115,7 +115,7 @@ struct SelectorPageFixture : testing::Test {
   CSelectorData tree{&rooms};
   SelectorPageHost host{tree, rooms, rules};
   MailboxTreeAccess* previousAccess = nullptr;
-  WaitingControlCenterServices services;
+  test::RecordingControlCenterServices services;
   ControlCenterServices* previousServices = nullptr;
   ScriptedSelectorDialogs dialogs;
   AppSettings settings;

@@ -16,7 +16,7 @@
 #include "tests/ui/controlcenter/RecordingControlCenterPage.h"
 #include "ui/controlcenter/CTCCTabCtrl.h"
 #include "ui/controlcenter/ControlCenterServices.h"
-#include "ui/waiting/WaitingControlCenterServices.h"
+#include "tests/support/ui/RecordingControlCenterServices.h"
 
 namespace taruvo {
 namespace {
@@ -32,7 +32,7 @@ void PressKeyOn(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::
 struct RecordedDialog {
   AppSettings settings;
   std::vector<std::string> log;
-  WaitingControlCenterServices services;
+  test::RecordingControlCenterServices services;
   ControlCenterServices* previousServices;
   std::unique_ptr<CTCCDialog> dialog;
 

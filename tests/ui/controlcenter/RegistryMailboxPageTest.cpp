@@ -16,7 +16,7 @@
 #include "ui/controlcenter/SVTRNode.h"
 #include "ui/marks/ArticleMarkCodes.h"
 #include "ui/settings/MailWindowSettings.h"
-#include "ui/waiting/WaitingControlCenterServices.h"
+#include "tests/support/ui/RecordingControlCenterServices.h"
 
 namespace taruvo {
 namespace {
@@ -34,7 +34,7 @@ struct MailboxPageFixture : testing::Test {
   CRoomInfoArray* previousRooms = nullptr;
   OpenedRooms opened;
   RoomWindowOpener* previousOpener = nullptr;
-  WaitingControlCenterServices services;
+  test::RecordingControlCenterServices services;
   ControlCenterServices* previousServices = nullptr;
   AppSettings settings;
   std::unique_ptr<CTCCDialog> dialog;

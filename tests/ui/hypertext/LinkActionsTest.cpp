@@ -14,7 +14,7 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "ui/hypertext/DesktopLinkLauncher.h"
 #include "ui/hypertext/StringSearchers.h"
-#include "ui/waiting/WaitingWhosWhoDialog.h"
+#include "tests/support/ui/RecordingWhosWhoDialog.h"
 
 namespace taruvo {
 namespace {
@@ -86,7 +86,7 @@ TEST(LinkActions, TheDesktopLauncherOpensWebPagesAndOffersToCopyTheRest) {
     return true;
   });
   test::RecordedSendDialogOpener sendDialogs;
-  WaitingWhosWhoDialog whosWho;
+  test::RecordingWhosWhoDialog whosWho;
   DesktopLinkLauncher launcher(sendDialogs, whosWho);
   test::ScriptedPrompt prompt;
   prompt.Answer(true);

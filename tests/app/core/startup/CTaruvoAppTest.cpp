@@ -47,7 +47,6 @@
 #include "store/services/ServerMailLookup.h"
 #include "store/services/SortedMailServerNotes.h"
 #include "store/services/WhosWhoNames.h"
-#include "store/waiting/WaitingServerMailLookup.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -57,6 +56,7 @@
 #include "transfer/CReceiveMailList.h"
 #include "transfer/CTimerData.h"
 #include "transfer/ServerListsSortedNotes.h"
+#include "transfer/ServerMailListsLookup.h"
 
 namespace taruvo {
 namespace {
@@ -890,7 +890,7 @@ TEST(CTaruvoAppTest, AccountsAndServerListsLoadAtStartUpAndTheStoreSeesThem) {
   EXPECT_EQ(std::find(order.begin(), order.end(), "INSERVER.DAT") - order.begin(), 2);
   ASSERT_TRUE(h.app.ExitInstance());
 
-  EXPECT_NE(dynamic_cast<WaitingServerMailLookup*>(&CurrentServerMailLookup()), nullptr);
+  EXPECT_EQ(dynamic_cast<ServerMailListsLookup*>(&CurrentServerMailLookup()), nullptr);
   EXPECT_NE(CompareOwnAddresses(u"me@example.com", u"old@example.com"), 0);
   EXPECT_EQ(dynamic_cast<ServerListsSortedNotes*>(&CurrentSortedMailServerNotes()), nullptr);
   CAccountArray accounts;

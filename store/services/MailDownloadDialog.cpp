@@ -1,6 +1,6 @@
-// The installed dialog of the chosen articles' server items, with the
-// stand-in as its default.
-#include "store/waiting/WaitingMailDownloadDialog.h"
+// The slot of the download dialog; with none installed (a store without the
+// program's windows) the rows are shown nowhere.
+#include "store/services/MailDownloadDialog.h"
 
 #include "platform/ProcessService.h"
 
@@ -8,9 +8,14 @@ namespace taruvo {
 
 namespace {
 
+class NoMailDownloadDialog final : public MailDownloadDialog {
+ public:
+  void ShowItems(std::vector<MDDITEM>) override {}
+};
+
 ProcessService<MailDownloadDialog>& MailDownloadDialogSlot() {
-  static WaitingMailDownloadDialog waiting;
-  static ProcessService<MailDownloadDialog> slot(waiting);
+  static NoMailDownloadDialog none;
+  static ProcessService<MailDownloadDialog> slot(none);
   return slot;
 }
 
