@@ -15,7 +15,7 @@ namespace taruvo {
 TARUVO_IMPLEMENT_SERIAL(CWhosWhoList, CObject, 0)
 
 std::unique_ptr<CWhosWhoList> CWhosWhoList::Load(const std::filesystem::path& dataFolder,
-                                                 const DistributionGroupLookup& isGroup) {
+                                                 const DistributionGroupLookup& isGroup, UserPrompt* prompt) {
   const std::filesystem::path base = dataFolder / kFileName;
   std::unique_ptr<CWhosWhoList> list = LoadGuardedObjectFile<CWhosWhoList>(base, kDescription);
   if (list) {
@@ -26,10 +26,10 @@ std::unique_ptr<CWhosWhoList> CWhosWhoList::Load(const std::filesystem::path& da
     // The guarded file has told the user; the copies keep the people the
     // next save of an empty list would otherwise write over.
     const std::vector<std::filesystem::path> copies = KeepGenerationsAside(base);
-    if (!copies.empty()) {
+    if (!copies.empty() && prompt != nullptr) {
       std::u16string text = std::u16string(kDescription) + u"を読み込めないため、空のリストで始めます。";
       for (const std::filesystem::path& copy : copies) text += u"\r\n" + Utf8ToUtf16(copy.string());
-      CurrentPrompt().Message(text, UserPrompt::Kind::Warning);
+      prompt->Message(text, UserPrompt::Kind::Warning);
     }
   }
   return std::make_unique<CWhosWhoList>();

@@ -17,6 +17,8 @@
 
 namespace taruvo {
 
+class UserPrompt;
+
 class CWhosWhoList : public CObject {
   TARUVO_DECLARE_SERIAL(CWhosWhoList)
 
@@ -31,12 +33,14 @@ class CWhosWhoList : public CObject {
   CWhosWhoList& operator=(const CWhosWhoList&) = delete;
 
   // WHOSWHO.DAB of the data folder; an empty list when there is none or no
-  // generation can be read (then the user has been told, and the unreadable
+  // generation can be read (then the user has been told, through `prompt`
+  // where one is given that the list starts empty, and the unreadable
   // generations are copied aside before any save can replace them).
   // Addresses of entries stored before schema 4 are brought into their
   // Internet form, leaving distribution-group names as they are.
   static std::unique_ptr<CWhosWhoList> Load(const std::filesystem::path& dataFolder,
-                                            const DistributionGroupLookup& isGroup = {});
+                                            const DistributionGroupLookup& isGroup = {},
+                                            UserPrompt* prompt = nullptr);
   // Writes both generations (each beside the old one, synced, renamed over
   // it); false when one could not be written (the user has been told).
   [[nodiscard]] bool Save(const std::filesystem::path& dataFolder) const;

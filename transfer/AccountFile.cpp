@@ -247,7 +247,7 @@ void ParseAccountFileText(std::u16string_view text, CAccountArray& accounts) {
   std::erase_if(accounts.Accounts, [](const auto& account) { return account->ID == 0; });
 }
 
-bool CAccountArray::Load(const std::filesystem::path& dataFolder, SecretStore& secrets) {
+bool CAccountArray::Load(const std::filesystem::path& dataFolder, SecretStore& secrets, UserPrompt* prompt) {
   const size_t first = Accounts.size();
   const std::filesystem::path base = dataFolder / "ACCOUNT.DAT";
   try {
@@ -279,8 +279,8 @@ bool CAccountArray::Load(const std::filesystem::path& dataFolder, SecretStore& s
   }
   // Running without any keyring is a choice, not a refusal: nothing to tell.
   const auto* fallback = dynamic_cast<const KeyringOrMemorySecretStore*>(&secrets);
-  if (unanswered && (fallback == nullptr || fallback->HasKeyring())) {
-    CurrentPrompt().Message(kKeyringUnansweredText, UserPrompt::Kind::Warning);
+  if (unanswered && prompt != nullptr && (fallback == nullptr || fallback->HasKeyring())) {
+    prompt->Message(kKeyringUnansweredText, UserPrompt::Kind::Warning);
   }
   return true;
 }

@@ -14,6 +14,7 @@
 namespace taruvo {
 
 class SecretStore;
+class UserPrompt;
 
 // Added to the message shown when no generation of ACCOUNT.DAT can be read.
 inline constexpr char16_t kAccountFileDamageText[] = u"アカウントの設定 (ACCOUNT.DAT) を読み込めませんでした。";
@@ -29,8 +30,9 @@ class CAccountArray {
   // from `secrets` (a password an older file still holds is taken from the
   // file). Records without an id, with id 0 or with an id an earlier record
   // has are dropped. False when the file is there but could not be read
-  // (the user has been told); a missing file is no failure.
-  bool Load(const std::filesystem::path& dataFolder, SecretStore& secrets);
+  // (the user has been told); a missing file is no failure. A keyring that
+  // did not answer is told through `prompt` where one is given.
+  bool Load(const std::filesystem::path& dataFolder, SecretStore& secrets, UserPrompt* prompt = nullptr);
   // Writes every account; passwords go to `secrets`, never to the file.
   [[nodiscard]] bool Save(const std::filesystem::path& dataFolder, SecretStore& secrets) const;
 

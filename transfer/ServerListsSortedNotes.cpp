@@ -1,7 +1,6 @@
 // Mail sorted out of the receiving room, noted on the server-mail lists.
 #include "transfer/ServerListsSortedNotes.h"
 
-#include "platform/UserPrompt.h"
 #include "store/files/MAILADDATA.h"
 #include "store/room/ServerItemStored.h"
 #include "store/files/StoreTexts.h"
@@ -18,7 +17,7 @@ void ServerListsSortedNotes::MailSortedOut(const SortedMail& mail) {
 
 void ServerListsSortedNotes::Save() {
   if (!m_session) return;
-  if (!m_session->Save()) CurrentPrompt().Message(StoreResourceText(StoreText::kCannotOpenFile), UserPrompt::Kind::Error);
+  if (!m_session->Save() && m_tell) m_tell(std::u16string(StoreResourceText(StoreText::kCannotOpenFile)));
   m_session.reset();
 }
 

@@ -66,7 +66,7 @@ void CTAddressBookMemberDialog::accept() {
     m_editor->setFocus();
     return;
   }
-  (void)RemoveDuplicateAddresses(edited, true);
+  (void)RemoveDuplicateAddresses(edited, &CurrentPrompt());
   if (save) {
     // A member file that could not be written is said, and the members stay
     // in the editor to be tried again or given up.

@@ -14,6 +14,7 @@
 #include "app/frames/CMainFrame.h"
 #include "app/router/CommandRouter.h"
 #include "platform/UiPost.h"
+#include "platform/UserPrompt.h"
 #include "transfer/CTimerData.h"
 #include "transfer/ui/CAccessTimerDialog.h"
 #include "ui/controlcenter/CTCCDialog.h"
@@ -37,6 +38,7 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
       m_thread(context.DataFolder(), *app.Accounts(), *app.ServerMailLists(), m_reservations, m_window, *m_dialUp),
       m_preparation(*app.Accounts(), *app.ServerMailLists(), m_reservations, timerData),
       m_control(m_thread, m_preparation, schedule, app.Flags()) {
+  m_control.SetRefused([] { CurrentPrompt().Message(kAccessRefusedMessage, UserPrompt::Kind::Warning); });
   m_window.stopRequested = [this] { return m_control.StopRequested(); };
   m_window.closeWhenDone = [this] { return m_context.Settings().CloseAPSWindow != 0; };
   m_control.SetBeforeStart([this](const AccessStartRequest&) {

@@ -42,7 +42,7 @@ int CompareAddressNames(std::u16string_view a, std::u16string_view b) {
   return result;
 }
 
-bool RemoveDuplicateAddresses(std::vector<ADDRESS_NAME>& list, bool ask) {
+bool RemoveDuplicateAddresses(std::vector<ADDRESS_NAME>& list, UserPrompt* ask) {
   // A stable sort keeps equal addresses in list order, so the first of each
   // run is the one the user wrote first.
   std::vector<size_t> order(list.size());
@@ -59,8 +59,7 @@ bool RemoveDuplicateAddresses(std::vector<ADDRESS_NAME>& list, bool ask) {
     }
   }
   if (!any) return false;
-  if (ask && !CurrentPrompt().YesNo(
-                 u"重複しているアドレスがあります。重複分を削除しますか？", true)) {
+  if (ask != nullptr && !ask->YesNo(u"重複しているアドレスがあります。重複分を削除しますか？", true)) {
     return false;
   }
   std::vector<ADDRESS_NAME> kept;

@@ -13,6 +13,8 @@
 
 namespace taruvo {
 
+class UserPrompt;
+
 // What the address lists need of the accounts (kept by the mail transfer
 // subsystem, which implements this).
 class OwnAddressLookup {
@@ -30,10 +32,10 @@ void RemoveOwnAddresses(std::vector<ADDRESS_NAME>& out, const std::vector<ADDRES
                         uint32_t accountId, const OwnAddressLookup& accounts);
 
 // Removes the later entries whose address repeats an earlier one (letter
-// case ignored), keeping the first of each in list order. With `ask` set and
-// duplicates present, the user is asked first (CurrentPrompt()); any answer
-// but yes leaves the list unchanged. Returns true when entries were removed.
-bool RemoveDuplicateAddresses(std::vector<ADDRESS_NAME>& list, bool ask);
+// case ignored), keeping the first of each in list order. With `ask` given
+// and duplicates present, the user is asked there first; any answer but yes
+// leaves the list unchanged. Returns true when entries were removed.
+bool RemoveDuplicateAddresses(std::vector<ADDRESS_NAME>& list, UserPrompt* ask);
 
 // The list with every comma-separated element (SplitAddressList) rewritten
 // by NormalizeLegacyAddress, joined again with "," and no blank; empty

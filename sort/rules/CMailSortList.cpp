@@ -22,7 +22,7 @@ CMailSortList& CMailSortList::operator=(const CMailSortList& other) {
   return *this;
 }
 
-std::unique_ptr<CMailSortList> CMailSortList::Load(const std::filesystem::path& dataFolder) {
+std::unique_ptr<CMailSortList> CMailSortList::Load(const std::filesystem::path& dataFolder, UserPrompt* prompt) {
   const std::filesystem::path base = dataFolder / kMailSortFileName;
   auto list = LoadGuardedObjectFile<CMailSortList>(base, kMailSortDescription);
   if (list) return list;
@@ -32,7 +32,7 @@ std::unique_ptr<CMailSortList> CMailSortList::Load(const std::filesystem::path& 
     const std::vector<std::filesystem::path> copies = KeepGenerationsAside(base);
     std::u16string text = std::u16string(kMailSortDescription) + u"を読み込めないため、空の設定で始めます。";
     for (const std::filesystem::path& copy : copies) text += u"\r\n" + Utf8ToUtf16(copy.string());
-    CurrentPrompt().Message(text, UserPrompt::Kind::Warning);
+    if (prompt != nullptr) prompt->Message(text, UserPrompt::Kind::Warning);
   }
   return std::make_unique<CMailSortList>();
 }

@@ -13,6 +13,8 @@
 
 namespace taruvo {
 
+class UserPrompt;
+
 inline constexpr char kMailSortFileName[] = "MLFILTER.DAB";
 inline constexpr char16_t kMailSortDescription[] = u"メール振り分け設定";
 
@@ -26,10 +28,11 @@ class CMailSortList : public CObject {
 
   // The list read from MLFILTER.DAB, or a new empty one: without a file
   // silently; when generations exist but none loads (damage, a later
-  // build's records), the user has been told with the description and the
+  // build's records), the user has been told with the description (and,
+  // through `prompt` where one is given, that the rules start empty) and the
   // generations are copied aside first, so that the next save cannot
   // overwrite what they hold.
-  static std::unique_ptr<CMailSortList> Load(const std::filesystem::path& dataFolder);
+  static std::unique_ptr<CMailSortList> Load(const std::filesystem::path& dataFolder, UserPrompt* prompt = nullptr);
   // Writes both generations; false when one could not be written (the user
   // has been told). The list in memory stays as it is.
   [[nodiscard]] static bool Save(const std::filesystem::path& dataFolder, const CMailSortList& list);

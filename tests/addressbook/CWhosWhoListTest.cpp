@@ -121,10 +121,11 @@ TEST(CWhosWhoListTest, DamagedFileIsReportedKeptAsideAndGivesAnEmptyList) {
     ScriptedPrompt prompt;
     ASSERT_TRUE(WriteGuardedObjectGeneration(dir / "WHOSWHO.DAB0", GenerationHeader{}, row.image));
     const std::string before = ReadFileBytes(dir / "WHOSWHO.DAB0");
-    std::unique_ptr<CWhosWhoList> list = CWhosWhoList::Load(dir.Path());
+    std::unique_ptr<CWhosWhoList> list = CWhosWhoList::Load(dir.Path(), {}, &prompt);
     EXPECT_EQ(list->GetCount(), 0u);
-    ASSERT_GE(prompt.History().size(), 1u);
+    ASSERT_GE(prompt.History().size(), 2u);
     EXPECT_NE(prompt.History()[0].text.find(u"ファイルが破損しています。"), std::u16string::npos);
+    EXPECT_NE(prompt.History().back().text.find(u"空のリストで始めます。"), std::u16string::npos);
     // The next save may replace the file: its bytes are kept beside it.
     EXPECT_EQ(ReadFileBytes(dir / "WHOSWHO.DAB0.damaged"), before);
   }

@@ -228,7 +228,7 @@ TEST(AccountFile, AKeyringSilentAtLoadKeepsItsPasswordsAndOnlyAClearedOneGoes) {
   CAccountArray loaded;
   {
     test::ScriptedPrompt prompt;
-    ASSERT_TRUE(loaded.Load(dir.Path(), keyring));
+    ASSERT_TRUE(loaded.Load(dir.Path(), keyring, &prompt));
     ASSERT_EQ(loaded.Accounts.size(), 2u);
     EXPECT_EQ(loaded.Accounts[0]->Password, u"");
     // Told once, not once per password.

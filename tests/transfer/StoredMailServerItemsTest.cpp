@@ -500,7 +500,7 @@ TEST_F(StoredMailServerItemsTest, SortAfterAnImportNotesEachMovedMailOnTheServer
   AddServerItem("N4", "<other@x>", date, RMI_NEW);  // not this mail: its Message-ID differs
   ASSERT_TRUE(m_lists->Lists.Save());
 
-  ServerListsSortedNotes notes(*m_lookup);
+  ServerListsSortedNotes notes(*m_lookup, {});
   SortedMailServerNotes* previousNotes = SetSortedMailServerNotes(&notes);
   CRoomInfo* target = m_registry.GetRoom(0, true);
   {

@@ -2,7 +2,6 @@
 #include "app/core/access/AccessControl.h"
 
 #include "app/core/LongOperation.h"
-#include "platform/UserPrompt.h"
 
 namespace taruvo {
 
@@ -23,7 +22,7 @@ bool AccessControl::CanStart() const {
 
 bool AccessControl::StartAccess(const AccessStartRequest& request, std::time_t now) {
   if (!CanStart()) {
-    if (!request.timer) CurrentPrompt().Message(kAccessRefusedMessage, UserPrompt::Kind::Warning);
+    if (!request.timer && m_refused) m_refused();
     return false;
   }
   m_accounts = m_preparation.ChooseAccounts(request.accounts);
@@ -45,7 +44,7 @@ bool AccessControl::StartAccess(const AccessStartRequest& request, std::time_t n
     m_stopRequested = wasStopRequested;
     m_flags.todoChanged = wasTodoChanged;
     m_accounts.clear();
-    if (!request.timer) CurrentPrompt().Message(kAccessRefusedMessage, UserPrompt::Kind::Warning);
+    if (!request.timer && m_refused) m_refused();
     return false;
   }
   if (m_started) m_started(request);

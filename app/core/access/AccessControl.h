@@ -67,6 +67,9 @@ class AccessControl {
   // Told once an access has started: the mail windows switch to the browse
   // mode their customisation keeps for accesses, when it asks for one.
   void SetBrowseModeSwitch(std::function<void()> hook) { m_browseModeSwitch = std::move(hook); }
+  // Told when an access the user asked for (not a timer access) is refused:
+  // the program shows kAccessRefusedMessage.
+  void SetRefused(std::function<void()> hook) { m_refused = std::move(hook); }
   int TimerSuspendCount() const { return m_timerSuspend; }
 
   // Held around every modal dialog that changes what an access uses: the
@@ -93,6 +96,7 @@ class AccessControl {
   std::function<void(const AccessStartRequest&)> m_started;
   std::function<void(bool)> m_afterAccess;
   std::function<void()> m_browseModeSwitch;
+  std::function<void()> m_refused;
 
   bool m_running = false;
   bool m_stopRequested = false;

@@ -74,11 +74,11 @@ AccountListEditor::DeleteResult AccountListEditor::Delete(int index, UserPrompt&
                    UserPrompt::Kind::Error);
     return DeleteResult::Failed;
   }
-  ForgetDeleted(*taken);
+  ForgetDeleted(*taken, prompt);
   return DeleteResult::Deleted;
 }
 
-void AccountListEditor::ForgetDeleted(const CAccountData& account) {
+void AccountListEditor::ForgetDeleted(const CAccountData& account, UserPrompt& prompt) {
   if (m_services.serverLists != nullptr) {
     CReceiveMailListsHandle handle(*m_services.serverLists);
     CReceiveMailLists& lists = handle.Lock();
@@ -86,8 +86,8 @@ void AccountListEditor::ForgetDeleted(const CAccountData& account) {
     if (!lists.Save()) {
       // The lists of an account that no longer exists are dropped again at
       // the next start, so nothing comes back.
-      CurrentPrompt().Message(WideFromPath(lists.DataFolder() / "INSERVER.DAT") + u" ファイルを書き込めません。",
-                              UserPrompt::Kind::Error);
+      prompt.Message(WideFromPath(lists.DataFolder() / "INSERVER.DAT") + u" ファイルを書き込めません。",
+                     UserPrompt::Kind::Error);
     }
   }
   // The reservations lose the account; its header and footer choices go.

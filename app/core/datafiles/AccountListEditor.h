@@ -64,7 +64,7 @@ class AccountListEditor {
   int SelectionAfterDelete(int deleted) const;
 
  private:
-  void ForgetDeleted(const CAccountData& account);
+  void ForgetDeleted(const CAccountData& account, UserPrompt& prompt);
 
   CAccountArray& m_accounts;
   AccountListServices m_services;

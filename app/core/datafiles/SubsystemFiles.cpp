@@ -60,7 +60,7 @@ bool SearcherListFiles::Save() { return m_list == nullptr || CStringSearcherList
 // A missing or unreadable MLFILTER.DAB gives no rules (an unreadable one
 // has been kept aside and reported): received mail then goes to the
 // accounts' mailboxes.
-void MailSortListFiles::Load() { m_list = *CMailSortList::Load(m_dataFolder); }
+void MailSortListFiles::Load() { m_list = *CMailSortList::Load(m_dataFolder, &CurrentPrompt()); }
 
 bool MailSortListFiles::Save() { return CMailSortList::Save(m_dataFolder, m_list); }
 
@@ -72,7 +72,7 @@ bool TimerDataFiles::Save() { return m_data.Save(m_dataFolder); }
 void AccountFiles::Load() {
   // The container has told the user; the copies keep what the next save
   // would otherwise write over.
-  if (!m_accounts.Load(m_dataFolder, m_secrets)) (void)KeepGenerationsAside(m_dataFolder / "ACCOUNT.DAT");
+  if (!m_accounts.Load(m_dataFolder, m_secrets, &CurrentPrompt())) (void)KeepGenerationsAside(m_dataFolder / "ACCOUNT.DAT");
 }
 
 bool AccountFiles::Save() { return m_accounts.Save(m_dataFolder, m_secrets); }

@@ -311,7 +311,8 @@ void CTaruvoApp::InstallMailSorter() {
 
 void CTaruvoApp::InstallServerMailServices() {
   m_serverLookup = std::make_unique<ServerMailListsLookup>(*m_serverLists, *m_accounts);
-  m_sortedNotes = std::make_unique<ServerListsSortedNotes>(*m_serverLookup);
+  m_sortedNotes = std::make_unique<ServerListsSortedNotes>(
+      *m_serverLookup, [](const std::u16string& text) { CurrentPrompt().Message(text, UserPrompt::Kind::Error); });
   m_ownAddresses = std::make_unique<AccountOwnAddressComparison>(*m_accounts);
   m_previousLookup = SetServerMailLookup(m_serverLookup.get());
   m_previousNotes = SetSortedMailServerNotes(m_sortedNotes.get());

@@ -50,7 +50,7 @@ TEST(RemoveOwnAddresses, DropsTheAccountsAddressesAndAliases) {
 TEST(RemoveDuplicateAddresses, KeepsTheFirstOfEachAddress) {
   std::vector<ADDRESS_NAME> list = {Entry(u"b@x.jp", "B1"), Entry(u"a@x.jp"), Entry(u"B@X.JP", "B2"),
                                     Entry(u"c@x.jp"), Entry(u"b@x.jp", "B3"), Entry(u"A@x.jp")};
-  EXPECT_TRUE(RemoveDuplicateAddresses(list, false));
+  EXPECT_TRUE(RemoveDuplicateAddresses(list, nullptr));
   ASSERT_EQ(Addresses(list), (std::vector<std::u16string>{u"b@x.jp", u"a@x.jp", u"c@x.jp"}));
   EXPECT_EQ(list[0].rawDisplayName, "B1");
 }
@@ -73,7 +73,7 @@ TEST(RemoveDuplicateAddresses, AsksOnlyWhenThereAreDuplicates) {
     test::ScriptedPrompt prompt;
     prompt.Answer(c.answer);
     std::vector<ADDRESS_NAME> list = c.list;
-    RemoveDuplicateAddresses(list, true);
+    RemoveDuplicateAddresses(list, &prompt);
     EXPECT_EQ(Addresses(list), c.after);
     ASSERT_EQ(prompt.History().size(), c.questions);
     if (c.questions != 0) {

@@ -142,9 +142,10 @@ TEST_F(MailSortRulesTest, FilesThisBuildCannotReadAreKeptAsideAndReported) {
     GenerationHeader header{};
     ASSERT_TRUE(WriteGuardedObjectGeneration(GenerationPath(dir / kMailSortFileName, 0), header, c.image));
     const size_t asked = m_prompt.History().size();
-    const auto loaded = CMailSortList::Load(dir.Path());
+    const auto loaded = CMailSortList::Load(dir.Path(), &m_prompt);
     EXPECT_EQ(loaded->GetCount(), 0u);
-    EXPECT_GT(m_prompt.History().size(), asked);
+    ASSERT_GT(m_prompt.History().size(), asked);
+    EXPECT_NE(m_prompt.History().back().text.find(u"空の設定で始めます。"), std::u16string::npos);
     std::filesystem::path aside = GenerationPath(dir / kMailSortFileName, 0);
     aside += ".damaged";
     EXPECT_TRUE(std::filesystem::exists(aside));

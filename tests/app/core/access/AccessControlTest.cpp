@@ -150,6 +150,7 @@ TEST(AccessControlTest, TimerDataSchedulesStartTheirMinutesOnce) {
 TEST(AccessControlTest, TheGateRefusesWhileAnAccessADialogOrALongOperationRuns) {
   test::ScriptedPrompt prompt;
   Fixture f;
+  f.access.SetRefused([&prompt] { prompt.Message(kAccessRefusedMessage, UserPrompt::Kind::Warning); });
   {
     LongOperationScope import;
     EXPECT_FALSE(f.access.StartAccess(AccessStartRequest{}, 0));
@@ -167,6 +168,7 @@ TEST(AccessControlTest, TheGateRefusesWhileAnAccessADialogOrALongOperationRuns) 
 TEST(AccessControlTest, ARefusedThreadStartRollsEverythingBackAndTellsTheUser) {
   test::ScriptedPrompt prompt;
   Fixture f;
+  f.access.SetRefused([&prompt] { prompt.Message(kAccessRefusedMessage, UserPrompt::Kind::Warning); });
   int switches = 0;
   f.access.SetBrowseModeSwitch([&switches] { ++switches; });
   f.thread.SetRefuse(true);
