@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ProgramVersion.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 #include "platform/WideText.h"
 
@@ -41,13 +42,9 @@ CAboutDlg::CAboutDlg(const std::filesystem::path& programFolder, const std::file
   layout->addWidget(AboutLine(VersionLine(keepsUserMessageId), 755, this));
   layout->addWidget(AboutLine(ToQString(WideFromPath(programFolder)), 1256, this));
   layout->addWidget(AboutLine(ToQString(WideFromPath(dataFolder)), 1223, this));
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
+  QDialogButtonBox* buttons = MakeOkRow(this);
   QPushButton* update = buttons->addButton(QStringLiteral("アップデート(&U)"), QDialogButtonBox::ActionRole);
   update->setObjectName(QStringLiteral("1322"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(update, &QPushButton::clicked, this, [this, open = std::move(openDownloadPage)] {
     accept();
     if (open) open();

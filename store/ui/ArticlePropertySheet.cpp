@@ -1,10 +1,10 @@
 // The article property sheet.
 #include "store/ui/ArticlePropertySheet.h"
 
-#include <QDialogButtonBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "foundation/ui/DialogButtonRow.h"
 #include "store/room/CMailArticleData.h"
 #include "store/ui/CArticlePropMark.h"
 #include "store/ui/CArticlePropMisc.h"
@@ -19,9 +19,7 @@ ArticlePropertySheet::ArticlePropertySheet(CMailArticleData& store, QWidget* par
   m_pages = {new CArticlePropMark(m_data.mark), new CArticlePropOrder(m_data.order, store, m_selected),
              new CArticlePropMisc(&store)};
   for (ArticlePropertyPage* page : m_pages) m_tabs->addTab(page, page->Title());
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  connect(buttons, &QDialogButtonBox::accepted, this, [this] { (void)Apply(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = new DialogButtonRow(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_tabs);
   layout->addWidget(buttons);
@@ -38,7 +36,7 @@ bool ArticlePropertySheet::Apply() {
   }
   for (ArticlePropertyPage* page : m_pages) page->OnOK();
   (void)m_store.ApplyProperties(m_data);
-  accept();
+  QDialog::accept();
   return true;
 }
 

@@ -27,6 +27,8 @@ class ArticlePropertySheet : public QDialog {
   // and the sheet stays open), then the pages are applied and the sheet
   // closes. False when a page refused.
   bool Apply();
+  // The row's OK.
+  void accept() override { (void)Apply(); }
   QTabWidget* Tabs() const { return m_tabs; }
 
  private:

@@ -3,12 +3,13 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "foundation/ui/DialogButtonRow.h"
 
 namespace taruvo {
 
@@ -40,13 +41,7 @@ CSelectMarkedArticleDialog::CSelectMarkedArticleDialog(QWidget* parent)
     m_conditions->addButton(button, i);
     conditionLayout->addWidget(button);
   }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-  buttons->button(QDialogButtonBox::Help)->setText(QStringLiteral("ヘルプ"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = new DialogButtonRow(this, kHelpId, &CSelectMarkedArticleDialog::helpRequested);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_notMarked);
   layout->addWidget(marks);

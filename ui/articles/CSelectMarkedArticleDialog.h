@@ -14,8 +14,11 @@ class QCheckBox;
 namespace taruvo {
 
 class CSelectMarkedArticleDialog : public QDialog {
+  Q_OBJECT
+
  public:
   static constexpr int kTemplateId = 251;
+  static constexpr int kHelpId = 57670;
   static constexpr int kNotMarkedId = 749;
   // The mark buttons in the order of SelectMarkedChoice::mark, and the
   // condition buttons in the order of SelectMarkedChoice::condition.
@@ -27,6 +30,9 @@ class CSelectMarkedArticleDialog : public QDialog {
   // Puts the fields into the controls (before showing) and reads them back.
   void SetChoice(const SelectMarkedChoice& choice);
   SelectMarkedChoice Choice() const;
+
+ signals:
+  void helpRequested();
 
  private:
   QCheckBox* m_notMarked;
