@@ -146,7 +146,7 @@ TEST(WithKeyringMigration, AKeyringLockedAtStartUpLosesNoPassword) {
   {
     test::ScriptedPrompt prompt;
     QtKeychainSecretStore keyring(service);
-    ASSERT_TRUE(loaded.Load(data.Path(), keyring));
+    ASSERT_TRUE(loaded.Load(data.Path(), keyring, &prompt));
     ASSERT_EQ(loaded.Accounts.size(), 2u);
     EXPECT_EQ(loaded.Accounts[0]->Password, u"");
     EXPECT_EQ(prompt.History().size(), 1u);
