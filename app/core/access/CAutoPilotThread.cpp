@@ -11,6 +11,7 @@
 #include "foundation/text/NumberText.h"
 #include "platform/AccessThread.h"
 #include "platform/Cp932.h"
+#include "platform/ProgramFolder.h"
 #include "platform/UiPost.h"
 #include "platform/WideText.h"
 #include "transfer/AccessContext.h"
@@ -210,6 +211,9 @@ void CAutoPilotThread::RunAccess(Run& run, AccessContext& access) {
   noEnd.Set(run.settings.noEndChars, true);
   run.settings.send.noBeginChars = &noBegin;
   run.settings.send.noEndChars = &noEnd;
+  // An attachment's type comes from the user's table in the data folder,
+  // then the tables that come with the program.
+  run.settings.send.builder.typeFolders = {m_dataFolder, ProgramFolder()};
   // Forwarded parts travel with what forwarding recorded about them.
   run.settings.send.builder.attachmentRecord = [upload = m_dataFolder / "UPLOAD"](const std::filesystem::path& path) {
     return ForwardAttachmentRecord(path, upload);

@@ -11,6 +11,7 @@
 #include "compose/wizard/CMailWizardData.h"
 #include "foundation/settings/CCyclicTextLog.h"
 #include "platform/Outcome.h"
+#include "platform/ProgramFolder.h"
 #include "platform/UiPost.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
@@ -98,6 +99,7 @@ ProgramToDoList::ProgramToDoList(const std::filesystem::path& dataFolder, const 
   m_env.userMessageIdAllowed = settings.KeepUserMessageId != 0;
   m_env.groups = m_groups.get();
   m_env.builder.showToName = settings.ShowToName != 0;
+  m_env.builder.typeFolders = {dataFolder, ProgramFolder()};
   m_env.builder.attachmentRecord = [upload = m_env.UploadFolder()](const std::filesystem::path& path) {
     return ForwardAttachmentRecord(path, upload);
   };

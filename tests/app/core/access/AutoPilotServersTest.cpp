@@ -69,7 +69,7 @@ class AutoPilotServers : public test::DovecotFixture {
     ASSERT_TRUE(m_postfix->Start());
   }
 
-  void AddReservation(int n) {
+  void AddReservation(int n, std::vector<std::filesystem::path> attachments = {}) {
     const auto path = m_data / "UPLOAD" / ("reservation" + std::to_string(n) + ".STX");
     std::filesystem::create_directories(path.parent_path());
     test::WriteFileBytes(path, "To: amy@example.test\r\nSubject: reservation " + std::to_string(n) +
@@ -77,6 +77,7 @@ class AutoPilotServers : public test::DovecotFixture {
     SendReservation item;
     item.Acnt = 1;
     item.draftPath = path;
+    item.Attach = attachments;
     m_toDo.Add(item);
   }
 
@@ -152,7 +153,13 @@ TEST_F(AutoPilotServers, OneAccessReceivesFiftyMailsAndSendsFiveReservations) {
   if (!why.empty()) GTEST_SKIP() << why;
   StartPostfix();
   AddAccount(true);
-  for (int n = 1; n <= 5; ++n) AddReservation(n);
+  // The first reservation's attachment takes its type from the user's table
+  // in the data folder.
+  std::filesystem::create_directories(m_data);
+  test::WriteFileBytes(m_data / "UserTypes.txt", "tvp=application/x-taruvo-plan\r\n");
+  test::WriteFileBytes(m_dir / "plan.tvp", "plan");
+  AddReservation(1, {m_dir / "plan.tvp"});
+  for (int n = 2; n <= 5; ++n) AddReservation(n);
   test::RecordedAccessStatus status;
   RunAccess(status);
   EXPECT_EQ(status.Errors(), "") << m_dovecot->Log() << m_postfix->Log();
@@ -166,6 +173,8 @@ TEST_F(AutoPilotServers, OneAccessReceivesFiftyMailsAndSendsFiveReservations) {
     const size_t at = mail.find("Subject: reservation ");
     ASSERT_NE(at, std::string::npos);
     subjects.insert(mail.substr(at, mail.find('\n', at) - at));
+    const bool attached = mail.find("Subject: reservation 1") != std::string::npos;
+    EXPECT_EQ(mail.find("Content-Type: application/x-taruvo-plan") != std::string::npos, attached);
   }
   EXPECT_EQ(subjects.size(), 5u);
   EXPECT_TRUE(m_toDo.Items().empty());
