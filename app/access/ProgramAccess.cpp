@@ -18,7 +18,7 @@
 #include "transfer/CTimerData.h"
 #include "transfer/ui/CAccessTimerDialog.h"
 #include "ui/controlcenter/CTCCDialog.h"
-#include "ui/controlcenter/TCCNotify.h"
+#include "app/core/TCCNotify.h"
 #include "ui/settings/SettingsPlacementForm.h"
 
 namespace taruvo {

@@ -77,7 +77,11 @@ void ProgramStringSearch::HitsReset() {
 }
 
 void ProgramStringSearch::ShowHits(uint32_t lastRoomId, int roomsVisited) {
-  (void)ChangeBrowseMode(kModeSearch);
+  if (m_setBrowseMode) {
+    m_setBrowseMode(kModeSearch);
+  } else {
+    (void)ChangeBrowseMode(kModeSearch);
+  }
   HitsReset();
   // Hits in several mailboxes are led to through the control center's mark
   // page; one mailbox's open at its first hit.

@@ -46,6 +46,9 @@ class ProgramStringSearch final : public StringSearcherList,
   // opens its window at the first hit.
   void HitsReset() override;
   void ShowHits(uint32_t lastRoomId, int roomsVisited) override;
+  // How the hits' browse mode is set: the program's way tells the windows
+  // and the control center; unset, the mode changes alone.
+  void SetBrowseModeSetter(std::function<void(int32_t mode)> set) { m_setBrowseMode = std::move(set); }
 
  private:
   class Adapter;
@@ -53,6 +56,7 @@ class ProgramStringSearch final : public StringSearcherList,
   MailWindows& m_windows;
   std::function<const CStringSearcherList*()> m_searchers;
   OpenDialog m_open;
+  std::function<void(int32_t)> m_setBrowseMode;
   mutable std::vector<std::unique_ptr<Adapter>> m_adapters;
   const StringSearcherList* m_previousSearchers = nullptr;
   StringSearchDialog* m_previousDialog = nullptr;

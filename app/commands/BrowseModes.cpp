@@ -9,7 +9,7 @@
 #include "app/core/NotificationCodes.h"
 #include "app/router/CommandTarget.h"
 #include "ui/controlcenter/CTCCDialog.h"
-#include "ui/controlcenter/TCCNotify.h"
+#include "app/core/TCCNotify.h"
 #include "ui/marks/ArticleMarkCodes.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"

@@ -11,7 +11,7 @@
 #include "app/core/datafiles/AccountListEditor.h"
 #include "app/router/CommandTarget.h"
 #include "platform/UserPrompt.h"
-#include "ui/controlcenter/TCCNotify.h"
+#include "app/core/TCCNotify.h"
 
 namespace taruvo {
 

@@ -90,6 +90,9 @@ RunParts::RunParts(ProgramCore& core, ProgramWindows& windows, StartupServices& 
             return services;
           },
           *waitingTools) {
+  // The hits' browse mode reaches the windows and the control center as a
+  // chosen one does.
+  stringSearch.SetBrowseModeSetter([this](int32_t mode) { browseModes.SetBrowseMode(mode); });
   if (core.app.ServerMailLists() != nullptr) {
     serverMailDialogs.emplace(*core.app.ServerMailLists(), [this]() -> QWidget* { return &frame; });
   }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ui/controlcenter/ControlCenterMenu.h"
-#include "ui/controlcenter/TCCNotify.h"
+#include "app/core/TCCNotify.h"
 
 class QLineEdit;
 class QMenu;

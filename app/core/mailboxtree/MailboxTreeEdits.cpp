@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/core/TCCNotify.h"
 #include "app/core/mailboxtree/MailboxTreeHost.h"
 #include "codec/header/HeaderSafety.h"
 #include "platform/WideText.h"
@@ -17,9 +18,6 @@
 namespace taruvo {
 
 namespace {
-
-constexpr uint32_t kNotifyMailboxes = 4;
-constexpr uint32_t kNotifyToDo = 6;
 
 Failure BusyFailure() { return Failure{{}, kTreeBusyWithAccessMessage}; }
 
@@ -96,7 +94,7 @@ Outcome MailboxTreeEdits::NewFolder(std::u16string_view name, SelectorNode& targ
   SelectorNode* folder = nodes.front().get();
   InsertNodes(std::move(nodes), target, position);
   if (Outcome saved = SaveOrRestore(before, nullptr); !saved) return saved;
-  m_host.NotifyControlCenter(kNotifyMailboxes);
+  m_host.NotifyControlCenter(kTCCRoomsChanged);
   if (made) *made = folder;
   return {};
 }
@@ -117,7 +115,7 @@ Outcome MailboxTreeEdits::NewMailbox(std::u16string_view name, SelectorNode& tar
   if (Outcome saved = SaveOrRestore(before, [this, id] { m_rooms.RemoveRoom(id); }); !saved) return saved;
   // Announced like a new folder, so that the mark page and the moves
   // across mailboxes know the room at once.
-  m_host.NotifyControlCenter(kNotifyMailboxes);
+  m_host.NotifyControlCenter(kTCCRoomsChanged);
   if (made) *made = mailbox;
   return {};
 }
@@ -166,7 +164,7 @@ Outcome MailboxTreeEdits::Rename(SelectorNode& node, std::u16string_view name, b
     return saved;
   }
   if (room && oldName != newName) m_host.RetitleRoom(roomId);
-  m_host.NotifyControlCenter(kNotifyMailboxes);
+  m_host.NotifyControlCenter(kTCCRoomsChanged);
   return {};
 }
 
@@ -279,8 +277,8 @@ Outcome MailboxTreeEdits::Delete(const std::vector<SelectorNode*>& selected) {
   for (const uint32_t id : roomIds) {
     if (!DeleteRoomLogFiles(id)) notDeleted += u" " + Utf8ToUtf16(MakeRoomLogBase(id).string());
   }
-  m_host.NotifyControlCenter(kNotifyMailboxes);
-  m_host.NotifyControlCenter(kNotifyToDo);
+  m_host.NotifyControlCenter(kTCCRoomsChanged);
+  m_host.NotifyControlCenter(kTCCToDoChanged);
   for (const uint32_t id : roomIds) m_host.ForgetRoom(id);
   detached.clear();
   (void)m_host.SaveAll();

@@ -15,7 +15,7 @@
 #include "app/router/CommandTarget.h"
 #include "tests/app/commands/HeldAccess.h"
 #include "tests/support/ScriptedPrompt.h"
-#include "ui/controlcenter/TCCNotify.h"
+#include "app/core/TCCNotify.h"
 
 namespace taruvo {
 namespace {

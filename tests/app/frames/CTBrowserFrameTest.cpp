@@ -28,6 +28,9 @@
 
 #include "app/browsing/MailWindows.h"
 #include "app/browsing/ProgramStringSearch.h"
+#include "app/commands/BrowseModes.h"
+#include "app/core/IdleQueue.h"
+#include "app/core/NotificationCodes.h"
 #include "app/core/CommandIds.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
@@ -544,11 +547,19 @@ TEST_F(BrowserFrameTest, HitsOpenTheMailboxAtItsFirstHitInTheSearchMode) {
     mail->Document().UnlockStore(0);
   }
   const MailWindowSettings before = CurrentMailWindowSettings();
+  // As the program sets it: the child frames hear of the new mode.
+  IdleQueue idle;
+  BrowseModes modes(idle);
+  search.SetBrowseModeSetter([&modes](int32_t mode) { modes.SetBrowseMode(mode); });
   CurrentSearchResultWindows().ShowHits(room.id, 1);
   EXPECT_EQ(CurrentMailWindowSettings().viewModeCurrent, kModeSearch);
   EXPECT_EQ(CurrentMailWindowSettings().viewModePrev, before.viewModeCurrent);
   EXPECT_EQ(mail->TitleView()->ShownArticleId(), hitId);
   EXPECT_EQ(mail->TitleView()->CurrentRow(), 6);
+  const std::deque<CIdleMessage> told = idle.TakeAll();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].kind, CIdleMessage::kAllChildFrames);
+  EXPECT_EQ(told[0].wParam, kNotifyBrowseModeChanged);
   SetMailWindowSettings(before);
 }
 
