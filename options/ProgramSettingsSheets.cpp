@@ -4,7 +4,11 @@
 #include "app/core/customize/CTBrowserCustomizeData.h"
 #include "app/core/datafiles/CTBKCustomizeList.h"
 #include "app/core/settings/AppSettings.h"
+#include "app/core/customize/CDefaultFolderData.h"
 #include "options/MailWindowSettingsSheet.h"
+#include "options/OtherSettingsSheet.h"
+#include "platform/UserPrompt.h"
+#include "options/SendingSettingsSheet.h"
 #include "options/waiting/WaitingFontColorPage.h"
 
 namespace taruvo {
@@ -14,7 +18,12 @@ ProgramSettingsSheets::ProgramSettingsSheets(AppSettings& settings,
     : m_settings(settings), m_others(std::move(others)), m_hooks(std::move(hooks)) {}
 
 bool ProgramSettingsSheets::Show(SettingsSheet sheet, bool atSpecialPage) {
-  if (sheet == SettingsSheet::kMailWindow) return ShowMailWindowSheet(atSpecialPage);
+  switch (sheet) {
+    case SettingsSheet::kMailWindow: return ShowMailWindowSheet(atSpecialPage);
+    case SettingsSheet::kSending: return ShowSendingSheet();
+    case SettingsSheet::kOtherSettings: return ShowOtherSettingsSheet();
+    default: break;
+  }
   return m_others != nullptr && m_others->Show(sheet, atSpecialPage);
 }
 
@@ -33,6 +42,24 @@ bool ProgramSettingsSheets::ShowMailWindowSheet(bool atFontPage) {
     m_settings.MesEditBadForBegin = sheet.BadForBegin();
     m_settings.MesEditBadForEnd = sheet.BadForEnd();
     if (m_hooks.breakCharactersChanged) m_hooks.breakCharactersChanged();
+  }
+  return true;
+}
+
+bool ProgramSettingsSheets::ShowSendingSheet() {
+  SendingSettingsSheet sheet(m_settings, m_hooks.dataFolder, m_hooks.parent ? m_hooks.parent() : nullptr);
+  return sheet.exec() == QDialog::Accepted;
+}
+
+bool ProgramSettingsSheets::ShowOtherSettingsSheet() {
+  CDefaultFolderData* folders = m_hooks.folders ? m_hooks.folders() : nullptr;
+  if (folders == nullptr) return false;
+  COptionOtherOtherDialog::Hooks hooks{m_hooks.isDefaultMailer, m_hooks.runDefaultMailerDialog};
+  OtherSettingsSheet sheet(m_settings, *folders, std::move(hooks), m_hooks.parent ? m_hooks.parent() : nullptr);
+  if (sheet.exec() != QDialog::Accepted) return false;
+  sheet.TakeValues(m_settings, *folders);
+  if (!SaveDefaultFolders(m_hooks.dataFolder, *folders)) {
+    CurrentPrompt().Message(u"FOLDERS.DAB を保存できませんでした。", UserPrompt::Kind::Error);
   }
   return true;
 }

@@ -1,11 +1,13 @@
-// The settings sheets as the program opens them: the mail-window sheet is
-// built; the others are still the stand-in's. On the mail-window sheet's
+// The settings sheets as the program opens them: the mail-window, sending
+// and general sheets are built; the others are still the stand-in's. The
+// general sheet's OK also writes FOLDERS.DAB. On the mail-window sheet's
 // OK the application's customisation and bindings take the sheet's
 // copies, SETTING.DAT's IMEControl follows DisableIME and the
 // line-breaking characters are stored; writing the files and telling the
 // windows is the command's.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -16,6 +18,7 @@ class QWidget;
 namespace taruvo {
 
 struct AppSettings;
+class CDefaultFolderData;
 class CTBKCustomizeList;
 class CTBrowserCustomizeData;
 
@@ -30,6 +33,13 @@ class ProgramSettingsSheets final : public SettingsSheets {
     std::function<QWidget*()> parent;
     // The line-breaking characters changed: the editor rebuilds its tables.
     std::function<void()> breakCharactersChanged;
+    // The data folder (FWDLINES.DAT, FOLDERS.DAB).
+    std::filesystem::path dataFolder;
+    // The application's default folders; null before start-up loaded them.
+    std::function<CDefaultFolderData*()> folders;
+    // The general sheet's default-mailer state and dialog.
+    std::function<bool()> isDefaultMailer;
+    std::function<void(QWidget*)> runDefaultMailerDialog;
   };
 
   ProgramSettingsSheets(AppSettings& settings, std::unique_ptr<SettingsSheets> others, Hooks hooks);
@@ -39,6 +49,8 @@ class ProgramSettingsSheets final : public SettingsSheets {
 
  private:
   bool ShowMailWindowSheet(bool atFontPage);
+  bool ShowSendingSheet();
+  bool ShowOtherSettingsSheet();
 
   AppSettings& m_settings;
   std::unique_ptr<SettingsSheets> m_others;

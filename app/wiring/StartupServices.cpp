@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "app/commands/AccountCommands.h"
+#include "app/instance/CDefaultMailerDialog.h"
+#include "app/instance/DefaultMailer.h"
 #include "app/startup/ProgramStart.h"
 #include "app/wiring/ProgramCore.h"
 #include "transfer/CAccountArray.h"
@@ -22,6 +24,15 @@ ProgramSettingsSheets::Hooks MailWindowSheetHooks(ProgramCore& core) {
   hooks.customize = [&core] { return core.app.BrowserCustomize(); };
   hooks.keys = [&core] { return core.app.BrowseKeys(); };
   hooks.parent = [&core]() -> QWidget* { return core.frontEnd.Frame(); };
+  hooks.dataFolder = core.dataFolder;
+  hooks.folders = [&core] { return core.app.DefaultFolders(); };
+  hooks.isDefaultMailer = [&core] {
+    return IsDefaultMailer(QCoreApplication::applicationFilePath().toStdString(), core.dataFolder);
+  };
+  hooks.runDefaultMailerDialog = [&core](QWidget* parent) {
+    CDefaultMailerDialog dialog(QCoreApplication::applicationFilePath().toStdString(), core.dataFolder, parent);
+    (void)dialog.exec();
+  };
   return hooks;
 }
 

@@ -1,0 +1,43 @@
+// "その他の設定": the general option sheet. The owner's values are copied
+// into the pages before it runs; after OK, TakeValues copies every page's
+// values back, pages never shown included, so Clickable, the start-up
+// password and the default folders are always written as the pages hold them.
+#pragma once
+
+#include "options/COptionOtherOtherDialog.h"
+#include "options/PropertySheet.h"
+
+namespace taruvo {
+
+struct AppSettings;
+class CDefaultFolderData;
+class CChildWindowOptionDialog;
+class CConfirmOptionDialog;
+class CFileOptionDialog;
+class CFolderOptionDialog;
+class COptionHyperlinkDialog;
+
+class OtherSettingsSheet : public PropertySheet {
+  Q_OBJECT
+
+ public:
+  enum PageIndex { kChildWindowPage, kFilePage, kFolderPage, kHyperlinkPage, kConfirmPage, kOtherPage };
+
+  OtherSettingsSheet(const AppSettings& settings, const CDefaultFolderData& folders,
+                     COptionOtherOtherDialog::Hooks hooks, QWidget* parent = nullptr);
+
+  // After OK: the pages' values into the application's.
+  void TakeValues(AppSettings& settings, CDefaultFolderData& folders) const;
+
+  COptionOtherOtherDialog& OtherPage() const { return *m_other; }
+
+ private:
+  CChildWindowOptionDialog* m_child;
+  CFileOptionDialog* m_file;
+  CFolderOptionDialog* m_folder;
+  COptionHyperlinkDialog* m_hyperlink;
+  CConfirmOptionDialog* m_confirm;
+  COptionOtherOtherDialog* m_other;
+};
+
+}  // namespace taruvo
