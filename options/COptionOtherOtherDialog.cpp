@@ -25,13 +25,6 @@ namespace {
 // texts given to it are equal.
 constexpr char16_t kSetPasswordStandIn[] = u"\u2063set\u2063";
 
-bool ReadInteger(const QLineEdit& edit, int32_t& value) {
-  bool ok = false;
-  const int number = edit.text().trimmed().toInt(&ok);
-  if (ok) value = number;
-  return ok;
-}
-
 }  // namespace
 
 COptionOtherOtherDialog::COptionOtherOtherDialog(Hooks hooks) : m_hooks(std::move(hooks)) {
@@ -114,15 +107,9 @@ void COptionOtherOtherDialog::ChangePassword() {
 }
 
 bool COptionOtherOtherDialog::OnKillActive() {
-  auto* online = Find<QLineEdit>(QStringLiteral("OnlineThreads"));
-  auto* search = Find<QLineEdit>(QStringLiteral("SearchThreads"));
   int32_t onlineValue = 0, searchValue = 0;
-  if (!ReadInteger(*online, onlineValue)) {
-    Refuse(kIntegerMessage, QStringLiteral("OnlineThreads"));
-    return false;
-  }
-  if (!ReadInteger(*search, searchValue)) {
-    Refuse(kIntegerMessage, QStringLiteral("SearchThreads"));
+  if (!ReadInteger(QStringLiteral("OnlineThreads"), onlineValue) ||
+      !ReadInteger(QStringLiteral("SearchThreads"), searchValue)) {
     return false;
   }
   const int32_t enabled = CheckValue(*this, QStringLiteral("StartPassword"));

@@ -16,7 +16,6 @@ inline constexpr char16_t kThreadCountMessage[] = u"スレッド数は1～8の�
 inline constexpr char16_t kStartPasswordMissingQuestion[] =
     u"パスワードが設定されていないため、起動時パスワード入力は働きません。\r\n"
     u"起動時パスワード入力を使う場合は、パスワードを設定してください。\r\n\r\n働かなくてもよろしいですか？";
-inline constexpr char16_t kIntegerMessage[] = u"整数を入力してください。";
 
 class COptionOtherOtherDialog : public PropertyPage {
   Q_OBJECT

@@ -5,8 +5,11 @@
 #include "app/core/datafiles/CTBKCustomizeList.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/customize/CDefaultFolderData.h"
+#include "app/core/dialup/NmcliDialUpEntries.h"
+#include "options/AutoPilotSettingsSheet.h"
 #include "options/MailWindowSettingsSheet.h"
 #include "options/OtherSettingsSheet.h"
+#include "platform/SecretStore.h"
 #include "platform/UserPrompt.h"
 #include "options/SendingSettingsSheet.h"
 #include "options/waiting/WaitingFontColorPage.h"
@@ -22,6 +25,7 @@ bool ProgramSettingsSheets::Show(SettingsSheet sheet, bool atSpecialPage) {
     case SettingsSheet::kMailWindow: return ShowMailWindowSheet(atSpecialPage);
     case SettingsSheet::kSending: return ShowSendingSheet();
     case SettingsSheet::kOtherSettings: return ShowOtherSettingsSheet();
+    case SettingsSheet::kAutoPilot: return ShowAutoPilotSheet(atSpecialPage);
     default: break;
   }
   return m_others != nullptr && m_others->Show(sheet, atSpecialPage);
@@ -48,6 +52,14 @@ bool ProgramSettingsSheets::ShowMailWindowSheet(bool atFontPage) {
 
 bool ProgramSettingsSheets::ShowSendingSheet() {
   SendingSettingsSheet sheet(m_settings, m_hooks.dataFolder, m_hooks.parent ? m_hooks.parent() : nullptr);
+  return sheet.exec() == QDialog::Accepted;
+}
+
+bool ProgramSettingsSheets::ShowAutoPilotSheet(bool atDialUpPage) {
+  if (m_hooks.dialUpEntries == nullptr) m_hooks.dialUpEntries = std::make_shared<NmcliDialUpEntries>();
+  AutoPilotSettingsSheet sheet(m_settings, m_hooks.dataFolder, *m_hooks.dialUpEntries, CurrentSecretStore(),
+                               m_hooks.refreshAccessDialog, m_hooks.parent ? m_hooks.parent() : nullptr);
+  if (atDialUpPage) sheet.SetActivePage(AutoPilotSettingsSheet::kDialUpPage);
   return sheet.exec() == QDialog::Accepted;
 }
 

@@ -1,6 +1,7 @@
-// The settings sheets as the program opens them: the mail-window, sending
-// and general sheets are built; the others are still the stand-in's. The
-// general sheet's OK also writes FOLDERS.DAB. On the mail-window sheet's
+// The settings sheets as the program opens them: the mail-window, sending,
+// general and autopilot sheets are built; the others are still the
+// stand-in's. The general sheet's OK also writes FOLDERS.DAB; the autopilot
+// sheet's puts the dial-up passwords into the current secret store. On the mail-window sheet's
 // OK the application's customisation and bindings take the sheet's
 // copies, SETTING.DAT's IMEControl follows DisableIME and the
 // line-breaking characters are stored; writing the files and telling the
@@ -19,6 +20,7 @@ namespace taruvo {
 
 struct AppSettings;
 class CDefaultFolderData;
+class DialUpEntries;
 class CTBKCustomizeList;
 class CTBrowserCustomizeData;
 
@@ -40,17 +42,23 @@ class ProgramSettingsSheets final : public SettingsSheets {
     // The general sheet's default-mailer state and dialog.
     std::function<bool()> isDefaultMailer;
     std::function<void(QWidget*)> runDefaultMailerDialog;
+    // The autopilot sheet's dial-up entries (NetworkManager's when null) and
+    // the Access dialog's refresh after its OK.
+    std::shared_ptr<DialUpEntries> dialUpEntries;
+    std::function<void()> refreshAccessDialog;
   };
 
   ProgramSettingsSheets(AppSettings& settings, std::unique_ptr<SettingsSheets> others, Hooks hooks);
   bool Show(SettingsSheet sheet, bool atSpecialPage) override;
   // For a hook whose owner is made after the sheets (the editor's windows).
   void SetBreakCharactersChanged(std::function<void()> hook) { m_hooks.breakCharactersChanged = std::move(hook); }
+  void SetRefreshAccessDialog(std::function<void()> hook) { m_hooks.refreshAccessDialog = std::move(hook); }
 
  private:
   bool ShowMailWindowSheet(bool atFontPage);
   bool ShowSendingSheet();
   bool ShowOtherSettingsSheet();
+  bool ShowAutoPilotSheet(bool atDialUpPage);
 
   AppSettings& m_settings;
   std::unique_ptr<SettingsSheets> m_others;

@@ -31,6 +31,18 @@ bool PropertyPage::ReadRangedNumber(const QString& edit, int32_t low, int32_t hi
   return true;
 }
 
+bool PropertyPage::ReadInteger(const QString& edit, int32_t& value) {
+  const QLineEdit* control = Find<QLineEdit>(edit);
+  bool ok = false;
+  const int number = control == nullptr ? 0 : control->text().trimmed().toInt(&ok);
+  if (!ok) {
+    Refuse(kIntegerMessage, edit);
+    return false;
+  }
+  value = number;
+  return true;
+}
+
 void PropertyPage::MoveFocusFromDisabled() {
   QWidget* focus = focusWidget();
   if (focus != nullptr && !focus->isEnabled()) focusNextChild();

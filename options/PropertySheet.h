@@ -18,6 +18,9 @@ class QTabBar;
 
 namespace taruvo {
 
+// A number box that does not hold a whole number.
+inline constexpr char16_t kIntegerMessage[] = u"整数を入力してください。";
+
 class PropertyPage : public QWidget {
   Q_OBJECT
 
@@ -43,6 +46,8 @@ class PropertyPage : public QWidget {
   // A whole number (leading and trailing blanks allowed) in low..high;
   // otherwise the range message is shown, the edit focused, and false.
   bool ReadRangedNumber(const QString& edit, int32_t low, int32_t high, int32_t& value);
+  // Any whole number; otherwise the integer message, the edit focused, and false.
+  bool ReadInteger(const QString& edit, int32_t& value);
   // The focus moves on when its control was disabled under it.
   void MoveFocusFromDisabled();
   // Shows a refusal and focuses the named control.

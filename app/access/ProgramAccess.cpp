@@ -42,7 +42,14 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
   m_window.stopRequested = [this] { return m_control.StopRequested(); };
   m_window.closeWhenDone = [this] { return m_context.Settings().CloseAPSWindow != 0; };
   m_control.SetBeforeStart([this](const AccessStartRequest&) {
-    m_thread.SetSettings(AccessRunSettingsFrom(m_context.Settings()));
+    AccessRunSettings settings = AccessRunSettingsFrom(m_context.Settings());
+    // The dial-up password lives in the keyring (or, without one, in this
+    // run's memory); the settings hold none.
+    if (settings.autoDialUp) {
+      SecretReadResult shared = m_context.Secrets().Read({u"", SecretRole::DialUpPassword});
+      if (shared.status == SecretStatus::Ok) settings.dialPassword = std::move(shared.secret);
+    }
+    m_thread.SetSettings(std::move(settings));
   });
   m_control.SetStarted([this](const AccessStartRequest& request) { OnStarted(request); });
   m_control.SetAfterAccess([this](bool stopped) { AfterAccess(stopped); });
@@ -104,12 +111,17 @@ void ProgramAccess::ShowAccessDialog() {
     s.CDIClearNew = made.clearNew;
     s.CDIHangup = made.hangUp;
   };
+  hooks.dialUpSettings = m_dialUpSettings;
   m_accessDialog = new CAccessDialog(InitialAccessChoice(defaults, *m_app.Accounts()), *m_app.Accounts(),
                                      settings.AutoDialUp != 0, std::move(hooks), m_frame);
   QObject::connect(m_accessDialog, &QObject::destroyed, [this] { m_control.SetAccessDialogVisible(false); });
   m_control.SetAccessDialogVisible(true);
   m_accessDialog->show();
   m_accessDialog->activateWindow();
+}
+
+void ProgramAccess::RefreshAccessDialog() {
+  if (m_accessDialog) m_accessDialog->Refresh(m_context.Settings().AutoDialUp != 0);
 }
 
 void ProgramAccess::RunTimerDialog() {

@@ -38,6 +38,10 @@ class ProgramAccess final : public AccessWindows {
   // Asked before the Access dialog starts an access (compose windows whose
   // reservation would not run); false keeps the dialog open.
   void SetConfirmStart(std::function<bool()> confirm) { m_confirmStart = std::move(confirm); }
+  // The Access dialog's "ダイヤルアップ設定".
+  void SetDialUpSettings(std::function<void()> open) { m_dialUpSettings = std::move(open); }
+  // An open Access dialog follows changed dial-up settings.
+  void RefreshAccessDialog();
 
   AccessControl& Control() { return m_control; }
   CAutoPilotThread& Thread() { return m_thread; }
@@ -83,6 +87,7 @@ class ProgramAccess final : public AccessWindows {
   CMainFrame* m_frame = nullptr;
   IdleQueue* m_idle = nullptr;
   std::function<bool()> m_confirmStart;
+  std::function<void()> m_dialUpSettings;
 };
 
 }  // namespace taruvo

@@ -39,22 +39,22 @@ void NotifySheetChange(const SettingsSheetHooks& hooks, std::uint32_t kind) {
   if (hooks.notifyControlCenter) hooks.notifyControlCenter(kind);
 }
 
-void RunAutoPilotSheet(const SettingsSheetHooks& hooks) {
+}  // namespace
+
+void RunAutoPilotSheet(const SettingsSheetHooks& hooks, bool atDialUpPage) {
   if (SheetAccessRunning(hooks)) {
     CurrentPrompt().Message(kBusyWithAccessMessage, UserPrompt::Kind::Warning);
     return;
   }
   std::unique_ptr<AccessControl::CTimerDisabler> hold;
   if (hooks.access != nullptr) hold = std::make_unique<AccessControl::CTimerDisabler>(*hooks.access);
-  if (ShowSettingsSheet(hooks, SettingsSheet::kAutoPilot)) SaveSheetSettings(hooks);
+  if (hooks.sheets != nullptr && hooks.sheets->Show(SettingsSheet::kAutoPilot, atDialUpPage)) SaveSheetSettings(hooks);
 }
-
-}  // namespace
 
 void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks given) {
   const SheetHooksPtr hooks = std::make_shared<const SettingsSheetHooks>(std::move(given));
   table.On(
-      kCmdAutoPilotSettings, [hooks] { RunAutoPilotSheet(*hooks); },
+      kCmdAutoPilotSettings, [hooks] { RunAutoPilotSheet(*hooks, false); },
       [hooks](CommandState& s) { s.enabled = !SheetAccessRunning(*hooks); });
   table.On(kCmdSendingSettings, [hooks] {
     if (!ShowSettingsSheet(*hooks, SettingsSheet::kSending)) return;

@@ -30,5 +30,9 @@ struct SettingsSheetHooks {
 };
 
 void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks hooks);
+// The autopilot sheet as its command opens it (refused while an access runs,
+// the timer held, SETTING.DAT written on OK), optionally at its dial-up page
+// (the Access dialog's "ダイヤルアップ設定").
+void RunAutoPilotSheet(const SettingsSheetHooks& hooks, bool atDialUpPage);
 
 }  // namespace taruvo

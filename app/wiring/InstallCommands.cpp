@@ -76,6 +76,10 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
   };
   // Changed line-breaking characters rebuild the editor's tables.
   startup.settingsSheets->SetBreakCharactersChanged([&compose] { compose.SettingsChanged(true); });
+  // The Access dialog opens the autopilot sheet at its dial-up page, and
+  // follows its OK.
+  startup.settingsSheets->SetRefreshAccessDialog([&parts] { parts.access.RefreshAccessDialog(); });
+  parts.access.SetDialUpSettings([hooks] { RunAutoPilotSheet(hooks, true); });
   AddSettingsSheetCommands(parts.accessCommands, std::move(hooks));
 }
 

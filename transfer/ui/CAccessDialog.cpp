@@ -59,9 +59,10 @@ CAccessDialog::CAccessDialog(const AccessChoice& initial, const CAccountArray& a
   makeDefault->setObjectName(QStringLiteral("1043"));
   auto* dialUp = new QPushButton(QStringLiteral("ダイヤルアップ設定(&U)"), this);
   dialUp->setObjectName(QStringLiteral("1044"));
-  // The autopilot settings sheet that holds the dial-up page is not part of
-  // the program yet.
-  dialUp->setEnabled(false);
+  dialUp->setEnabled(static_cast<bool>(m_hooks.dialUpSettings));
+  connect(dialUp, &QPushButton::clicked, this, [this] {
+    if (m_hooks.dialUpSettings) m_hooks.dialUpSettings();
+  });
   row->addWidget(makeDefault);
   row->addWidget(dialUp);
   layout->addLayout(row);

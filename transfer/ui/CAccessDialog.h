@@ -30,6 +30,9 @@ class CAccessDialog : public QDialog {
     std::function<void(const AccessChoice&)> start;
     // "既定値にする".
     std::function<void(const AccessChoice&)> makeDefault;
+    // "ダイヤルアップ設定": the autopilot sheet at its dial-up page; the
+    // button is greyed without it.
+    std::function<void()> dialUpSettings;
   };
 
   // `showHangUp`: the setting AutoDialUp (the hang-up box shows only then).

@@ -38,8 +38,17 @@ std::string TrimmedLine(std::string text) {
   return text;
 }
 
-// One "-t" line of nmcli into its fields: ':' separates, "\:" and "\\" are escapes.
-std::vector<std::string> TerseFields(std::string_view line) {
+
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+  const auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+  return it != text.end();
+}
+
+}  // namespace
+
+std::vector<std::string> NmcliTerseFields(std::string_view line) {
   std::vector<std::string> fields(1);
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '\\' && i + 1 < line.size()) {
@@ -52,15 +61,6 @@ std::vector<std::string> TerseFields(std::string_view line) {
   }
   return fields;
 }
-
-bool ContainsNoCase(std::string_view text, std::string_view word) {
-  const auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
-  return it != text.end();
-}
-
-}  // namespace
 
 std::u16string NmcliFailureText(int exitStatus, std::string_view errors) {
   std::u16string reason;
@@ -115,7 +115,7 @@ bool NmcliDialUp::Dial(const std::u16string& entry, const std::u16string& /*user
   if (active.started && active.exitStatus == 0) {
     std::istringstream lines(active.output);
     for (std::string line; std::getline(lines, line);) {
-      const std::vector<std::string> fields = TerseFields(TrimmedLine(line));
+      const std::vector<std::string> fields = NmcliTerseFields(TrimmedLine(line));
       if (fields.size() >= 2 && (fields[0] == name || DialUpType(fields[1]))) {
         reused = true;
         return true;

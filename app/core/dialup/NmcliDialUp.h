@@ -8,6 +8,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/core/access/DialUpConnection.h"
 
@@ -37,6 +39,9 @@ class NmcliDialUp final : public DialUpConnection {
   Options m_options;
   std::string m_broughtUp;  // the profile this object activated; empty when none
 };
+
+// One "-t" line of nmcli into its fields: ':' separates, "\:" and "\\" are escapes.
+std::vector<std::string> NmcliTerseFields(std::string_view line);
 
 // The failure text after an nmcli exit status and its error output.
 std::u16string NmcliFailureText(int exitStatus, std::string_view errors);

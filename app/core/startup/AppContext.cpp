@@ -5,6 +5,7 @@
 
 #include <system_error>
 
+#include "app/core/dialup/DialUpCredentials.h"
 #include "app/core/settings/RecoveryPoints.h"
 #include "app/core/startup/ArchiveClasses.h"
 
@@ -30,7 +31,8 @@ LoadSettingsResult AppContext::LoadSettingsAtStartup() {
   // Without a keyring the moved password lives only for this run; the file
   // keeps its scrambled line, and every save writes it back as it was.
   const bool allInKeyring = MigrateLegacySecrets(m_settings, result, m_secrets);
-  if (foundLegacy && allInKeyring) (void)SaveSettings(m_settings, m_dataFolder);
+  const bool movedEntryPasswords = MigrateDialUpEntryPasswords(m_settings, m_secrets);
+  if ((foundLegacy && allInKeyring) || movedEntryPasswords) (void)SaveSettings(m_settings, m_dataFolder);
   return result;
 }
 

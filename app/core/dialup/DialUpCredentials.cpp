@@ -1,0 +1,98 @@
+// The dial-up passwords in the keyring.
+#include "app/core/dialup/DialUpCredentials.h"
+
+#include "app/core/settings/AppSettings.h"
+#include "platform/SecretStore.h"
+
+namespace taruvo {
+
+namespace {
+
+SecretKey EntryKey(const std::u16string& name) { return {name, SecretRole::DialUpEntryPassword}; }
+const SecretKey kSharedKey{u"", SecretRole::DialUpPassword};
+
+bool KeyringMissing(SecretStore& store) {
+  auto* fallback = dynamic_cast<KeyringOrMemorySecretStore*>(&store);
+  return fallback != nullptr && (!fallback->HasKeyring() || fallback->KeyringMissing());
+}
+
+// Stores or removes one secret; true when the keyring holds what was asked.
+bool PutSecret(SecretStore& store, const SecretKey& key, std::u16string_view secret) {
+  if (secret.empty()) {
+    const SecretStatus status = store.Remove(key);
+    return status == SecretStatus::Ok || status == SecretStatus::NotFound;
+  }
+  return store.Store(key, secret) == SecretStatus::Ok && !KeyringMissing(store);
+}
+
+std::vector<std::u16string> LinesWithoutPasswords(const CDUNPWDArray& entries) {
+  std::vector<std::u16string> lines;
+  for (size_t i = 0; i < entries.Size(); ++i) lines.push_back(FormatDialUpPasswordEntry(entries[i], u""));
+  return lines;
+}
+
+}  // namespace
+
+DialUpCredentials::~DialUpCredentials() { WipeSecret(sharedPassword); }
+
+DialUpCredentials LoadDialUpCredentials(const AppSettings& settings, SecretStore& store) {
+  DialUpCredentials credentials;
+  const auto take = [&credentials](const std::vector<std::u16string>& lines, bool legacy) {
+    for (const std::u16string& line : lines) {
+      CDUNPWDData record;
+      const bool parsed = legacy ? ParseLegacyDialUpPasswordEntry(record, line) : ParseDialUpPasswordEntry(record, line);
+      if (parsed) credentials.entries.Find(record.entryName, true)->CopyFrom(record);
+    }
+  };
+  take(settings.DUNPWD, true);
+  take(settings.DUNPWDU, false);
+  for (size_t i = 0; i < credentials.entries.Size(); ++i) {
+    CDUNPWDData& record = credentials.entries[i];
+    if (record.passwordFromLine) continue;
+    SecretReadResult read = store.Read(EntryKey(record.entryName));
+    if (read.status == SecretStatus::Ok) record.password = std::move(read.secret);
+  }
+  SecretReadResult shared = store.Read(kSharedKey);
+  if (shared.status == SecretStatus::Ok) credentials.sharedPassword = std::move(shared.secret);
+  credentials.keyringMissing = KeyringMissing(store);
+  return credentials;
+}
+
+bool StoreDialUpCredentials(AppSettings& settings, SecretStore& store, const CDUNPWDArray& before,
+                            const CDUNPWDArray& entries, std::u16string_view sharedPassword) {
+  bool allInKeyring = true;
+  CDUNPWDArray remaining = entries;
+  for (size_t i = 0; i < before.Size(); ++i) {
+    if (remaining.Find(before[i].entryName, false) == nullptr) (void)store.Remove(EntryKey(before[i].entryName));
+  }
+  for (size_t i = 0; i < entries.Size(); ++i) {
+    allInKeyring = PutSecret(store, EntryKey(entries[i].entryName), entries[i].password) && allInKeyring;
+  }
+  settings.DUNPWDU = LinesWithoutPasswords(entries);
+  settings.DUNPWD.clear();
+  const bool sharedInKeyring = PutSecret(store, kSharedKey, sharedPassword);
+  settings.RASPasswordInKeyring = sharedInKeyring && !sharedPassword.empty();
+  // The scrambled line held the password this one replaces: it goes either way.
+  WipeSecret(settings.KeptScrambledDialUpLine);
+  settings.KeptScrambledDialUpLine.clear();
+  return allInKeyring && sharedInKeyring;
+}
+
+bool MigrateDialUpEntryPasswords(AppSettings& settings, SecretStore& store) {
+  if (settings.DUNPWD.empty() && settings.DUNPWDU.empty()) return false;
+  DialUpCredentials credentials = LoadDialUpCredentials(settings, store);
+  bool found = !settings.DUNPWD.empty();
+  bool allInKeyring = true;
+  for (size_t i = 0; i < credentials.entries.Size(); ++i) {
+    const CDUNPWDData& record = credentials.entries[i];
+    if (!record.passwordFromLine) continue;
+    found = true;
+    allInKeyring = PutSecret(store, EntryKey(record.entryName), record.password) && allInKeyring;
+  }
+  if (!found || !allInKeyring) return false;
+  settings.DUNPWDU = LinesWithoutPasswords(credentials.entries);
+  settings.DUNPWD.clear();
+  return true;
+}
+
+}  // namespace taruvo
