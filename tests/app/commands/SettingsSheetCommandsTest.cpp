@@ -26,10 +26,11 @@ class AnsweringSheets final : public SettingsSheets {
   bool Show(SettingsSheet sheet, bool atSpecialPage) override {
     shown.push_back(sheet);
     suspendWhileShown.push_back(m_access.control.TimerSuspendCount());
-    EXPECT_FALSE(atSpecialPage) << "the menu opens each sheet at its first page";
+    EXPECT_EQ(atSpecialPage, expectSpecialPage) << "the menu opens each sheet at its first page";
     return accept;
   }
   bool accept = true;
+  bool expectSpecialPage = false;
   std::vector<SettingsSheet> shown;
   std::vector<int> suspendWhileShown;
 
@@ -39,7 +40,6 @@ class AnsweringSheets final : public SettingsSheets {
 
 struct SheetFixture {
   SheetFixture() {
-    SettingsSheetHooks hooks;
     hooks.sheets = &sheets;
     hooks.access = &access.control;
     hooks.showEditorSheet = [this] { ++editorSheets; };
@@ -49,7 +49,7 @@ struct SheetFixture {
     };
     hooks.notifyControlCenter = [this](uint32_t kind) { centerKinds.push_back(kind); };
     hooks.sendToChildFrames = [this](uint32_t code) { childCodes.push_back(code); };
-    AddSettingsSheetCommands(commands, std::move(hooks));
+    AddSettingsSheetCommands(commands, hooks);
   }
   bool Enabled(uint32_t id) {
     CommandState state;
@@ -60,6 +60,7 @@ struct SheetFixture {
   test::HeldAccess access;
   AnsweringSheets sheets{access};
   CommandTable commands;
+  SettingsSheetHooks hooks;
   int editorSheets = 0;
   int saves = 0;
   std::vector<uint32_t> centerKinds;
@@ -124,6 +125,22 @@ TEST(SettingsSheetCommandsTest, TheAutoPilotSheetRefusesDuringAnAccess) {
   EXPECT_EQ(prompt.History()[0].text, kBusyWithAccessMessage);
   f.access.End();
   EXPECT_TRUE(f.Enabled(kCmdAutoPilotSettings));
+}
+
+TEST(SettingsSheetCommandsTest, TheAccessDialogOpensTheAutoPilotSheetAtItsDialUpPage) {
+  test::ScriptedPrompt prompt;
+  SheetFixture f;
+  f.sheets.expectSpecialPage = true;
+  RunAutoPilotSheet(f.hooks, true);
+  EXPECT_EQ(f.sheets.shown, std::vector<SettingsSheet>{SettingsSheet::kAutoPilot});
+  EXPECT_EQ(f.sheets.suspendWhileShown, std::vector<int>{1}) << "the timer is held while the sheet is open";
+  EXPECT_EQ(f.saves, 1);
+  f.access.Start();
+  RunAutoPilotSheet(f.hooks, true);
+  EXPECT_EQ(f.sheets.shown.size(), 1u) << "refused while an access runs";
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kBusyWithAccessMessage);
+  f.access.End();
 }
 
 TEST(SettingsSheetCommandsTest, TheWaitingSheetsRecordAndChangeNothing) {

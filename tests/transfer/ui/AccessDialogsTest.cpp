@@ -40,6 +40,8 @@ struct AccessDialogFixture : testing::Test {
   std::vector<AccessChoice> started;
   std::vector<std::optional<AccessChoice>> previews;
   bool running = false;
+  // "ダイヤルアップ設定"; none leaves the button greyed.
+  std::function<void()> dialUpSettings;
 
   AccessDialogFixture() {
     AddAccessTestAccounts(accounts, {{u"a@example.com", 1}, {u"a@example.com", 0}, {u"b@example.com", 1}});
@@ -58,6 +60,7 @@ struct AccessDialogFixture : testing::Test {
     };
     hooks.accessRunning = [this] { return running; };
     hooks.start = [this](const AccessChoice& c) { started.push_back(c); };
+    hooks.dialUpSettings = dialUpSettings;
     auto* dialog = new CAccessDialog(InitialAccessChoice(defaults, accounts), accounts, false, std::move(hooks));
     made.emplace_back(dialog);
     return dialog;
@@ -80,6 +83,28 @@ TEST_F(AccessDialogFixture, StartsFromTheDefaultsAndTheActiveAccountsAndReturnSt
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(dialog.isNull()) << "the dialog is gone after the start";
   ASSERT_FALSE(previews.back().has_value()) << "and its preview with it";
+}
+
+TEST_F(AccessDialogFixture, TheDialUpButtonOpensTheSettingsAndTheDialogFollowsThem) {
+  QPointer<CAccessDialog> greyed = Make();
+  EXPECT_FALSE(greyed->findChild<QPushButton*>("1044")->isEnabled());
+  CAccessDialog* dialog = nullptr;
+  int opened = 0;
+  dialUpSettings = [&dialog, &opened] {
+    ++opened;
+    // As the autopilot sheet's OK does after dialling was turned on.
+    dialog->Refresh(true);
+  };
+  dialog = Make();
+  dialog->show();
+  auto* hangUp = dialog->findChild<QCheckBox*>("1260");
+  EXPECT_TRUE(hangUp->isHidden());
+  auto* button = dialog->findChild<QPushButton*>("1044");
+  ASSERT_TRUE(button->isEnabled());
+  button->click();
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(hangUp->isHidden());
+  EXPECT_TRUE(hangUp->isEnabled());
 }
 
 TEST_F(AccessDialogFixture, TwoAccountsOfOneAddressAreChosenApartAndTicksPublish) {
