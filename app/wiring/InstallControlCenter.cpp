@@ -7,6 +7,8 @@
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/RunParts.h"
+#include "options/CEnableTreeDialog.h"
+#include "ui/controlcenter/CTCCPropInfo.h"
 #include "ui/controlcenter/ControlCenterServices.h"
 #include "ui/reading/CHeaderViewerWnd.h"
 
@@ -34,6 +36,12 @@ Installation InstallControlCenter(RunParts& parts, ProgramCore& core, ProgramWin
       [&frame] { frame.SendToChildFrames(kNotifyMarksCleared); });
   Installation installed;
   installed.Slot(SetControlCenterServices, static_cast<ControlCenterServices*>(&parts.controlCenterServices));
+  // The mailbox properties' tree-view choice is the options' dialog.
+  CTCCPropInfo::InstallTreeViewDialog([](QWidget* parent, int initial) {
+    CEnableTreeDialog dialog(initial, parent);
+    return dialog.exec() == QDialog::Accepted ? static_cast<int>(dialog.State()) : 0;
+  });
+  installed.OnEnd([] { CTCCPropInfo::InstallTreeViewDialog({}); });
   return installed;
 }
 

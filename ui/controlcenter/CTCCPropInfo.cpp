@@ -33,7 +33,14 @@ int AskTreeViewChoice(QWidget* parent, int) {
   return 0;
 }
 
+CTCCPropInfo::TreeViewDialog& InstalledTreeViewDialog() {
+  static CTCCPropInfo::TreeViewDialog dialog;
+  return dialog;
+}
+
 }  // namespace
+
+void CTCCPropInfo::InstallTreeViewDialog(TreeViewDialog dialog) { InstalledTreeViewDialog() = std::move(dialog); }
 
 CTCCPropInfo::CTCCPropInfo(CTCCPropertySheet& sheet) : CTCCPropertyPage(sheet, kPageId) {
   auto* layout = new QFormLayout(this);
@@ -51,7 +58,10 @@ CTCCPropInfo::CTCCPropInfo(CTCCPropertySheet& sheet) : CTCCPropertyPage(sheet, k
   layout->addRow(QStringLiteral("Uキャッシュ"), m_cache);
   layout->addRow(QStringLiteral("ツリー表示"), m_tree);
   layout->addRow(QString(), m_change);
-  m_choice = [this](int initial) { return AskTreeViewChoice(this, initial); };
+  m_choice = [this](int initial) {
+    const TreeViewDialog& installed = InstalledTreeViewDialog();
+    return installed ? installed(this, initial) : AskTreeViewChoice(this, initial);
+  };
   connect(m_change, &QPushButton::clicked, this, [this] { ChangeTreeView(); });
 }
 

@@ -26,6 +26,11 @@ class CTCCPropInfo final : public CTCCPropertyPage {
   // program's is a small box, tests give their own.
   using TreeViewChoice = std::function<int(int initial)>;
 
+  // The program's tree-view dialog (parent, initial state → the choice),
+  // installed by the application; a small box answers without one.
+  using TreeViewDialog = std::function<int(QWidget* parent, int initial)>;
+  static void InstallTreeViewDialog(TreeViewDialog dialog);
+
   explicit CTCCPropInfo(CTCCPropertySheet& sheet);
   void Refresh() override;
   void SetTreeViewChoice(TreeViewChoice choice) { m_choice = std::move(choice); }
