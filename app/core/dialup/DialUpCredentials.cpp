@@ -31,21 +31,29 @@ std::vector<std::u16string> LinesWithoutPasswords(const CDUNPWDArray& entries) {
   return lines;
 }
 
+// The entries of the settings' lines, a later line for an entry replacing
+// an earlier one; passwords only as the lines hold them.
+CDUNPWDArray EntriesOfLines(const AppSettings& settings) {
+  CDUNPWDArray entries;
+  const auto take = [&entries](const std::vector<std::u16string>& lines, bool legacy) {
+    for (const std::u16string& line : lines) {
+      CDUNPWDData record;
+      const bool parsed = legacy ? ParseLegacyDialUpPasswordEntry(record, line) : ParseDialUpPasswordEntry(record, line);
+      if (parsed) entries.Find(record.entryName, true)->CopyFrom(record);
+    }
+  };
+  take(settings.DUNPWD, true);
+  take(settings.DUNPWDU, false);
+  return entries;
+}
+
 }  // namespace
 
 DialUpCredentials::~DialUpCredentials() { WipeSecret(sharedPassword); }
 
 DialUpCredentials LoadDialUpCredentials(const AppSettings& settings, SecretStore& store) {
   DialUpCredentials credentials;
-  const auto take = [&credentials](const std::vector<std::u16string>& lines, bool legacy) {
-    for (const std::u16string& line : lines) {
-      CDUNPWDData record;
-      const bool parsed = legacy ? ParseLegacyDialUpPasswordEntry(record, line) : ParseDialUpPasswordEntry(record, line);
-      if (parsed) credentials.entries.Find(record.entryName, true)->CopyFrom(record);
-    }
-  };
-  take(settings.DUNPWD, true);
-  take(settings.DUNPWDU, false);
+  credentials.entries = EntriesOfLines(settings);
   for (size_t i = 0; i < credentials.entries.Size(); ++i) {
     CDUNPWDData& record = credentials.entries[i];
     if (record.passwordFromLine) continue;
@@ -80,17 +88,17 @@ bool StoreDialUpCredentials(AppSettings& settings, SecretStore& store, const CDU
 
 bool MigrateDialUpEntryPasswords(AppSettings& settings, SecretStore& store) {
   if (settings.DUNPWD.empty() && settings.DUNPWDU.empty()) return false;
-  DialUpCredentials credentials = LoadDialUpCredentials(settings, store);
+  const CDUNPWDArray entries = EntriesOfLines(settings);
   bool found = !settings.DUNPWD.empty();
   bool allInKeyring = true;
-  for (size_t i = 0; i < credentials.entries.Size(); ++i) {
-    const CDUNPWDData& record = credentials.entries[i];
+  for (size_t i = 0; i < entries.Size(); ++i) {
+    const CDUNPWDData& record = entries[i];
     if (!record.passwordFromLine) continue;
     found = true;
     allInKeyring = PutSecret(store, EntryKey(record.entryName), record.password) && allInKeyring;
   }
   if (!found || !allInKeyring) return false;
-  settings.DUNPWDU = LinesWithoutPasswords(credentials.entries);
+  settings.DUNPWDU = LinesWithoutPasswords(entries);
   settings.DUNPWD.clear();
   return true;
 }
