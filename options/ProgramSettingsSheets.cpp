@@ -1,18 +1,19 @@
 // The program's settings sheets.
 #include "options/ProgramSettingsSheets.h"
 
+#include "app/core/customize/CDefaultFolderData.h"
 #include "app/core/customize/CTBrowserCustomizeData.h"
 #include "app/core/datafiles/CTBKCustomizeList.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/customize/CDefaultFolderData.h"
 #include "app/core/dialup/NmcliDialUpEntries.h"
+#include "app/core/settings/AppSettings.h"
 #include "options/AutoPilotSettingsSheet.h"
+#include "options/COptionSendFwdDialog.h"
 #include "options/MailWindowSettingsSheet.h"
 #include "options/OtherSettingsSheet.h"
-#include "platform/SecretStore.h"
-#include "platform/UserPrompt.h"
 #include "options/SendingSettingsSheet.h"
 #include "options/waiting/WaitingFontColorPage.h"
+#include "platform/SecretStore.h"
+#include "platform/UserPrompt.h"
 
 namespace taruvo {
 
@@ -52,7 +53,11 @@ bool ProgramSettingsSheets::ShowMailWindowSheet(bool atFontPage) {
 
 bool ProgramSettingsSheets::ShowSendingSheet() {
   SendingSettingsSheet sheet(m_settings, m_hooks.dataFolder, m_hooks.parent ? m_hooks.parent() : nullptr);
-  return sheet.exec() == QDialog::Accepted;
+  if (sheet.exec() != QDialog::Accepted) return false;
+  if (sheet.ForwardPage().HistorySaveFailed()) {
+    CurrentPrompt().Message(u"FWDLINES.DAT を保存できませんでした。", UserPrompt::Kind::Error);
+  }
+  return true;
 }
 
 bool ProgramSettingsSheets::ShowAutoPilotSheet(bool atDialUpPage) {
