@@ -42,14 +42,7 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
   m_window.stopRequested = [this] { return m_control.StopRequested(); };
   m_window.closeWhenDone = [this] { return m_context.Settings().CloseAPSWindow != 0; };
   m_control.SetBeforeStart([this](const AccessStartRequest&) {
-    AccessRunSettings settings = AccessRunSettingsFrom(m_context.Settings());
-    // The dial-up password lives in the keyring (or, without one, in this
-    // run's memory); the settings hold none.
-    if (settings.autoDialUp) {
-      SecretReadResult shared = m_context.Secrets().Read({u"", SecretRole::DialUpPassword});
-      if (shared.status == SecretStatus::Ok) settings.dialPassword = std::move(shared.secret);
-    }
-    m_thread.SetSettings(std::move(settings));
+    m_thread.SetSettings(AccessRunSettingsFrom(m_context.Settings(), m_context.Secrets()));
   });
   m_control.SetStarted([this](const AccessStartRequest& request) { OnStarted(request); });
   m_control.SetAfterAccess([this](bool stopped) { AfterAccess(stopped); });

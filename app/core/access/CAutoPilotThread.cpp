@@ -12,6 +12,7 @@
 #include "platform/AccessThread.h"
 #include "platform/Cp932.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SecretStore.h"
 #include "platform/UiPost.h"
 #include "platform/WideText.h"
 #include "transfer/AccessContext.h"
@@ -54,7 +55,7 @@ void IgnoreBrokenPipes() {
 
 }  // namespace
 
-AccessRunSettings AccessRunSettingsFrom(const AppSettings& s) {
+AccessRunSettings AccessRunSettingsFrom(const AppSettings& s, SecretStore& secrets) {
   AccessRunSettings settings;
   settings.keepRawLog = s.KeepRawLog != 0;
   settings.flushRawLog = s.FlushRawLog != 0;
@@ -63,6 +64,10 @@ AccessRunSettings AccessRunSettingsFrom(const AppSettings& s) {
   settings.noDialOnLan = s.NoRASOnLAN != 0;
   settings.connectionName = s.ConnectionName;
   settings.dialUser = s.RASUserName;
+  if (settings.autoDialUp) {
+    SecretReadResult shared = secrets.Read({u"", SecretRole::DialUpPassword});
+    if (shared.status == SecretStatus::Ok) settings.dialPassword = std::move(shared.secret);
+  }
   settings.dialRetryCount = s.RASRetryCount;
   settings.dialRetryWait = s.RASRetryWait;
   settings.waitAfterDial = s.WaitAfterRAS;

@@ -32,6 +32,7 @@ class CAccountArray;
 class CMSC;
 class CReceiveMailListsContainer;
 class AccessContext;
+class SecretStore;
 
 inline constexpr char16_t kStoppedByUserText[] = u"操作によりオートパイロットを終了しました。\r\n";
 inline constexpr char16_t kNoReceiveServerText[] =
@@ -62,7 +63,9 @@ struct AccessRunSettings {
   uint64_t maxMailBytes = 0;  // 0: the largest the store can hold
 };
 
-AccessRunSettings AccessRunSettingsFrom(const AppSettings& settings);
+// The run's settings; with dialling on, the dial-up password is read from
+// secrets (the settings hold none).
+AccessRunSettings AccessRunSettingsFrom(const AppSettings& settings, SecretStore& secrets);
 
 class CAutoPilotThread final : public AccessThread {
  public:

@@ -9,6 +9,9 @@
 #include "app/core/access/CAutoPilotThread.h"
 #include "app/core/access/ListsAccessPreparation.h"
 #include "app/core/access/TimerDataSchedule.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
+#include "platform/SecretStore.h"
 #include "tests/support/access/FakeDialUp.h"
 #include "tests/app/core/access/RecordedAccessStatus.h"
 #include "tests/support/LoopbackPorts.h"
@@ -181,6 +184,19 @@ TEST(AutoPilotDecisions, DialUpThatIsNotAvailableServesNoAccountAndSaysWhy) {
   EXPECT_EQ(errors[0].label, u"ダイヤルアップ接続 Office ");
   EXPECT_EQ(errors[0].text, std::u16string(kDialUpNotAvailableText) + u"\r\n");
   EXPECT_EQ(a.status.Events(), (std::vector<std::string>{"230 1", "error", "230 0", "250"}));
+}
+
+TEST(AutoPilotDecisions, TheDialUpPasswordComesFromTheSecretStore) {
+  AppSettings settings;
+  ResetSettings(settings);
+  settings.RASUserName = u"dial-user";
+  MemorySecretStore secrets;
+  ASSERT_EQ(secrets.Store({u"", SecretRole::DialUpPassword}, u"dial-pw"), SecretStatus::Ok);
+  EXPECT_TRUE(AccessRunSettingsFrom(settings, secrets).dialPassword.empty()) << "not dialling: not read";
+  settings.AutoDialUp = 1;
+  const AccessRunSettings run = AccessRunSettingsFrom(settings, secrets);
+  EXPECT_EQ(run.dialUser, u"dial-user");
+  EXPECT_EQ(run.dialPassword, u"dial-pw");
 }
 
 TEST(AutoPilotDecisions, ASystemWithoutDialUpSaysSoOnceAndDialsNothing) {
