@@ -2,6 +2,9 @@
 #include "options/MailWindowSettingsSheet.h"
 
 #include "app/core/datafiles/CTBKCustomizeList.h"
+#include "app/core/customize/MailWindowFontColorRows.h"
+#include "options/CFontColorDialog.h"
+#include "options/CIncludeIndicatorDialog.h"
 #include "options/CTBCArticleMarkDialog.h"
 #include "options/CTBCFoldDialog.h"
 #include "options/CTBCInputDialog.h"
@@ -14,11 +17,17 @@ namespace taruvo {
 
 MailWindowSettingsSheet::MailWindowSettingsSheet(const CTBrowserCustomizeData& current, const CTBKCustomizeList& keys,
                                                  std::u16string badForBegin, std::u16string badForEnd,
-                                                 QWidget* parent)
+                                                 QWidget* parent, const std::filesystem::path& dataFolder)
     : PropertySheet(QStringLiteral("メールウィンドウ設定"), parent),
       m_copy(std::make_unique<CTBrowserCustomizeData>(current)),
       m_layout(new CTBCLayoutDialog(*m_copy)),
       m_fold(new CTBCFoldDialog(*m_copy)),
+      // The quote-indicator button edits the copy's indicators.
+      m_font(new CFontColorDialog(MailWindowFontColorRows(*m_copy), dataFolder,
+                                  [this](const FontColorRow&) {
+                                    CIncludeIndicatorDialog dialog(m_copy->Included, this);
+                                    (void)dialog.exec();
+                                  })),
       m_marks(new CTBCArticleMarkDialog(*m_copy)),
       m_title(new CTBCTitleDialog(*m_copy)),
       m_input(new CTBCInputDialog(*m_copy)),
@@ -29,6 +38,7 @@ MailWindowSettingsSheet::MailWindowSettingsSheet(const CTBrowserCustomizeData& c
   m_fold->badForEnd = std::move(badForEnd);
   m_keys->List().Copy(keys);
   for (PropertyPage* page : {static_cast<PropertyPage*>(m_layout), static_cast<PropertyPage*>(m_fold),
+                             static_cast<PropertyPage*>(m_font),
                              static_cast<PropertyPage*>(m_marks), static_cast<PropertyPage*>(m_title),
                              static_cast<PropertyPage*>(m_input), static_cast<PropertyPage*>(m_keys),
                              static_cast<PropertyPage*>(m_misc)}) {

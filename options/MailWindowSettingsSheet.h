@@ -3,6 +3,7 @@
 // the application's objects before OK.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 namespace taruvo {
 
 class CTBKCustomizeList;
+class CFontColorDialog;
 class CTBCArticleMarkDialog;
 class CTBCFoldDialog;
 class CTBCInputDialog;
@@ -24,14 +26,15 @@ class MailWindowSettingsSheet : public PropertySheet {
   Q_OBJECT
 
  public:
-  // The pages in their order (the fonts-and-colours page, between fold and
-  // marks, is not built yet).
-  enum PageIndex { kLayoutPage, kFoldPage, kMarksPage, kTitlePage, kInputPage, kKeysPage, kMiscPage };
+  // The pages in their order.
+  enum PageIndex { kLayoutPage, kFoldPage, kFontPage, kMarksPage, kTitlePage, kInputPage, kKeysPage, kMiscPage };
 
   // Copies of current and keys; badForBegin and badForEnd are SETTING.DAT's
-  // line-breaking characters, shown on the fold page.
+  // line-breaking characters, shown on the fold page; dataFolder holds
+  // COLORS.DAT (empty: the current folder).
   MailWindowSettingsSheet(const CTBrowserCustomizeData& current, const CTBKCustomizeList& keys,
-                          std::u16string badForBegin, std::u16string badForEnd, QWidget* parent = nullptr);
+                          std::u16string badForBegin, std::u16string badForEnd, QWidget* parent = nullptr,
+                          const std::filesystem::path& dataFolder = {});
   ~MailWindowSettingsSheet() override;
 
   // After OK: what the pages made of the copies.
@@ -42,6 +45,7 @@ class MailWindowSettingsSheet : public PropertySheet {
 
   CTBCLayoutDialog* LayoutPage() const { return m_layout; }
   CTBCFoldDialog* FoldPage() const { return m_fold; }
+  CFontColorDialog* FontPage() const { return m_font; }
   CTBCArticleMarkDialog* MarksPage() const { return m_marks; }
   CTBCTitleDialog* TitlePage() const { return m_title; }
   CTBCInputDialog* InputPage() const { return m_input; }
@@ -52,6 +56,7 @@ class MailWindowSettingsSheet : public PropertySheet {
   std::unique_ptr<CTBrowserCustomizeData> m_copy;
   CTBCLayoutDialog* m_layout;
   CTBCFoldDialog* m_fold;
+  CFontColorDialog* m_font;
   CTBCArticleMarkDialog* m_marks;
   CTBCTitleDialog* m_title;
   CTBCInputDialog* m_input;

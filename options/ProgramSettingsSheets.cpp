@@ -7,11 +7,12 @@
 #include "app/core/dialup/NmcliDialUpEntries.h"
 #include "app/core/settings/AppSettings.h"
 #include "options/AutoPilotSettingsSheet.h"
+#include "options/CCheckColorsDialog.h"
 #include "options/COptionSendFwdDialog.h"
+#include "options/ControlCenterSettingsSheet.h"
 #include "options/MailWindowSettingsSheet.h"
 #include "options/OtherSettingsSheet.h"
 #include "options/SendingSettingsSheet.h"
-#include "options/waiting/WaitingFontColorPage.h"
 #include "platform/SecretStore.h"
 #include "platform/UserPrompt.h"
 
@@ -27,18 +28,40 @@ bool ProgramSettingsSheets::Show(SettingsSheet sheet, bool atSpecialPage) {
     case SettingsSheet::kSending: return ShowSendingSheet();
     case SettingsSheet::kOtherSettings: return ShowOtherSettingsSheet();
     case SettingsSheet::kAutoPilot: return ShowAutoPilotSheet(atSpecialPage);
+    case SettingsSheet::kControlCenter: return ShowControlCenterSheet(atSpecialPage);
+    case SettingsSheet::kColourCheck: return ShowColourCheck();
     default: break;
   }
   return m_others != nullptr && m_others->Show(sheet, atSpecialPage);
+}
+
+QWidget* ProgramSettingsSheets::Parent() const { return m_hooks.parent ? m_hooks.parent() : nullptr; }
+
+bool ProgramSettingsSheets::ShowControlCenterSheet(bool atFontPage) {
+  ControlCenterSettingsSheet sheet(m_settings, m_hooks.dataFolder, Parent());
+  if (atFontPage) sheet.SetActivePage(ControlCenterSettingsSheet::kFontPage);
+  if (sheet.exec() != QDialog::Accepted) return false;
+  CopyControlCenterSettings(sheet.Copy(), m_settings);
+  return true;
+}
+
+bool ProgramSettingsSheets::ShowColourCheck() {
+  const std::function<CTBrowserCustomizeData*()> customize = m_hooks.customize;
+  CCheckColorsDialog dialog(
+      m_settings, [customize]() -> const CTBrowserCustomizeData* { return customize ? customize() : nullptr; },
+      m_openers, Parent());
+  (void)dialog.exec();
+  // Its answer does not matter: the sheets it opened have done their work.
+  return false;
 }
 
 bool ProgramSettingsSheets::ShowMailWindowSheet(bool atFontPage) {
   CTBrowserCustomizeData* customize = m_hooks.customize ? m_hooks.customize() : nullptr;
   CTBKCustomizeList* keys = m_hooks.keys ? m_hooks.keys() : nullptr;
   if (customize == nullptr || keys == nullptr) return false;
-  if (atFontPage) WaitingFontColorPage::NoteFontPageRequested();
-  MailWindowSettingsSheet sheet(*customize, *keys, m_settings.MesEditBadForBegin, m_settings.MesEditBadForEnd,
-                                m_hooks.parent ? m_hooks.parent() : nullptr);
+  MailWindowSettingsSheet sheet(*customize, *keys, m_settings.MesEditBadForBegin, m_settings.MesEditBadForEnd, Parent(),
+                                m_hooks.dataFolder);
+  if (atFontPage) sheet.SetActivePage(MailWindowSettingsSheet::kFontPage);
   if (sheet.exec() != QDialog::Accepted) return false;
   *customize = sheet.Copy();
   keys->Copy(sheet.Keys());

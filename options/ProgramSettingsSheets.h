@@ -1,11 +1,12 @@
-// The settings sheets as the program opens them: the mail-window, sending,
-// general and autopilot sheets are built; the others are still the
-// stand-in's. The general sheet's OK also writes FOLDERS.DAB; the autopilot
-// sheet's puts the dial-up passwords into the current secret store. On the mail-window sheet's
-// OK the application's customisation and bindings take the sheet's
-// copies, SETTING.DAT's IMEControl follows DisableIME and the
-// line-breaking characters are stored; writing the files and telling the
-// windows is the command's.
+// The settings sheets as the program opens them: the mail-window,
+// control-center, sending, general and autopilot sheets and the colour
+// check. The general sheet's OK also writes FOLDERS.DAB; the autopilot
+// sheet's puts the dial-up passwords into the current secret store. On the
+// mail-window sheet's OK the application's customisation and bindings take
+// the sheet's copies, SETTING.DAT's IMEControl follows DisableIME and the
+// line-breaking characters are stored; on the control-center sheet's OK its
+// settings are taken; writing the files and telling the windows is the
+// command's.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "app/core/SettingsSheets.h"
+#include "options/CCheckColorsDialog.h"
 
 class QWidget;
 
@@ -35,7 +37,7 @@ class ProgramSettingsSheets final : public SettingsSheets {
     std::function<QWidget*()> parent;
     // The line-breaking characters changed: the editor rebuilds its tables.
     std::function<void()> breakCharactersChanged;
-    // The data folder (FWDLINES.DAT, FOLDERS.DAB).
+    // The data folder (FWDLINES.DAT, FOLDERS.DAB, COLORS.DAT).
     std::filesystem::path dataFolder;
     // The application's default folders; null before start-up loaded them.
     std::function<CDefaultFolderData*()> folders;
@@ -53,16 +55,23 @@ class ProgramSettingsSheets final : public SettingsSheets {
   // For a hook whose owner is made after the sheets (the editor's windows).
   void SetBreakCharactersChanged(std::function<void()> hook) { m_hooks.breakCharactersChanged = std::move(hook); }
   void SetRefreshAccessDialog(std::function<void()> hook) { m_hooks.refreshAccessDialog = std::move(hook); }
+  // What the colour check's buttons run (the sheet commands at their
+  // fonts page); set once the commands exist.
+  void SetFontPageOpeners(FontPageOpeners openers) { m_openers = std::move(openers); }
 
  private:
   bool ShowMailWindowSheet(bool atFontPage);
+  bool ShowControlCenterSheet(bool atFontPage);
+  bool ShowColourCheck();
   bool ShowSendingSheet();
   bool ShowOtherSettingsSheet();
   bool ShowAutoPilotSheet(bool atDialUpPage);
+  QWidget* Parent() const;
 
   AppSettings& m_settings;
   std::unique_ptr<SettingsSheets> m_others;
   Hooks m_hooks;
+  FontPageOpeners m_openers;
 };
 
 }  // namespace taruvo

@@ -7,11 +7,11 @@
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/SettingsSheets.h"
+#include "app/core/TCCNotify.h"
 #include "app/core/access/AccessControl.h"
 #include "app/core/datafiles/AccountListEditor.h"
 #include "app/router/CommandTarget.h"
 #include "platform/UserPrompt.h"
-#include "app/core/TCCNotify.h"
 
 namespace taruvo {
 
@@ -21,8 +21,8 @@ using SheetHooksPtr = std::shared_ptr<const SettingsSheetHooks>;
 
 bool SheetAccessRunning(const SettingsSheetHooks& hooks) { return hooks.access != nullptr && hooks.access->Running(); }
 
-bool ShowSettingsSheet(const SettingsSheetHooks& hooks, SettingsSheet sheet) {
-  return hooks.sheets != nullptr && hooks.sheets->Show(sheet, false);
+bool ShowSettingsSheet(const SettingsSheetHooks& hooks, SettingsSheet sheet, bool atFontPage = false) {
+  return hooks.sheets != nullptr && hooks.sheets->Show(sheet, atFontPage);
 }
 
 void SaveSheetSettings(const SettingsSheetHooks& hooks) {
@@ -51,6 +51,37 @@ void RunAutoPilotSheet(const SettingsSheetHooks& hooks, bool atDialUpPage) {
   if (hooks.sheets != nullptr && hooks.sheets->Show(SettingsSheet::kAutoPilot, atDialUpPage)) SaveSheetSettings(hooks);
 }
 
+namespace {
+
+void RunMailWindowSheet(const SettingsSheetHooks& hooks, bool atFontPage) {
+  if (!ShowSettingsSheet(hooks, SettingsSheet::kMailWindow, atFontPage)) return;
+  if (hooks.mailWindowSettingsChanged) hooks.mailWindowSettingsChanged();
+  SaveSheetSettings(hooks);
+  TellChildFrames(hooks, kNotifyDisplaySettings);
+  NotifySheetChange(hooks, kTCCMarkDisplay);
+}
+
+void RunControlCenterSheet(const SettingsSheetHooks& hooks, bool atFontPage) {
+  if (!ShowSettingsSheet(hooks, SettingsSheet::kControlCenter, atFontPage)) return;
+  NotifySheetChange(hooks, kTCCSettings);
+  SaveSheetSettings(hooks);
+}
+
+void RunEditorSheet(const SettingsSheetHooks& hooks, bool atFontPage) {
+  if (hooks.showEditorSheet) hooks.showEditorSheet(atFontPage);
+}
+
+}  // namespace
+
+FontPageOpeners MakeFontPageOpeners(const SettingsSheetHooks& given) {
+  const SheetHooksPtr hooks = std::make_shared<const SettingsSheetHooks>(given);
+  FontPageOpeners openers;
+  openers.controlCenter = [hooks] { RunControlCenterSheet(*hooks, true); };
+  openers.mailWindow = [hooks] { RunMailWindowSheet(*hooks, true); };
+  openers.editor = [hooks] { RunEditorSheet(*hooks, true); };
+  return openers;
+}
+
 void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks given) {
   const SheetHooksPtr hooks = std::make_shared<const SettingsSheetHooks>(std::move(given));
   table.On(
@@ -61,18 +92,8 @@ void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks given) {
     SaveSheetSettings(*hooks);
     NotifySheetChange(*hooks, kTCCToDoChanged);
   });
-  table.On(kCmdMailWindowSettings, [hooks] {
-    if (!ShowSettingsSheet(*hooks, SettingsSheet::kMailWindow)) return;
-    if (hooks->mailWindowSettingsChanged) hooks->mailWindowSettingsChanged();
-    SaveSheetSettings(*hooks);
-    TellChildFrames(*hooks, kNotifyDisplaySettings);
-    NotifySheetChange(*hooks, kTCCMarkDisplay);
-  });
-  table.On(kCmdControlCenterSettings, [hooks] {
-    if (!ShowSettingsSheet(*hooks, SettingsSheet::kControlCenter)) return;
-    NotifySheetChange(*hooks, kTCCSettings);
-    SaveSheetSettings(*hooks);
-  });
+  table.On(kCmdMailWindowSettings, [hooks] { RunMailWindowSheet(*hooks, false); });
+  table.On(kCmdControlCenterSettings, [hooks] { RunControlCenterSheet(*hooks, false); });
   table.On(kCmdOtherSettings, [hooks] {
     if (!ShowSettingsSheet(*hooks, SettingsSheet::kOtherSettings)) return;
     TellChildFrames(*hooks, kNotifyRestartAutoSave);
@@ -80,9 +101,7 @@ void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks given) {
     SaveSheetSettings(*hooks);
   });
   table.On(kCmdCheckColours, [hooks] { (void)ShowSettingsSheet(*hooks, SettingsSheet::kColourCheck); });
-  table.On(kCmdEditorSettings, [hooks] {
-    if (hooks->showEditorSheet) hooks->showEditorSheet();
-  });
+  table.On(kCmdEditorSettings, [hooks] { RunEditorSheet(*hooks, false); });
 }
 
 }  // namespace taruvo

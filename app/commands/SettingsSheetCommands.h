@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "options/CCheckColorsDialog.h"
+
 namespace taruvo {
 
 class AccessControl;
@@ -18,8 +20,9 @@ struct SettingsSheetHooks {
   // Refusals while an access runs, and the timer held while a sheet that
   // changes what an access uses is open.
   AccessControl* access = nullptr;
-  // The editor's sheet, whose pages are the editor's own.
-  std::function<void()> showEditorSheet;
+  // The editor's sheet, whose pages are the editor's own (at its
+  // fonts-and-colours page when asked).
+  std::function<void(bool atFontPage)> showEditorSheet;
   // SETTING.DAT; false when it could not be written.
   std::function<bool()> saveSettings;
   std::function<void(std::uint32_t kind)> notifyControlCenter;
@@ -34,5 +37,10 @@ void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks hooks);
 // the timer held, SETTING.DAT written on OK), optionally at its dial-up page
 // (the Access dialog's "ダイヤルアップ設定").
 void RunAutoPilotSheet(const SettingsSheetHooks& hooks, bool atDialUpPage);
+
+// The colour check's three buttons: the control-center, mail-window and
+// editor sheets at their fonts-and-colours page, each followed by what its
+// command does after OK.
+FontPageOpeners MakeFontPageOpeners(const SettingsSheetHooks& hooks);
 
 }  // namespace taruvo

@@ -14,7 +14,7 @@
 #include "app/frames/CMesEditFrame.h"
 #include "app/frames/ComposeSettings.h"
 #include "app/frames/Notifications.h"
-#include "app/waiting/WaitingEditorSettingsSheet.h"
+#include "options/EditorSettingsSheet.h"
 #include "compose/document/DraftResume.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListSaves.h"
@@ -242,13 +242,14 @@ void ComposeWindows::SettingsChanged(bool breakCharacters) {
   (void)Ready();
 }
 
-void ComposeWindows::ShowEditorSettings(QWidget* parent) {
+void ComposeWindows::ShowEditorSettings(QWidget* parent, bool atFontPage) {
   CTediKeyCustomizeList* keys = m_app.EditKeys();
   if (keys == nullptr || !Ready()) return;
   const std::filesystem::path dataFolder = m_services->saves.DataFolder();
-  WaitingEditorSettingsSheet sheet(m_settings, *keys, parent);
+  EditorSettingsSheet sheet(m_settings, *keys, parent, dataFolder);
+  if (atFontPage) sheet.SetActivePage(EditorSettingsSheet::kFontPage);
   bool breakCharacters = false;
-  QObject::connect(&sheet, &WaitingEditorSettingsSheet::settingsApplied,
+  QObject::connect(&sheet, &EditorSettingsSheet::settingsApplied,
                    [&breakCharacters](bool changed) { breakCharacters = changed; });
   if (sheet.exec() != QDialog::Accepted) return;
   SettingsChanged(breakCharacters);

@@ -78,7 +78,7 @@ class ComposeWindows final : public DraftEditor {
   // The editor settings pages; on OK the compose windows hear codes 37
   // (and 38 when the line-breaking characters changed), and EDITKEY.DAB
   // and SETTING.DAT are written.
-  void ShowEditorSettings(QWidget* parent);
+  void ShowEditorSettings(QWidget* parent, bool atFontPage = false);
   // Writes SETTING.DAT (set by the program).
   std::function<void()> saveSettings;
 

@@ -57,7 +57,7 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
   SettingsSheetHooks hooks;
   hooks.sheets = startup.settingsSheets.get();
   hooks.access = &parts.access.Control();
-  hooks.showEditorSheet = [&compose, &frame] { compose.ShowEditorSettings(&frame); };
+  hooks.showEditorSheet = [&compose, &frame](bool atFontPage) { compose.ShowEditorSettings(&frame, atFontPage); };
   hooks.saveSettings = [&context] { return context.SaveSettingsNow(); };
   hooks.notifyControlCenter = [](std::uint32_t kind) { PostNotifyControlCenter(kind); };
   hooks.sendToChildFrames = [&frame](std::uint32_t code) { frame.SendToChildFrames(code); };
@@ -80,6 +80,7 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
   // follows its OK.
   startup.settingsSheets->SetRefreshAccessDialog([&parts] { parts.access.RefreshAccessDialog(); });
   parts.access.SetDialUpSettings([hooks] { RunAutoPilotSheet(hooks, true); });
+  startup.settingsSheets->SetFontPageOpeners(MakeFontPageOpeners(hooks));
   AddSettingsSheetCommands(parts.accessCommands, std::move(hooks));
 }
 

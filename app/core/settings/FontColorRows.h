@@ -31,7 +31,7 @@ struct FontColorRow {
   ColorRef* background = nullptr;
   DefaultColourRule rule = DefaultColourRule::kNormal;
   double* spacing = nullptr;  // none: the row has no line spacing
-  int kind = 0;               // 2: font and spacing only
+  int kind = 0;               // bits: 1 fixed-pitch fonts only, 2 fixed colours (font and spacing only)
   std::u16string_view extraButton;  // empty: none
 };
 

@@ -42,7 +42,7 @@ struct SheetFixture {
   SheetFixture() {
     hooks.sheets = &sheets;
     hooks.access = &access.control;
-    hooks.showEditorSheet = [this] { ++editorSheets; };
+    hooks.showEditorSheet = [this](bool) { ++editorSheets; };
     hooks.saveSettings = [this] {
       ++saves;
       return true;

@@ -1,8 +1,8 @@
-// The editor settings pages in their stand-in sheet, offscreen: the pages
+// The editor settings sheet offscreen: the pages
 // refuse what they must, the settings go in and come back converted, and
 // the key page's assignments, order and removals reach the key map and
 // EDITKEY.DAB.
-#include "app/waiting/WaitingEditorSettingsSheet.h"
+#include "options/EditorSettingsSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "editor/ui/CTECFormDialog.h"
 #include "editor/ui/CTECInputDialog.h"
 #include "editor/ui/CTECKeyDialog.h"
+#include "options/CFontColorDialog.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -58,7 +59,7 @@ TEST(EditorSettingsSheetTest, ThePagesRefuseWhatTheyMust) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorSheetFixture f;
-    WaitingEditorSettingsSheet sheet(f.settings, *f.keys);
+    EditorSettingsSheet sheet(f.settings, *f.keys);
     EditorSheetFixture::Control<QLineEdit>(sheet.FormPage(), 1568)->setText(QString::fromUtf8(c.columns));
     EditorSheetFixture::Control<QLineEdit>(sheet.FormPage(), 1245)->setText(QString::fromUtf8(c.margin));
     EditorSheetFixture::Control<QCheckBox>(sheet.InputPage(), 1264)->setChecked(c.autoSave);
@@ -79,7 +80,7 @@ TEST(EditorSettingsSheetTest, SettingsGoInAndComeBackConverted) {
   f.settings.MesEditWheelSetting = -25;
   f.settings.MesEditTab = 7;
   f.settings.MesEditCheck2 = 4 | 1;
-  WaitingEditorSettingsSheet sheet(f.settings, *f.keys);
+  EditorSettingsSheet sheet(f.settings, *f.keys);
   EXPECT_EQ(EditorSheetFixture::Control<QLineEdit>(sheet.InputPage(), 1719)->text(), QStringLiteral("25"));
   EXPECT_EQ(EditorSheetFixture::Control<QComboBox>(sheet.InputPage(), 1720)->currentText(),
             QStringLiteral("％（ページ行数の）"));
@@ -106,7 +107,7 @@ TEST(EditorSettingsSheetTest, SettingsGoInAndComeBackConverted) {
 TEST(EditorSettingsSheetTest, KeyAssignmentsReachTheKeyMapAndEditKeyDab) {
   EditorSheetFixture f;
   test::TempDir dir;
-  WaitingEditorSettingsSheet sheet(f.settings, *f.keys);
+  EditorSettingsSheet sheet(f.settings, *f.keys);
   QWidget* page = sheet.KeyPage();
   auto* keyList = EditorSheetFixture::Control<QListWidget>(page, 842);
   auto* bound = EditorSheetFixture::Control<QListWidget>(page, 1005);
@@ -152,6 +153,36 @@ TEST(EditorSettingsSheetTest, KeyAssignmentsReachTheKeyMapAndEditKeyDab) {
   EXPECT_EQ(commands->count(), 0);
   ASSERT_TRUE(sheet.StorePages(breakCharacters));
   EXPECT_EQ(f.keys->FindBinding(kKeyShift, 0x74), nullptr);
+}
+
+}  // namespace
+}  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+TEST(EditorSettingsSheetTest, TheFontPageEditsACopyThatOnlyOkTakes) {
+  for (bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "OK" : "Cancel");
+    EditorSheetFixture f;
+    f.settings.MesEditSpacing = 0.5;
+    EditorSettingsSheet sheet(f.settings, *f.keys);
+    sheet.SetActivePage(EditorSettingsSheet::kFontPage);
+    sheet.show();
+    CFontColorDialog& page = *sheet.FontPage();
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_EQ(page.findChild<QListWidget*>(QStringLiteral("Target"))->count(), 5);
+    auto* spacing = page.findChild<QLineEdit*>(QStringLiteral("Spacing"));
+    EXPECT_EQ(spacing->text(), QStringLiteral("0.50"));
+    spacing->clear();
+    spacing->insert(QStringLiteral("2"));
+    if (confirm) {
+      sheet.accept();
+    } else {
+      sheet.reject();
+    }
+    EXPECT_DOUBLE_EQ(f.settings.MesEditSpacing, confirm ? 2.0 : 0.5);
+  }
 }
 
 }  // namespace

@@ -1,41 +1,36 @@
-// The editor settings pages in a sheet of their own.
-#include "app/waiting/WaitingEditorSettingsSheet.h"
+// The editor settings sheet.
+#include "options/EditorSettingsSheet.h"
 
 #include <QDialogButtonBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <atomic>
 
 #include "app/core/settings/AppSettings.h"
+#include "app/core/settings/FontColorRows.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditorSettingsPages.h"
 #include "editor/ui/CTECFormDialog.h"
 #include "editor/ui/CTECInputDialog.h"
 #include "editor/ui/CTECKeyDialog.h"
 #include "editor/ui/CTECViewDialog.h"
-#include "foundation/WaitingNotice.h"
 #include "foundation/ui/DialogButtonRow.h"
+#include "options/CFontColorDialog.h"
 
 namespace taruvo {
-namespace {
-
-std::atomic<int> g_editorSheetShowings{0};
-
-}  // namespace
-
-WaitingEditorSettingsSheet::WaitingEditorSettingsSheet(AppSettings& settings, CTediKeyCustomizeList& keys,
-                                                       QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_keyMap(keys) {
-  NoteWaitingUse("WaitingEditorSettingsSheet");
-  ++g_editorSheetShowings;
+EditorSettingsSheet::EditorSettingsSheet(AppSettings& settings, CTediKeyCustomizeList& keys, QWidget* parent,
+                                         const std::filesystem::path& dataFolder)
+    : QDialog(parent), m_settings(settings), m_keyMap(keys), m_work(std::make_unique<AppSettings>(settings)) {
+  setObjectName(QStringLiteral("editorSheet"));
   setWindowTitle(QString::fromStdU16String(std::u16string(kTitle)));
   auto* layout = new QVBoxLayout(this);
   m_tabs = new QTabWidget(this);
   m_view = new CTECViewDialog(m_tabs);
+  m_font = new CFontColorDialog(EditorFontColorRows(*m_work), dataFolder, {}, m_tabs);
+  m_font->EnsureInitialised();
   m_input = new CTECInputDialog(m_tabs);
   m_keys = new CTECKeyDialog(m_tabs);
   m_form = new CTECFormDialog(nullptr, m_tabs);
-  for (QWidget* page : {static_cast<QWidget*>(m_view), static_cast<QWidget*>(m_input),
+  for (QWidget* page : {static_cast<QWidget*>(m_view), static_cast<QWidget*>(m_font), static_cast<QWidget*>(m_input),
                         static_cast<QWidget*>(m_keys), static_cast<QWidget*>(m_form)}) {
     m_tabs->addTab(page, page->windowTitle());
   }
@@ -44,9 +39,11 @@ WaitingEditorSettingsSheet::WaitingEditorSettingsSheet(AppSettings& settings, CT
   LoadPages();
 }
 
-int WaitingEditorSettingsSheet::Showings() { return g_editorSheetShowings.load(); }
+EditorSettingsSheet::~EditorSettingsSheet() = default;
 
-void WaitingEditorSettingsSheet::LoadPages() {
+void EditorSettingsSheet::SetActivePage(int index) { m_tabs->setCurrentIndex(index); }
+
+void EditorSettingsSheet::LoadPages() {
   const AppSettings& s = m_settings;
   m_view->showLinks = s.MesEditClickable;
   m_view->showStatusBar = s.MesEditShowStatusBar;
@@ -78,7 +75,7 @@ void WaitingEditorSettingsSheet::LoadPages() {
   m_form->DoDataExchange(false);
 }
 
-bool WaitingEditorSettingsSheet::StorePages(bool& breakCharacters) {
+bool EditorSettingsSheet::StorePages(bool& breakCharacters) {
   for (EditorSettingsPage* page : {static_cast<EditorSettingsPage*>(m_view), static_cast<EditorSettingsPage*>(m_input),
                                    static_cast<EditorSettingsPage*>(m_keys), static_cast<EditorSettingsPage*>(m_form)}) {
     if (!page->OnKillActive()) {
@@ -107,10 +104,17 @@ bool WaitingEditorSettingsSheet::StorePages(bool& breakCharacters) {
   s.MesEditColumns = m_form->columns;
   s.MesEditExtraColumns = m_form->margin;
   s.MesEditNoWrapClickableString = m_form->noWrapLinks;
+  s.MesEditFont = m_work->MesEditFont;
+  s.MesEditSpacing = m_work->MesEditSpacing;
+  s.MesEditColor = m_work->MesEditColor;
+  s.MesEditSelectionColor = m_work->MesEditSelectionColor;
+  s.MesChkColor = m_work->MesChkColor;
+  s.MesEditClickableColor = m_work->MesEditClickableColor;
+  s.MesEditIncludedColor = m_work->MesEditIncludedColor;
   return true;
 }
 
-void WaitingEditorSettingsSheet::accept() {
+void EditorSettingsSheet::accept() {
   bool breakCharacters = false;
   if (!StorePages(breakCharacters)) return;
   QDialog::accept();

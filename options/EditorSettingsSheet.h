@@ -1,32 +1,39 @@
-// Stands in for the application's editor settings sheet of the options
-// subsystem (which adds the font and colour page): hosts the four editor
-// settings pages alone in tabs, copies the settings and the key map into
-// them, and on OK back into SETTING.DAT's values and the key map. Records
-// each showing.
+// "内蔵エディタ設定": the editor's view, fonts-and-colours, input, keys and
+// formatting pages in tabs; the settings and the key map are copied into
+// them and, on OK, back into SETTING.DAT's values and the key map.
 #pragma once
 
 #include <QDialog>
+#include <filesystem>
 #include <functional>
+#include <memory>
 
 class QTabWidget;
 
 namespace taruvo {
 
 struct AppSettings;
+class CFontColorDialog;
 class CTediKeyCustomizeList;
 class CTECFormDialog;
 class CTECInputDialog;
 class CTECKeyDialog;
 class CTECViewDialog;
 
-class WaitingEditorSettingsSheet final : public QDialog {
+class EditorSettingsSheet final : public QDialog {
   Q_OBJECT
 
  public:
   static constexpr std::u16string_view kTitle = u"内蔵エディタ設定";
 
-  // settings and keys outlive the sheet.
-  WaitingEditorSettingsSheet(AppSettings& settings, CTediKeyCustomizeList& keys, QWidget* parent = nullptr);
+  enum PageIndex { kViewPage, kFontPage, kInputPage, kKeysPage, kFormPage };
+
+  // settings and keys outlive the sheet; dataFolder holds COLORS.DAT.
+  EditorSettingsSheet(AppSettings& settings, CTediKeyCustomizeList& keys, QWidget* parent = nullptr,
+                      const std::filesystem::path& dataFolder = {});
+  ~EditorSettingsSheet() override;
+  // The page in front when the sheet opens.
+  void SetActivePage(int index);
 
   // Settings into the pages.
   void LoadPages();
@@ -34,10 +41,9 @@ class WaitingEditorSettingsSheet final : public QDialog {
   // returned), then the pages into the settings and the key map. breakCharacters
   // tells whether a line-breaking character set changed.
   [[nodiscard]] bool StorePages(bool& breakCharacters);
-  // How often the sheet was shown in this process.
-  static int Showings();
 
   CTECViewDialog* ViewPage() const { return m_view; }
+  CFontColorDialog* FontPage() const { return m_font; }
   CTECInputDialog* InputPage() const { return m_input; }
   CTECKeyDialog* KeyPage() const { return m_keys; }
   CTECFormDialog* FormPage() const { return m_form; }
@@ -52,8 +58,11 @@ class WaitingEditorSettingsSheet final : public QDialog {
  private:
   AppSettings& m_settings;
   CTediKeyCustomizeList& m_keyMap;
+  // The fonts-and-colours page edits this copy; OK takes its editor keys.
+  std::unique_ptr<AppSettings> m_work;
   QTabWidget* m_tabs;
   CTECViewDialog* m_view;
+  CFontColorDialog* m_font;
   CTECInputDialog* m_input;
   CTECKeyDialog* m_keys;
   CTECFormDialog* m_form;

@@ -1,0 +1,164 @@
+// The control-center sheet and the colour check through the program's
+// sheets, offscreen: OK takes the pages' values (the wheel's percentage as a
+// negative amount), Cancel leaves SETTING.DAT's values as they were, a wheel
+// amount out of range keeps the page, and the colour check's samples follow
+// what its buttons' sheets changed.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+
+#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
+#include "editor/EditorSettingsPages.h"
+#include "options/CCheckColorsDialog.h"
+#include "options/CFontColorDialog.h"
+#include "options/ControlCenterSettingsSheet.h"
+#include "options/ProgramSettingsSheets.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo::test {
+namespace {
+
+template <class Control>
+Control* Find(const QWidget& parent, const char* name) {
+  auto* control = parent.findChild<Control*>(QString::fromLatin1(name));
+  EXPECT_NE(control, nullptr) << name;
+  return control;
+}
+
+struct SheetsFixture {
+  TempDir dir;
+  AppSettings settings;
+  CTBrowserCustomizeData customize;
+  std::unique_ptr<ProgramSettingsSheets> sheets;
+  SheetsFixture() {
+    ResetSettings(settings);
+    ProgramSettingsSheets::Hooks hooks;
+    hooks.customize = [this] { return &customize; };
+    hooks.dataFolder = dir.Path();
+    sheets = std::make_unique<ProgramSettingsSheets>(settings, nullptr, hooks);
+  }
+};
+
+TEST(ControlCenterSheet, OkTakesThePagesAndCancelTakesNothing) {
+  for (bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "OK" : "Cancel");
+    SheetsFixture f;
+    f.settings.TCCShowTip = 0;
+    f.settings.TCCWheelSetting = 3;
+    const AppSettings before = f.settings;
+    WhenDialogNamed(QStringLiteral("controlCenterSheet"), [confirm](QWidget* widget) {
+      auto& sheet = *static_cast<ControlCenterSettingsSheet*>(widget);
+      EXPECT_EQ(sheet.ActivePage(), ControlCenterSettingsSheet::kViewPage);
+      Find<QCheckBox>(sheet, "1264")->click();
+      sheet.Tabs().setCurrentIndex(ControlCenterSettingsSheet::kFontPage);
+      Find<QLineEdit>(sheet, "Spacing");  // the tree's rows have none
+      EXPECT_FALSE(sheet.findChild<QLineEdit*>(QStringLiteral("Spacing"))->isVisible());
+      sheet.Tabs().setCurrentIndex(ControlCenterSettingsSheet::kInputPage);
+      EXPECT_EQ(Find<QLineEdit>(sheet, "1719")->text(), QStringLiteral("3"));
+      Find<QLineEdit>(sheet, "1719")->setText(QStringLiteral("40"));
+      Find<QComboBox>(sheet, "1720")->setCurrentIndex(1);
+      Find<QPushButton>(sheet, confirm ? "1" : "2")->click();
+    });
+    EXPECT_EQ(f.sheets->Show(SettingsSheet::kControlCenter, false), confirm);
+    if (confirm) {
+      EXPECT_EQ(f.settings.TCCShowTip, 1);
+      EXPECT_EQ(f.settings.TCCWheelSetting, -40);
+    } else {
+      EXPECT_EQ(SettingsText(f.settings, f.dir.Path()), SettingsText(before, f.dir.Path()));
+    }
+  }
+}
+
+TEST(ControlCenterSheet, AWheelAmountOutsideItsRangeKeepsThePage) {
+  for (const char* typed : {"0", "32769", "x"}) {
+    SCOPED_TRACE(typed);
+    SheetsFixture f;
+    ScriptedPrompt prompt;
+    WhenDialogNamed(QStringLiteral("controlCenterSheet"), [typed](QWidget* widget) {
+      auto& sheet = *static_cast<ControlCenterSettingsSheet*>(widget);
+      sheet.Tabs().setCurrentIndex(ControlCenterSettingsSheet::kInputPage);
+      Find<QLineEdit>(sheet, "1719")->setText(QString::fromLatin1(typed));
+      Find<QPushButton>(sheet, "1")->click();
+      EXPECT_TRUE(sheet.isVisible());
+      Find<QLineEdit>(sheet, "1719")->setText(QStringLiteral("32768"));
+      Find<QPushButton>(sheet, "1")->click();
+    });
+    EXPECT_TRUE(f.sheets->Show(SettingsSheet::kControlCenter, false));
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, RangeMessage(1, 32768));
+    EXPECT_EQ(f.settings.TCCWheelSetting, 32768);
+  }
+}
+
+TEST(ColourCheck, ItsButtonsOpenTheSheetsAtTheFontPageAndTheSamplesFollow) {
+  SheetsFixture f;
+  std::vector<std::string> opened;
+  FontPageOpeners openers;
+  openers.controlCenter = [&f, &opened] {
+    opened.push_back("control center");
+    WhenDialogNamed(QStringLiteral("controlCenterSheet"), [](QWidget* widget) {
+      auto& sheet = *static_cast<ControlCenterSettingsSheet*>(widget);
+      EXPECT_EQ(sheet.ActivePage(), ControlCenterSettingsSheet::kFontPage);
+      EXPECT_TRUE(sheet.FontPage()->isVisible());
+      sheet.accept();
+    });
+    f.settings.TCCTreeColor = MakeColorRef(1, 2, 3);
+    EXPECT_TRUE(f.sheets->Show(SettingsSheet::kControlCenter, true));
+  };
+  openers.mailWindow = [&opened] { opened.push_back("mail window"); };
+  openers.editor = [&f, &opened] {
+    opened.push_back("editor");
+    f.settings.MesChkColor.background = MakeColorRef(9, 8, 7);
+  };
+  f.sheets->SetFontPageOpeners(openers);
+  WhenDialogNamed(QStringLiteral("526"), [](QWidget* dialog) {
+    const auto background = [dialog](const char* name) {
+      return Find<QLabel>(*dialog, name)->palette().color(QPalette::Window);
+    };
+    const auto text = [dialog](const char* name) {
+      return Find<QLabel>(*dialog, name)->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(text("Sample3"), QColor(128, 128, 128));
+    EXPECT_EQ(Find<QLabel>(*dialog, "Sample17")->text(), QStringLiteral("５"));
+    Find<QPushButton>(*dialog, "CheckControlCenter")->click();
+    EXPECT_EQ(text("Sample3"), QColor(1, 2, 3));
+    Find<QPushButton>(*dialog, "CheckMailWindow")->click();
+    Find<QPushButton>(*dialog, "CheckEditor")->click();
+    EXPECT_EQ(background("Sample15"), QColor(9, 8, 7));
+    Find<QPushButton>(*dialog, "1")->click();
+  });
+  EXPECT_FALSE(f.sheets->Show(SettingsSheet::kColourCheck, false));
+  EXPECT_EQ(opened, (std::vector<std::string>{"control center", "mail window", "editor"}));
+}
+
+TEST(ColourCheck, SamplesTakeTheirTwoColoursFromTheirSources) {
+  AppSettings settings;
+  ResetSettings(settings);
+  settings.TCCColor = {1, 2, 3, 4};
+  settings.TCCTreeColor = 5;
+  settings.MesEditIncludedColor = {6, 7};
+  CTBrowserCustomizeData mail;
+  mail.ColorTitleTreeFG = 8;
+  mail.ColorTitleBG = 9;
+  mail.ColorFileFG = 10;
+  const std::vector<ColorPair> samples = CheckColorsSamples(settings, mail);
+  ASSERT_EQ(samples.size(), 17u);
+  EXPECT_EQ(samples[1], (ColorPair{3, 4}));
+  EXPECT_EQ(samples[2], (ColorPair{5, 2})) << "the branch on the normal background";
+  EXPECT_EQ(samples[5], (ColorPair{8, 9}));
+  EXPECT_EQ(samples[11].text, 10u);
+  EXPECT_EQ(samples[16], (ColorPair{6, 7}));
+}
+
+}  // namespace
+}  // namespace taruvo::test
