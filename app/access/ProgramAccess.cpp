@@ -13,6 +13,7 @@
 #include "app/core/startup/CTaruvoApp.h"
 #include "app/frames/CMainFrame.h"
 #include "app/router/CommandRouter.h"
+#include "foundation/ui/Sounds.h"
 #include "platform/UiPost.h"
 #include "platform/UserPrompt.h"
 #include "transfer/CTimerData.h"
@@ -169,6 +170,12 @@ void ProgramAccess::AfterAccess(bool stopped) {
   // access, and the holds until the access after next are released.
   m_reservations.FinishAccess();
   m_app.Flags().todoChanged = true;
+  const AppSettings& s = m_context.Settings();
+  SoundSettings sounds;
+  sounds.beepOnAPEnd = s.BeepOnAPEnd != 0;
+  sounds.beepOnNewMail = s.BeepOnNewMail != 0;
+  sounds.waveFileAPEnd = s.WaveFileAPEnd;
+  PlayAutopilotEndSound(sounds, m_window.NewMail());
   if (m_frame != nullptr && m_window.NewMail() && !m_window.ErrorsInAccess() &&
       m_context.Settings().ForegroundOnNewMail != 0) {
     m_frame->raise();

@@ -25,6 +25,7 @@
 #include "app/router/MainMenuBar.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"
+#include "options/CToolBarDialog.h"
 #include "platform/TextMeasurer.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
@@ -85,7 +86,10 @@ void CMainFrame::FillWaitingHooks() {
   if (!m_hooks.openNthMailbox) m_hooks.openNthMailbox = [&waiting](int n) { waiting.OpenNthMailbox(n); };
   if (!m_hooks.showControlCenter) m_hooks.showControlCenter = [&waiting] { waiting.ShowControlCenter(); };
   if (!m_hooks.runToolBarDialog) {
-    m_hooks.runToolBarDialog = [&waiting](CToolBarCustomizeData&) { return waiting.RunToolBarDialog(); };
+    m_hooks.runToolBarDialog = [this](CToolBarCustomizeData& layout) {
+      CToolBarDialog dialog(layout, [this](int index) { return ButtonIcon(index); }, this);
+      return dialog.exec() == QDialog::Accepted;
+    };
   }
   if (!m_hooks.openNewWindow) m_hooks.openNewWindow = [&waiting] { waiting.OpenNewWindow(); };
 }

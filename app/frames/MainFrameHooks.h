@@ -1,7 +1,8 @@
 // What the main frame needs from parts of the program that are built
 // elsewhere (the access, the control center, the mailbox tree, the toolbar
 // dialog, the workspace list). Each is a plain function the application
-// sets; the frame fills those of parts not built yet with the stand-ins of
+// sets; the frame runs its own toolbar dialog when none is set, and fills
+// those of parts not built yet with the stand-ins of
 // WaitingMainFrameHooks (app/waiting/), which record the call in
 // WaitingCalls() and otherwise do nothing, so the frame works, and tests can
 // see what it asked for.
@@ -39,7 +40,8 @@ struct MainFrameHooks {
   std::function<void()> showControlCenter;
   // Puts the control center's bar state into FRAMES.DAT's values before they are written.
   std::function<void(FramesSettings&)> saveControlCenterBar;
-  // The toolbar dialog on the layout; true for OK.
+  // The toolbar dialog on the layout; true for OK (the frame's own
+  // CToolBarDialog when none is set).
   std::function<bool(CToolBarCustomizeData&)> runToolBarDialog;
   // Opens a second window on the active child's document (after code 34).
   std::function<void()> openNewWindow;

@@ -1,9 +1,8 @@
 // Stands in for the main frame's hooks into parts not built yet (writing
 // the workspace, closing the windows beyond the limit, the n-th mailbox's
-// window, showing the control center, the toolbar dialog, a second window
-// on a document): each records its call, by the hook's name, and does
-// nothing else. The frame sets each of those hooks the application leaves
-// empty to one of these.
+// window, showing the control center, a second window on a document): each
+// records its call, by the hook's name, and does nothing else. The frame
+// sets each of those hooks the application leaves empty to one of these.
 #pragma once
 
 #include <QString>
@@ -17,11 +16,6 @@ class WaitingMainFrameHooks {
   void CloseExcessWindows() { Record("closeExcessWindows"); }
   void OpenNthMailbox(int /*n*/) { Record("openNthMailbox"); }
   void ShowControlCenter() { Record("showControlCenter"); }
-  // The layout stays as it is, as when the dialog is cancelled.
-  bool RunToolBarDialog() {
-    Record("runToolBarDialog");
-    return false;
-  }
   void OpenNewWindow() { Record("newWindow"); }
 
   const QStringList& Calls() const { return m_calls; }

@@ -1,0 +1,136 @@
+// The toolbar dialog offscreen: 128 entries refuse an insertion until one
+// goes, removing a gap or a bar break adds nothing to the available list, a
+// bar break at the second place comes back there, the placement dialog's
+// choices reach the layout only through OK, and Cancel changes nothing.
+#include "options/CToolBarDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo::test {
+namespace {
+
+template <class Control>
+Control* Child(const QWidget& parent, const char* name) {
+  auto* control = parent.findChild<Control*>(QString::fromLatin1(name));
+  EXPECT_NE(control, nullptr) << name;
+  return control;
+}
+
+void Click(const QWidget& dialog, const char* name) { Child<QPushButton>(dialog, name)->click(); }
+
+TEST(ToolBarDialog, HundredTwentyEightEntriesRefuseAnInsertionUntilOneGoes) {
+  CToolBarCustomizeData layout;
+  layout.SetEntries(std::vector<int>(128, CToolBarCustomizeData::kSeparator));
+  CToolBarDialog dialog(layout);
+  auto* shown = Child<QListWidget>(dialog, "ShownList");
+  ASSERT_EQ(shown->count(), 129) << "the entries and the end line";
+  EXPECT_EQ(shown->item(128)->text(), QStringLiteral("－リストの終わり－"));
+  ScriptedPrompt prompt;
+  Child<QListWidget>(dialog, "AvailableList")->setCurrentRow(0);
+  for (const char* button : {"Insert", "InsertGap", "InsertBreak"}) {
+    SCOPED_TRACE(button);
+    Click(dialog, button);
+    EXPECT_EQ(dialog.List().Shown().size(), 128u);
+  }
+  ASSERT_EQ(prompt.History().size(), 3u);
+  EXPECT_EQ(prompt.History()[0].text, kTooManyButtonsMessage);
+  shown->setCurrentRow(5);
+  Click(dialog, "Remove");
+  Click(dialog, "InsertBreak");
+  EXPECT_EQ(dialog.List().Shown()[5], CToolBarCustomizeData::kBreakId);
+  EXPECT_EQ(prompt.History().size(), 3u);
+}
+
+TEST(ToolBarDialog, RemovingAGapOrABreakAddsNothingAndAButtonComesBackSelected) {
+  CToolBarCustomizeData layout;
+  layout.SetEntries({0, CToolBarCustomizeData::kSeparator, 3, CToolBarCustomizeData::kBreak, 4});
+  CToolBarDialog dialog(layout);
+  auto* shown = Child<QListWidget>(dialog, "ShownList");
+  auto* available = Child<QListWidget>(dialog, "AvailableList");
+  const int before = available->count();
+  EXPECT_EQ(before, CToolBarCustomizeData::kCatalogueCount - 3);
+  for (int row : {3, 1}) {
+    shown->setCurrentRow(row);
+    Click(dialog, "Remove");
+    EXPECT_EQ(available->count(), before);
+    EXPECT_EQ(shown->currentRow(), row) << "the selection stays at its place";
+  }
+  shown->setCurrentRow(1);
+  Click(dialog, "Remove");
+  EXPECT_EQ(available->count(), before + 1);
+  EXPECT_EQ(available->currentItem()->text(),
+            QString::fromStdU16String(std::u16string(CToolBarCustomizeData::GetButtonText(3))));
+}
+
+TEST(ToolBarDialog, ABreakAtTheSecondPlaceRoundTripsAndPlacementsWaitForOk) {
+  CToolBarCustomizeData layout;
+  layout.SetEntries({0, CToolBarCustomizeData::kBreak, 5});
+  layout.barPositions = {0, 0, 0, 0, 0};
+  for (bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "OK" : "Cancel");
+    CToolBarDialog dialog(layout);
+    auto* shown = Child<QListWidget>(dialog, "ShownList");
+    EXPECT_EQ(shown->item(1)->text(), QStringLiteral("＝＝＝バーの区切り＝＝＝"));
+    shown->setCurrentRow(1);
+    EXPECT_EQ(Child<QLabel>(dialog, "Description")->text(), QStringLiteral("ここから下を別のツールバーにする"));
+    shown->setCurrentRow(2);
+    Click(dialog, "Up");
+    Click(dialog, "Down");
+    WhenDialogNamed(QStringLiteral("438"), [](QWidget* align) {
+      EXPECT_TRUE(Child<QRadioButton>(*align, "Bar1Side0")->isChecked());
+      Child<QRadioButton>(*align, "Bar1Side2")->click();
+      Click(*align, "1");
+    });
+    Click(dialog, "Align");
+    Child<QRadioButton>(dialog, "Size1")->click();
+    // (The placement dialog's own OK and Cancel are children of this dialog.)
+    if (confirm) {
+      dialog.accept();
+    } else {
+      dialog.reject();
+    }
+    if (confirm) {
+      EXPECT_EQ(layout.Entries(), (std::vector<int>{0, CToolBarCustomizeData::kBreak, 5}));
+      EXPECT_EQ(layout.barPositions[1], 2);
+      EXPECT_EQ(layout.ButtonSize(), 1);
+    } else {
+      EXPECT_EQ(layout.barPositions[1], 0);
+      EXPECT_EQ(layout.ButtonSize(), 0);
+    }
+  }
+}
+
+TEST(ToolBarDialog, TheMoveButtonsFollowTheSelection) {
+  CToolBarCustomizeData layout;
+  layout.SetEntries({0, 1, 2});
+  CToolBarDialog dialog(layout);
+  auto* shown = Child<QListWidget>(dialog, "ShownList");
+  struct Case {
+    int row;
+    bool up, down, remove;
+  };
+  for (const Case c : {Case{0, false, true, true}, Case{1, true, true, true}, Case{2, true, false, true},
+                       Case{3, false, false, false}}) {
+    SCOPED_TRACE(c.row);
+    shown->setCurrentRow(c.row);
+    EXPECT_EQ(Child<QPushButton>(dialog, "Up")->isEnabled(), c.up);
+    EXPECT_EQ(Child<QPushButton>(dialog, "Down")->isEnabled(), c.down);
+    EXPECT_EQ(Child<QPushButton>(dialog, "Remove")->isEnabled(), c.remove);
+  }
+  // At the end line an insertion appends.
+  Child<QListWidget>(dialog, "AvailableList")->setCurrentRow(0);
+  Click(dialog, "Insert");
+  EXPECT_EQ(dialog.List().Shown().size(), 4u);
+  EXPECT_EQ(shown->currentRow(), 4) << "the end line stays selected";
+}
+
+}  // namespace
+}  // namespace taruvo::test
