@@ -1,5 +1,6 @@
 #include "app/commands/SortRulesCommand.h"
 
+#include <QApplication>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/core/startup/CTaruvoApp.h"
 #include "app/frames/CMainFrame.h"
 #include "app/mailboxes/MailboxOrder.h"
+#include "options/CSelectAccountDialog.h"
 #include "platform/UserPrompt.h"
 #include "sort/resort/MailReSort.h"
 #include "sort/rules/CMailSortList.h"
@@ -17,6 +19,7 @@
 #include "sort/ui/CMailSortListDialog.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "transfer/CAccountArray.h"
 
 namespace taruvo {
 
@@ -46,7 +49,18 @@ class ProgramReSortServices final : public ReSortServices {
 
 }  // namespace
 
-void RunSortRules(CTaruvoApp& app, AppContext& context, AccessControl& access, CMainFrame& frame) {
+std::optional<std::vector<std::u16string>> PickAccountAddresses(CTaruvoApp& app) {
+  std::vector<std::u16string> addresses;
+  if (const CAccountArray* accounts = app.Accounts()) {
+    for (const auto& account : accounts->Accounts) addresses.push_back(account->Address);
+  }
+  CSelectAccountDialog dialog(addresses, QApplication::activeModalWidget());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Chosen();
+}
+
+void RunSortRules(CTaruvoApp& app, AppContext& context, AccessControl& access, CMainFrame& frame,
+                  SortRulePickers pickers) {
   CRoomInfoArray* rooms = app.Rooms();
   CMailSortList* rules = app.SortRules();
   if (rooms == nullptr || rules == nullptr || access.Running()) return;
@@ -57,6 +71,7 @@ void RunSortRules(CTaruvoApp& app, AppContext& context, AccessControl& access, C
   list.dataFolder = context.DataFolder();
   for (CRoomInfo* room : MailboxesInTreeOrder(*rooms)) list.mailboxes.push_back({room->id, room->name});
   list.accessRunning = [&access] { return access.Running(); };
+  list.pickers = std::move(pickers);
   list.reSort = [&](const std::vector<std::u16string>& chosen) {
     ProgramReSortServices services(app, frame);
     MailReSort reSort(*rooms, services);

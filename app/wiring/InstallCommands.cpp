@@ -1,5 +1,6 @@
 // The commands of the running program: the access's, browsing's, the
 // application's, the settings sheets' and maintenance's.
+#include <QApplication>
 #include <QCoreApplication>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "app/commands/MaintenanceCommands.h"
 #include "app/commands/SettingsSheetCommands.h"
 #include "app/commands/SortRulesCommand.h"
+#include "app/commands/WhosWhoCommand.h"
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/customize/CTBrowserCustomizeData.h"
@@ -108,12 +110,23 @@ Installation InstallCommands(RunParts& parts, ProgramCore& core, ProgramWindows&
   AppContext& context = core.context;
   AccessControl& access = parts.access.Control();
   CMainFrame& frame = parts.frame;
-  // The sorting rules, refused while an access runs.
+  ProgramWhosWho& whosWho = parts.whosWho;
+  // The sorting rules, refused while an access runs; the rule editor picks
+  // accounts and address-book entries.
+  SortRulePickers pickers;
+  pickers.accounts = [&app] { return PickAccountAddresses(app); };
+  pickers.addresses = [&whosWho]() -> std::optional<std::vector<std::u16string>> {
+    std::vector<ADDRESS_NAME> picked;
+    if (!whosWho.Pick(picked, QApplication::activeModalWidget())) return std::nullopt;
+    std::vector<std::u16string> addresses;
+    for (const ADDRESS_NAME& entry : picked) addresses.push_back(entry.address);
+    return addresses;
+  };
   commands.On(
-      kCmdSortRules, [&app, &context, &access, &frame] { RunSortRules(app, context, access, frame); },
+      kCmdSortRules,
+      [&app, &context, &access, &frame, pickers] { RunSortRules(app, context, access, frame, pickers); },
       [&access](CommandState& s) { s.enabled = !access.Running(); });
   // The Rid'o Zed list, opened plainly outside a mail window.
-  ProgramWhosWho& whosWho = parts.whosWho;
   commands.On(
       kCmdShowRidoZed, [&whosWho] { whosWho.RunPlain(); }, [](CommandState& s) { s.enabled = true; });
   // The distribution groups; refused with a message while an access runs.
