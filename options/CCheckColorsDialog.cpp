@@ -53,7 +53,9 @@ CCheckColorsDialog::CCheckColorsDialog(const AppSettings& settings,
            m_openers.mailWindow);
   AddGroup(*layout, QStringLiteral("１～５"), 12, 5, QStringLiteral("内蔵エディタ設定(&E)..."), "CheckEditor",
            m_openers.editor);
-  layout->addWidget(MakeOkRow(this));
+  QDialogButtonBox* okRow = MakeOkRow(this);
+  layout->addWidget(okRow);
+  if (QPushButton* ok = okRow->findChild<QPushButton*>(QStringLiteral("1"))) ok->setFocus();
   UpdateSamples();
 }
 
@@ -75,6 +77,8 @@ void CCheckColorsDialog::AddGroup(QVBoxLayout& layout, const QString& range, int
   row->addWidget(note, 1);
   auto* push = new QPushButton(button);
   push->setObjectName(QString::fromLatin1(buttonName));
+  // Return closes the check (its OK), also on the first run, whatever has the focus.
+  push->setAutoDefault(false);
   connect(push, &QPushButton::clicked, this, [this, open] {
     if (open) open();
     // Whether or not the sheet changed anything.

@@ -76,8 +76,10 @@ QPushButton* FontPageButton(const char* name, const QString& text) {
 void CFontColorDialog::OnInitDialog() {
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
-  left->addWidget(new QLabel(QStringLiteral("対象(&T)")));
+  auto* targetLabel = new QLabel(QStringLiteral("対象(&T)"));
+  left->addWidget(targetLabel);
   m_list = MakeNamed<QListWidget>(QStringLiteral("Target"));
+  targetLabel->setBuddy(m_list);
   for (const FontColorRow& row : m_rows) m_list->addItem(ToQString(row.label));
   left->addWidget(m_list);
   layout->addLayout(left, 1);

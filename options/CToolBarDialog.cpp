@@ -83,8 +83,10 @@ CToolBarDialog::CToolBarDialog(CToolBarCustomizeData& layout, std::function<QIco
   auto* layoutBox = new QVBoxLayout(this);
   auto* lists = new QHBoxLayout;
   auto* shownSide = new QVBoxLayout;
-  shownSide->addWidget(new QLabel(QStringLiteral("表示するボタン(&S)")));
+  auto* shownLabel = new QLabel(QStringLiteral("表示するボタン(&S)"));
+  shownSide->addWidget(shownLabel);
   m_shownList = new QListWidget;
+  shownLabel->setBuddy(m_shownList);
   m_shownList->setObjectName(QStringLiteral("ShownList"));
   shownSide->addWidget(m_shownList);
   lists->addLayout(shownSide, 1);
@@ -98,8 +100,10 @@ CToolBarDialog::CToolBarDialog(CToolBarCustomizeData& layout, std::function<QIco
   buttons->addStretch();
   lists->addLayout(buttons);
   auto* availableSide = new QVBoxLayout;
-  availableSide->addWidget(new QLabel(QStringLiteral("表示可能なボタン(&C)")));
+  auto* availableLabel = new QLabel(QStringLiteral("表示可能なボタン(&C)"));
+  availableSide->addWidget(availableLabel);
   m_availableList = new QListWidget;
+  availableLabel->setBuddy(m_availableList);
   m_availableList->setObjectName(QStringLiteral("AvailableList"));
   availableSide->addWidget(m_availableList);
   lists->addLayout(availableSide, 1);

@@ -101,9 +101,9 @@ sleep 0.5
 xdotool windowfocus --sync "$sheet" 2>/dev/null || true
 xdotool key --clearmodifiers alt+x ctrl+a
 xdotool type 100
-# To the title-line page (fold, marks, title); the own address goes in
-# before the first shown item.
-xdotool key --clearmodifiers ctrl+Tab ctrl+Tab
+# To the title-line page (fold, fonts, marks, title); the own address goes
+# in before the first shown item.
+xdotool key --clearmodifiers ctrl+Tab ctrl+Tab ctrl+Tab
 sleep 0.5
 xdotool key --clearmodifiers alt+i
 sleep 0.3
@@ -117,15 +117,16 @@ browse_has "TextMaxCols=100" || { echo "BROWSE.DAT lacks the fold width"; exit 1
 browse_has "ArrayTII=00000000 00000001 00000004 00000005" || { echo "BROWSE.DAT lacks the title items"; exit 1; }
 [ -s "$data/BROWSKEY.DAB0" ] || { echo "BROWSKEY.DAB was not written"; exit 1; }
 
-# The keys page (layout, fold, marks, title, input, keys): F7, eighth from
-# the end of the key list, gets "[モード]チェックモード", the 48th command.
+# The keys page (layout, fold, fonts, marks, title, input, keys): F7,
+# eighth from the end of the key list, gets "[モード]チェックモード", the
+# 48th command.
 xdotool key --clearmodifiers alt+t
 sleep 0.5
 xdotool key b
 sheet=$(wait_for_dialog_titled "$app_pid" メールウィンドウ設定 "$work/app.log") || exit 1
 xdotool windowfocus --sync "$sheet" 2>/dev/null || true
 sleep 0.5
-for _ in 1 2 3 4 5; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
+for _ in 1 2 3 4 5 6; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
 xdotool key --clearmodifiers alt+k End
 for _ in $(seq 7); do xdotool key Up; done
 xdotool key --clearmodifiers alt+g Home
