@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
 #include "foundation/settings/CTripleFile.h"
+#include "foundation/ui/FontFaces.h"
 #include "options/CResetColorDialog.h"
 #include "options/ControlCenterSettingsSheet.h"
 #include "options/MailWindowSettingsSheet.h"
@@ -162,6 +164,27 @@ TEST(FontColorPage, ResettingTheBranchAlsoResetsTheSharedBackground) {
     }
     EXPECT_EQ(f.settings.TCCTreeColor, 0x555555u) << "the application's settings wait for OK";
   }
+}
+
+TEST(FontColorPage, AStoredFaceShownThroughItsSubstituteKeepsItsName) {
+  ControlCenterFixture f;
+  f.settings.TCCFont = CFontSpecifier(u"ＭＳ ゴシック", 90, false, false);
+  f.Open();
+  QString offered;
+  WhenDialogNamed(QStringLiteral("ChooseFont"), [&offered](QWidget* widget) {
+    auto* dialog = static_cast<QFontDialog*>(widget);
+    QFont font = dialog->currentFont();
+    offered = font.family();
+    font.setPointSizeF(12);
+    dialog->setCurrentFont(font);
+    dialog->accept();
+  });
+  On<QPushButton>(f.Page(), "Font")->click();
+  EXPECT_EQ(offered, DisplayFamilyFor(u"ＭＳ ゴシック"));
+  const CFontSpecifier& chosen = f.sheet->Copy().TCCFont;
+  EXPECT_EQ(chosen.Face(), u"ＭＳ ゴシック");
+  EXPECT_EQ(chosen.Size(), 120);
+  EXPECT_EQ(On<QLabel>(f.Page(), "FontName")->text(), QStringLiteral("ＭＳ ゴシック 12pt"));
 }
 
 void WriteColorsText(const std::filesystem::path& folder, std::u16string_view text) {
