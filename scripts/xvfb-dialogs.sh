@@ -257,6 +257,26 @@ queue_received() {
   } >"$1/NEW/$(printf '%010d.ne$' "$2")"
 }
 
+# settings_file_has_line FILE REGEX: whether a generation of a two-generation
+# settings text file (FILE is its path without the 0 or 1: SETTING.DAT,
+# BROWSE.DAT, TOOLBARS.DAT) has a line the pattern finds: the body follows
+# the 64-byte header, the header's CRC and the body's length, each byte
+# inverted.
+settings_file_has_line() {
+  local file
+  for file in "${1}0" "${1}1"; do
+    [ -f "$file" ] || continue
+    python3 - "$file" "$2" <<'PY' && return 0
+import re, struct, sys
+raw = open(sys.argv[1], 'rb').read()
+size = struct.unpack_from('<I', raw, 66)[0]
+text = bytes(255 - b for b in raw[70:70 + size]).decode('utf-8', 'replace')
+sys.exit(0 if any(re.search(sys.argv[2], line) for line in text.splitlines()) else 1)
+PY
+  done
+  return 1
+}
+
 # wait_for_main_frame PID LOG [SHOT_PREFIX]: prints the main frame's window
 # id once it shows; fails when the program ends first or nothing shows in
 # 30 seconds. Dialogs are told from the main frame by their window type

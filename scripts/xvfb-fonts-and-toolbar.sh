@@ -42,22 +42,8 @@ stop_program() {
   app_pid=""
   if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
 }
-# Whether a generation of a settings text file (SETTING.DAT, TOOLBARS.DAT)
-# has a line that matches the pattern: the body follows the 64-byte
-# header, the header's CRC and the body's length, each byte inverted.
 file_has_line() {  # NAME REGEX
-  local file
-  for file in "$data/${1}0" "$data/${1}1"; do
-    [ -f "$file" ] || continue
-    python3 - "$file" "$2" <<'PY' && return 0
-import re, struct, sys
-raw = open(sys.argv[1], 'rb').read()
-size = struct.unpack_from('<I', raw, 66)[0]
-text = bytes(255 - b for b in raw[70:70 + size]).decode('utf-8', 'replace')
-sys.exit(0 if any(re.search(sys.argv[2], line) for line in text.splitlines()) else 1)
-PY
-  done
-  return 1
+  settings_file_has_line "$data/$1" "$2"
 }
 # A digest of a part of the screen (LEFT TOP WIDTH HEIGHT).
 area_digest() {

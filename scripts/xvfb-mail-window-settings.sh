@@ -41,21 +41,9 @@ stop_program() {
   app_pid=""
   if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
 }
-# Whether a generation of BROWSE.DAT holds the line: its body follows the
-# 64-byte header, the header's CRC and the body's length, each byte inverted.
+# Whether BROWSE.DAT holds the line.
 browse_has() {  # LINE
-  local file
-  for file in "$data/BROWSE.DAT0" "$data/BROWSE.DAT1"; do
-    [ -f "$file" ] || continue
-    python3 - "$file" "$1" <<'PY' && return 0
-import struct, sys
-raw = open(sys.argv[1], 'rb').read()
-size = struct.unpack_from('<I', raw, 66)[0]
-text = bytes(255 - b for b in raw[70:70 + size]).decode('utf-8', 'replace')
-sys.exit(0 if sys.argv[2] in text.splitlines() else 1)
-PY
-  done
-  return 1
+  settings_file_has_line "$data/BROWSE.DAT" "^$(python3 -c 'import re, sys; print(re.escape(sys.argv[1]))' "$1")\$"
 }
 
 start_program

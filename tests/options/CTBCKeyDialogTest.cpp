@@ -12,26 +12,20 @@
 #include <QRadioButton>
 
 #include "app/core/datafiles/OneKeyCommandNames.h"
+#include "tests/support/ui/QtChildren.h"
 
 namespace taruvo::test {
 namespace {
 
-template <class Control>
-Control* KeyControl(const QWidget& page, const char* name) {
-  auto* control = page.findChild<Control*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
-
 void ChooseKey(const QWidget& page, const QString& text) {
-  auto* keys = KeyControl<QListWidget>(page, "KeyList");
+  auto* keys = ChildNamed<QListWidget>(page, "KeyList");
   keys->setCurrentItem(keys->findItems(text, Qt::MatchExactly).front());
 }
 
 void ChooseCommand(const QWidget& page, uint32_t code) {
   const auto commands = OneKeyCommands();
   for (size_t i = 0; i < commands.size(); ++i) {
-    if (commands[i].code == code) KeyControl<QListWidget>(page, "CommandList")->setCurrentRow(static_cast<int>(i));
+    if (commands[i].code == code) ChildNamed<QListWidget>(page, "CommandList")->setCurrentRow(static_cast<int>(i));
   }
 }
 
@@ -46,7 +40,7 @@ struct KeyPage {
 
 TEST(CTBCKeyDialog, ShiftWithACharacterIsTheCharactersBindingAndTheWheelTakesNoAlt) {
   KeyPage k;
-  QCheckBox* shift = KeyControl<QCheckBox>(k.page, "Shift");
+  QCheckBox* shift = ChildNamed<QCheckBox>(k.page, "Shift");
   ChooseKey(k.page, QStringLiteral("F1"));
   shift->click();
   ASSERT_TRUE(shift->isChecked());
@@ -55,28 +49,28 @@ TEST(CTBCKeyDialog, ShiftWithACharacterIsTheCharactersBindingAndTheWheelTakesNoA
   EXPECT_FALSE(shift->isEnabled());
   ASSERT_NE(k.page.Binding(), nullptr);
   EXPECT_EQ(k.page.Binding()->m_character, 'N');
-  EXPECT_EQ(KeyControl<QListWidget>(k.page, "SequenceList")->item(0)->text(), QStringLiteral("[表示]次のアーティクル"));
-  EXPECT_EQ(KeyControl<QLabel>(k.page, "KeyName")->text(), QStringLiteral("N"));
+  EXPECT_EQ(ChildNamed<QListWidget>(k.page, "SequenceList")->item(0)->text(), QStringLiteral("[表示]次のアーティクル"));
+  EXPECT_EQ(ChildNamed<QLabel>(k.page, "KeyName")->text(), QStringLiteral("N"));
 
-  QCheckBox* alt = KeyControl<QCheckBox>(k.page, "Alt");
+  QCheckBox* alt = ChildNamed<QCheckBox>(k.page, "Alt");
   alt->click();
-  KeyControl<QCheckBox>(k.page, "Ctrl")->click();
+  ChildNamed<QCheckBox>(k.page, "Ctrl")->click();
   ChooseKey(k.page, QStringLiteral("ホイール↑"));
   EXPECT_FALSE(alt->isChecked());
   EXPECT_FALSE(alt->isEnabled());
   EXPECT_TRUE(shift->isEnabled());
-  EXPECT_TRUE(KeyControl<QCheckBox>(k.page, "Ctrl")->isChecked());
-  EXPECT_EQ(KeyControl<QLabel>(k.page, "KeyName")->text(), QStringLiteral("Ctrl+ホイール↑"));
+  EXPECT_TRUE(ChildNamed<QCheckBox>(k.page, "Ctrl")->isChecked());
+  EXPECT_EQ(ChildNamed<QLabel>(k.page, "KeyName")->text(), QStringLiteral("Ctrl+ホイール↑"));
 }
 
 TEST(CTBCKeyDialog, F7IsBoundByItsFirstCommandAfterTheCharactersAndUnboundByItsLast) {
   KeyPage k;
-  auto* bound = KeyControl<QListWidget>(k.page, "BoundList");
+  auto* bound = ChildNamed<QListWidget>(k.page, "BoundList");
   const int before = bound->count();
   ChooseKey(k.page, QStringLiteral("F7"));
   EXPECT_EQ(k.page.Binding(), nullptr);
   ChooseCommand(k.page, 30100);
-  KeyControl<QPushButton>(k.page, "Assign")->click();
+  ChildNamed<QPushButton>(k.page, "Assign")->click();
   ASSERT_NE(k.page.List().FindKeyBinding(0, 118), nullptr);
   EXPECT_EQ(k.page.List().FindKeyBinding(0, 118)->m_common, (std::vector<uint32_t>{30100}));
   ASSERT_EQ(bound->count(), before + 1);
@@ -85,10 +79,10 @@ TEST(CTBCKeyDialog, F7IsBoundByItsFirstCommandAfterTheCharactersAndUnboundByItsL
   EXPECT_EQ(bound->item(0)->text(), QStringLiteral("(スペース)"));
 
   ChooseCommand(k.page, 20100);
-  KeyControl<QPushButton>(k.page, "Assign")->click();
-  KeyControl<QPushButton>(k.page, "Up")->click();
+  ChildNamed<QPushButton>(k.page, "Assign")->click();
+  ChildNamed<QPushButton>(k.page, "Up")->click();
   EXPECT_EQ(k.page.List().FindKeyBinding(0, 118)->m_common, (std::vector<uint32_t>{20100, 30100}));
-  KeyControl<QPushButton>(k.page, "RemoveAll")->click();
+  ChildNamed<QPushButton>(k.page, "RemoveAll")->click();
   EXPECT_EQ(k.page.List().FindKeyBinding(0, 118), nullptr);
   EXPECT_EQ(bound->count(), before);
 }
@@ -96,18 +90,18 @@ TEST(CTBCKeyDialog, F7IsBoundByItsFirstCommandAfterTheCharactersAndUnboundByItsL
 TEST(CTBCKeyDialog, ClearingPerPaneKeepsTheCheckedPanesSequence) {
   KeyPage k;
   ChooseKey(k.page, QStringLiteral("F2"));
-  KeyControl<QCheckBox>(k.page, "PerPane")->click();
+  ChildNamed<QCheckBox>(k.page, "PerPane")->click();
   ChooseCommand(k.page, 30100);
-  KeyControl<QPushButton>(k.page, "Assign")->click();
-  KeyControl<QRadioButton>(k.page, "Pane1")->click();
+  ChildNamed<QPushButton>(k.page, "Assign")->click();
+  ChildNamed<QRadioButton>(k.page, "Pane1")->click();
   ChooseCommand(k.page, 20100);
-  KeyControl<QPushButton>(k.page, "Assign")->click();
+  ChildNamed<QPushButton>(k.page, "Assign")->click();
   const CTBKCustomizeData* binding = k.page.List().FindKeyBinding(0, 113);
   ASSERT_NE(binding, nullptr);
   EXPECT_TRUE(binding->PerPane());
   EXPECT_EQ(binding->m_title, (std::vector<uint32_t>{30100}));
   EXPECT_EQ(binding->m_text, (std::vector<uint32_t>{20100}));
-  KeyControl<QCheckBox>(k.page, "PerPane")->click();
+  ChildNamed<QCheckBox>(k.page, "PerPane")->click();
   EXPECT_FALSE(binding->PerPane());
   EXPECT_EQ(binding->m_common, (std::vector<uint32_t>{20100}));
   EXPECT_TRUE(binding->m_title.empty() && binding->m_text.empty() && binding->m_icon.empty());

@@ -23,17 +23,11 @@
 #include "options/ProgramSettingsSheets.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo::test {
 namespace {
-
-template <class Control>
-Control* Find(const QWidget& parent, const char* name) {
-  auto* control = parent.findChild<Control*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
 
 struct SheetsFixture {
   TempDir dir;
@@ -59,15 +53,15 @@ TEST(ControlCenterSheet, OkTakesThePagesAndCancelTakesNothing) {
     WhenDialogNamed(QStringLiteral("controlCenterSheet"), [confirm](QWidget* widget) {
       auto& sheet = *static_cast<ControlCenterSettingsSheet*>(widget);
       EXPECT_EQ(sheet.ActivePage(), ControlCenterSettingsSheet::kViewPage);
-      Find<QCheckBox>(sheet, "1264")->click();
+      ChildNamed<QCheckBox>(sheet, "1264")->click();
       sheet.Tabs().setCurrentIndex(ControlCenterSettingsSheet::kFontPage);
-      Find<QLineEdit>(sheet, "Spacing");  // the tree's rows have none
+      ChildNamed<QLineEdit>(sheet, "Spacing");  // the tree's rows have none
       EXPECT_FALSE(sheet.findChild<QLineEdit*>(QStringLiteral("Spacing"))->isVisible());
       sheet.Tabs().setCurrentIndex(ControlCenterSettingsSheet::kInputPage);
-      EXPECT_EQ(Find<QLineEdit>(sheet, "1719")->text(), QStringLiteral("3"));
-      Find<QLineEdit>(sheet, "1719")->setText(QStringLiteral("40"));
-      Find<QComboBox>(sheet, "1720")->setCurrentIndex(1);
-      Find<QPushButton>(sheet, confirm ? "1" : "2")->click();
+      EXPECT_EQ(ChildNamed<QLineEdit>(sheet, "1719")->text(), QStringLiteral("3"));
+      ChildNamed<QLineEdit>(sheet, "1719")->setText(QStringLiteral("40"));
+      ChildNamed<QComboBox>(sheet, "1720")->setCurrentIndex(1);
+      ChildNamed<QPushButton>(sheet, confirm ? "1" : "2")->click();
     });
     EXPECT_EQ(f.sheets->Show(SettingsSheet::kControlCenter, false), confirm);
     if (confirm) {
@@ -87,11 +81,11 @@ TEST(ControlCenterSheet, AWheelAmountOutsideItsRangeKeepsThePage) {
     WhenDialogNamed(QStringLiteral("controlCenterSheet"), [typed](QWidget* widget) {
       auto& sheet = *static_cast<ControlCenterSettingsSheet*>(widget);
       sheet.Tabs().setCurrentIndex(ControlCenterSettingsSheet::kInputPage);
-      Find<QLineEdit>(sheet, "1719")->setText(QString::fromLatin1(typed));
-      Find<QPushButton>(sheet, "1")->click();
+      ChildNamed<QLineEdit>(sheet, "1719")->setText(QString::fromLatin1(typed));
+      ChildNamed<QPushButton>(sheet, "1")->click();
       EXPECT_TRUE(sheet.isVisible());
-      Find<QLineEdit>(sheet, "1719")->setText(QStringLiteral("32768"));
-      Find<QPushButton>(sheet, "1")->click();
+      ChildNamed<QLineEdit>(sheet, "1719")->setText(QStringLiteral("32768"));
+      ChildNamed<QPushButton>(sheet, "1")->click();
     });
     EXPECT_TRUE(f.sheets->Show(SettingsSheet::kControlCenter, false));
     ASSERT_EQ(prompt.History().size(), 1u);
@@ -123,19 +117,19 @@ TEST(ColourCheck, ItsButtonsOpenTheSheetsAtTheFontPageAndTheSamplesFollow) {
   f.sheets->SetFontPageOpeners(openers);
   WhenDialogNamed(QStringLiteral("526"), [](QWidget* dialog) {
     const auto background = [dialog](const char* name) {
-      return Find<QLabel>(*dialog, name)->palette().color(QPalette::Window);
+      return ChildNamed<QLabel>(*dialog, name)->palette().color(QPalette::Window);
     };
     const auto text = [dialog](const char* name) {
-      return Find<QLabel>(*dialog, name)->palette().color(QPalette::WindowText);
+      return ChildNamed<QLabel>(*dialog, name)->palette().color(QPalette::WindowText);
     };
     EXPECT_EQ(text("Sample3"), QColor(128, 128, 128));
-    EXPECT_EQ(Find<QLabel>(*dialog, "Sample17")->text(), QStringLiteral("５"));
-    Find<QPushButton>(*dialog, "CheckControlCenter")->click();
+    EXPECT_EQ(ChildNamed<QLabel>(*dialog, "Sample17")->text(), QStringLiteral("５"));
+    ChildNamed<QPushButton>(*dialog, "CheckControlCenter")->click();
     EXPECT_EQ(text("Sample3"), QColor(1, 2, 3));
-    Find<QPushButton>(*dialog, "CheckMailWindow")->click();
-    Find<QPushButton>(*dialog, "CheckEditor")->click();
+    ChildNamed<QPushButton>(*dialog, "CheckMailWindow")->click();
+    ChildNamed<QPushButton>(*dialog, "CheckEditor")->click();
     EXPECT_EQ(background("Sample15"), QColor(9, 8, 7));
-    Find<QPushButton>(*dialog, "1")->click();
+    ChildNamed<QPushButton>(*dialog, "1")->click();
   });
   EXPECT_FALSE(f.sheets->Show(SettingsSheet::kColourCheck, false));
   EXPECT_EQ(opened, (std::vector<std::string>{"control center", "mail window", "editor"}));

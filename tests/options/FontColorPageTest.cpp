@@ -25,19 +25,13 @@
 #include "options/ControlCenterSettingsSheet.h"
 #include "options/MailWindowSettingsSheet.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo::test {
 namespace {
 
 constexpr ColorRef kWhite = MakeColorRef(255, 255, 255);
-
-template <class Control>
-Control* On(const QWidget& parent, const char* name) {
-  auto* control = parent.findChild<Control*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
 
 struct ControlCenterFixture {
   TempDir dir;
@@ -51,7 +45,7 @@ struct ControlCenterFixture {
     return *sheet;
   }
   CFontColorDialog& Page() const { return *sheet->FontPage(); }
-  void Select(int row) const { On<QListWidget>(Page(), "Target")->setCurrentRow(row); }
+  void Select(int row) const { ChildNamed<QListWidget>(Page(), "Target")->setCurrentRow(row); }
 };
 
 TEST(FontColorPage, TheFontLabelShowsTenthsAsPoints) {
@@ -66,7 +60,7 @@ TEST(FontColorPage, TheFontLabelShowsTenthsAsPoints) {
   ControlCenterFixture f;
   f.settings.TCCFont = CFontSpecifier(u"ＭＳ ゴシック", 95, false, false);
   f.Open();
-  EXPECT_EQ(On<QLabel>(f.Page(), "FontName")->text(), QStringLiteral("ＭＳ ゴシック 9.5pt"));
+  EXPECT_EQ(ChildNamed<QLabel>(f.Page(), "FontName")->text(), QStringLiteral("ＭＳ ゴシック 9.5pt"));
 }
 
 TEST(FontColorPage, TheSpacingIsHeldBetweenZeroAndThreeAndTheEditKeepsItsText) {
@@ -81,7 +75,7 @@ TEST(FontColorPage, TheSpacingIsHeldBetweenZeroAndThreeAndTheEditKeepsItsText) {
   CFontColorDialog page(EditorFontColorRows(settings), dir.Path());
   page.EnsureInitialised();
   page.show();
-  auto* edit = On<QLineEdit>(page, "Spacing");
+  auto* edit = ChildNamed<QLineEdit>(page, "Spacing");
   ASSERT_TRUE(edit->isVisible());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -93,7 +87,7 @@ TEST(FontColorPage, TheSpacingIsHeldBetweenZeroAndThreeAndTheEditKeepsItsText) {
   // Another row of the same spacing shows the stored value.
   edit->clear();
   edit->insert(QStringLiteral("4"));
-  On<QListWidget>(page, "Target")->setCurrentRow(1);
+  ChildNamed<QListWidget>(page, "Target")->setCurrentRow(1);
   EXPECT_EQ(edit->text(), QStringLiteral("3.00"));
 }
 
@@ -104,7 +98,7 @@ TEST(FontColorPage, RowsOfFontAndSpacingOnlyDisableTheColourButtons) {
   sheet.SetActivePage(MailWindowSettingsSheet::kFontPage);
   sheet.show();
   CFontColorDialog& page = *sheet.FontPage();
-  auto* list = On<QListWidget>(page, "Target");
+  auto* list = ChildNamed<QListWidget>(page, "Target");
   ASSERT_EQ(list->count(), 12);
   struct Case {
     int row;
@@ -114,15 +108,15 @@ TEST(FontColorPage, RowsOfFontAndSpacingOnlyDisableTheColourButtons) {
                        Case{8, false, true, false}, Case{10, false, true, false}, Case{11, true, false, false}}) {
     SCOPED_TRACE(list->item(c.row)->text().toStdString());
     list->setCurrentRow(c.row);
-    EXPECT_TRUE(On<QPushButton>(page, "Font")->isEnabled());
-    EXPECT_EQ(On<QPushButton>(page, "TextColor")->isEnabled(), c.colours);
-    EXPECT_EQ(On<QPushButton>(page, "BackColor")->isEnabled(), c.colours);
-    EXPECT_EQ(On<QPushButton>(page, "DefaultColor")->isEnabled(), c.colours);
-    EXPECT_EQ(On<QLineEdit>(page, "Spacing")->isVisible(), c.spacing);
-    EXPECT_EQ(On<QPushButton>(page, "Extra")->isVisible(), c.extra);
+    EXPECT_TRUE(ChildNamed<QPushButton>(page, "Font")->isEnabled());
+    EXPECT_EQ(ChildNamed<QPushButton>(page, "TextColor")->isEnabled(), c.colours);
+    EXPECT_EQ(ChildNamed<QPushButton>(page, "BackColor")->isEnabled(), c.colours);
+    EXPECT_EQ(ChildNamed<QPushButton>(page, "DefaultColor")->isEnabled(), c.colours);
+    EXPECT_EQ(ChildNamed<QLineEdit>(page, "Spacing")->isVisible(), c.spacing);
+    EXPECT_EQ(ChildNamed<QPushButton>(page, "Extra")->isVisible(), c.extra);
   }
   list->setCurrentRow(7);
-  EXPECT_EQ(On<QPushButton>(page, "Extra")->text(), QStringLiteral("引用行頭文字列の設定(&O)"));
+  EXPECT_EQ(ChildNamed<QPushButton>(page, "Extra")->text(), QStringLiteral("引用行頭文字列の設定(&O)"));
 }
 
 TEST(FontColorPage, ResettingTheBranchAlsoResetsTheSharedBackground) {
@@ -142,11 +136,11 @@ TEST(FontColorPage, ResettingTheBranchAlsoResetsTheSharedBackground) {
     f.Open();
     f.Select(2);
     WhenDialogNamed(QStringLiteral("394"), [c](QWidget* dialog) {
-      EXPECT_TRUE(On<QRadioButton>(*dialog, "Reset0")->isChecked()) << "preset to the selected item";
-      On<QRadioButton>(*dialog, c.choice == 1 ? "Reset1" : "Reset0")->click();
-      On<QPushButton>(*dialog, c.confirm ? "1" : "2")->click();
+      EXPECT_TRUE(ChildNamed<QRadioButton>(*dialog, "Reset0")->isChecked()) << "preset to the selected item";
+      ChildNamed<QRadioButton>(*dialog, c.choice == 1 ? "Reset1" : "Reset0")->click();
+      ChildNamed<QPushButton>(*dialog, c.confirm ? "1" : "2")->click();
     });
-    On<QPushButton>(f.Page(), "DefaultColor")->click();
+    ChildNamed<QPushButton>(f.Page(), "DefaultColor")->click();
     const ColorQuad& after = f.sheet->Copy().TCCColor;
     if (!c.confirm) {
       EXPECT_EQ(after, (ColorQuad{0x111111, 0x222222, 0x333333, 0x444444}));
@@ -179,12 +173,12 @@ TEST(FontColorPage, AStoredFaceShownThroughItsSubstituteKeepsItsName) {
     dialog->setCurrentFont(font);
     dialog->accept();
   });
-  On<QPushButton>(f.Page(), "Font")->click();
+  ChildNamed<QPushButton>(f.Page(), "Font")->click();
   EXPECT_EQ(offered, DisplayFamilyFor(u"ＭＳ ゴシック"));
   const CFontSpecifier& chosen = f.sheet->Copy().TCCFont;
   EXPECT_EQ(chosen.Face(), u"ＭＳ ゴシック");
   EXPECT_EQ(chosen.Size(), 120);
-  EXPECT_EQ(On<QLabel>(f.Page(), "FontName")->text(), QStringLiteral("ＭＳ ゴシック 12pt"));
+  EXPECT_EQ(ChildNamed<QLabel>(f.Page(), "FontName")->text(), QStringLiteral("ＭＳ ゴシック 12pt"));
 }
 
 void WriteColorsText(const std::filesystem::path& folder, std::u16string_view text) {
@@ -208,7 +202,7 @@ TEST(FontColorPage, AChosenColourKeepsTheCustomColoursWhenTheSheetIsCancelled) {
     dialog->setCurrentColor(QColor(200, 100, 50));
     dialog->accept();
   });
-  On<QPushButton>(f.Page(), "TextColor")->click();
+  ChildNamed<QPushButton>(f.Page(), "TextColor")->click();
   ASSERT_EQ(offered.size(), 16u);
   EXPECT_EQ(offered[0], QColor(1, 2, 3));
   EXPECT_EQ(offered[2], QColor(7, 8, 9));
@@ -228,7 +222,7 @@ TEST(FontColorPage, AChosenColourKeepsTheCustomColoursWhenTheSheetIsCancelled) {
     static_cast<QColorDialog*>(widget)->setCurrentColor(QColor(1, 1, 1));
     static_cast<QColorDialog*>(widget)->reject();
   });
-  On<QPushButton>(f.Page(), "BackColor")->click();
+  ChildNamed<QPushButton>(f.Page(), "BackColor")->click();
   EXPECT_EQ(LoadCustomColors(f.dir.Path())[0], MakeColorRef(9, 9, 9));
   EXPECT_NE(f.sheet->Copy().TCCColor.background, MakeColorRef(1, 1, 1));
 }

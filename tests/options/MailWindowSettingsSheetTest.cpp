@@ -26,20 +26,14 @@
 #include "options/ProgramSettingsSheets.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo::test {
 namespace {
 
-template <class Control>
-Control* Named(const QWidget& parent, const char* name) {
-  auto* control = parent.findChild<Control*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
-
 void SetText(const QWidget& parent, const char* name, const QString& text) {
-  if (auto* edit = Named<QLineEdit>(parent, name)) edit->setText(text);
+  if (auto* edit = ChildNamed<QLineEdit>(parent, name)) edit->setText(text);
 }
 
 struct SheetFixture {
@@ -53,7 +47,7 @@ struct SheetFixture {
     return *sheet;
   }
   void ToPage(int page) { sheet->Tabs().setCurrentIndex(page); }
-  void Ok() { Named<QPushButton>(*sheet, "1")->click(); }
+  void Ok() { ChildNamed<QPushButton>(*sheet, "1")->click(); }
 };
 
 TEST(MailWindowSettingsSheet, FoldRangesAreRefusedInOrderAndKeepThePage) {
@@ -93,7 +87,7 @@ TEST(MailWindowSettingsSheet, TheFoldPageTakesItsNumbersAndTheLineBreakingCharac
   SheetFixture f;
   MailWindowSettingsSheet& sheet = f.Open();
   f.ToPage(MailWindowSettingsSheet::kFoldPage);
-  EXPECT_EQ(Named<QLineEdit>(sheet, "MesEditBadForBegin")->text(), QStringLiteral("、。"));
+  EXPECT_EQ(ChildNamed<QLineEdit>(sheet, "MesEditBadForBegin")->text(), QStringLiteral("、。"));
   SetText(sheet, "TextMinCols", QStringLiteral(" 100"));
   SetText(sheet, "TextMaxCols", QStringLiteral("100"));
   SetText(sheet, "MesEditBadForEnd", QStringLiteral("「（"));
@@ -109,21 +103,21 @@ TEST(MailWindowSettingsSheet, InsertingUnreadAtTheEndAppendsItAndDisablesItsButt
   SheetFixture f;
   MailWindowSettingsSheet& sheet = f.Open();
   f.ToPage(MailWindowSettingsSheet::kMarksPage);
-  auto* list = Named<QListWidget>(sheet, "MarkList");
+  auto* list = ChildNamed<QListWidget>(sheet, "MarkList");
   ASSERT_EQ(list->count(), 4);
   EXPECT_EQ(list->item(3)->text(), QStringLiteral("－リストの終わり－"));
   list->setCurrentRow(3);
-  Named<QPushButton>(sheet, "Insert1200")->click();
+  ChildNamed<QPushButton>(sheet, "Insert1200")->click();
   EXPECT_EQ(sheet.Copy().Mark, (std::vector<uint32_t>{100, 200, 1000, 1200}));
   EXPECT_EQ(list->item(3)->text(), QStringLiteral("未読"));
-  EXPECT_FALSE(Named<QPushButton>(sheet, "Insert1200")->isEnabled());
+  EXPECT_FALSE(ChildNamed<QPushButton>(sheet, "Insert1200")->isEnabled());
   list->setCurrentRow(0);
-  Named<QPushButton>(sheet, "Insert1900")->click();
+  ChildNamed<QPushButton>(sheet, "Insert1900")->click();
   EXPECT_EQ(sheet.Copy().Mark.front(), 1900u) << "inserted before the selected line";
-  Named<QPushButton>(sheet, "DeleteAll")->click();
+  ChildNamed<QPushButton>(sheet, "DeleteAll")->click();
   EXPECT_TRUE(sheet.Copy().Mark.empty());
-  EXPECT_FALSE(Named<QPushButton>(sheet, "DeleteAll")->isEnabled());
-  Named<QPushButton>(sheet, "Default")->click();
+  EXPECT_FALSE(ChildNamed<QPushButton>(sheet, "DeleteAll")->isEnabled());
+  ChildNamed<QPushButton>(sheet, "Default")->click();
   EXPECT_EQ(sheet.Copy().Mark, (std::vector<uint32_t>{100, 200, 1000}));
 }
 
@@ -132,17 +126,17 @@ TEST(MailWindowSettingsSheet, DeletingEveryTitleItemAsksAndNoKeepsThePage) {
   f.data.ArrayTII = {1, 9, 4, 1, 5};
   MailWindowSettingsSheet& sheet = f.Open();
   f.ToPage(MailWindowSettingsSheet::kTitlePage);
-  auto* shown = Named<QListWidget>(sheet, "ShownList");
+  auto* shown = ChildNamed<QListWidget>(sheet, "ShownList");
   ASSERT_EQ(shown->count(), 4) << "9 and the second 1 were cleaned away";
   EXPECT_EQ(shown->item(1)->text(), QStringLiteral("日時[14]"));
   shown->setCurrentRow(1);
-  Named<QLineEdit>(sheet, "ItemWidth")->setText(QStringLiteral("22x"));
+  ChildNamed<QLineEdit>(sheet, "ItemWidth")->setText(QStringLiteral("22x"));
   EXPECT_EQ(sheet.Copy().ArrayWidth[4], 22u);
   EXPECT_EQ(shown->item(1)->text(), QStringLiteral("日時[22]"));
   shown->setCurrentRow(0);
-  for (int i = 0; i < 3; ++i) Named<QPushButton>(sheet, "DeleteItem")->click();
+  for (int i = 0; i < 3; ++i) ChildNamed<QPushButton>(sheet, "DeleteItem")->click();
   EXPECT_TRUE(sheet.Copy().ArrayTII.empty());
-  EXPECT_EQ(Named<QListWidget>(sheet, "AvailableList")->count(), 6);
+  EXPECT_EQ(ChildNamed<QListWidget>(sheet, "AvailableList")->count(), 6);
 
   ScriptedPrompt prompt;
   prompt.Answer(false);
@@ -154,8 +148,8 @@ TEST(MailWindowSettingsSheet, DeletingEveryTitleItemAsksAndNoKeepsThePage) {
 
   // The first available item goes in at the end line.
   shown->setCurrentRow(0);
-  Named<QListWidget>(sheet, "AvailableList")->setCurrentRow(5);
-  Named<QPushButton>(sheet, "InsertItem")->click();
+  ChildNamed<QListWidget>(sheet, "AvailableList")->setCurrentRow(5);
+  ChildNamed<QPushButton>(sheet, "InsertItem")->click();
   EXPECT_EQ(sheet.Copy().ArrayTII, (std::vector<uint32_t>{5}));
   prompt.Answer(true);
   f.Ok();
@@ -165,18 +159,18 @@ TEST(MailWindowSettingsSheet, DeletingEveryTitleItemAsksAndNoKeepsThePage) {
 TEST(MailWindowSettingsSheet, TheWheelUnitGivesTheSignAndLayoutControlsFollowTheirBoxes) {
   SheetFixture f;
   MailWindowSettingsSheet& sheet = f.Open();
-  auto* hScroll = Named<QCheckBox>(sheet, "HScroll");
+  auto* hScroll = ChildNamed<QCheckBox>(sheet, "HScroll");
   hScroll->click();
-  EXPECT_FALSE(Named<QCheckBox>(sheet, "AutoHScroll")->isChecked());
-  EXPECT_FALSE(Named<QCheckBox>(sheet, "AutoHScroll")->isEnabled());
-  Named<QRadioButton>(sheet, "IconHorizontal1")->click();
-  EXPECT_EQ(Named<QLabel>(sheet, "IconPaneSizeLabel")->text(), QStringLiteral("幅(&Z)\r\n(0=自動)"));
-  EXPECT_FALSE(Named<QLineEdit>(sheet, "CyFIList")->isVisibleTo(&sheet));
-  EXPECT_TRUE(Named<QLineEdit>(sheet, "CxFIList")->isVisibleTo(&sheet));
+  EXPECT_FALSE(ChildNamed<QCheckBox>(sheet, "AutoHScroll")->isChecked());
+  EXPECT_FALSE(ChildNamed<QCheckBox>(sheet, "AutoHScroll")->isEnabled());
+  ChildNamed<QRadioButton>(sheet, "IconHorizontal1")->click();
+  EXPECT_EQ(ChildNamed<QLabel>(sheet, "IconPaneSizeLabel")->text(), QStringLiteral("幅(&Z)\r\n(0=自動)"));
+  EXPECT_FALSE(ChildNamed<QLineEdit>(sheet, "CyFIList")->isVisibleTo(&sheet));
+  EXPECT_TRUE(ChildNamed<QLineEdit>(sheet, "CxFIList")->isVisibleTo(&sheet));
 
   f.ToPage(MailWindowSettingsSheet::kInputPage);
   SetText(sheet, "TextWheelSetting", QStringLiteral("5"));
-  Named<QComboBox>(sheet, "TextWheelSettingUnit")->setCurrentIndex(1);
+  ChildNamed<QComboBox>(sheet, "TextWheelSettingUnit")->setCurrentIndex(1);
   SetText(sheet, "TitleWheelSetting", QStringLiteral("0"));
   ScriptedPrompt prompt;
   f.Ok();
@@ -198,8 +192,8 @@ TEST(MailWindowSettingsSheet, AModeSwitchOf300ShowsNoneAndIsSavedAs0OnlyWhenItsP
     MailWindowSettingsSheet& sheet = f.Open();
     if (visit) {
       f.ToPage(MailWindowSettingsSheet::kMiscPage);
-      EXPECT_TRUE(Named<QRadioButton>(sheet, "ViewModeSwitch2")->isChecked());
-      EXPECT_EQ(Named<QRadioButton>(sheet, "ViewModeSwitch2")->text(), QStringLiteral("しない"));
+      EXPECT_TRUE(ChildNamed<QRadioButton>(sheet, "ViewModeSwitch2")->isChecked());
+      EXPECT_EQ(ChildNamed<QRadioButton>(sheet, "ViewModeSwitch2")->text(), QStringLiteral("しない"));
     }
     f.Ok();
     ASSERT_EQ(sheet.result(), QDialog::Accepted);
@@ -226,7 +220,7 @@ TEST(MailWindowSettingsSheet, QuoteIndicatorsSplitAtEveryLineEnd) {
   }
   std::vector<std::u16string> indicators{u">"};
   CIncludeIndicatorDialog dialog(indicators);
-  auto* edit = Named<QPlainTextEdit>(dialog, "Indicators");
+  auto* edit = ChildNamed<QPlainTextEdit>(dialog, "Indicators");
   EXPECT_EQ(edit->toPlainText(), QStringLiteral(">\n")) << "CR LF after each, as the edit shows it";
   edit->setPlainText(QStringLiteral(">\n》 \n"));
   dialog.accept();
@@ -267,24 +261,24 @@ TEST(MailWindowSettingsSheet, CancelAfterEveryKindOfChangeLeavesTheThreeFiles) {
     SCOPED_TRACE(confirm ? "OK" : "Cancel");
     WhenDialogNamed(QStringLiteral("mailWindowSheet"), [confirm](QWidget* widget) {
       auto& sheet = *static_cast<MailWindowSettingsSheet*>(widget);
-      Named<QCheckBox>(sheet, "ShowTip")->click();
+      ChildNamed<QCheckBox>(sheet, "ShowTip")->click();
       sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kFoldPage);
       SetText(sheet, "TextMaxCols", QStringLiteral("300"));
       SetText(sheet, "MesEditBadForBegin", QStringLiteral("。"));
       sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kMarksPage);
-      Named<QPushButton>(sheet, "DeleteAll")->click();
+      ChildNamed<QPushButton>(sheet, "DeleteAll")->click();
       sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kTitlePage);
-      Named<QLineEdit>(sheet, "ItemWidth")->setText(QStringLiteral("3"));
+      ChildNamed<QLineEdit>(sheet, "ItemWidth")->setText(QStringLiteral("3"));
       sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kInputPage);
-      Named<QCheckBox>(sheet, "DisableIME")->click();
+      ChildNamed<QCheckBox>(sheet, "DisableIME")->click();
       sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kKeysPage);
-      auto* keyList = Named<QListWidget>(sheet, "KeyList");
+      auto* keyList = ChildNamed<QListWidget>(sheet, "KeyList");
       keyList->setCurrentItem(keyList->findItems(QStringLiteral("F7"), Qt::MatchExactly).front());
-      Named<QListWidget>(sheet, "CommandList")->setCurrentRow(11);
-      Named<QPushButton>(sheet, "Assign")->click();
+      ChildNamed<QListWidget>(sheet, "CommandList")->setCurrentRow(11);
+      ChildNamed<QPushButton>(sheet, "Assign")->click();
       sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kMiscPage);
-      Named<QCheckBox>(sheet, "ClearUnRead")->click();
-      Named<QPushButton>(sheet, confirm ? "1" : "2")->click();
+      ChildNamed<QCheckBox>(sheet, "ClearUnRead")->click();
+      ChildNamed<QPushButton>(sheet, confirm ? "1" : "2")->click();
     });
     const bool accepted = sheets.Show(SettingsSheet::kMailWindow, false);
     EXPECT_EQ(accepted, confirm);

@@ -22,17 +22,11 @@
 #include "platform/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo::test {
 namespace {
-
-template <class Control>
-Control* Ctl(const QWidget& parent, const char* name) {
-  auto* control = parent.findChild<Control*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
 
 std::string PlayableWave() {
   return std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1F\0\0\x80\x3E\0\0\x02\0\x10\0data\x04\0\0\0\0\0\0\0",
@@ -46,11 +40,11 @@ TEST(SoundPage, AClearBoxDisablesItsSoundAndKeepsTheFile) {
   TempDir dir;
   CSoundDialog page(settings, dir.Path());
   page.EnsureInitialised();
-  Ctl<QCheckBox>(page, "BeepOnAPEnd")->click();
+  ChildNamed<QCheckBox>(page, "BeepOnAPEnd")->click();
   for (const char* name : {"WaveFileAPEnd", "WaveFileAPEndBrowse", "WaveFileAPEndTrial", "BeepOnNewMail"}) {
-    EXPECT_FALSE(Ctl<QWidget>(page, name)->isEnabled()) << name;
+    EXPECT_FALSE(ChildNamed<QWidget>(page, name)->isEnabled()) << name;
   }
-  EXPECT_TRUE(Ctl<QWidget>(page, "WaveFileWindowSwitchTrial")->isEnabled());
+  EXPECT_TRUE(ChildNamed<QWidget>(page, "WaveFileWindowSwitchTrial")->isEnabled());
   EXPECT_EQ(page.TrialSound(SoundEvent::AutopilotEnd).kind, PlannedSound::Kind::Silence);
   ASSERT_TRUE(page.OnKillActive());
   page.OnOK();
@@ -80,13 +74,13 @@ TEST(SoundPage, ATrialFallsBackToTheBeepWithoutAPlayableFile) {
     CSoundDialog page(settings, dir.Path());
     page.EnsureInitialised();
     for (const char* edit : {"WaveFileAPEnd", "WaveFileWindowSwitch", "WaveFileNoMoreArticle"}) {
-      Ctl<QLineEdit>(page, edit)->setText(QString::fromStdU16String(c.file));
+      ChildNamed<QLineEdit>(page, edit)->setText(QString::fromStdU16String(c.file));
     }
     for (SoundEvent event : {SoundEvent::AutopilotEnd, SoundEvent::WindowSwitch, SoundEvent::NoMoreArticle}) {
       EXPECT_EQ(page.TrialSound(event).kind, c.kind);
     }
     // The end-of-access trial sounds even when new mail is asked for.
-    Ctl<QPushButton>(page, "WaveFileAPEndTrial")->click();
+    ChildNamed<QPushButton>(page, "WaveFileAPEndTrial")->click();
   }
   // The played file finishes loading before the test ends.
   EXPECT_TRUE(WaitUntil([] {
@@ -126,8 +120,8 @@ TEST(ToolPage, ABrowsedPathWithBlanksBecomesOneWord) {
     dialog->selectFile(QString::fromStdString((dir / "my editor").string()));
     static_cast<QDialog*>(dialog)->accept();
   });
-  Ctl<QPushButton>(page, "Browse")->click();
-  EXPECT_EQ(Ctl<QLineEdit>(page, "EditorCommandLine")->text(),
+  ChildNamed<QPushButton>(page, "Browse")->click();
+  EXPECT_EQ(ChildNamed<QLineEdit>(page, "EditorCommandLine")->text(),
             QStringLiteral("\"%1\"").arg(QString::fromStdString((dir / "my editor").string())));
 }
 
@@ -140,13 +134,13 @@ TEST(ToolPage, DisabledControlsStillStoreTheirValues) {
   CToolSettingDialog page(settings, dir.Path());
   page.EnsureInitialised();
   ScriptedPrompt prompt;
-  Ctl<QLineEdit>(page, "EditorCommandLine")->setText(QStringLiteral("mousepad --new"));
-  Ctl<QCheckBox>(page, "PollFileUpdate")->click();
+  ChildNamed<QLineEdit>(page, "EditorCommandLine")->setText(QStringLiteral("mousepad --new"));
+  ChildNamed<QCheckBox>(page, "PollFileUpdate")->click();
   EXPECT_EQ(prompt.History().size(), 1u) << "the restart notice";
-  Ctl<CEncodeComboBox>(page, "StxFileCharSet")->SelectEncoding(kTextUtf8);
-  Ctl<QCheckBox>(page, "UseExternalEditor")->click();
+  ChildNamed<CEncodeComboBox>(page, "StxFileCharSet")->SelectEncoding(kTextUtf8);
+  ChildNamed<QCheckBox>(page, "UseExternalEditor")->click();
   for (const char* name : {"EditorCommandLine", "Browse", "StxFileCharSet", "PollFileUpdate"}) {
-    EXPECT_FALSE(Ctl<QWidget>(page, name)->isEnabled()) << name;
+    EXPECT_FALSE(ChildNamed<QWidget>(page, name)->isEnabled()) << name;
   }
   ASSERT_TRUE(page.OnKillActive());
   page.OnOK();

@@ -12,29 +12,23 @@
 #include <QRadioButton>
 
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo::test {
 namespace {
 
-template <class Control>
-Control* Child(const QWidget& parent, const char* name) {
-  auto* control = parent.findChild<Control*>(QString::fromLatin1(name));
-  EXPECT_NE(control, nullptr) << name;
-  return control;
-}
-
-void Click(const QWidget& dialog, const char* name) { Child<QPushButton>(dialog, name)->click(); }
+void Click(const QWidget& dialog, const char* name) { ChildNamed<QPushButton>(dialog, name)->click(); }
 
 TEST(ToolBarDialog, HundredTwentyEightEntriesRefuseAnInsertionUntilOneGoes) {
   CToolBarCustomizeData layout;
   layout.SetEntries(std::vector<int>(128, CToolBarCustomizeData::kSeparator));
   CToolBarDialog dialog(layout);
-  auto* shown = Child<QListWidget>(dialog, "ShownList");
+  auto* shown = ChildNamed<QListWidget>(dialog, "ShownList");
   ASSERT_EQ(shown->count(), 129) << "the entries and the end line";
   EXPECT_EQ(shown->item(128)->text(), QStringLiteral("－リストの終わり－"));
   ScriptedPrompt prompt;
-  Child<QListWidget>(dialog, "AvailableList")->setCurrentRow(0);
+  ChildNamed<QListWidget>(dialog, "AvailableList")->setCurrentRow(0);
   for (const char* button : {"Insert", "InsertGap", "InsertBreak"}) {
     SCOPED_TRACE(button);
     Click(dialog, button);
@@ -53,8 +47,8 @@ TEST(ToolBarDialog, RemovingAGapOrABreakAddsNothingAndAButtonComesBackSelected) 
   CToolBarCustomizeData layout;
   layout.SetEntries({0, CToolBarCustomizeData::kSeparator, 3, CToolBarCustomizeData::kBreak, 4});
   CToolBarDialog dialog(layout);
-  auto* shown = Child<QListWidget>(dialog, "ShownList");
-  auto* available = Child<QListWidget>(dialog, "AvailableList");
+  auto* shown = ChildNamed<QListWidget>(dialog, "ShownList");
+  auto* available = ChildNamed<QListWidget>(dialog, "AvailableList");
   const int before = available->count();
   EXPECT_EQ(before, CToolBarCustomizeData::kCatalogueCount - 3);
   for (int row : {3, 1}) {
@@ -77,20 +71,20 @@ TEST(ToolBarDialog, ABreakAtTheSecondPlaceRoundTripsAndPlacementsWaitForOk) {
   for (bool confirm : {false, true}) {
     SCOPED_TRACE(confirm ? "OK" : "Cancel");
     CToolBarDialog dialog(layout);
-    auto* shown = Child<QListWidget>(dialog, "ShownList");
+    auto* shown = ChildNamed<QListWidget>(dialog, "ShownList");
     EXPECT_EQ(shown->item(1)->text(), QStringLiteral("＝＝＝バーの区切り＝＝＝"));
     shown->setCurrentRow(1);
-    EXPECT_EQ(Child<QLabel>(dialog, "Description")->text(), QStringLiteral("ここから下を別のツールバーにする"));
+    EXPECT_EQ(ChildNamed<QLabel>(dialog, "Description")->text(), QStringLiteral("ここから下を別のツールバーにする"));
     shown->setCurrentRow(2);
     Click(dialog, "Up");
     Click(dialog, "Down");
     WhenDialogNamed(QStringLiteral("438"), [](QWidget* align) {
-      EXPECT_TRUE(Child<QRadioButton>(*align, "Bar1Side0")->isChecked());
-      Child<QRadioButton>(*align, "Bar1Side2")->click();
+      EXPECT_TRUE(ChildNamed<QRadioButton>(*align, "Bar1Side0")->isChecked());
+      ChildNamed<QRadioButton>(*align, "Bar1Side2")->click();
       Click(*align, "1");
     });
     Click(dialog, "Align");
-    Child<QRadioButton>(dialog, "Size1")->click();
+    ChildNamed<QRadioButton>(dialog, "Size1")->click();
     // (The placement dialog's own OK and Cancel are children of this dialog.)
     if (confirm) {
       dialog.accept();
@@ -112,7 +106,7 @@ TEST(ToolBarDialog, TheMoveButtonsFollowTheSelection) {
   CToolBarCustomizeData layout;
   layout.SetEntries({0, 1, 2});
   CToolBarDialog dialog(layout);
-  auto* shown = Child<QListWidget>(dialog, "ShownList");
+  auto* shown = ChildNamed<QListWidget>(dialog, "ShownList");
   struct Case {
     int row;
     bool up, down, remove;
@@ -121,12 +115,12 @@ TEST(ToolBarDialog, TheMoveButtonsFollowTheSelection) {
                        Case{3, false, false, false}}) {
     SCOPED_TRACE(c.row);
     shown->setCurrentRow(c.row);
-    EXPECT_EQ(Child<QPushButton>(dialog, "Up")->isEnabled(), c.up);
-    EXPECT_EQ(Child<QPushButton>(dialog, "Down")->isEnabled(), c.down);
-    EXPECT_EQ(Child<QPushButton>(dialog, "Remove")->isEnabled(), c.remove);
+    EXPECT_EQ(ChildNamed<QPushButton>(dialog, "Up")->isEnabled(), c.up);
+    EXPECT_EQ(ChildNamed<QPushButton>(dialog, "Down")->isEnabled(), c.down);
+    EXPECT_EQ(ChildNamed<QPushButton>(dialog, "Remove")->isEnabled(), c.remove);
   }
   // At the end line an insertion appends.
-  Child<QListWidget>(dialog, "AvailableList")->setCurrentRow(0);
+  ChildNamed<QListWidget>(dialog, "AvailableList")->setCurrentRow(0);
   Click(dialog, "Insert");
   EXPECT_EQ(dialog.List().Shown().size(), 4u);
   EXPECT_EQ(shown->currentRow(), 4) << "the end line stays selected";

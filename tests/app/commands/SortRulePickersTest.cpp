@@ -13,17 +13,11 @@
 #include "options/CSelectAccountDialog.h"
 #include "sort/rules/SortRuleDescription.h"
 #include "sort/ui/CMailSortDataDialog.h"
+#include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo::test {
 namespace {
-
-template <class Control>
-Control* Id(const QWidget& parent, int id) {
-  auto* control = parent.findChild<Control*>(QString::number(id));
-  EXPECT_NE(control, nullptr) << id;
-  return control;
-}
 
 TEST(SortRulePickers, TheAccountPickerFillsTheOwnAccountCondition) {
   const std::vector<std::u16string> addresses = {u"me@example.com", u"\"a\\\"b OR c\"@example.net", u"x@y"};
@@ -51,17 +45,17 @@ TEST(SortRulePickers, TheAccountPickerFillsTheOwnAccountCondition) {
     rule.destination = u"box";
     rule.ownAccount = u"\"old\"";
     CMailSortDataDialog editor(rule, {u"box"}, pickers);
-    Id<QCheckBox>(editor, CMailSortDataDialog::kOwnAccountId)->click();
+    ChildNamed<QCheckBox>(editor, CMailSortDataDialog::kOwnAccountId)->click();
     WhenDialogNamed(QString::number(CSelectAccountDialog::kDialogId), [&c](QWidget* dialog) {
       auto* list = dialog->findChild<QListWidget*>(QStringLiteral("Accounts"));
       ASSERT_EQ(list->count(), 3);
       EXPECT_TRUE(list->selectedItems().isEmpty()) << "nothing preselected";
       for (int row : c.rows) list->item(row)->setSelected(true);
-      Id<QPushButton>(*dialog, 1)->click();
+      ChildNamed<QPushButton>(*dialog, 1)->click();
     });
-    Id<QPushButton>(editor, CMailSortDataDialog::kPickAccountsId)->click();
+    ChildNamed<QPushButton>(editor, CMailSortDataDialog::kPickAccountsId)->click();
     EXPECT_EQ(picked.size(), c.rows.size());
-    const std::u16string text = FromQString(Id<QLineEdit>(editor, CMailSortDataDialog::kOwnAccountTextId)->text());
+    const std::u16string text = FromQString(ChildNamed<QLineEdit>(editor, CMailSortDataDialog::kOwnAccountTextId)->text());
     EXPECT_EQ(text, c.condition);
     if (!text.empty()) {
       std::u16string error;
