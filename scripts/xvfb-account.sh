@@ -72,7 +72,8 @@ window_named() {
   return 0
 }
 # wait_named PATTERN: polls for that window (30 s), answering the clock
-# check and the data-folder question (both default to OK) on the way.
+# check, the data-folder question and the first run's colour check (all
+# default to OK) on the way.
 wait_named() {
   local found="" window
   for _ in $(seq 300); do
@@ -80,6 +81,7 @@ wait_named() {
     found=$(window_named "$program_pid" "$1")
     [ -n "$found" ] && { echo "$found"; return 0; }
     window=$(window_named "$program_pid" 'タルボ*')
+    [ -n "$window" ] || window=$(window_named "$program_pid" '色の設定の確認*')
     if [ -n "$window" ]; then
       xdotool windowfocus --sync "$window" 2>/dev/null || true
       xdotool key Return
