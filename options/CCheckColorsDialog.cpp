@@ -79,6 +79,7 @@ void CCheckColorsDialog::AddGroup(QVBoxLayout& layout, const QString& range, int
   push->setObjectName(QString::fromLatin1(buttonName));
   // Return closes the check (its OK), also on the first run, whatever has the focus.
   push->setAutoDefault(false);
+  push->setEnabled(static_cast<bool>(open));
   connect(push, &QPushButton::clicked, this, [this, open] {
     if (open) open();
     // Whether or not the sheet changed anything.

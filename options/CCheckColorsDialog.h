@@ -18,7 +18,7 @@ namespace taruvo {
 class CTBrowserCustomizeData;
 
 // The sheets the three buttons open at their fonts-and-colours page, each
-// with what follows its OK.
+// with what follows its OK; a button without one is disabled.
 struct FontPageOpeners {
   std::function<void()> controlCenter, mailWindow, editor;
 };

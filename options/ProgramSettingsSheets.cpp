@@ -47,9 +47,15 @@ bool ProgramSettingsSheets::ShowControlCenterSheet(bool atFontPage) {
 
 bool ProgramSettingsSheets::ShowColourCheck() {
   const std::function<CTBrowserCustomizeData*()> customize = m_hooks.customize;
+  // Before the commands exist (the first run's check during start-up) the
+  // two sheets of this class open by themselves; what they changed is
+  // written with everything else.
+  FontPageOpeners openers = m_openers;
+  if (!openers.controlCenter) openers.controlCenter = [this] { (void)ShowControlCenterSheet(true); };
+  if (!openers.mailWindow) openers.mailWindow = [this] { (void)ShowMailWindowSheet(true); };
   CCheckColorsDialog dialog(
       m_settings, [customize]() -> const CTBrowserCustomizeData* { return customize ? customize() : nullptr; },
-      m_openers, Parent());
+      std::move(openers), Parent());
   (void)dialog.exec();
   // Its answer does not matter: the sheets it opened have done their work.
   return false;

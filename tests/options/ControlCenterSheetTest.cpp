@@ -135,6 +135,23 @@ TEST(ColourCheck, ItsButtonsOpenTheSheetsAtTheFontPageAndTheSamplesFollow) {
   EXPECT_EQ(opened, (std::vector<std::string>{"control center", "mail window", "editor"}));
 }
 
+TEST(ColourCheck, BeforeTheCommandsExistItOpensTheSheetsItHolds) {
+  SheetsFixture f;
+  bool opened = false;
+  WhenDialogNamed(QStringLiteral("526"), [&opened](QWidget* dialog) {
+    EXPECT_FALSE(ChildNamed<QPushButton>(*dialog, "CheckEditor")->isEnabled());
+    WhenDialogNamed(QStringLiteral("controlCenterSheet"), [&opened](QWidget* widget) {
+      auto& sheet = *static_cast<ControlCenterSettingsSheet*>(widget);
+      opened = sheet.ActivePage() == ControlCenterSettingsSheet::kFontPage;
+      sheet.reject();
+    });
+    ChildNamed<QPushButton>(*dialog, "CheckControlCenter")->click();
+    ChildNamed<QPushButton>(*dialog, "1")->click();
+  });
+  (void)f.sheets->Show(SettingsSheet::kColourCheck, false);
+  EXPECT_TRUE(opened);
+}
+
 TEST(ColourCheck, SamplesTakeTheirTwoColoursFromTheirSources) {
   AppSettings settings;
   ResetSettings(settings);
