@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -117,6 +118,14 @@ TEST(FontColorPage, RowsOfFontAndSpacingOnlyDisableTheColourButtons) {
   }
   list->setCurrentRow(7);
   EXPECT_EQ(ChildNamed<QPushButton>(page, "Extra")->text(), QStringLiteral("引用行頭文字列の設定(&O)"));
+  // The button edits the sheet's copy of the quote indicators.
+  WhenDialogNamed(QStringLiteral("395"), [](QWidget* dialog) {
+    ChildNamed<QPlainTextEdit>(*dialog, "Indicators")->setPlainText(QStringLiteral("> \n| "));
+    ChildNamed<QPushButton>(*dialog, "1")->click();
+  });
+  ChildNamed<QPushButton>(page, "Extra")->click();
+  EXPECT_EQ(sheet.Copy().Included, (std::vector<std::u16string>{u"> ", u"| "}));
+  EXPECT_NE(data.Included, sheet.Copy().Included) << "the application's customisation waits for OK";
 }
 
 TEST(FontColorPage, ResettingTheBranchAlsoResetsTheSharedBackground) {
