@@ -257,6 +257,26 @@ queue_received() {
   } >"$1/NEW/$(printf '%010d.ne$' "$2")"
 }
 
+# start_program: starts $program on $data under the Xvfb (its output to
+# $work/app.log), answers the start's dialogs and sets app_pid and window,
+# the main frame, which gets the focus.
+start_program() {
+  QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 1
+}
+# stop_program: ends the program started by start_program as the desktop
+# would (SIGTERM); a status other than 0 fails the test with its log.
+stop_program() {
+  kill -TERM "$app_pid"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
+}
+
 # settings_file_has_line FILE REGEX: whether a generation of a two-generation
 # settings text file (FILE is its path without the 0 or 1: SETTING.DAT,
 # BROWSE.DAT, TOOLBARS.DAT) has a line the pattern finds: the body follows

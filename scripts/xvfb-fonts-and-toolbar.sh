@@ -27,20 +27,11 @@ for n in 1 2; do
 done
 
 use_leak_suppressions
-start_program() {
-  QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
-  sleep 1.5
+# The main frame's place, for the pictures of the tree and the toolbar.
+start_program_here() {
+  start_program
+  sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$window")"
-}
-stop_program() {
-  kill -TERM "$app_pid"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
 }
 file_has_line() {  # NAME REGEX
   settings_file_has_line "$data/$1" "$2"
@@ -77,7 +68,7 @@ expect_font_page() {  # SHEET_TITLE
   wait_until_gone "$sheet" || exit 1
 }
 
-start_program
+start_program_here
 tree_before=$(area_digest "$X" $((Y + 80)) 190 120)
 
 # ツール → コントロールセンター設定; Ctrl+Tab to the fonts page, its font
@@ -149,7 +140,7 @@ file_has_line TOOLBARS.DAT '^Button=' || { echo "TOOLBARS.DAT was not written"; 
 file_has_line TOOLBARS.DAT '^Button=32910$' && { echo "TOOLBARS.DAT still lists the removed button"; exit 1; }
 stop_program
 
-start_program
+start_program_here
 stop_program
 file_has_line SETTING.DAT '^TCCFont=0,200,' || { echo "the tree font was lost at the restart"; exit 1; }
 echo "screenshots: $output/fonts-*.png"

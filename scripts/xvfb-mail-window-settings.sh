@@ -27,20 +27,6 @@ for n in 1 2 3; do
 done
 
 use_leak_suppressions
-start_program() {
-  QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
-  sleep 1
-}
-stop_program() {
-  kill -TERM "$app_pid"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
-}
 # Whether BROWSE.DAT holds the line.
 browse_has() {  # LINE
   settings_file_has_line "$data/BROWSE.DAT" "^$(python3 -c 'import re, sys; print(re.escape(sys.argv[1]))' "$1")\$"

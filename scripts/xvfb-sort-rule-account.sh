@@ -29,11 +29,7 @@ wait "$servers_pid" || true
 servers_pid=""
 
 use_leak_suppressions
-QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
-app_pid=$!
-window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 1
+start_program
 
 xdotool key --clearmodifiers alt+t
 sleep 0.5
@@ -73,11 +69,7 @@ window_shot "$list" "$output/sort-rule-list.png"
 xdotool key Return
 wait_until_gone "$list" || { echo "the rule list stayed open"; exit 1; }
 sleep 0.5
-kill -TERM "$app_pid"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/app.log"; exit 1; }
+stop_program
 
 # The rule keeps the quoted address as its own-account condition (the
 # archive holds its texts as UTF-16).
