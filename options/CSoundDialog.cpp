@@ -37,14 +37,16 @@ constexpr SoundRow kSoundRows[] = {
      "WaveFileNoMoreArticle", u"サウンドファイル(&Y)", u"参照(&T)...", u"テスト再生(&F)"},
 };
 
-const SoundRow& RowOf(SoundEvent event) {
+const SoundRow& SoundRowOf(SoundEvent event) {
   for (const SoundRow& row : kSoundRows) {
     if (row.event == event) return row;
   }
   return kSoundRows[0];
 }
 
-QString Name(const char* base, const char* suffix) { return QString::fromLatin1(base) + QString::fromLatin1(suffix); }
+QString SoundControlName(const char* base, const char* suffix) {
+  return QString::fromLatin1(base) + QString::fromLatin1(suffix);
+}
 
 }  // namespace
 
@@ -82,11 +84,11 @@ void CSoundDialog::OnInitDialog() {
       layout->addWidget(note);
     }
     auto* line = new QGridLayout;
-    auto* label = MakeNamed<QLabel>(Name(row.file, "Label"), QString::fromUtf16(row.fileLabel));
+    auto* label = MakeNamed<QLabel>(SoundControlName(row.file, "Label"), QString::fromUtf16(row.fileLabel));
     auto* edit = MakeNamed<QLineEdit>(QString::fromLatin1(row.file), ToQString(*files[i]));
     label->setBuddy(edit);
-    auto* browse = MakeNamed<QPushButton>(Name(row.file, "Browse"), QString::fromUtf16(row.browseText));
-    auto* trial = MakeNamed<QPushButton>(Name(row.file, "Trial"), QString::fromUtf16(row.trialText));
+    auto* browse = MakeNamed<QPushButton>(SoundControlName(row.file, "Browse"), QString::fromUtf16(row.browseText));
+    auto* trial = MakeNamed<QPushButton>(SoundControlName(row.file, "Trial"), QString::fromUtf16(row.trialText));
     line->addWidget(label, 0, 0);
     line->addWidget(edit, 0, 1);
     line->addWidget(browse, 0, 2);
@@ -104,7 +106,7 @@ void CSoundDialog::UpdateControls() {
   for (const SoundRow& row : kSoundRows) {
     const bool on = CheckValue(*this, QString::fromLatin1(row.check)) != 0;
     for (const char* suffix : {"", "Label", "Browse", "Trial"}) {
-      if (auto* control = findChild<QWidget*>(Name(row.file, suffix))) control->setEnabled(on);
+      if (auto* control = findChild<QWidget*>(SoundControlName(row.file, suffix))) control->setEnabled(on);
     }
     if (row.event == SoundEvent::AutopilotEnd) {
       findChild<QWidget*>(QStringLiteral("BeepOnNewMail"))->setEnabled(on);
@@ -114,7 +116,7 @@ void CSoundDialog::UpdateControls() {
 }
 
 PlannedSound CSoundDialog::TrialSound(SoundEvent event) const {
-  const SoundRow& row = RowOf(event);
+  const SoundRow& row = SoundRowOf(event);
   SoundSettings trial;
   const bool on = CheckValue(*this, QString::fromLatin1(row.check)) != 0;
   const std::u16string file = FromQString(findChild<QLineEdit*>(QString::fromLatin1(row.file))->text());
@@ -148,7 +150,7 @@ void CSoundDialog::Trial(SoundEvent event) {
 }
 
 void CSoundDialog::Browse(SoundEvent event) {
-  const SoundRow& row = RowOf(event);
+  const SoundRow& row = SoundRowOf(event);
   QFileDialog dialog(this, QStringLiteral("サウンドファイル"), ToQString(WideFromPath(m_dataFolder)),
                      QStringLiteral("サウンドファイル (*.WAV *.wav);;すべてのファイル (*)"));
   dialog.setObjectName(QStringLiteral("BrowseFile"));

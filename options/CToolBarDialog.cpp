@@ -19,7 +19,7 @@ namespace taruvo {
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
+constexpr int kToolBarIdRole = Qt::UserRole;
 
 QPushButton* ToolBarButton(QLayout* layout, const char* name, const QString& text) {
   auto* button = new QPushButton(text);
@@ -28,14 +28,16 @@ QPushButton* ToolBarButton(QLayout* layout, const char* name, const QString& tex
   return button;
 }
 
-QString LineText(std::uint32_t id) {
+QString ToolBarLineText(std::uint32_t id) {
   if (id == CToolBarCustomizeData::kSeparatorId) return QStringLiteral("－－－区切り－－－");
   if (id == CToolBarCustomizeData::kBreakId) return QStringLiteral("＝＝＝バーの区切り＝＝＝");
   if (id == ToolBarEditList::kEndId) return QStringLiteral("－リストの終わり－");
   return ToQString(CToolBarCustomizeData::GetButtonText(CToolBarCustomizeData::FindButton(id)));
 }
 
-std::uint32_t LineId(const QListWidgetItem* item) { return item != nullptr ? item->data(kIdRole).toUInt() : 0; }
+std::uint32_t ToolBarLineId(const QListWidgetItem* item) {
+  return item != nullptr ? item->data(kToolBarIdRole).toUInt() : 0;
+}
 
 }  // namespace
 
@@ -128,7 +130,7 @@ CToolBarDialog::CToolBarDialog(CToolBarCustomizeData& layout, std::function<QIco
   layoutBox->addWidget(new DialogButtonRow(this));
 
   connect(m_insert, &QPushButton::clicked, this, [this] {
-    if (QListWidgetItem* item = m_availableList->currentItem()) InsertId(LineId(item), true);
+    if (QListWidgetItem* item = m_availableList->currentItem()) InsertId(ToolBarLineId(item), true);
   });
   connect(gap, &QPushButton::clicked, this, [this] { InsertId(CToolBarCustomizeData::kSeparatorId, false); });
   connect(barBreak, &QPushButton::clicked, this, [this] { InsertId(CToolBarCustomizeData::kBreakId, false); });
@@ -167,8 +169,8 @@ void CToolBarDialog::FillShown(int select) {
   std::vector<std::uint32_t> ids = m_list.Shown();
   ids.push_back(ToolBarEditList::kEndId);
   for (std::uint32_t id : ids) {
-    auto* item = new QListWidgetItem(LineText(id), m_shownList);
-    item->setData(kIdRole, id);
+    auto* item = new QListWidgetItem(ToolBarLineText(id), m_shownList);
+    item->setData(kToolBarIdRole, id);
     item->setSizeHint(QSize(0, sizes.buttonHeight + 4));
     const int index = CToolBarCustomizeData::FindButton(id);
     if (m_icon && index >= 0 && id != ToolBarEditList::kEndId) item->setIcon(m_icon(index));
@@ -183,8 +185,8 @@ void CToolBarDialog::FillAvailable(std::uint32_t select) {
   const auto sizes = CToolBarCustomizeData::GetSizes(m_size->checkedId() == 1 ? 1 : 0);
   int selectRow = -1;
   for (std::uint32_t id : m_list.Available()) {
-    auto* item = new QListWidgetItem(LineText(id), m_availableList);
-    item->setData(kIdRole, id);
+    auto* item = new QListWidgetItem(ToolBarLineText(id), m_availableList);
+    item->setData(kToolBarIdRole, id);
     item->setSizeHint(QSize(0, sizes.buttonHeight + 4));
     if (m_icon) item->setIcon(m_icon(CToolBarCustomizeData::FindButton(id)));
     if (id == select && select != 0) selectRow = m_availableList->count() - 1;
@@ -205,7 +207,7 @@ void CToolBarDialog::UpdateButtons() {
 }
 
 void CToolBarDialog::ShowDescription(QListWidget* list) {
-  m_description->setText(ToQString(ToolBarEditList::Description(LineId(list->currentItem()))));
+  m_description->setText(ToQString(ToolBarEditList::Description(ToolBarLineId(list->currentItem()))));
 }
 
 void CToolBarDialog::InsertId(std::uint32_t id, bool fromAvailable) {

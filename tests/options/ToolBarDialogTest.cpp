@@ -18,7 +18,7 @@
 namespace taruvo::test {
 namespace {
 
-void Click(const QWidget& dialog, const char* name) { ChildNamed<QPushButton>(dialog, name)->click(); }
+void ClickToolBarControl(const QWidget& dialog, const char* name) { ChildNamed<QPushButton>(dialog, name)->click(); }
 
 TEST(ToolBarDialog, HundredTwentyEightEntriesRefuseAnInsertionUntilOneGoes) {
   CToolBarCustomizeData layout;
@@ -31,14 +31,14 @@ TEST(ToolBarDialog, HundredTwentyEightEntriesRefuseAnInsertionUntilOneGoes) {
   ChildNamed<QListWidget>(dialog, "AvailableList")->setCurrentRow(0);
   for (const char* button : {"Insert", "InsertGap", "InsertBreak"}) {
     SCOPED_TRACE(button);
-    Click(dialog, button);
+    ClickToolBarControl(dialog, button);
     EXPECT_EQ(dialog.List().Shown().size(), 128u);
   }
   ASSERT_EQ(prompt.History().size(), 3u);
   EXPECT_EQ(prompt.History()[0].text, kTooManyButtonsMessage);
   shown->setCurrentRow(5);
-  Click(dialog, "Remove");
-  Click(dialog, "InsertBreak");
+  ClickToolBarControl(dialog, "Remove");
+  ClickToolBarControl(dialog, "InsertBreak");
   EXPECT_EQ(dialog.List().Shown()[5], CToolBarCustomizeData::kBreakId);
   EXPECT_EQ(prompt.History().size(), 3u);
 }
@@ -53,12 +53,12 @@ TEST(ToolBarDialog, RemovingAGapOrABreakAddsNothingAndAButtonComesBackSelected) 
   EXPECT_EQ(before, CToolBarCustomizeData::kCatalogueCount - 3);
   for (int row : {3, 1}) {
     shown->setCurrentRow(row);
-    Click(dialog, "Remove");
+    ClickToolBarControl(dialog, "Remove");
     EXPECT_EQ(available->count(), before);
     EXPECT_EQ(shown->currentRow(), row) << "the selection stays at its place";
   }
   shown->setCurrentRow(1);
-  Click(dialog, "Remove");
+  ClickToolBarControl(dialog, "Remove");
   EXPECT_EQ(available->count(), before + 1);
   EXPECT_EQ(available->currentItem()->text(),
             QString::fromStdU16String(std::u16string(CToolBarCustomizeData::GetButtonText(3))));
@@ -76,14 +76,14 @@ TEST(ToolBarDialog, ABreakAtTheSecondPlaceRoundTripsAndPlacementsWaitForOk) {
     shown->setCurrentRow(1);
     EXPECT_EQ(ChildNamed<QLabel>(dialog, "Description")->text(), QStringLiteral("ここから下を別のツールバーにする"));
     shown->setCurrentRow(2);
-    Click(dialog, "Up");
-    Click(dialog, "Down");
+    ClickToolBarControl(dialog, "Up");
+    ClickToolBarControl(dialog, "Down");
     WhenDialogNamed(QStringLiteral("438"), [](QWidget* align) {
       EXPECT_TRUE(ChildNamed<QRadioButton>(*align, "Bar1Side0")->isChecked());
       ChildNamed<QRadioButton>(*align, "Bar1Side2")->click();
-      Click(*align, "1");
+      ClickToolBarControl(*align, "1");
     });
-    Click(dialog, "Align");
+    ClickToolBarControl(dialog, "Align");
     ChildNamed<QRadioButton>(dialog, "Size1")->click();
     // (The placement dialog's own OK and Cancel are children of this dialog.)
     if (confirm) {
@@ -121,7 +121,7 @@ TEST(ToolBarDialog, TheMoveButtonsFollowTheSelection) {
   }
   // At the end line an insertion appends.
   ChildNamed<QListWidget>(dialog, "AvailableList")->setCurrentRow(0);
-  Click(dialog, "Insert");
+  ClickToolBarControl(dialog, "Insert");
   EXPECT_EQ(dialog.List().Shown().size(), 4u);
   EXPECT_EQ(shown->currentRow(), 4) << "the end line stays selected";
 }

@@ -55,7 +55,8 @@ TEST(SortRulePickers, TheAccountPickerFillsTheOwnAccountCondition) {
     });
     ChildNamed<QPushButton>(editor, CMailSortDataDialog::kPickAccountsId)->click();
     EXPECT_EQ(picked.size(), c.rows.size());
-    const std::u16string text = FromQString(ChildNamed<QLineEdit>(editor, CMailSortDataDialog::kOwnAccountTextId)->text());
+    const auto* condition = ChildNamed<QLineEdit>(editor, CMailSortDataDialog::kOwnAccountTextId);
+    const std::u16string text = FromQString(condition->text());
     EXPECT_EQ(text, c.condition);
     if (!text.empty()) {
       std::u16string error;
