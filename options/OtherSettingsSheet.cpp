@@ -4,6 +4,8 @@
 #include "app/core/customize/CDefaultFolderData.h"
 #include "app/core/settings/AppSettings.h"
 #include "options/CFolderOptionDialog.h"
+#include "options/CSoundDialog.h"
+#include "options/CToolSettingDialog.h"
 #include "options/OtherSettingsPages.h"
 
 namespace taruvo {
@@ -16,13 +18,16 @@ constexpr int32_t kClickableAddressFlag = 8;
 
 }  // namespace
 
-OtherSettingsSheet::OtherSettingsSheet(const AppSettings& s, const CDefaultFolderData& folders,
-                                       COptionOtherOtherDialog::Hooks hooks, QWidget* parent)
+OtherSettingsSheet::OtherSettingsSheet(AppSettings& s, const CDefaultFolderData& folders,
+                                       COptionOtherOtherDialog::Hooks hooks, std::filesystem::path dataFolder,
+                                       QWidget* parent)
     : PropertySheet(QStringLiteral("その他の設定"), parent),
       m_child(new CChildWindowOptionDialog),
       m_file(new CFileOptionDialog),
       m_folder(new CFolderOptionDialog),
+      m_sound(new CSoundDialog(s, dataFolder)),
       m_hyperlink(new COptionHyperlinkDialog),
+      m_tool(new CToolSettingDialog(s, dataFolder)),
       m_confirm(new CConfirmOptionDialog),
       m_other(new COptionOtherOtherDialog(std::move(hooks))) {
   setObjectName(QStringLiteral("otherSettingsSheet"));
@@ -50,7 +55,8 @@ OtherSettingsSheet::OtherSettingsSheet(const AppSettings& s, const CDefaultFolde
   m_other->onlineThreads = s.OnlineThreads;
   m_other->searchThreads = s.SearchThreads;
   for (PropertyPage* page : {static_cast<PropertyPage*>(m_child), static_cast<PropertyPage*>(m_file),
-                             static_cast<PropertyPage*>(m_folder), static_cast<PropertyPage*>(m_hyperlink),
+                             static_cast<PropertyPage*>(m_folder), static_cast<PropertyPage*>(m_sound),
+                             static_cast<PropertyPage*>(m_hyperlink), static_cast<PropertyPage*>(m_tool),
                              static_cast<PropertyPage*>(m_confirm), static_cast<PropertyPage*>(m_other)}) {
     AddPage(page, page->windowTitle());
   }

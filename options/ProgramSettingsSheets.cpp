@@ -18,9 +18,8 @@
 
 namespace taruvo {
 
-ProgramSettingsSheets::ProgramSettingsSheets(AppSettings& settings,
-                                             std::unique_ptr<SettingsSheets> others, Hooks hooks)
-    : m_settings(settings), m_others(std::move(others)), m_hooks(std::move(hooks)) {}
+ProgramSettingsSheets::ProgramSettingsSheets(AppSettings& settings, Hooks hooks)
+    : m_settings(settings), m_hooks(std::move(hooks)) {}
 
 bool ProgramSettingsSheets::Show(SettingsSheet sheet, bool atSpecialPage) {
   switch (sheet) {
@@ -30,9 +29,8 @@ bool ProgramSettingsSheets::Show(SettingsSheet sheet, bool atSpecialPage) {
     case SettingsSheet::kAutoPilot: return ShowAutoPilotSheet(atSpecialPage);
     case SettingsSheet::kControlCenter: return ShowControlCenterSheet(atSpecialPage);
     case SettingsSheet::kColourCheck: return ShowColourCheck();
-    default: break;
   }
-  return m_others != nullptr && m_others->Show(sheet, atSpecialPage);
+  return false;
 }
 
 QWidget* ProgramSettingsSheets::Parent() const { return m_hooks.parent ? m_hooks.parent() : nullptr; }
@@ -101,7 +99,7 @@ bool ProgramSettingsSheets::ShowOtherSettingsSheet() {
   CDefaultFolderData* folders = m_hooks.folders ? m_hooks.folders() : nullptr;
   if (folders == nullptr) return false;
   COptionOtherOtherDialog::Hooks hooks{m_hooks.isDefaultMailer, m_hooks.runDefaultMailerDialog};
-  OtherSettingsSheet sheet(m_settings, *folders, std::move(hooks), m_hooks.parent ? m_hooks.parent() : nullptr);
+  OtherSettingsSheet sheet(m_settings, *folders, std::move(hooks), m_hooks.dataFolder, Parent());
   if (sheet.exec() != QDialog::Accepted) return false;
   sheet.TakeValues(m_settings, *folders);
   if (!SaveDefaultFolders(m_hooks.dataFolder, *folders)) {

@@ -50,7 +50,7 @@ class ProgramSettingsSheets final : public SettingsSheets {
     std::function<void()> refreshAccessDialog;
   };
 
-  ProgramSettingsSheets(AppSettings& settings, std::unique_ptr<SettingsSheets> others, Hooks hooks);
+  ProgramSettingsSheets(AppSettings& settings, Hooks hooks);
   bool Show(SettingsSheet sheet, bool atSpecialPage) override;
   // For a hook whose owner is made after the sheets (the editor's windows).
   void SetBreakCharactersChanged(std::function<void()> hook) { m_hooks.breakCharactersChanged = std::move(hook); }
@@ -69,7 +69,6 @@ class ProgramSettingsSheets final : public SettingsSheets {
   QWidget* Parent() const;
 
   AppSettings& m_settings;
-  std::unique_ptr<SettingsSheets> m_others;
   Hooks m_hooks;
   FontPageOpeners m_openers;
 };

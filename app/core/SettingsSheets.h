@@ -4,8 +4,6 @@
 // windows) is the commands' (SettingsSheetCommands).
 #pragma once
 
-#include <memory>
-
 namespace taruvo {
 
 enum class SettingsSheet {
@@ -25,8 +23,5 @@ class SettingsSheets {
   // each at its first page). The sheets belong to the main frame.
   [[nodiscard]] virtual bool Show(SettingsSheet sheet, bool atSpecialPage) = 0;
 };
-
-// The stand-in until the options subsystem's pages exist.
-std::unique_ptr<SettingsSheets> MakeWaitingSettingsSheets();
 
 }  // namespace taruvo

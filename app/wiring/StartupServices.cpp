@@ -40,8 +40,7 @@ ProgramSettingsSheets::Hooks MailWindowSheetHooks(ProgramCore& core) {
 
 StartupServices::StartupServices(ProgramCore& core, const CommandLineOptions& options)
     : timerSchedule(timerData),
-      settingsSheets(std::make_unique<ProgramSettingsSheets>(core.context.Settings(), MakeWaitingSettingsSheets(),
-                                                             MailWindowSheetHooks(core))) {
+      settingsSheets(std::make_unique<ProgramSettingsSheets>(core.context.Settings(), MailWindowSheetHooks(core))) {
   core.app.SetTimerData(&timerData);
   // The first run offers the colour check, then the account list starting
   // with a new account.

@@ -105,7 +105,7 @@ TEST(AutoPilotSettingsSheet, OkWritesTheShownPagesKeysAndCancelWritesNothing) {
     hooks.dataFolder = f.dir.Path();
     hooks.dialUpEntries = std::make_shared<NmcliDialUpEntries>(f.nm.Options());
     hooks.refreshAccessDialog = [&f] { ++f.refreshes; };
-    ProgramSettingsSheets sheets(f.settings, nullptr, hooks);
+    ProgramSettingsSheets sheets(f.settings, hooks);
     WhenDialogNamed(QStringLiteral("autoPilotSheet"), [&c](QWidget* widget) {
       auto& sheet = *static_cast<AutoPilotSettingsSheet*>(widget);
       EXPECT_EQ(sheet.Tabs().currentIndex(), AutoPilotSettingsSheet::kDialUpPage) << "opened at the dial-up page";

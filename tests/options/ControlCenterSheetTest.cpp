@@ -39,7 +39,7 @@ struct SheetsFixture {
     ProgramSettingsSheets::Hooks hooks;
     hooks.customize = [this] { return &customize; };
     hooks.dataFolder = dir.Path();
-    sheets = std::make_unique<ProgramSettingsSheets>(settings, nullptr, hooks);
+    sheets = std::make_unique<ProgramSettingsSheets>(settings, hooks);
   }
 };
 

@@ -256,7 +256,7 @@ TEST(MailWindowSettingsSheet, CancelAfterEveryKindOfChangeLeavesTheThreeFiles) {
   hooks.keys = [&keys] { return keys.get(); };
   int breakChanges = 0;
   hooks.breakCharactersChanged = [&breakChanges] { ++breakChanges; };
-  ProgramSettingsSheets sheets(settings, nullptr, hooks);
+  ProgramSettingsSheets sheets(settings, hooks);
   for (bool confirm : {false, true}) {
     SCOPED_TRACE(confirm ? "OK" : "Cancel");
     WhenDialogNamed(QStringLiteral("mailWindowSheet"), [confirm](QWidget* widget) {

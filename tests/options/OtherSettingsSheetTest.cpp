@@ -82,7 +82,7 @@ TEST(OtherSettingsSheet, OkWritesTheExpectedKeysAndTheFoldersAndCancelWritesNoth
     ProgramSettingsSheets::Hooks hooks;
     hooks.dataFolder = f.dir.Path();
     hooks.folders = [&f] { return &f.folders; };
-    ProgramSettingsSheets sheets(f.settings, nullptr, hooks);
+    ProgramSettingsSheets sheets(f.settings, hooks);
     WhenDialogNamed(QStringLiteral("otherSettingsSheet"), [confirm](QWidget* widget) {
       auto& sheet = *static_cast<OtherSettingsSheet*>(widget);
       OtherNamed<QLineEdit>(sheet, QStringLiteral("MaxWindows"))->setText(QStringLiteral("12"));

@@ -78,7 +78,7 @@ TEST(SendingSettingsSheet, OkWritesTheShownPagesKeysAndCancelWritesNothing) {
     const auto before = SettingsLines(f.settings, f.dir.Path());
     ProgramSettingsSheets::Hooks hooks;
     hooks.dataFolder = f.dir.Path();
-    ProgramSettingsSheets sheets(f.settings, nullptr, hooks);
+    ProgramSettingsSheets sheets(f.settings, hooks);
     WhenDialogNamed(QStringLiteral("sendingSheet"), [&c](QWidget* widget) {
       auto& sheet = *static_cast<SendingSettingsSheet*>(widget);
       SendNamed<QCheckBox>(sheet, "ShowToName")->click();

@@ -10,12 +10,11 @@
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/SettingsSheets.h"
+#include "app/core/TCCNotify.h"
 #include "app/core/datafiles/AccountListEditor.h"
-#include "app/core/waiting/WaitingSettingsSheets.h"
 #include "app/router/CommandTarget.h"
 #include "tests/app/commands/HeldAccess.h"
 #include "tests/support/ScriptedPrompt.h"
-#include "app/core/TCCNotify.h"
 
 namespace taruvo {
 namespace {
@@ -143,24 +142,18 @@ TEST(SettingsSheetCommandsTest, TheAccessDialogOpensTheAutoPilotSheetAtItsDialUp
   f.access.End();
 }
 
-TEST(SettingsSheetCommandsTest, TheWaitingSheetsRecordAndChangeNothing) {
-  WaitingSettingsSheets waiting;
+TEST(SettingsSheetCommandsTest, ACancelledSheetSavesAndTellsNothing) {
   SheetFixture f;
-  SettingsSheetHooks hooks;
-  hooks.sheets = &waiting;
-  hooks.saveSettings = [&f] {
-    ++f.saves;
-    return true;
-  };
-  CommandTable commands;
-  AddSettingsSheetCommands(commands, std::move(hooks));
+  f.sheets.accept = false;
   for (const uint32_t id : {kCmdAutoPilotSettings, kCmdSendingSettings, kCmdMailWindowSettings,
                             kCmdControlCenterSettings, kCmdOtherSettings, kCmdCheckColours}) {
-    commands.RunCommand(id);
+    f.commands.RunCommand(id);
   }
-  ASSERT_EQ(waiting.Requests().size(), 6u);
-  EXPECT_EQ(waiting.Requests()[5].sheet, SettingsSheet::kColourCheck);
-  EXPECT_EQ(f.saves, 0) << "a sheet not built answers as if cancelled";
+  ASSERT_EQ(f.sheets.shown.size(), 6u);
+  EXPECT_EQ(f.sheets.shown[5], SettingsSheet::kColourCheck);
+  EXPECT_EQ(f.saves, 0);
+  EXPECT_TRUE(f.centerKinds.empty());
+  EXPECT_TRUE(f.childCodes.empty());
 }
 
 }  // namespace

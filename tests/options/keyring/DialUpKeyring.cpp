@@ -83,7 +83,7 @@ TEST(WithKeyringDialUp, ThePageListsTheProfilesAndKeepsEveryPasswordInTheKeyring
   ResetSettings(settings);
   ProgramSettingsSheets::Hooks hooks;
   hooks.dataFolder = data.Path();
-  ProgramSettingsSheets sheets(settings, nullptr, hooks);
+  ProgramSettingsSheets sheets(settings, hooks);
   QStringList listed;
   test::WhenDialogNamed(QStringLiteral("autoPilotSheet"), [&listed](QWidget* widget) {
     auto& sheet = *static_cast<AutoPilotSettingsSheet*>(widget);
