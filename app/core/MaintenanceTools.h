@@ -3,8 +3,6 @@
 // modal run of its own.
 #pragma once
 
-#include <memory>
-
 namespace taruvo {
 
 class MaintenanceTools {
@@ -17,8 +15,5 @@ class MaintenanceTools {
   // Another installation's mail logs.
   virtual void RunTaruvoLogImport() = 0;
 };
-
-// The stand-in until the subsystem exists.
-std::unique_ptr<MaintenanceTools> MakeWaitingMaintenanceTools();
 
 }  // namespace taruvo

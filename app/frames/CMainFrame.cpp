@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/core/LongOperation.h"
 #include "app/core/CommandIds.h"
 #include "app/frames/CTaruvoChildWnd.h"
 #include "app/frames/DialogOwnerActivation.h"
@@ -348,6 +349,12 @@ bool CMainFrame::ConfirmQuitDuringAccess() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A long operation holds stores and lets events run: the program ends
+  // only after it (its progress dialog stops it).
+  if (LongOperationScope::Active()) {
+    event->ignore();
+    return;
+  }
   if (!ConfirmQuitDuringAccess()) {
     event->ignore();
     return;

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QWindowStateChangeEvent>
 
+#include "app/core/LongOperation.h"
+
 namespace taruvo {
 
 namespace {
@@ -162,6 +164,11 @@ void CTaruvoChildWnd::changeEvent(QEvent* event) {
 }
 
 void CTaruvoChildWnd::closeEvent(QCloseEvent* event) {
+  // The window's store may be in the hands of a long operation.
+  if (LongOperationScope::Active()) {
+    event->ignore();
+    return;
+  }
   QMdiSubWindow::closeEvent(event);
   if (event->isAccepted()) {
     setProperty("taruvoClosed", true);

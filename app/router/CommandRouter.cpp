@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include "app/core/LongOperation.h"
+
 namespace taruvo {
 
 CommandRouter::CommandRouter(QObject* parent) : QObject(parent) {}
@@ -36,6 +38,9 @@ CommandTarget* CommandRouter::FindTarget(std::uint32_t id, CommandState* state) 
 }
 
 bool CommandRouter::Execute(std::uint32_t id) {
+  // A long operation lets events run (its progress dialog's abort): a
+  // shortcut or a queued command waits until it ends.
+  if (LongOperationScope::Active()) return false;
   CommandState state;
   CommandTarget* target = FindTarget(id, &state);
   if (!target || !state.enabled) return false;

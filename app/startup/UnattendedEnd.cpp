@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/core/LongOperation.h"
 #include "app/frames/CMainFrame.h"
 #include "platform/UserPrompt.h"
 
@@ -17,6 +18,9 @@ namespace {
 // Tries 10 ms apart while dialogs' loops unwind: two seconds in all.
 constexpr int kUnattendedEndTries = 200;
 constexpr int kUnattendedEndPauseMs = 10;
+// A long operation stops at its next item once its progress dialog is
+// dismissed; one item (a large room's compaction) may take a while.
+constexpr int kLongOperationEndTries = 6000;
 
 struct UnattendedEndState {
   QPointer<CMainFrame> frame;
@@ -24,9 +28,13 @@ struct UnattendedEndState {
   UserPrompt* previousPrompt = nullptr;
 };
 
+// The modal dialogs, and during a long operation its modeless progress
+// dialogs too (dismissing one asks the operation to stop).
 void DismissModalWidgets() {
+  const bool longOperation = LongOperationScope::Active();
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (!widget->isVisible() || !widget->isModal()) continue;
+    if (!widget->isVisible()) continue;
+    if (!widget->isModal() && !(longOperation && qobject_cast<QDialog*>(widget) != nullptr)) continue;
     if (auto* dialog = qobject_cast<QDialog*>(widget)) {
       dialog->reject();
     } else {
@@ -42,6 +50,11 @@ void GiveUpUnattendedEnd(const UnattendedEndState& state, const char* why) {
 
 void TryUnattendedEnd(const std::shared_ptr<UnattendedEndState>& state, int tries) {
   if (!state->frame) return;
+  if (LongOperationScope::Active() && tries < kLongOperationEndTries) {
+    DismissModalWidgets();
+    QTimer::singleShot(kUnattendedEndPauseMs, state->frame.data(), [state, tries] { TryUnattendedEnd(state, tries + 1); });
+    return;
+  }
   if (QApplication::activeModalWidget() != nullptr) {
     if (tries < kUnattendedEndTries) {
       DismissModalWidgets();

@@ -7,11 +7,10 @@
 #include "app/frames/CMainFrame.h"
 #include "app/mailboxes/MailboxOrder.h"
 #include "app/wiring/Installers.h"
+#include "app/wiring/MaintenanceServices.h"
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
 #include "migrate/ui/PredecessorServices.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CReceiveMailList.h"
 
 namespace taruvo {
 
@@ -23,13 +22,7 @@ Installation InstallMigration(ProgramCore& core, ProgramWindows& windows) {
   windows.startupSteps.convertOldLogs = [&services, &app] {
     CRoomInfoArray* rooms = app.Rooms();
     if (rooms == nullptr) return;
-    services.ConvertOldLogs(MailboxesInTreeOrder(*rooms), [&app] {
-      // Only against a loaded account list: an empty one would drop every list.
-      CAccountArray* accounts = app.Accounts();
-      if (app.ServerMailLists() == nullptr || accounts == nullptr || accounts->Accounts.empty()) return;
-      CReceiveMailListsHandle lists(*app.ServerMailLists());
-      CleanUpServerHeaderFiles(lists.Lock(), [accounts](std::uint32_t id) { return accounts->FindById(id) != nullptr; });
-    });
+    services.ConvertOldLogs(MailboxesInTreeOrder(*rooms), [&app] { TidyServerLists(app); });
   };
   windows.startupSteps.rebuildUnicodeCaches = [&services, &app] {
     CRoomInfoArray* rooms = app.Rooms();

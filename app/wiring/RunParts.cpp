@@ -11,6 +11,7 @@
 #include "app/core/datafiles/ProgramToDoList.h"
 #include "app/frames/CMainFrame.h"
 #include "app/wiring/ProgramCore.h"
+#include "app/wiring/MaintenanceServices.h"
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/StartupServices.h"
 #include "platform/ProgressSink.h"
@@ -78,7 +79,6 @@ RunParts::RunParts(ProgramCore& core, ProgramWindows& windows, StartupServices& 
             if (!core.app.SaveAll()) std::fprintf(stderr, "taruvo: the data could not be saved after the account list\n");
           },
           &accessCommands),
-      waitingTools(MakeWaitingMaintenanceTools()),
       predecessorImportHost(windows.mailboxTree, windows.mailboxTree),
       maintenanceTools(
           [this, &core] {
@@ -89,7 +89,7 @@ RunParts::RunParts(ProgramCore& core, ProgramWindows& windows, StartupServices& 
             services.dataFolder = core.dataFolder;
             return services;
           },
-          *waitingTools) {
+          [this, &core, &windows] { return MakeFileMaintenanceServices(core, windows, &frame); }) {
   // The hits' browse mode reaches the windows and the control center as a
   // chosen one does.
   stringSearch.SetBrowseModeSetter([this](int32_t mode) { browseModes.SetBrowseMode(mode); });

@@ -101,9 +101,8 @@ class RunParts {
   // One key or one wheel notch in a mail window runs its BROWSKEY.DAB binding.
   ProgramOneKey oneKey;
   AccountCommands accountCommands;
-  // The predecessor's logs and another installation's import for real;
-  // the maintenance waits for its subsystem.
-  const std::unique_ptr<MaintenanceTools> waitingTools;
+  // The file maintenance, the predecessor's logs and another
+  // installation's import.
   PredecessorImportHost predecessorImportHost;
   MigrationTools maintenanceTools;
 };

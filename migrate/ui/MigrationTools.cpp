@@ -1,9 +1,11 @@
-// The migration commands.
+// The migration and maintenance commands.
 #include "migrate/ui/MigrationTools.h"
 
 #include "migrate/ui/CTaruvoLogImportSheet.h"
 
 namespace taruvo {
+
+void MigrationTools::RunFileMaintenance() { (void)taruvo::RunFileMaintenance(m_maintenance()); }
 
 void MigrationTools::RunMigrationWizard() {
   const MigrationServices services = m_services();

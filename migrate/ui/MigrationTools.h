@@ -1,30 +1,30 @@
-// The import, export and maintenance commands as far as they are built:
-// the migration wizard of the predecessor's logs and the import of another
-// installation's logs run for real; what is not built yet (the file
-// maintenance) goes to the tools given for it.
+// The import, export and maintenance commands of the main frame: the file
+// maintenance, the migration wizard of the predecessor's logs and the import
+// of another installation's logs.
 #pragma once
 
 #include <functional>
 
 #include "app/core/MaintenanceTools.h"
 #include "migrate/ui/CMigWizSheet.h"
+#include "migrate/ui/FileMaintenanceRun.h"
 
 namespace taruvo {
 
 class MigrationTools final : public MaintenanceTools {
  public:
-  // services: asked at each run (the registry and the main window exist
-  // only once start-up is done). waiting: the rest.
-  MigrationTools(std::function<MigrationServices()> services, MaintenanceTools& waiting)
-      : m_services(std::move(services)), m_waiting(waiting) {}
+  // Both are asked at each run (the registry and the main window exist
+  // only once start-up is done).
+  MigrationTools(std::function<MigrationServices()> services, std::function<FileMaintenanceServices()> maintenance)
+      : m_services(std::move(services)), m_maintenance(std::move(maintenance)) {}
 
-  void RunFileMaintenance() override { m_waiting.RunFileMaintenance(); }
+  void RunFileMaintenance() override;
   void RunMigrationWizard() override;
   void RunTaruvoLogImport() override;
 
  private:
   std::function<MigrationServices()> m_services;
-  MaintenanceTools& m_waiting;
+  std::function<FileMaintenanceServices()> m_maintenance;
 };
 
 }  // namespace taruvo

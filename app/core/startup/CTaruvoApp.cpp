@@ -155,7 +155,12 @@ bool CTaruvoApp::RunConversions() {
     ran = true;
   }
   if (CompareVersionText(stored, u"2.00") < 0 || settings.UCacheInitializePending != 0) {
-    // Left pending, the rebuild runs again at the next start.
+    // Marked pending on disk first: a rebuild broken off, by the user or by
+    // a crash, runs again at the next start.
+    if (settings.UCacheInitializePending == 0) {
+      settings.UCacheInitializePending = 1;
+      if (!m_context.SaveSettingsNow() && m_errorLog) m_errorLog->AddLine(u"SETTING.DAT を書き込めません。");
+    }
     settings.UCacheInitializePending = m_steps->RebuildUnicodeCaches() ? 0 : 1;
     ran = true;
   }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/core/CommandIds.h"
+#include "app/core/MaintenanceTools.h"
 #include "app/core/datafiles/AccountListEditor.h"
-#include "app/core/waiting/WaitingMaintenanceTools.h"
 #include "app/router/CommandTarget.h"
 #include "store/room/AllLoadedStores.h"
 #include "tests/app/commands/HeldAccess.h"
@@ -113,17 +113,6 @@ TEST(MaintenanceCommandsTest, NewMarksAreClearedOnlyAfterOk) {
     EXPECT_EQ(prompt.History()[0].text, kClearNewMarksQuestion);
     EXPECT_EQ(TakeRecountRequest(), ok) << "the idle pass recounts the loaded stores after a clear";
   }
-}
-
-TEST(MaintenanceCommandsTest, TheWaitingToolsRecordEachRun) {
-  WaitingMaintenanceTools waiting;
-  MaintenanceCommandHooks hooks;
-  hooks.tools = &waiting;
-  CommandTable commands;
-  AddMaintenanceCommands(commands, std::move(hooks));
-  commands.RunCommand(kCmdMaintenance);
-  commands.RunCommand(kCmdImportTaruvoLogs);
-  EXPECT_EQ(waiting.Runs(), (std::vector<std::string>{"maintenance", "taruvo logs"}));
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// The file maintenance's services in the running program.
+#include "app/wiring/MaintenanceServices.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "app/mailboxes/MailboxOrder.h"
+#include "app/wiring/ProgramCore.h"
+#include "app/wiring/ProgramWindows.h"
+#include "store/registry/CRoomInfo.h"
+#include "store/services/StoreClock.h"
+#include "transfer/CAccountArray.h"
+#include "transfer/CReceiveMailList.h"
+#include "ui/controlcenter/CTCCDialog.h"
+#include "ui/controlcenter/TCCNotify.h"
+
+namespace taruvo {
+
+void TidyServerLists(CTaruvoApp& app) {
+  CAccountArray* accounts = app.Accounts();
+  if (app.ServerMailLists() == nullptr || accounts == nullptr || accounts->Accounts.empty()) return;
+  CReceiveMailListsHandle lists(*app.ServerMailLists());
+  CleanUpServerHeaderFiles(lists.Lock(), [accounts](std::uint32_t id) { return accounts->FindById(id) != nullptr; });
+}
+
+FileMaintenanceServices MakeFileMaintenanceServices(ProgramCore& core, ProgramWindows& windows, QWidget* mainWindow) {
+  FileMaintenanceServices services;
+  CTaruvoApp& app = core.app;
+  AppContext& context = core.context;
+  services.mainWindow = mainWindow;
+  services.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+  services.timeClearNew = [&context] { return context.Settings().TimeClearNew; };
+  FileMaintenanceSteps& steps = services.steps;
+  steps.rooms = [&app] {
+    CRoomInfoArray* rooms = app.Rooms();
+    return rooms == nullptr ? std::vector<CRoomInfo*>{} : MailboxesInTreeOrder(*rooms);
+  };
+  MailWindows& mailWindows = windows.mailWindows;
+  steps.windowOpen = [&mailWindows](const CRoomInfo& room) { return mailWindows.FindWindow(room.id) != nullptr; };
+  steps.tidyServerLists = [&app] { TidyServerLists(app); };
+  steps.setTimeClearNew = [&context](int64_t seconds) {
+    context.Settings().TimeClearNew = seconds;
+    SetTimeClearNew(seconds);
+  };
+  steps.notifyMarksChanged = [] { NotifyControlCenter(kTCCArticleFlags, kTCCFlagAny); };
+  steps.markCachePending = [&context](bool pending) {
+    context.Settings().UCacheInitializePending = pending ? 1 : 0;
+    if (!context.SaveSettingsNow()) std::fprintf(stderr, "taruvo: SETTING.DAT could not be written\n");
+  };
+  return services;
+}
+
+}  // namespace taruvo

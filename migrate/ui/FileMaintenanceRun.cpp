@@ -1,0 +1,52 @@
+// Running the file maintenance with its dialogs.
+#include "migrate/ui/FileMaintenanceRun.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "app/core/LongOperation.h"
+#include "foundation/ui/QtText.h"
+#include "migrate/ui/CCreatingUnicodeCacheDialog.h"
+#include "migrate/ui/CFileMaintainDialog.h"
+#include "migrate/ui/CFileMaintainScanningDialog.h"
+#include "platform/UserPrompt.h"
+
+namespace taruvo {
+
+bool RunFileMaintenance(const FileMaintenanceServices& services) {
+  FileMaintenanceChoice choice;
+  if (services.choose) {
+    if (!services.choose(choice)) return false;
+  } else {
+    CFileMaintainDialog dialog(services.timeClearNew ? services.timeClearNew() : 0, services.now, services.mainWindow);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    choice = dialog.Choice();
+  }
+  FileMaintenanceResult result;
+  {
+    // Events run between rooms: no command, no close and no access may
+    // start meanwhile.
+    const LongOperationScope busy;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool cursorShown = true;
+    const auto endCursor = [&cursorShown] {
+      if (cursorShown) QApplication::restoreOverrideCursor();
+      cursorShown = false;
+    };
+    result = RunFileMaintenanceSteps(
+        choice, services.steps,
+        [&] {
+          auto scanning =
+              std::make_unique<CFileMaintainScanningDialog>(ToQString(kMaintenanceScanCaption), services.mainWindow);
+          // The scan's dialog takes over from the wait cursor.
+          endCursor();
+          return scanning;
+        },
+        [&services] { return std::make_unique<CCreatingUnicodeCacheDialog>(false, services.mainWindow); });
+    endCursor();
+  }
+  for (const StoreReport& report : result.reports) ShowFailure(report.failure, report.kind);
+  return true;
+}
+
+}  // namespace taruvo
