@@ -15,6 +15,7 @@
 #include <QToolBar>
 
 #include "app/core/settings/FramesSettings.h"
+#include "app/core/LongOperation.h"
 #include "app/router/CommandRouter.h"
 #include "app/startup/UnattendedEnd.h"
 #include "foundation/settings/CCyclicTextLog.h"
@@ -169,6 +170,27 @@ TEST_F(FrameFixture, MailboxCommandsBeyondTheCountAreDisabled) {
   EXPECT_FALSE(router.Execute(32947));
   EXPECT_TRUE(router.Execute(32946));
   EXPECT_EQ(opened, std::vector<int>{2});
+}
+
+TEST_F(FrameFixture, ALongOperationHoldsCommandsAndTheCloseUntilItEnds) {
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  std::vector<int> opened;
+  frame->Hooks().nthMailboxName = [](int) -> std::optional<QString> { return QStringLiteral("受信箱"); };
+  frame->Hooks().openNthMailbox = [&](int n) { opened.push_back(n); };
+  int workspaceSaves = 0;
+  frame->Hooks().saveWorkspace = [&] { ++workspaceSaves; };
+  {
+    const LongOperationScope busy;
+    EXPECT_FALSE(frame->Router().Execute(32945));
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+  }
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(workspaceSaves, 0);
+  EXPECT_TRUE(frame->Router().Execute(32945));
+  EXPECT_EQ(opened, std::vector<int>{1});
+  EXPECT_TRUE(frame->close());
 }
 
 TEST_F(FrameFixture, QuittingDuringAnAccessNeedsForcedQuit) {

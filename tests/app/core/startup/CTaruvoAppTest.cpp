@@ -742,6 +742,49 @@ TEST(CTaruvoAppTest, ConversionsFollowTheLastRunVersion) {
   }
 }
 
+// The steps of WaitingStartupSubsystems, with a rebuild that looks at
+// SETTING.DAT on disk while it runs.
+class PendingOnDiskProbe final : public StartupSubsystems {
+ public:
+  explicit PendingOnDiskProbe(fs::path data) : m_data(std::move(data)) {}
+  void ConvertOldLogs() override { inner.ConvertOldLogs(); }
+  bool RebuildUnicodeCaches() override {
+    auto onDisk = std::make_unique<AppSettings>();
+    (void)LoadSettings(*onDisk, m_data);
+    markedOnDisk = onDisk->UCacheInitializePending != 0;
+    return false;
+  }
+  void CreateControlCenterBar() override { inner.CreateControlCenterBar(); }
+  void CreateStatusWindow() override { inner.CreateStatusWindow(); }
+  const WorkspaceWindowLookup& WindowRecords() override { return inner.WindowRecords(); }
+  void OpenWindow(uint32_t id) override { inner.OpenWindow(id); }
+  void ResumeDraftsLeftOpen(bool external) override { inner.ResumeDraftsLeftOpen(external); }
+  void StartUploadWatcher(IdleFlags& flags) override { inner.StartUploadWatcher(flags); }
+  void StopUploadWatcher() override { inner.StopUploadWatcher(); }
+
+  WaitingStartupSubsystems inner;
+  bool markedOnDisk = false;
+
+ private:
+  fs::path m_data;
+};
+
+TEST(CTaruvoAppTest, TheCacheRebuildIsMarkedPendingOnDiskBeforeItRuns) {
+  // A crash during the rebuild leaves the mark behind, and the next start
+  // carries the rebuild on.
+  test::TempDir data;
+  test::WriteFileBytes(GenerationPath(data / "SETTING.DAT", 0),
+                       BuildTextGeneration(GenerationHeader{}, "LastRunVersion=1.50\n"));
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  PendingOnDiskProbe steps(data.Path());
+  h.app.SetStartupSubsystems(&steps);
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_TRUE(steps.markedOnDisk);
+  EXPECT_EQ(h.context.Settings().UCacheInitializePending, 1);
+  EXPECT_TRUE(h.app.ExitInstance());
+}
+
 TEST(CTaruvoAppTest, TheLastRunsWindowsReopenWithinTheLimitOrTheControlCenter) {
   struct Case {
     const char* name;
