@@ -3,14 +3,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QPushButton>
 
 #include "app/core/access/AccessControl.h"
 #include "foundation/ui/QtText.h"
 #include "platform/ProcessService.h"
 #include "platform/VolumeSpace.h"
-#include "store/import/DuplicateProgress.h"
+#include "ui/articles/CDetectDupDialog.h"
 #include "ui/articles/CMoveArticlesDialog.h"
 #include "ui/articles/CSelectMarkedArticleDialog.h"
 
@@ -18,34 +17,6 @@ namespace taruvo {
 namespace {
 
 ProcessService<AccessControl> g_accessControl;
-
-// The duplicate detection's progress window: modeless, with the main
-// window kept from input while it shows.
-class DuplicateProgressWindow final : public DuplicateProgress {
- public:
-  DuplicateProgressWindow(QWidget* parent, const std::u16string& roomName)
-      : m_dialog(QStringLiteral("重複メールを検出中 ") + ToQString(roomName), QStringLiteral("キャンセル"), 0, 100,
-                 parent) {
-    m_dialog.setObjectName("2004");
-    m_dialog.setWindowModality(Qt::WindowModal);
-    m_dialog.setMinimumDuration(0);
-    m_dialog.show();
-  }
-  void StartPhase(int phase, size_t range) override {
-    m_dialog.setLabelText(m_dialog.labelText().section(QLatin1Char('\n'), 0, 0) +
-                          QStringLiteral("\n%1 / 2").arg(phase));
-    m_dialog.setMaximum(static_cast<int>(std::min<size_t>(range, 1u << 30)));
-    m_dialog.setValue(0);
-  }
-  bool Step(size_t position) override {
-    m_dialog.setValue(static_cast<int>(std::min<size_t>(position, static_cast<size_t>(m_dialog.maximum()))));
-    QApplication::processEvents();
-    return m_dialog.wasCanceled();
-  }
-
- private:
-  QProgressDialog m_dialog;
-};
 
 }  // namespace
 
@@ -93,16 +64,8 @@ bool MailWindowCommandHost::ChooseMarked(SelectMarkedChoice& choice) {
   return true;
 }
 
-std::unique_ptr<DuplicateProgress> MailWindowCommandHost::ShowDuplicateProgress(const std::u16string& roomName) {
-  return std::make_unique<DuplicateProgressWindow>(m_parent, roomName);
-}
-
-bool MailWindowCommandHost::ConfirmDeleteDuplicates(size_t count) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("タルボ"),
-                  QStringLiteral("%1 個の重複したメールが見つかり、選択されました。削除しますか？").arg(count),
-                  QMessageBox::Yes | QMessageBox::No, m_parent);
-  box.setDefaultButton(QMessageBox::No);
-  return count > 0 && box.exec() == QMessageBox::Yes;
+std::unique_ptr<DuplicateDialog> MailWindowCommandHost::ShowDuplicateDialog(const std::u16string& roomName) {
+  return std::make_unique<CDetectDupDialog>(roomName, m_parent);
 }
 
 }  // namespace taruvo

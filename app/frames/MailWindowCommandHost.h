@@ -26,8 +26,7 @@ class MailWindowCommandHost final : public ArticleCommandHost {
   std::optional<size_t> ChooseMoveTarget(const std::vector<std::u16string>& names) override;
   Answer YesNoCancel(std::u16string_view text) override;
   bool ChooseMarked(SelectMarkedChoice& choice) override;
-  std::unique_ptr<DuplicateProgress> ShowDuplicateProgress(const std::u16string& roomName) override;
-  bool ConfirmDeleteDuplicates(size_t count) override;
+  std::unique_ptr<DuplicateDialog> ShowDuplicateDialog(const std::u16string& roomName) override;
 
  private:
   QPointer<QWidget> m_parent;

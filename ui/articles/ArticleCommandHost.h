@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace taruvo {
+#include "store/import/DuplicateProgress.h"
 
-class DuplicateProgress;
+namespace taruvo {
 
 // The choices of the select-marked dialog: which mark (0 unread, 1 new,
 // 2 search hit, 3 check, 4 spade, 5 heart, 6 club, 7 diamond, 8 save
@@ -25,6 +25,19 @@ struct SelectMarkedChoice {
   int mark = 0;
   int condition = 0;
   bool notMarked = false;
+};
+
+// The duplicate detection's window: the store's search reports its phases
+// and progress to it (and hears of a cancel), then it shows the result and
+// takes the user's choice.
+class DuplicateDialog : public DuplicateProgress {
+ public:
+  // The search ended with count duplicates (0: none); only then may the
+  // user ask for their deletion.
+  virtual void ShowResult(size_t count) = 0;
+  // Waits for the user (or the end of the program): true when the
+  // duplicates are to be deleted.
+  [[nodiscard]] virtual bool WaitForChoice() = 0;
 };
 
 class ArticleCommandHost {
@@ -44,12 +57,9 @@ class ArticleCommandHost {
   virtual Answer YesNoCancel(std::u16string_view text) = 0;
   // The select-marked dialog, started from choice; false on cancel.
   virtual bool ChooseMarked(SelectMarkedChoice& choice) = 0;
-  // The duplicate detection's progress window for the room, shown while
-  // the detection runs and closed when the result is gone.
-  virtual std::unique_ptr<DuplicateProgress> ShowDuplicateProgress(const std::u16string& roomName) = 0;
-  // The detection found count duplicates (now selected); true when the user
-  // asks to delete them.
-  virtual bool ConfirmDeleteDuplicates(size_t count) = 0;
+  // The duplicate detection's window for the room, shown (with the main
+  // window kept from input) until it is destroyed.
+  virtual std::unique_ptr<DuplicateDialog> ShowDuplicateDialog(const std::u16string& roomName) = 0;
 };
 
 }  // namespace taruvo

@@ -369,18 +369,18 @@ void ArticleCommands::DetectDuplicates() {
   const std::shared_ptr<void> hold = m_host.HoldTimerAccess();
   bool remove = false;
   {
-    // The progress window lets events run: no store-changing command and
-    // no access may start meanwhile.
+    // The dialog lets events run while it searches and waits: no
+    // store-changing command, no close and no access may start meanwhile.
     LongOperationScope busy;
     CMailArticleData* store = Doc().LockStore(true);
     if (store == nullptr) return;
     const CRoomInfo* room = Doc().Room();
-    std::unique_ptr<DuplicateProgress> progress = m_host.ShowDuplicateProgress(room ? room->name : u"");
-    CancelWatch watch(progress.get());
+    std::unique_ptr<DuplicateDialog> dialog = m_host.ShowDuplicateDialog(room ? room->name : u"");
+    CancelWatch watch(dialog.get());
     std::vector<uint8_t> result;
     store->DetectDuplicates(result, watch);
-    size_t count = 0;
     if (!watch.Cancelled()) {
+      size_t count = 0;
       for (int row = 0; row < m_view.RowCount(); ++row) {
         MAILADDATA* record = m_view.RecordAt(*store, row);
         if (record == nullptr) continue;
@@ -390,11 +390,13 @@ void ArticleCommands::DetectDuplicates() {
         m_view.Ctrl().SetRowSelected(row, duplicate);
         count += duplicate ? 1 : 0;
       }
+      dialog->ShowResult(count);
     }
     Doc().UnlockStore(0);
     ShowReports();
     m_view.Ctrl().RepaintAll();
-    if (!watch.Cancelled()) remove = m_host.ConfirmDeleteDuplicates(count);
+    // The choice is awaited with the store free again.
+    if (!watch.Cancelled()) remove = dialog->WaitForChoice();
   }
   if (remove) RemoveSelected();
 }

@@ -66,13 +66,25 @@ class ScriptedCommandHost final : public ArticleCommandHost {
     choice = *marked;
     return true;
   }
-  std::unique_ptr<DuplicateProgress> ShowDuplicateProgress(const std::u16string&) override {
-    return std::make_unique<DuplicateProgress>();
+  // Records the result and answers with deleteDuplicates.
+  class RecordedDuplicateDialog final : public DuplicateDialog {
+   public:
+    explicit RecordedDuplicateDialog(ScriptedCommandHost& host) : m_host(host) {}
+    void ShowResult(size_t count) override { m_host.duplicatesFound = count; }
+    bool WaitForChoice() override {
+      ++m_host.choicesAwaited;
+      return m_host.deleteDuplicates;
+    }
+
+   private:
+    ScriptedCommandHost& m_host;
+  };
+  std::unique_ptr<DuplicateDialog> ShowDuplicateDialog(const std::u16string& roomName) override {
+    duplicateRooms.push_back(roomName);
+    return std::make_unique<RecordedDuplicateDialog>(*this);
   }
-  bool ConfirmDeleteDuplicates(size_t count) override {
-    duplicatesFound = count;
-    return deleteDuplicates;
-  }
+  std::vector<std::u16string> duplicateRooms;
+  int choicesAwaited = 0;
 };
 
 std::string CrLf(std::string_view lf) {
@@ -513,18 +525,45 @@ TEST_F(ArticleCommandsTest, DeletingAttachmentsAsksTwiceAndRefusesDuringAnAccess
   EXPECT_TRUE(found);
 }
 
-TEST_F(ArticleCommandsTest, DuplicateDetectionSelectsTheCopiesAndDeletesThemOnRequest) {
+TEST_F(ArticleCommandsTest, DuplicateDetectionWithoutCopiesSelectsNothing) {
   auto w = OpenReceiving();
   ArticleCommands commands(*w->view, m_host, m_dir.Path());
   m_host.accessRunning = true;
   commands.DetectDuplicates();
   EXPECT_FALSE(m_host.duplicatesFound) << "refused during an access";
+  EXPECT_TRUE(m_host.duplicateRooms.empty());
   m_host.accessRunning = false;
+  w->view->Ctrl().SetRowSelected(0, true);
+  m_host.deleteDuplicates = true;
   commands.DetectDuplicates();
   ASSERT_TRUE(m_host.duplicatesFound);
   EXPECT_EQ(*m_host.duplicatesFound, 0u);
-  EXPECT_EQ(commands.SelectedCount(), 0);
+  EXPECT_EQ(m_host.choicesAwaited, 1);
+  EXPECT_EQ(commands.SelectedCount(), 0) << "no row stays selected";
+  EXPECT_EQ(w->view->RowCount(), 5) << "nothing to delete";
+}
+
+TEST_F(ArticleCommandsTest, DuplicateDetectionSelectsAPlantedCopyAndDeletesItOnRequest) {
+  { auto w = OpenReceiving(); }
+  // The fourth mail once more, as a second download of the same server mail.
+  Queue(6, "From: sender4@example.com\nTo: me@example.com\nSubject: mail 4\nDate: Mon, 1 Jan 2024 10:04:00 +0900\n"
+           "Message-ID: <m4@example.com>\nContent-Type: text/plain; charset=us-ascii\n\nbody 4\n");
+  std::string queued = test::ReadFileBytes(m_dir / "NEW" / "0000000006.ne$");
+  queued.replace(queued.find("POP3-UIDL: U6"), 13, "POP3-UIDL: U4");
+  test::WriteFileBytes(m_dir / "NEW" / "0000000006.ne$", queued);
+  auto w = OpenReceiving();
+  ASSERT_EQ(w->view->RowCount(), 6);
+  ArticleCommands commands(*w->view, m_host, m_dir.Path());
+  m_host.deleteDuplicates = false;
+  commands.DetectDuplicates();
+  ASSERT_TRUE(m_host.duplicatesFound);
+  EXPECT_EQ(*m_host.duplicatesFound, 1u);
+  EXPECT_EQ(commands.SelectedCount(), 1) << "the copy stays selected after a close";
+  EXPECT_EQ(w->view->RowCount(), 6);
+  m_host.deleteDuplicates = true;
+  commands.DetectDuplicates();
   EXPECT_EQ(w->view->RowCount(), 5);
+  EXPECT_EQ(m_host.duplicateRooms.size(), 2u);
 }
 
 }  // namespace
