@@ -2,22 +2,12 @@
 #include "app/frames/MailWindowOutput.h"
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QGroupBox>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/core/LongOperation.h"
 #include "app/core/settings/AppSettings.h"
 #include "foundation/files/DialogFolders.h"
-#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "platform/Outcome.h"
@@ -27,6 +17,8 @@
 #include "store/room/CMailArticleData.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/output/ArticleOutput.h"
+#include "ui/output/COTFFormatDialog.h"
+#include "ui/output/COutEmlProgressDialog.h"
 #include "ui/output/COutEmlWizard.h"
 #include "ui/output/COverrideConfirmDialog.h"
 
@@ -37,43 +29,12 @@ ProcessService<AppSettings> g_outputSettings;
 int g_format = 0;
 int g_encoding = kTextUtf16LE;
 
-// The encodings in the order of the list.
-constexpr TextFileEncoding kListedEncodings[] = {kTextUtf16LE, kTextUtf16BE, kTextUtf8, kTextShiftJis};
-
 // The format and encoding dialog; false on cancel.
 bool ChooseTextFormat(QWidget* parent, int& format, int& encoding) {
-  QDialog dialog(parent);
-  dialog.setObjectName("172");
-  dialog.setWindowTitle(QStringLiteral("テキストファイル出力"));
-  auto* formats = new QGroupBox(QStringLiteral("出力形式(&F)"));
-  auto* formatLayout = new QVBoxLayout(formats);
-  QButtonGroup group(&dialog);
-  const char* const names[] = {"本文テキスト", "メッセージソース", "タルボ内部形式"};
-  for (int i = 0; i < 3; ++i) {
-    auto* button = new QRadioButton(QString::fromUtf8(names[i]));
-    button->setObjectName(QStringLiteral("format%1").arg(i));
-    group.addButton(button, i);
-    formatLayout->addWidget(button);
-  }
-  if (QAbstractButton* chosen = group.button(std::clamp(format, 0, 2))) chosen->setChecked(true);
-  auto* list = new QComboBox;
-  list->setObjectName("encoding");
-  for (const char* name : {"Unicode", "Unicode big endian", "UTF-8", "Shift-JIS"}) list->addItem(QString::fromLatin1(name));
-  const auto* at = std::find(std::begin(kListedEncodings), std::end(kListedEncodings), encoding);
-  list->setCurrentIndex(at == std::end(kListedEncodings) ? 0 : static_cast<int>(at - std::begin(kListedEncodings)));
-  auto* encodings = new QGroupBox(QStringLiteral("文字コード(&E)"));
-  (new QVBoxLayout(encodings))->addWidget(list);
-  const auto follow = [&] { encodings->setEnabled(group.checkedId() == 0); };
-  QObject::connect(&group, &QButtonGroup::idClicked, &dialog, follow);
-  follow();
-  auto* buttons = new DialogButtonRow(&dialog);
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(formats);
-  layout->addWidget(encodings);
-  layout->addWidget(buttons);
+  COTFFormatDialog dialog(format, encoding, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
-  format = std::max(group.checkedId(), 0);
-  encoding = list->currentIndex() < 0 ? kTextUtf16LE : kListedEncodings[list->currentIndex()];
+  format = dialog.Format();
+  encoding = dialog.Encoding();
   return true;
 }
 
@@ -129,39 +90,44 @@ void RunTextOutput(CTTitleView& view, const std::filesystem::path& dataFolder, Q
   if (!written && !written.Error().text.empty()) ShowFailure(written.Error());
 }
 
+namespace {
+
+// The selected records in the order the output takes them.
+std::vector<MAILADDATA*> SelectedInOutputOrder(CMailArticleData& store) {
+  std::vector<uint32_t> order;
+  store.GetDisplayOrder(1, order);
+  std::vector<MAILADDATA*> records;
+  for (const uint32_t index : order) {
+    MAILADDATA* record = store.GetRecord(index);
+    if (record != nullptr && (record->flags & MailFlag::kSelected) != 0) records.push_back(record);
+  }
+  return records;
+}
+
+}  // namespace
+
 void RunEmlOutput(CTTitleView& view, const std::filesystem::path& dataFolder, QWidget* parent) {
   if (LongOperationScope::Active()) return;
   view.SaveSelectionToStore();
   CTTitleDoc& doc = view.Document();
   CMailArticleData* store = doc.LockStore(false);
   if (store == nullptr) return;
-  // Store order: the selected records by record index.
-  std::vector<MAILADDATA*> records = store->SelectedRecords();
   EMLOUTPUTJOB job;
-  CountEmlArticles(records, job);
+  CountEmlArticles(store->SelectedRecords(), job);
   doc.UnlockStore(0);
   if (!RunEmlOutputWizard(job, parent)) return;
-  store = doc.LockStore(false);
-  if (store == nullptr) return;
-  records = store->SelectedRecords();
   Outcome written;
-  {
+  store = doc.LockStore(false);
+  if (store != nullptr) {
+    const std::vector<MAILADDATA*> records = SelectedInOutputOrder(*store);
+    // Only the progress dialog takes input while the files are written.
     LongOperationScope busy;
-    QProgressDialog progress(QStringLiteral("EMLファイル出力中..."), QStringLiteral("キャンセル"), 0,
-                             static_cast<int>(job.mimeCount), parent);
-    progress.setObjectName("2011");
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.show();
-    written = OutputEml(*store, records, job, dataFolder, [&] {
-      progress.setValue(static_cast<int>(job.writtenCount));
-      QApplication::processEvents();
-      if (progress.wasCanceled()) job.cancel = 1;
-    });
+    COutEmlProgressDialog progress(job, parent);
+    written = OutputEml(*store, records, job, dataFolder, [&] { QApplication::processEvents(); });
+    doc.UnlockStore(0);
   }
-  doc.UnlockStore(0);
   if (!written && !written.Error().text.empty()) ShowFailure(written.Error());
-  CurrentPrompt().Message(job.writtenCount == job.mimeCount ? kOutputDone : kOutputStopped,
+  CurrentPrompt().Message(written && job.writtenCount == job.mimeCount ? kOutputDone : kOutputStopped,
                           UserPrompt::Kind::Information);
 }
 

@@ -1,6 +1,7 @@
 // The text and EML outputs of articles (see ArticleOutput.h).
 #include "ui/output/ArticleOutput.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -203,6 +204,12 @@ uint32_t FirstFreeEmlNumber(const fs::path& folder, std::u16string_view prefix) 
   return highest >= kLastEmlNumber ? 0 : highest + 1;
 }
 
+std::u16string EmlWrittenSoFar(uint32_t written) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%u", written);
+  return u"それまでに" + Utf8ToUtf16(digits) + u"個のファイルを出力しました。";
+}
+
 void CountEmlArticles(std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job) {
   job.mimeCount = job.nonMimeCount = 0;
   for (const MAILADDATA* record : records) {
@@ -223,19 +230,31 @@ Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records,
   CXXFile log(CTArticleData::kTextBlockSize);
   if (!store.OpenTextForRead(log)) return Failure{store.GetTextFilePath(), u"テキストファイルを開けません。"};
   CopyBuffer copier(kOutputCopyChunk);
+  // What was written before a failure is said with it.
+  const auto failure = [&job](const fs::path& path) {
+    return Failure{path, std::u16string(kCannotWriteOutput) + u"\r\n\r\n" + EmlWrittenSoFar(job.writtenCount)};
+  };
   for (MAILADDATA* record : records) {
     if (!CMailArticleData::IsMimeArticle(*record)) continue;
-    if (job.nextNumber == 0 || job.nextNumber > kLastEmlNumber) return WriteFailure(job.folder);
-    const fs::path path = MakeEmlFilePath(job, job.nextNumber);
+    // Never over a file: one that appeared since the numbering was chosen
+    // moves this mail to the next number.
     CXXExclusiveFile file;
-    if (!file.Open(path)) return WriteFailure(path);
+    fs::path path;
+    bool open = false;
+    while (!open) {
+      if (job.nextNumber == 0 || job.nextNumber > kLastEmlNumber) return failure(job.folder);
+      path = MakeEmlFilePath(job, job.nextNumber);
+      open = file.Open(path);
+      if (!open && file.LastError() != EEXIST) return failure(path);
+      if (!open) ++job.nextNumber;
+    }
     try {
       BomTextWriter writer(file, kTextShiftJis, false);
       const bool whole = store.CopyArticleText(1, *record, log, file, writer, copier);
       file.Close();
       if (!whole) {
         RemoveOutputFile(path);
-        return WriteFailure(path);
+        return failure(path);
       }
     } catch (const CFileException&) {
       try {
@@ -243,7 +262,7 @@ Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records,
       } catch (const CFileException&) {
       }
       RemoveOutputFile(path);
-      return WriteFailure(path);
+      return failure(path);
     }
     ++job.writtenCount;
     ++job.nextNumber;

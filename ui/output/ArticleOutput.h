@@ -69,11 +69,16 @@ bool IsUsableEmlPrefix(std::u16string_view prefix);
 // Counts the MIME mails and the others among the records into the job.
 void CountEmlArticles(std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job);
 
+// "それまでにn個のファイルを出力しました。": how far a failed run came.
+std::u16string EmlWrittenSoFar(uint32_t written);
+
 // Writes every MIME mail of the records (in the order given) as a new file
-// (never over an existing one) through the job's numbering; afterEach runs
+// (created exclusively: a file that appeared at the next number moves the
+// mail on to the next free one) through the job's numbering; afterEach runs
 // after every file written (the window lets events run there) and the loop
 // ends when the job's cancel flag is then set. A file that cannot be made
-// or written ends the loop with its failure; a partial file is removed.
+// or written ends the loop with its failure, which says how many files were
+// written before it; a partial file is removed.
 [[nodiscard]] Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job,
                                 const std::filesystem::path& dataFolder, const std::function<void()>& afterEach);
 

@@ -301,15 +301,27 @@ TEST_F(ArticleOutputTest, EmlFilesForTheMimeMailsOnlyNumberedAfterExistingOnes) 
   EXPECT_EQ(cancelled.writtenCount, 1u);
   EXPECT_TRUE(fs::exists(m_out / "cut0000001.eml"));
   EXPECT_FALSE(fs::exists(m_out / "cut0000002.eml"));
-  // An existing file is never written over: the loop stops there.
+  // An existing file is never written over: files that appeared after the
+  // numbering was chosen move the mails on to the next free numbers.
   EMLOUTPUTJOB clash;
   clash.folder = m_out;
   clash.prefix = u"mail";
   clash.nextNumber = 11;
-  const Outcome stopped = OutputEml(Store(), records, clash, m_dir.Path(), {});
-  ASSERT_FALSE(stopped);
-  EXPECT_EQ(stopped.Error().text, kCannotWriteOutput);
+  ASSERT_TRUE(OutputEml(Store(), records, clash, m_dir.Path(), {}));
+  EXPECT_EQ(clash.writtenCount, mime);
   EXPECT_EQ(test::ReadFileBytes(m_out / "mail0000011.eml"), "earlier");
+  EXPECT_EQ(test::ReadFileBytes(MakeEmlFilePath(clash, 12 + mime)), first);
+  EXPECT_TRUE(fs::exists(MakeEmlFilePath(clash, 12 + 2 * mime - 1)));
+  EXPECT_FALSE(fs::exists(MakeEmlFilePath(clash, 12 + 2 * mime)));
+  // Past the last number the run stops and says how far it came.
+  EMLOUTPUTJOB full;
+  full.folder = m_out;
+  full.prefix = u"last";
+  full.nextNumber = kLastEmlNumber;
+  const Outcome stopped = OutputEml(Store(), records, full, m_dir.Path(), {});
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.Error().text, std::u16string(kCannotWriteOutput) + u"\r\n\r\n" + EmlWrittenSoFar(1));
+  EXPECT_EQ(full.writtenCount, 1u);
   m_doc.UnlockStore(0);
 }
 

@@ -90,6 +90,42 @@ TEST(EmlOutputWizardTest, ThePathPageChecksFolderNumbersAndTheFirstFile) {
   ::chmod((dir / "locked").c_str(), 0700);
 }
 
+TEST(EmlOutputWizardTest, EarlierOutputsCountOnlyWithThePrefixAndSevenDigits) {
+  struct Case {
+    std::vector<const char*> files;
+    uint32_t first;
+  };
+  const Case cases[] = {
+      {{"mail0000007.eml", "MAIL0000012.EML"}, 13},
+      {{"mail0000007.eml", "mail000012.eml", "mailx0000099.eml", "mail00000123.eml", "mail0000099.txt"}, 8},
+      {{"Mail0000003.Eml"}, 4},
+      {{}, 1},
+      {{"mail9999999.eml"}, 0},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    std::string listed;
+    for (const char* name : c.files) {
+      test::WriteFileBytes(dir / name, "x");
+      listed += std::string(name) + " ";
+    }
+    SCOPED_TRACE(listed);
+    EXPECT_EQ(FirstFreeEmlNumber(dir.Path(), u"mail"), c.first);
+  }
+  // With numbers up to 9,999,990, nine more mails fit and ten do not.
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "mail9999990.eml", "x");
+  for (const auto& [count, refused] : {std::pair{10u, true}, std::pair{9u, false}}) {
+    EMLOUTPUTJOB job;
+    job.mimeCount = count;
+    const std::optional<std::u16string> refusal = PrepareEmlOutputPath(job, dir.Path(), u"mail");
+    EXPECT_EQ(refusal.has_value(), refused) << count;
+    if (!refused) {
+      EXPECT_EQ(MakeEmlFileName(job, job.nextNumber + count - 1), u"mail9999999.eml");
+    }
+  }
+}
+
 struct EmlWizardPages {
   CXWizardSheet sheet;
   COutEmlStartPage* start;
