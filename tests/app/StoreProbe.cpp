@@ -6,12 +6,21 @@
 //   tree DATA: prints the mailbox tree as SELECTOR.DAT holds it (its lines
 //     without the comment).
 //   rooms DATA: prints each room of ROOMINFO.DAT as its id, a blank and its name.
+//   drop DATA ROOM WORD: takes every article of room ROOM whose title holds
+//     WORD out of the index (as a deletion does), leaving its text in the
+//     log; prints how many are left.
+//   cachefaults DATA ROOM: prints how many of the room's MIME articles have
+//     no sound Unicode-cache record.
+//   pending DATA: prints SETTING.DAT's UCacheInitializePending.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/core/mailboxtree/CSelectorData.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
@@ -90,6 +99,66 @@ int PrintRooms(const std::filesystem::path& data) {
   return 0;
 }
 
+// Runs work on the store of room roomId under its exclusive lock; 3 when the
+// room is not there or cannot be opened.
+int WithProbedRoom(const std::filesystem::path& data, uint32_t roomId,
+                   const std::function<int(CMailArticleData&)>& work) {
+  if (!SetDataFolder(data)) return 2;
+  CRoomInfoArray rooms;
+  (void)rooms.Load();
+  SetRoomRegistry(&rooms);
+  int status = 3;
+  for (size_t room = 0; room < rooms.size(); ++room) {
+    if (rooms[room].id != roomId) continue;
+    std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(rooms[room]);
+    auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
+    if (store != nullptr && handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
+      status = work(*store);
+      handle->Unlock(0);
+    }
+    if (handle) (void)handle->Release();
+  }
+  if (status == 0) (void)rooms.Save();
+  SetRoomRegistry(nullptr);
+  return status;
+}
+
+int DropArticles(const std::filesystem::path& data, uint32_t roomId, const std::string& word) {
+  return WithProbedRoom(data, roomId, [&word](CMailArticleData& store) {
+    CXXFile log(CTArticleData::kTextBlockSize);
+    if (!store.OpenTextForRead(log)) return 4;
+    auto& records = store.Index().records;
+    std::vector<MAILADDATA> kept;
+    for (MAILADDATA& record : records) {
+      if (Utf16ToUtf8(store.GetTitleText(record, &log)).find(word) == std::string::npos) kept.push_back(record);
+    }
+    log.Close();
+    records = kept;
+    store.Index().order.clear();
+    for (uint32_t i = 0; i < records.size(); ++i) store.Index().order.push_back(i);
+    store.RecountMarks();
+    store.SetChanged();
+    std::printf("%zu\n", records.size());
+    return 0;
+  });
+}
+
+int CountCacheFaults(const std::filesystem::path& data, uint32_t roomId) {
+  return WithProbedRoom(data, roomId, [](CMailArticleData& store) {
+    UnicodeCacheProgress progress;
+    (void)store.CheckUnicodeCache(true, progress);
+    std::printf("%u\n", static_cast<unsigned>(progress.withoutCache + progress.broken));
+    return 0;
+  });
+}
+
+int PrintPending(const std::filesystem::path& data) {
+  auto settings = std::make_unique<AppSettings>();
+  (void)LoadSettings(*settings, data);
+  std::printf("%d\n", settings->UCacheInitializePending);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +167,9 @@ int main(int argc, char** argv) {
   if (mode == "titles" && argc == 4) return PrintTitles(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
   if (mode == "tree" && argc == 3) return PrintTree(argv[2]);
   if (mode == "rooms" && argc == 3) return PrintRooms(argv[2]);
+  if (mode == "drop" && argc == 5) return DropArticles(argv[2], static_cast<uint32_t>(std::stoul(argv[3])), argv[4]);
+  if (mode == "cachefaults" && argc == 4) return CountCacheFaults(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
+  if (mode == "pending" && argc == 3) return PrintPending(argv[2]);
   std::fprintf(stderr, "usage: %s hits|tree|rooms DATA | titles DATA ROOM\n", argv[0]);
   return 64;
 }

@@ -87,6 +87,7 @@ CMailArticleData* CTTitleDoc::LockStore(bool exclusive) {
   const auto mode = exclusive ? CDemmandLoadHandle::LockMode::Exclusive : CDemmandLoadHandle::LockMode::Shared;
   if (!m_handle->Lock(mode)) return nullptr;
   m_depth = 1;
+  m_exclusive = exclusive;
   return m_store;
 }
 

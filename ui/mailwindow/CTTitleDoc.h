@@ -63,6 +63,9 @@ class CTTitleDoc {
   uint32_t RoomId() const { return m_roomId; }
   const std::filesystem::path& PathName() const { return m_path; }
   int LockDepth() const { return m_depth; }
+  // Whether this document holds its store exclusively now: an operation is
+  // changing it (its records may be half removed, its log open for writing).
+  bool HeldExclusively() const { return m_depth > 0 && m_exclusive; }
   // What the store kept for the user (its load, its refresh), taken.
   std::vector<StoreReport> TakeReports();
 
@@ -92,6 +95,7 @@ class CTTitleDoc {
   std::unique_ptr<CDemmandLoadHandle> m_handle;
   CMailArticleData* m_store = nullptr;
   int m_depth = 0;
+  bool m_exclusive = false;
   uint32_t m_roomId = 0;
   std::filesystem::path m_path;
   std::vector<TitleDocView*> m_views;

@@ -271,6 +271,14 @@ bool CTTitleView::eventFilter(QObject* watched, QEvent* event) {
   if (watched != Ctrl().viewport() || event->type() != QEvent::Paint || m_inPaint) {
     return CTrView::eventFilter(watched, event);
   }
+  // A paint that comes while an operation of this document changes the
+  // store (a progress display repaints at once) waits until it is done:
+  // the rows may be half removed and the log is open for writing.
+  if (m_doc.HeldExclusively()) {
+    QWidget* viewport = Ctrl().viewport();
+    QMetaObject::invokeMethod(viewport, [viewport] { viewport->update(); }, Qt::QueuedConnection);
+    return true;
+  }
   // The paint runs here, inside a shared lock that keeps the log valid.
   CMailArticleData* store = m_doc.LockStore(false);
   const bool opened = store && OpenRowLog(*store);
