@@ -59,6 +59,13 @@ stop_program() {
   [ "$status" -eq 0 ] || { echo "the program ended with status $status"; exit 1; }
 }
 shot() { screenshot "$output/maintenance-$1.png"; }
+# article_menu: opens 編集 → アーティクル (access keys E, I).
+article_menu() {
+  xdotool key --clearmodifiers alt+e
+  wait_for_popup || { shot "$1-failed"; exit 1; }
+  xdotool key i
+  sleep 0.5
+}
 articles() { "$probe" titles "$data" 2 | wc -l; }
 
 # The first start files the queue; the sort moves the account's mail into
@@ -115,10 +122,7 @@ xdotool key Return
 wait_until_gone "$dialog" || exit 1
 sleep 1
 shot 3-window
-xdotool key --clearmodifiers alt+e
-wait_for_popup || { shot 3-failed; exit 1; }
-xdotool key i
-sleep 0.5
+article_menu 3
 xdotool key dollar
 dialog=$(wait_for_dialog_titled "$app_pid" "重複検出" "$work/app.log") || exit 1
 wait_until_painted "$dialog" || exit 1
@@ -137,17 +141,11 @@ xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync
 # A click on the mail window's caption makes it the active window again.
 xdotool mousemove --window "$frame" 400 64 click 1
 sleep 0.5
-xdotool key --clearmodifiers alt+e
-wait_for_popup || { shot 4-failed; exit 1; }
-xdotool key i
-sleep 0.5
+article_menu 4
 xdotool key Home Down Return
 sleep 0.5
 shot 4-selected
-xdotool key --clearmodifiers alt+e
-wait_for_popup || { shot 4-failed; exit 1; }
-xdotool key i
-sleep 0.5
+article_menu 4
 shot 4-menu
 xdotool key f
 wizard=$(wait_for_dialog_titled "$app_pid" "EMLファイル出力" "$work/app.log") || { shot 4-failed; exit 1; }

@@ -85,17 +85,10 @@ CCreatingUnicodeCacheDialog::CCreatingUnicodeCacheDialog(bool showNote, QWidget*
                                                     m_spaceLabel, m_spaceBar}) {
     w->setVisible(false);
   }
-  if (parent != nullptr && parent->isEnabled()) {
-    m_disabled = parent;
-    m_disabled->setEnabled(false);
-    setEnabled(true);
-  }
+  m_hold.Hold(parent, this);
   show();
 }
 
-CCreatingUnicodeCacheDialog::~CCreatingUnicodeCacheDialog() {
-  if (m_disabled != nullptr) m_disabled->setEnabled(true);
-}
 
 void CCreatingUnicodeCacheDialog::ShowCounters() {
   const uint32_t values[] = {checked, withoutCache, broken, notMime};

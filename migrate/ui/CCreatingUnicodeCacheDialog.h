@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "foundation/ui/OwnerInputHold.h"
 #include "migrate/CacheRebuild.h"
 
 class QLabel;
@@ -32,7 +33,6 @@ class CCreatingUnicodeCacheDialog : public QDialog, public CacheRebuildProgress 
   // showNote: the explanation that the work may be stopped and goes on at
   // the next start. Shows itself.
   CCreatingUnicodeCacheDialog(bool showNote, QWidget* parent);
-  ~CCreatingUnicodeCacheDialog() override;
 
   void SetPhase(Phase phase) override;
   void SetRoomName(std::optional<std::u16string_view> name) override;
@@ -48,7 +48,7 @@ class CCreatingUnicodeCacheDialog : public QDialog, public CacheRebuildProgress 
  private:
   void ShowCounters();
 
-  QWidget* m_disabled = nullptr;
+  OwnerInputHold m_hold;
   Phase m_phase = Phase::Checking;
   QLabel* m_state = nullptr;
   QLineEdit* m_counts[4] = {};

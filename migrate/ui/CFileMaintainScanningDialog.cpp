@@ -36,17 +36,10 @@ CFileMaintainScanningDialog::CFileMaintainScanningDialog(const QString& caption,
   connect(buttons, &QDialogButtonBox::rejected, this, &CFileMaintainScanningDialog::reject);
   row->addWidget(buttons);
   layout->addLayout(row);
-  if (parent != nullptr && parent->isEnabled()) {
-    m_disabled = parent;
-    m_disabled->setEnabled(false);
-    setEnabled(true);
-  }
+  m_hold.Hold(parent, this);
   show();
 }
 
-CFileMaintainScanningDialog::~CFileMaintainScanningDialog() {
-  if (m_disabled != nullptr) m_disabled->setEnabled(true);
-}
 
 void CFileMaintainScanningDialog::SetRoom(std::u16string_view name, size_t remaining) {
   m_room->setText(ToQString(name));

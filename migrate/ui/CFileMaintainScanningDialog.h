@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "foundation/ui/OwnerInputHold.h"
 #include "migrate/RoomScan.h"
 
 class QLineEdit;
@@ -22,7 +23,6 @@ class CFileMaintainScanningDialog : public QDialog, public RoomScanProgress {
 
   // caption: the title the caller gives the scan. Shows itself.
   CFileMaintainScanningDialog(const QString& caption, QWidget* parent);
-  ~CFileMaintainScanningDialog() override;
 
   void SetRoom(std::u16string_view name, size_t remaining) override;
   bool Aborted() override { return m_aborted; }
@@ -31,7 +31,7 @@ class CFileMaintainScanningDialog : public QDialog, public RoomScanProgress {
   void reject() override { m_aborted = true; }
 
  private:
-  QWidget* m_disabled = nullptr;
+  OwnerInputHold m_hold;
   QLineEdit* m_room = nullptr;
   QLineEdit* m_remaining = nullptr;
   bool m_aborted = false;

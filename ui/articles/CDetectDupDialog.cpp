@@ -65,18 +65,10 @@ CDetectDupDialog::CDetectDupDialog(const std::u16string& mailboxName, QWidget* p
     emit choiceMade();
   });
   connect(m_cancel, &QPushButton::clicked, this, &CDetectDupDialog::reject);
-  QWidget* window = parent != nullptr ? parent->window() : nullptr;
-  if (window != nullptr && window->isEnabled()) {
-    m_disabled = window;
-    m_disabled->setEnabled(false);
-    setEnabled(true);
-  }
+  m_hold.Hold(parent, this);
   show();
 }
 
-CDetectDupDialog::~CDetectDupDialog() {
-  if (m_disabled != nullptr) m_disabled->setEnabled(true);
-}
 
 void CDetectDupDialog::StartPhase(int phase, size_t range) {
   m_status->setText(QStringLiteral("重複アーティクル検出中(フェーズ%1/%2)").arg(phase).arg(2));

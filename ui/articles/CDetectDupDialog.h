@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <string>
 
+#include "foundation/ui/OwnerInputHold.h"
 #include "ui/articles/ArticleCommandHost.h"
 
 class QLabel;
@@ -28,7 +29,6 @@ class CDetectDupDialog : public QDialog, public DuplicateDialog {
 
   // Shows itself at once.
   CDetectDupDialog(const std::u16string& mailboxName, QWidget* parent);
-  ~CDetectDupDialog() override;
 
   // DuplicateProgress: "重複アーティクル検出中(フェーズ%d/%d)" and the range;
   // the position, with pending events run; true once cancelled.
@@ -50,7 +50,7 @@ class CDetectDupDialog : public QDialog, public DuplicateDialog {
   void choiceMade();
 
  private:
-  QWidget* m_disabled = nullptr;
+  OwnerInputHold m_hold;
   QLabel* m_status;
   QProgressBar* m_progress;
   QPushButton* m_delete;

@@ -42,18 +42,10 @@ COutEmlProgressDialog::COutEmlProgressDialog(EMLOUTPUTJOB& job, QWidget* parent)
   connect(timer, &QTimer::timeout, this, &COutEmlProgressDialog::Refresh);
   timer->start(kEmlRefreshMs);
   Refresh();
-  QWidget* window = parent != nullptr ? parent->window() : nullptr;
-  if (window != nullptr && window->isEnabled()) {
-    m_disabled = window;
-    m_disabled->setEnabled(false);
-    setEnabled(true);
-  }
+  m_hold.Hold(parent, this);
   show();
 }
 
-COutEmlProgressDialog::~COutEmlProgressDialog() {
-  if (m_disabled != nullptr) m_disabled->setEnabled(true);
-}
 
 void COutEmlProgressDialog::Refresh() {
   m_bar->setValue(std::min(EmlBarValue(m_job.writtenCount), m_bar->maximum()));

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "foundation/ui/OwnerInputHold.h"
 #include "ui/output/ArticleOutput.h"
 
 class QLabel;
@@ -22,7 +23,6 @@ class COutEmlProgressDialog : public QDialog {
 
   // Shows itself at once.
   COutEmlProgressDialog(EMLOUTPUTJOB& job, QWidget* parent);
-  ~COutEmlProgressDialog() override;
 
   // "出力しています(%d/%d)..." and the bar from the job.
   void Refresh();
@@ -31,7 +31,7 @@ class COutEmlProgressDialog : public QDialog {
 
  private:
   EMLOUTPUTJOB& m_job;
-  QWidget* m_disabled = nullptr;
+  OwnerInputHold m_hold;
   QLabel* m_text;
   QProgressBar* m_bar;
 };
