@@ -94,8 +94,11 @@ void Report(const char* what, double ours, const char* peer, double theirs) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/taruvo-maintenance-bench-XXXXXX";
-  const char* made = mkdtemp(pattern);
+  // In TMPDIR when set (a folder in memory shows the work apart from the
+  // disk's syncs, which cp does not make).
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/taruvo-maintenance-bench-XXXXXX";
+  const char* made = mkdtemp(pattern.data());
   if (made == nullptr) return 1;
   const fs::path folder = made;
   fs::create_directory(folder / "LOG");
