@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/core/TCCNotify.h"
 #include "app/mailboxes/MailboxOrder.h"
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
@@ -13,7 +14,6 @@
 #include "transfer/CAccountArray.h"
 #include "transfer/CReceiveMailList.h"
 #include "ui/controlcenter/CTCCDialog.h"
-#include "ui/controlcenter/TCCNotify.h"
 
 namespace taruvo {
 
