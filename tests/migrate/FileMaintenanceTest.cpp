@@ -10,10 +10,12 @@
 #include <random>
 
 #include "foundation/files/CXXFile.h"
+#include "store/files/CDemmandLoadObject.h"
 #include "store/files/KillPoints.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/RoomStoreOpen.h"
 #include "store/services/StoreClock.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/TimeZoneScope.h"
@@ -234,6 +236,27 @@ TEST_F(FileMaintenanceTest, AnAbortedScanTidiesButNeitherNotifiesNorChecksCaches
   EXPECT_FALSE(result.cacheRan);
   EXPECT_EQ(m_calls, (std::vector<std::string>{"clear-new", "tidy"}));
   for (uint32_t id : {1u, 2u}) EXPECT_EQ(std::filesystem::file_size(Log(id)), m_logSizes[id - 1]) << id;
+}
+
+TEST_F(FileMaintenanceTest, AnAbortedScanLeavesTheLoadedRoomsCountedByTheNewBoundary) {
+  // Nothing is new before the run; the run makes everything since 1970 new
+  // and is stopped before its first room.
+  SetTimeClearNew(int64_t{1} << 40);
+  for (CRoomInfo* room : m_rooms) room->counts[static_cast<size_t>(RoomCount::New)] = 0;
+  std::unique_ptr<CDemmandLoadHandle> shown = OpenRoomIndex(*m_rooms[1]);
+  ASSERT_NE(shown, nullptr);
+  FileMaintenanceChoice choice;
+  choice.markNewSince = true;
+  choice.newSince = 0;
+  const FileMaintenanceResult result = Run(choice, 1, kNever);
+  EXPECT_FALSE(result.scanCompleted);
+  EXPECT_GT(m_rooms[1]->Count(RoomCount::New), 0u) << "the loaded room counts by the new boundary";
+  EXPECT_EQ(m_rooms[0]->Count(RoomCount::New), 0u) << "a room not loaded counts when it loads";
+  (void)shown->Release();
+  std::unique_ptr<CDemmandLoadHandle> later = OpenRoomIndex(*m_rooms[0]);
+  ASSERT_NE(later, nullptr);
+  EXPECT_GT(m_rooms[0]->Count(RoomCount::New), 0u);
+  (void)later->Release();
 }
 
 TEST_F(FileMaintenanceTest, NoRoomsStillNotifiesAndNeverMarksTheCachePending) {
