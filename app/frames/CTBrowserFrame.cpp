@@ -430,7 +430,19 @@ void CTBrowserFrame::AddArticleCommands() {
   c.On(kCmdShowMailHeader, [this] { ShowMailHeader(); }, oneSelected);
   c.On(kCmdReserveDownload, [this] { m_articles->ReserveDownload(); }, anySelected);
   c.On(kCmdOutputText, [this] { RunTextOutput(*m_title, m_dataFolder, this); }, anySelected);
-  c.On(kCmdOutputEml, [this] { RunEmlOutput(*m_title, m_dataFolder, this); }, anySelected);
+  c.On(
+      kCmdOutputEml,
+      [this] {
+        // A long operation: not during an access, and no timer access
+        // while it runs.
+        if (m_commandHost->AccessRunning()) {
+          CurrentPrompt().Message(ArticleCommands::kAccessRunning, UserPrompt::Kind::Warning);
+          return;
+        }
+        const std::shared_ptr<void> hold = m_commandHost->HoldTimerAccess();
+        RunEmlOutput(*m_title, m_dataFolder, this);
+      },
+      anySelected);
   c.On(
       kCmdArticleProperties,
       [this] {

@@ -35,6 +35,7 @@
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
 #include "app/frames/CMainFrame.h"
+#include "app/frames/MailWindowCommandHost.h"
 #include "app/frames/MailWindowOneKeyActions.h"
 #include "app/frames/ProgramReplies.h"
 #include "app/router/CommandRouter.h"
@@ -51,6 +52,7 @@
 #include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
 #include "store/services/WhosWhoNames.h"
+#include "tests/app/commands/HeldAccess.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -58,6 +60,7 @@
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/ui/RecordedOneKeyBrowsing.h"
 #include "transfer/CAccountArray.h"
+#include "ui/articles/ArticleCommands.h"
 #include "ui/hypertext/CTTextHTCtrl.h"
 #include "ui/hypertext/LinkActions.h"
 #include "ui/mailwindow/CTTitleView.h"
@@ -388,6 +391,28 @@ TEST_F(BrowserFrameTest, RidoZedCommandOffersTheChosenMailsSenders) {
   ASSERT_EQ(launcher.requests.size(), 1u) << "the mail window's command, not the plain one";
   EXPECT_EQ(launcher.requests[0], expected) << "each sender's address, without a name";
   SetLinkLauncher(before);
+}
+
+TEST_F(BrowserFrameTest, TheEmlOutputIsRefusedDuringAnAccess) {
+  test::HeldAccess access;
+  MailWindowCommandHost::InstallAccessControl(&access.control);
+  access.Start();
+  ASSERT_TRUE(access.control.Running());
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  mail->TitleView()->Ctrl().SetRowSelected(0, true);
+  test::ScriptedPrompt prompt;
+  bool wizardShown = false;
+  test::WhenModalAppears([&](QWidget* dialog) {
+    wizardShown = true;
+    dialog->close();
+  });
+  (void)frame->Router().Execute(kCmdOutputEml);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, ArticleCommands::kAccessRunning);
+  EXPECT_FALSE(wizardShown);
+  access.End();
+  MailWindowCommandHost::InstallAccessControl(nullptr);
 }
 
 // A received mail whose header is 10 MB (a 2 MB subject, a line of 60,000
