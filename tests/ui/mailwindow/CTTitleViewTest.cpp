@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/files/CXXFile.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
@@ -23,7 +24,9 @@
 #include "store/services/StoreClock.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/ReceivingRoomTest.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/settings/MailWindowSettings.h"
 
@@ -259,6 +262,30 @@ TEST_F(TitleViewTest, ARowLockedByAnotherWindowIsDrawnLaterNotBlank) {
   other.UnlockStore(0);
   EXPECT_EQ(w->view->GetItemText(0, {}, nullptr, true, text), TrTextResult::kFinal);
   EXPECT_GT(text.size(), 3u);
+}
+
+TEST_F(TitleViewTest, APaintDuringItsOwnExclusiveOperationWaitsForItsEnd) {
+  // An operation of the window's document changes the store with its log
+  // open for writing; a repaint inside it (a progress display) must neither
+  // read the rows nor meet the writer's lock.
+  auto w = OpenWindow();
+  w->view->show();
+  ASSERT_TRUE(test::WaitUntil([&] { return w->view->Ctrl().viewport()->isVisible(); }));
+  QApplication::processEvents();
+  test::ScriptedPrompt prompt;
+  CMailArticleData* store = w->doc.LockStore(true);
+  ASSERT_NE(store, nullptr);
+  {
+    CXXFile log(CTArticleData::kTextBlockSize);
+    ASSERT_TRUE(store->OpenTextForUpdate(log));
+    w->view->Ctrl().viewport()->repaint();
+    log.Close();
+  }
+  w->doc.UnlockStore(0);
+  EXPECT_TRUE(prompt.History().empty()) << "no sharing question";
+  // Painted once the operation has ended.
+  QApplication::processEvents();
+  EXPECT_TRUE(prompt.History().empty());
 }
 
 TEST_F(TitleViewTest, AMissingTextLogShowsTitlesAndSaysSo) {
