@@ -71,7 +71,9 @@ std::string FindProgram(std::string_view word) {
   return {};
 }
 
-Outcome LaunchProgram(const std::vector<std::string>& words) {
+Outcome LaunchProgram(const std::vector<std::string>& words) { return LaunchProgram(words, nullptr); }
+
+Outcome LaunchProgram(const std::vector<std::string>& words, std::function<void(int status)> ended) {
   if (words.empty()) return Failure{{}, u"起動するプログラムが指定されていません。"};
   const std::string program = FindProgram(words[0]);
   if (program.empty()) return Failure{words[0], u"プログラムが見つかりません。"};
@@ -82,12 +84,15 @@ Outcome LaunchProgram(const std::vector<std::string>& words) {
   pid_t child = 0;
   const int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (error != 0) return Failure{program, Utf8ToUtf16(std::strerror(error))};
-  // The editor runs on its own; a waiter only keeps it from lingering as a
-  // zombie once it ends.
-  std::thread([child] {
+  // The child runs on its own; a waiter keeps it from lingering as a zombie
+  // once it ends, and tells how it ended to whoever asked.
+  std::thread([child, ended = std::move(ended)] {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t reaped = -1;
+    while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (!ended) return;
+    ended(reaped == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   }).detach();
   return {};
 }

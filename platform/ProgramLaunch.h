@@ -3,6 +3,7 @@
 // PATH, started with posix_spawn and an argument vector, and not waited for.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,8 @@ std::string FindProgram(std::string_view word);
 // the child is reaped by a detached waiter, never waited for here. A failure
 // names the program and the system's reason.
 [[nodiscard]] Outcome LaunchProgram(const std::vector<std::string>& words);
+// The same, and `ended` is called with the child's exit status (-1 when a
+// signal ended it) once it ends, on the waiter's thread, not the caller's.
+[[nodiscard]] Outcome LaunchProgram(const std::vector<std::string>& words, std::function<void(int status)> ended);
 
 }  // namespace taruvo

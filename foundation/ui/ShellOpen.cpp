@@ -1,6 +1,5 @@
 #include "foundation/ui/ShellOpen.h"
 
-#include <QDesktopServices>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <algorithm>
@@ -11,6 +10,9 @@
 #include "foundation/text/NumberText.h"
 #include "foundation/ui/QtText.h"
 #include "platform/AsciiCase.h"
+#include "platform/Outcome.h"
+#include "platform/ProgramLaunch.h"
+#include "platform/UiPost.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 
@@ -132,6 +134,23 @@ UrlOpener& CurrentOpener() {
   return opener;
 }
 
+// xdg-open's exit status 2 means the file is missing; any other failure
+// means nothing on the desktop opened it.
+int FailureCode(int exitStatus) { return exitStatus == 2 ? kFileNotFound : kNoAssociation; }
+
+// xdg-open by argument vector. It may run the application to its end
+// before it exits (desktops without a launcher of their own), so its status
+// is awaited off this thread and a failure comes back through UiPost. The
+// argument is a URL with a scheme or an absolute path: never an option.
+bool LaunchDesktopOpener(const QUrl& url, DesktopFailure failedLater) {
+  const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+  const Outcome started = LaunchProgram({"xdg-open", target.toStdString()}, [failedLater](int status) {
+    if (status == 0 || !failedLater) return;
+    (void)PostToUi([failedLater, status] { failedLater(FailureCode(status)); });
+  });
+  return started.Succeeded();
+}
+
 
 void ReportFailure(bool hint, std::u16string_view name, int code, const ShellOpenSettings& settings) {
   if (!settings.showError) return;
@@ -213,7 +232,9 @@ ShellOpenResult OpenFileWithShell(bool hint, std::u16string_view file, const She
     return ShellOpenResult::Failed;
   }
   const QUrl url = QUrl::fromLocalFile(QtPath(std::filesystem::absolute(path, ec)));
-  if (!HandToDesktop(url)) {
+  const std::u16string name(file);
+  const DesktopFailure failedLater = [hint, name, settings](int code) { ReportFailure(hint, name, code, settings); };
+  if (!HandToDesktop(url, failedLater)) {
     ReportFailure(hint, file, kNoAssociation, settings);
     return ShellOpenResult::Failed;
   }
@@ -226,16 +247,18 @@ ShellOpenResult OpenLinkWithShell(std::u16string_view link, const ShellOpenSetti
     CurrentPrompt().Message(RefusalMessage(refusal, link), UserPrompt::Kind::Warning);
     return ShellOpenResult::Refused;
   }
-  if (!HandToDesktop(url)) {
+  const std::u16string name(link);
+  const DesktopFailure failedLater = [name, settings](int code) { ReportFailure(false, name, code, settings); };
+  if (!HandToDesktop(url, failedLater)) {
     ReportFailure(false, link, kNoAssociation, settings);
     return ShellOpenResult::Failed;
   }
   return ShellOpenResult::Opened;
 }
 
-bool HandToDesktop(const QUrl& url) {
+bool HandToDesktop(const QUrl& url, DesktopFailure failedLater) {
   const UrlOpener& opener = CurrentOpener();
-  return opener ? opener(url) : QDesktopServices::openUrl(url);
+  return opener ? opener(url) : LaunchDesktopOpener(url, std::move(failedLater));
 }
 
 UrlOpener SetUrlOpener(UrlOpener opener) {

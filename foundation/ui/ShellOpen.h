@@ -46,13 +46,18 @@ ShellOpenResult OpenFileWithShell(bool hint, std::u16string_view file, const She
 // Opens a link (a web page, a mail address) with the desktop's handler.
 ShellOpenResult OpenLinkWithShell(std::u16string_view link, const ShellOpenSettings& settings);
 
-// What finally hands a URL to the desktop; QDesktopServices::openUrl unless
-// replaced (tests record instead of starting applications). Returns the
-// previous opener; an empty function restores the default.
+// What finally hands a URL to the desktop; xdg-open (started without a
+// shell) unless replaced (tests record instead of starting applications).
+// Returns the previous opener; an empty function restores the default.
 using UrlOpener = std::function<bool(const QUrl&)>;
 UrlOpener SetUrlOpener(UrlOpener opener);
+// Called on the user-interface thread when the desktop's opener, once
+// started, ends in failure; with the number the failure message shows (2:
+// no such file, 31: nothing opens it).
+using DesktopFailure = std::function<void(int code)>;
 // Hands a URL to the installed opener with no gate of its own: the caller
-// has judged the URL already. False when the desktop refused it.
-bool HandToDesktop(const QUrl& url);
+// has judged the URL already. False when the desktop refused it at once;
+// a refusal that comes later (xdg-open exits non-zero) goes to failedLater.
+bool HandToDesktop(const QUrl& url, DesktopFailure failedLater = {});
 
 }  // namespace taruvo

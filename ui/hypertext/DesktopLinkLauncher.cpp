@@ -3,6 +3,7 @@
 
 #include "app/core/instance/SendDialogOpener.h"
 #include "foundation/ui/Clipboard.h"
+#include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "platform/UserPrompt.h"
 
@@ -12,7 +13,8 @@ void DesktopLinkLauncher::OpenWebPage(const QUrl& url) {
   // Checked again here: nothing but a web page reaches the desktop.
   const QString scheme = url.scheme().toLower();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
-  (void)HandToDesktop(url);
+  // A desktop with nothing to open it says so only when xdg-open ends.
+  (void)OpenLinkWithShell(FromQString(url.toString()), ShellOpenSettings{});
 }
 
 void DesktopLinkLauncher::OpenSendDialog(const MailtoDraft& draft) { m_sendDialogs.OpenSendDialog(draft); }
