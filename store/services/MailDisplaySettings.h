@@ -22,8 +22,10 @@ struct MailDisplaySettings {
   // Appended to a member id of a forwarding line to make a return address;
   // empty: the service's member domain.
   std::u16string serviceMailDomain;
-  // DecodeOutputFlags of the display.
-  uint32_t displayDecodeFlags = 0;
+  // DecodeOutputFlags of the display: an HTML part's extracted text between
+  // its marker lines, the mail-window customisation's own default, so that
+  // an HTML-only mail shows a body before the customisation is installed.
+  uint32_t displayDecodeFlags = DecodeOutputFlags::kHtmlAsText | DecodeOutputFlags::kMarkers;
   // The header lines the mail window shows.
   HeaderDisplayMode headerMode = kHeaderListed;
   std::vector<std::string> headerFields;

@@ -12,6 +12,7 @@
 #include "codec/decode/CMailTextDecoder.h"
 #include "foundation/dates/PackedDateTime.h"
 #include "platform/Cp932.h"
+#include "platform/WideText.h"
 #include "store/files/StatusLine.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -384,6 +385,31 @@ TEST_F(HugeHeaderTest, TenMegabyteHeaderIsReadBounded) {
   for (const std::string& line : lines) kept += line.size() + 2;
   EXPECT_LE(kept, 0x300000u + filler.size()) << "header lines are kept up to 3 MiB";
   EXPECT_EQ(store->GetTitleText(record, &log).substr(17), u"huge@example.com\r\nhuge\r\n");
+}
+
+class UncustomizedDisplayTest : public RoomFixture {};
+
+// Before the mail-window customisation is installed (and with none on
+// disk) an HTML-only mail shows its extracted text, not an empty body.
+TEST_F(UncustomizedDisplayTest, HtmlOnlyMailShowsItsExtractedText) {
+  SetMailDisplaySettings({});
+  GeneratedArticle g;
+  g.record.id = 1;
+  g.record.flags = MailFlag::kContent;
+  g.record.kind = MailKind::kMime;
+  g.bytes = kInternal +
+            "From: html@example.com\r\nSubject: html only\r\nMIME-Version: 1.0\r\n"
+            "Content-Type: text/html; charset=UTF-8\r\n\r\n"
+            "<html><body><p>Hello <b>extracted</b> world</p></body></html>\r\n";
+  MakeRoom({g});
+  auto store = OpenRoom();
+  CXXFile log(CTArticleData::kTextBlockSize);
+  ASSERT_TRUE(store->OpenTextForRead(log));
+  std::u16string text;
+  ASSERT_TRUE(store->GetArticleDisplayText(*store->GetRecord(0), log, text));
+  EXPECT_NE(text.find(u"《↓以下はhtmlのテキストを抽出したものです↓》"), std::u16string::npos) << Utf16ToUtf8(text);
+  EXPECT_NE(text.find(u"Hello extracted world"), std::u16string::npos) << Utf16ToUtf8(text);
+  EXPECT_EQ(text.find(u"<b>"), std::u16string::npos);
 }
 
 }  // namespace
