@@ -399,6 +399,9 @@ bool CTaruvoApp::SaveAll() {
     if (!object->Save()) saved = false;
   }
   m_lastSaveOrder.emplace_back("SETTING.DAT");
+  // Clearing the new marks moves the store's clear-new time; the settings
+  // keep it for the next run, or every mail would be new again.
+  m_context.Settings().TimeClearNew = TimeClearNew();
   if (m_beforeSettingsSave) m_beforeSettingsSave();
   if (!m_context.SaveSettingsNow()) saved = false;
   return saved;

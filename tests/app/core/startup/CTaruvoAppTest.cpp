@@ -43,6 +43,8 @@
 #include "store/room/CMailArticleData.h"
 #include "store/room/DuplicateKeys.h"
 #include "store/room/RoomStoreOpen.h"
+#include "store/room/AllLoadedStores.h"
+#include "store/services/StoreClock.h"
 #include "store/services/MailDisplaySettings.h"
 #include "store/services/ServerMailLookup.h"
 #include "store/services/SortedMailServerNotes.h"
@@ -616,6 +618,31 @@ TEST(CTaruvoAppTest, TheStoreReadsWithTheUsersSquelchAndQuotingFromStartUp) {
   ResetSettings(odd);
   odd.IncludeMailHeader = 7;
   EXPECT_EQ(MailDisplayFromSettings(odd).quoteHeaderMode, kHeaderNone);
+}
+
+// The new marks cleared in one run stay cleared in the next: the clear-new
+// time reaches SETTING.DAT at exit and the store at the next start.
+TEST(CTaruvoAppTest, ClearedNewMarksStayClearedAfterARestart) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings& s) { s.TimeClearNew = 1'700'000'000; });
+  constexpr int64_t kCleared = 1'781'000'000;
+  {
+    test::ScriptedPrompt prompt;
+    Harness h(data.Path());
+    ASSERT_TRUE(h.app.InitInstance(Options()));
+    EXPECT_EQ(TimeClearNew(), 1'700'000'000);
+    ClearNewMarks(kCleared, false);
+    EXPECT_TRUE(h.app.ExitInstance());
+  }
+  AppSettings saved;
+  ASSERT_EQ(LoadSettings(saved, data.Path()).state, LoadSettingsResult::State::Loaded);
+  EXPECT_EQ(saved.TimeClearNew, kCleared);
+  SetTimeClearNew(0);
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_EQ(TimeClearNew(), kCleared);
+  EXPECT_TRUE(h.app.ExitInstance());
 }
 
 TEST(CTaruvoAppTest, WorkFoldersOfAnEarlierRunGoAtStartUpAndThisRunsAtExit) {
