@@ -1,12 +1,15 @@
 // The to-do list, replies and the send dialog in the running program.
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <QApplication>
 
+#include "app/browsing/ProgramStoreNotices.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/datafiles/ProgramToDoList.h"
+#include "app/frames/CMainFrame.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
@@ -35,6 +38,15 @@ Installation InstallComposition(RunParts& parts, ProgramCore& core, ProgramWindo
     if (IdleFlags::Take(app.Flags().todoChanged)) NotifyControlCenter(kTCCToDoChanged);
   });
   Installation installed;
+  // The store's download reservations reach the to-do page through the
+  // step above; a removal of articles reaches the room's mail windows.
+  IdleDispatcher& idle = parts.idle;
+  CMainFrame& frame = parts.frame;
+  auto notices = std::make_shared<ProgramStoreNotices>(
+      app.Flags(), [&idle] { idle.RequestPass(); },
+      [&frame](std::uint32_t roomId) { frame.SendToChildFrames(kNotifyRoomStoreChanged, roomId); });
+  installed.OnEnd([notices] {});
+  installed.Slot(SetStoreNotices, static_cast<StoreNotices*>(notices.get()));
   // The page reads the lists the exit frees.
   ProgramToDoPage& page = parts.toDoPage;
   installed.OnEnd([&page] { page.Uninstall(); });

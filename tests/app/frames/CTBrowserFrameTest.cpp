@@ -28,7 +28,9 @@
 
 #include "app/browsing/MailWindows.h"
 #include "app/browsing/ProgramStringSearch.h"
+#include "app/browsing/ProgramStoreNotices.h"
 #include "app/commands/BrowseModes.h"
+#include "app/core/IdleFlags.h"
 #include "app/core/IdleQueue.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/CommandIds.h"
@@ -51,6 +53,8 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
+#include "store/services/StoreNotices.h"
+#include "store/files/StoreReport.h"
 #include "store/services/WhosWhoNames.h"
 #include "tests/app/commands/HeldAccess.h"
 #include "tests/support/ComposeTestEnvironment.h"
@@ -286,6 +290,39 @@ TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
   own.path = dir / "LOG" / name;
   (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &own});
   EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
+}
+
+// Articles another part removes from the room (a mail whose whole copy came
+// in elsewhere) are announced through the store's notices as the program
+// installs them: the window's cursor steps off the last row before it goes.
+TEST_F(BrowserFrameTest, ArticlesRemovedByTheStoreMoveTheCursorOffFirst) {
+  IdleFlags flags;
+  ProgramStoreNotices notices(flags, nullptr, [this](std::uint32_t roomId) {
+    frame->SendToChildFrames(kNotifyRoomStoreChanged, roomId);
+  });
+  StoreNotices* previousNotices = SetStoreNotices(&notices);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  CTTitleView& view = *mail->TitleView();
+  ASSERT_EQ(view.RowCount(), 30);
+  view.SetCurrentRow(29);
+  const uint32_t roomId = mail->Document().RoomId();
+  std::vector<uint32_t> ids;
+  {
+    CMailArticleData* store = mail->Document().LockStore(false);
+    ASSERT_NE(store, nullptr);
+    std::vector<uint32_t> order;
+    store->GetDisplayOrder(view.ViewMode(), order);
+    ids.push_back(store->GetRecord(order[29])->id);
+    mail->Document().UnlockStore(0);
+  }
+  EXPECT_TRUE(CMailArticleData::RemoveArticlesFromRoom(roomId, ids).empty());
+  EXPECT_EQ(view.RowCount(), 29);
+  EXPECT_EQ(view.CurrentRow(), 28);
+  // A download reservation's change reaches the to-do page's idle step.
+  notices.ToDoChanged();
+  EXPECT_TRUE(IdleFlags::Take(flags.todoChanged));
+  SetStoreNotices(previousNotices);
 }
 
 // The address book's names as the rows ask for them: each sender is
