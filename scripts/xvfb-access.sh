@@ -77,7 +77,11 @@ status_window() {
   return 0
 }
 # The toolbar's access button opens the Access dialog, whose Return starts
-# the access; the status window shows.
+# the access (clearing the new marks, as the dialog's default says); the
+# status window shows. The clear-new time must be this start's or later:
+# a second passes first, so that it differs from the first run's.
+sleep 1
+access_started=$(date +%s)
 press_access_button "$program_pid" "$frame" "$artefacts/access-dialog.png" || exit 1
 shown=""
 for _ in $(seq 300); do
@@ -133,4 +137,8 @@ wait "$servers_pid" || true
 servers_pid=""
 
 "$servers" check "$data" "$mails" "$work/servers" "$keyring" || { echo "check failed"; cat "$work/program.log"; exit 1; }
+"$servers" check-cleared "$data" "$access_started" || { echo "the access's clear of the new marks was lost"; exit 1; }
+# The download reservation told the to-do page through the program's own
+# store notices: no stand-in announced itself for them.
+if grep -a 'not built yet: WaitingStoreNotices' "$work/program.log"; then exit 1; fi
 echo "screenshots in $artefacts: $(cd "$artefacts" && ls access-*.png | tr '\n' ' ')"

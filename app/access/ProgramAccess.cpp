@@ -16,6 +16,7 @@
 #include "foundation/ui/Sounds.h"
 #include "platform/UiPost.h"
 #include "platform/UserPrompt.h"
+#include "store/room/AllLoadedStores.h"
 #include "transfer/CTimerData.h"
 #include "transfer/ui/CAccessTimerDialog.h"
 #include "ui/controlcenter/CTCCDialog.h"
@@ -47,10 +48,9 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
   });
   m_control.SetStarted([this](const AccessStartRequest& request) { OnStarted(request); });
   m_control.SetAfterAccess([this](bool stopped) { AfterAccess(stopped); });
-  m_thread.SetClearNew([](std::time_t) {
-    // The new marks are cleared by the mail windows, not built yet.
-    std::fprintf(stderr, "taruvo: an access asked to clear the new marks\n");
-  });
+  // The access clears the new marks as of its start; the loaded stores are
+  // recounted at the next idle pass, and SaveAll keeps the time.
+  m_thread.SetClearNew([](std::time_t now) { ClearNewMarks(static_cast<int64_t>(now), false); });
   m_app.SetAccessControl(&m_control);
   // Where the user left the status window; shown only when an access shows it.
   if (context.Settings().APSW.valid) {

@@ -36,6 +36,9 @@
 //     typed (TLS on, the relay's port), without its password.
 //   check-reserved DATA COUNT: COUNT items of the server list are reserved
 //     for download (the server-mails dialog marked them).
+//   check-cleared DATA SINCE: SETTING.DAT's clear-new time is not earlier
+//     than SINCE (seconds since 1970): the access cleared the new marks and
+//     the time was kept.
 //   check DATA MAILS WORK KEYRING: the rooms hold MAILS articles (the
 //     receiving room and wherever the sort moved them), the server list
 //     MAILS items none of which is new any more (so each mail was taken in
@@ -56,6 +59,7 @@
 
 #include "app/core/CommandIds.h"
 #include "app/core/settings/CToolBarCustomizeData.h"
+#include "app/core/settings/SettingsFile.h"
 #include "compose/reserve/ReservationStep.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoEnvironment.h"
@@ -581,6 +585,15 @@ int CheckSentReply(const fs::path& data, const fs::path& work, const std::string
   return 0;
 }
 
+int CheckCleared(const fs::path& data, int64_t since) {
+  AppSettings settings;
+  if (LoadSettings(settings, data).state != LoadSettingsResult::State::Loaded) return 2;
+  if (settings.TimeClearNew >= since) return 0;
+  std::printf("the clear-new time %lld is before the access (%lld)\n", static_cast<long long>(settings.TimeClearNew),
+              static_cast<long long>(since));
+  return 1;
+}
+
 int CheckReserved(const fs::path& data, size_t expected) {
   CReceiveMailLists lists(data);
   if (!lists.Load()) return 2;
@@ -604,6 +617,7 @@ int main(int argc, char** argv) {
   if (mode == "check-reply" && argc == 5) return CheckSentReply(argv[2], argv[3], argv[4]);
   if (mode == "check-account" && argc == 4) return CheckAccount(argv[2], static_cast<uint16_t>(std::stoul(argv[3])));
   if (mode == "check-reserved" && argc == 4) return CheckReserved(argv[2], std::stoul(argv[3]));
+  if (mode == "check-cleared" && argc == 4) return CheckCleared(argv[2], std::stoll(argv[3]));
   if (mode == "check" && argc == 6) {
     const int received = Check(argv[2], std::stoul(argv[3]), NumberInFile(fs::path(argv[4]) / "reservations"));
     const int sent = CheckSending(argv[2], argv[4], std::string(argv[5]) == "keyring");
@@ -612,7 +626,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: %s serve WORK DATA MAILS | serve-loop WORK DATA MAILS | serve-loop-send WORK DATA MAILS | serve-tls WORK MAILS | serve-reply WORK DATA | "
                "check DATA MAILS WORK keyring|no-keyring | check-account DATA PORT | check-reply DATA WORK LINE | "
-               "check-reserved DATA COUNT\n",
+               "check-reserved DATA COUNT | check-cleared DATA SINCE\n",
                argv[0]);
   return 64;
 }

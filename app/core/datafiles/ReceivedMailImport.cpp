@@ -11,6 +11,7 @@
 #include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/AllLoadedStores.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
 
@@ -59,6 +60,11 @@ void StoreReceivedMailImport::ImportWaitingMail() {
   }
   // The import saved its index itself; a save here fails only after a change since.
   if (const Outcome released = handle->Release(); !released) ShowFailure(released.Error());
+  // The import and the sort changed what the server lists say of mail in
+  // any mailbox: open windows recompute their rows, and the control center
+  // hears of the changed mailboxes.
+  (void)InvalidateAllDisplayInfo();
+  NoteRoomsChanged();
 }
 
 }  // namespace taruvo

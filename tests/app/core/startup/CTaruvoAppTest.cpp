@@ -502,6 +502,35 @@ TEST(CTaruvoAppTest, StartUpQuarantinesUnfinishedQueueFilesAndImportsTheRest) {
   EXPECT_TRUE(fs::exists(data / "ERRORLOG.TXT"));
 }
 
+// Mail imported and sorted while a mailbox is loaded (its window open) makes
+// that mailbox drop its rows' display information, which may tell of the
+// server's copy the import just changed.
+TEST(CTaruvoAppTest, AnImportMakesTheLoadedMailboxesRecomputeTheirRows) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  fs::create_directory(data / "NEW");
+  test::WriteFileBytes(data / "NEW" / "0000000001.ne$", QueuedMail(1));
+  test::ScriptedPrompt prompt;
+  HarnessWith<StoreReceivedMailImport> h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  CRoomInfo* filed = h.app.Rooms()->FindByName(u"me@example.com", false);
+  ASSERT_NE(filed, nullptr);
+  std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*filed);
+  ASSERT_TRUE(handle);
+  auto* store = dynamic_cast<CMailArticleData*>(handle->Object());
+  ASSERT_NE(store, nullptr);
+  ASSERT_EQ(store->GetRecordCount(), 1u);
+  store->GetRecord(0)->flags |= MailFlag::kDisplayStateValid;
+  (void)TakeRoomsChanged();
+  test::WriteFileBytes(data / "NEW" / "0000000002.ne$", QueuedMail(2));
+  h.import.ImportWaitingMail();
+  EXPECT_EQ(h.import.LastResult(), 1);
+  EXPECT_EQ(store->GetRecord(0)->flags & MailFlag::kDisplayStateValid, 0u);
+  EXPECT_TRUE(TakeRoomsChanged());
+  (void)handle->Release();
+  EXPECT_TRUE(h.app.ExitInstance());
+}
+
 // The current address space plus `more` bytes: a limit that leaves the
 // process (and the sanitizers' reserved shadow) as it is but refuses any
 // allocation larger than `more`.
