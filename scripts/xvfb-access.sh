@@ -139,6 +139,7 @@ servers_pid=""
 "$servers" check "$data" "$mails" "$work/servers" "$keyring" || { echo "check failed"; cat "$work/program.log"; exit 1; }
 "$servers" check-cleared "$data" "$access_started" || { echo "the access's clear of the new marks was lost"; exit 1; }
 # The download reservation told the to-do page through the program's own
-# store notices: no stand-in announced itself for them.
-if grep -a 'not built yet: WaitingStoreNotices' "$work/program.log"; then exit 1; fi
+# store notices, and start-up ran its own steps: no stand-in announced
+# itself for either.
+if grep -a -E 'not built yet: (WaitingStoreNotices|WaitingStartupSubsystems)' "$work/program.log"; then exit 1; fi
 echo "screenshots in $artefacts: $(cd "$artefacts" && ls access-*.png | tr '\n' ' ')"

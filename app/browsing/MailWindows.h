@@ -66,7 +66,7 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
 };
 
 // The start-up steps with the mail windows: the last run's windows reopen
-// through them; the steps of parts not built yet stay the waiting ones.
+// through them; a step whose hook is unset (tests) stays the waiting one.
 class MailWindowStartupSteps final : public StartupSubsystems {
  public:
   explicit MailWindowStartupSteps(MailWindows& windows) : m_windows(windows) {}
@@ -83,7 +83,9 @@ class MailWindowStartupSteps final : public StartupSubsystems {
   void CreateControlCenterBar() override {
     if (createControlCenterBar) createControlCenterBar();
   }
-  void CreateStatusWindow() override { m_waiting->CreateStatusWindow(); }
+  // The status window is the access's (ProgramAccess), made hidden as soon
+  // as start-up has loaded the lists it reports on; nothing waits here.
+  void CreateStatusWindow() override {}
   const WorkspaceWindowLookup& WindowRecords() override { return m_windows; }
   void OpenWindow(uint32_t id) override;
   // Shows the control center (when no window of the last run comes back,
