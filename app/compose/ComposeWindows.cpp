@@ -20,6 +20,7 @@
 #include "compose/todo/ToDoListSaves.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/ui/CMesEditView.h"
+#include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "ui/controlcenter/CTCCDialog.h"
@@ -211,8 +212,16 @@ void ComposeWindows::ResumeDraftsLeftOpen(bool useExternalEditor) {
   if (useExternalEditor || !Ready()) return;
   const std::vector<CSendMailToDoItem*> drafts =
       FindDraftsLeftOpen(m_services->container, m_services->uploadFolder);
-  if (drafts.empty() || !CurrentPrompt().YesNo(kResumeDraftsQuestion, true)) return;
-  for (CSendMailToDoItem* item : drafts) (void)OpenDraft(*item, nullptr);
+  if (drafts.empty()) return;
+  if (CurrentPrompt().YesNo(kResumeDraftsQuestion, true)) {
+    for (CSendMailToDoItem* item : drafts) (void)OpenDraft(*item, nullptr);
+  } else {
+    CurrentPrompt().Message(kDraftsHeldMessage, UserPrompt::Kind::Information);
+    if (Outcome held = HoldDraftsLeftOpen(drafts, m_services->container, m_services->saves); !held) {
+      ShowFailure(held.Error());
+    }
+  }
+  if (m_services->toDoChanged) m_services->toDoChanged();
 }
 
 void ComposeWindows::CheckEdited() {

@@ -3,7 +3,9 @@
 
 #include "compose/document/AutoSaveCopy.h"
 #include "compose/todo/CToDoListContainer.h"
+#include "compose/todo/ToDoListSaves.h"
 #include "foundation/files/SharedFileAccess.h"
+#include "platform/Outcome.h"
 
 namespace taruvo {
 std::vector<CSendMailToDoItem*> FindDraftsLeftOpen(CToDoListContainer& container,
@@ -26,6 +28,14 @@ std::vector<CSendMailToDoItem*> FindDraftsLeftOpen(CToDoListContainer& container
     found.push_back(item);
   }
   return found;
+}
+
+Outcome HoldDraftsLeftOpen(std::span<CSendMailToDoItem* const> drafts, CToDoListContainer& container,
+                           ToDoListSaves& saves) {
+  CToDoListHandle handle(container);
+  CToDoList& list = LockToDoList(handle);
+  for (CSendMailToDoItem* item : drafts) item->Pend = CToDoItem::kHeld;
+  return saves.Save(list);
 }
 
 }  // namespace taruvo

@@ -4,16 +4,22 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string_view>
 #include <vector>
+
+#include "platform/OutcomeFwd.h"
 
 namespace taruvo {
 
 class CSendMailToDoItem;
 class CToDoListContainer;
+class ToDoListSaves;
 
 inline constexpr std::u16string_view kResumeDraftsQuestion =
     u"前回、内蔵エディタで編集の途中だったテキストがあります。このテキストを使って編集を続けますか？";
+inline constexpr std::u16string_view kDraftsHeldMessage =
+    u"とりあえず予約は保留にしますので、内容を確認の上、保留を解除してください。";
 
 // The unsent reservations whose draft has a non-empty autosave copy that is
 // not older than a non-empty draft; copies older than their draft are
@@ -21,5 +27,12 @@ inline constexpr std::u16string_view kResumeDraftsQuestion =
 // second as the draft is kept.
 std::vector<CSendMailToDoItem*> FindDraftsLeftOpen(CToDoListContainer& container,
                                                    const std::filesystem::path& uploadFolder);
+
+// The drafts the user chose not to resume: each reservation is held until
+// released, so that none goes out with its older saved text while its
+// newer text waits in the autosave copy, and TODOLIST.DAT is saved. The
+// save's failure.
+[[nodiscard]] Outcome HoldDraftsLeftOpen(std::span<CSendMailToDoItem* const> drafts, CToDoListContainer& container,
+                                         ToDoListSaves& saves);
 
 }  // namespace taruvo

@@ -77,5 +77,23 @@ TEST(DraftResumeTest, CopiesOlderThanTheirDraftGoAndTheOthersAreOffered) {
   }
 }
 
+// Drafts not resumed are held until released, in the list and in
+// TODOLIST.DAT, so that none goes out with the older text of its draft.
+TEST(DraftResumeTest, DraftsNotResumedAreHeldAndTheListSaved) {
+  ComposeDocFixture f;
+  CSendMailToDoItem* left = f.AddItem(u"26121510450030.STX", 0);
+  CSendMailToDoItem* other = f.AddItem(u"26121510450031.STX", 0);
+  ASSERT_EQ(left->Pend, CToDoItem::kNextAccess);
+  CSendMailToDoItem* const drafts[] = {left};
+  ASSERT_TRUE(HoldDraftsLeftOpen(drafts, f.container, f.saves));
+  EXPECT_EQ(left->Pend, CToDoItem::kHeld);
+  EXPECT_EQ(other->Pend, CToDoItem::kNextAccess);
+  const CToDoList stored = f.Stored();
+  ASSERT_EQ(stored.Size(), 2u);
+  EXPECT_EQ(stored.At(0)->Pend, CToDoItem::kHeld);
+  EXPECT_EQ(stored.At(1)->Pend, CToDoItem::kNextAccess);
+  EXPECT_FALSE(stored.At(0)->IsRunnable());
+}
+
 }  // namespace
 }  // namespace taruvo::test
