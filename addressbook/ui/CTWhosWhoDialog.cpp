@@ -24,6 +24,9 @@
 #include "addressbook/WhosWhoTextFile.h"
 #include "addressbook/ui/CWhosWhoAddDialog.h"
 #include "foundation/files/DialogFolders.h"
+#include "foundation/ui/CExtFileDialog.h"
+#include "foundation/ui/WindowPlacement.h"
+#include "ui/output/COverrideConfirmDialog.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/DialogStartFolder.h"
@@ -91,13 +94,19 @@ CTWhosWhoDialog::CTWhosWhoDialog(WhosWhoDialogContext context, QWidget* parent)
                                       : answer == QMessageBox::No ? AutoAddAnswer::kNo : AutoAddAnswer::kCancel;
   };
   chooseFile = [this](bool save) {
-    const QString path =
-        save ? QFileDialog::getSaveFileName(this, QStringLiteral("テキストファイルへの出力"),
-                                            DialogStartFolder(kFolderWhosWhoExport),
-                                            QStringLiteral("テキストファイル (*.txt);;すべてのファイル (*)"))
-             : QFileDialog::getOpenFileName(this, QStringLiteral("ファイルの取り込み"),
-                                            DialogStartFolder(kFolderWhosWhoImport),
-                                            QStringLiteral("テキストファイル (*.TXT *.txt);;すべてのファイル (*)"));
+    if (save) {
+      CExtFileDialog dialog(false, {{u"テキストファイル", u"*.txt"}, {u"すべてのファイル", u"*.*"}}, 1,
+                            m_context.addExt, this);
+      dialog.setWindowTitle(QStringLiteral("テキストファイルへの出力"));
+      // A file with text gets the append-or-overwrite question below.
+      dialog.setOption(QFileDialog::DontConfirmOverwrite);
+      dialog.setDirectory(DialogStartFolder(kFolderWhosWhoExport));
+      if (dialog.exec() != QDialog::Accepted) return std::filesystem::path();
+      return PathFromWide(dialog.FileName());
+    }
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("ファイルの取り込み"),
+                                                      DialogStartFolder(kFolderWhosWhoImport),
+                                                      QStringLiteral("テキストファイル (*.TXT *.txt);;すべてのファイル (*)"));
     return std::filesystem::path(path.toStdString());
   };
   chooseOperation = [this](bool hasSelection, bool hasItems, int& operation) {
@@ -128,14 +137,12 @@ CTWhosWhoDialog::CTWhosWhoDialog(WhosWhoDialogContext context, QWidget* parent)
     if (encodings != nullptr) encoding = encodings->currentIndex();
     return true;
   };
-  askAppend = [this](const std::filesystem::path& path) -> std::optional<bool> {
-    QMessageBox box(QMessageBox::Question, windowTitle(),
-                    ToQString(Utf8ToUtf16(path.string())) + QStringLiteral(" はすでにあります。"), QMessageBox::Cancel, this);
-    QPushButton* append = box.addButton(QStringLiteral("追加(&A)"), QMessageBox::AcceptRole);
-    QPushButton* overwrite = box.addButton(QStringLiteral("上書き(&O)"), QMessageBox::DestructiveRole);
-    box.exec();
-    if (box.clickedButton() == append) return true;
-    if (box.clickedButton() == overwrite) return false;
+  askAppend = [this](const std::filesystem::path&) -> std::optional<bool> {
+    // The same question as every output to a file that already has text.
+    COverrideConfirmDialog confirm(this);
+    const int answer = confirm.Ask();
+    if (answer == COverrideConfirmDialog::kAppend) return true;
+    if (answer == COverrideConfirmDialog::kOverwrite) return false;
     return std::nullopt;
   };
 
@@ -246,7 +253,11 @@ void CTWhosWhoDialog::BuildWidgets() {
     m_layout.memoHeight = m_layout.memoHeightWanted = m_splitter->sizes().value(1);
   });
   if (m_layout.hasRect) {
-    resize(std::max(m_layout.rect[2] - m_layout.rect[0], 200), std::max(m_layout.rect[3] - m_layout.rect[1], 150));
+    // Where the user left it, kept within reach; closing stores it again.
+    const QRect stored(QPoint(m_layout.rect[0], m_layout.rect[1]),
+                       QSize(std::max(m_layout.rect[2] - m_layout.rect[0], 200),
+                             std::max(m_layout.rect[3] - m_layout.rect[1], 150)));
+    PlaceWindowOnMonitor(this, stored);
   } else {
     resize(720, 480);
   }

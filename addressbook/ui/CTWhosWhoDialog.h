@@ -39,6 +39,9 @@ struct WhosWhoDialogContext {
   // The setting WhosWhoOutputTFCS: the encoding an export starts from, and
   // the one chosen there written back (null: UTF-16 little endian).
   int* outputEncoding = nullptr;
+  // The setting AddExt: the export's save dialog adds ".txt" to a name typed
+  // without an extension while the text-file filter is chosen.
+  bool addExt = false;
   // Compiles a filter expression; null and the message when it does not.
   std::function<WhosWhoMatcher(std::u16string_view expression, std::u16string& error)> compileFilter;
   // Pick mode: receives the chosen addresses.

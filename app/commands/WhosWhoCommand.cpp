@@ -20,6 +20,7 @@ WhosWhoDialogContext ProgramWhosWho::MakeContext() {
   dialogContext.dataFolder = m_context.DataFolder();
   dialogContext.initialSortColumn = m_context.Settings().WhosWhoOrder;
   dialogContext.outputEncoding = &m_context.Settings().WhosWhoOutputTFCS;
+  dialogContext.addExt = m_context.Settings().AddExt != 0;
   // Letter case and character width alike, blanks and line breaks ignored.
   dialogContext.compileFilter = [](std::u16string_view expression, std::u16string& error) -> WhosWhoMatcher {
     std::shared_ptr<CTSPItem> item = CTSPItem::Create(expression, error, false, false, true);

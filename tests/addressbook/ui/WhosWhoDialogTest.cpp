@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <algorithm>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,8 +17,10 @@
 #include "addressbook/ui/CWhosWhoAddDialog.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
+#include "platform/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
 
 namespace taruvo {
 namespace {
@@ -111,6 +115,24 @@ TEST_F(WhosWhoDialogTest, SortingIsStoredInTheLayoutFile) {
   CTWhosWhoDialog again(Context());
   EXPECT_EQ(Names(again), (std::vector<std::u16string>{u"山田", u"Bob", u"Alice"})) << "the stored sort";
   EXPECT_FALSE(WhosWhoChild<QCheckBox>(again, CTWhosWhoDialog::kShowMemoId)->isChecked());
+}
+
+// The dialog opens where WHOSDLG.DAT says it was, so that closing it again
+// keeps that place instead of overwriting it with wherever it appeared.
+TEST_F(WhosWhoDialogTest, TheStoredPlaceIsRestoredAndKept) {
+  WhosWhoDialogLayout placed;
+  placed.hasRect = true;
+  placed.rect = {120, 90, 1020, 690};
+  ASSERT_TRUE(placed.Save(dir.Path()));
+  {
+    CTWhosWhoDialog dialog(Context());
+    EXPECT_EQ(dialog.geometry(), QRect(120, 90, 900, 600));
+    dialog.reject();
+  }
+  WhosWhoDialogLayout stored;
+  stored.Load(dir.Path());
+  EXPECT_TRUE(stored.hasRect);
+  EXPECT_EQ(stored.rect, (std::array<int32_t, 4>{120, 90, 1020, 690}));
 }
 
 TEST_F(WhosWhoDialogTest, MemoFollowsTheSelection) {
@@ -244,6 +266,61 @@ TEST_F(WhosWhoDialogTest, ExportStartsFromTheKeptEncodingAndKeepsTheChoice) {
   EXPECT_EQ(offered, kTextUtf8);
   EXPECT_EQ(kept, kTextUtf16BE);
   EXPECT_EQ(test::ReadFileBytes(dir / "out.txt").substr(0, 2), std::string("\xFE\xFF")) << "UTF-16 big endian";
+}
+
+// The export as the program runs it: the save dialog adds ".txt" to a typed
+// name (AddExt on), and a file that has text brings the shared question of
+// every output (dialog 258): overwrite, then append.
+TEST_F(WhosWhoDialogTest, ExportNamesTheFileAndAsksTheSharedQuestion) {
+  test::ScriptedPrompt prompt;
+  WhosWhoDialogContext context = Context();
+  context.addExt = true;
+  CTWhosWhoDialog dialog(context);
+  dialog.chooseOperation = [](bool, bool, int& operation) {
+    operation = 2;
+    return true;
+  };
+  dialog.chooseFormat = [](bool, int& format, int& encoding) {
+    format = 1;
+    encoding = kTextUtf8;
+    return true;
+  };
+  // The question comes after the file dialog: its answer waits for it.
+  const char* answer = nullptr;
+  const auto chooseFile = dialog.chooseFile;
+  dialog.chooseFile = [&](bool save) {
+    test::WhenModalAppears([&](QWidget* modal) {
+      auto* files = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(files, nullptr);
+      files->setDirectory(ToQString(WideFromPath(dir.Path())));
+      modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("members"));
+      static_cast<QDialog*>(modal)->accept();
+    });
+    const std::filesystem::path chosen = chooseFile(save);
+    if (answer != nullptr) {
+      test::WhenModalAppears([button = QString::fromLatin1(answer)](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), QStringLiteral("258"));
+        if (auto* pressed = modal->findChild<QPushButton*>(button)) pressed->click();
+      });
+    }
+    return chosen;
+  };
+  const auto exportWith = [&](const char* button) {
+    answer = button;
+    WhosWhoChild<QPushButton>(dialog, CTWhosWhoDialog::kImportExportId)->click();
+  };
+  const auto lines = [this] {
+    const std::string text = test::ReadFileBytes(dir / "members.txt");
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  exportWith(nullptr);
+  ASSERT_TRUE(std::filesystem::exists(dir / "members.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "members"));
+  EXPECT_EQ(lines(), 3u);
+  exportWith("797");  // 上書きする
+  EXPECT_EQ(lines(), 3u);
+  exportWith("796");  // 追加する
+  EXPECT_EQ(lines(), 6u);
 }
 
 TEST_F(WhosWhoDialogTest, EntryDialogChecksAndNormalisesTheAddress) {
