@@ -5,6 +5,7 @@
 
 #include "app/commands/CAboutDlg.h"
 #include "app/core/CommandIds.h"
+#include "codec/textfile/CharsetChoice.h"
 #include "foundation/ProgramVersion.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
@@ -42,6 +43,9 @@ void AddApplicationCommands(CommandTable& table, ApplicationCommandHooks given) 
                     [hooks] { OpenPage(*hooks, DownloadPageAddress()); }, hooks->parent ? hooks->parent() : nullptr);
     about.exec();
   });
+  // A text file from another system rewritten in the charset the user
+  // confirms; the file dialog starts in the data folder.
+  table.On(kCmdConvertTextFile, [hooks] { (void)ConvertTextFileCommand(hooks->dataFolder); }, idle);
   table.On(kCmdFaqPage, [hooks] { OpenPage(*hooks, FaqPageAddress()); });
   table.On(kCmdDownloadPage, [hooks] { OpenPage(*hooks, DownloadPageAddress()); });
   table.On(

@@ -1,5 +1,6 @@
 // The application's commands that belong to no window: the About box, the
-// program's web pages and saving everything. They join
+// program's web pages, saving everything and the text-file conversion
+// (32884, while no access runs). They join
 // the application's table, last in the chain of command targets.
 #pragma once
 

@@ -5,8 +5,10 @@
 #include "addressbook/CTAddressBookIndex.h"
 #include "addressbook/ui/CTAddressBookDialog.h"
 #include "app/commands/WhosWhoCommand.h"
+#include "app/core/CommandIds.h"
 #include "app/core/access/AccessControl.h"
 #include "app/core/startup/CTaruvoApp.h"
+#include "app/router/CommandTarget.h"
 #include "platform/UserPrompt.h"
 
 namespace taruvo {
@@ -29,6 +31,10 @@ void RunDistributionGroups(CTaruvoApp& app, AccessControl& access, ProgramWhosWh
   }
   // The container has told the user of a failed write.
   (void)index->Save();
+}
+
+void AddDistributionGroupsCommand(CommandTable& table, AccessControl& access, std::function<void()> run) {
+  table.On(kCmdDistributionGroups, std::move(run), [&access](CommandState& s) { s.enabled = !access.Running(); });
 }
 
 }  // namespace taruvo

@@ -4,14 +4,20 @@
 // when it has closed.
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace taruvo {
 
 class AccessControl;
+class CommandTable;
 class CTaruvoApp;
 class ProgramWhosWho;
 
 void RunDistributionGroups(CTaruvoApp& app, AccessControl& access, ProgramWhosWho& whosWho, QWidget* parent);
+// The command (32792) in table: run runs it; it is enabled only while no
+// access runs.
+void AddDistributionGroupsCommand(CommandTable& table, AccessControl& access, std::function<void()> run);
 
 }  // namespace taruvo

@@ -65,9 +65,9 @@ constexpr MainMenuEntry kMainMenu[] = {
     kEnd,
 
     Menu(u"表示(&V)"),
-    Item(u"ツールバー(&T)", kCmdShowToolBars),
-    Item(u"ステータス バー(&S)", kCmdShowStatusBar),
-    Item(u"ツールバーのカスタマイズ(&Z)...", kCmdToolBarDialog),
+    Item(u"ツールバー(&L)", kCmdShowToolBars),
+    Item(u"ステータスバー(&S)", kCmdShowStatusBar),
+    Item(u"ツールバー設定(&L)...", kCmdToolBarDialog),
     kSeparator,
     Menu(u"コントロールセンター(&O)"),
     Item(u"メールボックス(&G)", kCmdShowMailboxPage),
@@ -155,7 +155,7 @@ constexpr MainMenuEntry kMainMenu[] = {
     Item(u"新しいウィンドウを開く(&N)", kCmdNewWindow),
     Item(u"重ねて表示(&C)", kCmdCascadeWindows),
     Item(u"並べて表示(&T)", kCmdTileWindows),
-    Item(u"すべてのウィンドウを閉じる(&L)", kCmdCloseAllWindows),
+    Item(u"すべてのウィンドウを閉じる(&X)", kCmdCloseAllWindows),
     kEnd,
 
     Menu(u"ヘルプ(&H)"),

@@ -131,10 +131,9 @@ Installation InstallCommands(RunParts& parts, ProgramCore& core, ProgramWindows&
   // The Rid'o Zed list, opened plainly outside a mail window.
   commands.On(
       kCmdShowRidoZed, [&whosWho] { whosWho.RunPlain(); }, [](CommandState& s) { s.enabled = true; });
-  // The distribution groups; refused with a message while an access runs.
-  commands.On(
-      kCmdDistributionGroups, [&app, &access, &whosWho, &frame] { RunDistributionGroups(app, access, whosWho, &frame); },
-      [](CommandState& s) { s.enabled = true; });
+  // The distribution groups, off while an access runs.
+  AddDistributionGroupsCommand(commands, access,
+                               [&app, &access, &whosWho, &frame] { RunDistributionGroups(app, access, whosWho, &frame); });
   AddApplicationCommandsOf(parts, core);
   AddSettingsSheetCommandsOf(parts, core, startup, windows.compose);
   AddMaintenanceCommandsOf(parts, core);

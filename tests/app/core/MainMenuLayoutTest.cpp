@@ -105,6 +105,10 @@ TEST(MainMenuLayout, ApplicationCommandsCarryTheirTexts) {
       {kCmdDownloadPage, u"アップデート(&D)"},
       {kCmdDeleteArticle, u"アーティクル削除(&K)\tCtrl+Del"},
       {kCmdFindText, u"文字列検索(&S)...\tCtrl+F"},
+      {kCmdToolBarDialog, u"ツールバー設定(&L)..."},
+      {kCmdShowToolBars, u"ツールバー(&L)"},
+      {kCmdShowStatusBar, u"ステータスバー(&S)"},
+      {kCmdCloseAllWindows, u"すべてのウィンドウを閉じる(&X)"},
   };
   std::map<std::uint32_t, std::u16string_view> texts;
   for (const MainMenuEntry& entry : MainMenuEntries()) {

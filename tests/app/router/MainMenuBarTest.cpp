@@ -24,6 +24,7 @@
 #include "app/router/CommandRouter.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -178,4 +179,27 @@ TEST(ApplicationCommands, PagesGoToTheDesktopAndSaveEverythingRunsInOrder) {
 }
 
 }  // namespace
+// The text-file conversion is the application's: it asks before anything
+// (No ends it) and is off while an access runs.
+TEST(ApplicationCommands, TextFileConversionAsksFirstAndWaitsForTheAccess) {
+  test::ScriptedPrompt prompt;
+  prompt.Answer(false);
+  bool running = false;
+  CommandTable table;
+  ApplicationCommandHooks hooks;
+  hooks.accessRunning = [&] { return running; };
+  AddApplicationCommands(table, hooks);
+  CommandState state;
+  ASSERT_TRUE(table.UpdateCommand(kCmdConvertTextFile, state));
+  EXPECT_TRUE(state.enabled);
+  table.RunCommand(kCmdConvertTextFile);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].kind, "yesno");
+  EXPECT_NE(prompt.History()[0].text.find(u"テキストファイル以外のものを変換するとファイルが壊れます"),
+            std::u16string::npos);
+  running = true;
+  ASSERT_TRUE(table.UpdateCommand(kCmdConvertTextFile, state));
+  EXPECT_FALSE(state.enabled);
+}
+
 }  // namespace taruvo
