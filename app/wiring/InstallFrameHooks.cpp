@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "app/core/NotificationCodes.h"
+#include "app/core/mailboxtree/CSelectorData.h"
+#include "app/core/startup/CTaruvoApp.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/ExcessWindowCloser.h"
 #include "app/frames/MailWindowCommandHost.h"
@@ -14,6 +16,8 @@
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/RunParts.h"
+#include "foundation/ui/QtText.h"
+#include "store/registry/CRoomInfo.h"
 
 namespace taruvo {
 
@@ -52,6 +56,21 @@ Installation InstallFrameHooks(RunParts& parts, ProgramCore& core, ProgramWindow
   MailWindows& mailWindows = windows.mailWindows;
   frame.Hooks().openReceivingRoom = [&mailWindows] { (void)mailWindows.OpenReceivingRoom(); };
   frame.Hooks().openRoomById = [&mailWindows](std::uint32_t id) { (void)mailWindows.OpenRoom(id); };
+  // ベストテン: the first ten mailboxes of the tree in display order.
+  CTaruvoApp& app = core.app;
+  frame.Hooks().nthMailboxName = [&app](int n) -> std::optional<QString> {
+    CSelectorData* selector = app.Selector();
+    std::u16string name;
+    if (selector == nullptr || selector->GetNthRoom(static_cast<size_t>(n), name) == nullptr) return std::nullopt;
+    return ToQString(name);
+  };
+  frame.Hooks().openNthMailbox = [&app, &mailWindows](int n) {
+    CSelectorData* selector = app.Selector();
+    std::u16string name;
+    if (CRoomInfo* room = selector ? selector->GetNthRoom(static_cast<size_t>(n), name) : nullptr) {
+      (void)mailWindows.OpenRoom(room->id);
+    }
+  };
   frame.Hooks().saveWorkspace = [&context, &mailWindows, dataFolder = core.dataFolder] {
     if (!context.Workspace().Save(dataFolder, mailWindows)) {
       std::fprintf(stderr, "taruvo: WORKSPAC.DAT could not be written\n");
