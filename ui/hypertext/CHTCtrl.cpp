@@ -76,7 +76,7 @@ void CHTCtrl::ApplyMetrics() {
 }
 
 void CHTCtrl::SetText(std::shared_ptr<CUniStr> text) {
-  m_logic.SetText(std::move(text), m_noBegin, m_noEnd, &FontAdvanceCache::For(m_font));
+  m_logic.SetText(std::move(text), m_noBegin.get(), m_noEnd.get(), &FontAdvanceCache::For(m_font));
   m_logic.Resize(viewport()->width(), viewport()->height());
   Refresh();
 }
@@ -105,9 +105,9 @@ void CHTCtrl::SetTextFont(const QFont* font, double extraSpacing) {
   ApplyMetrics();
 }
 
-void CHTCtrl::SetBreakRules(const CUnicodeMap* noBegin, const CUnicodeMap* noEnd) {
-  m_noBegin = noBegin;
-  m_noEnd = noEnd;
+void CHTCtrl::SetBreakRules(std::shared_ptr<const CUnicodeMap> noBegin, std::shared_ptr<const CUnicodeMap> noEnd) {
+  m_noBegin = std::move(noBegin);
+  m_noEnd = std::move(noEnd);
 }
 
 void CHTCtrl::SetWrapLimits(int minColumns, int maxColumns, int hangingColumns) {

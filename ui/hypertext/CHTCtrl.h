@@ -48,7 +48,8 @@ class CHTCtrl : public QAbstractScrollArea {
   const HTCOLOR& ColorOf(int kind) const { return m_colors[static_cast<size_t>(kind)]; }
   // font null: the own fixed-pitch font. extraSpacing: a fraction of the text height.
   void SetTextFont(const QFont* font, double extraSpacing);
-  void SetBreakRules(const CUnicodeMap* noBegin, const CUnicodeMap* noEnd);
+  // Kept for the texts set later; null: no rule.
+  void SetBreakRules(std::shared_ptr<const CUnicodeMap> noBegin, std::shared_ptr<const CUnicodeMap> noEnd);
   void SetWrapLimits(int minColumns, int maxColumns, int hangingColumns);
 
   void Copy();
@@ -119,8 +120,8 @@ class CHTCtrl : public QAbstractScrollArea {
   QFont m_font;
   double m_extraSpacing = 0.0;
   int m_ascent = 12;
-  const CUnicodeMap* m_noBegin = nullptr;
-  const CUnicodeMap* m_noEnd = nullptr;
+  std::shared_ptr<const CUnicodeMap> m_noBegin;
+  std::shared_ptr<const CUnicodeMap> m_noEnd;
   QBasicTimer m_dragTimer;
   QPoint m_lastMouse;
   int m_wheelRest = 0;

@@ -73,6 +73,9 @@ void CLowerView::ApplyDisplaySettings(int fontSet) {
   SharedFontPool().ReleaseFont(m_headerFont);
   m_headerFont = SharedFontPool().GetFont(s.TextFont(fontSet));
   m_text->SetTextFont(m_headerFont, s.TextSpacing(fontSet));
+  // The rules reach the next text set; the shown mail is set again after a
+  // settings change.
+  m_text->SetBreakRules(s.noBegin, s.noEnd);
   m_text->SetWrapLimits(s.textMinCols, s.textMaxCols, s.textMarginCols);
   QPalette palette = m_list->palette();
   palette.setColor(QPalette::Base, QColor(s.colorFileBG));

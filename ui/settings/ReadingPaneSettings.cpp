@@ -40,6 +40,12 @@ void ApplyAppSettingsToReadingPane(const AppSettings& app) {
   s.clickable = static_cast<uint32_t>(app.Clickable);
   s.clickedEMailAddress = app.ClickedEMailAddress;
   s.urlDecodeAlwaysUI = app.URLDecodeAlwaysUI != 0;
+  auto noBegin = std::make_shared<CUnicodeMapDynamic>();
+  noBegin->Set(app.MesEditBadForBegin, true);
+  auto noEnd = std::make_shared<CUnicodeMapDynamic>();
+  noEnd->Set(app.MesEditBadForEnd, true);
+  s.noBegin = std::move(noBegin);
+  s.noEnd = std::move(noEnd);
 }
 
 }  // namespace taruvo

@@ -8,9 +8,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "codec/linebreak/CUnicodeMap.h"
 #include "foundation/settings/CFontSpecifier.h"
 
 namespace taruvo {
@@ -43,6 +45,9 @@ struct ReadingPaneSettings {
   uint32_t clickable = 255;
   int32_t clickedEMailAddress = 0;
   bool urlDecodeAlwaysUI = false;
+  // SETTING.DAT "MesEditBadForBegin" and "MesEditBadForEnd": characters no
+  // wrapped line of the text pane starts or ends with; null: none.
+  std::shared_ptr<const CUnicodeMap> noBegin, noEnd;
 
   // Font set 1 to 4; any other number is set 1.
   const CFontSpecifier& TextFont(int set) const;
@@ -56,7 +61,8 @@ QString TextFontMenuText(const ReadingPaneSettings& settings, int set);
 const ReadingPaneSettings& CurrentReadingPaneSettings();
 void SetReadingPaneSettings(ReadingPaneSettings settings);
 // Copies the SETTING.DAT values ("Clickable", "ClickedEMailAddress",
-// "URLDecodeAlwaysUI") into the installed settings.
+// "URLDecodeAlwaysUI", the line-breaking characters) into the installed
+// settings.
 void ApplyAppSettingsToReadingPane(const AppSettings& app);
 
 }  // namespace taruvo

@@ -12,6 +12,8 @@
 #include <QMenu>
 
 #include "app/core/CommandIds.h"
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
@@ -134,6 +136,32 @@ TEST(CLowerView, LaysOutInBothOrientations) {
     view.SetDiskFileMode(true);
     view.RecalcLayout();
     EXPECT_EQ(view.LabelText(), QStringLiteral("ディスクファイル"));
+  }
+  SetReadingPaneSettings(ReadingPaneSettings{});
+}
+
+// The text pane wraps by the program's line-breaking characters: with the
+// settings of SETTING.DAT no wrapped line starts with "。" or ends with "「".
+TEST(CLowerView, WrappedLinesKeepTheLineBreakingRules) {
+  AppSettings app;
+  ResetSettings(app);
+  ReadingPaneSettings s;
+  s.textMinCols = s.textMaxCols = 10;
+  SetReadingPaneSettings(s);
+  ApplyAppSettingsToReadingPane(app);
+  CLowerView view;
+  view.resize(640, 480);
+  view.show();
+  const std::u16string text = u"あいうえお。かきくけ「こ」さしすせそ";
+  view.Text().SetText(text);
+  const HTCtrlLogic& logic = view.Text().Logic();
+  ASSERT_GT(logic.LineCount(), 1);
+  for (int line = 0; line < logic.LineCount(); ++line) {
+    const size_t start = logic.LineStart(line);
+    const size_t end = start + static_cast<size_t>(logic.LineLength(line));
+    SCOPED_TRACE(line);
+    if (line > 0) EXPECT_NE(text[start], u'。');
+    if (end > start && end < text.size()) EXPECT_NE(text[end - 1], u'「');
   }
   SetReadingPaneSettings(ReadingPaneSettings{});
 }
