@@ -163,6 +163,7 @@ void CTTitleView::ApplyListStyle() {
   if (s.showTip) style |= TRCS_TIPS;
   if (s.condense) style |= TRCS_FULLSELECT;
   Ctrl().SetStyle(style);
+  Ctrl().SetClickThroughTip(s.clickThroughTip);
 }
 
 void CTTitleView::OnStoreChanged(const StoreChange& change) {

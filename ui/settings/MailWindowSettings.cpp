@@ -32,6 +32,7 @@ void ApplyAppSettingsToMailWindow(const AppSettings& app) {
   s.waveFileNoMoreArticle = app.WaveFileNoMoreArticle;
   s.confirmBeforeDelete = app.ConfirmBeforeDelete != 0;
   s.fileOpenWarning = app.FileOpenWarning != 0;
+  s.clickThroughTip = app.ClickThroughTip != 0;
 }
 
 void TurnOffFileOpenWarning() {

@@ -57,6 +57,7 @@ struct MailWindowSettings {
   bool beepOnNoMoreArticle = false;
   std::u16string waveFileNoMoreArticle;  // WaveFileNoMoreArticle; empty: the beep
   bool fileOpenWarning = true;            // FileOpenWarning: warn before opening attached files
+  bool clickThroughTip = true;            // ClickThroughTip: a click on a tip reaches the window below
 };
 
 const MailWindowSettings& CurrentMailWindowSettings();

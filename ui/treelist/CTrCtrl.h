@@ -61,6 +61,7 @@ class CTrCtrl : public QAbstractScrollArea, public TrCtrlOwner, private TrCtrlSu
   void RedrawMarkColumns(uint32_t markMask, bool refreshText);
   // Whether a click on a tip hides it and reaches the window under it.
   void SetClickThroughTip(bool on);
+  bool ClickThroughTip() const { return m_clickThroughTip; }
 
   int GetRowCount() const { return m_logic.GetRowCount(); }
   TRCTRLITEM* GetRowItem(int row, int* itemIndex = nullptr) const;

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/settings/AppSettings.h"
+#include "app/core/settings/SettingsFile.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/WideText.h"
 #include "store/files/DataFolder.h"
@@ -299,6 +301,22 @@ TEST_F(TitleViewTest, AMissingTextLogShowsTitlesAndSaysSo) {
   // lies past its end, which is said in the same place.
   EXPECT_NE(body.find(u"テキストログ"), std::u16string::npos) << Utf16ToUtf8(body);
   EXPECT_TRUE(w->view->Attachments().empty());
+}
+
+// The tip of a title row follows SETTING.DAT's ClickThroughTip as the
+// program installs it: on by default, off when the file says so.
+TEST_F(TitleViewTest, TheTipPassesClicksOnAsTheSettingsSay) {
+  const MailWindowSettings previous = CurrentMailWindowSettings();
+  for (const int32_t setting : {1, 0}) {
+    SCOPED_TRACE(setting);
+    AppSettings app;
+    ResetSettings(app);
+    app.ClickThroughTip = setting;
+    ApplyAppSettingsToMailWindow(app);
+    auto w = OpenWindow();
+    EXPECT_EQ(w->view->Ctrl().ClickThroughTip(), setting != 0);
+  }
+  SetMailWindowSettings(previous);
 }
 
 // Unread marks cleared by showing reach the index through the store's safe
