@@ -1,10 +1,8 @@
 // Where a new draft goes to be edited: the compose window, or the external
-// editor. The editor subsystem installs its own; until then
-// WaitingDraftEditor (compose/waiting/) stands in and only records the
-// drafts it was handed.
+// editor. The program installs its compose windows; without them a new
+// draft stays written and listed and opens nowhere.
 #pragma once
 
-#include <memory>
 #include <string_view>
 
 namespace taruvo {
@@ -19,12 +17,9 @@ class DraftEditor {
   virtual void EditDraft(std::u16string_view text, CSendMailToDoItem& item, bool isNew) = 0;
 };
 
-// The editor new drafts are handed to; the stand-in until one is set. Set
-// returns the previous one (null restores the stand-in).
+// The editor new drafts are handed to. Set returns the previous one (null
+// uninstalls it).
 DraftEditor& CurrentDraftEditor();
 DraftEditor* SetDraftEditor(DraftEditor* editor);
-
-// The stand-in (WaitingDraftEditor).
-std::unique_ptr<DraftEditor> MakeWaitingDraftEditor();
 
 }  // namespace taruvo

@@ -1,7 +1,7 @@
 // What a sort run needs of the mailbox tree: a node for a destination
 // mailbox it created, and the control center told (code 4) when one was
-// added. The mailbox tree implements it when it exists; until then
-// WaitingSortMailboxTree (sort/waiting/) records the rooms.
+// added. Start-up installs the mailbox tree's; without it a new room gets
+// no node.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ class SortMailboxTree {
 };
 
 SortMailboxTree& CurrentSortMailboxTree();
-// Installs a tree (null restores the stand-in) and returns the previous one.
+// Installs a tree (null uninstalls it) and returns the previous one.
 SortMailboxTree* SetSortMailboxTree(SortMailboxTree* tree);
 
 }  // namespace taruvo

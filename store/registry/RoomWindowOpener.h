@@ -1,6 +1,5 @@
 // Opening a room's mail window (or bringing its open one to the front). The
-// windows subsystem implements it; until then WaitingRoomWindowOpener
-// (store/waiting/) is installed.
+// program's mail windows implement it; without them no window is shown.
 #pragma once
 
 #include <filesystem>
@@ -22,9 +21,9 @@ class RoomWindowOpener {
 // Asks the installed opener for the room's mail window (full index path
 // <data folder>/LOG/L0000012.IDX).
 bool OpenRoomWindow(const CRoomInfo& room, bool withSound);
-// The installed opener (the waiting one while none is installed).
+// The installed opener (one that shows nothing while none is installed).
 RoomWindowOpener& CurrentRoomWindowOpener();
-// Installs an opener (null restores the waiting default) and returns the previous one.
+// Installs an opener (null uninstalls it) and returns the previous one.
 RoomWindowOpener* SetRoomWindowOpener(RoomWindowOpener* opener);
 
 }  // namespace taruvo

@@ -1,14 +1,12 @@
 // What the room registry needs of the mailbox tree of the control center:
 // its mailboxes in tree order, and adding a room the tree lacks. The
-// mailbox tree (SELECTOR.DAT) implements it when it exists; until then
-// WaitingMailboxTree (store/waiting/) stands in.
+// mailbox tree (SELECTOR.DAT) implements it; FlatMailboxTree is a list of
+// rooms in order.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <memory>
-#include <vector>
 
 namespace taruvo {
 
@@ -28,8 +26,5 @@ class MailboxTree {
     AddRoom(roomId);
   }
 };
-
-// The stand-in until the mailbox tree exists: these rooms in this order.
-std::unique_ptr<MailboxTree> MakeWaitingMailboxTree(std::vector<uint32_t> roomIds);
 
 }  // namespace taruvo

@@ -1,8 +1,8 @@
 // What the mail store tells the windows above it: the control center that
 // the to-do list changed (server-mail reservations), and every mail window
 // that articles of a room are about to be removed, so that it lets go of
-// them first. The application installs its own; until then
-// WaitingStoreNotices (store/waiting/) is installed.
+// them first. The application installs its own; without it nobody is
+// told.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ class StoreNotices {
 };
 
 StoreNotices& CurrentStoreNotices();
-// Installs notices (null restores the waiting ones); returns the previous.
+// Installs notices (null uninstalls them); returns the previous.
 StoreNotices* SetStoreNotices(StoreNotices* notices);
 
 }  // namespace taruvo

@@ -32,7 +32,6 @@
 #include "store/services/StoreClock.h"
 #include "store/services/StoreNotices.h"
 #include "tests/support/store/RecordingStoreServices.h"
-#include "store/waiting/WaitingStoreNotices.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -143,7 +142,7 @@ class StoredMailServerItemsTest : public ::testing::Test {
   uint32_t m_accountId = 0;
   std::unique_ptr<CReceiveMailListsContainer> m_lists;
   std::unique_ptr<ServerMailListsLookup> m_lookup;
-  WaitingStoreNotices m_notices;
+  test::RecordingStoreNotices m_notices;
   ServerMailLookup* m_previousLookup = nullptr;
   StoreNotices* m_previousNotices = nullptr;
   CRoomInfoArray* m_previousRegistry = nullptr;

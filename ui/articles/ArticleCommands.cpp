@@ -18,6 +18,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
+#include "store/services/FlatMailboxTree.h"
 #include "store/services/MailboxTree.h"
 #include "store/services/MailboxTreeService.h"
 #include "ui/hypertext/LinkActions.h"
@@ -150,7 +151,7 @@ void ArticleCommands::MoveSelected() {
     if (CRoomInfoArray* registry = CurrentRoomRegistry()) {
       for (size_t i = 0; i < registry->size(); ++i) registered.push_back((*registry)[i].id);
     }
-    (void)store->ListMoveTargets(*MakeWaitingMailboxTree(std::move(registered)), targets);
+    (void)store->ListMoveTargets(FlatMailboxTree(std::move(registered)), targets);
   }
   Doc().UnlockStore(0);
   if (targets.empty() || SelectedCount() == 0) return;

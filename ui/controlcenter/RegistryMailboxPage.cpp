@@ -5,6 +5,7 @@
 
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/services/FlatMailboxTree.h"
 #include "store/services/MailboxTree.h"
 #include "store/services/MailboxTreeService.h"
 #include "ui/controlcenter/CTCCDialog.h"
@@ -27,7 +28,7 @@ std::vector<uint32_t> MailboxPageRooms() {
   for (size_t i = 0; i < registry->size(); ++i) {
     if ((*registry)[i].temporary == 0) registered.push_back((*registry)[i].id);
   }
-  MakeWaitingMailboxTree(std::move(registered))->ForEachMailbox([&ids](uint32_t id) { ids.push_back(id); });
+  FlatMailboxTree(std::move(registered)).ForEachMailbox([&ids](uint32_t id) { ids.push_back(id); });
   return ids;
 }
 

@@ -18,7 +18,7 @@
 #include "sort/searcher/CStringSearcherList.h"
 #include "sort/stringsearch/SearchHistory.h"
 #include "sort/ui/CTFoundDialog.h"
-#include "sort/waiting/WaitingSearchResultWindows.h"
+#include "tests/support/sort/RecordingSearchResultWindows.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -83,7 +83,7 @@ class CTStringSearchDialogTest : public test::SearchFolderFixture {
     return texts;
   }
 
-  WaitingSearchResultWindows m_windows;
+  test::RecordingSearchResultWindows m_windows;
   int32_t m_condition = -1;
   bool m_html = false;
 };

@@ -14,8 +14,8 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/registry/RoomWindowOpener.h"
-#include "store/waiting/WaitingMailboxTree.h"
-#include "store/waiting/WaitingRoomWindowOpener.h"
+#include "store/services/FlatMailboxTree.h"
+#include "tests/support/store/RecordingStoreServices.h"
 #include "tests/store/MarkStoreFixture.h"
 
 namespace taruvo {
@@ -107,7 +107,7 @@ TEST_F(RoomRegistryTest, RoomsInMailboxTreeOrder) {
   (void)m_registry.GetRoom(1, true);
   (void)m_registry.GetRoom(3, true);
   m_registry.GetTempRoom(true);  // room 2, never put in the tree
-  WaitingMailboxTree tree({3, 0, 7, 1});
+  FlatMailboxTree tree({3, 0, 7, 1});
   std::vector<CRoomInfo*> rooms{nullptr};
   m_registry.ListRoomsInTreeOrder(tree, rooms);
   std::vector<uint32_t> ids;
@@ -125,7 +125,7 @@ TEST_F(RoomRegistryTest, RoomsInMailboxTreeOrder) {
 }
 
 TEST_F(RoomRegistryTest, OpeningAMailWindowIsRecordedUntilWindowsExist) {
-  WaitingRoomWindowOpener opener;
+  test::RecordingRoomWindowOpener opener;
   RoomWindowOpener* previous = SetRoomWindowOpener(&opener);
   CRoomInfo& room = *m_registry.GetRoom(12, true);
   room.name = u"受信箱";

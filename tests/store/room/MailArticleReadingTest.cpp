@@ -20,7 +20,7 @@
 #include "store/services/MailDisplaySettings.h"
 #include "store/services/MailboxTree.h"
 #include "store/services/ServerMailLookup.h"
-#include "store/waiting/WaitingMailboxTree.h"
+#include "store/services/FlatMailboxTree.h"
 #include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
@@ -330,7 +330,7 @@ TEST_F(MailArticleReadingTest, MoveTargetsAndParentRecord) {
   const uint32_t temporary = registry.GetTempRoom(true)->id;
   registry.GetRoom(1, false)->threading = 1;
   CRoomInfoArray* previous = SetRoomRegistry(&registry);
-  WaitingMailboxTree tree({3, temporary, 1, 4});
+  FlatMailboxTree tree({3, temporary, 1, 4});
   std::vector<CRoomInfo*> rooms{nullptr};
   EXPECT_TRUE(m_store->ListMoveTargets(tree, rooms));
   std::vector<uint32_t> ids;

@@ -16,9 +16,9 @@
 #include "app/core/CommandIds.h"
 #include "platform/SystemBeep.h"
 #include "store/registry/CRoomInfo.h"
+#include "tests/support/ui/RecordingStringSearchDialog.h"
 #include "ui/hypertext/LinkActions.h"
 #include "ui/settings/ReadingPaneSettings.h"
-#include "ui/waiting/WaitingStringSearchers.h"
 
 namespace taruvo {
 namespace {
@@ -96,6 +96,8 @@ TEST(CTTextHTCtrl, TheLinkMenuPicksItsPopupByLinkAndMailbox) {
 TEST(CTTextHTCtrl, ARightClickOnAnAddressInAMailboxOffersTheSearch) {
   PaneRecordingLaunches launches;
   SetLinkLauncher(&launches);
+  test::RecordingStringSearchDialog searches;
+  StringSearchDialog* previousSearch = SetStringSearchDialog(&searches);
   CRoomInfo room;
   PaneTextCtrl text;
   text.SetText(std::make_shared<CUniStr>(u"to taro@example.com now"), &room);
@@ -109,8 +111,8 @@ TEST(CTTextHTCtrl, ARightClickOnAnAddressInAMailboxOffersTheSearch) {
                                           QStringLiteral("文字列検索...")}));
   text.choose = static_cast<int>(kCmdLinkStringSearch);
   text.ContextMenu();
-  ASSERT_FALSE(DefaultStringSearchers().Requests().empty());
-  EXPECT_EQ(DefaultStringSearchers().Requests().back().initial, u"taro@example.com");
+  ASSERT_FALSE(searches.requests.empty());
+  EXPECT_EQ(searches.requests.back().initial, u"taro@example.com");
   text.choose = static_cast<int>(kCmdLinkCopy);
   text.ContextMenu();
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("taro@example.com"));
@@ -125,6 +127,7 @@ TEST(CTTextHTCtrl, ARightClickOnAnAddressInAMailboxOffersTheSearch) {
   EXPECT_EQ(text.shownMenu, QStringLiteral("ARTICLE"));
   EXPECT_EQ(text.shownItems, (QStringList{QStringLiteral("開く"), QStringLiteral("ハイパーリンクのコピー")}));
   SetLinkLauncher(nullptr);
+  SetStringSearchDialog(previousSearch);
 }
 
 TEST(CTTextHTCtrl, CommandsOffALinkDoNothingAndCopyBeeps) {

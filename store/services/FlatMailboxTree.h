@@ -1,5 +1,5 @@
-// Stands in for the mailbox tree (SELECTOR.DAT) until it exists: a flat
-// list of room ids in tree order that records what was added.
+// A mailbox tree that is a list of room ids in order: for a walk over rooms
+// where no tree exists (the registry's rooms as they are), and for tests.
 #pragma once
 
 #include <cstdint>
@@ -7,22 +7,19 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/WaitingNotice.h"
 #include "store/services/MailboxTree.h"
 
 namespace taruvo {
 
-class WaitingMailboxTree final : public MailboxTree {
+class FlatMailboxTree final : public MailboxTree {
  public:
-  WaitingMailboxTree() = default;
-  explicit WaitingMailboxTree(std::vector<uint32_t> roomIds) : roomIds(std::move(roomIds)) {}
+  FlatMailboxTree() = default;
+  explicit FlatMailboxTree(std::vector<uint32_t> roomIds) : roomIds(std::move(roomIds)) {}
 
   void ForEachMailbox(const std::function<void(uint32_t roomId)>& visit) const override {
-    NoteWaitingUse("WaitingMailboxTree");
     for (const uint32_t id : roomIds) visit(id);
   }
   void AddRoom(uint32_t roomId) override {
-    NoteWaitingUse("WaitingMailboxTree");
     for (const uint32_t id : roomIds) {
       if (id == roomId) return;
     }
@@ -30,7 +27,7 @@ class WaitingMailboxTree final : public MailboxTree {
     added.push_back(roomId);
   }
 
-  std::vector<uint32_t> roomIds;  // in tree order
+  std::vector<uint32_t> roomIds;  // in order
   std::vector<uint32_t> added;    // the rooms AddRoom appended, in order
 };
 
