@@ -157,7 +157,7 @@ void MailWindowStartupSteps::ResumeDraftsLeftOpen(bool useExternalEditor) {
   if (resumeDrafts) {
     resumeDrafts(useExternalEditor);
   } else {
-    m_waiting->ResumeDraftsLeftOpen(useExternalEditor);
+    m_none->ResumeDraftsLeftOpen(useExternalEditor);
   }
 }
 
@@ -165,7 +165,7 @@ void MailWindowStartupSteps::StartUploadWatcher(IdleFlags& flags) {
   if (startUploadWatcher) {
     startUploadWatcher(flags);
   } else {
-    m_waiting->StartUploadWatcher(flags);
+    m_none->StartUploadWatcher(flags);
   }
 }
 
@@ -173,7 +173,7 @@ void MailWindowStartupSteps::StopUploadWatcher() {
   if (stopUploadWatcher) {
     stopUploadWatcher();
   } else {
-    m_waiting->StopUploadWatcher();
+    m_none->StopUploadWatcher();
   }
 }
 

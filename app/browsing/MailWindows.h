@@ -66,7 +66,7 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
 };
 
 // The start-up steps with the mail windows: the last run's windows reopen
-// through them; a step whose hook is unset (tests) stays the waiting one.
+// through them; a step whose hook is unset (tests) does nothing.
 class MailWindowStartupSteps final : public StartupSubsystems {
  public:
   explicit MailWindowStartupSteps(MailWindows& windows) : m_windows(windows) {}
@@ -74,11 +74,11 @@ class MailWindowStartupSteps final : public StartupSubsystems {
     if (convertOldLogs) {
       convertOldLogs();
     } else {
-      m_waiting->ConvertOldLogs();
+      m_none->ConvertOldLogs();
     }
   }
   bool RebuildUnicodeCaches() override {
-    return rebuildUnicodeCaches ? rebuildUnicodeCaches() : m_waiting->RebuildUnicodeCaches();
+    return rebuildUnicodeCaches ? rebuildUnicodeCaches() : m_none->RebuildUnicodeCaches();
   }
   void CreateControlCenterBar() override {
     if (createControlCenterBar) createControlCenterBar();
@@ -108,7 +108,7 @@ class MailWindowStartupSteps final : public StartupSubsystems {
 
  private:
   MailWindows& m_windows;
-  std::unique_ptr<StartupSubsystems> m_waiting = MakeWaitingStartupSubsystems();
+  std::unique_ptr<StartupSubsystems> m_none = MakeNoStartupSubsystems();
 };
 
 }  // namespace taruvo

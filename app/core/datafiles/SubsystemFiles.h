@@ -1,6 +1,6 @@
 // The global data objects as start-up and SaveAll see them: each loads its
-// file at start-up and writes it when everything is saved. Subsystems not
-// built yet have a stand-in, WaitingSubsystemFiles (app/core/waiting/).
+// file at start-up and writes it when everything is saved. A file no part of
+// the run owns is UnownedFiles'.
 #pragma once
 
 #include <filesystem>
@@ -35,13 +35,9 @@ class SubsystemFiles {
   virtual void RelocatePaths(std::u16string_view /*oldFolder*/, std::u16string_view /*newFolder*/) {}
 };
 
-// One line per call, "load ACCOUNT.DAT", "save ACCOUNT.DAT",
-// "relocate FOLDERS.DAB", shared by the stand-ins of one application.
+// One line per call, "load TIMER.DAT", "save TIMER.DAT", of the files no
+// part of the run owns (UnownedFiles).
 using SubsystemCallLog = std::vector<std::string>;
-
-// The stand-in for the file of a subsystem not built yet
-// (WaitingSubsystemFiles, in app/core/waiting/): it records its calls in log.
-std::unique_ptr<SubsystemFiles> MakeWaitingSubsystemFiles(std::string fileName, SubsystemCallLog& log);
 
 // ROOMINFO.DAT through the room registry.
 class RoomRegistryFiles final : public SubsystemFiles {

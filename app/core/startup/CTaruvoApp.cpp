@@ -19,6 +19,7 @@
 #include "app/core/datafiles/EditKeyMapFiles.h"
 #include "app/core/datafiles/ProgramToDoList.h"
 #include "app/core/datafiles/ReceivedMailImport.h"
+#include "app/core/datafiles/UnownedFiles.h"
 #include "app/core/mailboxtree/CSelectorData.h"
 #include "app/core/mailboxtree/SelectorSortTree.h"
 #include "app/core/settings/MailDisplayFromSettings.h"
@@ -280,7 +281,7 @@ void CTaruvoApp::LoadGlobals() {
     } else if (name == "TIMER.DAT" && m_timerData != nullptr) {
       m_objects.push_back(std::make_unique<TimerDataFiles>(*m_timerData, folder));
     } else {
-      m_objects.push_back(MakeWaitingSubsystemFiles(std::string(name), m_calls));
+      m_objects.push_back(std::make_unique<UnownedFiles>(std::string(name), m_calls));
     }
   }
   for (std::string_view name : kLoadOrder) {

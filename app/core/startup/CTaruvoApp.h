@@ -109,7 +109,7 @@ class CTaruvoApp {
   // placements they share (the header viewers') into the settings.
   void SetBeforeSettingsSave(std::function<void()> hook) { m_beforeSettingsSave = std::move(hook); }
   // The steps of subsystems not built yet (a waiting stand-in when unset).
-  void SetStartupSubsystems(StartupSubsystems* steps) { m_steps = steps ? steps : m_waitingSteps.get(); }
+  void SetStartupSubsystems(StartupSubsystems* steps) { m_steps = steps ? steps : m_noSteps.get(); }
 
   bool GlobalsLoaded() const { return m_globalsLoaded; }
   bool StartupComplete() const { return m_startupComplete; }
@@ -193,8 +193,8 @@ class CTaruvoApp {
   ReceivedMailImport& m_import;
   AccessControl* m_access = nullptr;
   CTimerData* m_timerData = nullptr;
-  std::unique_ptr<StartupSubsystems> m_waitingSteps = MakeWaitingStartupSubsystems();
-  StartupSubsystems* m_steps = m_waitingSteps.get();
+  std::unique_ptr<StartupSubsystems> m_noSteps = MakeNoStartupSubsystems();
+  StartupSubsystems* m_steps = m_noSteps.get();
   bool m_uploadWatcherStarted = false;
   std::function<std::time_t()> m_clock;
   std::function<void()> m_beforeSettingsSave;

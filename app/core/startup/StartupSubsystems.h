@@ -1,9 +1,8 @@
-// The start-up and exit steps whose subsystems are not built yet: the
+// The start-up and exit steps of the program's other parts: the
 // conversions of data from older versions, the autopilot status window,
 // reopening the windows of the last run, the drafts left open in the
-// built-in editor and the UPLOAD/ watcher. Each subsystem fills its own step
-// when it lands; until then WaitingStartupSubsystems (app/core/waiting/)
-// stands in.
+// built-in editor and the UPLOAD/ watcher. The program installs its windows'
+// steps (MailWindowStartupSteps); without them each step does nothing.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +43,7 @@ class StartupSubsystems {
   virtual void StopUploadWatcher() = 0;
 };
 
-// The stand-in for the steps not built yet (WaitingStartupSubsystems, in
-// app/core/waiting/), which CTaruvoApp uses until it is given other steps.
-std::unique_ptr<StartupSubsystems> MakeWaitingStartupSubsystems();
+// Steps that do nothing, which CTaruvoApp uses until it is given others.
+std::unique_ptr<StartupSubsystems> MakeNoStartupSubsystems();
 
 }  // namespace taruvo

@@ -28,7 +28,6 @@
 #include "app/core/startup/StartupFrontEnd.h"
 #include "tests/support/access/RecordingAccessPreparation.h"
 #include "tests/support/access/CountingReceivedMailImport.h"
-#include "app/core/waiting/WaitingStartupSubsystems.h"
 #include "tests/support/access/FakeTimerSchedule.h"
 #include "compose/draft/DistributionGroups.h"
 #include "compose/todo/ToDoEnvironment.h"
@@ -50,6 +49,7 @@
 #include "store/services/SortedMailServerNotes.h"
 #include "store/services/WhosWhoNames.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/RecordingStartupSubsystems.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"
@@ -244,7 +244,7 @@ TEST(CTaruvoAppTest, ADamagedSettingsFileIsKeptAsideAndIsNoFirstRun) {
   test::WriteFileBytes(data / "SETTING.DAT0", "not a settings file");
   test::ScriptedPrompt prompt;
   Harness h(data.Path());
-  WaitingStartupSubsystems steps;
+  test::RecordingStartupSubsystems steps;
   h.app.SetStartupSubsystems(&steps);
   ASSERT_TRUE(h.app.InitInstance(Options()));
   EXPECT_FALSE(h.app.FirstRun());
@@ -736,7 +736,7 @@ TEST(CTaruvoAppTest, LaterStepsRunInOrderAndExitStopsTheUploadWatcher) {
   WriteEarlierRun(data.Path(), [](AppSettings&) {});
   test::ScriptedPrompt prompt;
   Harness h(data.Path());
-  WaitingStartupSubsystems steps;
+  test::RecordingStartupSubsystems steps;
   h.app.SetStartupSubsystems(&steps);
   h.frontEnd.steps = &steps.calls;
   ASSERT_TRUE(h.app.InitInstance(Options()));
@@ -750,7 +750,7 @@ TEST(CTaruvoAppTest, LaterStepsRunInOrderAndExitStopsTheUploadWatcher) {
   ExclusionFile other;
   ASSERT_EQ(other.Acquire(data.Path(), 1), ExclusionFile::Result::kOwner);
   Harness refused(data.Path());
-  WaitingStartupSubsystems none;
+  test::RecordingStartupSubsystems none;
   refused.app.SetStartupSubsystems(&none);
   EXPECT_FALSE(refused.app.InitInstance(Options()));
   EXPECT_TRUE(refused.app.ExitInstance());
@@ -783,7 +783,7 @@ TEST(CTaruvoAppTest, ConversionsFollowTheLastRunVersion) {
     test::WriteFileBytes(GenerationPath(data / "SETTING.DAT", 0), BuildTextGeneration(GenerationHeader{}, c.settings));
     test::ScriptedPrompt prompt;
     Harness h(data);
-    WaitingStartupSubsystems steps;
+    test::RecordingStartupSubsystems steps;
     steps.rebuildCompletes = c.rebuildCompletes;
     h.app.SetStartupSubsystems(&steps);
     ASSERT_TRUE(h.app.InitInstance(Options()));
@@ -798,7 +798,7 @@ TEST(CTaruvoAppTest, ConversionsFollowTheLastRunVersion) {
   }
 }
 
-// The steps of WaitingStartupSubsystems, with a rebuild that looks at
+// The recorded steps, with a rebuild that looks at
 // SETTING.DAT on disk while it runs.
 class PendingOnDiskProbe final : public StartupSubsystems {
  public:
@@ -818,7 +818,7 @@ class PendingOnDiskProbe final : public StartupSubsystems {
   void StartUploadWatcher(IdleFlags& flags) override { inner.StartUploadWatcher(flags); }
   void StopUploadWatcher() override { inner.StopUploadWatcher(); }
 
-  WaitingStartupSubsystems inner;
+  test::RecordingStartupSubsystems inner;
   bool markedOnDisk = false;
 
  private:
@@ -865,7 +865,7 @@ TEST(CTaruvoAppTest, TheLastRunsWindowsReopenWithinTheLimitOrTheControlCenter) {
     });
     test::ScriptedPrompt prompt;
     Harness h(data);
-    WaitingStartupSubsystems steps;
+    test::RecordingStartupSubsystems steps;
     for (uint32_t room : {5u, 6u, 7u}) steps.records.known.emplace_back(room, WorkspaceWindowState{});
     h.app.SetStartupSubsystems(&steps);
     h.frontEnd.steps = &steps.calls;

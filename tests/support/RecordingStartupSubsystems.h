@@ -1,8 +1,7 @@
-// Stands in for the start-up and exit steps of subsystems not built yet
-// (the conversions of older data, the autopilot status window, reopening
-// the last run's windows, drafts left open in the built-in editor and the
-// UPLOAD/ watcher): records every call and does nothing else. Each
-// subsystem fills its own step when it lands.
+// The start-up and exit steps for tests of start-up alone (the conversions
+// of older data, the autopilot status window, reopening the last run's
+// windows, drafts left open in the built-in editor and the UPLOAD/ watcher):
+// records every call and does nothing else.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +10,10 @@
 #include <vector>
 
 #include "app/core/startup/StartupSubsystems.h"
-#include "foundation/WaitingNotice.h"
 
-namespace taruvo {
+namespace taruvo::test {
 
-class WaitingStartupSubsystems final : public StartupSubsystems {
+class RecordingStartupSubsystems final : public StartupSubsystems {
  public:
   void ConvertOldLogs() override { Record("convert old logs"); }
   bool RebuildUnicodeCaches() override {
@@ -24,10 +22,7 @@ class WaitingStartupSubsystems final : public StartupSubsystems {
   }
   void CreateControlCenterBar() override { Record("control center bar"); }
   void CreateStatusWindow() override { Record("status window"); }
-  const WorkspaceWindowLookup& WindowRecords() override {
-    NoteWaitingUse("WaitingStartupSubsystems");
-    return records;
-  }
+  const WorkspaceWindowLookup& WindowRecords() override { return records; }
   void OpenWindow(uint32_t id) override {
     Record(id == kControlCenterId ? "open control center" : "open room " + std::to_string(id));
   }
@@ -37,8 +32,7 @@ class WaitingStartupSubsystems final : public StartupSubsystems {
   void StartUploadWatcher(IdleFlags&) override { Record("start upload watcher"); }
   void StopUploadWatcher() override { Record("stop upload watcher"); }
 
-  // Records keyed by id; only the control center's exists until the room
-  // windows are built.
+  // Records keyed by id; the control center's to begin with.
   class Records final : public WorkspaceWindowLookup {
    public:
     Records() { known.emplace_back(kControlCenterId, WorkspaceWindowState{}); }
@@ -56,10 +50,7 @@ class WaitingStartupSubsystems final : public StartupSubsystems {
   std::vector<std::string> calls;
 
  private:
-  void Record(std::string call) {
-    NoteWaitingUse("WaitingStartupSubsystems");
-    calls.push_back(std::move(call));
-  }
+  void Record(std::string call) { calls.push_back(std::move(call)); }
 };
 
-}  // namespace taruvo
+}  // namespace taruvo::test
