@@ -65,7 +65,7 @@ const void* ProgramOneKey::ActiveChild() { return ActiveMailWindow(); }
 int64_t ProgramOneKey::SendStep(const void* child, ONEKEYSTEP& step) {
   CTBrowserFrame* window = ActiveMailWindow();
   if (window == nullptr || window != child) return 0;
-  return window->OnNotification(Notification{kNotifyOneKeyBrowse, 0, &step});
+  return window->RunOneKeyStep(step) ? 1 : 0;
 }
 
 int ProgramOneKey::ActivePane() {

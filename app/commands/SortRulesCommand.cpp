@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/NotificationCodes.h"
 #include "app/core/access/AccessControl.h"
 #include "app/core/browse/CTAHistory.h"
 #include "app/core/startup/AppContext.h"
@@ -31,9 +30,7 @@ class ProgramReSortServices final : public ReSortServices {
   ProgramReSortServices(CTaruvoApp& app, CMainFrame& frame) : m_app(app), m_frame(frame) {}
 
   void CloseRoomWindows(const std::filesystem::path& indexPath) override {
-    RoomLogPathRecord record;
-    record.path = indexPath;
-    m_frame.SendToChildFrames(kNotifyRoomRenamedOrDeleted, 0, &record);
+    m_frame.TellRoomRenamedOrDeleted(indexPath);
   }
   void ForgetRoomHistory(uint32_t roomId) override {
     if (CTAHistory* history = m_app.History()) history->RemoveRoom(roomId);

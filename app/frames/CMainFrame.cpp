@@ -248,8 +248,14 @@ std::vector<CommandTarget*> CMainFrame::CommandChain() const {
   return chain;
 }
 
-void CMainFrame::SendToChildFrames(std::uint32_t code, std::uint64_t value, NotificationPayload* payload) {
-  BroadcastToChildFrames(m_mdiArea, code, value, payload);
+void CMainFrame::SendToChildFrames(std::uint32_t code, std::uint64_t value) {
+  BroadcastToChildFrames(m_mdiArea, code, value);
+}
+
+void CMainFrame::TellRoomRenamedOrDeleted(const std::filesystem::path& logPath) {
+  ForEachChildFrame(m_mdiArea, [&logPath](QMdiSubWindow& window) {
+    if (auto* child = dynamic_cast<CTaruvoChildWnd*>(&window)) child->OnRoomRenamedOrDeleted(logPath);
+  });
 }
 
 std::int64_t CMainFrame::OnNotification(const Notification& notification) {

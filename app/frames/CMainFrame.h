@@ -74,7 +74,10 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   std::vector<CommandTarget*> CommandChain() const;
 
   // Sends a notification to every child frame (a snapshot; closed ones skipped).
-  void SendToChildFrames(std::uint32_t code, std::uint64_t value = 0, NotificationPayload* payload = nullptr);
+  void SendToChildFrames(std::uint32_t code, std::uint64_t value = 0);
+  // Tells every child frame that the room whose text log (or index) is at
+  // the path was renamed or deleted: its mail windows close.
+  void TellRoomRenamedOrDeleted(const std::filesystem::path& logPath);
   std::int64_t OnNotification(const Notification& notification) override;
 
   bool UpdateCommand(std::uint32_t id, CommandState& state) override { return m_commands.UpdateCommand(id, state); }

@@ -116,10 +116,6 @@ void CNestMailFrame::OpenAttachment(uint32_t index) {
 std::int64_t CNestMailFrame::OnNotification(const Notification& n) {
   switch (n.code) {
     case kNotifyDisplaySettings: m_doc->OnDisplaySettingsChanged(); return 1;
-    case kNotifyAttachmentRequest: {
-      const auto* request = dynamic_cast<const AttachmentRequestRecord*>(n.payload);
-      return request && ExtractAttachment(request->index, request->path, request->convert != 0) ? 1 : 0;
-    }
     case kNotifyLowerPaneFont: return m_doc->FontSelection();
     default: return CTaruvoChildWnd::OnNotification(n);
   }

@@ -502,11 +502,6 @@ void CTBrowserFrame::OpenAttachment(uint32_t index) {
 std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
   if (m_title == nullptr) return n.code == kNotifyLowerPaneFont ? 1 : 0;
   switch (n.code) {
-    case kNotifyRoomRenamedOrDeleted: {
-      const auto* record = dynamic_cast<const RoomLogPathRecord*>(n.payload);
-      if (record && CTTitleDoc::RoomIdFromPath(record->path) == m_doc->RoomId()) close();
-      return 0;
-    }
     case kNotifyWindowsEnding: m_title->SaveStore(); return 0;
     case kNotifyBrowseModeChanged: {
       m_title->Ctrl().RedrawMarkColumns(~0u, false);
@@ -543,19 +538,19 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
       }
       return 1;
     case kNotifyLowerPaneFont: return m_title->TextFontStyle();
-    case kNotifyOneKeyBrowse: {
-      auto* step = dynamic_cast<ONEKEYSTEP*>(n.payload);
-      if (step == nullptr) return 0;
-      MailWindowOneKeyActions actions(*this);
-      ExecuteOneKeyCode(*step, actions);
-      return 1;
-    }
-    case kNotifyAttachmentRequest: {
-      const auto* request = dynamic_cast<const AttachmentRequestRecord*>(n.payload);
-      return request && ExtractAttachment(request->index, request->path, request->convert != 0) ? 1 : 0;
-    }
     default: return CTaruvoChildWnd::OnNotification(n);
   }
+}
+
+void CTBrowserFrame::OnRoomRenamedOrDeleted(const std::filesystem::path& logPath) {
+  if (m_title != nullptr && CTTitleDoc::RoomIdFromPath(logPath) == m_doc->RoomId()) close();
+}
+
+bool CTBrowserFrame::RunOneKeyStep(ONEKEYSTEP& step) {
+  if (m_title == nullptr) return false;
+  MailWindowOneKeyActions actions(*this);
+  ExecuteOneKeyCode(step, actions);
+  return true;
 }
 
 bool CTBrowserFrame::HandleKey(QKeyEvent* event) {

@@ -24,6 +24,7 @@ class QTimer;
 namespace taruvo {
 
 class CAttachedFilesBar;
+struct ONEKEYSTEP;
 
 class ArticleCommands;
 class CLowerView;
@@ -86,8 +87,8 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   // TextPaneFrame: the text's context menu.
   void OpenTextContextMenu(QWidget& text, QPoint globalPoint) override;
 
-  // AttachmentListFrame: the attachment request (code 43) and opening a
-  // file of the list (an enclosed mail in a nested-mail window).
+  // AttachmentListFrame: writing an attached file out and opening a file
+  // of the list (an enclosed mail in a nested-mail window).
   bool ExtractAttachment(uint32_t index, const std::filesystem::path& path, bool convert) override;
   void OpenAttachment(uint32_t index) override;
 
@@ -95,6 +96,11 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   CommandTarget* ViewTarget() override { return &m_viewCommands; }
   void RestorePaneLayout() override;
   std::int64_t OnNotification(const Notification& notification) override;
+  void OnRoomRenamedOrDeleted(const std::filesystem::path& logPath) override;
+
+  // Carries out one code of a one-key sequence on this window; false when
+  // the window has no views left to run it on (the sequence then ends).
+  bool RunOneKeyStep(ONEKEYSTEP& step);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 
 #include <QMdiSubWindow>
 #include <QRect>
+#include <filesystem>
 #include <optional>
 
 #include "app/core/workspace/CWSData.h"
@@ -45,6 +46,9 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   virtual void RestorePaneLayout() {}
 
   std::int64_t OnNotification(const Notification& notification) override;
+  // The room whose text log (or index) is at the path was renamed or
+  // deleted; a window showing it closes. Others ignore it.
+  virtual void OnRoomRenamedOrDeleted(const std::filesystem::path& logPath) { (void)logPath; }
   bool UpdateCommand(std::uint32_t id, CommandState& state) override { return m_commands.UpdateCommand(id, state); }
   void RunCommand(std::uint32_t id) override { m_commands.RunCommand(id); }
 

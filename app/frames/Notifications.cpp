@@ -9,29 +9,23 @@
 
 namespace taruvo {
 
-std::int64_t SendNotification(QObject* receiver, std::uint32_t code, std::uint64_t value,
-                              NotificationPayload* payload) {
+std::int64_t SendNotification(QObject* receiver, std::uint32_t code, std::uint64_t value) {
   auto* target = dynamic_cast<NotificationReceiver*>(receiver);
   if (!target) return 0;
-  return target->OnNotification(Notification{code, value, payload});
+  return target->OnNotification(Notification{code, value});
 }
 
-void PostNotification(QObject* receiver, std::uint32_t code, std::uint64_t value,
-                      std::unique_ptr<NotificationPayload> payload) {
-  // Qt copies queued functors, so the payload travels in a shared pointer;
-  // the last copy (after the call, or when the call is dropped) frees it.
-  std::shared_ptr<NotificationPayload> shared(std::move(payload));
+void PostNotification(QObject* receiver, std::uint32_t code, std::uint64_t value) {
   QPointer<QObject> guard(receiver);
   QMetaObject::invokeMethod(
       receiver,
-      [guard, code, value, shared] {
-        if (guard) (void)SendNotification(guard.data(), code, value, shared.get());
+      [guard, code, value] {
+        if (guard) (void)SendNotification(guard.data(), code, value);
       },
       Qt::QueuedConnection);
 }
 
-void BroadcastToChildFrames(QMdiArea* area, std::uint32_t code, std::uint64_t value,
-                            NotificationPayload* payload) {
+void ForEachChildFrame(QMdiArea* area, const std::function<void(QMdiSubWindow&)>& visit) {
   if (!area) return;
   QList<QPointer<QMdiSubWindow>> snapshot;
   // Top window first, as the frames lie on the screen.
@@ -39,10 +33,12 @@ void BroadcastToChildFrames(QMdiArea* area, std::uint32_t code, std::uint64_t va
   for (const QPointer<QMdiSubWindow>& window : snapshot) {
     // A window that an earlier receiver closed (and deleted, or is about to)
     // is no longer a window here.
-    if (window && !window->property("taruvoClosed").toBool()) {
-      (void)SendNotification(window.data(), code, value, payload);
-    }
+    if (window && !window->property("taruvoClosed").toBool()) visit(*window);
   }
+}
+
+void BroadcastToChildFrames(QMdiArea* area, std::uint32_t code, std::uint64_t value) {
+  ForEachChildFrame(area, [code, value](QMdiSubWindow& window) { (void)SendNotification(&window, code, value); });
 }
 
 }  // namespace taruvo

@@ -1,14 +1,15 @@
 // Delivering the internal notification: sent (synchronous, one receiver),
-// posted (queued, any thread, the payload owned by the delivery) and
-// broadcast to every child frame over a snapshot of the MDI area's windows.
+// posted (queued, any thread) and broadcast to every child frame over a
+// snapshot of the MDI area's windows.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 
 #include "app/core/NotificationCodes.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 class QObject;
 
 namespace taruvo {
@@ -22,18 +23,17 @@ class NotificationReceiver {
 };
 
 // Synchronous; 0 when the object takes no notifications. User-interface thread.
-std::int64_t SendNotification(QObject* receiver, std::uint32_t code, std::uint64_t value = 0,
-                              NotificationPayload* payload = nullptr);
+std::int64_t SendNotification(QObject* receiver, std::uint32_t code, std::uint64_t value = 0);
 
 // Queued to the receiver's thread; callable from any thread while the
-// receiver exists. The payload is destroyed after the receiver has handled
-// it, or unhandled when the receiver is gone by then.
-void PostNotification(QObject* receiver, std::uint32_t code, std::uint64_t value = 0,
-                      std::unique_ptr<NotificationPayload> payload = nullptr);
+// receiver exists. Dropped when the receiver is gone by then.
+void PostNotification(QObject* receiver, std::uint32_t code, std::uint64_t value = 0);
 
-// Sends to each child frame of the area, in the area's order. The list is
-// taken first; a window closed by an earlier receiver is skipped.
-void BroadcastToChildFrames(QMdiArea* area, std::uint32_t code, std::uint64_t value = 0,
-                            NotificationPayload* payload = nullptr);
+// Calls `visit` on each child frame of the area, in the area's order. The
+// list is taken first; a window closed by an earlier call is skipped.
+void ForEachChildFrame(QMdiArea* area, const std::function<void(QMdiSubWindow&)>& visit);
+
+// Sends to each child frame of the area, as ForEachChildFrame visits them.
+void BroadcastToChildFrames(QMdiArea* area, std::uint32_t code, std::uint64_t value = 0);
 
 }  // namespace taruvo

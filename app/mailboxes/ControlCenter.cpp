@@ -17,8 +17,7 @@
 namespace taruvo {
 
 std::int64_t ControlCenterDialog::OnNotification(const Notification& notification) {
-  const auto* payload = dynamic_cast<const TCCNotifyPayload*>(notification.payload);
-  return OnInternalNotification(notification.code, payload ? &payload->record : nullptr);
+  return OnInternalNotification(notification.code, nullptr);
 }
 
 ControlCenter::ControlCenter(CMainFrame& frame, AppSettings& settings, WindowSession& session, CTCCWSData& record,

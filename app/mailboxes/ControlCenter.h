@@ -27,16 +27,14 @@ class CTCCWSData;
 struct FramesSettings;
 struct WindowSession;
 
-// The dialog as the program's windows reach it with notifications.
+// The dialog as the program's windows reach it with notifications: code 33
+// refreshes its properties page and routed commands, code 50 hides its
+// pages' tips. What changed reaches the pages as a typed record through
+// Notify and PostNotify.
 class ControlCenterDialog final : public CTCCDialog, public NotificationReceiver {
  public:
   using CTCCDialog::CTCCDialog;
   std::int64_t OnNotification(const Notification& notification) override;
-};
-
-// Code 33's record when it travels as a notification payload.
-struct TCCNotifyPayload : NotificationPayload {
-  TCCNOTIFY record;
 };
 
 class ControlCenter final : public ControlCenterHost, public CommandTarget {

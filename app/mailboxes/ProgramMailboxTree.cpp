@@ -50,9 +50,7 @@ void ProgramMailboxTree::RetitleRoom(uint32_t roomId) {
 }
 
 void ProgramMailboxTree::CloseRoomWindows(const std::filesystem::path& indexPath) {
-  RoomLogPathRecord record;
-  record.path = indexPath;
-  if (m_frame != nullptr) m_frame->SendToChildFrames(kNotifyRoomRenamedOrDeleted, 0, &record);
+  if (m_frame != nullptr) m_frame->TellRoomRenamedOrDeleted(indexPath);
 }
 
 void ProgramMailboxTree::ForgetRoom(uint32_t roomId) {

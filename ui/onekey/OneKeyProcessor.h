@@ -1,5 +1,5 @@
-// Running a one-key binding: its codes go one by one, as code 45 with a step
-// record, to the mail window that was active when the key came, and each is
+// Running a one-key binding: its codes go one by one, each as a step record,
+// to the mail window that was active when the key came, and each is
 // carried out there (ExecuteOneKeyCode) on what the window offers
 // (OneKeyActions). A code that did its work may end the sequence; so do a
 // window that answers 0, and a window that is no longer the active one
@@ -10,12 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/core/NotificationCodes.h"
-
 namespace taruvo {
 
-// The step record sent with code 45.
-struct ONEKEYSTEP : NotificationPayload {
+// The step record handed to the mail window for each code.
+struct ONEKEYSTEP {
   const std::vector<uint32_t>* codes = nullptr;
   uint32_t index = 0;
   uint32_t code = 0;
@@ -33,7 +31,7 @@ class OneKeyHost {
   // The active child window (its identity; null when there is none or it is
   // closing).
   virtual const void* ActiveChild() = 0;
-  // Sends code 45 with the step to that child; its answer.
+  // Hands the step to that child; its answer (0 ends the sequence).
   virtual int64_t SendStep(const void* child, ONEKEYSTEP& step) = 0;
   // The pane of the active child that has the focus (CTBKCustomizeData's
   // Pane: the title list, the text, the icon list); the text without one.

@@ -21,8 +21,8 @@ class MailboxTreeHost {
   // Queues idle message 300 with the room id for every child frame, so
   // that the room's windows take its new name.
   virtual void RetitleRoom(uint32_t roomId) = 0;
-  // Sends code 3 with the room's index path to every child frame, so that
-  // the windows showing it close.
+  // Tells every child frame the room's index path, so that the windows
+  // showing it close.
   virtual void CloseRoomWindows(const std::filesystem::path& indexPath) = 0;
   // The room leaves the recently-used window list and the browse history.
   virtual void ForgetRoom(uint32_t roomId) = 0;

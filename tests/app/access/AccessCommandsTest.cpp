@@ -163,7 +163,7 @@ TEST(AccessCommandsTest, TheSwitchAccessStartsAtTheFirstIdlePassWithItsOptions) 
     for (const CIdleMessage& message : queue.TakeAll()) {
       ASSERT_EQ(message.kind, CIdleMessage::kMainFrame);
       (void)hooks.notificationHandlers.at(static_cast<std::uint32_t>(message.wParam))(
-          Notification{static_cast<std::uint32_t>(message.wParam), message.lParam, nullptr});
+          Notification{static_cast<std::uint32_t>(message.wParam), message.lParam});
     }
     ASSERT_EQ(f.thread.starts.size(), c.started ? 1u : 0u);
     if (c.started) {

@@ -277,7 +277,7 @@ TEST_F(FrameFixture, CodesReachTheMainFrameHandlers) {
   auto frame = Make();
   std::int64_t cleared = 0;
   frame->Hooks().notificationHandlers[kNotifyClearNewMarks] = [&](const Notification& n) -> std::int64_t {
-    cleared = static_cast<ClearNewRecord*>(n.payload)->clearTime;
+    cleared = static_cast<std::int64_t>(n.value);
     return 0;
   };
   int excess = 0;
@@ -286,9 +286,7 @@ TEST_F(FrameFixture, CodesReachTheMainFrameHandlers) {
   EXPECT_EQ(SendNotification(frame.get(), 12345), 0) << "an unknown code answers 0";
   EXPECT_EQ(SendNotification(frame.get(), kNotifyCloseExcessWindows), 0);
   EXPECT_EQ(excess, 1);
-  auto record = std::make_unique<ClearNewRecord>();
-  record->clearTime = 1234567;
-  PostNotification(frame.get(), kNotifyClearNewMarks, 0, std::move(record));
+  PostNotification(frame.get(), kNotifyClearNewMarks, 1234567);
   EXPECT_EQ(cleared, 0) << "a posted code waits for the event loop";
   EXPECT_TRUE(test::WaitUntil([&] { return cleared == 1234567; }));
 }

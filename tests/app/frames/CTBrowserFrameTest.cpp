@@ -280,15 +280,11 @@ TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
   registry.GetRoom(id, false)->name = u"受信箱";
   EXPECT_EQ(mail->OnNotification(Notification{kNotifyRetitleRoom, 0}), 1);
   EXPECT_EQ(mail->windowTitle(), QStringLiteral("受信箱"));
-  RoomLogPathRecord other;
-  other.path = dir / "LOG" / "L0000999.DAT";
-  (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &other});
+  frame->TellRoomRenamedOrDeleted(dir / "LOG" / "L0000999.DAT");
   ASSERT_TRUE(test::WaitUntil([&] { return guard && guard->isVisible(); }));
-  RoomLogPathRecord own;
   char name[16];
   std::snprintf(name, sizeof name, "L%07u.DAT", id);
-  own.path = dir / "LOG" / name;
-  (void)mail->OnNotification(Notification{kNotifyRoomRenamedOrDeleted, 0, &own});
+  frame->TellRoomRenamedOrDeleted(dir / "LOG" / name);
   EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
 }
 
@@ -650,17 +646,14 @@ TEST_F(BrowserFrameTest, AttachmentRequestWritesTheShownArticlesFileOrSaysWhyNot
   view.SelectRowAndShow(row, false);
   ASSERT_EQ(mail->LowerView()->FileList().count(), 1);
   test::TempDir out;
-  AttachmentRequestRecord request;
-  request.index = 0;
-  request.path = out / "data.bin";
-  EXPECT_EQ(mail->OnNotification(Notification{kNotifyAttachmentRequest, 0, &request}), 1);
+  EXPECT_TRUE(mail->ExtractAttachment(0, out / "data.bin", false));
   EXPECT_EQ(test::ReadFileBytes(out / "data.bin"), std::string("\0\1\2\3", 4));
   // Onto the data folder's own file: refused, and said.
   test::ScriptedPrompt prompt;
-  request.path = dir / "SETTING.DAT0";
-  test::WriteFileBytes(request.path, "settings");
-  EXPECT_EQ(mail->OnNotification(Notification{kNotifyAttachmentRequest, 0, &request}), 0);
-  EXPECT_EQ(test::ReadFileBytes(request.path), "settings");
+  const fs::path own = dir / "SETTING.DAT0";
+  test::WriteFileBytes(own, "settings");
+  EXPECT_FALSE(mail->ExtractAttachment(0, own, false));
+  EXPECT_EQ(test::ReadFileBytes(own), "settings");
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_NE(prompt.History()[0].text.find(u"そのファイルには出力できません。"), std::u16string::npos);
 }
