@@ -108,7 +108,7 @@ void ArticleCommands::RemoveSelected() {
   if (ids.empty()) return;
   // Every window of the document steps off the articles before they go.
   for (TitleDocView* other : std::vector<TitleDocView*>(Doc().Views())) {
-    if (auto* view = dynamic_cast<CTTitleView*>(other)) view->MoveOffRemovedArticles();
+    other->MoveOffRemovedArticles();
   }
   store = Doc().LockStore(true);
   if (store == nullptr) return;

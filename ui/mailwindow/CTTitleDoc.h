@@ -33,11 +33,15 @@ struct StoreChange {
   bool operator==(const StoreChange&) const = default;
 };
 
-// A view of a title document; told of every store change (code 30).
+// A view of a title document; told of every store change, and before the
+// marked articles are removed from the store.
 class TitleDocView {
  public:
   virtual ~TitleDocView() = default;
   virtual void OnStoreChanged(const StoreChange& change) = 0;
+  // The articles marked for removal are about to go: a view showing one
+  // steps off it first. A view that shows no article has nothing to do.
+  virtual void MoveOffRemovedArticles() {}
 };
 
 class CTTitleDoc {

@@ -76,7 +76,8 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   // The store's side of the window's notifications.
   void SaveStore();
   void SaveSelectionToStore();
-  void MoveOffRemovedArticles();
+  // TitleDocView: also before the marked articles are removed.
+  void MoveOffRemovedArticles() override;
   void RefreshAfterAccess();
   // The moves between articles with the settings in force.
   ArticleNavigator Navigator();
@@ -99,7 +100,7 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   std::u16string RowText(int row);
   std::vector<std::u16string> RowTexts(int first, int count);
 
-  // TitleDocView: the store changed (code 30).
+  // TitleDocView: the store changed.
   void OnStoreChanged(const StoreChange& change) override;
 
   // ArticleListView.

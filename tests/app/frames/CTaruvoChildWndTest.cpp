@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <QMdiArea>
 #include <QPointer>
@@ -37,6 +38,11 @@ class TestChild : public CTaruvoChildWnd {
     heard.push_back(n.code);
     if (closeOnHear) closeOnHear->close();
     return 0;
+  }
+  std::vector<std::filesystem::path> closedRooms;
+  void OnRoomRenamedOrDeleted(const std::filesystem::path& logPath) override {
+    closedRooms.push_back(logPath);
+    if (closeOnHear) closeOnHear->close();
   }
 
  protected:
@@ -144,6 +150,21 @@ TEST_F(ChildFixture, BroadcastSkipsAWindowClosedByAnEarlierReceiver) {
   frame.SendToChildFrames(kNotifyDisplaySettings);
   EXPECT_EQ(b->heard, std::vector<std::uint32_t>{kNotifyDisplaySettings});
   EXPECT_TRUE(a->heard.empty());
+}
+
+// A renamed or deleted room reaches each child with its path, over the same
+// snapshot as a broadcast: the window an earlier child closed hears nothing.
+TEST_F(ChildFixture, ARoomsRenameReachesEveryChildWithItsPath) {
+  TestChild* a = Open(nullptr);
+  TestChild* b = Open(nullptr);
+  TestChild* c = Open(nullptr);  // on top: hears first
+  c->closeOnHear = a;
+  const std::filesystem::path log = dir.Path() / "LOG" / "L0000007.DAT";
+  frame.TellRoomRenamedOrDeleted(log);
+  EXPECT_EQ(c->closedRooms, std::vector<std::filesystem::path>{log});
+  EXPECT_EQ(b->closedRooms, std::vector<std::filesystem::path>{log});
+  EXPECT_TRUE(a->closedRooms.empty());
+  EXPECT_TRUE(b->heard.empty()) << "no numbered notification goes with it";
 }
 
 TEST_F(ChildFixture, CommandGoesToTheFirstTargetThatHandlesIt) {
