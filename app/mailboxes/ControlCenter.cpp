@@ -113,7 +113,7 @@ void ControlCenter::OpenChildFrame() {
             if (dialog) dialog->FocusCurrentPage();
           });
         } else {
-          (void)dialog->OnInternalNotification(kNotifyHideTips, nullptr);
+          dialog->HideTips();
         }
       });
   m_child = child;

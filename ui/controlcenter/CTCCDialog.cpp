@@ -326,14 +326,14 @@ void CTCCDialog::RouteToPage(uint32_t mainId) {
 
 void CTCCDialog::Notify(uint32_t kind, uint64_t param, uint32_t arg, uint32_t flag) {
   const TCCNOTIFY record{kind, param, arg, flag};
-  (void)OnInternalNotification(kNotifyControlCenter, &record);
+  DispatchNotification(&record);
 }
 
 void CTCCDialog::PostNotify(uint32_t kind, uint64_t param, uint32_t arg, uint32_t flag) {
   const TCCNOTIFY record{kind, param, arg, flag};
   // Dropped with the dialog when it goes first: the record is a value.
   QMetaObject::invokeMethod(
-      this, [this, record] { (void)OnInternalNotification(kNotifyControlCenter, &record); },
+      this, [this, record] { DispatchNotification(&record); },
       Qt::QueuedConnection);
 }
 
@@ -343,12 +343,16 @@ int64_t CTCCDialog::OnInternalNotification(uint32_t code, const TCCNOTIFY* recor
     return 1;
   }
   if (code == kNotifyHideTips) {
-    for (CTCCPage* page : m_pages) {
-      if (page) page->HideTip();
-    }
+    HideTips();
     return 1;
   }
   return 0;
+}
+
+void CTCCDialog::HideTips() {
+  for (CTCCPage* page : m_pages) {
+    if (page) page->HideTip();
+  }
 }
 
 void CTCCDialog::DispatchNotification(const TCCNOTIFY* record) {

@@ -87,6 +87,7 @@ class CTCCDialog : public QWidget {
   // answers 1; code 50 hides the pages' tips and answers 1; others 0.
   int64_t OnInternalNotification(uint32_t code, const TCCNOTIFY* record);
   void DispatchNotification(const TCCNOTIFY* record);
+  void HideTips();
 
   // Whether the tab strip sits under the buttons now (narrow layout).
   bool TabMoved() const { return m_tabMoved; }
