@@ -2,7 +2,7 @@
 #include "editor/EditorSettingsPages.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <limits>
 
 #include "editor/EditCommandCodes.h"
 
@@ -56,7 +56,10 @@ std::optional<SettingsPageProblem> CheckInputPage(bool autoSave, int32_t interva
 }
 
 WheelChoice SplitWheelSetting(int32_t setting) {
-  return {std::abs(setting), setting < 0 ? 1 : 0};
+  // The setting comes from SETTING.DAT as written; the most negative number
+  // has no positive counterpart, so its amount is the largest one.
+  const int64_t magnitude = setting < 0 ? -static_cast<int64_t>(setting) : setting;
+  return {static_cast<int32_t>(std::min<int64_t>(magnitude, std::numeric_limits<int32_t>::max())), setting < 0 ? 1 : 0};
 }
 
 int32_t JoinWheelSetting(const WheelChoice& choice) { return choice.unit == 1 ? -choice.amount : choice.amount; }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "editor/EditCommandCodes.h"
 #include "tests/support/TestPaths.h"
 
@@ -52,6 +54,9 @@ TEST(EditorSettingsPagesTest, WheelAndTabSettingsConvert) {
   EXPECT_EQ(SplitWheelSetting(-25).amount, 25);
   EXPECT_EQ(SplitWheelSetting(-25).unit, 1);
   EXPECT_EQ(SplitWheelSetting(3).unit, 0);
+  // A damaged SETTING.DAT may hold the most negative number.
+  EXPECT_EQ(SplitWheelSetting(std::numeric_limits<int32_t>::min()).amount, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(SplitWheelSetting(std::numeric_limits<int32_t>::min()).unit, 1);
   EXPECT_EQ(JoinWheelSetting({3, 0}), 3);
   EXPECT_EQ(JoinWheelSetting({25, 1}), -25);
   const std::pair<int32_t, int32_t> tabs[] = {{0, 0}, {1, 1}, {2, 2}, {7, 2}, {-1, 2}};
