@@ -56,6 +56,7 @@ namespace {
 void RunMailWindowSheet(const SettingsSheetHooks& hooks, bool atFontPage) {
   if (!ShowSettingsSheet(hooks, SettingsSheet::kMailWindow, atFontPage)) return;
   if (hooks.mailWindowSettingsChanged) hooks.mailWindowSettingsChanged();
+  if (hooks.readingSettingsChanged) hooks.readingSettingsChanged();
   SaveSheetSettings(hooks);
   TellChildFrames(hooks, kNotifyDisplaySettings);
   NotifySheetChange(hooks, kTCCMarkDisplay);
@@ -96,6 +97,7 @@ void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks given) {
   table.On(kCmdControlCenterSettings, [hooks] { RunControlCenterSheet(*hooks, false); });
   table.On(kCmdOtherSettings, [hooks] {
     if (!ShowSettingsSheet(*hooks, SettingsSheet::kOtherSettings)) return;
+    if (hooks->readingSettingsChanged) hooks->readingSettingsChanged();
     TellChildFrames(*hooks, kNotifyRestartAutoSave);
     TellChildFrames(*hooks, kNotifyDisplaySettings);
     SaveSheetSettings(*hooks);

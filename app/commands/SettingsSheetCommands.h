@@ -30,6 +30,10 @@ struct SettingsSheetHooks {
   // After the mail-window sheet's OK, before the windows are told: the
   // changed customisation is applied and written.
   std::function<void()> mailWindowSettingsChanged;
+  // After the OK of a sheet that changes what the reading panes take from
+  // SETTING.DAT (the links of the general sheet, the line-breaking
+  // characters of the mail-window sheet), before the windows are told.
+  std::function<void()> readingSettingsChanged;
 };
 
 void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks hooks);

@@ -27,6 +27,7 @@
 #include "platform/WideText.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 
@@ -78,6 +79,9 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
       std::fprintf(stderr, "taruvo: BROWSKEY.DAB could not be written\n");
     }
   };
+  // The reading panes take the links' settings and the line-breaking
+  // characters anew; the windows then show their mail again.
+  hooks.readingSettingsChanged = [&context] { ApplyAppSettingsToReadingPane(context.Settings()); };
   // Changed line-breaking characters rebuild the editor's tables.
   startup.settingsSheets->SetBreakCharactersChanged([&compose] { compose.SettingsChanged(true); });
   // The Access dialog opens the autopilot sheet at its dial-up page, and

@@ -48,6 +48,8 @@ struct SheetFixture {
     };
     hooks.notifyControlCenter = [this](uint32_t kind) { centerKinds.push_back(kind); };
     hooks.sendToChildFrames = [this](uint32_t code) { childCodes.push_back(code); };
+    // The reading panes must hold the new settings before the windows are told.
+    hooks.readingSettingsChanged = [this] { readingUpdatesBeforeTelling.push_back(childCodes.empty()); };
     AddSettingsSheetCommands(commands, hooks);
   }
   bool Enabled(uint32_t id) {
@@ -64,6 +66,7 @@ struct SheetFixture {
   int saves = 0;
   std::vector<uint32_t> centerKinds;
   std::vector<uint32_t> childCodes;
+  std::vector<bool> readingUpdatesBeforeTelling;
 };
 
 TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
@@ -75,16 +78,17 @@ TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
     std::vector<uint32_t> childCodes;
     std::vector<uint32_t> centerKinds;
     int suspend;
+    bool readingUpdated;
   };
   const Case kCases[] = {
-      {"autopilot", kCmdAutoPilotSettings, SettingsSheet::kAutoPilot, 1, {}, {}, 1},
-      {"sending", kCmdSendingSettings, SettingsSheet::kSending, 1, {}, {kTCCToDoChanged}, 0},
+      {"autopilot", kCmdAutoPilotSettings, SettingsSheet::kAutoPilot, 1, {}, {}, 1, false},
+      {"sending", kCmdSendingSettings, SettingsSheet::kSending, 1, {}, {kTCCToDoChanged}, 0, false},
       {"mail window", kCmdMailWindowSettings, SettingsSheet::kMailWindow, 1, {kNotifyDisplaySettings},
-       {kTCCMarkDisplay}, 0},
-      {"control center", kCmdControlCenterSettings, SettingsSheet::kControlCenter, 1, {}, {kTCCSettings}, 0},
+       {kTCCMarkDisplay}, 0, true},
+      {"control center", kCmdControlCenterSettings, SettingsSheet::kControlCenter, 1, {}, {kTCCSettings}, 0, false},
       {"other settings", kCmdOtherSettings, SettingsSheet::kOtherSettings, 1,
-       {kNotifyRestartAutoSave, kNotifyDisplaySettings}, {}, 0},
-      {"colour check", kCmdCheckColours, SettingsSheet::kColourCheck, 0, {}, {}, 0},
+       {kNotifyRestartAutoSave, kNotifyDisplaySettings}, {}, 0, true},
+      {"colour check", kCmdCheckColours, SettingsSheet::kColourCheck, 0, {}, {}, 0, false},
   };
   for (const bool accept : {true, false}) {
     for (const Case& c : kCases) {
@@ -100,6 +104,8 @@ TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
       EXPECT_EQ(f.saves, accept ? c.saves : 0);
       EXPECT_EQ(f.childCodes, accept ? c.childCodes : std::vector<uint32_t>{});
       EXPECT_EQ(f.centerKinds, accept ? c.centerKinds : std::vector<uint32_t>{});
+      EXPECT_EQ(f.readingUpdatesBeforeTelling,
+                accept && c.readingUpdated ? std::vector<bool>{true} : std::vector<bool>{});
     }
   }
 }
