@@ -6,6 +6,7 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "platform/UserPrompt.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 
@@ -14,7 +15,8 @@ void DesktopLinkLauncher::OpenWebPage(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
   // A desktop with nothing to open it says so only when xdg-open ends.
-  (void)OpenLinkWithShell(FromQString(url.toString()), ShellOpenSettings{});
+  (void)OpenLinkWithShell(FromQString(url.toString()),
+                          ShellOpenSettings{CurrentReadingPaneSettings().showOpenErrors});
 }
 
 void DesktopLinkLauncher::OpenSendDialog(const MailtoDraft& draft) { m_sendDialogs.OpenSendDialog(draft); }

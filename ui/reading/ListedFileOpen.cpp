@@ -5,6 +5,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"
 #include "ui/reading/NestMailOpener.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 
@@ -16,7 +17,8 @@ bool OpenListedFile(const std::filesystem::path& path, bool messagePart, int fon
     TellUser(u"入れ子メールを開けません。", UserPrompt::Kind::Warning);
     return false;
   }
-  return OpenFileWithShell(false, WideFromPath(path), ShellOpenSettings{}) == ShellOpenResult::Opened;
+  const ShellOpenSettings settings{CurrentReadingPaneSettings().showOpenErrors};
+  return OpenFileWithShell(false, WideFromPath(path), settings) == ShellOpenResult::Opened;
 }
 
 }  // namespace taruvo

@@ -40,6 +40,7 @@ void ApplyAppSettingsToReadingPane(const AppSettings& app) {
   s.clickable = static_cast<uint32_t>(app.Clickable);
   s.clickedEMailAddress = app.ClickedEMailAddress;
   s.urlDecodeAlwaysUI = app.URLDecodeAlwaysUI != 0;
+  s.showOpenErrors = app.ShowShellExecuteError != 0;
   auto noBegin = std::make_shared<CUnicodeMapDynamic>();
   noBegin->Set(app.MesEditBadForBegin, true);
   auto noEnd = std::make_shared<CUnicodeMapDynamic>();

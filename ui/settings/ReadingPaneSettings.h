@@ -45,6 +45,9 @@ struct ReadingPaneSettings {
   uint32_t clickable = 255;
   int32_t clickedEMailAddress = 0;
   bool urlDecodeAlwaysUI = false;
+  // SETTING.DAT "ShowShellExecuteError": a link or a listed file the
+  // desktop fails to open is told.
+  bool showOpenErrors = true;
   // SETTING.DAT "MesEditBadForBegin" and "MesEditBadForEnd": characters no
   // wrapped line of the text pane starts or ends with; null: none.
   std::shared_ptr<const CUnicodeMap> noBegin, noEnd;
