@@ -14,6 +14,8 @@
 #include "app/core/CommandIds.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
+#include "codec/linebreak/CUniStr.h"
+#include "ui/reading/CNestMailView.h"
 #include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
@@ -141,7 +143,8 @@ TEST(CLowerView, LaysOutInBothOrientations) {
 }
 
 // The text pane wraps by the program's line-breaking characters: with the
-// settings of SETTING.DAT no wrapped line starts with "。" or ends with "「".
+// settings of SETTING.DAT no wrapped line starts with "。" or ends with "「",
+// in the mail window's pane and in the nested-mail window's.
 TEST(CLowerView, WrappedLinesKeepTheLineBreakingRules) {
   AppSettings app;
   ResetSettings(app);
@@ -149,19 +152,24 @@ TEST(CLowerView, WrappedLinesKeepTheLineBreakingRules) {
   s.textMinCols = s.textMaxCols = 10;
   SetReadingPaneSettings(s);
   ApplyAppSettingsToReadingPane(app);
-  CLowerView view;
-  view.resize(640, 480);
-  view.show();
   const std::u16string text = u"あいうえお。かきくけ「こ」さしすせそ";
-  view.Text().SetText(text);
-  const HTCtrlLogic& logic = view.Text().Logic();
-  ASSERT_GT(logic.LineCount(), 1);
-  for (int line = 0; line < logic.LineCount(); ++line) {
-    const size_t start = logic.LineStart(line);
-    const size_t end = start + static_cast<size_t>(logic.LineLength(line));
-    SCOPED_TRACE(line);
-    if (line > 0) EXPECT_NE(text[start], u'。');
-    if (end > start && end < text.size()) EXPECT_NE(text[end - 1], u'「');
+  CLowerView lower;
+  lower.Text().SetText(text);
+  CNestMailView nested;
+  nested.ShowNestedMail({u"Subject: nested"}, std::make_shared<CUniStr>(text), {});
+  for (CLowerView* view : {&lower, static_cast<CLowerView*>(&nested)}) {
+    SCOPED_TRACE(view == &lower ? "mail window" : "nested mail");
+    view->resize(640, 480);
+    view->show();
+    const HTCtrlLogic& logic = view->Text().Logic();
+    ASSERT_GT(logic.LineCount(), 1);
+    for (int line = 0; line < logic.LineCount(); ++line) {
+      const size_t start = logic.LineStart(line);
+      const size_t end = start + static_cast<size_t>(logic.LineLength(line));
+      SCOPED_TRACE(line);
+      if (line > 0) EXPECT_NE(text[start], u'。');
+      if (end > start && end < text.size()) EXPECT_NE(text[end - 1], u'「');
+    }
   }
   SetReadingPaneSettings(ReadingPaneSettings{});
 }
