@@ -30,12 +30,17 @@ program_pid=""
 servers_pid=""
 cleanup() {
   local status=$?
+  # A test that passed still fails when a stand-in spoke for a built part.
+  if [ "$status" -eq 0 ] && declare -F check_waiting_lines >/dev/null && ! check_waiting_lines "$work"/*.log; then
+    status=1
+  fi
   ! declare -F show_logs_on_failure >/dev/null || show_logs_on_failure "$status" "$work"
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
   touch "$work/servers/stop" 2>/dev/null || true
   [ -n "$servers_pid" ] && wait "$servers_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
+  [ "$status" -eq 0 ] || exit "$status"
 }
 trap cleanup EXIT
 

@@ -38,18 +38,58 @@ start_program_test() {
 }
 end_program_test() {
   local status=$?
-  show_logs_on_failure "$status" "$work"
   if [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; then
     # The program still writes its files as it ends; a hung one is killed.
     for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$app_pid" 2>/dev/null || true
   fi
+  # A test that passed still fails when a stand-in spoke for a built part.
+  if [ "$status" -eq 0 ] && ! check_waiting_lines "$work"/*.log; then status=1; fi
+  show_logs_on_failure "$status" "$work"
   if [ -n "$servers_pid" ]; then
     touch "$work/servers/stop" 2>/dev/null || true
     wait "$servers_pid" 2>/dev/null || true
   fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
+  [ "$status" -eq 0 ] || exit "$status"
+}
+
+# check_waiting_lines LOG...: fails, printing the lines, when a log holds a
+# line that names a stand-in (a word starting with "Waiting") other than the
+# notice "taruvo: not built yet: <stand-in> was used" of a stand-in the
+# running program may still use: one in docs/architecture.md's waiting list
+# whose item does not say that the program installs its real part instead.
+check_waiting_lines() {
+  local repo
+  repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  python3 - "$repo/docs/architecture.md" "$@" <<'PY'
+import re, sys
+document = open(sys.argv[1], encoding='utf-8').read()
+inside = document.split('<!-- waiting-list:begin -->', 1)[1].split('<!-- waiting-list:end -->', 1)[0]
+allowed = set()
+# An item runs from its "- `Name`" line to the next item.
+for item in re.split(r'\n(?=- `)', inside):
+    name = re.match(r'\s*- `(Waiting\w+)`', item)
+    if name and 'The program installs' not in item:
+        allowed.add(name.group(1))
+notice = re.compile(r'^taruvo: not built yet: (Waiting\w+) was used$')
+bad = []
+for log in sys.argv[2:]:
+    try:
+        lines = open(log, 'rb').read().decode('utf-8', 'replace').splitlines()
+    except OSError:
+        continue
+    for line in lines:
+        if not re.search(r'\bWaiting', line):
+            continue
+        match = notice.match(line.rstrip('\r'))
+        if match is None or match.group(1) not in allowed:
+            bad.append(f'{log.rsplit("/", 1)[-1]}: {line}')
+for line in bad:
+    print(f'a stand-in spoke that the running program must not use: {line}', file=sys.stderr)
+sys.exit(1 if bad else 0)
+PY
 }
 
 # show_logs_on_failure STATUS WORK: when STATUS is not 0, prints the end of
@@ -160,11 +200,16 @@ visible_dialog() {
 
 # wait_for_popup: until a popup menu of the program shows (menus bypass
 # the window manager, so xdotool's search of visible windows misses them).
-wait_for_popup() {
+wait_for_popup() { wait_for_popup_window >/dev/null; }
+# wait_for_popup_window: the same, printing the popup's window id.
+wait_for_popup_window() {
   local w
   for _ in $(seq 300); do
     for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("taruvo" "taruvo").*/\1/p'); do
-      xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes' && return 0
+      if xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes'; then
+        echo "$w"
+        return 0
+      fi
     done
     sleep 0.1
   done

@@ -22,10 +22,15 @@ xvfb_pid=""
 first_pid=""
 cleanup() {
   local status=$?
+  # A test that passed still fails when a stand-in spoke for a built part.
+  if [ "$status" -eq 0 ] && declare -F check_waiting_lines >/dev/null && ! check_waiting_lines "$work"/*.log; then
+    status=1
+  fi
   ! declare -F show_logs_on_failure >/dev/null || show_logs_on_failure "$status" "$work"
   [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
+  [ "$status" -eq 0 ] || exit "$status"
 }
 trap cleanup EXIT
 

@@ -17,10 +17,15 @@ xvfb_pid=""
 pids=()
 cleanup() {
   local status=$?
+  # A test that passed still fails when a stand-in spoke for a built part.
+  if [ "$status" -eq 0 ] && declare -F check_waiting_lines >/dev/null && ! check_waiting_lines "$work"/*.log; then
+    status=1
+  fi
   ! declare -F show_logs_on_failure >/dev/null || show_logs_on_failure "$status" "$work"
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
+  [ "$status" -eq 0 ] || exit "$status"
 }
 trap cleanup EXIT
 
