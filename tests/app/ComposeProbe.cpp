@@ -15,6 +15,8 @@
 //   check-deleted DATA: TODOLIST.DAT holds no reservation and UPLOAD/ no
 //     draft of it (nor its autosave or temporary copy): the sweep at the end
 //     removed what no reservation refers to.
+//   print-copies DATA: the text of every autosave copy in UPLOAD/ (the
+//     compose windows open now), as UTF-8, each after a line "== NAME".
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -136,6 +138,18 @@ int CheckDeleted(const std::filesystem::path& data) {
   return 0;
 }
 
+int PrintCopies(const std::filesystem::path& data) {
+  const taruvo::EditorSettings settings = taruvo::EditorSettings::Defaults();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(data / "UPLOAD", error)) {
+    if (entry.path().extension() != ".CC$") continue;
+    taruvo::CTediData text(settings);
+    if (!text.LoadAutoBackup(entry.path())) return Fail(entry.path().filename().string() + " cannot be read");
+    std::printf("== %s\n%s\n", entry.path().filename().string().c_str(), taruvo::Utf16ToUtf8(text.GetText()).c_str());
+  }
+  return error ? Fail("no UPLOAD/ folder") : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,8 +162,9 @@ int main(int argc, char** argv) {
   if (mode == "prepare-account" && argc == 3) result = Prepare(argv[2], true);
   if (mode == "check-unlisted" && argc == 3) result = CheckUnlisted(argv[2]);
   if (mode == "check-deleted" && argc == 3) result = CheckDeleted(argv[2]);
+  if (mode == "print-copies" && argc == 3) result = PrintCopies(argv[2]);
   if (mode == "check" && argc == 5) result = Check(argv[2], argv[3], argv[4]);
   taruvo::SetToDoEnvironment(previous);
-  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-deleted DATA\n");
+  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-deleted DATA | print-copies DATA\n");
   return result;
 }

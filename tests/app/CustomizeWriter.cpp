@@ -4,12 +4,16 @@
 //     "Key=value" lines over them.
 //   folder DATA TARGET PATH: FOLDERS.DAB with the file dialogs of TARGET
 //     (0-6) starting in PATH, the others in the data folder.
+//   keys DATA CHARACTER CODE...: BROWSKEY.DAB with the default one-key
+//     bindings and CHARACTER (an upper-case letter) running the CODEs.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/core/customize/CDefaultFolderData.h"
 #include "app/core/customize/CTBrowserCustomizeData.h"
+#include "app/core/datafiles/CTBKCustomizeList.h"
 #include "platform/WideText.h"
 
 using namespace taruvo;
@@ -35,12 +39,23 @@ int WriteFolder(const std::filesystem::path& data, int target, const char* folde
   return SaveDefaultFolders(data, folders) ? 0 : 1;
 }
 
+int WriteKeys(const std::filesystem::path& data, const char* character, int count, char** codes) {
+  if (character[0] < 'A' || character[0] > 'Z' || character[1] != 0) return 2;
+  std::unique_ptr<CTBKCustomizeList> keys = CTBKCustomizeList::MakeDefault();
+  auto binding = std::make_unique<CTBKCustomizeData>(0, static_cast<uint8_t>(character[0]), 0);
+  for (int i = 0; i < count; ++i) binding->m_common.push_back(static_cast<uint32_t>(std::stoul(codes[i])));
+  keys->m_bindings.push_back(std::move(binding));
+  RegisterBrowseKeyClasses();
+  return SaveBrowseKeys(data, *keys) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 2 ? argv[1] : "";
   if (mode == "browse") return WriteBrowse(argv[2], argc - 3, argv + 3);
   if (mode == "folder" && argc == 5) return WriteFolder(argv[2], std::stoi(argv[3]), argv[4]);
-  std::fprintf(stderr, "usage: %s browse DATA LINE... | folder DATA TARGET PATH\n", argv[0]);
+  if (mode == "keys" && argc > 4) return WriteKeys(argv[2], argv[3], argc - 4, argv + 4);
+  std::fprintf(stderr, "usage: %s browse DATA LINE... | folder DATA TARGET PATH | keys DATA CHARACTER CODE...\n", argv[0]);
   return 2;
 }
