@@ -240,17 +240,20 @@ press_key_in "$dialog" Return
 wizard=$(wait_for_dialog_titled "$app_pid" "メール送信（２／２）" "$work/app.log") || exit 1
 wait_until_painted "$wizard" || exit 1
 press_key_in "$wizard" Return
+# The prepared draft's copy is there from the start; the reply's joins it.
 reply_copy() {
   "$probe" print-copies "$data" 2>&1 | tr -d '\r' >"$work/copies" || return 1
-  grep -q '^Subject: Re: first$' "$work/copies"
+  [ "$(grep -c '^== ' "$work/copies")" -ge 2 ]
 }
 wait_until 60 reply_copy || { echo "no reply draft was written"; cat "$work/copies"; exit 1; }
 python3 - "$work/copies" <<'PY' || { cat "$work/copies"; exit 1; }
 import sys
 drafts = open(sys.argv[1], encoding='utf-8').read().split('\n== ')
-reply = next(d for d in drafts if '\nSubject: Re: first\n' in d)
+reply = next(d for d in drafts if not d.lstrip('= ').startswith('26121511300001.'))
 head, _, body = reply.partition('\n\n')
 problems = []
+if 'Subject: Re: first' not in head.splitlines():
+    problems.append('the reply does not carry the first selected mail\'s subject')
 for sender in ('sender@example.com', 'other@example.com'):
     if not any(line.startswith('To:') and sender in line for line in head.splitlines()):
         problems.append(f'no To: line for {sender}')
