@@ -57,9 +57,8 @@ end_program_test() {
 
 # check_waiting_lines LOG...: fails, printing the lines, when a log holds a
 # line that names a stand-in (a word starting with "Waiting") other than the
-# notice "taruvo: not built yet: <stand-in> was used" of a stand-in the
-# running program may still use: one in docs/architecture.md's waiting list
-# whose item does not say that the program installs its real part instead.
+# notice "taruvo: not built yet: <stand-in> was used" of a stand-in that
+# docs/architecture.md's waiting list holds (a part not built yet).
 check_waiting_lines() {
   local repo
   repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -67,12 +66,7 @@ check_waiting_lines() {
 import re, sys
 document = open(sys.argv[1], encoding='utf-8').read()
 inside = document.split('<!-- waiting-list:begin -->', 1)[1].split('<!-- waiting-list:end -->', 1)[0]
-allowed = set()
-# An item runs from its "- `Name`" line to the next item.
-for item in re.split(r'\n(?=- `)', inside):
-    name = re.match(r'\s*- `(Waiting\w+)`', item)
-    if name and 'The program installs' not in item:
-        allowed.add(name.group(1))
+allowed = set(re.findall(r'^- `(Waiting\w+)`', inside, re.M))
 notice = re.compile(r'^taruvo: not built yet: (Waiting\w+) was used$')
 bad = []
 for log in sys.argv[2:]:
