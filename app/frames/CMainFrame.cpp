@@ -92,7 +92,6 @@ void CMainFrame::FillWaitingHooks() {
       return dialog.exec() == QDialog::Accepted;
     };
   }
-  if (!m_hooks.openNewWindow) m_hooks.openNewWindow = [&waiting] { waiting.OpenNewWindow(); };
 }
 
 void CMainFrame::AddCommands() {
@@ -151,7 +150,9 @@ void CMainFrame::AddCommands() {
         (void)SendNotification(m_mdiArea->activeSubWindow(), kNotifyNewWindow);
         if (m_hooks.openNewWindow) m_hooks.openNewWindow();
       },
-      [this](CommandState& s) { s.enabled = m_mdiArea->activeSubWindow() != nullptr; });
+      // A second window on one mailbox is not built: without the hook the
+      // command is greyed rather than offered and silent.
+      [this](CommandState& s) { s.enabled = m_mdiArea->activeSubWindow() != nullptr && m_hooks.openNewWindow; });
   m_commands.OnRange(
       kCmdFirstMailbox, kCmdLastMailbox,
       [this](std::uint32_t id) {

@@ -5,7 +5,8 @@
 // those of parts not built yet with the stand-ins of
 // WaitingMainFrameHooks (app/waiting/), which record the call in
 // WaitingCalls() and otherwise do nothing, so the frame works, and tests can
-// see what it asked for.
+// see what it asked for. The new-window command stays greyed while its
+// hook is unset.
 #pragma once
 
 #include <QString>

@@ -1,8 +1,9 @@
-// Stands in for the main frame's hooks into parts not built yet (writing
-// the workspace, closing the windows beyond the limit, the n-th mailbox's
-// window, showing the control center, a second window on a document): each
-// records its call, by the hook's name, and does nothing else. The frame
-// sets each of those hooks the application leaves empty to one of these.
+// Stands in for the main frame's hooks until the application sets them
+// (writing the workspace, closing the windows beyond the limit, the n-th
+// mailbox's window, showing the control center): each records its call, by
+// the hook's name, and does nothing else. The frame sets each of those hooks
+// the application leaves empty to one of these. A second window on one
+// mailbox has no stand-in: its command stays greyed without its hook.
 #pragma once
 
 #include <QString>
@@ -16,7 +17,6 @@ class WaitingMainFrameHooks {
   void CloseExcessWindows() { Record("closeExcessWindows"); }
   void OpenNthMailbox(int /*n*/) { Record("openNthMailbox"); }
   void ShowControlCenter() { Record("showControlCenter"); }
-  void OpenNewWindow() { Record("newWindow"); }
 
   const QStringList& Calls() const { return m_calls; }
 

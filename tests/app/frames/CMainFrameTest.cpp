@@ -9,11 +9,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/core/CommandIds.h"
 #include "app/core/settings/FramesSettings.h"
 #include "app/core/LongOperation.h"
 #include "app/router/CommandRouter.h"
@@ -170,6 +172,27 @@ TEST_F(FrameFixture, MailboxCommandsBeyondTheCountAreDisabled) {
   EXPECT_FALSE(router.Execute(32947));
   EXPECT_TRUE(router.Execute(32946));
   EXPECT_EQ(opened, std::vector<int>{2});
+}
+
+// A second window on one mailbox is not built: without its hook the
+// command is greyed, not offered and silent.
+TEST_F(FrameFixture, TheNewWindowCommandIsGreyedUntilSecondWindowsOpen) {
+  auto frame = Make();
+  frame->show();
+  QMdiSubWindow* child = frame->MdiArea()->addSubWindow(new QWidget);
+  child->show();
+  frame->MdiArea()->setActiveSubWindow(child);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->MdiArea()->activeSubWindow() == child; }));
+  CommandRouter& router = frame->Router();
+  QAction* action = router.Action(kCmdNewWindow);
+  router.Refresh(kCmdNewWindow);
+  EXPECT_FALSE(action->isEnabled());
+  int opened = 0;
+  frame->Hooks().openNewWindow = [&opened] { ++opened; };
+  router.Refresh(kCmdNewWindow);
+  EXPECT_TRUE(action->isEnabled());
+  EXPECT_TRUE(router.Execute(kCmdNewWindow));
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(FrameFixture, ALongOperationHoldsCommandsAndTheCloseUntilItEnds) {
