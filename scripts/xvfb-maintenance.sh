@@ -44,20 +44,6 @@ write_mail 5
 queue_received "$data" 25 me@example.com U5 1700000025 <"$work/mail.txt"
 
 use_leak_suppressions
-start_program() {
-  QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  frame=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
-  xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
-  sleep 1
-}
-stop_program() {
-  kill -TERM "$app_pid"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 0 ] || { echo "the program ended with status $status"; exit 1; }
-}
 shot() { screenshot "$output/maintenance-$1.png"; }
 # article_menu: opens 編集 → アーティクル (access keys E, I).
 article_menu() {
@@ -137,9 +123,9 @@ one_deleted() { [ "$(articles)" -eq 18 ]; }
 # keys E, I, F): Next, the folder and the prefix typed, Next, Finish; the
 # closing message answered.
 sleep 1
-xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 # A click on the mail window's caption makes it the active window again.
-xdotool mousemove --window "$frame" 400 64 click 1
+xdotool mousemove --window "$window" 400 64 click 1
 sleep 0.5
 article_menu 4
 xdotool key Home Down Return

@@ -43,20 +43,6 @@ for n in $(seq 2 200); do
 done
 
 use_leak_suppressions
-start_program() {
-  QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
-  sleep 1
-}
-stop_program() {
-  kill -TERM "$app_pid"
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
-}
 
 start_program
 [ -z "$(ls -A "$data/NEW" | grep -v '^\$\$' || true)" ] || { echo "start-up left mail in NEW/"; ls "$data/NEW"; exit 1; }
