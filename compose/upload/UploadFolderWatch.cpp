@@ -10,7 +10,8 @@
 
 namespace taruvo {
 
-UploadFolderWatch::UploadFolderWatch(std::function<void()> raised) : m_raised(std::move(raised)) {}
+UploadFolderWatch::UploadFolderWatch(std::function<void()> raised, int pollMs)
+    : m_raised(std::move(raised)), m_pollMs(pollMs) {}
 
 UploadFolderWatch::~UploadFolderWatch() { Stop(); }
 
@@ -46,7 +47,7 @@ void UploadFolderWatch::Run() {
   for (;;) {
     const bool polling = m_polling.load();
     pollfd fds[2] = {{m_stopFd, POLLIN, 0}, {m_watch.Fd(), POLLIN, 0}};
-    const int ready = ::poll(fds, polling ? 1 : 2, polling ? kPollMs : -1);
+    const int ready = ::poll(fds, polling ? 1 : 2, polling ? m_pollMs : -1);
     if (ready < 0 && errno == EINTR) continue;
     // A stop, or a stop event that cannot be waited on, ends the thread.
     if (ready < 0 || (fds[0].revents & (POLLIN | POLLERR | POLLNVAL)) != 0) return;

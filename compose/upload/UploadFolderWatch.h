@@ -17,7 +17,9 @@ namespace taruvo {
 class UploadFolderWatch {
  public:
   // `raised` runs on the watching thread; it must only set a flag or post.
-  explicit UploadFolderWatch(std::function<void()> raised);
+  // `pollMs` is the polling interval (tests stretch it to tell a stop's
+  // wake-up from the next poll).
+  explicit UploadFolderWatch(std::function<void()> raised, int pollMs = kPollMs);
   ~UploadFolderWatch();
   UploadFolderWatch(const UploadFolderWatch&) = delete;
   UploadFolderWatch& operator=(const UploadFolderWatch&) = delete;
@@ -35,6 +37,7 @@ class UploadFolderWatch {
   void Run();
 
   std::function<void()> m_raised;
+  int m_pollMs;
   FolderChangeWatch m_watch;
   int m_stopFd = -1;
   std::atomic<bool> m_polling{false};

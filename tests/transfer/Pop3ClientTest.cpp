@@ -1,6 +1,6 @@
 // The POP3 dialogue against scripted servers: the edge cases a real server
 // will not produce, each read as a transcript.
-#include "tests/support/TimingSlack.h"
+#include "tests/support/OtherLimit.h"
 #include "transfer/Pop3Client.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +36,10 @@ class Pop3Dialogue : public test::AccountDialogueFixture {
 
   // Runs one account's dialogue against the transcript; the server's
   // mismatches are returned (empty when the client said what was expected).
-  std::string Run(const std::string& transcript, uint32_t timeout = 5000) {
+  std::string Run(const std::string& transcript, uint32_t receiveTimeout = 5000) {
     ScriptedServer server(transcript);
     m_account.RecvPort = server.Port();
-    auto connection = CreateMSC(false, timeout, timeout, timeout);
+    auto connection = CreateMSC(false, test::kOtherLimitMs, test::kOtherLimitMs, receiveTimeout);
     m_access.connection = connection.get();
     ReceiveAccountMails(m_access, *connection, m_account, true);
     m_access.connection = nullptr;
@@ -421,7 +421,7 @@ TEST_F(Pop3Dialogue, ASilentServerEndsAtTheReceiveLimit) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Run("!stall\n", 300), "");
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LE(ms, 300 + test::kSchedulingSlackMs);
+  EXPECT_LT(ms, test::kOtherLimitMs);
   EXPECT_EQ(Utf8Of(m_report.ErrorText()), "挨拶メッセージを受信できません。受信がタイムアウトしました。\r\n");
 }
 

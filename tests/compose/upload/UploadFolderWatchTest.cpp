@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "tests/support/TestPaths.h"
-#include "tests/support/TimingSlack.h"
+#include "tests/support/OtherLimit.h"
 
 namespace taruvo {
 namespace {
@@ -84,14 +84,14 @@ TEST(UploadFolderWatchTest, StopWakesTheThreadInBothModes) {
   test::TempDir dir;
   for (const bool poll : {false, true}) {
     SCOPED_TRACE(poll ? "polling" : "inotify");
-    UploadFolderWatch watch([] {});
+    UploadFolderWatch watch([] {}, test::kOtherLimitMs);
     ASSERT_TRUE(watch.Start(dir.Path(), poll));
     const auto start = std::chrono::steady_clock::now();
     watch.Stop();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_FALSE(watch.Running());
-    // Woken by the stop, not by the next poll: well within one second.
-    EXPECT_LT(took.count(), UploadFolderWatch::kPollMs + test::kSchedulingSlackMs);
+    // Woken by the stop, not by the next poll (inotify mode has none).
+    EXPECT_LT(took.count(), test::kOtherLimitMs);
   }
 }
 
