@@ -1,16 +1,20 @@
 // Loading the mailbox tree at start-up: read SELECTOR.DAT's lines and add
-// the registry's rooms the tree lacks, with 2,000 rooms and with 20,000 (half
-// of them missing from the file, so that adding them is half the work).
-// Prints CPU seconds of each and the ratio 20,000 / 2,000: near 10 means the
-// load grows linearly with the rooms (a little more: the large tree no
-// longer fits the processor's nearer caches); a search of the tree per added
-// room would give about 100, and a search of the registry per mailbox, each
-// step through a pointer to a room, grows with the registry too.
+// the registry's rooms the tree lacks, with 2,000, 20,000 and 200,000 rooms
+// (half of them missing from the file, so that adding them is half the
+// work). Prints CPU seconds and nanoseconds a room for each, and the ratios
+// of each size to the one before: 10 is linear. The step from 2,000 to
+// 20,000 rooms is where the tree outgrows the processor's nearer caches, so
+// it costs more than 10 on most machines; the step from 20,000 to 200,000,
+// both beyond them, shows the growth itself. A search of the tree per added
+// room would give about 100 at each step, and a search of the registry per
+// mailbox, each step through a pointer to a room, grows with the registry
+// too.
 // TARUVO_BENCH_ROUNDS changes the rounds (the best of each is kept).
 #include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,13 +58,17 @@ int main() {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   const long rounds = bench::EnvNumber("TARUVO_BENCH_ROUNDS", 5);
-  double small = 1e9, large = 1e9;
+  const uint32_t sizes[] = {2'000, 20'000, 200'000};
+  double best[std::size(sizes)];
+  std::fill(std::begin(best), std::end(best), 1e9);
   for (long round = 0; round < rounds; ++round) {
-    small = std::min(small, LoadSeconds(2'000));
-    large = std::min(large, LoadSeconds(20'000));
+    for (size_t i = 0; i < std::size(sizes); ++i) best[i] = std::min(best[i], LoadSeconds(sizes[i]));
   }
-  std::printf("mailbox tree load, 2,000 rooms: %.6f s\n", small);
-  std::printf("mailbox tree load, 20,000 rooms: %.6f s\n", large);
-  std::printf("ratio 20,000 / 2,000: %.2f (10 is linear)\n", large / small);
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    std::printf("mailbox tree load, %u rooms: %.6f s (%.0f ns a room)\n", sizes[i], best[i], best[i] * 1e9 / sizes[i]);
+  }
+  for (size_t i = 1; i < std::size(sizes); ++i) {
+    std::printf("ratio %u / %u: %.2f (10 is linear)\n", sizes[i], sizes[i - 1], best[i] / best[i - 1]);
+  }
   return 0;
 }
