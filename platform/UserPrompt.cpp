@@ -51,7 +51,19 @@ class OffUiThreadPrompt final : public UserPrompt {
   bool SharingViolation(std::u16string_view, std::u16string_view) override { return false; }
 };
 
+// Passes each call on to the prompt current at that moment.
+class FollowingUserPrompt final : public UserPrompt {
+ public:
+  void Message(std::u16string_view text, Kind kind) override { CurrentPrompt().Message(text, kind); }
+  bool YesNo(std::u16string_view text, bool defaultYes) override { return CurrentPrompt().YesNo(text, defaultYes); }
+  bool OkCancel(std::u16string_view text) override { return CurrentPrompt().OkCancel(text); }
+  bool SharingViolation(std::u16string_view first, std::u16string_view second) override {
+    return CurrentPrompt().SharingViolation(first, second);
+  }
+};
+
 SilentPrompt g_silentPrompt;
+FollowingUserPrompt g_following;
 OffUiThreadPrompt g_offUiThreadPrompt;
 UnattendedUserPrompt g_unattended;
 ProcessService<UserPrompt> g_prompt{g_silentPrompt};
@@ -76,12 +88,16 @@ UserPrompt* SetCurrentPrompt(UserPrompt* prompt) { return g_prompt.Install(promp
 
 UserPrompt& UnattendedPrompt() { return g_unattended; }
 
+UserPrompt& FollowingPrompt() { return g_following; }
+
 void TellUser(std::u16string_view text, UserPrompt::Kind kind) { CurrentPrompt().Message(text, kind); }
 
-void ShowFailure(const Failure& failure, UserPrompt::Kind kind) {
+void ShowFailure(const Failure& failure, UserPrompt::Kind kind) { ShowFailure(CurrentPrompt(), failure, kind); }
+
+void ShowFailure(UserPrompt& prompt, const Failure& failure, UserPrompt::Kind kind) {
   // A failure without text is a refusal that has nothing to tell.
   const std::u16string message = failure.Message();
-  if (!message.empty()) CurrentPrompt().Message(message, kind);
+  if (!message.empty()) prompt.Message(message, kind);
 }
 
 }  // namespace taruvo

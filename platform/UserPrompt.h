@@ -40,6 +40,11 @@ UserPrompt* SetCurrentPrompt(UserPrompt* prompt);
 // up), and the question, the answer and every message go to standard error.
 UserPrompt& UnattendedPrompt();
 
+// A prompt that passes each call on to the one current at that moment: what
+// the program hands to a service that keeps its prompt for the whole run,
+// so that the unattended end's prompt still takes over from the dialogs.
+UserPrompt& FollowingPrompt();
+
 // Shows a text through the current prompt.
 void TellUser(std::u16string_view text, UserPrompt::Kind kind = UserPrompt::Kind::Error);
 
@@ -47,5 +52,7 @@ struct Failure;
 // Shows a failure an operation returned (its path, then its text) through
 // the current prompt: the caller's choice, never the failing operation's.
 void ShowFailure(const Failure& failure, UserPrompt::Kind kind = UserPrompt::Kind::Error);
+// The same through a given prompt.
+void ShowFailure(UserPrompt& prompt, const Failure& failure, UserPrompt::Kind kind = UserPrompt::Kind::Error);
 
 }  // namespace taruvo

@@ -72,10 +72,11 @@ bool ComposeWindows::Ready() {
         if (answer == QMessageBox::Yes) return ResendAnswer::Yes;
         return answer == QMessageBox::No ? ResendAnswer::No : ResendAnswer::Cancel;
       },
-      [toDo](const Failure& failure) { toDo->TellSaveFailure(failure); }});
-  m_external = std::make_unique<CEditingTextDataList>(*m_reservation, [this] {
-    return ExternalEditorSettings{m_settings.EditorCommandLine, m_settings.StxFileCharSet};
-  });
+      [toDo](const Failure& failure) { toDo->TellSaveFailure(failure); }, FollowingPrompt()});
+  m_external = std::make_unique<CEditingTextDataList>(
+      *m_reservation,
+      [this] { return ExternalEditorSettings{m_settings.EditorCommandLine, m_settings.StxFileCharSet}; },
+      FollowingPrompt());
   return true;
 }
 

@@ -19,10 +19,9 @@ namespace {
 // A program name shown in a message is cut to this many characters.
 constexpr size_t kShownNameLimit = 200;
 
-void TellStartFailed(std::u16string_view reason) {
-  CurrentPrompt().Message(std::u16string(CEditingTextDataList::kStartFailedMessage) + u"(" + std::u16string(reason) +
-                              u")",
-                          UserPrompt::Kind::Error);
+void TellStartFailed(UserPrompt& prompt, std::u16string_view reason) {
+  prompt.Message(std::u16string(CEditingTextDataList::kStartFailedMessage) + u"(" + std::u16string(reason) + u")",
+                 UserPrompt::Kind::Error);
 }
 
 void PutUnits(std::string& out, std::u16string_view text, bool bigEndian) {
@@ -54,21 +53,21 @@ std::string EncodeDraftForEditor(std::u16string_view text, int32_t charset) {
 }
 
 CEditingTextDataList::CEditingTextDataList(const ReservationServices& reservation,
-                                           std::function<ExternalEditorSettings()> settings)
-    : m_reservation(reservation), m_settings(std::move(settings)) {}
+                                           std::function<ExternalEditorSettings()> settings, UserPrompt& prompt)
+    : m_reservation(reservation), m_settings(std::move(settings)), m_prompt(prompt) {}
 
 CEditingTextDataList::~CEditingTextDataList() = default;
 
 bool CEditingTextDataList::CheckProgram(std::vector<std::string>& words) {
   words = SplitCommandWords(Utf16ToUtf8(m_settings().commandLine));
   if (words.empty()) {
-    TellStartFailed(u"エディタのコマンドラインが設定されていません");
+    TellStartFailed(m_prompt, u"エディタのコマンドラインが設定されていません");
     return false;
   }
   if (FindProgram(words[0]).empty()) {
     std::u16string name = Utf8ToUtf16(words[0]);
     if (name.size() > kShownNameLimit) name = name.substr(0, kShownNameLimit) + u"…";
-    TellStartFailed(name + u" が見つかりません");
+    TellStartFailed(m_prompt, name + u" が見つかりません");
     return false;
   }
   return true;
@@ -81,7 +80,7 @@ bool CEditingTextDataList::Launch(const std::filesystem::path& draft) {
   // marks its path holds.
   words.push_back(draft.string());
   if (Outcome launched = LaunchProgram(words); !launched) {
-    TellStartFailed(launched.Error().text);
+    TellStartFailed(m_prompt, launched.Error().text);
     return false;
   }
   return true;
@@ -92,7 +91,7 @@ bool CEditingTextDataList::StartEditingNew(std::u16string_view text, std::unique
   std::vector<std::string> words;
   if (draft.empty() || !CheckProgram(words)) return false;
   if (!ReplaceDraftFile(draft, EncodeDraftForEditor(text, m_settings().charset))) {
-    ShowFailure(Failure{draft, u"ファイルを作成できません。"});
+    ShowFailure(m_prompt, Failure{draft, u"ファイルを作成できません。"});
     return false;
   }
   const DraftFileFacts facts = ReadDraftFileFacts(draft);
@@ -133,7 +132,7 @@ void CEditingTextDataList::RemoveAll() {
   std::vector<CEditingTextData> left = std::move(m_entries);
   m_entries.clear();
   for (CEditingTextData& entry : left) {
-    if (!CurrentPrompt().YesNo(std::u16string(kUnsavedAtExitQuestion) + u"\r\n" +
+    if (!m_prompt.YesNo(std::u16string(kUnsavedAtExitQuestion) + u"\r\n" +
                                    Utf8ToUtf16(entry.item->GetFilePath().string()),
                                true)) {
       continue;  // the item goes; the draft is the exit sweep's

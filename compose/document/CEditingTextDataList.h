@@ -17,6 +17,7 @@
 namespace taruvo {
 
 class CSendMailToDoItem;
+class UserPrompt;
 
 // What the external editor reads of the settings, at each start.
 struct ExternalEditorSettings {
@@ -42,7 +43,9 @@ class CEditingTextDataList {
       u"外部エディタで書いている新しいメールが、まだ保存されていません。保留の予約として予約リストに残しますか？"
       u"（「いいえ」でこのメールを破棄します）";
 
-  CEditingTextDataList(const ReservationServices& reservation, std::function<ExternalEditorSettings()> settings);
+  // The list's messages and its exit question go to prompt.
+  CEditingTextDataList(const ReservationServices& reservation, std::function<ExternalEditorSettings()> settings,
+                       UserPrompt& prompt);
   ~CEditingTextDataList();
   CEditingTextDataList(const CEditingTextDataList&) = delete;
   CEditingTextDataList& operator=(const CEditingTextDataList&) = delete;
@@ -75,6 +78,7 @@ class CEditingTextDataList {
 
   const ReservationServices& m_reservation;
   std::function<ExternalEditorSettings()> m_settings;
+  UserPrompt& m_prompt;
   std::vector<CEditingTextData> m_entries;
   bool m_checking = false;
 };

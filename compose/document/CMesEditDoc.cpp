@@ -18,7 +18,7 @@ namespace {
 // Reads the draft as its bytes are written. A draft in neither UTF-8 nor
 // Shift_JIS is shown as well as it can be, but its bytes are kept beside it
 // first, so that saving the shown text loses nothing.
-Outcome LoadDraftText(CTediData& data, const std::filesystem::path& draft) {
+Outcome LoadDraftText(CTediData& data, const std::filesystem::path& draft, UserPrompt& prompt) {
   std::string bytes;
   switch (ReadFileLimited(draft, CTediData::kMaxFileBytes, bytes)) {
     case FileReadResult::Read:
@@ -33,9 +33,9 @@ Outcome LoadDraftText(CTediData& data, const std::filesystem::path& draft) {
     std::filesystem::path kept = draft;
     kept += ".ORG";
     if (!ReplaceDraftFile(kept, bytes)) return Failure{kept, u"ファイルを作成できません。"};
-    CurrentPrompt().Message(u"下書きの文字コードがUTF-8でもShift_JISでもありません。元のファイルを" + Utf8ToUtf16(kept.string()) +
-                 u"として残しました。",
-             UserPrompt::Kind::Warning);
+    prompt.Message(u"下書きの文字コードがUTF-8でもShift_JISでもありません。元のファイルを" + Utf8ToUtf16(kept.string()) +
+                       u"として残しました。",
+                   UserPrompt::Kind::Warning);
   }
   if (kind != DraftBytes::Utf8) return data.LoadFile(draft);
   const bool whole = data.SetText(DecodeDraftBytes(bytes, kind));
@@ -61,8 +61,8 @@ bool CMesEditDoc::OnOpenDocument(const std::filesystem::path& draft) {
     m_modified = false;
     return true;
   }
-  if (Outcome loaded = LoadDraftText(data, draft); !loaded) {
-    ShowFailure(loaded.Error());
+  if (Outcome loaded = LoadDraftText(data, draft, m_services.prompt); !loaded) {
+    ShowFailure(m_services.prompt, loaded.Error());
     // A draft cut at the line limit still opens; saving it asks first.
     if (!data.IsTruncated()) return false;
   }
@@ -79,7 +79,7 @@ Outcome CMesEditDoc::OnSaveDocument(const std::filesystem::path& draft) {
   CTediData& data = m_editor.Data();
   Outcome saved;
   if (IsUploadDraftPath(draft, m_services.uploadFolder)) {
-    saved = taruvo::SaveDraft(data, draft, CurrentPrompt());
+    saved = taruvo::SaveDraft(data, draft, m_services.prompt);
   } else {
     saved = data.SaveTextFile(draft);
   }
@@ -100,7 +100,7 @@ void CMesEditDoc::SetToDoItem(CSendMailToDoItem* item) {
 }
 
 void CMesEditDoc::SetText(std::u16string_view text) {
-  if (!m_editor.SetText(text)) CurrentPrompt().Message(CTediData::kTooManyLinesMessage, UserPrompt::Kind::Warning);
+  if (!m_editor.SetText(text)) m_services.prompt.Message(CTediData::kTooManyLinesMessage, UserPrompt::Kind::Warning);
 }
 
 std::filesystem::path CMesEditDoc::AutoSavePath() const {
@@ -117,7 +117,7 @@ void CMesEditDoc::AutoSave() {
   // A failing copy is told once, not at every tick; the text stays in the
   // window and the next tick tries again.
   if (Outcome saved = m_editor.Data().SaveAutoBackup(copy); !saved) {
-    if (!m_autoSaveFailed) ShowFailure(saved.Error(), UserPrompt::Kind::Warning);
+    if (!m_autoSaveFailed) ShowFailure(m_services.prompt, saved.Error(), UserPrompt::Kind::Warning);
     m_autoSaveFailed = true;
   } else {
     m_autoSaveFailed = false;
@@ -160,7 +160,7 @@ bool CMesEditDoc::OnReserve() {
   if (m_item == nullptr) return true;
   std::u16string error;
   if (!m_item->TestBuild(m_editor.Data().GetText(), error)) {
-    if (!CurrentPrompt().YesNo(error + std::u16string(kReserveAnywayQuestion), false)) return false;
+    if (!m_services.prompt.YesNo(error + std::u16string(kReserveAnywayQuestion), false)) return false;
   }
   bool reserve = true;
   const bool wasSent = (m_item->Stat & CToDoItem::kSent) != 0;
@@ -172,7 +172,7 @@ bool CMesEditDoc::OnReserve() {
   // The text is on disk before the item can be sent: a failed save keeps
   // the window, the item and the autosave copy as they were.
   if (Outcome saved = OnSaveDocument(m_item->GetFilePath()); !saved) {
-    if (!saved.Error().text.empty()) ShowFailure(saved.Error());
+    if (!saved.Error().text.empty()) ShowFailure(m_services.prompt, saved.Error());
     return false;
   }
   m_draftOnDisk = true;
@@ -215,7 +215,7 @@ void CMesEditDoc::RemoveItemAndDiscard() {
 }
 
 bool CMesEditDoc::OnCancelReservation() {
-  if (!CurrentPrompt().YesNo(kDiscardQuestion, false)) return false;
+  if (!m_services.prompt.YesNo(kDiscardQuestion, false)) return false;
   m_modified = false;
   if (m_item != nullptr) RemoveItemAndDiscard();
   return true;
@@ -227,7 +227,7 @@ bool CMesEditDoc::OnCancelEdit() {
     return true;
   }
   if (!m_draftOnDisk) return false;
-  if (!CurrentPrompt().YesNo(kRevertQuestion, false)) return false;
+  if (!m_services.prompt.YesNo(kRevertQuestion, false)) return false;
   ReturnItemToList();
   m_modified = false;
   return true;
@@ -273,7 +273,7 @@ Outcome CMesEditDoc::KeepForNextRun() {
 void CMesEditDoc::SaveDraft() {
   if (m_item == nullptr) return;
   if (Outcome saved = OnSaveDocument(m_item->GetFilePath()); !saved) {
-    if (!saved.Error().text.empty()) ShowFailure(saved.Error());
+    if (!saved.Error().text.empty()) ShowFailure(m_services.prompt, saved.Error());
     return;
   }
   m_draftOnDisk = true;
@@ -284,10 +284,10 @@ void CMesEditDoc::SaveDraft() {
 bool CMesEditDoc::SaveModified() {
   if (m_item == nullptr) return true;
   if (m_draftOnDisk) {
-    if (!CurrentPrompt().YesNo(kRevertQuestion, false)) return false;
+    if (!m_services.prompt.YesNo(kRevertQuestion, false)) return false;
     ReturnItemToList();
   } else {
-    if (!CurrentPrompt().YesNo(kDiscardQuestion, false)) return false;
+    if (!m_services.prompt.YesNo(kDiscardQuestion, false)) return false;
     RemoveItemAndDiscard();
   }
   m_modified = false;

@@ -15,6 +15,7 @@ namespace taruvo {
 
 class CSendMailToDoItem;
 class CToDoListContainer;
+class UserPrompt;
 class ToDoListSaves;
 
 // The actions of a reservation that other windows carry out: the
@@ -49,6 +50,8 @@ struct ComposeServices {
   std::function<ResendAnswer()> askResend;
   // A failed save of TODOLIST.DAT to tell.
   std::function<void(const Failure&)> saveFailed;
+  // Where the document's messages and questions go.
+  UserPrompt& prompt;
 };
 
 }  // namespace taruvo

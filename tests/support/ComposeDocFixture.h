@@ -39,6 +39,7 @@ struct ComposeDocFixture {
   bool autoSave = true;
   int changed = 0;
   std::deque<ResendAnswer> resendAnswers;
+  ScriptedPrompt prompt;
   ComposeServices services{container,
                            saves,
                            reservation,
@@ -53,9 +54,9 @@ struct ComposeDocFixture {
                              if (!resendAnswers.empty()) resendAnswers.pop_front();
                              return answer;
                            },
-                           {}};
+                           {},
+                           prompt};
   EditorSettings settings = EditorSettings::Defaults();
-  ScriptedPrompt prompt;
 
   // A send reservation in the list, open in an editor.
   CSendMailToDoItem* AddItem(std::u16string_view file, uint32_t stat = CToDoItem::kEditing) {

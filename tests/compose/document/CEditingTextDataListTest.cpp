@@ -34,7 +34,7 @@ std::filesystem::path WriteScript(const std::filesystem::path& folder, const cha
 
 struct EditorFixture : ComposeDocFixture {
   ExternalEditorSettings editorSettings;
-  CEditingTextDataList list{reservation, [this] { return editorSettings; }};
+  CEditingTextDataList list{reservation, [this] { return editorSettings; }, prompt};
   TempDir scripts;
 
   std::unique_ptr<CSendMailToDoItem> NewItem(std::u16string_view file) {

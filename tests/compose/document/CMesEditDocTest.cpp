@@ -255,6 +255,22 @@ TEST(CMesEditDocTest, CancelReservationDiscardsOnlyOnYes) {
   EXPECT_GE(f.changed, 1);
 }
 
+TEST(CMesEditDocTest, TheDocumentAsksThePromptItIsGivenNotTheInstalledOne) {
+  ComposeDocFixture f;
+  CSendMailToDoItem* item = f.AddItem(u"26121510450009.STX");
+  CTediEditor editor(f.settings, nullptr);
+  CMesEditDoc doc(editor, f.services);
+  doc.SetText(kMail);
+  doc.SetToDoItem(item);
+  ScriptedPrompt installedLater;  // now the current prompt; it answers no
+  f.prompt.Answer(true);
+  EXPECT_TRUE(doc.OnCancelReservation());
+  EXPECT_EQ(f.Listed(), 0u);
+  EXPECT_TRUE(installedLater.History().empty());
+  ASSERT_EQ(f.prompt.History().size(), 1u);
+  EXPECT_EQ(f.prompt.History()[0].text, CMesEditDoc::kDiscardQuestion);
+}
+
 TEST(CMesEditDocTest, ASentMailIsReservedAgainOnlyOnYes) {
   struct Case {
     const char* name;
