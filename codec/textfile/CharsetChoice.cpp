@@ -83,13 +83,13 @@ bool ConvertStreamToUnicode(CXXFile& input, CXXFile& output, bool askAlways) {
 }
 
 bool ConvertAttachmentText(const std::filesystem::path& path, std::string_view type, std::string_view subtype,
-                           std::optional<std::string_view> charsetName) {
+                           std::optional<std::string_view> charsetName, UserPrompt& prompt) {
   if (!IsTextAttachment(path, type, subtype)) return true;
   int codePage = charsetName ? CharsetNameToCodePage(*charsetName) : -1;
   TextFileEncoding encoding = kTextUtf16LE;
   CXXFile file(kFileBlockSize);
   if (!file.Open(path, CFileMode::modeRead | CFileMode::typeBinary)) {
-    CurrentPrompt().Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
+    prompt.Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
     return true;
   }
   try {
@@ -98,21 +98,21 @@ bool ConvertAttachmentText(const std::filesystem::path& path, std::string_view t
     if (!AskForStream(file, codePage, &encoding)) return false;
     file.Close();
   } catch (const CFileException&) {
-    CurrentPrompt().Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
+    prompt.Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
     return true;
   }
-  (void)ConvertFileInPlace(path, codePage, encoding, false);  // failures were shown
+  (void)ConvertFileInPlace(path, codePage, encoding, false, prompt);  // failures were shown
   return true;
 }
 
-bool ConvertTextFileCommand(const std::filesystem::path& initialFolder) {
-  if (!CurrentPrompt().YesNo(kConvertQuestion, true)) return false;
+bool ConvertTextFileCommand(const std::filesystem::path& initialFolder, UserPrompt& prompt) {
+  if (!prompt.YesNo(kConvertQuestion, true)) return false;
   const auto path = CurrentCharsetChooser().ChooseTextFile(initialFolder);
   if (!path) return false;
   const std::u16string cannotOpen = Utf8ToUtf16(path->string()) + kCannotOpenSuffix;
   CXXFile file(kFileBlockSize);
   if (!file.Open(*path, CFileMode::modeRead | CFileMode::typeBinary)) {
-    CurrentPrompt().Message(cannotOpen, UserPrompt::Kind::Error);
+    prompt.Message(cannotOpen, UserPrompt::Kind::Error);
     return false;
   }
   int codePage = -1;
@@ -123,11 +123,11 @@ bool ConvertTextFileCommand(const std::filesystem::path& initialFolder) {
     if (!AskForStream(file, codePage, &encoding)) return false;
     file.Close();
   } catch (const CFileException&) {
-    CurrentPrompt().Message(cannotOpen, UserPrompt::Kind::Error);
+    prompt.Message(cannotOpen, UserPrompt::Kind::Error);
     return false;
   }
   WaitCursorScope wait;
-  return ConvertFileInPlace(*path, codePage, encoding, true);
+  return ConvertFileInPlace(*path, codePage, encoding, true, prompt);
 }
 
 }  // namespace taruvo

@@ -12,6 +12,8 @@
 
 namespace taruvo {
 
+class UserPrompt;
+
 // codePage -1 is detected first (under the wait cursor). Unless askAlways is
 // set or the detection was uncertain, true without asking. Otherwise the
 // first kCharsetSampleBytes of the stream are shown in the charset dialog
@@ -30,14 +32,16 @@ namespace taruvo {
 // page of charsetName (detected when there is none or it is unknown), and
 // rewritten in place, without backup, into the chosen charset and output
 // encoding. Other files are left alone. False only when the user cancels;
-// other failures are shown to the user.
+// other failures are shown through prompt.
 [[nodiscard]] bool ConvertAttachmentText(const std::filesystem::path& path, std::string_view type,
-                                         std::string_view subtype, std::optional<std::string_view> charsetName);
+                                         std::string_view subtype, std::optional<std::string_view> charsetName,
+                                         UserPrompt& prompt);
 
 // The menu command that rewrites a text file from another system: asks for
 // confirmation, lets the user pick the file (the open-file dialog starts in
 // initialFolder), shows it in the charset dialog with the output encoding and
 // converts it in place keeping a backup. True when the file was converted.
-bool ConvertTextFileCommand(const std::filesystem::path& initialFolder);
+// Its question and messages go through prompt.
+bool ConvertTextFileCommand(const std::filesystem::path& initialFolder, UserPrompt& prompt);
 
 }  // namespace taruvo

@@ -81,8 +81,8 @@ void ConvertThroughUnicode(CXXFile& input, CXXFile& output, int codePage, TextFi
   writer.Write(filter.Flush());
 }
 
-void ShowConversionFailure(const std::filesystem::path& path) {
-  CurrentPrompt().Message(std::u16string(kFailedMessage) + Utf8ToUtf16(path.string()), UserPrompt::Kind::Error);
+void ShowConversionFailure(UserPrompt& prompt, const std::filesystem::path& path) {
+  prompt.Message(std::u16string(kFailedMessage) + Utf8ToUtf16(path.string()), UserPrompt::Kind::Error);
 }
 
 // Whether the file may be rewritten. A file marked read-only (no write
@@ -158,16 +158,17 @@ void ConvertTextStream(CXXFile& input, CXXFile& output, int codePage, TextFileEn
 namespace {
 
 // Converts path into a work file beside it and puts that in its place.
-bool ReplaceFileByConversion(const std::filesystem::path& path, const StreamConversion& convert, bool keepBackup) {
+bool ReplaceFileByConversion(const std::filesystem::path& path, const StreamConversion& convert, bool keepBackup,
+                             UserPrompt& prompt) {
   const std::filesystem::path work = MakeSiblingName(path, kWorkFileMarker);
   const std::filesystem::path backup = MakeSiblingName(path, kBackupFileMarker);
   if (work.empty() || backup.empty()) {
-    CurrentPrompt().Message(kNoWorkNameMessage, UserPrompt::Kind::Error);
+    prompt.Message(kNoWorkNameMessage, UserPrompt::Kind::Error);
     return false;
   }
   CXXFile input(kFileBlockSize);
   if (!MayRewrite(path) || !input.Open(path, CFileMode::modeRead | CFileMode::typeBinary)) {
-    CurrentPrompt().Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
+    prompt.Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
     return false;
   }
   WorkResult result = WorkResult::Failed;
@@ -179,11 +180,11 @@ bool ReplaceFileByConversion(const std::filesystem::path& path, const StreamConv
     result = WorkResult::Failed;
   }
   if (result == WorkResult::NotCreated) {
-    CurrentPrompt().Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
+    prompt.Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
     return false;
   }
   if (result == WorkResult::Failed) {
-    ShowConversionFailure(path);
+    ShowConversionFailure(prompt, path);
     return false;
   }
   std::error_code error;
@@ -192,21 +193,21 @@ bool ReplaceFileByConversion(const std::filesystem::path& path, const StreamConv
 
   if (keepBackup && !MakeBackup(path, backup)) {
     RemoveQuietly(work);
-    ShowConversionFailure(path);
+    ShowConversionFailure(prompt, path);
     return false;
   }
   if (!ReplaceFileByRename(work, path)) {
     RemoveQuietly(work);
     if (keepBackup) RemoveQuietly(backup);
-    ShowConversionFailure(path);
+    ShowConversionFailure(prompt, path);
     return false;
   }
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   (void)SyncFolder(folder);  // the rename is done; a folder that cannot sync changes nothing for the user
   if (keepBackup) {
     const std::filesystem::path shown = std::filesystem::absolute(backup, error);
-    CurrentPrompt().Message(std::u16string(kDoneWithBackupMessage) + Utf8ToUtf16((error ? backup : shown).string()),
-                            UserPrompt::Kind::Information);
+    prompt.Message(std::u16string(kDoneWithBackupMessage) + Utf8ToUtf16((error ? backup : shown).string()),
+                   UserPrompt::Kind::Information);
   }
   return true;
 }
@@ -224,15 +225,15 @@ void ConvertJisHtmlStream(CXXFile& input, CXXFile& output) {
 
 }  // namespace
 
-bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFileEncoding encoding,
-                        bool keepBackup) {
+bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFileEncoding encoding, bool keepBackup,
+                        UserPrompt& prompt) {
   return ReplaceFileByConversion(
       path, [&](CXXFile& input, CXXFile& output) { ConvertTextStream(input, output, codePage, encoding); },
-      keepBackup);
+      keepBackup, prompt);
 }
 
-bool ConvertJisHtmlFile(const std::filesystem::path& path) {
-  return ReplaceFileByConversion(path, ConvertJisHtmlStream, false);
+bool ConvertJisHtmlFile(const std::filesystem::path& path, UserPrompt& prompt) {
+  return ReplaceFileByConversion(path, ConvertJisHtmlStream, false, prompt);
 }
 
 }  // namespace taruvo

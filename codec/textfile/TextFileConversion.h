@@ -9,6 +9,8 @@
 
 namespace taruvo {
 
+class UserPrompt;
+
 // Shown when a file to convert cannot be opened or its work file created.
 inline constexpr char16_t kFileCannotOpenMessage[] = u"ファイルがオープンできません。";
 
@@ -23,15 +25,15 @@ void ConvertTextStream(CXXFile& input, CXXFile& output, int codePage, TextFileEn
 // file beside it, synced, and only then renamed over the file, so the file is
 // never missing or half-written. With keepBackup the former file stays under
 // the backup name ("x.BAK", else "x.B00" ...) and the user is told where.
-// Every failure is shown through CurrentPrompt() and leaves the file as it
+// Every failure is shown through prompt and leaves the file as it
 // was; returns true only when the converted file is in place. A file that
 // cannot be opened for writing (read-only) is not replaced.
 [[nodiscard]] bool ConvertFileInPlace(const std::filesystem::path& path, int codePage, TextFileEncoding encoding,
-                                      bool keepBackup);
+                                      bool keepBackup, UserPrompt& prompt);
 
 // Rewrites an ISO-2022-JP HTML file in place into Shift_JIS for a browser,
 // its content-type meta tag saying shift_jis. No backup stays; failures are
 // shown and reported as ConvertFileInPlace does.
-[[nodiscard]] bool ConvertJisHtmlFile(const std::filesystem::path& path);
+[[nodiscard]] bool ConvertJisHtmlFile(const std::filesystem::path& path, UserPrompt& prompt);
 
 }  // namespace taruvo

@@ -13,6 +13,7 @@
 #include "codec/decode/CMailTextDecoder.h"
 #include "codec/textfile/CharsetChoice.h"
 #include "codec/textfile/TextFileConversion.h"
+#include "platform/UserPrompt.h"
 #include "ui/output/OutputTarget.h"
 
 namespace taruvo {
@@ -69,12 +70,12 @@ Outcome ExtractAttachmentTo(CMailTextDecoder& decoder, CXXFile& log, uint64_t ba
   decoder.GetAttachmentInfo(index, info);
   switch (ExtractConversionOf(target, info, options)) {
     case 1:
-      if (!ConvertJisHtmlFile(target)) return Failure{};  // shown by the conversion
+      if (!ConvertJisHtmlFile(target, CurrentPrompt())) return Failure{};  // shown by the conversion
       break;
     case 2: {
       const std::optional<std::string_view> charset =
           info.charset.empty() ? std::nullopt : std::optional<std::string_view>(info.charset);
-      if (!ConvertAttachmentText(target, info.type, info.subtype, charset)) return Failure{};
+      if (!ConvertAttachmentText(target, info.type, info.subtype, charset, CurrentPrompt())) return Failure{};
       break;
     }
     default: break;

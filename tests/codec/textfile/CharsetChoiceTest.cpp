@@ -221,7 +221,7 @@ TEST(CharsetChoice, AttachmentText) {
     test::ScriptedPrompt prompt;
     chooser.Answer(c.answer);
     test::WriteFileBytes(dir / c.file, kEucText);
-    EXPECT_EQ(ConvertAttachmentText(dir / c.file, c.type, c.subtype, c.charset), c.result);
+    EXPECT_EQ(ConvertAttachmentText(dir / c.file, c.type, c.subtype, c.charset, prompt), c.result);
     EXPECT_EQ(test::ReadFileBytes(dir / c.file), c.after);
     EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{c.file});
     if (!c.askedCodePage) {
@@ -240,7 +240,7 @@ TEST(CharsetChoice, AttachmentThatCannotBeOpened) {
   test::TempDir dir;
   ScriptedChooser chooser;
   test::ScriptedPrompt prompt;
-  EXPECT_TRUE(ConvertAttachmentText(dir / "gone.txt", "text", "plain", std::nullopt));
+  EXPECT_TRUE(ConvertAttachmentText(dir / "gone.txt", "text", "plain", std::nullopt, prompt));
   EXPECT_TRUE(chooser.Questions().empty());
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, kCannotOpen);
@@ -257,7 +257,7 @@ TEST(CharsetChoice, TextFileCommand) {
     ScriptedChooser chooser;
     test::ScriptedPrompt prompt;
     prompt.Answer(false);
-    EXPECT_FALSE(ConvertTextFileCommand(dir.Path()));
+    EXPECT_FALSE(ConvertTextFileCommand(dir.Path(), prompt));
     ASSERT_EQ(prompt.History().size(), 1u);
     EXPECT_EQ(prompt.History()[0].kind, "yesno");
     EXPECT_EQ(prompt.History()[0].text, question);
@@ -268,7 +268,7 @@ TEST(CharsetChoice, TextFileCommand) {
     ScriptedChooser chooser;
     test::ScriptedPrompt prompt;
     prompt.Answer(true);
-    EXPECT_FALSE(ConvertTextFileCommand(dir.Path()));
+    EXPECT_FALSE(ConvertTextFileCommand(dir.Path(), prompt));
     EXPECT_EQ(chooser.FolderPicks(), std::vector<std::filesystem::path>{dir.Path()});
     EXPECT_TRUE(chooser.Questions().empty());
   }
@@ -278,7 +278,7 @@ TEST(CharsetChoice, TextFileCommand) {
     test::ScriptedPrompt prompt;
     prompt.Answer(true);
     chooser.PickFile(dir / "gone.txt");
-    EXPECT_FALSE(ConvertTextFileCommand(dir.Path()));
+    EXPECT_FALSE(ConvertTextFileCommand(dir.Path(), prompt));
     ASSERT_EQ(prompt.History().size(), 2u);
     EXPECT_EQ(prompt.History()[1].text, Utf8ToUtf16((dir / "gone.txt").string()) + u" ファイルを開けません。");
   }
@@ -289,7 +289,7 @@ TEST(CharsetChoice, TextFileCommand) {
     test::ScriptedPrompt prompt;
     prompt.Answer(true);
     chooser.PickFile(dir / "memo.txt");
-    EXPECT_FALSE(ConvertTextFileCommand(dir.Path()));
+    EXPECT_FALSE(ConvertTextFileCommand(dir.Path(), prompt));
     // Asked even though the guess was certain.
     ASSERT_EQ(chooser.Questions().size(), 1u);
     EXPECT_EQ(chooser.Questions()[0].codePage, 932);
@@ -304,7 +304,7 @@ TEST(CharsetChoice, TextFileCommand) {
     prompt.Answer(true);
     chooser.PickFile(dir / "memo.txt");
     chooser.Answer(CharsetAnswer{932, kTextUtf8});
-    EXPECT_TRUE(ConvertTextFileCommand(dir.Path()));
+    EXPECT_TRUE(ConvertTextFileCommand(dir.Path(), prompt));
     EXPECT_EQ(test::ReadFileBytes(dir / "memo.txt"), HexBytes("EF BB BF E6 97 A5 E6 9C AC 0D 0A"));
     EXPECT_EQ(test::ReadFileBytes(dir / "memo.BAK"), kShiftJisText);
     ASSERT_EQ(prompt.History().size(), 2u);

@@ -86,7 +86,7 @@ TEST(TextFileConversion, InPlaceWithoutBackupLeavesOnlyTheConvertedFile) {
   test::TempDir dir;
   test::ScriptedPrompt prompt;
   test::WriteFileBytes(dir / "x.txt", kShiftJisLines);
-  EXPECT_TRUE(ConvertFileInPlace(dir / "x.txt", 932, kTextUtf8, false));
+  EXPECT_TRUE(ConvertFileInPlace(dir / "x.txt", 932, kTextUtf8, false, prompt));
   EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), HexBytes("EF BB BF E6 97 A5 E6 9C AC 0D 0A 'A' 0D 0A 'B'"));
   EXPECT_EQ(ConvertedFolderNames(dir.Path()), std::set<std::string>{"x.txt"});
   EXPECT_TRUE(prompt.History().empty());
@@ -105,7 +105,7 @@ TEST(TextFileConversion, InPlaceKeepsTheFormerFileUnderTheFirstFreeBackupName) {
     test::ScriptedPrompt prompt;
     test::WriteFileBytes(dir / c.file, kShiftJisLines);
     for (const std::string& name : c.present) test::WriteFileBytes(dir / name, "older");
-    EXPECT_TRUE(ConvertFileInPlace(dir / c.file, 932, kTextShiftJis, true));
+    EXPECT_TRUE(ConvertFileInPlace(dir / c.file, 932, kTextShiftJis, true, prompt));
     EXPECT_EQ(test::ReadFileBytes(dir / c.file), HexBytes("93 FA 96 7B 0D 0A 'A' 0D 0A 'B'"));
     EXPECT_EQ(test::ReadFileBytes(dir / c.backup), kShiftJisLines);
     for (const std::string& name : c.present) EXPECT_EQ(test::ReadFileBytes(dir / name), "older");
@@ -124,7 +124,7 @@ TEST(TextFileConversion, AllBackupNamesTakenChangesNothing) {
   for (int n = 0; n < 100; ++n) {
     test::WriteFileBytes(dir / ("x.B" + std::string(n < 10 ? "0" : "") + std::to_string(n)), "b");
   }
-  EXPECT_FALSE(ConvertFileInPlace(dir / "x.txt", 932, kTextUtf8, true));
+  EXPECT_FALSE(ConvertFileInPlace(dir / "x.txt", 932, kTextUtf8, true, prompt));
   EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), kShiftJisLines);
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, kNoWorkName);
@@ -134,9 +134,11 @@ TEST(TextFileConversion, AllBackupNamesTakenChangesNothing) {
 TEST(TextFileConversion, MissingFileCannotBeOpened) {
   test::TempDir dir;
   test::ScriptedPrompt prompt;
-  EXPECT_FALSE(ConvertFileInPlace(dir / "gone.txt", 932, kTextUtf8, true));
+  test::ScriptedPrompt installed;  // the current prompt hears nothing: the caller chose where it goes
+  EXPECT_FALSE(ConvertFileInPlace(dir / "gone.txt", 932, kTextUtf8, true, prompt));
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, kConversionCannotOpen);
+  EXPECT_TRUE(installed.History().empty());
   EXPECT_TRUE(ConvertedFolderNames(dir.Path()).empty());
 }
 
@@ -151,7 +153,7 @@ TEST(TextFileConversion, ReadOnlyFolderLeavesTheFileIntact) {
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     for (bool keepBackup : {false, true}) {
       SCOPED_TRACE(keepBackup);
-      EXPECT_FALSE(ConvertFileInPlace(folder / "x.txt", 932, kTextUtf8, keepBackup));
+      EXPECT_FALSE(ConvertFileInPlace(folder / "x.txt", 932, kTextUtf8, keepBackup, prompt));
       EXPECT_EQ(test::ReadFileBytes(folder / "x.txt"), kShiftJisLines);
       EXPECT_EQ(ConvertedFolderNames(folder), std::set<std::string>{"x.txt"});
     }
@@ -169,7 +171,7 @@ TEST(TextFileConversion, ReadOnlyFileIsNotReplaced) {
     test::ScriptedPrompt prompt;
     test::WriteFileBytes(dir / "x.txt", kShiftJisLines);
     std::filesystem::permissions(dir / "x.txt", std::filesystem::perms::owner_read);
-    EXPECT_FALSE(ConvertFileInPlace(dir / "x.txt", 932, kTextUtf8, keepBackup));
+    EXPECT_FALSE(ConvertFileInPlace(dir / "x.txt", 932, kTextUtf8, keepBackup, prompt));
     EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), kShiftJisLines);
     EXPECT_EQ(std::filesystem::status(dir / "x.txt").permissions(), std::filesystem::perms::owner_read);
     EXPECT_EQ(ConvertedFolderNames(dir.Path()), std::set<std::string>{"x.txt"});
@@ -219,7 +221,7 @@ TEST(TextFileConversion, FullDiskLeavesTheFileIntact) {
     {
       FileSizeLimit full(4096);
       ASSERT_TRUE(full.IsSet());
-      converted = ConvertFileInPlace(dir / "x.txt", 932, c.encoding, c.keepBackup);
+      converted = ConvertFileInPlace(dir / "x.txt", 932, c.encoding, c.keepBackup, prompt);
     }
     EXPECT_FALSE(converted);
     EXPECT_EQ(test::ReadFileBytes(dir / "x.txt"), original);
@@ -251,7 +253,7 @@ TEST(TextFileConversion, JisHtmlBecomesShiftJisWithItsMetaCharset) {
     test::TempDir dir;
     test::ScriptedPrompt prompt;
     test::WriteFileBytes(dir / "page.htm", c.in);
-    EXPECT_TRUE(ConvertJisHtmlFile(dir / "page.htm"));
+    EXPECT_TRUE(ConvertJisHtmlFile(dir / "page.htm", prompt));
     EXPECT_EQ(test::ReadFileBytes(dir / "page.htm"), c.out);
     EXPECT_EQ(ConvertedFolderNames(dir.Path()), std::set<std::string>{"page.htm"});
     EXPECT_TRUE(prompt.History().empty());
@@ -261,13 +263,13 @@ TEST(TextFileConversion, JisHtmlBecomesShiftJisWithItsMetaCharset) {
 TEST(TextFileConversion, JisHtmlFailuresAreReported) {
   test::TempDir dir;
   test::ScriptedPrompt prompt;
-  EXPECT_FALSE(ConvertJisHtmlFile(dir / "gone.htm"));
+  EXPECT_FALSE(ConvertJisHtmlFile(dir / "gone.htm", prompt));
   test::WriteFileBytes(dir / "page.htm", "<p>");
   test::WriteFileBytes(dir / "page.$AK", "w");
   for (int n = 0; n < 100; ++n) {
     test::WriteFileBytes(dir / ("page.$" + std::string(n < 10 ? "0" : "") + std::to_string(n)), "w");
   }
-  EXPECT_FALSE(ConvertJisHtmlFile(dir / "page.htm"));
+  EXPECT_FALSE(ConvertJisHtmlFile(dir / "page.htm", prompt));
   EXPECT_EQ(test::ReadFileBytes(dir / "page.htm"), "<p>");
   ASSERT_EQ(prompt.History().size(), 2u);
   EXPECT_EQ(prompt.History()[0].text, kConversionCannotOpen);

@@ -108,7 +108,7 @@ TEST(QtCharsetChooser, TextFileCommandThroughTheRealDialogs) {
     files->selectFile(ToQString(Utf8ToUtf16((dir / "memo.txt").string())));
     QMetaObject::invokeMethod(files, "accept");
   });
-  EXPECT_TRUE(ConvertTextFileCommand(dir.Path()));
+  EXPECT_TRUE(ConvertTextFileCommand(dir.Path(), prompt));
   EXPECT_EQ(startFolder, ToQString(Utf8ToUtf16(dir.Path().string())));
   EXPECT_TRUE(charsetDialog);
   EXPECT_EQ(test::ReadFileBytes(dir / "memo.txt"), "\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC\r\n");
