@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "app/core/SettingsSheets.h"
-#include "options/CCheckColorsDialog.h"
+#include "options/fonts/CCheckColorsDialog.h"
 
 class QWidget;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "options/CCheckColorsDialog.h"
+#include "options/fonts/CCheckColorsDialog.h"
 
 namespace taruvo {
 

@@ -14,7 +14,7 @@
 #include "app/frames/CMesEditFrame.h"
 #include "app/frames/ComposeSettings.h"
 #include "app/frames/Notifications.h"
-#include "options/EditorSettingsSheet.h"
+#include "options/editor/EditorSettingsSheet.h"
 #include "compose/document/DraftResume.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListSaves.h"

@@ -26,7 +26,7 @@
 #include "app/router/MainMenuBar.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"
-#include "options/CToolBarDialog.h"
+#include "options/toolbar/CToolBarDialog.h"
 #include "platform/TextMeasurer.h"
 #include "platform/UserPrompt.h"
 #include "platform/WideText.h"

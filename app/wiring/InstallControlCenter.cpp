@@ -7,7 +7,7 @@
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/RunParts.h"
-#include "options/CEnableTreeDialog.h"
+#include "options/controlcenter/CEnableTreeDialog.h"
 #include "ui/controlcenter/CTCCPropInfo.h"
 #include "ui/controlcenter/ControlCenterServices.h"
 #include "ui/reading/CHeaderViewerWnd.h"

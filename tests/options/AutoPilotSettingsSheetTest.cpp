@@ -4,7 +4,7 @@
 // per-entry credentials and the lines they leave in SETTING.DAT (never a
 // password); a new connection made or cancelled; the refusals of the
 // number boxes; the raw log's days; the status-window threshold.
-#include "options/AutoPilotSettingsSheet.h"
+#include "options/autopilot/AutoPilotSettingsSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "app/core/dialup/DialUpCredentials.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
-#include "options/AutoPilotSettingsPages.h"
-#include "options/CAPCRasDialog.h"
+#include "options/autopilot/AutoPilotSettingsPages.h"
+#include "options/autopilot/CAPCRasDialog.h"
 #include "options/ProgramSettingsSheets.h"
 #include "platform/SecretStore.h"
 #include "tests/options/FakeNetworkManager.h"

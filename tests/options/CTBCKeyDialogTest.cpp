@@ -1,7 +1,7 @@
 // The keys page offscreen: characters ignore Shift, the wheel takes no Alt,
 // a named key's binding is made by its first command and goes with its
 // last, the bound keys' order, and the per-pane switch.
-#include "options/CTBCKeyDialog.h"
+#include "options/mailwindow/CTBCKeyDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // refuse what they must, the settings go in and come back converted, and
 // the key page's assignments, order and removals reach the key map and
 // EDITKEY.DAB.
-#include "options/EditorSettingsSheet.h"
+#include "options/editor/EditorSettingsSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include "editor/ui/CTECFormDialog.h"
 #include "editor/ui/CTECInputDialog.h"
 #include "editor/ui/CTECKeyDialog.h"
-#include "options/CFontColorDialog.h"
+#include "options/fonts/CFontColorDialog.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 

@@ -2,7 +2,7 @@
 // it: the font label's point sizes, the spacing's limits, rows whose colours
 // are fixed, resets that reach a shared colour, COLORS.DAT's custom colours
 // kept across a cancelled sheet, and each sheet's OK and Cancel.
-#include "options/CFontColorDialog.h"
+#include "options/fonts/CFontColorDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@
 #include "app/core/settings/SettingsFile.h"
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/ui/FontFaces.h"
-#include "options/CResetColorDialog.h"
-#include "options/ControlCenterSettingsSheet.h"
-#include "options/MailWindowSettingsSheet.h"
+#include "options/fonts/CResetColorDialog.h"
+#include "options/controlcenter/ControlCenterSettingsSheet.h"
+#include "options/mailwindow/MailWindowSettingsSheet.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"

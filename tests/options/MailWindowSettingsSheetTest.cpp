@@ -3,7 +3,7 @@
 // unit's sign, pages never shown keep their fields, the quote indicators'
 // line ends, and Cancel after every kind of change leaving BROWSE.DAT,
 // BROWSKEY.DAB and SETTING.DAT as they were.
-#include "options/MailWindowSettingsSheet.h"
+#include "options/mailwindow/MailWindowSettingsSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@
 #include "app/core/datafiles/CTBKCustomizeList.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
-#include "options/CIncludeIndicatorDialog.h"
-#include "options/CTBCTitleDialog.h"
-#include "options/MailWindowPages.h"
+#include "options/mailwindow/CIncludeIndicatorDialog.h"
+#include "options/mailwindow/CTBCTitleDialog.h"
+#include "options/mailwindow/MailWindowPages.h"
 #include "options/ProgramSettingsSheets.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

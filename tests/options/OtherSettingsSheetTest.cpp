@@ -4,7 +4,7 @@
 // counts and recovery generations out of range are refused; the folder
 // page over several targets; the start-up password stored as a hash only;
 // the default-mailer button; the tree-view dialog's states.
-#include "options/OtherSettingsSheet.h"
+#include "options/other/OtherSettingsSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
 #include "app/core/settings/StartPassword.h"
-#include "options/CEnableTreeDialog.h"
-#include "options/CFolderOptionDialog.h"
-#include "options/COptionRecoverPointDialog.h"
+#include "options/controlcenter/CEnableTreeDialog.h"
+#include "options/other/CFolderOptionDialog.h"
+#include "options/other/COptionRecoverPointDialog.h"
 #include "options/ProgramSettingsSheets.h"
 #include "tests/options/SettingsDiff.h"
 #include "tests/support/ScriptedPrompt.h"

@@ -3,7 +3,7 @@
 // radios; the forward page's histories in FWDLINES.DAT (a large file, no
 // duplicates, removal); the hidden quoting controls still written; the
 // reservation days refused when not a number; the column-count font.
-#include "options/SendingSettingsSheet.h"
+#include "options/sending/SendingSettingsSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@
 #include "app/core/customize/ForwardLineHistory.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
-#include "options/COptionSendFwdDialog.h"
+#include "options/sending/COptionSendFwdDialog.h"
 #include "options/ProgramSettingsSheets.h"
-#include "options/SendingSettingsPages.h"
+#include "options/sending/SendingSettingsPages.h"
 #include "tests/options/SettingsDiff.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

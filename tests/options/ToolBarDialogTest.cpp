@@ -2,7 +2,7 @@
 // goes, removing a gap or a bar break adds nothing to the available list, a
 // bar break at the second place comes back there, the placement dialog's
 // choices reach the layout only through OK, and Cancel changes nothing.
-#include "options/CToolBarDialog.h"
+#include "options/toolbar/CToolBarDialog.h"
 
 #include <gtest/gtest.h>
 

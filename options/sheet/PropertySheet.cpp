@@ -1,0 +1,136 @@
+// The settings sheet and its pages' shared helpers.
+#include "options/sheet/PropertySheet.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "editor/EditorSettingsPages.h"
+#include "foundation/ui/DialogButtonRow.h"
+#include "platform/UserPrompt.h"
+
+namespace taruvo {
+
+void PropertyPage::EnsureInitialised() {
+  if (m_initialised) return;
+  m_initialised = true;
+  OnInitDialog();
+}
+
+bool PropertyPage::ReadRangedNumber(const QString& edit, int32_t low, int32_t high, int32_t& value) {
+  const QLineEdit* control = Find<QLineEdit>(edit);
+  bool ok = false;
+  const int number = control == nullptr ? 0 : control->text().trimmed().toInt(&ok);
+  if (!ok || number < low || number > high) {
+    Refuse(RangeMessage(low, high), edit);
+    return false;
+  }
+  value = number;
+  return true;
+}
+
+bool PropertyPage::ReadInteger(const QString& edit, int32_t& value) {
+  const QLineEdit* control = Find<QLineEdit>(edit);
+  bool ok = false;
+  const int number = control == nullptr ? 0 : control->text().trimmed().toInt(&ok);
+  if (!ok) {
+    Refuse(kIntegerMessage, edit);
+    return false;
+  }
+  value = number;
+  return true;
+}
+
+void PropertyPage::MoveFocusFromDisabled() {
+  QWidget* focus = focusWidget();
+  if (focus != nullptr && !focus->isEnabled()) focusNextChild();
+}
+
+void PropertyPage::Refuse(std::u16string_view message, const QString& control) {
+  CurrentPrompt().Message(message, UserPrompt::Kind::Warning);
+  if (QWidget* widget = findChild<QWidget*>(control)) widget->setFocus();
+}
+
+PropertySheet::PropertySheet(const QString& caption, QWidget* parent)
+    : QDialog(parent), m_tabs(new QTabBar), m_stack(new QStackedWidget) {
+  setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(this);
+  m_tabs->setObjectName(QString::fromLatin1(kTabsName));
+  m_tabs->setExpanding(false);
+  m_tabs->setUsesScrollButtons(true);
+  layout->addWidget(m_tabs);
+  layout->addWidget(m_stack, 1);
+  layout->addWidget(new DialogButtonRow(this));
+  connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { PageChosen(index); });
+}
+
+void PropertySheet::AddPage(PropertyPage* page, const QString& caption) {
+  m_pages.push_back(page);
+  m_returning = true;
+  m_stack->addWidget(page);
+  m_tabs->addTab(caption);
+  m_tabs->setCurrentIndex(m_current);
+  m_stack->setCurrentIndex(m_current);
+  m_returning = false;
+}
+
+void PropertySheet::SetActivePage(int index) {
+  if (index < 0 || index >= PageCount()) return;
+  if (isVisible()) {
+    m_tabs->setCurrentIndex(index);
+    return;
+  }
+  m_current = index;
+  m_returning = true;
+  m_tabs->setCurrentIndex(index);
+  m_stack->setCurrentIndex(index);
+  m_returning = false;
+}
+
+void PropertySheet::keyPressEvent(QKeyEvent* event) {
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && PageCount() > 0) {
+    const int step = event->key() == Qt::Key_Backtab ? PageCount() - 1 : 1;
+    m_tabs->setCurrentIndex((m_current + step) % PageCount());
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void PropertySheet::showEvent(QShowEvent* event) {
+  if (!m_pages.empty()) Page(m_current)->EnsureInitialised();
+  QDialog::showEvent(event);
+}
+
+void PropertySheet::PageChosen(int index) {
+  if (m_returning || index == m_current || index < 0) return;
+  // The stack still shows the page being left while it is asked.
+  if (!Page(m_current)->OnKillActive()) {
+    // The page that refused stays in front, with the focus its check chose.
+    m_returning = true;
+    m_tabs->setCurrentIndex(m_current);
+    m_returning = false;
+    return;
+  }
+  m_current = index;
+  Page(index)->EnsureInitialised();
+  m_stack->setCurrentIndex(index);
+}
+
+void PropertySheet::accept() {
+  if (m_pages.empty()) {
+    QDialog::accept();
+    return;
+  }
+  PropertyPage* front = Page(m_current);
+  front->EnsureInitialised();
+  if (!front->OnKillActive()) return;
+  for (PropertyPage* page : m_pages) {
+    if (page->Initialised()) page->OnOK();
+  }
+  QDialog::accept();
+}
+
+}  // namespace taruvo
