@@ -23,7 +23,6 @@ namespace {
 
 using namespace taruvo;
 
-const std::filesystem::path& Folder() { return fuzz::ScratchFolder(); }
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -49,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GenerationHeader header{};
   for (size_t i = 0; i < header.size() && i < body.size(); ++i) header[i] = static_cast<uint8_t>(body[i]);
 
-  const std::filesystem::path settings = Folder() / "SETTING.DAT";
+  const std::filesystem::path settings = fuzz::ScratchFolder() / "SETTING.DAT";
   LayOut(settings, BuildTextGeneration(header, body), control);
   {
     CTripleFile file;
@@ -60,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  const std::filesystem::path objects = Folder() / "HISTORY.DAB";
+  const std::filesystem::path objects = fuzz::ScratchFolder() / "HISTORY.DAB";
   LayOut(objects, BuildObjectGeneration(header, body), control >> 3);
   if (std::unique_ptr<CObject> object =
           LoadGuardedObjectFile(objects, &CHistoryStringArray::kRuntimeClass, u"fuzz")) {

@@ -25,10 +25,9 @@ namespace {
 
 using namespace taruvo;
 
-const std::filesystem::path& Folder() { return fuzz::ScratchFolder(); }
 
 std::filesystem::path WriteFile(const char* name, std::string_view bytes) {
-  const std::filesystem::path path = Folder() / name;
+  const std::filesystem::path path = fuzz::ScratchFolder() / name;
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
@@ -65,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadErrorLog(input);
   LoadRecords(input);
   (void)LookupMimeType(u"txt", WriteFile("UserTypes.txt", input));
-  (void)LookupMimeType(u"", Folder() / "UserTypes.txt");
+  (void)LookupMimeType(u"", fuzz::ScratchFolder() / "UserTypes.txt");
   ReadTexts(Utf8ToUtf16(input));
   std::u16string units(size / 2, u'\0');
   for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);

@@ -24,15 +24,14 @@ namespace {
 
 using namespace taruvo;
 
-const std::filesystem::path& Folder() { return fuzz::ScratchFolder(); }
 
 constexpr int kCodePages[] = {932, 65001, 1200, 1201, 20932, 50220, 28591, 1252};
 
 void SaveAttachments(std::string_view mail) {
-  const std::filesystem::path saved = Folder() / "saved";
+  const std::filesystem::path saved = fuzz::ScratchFolder() / "saved";
   std::filesystem::remove_all(saved);
   std::filesystem::create_directories(saved);
-  const std::filesystem::path stored = Folder() / "mail.dat";
+  const std::filesystem::path stored = fuzz::ScratchFolder() / "mail.dat";
   std::ofstream(stored, std::ios::binary | std::ios::trunc)
       .write(mail.data(), static_cast<std::streamsize>(mail.size()));
   CXXFile file(65536);
