@@ -3,6 +3,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <algorithm>
 
 #include "app/core/settings/AppSettings.h"
@@ -40,10 +41,14 @@ std::vector<CTBrowserFrame*> MailWindows::Windows() const {
 }
 
 CTBrowserFrame* MailWindows::FindWindow(uint32_t roomId) const {
-  for (CTBrowserFrame* frame : Windows()) {
-    if (frame->Document().RoomId() == roomId) return frame;
-  }
-  return nullptr;
+  const std::vector<CTBrowserFrame*> frames = WindowsOf(roomId);
+  return frames.empty() ? nullptr : frames.front();
+}
+
+std::vector<CTBrowserFrame*> MailWindows::WindowsOf(uint32_t roomId) const {
+  std::vector<CTBrowserFrame*> frames = Windows();
+  std::erase_if(frames, [roomId](const CTBrowserFrame* frame) { return frame->Document().RoomId() != roomId; });
+  return frames;
 }
 
 CTitleWSData* MailWindows::StateOf(uint32_t roomId) {
@@ -87,25 +92,43 @@ CTBrowserFrame* MailWindows::OpenReceivingRoom() {
 }
 
 CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32_t roomId) {
-  if (CTBrowserFrame* open = FindWindow(roomId)) {
-    open->BringIntoView();
-    open->ActivateFrame();
-    return open;
+  const std::vector<CTBrowserFrame*> open = WindowsOf(roomId);
+  if (!open.empty()) {
+    // The active one of the room's windows stays in front; else the first.
+    QMdiArea* area = m_area ? m_area() : nullptr;
+    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    const auto it = std::find(open.begin(), open.end(), active);
+    CTBrowserFrame* frame = it != open.end() ? *it : open.front();
+    frame->BringIntoView();
+    frame->ActivateFrame();
+    return frame;
   }
-  QMdiArea* area = m_area ? m_area() : nullptr;
   CRoomInfoArray* registry = CurrentRoomRegistry();
-  if (area == nullptr || registry == nullptr) return nullptr;
+  if (registry == nullptr || m_area == nullptr || m_area() == nullptr) return nullptr;
   ApplyAppSettingsToMailWindow(m_settings);
-  auto doc = std::make_unique<CTTitleDoc>();
+  auto doc = std::make_shared<CTTitleDoc>();
   const bool opened = doc->OnOpenDocument(indexPath, *registry);
   for (const StoreReport& report : doc->TakeReports()) {
     CurrentPrompt().Message(report.failure.Message(), report.kind);
   }
   if (!opened) return nullptr;
-  CTitleWSData* state = StateOf(roomId);
-  const bool placed = state->valid != 0;
+  return AddFrame(std::move(doc), roomId, StateOf(roomId));
+}
+
+CTBrowserFrame* MailWindows::OpenNewWindow(CTBrowserFrame& from) {
+  const uint32_t roomId = from.Document().RoomId();
+  if (m_area == nullptr || m_area() == nullptr) return nullptr;
+  CTBrowserFrame* frame = AddFrame(from.SharedDocument(), roomId, nullptr);
+  NumberWindows(roomId);
+  return frame;
+}
+
+CTBrowserFrame* MailWindows::AddFrame(std::shared_ptr<CTTitleDoc> doc, uint32_t roomId, CTitleWSData* state) {
+  QMdiArea* area = m_area();
+  const bool placed = state != nullptr && state->valid != 0;
   auto* frame = new CTBrowserFrame(std::move(doc), state, m_session, m_dataFolder);
   frame->onStateChanged = [this, roomId] { WriteState(roomId); };
+  frame->onClosed = [this, roomId] { WindowClosed(roomId); };
   // The control center follows the active mail window when asked to.
   QObject::connect(area, &QMdiArea::subWindowActivated, frame, [this, frame, roomId](QMdiSubWindow* window) {
     if (window == frame && m_settings.TCCAutoSelect != 0) NotifyControlCenter(kTCCActiveWindow, 0, roomId);
@@ -114,11 +137,29 @@ CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32
   frame->ActivateFrame();
   if (!placed && !frame->isMaximized() && !frame->isMinimized()) {
     // A room's first window: most of the area, rather than the size of the
-    // panes' hints.
+    // panes' hints; a further one a little lower and to the right of it.
     const QSize room = area->viewport()->size();
-    frame->setGeometry(0, 0, std::max(room.width() * 9 / 10, 320), std::max(room.height() * 9 / 10, 240));
+    const int offset = state == nullptr ? frame->style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    frame->setGeometry(offset, offset, std::max(room.width() * 9 / 10, 320), std::max(room.height() * 9 / 10, 240));
   }
   return frame;
+}
+
+void MailWindows::WindowClosed(uint32_t roomId) {
+  const std::vector<CTBrowserFrame*> left = WindowsOf(roomId);
+  const auto it = m_states.find(roomId);
+  if (!left.empty() && it != m_states.end() && it->second->frame == nullptr) {
+    // The window that kept the room's state closed while another stays:
+    // that one is the room's window now, reopened at the next start.
+    const auto heir = std::find_if(left.begin(), left.end(), [](const CTBrowserFrame* f) { return !f->Record(); });
+    if (heir != left.end()) (*heir)->TakeOverRecord(it->second.get());
+  }
+  NumberWindows(roomId);
+}
+
+void MailWindows::NumberWindows(uint32_t roomId) {
+  const std::vector<CTBrowserFrame*> frames = WindowsOf(roomId);
+  for (size_t i = 0; i < frames.size(); ++i) frames[i]->SetWindowNumber(frames.size() > 1 ? static_cast<int>(i) + 1 : 0);
 }
 
 const WorkspaceWindowState* MailWindows::Find(uint32_t id) const {

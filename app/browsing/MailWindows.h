@@ -22,6 +22,7 @@ namespace taruvo {
 
 struct AppSettings;
 class CTBrowserFrame;
+class CTTitleDoc;
 
 class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup {
  public:
@@ -39,8 +40,15 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
   CTBrowserFrame* OpenRoom(uint32_t id);
   // The receiving room's window (the room is made when there is none).
   CTBrowserFrame* OpenReceivingRoom();
+  // The room's first window, or null.
   CTBrowserFrame* FindWindow(uint32_t roomId) const;
   std::vector<CTBrowserFrame*> Windows() const;
+  // The open windows of a room, the first opened first.
+  std::vector<CTBrowserFrame*> WindowsOf(uint32_t roomId) const;
+  // A further window on the document of `from`: its own views on the same
+  // store, opened on the selection and cursor `from` has written into the
+  // store. The room's window state stays with the first window.
+  CTBrowserFrame* OpenNewWindow(CTBrowserFrame& from);
 
   // The window state of a room (read from its "WS=" text once; a damaged
   // text is ignored and the window opens with the defaults).
@@ -55,6 +63,12 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
 
  private:
   CTBrowserFrame* Open(const std::filesystem::path& indexPath, uint32_t roomId);
+  // The frame's hooks and its place in the area.
+  CTBrowserFrame* AddFrame(std::shared_ptr<CTTitleDoc> doc, uint32_t roomId, CTitleWSData* state);
+  // After one of the room's windows closed: the room's window state passes
+  // to a window left on it, and the windows are numbered anew.
+  void WindowClosed(uint32_t roomId);
+  void NumberWindows(uint32_t roomId);
 
   std::function<QMdiArea*()> m_area;
   WindowSession& m_session;

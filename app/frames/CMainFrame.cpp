@@ -20,6 +20,7 @@
 
 #include "app/core/LongOperation.h"
 #include "app/core/CommandIds.h"
+#include "app/frames/CTBrowserFrame.h"
 #include "app/frames/CTaruvoChildWnd.h"
 #include "app/frames/DialogOwnerActivation.h"
 #include "app/router/CommandRouter.h"
@@ -45,6 +46,7 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   m_mdiArea->setObjectName("MDIClient");
   setCentralWidget(m_mdiArea);
   setDockOptions(dockOptions());
+  connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::WatchChildTitle);
 
   FillWaitingHooks();
   m_router = new CommandRouter(this);
@@ -78,7 +80,36 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   });
 }
 
-CMainFrame::~CMainFrame() { m_timer->stop(); }
+CMainFrame::~CMainFrame() {
+  m_timer->stop();
+  // The area and its windows go with the QWidget part, when this class's
+  // part is gone: their titles and activations are no longer followed.
+  QObject::disconnect(m_mdiArea, nullptr, this, nullptr);
+  for (QMdiSubWindow* window : m_mdiArea->subWindowList()) QObject::disconnect(window, nullptr, this, nullptr);
+}
+
+void CMainFrame::WatchChildTitle(QMdiSubWindow* window) {
+  if (window != nullptr) {
+    connect(window, &QWidget::windowTitleChanged, this, &CMainFrame::UpdateFrameTitle, Qt::UniqueConnection);
+    // After the area has put a maximised child's title in place, or taken it away.
+    connect(window, &QMdiSubWindow::windowStateChanged, this, &CMainFrame::UpdateFrameTitle,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+  }
+  UpdateFrameTitle();
+}
+
+void CMainFrame::UpdateFrameTitle() {
+  const QString base = QStringLiteral("タルボ");
+  QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+  const QString child = active ? active->windowTitle() : QString();
+  QString title = base;
+  if (!child.isEmpty()) {
+    // The area writes a maximised child's title into the frame's itself,
+    // after whatever the frame's title was: it is put right here.
+    title += active->isMaximized() ? QStringLiteral(" - [%1]").arg(child) : QStringLiteral(" - ") + child;
+  }
+  if (windowTitle() != title) setWindowTitle(title);
+}
 
 void CMainFrame::FillWaitingHooks() {
   WaitingMainFrameHooks& waiting = m_waitingHooks;
@@ -147,12 +178,16 @@ void CMainFrame::AddCommands() {
   m_commands.On(
       kCmdNewWindow,
       [this] {
-        (void)SendNotification(m_mdiArea->activeSubWindow(), kNotifyNewWindow);
-        if (m_hooks.openNewWindow) m_hooks.openNewWindow();
+        QMdiSubWindow* active = m_mdiArea->activeSubWindow();
+        (void)SendNotification(active, kNotifyNewWindow);
+        if (auto* mail = dynamic_cast<CTBrowserFrame*>(active); mail && m_hooks.openNewWindow) {
+          m_hooks.openNewWindow(*mail);
+        }
       },
-      // A second window on one mailbox is not built: without the hook the
-      // command is greyed rather than offered and silent.
-      [this](CommandState& s) { s.enabled = m_mdiArea->activeSubWindow() != nullptr && m_hooks.openNewWindow; });
+      // Only a mail window opens a further window on its mailbox.
+      [this](CommandState& s) {
+        s.enabled = dynamic_cast<CTBrowserFrame*>(m_mdiArea->activeSubWindow()) != nullptr && m_hooks.openNewWindow;
+      });
   m_commands.OnRange(
       kCmdFirstMailbox, kCmdLastMailbox,
       [this](std::uint32_t id) {

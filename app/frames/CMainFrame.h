@@ -107,6 +107,10 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   QIcon ButtonIcon(int catalogueIndex) const;
   // Sets the hooks of parts not built yet to the stand-ins of m_waitingHooks.
   void FillWaitingHooks();
+  // The frame's title names the active child window: "タルボ - title"; a
+  // maximised child's title Qt adds itself, as " - [title]".
+  void UpdateFrameTitle();
+  void WatchChildTitle(QMdiSubWindow* window);
 
   std::filesystem::path m_dataFolder;
   WindowSession& m_session;

@@ -2,6 +2,7 @@
 #include "app/frames/CTBrowserFrame.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiArea>
@@ -49,7 +50,7 @@ constexpr int kSplitterId = 59648;  // the first pane's id
 
 }  // namespace
 
-CTBrowserFrame::CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* record, WindowSession& session,
+CTBrowserFrame::CTBrowserFrame(std::shared_ptr<CTTitleDoc> doc, CTitleWSData* record, WindowSession& session,
                                const std::filesystem::path& dataFolder, QWidget* parent)
     : CTaruvoChildWnd(record, session, parent), m_doc(std::move(doc)), m_titleRecord(record), m_dataFolder(dataFolder) {
   m_splitter = new QSplitter(Qt::Vertical);
@@ -79,7 +80,7 @@ CTBrowserFrame::CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* re
   }
   m_lower->Text().SetFrame(this);
   m_lower->FileList().SetFrame(this);
-  if (const CRoomInfo* room = GetRoom()) setWindowTitle(ToQString(room->name));
+  UpdateTitle();
   m_commandHost = std::make_unique<MailWindowCommandHost>(this);
   m_articles = std::make_unique<ArticleCommands>(*m_title, *m_commandHost, dataFolder);
   AddViewCommands();
@@ -109,6 +110,30 @@ CTBrowserFrame::~CTBrowserFrame() {
 }
 
 CRoomInfo* CTBrowserFrame::GetRoom() const { return m_doc->Room(); }
+
+void CTBrowserFrame::TakeOverRecord(CTitleWSData* record) {
+  m_titleRecord = record;
+  AdoptRecord(record);
+  NoteStateChanged();
+}
+
+void CTBrowserFrame::SetWindowNumber(int number) {
+  m_windowNumber = number;
+  UpdateTitle();
+}
+
+void CTBrowserFrame::UpdateTitle() {
+  const CRoomInfo* room = GetRoom();
+  if (room == nullptr) return;
+  QString title = ToQString(room->name);
+  if (m_windowNumber > 0) title += QStringLiteral(":%1").arg(m_windowNumber);
+  setWindowTitle(title);
+}
+
+void CTBrowserFrame::closeEvent(QCloseEvent* event) {
+  CTaruvoChildWnd::closeEvent(event);
+  if (event->isAccepted() && onClosed) onClosed();
+}
 
 std::array<QWidget*, 6> CTBrowserFrame::Panes() const {
   return {m_splitter, m_title, &m_title->Ctrl(), m_lower, &m_lower->Text(), &m_lower->FileList()};
@@ -533,9 +558,7 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
     case kNotifyHideTips: m_title->Ctrl().HideTip(); return 1;
     case kNotifyAccessEnded: m_title->RefreshAfterAccess(); return 1;
     case kNotifyRetitleRoom:
-      if (n.value == 0 || n.value == m_doc->RoomId()) {
-        if (const CRoomInfo* room = GetRoom()) setWindowTitle(ToQString(room->name));
-      }
+      if (n.value == 0 || n.value == m_doc->RoomId()) UpdateTitle();
       return 1;
     case kNotifyLowerPaneFont: return m_title->TextFontStyle();
     default: return CTaruvoChildWnd::OnNotification(n);

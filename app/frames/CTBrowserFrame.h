@@ -42,13 +42,23 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   // The panes: 0 the title list, 1 the text, 2 the attached-file list.
   enum Pane { kNoPane = -1, kTitlePane = 0, kTextPane = 1, kFilePane = 2 };
 
-  // Takes the opened document; `record` (the room's window state, owned by
-  // the caller) and `session` outlive the frame.
-  CTBrowserFrame(std::unique_ptr<CTTitleDoc> doc, CTitleWSData* record, WindowSession& session,
+  // Shares the opened document with the other windows on it (the last
+  // window to close takes it along); `record` (the room's window state,
+  // owned by the caller; null for a further window on the document) and
+  // `session` outlive the frame.
+  CTBrowserFrame(std::shared_ptr<CTTitleDoc> doc, CTitleWSData* record, WindowSession& session,
                  const std::filesystem::path& dataFolder, QWidget* parent = nullptr);
   ~CTBrowserFrame() override;
 
   CTTitleDoc& Document() const { return *m_doc; }
+  const std::shared_ptr<CTTitleDoc>& SharedDocument() const { return m_doc; }
+  // The room's window state, taken over from a window on the same document
+  // that closed (this one then counts as the room's window).
+  void TakeOverRecord(CTitleWSData* record);
+  // With several windows on one document each is numbered (1, 2, ...) and
+  // titled "name:n"; 0 is the only window, titled by the room's name alone.
+  void SetWindowNumber(int number);
+  int WindowNumber() const { return m_windowNumber; }
   CTTitleView* TitleView() const { return m_title; }
   CLowerView* LowerView() const { return m_lower; }
   QSplitter* Splitter() const { return m_splitter; }
@@ -72,6 +82,8 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   // Told after the pane layout or placement changed (the owner writes the
   // room's "WS=" text).
   std::function<void()> onStateChanged;
+  // Told once the window has agreed to close (it is deleted later).
+  std::function<void()> onClosed;
 
   // TitleViewFrame.
   void SetPaneFocus(int request) override;
@@ -107,8 +119,10 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  void UpdateTitle();
   // The send dialog for the shown article (new mail, reply, reply to all,
   // forward).
   void StartReply(std::uint32_t command);
@@ -128,7 +142,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   // shows at its size (the area sizes it only then).
   void ApplyPendingLayout();
 
-  std::unique_ptr<CTTitleDoc> m_doc;
+  std::shared_ptr<CTTitleDoc> m_doc;
   CTitleWSData* m_titleRecord;
   QSplitter* m_splitter = nullptr;
   CTTitleView* m_title = nullptr;
@@ -146,6 +160,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   int m_pendingHeight = -1;
   bool m_focusInside = false;
   bool m_wasActive = false;
+  int m_windowNumber = 0;
 };
 
 }  // namespace taruvo

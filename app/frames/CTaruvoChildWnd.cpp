@@ -176,6 +176,15 @@ void CTaruvoChildWnd::closeEvent(QCloseEvent* event) {
   }
 }
 
+void CTaruvoChildWnd::AdoptRecord(CWSData* record) {
+  Detach();
+  m_record = record;
+  if (m_record == nullptr) return;
+  m_record->open = 1;
+  m_record->frame = this;
+  RecordPlacement();
+}
+
 void CTaruvoChildWnd::Detach() {
   if (!m_record || m_record->frame != this) return;
   // Windows open when the program closes stay marked open, to come back at

@@ -60,6 +60,10 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
 
   CommandTable m_commands;
 
+  // Takes over a record no window shows any more, as its first show would:
+  // open, pointing at this window, and given this window's placement.
+  void AdoptRecord(CWSData* record);
+
  private:
   void FirstShowPlacement();
   void RecordPlacement();

@@ -6,7 +6,7 @@
 // WaitingMainFrameHooks (app/waiting/), which record the call in
 // WaitingCalls() and otherwise do nothing, so the frame works, and tests can
 // see what it asked for. The new-window command stays greyed while its
-// hook is unset.
+// hook is unset or no mail window is active.
 #pragma once
 
 #include <QString>
@@ -20,6 +20,7 @@
 
 namespace taruvo {
 
+class CTBrowserFrame;
 class CToolBarCustomizeData;
 struct FramesSettings;
 
@@ -44,8 +45,9 @@ struct MainFrameHooks {
   // The toolbar dialog on the layout; true for OK (the frame's own
   // CToolBarDialog when none is set).
   std::function<bool(CToolBarCustomizeData&)> runToolBarDialog;
-  // Opens a second window on the active child's document (after code 34).
-  std::function<void()> openNewWindow;
+  // Opens a further window on the document of the active mail window
+  // (after code 34 has written its selection into the store).
+  std::function<void(CTBrowserFrame& active)> openNewWindow;
   // "face size" of the mail window's lower-pane font 1-4, for button tips.
   std::function<std::optional<QString>(int font)> lowerPaneFontTip;
   // Handlers of the main frame's other codes (8, 36, 270, 600, 700): each

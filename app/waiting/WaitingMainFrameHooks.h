@@ -2,7 +2,7 @@
 // (writing the workspace, closing the windows beyond the limit, the n-th
 // mailbox's window, showing the control center): each records its call, by
 // the hook's name, and does nothing else. The frame sets each of those hooks
-// the application leaves empty to one of these. A second window on one
+// the application leaves empty to one of these. A further window on one
 // mailbox has no stand-in: its command stays greyed without its hook.
 #pragma once
 

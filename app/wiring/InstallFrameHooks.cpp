@@ -5,6 +5,7 @@
 #include "app/core/mailboxtree/CSelectorData.h"
 #include "app/core/startup/CTaruvoApp.h"
 #include "app/frames/CMainFrame.h"
+#include "app/frames/CTBrowserFrame.h"
 #include "app/frames/ExcessWindowCloser.h"
 #include "app/frames/MailWindowCommandHost.h"
 #include "app/frames/MailWindowOutput.h"
@@ -56,6 +57,7 @@ Installation InstallFrameHooks(RunParts& parts, ProgramCore& core, ProgramWindow
   MailWindows& mailWindows = windows.mailWindows;
   frame.Hooks().openReceivingRoom = [&mailWindows] { (void)mailWindows.OpenReceivingRoom(); };
   frame.Hooks().openRoomById = [&mailWindows](std::uint32_t id) { (void)mailWindows.OpenRoom(id); };
+  frame.Hooks().openNewWindow = [&mailWindows](CTBrowserFrame& active) { (void)mailWindows.OpenNewWindow(active); };
   // ベストテン: the first ten mailboxes of the tree in display order.
   CTaruvoApp& app = core.app;
   frame.Hooks().nthMailboxName = [&app](int n) -> std::optional<QString> {

@@ -18,6 +18,7 @@
 #include "app/core/CommandIds.h"
 #include "app/core/settings/FramesSettings.h"
 #include "app/core/LongOperation.h"
+#include "app/frames/CTBrowserFrame.h"
 #include "app/router/CommandRouter.h"
 #include "app/startup/UnattendedEnd.h"
 #include "foundation/settings/CCyclicTextLog.h"
@@ -174,12 +175,16 @@ TEST_F(FrameFixture, MailboxCommandsBeyondTheCountAreDisabled) {
   EXPECT_EQ(opened, std::vector<int>{2});
 }
 
-// A second window on one mailbox is not built: without its hook the
-// command is greyed, not offered and silent.
-TEST_F(FrameFixture, TheNewWindowCommandIsGreyedUntilSecondWindowsOpen) {
+// Only a mail window opens a further window on its mailbox: with another
+// child active (or no hook) the command is greyed, not offered and silent.
+// The frame's title names the active child, whose maximised title the area
+// shows in brackets.
+TEST_F(FrameFixture, TheNewWindowCommandWantsAMailWindowAndTheTitleNamesTheActiveChild) {
   auto frame = Make();
   frame->show();
-  QMdiSubWindow* child = frame->MdiArea()->addSubWindow(new QWidget);
+  auto* content = new QWidget;
+  content->setWindowTitle(QStringLiteral("作業"));
+  QMdiSubWindow* child = frame->MdiArea()->addSubWindow(content);
   child->show();
   frame->MdiArea()->setActiveSubWindow(child);
   ASSERT_TRUE(test::WaitUntil([&] { return frame->MdiArea()->activeSubWindow() == child; }));
@@ -188,11 +193,24 @@ TEST_F(FrameFixture, TheNewWindowCommandIsGreyedUntilSecondWindowsOpen) {
   router.Refresh(kCmdNewWindow);
   EXPECT_FALSE(action->isEnabled());
   int opened = 0;
-  frame->Hooks().openNewWindow = [&opened] { ++opened; };
+  frame->Hooks().openNewWindow = [&opened](CTBrowserFrame&) { ++opened; };
   router.Refresh(kCmdNewWindow);
-  EXPECT_TRUE(action->isEnabled());
-  EXPECT_TRUE(router.Execute(kCmdNewWindow));
-  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(action->isEnabled()) << "no mail window is active";
+  EXPECT_FALSE(router.Execute(kCmdNewWindow));
+  EXPECT_EQ(opened, 0);
+
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("タルボ - 作業"));
+  child->setWindowTitle(QStringLiteral("作業2"));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("タルボ - 作業2"));
+  child->showMaximized();
+  EXPECT_TRUE(test::WaitUntil([&] { return frame->windowTitle() == QStringLiteral("タルボ - [作業2]"); }))
+      << frame->windowTitle().toStdString();
+  child->showNormal();
+  EXPECT_TRUE(test::WaitUntil([&] { return frame->windowTitle() == QStringLiteral("タルボ - 作業2"); }))
+      << frame->windowTitle().toStdString();
+  child->close();
+  EXPECT_TRUE(test::WaitUntil([&] { return frame->windowTitle() == QStringLiteral("タルボ"); }))
+      << frame->windowTitle().toStdString();
 }
 
 TEST_F(FrameFixture, ALongOperationHoldsCommandsAndTheCloseUntilItEnds) {

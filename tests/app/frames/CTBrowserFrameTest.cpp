@@ -321,6 +321,102 @@ TEST_F(BrowserFrameTest, ArticlesRemovedByTheStoreMoveTheCursorOffFirst) {
   SetStoreNotices(previousNotices);
 }
 
+// "新しいウィンドウを開く" on a mail window: a second window on the same
+// document opens at the first one's cursor and selection; both follow the
+// store (a deletion made in either), each is numbered in its title, which
+// the main frame shows; the first one closing hands the room's window state
+// to the second, and the last one takes the document along.
+TEST_F(BrowserFrameTest, ASecondWindowOnTheMailboxSharesItsDocumentUntilTheLastCloses) {
+  frame->Hooks().openNewWindow = [this](CTBrowserFrame& active) { (void)windows->OpenNewWindow(active); };
+  CTBrowserFrame* first = windows->OpenReceivingRoom();
+  ASSERT_NE(first, nullptr);
+  const uint32_t roomId = first->Document().RoomId();
+  registry.GetRoom(roomId, false)->name = u"受信箱";
+  (void)first->OnNotification(Notification{kNotifyRetitleRoom, roomId});
+  first->TitleView()->SetCurrentRow(4);
+  first->TitleView()->Ctrl().SetRowSelected(4, true);
+  first->TitleView()->Ctrl().SetRowSelected(6, true);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->MdiArea()->activeSubWindow() == first; }));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("タルボ - 受信箱"));
+  CommandRouter& router = frame->Router();
+  router.Refresh(kCmdNewWindow);
+  ASSERT_TRUE(router.Action(kCmdNewWindow)->isEnabled());
+  ASSERT_TRUE(router.Execute(kCmdNewWindow));
+
+  const std::vector<CTBrowserFrame*> both = windows->WindowsOf(roomId);
+  ASSERT_EQ(both.size(), 2u);
+  CTBrowserFrame* second = both[1];
+  EXPECT_EQ(both[0], first);
+  EXPECT_EQ(&second->Document(), &first->Document()) << "one document, two views";
+  EXPECT_EQ(first->windowTitle(), QStringLiteral("受信箱:1"));
+  EXPECT_EQ(second->windowTitle(), QStringLiteral("受信箱:2"));
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->MdiArea()->activeSubWindow() == second; }));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("タルボ - 受信箱:2"));
+  EXPECT_EQ(second->TitleView()->CurrentRow(), 4) << "the first window's cursor, written by code 34";
+  EXPECT_EQ(second->Articles().SelectedCount(), 2);
+  EXPECT_EQ(second->Record(), nullptr) << "the room's window state stays with the first window";
+  EXPECT_EQ(windows->StateOf(roomId)->frame, first);
+  // Opening the room again brings the active one of its windows forward.
+  EXPECT_EQ(windows->OpenRoom(roomId), second);
+
+  // An article deleted in the second window leaves both lists.
+  MailWindowSettings s = CurrentMailWindowSettings();
+  s.confirmBeforeDelete = false;
+  SetMailWindowSettings(s);
+  second->TitleView()->Ctrl().SetRowSelected(4, false);
+  second->TitleView()->Ctrl().SetRowSelected(6, false);
+  second->TitleView()->Ctrl().SetRowSelected(0, true);
+  ASSERT_TRUE(router.Execute(kCmdDeleteArticle));
+  EXPECT_EQ(second->TitleView()->RowCount(), 29);
+  EXPECT_EQ(first->TitleView()->RowCount(), 29);
+  ASSERT_EQ(first->Document().Views().size(), 2u);
+
+  // The first window closes: the second keeps working, takes the room's
+  // state (so it comes back at the next start) and its plain title.
+  first->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(windows->WindowsOf(roomId), std::vector<CTBrowserFrame*>{second});
+  EXPECT_EQ(second->windowTitle(), QStringLiteral("受信箱"));
+  EXPECT_EQ(windows->StateOf(roomId)->frame, second);
+  EXPECT_EQ(windows->StateOf(roomId)->open, 1);
+  EXPECT_EQ(second->Record(), windows->StateOf(roomId));
+  EXPECT_EQ(second->Document().Views().size(), 1u);
+  second->TitleView()->Ctrl().SetRowSelected(0, true);
+  ASSERT_TRUE(router.Execute(kCmdDeleteArticle));
+  EXPECT_EQ(second->TitleView()->RowCount(), 28);
+
+  // The last window takes the document along; the room's window is closed.
+  const CTTitleDoc* document = &second->Document();
+  QPointer<CTBrowserFrame> secondGuard(second);
+  second->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(test::WaitUntil([&] { return !secondGuard; }));
+  const std::vector<CTTitleDoc*> documents = CTTitleDoc::AllDocuments();
+  EXPECT_EQ(std::find(documents.begin(), documents.end(), document), documents.end());
+  EXPECT_EQ(windows->StateOf(roomId)->frame, nullptr);
+  EXPECT_EQ(windows->StateOf(roomId)->open, 0);
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("タルボ"));
+  router.Refresh(kCmdNewWindow);
+  EXPECT_FALSE(router.Action(kCmdNewWindow)->isEnabled()) << "no mail window is active";
+}
+
+// Closing the first of two windows while the program closes keeps the room
+// marked open; the window left takes the state, and the room comes back once.
+TEST_F(BrowserFrameTest, TwoWindowsOnAMailboxClosedWithTheProgramLeaveItOpen) {
+  CTBrowserFrame* first = windows->OpenReceivingRoom();
+  ASSERT_NE(first, nullptr);
+  const uint32_t roomId = first->Document().RoomId();
+  CTBrowserFrame* second = windows->OpenNewWindow(*first);
+  ASSERT_NE(second, nullptr);
+  session.closing = true;
+  first->close();
+  EXPECT_EQ(windows->StateOf(roomId)->frame, second);
+  second->close();
+  session.closing = false;
+  EXPECT_EQ(windows->StateOf(roomId)->open, 1);
+  EXPECT_EQ(windows->StateOf(roomId)->frame, nullptr);
+}
+
 // The address book's names as the rows ask for them: each sender is
 // counted, and a1@example.com has a name once `named` is set.
 class CountingFrameNames final : public WhosWhoNames {
