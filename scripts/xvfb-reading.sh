@@ -8,7 +8,8 @@
 # SIGTERM, and starts it again to see the mail window come back. Between
 # the two, a string search from the mail window (Ctrl+F) for "taruvo" finds
 # the four mails whose bodies spell it in full-width capitals, as the store
-# records after the program ends.
+# records after the program ends. A second window on the mailbox opens
+# from the window menu, and only one comes back at the next start.
 # Usage: xvfb-reading.sh PROGRAM CORPUS_DIR OUTPUT_DIR STORE_PROBE
 set -euo pipefail
 program=${1:?program}
@@ -96,6 +97,24 @@ window_shot 検索終了 "$output/reading-search-found.png"
 xdotool key Return
 sleep 1.5
 screenshot "$output/reading-search-hit.png"
+# A second window on the mailbox from the window menu (ウィンドウ →
+# 新しいウィンドウを開く): the main frame's title names the active window,
+# "…:2"; Ctrl+Tab goes back to the first, "…:1".
+# (the window system's title may add the program's name after it).
+main_titled() {  # PATTERN: whether the main frame's title matches the glob
+  # shellcheck disable=SC2053
+  [[ $(xdotool getwindowname "$window" 2>/dev/null || true) == $1 ]]
+}
+# The search left the keyboard in the control center, whose commands then
+# come first: a click in the text pane gives it back to the mail window.
+xdotool mousemove 400 400 click 1
+sleep 0.5
+xdotool key --clearmodifiers alt+w
+sleep 0.5
+xdotool key n
+wait_until 30 main_titled 'タルボ - *:2*' || { echo "no second window: $(xdotool getwindowname "$window")"; exit 1; }
+xdotool key --clearmodifiers ctrl+Tab
+wait_until 30 main_titled 'タルボ - *:1*' || { echo "no first window: $(xdotool getwindowname "$window")"; exit 1; }
 stop_program
 hits=$("$probe" hits "$data")
 [ "$hits" = 4 ] || { echo "the search marked $hits mails, not 4"; cat "$work/app.log"; exit 1; }
@@ -104,9 +123,10 @@ hits=$("$probe" hits "$data")
 # The one-key bindings were loaded (the defaults) and saved with the rest.
 [ -s "$data/BROWSKEY.DAB0" ] || { echo "the one-key bindings were not saved"; ls -la "$data"; exit 1; }
 
-# The next start brings the mail window back.
+# The next start brings the mail window back, once.
 start_program
-sleep 1
+wait_until 30 main_titled 'タルボ - *' || { echo "no mail window came back"; exit 1; }
+! main_titled '*:[12]*' || { echo "the mailbox came back in two windows: $(xdotool getwindowname "$window")"; exit 1; }
 screenshot "$output/reading-restored.png"
 stop_program
 echo "screenshots: $output/reading-*.png"
