@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -117,6 +118,48 @@ TEST(MainMenuLayout, ApplicationCommandsCarryTheirTexts) {
   for (const auto& c : kCases) {
     ASSERT_TRUE(texts.count(c.id)) << "no item for " << c.id;
     EXPECT_EQ(Utf16ToUtf8(texts[c.id]), Utf16ToUtf8(c.text)) << c.id;
+  }
+}
+
+// The commands the compose window and the control center's to-do page
+// answer from the main menu sit where no other item of their menu takes
+// their key: the attached files beside the deletion of attachments, the
+// reservation's origin beside the moves back and forward.
+TEST(MainMenuLayout, AttachedFilesAndTheReservationsOriginHaveKeysOfTheirOwn) {
+  const struct {
+    std::uint32_t id;
+    std::u16string_view text;
+  } kPlaced[] = {
+      {kCmdAttachedFiles, u"添付ファイル(&A)..."},
+      {kCmdReservationOrigin, u"予約元のウィンドウ/アーティクル(&Z)"},
+  };
+  for (const auto& placed : kPlaced) {
+    SCOPED_TRACE(placed.id);
+    // The items of each open menu, innermost last.
+    std::vector<std::vector<const MainMenuEntry*>> open(1);
+    std::vector<const MainMenuEntry*> siblings;
+    for (const MainMenuEntry& entry : MainMenuEntries()) {
+      if (entry.kind == MainMenuEntry::Kind::end) {
+        if (std::find_if(open.back().begin(), open.back().end(),
+                         [&](const MainMenuEntry* e) { return e->id == placed.id; }) != open.back().end()) {
+          siblings = open.back();
+        }
+        open.pop_back();
+        continue;
+      }
+      if (entry.kind == MainMenuEntry::Kind::separator) continue;
+      open.back().push_back(&entry);
+      if (entry.kind == MainMenuEntry::Kind::menu) open.emplace_back();
+    }
+    ASSERT_FALSE(siblings.empty()) << "on no menu";
+    const int key = MenuLayoutMnemonic(placed.text);
+    for (const MainMenuEntry* sibling : siblings) {
+      if (sibling->id == placed.id) {
+        EXPECT_EQ(Utf16ToUtf8(sibling->text), Utf16ToUtf8(placed.text));
+      } else {
+        EXPECT_NE(MenuLayoutMnemonic(sibling->text), key) << Utf16ToUtf8(sibling->text);
+      }
+    }
   }
 }
 

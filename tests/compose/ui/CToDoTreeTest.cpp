@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPixmap>
 
+#include "app/core/CommandIds.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
 #include "compose/todo/CToDoListContainer.h"
@@ -20,6 +21,7 @@
 #include "compose/ui/ToDoTreeBuild.h"
 #include "foundation/dates/PackedDateTime.h"
 #include "tests/support/ComposeTestEnvironment.h"
+#include "tests/support/RecordedComposeItemActions.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CAccountData.h"
@@ -293,6 +295,36 @@ TEST_F(ToDoTreeFixture, TheMenuEnablesWhatTheSelectionAllows) {
   QMenu* popup = page->ShowContextMenu(page->SelectedItems());
   EXPECT_TRUE(FindCommandItem(popup, kCmdTCCRunKindHeld)->isChecked());
   EXPECT_FALSE(FindCommandItem(popup, kCmdTCCRunKindNone)->isChecked());
+}
+
+// The main menu's "添付ファイル(&A)..." and "予約元のウィンドウ/アーティクル(&Z)"
+// reach the page's own commands while a send reservation made from a mail
+// is selected; without a selection they are greyed.
+TEST_F(ToDoTreeFixture, TheMainMenusAttachedFilesAndOriginReachTheSelectedReservation) {
+  test::RecordedComposeItemActions actions;
+  services.actions = &actions;
+  Item(first)->Room = 7;
+  const std::string file = dynamic_cast<CSendMailToDoItem*>(Item(first))->GetFilePath().filename().string();
+  Select({});
+  page->SelectionHandling();
+  bool enabled = true;
+  ASSERT_TRUE(dialog->UpdateMainCommand(kCmdAttachedFiles, enabled));
+  EXPECT_FALSE(enabled);
+  ASSERT_TRUE(dialog->UpdateMainCommand(kCmdReservationOrigin, enabled));
+  EXPECT_FALSE(enabled);
+
+  for (const uint32_t main : {kCmdAttachedFiles, kCmdReservationOrigin}) {
+    SCOPED_TRACE(main);
+    // (A change of the list empties the command list until the next selection.)
+    Select({u"メール送信 first"});
+    page->SelectionHandling();
+    enabled = false;
+    ASSERT_TRUE(dialog->UpdateMainCommand(main, enabled));
+    EXPECT_TRUE(enabled);
+    dialog->RunMainCommand(main);
+  }
+  EXPECT_EQ(actions.Calls(), (std::vector<std::string>{"attach " + file, "origin " + file}));
+  services.actions = nullptr;
 }
 
 TEST_F(ToDoTreeFixture, DeleteRemovesReservationsClearsServerFlagsClosesEditorsAndSaves) {
