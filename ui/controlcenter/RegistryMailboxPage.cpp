@@ -68,7 +68,7 @@ void RegistryMailboxPage::CollapseAll() {
 QMenu* RegistryMailboxPage::ShowContextMenu(const std::vector<uint32_t>& selectedItems) {
   const CTCCDialog& dialog = GetControlCenterDialog();
   // New mailboxes and folders, renaming, moving and deleting belong to the
-  // mailbox tree, which is not built yet: their items stay grayed.
+  // mailbox tree, which this page stands without: their items stay grayed.
   if (selectedItems.empty()) {
     QMenu* popup = dialog.FindPopupMenu(QStringLiteral("SelectorTreeNo"));
     EnableOnly(popup, {kCmdTCCNewReservation, kCmdTCCCollapseAll, kCmdTCCProperties});
