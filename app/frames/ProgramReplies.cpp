@@ -6,6 +6,7 @@
 #include "platform/UserPrompt.h"
 #include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/PcCommMailHead.h"
 #include "transfer/CAccountArray.h"
 
 namespace taruvo {
@@ -31,6 +32,21 @@ std::optional<ReplyAccount> ProgramReplies::AccountByAddress(std::u16string_view
 std::optional<ReplyAccount> ProgramReplies::FirstAccount() {
   if (m_accounts.Accounts.empty()) return std::nullopt;
   return ReplyAccountOf(*m_accounts.Accounts.front());
+}
+
+bool ProgramReplies::ReadPcHead(CXXFile& log, MAILADDATA& record, PcReplyHead& head) {
+  PcCommHead parsed;
+  if (!ParsePcCommMailHeader(log, record, PcCommHeadMode::ReplyTarget, parsed)) return false;
+  head.addresses = parsed.address;
+  head.names.clear();
+  // The name belongs to the one sender; a sent mail's list of recipients
+  // has no names, and its name line is the user's own.
+  if ((record.kind & MailKind::kSent) == 0 && parsed.address.find(u',') == std::u16string::npos) {
+    head.names.push_back(parsed.name);
+  }
+  head.subject = parsed.title;
+  head.ownAddress = parsed.returnAddress;
+  return true;
 }
 
 void ProgramReplies::Run(CMailArticleData& store, std::span<MAILADDATA* const> records, uint32_t selectedTextId,

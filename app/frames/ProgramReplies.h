@@ -23,8 +23,9 @@ class ProgramReplies final : public ReplyServices {
   std::optional<ReplyAccount> AccountForRoom(uint32_t) override { return std::nullopt; }
   std::optional<ReplyAccount> AccountByAddress(std::u16string_view address) override;
   std::optional<ReplyAccount> FirstAccount() override;
-  // The predecessor's mail is read with its decoder, which is not built yet.
-  bool ReadPcHead(CXXFile&, MAILADDATA&, PcReplyHead&) override { return false; }
+  // The head of a PC-communication mail, as its reply goes: the sender (a
+  // gateway mail's Reply-To first) with its name, the title and the account.
+  bool ReadPcHead(CXXFile& log, MAILADDATA& record, PcReplyHead& head) override;
   // The address book's names come with the address book.
   void FillNames(std::vector<ADDRESS_NAME>&) override {}
 

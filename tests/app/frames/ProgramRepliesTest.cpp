@@ -1,0 +1,63 @@
+// The program's replies read a PC-communication mail's head as the reply
+// wants it: the sender and name of a received mail, the recipients without
+// names of a sent one, the title in code page 932 and the account.
+#include "app/frames/ProgramReplies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
+#include "store/files/MAILADDATA.h"
+#include "store/room/CTArticleData.h"
+#include "tests/support/RecordedSendDialogs.h"
+#include "tests/support/TestPaths.h"
+#include "transfer/CAccountArray.h"
+
+namespace taruvo {
+namespace {
+
+TEST(ProgramReplies, ReadsThePcCommunicationHeadOfReceivedAndSentMail) {
+  struct Case {
+    const char* name;
+    std::string head;
+    uint16_t kind;
+    std::u16string addresses;
+    std::vector<std::u16string> names;
+    std::string subject;
+  };
+  const std::string line1 = std::string("MAIL") + std::string(18, ' ') + "M \r\n";
+  const std::string received = line1 + "------\r\nFR  Suzuki Hanako     DEF67890 more\r\nSUBJ      Lunch?\r\n------\r\nbody\r\n";
+  const Case cases[] = {
+      {"received", received, 0, u"DEF67890@lurabet.invalid", {u"Suzuki Hanako"}, "Lunch?"},
+      {"sent to two", "Taro Yamada     \r\nTO:ABC12345,DEF67890\r\nSUB:Hello\r\nbody\r\n", MailKind::kSent,
+       u"ABC12345@lurabet.invalid,DEF67890@lurabet.invalid", {}, "Hello"},
+      {"sent to one: the name line is the user's", "Taro Yamada     \r\nTO:ABC12345\r\nSUB:Hi\r\n", MailKind::kSent,
+       u"ABC12345@lurabet.invalid", {}, "Hi"},
+  };
+  test::TempDir dir;
+  CAccountArray accounts;
+  test::RecordedSendDialog dialog;
+  ProgramReplies replies(accounts, dialog);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = "My-Account: pcme@pc.invalid\r\n\r\n" + c.head;
+    test::WriteFileBytes(dir / "log", bytes);
+    CXXFile log(CTArticleData::kTextBlockSize);
+    ASSERT_TRUE(log.Open(dir / "log", CFileMode::modeRead));
+    MAILADDATA record{};
+    record.length = static_cast<uint32_t>(bytes.size());
+    record.flags = MailFlag::kContent;
+    record.kind = c.kind;
+    PcReplyHead head;
+    ASSERT_TRUE(replies.ReadPcHead(log, record, head));
+    EXPECT_EQ(head.addresses, c.addresses);
+    EXPECT_EQ(head.names, c.names);
+    EXPECT_EQ(head.subject, c.subject);
+    EXPECT_EQ(head.ownAddress, u"pcme@pc.invalid");
+  }
+}
+
+}  // namespace
+}  // namespace taruvo
