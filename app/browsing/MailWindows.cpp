@@ -145,9 +145,20 @@ CTBrowserFrame* MailWindows::AddFrame(std::shared_ptr<CTTitleDoc> doc, uint32_t 
   return frame;
 }
 
+void MailWindows::CloseExcess(const std::function<void()>& close) {
+  const bool before = m_closingExcess;
+  m_closingExcess = true;
+  close();
+  m_closingExcess = before;
+}
+
 void MailWindows::WindowClosed(uint32_t roomId) {
   const std::vector<CTBrowserFrame*> left = WindowsOf(roomId);
   const auto it = m_states.find(roomId);
+  if (m_closingExcess && it != m_states.end() && it->second->frame == nullptr) {
+    for (CTBrowserFrame* frame : left) frame->close();
+    return;
+  }
   if (!left.empty() && it != m_states.end() && it->second->frame == nullptr) {
     // The window that kept the room's state closed while another stays:
     // that one is the room's window now, reopened at the next start.

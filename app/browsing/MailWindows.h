@@ -49,6 +49,10 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
   // store, opened on the selection and cursor `from` has written into the
   // store. The room's window state stays with the first window.
   CTBrowserFrame* OpenNewWindow(CTBrowserFrame& from);
+  // Runs the closing of the windows beyond the open-window limit: a room
+  // whose window it closes loses its further windows too, rather than
+  // handing its state on to one of them.
+  void CloseExcess(const std::function<void()>& close);
 
   // The window state of a room (read from its "WS=" text once; a damaged
   // text is ignored and the window opens with the defaults).
@@ -77,6 +81,7 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
   std::map<uint32_t, std::unique_ptr<CTitleWSData>> m_states;
   mutable std::map<uint32_t, WorkspaceWindowState> m_lookups;
   std::function<const CWSData*()> m_controlCenterRecord;
+  bool m_closingExcess = false;
 };
 
 // The start-up steps with the mail windows: the last run's windows reopen

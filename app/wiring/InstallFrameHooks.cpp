@@ -82,7 +82,8 @@ Installation InstallFrameHooks(RunParts& parts, ProgramCore& core, ProgramWindow
     const RecordWindowLookup records([&mailWindows](std::uint32_t id) -> CWSData* {
       return mailWindows.FindWindow(id) ? mailWindows.StateOf(id) : nullptr;
     });
-    (void)CloseExcessWindows(context.Workspace(), records, context.Settings().MaxWindows);
+    mailWindows.CloseExcess(
+        [&] { (void)CloseExcessWindows(context.Workspace(), records, context.Settings().MaxWindows); });
   };
   ProgramAccess& programAccess = parts.access;
   frame.Hooks().notificationHandlers[kNotifyStartDialogAccess] = [&programAccess](const Notification&) {

@@ -400,9 +400,10 @@ TEST_F(BrowserFrameTest, ASecondWindowOnTheMailboxSharesItsDocumentUntilTheLastC
   EXPECT_FALSE(router.Action(kCmdNewWindow)->isEnabled()) << "no mail window is active";
 }
 
-// Closing the first of two windows while the program closes keeps the room
-// marked open; the window left takes the state, and the room comes back once.
-TEST_F(BrowserFrameTest, TwoWindowsOnAMailboxClosedWithTheProgramLeaveItOpen) {
+// The first of two windows on a mailbox closed with the program: the room
+// stays marked open, its state passes to the window left, and the room comes
+// back once. Closed for the open-window limit: the other goes with it.
+TEST_F(BrowserFrameTest, TheFirstOfTwoWindowsClosedWithTheProgramOrForTheLimit) {
   CTBrowserFrame* first = windows->OpenReceivingRoom();
   ASSERT_NE(first, nullptr);
   const uint32_t roomId = first->Document().RoomId();
@@ -415,6 +416,15 @@ TEST_F(BrowserFrameTest, TwoWindowsOnAMailboxClosedWithTheProgramLeaveItOpen) {
   session.closing = false;
   EXPECT_EQ(windows->StateOf(roomId)->open, 1);
   EXPECT_EQ(windows->StateOf(roomId)->frame, nullptr);
+
+  first = windows->OpenRoom(roomId);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(windows->OpenNewWindow(*first), nullptr);
+  ASSERT_EQ(windows->WindowsOf(roomId).size(), 2u);
+  windows->CloseExcess([first] { first->close(); });
+  EXPECT_TRUE(windows->WindowsOf(roomId).empty()) << "the further window goes with the room's";
+  EXPECT_EQ(windows->StateOf(roomId)->frame, nullptr);
+  EXPECT_EQ(windows->StateOf(roomId)->open, 0);
 }
 
 // The address book's names as the rows ask for them: each sender is
