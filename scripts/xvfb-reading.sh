@@ -24,7 +24,7 @@ japanese="$corpus/multi_charset/japanese_iso_2022.eml"
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
 start_program_test
-require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
+require_tools Xvfb xdotool xprop xwininfo xwd xwdtopnm pnmtopng || exit 1
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
 
@@ -110,7 +110,7 @@ main_titled() {  # PATTERN: whether the main frame's title matches the glob
 xdotool mousemove 400 400 click 1
 sleep 0.5
 xdotool key --clearmodifiers alt+w
-sleep 0.5
+wait_for_popup || exit 1
 xdotool key n
 wait_until 30 main_titled 'タルボ - *:2*' || { echo "no second window: $(xdotool getwindowname "$window")"; exit 1; }
 xdotool key --clearmodifiers ctrl+Tab
