@@ -2,6 +2,7 @@
 #include "store/files/IndexTextCheck.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/FileErrors.h"
 #include "store/files/StatusLine.h"
 #include "store/files/TextLogHead.h"
+#include "store/files/TextLogRebuild.h"
 
 namespace taruvo {
 
@@ -32,6 +34,33 @@ bool StatusLineFits(const MAILADDATA& record, std::string_view line, bool lineRe
       return false;
   }
   return false;
+}
+
+// Whether every article the log's status lines describe, outside the
+// articles the index lists, was removed: articles the store deleted carry
+// the removed flag in their lines, so a live one in a gap (or after the
+// last listed article) is one the index lost. byPlace: the index's
+// records by text offset, already known to lie apart inside the log.
+bool LogHoldsNoUnlistedArticle(const std::vector<const MAILADDATA*>& byPlace, CXXFile& text) {
+  TextLogRebuildHooks hooks;
+  hooks.decode = [](MAILADDATA& record, std::string_view line) { return DecodeMailStatusLine(record, line); };
+  text.SeekToBegin();
+  const std::optional<std::vector<MAILADDATA>> found = RebuildRecordsFromText(text, kMailStatusLineLength, hooks);
+  if (!found) return false;
+  for (const MAILADDATA& article : *found) {
+    // The last listed article that starts at or before this one.
+    const auto after = std::upper_bound(byPlace.begin(), byPlace.end(), article.textOffset,
+                                        [](uint64_t at, const MAILADDATA* r) { return at < r->textOffset; });
+    if (after == byPlace.begin()) return false;
+    const MAILADDATA& listed = **(after - 1);
+    if (listed.textOffset == article.textOffset) continue;
+    // A line inside a listed article is part of its text (a mail quoting a
+    // status line), not an article of its own.
+    const uint64_t lineStart = article.textOffset - kLineWithEnd;
+    if (lineStart >= listed.textOffset && lineStart < listed.textOffset + listed.length) continue;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -65,6 +94,7 @@ bool IndexMatchesText(std::span<const MAILADDATA> records, CXXFile& text) {
       }
       previousEnd = start + record->length;
     }
+    if (!LogHoldsNoUnlistedArticle(byPlace, text)) return false;
   } catch (const CFileException&) {
     return false;
   }

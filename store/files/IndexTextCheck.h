@@ -16,7 +16,10 @@ class CXXFile;
 // log (a mail store's, scrambled), after its head and after the article
 // before it, behind a status line that names the record's id (and, when the
 // line is sealed, its length). In a log whose head says some articles lack
-// status lines, an article without one is judged by its place alone. Read
+// status lines, an article without one is judged by its place alone. The
+// log must hold no article outside the listed ones whose status line lacks
+// the removed flag (the store sets it when an article leaves the index):
+// an index that lists only some of the articles is not the log's. Read
 // errors of the log count as a mismatch.
 [[nodiscard]] bool IndexMatchesText(std::span<const MAILADDATA> records, CXXFile& text);
 

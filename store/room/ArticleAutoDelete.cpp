@@ -118,6 +118,7 @@ void CTArticleData::RemoveDeletedRecords(bool resort, CXXFile* log, bool commit,
       removed.push_back(record.id);
       m_counters.UncountRecord(record.flags, IsArticleNew(record));
       record.flags |= MailFlag::kRemoved;
+      m_leftIndex.push_back(record);
       continue;
     }
     if (kept != i) records[kept] = record;

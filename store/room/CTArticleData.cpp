@@ -390,6 +390,7 @@ Outcome CTArticleData::SaveAndDropEmptyText() {
     std::error_code ec;
     std::filesystem::remove(StoreFilePath(KeyPath()), ec);
   }
+  if (saved.Succeeded()) MarkRemovedArticlesInLog();
   return saved;
 }
 

@@ -331,6 +331,12 @@ class CTArticleData : public CDemmandLoadObject {
   RebuildOutcome RebuildFromText();
   void KeepLogAside();
   bool RewriteChangedStatusLines();
+  // Writes the removed flag into the status lines of the records that left
+  // the index since the last save (RemovedArticleMarks.cpp); called once
+  // the index that no longer lists them is saved, so that a crash before
+  // then keeps the articles whole. A line that is not the record's any more
+  // (moved by a compaction, or a record that came back) is left alone.
+  void MarkRemovedArticlesInLog();
 
   uint32_t m_roomId = 0;
   std::u16string m_roomName;
@@ -338,6 +344,10 @@ class CTArticleData : public CDemmandLoadObject {
   // Whether the store held records at some point of this session; only then
   // may an empty store delete its files.
   bool m_sessionHadRecords = false;
+  // The records that left the index since the last save: their articles
+  // stay in the log, and their status lines get the removed flag so that
+  // a rebuild from the text does not bring them back.
+  std::vector<MAILADDATA> m_leftIndex;
 
  protected:
   IndexContents m_index;

@@ -165,6 +165,8 @@ CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
     // Renamed, but the folder did not sync: the new log is in place all the same.
   }
   m_index.records = std::move(compacted.records);
+  // The removed articles are gone from the new log.
+  m_leftIndex.clear();
   const std::filesystem::path indexPath = StoreFilePath(KeyPath());
   if (!RenameDurably(newIndexPath, indexPath)) {
     if (Exists(newIndexPath)) {

@@ -8,8 +8,10 @@
 
 #include <csignal>
 #include <map>
+#include <numeric>
 
 #include "migrate/OldMailBoxImport.h"
+#include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -255,6 +257,70 @@ TEST_F(CTaruvoLogImporterTest, AnIndexOrCacheThatDoesNotFitItsLogIsRebuilt) {
     store.reset();
     EXPECT_EQ(CachedArticles(room->id), source.size());
     if (!c.indexDropped) EXPECT_GT(progress.broken, 0u);
+  }
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// Articles deleted in the other installation keep their bytes in its log,
+// their status lines flagged: the index still fits and they stay deleted.
+// An index that lists only some of the log's live articles (an older copy
+// of it, or one cut by hand) is not the log's: it is rebuilt from the text
+// with every article.
+TEST_F(CTaruvoLogImporterTest, DeletionsPassButAnIndexListingOnlySomeArticlesIsRebuilt) {
+  struct Case {
+    const char* name;
+    bool byTheStore;  // deleted through the store, else left out of the index by hand
+    std::vector<size_t> gone;
+  };
+  const Case kCases[] = {
+      {"deleted in the middle and at the end", true, {1, 4, 5, 11}},
+      {"index of the first articles only", false, {8, 9, 10, 11}},
+      {"index with a gap", false, {3}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MakeSourceFolder();
+    const std::vector<std::string> source = m_sourceTexts[3];
+    ASSERT_TRUE(SetDataFolder(m_other.Path()));
+    {
+      CRoomInfoArray other;
+      (void)other.Load();
+      CRoomInfoArray* own = SetRoomRegistry(&other);
+      CMailArticleData store;
+      (void)store.Load(Utf16Key(3), StoreText::kIndexFile);
+      ASSERT_EQ(store.GetRecordCount(), source.size());
+      for (size_t i : c.gone) store.GetRecord(i)->flags |= MailFlag::kToBeRemoved;
+      if (c.byTheStore) {
+        store.RemoveDeletedRecords(true, nullptr, false, false);
+      } else {
+        std::erase_if(store.Index().records,
+                      [](const MAILADDATA& r) { return (r.flags & MailFlag::kToBeRemoved) != 0; });
+        store.Index().order.resize(store.Index().records.size());
+        std::iota(store.Index().order.begin(), store.Index().order.end(), 0u);
+      }
+      store.SetChanged();
+      EXPECT_TRUE(store.SaveAndDropEmptyText());
+      SetRoomRegistry(own);
+    }
+    ASSERT_TRUE(SetDataFolder(m_dir.Path()));
+    std::vector<std::string> left;
+    for (size_t i = 0; i < source.size(); ++i) {
+      if (std::find(c.gone.begin(), c.gone.end(), i) == c.gone.end()) left.push_back(source[i]);
+    }
+
+    CTaruvoLogImporter importer(m_registry, m_host, nullptr);
+    importer.AddListedFiles(ListedPair("part", 3));
+    const TaruvoLogImportResult result = importer.ImportChosen();
+    ASSERT_EQ(result.rooms.size(), 1u);
+    CRoomInfo* room = result.rooms[0];
+    if (c.byTheStore) {
+      EXPECT_TRUE(result.messages.empty());
+    } else {
+      EXPECT_EQ(Texts(result.messages), std::vector<std::u16string>{room->name + std::u16string(kIdxDoesNotFit)});
+    }
+    CountingCacheProgress progress;
+    EXPECT_TRUE(RebuildImportedCaches(result.rooms, progress).completed);
+    EXPECT_EQ(Articles(*LoadRoom(room->id)), c.byTheStore ? left : source);
   }
   EXPECT_TRUE(Leftovers().empty());
 }

@@ -191,6 +191,73 @@ TEST_F(UnloadCrashTest, AnEmptiedRoomKilledWhileDroppingItsFilesStaysEmpty) {
   EXPECT_GT(finishedAt, 3) << "the unload passes its kill points";
 }
 
+// Deleted articles leave their bytes in the log; their status lines say
+// they were removed once the index without them is saved, so a lost index
+// rebuilds to the articles that stayed. A kill at any step of the save
+// leaves the room as it was before the deletion or after it, and its log
+// rebuilds to the same.
+TEST_F(UnloadCrashTest, DeletedArticlesStayDeletedWhenTheIndexIsRebuilt) {
+  MakeWideRoom();
+  const auto deleted = [](size_t i) { return i % 4 == 2 || i == 149; };
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < m_bodies.size(); ++i) {
+    if (!deleted(i)) kept.push_back(m_bodies[i]);
+  }
+  const auto articlesOf = [this](CMailArticleData& store) {
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < store.GetRecordCount(); ++i) texts.push_back(ArticleBytes(store, *store.GetRecord(i)));
+    return texts;
+  };
+  int finishedAt = 0;
+  for (int killAt = 1; killAt < 200 && finishedAt == 0; ++killAt) {
+    SCOPED_TRACE(killAt);
+    const int status = RunInChild([&] {
+      auto store = OpenRoom();
+      for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+        if (deleted(i)) store->GetRecord(i)->flags |= MailFlag::kToBeRemoved;
+      }
+      store->RemoveDeletedRecords(true, nullptr, false, false);
+      store->SetChanged();
+      ChooseKillStep(killAt);
+      SetStoreKillPointHook(&KillAtChosenStep);
+      return store->Unload() ? 0 : 3;
+    });
+    if (status == 0) {
+      finishedAt = killAt;
+    } else {
+      ASSERT_EQ(status, -SIGKILL);
+    }
+    std::vector<std::string> loaded;
+    {
+      auto store = OpenRoom();
+      EXPECT_TRUE(Reports(*store).empty()) << "the room needed a rebuild";
+      loaded = articlesOf(*store);
+      EXPECT_TRUE(loaded == kept || loaded == m_bodies) << loaded.size();
+      if (status == 0) EXPECT_EQ(loaded, kept);
+    }
+    std::filesystem::remove(IndexPath());
+    {
+      auto rebuilt = OpenRoom();
+      const std::vector<std::string> texts = articlesOf(*rebuilt);
+      // Lines are flagged only once the index without them is saved; a
+      // kill among the flags brings back some deleted articles, never
+      // loses a kept one.
+      size_t next = 0;
+      for (size_t i = 0; i < m_bodies.size(); ++i) {
+        const bool present = next < texts.size() && texts[next] == m_bodies[i];
+        if (present) ++next;
+        EXPECT_TRUE(present || deleted(i)) << i;
+      }
+      EXPECT_EQ(next, texts.size()) << "an article that was never in the room";
+      if (loaded == m_bodies) EXPECT_EQ(texts, m_bodies);
+      if (status == 0) EXPECT_EQ(texts, kept);
+    }
+    ResetPrompt();
+    RestoreRoom();
+  }
+  EXPECT_GT(finishedAt, 3) << "the save passes its kill points";
+}
+
 // An emptied room whose empty index cannot be saved (the sibling's name is
 // taken by a folder) keeps its log: the old index still names the articles
 // in it, and they open whole once the index can be written again.
