@@ -6,9 +6,9 @@
 //   tree DATA: prints the mailbox tree as SELECTOR.DAT holds it (its lines
 //     without the comment).
 //   rooms DATA: prints each room of ROOMINFO.DAT as its id, a blank and its name.
-//   drop DATA ROOM WORD: takes every article of room ROOM whose title holds
-//     WORD out of the index (as a deletion does), leaving its text in the
-//     log; prints how many are left.
+//   drop DATA ROOM WORD: deletes every article of room ROOM whose title
+//     holds WORD as the program does (out of the index, its text left in
+//     the log); prints how many are left.
 //   cachefaults DATA ROOM: prints how many of the room's MIME articles have
 //     no sound Unicode-cache record.
 //   pending DATA: prints SETTING.DAT's UCacheInitializePending.
@@ -127,18 +127,15 @@ int DropArticles(const std::filesystem::path& data, uint32_t roomId, const std::
   return WithProbedRoom(data, roomId, [&word](CMailArticleData& store) {
     CXXFile log(CTArticleData::kTextBlockSize);
     if (!store.OpenTextForRead(log)) return 4;
-    auto& records = store.Index().records;
-    std::vector<MAILADDATA> kept;
-    for (MAILADDATA& record : records) {
-      if (Utf16ToUtf8(store.GetTitleText(record, &log)).find(word) == std::string::npos) kept.push_back(record);
+    for (MAILADDATA& record : store.Index().records) {
+      if (Utf16ToUtf8(store.GetTitleText(record, &log)).find(word) != std::string::npos) {
+        record.flags |= MailFlag::kToBeRemoved;
+      }
     }
     log.Close();
-    records = kept;
-    store.Index().order.clear();
-    for (uint32_t i = 0; i < records.size(); ++i) store.Index().order.push_back(i);
-    store.RecountMarks();
+    store.RemoveDeletedRecords(true, nullptr, false, false);
     store.SetChanged();
-    std::printf("%zu\n", records.size());
+    std::printf("%zu\n", store.GetRecordCount());
     return 0;
   });
 }
