@@ -6,7 +6,11 @@
 // fresh data folder (the new log written beside the room's files, synced,
 // renamed into place, the index written); the median ratio is printed, and
 // the same against cp followed by sync of the copy, since the import makes
-// its room durable and cp does not.
+// its room durable and cp does not. On a disk the write-back of the bytes
+// bounds both the import and cp with sync; the import hands its log to the
+// disk as it goes, so its final sync finds little left, but it cannot come
+// nearer plain cp (whose bytes are still in memory when it ends) without
+// giving up that a crash leaves the room empty or whole.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -119,6 +123,8 @@ int main() {
   std::printf("import %ld predecessor articles, %.1f MB: import %.3f s, cp %.3f s, ratio %.2f (median of %d rounds)\n",
               count, size / 1e6, Median(ours), Median(cps), Median(ratios), rounds);
   std::printf("  against cp and sync of the copies: ratio %.2f\n", Median(syncedRatios));
+  std::printf("  (the import syncs its room before the rename that makes it whole after a crash; plain cp leaves\n"
+              "   its bytes in memory, so on a disk the ratio against cp and sync is the like-for-like one)\n");
   std::filesystem::remove_all(folder);
   return 0;
 }

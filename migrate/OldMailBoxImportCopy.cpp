@@ -42,6 +42,10 @@ namespace {
 constexpr int64_t kImportChangedAll = -1;
 // The progress is refreshed (and window events run) every this many records.
 constexpr size_t kImportRefreshEvery = 10;
+// The new log is handed to the disk every this many bytes: the sync before
+// the commit then finds most of it written while the copy went on, instead
+// of all of it at once.
+constexpr uint64_t kImportWriteBackEvery = uint64_t{8} << 20;
 
 std::filesystem::path BesideRoomFile(const CTArticleData& store, const char* extension) {
   std::filesystem::path path = StoreFilePath(store.LogBase());
@@ -144,6 +148,7 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
   try {
     WriteTextHeader(*out);
     uint64_t wholeEnd = out->GetPosition();
+    uint64_t writeBackFrom = 0;
     for (size_t i = 0; i < old.Records().size(); ++i) {
       const OLDMAILADDATA& article = old.Records()[i];
       if (i % kImportRefreshEvery == 0) m_progress.Refresh(counts);
@@ -185,6 +190,10 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
         continue;
       }
       wholeEnd = out->GetPosition();
+      if (wholeEnd - writeBackFrom >= kImportWriteBackEvery) {
+        out->StartWriteBack();
+        writeBackFrom = wholeEnd;
+      }
       records.push_back(record);
       ++counts.imported;
       ++((record.kind & MailKind::kSent) != 0 ? counts.sent : counts.received);
