@@ -316,6 +316,41 @@ stop_program() {
   if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
 }
 
+# open_room_by_number ID: 番号でメールボックスを開く (Ctrl+Shift+O) in the
+# main frame ($window, as start_program sets it), the number typed, Return.
+open_room_by_number() {
+  local dialog
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+shift+o
+  dialog=$(wait_for_dialog_titled "$app_pid" "タルボ" "$work/app.log") || exit 1
+  press_key_in "$dialog" ctrl+a
+  xdotool type "$1"
+  xdotool key Return
+  wait_until_gone "$dialog" || exit 1
+}
+
+# copy_shown_article ROW_Y LINE: in the mail window that just opened at its
+# fixed place in the empty workspace, a click on the row at ROW_Y (main
+# frame coordinates) shows its article below, a click in the text gives that the
+# keyboard, and Ctrl+A, Ctrl+C copy it out, until the clipboard holds LINE
+# (a click that came before the window showed is simply made again); fails
+# printing what the clipboard holds.
+copy_shown_article() {
+  for _ in $(seq 20); do
+    xdotool mousemove --window "$window" 350 "$1" click 1
+    sleep 0.5
+    xdotool mousemove --window "$window" 400 300 click 1
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    for _ in $(seq 30); do
+      xclip -o -selection clipboard 2>/dev/null | grep -qF "$2" && return 0
+      sleep 0.1
+    done
+  done
+  echo "the article's text was not shown; the clipboard holds:"
+  xclip -o -selection clipboard || true
+  return 1
+}
+
 # settings_file_has_line FILE REGEX: whether a generation of a two-generation
 # settings text file (FILE is its path without the 0 or 1: SETTING.DAT,
 # BROWSE.DAT, TOOLBARS.DAT) has a line the pattern finds: the body follows

@@ -34,10 +34,7 @@ member_room="ABC12345 ﾒｰﾙﾎﾞｯｸｽ"
 text_line="添付ファイルを送ります。"
 
 use_leak_suppressions
-QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
-app_pid=$!
-frame=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
-xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
+start_program
 
 # shot NAME: the whole screen, for the record.
 shot() { screenshot "$output/migration-$1.png"; }
@@ -159,30 +156,10 @@ for _ in 1 2; do
   wait_until_gone "$progress" || exit 1
 done
 
-# The member's mailbox by its id.
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+shift+o
-dialog=$(wait_for_dialog_titled "$app_pid" "タルボ" "$work/app.log") || exit 1
-press_key_in "$dialog" ctrl+a
-xdotool type "$member_id"
-xdotool key Return
-wait_until_gone "$dialog" || exit 1
-
-# The second article (the first received one, with the attached file): a
-# click on its row shows it below, a click in the text gives that the
-# keyboard, and Ctrl+A, Ctrl+C copy it out. The window opens at a fixed
-# place of the empty workspace; a click that came before it showed is
-# simply made again.
-clipboard_has_text() { xclip -o -selection clipboard 2>/dev/null | grep -qF "$text_line"; }
-shown=0
-for _ in $(seq 20); do
-  xdotool mousemove --window "$frame" 350 109 click 1
-  sleep 0.5
-  xdotool mousemove --window "$frame" 400 300 click 1
-  xdotool key --clearmodifiers ctrl+a ctrl+c
-  if wait_until 3 clipboard_has_text; then shown=1; break; fi
-done
-[ "$shown" = 1 ] || { echo "the article's text was not shown; the clipboard holds:"; xclip -o -selection clipboard || true; shot 6-failed; exit 1; }
+# The member's mailbox by its id; its second article (the first received
+# one, with the attached file) shown and its text copied out.
+open_room_by_number "$member_id"
+copy_shown_article 109 "$text_line" || { shot 6-failed; exit 1; }
 shot 6-article
 
 # Its uuencoded file, listed below the text: F6 to the list, its menu
@@ -204,11 +181,7 @@ printf 'hello\n' >"$work/expected.txt"
 cmp "$work/expected.txt" "$saved/hello.txt" || { echo "the saved file is not the attached one:"; od -c "$saved/hello.txt"; exit 1; }
 shot 7-saved
 
-kill -TERM "$app_pid"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || { echo "the program ended with status $status"; exit 1; }
+stop_program
 # The room on disk after the program ended: its three imported articles
 # (a record a line).
 "$probe" titles "$data" "$member_id" >"$work/titles.txt" || { echo "the member's room is unreadable"; exit 1; }

@@ -149,26 +149,10 @@ new_room() {
 wait_until 60 new_room || { echo "no imported room in ROOMINFO.DAT:"; cat "$work/rooms.txt"; exit 1; }
 room_id=$(cut -d' ' -f1 "$work/new-room.txt" | head -n 1)
 
-# The imported mailbox by its id; its first article shown by a click on its
-# row, its text copied out (Ctrl+A, Ctrl+C in the text). A click that came
-# before the window showed is simply made again.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+shift+o
-dialog=$(wait_for_dialog_titled "$app_pid" "タルボ" "$work/app.log") || exit 1
-press_key_in "$dialog" ctrl+a
-xdotool type "$room_id"
-xdotool key Return
-wait_until_gone "$dialog" || exit 1
-clipboard_has_text() { xclip -o -selection clipboard 2>/dev/null | grep -qF "$text_line"; }
-shown=0
-for _ in $(seq 20); do
-  xdotool mousemove --window "$window" 350 94 click 1
-  sleep 0.5
-  xdotool mousemove --window "$window" 400 300 click 1
-  xdotool key --clearmodifiers ctrl+a ctrl+c
-  if wait_until 3 clipboard_has_text; then shown=1; break; fi
-done
-[ "$shown" = 1 ] || { echo "the article's text was not shown; the clipboard holds:"; xclip -o -selection clipboard || true; shot 7-failed; exit 1; }
+# The imported mailbox by its id; its first article shown and its text
+# copied out.
+open_room_by_number "$room_id"
+copy_shown_article 94 "$text_line" || { shot 7-failed; exit 1; }
 shot 7-article
 
 stop_program

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "platform/FileErrors.h"
@@ -44,6 +45,22 @@ class UnloadCrashTest : public RoomFixture {
         r.flags ^= MailFlag::kSpade | MailFlag::kUnread;
         r.flags |= MailFlag::kChanged;
       }
+      store->SetChanged();
+      ChooseKillStep(killAt);
+      SetStoreKillPointHook(&KillAtChosenStep);
+      return store->Unload() ? 0 : 3;
+    });
+  }
+
+  // Deletes the records whose positions `deleted` names and unloads, in a
+  // child killed at step killAt; its exit status, or -signal.
+  int DeleteInChild(int killAt, const std::function<bool(size_t)>& deleted) {
+    return RunInChild([&] {
+      auto store = OpenRoom();
+      for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+        if (deleted(i)) store->GetRecord(i)->flags |= MailFlag::kToBeRemoved;
+      }
+      store->RemoveDeletedRecords(true, nullptr, false, false);
       store->SetChanged();
       ChooseKillStep(killAt);
       SetStoreKillPointHook(&KillAtChosenStep);
@@ -163,15 +180,7 @@ TEST_F(UnloadCrashTest, AnEmptiedRoomKilledWhileDroppingItsFilesStaysEmpty) {
   int finishedAt = 0;
   for (int killAt = 1; killAt < 100 && finishedAt == 0; ++killAt) {
     SCOPED_TRACE(killAt);
-    const int status = RunInChild([&] {
-      auto store = OpenRoom();
-      for (size_t i = 0; i < store->GetRecordCount(); ++i) store->GetRecord(i)->flags |= MailFlag::kToBeRemoved;
-      store->RemoveDeletedRecords(true, nullptr, false, false);
-      store->SetChanged();
-      ChooseKillStep(killAt);
-      SetStoreKillPointHook(&KillAtChosenStep);
-      return store->Unload() ? 0 : 3;
-    });
+    const int status = DeleteInChild(killAt, [](size_t) { return true; });
     if (status == 0) {
       finishedAt = killAt;
       EXPECT_FALSE(std::filesystem::exists(LogPath()));
@@ -211,17 +220,7 @@ TEST_F(UnloadCrashTest, DeletedArticlesStayDeletedWhenTheIndexIsRebuilt) {
   int finishedAt = 0;
   for (int killAt = 1; killAt < 200 && finishedAt == 0; ++killAt) {
     SCOPED_TRACE(killAt);
-    const int status = RunInChild([&] {
-      auto store = OpenRoom();
-      for (size_t i = 0; i < store->GetRecordCount(); ++i) {
-        if (deleted(i)) store->GetRecord(i)->flags |= MailFlag::kToBeRemoved;
-      }
-      store->RemoveDeletedRecords(true, nullptr, false, false);
-      store->SetChanged();
-      ChooseKillStep(killAt);
-      SetStoreKillPointHook(&KillAtChosenStep);
-      return store->Unload() ? 0 : 3;
-    });
+    const int status = DeleteInChild(killAt, deleted);
     if (status == 0) {
       finishedAt = killAt;
     } else {
