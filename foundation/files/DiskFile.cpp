@@ -64,7 +64,8 @@ class DiskFile final : public RawFile {
 
 namespace {
 
-std::unique_ptr<RawFile> OpenPlanned(const std::filesystem::path& path, uint32_t mode, const OpenPlan& plan) {
+std::unique_ptr<RawFile> OpenPlanned(const std::filesystem::path& path, uint32_t mode, const OpenPlan& plan,
+                                     bool askOnSharing = true) {
   const bool regularOnly = (mode & CFileMode::modeRegularFile) != 0;
   FileHandle handle;
   bool prepared = false;
@@ -73,7 +74,7 @@ std::unique_ptr<RawFile> OpenPlanned(const std::filesystem::path& path, uint32_t
         handle.Open(path, plan.access, plan.deny, plan.creation, !regularOnly, regularOnly);
     if (result) break;
     if (result.sharingViolation) {
-      if (!PromptSharingViolation(path)) return nullptr;
+      if (!askOnSharing || !PromptSharingViolation(path)) return nullptr;
       continue;
     }
     // One more try after making the path writable; this also creates a
@@ -89,6 +90,10 @@ std::unique_ptr<RawFile> OpenPlanned(const std::filesystem::path& path, uint32_t
 
 std::unique_ptr<RawFile> OpenDiskFile(const std::filesystem::path& path, uint32_t mode) {
   return OpenPlanned(path, mode, PlanOpen(mode));
+}
+
+std::unique_ptr<RawFile> OpenDiskFileWithoutAsking(const std::filesystem::path& path, uint32_t mode) {
+  return OpenPlanned(path, mode, PlanOpen(mode), false);
 }
 
 std::unique_ptr<RawFile> OpenUnsharedDiskFile(const std::filesystem::path& path, uint32_t mode) {

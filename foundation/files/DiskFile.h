@@ -14,7 +14,10 @@ namespace taruvo {
 // after the sharing-violation prompt (retry as often as the user asks) and
 // one retry after PrepareWritePath. Never throws.
 [[nodiscard]] std::unique_ptr<RawFile> OpenDiskFile(const std::filesystem::path& path, uint32_t mode);
-// The same without share locks (mode's share bits are ignored), for a file
+// The same, but a file another open holds is simply not opened (nullptr),
+// without the prompt: for work that can wait for another time.
+[[nodiscard]] std::unique_ptr<RawFile> OpenDiskFileWithoutAsking(const std::filesystem::path& path, uint32_t mode);
+// The same as OpenDiskFile without share locks (mode's share bits are ignored), for a file
 // that no other open can hold: no lock calls, and never a sharing prompt.
 [[nodiscard]] std::unique_ptr<RawFile> OpenUnsharedDiskFile(const std::filesystem::path& path, uint32_t mode);
 

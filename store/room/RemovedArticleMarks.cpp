@@ -4,9 +4,12 @@
 // installation, would take them for articles the index lost.
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 
+#include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
+#include "foundation/files/DiskFile.h"
 #include "platform/FileErrors.h"
 #include "store/files/KillPoints.h"
 #include "store/files/StatusLine.h"
@@ -26,8 +29,16 @@ void CTArticleData::MarkRemovedArticlesInLog() {
   if (left.empty()) return;
   std::sort(left.begin(), left.end(),
             [](const MAILADDATA& a, const MAILADDATA& b) { return a.textOffset < b.textOffset; });
-  CXXFile file(kTextBlockSize);
-  if (!OpenTextForUpdate(file)) return;
+  // A log another open holds (a reader of this session) gets its flags at
+  // a later save; a missing one stays missing.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(GetTextFilePath(), ec)) return;
+  CXXFile file(kTextBlockSize, OpenDiskFileWithoutAsking);
+  if (!file.Open(GetTextFilePath(), CFileMode::modeReadWrite | CFileMode::shareDenyWrite | CFileMode::typeBinary,
+                 true)) {
+    m_leftIndex = std::move(left);
+    return;
+  }
   const uint64_t lineLength = GetStatusLineLength();
   std::string line(lineLength, '\0');
   try {

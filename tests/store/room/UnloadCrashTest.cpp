@@ -10,6 +10,7 @@
 #include <functional>
 #include <string_view>
 
+#include "foundation/files/CXXFile.h"
 #include "platform/FileErrors.h"
 #include "platform/Outcome.h"
 #include "store/files/KillPoints.h"
@@ -255,6 +256,29 @@ TEST_F(UnloadCrashTest, DeletedArticlesStayDeletedWhenTheIndexIsRebuilt) {
     RestoreRoom();
   }
   EXPECT_GT(finishedAt, 3) << "the save passes its kill points";
+}
+
+// A save while this session still reads the log asks nothing: the flags
+// wait for the next save, which writes them.
+TEST_F(UnloadCrashTest, RemovedFlagsWaitWhileTheLogIsReadElsewhere) {
+  MakeWideRoom();
+  {
+    auto store = OpenRoom();
+    for (size_t i = 0; i < 3; ++i) store->GetRecord(i)->flags |= MailFlag::kToBeRemoved;
+    store->RemoveDeletedRecords(true, nullptr, false, false);
+    store->SetChanged();
+    CXXFile reader(CTArticleData::kTextBlockSize);
+    ASSERT_TRUE(store->OpenTextForRead(reader));
+    EXPECT_TRUE(store->SaveAndDropEmptyText());
+    EXPECT_TRUE(Messages().empty()) << "the user was asked";
+    EXPECT_EQ(ReadFileBytes(LogPath()), m_log);
+    reader.Close();
+    store->SetChanged();
+    EXPECT_TRUE(store->SaveAndDropEmptyText());
+  }
+  EXPECT_NE(ReadFileBytes(LogPath()), m_log);
+  std::filesystem::remove(IndexPath());
+  EXPECT_EQ(OpenRoom()->GetRecordCount(), m_before.size() - 3);
 }
 
 // An emptied room whose empty index cannot be saved (the sibling's name is
