@@ -2,15 +2,11 @@
 // text a reader sees.
 #include "migrate/COldMailTextDecoder.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstring>
 
+#include "migrate/OldMailLineScan.h"
 #include "platform/AsciiCase.h"
 #include "platform/Cp932.h"
 #include "platform/FileErrors.h"
@@ -61,10 +57,13 @@ bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
   m_textSize = 0;
   m_visible = {};
   m_visibleCopy.clear();
-  m_lines.clear();
-  m_anyHidden = false;
-  m_blockCandidates.clear();
-  m_lastClosingLike = 0;
+  m_starts.clear();
+  m_linesScanned = 0;
+  m_lineChunk = 1024;
+  m_linesComplete = false;
+  m_hidden.clear();
+  m_marksKnown = false;
+  m_marks = {};
   m_parts.clear();
   m_binHexTries = 0;
   m_delimiterKnown = false;
@@ -88,44 +87,41 @@ bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
       m_textSize = static_cast<size_t>(static_cast<const char*>(nul) - m_text.get());
     }
   }
-  SplitLines();
+  // One line in 32 bytes, as the scan makes room for: the array is made
+  // once for most mails.
+  m_starts.reserve(std::min<size_t>(m_textSize / 32 + 96, 0x10000));
+  m_starts.push_back(0);
   ClassifyHead();
   BuildVisibleText();
   return true;
 }
 
-void COldMailTextDecoder::SplitLines() {
-  const char* const text = m_text.get();
-  const size_t size = m_textSize;
-  // About one line in 40 bytes; a longer mail's array grows as usual.
-  m_lines.reserve(size / 40 + 8);
-  size_t start = 0;
-  size_t at = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: most lines are short, and a call per line to
-  // find its end would cost more than the line.
-  const __m128i lineFeeds = _mm_set1_epi8('\n');
-  for (; at + 16 <= size; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    for (auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds))); found != 0;
-         found &= found - 1) {
-      const size_t lineFeed = at + static_cast<size_t>(std::countr_zero(found));
-      EndLine(start, lineFeed);
-      start = lineFeed + 1;
-    }
+void COldMailTextDecoder::ExtendLines() const {
+  const size_t to = std::min(m_textSize, m_linesScanned + m_lineChunk);
+  FindOldMailLineStarts(Text(), m_linesScanned, to, m_starts);
+  m_linesScanned = to;
+  m_lineChunk *= 2;
+  if (to == m_textSize) {
+    m_linesComplete = true;
+    // A text that ends with a line feed has no empty last line.
+    if (m_starts.back() != m_textSize) m_starts.push_back(static_cast<uint32_t>(m_textSize));
   }
-#endif
-  for (; at < size; ++at) {
-    if (text[at] == '\n') {
-      EndLine(start, at);
-      start = at + 1;
-    }
+}
+
+const OldMailTextMarks& COldMailTextDecoder::Marks() {
+  if (!m_marksKnown) {
+    m_marks = ScanOldMailText(Text());
+    m_marksKnown = true;
   }
-  if (start < size) {
-    // The last line, without a line feed.
-    if (text[start] == 'b' || text[start] == '(') m_blockCandidates.push_back(static_cast<uint32_t>(m_lines.size()));
-    m_lines.push_back(Line{static_cast<uint32_t>(start), static_cast<uint32_t>(size - start)});
-  }
+  return m_marks;
+}
+
+// The body from line s: a multipart structure when the text has a line
+// that can close one, and uuencode and BinHex blocks when a line can open one.
+void COldMailTextDecoder::AnalyseBody(size_t s) {
+  if (!HasLine(s)) return;
+  if (Marks().lastDashDash != std::string_view::npos) SplitMultipart(s, LineCount() - 1, {}, 0);
+  FindEmbeddedBlocks(s);
 }
 
 bool COldMailTextDecoder::IsBlank(size_t i) const {
@@ -134,12 +130,12 @@ bool COldMailTextDecoder::IsBlank(size_t i) const {
 }
 
 void COldMailTextDecoder::HideRange(size_t from, size_t to) {
-  for (size_t i = from; i <= to && i < m_lines.size(); ++i) Hide(i);
+  for (size_t i = from; i <= to && HasLine(i); ++i) Hide(i);
 }
 
 size_t COldMailTextDecoder::HideFoldedField(size_t i) {
   Hide(i);
-  for (++i; i < m_lines.size(); ++i) {
+  for (++i; HasLine(i); ++i) {
     const char first = LineText(i)[0];
     if (first != ' ' && first != '\t') break;
     Hide(i);
@@ -148,13 +144,12 @@ size_t COldMailTextDecoder::HideFoldedField(size_t i) {
 }
 
 void COldMailTextDecoder::ClassifyHead() {
-  const size_t n = m_lines.size();
-  if (n == 0) return;
+  if (!HasLine(0)) return;
   size_t i = LineText(0).starts_with(kForwardedMark) ? 2 : 1;
   bool titleSeen = false;
   bool titlesAllowed = true;
   size_t lastTitle = 0;
-  while (i < n) {
+  while (HasLine(i)) {
     const std::string_view line = LineText(i);
     if (!kHeadFirstBytes.matters[static_cast<unsigned char>(line[0])]) {
       ++i;
@@ -167,14 +162,14 @@ void COldMailTextDecoder::ClassifyHead() {
     }
     if (line.starts_with("----Next_Part(")) {
       if (lastTitle + 2 == i) {
-        SplitMultipart(i, n - 1, {}, 0);
+        SplitMultipart(i, LineCount() - 1, {}, 0);
         FindEmbeddedBlocks(i);
         return;
       }
     } else if (OldHeadStartsNoCase(line, "MIME-Version: ")) {
       Hide(i);
     } else if (StartsPartField(i)) {
-      ProcessPart(i, n - 1, 0);
+      ProcessPart(i, LineCount() - 1, 0);
       FindEmbeddedBlocks(i);
       return;
     } else if (line.starts_with("X-") && line.find(':') != std::string_view::npos) {
@@ -185,8 +180,7 @@ void COldMailTextDecoder::ClassifyHead() {
     } else if (IsBlank(i)) {
       if (!titleSeen) {
         // The head ends here: the rest is the body.
-        if (i + 1 < n) SplitMultipart(i + 1, n - 1, {}, 0);
-        FindEmbeddedBlocks(i + 1);
+        AnalyseBody(i + 1);
         return;
       }
       // The blank line after the title block ends the predecessor's head.
@@ -198,21 +192,23 @@ void COldMailTextDecoder::ClassifyHead() {
 }
 
 void COldMailTextDecoder::BuildVisibleText() {
-  if (!m_anyHidden) {
+  if (m_hidden.empty()) {
     m_visible = Text();
     return;
   }
-  // Runs of visible lines are copied whole.
-  for (size_t i = 0; i < m_lines.size();) {
-    if (m_lines[i].hidden) {
+  // Runs of visible lines are copied whole; all lines after the last
+  // hidden one are visible.
+  const size_t flagged = m_hidden.size();
+  for (size_t i = 0; i < flagged;) {
+    if (m_hidden[i]) {
       ++i;
       continue;
     }
-    const size_t from = m_lines[i].start;
-    while (i < m_lines.size() && !m_lines[i].hidden) ++i;
-    const size_t to = i < m_lines.size() ? m_lines[i].start : m_textSize;
-    m_visibleCopy.append(m_text.get() + from, to - from);
+    const size_t from = m_starts[i];
+    while (!m_hidden[i]) ++i;
+    m_visibleCopy.append(m_text.get() + from, m_starts[i] - from);
   }
+  m_visibleCopy.append(m_text.get() + m_starts[flagged], m_textSize - m_starts[flagged]);
   m_visible = m_visibleCopy;
 }
 

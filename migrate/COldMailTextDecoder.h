@@ -15,6 +15,7 @@
 
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CMailTextDecoder.h"
+#include "migrate/OldMailLineScan.h"
 #include "platform/Outcome.h"
 #include "platform/UserPrompt.h"
 
@@ -78,38 +79,36 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   };
   const std::vector<Part>& Parts() const { return m_parts; }
   // Whether line i is hidden from the reader.
-  bool IsHidden(size_t line) const { return m_lines[line].hidden; }
-  size_t LineCount() const { return m_lines.size(); }
+  bool IsHidden(size_t line) const { return line < m_hidden.size() && m_hidden[line] != 0; }
+  size_t LineCount() const {
+    while (!m_linesComplete) ExtendLines();
+    return m_starts.size() - 1;
+  }
 
  private:
-  struct Line {
-    uint32_t start = 0;
-    uint32_t length = 0;  // its line feed included
-    bool hidden = false;
-  };
   struct PartHeader;
   struct Field;
 
-  // Lines and what the head tells.
-  void SplitLines();
-  // Records the line from start to its line feed (once per line: inline).
-  void EndLine(size_t start, size_t lineFeed) {
-    const char* const text = m_text.get();
-    const auto index = static_cast<uint32_t>(m_lines.size());
-    const size_t length = lineFeed + 1 - start;
-    m_lines.push_back(Line{static_cast<uint32_t>(start), static_cast<uint32_t>(length)});
-    if (text[start] == 'b' || text[start] == '(') m_blockCandidates.push_back(index);
-    if (length > 4 && text[lineFeed - 1] == '\r' && text[lineFeed - 2] == '-' && text[lineFeed - 3] == '-') {
-      m_lastClosingLike = index + 1;
-    }
+  // Lines and what the head tells. The lines are found as far as they are
+  // asked for: most mails show all after a short head, and their text is
+  // then only scanned for the marks of the body's structure.
+  void ExtendLines() const;
+  // Whether the text has a line i (found by now).
+  bool HasLine(size_t i) const {
+    while (i + 1 >= m_starts.size() && !m_linesComplete) ExtendLines();
+    return i + 1 < m_starts.size();
   }
+  const OldMailTextMarks& Marks();
+  void AnalyseBody(size_t s);
   void ClassifyHead();
   size_t HideFoldedField(size_t i);
   bool IsBlank(size_t i) const;
-  std::string_view LineText(size_t i) const { return {m_text.get() + m_lines[i].start, m_lines[i].length}; }
+  std::string_view LineText(size_t i) const { return {m_text.get() + m_starts[i], m_starts[i + 1] - m_starts[i]}; }
   void Hide(size_t i) {
-    m_lines[i].hidden = true;
-    m_anyHidden = true;
+    // Most mails hide nothing and never make the flags; the last flag
+    // made is always a hidden line's.
+    if (i >= m_hidden.size()) m_hidden.resize(i + 1);
+    m_hidden[i] = 1;
   }
   void HideRange(size_t from, size_t to);
   void BuildVisibleText();
@@ -142,14 +141,19 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   size_t m_textSize = 0;
   std::string_view m_visible;
   std::string m_visibleCopy;
-  std::vector<Line> m_lines;
-  bool m_anyHidden = false;
-  // Found while the lines are split, so that later searches visit only
-  // these: the lines that begin with "b" or "(" (uuencode and BinHex
-  // candidates), and one past the last line longer than 4 bytes that ends
-  // in "--" CR LF (0 for none).
-  std::vector<uint32_t> m_blockCandidates;
-  size_t m_lastClosingLike = 0;
+  // Where each line found so far starts, then where the next begins (line
+  // i is [m_starts[i], m_starts[i + 1])), the text's size last once all are
+  // found; how far the text was looked through for them, and how much the
+  // next look takes. They grow inside const calls: a decoder belongs to one
+  // thread at a time.
+  mutable std::vector<uint32_t> m_starts = {0};
+  mutable size_t m_linesScanned = 0;
+  mutable size_t m_lineChunk = 1024;
+  mutable bool m_linesComplete = false;
+  // Per line up to the last hidden one: 1 when hidden.
+  std::vector<uint8_t> m_hidden;
+  bool m_marksKnown = false;
+  OldMailTextMarks m_marks;
   std::vector<Part> m_parts;
   std::vector<Failure> m_failures;
   int m_binHexTries = 0;

@@ -40,20 +40,20 @@ int UuLineCount(std::string_view line) { return (static_cast<unsigned char>(line
 
 std::vector<std::string_view> COldMailTextDecoder::LineViews(bool withHidden) const {
   std::vector<std::string_view> views;
-  views.reserve(m_lines.size());
-  for (size_t i = 0; i < m_lines.size(); ++i) {
-    views.push_back(withHidden || !m_lines[i].hidden ? LineText(i) : std::string_view());
+  views.reserve(LineCount());
+  for (size_t i = 0; i < LineCount(); ++i) {
+    views.push_back(withHidden || !IsHidden(i) ? LineText(i) : std::string_view());
   }
   return views;
 }
 
 COldMailTextDecoder::UuScan COldMailTextDecoder::ScanUuencode(size_t begin, size_t& after) const {
-  const size_t n = m_lines.size();
+  const size_t n = LineCount();
   size_t j = begin + 1;
   // Data lines up to the one whose count is zero. A line the MIME analysis
   // hid carries nothing here, so a block never runs through one.
   for (; j < n; ++j) {
-    if (m_lines[j].hidden) {
+    if (IsHidden(j)) {
       after = j;
       return UuScan::NoEnd;
     }
@@ -61,9 +61,9 @@ COldMailTextDecoder::UuScan COldMailTextDecoder::ScanUuencode(size_t begin, size
   }
   if (j == n) return UuScan::RanOut;
   after = j;
-  for (++j; j < n && !m_lines[j].hidden && LineText(j) == "`\r\n"; ++j) {
+  for (++j; j < n && !IsHidden(j) && LineText(j) == "`\r\n"; ++j) {
   }
-  if (j < n && !m_lines[j].hidden && LineText(j) == "end\r\n") {
+  if (j < n && !IsHidden(j) && LineText(j) == "end\r\n") {
     after = j + 1;
     return UuScan::Found;
   }
@@ -71,19 +71,26 @@ COldMailTextDecoder::UuScan COldMailTextDecoder::ScanUuencode(size_t begin, size
 }
 
 void COldMailTextDecoder::FindEmbeddedBlocks(size_t s) {
-  const size_t n = m_lines.size();
+  if (!HasLine(s)) return;
+  // Only lines that begin with "b" or "(" can open a block, and few do.
+  const std::vector<uint32_t>& openings = Marks().openings;
+  const auto first = std::lower_bound(openings.begin(), openings.end(), m_starts[s]);
+  if (first == openings.end()) return;
+  const size_t n = LineCount();
   std::vector<std::string_view> views;
   // A candidate that begins before this line meets the same zero-count
   // line (or hidden line) as the last one that failed, and fails too.
   size_t failsBefore = 0;
   bool zeroLineAhead = true;
-  // Only lines that begin with "b" or "(" can open a block; the search
-  // goes on after a block found, and candidates inside it are passed.
+  // The search goes on after a block found, and candidates inside it are
+  // passed.
   size_t searchFrom = s;
-  for (auto next = std::lower_bound(m_blockCandidates.begin(), m_blockCandidates.end(), s);
-       next != m_blockCandidates.end(); ++next) {
-    const size_t i = *next;
-    if (i < searchFrom || m_lines[i].hidden) continue;
+  size_t i = s;
+  for (auto next = first; next != openings.end(); ++next) {
+    // Openings ascend: the line that starts there is at i or after it.
+    i = static_cast<size_t>(std::lower_bound(m_starts.begin() + static_cast<std::ptrdiff_t>(i), m_starts.end(), *next) -
+                            m_starts.begin());
+    if (i < searchFrom || IsHidden(i)) continue;
     const std::string_view line = LineText(i);
     if (const std::optional<std::string> name = UuBeginName(line)) {
       if (!zeroLineAhead || i < failsBefore) continue;

@@ -69,7 +69,7 @@ bool OneOf(std::string_view value, std::initializer_list<std::string_view> choic
 
 COldMailTextDecoder::Field COldMailTextDecoder::ReadField(size_t i) const {
   Field field{std::string(LineText(i))};
-  for (size_t j = i + 1; j < m_lines.size() && IsOldMimeBlank(LineText(j)[0]); ++j) {
+  for (size_t j = i + 1; HasLine(j) && IsOldMimeBlank(LineText(j)[0]); ++j) {
     if (field.text.ends_with("\r\n")) field.text.resize(field.text.size() - 2);
     const std::string_view next = LineText(j);
     const size_t from = std::min(next.find_first_not_of(" \t"), next.size());
@@ -133,7 +133,7 @@ bool COldMailTextDecoder::StartsPartField(size_t i) const {
 }
 
 bool COldMailTextDecoder::ReadPartHeader(size_t a, size_t b, PartHeader& header, size_t& bodyStart) const {
-  for (size_t i = a; i <= b && i < m_lines.size(); ++i) {
+  for (size_t i = a; i <= b && HasLine(i); ++i) {
     if (IsBlank(i)) {
       bodyStart = i + 1;
       return true;
@@ -210,12 +210,23 @@ void COldMailTextDecoder::FindTextDelimiter() {
   m_delimiterKnown = true;
   m_textDelimiter.clear();
   m_lastDelimiterLine = 0;
-  if (m_lastClosingLike == 0) return;
-  const std::string_view closing = LineText(m_lastClosingLike - 1);
-  m_textDelimiter = closing.substr(0, closing.size() - 4);
+  // The last line longer than 4 bytes that ends in "--" CR LF.
+  (void)LineCount();
+  size_t closing = 0;
+  for (size_t lineFeed = Marks().lastDashDash;;) {
+    if (lineFeed == std::string_view::npos) return;
+    const auto line = static_cast<size_t>(std::upper_bound(m_starts.begin(), m_starts.end(), lineFeed) - m_starts.begin() - 1);
+    if (lineFeed + 1 - m_starts[line] > 4) {
+      closing = line + 1;
+      break;
+    }
+    lineFeed = FindLastDashDashLineEnd(Text(), lineFeed);
+  }
+  const std::string_view closingLine = LineText(closing - 1);
+  m_textDelimiter = closingLine.substr(0, closingLine.size() - 4);
   bool blankAfter = false;
   bool typeBeforeBlank = false;
-  for (size_t i = m_lines.size(); i-- > 0;) {
+  for (size_t i = LineCount(); i-- > 0;) {
     if (blankAfter && typeBeforeBlank && IsDelimiterLine(LineText(i), m_textDelimiter)) {
       m_lastDelimiterLine = i;
       return;
@@ -233,7 +244,7 @@ void COldMailTextDecoder::FindTextDelimiter() {
 }
 
 void COldMailTextDecoder::SplitMultipart(size_t a, size_t b, std::string_view boundary, int depth) {
-  if (a > b || b >= m_lines.size()) return;
+  if (a > b || b >= LineCount()) return;
   const std::string delimiter = boundary.empty() ? DelimiterFromText(a) : "--" + std::string(boundary);
   if (delimiter.empty()) return;
   size_t d = a;

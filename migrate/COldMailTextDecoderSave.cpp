@@ -63,7 +63,7 @@ void WriteBytes(CXXFile& out, std::string_view bytes) {
 bool COldMailTextDecoder::WritePart(const Part& part, CXXFile& out, bool& warn) {
   const SaveMethod method = SaveMethodOf(part.encoding);
   const size_t first = part.first;
-  const size_t end = std::min<size_t>(part.end, m_lines.size());
+  const size_t end = std::min<size_t>(part.end, LineCount());
   std::string bytes;
   switch (method) {
     case SaveMethod::Unknown:  // asked about before: saved as it stands

@@ -1,0 +1,192 @@
+// Line starts and the rare marks of a predecessor mail found a vector at a
+// time (32 bytes where the processor has AVX2, else 16); a scalar loop does
+// the edges and the targets without SSE2.
+#include "migrate/OldMailLineScan.h"
+
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
+#define TARUVO_OLDSCAN_X86 1
+#endif
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+
+namespace taruvo {
+
+namespace {
+
+bool OpensOldMailBlock(char c) { return c == 'b' || c == '('; }
+
+// Whether a line feed at lineFeed (at least 3) closes "--" CR LF.
+bool ClosesDashDash(const char* bytes, size_t lineFeed) {
+  return bytes[lineFeed] == '\n' && bytes[lineFeed - 1] == '\r' && bytes[lineFeed - 2] == '-' &&
+         bytes[lineFeed - 3] == '-';
+}
+
+// Looks at one position (at least 3) that may hold a mark.
+void TakeOldMailMark(const char* bytes, size_t at, OldMailTextMarks& marks) {
+  if (OpensOldMailBlock(bytes[at]) && bytes[at - 1] == '\n') marks.openings.push_back(static_cast<uint32_t>(at));
+  if (ClosesDashDash(bytes, at)) marks.lastDashDash = at;
+}
+
+#if defined(TARUVO_OLDSCAN_X86)
+inline __m128i OldScanLoad16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// The bytes of text[at, at + 16) that equal c, as bits.
+inline uint32_t OldScanMask(const char* at, char c) {
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(OldScanLoad16(at), _mm_set1_epi8(c))));
+}
+
+// Line feeds of 64 bytes as one mask.
+inline uint64_t LineFeeds64(const char* at) {
+  return static_cast<uint64_t>(OldScanMask(at, '\n')) | static_cast<uint64_t>(OldScanMask(at + 16, '\n')) << 16 |
+         static_cast<uint64_t>(OldScanMask(at + 32, '\n')) << 32 | static_cast<uint64_t>(OldScanMask(at + 48, '\n')) << 48;
+}
+
+// A position may hold a mark when it is "b" or "(" after a line feed, or a
+// line feed two bytes after a dash; each such position is then looked at
+// whole. Both are rare in mail text, so most vectors end in one test.
+inline __m128i OldMarkCandidates16(const char* at) {
+  const __m128i here = OldScanLoad16(at);
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i opening = _mm_and_si128(_mm_cmpeq_epi8(OldScanLoad16(at - 1), lineFeed),
+                                        _mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('b')),
+                                                     _mm_cmpeq_epi8(here, _mm_set1_epi8('('))));
+  const __m128i closing = _mm_and_si128(_mm_cmpeq_epi8(here, lineFeed), _mm_cmpeq_epi8(OldScanLoad16(at - 2), _mm_set1_epi8('-')));
+  return _mm_or_si128(opening, closing);
+}
+
+uint64_t OldMarks64Sse2(const char* at) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(OldMarkCandidates16(at)))) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(OldMarkCandidates16(at + 16)))) << 16 |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(OldMarkCandidates16(at + 32)))) << 32 |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(OldMarkCandidates16(at + 48)))) << 48;
+}
+
+void TakeOldMailMarks(const char* bytes, size_t block, uint64_t found, OldMailTextMarks& marks) {
+  for (; found != 0; found &= found - 1) TakeOldMailMark(bytes, block + static_cast<size_t>(std::countr_zero(found)), marks);
+}
+
+// Scans [at, size) 64 bytes at a time, from at >= 3; the last bytes as the
+// end of a block that overlaps the one before.
+void ScanMarks16(const char* bytes, size_t at, size_t size, OldMailTextMarks& marks) {
+  for (; at + 64 <= size; at += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(OldMarkCandidates16(bytes + at), OldMarkCandidates16(bytes + at + 16)),
+                                     _mm_or_si128(OldMarkCandidates16(bytes + at + 32), OldMarkCandidates16(bytes + at + 48)));
+    if (_mm_movemask_epi8(any) != 0) TakeOldMailMarks(bytes, at, OldMarks64Sse2(bytes + at), marks);
+  }
+  if (at < size) TakeOldMailMarks(bytes, size - 64, OldMarks64Sse2(bytes + size - 64) & (~uint64_t{0} << (at - (size - 64))), marks);
+}
+
+__attribute__((target("avx2"))) inline __m256i OldScanLoad32(const char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+__attribute__((target("avx2"))) inline __m256i OldMarkCandidates32(const char* at) {
+  const __m256i here = OldScanLoad32(at);
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  const __m256i opening = _mm256_and_si256(_mm256_cmpeq_epi8(OldScanLoad32(at - 1), lineFeed),
+                                           _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('b')),
+                                                           _mm256_cmpeq_epi8(here, _mm256_set1_epi8('('))));
+  const __m256i closing =
+      _mm256_and_si256(_mm256_cmpeq_epi8(here, lineFeed), _mm256_cmpeq_epi8(OldScanLoad32(at - 2), _mm256_set1_epi8('-')));
+  return _mm256_or_si256(opening, closing);
+}
+
+__attribute__((target("avx2"))) uint64_t OldMarks64Avx2(const char* at) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(OldMarkCandidates32(at))) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(OldMarkCandidates32(at + 32)))) << 32;
+}
+
+__attribute__((target("avx2"))) void ScanMarks32(const char* bytes, size_t at, size_t size, OldMailTextMarks& marks) {
+  for (; at + 64 <= size; at += 64) {
+    const __m256i any = _mm256_or_si256(OldMarkCandidates32(bytes + at), OldMarkCandidates32(bytes + at + 32));
+    if (!_mm256_testz_si256(any, any)) TakeOldMailMarks(bytes, at, OldMarks64Avx2(bytes + at), marks);
+  }
+  if (at < size) TakeOldMailMarks(bytes, size - 64, OldMarks64Avx2(bytes + size - 64) & (~uint64_t{0} << (at - (size - 64))), marks);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+}  // namespace
+
+void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, std::vector<uint32_t>& starts) {
+  const char* const bytes = text.data();
+  assert(to <= text.size() && text.size() < UINT32_MAX);
+  size_t at = from;
+#if defined(TARUVO_OLDSCAN_X86)
+  // Room for one line in 32 bytes, grown when lines are shorter.
+  size_t count = starts.size();
+  starts.resize(count + (to - from) / 32 + 80);
+  // Most lines are longer than a few bytes: four offsets are written
+  // without a test (those past the block's line feeds are overwritten
+  // later), and only a block with more line feeds loops. A test per line
+  // would be mispredicted about once a line.
+  const auto take = [&starts, &count](size_t block, uint64_t feeds) {
+    if (count + 65 > starts.size()) starts.resize(starts.size() * 2);
+    uint32_t* const out = starts.data() + count;
+    const int found = std::popcount(feeds);
+    const auto after = static_cast<uint32_t>(block + 1);
+    for (int k = 0; k < 4; ++k) {
+      out[k] = after + static_cast<uint32_t>(std::countr_zero(feeds));
+      feeds &= feeds - 1;
+    }
+    for (int k = 4; k < found; ++k) {
+      out[k] = after + static_cast<uint32_t>(std::countr_zero(feeds));
+      feeds &= feeds - 1;
+    }
+    count += static_cast<size_t>(found);
+  };
+  for (; at + 64 <= to; at += 64) take(at, LineFeeds64(bytes + at));
+  // The last bytes as the end of a block that overlaps the one before.
+  if (at < to && to >= 64) {
+    const size_t block = to - 64;
+    take(block, LineFeeds64(bytes + block) & (~uint64_t{0} << (at - block)));
+    at = to;
+  }
+  starts.resize(count);
+#endif
+  for (; at < to; ++at) {
+    if (bytes[at] == '\n') starts.push_back(static_cast<uint32_t>(at + 1));
+  }
+}
+
+OldMailTextMarks ScanOldMailText(std::string_view text) {
+  OldMailTextMarks marks;
+  const char* const bytes = text.data();
+  const size_t size = text.size();
+  if (size > 0 && OpensOldMailBlock(bytes[0])) marks.openings.push_back(0);
+  for (size_t at = 1; at < std::min<size_t>(size, 3); ++at) {
+    if (OpensOldMailBlock(bytes[at]) && bytes[at - 1] == '\n') marks.openings.push_back(static_cast<uint32_t>(at));
+  }
+  size_t at = 3;
+#if defined(TARUVO_OLDSCAN_X86)
+  // Vectors from the fourth byte on (a mark looks back three bytes).
+  if (size >= 64 + 3) {
+    if (HasAvx2()) {
+      ScanMarks32(bytes, at, size, marks);
+    } else {
+      ScanMarks16(bytes, at, size, marks);
+    }
+    return marks;
+  }
+#endif
+  for (; at < size; ++at) TakeOldMailMark(bytes, at, marks);
+  return marks;
+}
+
+size_t FindLastDashDashLineEnd(std::string_view text, size_t end) {
+  end = std::min(end, text.size());
+  for (size_t at = end; at > 3;) {
+    --at;
+    if (ClosesDashDash(text.data(), at)) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace taruvo

@@ -1,0 +1,32 @@
+// Byte scans over a predecessor mail's text: where its lines start, and the
+// few places its analysis looks for, found many bytes at a time, so that
+// decoding a long mail costs little more than reading it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace taruvo {
+
+// Appends to starts the offset after each line feed in text[from, to):
+// where the next line begins (the text's size after a line feed at its
+// end). Offsets are 32-bit: text must be shorter than 4 GiB.
+void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, std::vector<uint32_t>& starts);
+
+// What one pass over a whole mail finds.
+struct OldMailTextMarks {
+  // Offsets of the lines that begin with "b" or "(": where a uuencode or a
+  // BinHex block can open. Ascending.
+  std::vector<uint32_t> openings;
+  // The offset of the last line feed that closes "--" CR LF (npos for
+  // none): the end of a line that may close a multipart body.
+  size_t lastDashDash = std::string_view::npos;
+};
+OldMailTextMarks ScanOldMailText(std::string_view text);
+
+// The offset of the last line feed before end that closes "--" CR LF, or npos.
+size_t FindLastDashDashLineEnd(std::string_view text, size_t end);
+
+}  // namespace taruvo
