@@ -252,6 +252,9 @@ void COldMailTextDecoder::GetAttachmentInfo(uint32_t index, AFI& info) const {
   info.subtype = part.subtype;
 }
 
-void COldMailTextDecoder::AppendTextTo(CAMBForSearch& block) const { block.AppendBytes(m_visible.data(), m_visible.size()); }
+bool COldMailTextDecoder::AppendTextTo(CAMBForSearch& block) const {
+  block.AppendBytes(m_visible.data(), m_visible.size());
+  return true;
+}
 
 }  // namespace taruvo

@@ -57,8 +57,9 @@ class COldMailTextDecoder final : public CMailTextDecoder {
                               const std::filesystem::path& target) override;
   const std::vector<Failure>& Failures() const override { return m_failures; }
 
-  // The visible text as bytes into a byte-mode search block.
-  void AppendTextTo(CAMBForSearch& block) const;
+  // The visible text as bytes into a byte-mode search block (the sorter's
+  // whole text). Always true.
+  bool AppendTextTo(CAMBForSearch& block) const override;
   // The visible lines with their line ends, as stored (Shift_JIS).
   std::string_view VisibleText() const { return m_visible; }
   // The mail as read (up to its first NUL).

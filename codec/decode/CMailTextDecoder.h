@@ -17,6 +17,8 @@
 
 namespace taruvo {
 
+class CAMBForSearch;
+
 // Bits of the text requests.
 struct DecodeOutputFlags {
   static constexpr uint32_t kHtmlAsText = 1;
@@ -99,6 +101,10 @@ class CMailTextDecoder {
   virtual bool HasNoEmbeddedFiles() const { return false; }
   // HtmlFlags bits.
   virtual uint32_t GetHtmlFlags() const { return 0; }
+  // The text a sort rule reads, as the stored bytes of what a reader sees,
+  // into a byte-mode block; false when the decoder gives none this way (the
+  // MIME decoder writes wide text through its own OutputText).
+  virtual bool AppendTextTo(CAMBForSearch& block) const { return false; }
   // What went wrong so far (a file that could not be made...), oldest
   // first, for the caller to show; none unless the decoder records them.
   virtual const std::vector<Failure>& Failures() const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "codec/decode/CAMBForSearch.h"
+#include "codec/decode/CMailTextDecoder.h"
 #include "codec/decode/CUnicodeCache.h"
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/files/CXXFile.h"
@@ -49,6 +51,25 @@ std::unique_ptr<std::vector<std::u16string>> ReadCachedHeaderLines(const MAILADD
     return nullptr;
   }
   return SplitCachedLines(text);
+}
+
+// The whole text of a predecessor's mail as its decoder shows it: without
+// the head lines it hides and the attachments it finds, as stored bytes
+// (Shift_JIS). Without such a decoder (no import subsystem installed) the
+// stored bytes.
+std::unique_ptr<CAMBForSearch> PredecessorWholeText(CMailArticleData& store, MAILADDATA& record, CXXFile& log,
+                                                   CXXFile* cache, uint64_t mail) {
+  const uint64_t internal = mail - record.textOffset;
+  auto block = std::make_unique<CAMBForSearch>(false);
+  if (internal > record.length) return block;
+  if (std::unique_ptr<CMailTextDecoder> decoder = CMailArticleData::CreateDecoder(record)) {
+    if (decoder->Decode(DecodeRequest(log, record.textOffset, internal, record.length - internal)) &&
+        decoder->AppendTextTo(*block)) {
+      return block;
+    }
+  }
+  bool cacheMissed = false;
+  return store.MakeSearchBlock(record, log, cache, cacheMissed);
 }
 
 }  // namespace
@@ -103,10 +124,7 @@ void CMailSorter::FillPredecessorTexts(CMailArticleData& store, MAILADDATA& reco
       SetSortTextWide(item.peerAddress, u"");
     }
   }
-  if (m_wholeTextNeeded) {
-    bool cacheMissed = false;
-    item.text = store.MakeSearchBlock(record, log, cache, cacheMissed);
-  }
+  if (m_wholeTextNeeded) item.text = PredecessorWholeText(store, record, log, cache, mail);
 }
 
 bool CMailSorter::FillMimeTexts(CMailArticleData& store, MAILADDATA& record, CXXFile& log, CXXFile* cache,
