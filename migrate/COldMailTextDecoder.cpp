@@ -199,6 +199,7 @@ void COldMailTextDecoder::BuildVisibleText() {
   // Runs of visible lines are copied whole; all lines after the last
   // hidden one are visible.
   const size_t flagged = m_hidden.size();
+  m_visibleCopy.reserve(m_textSize);
   for (size_t i = 0; i < flagged;) {
     if (m_hidden[i]) {
       ++i;

@@ -41,6 +41,7 @@ std::string OldMimeLowered(std::string_view text) {
 
 std::vector<std::string> OldMimeTokens(std::string_view text) {
   std::vector<std::string> tokens;
+  tokens.reserve(16);
   std::string token;
   while (ReadMimeToken(text, token)) tokens.push_back(token);
   return tokens;

@@ -111,23 +111,17 @@ bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
-#endif
 
-}  // namespace
+// Line starts into an array made larger than they need. Most lines are
+// longer than a few bytes: four offsets are written without a test (those
+// past the block's line feeds are overwritten later), and only a block with
+// more line feeds loops. A test per line would be mispredicted about once a
+// line.
+struct OldLineStartSink {
+  std::vector<uint32_t>& starts;
+  size_t count;
 
-void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, std::vector<uint32_t>& starts) {
-  const char* const bytes = text.data();
-  assert(to <= text.size() && text.size() < UINT32_MAX);
-  size_t at = from;
-#if defined(TARUVO_OLDSCAN_X86)
-  // Room for one line in 32 bytes, grown when lines are shorter.
-  size_t count = starts.size();
-  starts.resize(count + (to - from) / 32 + 80);
-  // Most lines are longer than a few bytes: four offsets are written
-  // without a test (those past the block's line feeds are overwritten
-  // later), and only a block with more line feeds loops. A test per line
-  // would be mispredicted about once a line.
-  const auto take = [&starts, &count](size_t block, uint64_t feeds) {
+  __attribute__((always_inline)) void Take(size_t block, uint64_t feeds) {
     if (count + 65 > starts.size()) starts.resize(starts.size() * 2);
     uint32_t* const out = starts.data() + count;
     const int found = std::popcount(feeds);
@@ -141,15 +135,48 @@ void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, std::v
       feeds &= feeds - 1;
     }
     count += static_cast<size_t>(found);
-  };
-  for (; at + 64 <= to; at += 64) take(at, LineFeeds64(bytes + at));
-  // The last bytes as the end of a block that overlaps the one before.
-  if (at < to && to >= 64) {
-    const size_t block = to - 64;
-    take(block, LineFeeds64(bytes + block) & (~uint64_t{0} << (at - block)));
-    at = to;
   }
-  starts.resize(count);
+};
+
+// [at, to) 64 bytes at a time (to at least 64); the last bytes as the end
+// of a block that overlaps the one before.
+void LineStarts16(const char* bytes, size_t at, size_t to, OldLineStartSink& sink) {
+  for (; at + 64 <= to; at += 64) sink.Take(at, LineFeeds64(bytes + at));
+  if (at < to) sink.Take(to - 64, LineFeeds64(bytes + to - 64) & (~uint64_t{0} << (at - (to - 64))));
+}
+
+__attribute__((target("avx2"))) inline uint64_t LineFeeds64Avx2(const char* at) {
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(OldScanLoad32(at), lineFeed))) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(OldScanLoad32(at + 32), lineFeed))))
+             << 32;
+}
+
+__attribute__((target("avx2"))) void LineStarts32(const char* bytes, size_t at, size_t to, OldLineStartSink& sink) {
+  for (; at + 64 <= to; at += 64) sink.Take(at, LineFeeds64Avx2(bytes + at));
+  if (at < to) sink.Take(to - 64, LineFeeds64Avx2(bytes + to - 64) & (~uint64_t{0} << (at - (to - 64))));
+}
+#endif
+
+}  // namespace
+
+void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, std::vector<uint32_t>& starts) {
+  const char* const bytes = text.data();
+  assert(to <= text.size() && text.size() < UINT32_MAX);
+  size_t at = from;
+#if defined(TARUVO_OLDSCAN_X86)
+  if (to >= 64) {
+    OldLineStartSink sink{starts, starts.size()};
+    // Room for one line in 32 bytes, grown when lines are shorter.
+    starts.resize(sink.count + (to - from) / 32 + 80);
+    if (HasAvx2()) {
+      LineStarts32(bytes, at, to, sink);
+    } else {
+      LineStarts16(bytes, at, to, sink);
+    }
+    starts.resize(sink.count);
+    return;
+  }
 #endif
   for (; at < to; ++at) {
     if (bytes[at] == '\n') starts.push_back(static_cast<uint32_t>(at + 1));
