@@ -1,0 +1,106 @@
+// The vector scans of a predecessor mail against a byte-by-byte reading of
+// the same text: line starts and marks at every position around the
+// vectors' edges, and the decoder on mails whose marks lie past the first
+// lines it looks at.
+#include "migrate/OldMailLineScan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/files/CXXMemFile.h"
+#include "migrate/COldMailTextDecoder.h"
+
+namespace taruvo {
+namespace {
+
+std::vector<uint32_t> LineStartsByByte(std::string_view text, size_t from, size_t to) {
+  std::vector<uint32_t> starts;
+  for (size_t at = from; at < to; ++at) {
+    if (text[at] == '\n') starts.push_back(static_cast<uint32_t>(at + 1));
+  }
+  return starts;
+}
+
+OldMailTextMarks MarksByByte(std::string_view text) {
+  OldMailTextMarks marks;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if ((text[at] == 'b' || text[at] == '(') && (at == 0 || text[at - 1] == '\n')) {
+      marks.openings.push_back(static_cast<uint32_t>(at));
+    }
+    if (at >= 3 && text.substr(at - 3, 4) == "--\r\n") marks.lastDashDash = at;
+  }
+  return marks;
+}
+
+// One piece put at every offset of a filler of every length up to 140
+// bytes: each position of a vector, the edges of two 64-byte blocks and
+// the overlapping last block.
+TEST(OldMailLineScanTest, VectorScansReadAsByteByByte) {
+  const std::string pieces[] = {"\n", "\nb", "\n(", "--\r\n", "x--\r\n", "\r\n-", "-\r\n", "b", "\n\n\n\n\n\n",
+                                std::string(70, '\n')};
+  for (const std::string& piece : pieces) {
+    for (size_t length = 0; length <= 140; ++length) {
+      for (size_t at = 0; at <= length; at += length > 70 ? 5 : 1) {
+        std::string text(length, 'a');
+        // Some line feeds of the filler too, so that blocks hold several.
+        for (size_t k = 13; k < length; k += 29) text[k] = '\n';
+        text.insert(at, piece);
+        SCOPED_TRACE(testing::Message() << "piece of " << piece.size() << " length " << length << " at " << at);
+        const OldMailTextMarks marks = ScanOldMailText(text);
+        const OldMailTextMarks expected = MarksByByte(text);
+        ASSERT_EQ(marks.openings, expected.openings);
+        ASSERT_EQ(marks.lastDashDash, expected.lastDashDash);
+        for (const size_t from : {size_t{0}, at, text.size() / 2}) {
+          std::vector<uint32_t> starts{7};
+          FindOldMailLineStarts(text, from, text.size(), starts);
+          std::vector<uint32_t> wanted{7};
+          const std::vector<uint32_t> found = LineStartsByByte(text, from, text.size());
+          wanted.insert(wanted.end(), found.begin(), found.end());
+          ASSERT_EQ(starts, wanted);
+        }
+      }
+    }
+  }
+}
+
+// A mail's lines are found as its analysis needs them: blocks and closing
+// lines far past the head are still found, and the line table is whole
+// when asked for.
+TEST(OldMailLineScanTest, MarksPastTheFirstLinesAreFound) {
+  std::string paragraph;
+  for (int i = 0; i < 100; ++i) paragraph += "a line of the text " + std::to_string(i) + "\r\n";
+  const std::string uuencode = "begin 644 far.bin\r\n#86)C\r\n`\r\nend\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t parts;
+    std::string_view absent;
+    bool paragraphShown = true;
+  };
+  const Case cases[] = {
+      {"uuencode far after the head", "ABC12345\r\n\r\n" + paragraph + uuencode + "after\r\n", 1, "begin 644"},
+      {"multipart closed far after the head",
+       "ABC12345\r\n\r\n" + paragraph +
+           "--sep\r\nContent-Type: application/octet-stream; name=\"a.bin\"\r\n"
+           "Content-Transfer-Encoding: base64\r\n\r\nYWJj\r\n--sep--\r\n",
+       1, "YWJj", false},
+      {"a head without a blank line", "ABC12345\r\n" + paragraph + uuencode, 0, ""},
+      {"no line feed at the end", "ABC12345\r\n\r\n" + paragraph + "last", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CXXMemFile file;
+    file.OpenView(c.text, "log");
+    COldMailTextDecoder decoder;
+    ASSERT_TRUE(decoder.Decode(DecodeRequest(file, 0, 0, c.text.size())));
+    EXPECT_EQ(decoder.Parts().size(), c.parts);
+    if (!c.absent.empty()) EXPECT_EQ(decoder.VisibleText().find(c.absent), std::string_view::npos);
+    EXPECT_EQ(decoder.VisibleText().find("a line of the text 99\r\n") != std::string_view::npos, c.paragraphShown);
+    EXPECT_EQ(decoder.LineCount(), LineStartsByByte(c.text, 0, c.text.size() - 1).size() + 1);
+  }
+}
+
+}  // namespace
+}  // namespace taruvo
