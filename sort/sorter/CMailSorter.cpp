@@ -19,7 +19,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
-#include "store/room/SortedMove.h"
+#include "store/import/ArticleMoves.h"
 #include "transfer/CAccountArray.h"
 #include "transfer/CAccountData.h"
 
@@ -291,12 +291,12 @@ int CMailSorter::MoveToDestinations(CMailArticleData& store, const std::vector<u
     }
   }
   // Mail never moves onto the store it is sorted from.
-  std::vector<CMailArticleData::SortedMove> moves;
+  std::vector<SortedMove> moves;
   std::vector<const std::vector<size_t>*> movedItems;  // per move, its items
   for (uint32_t number = 0; number < names.size(); ++number) {
     if (roomIds[number] == 0 || roomIds[number] == store.RoomId() || chosen[number].empty()) continue;
     movedItems.push_back(&chosen[number]);
-    CMailArticleData::SortedMove& move = moves.emplace_back();
+    SortedMove& move = moves.emplace_back();
     move.targetRoom = roomIds[number];
     for (const size_t i : chosen[number]) {
       move.ids.push_back(ids[i]);
@@ -305,9 +305,9 @@ int CMailSorter::MoveToDestinations(CMailArticleData& store, const std::vector<u
   }
   // The destinations are independent: their moves wait for their own disk
   // syncs side by side, on as many threads as the search may use.
-  store.MoveSortedArticlesToEach(moves, afterImport, m_searchThreads);
+  ArticleMoves(store).MoveSortedArticlesToEach(moves, afterImport, m_searchThreads);
   for (size_t m = 0; m < moves.size(); ++m) {
-    const CMailArticleData::SortedMove& move = moves[m];
+    const SortedMove& move = moves[m];
     if (!move.outcome) {
       store.KeepIfFailed(move.outcome);
       result = 0;

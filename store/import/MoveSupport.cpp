@@ -46,7 +46,7 @@
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
-#include "store/room/SortedMove.h"
+#include "store/import/MoveRecovery.h"
 #include "store/services/SortedMailServerNotes.h"
 
 
@@ -92,7 +92,7 @@ std::optional<std::filesystem::path> MarkedJournal(std::string_view text) {
       return std::nullopt;
     }
     slot = static_cast<unsigned>(std::stoul(digits));
-    if (slot >= CMailArticleData::kMoveJournalSlots) return std::nullopt;
+    if (slot >= MoveRecovery::kMoveJournalSlots) return std::nullopt;
     stem.resize(cut);
   }
   const uint32_t id = ParseRoomFileId(stem);

@@ -27,13 +27,10 @@
 namespace taruvo {
 
 class CAMBForSearch;
-class CArticleNumberConverter;
 class CMailTextDecoder;
 class CRoomInfo;
 class DuplicateProgress;
 class MailTextSearcher;
-struct MoveJournal;
-struct SortedOutNotes;
 class CTArticleInfo;
 class CXXFile;
 class MailboxTree;
@@ -49,6 +46,7 @@ class CMailArticleData : public CTArticleData {
   // The operations that work on the store as a whole, each a class of its
   // own with its steps as members.
   friend class NewMailImport;
+  friend class ArticleAccept;
   friend class ArticleHandOver;
   friend class RoomCollation;
   friend class ReplyPreparer;
@@ -132,11 +130,9 @@ class CMailArticleData : public CTArticleData {
   // A compacted cache left beside the cache by a crash: renamed into place
   // when the index's references read in it, else removed. Called by Load.
   void RecoverInterruptedCacheCompaction();
-  void RecoverDependentFiles() override {
-    RecoverInterruptedCacheCompaction();
-    SettleMoveInto();
-    RecoverInterruptedMove();
-  }
+  // The cache's compaction, then the moves into and out of the room
+  // (MoveRecovery), that a crash cut short.
+  void RecoverDependentFiles() override;
   // The Unicode cache of an emptied room holds only dead records: kept, it
   // would grow by every mail the receiving room ever held.
   void DropDependentFiles() override;
@@ -279,85 +275,6 @@ class CMailArticleData : public CTArticleData {
   // "LOG/L0000012.T$$" (staging) and "LOG/L0000012.IMJ" (commit record) under the data folder.
   std::filesystem::path StagingFilePath() const;
   std::filesystem::path ImportJournalPath() const;
-
-  // ---- articles changing rooms (store/import/: CMailArticleDataAccept.cpp,
-  // ArticleHandOver.cpp, CMailArticleDataMoveRecovery.cpp)
-  // Takes articles of another store (or, from the sort, of this one) at the
-  // end of this room: they get ids of their own (an article handed back to
-  // its own room replaces its record and keeps its id), thread parents are
-  // translated through converter (old id to new), their texts and valid
-  // cache records are copied, and the index is saved at once. afterImport:
-  // the sort after an import (the save rule applies, joined fragment sets go
-  // and the server-mail lists hear of each moved mail). beforeSave, when
-  // given, is called with the journal of what was taken once texts and
-  // caches are written (their write-back started; they are synced after it
-  // returns); false from it stops the hand-over. 0 when nothing was
-  // taken (no articles, the log cannot be opened, a short copy, a failed
-  // save): this room is then as it was, and the failure is kept as a
-  // report (TakeReports). The caller holds this store exclusively.
-  // With deferred, the fragment sets and server-list notes of afterImport
-  // are left in it for the caller to apply (ApplySortedOutNotes) on the
-  // thread that owns those services.
-  int AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, bool afterImport,
-                     CArticleNumberConverter& converter, CXXFile* sourceCache,
-                     const std::function<bool(MoveJournal&)>& beforeSave = {}, SortedOutNotes* deferred = nullptr);
-  // The appending work of AcceptArticles on open files; 0 for no articles,
-  // else 1. File errors and a short copy raise CFileException. beforeCopy,
-  // when given, is called with each item's index just before its text is
-  // read from sourceLog.
-  int OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, CXXFile& log, bool applySaveRule,
-                       CArticleNumberConverter& converter, CXXFile* sourceCache, CXXFile* cache,
-                       const std::function<void(size_t)>& beforeCopy = {});
-  // Copies the records (of this store) into the room of that id. The
-  // failure when the text log cannot be opened or the target did not take
-  // them (its message); a failure without text when none are given or the
-  // target cannot be opened or its exclusive lock is refused (it is then
-  // not touched). Further messages (the target's load, a save after the
-  // hand-over) are kept as reports (TakeReports).
-  [[nodiscard]] Outcome CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
-  // As CopyArticlesTo, then the records leave this room; a failed hand-over
-  // leaves them here. Journaled: after a crash at any moment the next load
-  // of this room leaves every article in exactly one of the two rooms.
-  [[nodiscard]] Outcome MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom);
-  // MoveArticlesTo for the sorter: replaced, when given, holds one entry per
-  // record, and a record whose entry names the target room takes the place
-  // of that article there; afterImport as AcceptArticles.
-  [[nodiscard]] Outcome MoveSortedArticlesTo(std::span<MAILADDATA* const> records,
-                                             std::span<const MAILAXDATA> replaced, uint32_t targetRoom,
-                                             bool afterImport);
-  // One destination of MoveSortedArticlesToEach (store/room/SortedMove.h).
-  struct SortedMove;
-  // MoveSortedArticlesTo for many destinations: up to kMoveJournalSlots
-  // destinations form a batch, each journaled in a slot of its own; their
-  // targets take their articles on up to twice `threads` threads at once,
-  // no more than `threads` of them copying (the largest first; a target
-  // waits for the disk about half its time), and the batch's records then
-  // leave this room in one save, after
-  // which their journals and markers are removed on as many threads. A
-  // destination whose move fails keeps its articles here; once this room
-  // cannot be saved the remaining destinations are not tried (their outcome
-  // is a failure).
-  void MoveSortedArticlesToEach(std::span<SortedMove> moves, bool afterImport, int threads);
-  // Journals of moves out of one room that may be under way at once: as
-  // many as a sort's destinations usually are, so that one batch (one save
-  // of the sorted room) takes them all.
-  static constexpr unsigned kMoveJournalSlots = 64;
-  // "LOG/L0000012.MVJ" (slot 0) or "LOG/L0000012_3.MVJ", "LOG/L0000012_63.MVJ":
-  // the journal of a move out of this room.
-  std::filesystem::path MoveJournalPath(unsigned slot = 0) const;
-  // Ends the moves out of this room that a crash cut short (MoveJournal.h),
-  // one per journal slot. Called by Load.
-  void RecoverInterruptedMove();
-  void RecoverInterruptedMove(unsigned slot);
-  // "LOG/L0000012.MVI": the marker of a move into this room, naming the
-  // source's journal relative to the data folder.
-  std::filesystem::path MoveIntoMarkerPath() const;
-  // Settles a move into this room that a crash cut short, before anything
-  // can change this room (MoveJournal.h). Called by Load.
-  void SettleMoveInto();
-  // Cuts this room's log and cache back to before a move into it that its
-  // index never took, unless they grew since.
-  void CutBackUntakenMove(const MoveJournal& journal);
 
   // ---- search and duplicates (CMailArticleDataSearch.cpp, CMailArticleDataDetect.cpp)
   // The search text of the article: for a MIME article the decoded header

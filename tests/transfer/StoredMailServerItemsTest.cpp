@@ -20,6 +20,7 @@
 #include "store/files/KillPoints.h"
 #include "store/files/MarkCodes.h"
 #include "store/files/StoreTexts.h"
+#include "store/import/ArticleAccept.h"
 #include "store/import/ImportServices.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -518,7 +519,7 @@ TEST_F(StoredMailServerItemsTest, SortAfterAnImportNotesEachMovedMailOnTheServer
     CXXFile log(CTArticleData::kTextBlockSize);
     ASSERT_TRUE(sourceStore->OpenTextForRead(log));
     CArticleNumberConverter converter;
-    EXPECT_EQ(targetStore->AcceptArticles(sorted, log, true, converter, nullptr), 1);
+    EXPECT_EQ(ArticleAccept(*targetStore).AcceptArticles(sorted, log, true, converter, nullptr), 1);
     log.Close();
     into->Unlock(0);
   }

@@ -12,6 +12,7 @@
 #include "platform/UserPrompt.h"
 #include "store/files/MAILADDATA.h"
 #include "store/files/StoreReport.h"
+#include "store/import/ArticleMoves.h"
 #include "store/import/DuplicateProgress.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -182,7 +183,7 @@ void ArticleCommands::MoveSelected() {
   }
   // Copy and removal in one exclusive section of both rooms: a refused
   // target lock or a short copy leaves both as they were.
-  const Outcome moved = store->MoveArticlesTo(records, targetRoom);
+  const Outcome moved = ArticleMoves(*store).MoveArticlesTo(records, targetRoom);
   Doc().UnlockStore(moved ? -1 : 0);
   if (!moved) ShowFailure(moved.Error());
   ShowReports();

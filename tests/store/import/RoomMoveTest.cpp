@@ -22,12 +22,14 @@
 #include "foundation/files/CXXFile.h"
 #include "store/files/KillPoints.h"
 #include "store/files/RoomFacts.h"
+#include "store/import/ArticleAccept.h"
+#include "store/import/ArticleMoves.h"
+#include "store/import/MoveRecovery.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
-#include "store/room/SortedMove.h"
 #include "store/services/SortedMailServerNotes.h"
 #include "tests/support/store/RecordingStoreServices.h"
 #include "tests/support/KillInChild.h"
@@ -181,9 +183,9 @@ TEST_F(RoomMoveTest, MovedArticlesGetNewIdsTranslatedParentsAndTheirCaches) {
   const std::map<std::string, int> before = Mails(*source.store);
 
   // a2 (whose parent stays behind), a3 (child of a2) and a5 go.
-  ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {2, 3, 5}), kTarget));
+  ASSERT_TRUE(ArticleMoves(*source.store).MoveArticlesTo(Records(*source.store, {2, 3, 5}), kTarget));
   EXPECT_EQ(Tags(*source.store), (std::map<uint32_t, std::string>{{1, "a1"}, {4, "a4"}}));
-  EXPECT_FALSE(fs::exists(source.store->MoveJournalPath()));
+  EXPECT_FALSE(fs::exists(MoveRecovery(*source.store).MoveJournalPath()));
   {
     OpenStore target = Open(kTarget);
     ASSERT_NE(target.store, nullptr);
@@ -215,7 +217,7 @@ TEST_F(RoomMoveTest, MovedArticlesGetNewIdsTranslatedParentsAndTheirCaches) {
     ASSERT_TRUE(log.Open(target.store->GetTextFilePath(),
                          CFileMode::modeRead | CFileMode::shareDenyNone | CFileMode::typeBinary, true));
     CArticleNumberConverter converter;
-    ASSERT_EQ(target.store->AcceptArticles(again, log, false, converter, nullptr), 1);
+    ASSERT_EQ(ArticleAccept(*target.store).AcceptArticles(again, log, false, converter, nullptr), 1);
     log.Close();
     target.handle->Unlock(0);
     EXPECT_EQ(target.store->GetRecordCount(), 5u);
@@ -226,7 +228,7 @@ TEST_F(RoomMoveTest, MovedArticlesGetNewIdsTranslatedParentsAndTheirCaches) {
 
     // And back to the first room: new ids there (after its highest), the
   // parent link follows.
-    ASSERT_TRUE(target.store->MoveArticlesTo(Records(*target.store, {3, 4}), kSource));
+    ASSERT_TRUE(ArticleMoves(*target.store).MoveArticlesTo(Records(*target.store, {3, 4}), kSource));
     EXPECT_EQ(target.store->GetRecordCount(), 3u);
   }
   EXPECT_EQ(Tags(*source.store),
@@ -253,7 +255,7 @@ TEST_F(RoomMoveTest, ARoomEmptiedByAMoveLosesItsCacheWithItsLog) {
   const fs::path cachePath = source.store->GetUnicodeCachePath();
   ASSERT_TRUE(fs::exists(cachePath));
 
-  ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {1, 2, 3, 4, 5}), kTarget));
+  ASSERT_TRUE(ArticleMoves(*source.store).MoveArticlesTo(Records(*source.store, {1, 2, 3, 4, 5}), kTarget));
   EXPECT_EQ(source.store->GetRecordCount(), 0u);
   EXPECT_FALSE(fs::exists(source.store->GetTextFilePath()));
   EXPECT_FALSE(fs::exists(m_dir / "LOG" / "L0000001.IDX"));
@@ -274,9 +276,9 @@ TEST_F(RoomMoveTest, ARoomEmptiedByAMoveLosesItsCacheWithItsLog) {
 TEST_F(RoomMoveTest, CopyLeavesTheSourceAndAnEmptyHandOverTakesNothing) {
   MakeRooms();
   OpenStore source = Open(kSource);
-  ASSERT_TRUE(source.store->CopyArticlesTo(Records(*source.store, {1, 2}), kTarget));
+  ASSERT_TRUE(ArticleMoves(*source.store).CopyArticlesTo(Records(*source.store, {1, 2}), kTarget));
   EXPECT_EQ(source.store->GetRecordCount(), 5u);
-  EXPECT_FALSE(source.store->CopyArticlesTo({}, kTarget));
+  EXPECT_FALSE(ArticleMoves(*source.store).CopyArticlesTo({}, kTarget));
   OpenStore target = Open(kTarget);
   EXPECT_EQ(Tags(*target.store),
             (std::map<uint32_t, std::string>{{1, "b1"}, {2, "b2"}, {3, "a1"}, {4, "a2"}}));
@@ -284,7 +286,7 @@ TEST_F(RoomMoveTest, CopyLeavesTheSourceAndAnEmptyHandOverTakesNothing) {
   std::vector<MAILACCDATA> none;
   CXXFile log(CTArticleData::kTextBlockSize);
   CArticleNumberConverter converter;
-  EXPECT_EQ(target.store->OrganiseImported(none, log, log, false, converter, nullptr, nullptr), 0);
+  EXPECT_EQ(ArticleAccept(*target.store).OrganiseImported(none, log, log, false, converter, nullptr, nullptr), 0);
 }
 
 // The sort after an import tells the server-mail lists of each mail it
@@ -294,7 +296,7 @@ TEST_F(RoomMoveTest, OnlyTheSortAfterAnImportTellsTheServerLists) {
   test::RecordingSortedMailServerNotes notes;
   SortedMailServerNotes* previous = SetSortedMailServerNotes(&notes);
   OpenStore source = Open(kSource);
-  ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {1}), kTarget));
+  ASSERT_TRUE(ArticleMoves(*source.store).MoveArticlesTo(Records(*source.store, {1}), kTarget));
   EXPECT_TRUE(notes.notes.empty());
 
   OpenStore target = Open(kTarget);
@@ -306,7 +308,7 @@ TEST_F(RoomMoveTest, OnlyTheSortAfterAnImportTellsTheServerLists) {
   CXXFile log(CTArticleData::kTextBlockSize);
   ASSERT_TRUE(source.store->OpenTextForRead(log));
   CArticleNumberConverter converter;
-  EXPECT_EQ(target.store->AcceptArticles(sorted, log, true, converter, nullptr), 1);
+  EXPECT_EQ(ArticleAccept(*target.store).AcceptArticles(sorted, log, true, converter, nullptr), 1);
   log.Close();
   target.handle->Unlock(0);
   SetSortedMailServerNotes(previous);
@@ -341,7 +343,7 @@ TEST_F(RoomMoveTest, RefusedLockOrShortCopyChangesNeitherRoom) {
   {
     OpenStore reader = Open(kTarget);
     ASSERT_TRUE(reader.handle->Lock(CDemmandLoadHandle::LockMode::Shared));
-    EXPECT_FALSE(source.store->MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
+    EXPECT_FALSE(ArticleMoves(*source.store).MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
     EXPECT_EQ(source.store->GetRecordCount(), 5u);
     EXPECT_EQ(reader.store->GetRecordCount(), 2u);
     reader.handle->Unlock(0);
@@ -355,7 +357,7 @@ TEST_F(RoomMoveTest, RefusedLockOrShortCopyChangesNeitherRoom) {
   fs::resize_file(LogPath(), last.textOffset + last.length - 10);
   const std::string sourceLogBefore = FileBytes(LogPath());
   ResetPrompt();
-  const Outcome shortCopy = source.store->MoveArticlesTo(Records(*source.store, {1, 5}), kTarget);
+  const Outcome shortCopy = ArticleMoves(*source.store).MoveArticlesTo(Records(*source.store, {1, 5}), kTarget);
   ASSERT_FALSE(shortCopy);
   EXPECT_EQ(source.store->GetRecordCount(), 5u);
   EXPECT_FALSE(shortCopy.Error().Message().empty());
@@ -363,7 +365,7 @@ TEST_F(RoomMoveTest, RefusedLockOrShortCopyChangesNeitherRoom) {
   EXPECT_EQ(FileBytes(sourceIndex), sourceIndexBefore);
   EXPECT_EQ(FileBytes(targetIndex), targetIndexBefore);
   EXPECT_EQ(FileBytes(targetLog), targetLogBefore);
-  EXPECT_FALSE(fs::exists(source.store->MoveJournalPath()));
+  EXPECT_FALSE(fs::exists(MoveRecovery(*source.store).MoveJournalPath()));
   OpenStore target = Open(kTarget);
   EXPECT_EQ(target.store->GetRecordCount(), 2u);
 }
@@ -382,8 +384,8 @@ TEST_F(RoomMoveTest, AMarkerBroughtBackAfterTheMoveChangesNothing) {
   });
   {
     OpenStore source = Open(kSource);
-    ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
-    EXPECT_FALSE(fs::exists(source.store->MoveJournalPath()));
+    ASSERT_TRUE(ArticleMoves(*source.store).MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
+    EXPECT_FALSE(fs::exists(MoveRecovery(*source.store).MoveJournalPath()));
   }
   SetStoreKillPointHook(previous);
   ASSERT_FALSE(markerText.empty());
@@ -419,15 +421,15 @@ TEST_F(RoomMoveTest, ATargetIndexThatCannotBeSavedWithdrawsTheJournal) {
 
   OpenStore source = Open(kSource);
   ResetPrompt();
-  EXPECT_FALSE(source.store->MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
+  EXPECT_FALSE(ArticleMoves(*source.store).MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
   EXPECT_EQ(source.store->GetRecordCount(), 5u);
   EXPECT_EQ(FileBytes(targetIndex), targetIndexBefore);
   EXPECT_EQ(FileBytes(targetLog), targetLogBefore);
-  EXPECT_FALSE(fs::exists(source.store->MoveJournalPath()));
+  EXPECT_FALSE(fs::exists(MoveRecovery(*source.store).MoveJournalPath()));
   EXPECT_FALSE(fs::exists(m_dir / "LOG" / "L0000002.MVI"));
 
   fs::remove(m_dir / "LOG" / "L0000002.IDX.tmp");
-  EXPECT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
+  EXPECT_TRUE(ArticleMoves(*source.store).MoveArticlesTo(Records(*source.store, {2, 3}), kTarget));
   EXPECT_EQ(source.store->GetRecordCount(), 3u);
   OpenStore target = Open(kTarget);
   EXPECT_EQ(target.store->GetRecordCount(), 4u);
@@ -468,8 +470,8 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
         test::ChooseKillStep(kill);
         SetStoreKillPointHook(&test::KillAtChosenStep);
         const auto records = Records(*source.store, chosen);
-        const bool ok = (move ? source.store->MoveArticlesTo(records, kTarget)
-                              : source.store->CopyArticlesTo(records, kTarget))
+        const bool ok = (move ? ArticleMoves(*source.store).MoveArticlesTo(records, kTarget)
+                              : ArticleMoves(*source.store).CopyArticlesTo(records, kTarget))
                              .Succeeded();
         SetStoreKillPointHook(nullptr);
         return ok ? 0 : 1;
@@ -493,7 +495,7 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
       }
       for (const auto& [sha, count] : targetMails) EXPECT_EQ(CountOf(inTarget, sha), 1);
       EXPECT_EQ(inSource.size() + inTarget.size(), source.GetRecordCount() + target.GetRecordCount());
-      EXPECT_FALSE(fs::exists(source.MoveJournalPath()));
+      EXPECT_FALSE(fs::exists(MoveRecovery(source).MoveJournalPath()));
       if (status == 0) {
         // Finished without a kill: the articles are where they were sent.
         EXPECT_EQ(target.GetRecordCount(), 10u + chosen.size());
@@ -514,7 +516,7 @@ TEST_F(RoomMoveTest, AReplyAlreadyThereFindsItsParentMovedIn) {
   MakeRoom({Article(1, "r1", "p1"), Article(2, "b2", "")}, kTargetKey);
   {
     OpenStore source = Open(kSource);
-    ASSERT_TRUE(source.store->MoveArticlesTo(Records(*source.store, {1}), kTarget).Succeeded());
+    ASSERT_TRUE(ArticleMoves(*source.store).MoveArticlesTo(Records(*source.store, {1}), kTarget).Succeeded());
   }
   OpenStore target = Open(kTarget);
   ASSERT_NE(target.store, nullptr);
@@ -555,7 +557,7 @@ TEST_F(RoomMoveTest, KilledAtAnyStepThenTheTargetChangedFirstLosesAndDoublesNoth
       OpenStore source = Open(kSource);
       test::ChooseKillStep(kill);
       SetStoreKillPointHook(&test::KillAtChosenStep);
-      const bool ok = source.store->MoveArticlesTo(Records(*source.store, chosen), kTarget).Succeeded();
+      const bool ok = ArticleMoves(*source.store).MoveArticlesTo(Records(*source.store, chosen), kTarget).Succeeded();
       SetStoreKillPointHook(nullptr);
       return ok ? 0 : 1;
     });
@@ -583,8 +585,8 @@ TEST_F(RoomMoveTest, KilledAtAnyStepThenTheTargetChangedFirstLosesAndDoublesNoth
         EXPECT_EQ(there + here, 1) << a.record.id;
       }
     }
-    EXPECT_FALSE(fs::exists(source.MoveJournalPath()));
-    EXPECT_FALSE(fs::exists(target.MoveIntoMarkerPath()));
+    EXPECT_FALSE(fs::exists(MoveRecovery(source).MoveJournalPath()));
+    EXPECT_FALSE(fs::exists(MoveRecovery(target).MoveIntoMarkerPath()));
     if (status == 0) break;
     ++steps;
   }
@@ -620,7 +622,7 @@ TEST_F(RoomMoveTest, ManyDestinationsKilledAtAnyStepThenTargetsChangedFirstLoseA
     for (uint32_t t = 0; t < kTargets; ++t) MakeRoom({Article(1, "t" + std::to_string(t), "")}, keys[t].c_str());
     const int status = test::RunInChild([&] {
       OpenStore source = Open(kSource);
-      std::vector<CMailArticleData::SortedMove> moves(kTargets);
+      std::vector<SortedMove> moves(kTargets);
       for (uint32_t t = 0; t < kTargets; ++t) {
         moves[t].targetRoom = kTarget + t;
         for (uint32_t k = 0; k < kEach; ++k) moves[t].ids.push_back(1 + t * kEach + k);
@@ -636,9 +638,9 @@ TEST_F(RoomMoveTest, ManyDestinationsKilledAtAnyStepThenTargetsChangedFirstLoseA
         if (saved.load() + 2 >= kTargets) test::KillAtChosenStep(step);
         if (std::string_view(step) == "move-target-saved") ++saved;
       });
-      source.store->MoveSortedArticlesToEach(moves, false, 1);
+      ArticleMoves(*source.store).MoveSortedArticlesToEach(moves, false, 1);
       SetStoreKillPointHook(nullptr);
-      for (const CMailArticleData::SortedMove& move : moves) {
+      for (const SortedMove& move : moves) {
         if (!move.outcome) return 1;
       }
       return 0;
@@ -655,13 +657,15 @@ TEST_F(RoomMoveTest, ManyDestinationsKilledAtAnyStepThenTargetsChangedFirstLoseA
       CMailArticleData target;
       ASSERT_TRUE(target.Load(keys[t].c_str(), StoreText::kIndexFile));
       for (const auto& [sha, count] : Mails(target)) everywhere[sha] += count;
-      EXPECT_FALSE(fs::exists(target.MoveIntoMarkerPath())) << t;
+      EXPECT_FALSE(fs::exists(MoveRecovery(target).MoveIntoMarkerPath())) << t;
     }
     for (const auto& a : sourceArticles) {
       const std::string sha = Sha256(a.bytes);
       EXPECT_EQ(CountOf(everywhere, sha), gone && sha == first ? 0 : 1) << a.record.id;
     }
-    for (unsigned slot = 0; slot < kTargets; ++slot) EXPECT_FALSE(fs::exists(source.MoveJournalPath(slot))) << slot;
+    for (unsigned slot = 0; slot < kTargets; ++slot) {
+      EXPECT_FALSE(fs::exists(MoveRecovery(source).MoveJournalPath(slot))) << slot;
+    }
     if (status == 0) {
       EXPECT_EQ(source.GetRecordCount(), 1u) << "every chosen mail left";
       EXPECT_TRUE(gone);

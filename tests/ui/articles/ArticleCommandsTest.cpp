@@ -18,6 +18,7 @@
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/files/StoreReport.h"
+#include "store/import/ArticleMoves.h"
 #include "store/import/DuplicateProgress.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -351,7 +352,7 @@ TEST_F(ArticleCommandsTest, AMoverKilledAtAnyStepLosesNoMail) {
       CMailArticleData* store = back->doc.LockStore(true);
       ASSERT_NE(store, nullptr);
       const std::vector<MAILADDATA*> records = back->view->SelectedRecords(*store);
-      ASSERT_TRUE(store->MoveArticlesTo(records, m_receiving->id));
+      ASSERT_TRUE(ArticleMoves(*store).MoveArticlesTo(records, m_receiving->id));
       back->doc.UnlockStore(-1);
       m_host.moveTarget = 0;
     }

@@ -46,7 +46,7 @@
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
-#include "store/room/SortedMove.h"
+#include "store/import/ArticleAccept.h"
 #include "store/services/SortedMailServerNotes.h"
 
 #include "store/import/MoveSupport.h"
@@ -75,19 +75,19 @@ void ReadSortedMail(CXXFile& log, const MAILADDATA& record, std::vector<std::str
 
 // ---- the receiving store
 
-int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, CXXFile& log,
+int ArticleAccept::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, CXXFile& log,
                                        bool applySaveRule, CArticleNumberConverter& converter, CXXFile* sourceCache,
                                        CXXFile* cache, const std::function<void(size_t)>& beforeCopy) {
   if (incoming.empty()) return 0;
-  CProgressionDisplay organising(u"取り込んだアーティクルを整理中 " + RoomName(), -1, 1, true);
+  CProgressionDisplay organising(u"取り込んだアーティクルを整理中 " + m_store.RoomName(), -1, 1, true);
   if (applySaveRule) {
-    const AutoDeleteRule rule = RoomRule();
-    for (MAILACCDATA& item : incoming) ApplySaveRule(rule, item.record);
+    const AutoDeleteRule rule = m_store.RoomRule();
+    for (MAILACCDATA& item : incoming) m_store.ApplySaveRule(rule, item.record);
   }
-  auto& records = m_index.records;
+  auto& records = m_store.m_index.records;
   for (MAILADDATA& record : records) record.flags &= ~MailFlag::kToBeRemoved;
   uint32_t next = records.empty() ? 1 : records.back().id + 1;
-  const bool threads = IsThreadDataValid();
+  const bool threads = m_store.IsThreadDataValid();
   std::vector<MAILADDATA*> renumbered;
   // An article handed back to the room it came from replaces its old record
   // there and keeps its id and thread links; every other one gets a new id.
@@ -96,7 +96,7 @@ int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFi
   for (MAILACCDATA& item : incoming) {
     MAILADDATA& record = item.record;
     const uint32_t before = record.id;
-    MAILADDATA* existing = item.sourceRoom == RoomId() ? FindRecordById(item.sourceId) : nullptr;
+    MAILADDATA* existing = item.sourceRoom == m_store.RoomId() ? m_store.FindRecordById(item.sourceId) : nullptr;
     if (existing != nullptr && (existing->flags & MailFlag::kToBeRemoved) == 0) {
       existing->flags |= MailFlag::kToBeRemoved;
       record.id = existing->id;
@@ -122,11 +122,11 @@ int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFi
       item.record.referenceDistance = kUnresolvedReference;
     }
   }
-  RemoveDeletedRecords(false, nullptr, false, false);
+  m_store.RemoveDeletedRecords(false, nullptr, false, false);
   for (MAILADDATA& record : records) record.flags &= ~MailFlag::kThreadWork;
 
-  CProgressionDisplay updating(u"テキストファイル更新中 " + RoomName(), static_cast<int64_t>(incoming.size()), 10,
-                               true);
+  CProgressionDisplay updating(u"テキストファイル更新中 " + m_store.RoomName(),
+                               static_cast<int64_t>(incoming.size()), 10, true);
   CopyBuffer copier(kCopyChunk);
   std::vector<MAILADDATA> finished;
   finished.reserve(incoming.size());
@@ -137,7 +137,7 @@ int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFi
     MAILADDATA& record = item.record;
     const uint64_t from = record.textOffset;
     log.SeekToEnd();
-    const std::string line = GetStatusLine(record) + "\r\n";
+    const std::string line = m_store.GetStatusLine(record) + "\r\n";
     log.Write(line.data(), static_cast<uint32_t>(line.size()));
     record.textOffset = log.GetPosition();
     // A short copy (the source log ends early) must not leave a record
@@ -162,46 +162,46 @@ int CMailArticleData::OrganiseImported(std::vector<MAILACCDATA>& incoming, CXXFi
     if (++done % 10 == 0) updating.SetPos(done);
   }
 
-  CProgressionDisplay indexing(u"インデックスを更新中 " + RoomName(), -1, 1, true);
-  MergeRecords(std::move(finished), true);
+  CProgressionDisplay indexing(u"インデックスを更新中 " + m_store.RoomName(), -1, 1, true);
+  m_store.MergeRecords(std::move(finished), true);
   // Incremental: an article already here may answer one that just came in
   // (a reply stored before its parent was moved in).
-  if (threads) ExtractThreads(log, true);
+  if (threads) m_store.ExtractThreads(log, true);
   for (MAILADDATA& record : records) record.flags &= ~MailFlag::kThreadWork;
-  ResortRecords();
-  PublishCounts(false);
+  m_store.ResortRecords();
+  m_store.PublishCounts(false);
   return 1;
 }
 
-int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, bool afterImport,
+int ArticleAccept::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile& sourceLog, bool afterImport,
                                      CArticleNumberConverter& converter, CXXFile* sourceCache,
                                      const std::function<bool(MoveJournal&)>& beforeSave, SortedOutNotes* deferred) {
-  if (incoming.empty() || LoadFailed()) return 0;
-  CXXFile cache(kTextBlockSize);
-  const bool cacheOpen = OpenUnicodeCacheForUpdate(cache);
-  CXXFile log(kTextBlockSize);
+  if (incoming.empty() || m_store.LoadFailed()) return 0;
+  CXXFile cache(CTArticleData::kTextBlockSize);
+  const bool cacheOpen = m_store.OpenUnicodeCacheForUpdate(cache);
+  CXXFile log(CTArticleData::kTextBlockSize);
   // A room without articles yet has no log: it is made here.
-  if (!log.Open(GetTextFilePath(),
+  if (!log.Open(m_store.GetTextFilePath(),
                 CFileMode::modeCreate | CFileMode::modeNoTruncate | CFileMode::modeReadWrite |
                     CFileMode::shareDenyWrite | CFileMode::typeBinary,
                 true)) {
     CloseQuietly(cache);
-    KeepReport(StoreReport{Failure{{}, u"テキストファイルが開けません"}});
+    m_store.KeepReport(StoreReport{Failure{{}, u"テキストファイルが開けません"}});
     return 0;
   }
   MoveJournal journal;
-  journal.targetKey = KeyPath().generic_string();
+  journal.targetKey = m_store.KeyPath().generic_string();
   journal.logBefore = log.GetLength();
-  journal.cacheBefore = cacheOpen ? cache.GetLength() : FileLengthOrZero(GetUnicodeCachePath());
-  const std::vector<MAILADDATA> recordsBefore = m_index.records;
+  journal.cacheBefore = cacheOpen ? cache.GetLength() : FileLengthOrZero(m_store.GetUnicodeCachePath());
+  const std::vector<MAILADDATA> recordsBefore = m_store.m_index.records;
   const auto rollBack = [&] {
     CloseQuietly(log);
     CloseQuietly(cache);
-    CutFileBack(GetTextFilePath(), journal.logBefore);
-    CutFileBack(GetUnicodeCachePath(), journal.cacheBefore);
-    m_index.records = recordsBefore;
-    ResortRecords();
-    RecountMarks();
+    CutFileBack(m_store.GetTextFilePath(), journal.logBefore);
+    CutFileBack(m_store.GetUnicodeCachePath(), journal.cacheBefore);
+    m_store.m_index.records = recordsBefore;
+    m_store.ResortRecords();
+    m_store.RecountMarks();
   };
 
   SortedOutNotes notes;
@@ -235,16 +235,16 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
     journal.cacheAfter = cacheOpen ? cache.GetLength() : journal.cacheBefore;
   } catch (const CFileException& e) {
     rollBack();
-    KeepReport(StoreReport{Failure{{}, u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
+    m_store.KeepReport(StoreReport{Failure{{}, u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
                                            WideFromPath(e.GetFileName())}});
     return 0;
   }
   for (const MAILACCDATA& item : incoming) {
-    if (const MAILADDATA* record = FindRecordById(item.record.id); record != nullptr) {
+    if (const MAILADDATA* record = m_store.FindRecordById(item.record.id); record != nullptr) {
       journal.taken.push_back(MoveJournal::Of(*record));
     }
   }
-  SetChanged();
+  m_store.SetChanged();
   bool saved = !beforeSave || beforeSave(journal);
   if (saved) {
     // From here on a failure leaves the journal to the caller (the target's
@@ -253,20 +253,20 @@ int CMailArticleData::AcceptArticles(std::vector<MAILACCDATA>& incoming, CXXFile
     CloseQuietly(log);
     CloseQuietly(cache);
     if (!saved) {
-      KeepReport(StoreReport{Failure{{}, u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
-                                             WideFromPath(GetTextFilePath())}});
+      m_store.KeepReport(StoreReport{Failure{{}, u"アーティクルを移せませんでした。元のアーティクルはそのまま残っています。\r\n" +
+                                             WideFromPath(m_store.GetTextFilePath())}});
     } else {
       StoreKillPoint("move-target-synced");
     }
   }
   if (saved) {
-    const Outcome unloaded = Unload();
-    KeepIfFailed(unloaded);
+    const Outcome unloaded = m_store.Unload();
+    m_store.KeepIfFailed(unloaded);
     saved = unloaded.Succeeded();
   }
   if (!saved) {
     rollBack();
-    SetChanged();
+    m_store.SetChanged();
     return 0;
   }
   StoreKillPoint("move-target-saved");

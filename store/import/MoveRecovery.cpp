@@ -46,32 +46,39 @@
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
-#include "store/room/SortedMove.h"
 #include "store/services/SortedMailServerNotes.h"
 
+#include "store/import/MoveRecovery.h"
 #include "store/import/MoveSupport.h"
 
 namespace taruvo {
 
-std::filesystem::path CMailArticleData::MoveJournalPath(unsigned slot) const {
-  std::filesystem::path path = StoreFilePath(LogBase());
+void CMailArticleData::RecoverDependentFiles() {
+  RecoverInterruptedCacheCompaction();
+  MoveRecovery recovery(*this);
+  recovery.SettleMoveInto();
+  recovery.RecoverInterruptedMove();
+}
+
+std::filesystem::path MoveRecovery::MoveJournalPath(unsigned slot) const {
+  std::filesystem::path path = StoreFilePath(m_store.LogBase());
   if (slot != 0) path += "_" + std::to_string(slot);
   path += ".MVJ";
   return path;
 }
 
-std::filesystem::path CMailArticleData::MoveIntoMarkerPath() const {
-  std::filesystem::path path = StoreFilePath(LogBase());
+std::filesystem::path MoveRecovery::MoveIntoMarkerPath() const {
+  std::filesystem::path path = StoreFilePath(m_store.LogBase());
   path += ".MVI";
   return path;
 }
 
-void CMailArticleData::RecoverInterruptedMove() {
+void MoveRecovery::RecoverInterruptedMove() {
   // Each slot's journal is a move of its own (MoveSortedArticlesToEach).
-  for (unsigned slot = 0; slot < kMoveJournalSlots && !LoadFailed(); ++slot) RecoverInterruptedMove(slot);
+  for (unsigned slot = 0; slot < kMoveJournalSlots && !m_store.LoadFailed(); ++slot) RecoverInterruptedMove(slot);
 }
 
-void CMailArticleData::RecoverInterruptedMove(unsigned slot) {
+void MoveRecovery::RecoverInterruptedMove(unsigned slot) {
   const std::filesystem::path path = MoveJournalPath(slot);
   std::string text;
   if (!ReadJournalFile(path, text)) return;
@@ -95,23 +102,23 @@ void CMailArticleData::RecoverInterruptedMove(unsigned slot) {
     if (committed) {
       bool removed = false;
       for (const MoveJournal::Place& place : journal->sources) {
-        MAILADDATA* record = FindRecordById(place.id);
+        MAILADDATA* record = m_store.FindRecordById(place.id);
         if (record != nullptr && MoveJournal::Matches(place, *record)) {
           record->flags |= MailFlag::kToBeRemoved;
           removed = true;
         }
       }
       if (removed) {
-        RemoveDeletedRecords(true, nullptr, false, true);
-        SetChanged();
+        m_store.RemoveDeletedRecords(true, nullptr, false, true);
+        m_store.SetChanged();
         // The journal stays until the source's index no longer lists them.
-        if (const Outcome saved = Unload(); !saved) {
-          KeepIfFailed(saved);
+        if (const Outcome saved = m_store.Unload(); !saved) {
+          m_store.KeepIfFailed(saved);
           return;
         }
       }
     } else {
-      target.CutBackUntakenMove(*journal);
+      MoveRecovery(target).CutBackUntakenMove(*journal);
     }
     std::filesystem::path marker = StoreFilePath(journal->targetKey);
     marker.replace_extension(".MVI");
@@ -125,16 +132,18 @@ void CMailArticleData::RecoverInterruptedMove(unsigned slot) {
   (void)SyncFolder(path.parent_path());
 }
 
-void CMailArticleData::CutBackUntakenMove(const MoveJournal& journal) {
+void MoveRecovery::CutBackUntakenMove(const MoveJournal& journal) {
   // The target never listed them: what was appended there is dead space,
   // cut off unless the log or cache grew since.
-  if (FileLengthOrZero(GetTextFilePath()) == journal.logAfter) CutFileBack(GetTextFilePath(), journal.logBefore);
-  if (FileLengthOrZero(GetUnicodeCachePath()) == journal.cacheAfter) {
-    CutFileBack(GetUnicodeCachePath(), journal.cacheBefore);
+  if (FileLengthOrZero(m_store.GetTextFilePath()) == journal.logAfter) {
+    CutFileBack(m_store.GetTextFilePath(), journal.logBefore);
+  }
+  if (FileLengthOrZero(m_store.GetUnicodeCachePath()) == journal.cacheAfter) {
+    CutFileBack(m_store.GetUnicodeCachePath(), journal.cacheBefore);
   }
 }
 
-void CMailArticleData::SettleMoveInto() {
+void MoveRecovery::SettleMoveInto() {
   const std::filesystem::path marker = MoveIntoMarkerPath();
   std::string named;
   if (!ReadJournalFile(marker, named)) return;
@@ -142,10 +151,11 @@ void CMailArticleData::SettleMoveInto() {
   std::string text;
   std::optional<MoveJournal> journal;
   if (journalPath && ReadJournalFile(*journalPath, text)) journal = ParseMoveJournal(text);
-  if (journal && !journal->committed && journal->targetKey == KeyPath().generic_string() && !LoadFailed()) {
+  if (journal && !journal->committed && journal->targetKey == m_store.KeyPath().generic_string() &&
+      !m_store.LoadFailed()) {
     bool committed = !journal->taken.empty();
     for (const MoveJournal::Place& place : journal->taken) {
-      const MAILADDATA* record = committed ? FindRecordById(place.id) : nullptr;
+      const MAILADDATA* record = committed ? m_store.FindRecordById(place.id) : nullptr;
       committed = record != nullptr && MoveJournal::Matches(place, *record);
     }
     if (committed) {

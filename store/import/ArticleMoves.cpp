@@ -40,6 +40,7 @@
 #include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 #include "store/files/TextLogHead.h"
+#include "store/import/ArticleMoves.h"
 #include "store/import/ImportServices.h"
 #include "store/registry/AutoDeleteRule.h"
 #include "store/registry/CRoomInfo.h"
@@ -48,9 +49,10 @@
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
-#include "store/room/SortedMove.h"
 #include "store/services/SortedMailServerNotes.h"
 
+#include "store/import/ArticleAccept.h"
+#include "store/import/MoveRecovery.h"
 #include "store/import/MoveSupport.h"
 
 namespace taruvo {
@@ -115,7 +117,7 @@ class ArticleHandOver {
         m_move(move),
         m_replaced(replaced),
         m_afterImport(afterImport),
-        m_journalPath(source.MoveJournalPath(journalSlot)) {}
+        m_journalPath(MoveRecovery(source).MoveJournalPath(journalSlot)) {}
 
   ~ArticleHandOver() {
     CloseQuietly(m_log);
@@ -290,7 +292,7 @@ class ArticleHandOver {
     // folder is synced with the other targets' when the source is saved.
     std::optional<HeldFolderSyncs> held;
     if (m_move) held.emplace();
-    const bool taken = target.AcceptArticles(incoming, m_log, m_afterImport, converter,
+    const bool taken = ArticleAccept(target).AcceptArticles(incoming, m_log, m_afterImport, converter,
                                              m_cacheOpen ? &m_cache : nullptr, writeJournal, &m_notes) != 0;
     if (held) m_heldFolders = held->Folders();
     // A journal whose articles the target then failed to list is withdrawn
@@ -311,7 +313,7 @@ class ArticleHandOver {
     for (const MAILADDATA* record : m_records) journal.sources.push_back(MoveJournal::Of(*record));
     const std::string journalText = MoveJournalText(journal);
     const std::string markerText = MarkerText(m_source.LogBase(), JournalSlot());
-    const std::filesystem::path markerPath = target.MoveIntoMarkerPath();
+    const std::filesystem::path markerPath = MoveRecovery(target).MoveIntoMarkerPath();
     const NewFileBytes files[] = {{m_journalPath, journalText}, {markerPath, markerText}};
     if (!WriteSyncedFiles(files)) {
       m_failure = Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" +
@@ -325,8 +327,8 @@ class ArticleHandOver {
 
   // The slot of this hand-over's journal, from its name.
   unsigned JournalSlot() const {
-    for (unsigned slot = 1; slot < CMailArticleData::kMoveJournalSlots; ++slot) {
-      if (m_journalPath == m_source.MoveJournalPath(slot)) return slot;
+    for (unsigned slot = 1; slot < MoveRecovery::kMoveJournalSlots; ++slot) {
+      if (m_journalPath == MoveRecovery(m_source).MoveJournalPath(slot)) return slot;
     }
     return 0;
   }
@@ -366,7 +368,7 @@ class ArticleHandOver {
   std::optional<Failure> m_failure;
 };
 
-void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, bool afterImport, int threads) {
+void ArticleMoves::MoveSortedArticlesToEach(std::span<SortedMove> moves, bool afterImport, int threads) {
   // A hand-over spends about half its time waiting for its disk syncs, and
   // the journals' and markers' removals nearly all of theirs: they run on
   // twice as many threads as the caller's, while no more targets than the
@@ -377,8 +379,8 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
   const ReleaseRemovedFilesLater releaseAfterTheSyncs;
   std::counting_semaphore<> processors(std::max(threads, 1));
   bool sourceSaved = true;
-  for (size_t first = 0; first < moves.size(); first += kMoveJournalSlots) {
-    const size_t count = std::min<size_t>(moves.size() - first, kMoveJournalSlots);
+  for (size_t first = 0; first < moves.size(); first += MoveRecovery::kMoveJournalSlots) {
+    const size_t count = std::min<size_t>(moves.size() - first, MoveRecovery::kMoveJournalSlots);
     if (!sourceSaved) {
       for (size_t k = 0; k < count; ++k) moves[first + k].outcome = Failure{};
       continue;
@@ -393,13 +395,13 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
       SortedMove& move = moves[first + k];
       move.tried = true;
       for (size_t i = 0; i < move.ids.size(); ++i) {
-        MAILADDATA* record = FindRecordById(move.ids[i]);
+        MAILADDATA* record = m_source.FindRecordById(move.ids[i]);
         if (record == nullptr) continue;
         records[k].push_back(record);
         replaced[k].push_back(i < move.replaced.size() ? move.replaced[i] : MAILAXDATA{});
       }
       if (records[k].empty()) continue;
-      handOvers[k] = std::make_unique<ArticleHandOver>(*this, records[k], move.targetRoom, true, replaced[k],
+      handOvers[k] = std::make_unique<ArticleHandOver>(m_source, records[k], move.targetRoom, true, replaced[k],
                                                        afterImport, static_cast<unsigned>(k));
       largestFirst.push_back(k);
     }
@@ -428,25 +430,25 @@ void CMailArticleData::MoveSortedArticlesToEach(std::span<SortedMove> moves, boo
       if (handOvers[k]->Taken()) taken.push_back(handOvers[k].get());
     }
     ApplySortedOutNotes(notes);
-    if (!taken.empty()) sourceSaved = ArticleHandOver::LeaveSourceTogether(*this, taken, handOverThreads);
+    if (!taken.empty()) sourceSaved = ArticleHandOver::LeaveSourceTogether(m_source, taken, handOverThreads);
     for (size_t k = 0; k < count; ++k) {
       if (handOvers[k] != nullptr) moves[first + k].outcome = handOvers[k]->End();
     }
   }
 }
 
-Outcome CMailArticleData::CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
-  return ArticleHandOver(*this, records, targetRoom, false).Run();
+Outcome ArticleMoves::CopyArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
+  return ArticleHandOver(m_source, records, targetRoom, false).Run();
 }
 
-Outcome CMailArticleData::MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
-  return ArticleHandOver(*this, records, targetRoom, true).Run();
+Outcome ArticleMoves::MoveArticlesTo(std::span<MAILADDATA* const> records, uint32_t targetRoom) {
+  return ArticleHandOver(m_source, records, targetRoom, true).Run();
 }
 
-Outcome CMailArticleData::MoveSortedArticlesTo(std::span<MAILADDATA* const> records,
-                                               std::span<const MAILAXDATA> replaced, uint32_t targetRoom,
-                                               bool afterImport) {
-  return ArticleHandOver(*this, records, targetRoom, true, replaced, afterImport).Run();
+Outcome ArticleMoves::MoveSortedArticlesTo(std::span<MAILADDATA* const> records,
+                                           std::span<const MAILAXDATA> replaced, uint32_t targetRoom,
+                                           bool afterImport) {
+  return ArticleHandOver(m_source, records, targetRoom, true, replaced, afterImport).Run();
 }
 
 }  // namespace taruvo
