@@ -6,6 +6,7 @@
 #include "store/files/CDemmandLoadObject.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 #include "store/room/RoomStoreOpen.h"
 
 namespace taruvo {
@@ -44,13 +45,13 @@ RoomScanResult RebuildUnicodeCaches(std::span<CRoomInfo* const> rooms, const Cac
     if (progress.Cancelled()) break;
     progress.SetRoomName(room->name);
     WithMailStore(*room, result, [&](CMailArticleData& store) {
-      if (options.discardFirst) (void)store.DiscardUnicodeCache(true);
+      if (options.discardFirst) (void)UnicodeCacheMaintenance(store).DiscardUnicodeCache(true);
       bool compactionUseful = false;
       uint64_t liveBytes = 0;
-      (void)store.CheckUnicodeCache(true, progress, &compactionUseful, &liveBytes);
+      (void)UnicodeCacheMaintenance(store).CheckUnicodeCache(true, progress, &compactionUseful, &liveBytes);
       if (progress.Cancelled() || !options.releaseSpace || !compactionUseful) return;
       progress.BeginSpaceRelease(liveBytes);
-      (void)store.CompactUnicodeCache(progress);
+      (void)UnicodeCacheMaintenance(store).CompactUnicodeCache(progress);
       progress.EndSpaceRelease();
     });
   }
@@ -61,7 +62,7 @@ RoomScanResult RebuildUnicodeCaches(std::span<CRoomInfo* const> rooms, const Cac
       if (progress.Cancelled()) break;
       progress.SetRoomName(room->name);
       WithMailStore(*room, result, [&](CMailArticleData& store) {
-        if (Outcome rebuilt = store.RebuildUnicodeCache(true, progress); !rebuilt) {
+        if (Outcome rebuilt = UnicodeCacheMaintenance(store).RebuildUnicodeCache(true, progress); !rebuilt) {
           result.reports.push_back(StoreReport{rebuilt.Error(), UserPrompt::Kind::Error});
         }
       });

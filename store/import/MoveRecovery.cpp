@@ -46,6 +46,7 @@
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 #include "store/services/SortedMailServerNotes.h"
 
 #include "store/import/MoveRecovery.h"
@@ -54,7 +55,7 @@
 namespace taruvo {
 
 void CMailArticleData::RecoverDependentFiles() {
-  RecoverInterruptedCacheCompaction();
+  UnicodeCacheMaintenance(*this).RecoverInterruptedCacheCompaction();
   MoveRecovery recovery(*this);
   recovery.SettleMoveInto();
   recovery.RecoverInterruptedMove();

@@ -48,6 +48,7 @@ class CMailArticleData : public CTArticleData {
   friend class NewMailImport;
   friend class ArticleAccept;
   friend class ArticleHandOver;
+  friend class UnicodeCacheMaintenance;
   friend class RoomCollation;
   friend class ReplyPreparer;
 
@@ -98,40 +99,8 @@ class CMailArticleData : public CTArticleData {
   // Deletes the cache file; a missing file is no error.
   void DeleteUnicodeCacheFile() const;
 
-  // ---- Unicode-cache maintenance (all: every record, else those flagged
-  // selected). The caller holds the store exclusively.
-  enum class CacheCheckResult { Done, Cancelled, Unopenable };
-  // Reads back the record behind every reference; a broken one loses its
-  // reference. A cache file that exists but cannot be opened stops the
-  // check with nothing changed (Unopenable). With all, a file without live
-  // records is deleted, and compactionUseful says whether the file is
-  // longer than liveBytes, the sum of the live records.
-  CacheCheckResult CheckUnicodeCache(bool all, UnicodeCacheProgress& progress, bool* compactionUseful = nullptr,
-                                     uint64_t* liveBytes = nullptr);
-  // Appends a record for every chosen MIME article without one. The
-  // failure when the cache or the text log cannot be opened; an article
-  // whose record cannot be made is kept as a report (TakeReports) and the
-  // others go on.
-  [[nodiscard]] Outcome RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress);
-  // Forgets the records of the chosen articles; deletes the file when no
-  // article keeps one. The number of references dropped.
-  size_t DiscardUnicodeCache(bool all);
-  enum class CacheCompactResult { Done, Cancelled, Failed };
-  // Copies every referenced record that reads back whole into a new file
-  // (GetCompactedCachePath), synced; a record that does not is dropped
-  // (progress.dropped). The index is saved with the new offsets, then the
-  // new file is renamed over the cache. On cancel or failure nothing
-  // changes and the new file goes, and what failed is kept as a report
-  // (TakeReports); a crash at any moment leaves the old pair or the new one
-  // (Load finishes an interrupted rename).
-  CacheCompactResult CompactUnicodeCache(UnicodeCacheProgress& progress);
-  std::filesystem::path GetCompactedCachePath() const;
-
-  // A compacted cache left beside the cache by a crash: renamed into place
-  // when the index's references read in it, else removed. Called by Load.
-  void RecoverInterruptedCacheCompaction();
-  // The cache's compaction, then the moves into and out of the room
-  // (MoveRecovery), that a crash cut short.
+  // The cache's compaction (UnicodeCacheMaintenance), then the moves into
+  // and out of the room (MoveRecovery), that a crash cut short.
   void RecoverDependentFiles() override;
   // The Unicode cache of an emptied room holds only dead records: kept, it
   // would grow by every mail the receiving room ever held.

@@ -1,7 +1,9 @@
-// Opening a room's Unicode cache file.
+// Opening and removing a room's Unicode cache file.
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
+#include "platform/RemoveQuietly.h"
 #include "store/files/DataFolder.h"
+#include "store/files/ReleasedLater.h"
 #include "store/room/CMailArticleData.h"
 
 namespace taruvo {
@@ -25,5 +27,9 @@ bool CMailArticleData::OpenUnicodeCacheForUpdate(CXXFile& file) const {
                        CFileMode::shareExclusive | CFileMode::typeBinary | CFileMode::modeRegularFile,
                    true);
 }
+
+void CMailArticleData::DeleteUnicodeCacheFile() const { RemoveQuietly(GetUnicodeCachePath()); }
+
+void CMailArticleData::DropDependentFiles() { (void)RemoveReleasedLater(GetUnicodeCachePath()); }
 
 }  // namespace taruvo

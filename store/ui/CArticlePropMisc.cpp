@@ -11,6 +11,7 @@
 #include "platform/UserPrompt.h"
 #include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 
 namespace taruvo {
 
@@ -39,16 +40,17 @@ void CArticlePropMisc::OnCheck() {
   QString result = QStringLiteral("正常です");
   m_progress.cancel = false;
   m_progress.broken = 0;
-  switch (m_store->CheckUnicodeCache(false, m_progress)) {
-    case CMailArticleData::CacheCheckResult::Cancelled:
+  switch (UnicodeCacheMaintenance(*m_store).CheckUnicodeCache(false, m_progress)) {
+    case UnicodeCacheMaintenance::CacheCheckResult::Cancelled:
       result = QStringLiteral("中止しました");
       break;
-    case CMailArticleData::CacheCheckResult::Unopenable:
+    case UnicodeCacheMaintenance::CacheCheckResult::Unopenable:
       result = QStringLiteral("Ｕキャッシュファイルを開けません");
       break;
-    case CMailArticleData::CacheCheckResult::Done:
+    case UnicodeCacheMaintenance::CacheCheckResult::Done:
       if (m_progress.broken > 0) {
-        if (const Outcome rebuilt = m_store->RebuildUnicodeCache(false, m_progress); !rebuilt) {
+        if (const Outcome rebuilt = UnicodeCacheMaintenance(*m_store).RebuildUnicodeCache(false, m_progress);
+            !rebuilt) {
           ShowFailure(rebuilt.Error());
         }
         result = m_progress.Cancelled() ? QStringLiteral("中止しました") : QStringLiteral("修復しました");
@@ -62,7 +64,7 @@ void CArticlePropMisc::OnCheck() {
 void CArticlePropMisc::OnDelete() {
   if (m_store == nullptr) return;
   m_result->clear();
-  (void)m_store->DiscardUnicodeCache(false);
+  (void)UnicodeCacheMaintenance(*m_store).DiscardUnicodeCache(false);
   ShowReports();
   m_result->setText(QStringLiteral("削除しました"));
 }

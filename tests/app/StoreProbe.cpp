@@ -29,6 +29,7 @@
 #include "store/registry/RoomInfoLoad.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 #include "store/room/RoomStoreOpen.h"
 
 using namespace taruvo;
@@ -143,7 +144,7 @@ int DropArticles(const std::filesystem::path& data, uint32_t roomId, const std::
 int CountCacheFaults(const std::filesystem::path& data, uint32_t roomId) {
   return WithProbedRoom(data, roomId, [](CMailArticleData& store) {
     UnicodeCacheProgress progress;
-    (void)store.CheckUnicodeCache(true, progress);
+    (void)UnicodeCacheMaintenance(store).CheckUnicodeCache(true, progress);
     std::printf("%u\n", static_cast<unsigned>(progress.withoutCache + progress.broken));
     return 0;
   });

@@ -17,6 +17,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomInfoLoad.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 #include "tests/support/ForwardingRawFile.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/store/OtherDataFolder.h"
@@ -96,7 +97,7 @@ class CTaruvoLogImporterTest : public test::RoomFixture {
   size_t CachedArticles(uint32_t id) {
     auto store = LoadRoom(id);
     CountingCacheProgress progress;
-    (void)store->CheckUnicodeCache(true, progress);
+    (void)UnicodeCacheMaintenance(*store).CheckUnicodeCache(true, progress);
     return store->GetRecordCount() - progress.withoutCache - progress.broken;
   }
 

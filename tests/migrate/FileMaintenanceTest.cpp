@@ -16,6 +16,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/RoomStoreOpen.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 #include "store/services/StoreClock.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/TimeZoneScope.h"
@@ -105,7 +106,7 @@ class FileMaintenanceTest : public test::RoomFixture {
         CMailArticleData store;
         ASSERT_TRUE(store.Load(key, StoreText::kIndexFile));
         UnicodeCacheProgress progress;
-        ASSERT_TRUE(store.RebuildUnicodeCache(true, progress));
+        ASSERT_TRUE(UnicodeCacheMaintenance(store).RebuildUnicodeCache(true, progress));
         // Every third article deleted: dead space in the log and the cache.
         auto& records = store.Index().records;
         std::erase_if(records, [](const MAILADDATA& r) { return r.id % 3 == 0; });
@@ -166,7 +167,7 @@ class FileMaintenanceTest : public test::RoomFixture {
     CMailArticleData store;
     EXPECT_TRUE(store.Load(key, StoreText::kIndexFile));
     UnicodeCacheProgress progress;
-    (void)store.CheckUnicodeCache(true, progress);
+    (void)UnicodeCacheMaintenance(store).CheckUnicodeCache(true, progress);
     return progress.withoutCache + progress.broken;
   }
 

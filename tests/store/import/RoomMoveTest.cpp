@@ -29,6 +29,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/SortedMailServerNotes.h"
 #include "tests/support/store/RecordingStoreServices.h"
@@ -178,7 +179,7 @@ TEST_F(RoomMoveTest, MovedArticlesGetNewIdsTranslatedParentsAndTheirCaches) {
   OpenStore source = Open(kSource);
   ASSERT_NE(source.store, nullptr);
   UnicodeCacheProgress progress;
-  ASSERT_TRUE(source.store->RebuildUnicodeCache(true, progress));
+  ASSERT_TRUE(UnicodeCacheMaintenance(*source.store).RebuildUnicodeCache(true, progress));
   ASSERT_EQ(source.store->FindRecordById(3)->parentId, 2u);
   const std::map<std::string, int> before = Mails(*source.store);
 
@@ -251,7 +252,7 @@ TEST_F(RoomMoveTest, ARoomEmptiedByAMoveLosesItsCacheWithItsLog) {
   MakeRooms();
   OpenStore source = Open(kSource);
   UnicodeCacheProgress progress;
-  ASSERT_TRUE(source.store->RebuildUnicodeCache(true, progress));
+  ASSERT_TRUE(UnicodeCacheMaintenance(*source.store).RebuildUnicodeCache(true, progress));
   const fs::path cachePath = source.store->GetUnicodeCachePath();
   ASSERT_TRUE(fs::exists(cachePath));
 
@@ -463,7 +464,7 @@ TEST_F(RoomMoveTest, KilledAtAnyStepEveryMailStaysInExactlyOneRoom) {
       {
         OpenStore source = Open(kSource);
         UnicodeCacheProgress progress;
-        ASSERT_TRUE(source.store->RebuildUnicodeCache(true, progress));
+        ASSERT_TRUE(UnicodeCacheMaintenance(*source.store).RebuildUnicodeCache(true, progress));
       }
       const int status = test::RunInChild([&] {
         OpenStore source = Open(kSource);

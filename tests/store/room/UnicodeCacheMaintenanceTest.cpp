@@ -6,6 +6,7 @@
 #include "foundation/files/CFileMode.h"
 #include "platform/Outcome.h"
 #include "store/files/KillPoints.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/store/RoomFixture.h"
 
@@ -21,7 +22,7 @@ class UnicodeCacheMaintenanceTest : public test::RoomFixture {
     MakeRoom(std::move(articles));
     auto store = OpenRoom();
     UnicodeCacheProgress progress;
-    EXPECT_TRUE(store->RebuildUnicodeCache(true, progress));
+    EXPECT_TRUE(UnicodeCacheMaintenance(*store).RebuildUnicodeCache(true, progress));
     EXPECT_EQ(progress.created, 9u);
     return store;
   }
@@ -51,7 +52,8 @@ TEST_F(UnicodeCacheMaintenanceTest, RebuildThenCheckCountsEveryKind) {
   UnicodeCacheProgress progress;
   bool useful = true;
   uint64_t live = 0;
-  EXPECT_EQ(store->CheckUnicodeCache(true, progress, &useful, &live), CMailArticleData::CacheCheckResult::Done);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).CheckUnicodeCache(true, progress, &useful, &live),
+            UnicodeCacheMaintenance::CacheCheckResult::Done);
   EXPECT_EQ(progress.checked, 10u);
   EXPECT_EQ(progress.notMime, 1u);
   EXPECT_EQ(progress.broken, 0u);
@@ -68,12 +70,12 @@ TEST_F(UnicodeCacheMaintenanceTest, RebuildOfTheSelectionLeavesTheOthers) {
   store->GetRecord(1)->flags |= MailFlag::kSelected;
   store->GetRecord(4)->flags |= MailFlag::kSelected;
   UnicodeCacheProgress progress;
-  ASSERT_TRUE(store->RebuildUnicodeCache(false, progress));
+  ASSERT_TRUE(UnicodeCacheMaintenance(*store).RebuildUnicodeCache(false, progress));
   EXPECT_EQ(progress.created, 2u);
   const std::vector<uint64_t> offsets = Offsets(*store);
   for (size_t i = 0; i < offsets.size(); ++i) EXPECT_EQ(offsets[i] != kNoCacheOffset, i == 1 || i == 4) << i;
   UnicodeCacheProgress second;
-  ASSERT_TRUE(store->RebuildUnicodeCache(false, second));  // both have a record already
+  ASSERT_TRUE(UnicodeCacheMaintenance(*store).RebuildUnicodeCache(false, second));  // both have a record already
   EXPECT_EQ(second.created, 0u);
   EXPECT_EQ(Offsets(*store), offsets);
 }
@@ -82,7 +84,8 @@ TEST_F(UnicodeCacheMaintenanceTest, AllReferencesBrokenDeletesTheFile) {
   auto store = BuiltRoom();
   test::WriteFileBytes(CachePath(), std::string(CacheBytes().size(), 'x'));
   UnicodeCacheProgress progress;
-  EXPECT_EQ(store->CheckUnicodeCache(true, progress), CMailArticleData::CacheCheckResult::Done);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).CheckUnicodeCache(true, progress),
+            UnicodeCacheMaintenance::CacheCheckResult::Done);
   EXPECT_EQ(progress.broken, 9u);
   for (uint64_t offset : Offsets(*store)) EXPECT_EQ(offset, kNoCacheOffset);
   EXPECT_FALSE(std::filesystem::exists(CachePath()));
@@ -94,12 +97,14 @@ TEST_F(UnicodeCacheMaintenanceTest, UnopenableFileStopsTheCheckWithNothingDroppe
   std::filesystem::rename(CachePath(), m_dir / "aside");
   std::filesystem::create_directory(CachePath());  // there, but no file to open
   UnicodeCacheProgress progress;
-  EXPECT_EQ(store->CheckUnicodeCache(true, progress), CMailArticleData::CacheCheckResult::Unopenable);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).CheckUnicodeCache(true, progress),
+            UnicodeCacheMaintenance::CacheCheckResult::Unopenable);
   EXPECT_EQ(progress.broken, 0u);
   EXPECT_EQ(Offsets(*store), offsets);
   // A file that is simply gone leaves nothing to keep: the references go.
   std::filesystem::remove(CachePath());
-  EXPECT_EQ(store->CheckUnicodeCache(true, progress), CMailArticleData::CacheCheckResult::Done);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).CheckUnicodeCache(true, progress),
+            UnicodeCacheMaintenance::CacheCheckResult::Done);
   EXPECT_EQ(progress.broken, 9u);
 }
 
@@ -109,7 +114,7 @@ TEST_F(UnicodeCacheMaintenanceTest, CompactionCopiesLiveRecordsAndDropsDamagedOn
   store->GetRecord(1)->cacheOffset = store->GetRecord(0)->cacheOffset;
   store->GetRecord(1)->key = store->GetRecord(0)->key;
   store->GetRecord(5)->flags |= MailFlag::kSelected;
-  EXPECT_EQ(store->DiscardUnicodeCache(false), 1u);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).DiscardUnicodeCache(false), 1u);
   ASSERT_TRUE(std::filesystem::exists(CachePath()));
   const uint64_t lastAt = store->GetRecord(9)->cacheOffset;
   std::filesystem::resize_file(CachePath(), lastAt + 40);
@@ -117,13 +122,15 @@ TEST_F(UnicodeCacheMaintenanceTest, CompactionCopiesLiveRecordsAndDropsDamagedOn
   UnicodeCacheProgress check;
   bool useful = false;
   uint64_t live = 0;
-  EXPECT_EQ(store->CheckUnicodeCache(true, check, &useful, &live), CMailArticleData::CacheCheckResult::Done);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).CheckUnicodeCache(true, check, &useful, &live),
+            UnicodeCacheMaintenance::CacheCheckResult::Done);
   EXPECT_EQ(check.broken, 1u);  // the cut record
   EXPECT_TRUE(useful);
   EXPECT_EQ(store->GetRecord(9)->cacheOffset, kNoCacheOffset);
 
   UnicodeCacheProgress progress;
-  EXPECT_EQ(store->CompactUnicodeCache(progress), CMailArticleData::CacheCompactResult::Done);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).CompactUnicodeCache(progress),
+            UnicodeCacheMaintenance::CacheCompactResult::Done);
   EXPECT_EQ(std::filesystem::file_size(CachePath()), live);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "LOG" / "L0000001.TARUVOUC.$$$"));
   EXPECT_NE(store->GetRecord(0)->cacheOffset, store->GetRecord(1)->cacheOffset);  // a copy each
@@ -137,7 +144,8 @@ TEST_F(UnicodeCacheMaintenanceTest, CompactionDropsARecordThatNoLongerReads) {
   // Cut the file inside the last record without telling the store first.
   std::filesystem::resize_file(CachePath(), store->GetRecord(9)->cacheOffset + 40);
   UnicodeCacheProgress progress;
-  EXPECT_EQ(store->CompactUnicodeCache(progress), CMailArticleData::CacheCompactResult::Done);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).CompactUnicodeCache(progress),
+            UnicodeCacheMaintenance::CacheCompactResult::Done);
   EXPECT_EQ(progress.dropped, 1u);
   EXPECT_EQ(store->GetRecord(9)->cacheOffset, kNoCacheOffset);
   ExpectReferencesSound(*store);
@@ -146,13 +154,15 @@ TEST_F(UnicodeCacheMaintenanceTest, CompactionDropsARecordThatNoLongerReads) {
 TEST_F(UnicodeCacheMaintenanceTest, CancelChangesNothing) {
   auto store = BuiltRoom();
   store->GetRecord(2)->flags |= MailFlag::kSelected;
-  EXPECT_EQ(store->DiscardUnicodeCache(false), 1u);  // some dead space to free
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).DiscardUnicodeCache(false), 1u);  // some dead space to free
   const std::string bytes = CacheBytes();
   const std::vector<uint64_t> offsets = Offsets(*store);
   UnicodeCacheProgress progress;
   progress.cancel = true;
-  EXPECT_EQ(store->CompactUnicodeCache(progress), CMailArticleData::CacheCompactResult::Cancelled);
-  EXPECT_EQ(store->CheckUnicodeCache(true, progress), CMailArticleData::CacheCheckResult::Cancelled);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).CompactUnicodeCache(progress),
+            UnicodeCacheMaintenance::CacheCompactResult::Cancelled);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).CheckUnicodeCache(true, progress),
+            UnicodeCacheMaintenance::CacheCheckResult::Cancelled);
   EXPECT_EQ(CacheBytes(), bytes);
   EXPECT_EQ(Offsets(*store), offsets);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "LOG" / "L0000001.TARUVOUC.$$$"));
@@ -162,15 +172,16 @@ TEST_F(UnicodeCacheMaintenanceTest, CancelChangesNothing) {
 TEST_F(UnicodeCacheMaintenanceTest, DiscardDeletesTheFileOnlyWhenNoArticleKeepsARecord) {
   auto store = BuiltRoom();
   for (size_t i = 0; i + 1 < store->GetRecordCount(); ++i) store->GetRecord(i)->flags |= MailFlag::kSelected;
-  EXPECT_EQ(store->DiscardUnicodeCache(false), 8u);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).DiscardUnicodeCache(false), 8u);
   EXPECT_TRUE(std::filesystem::exists(CachePath()));  // the last article keeps its record
   store->GetRecord(9)->flags |= MailFlag::kSelected;
-  EXPECT_EQ(store->DiscardUnicodeCache(false), 1u);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).DiscardUnicodeCache(false), 1u);
   EXPECT_FALSE(std::filesystem::exists(CachePath()));
   // A store whose records have no cache compacts into an empty file.
   test::WriteFileBytes(CachePath(), "old dead records");
   UnicodeCacheProgress progress;
-  EXPECT_EQ(store->CompactUnicodeCache(progress), CMailArticleData::CacheCompactResult::Done);
+  EXPECT_EQ(UnicodeCacheMaintenance(*store).CompactUnicodeCache(progress),
+            UnicodeCacheMaintenance::CacheCompactResult::Done);
   EXPECT_EQ(std::filesystem::file_size(CachePath()), 0u);
   for (uint64_t offset : Offsets(*store)) EXPECT_EQ(offset, kNoCacheOffset);
 }
@@ -180,7 +191,7 @@ TEST_F(UnicodeCacheMaintenanceTest, CompactionKilledAtEveryStepLeavesAUsableCach
     auto store = BuiltRoom();
     store->GetRecord(0)->flags |= MailFlag::kSelected;
     store->GetRecord(5)->flags |= MailFlag::kSelected;
-    EXPECT_EQ(store->DiscardUnicodeCache(false), 2u);  // dead space: every later record moves
+    EXPECT_EQ(UnicodeCacheMaintenance(*store).DiscardUnicodeCache(false), 2u);  // dead space: every later record moves
   }
   const std::string cache = CacheBytes();
   const std::string log = test::ReadFileBytes(LogPath());
@@ -194,7 +205,10 @@ TEST_F(UnicodeCacheMaintenanceTest, CompactionKilledAtEveryStepLeavesAUsableCach
       SetStoreKillPointHook(&test::KillAtChosenStep);
       auto store = OpenRoom();
       UnicodeCacheProgress progress;
-      return store->CompactUnicodeCache(progress) == CMailArticleData::CacheCompactResult::Done ? 0 : 3;
+      return UnicodeCacheMaintenance(*store).CompactUnicodeCache(progress) ==
+                     UnicodeCacheMaintenance::CacheCompactResult::Done
+                 ? 0
+                 : 3;
     });
     if (status == 0) {
       finishedAt = killAt;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/Outcome.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 #include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
@@ -24,7 +25,7 @@ TEST_F(CArticlePropMiscTest, CheckRepairsAndDeleteForgetsTheSelectedRecords) {
   auto store = OpenRoom();
   for (size_t i = 0; i < 4; ++i) store->GetRecord(i)->flags |= MailFlag::kSelected;
   UnicodeCacheProgress build;
-  ASSERT_TRUE(store->RebuildUnicodeCache(true, build));
+  ASSERT_TRUE(UnicodeCacheMaintenance(*store).RebuildUnicodeCache(true, build));
   CArticlePropMisc page(store.get());
   page.show();
   EXPECT_EQ(Click(page, CArticlePropMisc::kCheckId), QStringLiteral("正常です"));

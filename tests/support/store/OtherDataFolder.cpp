@@ -10,6 +10,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 #include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
@@ -43,7 +44,7 @@ std::map<uint32_t, std::vector<std::string>> WriteOtherDataFolder(const std::fil
     CMailArticleData store;
     (void)store.Load(key, StoreText::kIndexFile);
     QuietCacheProgress progress;
-    EXPECT_TRUE(store.RebuildUnicodeCache(true, progress));
+    EXPECT_TRUE(UnicodeCacheMaintenance(store).RebuildUnicodeCache(true, progress));
     EXPECT_EQ(progress.created, room.articles);
     EXPECT_TRUE(store.SaveAndDropEmptyText());
     for (size_t i = 0; i < store.GetRecordCount(); ++i) {

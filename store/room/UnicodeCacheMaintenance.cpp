@@ -16,6 +16,7 @@
 #include "store/files/SafeFileWrite.h"
 #include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/UnicodeCacheMaintenance.h"
 
 namespace taruvo {
 
@@ -32,19 +33,17 @@ Failure CacheFailure(std::u16string_view text, const std::filesystem::path& path
 
 }  // namespace
 
-void CMailArticleData::DeleteUnicodeCacheFile() const { RemoveQuietly(GetUnicodeCachePath()); }
-
-void CMailArticleData::DropDependentFiles() { (void)RemoveReleasedLater(GetUnicodeCachePath()); }
-
-CMailArticleData::CacheCheckResult CMailArticleData::CheckUnicodeCache(bool all, UnicodeCacheProgress& progress,
-                                                                        bool* compactionUseful, uint64_t* liveBytes) {
+UnicodeCacheMaintenance::CacheCheckResult UnicodeCacheMaintenance::CheckUnicodeCache(bool all,
+                                                                                     UnicodeCacheProgress& progress,
+                                                                                     bool* compactionUseful,
+                                                                                     uint64_t* liveBytes) {
   if (compactionUseful != nullptr) *compactionUseful = false;
   uint64_t live = 0;
-  CXXFile cache(kTextBlockSize);
+  CXXFile cache(CTArticleData::kTextBlockSize);
   bool opened = false;
   bool missing = false;
   CacheCheckResult result = CacheCheckResult::Done;
-  for (MAILADDATA& record : m_index.records) {
+  for (MAILADDATA& record : m_store.m_index.records) {
     if (progress.Cancelled()) {
       result = CacheCheckResult::Cancelled;
       break;
@@ -56,10 +55,10 @@ CMailArticleData::CacheCheckResult CMailArticleData::CheckUnicodeCache(bool all,
       ++progress.withoutCache;
     } else {
       if (!opened && !missing) {
-        opened = OpenUnicodeCacheForRead(cache);
+        opened = m_store.OpenUnicodeCacheForRead(cache);
         // A file that is there but cannot be opened (locked, no permission)
         // says nothing about its records: stop rather than drop them all.
-        if (!opened && std::filesystem::exists(GetUnicodeCachePath())) return CacheCheckResult::Unopenable;
+        if (!opened && std::filesystem::exists(m_store.GetUnicodeCachePath())) return CacheCheckResult::Unopenable;
         missing = !opened;
       }
       CUnicodeCache read;
@@ -68,7 +67,7 @@ CMailArticleData::CacheCheckResult CMailArticleData::CheckUnicodeCache(bool all,
       } else {
         ++progress.broken;
         record.cacheOffset = kNoCacheOffset;
-        SetChanged();
+        m_store.SetChanged();
       }
     }
     if (++progress.checked % 100 == 0) progress.UpdateCounters();
@@ -79,10 +78,10 @@ CMailArticleData::CacheCheckResult CMailArticleData::CheckUnicodeCache(bool all,
     fileLength = cache.GetLength();
     cache.Close();
   }
-  if (IsChanged()) KeepIfFailed(SaveAndDropEmptyText());
+  if (m_store.IsChanged()) m_store.KeepIfFailed(m_store.SaveAndDropEmptyText());
   if (all && opened && result == CacheCheckResult::Done) {
     if (live == 0) {
-      DeleteUnicodeCacheFile();
+      m_store.DeleteUnicodeCacheFile();
     } else if (compactionUseful != nullptr && fileLength > live) {
       *compactionUseful = true;
     }
@@ -91,20 +90,20 @@ CMailArticleData::CacheCheckResult CMailArticleData::CheckUnicodeCache(bool all,
   return result;
 }
 
-Outcome CMailArticleData::RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress) {
-  if (m_index.records.empty()) return {};
-  CXXFile cache(kTextBlockSize);
-  if (!OpenUnicodeCacheForUpdate(cache)) return CacheFailure(u"Ｕキャッシュファイルを開けません");
-  CXXFile log(kTextBlockSize);
-  if (!OpenTextForRead(log)) return CacheFailure(u"テキストファイルがオープンできません。");
-  for (MAILADDATA& record : m_index.records) {
+Outcome UnicodeCacheMaintenance::RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress) {
+  if (m_store.m_index.records.empty()) return {};
+  CXXFile cache(CTArticleData::kTextBlockSize);
+  if (!m_store.OpenUnicodeCacheForUpdate(cache)) return CacheFailure(u"Ｕキャッシュファイルを開けません");
+  CXXFile log(CTArticleData::kTextBlockSize);
+  if (!m_store.OpenTextForRead(log)) return CacheFailure(u"テキストファイルがオープンできません。");
+  for (MAILADDATA& record : m_store.m_index.records) {
     if (progress.Cancelled()) break;
     if (!Chosen(record, all) || (record.kind & MailKind::kMime) == 0 || record.cacheOffset != kNoCacheOffset) continue;
     bool built = false;
     uint32_t key = 0;
     const uint64_t at = cache.SeekToEnd();
     try {
-      const uint64_t mailOffset = SeekToMail(log, record) - record.textOffset;
+      const uint64_t mailOffset = m_store.SeekToMail(log, record) - record.textOffset;
       if (mailOffset <= record.length) {
         built = BuildUnicodeCache(log, record.textOffset, mailOffset, record.length - mailOffset, cache, &key);
       }
@@ -113,38 +112,38 @@ Outcome CMailArticleData::RebuildUnicodeCache(bool all, UnicodeCacheProgress& pr
     }
     if (!built) {
       // The other articles still get theirs; the failure is told with them.
-      KeepReport(StoreReport{CacheFailure(u"Ｕキャッシュの作成に失敗しました。")});
+      m_store.KeepReport(StoreReport{CacheFailure(u"Ｕキャッシュの作成に失敗しました。")});
       continue;
     }
     record.cacheOffset = at;
     record.key = key;
-    SetChanged();
+    m_store.SetChanged();
     if (++progress.created % 10 == 0) progress.UpdateCounters();
   }
   progress.UpdateCounters();
   try {
     cache.Close();
   } catch (const CFileException&) {
-    KeepReport(StoreReport{CacheFailure(u"Ｕキャッシュの作成に失敗しました。")});
+    m_store.KeepReport(StoreReport{CacheFailure(u"Ｕキャッシュの作成に失敗しました。")});
   }
-  if (IsChanged()) KeepIfFailed(SaveAndDropEmptyText());
+  if (m_store.IsChanged()) m_store.KeepIfFailed(m_store.SaveAndDropEmptyText());
   return {};
 }
 
-size_t CMailArticleData::DiscardUnicodeCache(bool all) {
+size_t UnicodeCacheMaintenance::DiscardUnicodeCache(bool all) {
   size_t dropped = 0;
   size_t without = 0;
-  for (MAILADDATA& record : m_index.records) {
+  for (MAILADDATA& record : m_store.m_index.records) {
     if (record.cacheOffset == kNoCacheOffset) ++without;
     if (!Chosen(record, all) || record.cacheOffset == kNoCacheOffset) continue;
     record.cacheOffset = kNoCacheOffset;
     ++dropped;
   }
   if (dropped > 0) {
-    SetChanged();
-    KeepIfFailed(SaveAndDropEmptyText());
+    m_store.SetChanged();
+    m_store.KeepIfFailed(m_store.SaveAndDropEmptyText());
   }
-  if (dropped + without == m_index.records.size()) DeleteUnicodeCacheFile();
+  if (dropped + without == m_store.m_index.records.size()) m_store.DeleteUnicodeCacheFile();
   return dropped;
 }
 
@@ -165,19 +164,20 @@ bool CopyRecord(CXXFile& cache, CXXFile& out, uint64_t count, UnicodeCacheProgre
 
 }  // namespace
 
-CMailArticleData::CacheCompactResult CMailArticleData::CompactUnicodeCache(UnicodeCacheProgress& progress) {
+UnicodeCacheMaintenance::CacheCompactResult UnicodeCacheMaintenance::CompactUnicodeCache(
+    UnicodeCacheProgress& progress) {
   // A store that may not write would leave the index behind the new file.
-  if (LoadFailed()) return CacheCompactResult::Failed;
-  const std::filesystem::path path = GetUnicodeCachePath();
+  if (m_store.LoadFailed()) return CacheCompactResult::Failed;
+  const std::filesystem::path path = m_store.GetUnicodeCachePath();
   const std::filesystem::path temp = GetCompactedCachePath();
-  CXXFile out(kTextBlockSize);
+  CXXFile out(CTArticleData::kTextBlockSize);
   if (!out.Open(temp, CFileMode::modeCreate | CFileMode::modeWrite | CFileMode::shareExclusive, true)) {
-    KeepReport(StoreReport{CacheFailure(u"一時ファイルを作れません。\r\n", temp)});
+    m_store.KeepReport(StoreReport{CacheFailure(u"一時ファイルを作れません。\r\n", temp)});
     return CacheCompactResult::Failed;
   }
-  CXXFile cache(kTextBlockSize);
+  CXXFile cache(CTArticleData::kTextBlockSize);
   auto fail = [&](std::u16string_view text, const std::filesystem::path& about) {
-    if (!text.empty()) KeepReport(StoreReport{CacheFailure(text, about)});
+    if (!text.empty()) m_store.KeepReport(StoreReport{CacheFailure(text, about)});
     try {
       out.Close();
     } catch (const CFileException&) {
@@ -185,14 +185,14 @@ CMailArticleData::CacheCompactResult CMailArticleData::CompactUnicodeCache(Unico
     RemoveQuietly(temp);
     return text.empty() ? CacheCompactResult::Cancelled : CacheCompactResult::Failed;
   };
-  if (!OpenUnicodeCacheForRead(cache)) return fail(u"Ｕキャッシュファイルを開けません。\r\n", path);
+  if (!m_store.OpenUnicodeCacheForRead(cache)) return fail(u"Ｕキャッシュファイルを開けません。\r\n", path);
 
-  std::vector<uint64_t> offsets(m_index.records.size(), kNoCacheOffset);
+  std::vector<uint64_t> offsets(m_store.m_index.records.size(), kNoCacheOffset);
   uint32_t dropped = 0;
   try {
-    for (size_t i = 0; i < m_index.records.size(); ++i) {
+    for (size_t i = 0; i < m_store.m_index.records.size(); ++i) {
       if (progress.Cancelled()) return fail({}, {});
-      const MAILADDATA& record = m_index.records[i];
+      const MAILADDATA& record = m_store.m_index.records[i];
       if (record.cacheOffset == kNoCacheOffset) continue;
       // Only a record that reads back whole is worth copying; its length
       // is then known to lie inside the file.
@@ -218,42 +218,43 @@ CMailArticleData::CacheCompactResult CMailArticleData::CompactUnicodeCache(Unico
   // two leaves the synced new file beside an index that reads in it, and
   // the next load finishes the rename (RecoverInterruptedCacheCompaction).
   // Until the index is saved the old file and offsets stay as they were.
-  std::vector<uint64_t> previous(m_index.records.size());
+  std::vector<uint64_t> previous(m_store.m_index.records.size());
   for (size_t i = 0; i < offsets.size(); ++i) {
-    previous[i] = m_index.records[i].cacheOffset;
-    m_index.records[i].cacheOffset = offsets[i];
+    previous[i] = m_store.m_index.records[i].cacheOffset;
+    m_store.m_index.records[i].cacheOffset = offsets[i];
   }
   auto restore = [&] {
-    for (size_t i = 0; i < previous.size(); ++i) m_index.records[i].cacheOffset = previous[i];
+    for (size_t i = 0; i < previous.size(); ++i) m_store.m_index.records[i].cacheOffset = previous[i];
   };
-  SetChanged();
-  if (const Outcome saved = SaveAndDropEmptyText(); !saved) {
+  m_store.SetChanged();
+  if (const Outcome saved = m_store.SaveAndDropEmptyText(); !saved) {
     restore();
     RemoveQuietly(temp);
-    KeepReport(StoreReport{saved.Error()});
-    KeepReport(StoreReport{CacheFailure(u"インデックスファイルに書き込めません。\r\n", StoreFilePath(KeyPath()))});
+    m_store.KeepReport(StoreReport{saved.Error()});
+    m_store.KeepReport(
+        StoreReport{CacheFailure(u"インデックスファイルに書き込めません。\r\n", StoreFilePath(m_store.KeyPath()))});
     return CacheCompactResult::Failed;
   }
   // The old file is replaced by the rename, never deleted first.
   if (!RenameDurably(temp, path) && std::filesystem::exists(temp)) {
     restore();
-    SetChanged();
-    KeepIfFailed(SaveAndDropEmptyText());
+    m_store.SetChanged();
+    m_store.KeepIfFailed(m_store.SaveAndDropEmptyText());
     RemoveQuietly(temp);
-    KeepReport(StoreReport{CacheFailure(u"一時ファイルをリネームできません。\r\n", temp)});
+    m_store.KeepReport(StoreReport{CacheFailure(u"一時ファイルをリネームできません。\r\n", temp)});
     return CacheCompactResult::Failed;
   }
   progress.dropped += dropped;
   return CacheCompactResult::Done;
 }
 
-std::filesystem::path CMailArticleData::GetCompactedCachePath() const {
-  std::filesystem::path temp = GetUnicodeCachePath();
+std::filesystem::path UnicodeCacheMaintenance::GetCompactedCachePath() const {
+  std::filesystem::path temp = m_store.GetUnicodeCachePath();
   temp += ".$$$";
   return temp;
 }
 
-void CMailArticleData::RecoverInterruptedCacheCompaction() {
+void UnicodeCacheMaintenance::RecoverInterruptedCacheCompaction() {
   const std::filesystem::path temp = GetCompactedCachePath();
   std::error_code ec;
   if (!std::filesystem::exists(temp, ec)) return;
@@ -262,11 +263,11 @@ void CMailArticleData::RecoverInterruptedCacheCompaction() {
   // is the new one (or its offsets are the same in both): finish the rename.
   // Otherwise the crash came before the index was saved.
   bool matches = false;
-  CXXFile compacted(kTextBlockSize);
-  if (!LoadFailed() && compacted.Open(temp, CFileMode::modeRead | CFileMode::shareDenyWrite, true)) {
+  CXXFile compacted(CTArticleData::kTextBlockSize);
+  if (!m_store.LoadFailed() && compacted.Open(temp, CFileMode::modeRead | CFileMode::shareDenyWrite, true)) {
     matches = true;
     try {
-      for (const MAILADDATA& record : m_index.records) {
+      for (const MAILADDATA& record : m_store.m_index.records) {
         if (record.cacheOffset == kNoCacheOffset) continue;
         CUnicodeCache read;
         if (!read.Read(compacted, record.cacheOffset, true, record.key)) {
@@ -279,7 +280,7 @@ void CMailArticleData::RecoverInterruptedCacheCompaction() {
       matches = false;
     }
   }
-  if (!matches || !RenameDurably(temp, GetUnicodeCachePath())) RemoveQuietly(temp);
+  if (!matches || !RenameDurably(temp, m_store.GetUnicodeCachePath())) RemoveQuietly(temp);
 }
 
 }  // namespace taruvo
