@@ -4,6 +4,7 @@
 #include "store/files/CDemmandLoadObject.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CTArticleData.h"
+#include "store/room/LogCompaction.h"
 #include "store/room/RoomStoreOpen.h"
 
 namespace taruvo {
@@ -20,7 +21,7 @@ void ScanOneRoom(const CRoomInfo& room, const RoomScanOptions& options, RoomScan
   if (store != nullptr && handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
     if (options.recountMarks) store->RecountMarks();
     if (options.autoDelete && !(options.windowOpen && options.windowOpen(room))) store->ApplyAutoDelete();
-    if (options.freeSpace) (void)store->Compact(false, true);
+    if (options.freeSpace) (void)LogCompaction(*store).Compact(false, true);
     handle->Unlock(kEverythingChanged);
   }
   if (CDemmandLoadObject* object = handle->Object()) {

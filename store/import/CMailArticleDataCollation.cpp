@@ -17,6 +17,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/RecordChanges.h"
 #include "store/room/DuplicateKeys.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/MailDisplaySettings.h"
@@ -186,7 +187,7 @@ class RoomCollation {
       } else if ((other.flags & MailFlag::kContent) == 0) {
         m_work[m_mine[a].record] = MAILAXDATA{other.roomId, other.id};
         record.flags =
-            CTArticleData::CopyKeptMarks(record.flags, other.flags, settings.flagsToPreserve) | MailFlag::kChanged;
+            RecordChanges::CopyKeptMarks(record.flags, other.flags, settings.flagsToPreserve) | MailFlag::kChanged;
         if (settings.keepPlace) {
           record.timestamp2 = other.time;
           record.number = other.number;
@@ -261,7 +262,7 @@ std::vector<StoreReport> CMailArticleData::RemoveArticlesFromRoom(uint32_t roomI
     if (CMailArticleData* store = StoreOf(*handle)) {
       (void)store->ImportPending();
       std::vector<uint32_t> list(ids.begin(), ids.end());
-      store->MarkRecordsInIdList(list, MailFlag::kToBeRemoved);
+      RecordChanges(*store).MarkRecordsInIdList(list, MailFlag::kToBeRemoved);
       flagged = true;
     }
     handle->Unlock(0);

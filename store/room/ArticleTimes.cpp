@@ -6,6 +6,7 @@
 
 #include "foundation/text/NumberText.h"
 #include "store/room/CTArticleData.h"
+#include "store/room/RecordChanges.h"
 
 namespace taruvo {
 namespace {
@@ -55,7 +56,7 @@ std::optional<int64_t> ComposeTime(int64_t current, const DateTimeParts& given) 
 
 }  // namespace
 
-bool CTArticleData::SetRecordTimes(std::span<MAILADDATA* const> records, int year, int month, int day, int hour,
+bool RecordChanges::SetRecordTimes(std::span<MAILADDATA* const> records, int year, int month, int day, int hour,
                                    int minute, int second, int which) {
   const DateTimeParts given{year, month, day, hour, minute, second};
   // Every result first, so that a failure leaves all records as they were.
@@ -74,11 +75,11 @@ bool CTArticleData::SetRecordTimes(std::span<MAILADDATA* const> records, int yea
     if (stamp != times[next]) {
       stamp = times[next];
       record->flags |= MailFlag::kChanged;
-      SetChanged();
+      m_store.SetChanged();
     }
     ++next;
   }
-  RecountMarks();
+  m_store.RecountMarks();
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Writing the article property pages back into the selected records.
 #include "store/room/ArticleProperties.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/RecordChanges.h"
 
 namespace taruvo {
 
@@ -10,8 +11,8 @@ namespace {
 // given parts; true when the records changed.
 bool ApplyDateParts(CMailArticleData& store, std::span<MAILADDATA* const> selected, const DateParts& parts,
                     int which) {
-  return store.SetRecordTimes(selected, parts[kYear], parts[kMonth], parts[kDay], parts[kHour], parts[kMinute],
-                              parts[kSecond], which);
+  return RecordChanges(store).SetRecordTimes(selected, parts[kYear], parts[kMonth], parts[kDay], parts[kHour],
+                                             parts[kMinute], parts[kSecond], which);
 }
 
 }  // namespace
@@ -19,7 +20,7 @@ bool ApplyDateParts(CMailArticleData& store, std::span<MAILADDATA* const> select
 bool CMailArticleData::ApplyMarkPage(CMailArticleData& store, const ArticleMarkPageData& page,
                                      std::span<MAILADDATA* const> selected) {
   const MarkPageChanges changes = MarkChanges(page);
-  store.ChangeRecordFlags(selected, changes.set, changes.clear, 0, changes.makeNotNew);
+  RecordChanges(store).ChangeRecordFlags(selected, changes.set, changes.clear, 0, changes.makeNotNew);
   if (changes.makeNotNew) return true;
   // A date no record can take (out of range after a part was kept) changes
   // nothing at all.

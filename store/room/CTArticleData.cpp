@@ -1,5 +1,6 @@
 // Loading with recovery, unloading, status lines and the rebuild.
 #include "store/room/CTArticleData.h"
+#include "store/room/LogCompaction.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -183,7 +184,7 @@ bool CTArticleData::Load(const std::filesystem::path& keyPath, uint32_t labelId)
   StartLoad(keyPath);
   BeforeLoad();
   m_sessionHadRecords = false;
-  RecoverInterruptedCompaction();
+  LogCompaction(*this).RecoverInterruptedCompaction();
   if (!LoadIndexFile(keyPath, labelId)) {
     m_index = IndexContents{};
     // Half an import must not come back through the rebuild.

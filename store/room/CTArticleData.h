@@ -34,6 +34,9 @@ struct AutoDeleteRule;
 
 class CTArticleData : public CDemmandLoadObject {
   TARUVO_DECLARE_SERIAL(CTArticleData)
+  // The operations on the store as a whole, each a class of its own.
+  friend class LogCompaction;
+  friend class RecordChanges;
 
  public:
   // The text log's buffer (and the rebuild's read size).
@@ -195,18 +198,7 @@ class CTArticleData : public CDemmandLoadObject {
   // "Y" 0x08 "A" head, gave no record though it holds more than its head,
   // or the index could not be saved.
   bool RebuildIndexFromText();
-  enum class CompactResult { Done, NothingToDo, Refused, Failed };
-  // Rewrites the text log without the space of articles no record refers
-  // to, in ascending id order, with the "A" head and a status line for
-  // every article. Crash-safe: the new log and index are written beside the
-  // old ones and renamed into place; on any failure the originals stay.
-  // report: keep a notice (TakeReports) when there is nothing to free; a
-  // disk too full for the copy keeps a warning. force: compact even a log
-  // that needs no conversion.
-  CompactResult Compact(bool report, bool force);
-  // Finishes or undoes a compaction that a crash cut short (see
-  // CTArticleDataCompact.cpp); called by Load.
-  void RecoverInterruptedCompaction();
+  // (The compaction of the log is LogCompaction.)
   // Called by Load once the records are in: finishes or undoes work on the
   // room's other files that a crash cut short. The base has none.
   virtual void RecoverDependentFiles() {}
@@ -245,34 +237,7 @@ class CTArticleData : public CDemmandLoadObject {
   // every record of the list. Refused codes beep and change nothing; unknown
   // codes do nothing.
   virtual void SetMark(uint32_t code, MAILADDATA* record, std::span<MAILADDATA* const> records);
-  // Each record's flags become ((old | set) & ~clear) ^ toggle. With
-  // makeNotNew, a record stamped at or after the clear-new time is stamped
-  // min(TimeClearNew() - 1, now). Every counter, the new counter included
-  // (also when 0x80 changes), follows the change.
-  void ChangeRecordFlags(std::span<MAILADDATA* const> records, uint32_t set, uint32_t clear, uint32_t toggle,
-                         bool makeNotNew);
-  // Clears the mask's bits on every record.
-  void ClearMarks(uint32_t mask);
-  // Makes every record deletable (no article stays save planned).
-  void ClearSavePlanned();
-  // Stamps every new article min(TimeClearNew() - 1, now).
-  void MakeAllNotNew();
-  // Sorts ids (in place) and gives the mask's bits to the records whose id
-  // is listed, taking them from every other record. Neither changed bits
-  // nor counters are touched: the caller recounts.
-  void MarkRecordsInIdList(std::vector<uint32_t>& ids, uint32_t mask);
-  // target with the kept marks of source: the selection (0x1000) and those
-  // of check and the card marks that flagsToPreserve (the mail-window
-  // customisation's FlagsToPreserve) holds.
-  static uint32_t CopyKeptMarks(uint32_t target, uint32_t source, uint32_t flagsToPreserve);
-  // Sets a timestamp of every record (which 0: timestamp, else timestamp 2)
-  // from local-time components; a negative component keeps the record's
-  // own. A date that does not exist (Gregorian calendar) becomes the first
-  // day of the following month. All or nothing: false, with no record
-  // changed, when any record's result is out of range or cannot be
-  // converted. Recounts at the end.
-  [[nodiscard]] bool SetRecordTimes(std::span<MAILADDATA* const> records, int year, int month, int day, int hour,
-                                    int minute, int second, int which);
+  // (Changes to many records at once are RecordChanges.)
 
   // ---- auto-delete (ArticleAutoDelete.cpp)
   // The room's rule (its own, else the registry's common rule; the default

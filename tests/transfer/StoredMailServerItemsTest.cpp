@@ -27,6 +27,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/RecordChanges.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/MailDownloadDialog.h"
 #include "store/services/SortedMailServerNotes.h"
@@ -128,7 +129,7 @@ class StoredMailServerItemsTest : public ::testing::Test {
       EXPECT_TRUE(store->ImportNewMailFiles(0));
       std::vector<MAILADDATA*> all;
       for (size_t i = 0; i < store->GetRecordCount(); ++i) all.push_back(store->GetRecord(i));
-      store->ChangeRecordFlags(all, marks, 0, 0, false);
+      RecordChanges(*store).ChangeRecordFlags(all, marks, 0, 0, false);
       EXPECT_TRUE(store->Unload());
     }
     room->temporary = 0;

@@ -18,6 +18,8 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/RecordChanges.h"
+#include "store/room/LogCompaction.h"
 #include "store/room/CTArticleInfo.h"
 #include "store/services/FlatMailboxTree.h"
 #include "store/services/MailboxTree.h"
@@ -104,7 +106,7 @@ void ArticleCommands::RemoveSelected() {
   int firstRow = -1;
   std::vector<uint32_t> ids;
   for (const MAILADDATA* record : m_view.SelectedRecords(*store, &firstRow)) ids.push_back(record->id);
-  store->MarkRecordsInIdList(ids, MailFlag::kToBeRemoved);
+  RecordChanges(*store).MarkRecordsInIdList(ids, MailFlag::kToBeRemoved);
   Doc().UnlockStore(0);
   if (ids.empty()) return;
   // Every window of the document steps off the articles before they go.
@@ -301,7 +303,7 @@ void ArticleCommands::ChangeMarks(uint32_t set, uint32_t clear, uint32_t toggle)
   CMailArticleData* store = Doc().LockStore(true);
   if (store == nullptr) return;
   const std::vector<MAILADDATA*> records = m_view.SelectedRecords(*store);
-  store->ChangeRecordFlags(records, set, clear, toggle, false);
+  RecordChanges(*store).ChangeRecordFlags(records, set, clear, toggle, false);
   Doc().UnlockStore(-3);
 }
 
@@ -329,7 +331,7 @@ void ArticleCommands::CompactStore() {
   if (StoreBusy()) return;
   CMailArticleData* store = Doc().LockStore(true);
   if (store == nullptr) return;
-  (void)store->Compact(true, true);
+  (void)LogCompaction(*store).Compact(true, true);
   Doc().UnlockStore(0);
   ShowReports();
 }

@@ -10,6 +10,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/RecordChanges.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/MailboxTree.h"
 #include "store/services/MailboxTreeService.h"
@@ -205,11 +206,11 @@ void CMarkTree::ClearMarks() {
     }
     (void)store->ImportPending();
     if (mark.flag == kMarkFlagNew) {
-      store->MakeAllNotNew();
+      RecordChanges(*store).MakeAllNotNew();
     } else if (mark.flag == kMarkFlagSavePlanned) {
-      store->ClearSavePlanned();
+      RecordChanges(*store).ClearSavePlanned();
     } else {
-      store->ClearMarks(mark.flag);
+      RecordChanges(*store).ClearMarks(mark.flag);
     }
     store->PublishCounts(room->searchValid != 0);
     handle->Unlock(kMarksChangedHint);

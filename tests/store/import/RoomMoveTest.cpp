@@ -29,6 +29,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/LogCompaction.h"
 #include "store/room/UnicodeCacheMaintenance.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/SortedMailServerNotes.h"
@@ -152,7 +153,7 @@ class RoomMoveTest : public test::RoomFixture {
     }
     target.RemoveDeletedRecords(true, nullptr, false, false);
     target.SetChanged();
-    ASSERT_NE(target.Compact(false, true), CTArticleData::CompactResult::Failed);
+    ASSERT_NE(LogCompaction(target).Compact(false, true), LogCompaction::CompactResult::Failed);
     ASSERT_TRUE(target.Unload().Succeeded());
   }
 

@@ -10,6 +10,7 @@
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "store/registry/AutoDeleteRule.h"
+#include "store/room/RecordChanges.h"
 #include "store/services/BrowseHistoryRemoval.h"
 #include "tests/support/store/RecordingStoreServices.h"
 #include "tests/store/MarkStoreFixture.h"
@@ -237,7 +238,7 @@ TEST_F(AutoDeleteTest, RecordTimesFollowTheGregorianCalendar) {
     SCOPED_TRACE(c.name);
     auto store = StoreWith({Record(1, 0)});
     MAILADDATA* records[] = {store->GetRecord(0)};
-    ASSERT_TRUE(store->SetRecordTimes(records, c.year, c.month, c.day, 10, 20, 30, 0));
+    ASSERT_TRUE(RecordChanges(*store).SetRecordTimes(records, c.year, c.month, c.day, 10, 20, 30, 0));
     EXPECT_EQ(LocalOf(store->GetRecord(0)->timestamp), c.expected);
     EXPECT_EQ(store->GetRecord(0)->timestamp2, 1'600'000'000) << "only the chosen timestamp";
   }
@@ -248,15 +249,15 @@ TEST_F(AutoDeleteTest, RecordTimesKeepGivenComponentsAndCrossDaylightSaving) {
   auto store = StoreWith({Record(1, 0, 1'711'623'600), Record(2, 0, 1'711'623'600)});
   MAILADDATA* first[] = {store->GetRecord(0)};
   // Month and day change: 2024-03-28 12:00 CET becomes 2024-04-02 12:00 CEST.
-  ASSERT_TRUE(store->SetRecordTimes(first, -1, 4, 2, -1, -1, -1, 0));
+  ASSERT_TRUE(RecordChanges(*store).SetRecordTimes(first, -1, 4, 2, -1, -1, -1, 0));
   EXPECT_EQ(LocalOf(store->GetRecord(0)->timestamp), (LocalDate{2024, 4, 2, 12, 0, 0}));
   // 02:30 on the night the clocks go forward does not exist: the zone's
   // rules place it an hour later, 01:30 UTC.
   MAILADDATA* second[] = {store->GetRecord(1)};
-  ASSERT_TRUE(store->SetRecordTimes(second, 2024, 3, 31, 2, 30, 0, 1));
+  ASSERT_TRUE(RecordChanges(*store).SetRecordTimes(second, 2024, 3, 31, 2, 30, 0, 1));
   EXPECT_EQ(store->GetRecord(1)->timestamp2, 1'711'848'600);
   // 02:30 on the night they go back exists twice; either reading is a real time.
-  ASSERT_TRUE(store->SetRecordTimes(second, 2024, 10, 27, 2, 30, 0, 1));
+  ASSERT_TRUE(RecordChanges(*store).SetRecordTimes(second, 2024, 10, 27, 2, 30, 0, 1));
   EXPECT_TRUE(store->GetRecord(1)->timestamp2 == 1'729'989'000 || store->GetRecord(1)->timestamp2 == 1'729'992'600);
 }
 
@@ -267,7 +268,8 @@ TEST_F(AutoDeleteTest, RecordTimesAreAllOrNothing) {
   for (size_t i = 0; i < 2; ++i) store->GetRecord(i)->flags &= ~MailFlag::kChanged;
   store->SetChanged(false);
   MAILADDATA* both[] = {store->GetRecord(0), store->GetRecord(1)};
-  EXPECT_FALSE(store->SetRecordTimes(both, -1, 6, 1, -1, -1, -1, 0)) << "the second record's year is unusable";
+  EXPECT_FALSE(RecordChanges(*store).SetRecordTimes(both, -1, 6, 1, -1, -1, -1, 0))
+      << "the second record's year is unusable";
   EXPECT_EQ(store->GetRecord(0)->timestamp, 1'600'000'000);
   EXPECT_EQ(store->GetRecord(0)->flags & MailFlag::kChanged, 0u);
   EXPECT_FALSE(store->IsChanged());
@@ -283,7 +285,7 @@ TEST_F(AutoDeleteTest, RecordTimesAreAllOrNothing) {
   MAILADDATA* first[] = {store->GetRecord(0)};
   for (const Bad& b : kBad) {
     SCOPED_TRACE(b.name);
-    EXPECT_FALSE(store->SetRecordTimes(first, b.year, b.month, b.day, b.hour, b.minute, b.second, 0));
+    EXPECT_FALSE(RecordChanges(*store).SetRecordTimes(first, b.year, b.month, b.day, b.hour, b.minute, b.second, 0));
     EXPECT_EQ(store->GetRecord(0)->timestamp, 1'600'000'000);
   }
 }

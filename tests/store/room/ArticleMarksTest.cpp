@@ -6,6 +6,7 @@
 
 #include "store/files/MarkCodes.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/RecordChanges.h"
 #include "tests/store/MarkStoreFixture.h"
 
 namespace taruvo {
@@ -123,7 +124,7 @@ TEST_F(ArticleMarksTest, CountsArePublishedToTheRoomWithTheSearchFlag) {
   EXPECT_EQ(Room().Count(RoomCount::SavePlanned), 2u);
   // A search that found nothing leaves the search count marked as it was.
   Room().searchValid = 0;
-  store->ClearMarks(MailFlag::kSearchHit);
+  RecordChanges(*store).ClearMarks(MailFlag::kSearchHit);
   store->PublishCounts(true);
   EXPECT_EQ(Room().searchValid, 0u);
   EXPECT_EQ(Room().Count(RoomCount::SearchHits), 0u);
@@ -135,14 +136,14 @@ TEST_F(ArticleMarksTest, ChangeRecordFlagsFollowsEveryBitAndTheNewMark) {
   ASSERT_EQ(store->Counters().newArticles, 2u);
   MAILADDATA* all[] = {store->GetRecord(0), store->GetRecord(1), store->GetRecord(2)};
   // Never-new on: the new counter follows (it did not in older versions).
-  store->ChangeRecordFlags(all, MailFlag::kNeverNew | MailFlag::kSpade, MailFlag::kUnread, MailFlag::kDeletable,
-                           false);
+  RecordChanges(*store).ChangeRecordFlags(all, MailFlag::kNeverNew | MailFlag::kSpade, MailFlag::kUnread,
+                                          MailFlag::kDeletable, false);
   EXPECT_EQ(store->Counters().newArticles, 0u);
   EXPECT_EQ(store->Counters().spade, 3u);
   EXPECT_EQ(store->Counters().unread, 0u);
   ExpectCountsExact(*store);
   // And off again: new again.
-  store->ChangeRecordFlags(all, 0, MailFlag::kNeverNew, 0, false);
+  RecordChanges(*store).ChangeRecordFlags(all, 0, MailFlag::kNeverNew, 0, false);
   EXPECT_EQ(store->Counters().newArticles, 2u);
   ExpectCountsExact(*store);
 }
@@ -151,7 +152,7 @@ TEST_F(ArticleMarksTest, MakeNotNewStampsJustBeforeTheClearNewTime) {
   auto store = StoreWith({Record(1, 0, kNew), Record(2, 0, kOld)});
   MAILADDATA* first[] = {store->GetRecord(0)};
   store->GetRecord(0)->flags &= ~MailFlag::kChanged;
-  store->ChangeRecordFlags(first, 0, 0, 0, true);
+  RecordChanges(*store).ChangeRecordFlags(first, 0, 0, 0, true);
   EXPECT_EQ(store->GetRecord(0)->timestamp, TimeClearNew() - 1);
   EXPECT_NE(store->GetRecord(0)->flags & MailFlag::kChanged, 0u);
   EXPECT_EQ(store->Counters().newArticles, 0u);
@@ -159,7 +160,7 @@ TEST_F(ArticleMarksTest, MakeNotNewStampsJustBeforeTheClearNewTime) {
   // A clock behind the clear-new time: the article takes the clock's time.
   auto again = StoreWith({Record(1, 0, kNew)});
   m_clock.now = TimeClearNew() - 100;
-  again->MakeAllNotNew();
+  RecordChanges(*again).MakeAllNotNew();
   EXPECT_EQ(again->GetRecord(0)->timestamp, TimeClearNew() - 100);
   EXPECT_EQ(again->Counters().newArticles, 0u);
   ExpectCountsExact(*again);
@@ -182,12 +183,12 @@ TEST_F(ArticleMarksTest, StaleNewCounterNeverWraps) {
 TEST_F(ArticleMarksTest, ClearingMarksOverTheWholeStore) {
   auto store = StoreWith({Record(1, MailFlag::kCheck | MailFlag::kHeart), Record(2, MailFlag::kDeletable),
                           Record(3, MailFlag::kCheck)});
-  store->ClearMarks(MailFlag::kCheck | MailFlag::kHeart);
+  RecordChanges(*store).ClearMarks(MailFlag::kCheck | MailFlag::kHeart);
   EXPECT_EQ(store->Counters().check, 0u);
   EXPECT_EQ(store->Counters().heart, 0u);
   EXPECT_EQ(store->GetRecord(1)->flags & MailFlag::kChanged, 0u) << "a record without those marks is not touched";
   ExpectCountsExact(*store);
-  store->ClearSavePlanned();
+  RecordChanges(*store).ClearSavePlanned();
   EXPECT_EQ(store->Counters().savePlanned, 0u);
   for (size_t i = 0; i < 3; ++i) EXPECT_NE(store->GetRecord(i)->flags & MailFlag::kDeletable, 0u);
   ExpectCountsExact(*store);
@@ -196,7 +197,7 @@ TEST_F(ArticleMarksTest, ClearingMarksOverTheWholeStore) {
 TEST_F(ArticleMarksTest, MarkRecordsInIdList) {
   auto store = StoreWith({Record(1, MailFlag::kClub), Record(5, 0), Record(7, MailFlag::kClub), Record(9, 0)});
   std::vector<uint32_t> ids{9, 3, 5};
-  store->MarkRecordsInIdList(ids, MailFlag::kClub);
+  RecordChanges(*store).MarkRecordsInIdList(ids, MailFlag::kClub);
   EXPECT_EQ(ids, (std::vector<uint32_t>{3, 5, 9})) << "the caller's list is sorted in place";
   const uint32_t expected[] = {0, MailFlag::kClub, 0, MailFlag::kClub};
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(store->GetRecord(i)->flags & MailFlag::kClub, expected[i]) << i;
@@ -206,8 +207,8 @@ TEST_F(ArticleMarksTest, MarkRecordsInIdList) {
 TEST(CopyKeptMarksTest, SelectionAlwaysAndOnlyThePreservedMarks) {
   const uint32_t source = MailFlag::kSelected | MailFlag::kCheck | MailFlag::kSpade | MailFlag::kUnread;
   const uint32_t target = MailFlag::kHeart | MailFlag::kContent;
-  EXPECT_EQ(CTArticleData::CopyKeptMarks(target, source, 0), target | MailFlag::kSelected);
-  EXPECT_EQ(CTArticleData::CopyKeptMarks(target, source, MailFlag::kCheck | MailFlag::kHeart | MailFlag::kUnread),
+  EXPECT_EQ(RecordChanges::CopyKeptMarks(target, source, 0), target | MailFlag::kSelected);
+  EXPECT_EQ(RecordChanges::CopyKeptMarks(target, source, MailFlag::kCheck | MailFlag::kHeart | MailFlag::kUnread),
             MailFlag::kContent | MailFlag::kSelected | MailFlag::kCheck)
       << "the heart goes (the source lacks it), unread is never copied";
 }
@@ -252,8 +253,8 @@ TEST_F(ArticleMarksTest, CountersNeverDrift) {
       (void)store->SetRecordFlag(*store->GetRecord(pick(n)), kBits[pick(std::size(kBits))], pick(2) == 1);
     } else if (op == 4) {
       const std::vector<MAILADDATA*> list = randomList();
-      store->ChangeRecordFlags(list, randomFlags() & pick(0x1000), randomFlags() & pick(0x1000),
-                               randomFlags() & pick(0x1000), pick(2) == 1);
+      RecordChanges(*store).ChangeRecordFlags(list, randomFlags() & pick(0x1000), randomFlags() & pick(0x1000),
+                                              randomFlags() & pick(0x1000), pick(2) == 1);
     } else if (op == 5) {
       for (uint32_t k = pick(4) + 1; k > 0; --k) store->Append(Record(nextId++, randomFlags(), randomTime()));
       store->Resort();
@@ -266,14 +267,14 @@ TEST_F(ArticleMarksTest, CountersNeverDrift) {
       store->ApplyAutoDelete();
     } else if (op == 8) {
       const uint32_t which = pick(3);
-      if (which == 0) store->ClearMarks(kBits[pick(std::size(kBits))]);
-      if (which == 1) store->ClearSavePlanned();
-      if (which == 2) store->MakeAllNotNew();
+      if (which == 0) RecordChanges(*store).ClearMarks(kBits[pick(std::size(kBits))]);
+      if (which == 1) RecordChanges(*store).ClearSavePlanned();
+      if (which == 2) RecordChanges(*store).MakeAllNotNew();
     } else if (n > 0) {
       const std::vector<MAILADDATA*> list = randomList();
       // Hour and minute only, so that every result is a real time.
-      EXPECT_TRUE(store->SetRecordTimes(list, -1, -1, -1, static_cast<int>(pick(24)), static_cast<int>(pick(60)),
-                                        -1, static_cast<int>(pick(2))));
+      EXPECT_TRUE(RecordChanges(*store).SetRecordTimes(list, -1, -1, -1, static_cast<int>(pick(24)),
+                                                       static_cast<int>(pick(60)), -1, static_cast<int>(pick(2))));
     }
     ExpectCountsExact(*store);
     if (HasFailure()) break;

@@ -9,6 +9,7 @@
 
 #include "platform/Outcome.h"
 #include "store/files/KillPoints.h"
+#include "store/room/LogCompaction.h"
 #include "store/files/TextLogHead.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/store/RoomFixture.h"
@@ -76,7 +77,7 @@ class CompactionTest : public RoomFixture {
     return RunInChild([&] {
       prepare();
       auto store = OpenRoom();
-      return store->Compact(false, true) == CTArticleData::CompactResult::Done ? 0 : 3;
+      return LogCompaction(*store).Compact(false, true) == LogCompaction::CompactResult::Done ? 0 : 3;
     });
   }
 
@@ -88,7 +89,7 @@ class CompactionTest : public RoomFixture {
 TEST_F(CompactionTest, FreesSpaceAndEndsEveryArticleWithALineEnd) {
   MakeSparseRoom();
   auto store = OpenRoom();
-  EXPECT_EQ(store->Compact(true, true), CTArticleData::CompactResult::Done);
+  EXPECT_EQ(LogCompaction(*store).Compact(true, true), LogCompaction::CompactResult::Done);
   EXPECT_LT(ReadFileBytes(LogPath()).size(), m_log.size());
   EXPECT_EQ(store->FindRecordById(2)->length, m_digests[2].first + 2);
   store.reset();
@@ -108,9 +109,9 @@ TEST_F(CompactionTest, FreesSpaceAndEndsEveryArticleWithALineEnd) {
 TEST_F(CompactionTest, CompactLogReportsNothingToFree) {
   MakeRoom(GenerateArticles(3));
   auto store = OpenRoom();
-  EXPECT_EQ(store->Compact(false, false), CTArticleData::CompactResult::NothingToDo);
+  EXPECT_EQ(LogCompaction(*store).Compact(false, false), LogCompaction::CompactResult::NothingToDo);
   EXPECT_TRUE(Reports(*store).empty());
-  EXPECT_EQ(store->Compact(true, true), CTArticleData::CompactResult::NothingToDo);
+  EXPECT_EQ(LogCompaction(*store).Compact(true, true), LogCompaction::CompactResult::NothingToDo);
   EXPECT_EQ(Reports(*store), std::vector<std::u16string>{std::u16string(StoreResourceText(StoreText::kNoSpaceToFree))});
 }
 
@@ -139,7 +140,7 @@ TEST_F(CompactionTest, OldHeadsAreRewrittenEvenWithNothingRemoved) {
     auto store = OpenRoom();
     const int64_t shift = static_cast<int64_t>(changed.size()) - static_cast<int64_t>(original.size());
     for (size_t i = 0; i < store->GetRecordCount(); ++i) store->GetRecord(i)->textOffset += shift;
-    EXPECT_EQ(store->Compact(false, false), CTArticleData::CompactResult::Done);
+    EXPECT_EQ(LogCompaction(*store).Compact(false, false), LogCompaction::CompactResult::Done);
     const std::string log = ReadLog();
     EXPECT_TRUE(log.starts_with(kTextLogHead));
     for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(ArticleBytes(*store, *store->GetRecord(i)), bytes[i]);

@@ -30,6 +30,7 @@
 #include "store/files/StoreTexts.h"
 #include "store/files/TextLogHead.h"
 #include "store/room/CTArticleData.h"
+#include "store/room/LogCompaction.h"
 
 namespace taruvo {
 namespace {
@@ -67,58 +68,58 @@ bool EndsWithLineEnd(CXXFile& log, const MAILADDATA& record) {
 
 }  // namespace
 
-void CTArticleData::RecoverInterruptedCompaction() {
-  const std::filesystem::path base = StoreFilePath(LogBase());
+void LogCompaction::RecoverInterruptedCompaction() {
+  const std::filesystem::path base = StoreFilePath(m_store.LogBase());
   const std::filesystem::path newLog = WithExtension(base, ".$T$");
   const std::filesystem::path newIndex = WithExtension(base, ".$I$");
   if (Exists(newIndex) && !Exists(newLog)) {
     // The new log was committed; its index had not been put in place yet.
-    if (RenameDurably(newIndex, StoreFilePath(KeyPath()))) return;
+    if (RenameDurably(newIndex, StoreFilePath(m_store.KeyPath()))) return;
   }
   RemoveQuietly(newLog);
   RemoveQuietly(newIndex);
 }
 
-CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
-  if (LoadFailed()) return CompactResult::Refused;
-  CXXFile log(kTextBlockSize);
-  if (!OpenTextForRead(log)) return CompactResult::Failed;
+LogCompaction::CompactResult LogCompaction::Compact(bool report, bool force) {
+  if (m_store.LoadFailed()) return CompactResult::Refused;
+  CXXFile log(CTArticleData::kTextBlockSize);
+  if (!m_store.OpenTextForRead(log)) return CompactResult::Failed;
   const TextLogHead head = ReadTextLogHead(log);
   const bool mustRewrite = head.warningLine || head.marker != TextLogHead::Marker::A;
   if (!mustRewrite && !force) return CompactResult::NothingToDo;
 
-  const std::u16string label = m_roomName + u" " + std::u16string(StoreResourceText(StoreText::kFreeingSpace));
+  const std::u16string label = m_store.RoomName() + u" " + std::u16string(StoreResourceText(StoreText::kFreeingSpace));
   CProgressionDisplay sizing(label + u"(容量計算中)", -1, 1, true);
-  const uint64_t lineSize = GetStatusLineLength() + 2;
+  const uint64_t lineSize = m_store.GetStatusLineLength() + 2;
   uint64_t compactSize = kTextLogHead.size();
-  for (const MAILADDATA& record : m_index.records) compactSize += record.length + lineSize;
+  for (const MAILADDATA& record : m_store.m_index.records) compactSize += record.length + lineSize;
   if (!mustRewrite && log.GetLength() <= compactSize) {
     if (report) {
-      KeepReport(StoreReport{Failure{{}, std::u16string(StoreResourceText(StoreText::kNoSpaceToFree))},
-                             UserPrompt::Kind::Information});
+      m_store.KeepReport(StoreReport{Failure{{}, std::u16string(StoreResourceText(StoreText::kNoSpaceToFree))},
+                                     UserPrompt::Kind::Information});
     }
     return CompactResult::NothingToDo;
   }
   std::error_code ec;
   const std::filesystem::space_info space = std::filesystem::space(DataFolder(), ec);
   // Each article may gain a line end; the index goes beside it too.
-  if (!ec && compactSize + 2 * m_index.records.size() + 66 * m_index.records.size() > space.available) {
-    KeepReport(StoreReport{Failure{{}, std::u16string(StoreResourceText(StoreText::kDiskTooFull))},
-                           UserPrompt::Kind::Warning});
+  if (!ec && compactSize + 2 * m_store.m_index.records.size() + 66 * m_store.m_index.records.size() > space.available) {
+    m_store.KeepReport(StoreReport{Failure{{}, std::u16string(StoreResourceText(StoreText::kDiskTooFull))},
+                                   UserPrompt::Kind::Warning});
     return CompactResult::Refused;
   }
   sizing.Show(false);
 
-  const std::filesystem::path base = StoreFilePath(LogBase());
+  const std::filesystem::path base = StoreFilePath(m_store.LogBase());
   const std::filesystem::path newLogPath = WithExtension(base, ".$T$");
   const std::filesystem::path newIndexPath = WithExtension(base, ".$I$");
   RemoveQuietly(newIndexPath);
-  IndexContents compacted = m_index;
+  IndexContents compacted = m_store.m_index;
   try {
     CProgressionDisplay progress(label, 0, 1, true);
-    CXXFile out(kTextBlockSize);
-    if (!out.Open(newLogPath, CFileMode::modeCreate | CFileMode::modeReadWrite | CFileMode::shareExclusive |
-                                  CFileMode::typeBinary,
+    CXXFile out(CTArticleData::kTextBlockSize);
+    if (!out.Open(newLogPath,
+                  CFileMode::modeCreate | CFileMode::modeReadWrite | CFileMode::shareExclusive | CFileMode::typeBinary,
                   true)) {
       return CompactResult::Failed;
     }
@@ -131,7 +132,7 @@ CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
       const uint64_t oldOffset = record.textOffset;
       const uint32_t oldLength = record.length;
       record.length = oldLength + (addLineEnd ? 2 : 0);
-      const std::string line = GetStatusLine(record) + "\r\n";
+      const std::string line = m_store.GetStatusLine(record) + "\r\n";
       out.Write(line.data(), static_cast<uint32_t>(line.size()));
       record.textOffset = out.GetPosition();
       log.Seek(static_cast<int64_t>(oldOffset), SeekOrigin::Begin);
@@ -146,7 +147,7 @@ CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
     log.Close();
     std::string image;
     CArchive ar = CArchive::ForStoring(image, newIndexPath);
-    StoreIndex(ar, compacted, m_threading);
+    StoreIndex(ar, compacted, m_store.Threading());
     if (!WriteSyncedFile(newIndexPath, image)) throw CFileException(CFileException::diskFull, -1, newIndexPath);
     StoreKillPoint("compact-index-written");
   } catch (const CFileException& e) {
@@ -156,7 +157,7 @@ CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
     return CompactResult::Failed;
   }
   // The commit: from here on the new log is the log.
-  if (!RenameDurably(newLogPath, GetTextFilePath())) {
+  if (!RenameDurably(newLogPath, m_store.GetTextFilePath())) {
     if (Exists(newLogPath)) {
       RemoveQuietly(newLogPath);
       RemoveQuietly(newIndexPath);
@@ -164,10 +165,10 @@ CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
     }
     // Renamed, but the folder did not sync: the new log is in place all the same.
   }
-  m_index.records = std::move(compacted.records);
+  m_store.m_index.records = std::move(compacted.records);
   // The removed articles are gone from the new log.
-  m_leftIndex.clear();
-  const std::filesystem::path indexPath = StoreFilePath(KeyPath());
+  m_store.m_leftIndex.clear();
+  const std::filesystem::path indexPath = StoreFilePath(m_store.KeyPath());
   if (!RenameDurably(newIndexPath, indexPath)) {
     if (Exists(newIndexPath)) {
       // The old index no longer fits the log: better none (a rebuild from
@@ -175,10 +176,10 @@ CTArticleData::CompactResult CTArticleData::Compact(bool report, bool force) {
       RemoveQuietly(indexPath);
       RemoveQuietly(newIndexPath);
     }
-    SetChanged();
+    m_store.SetChanged();
   }
-  if (m_index.records.empty()) {
-    if (const Outcome saved = SaveAndDropEmptyText(); !saved) KeepReport(StoreReport{saved.Error()});
+  if (m_store.m_index.records.empty()) {
+    if (const Outcome saved = m_store.SaveAndDropEmptyText(); !saved) m_store.KeepReport(StoreReport{saved.Error()});
   }
   return CompactResult::Done;
 }
