@@ -41,6 +41,7 @@
 #include "store/files/StoreTexts.h"
 #include "store/files/TextLogHead.h"
 #include "store/import/ImportServices.h"
+#include "store/import/PostImportSort.h"
 #include "store/import/SpoolUnicodeCache.h"
 #include "store/registry/AutoDeleteRule.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -743,7 +744,7 @@ int CMailArticleData::ImportPending() {
     KeepIfFailed(imported);
     result = imported ? 1 : 0;
   }
-  if (SortAfterImport() != 0) result = 1;
+  if (PostImportSort(*this).SortAfterImport() != 0) result = 1;
   return result;
 }
 

@@ -97,4 +97,12 @@ int CompareDetectKeys(const DetectKey& a, const DetectKey& b) {
 
 uint32_t Crc32OfStringA(std::string_view bytes) { return Crc32(bytes.data(), bytes.size()); }
 
+std::vector<MAILADDATA*> CMailArticleData::SelectedRecords() {
+  std::vector<MAILADDATA*> selected;
+  for (MAILADDATA& record : m_index.records) {
+    if ((record.flags & MailFlag::kSelected) != 0) selected.push_back(&record);
+  }
+  return selected;
+}
+
 }  // namespace taruvo

@@ -49,6 +49,8 @@ class CMailArticleData : public CTArticleData {
   friend class ArticleAccept;
   friend class ArticleHandOver;
   friend class UnicodeCacheMaintenance;
+  friend class ArticlePropertyEdit;
+  friend class PostImportSort;
   friend class RoomCollation;
   friend class ReplyPreparer;
 
@@ -118,24 +120,9 @@ class CMailArticleData : public CTArticleData {
   // (TakeReports).
   size_t DeleteAttachments(const std::vector<MAILADDATA*>& records, bool addNote);
 
-  // ---- the property sheet of the selected articles (CMailArticleDataProperties.cpp)
-  // The records flagged selected (0x1000), in record order.
+  // The records flagged selected (0x1000), in record order. (The property
+  // sheet that edits them is ArticlePropertyEdit.)
   std::vector<MAILADDATA*> SelectedRecords();
-  // The mark and order pages preset from the selected records.
-  ArticlePropertySheetData PresetProperties();
-  // Clears every record's thread-work flag, writes both pages back into the
-  // selected records and re-sorts when either may have moved an article.
-  // True when it re-sorted.
-  bool ApplyProperties(const ArticlePropertySheetData& sheet);
-  // Marks (set, cleared or left mixed), make-not-new, and the receive time
-  // from the changed date parts. True when the display order may have changed.
-  static bool ApplyMarkPage(CMailArticleData& store, const ArticleMarkPageData& page,
-                            std::span<MAILADDATA* const> selected);
-  // The display time, the ordinal and, in a room that keeps threads, the
-  // parent (given by hand, or found by reference again). True when the
-  // display order may have changed.
-  static bool ApplyOrderPage(CMailArticleData& store, const ArticleOrderPageData& page,
-                             std::span<MAILADDATA* const> selected);
 
   // ---- reading one article (MailArticleReading.cpp). log is the room's
   // text log opened by OpenTextForRead; where it may be null, the log is
@@ -266,64 +253,7 @@ class CMailArticleData : public CTArticleData {
   // Resizes the record array to n records.
   void SetRecordCount(size_t n) { m_index.records.resize(n); }
 
-  // ---- after the import (CMailArticleDataSort.cpp, CMailArticleDataCollation.cpp)
-  // Re-collates the receiving room with the other rooms, runs the sorter,
-  // recounts and removes the replaced copies. The sorter's result; 0 when
-  // this is not the receiving room or it holds no records.
-  int SortAfterImport();
-  // The mails of the receiving room's records that replace a head-only copy
-  // in another room: what their server items need to learn.
-  struct ReplacingMail {
-    std::u16string account;
-    std::string uidl;
-    std::string messageId;
-    uint32_t date = 0;
-  };
-  // Sizes work to the record count (every entry none) and compares the
-  // receiving room's re-fetched mail (not flagged 0x400000, not sent) with
-  // the articles of the same dates in every other room that can be locked:
-  // a head-only record whose mail another room holds goes (with its work
-  // entry); a whole record whose mail another room holds only as its head
-  // takes that copy's kept marks (and, with keepPlace, its time and
-  // number) and its work entry names the copy. replacing receives the
-  // mails of those whole records.
-  void CollateWithOtherRooms(std::vector<MAILAXDATA>& work, std::vector<ReplacingMail>* replacing = nullptr);
-  // Appends to keys the duplicate keys of this store's received MIME
-  // articles whose packed date is in dates (sorted), read from log.
-  void CollectKeysForDates(CXXFile& log, std::vector<RECVMAILFINDDATA>& keys, std::span<const uint32_t> dates);
-  // Removes from their rooms the articles the work list names (room, id).
-  // What those rooms had for the user.
-  [[nodiscard]] static std::vector<StoreReport> RemoveReplacedArticles(std::span<const MAILAXDATA> work);
-  // Removes the articles with the ids (ascending) from the room, each step
-  // under the room's exclusive lock; a room that cannot be opened or locked
-  // keeps them. What the room had for the user (its load, its save).
-  [[nodiscard]] static std::vector<StoreReport> RemoveArticlesFromRoom(uint32_t roomId,
-                                                                       std::span<const uint32_t> ids);
-  // The whole mails are stored: their server items lose "new" and the
-  // download reservation and gain "whole mail received" (a seen time still
-  // at its default becomes now), and the lists are saved; the failure of
-  // that save.
-  [[nodiscard]] static Outcome NoteWholeMailsStored(std::span<const ReplacingMail> mails);
-
-  // ---- the lists of mails left on the servers (CMailArticleDataServerItems.cpp)
-  // The server item of a received MIME article whose content was not
-  // received, when the session's lists may hold its date and Message-ID
-  // CRC: read from the article's internal lines and header in log. Nothing
-  // otherwise. The session holds the lists' lock.
-  static std::optional<ServerMailItemRef> FindServerItem(ServerMailSession& lists, MAILADDATA& record, CXXFile& log);
-  // Reserves (or cancels) the download of the rest of the mail: the item's
-  // flag 0x800, and the record's cached server state (0x20000 cleared,
-  // 0x40000 as reserved, 0x80000 set).
-  static void SetServerDownload(bool reserve, MAILADDATA& record, const ServerMailItemRef& item);
-  enum class ServerDownloadMode { Cancel = 0, Reserve = 2, Toggle = 3 };
-  // Applies the mode to the server item of every record that has one; the
-  // lists are changed in memory only (their next save writes them). Tells
-  // the control center that the to-do list changed.
-  void SyncServerMailList(std::span<MAILADDATA* const> records, ServerDownloadMode mode);
-  // Lists the server items of the chosen received mails (whole or not) in
-  // the download dialog, then drops every record's display information and
-  // tells the control center that the to-do list may have changed.
-  void ShowServerMailList(std::span<MAILADDATA* const> records);
+  // ---- the lists of mails left on the servers (ServerMailItems.cpp)
   // Mark code 1000 (the server-content mark) here: the clicked head-only
   // article's download reservation flips, the other given head-only
   // articles follow, and the lists are saved. Other codes as the base.
@@ -382,10 +312,7 @@ class CMailArticleData : public CTArticleData {
   void RecoverInterruptedImport(bool indexLoaded) override;
 
  private:
-
   static constexpr size_t kMailStatusLineLengthValue = 75;
-  static bool ApplyParentChoice(CMailArticleData& store, const ArticleOrderPageData& page,
-                                std::span<MAILADDATA* const> selected);
 };
 
 // What deleting attachments takes from an article of the predecessor

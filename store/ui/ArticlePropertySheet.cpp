@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ui/DialogButtonRow.h"
+#include "store/room/ArticlePropertyEdit.h"
 #include "store/room/CMailArticleData.h"
 #include "store/ui/CArticlePropMark.h"
 #include "store/ui/CArticlePropMisc.h"
@@ -13,7 +14,7 @@
 namespace taruvo {
 
 ArticlePropertySheet::ArticlePropertySheet(CMailArticleData& store, QWidget* parent)
-    : QDialog(parent), m_store(store), m_data(store.PresetProperties()), m_tabs(new QTabWidget) {
+    : QDialog(parent), m_store(store), m_data(ArticlePropertyEdit(store).PresetProperties()), m_tabs(new QTabWidget) {
   setWindowTitle(QStringLiteral("プロパティ"));
   for (const MAILADDATA* record : store.SelectedRecords()) m_selected.push_back(record);
   m_pages = {new CArticlePropMark(m_data.mark), new CArticlePropOrder(m_data.order, store, m_selected),
@@ -35,7 +36,7 @@ bool ArticlePropertySheet::Apply() {
     }
   }
   for (ArticlePropertyPage* page : m_pages) page->OnOK();
-  (void)m_store.ApplyProperties(m_data);
+  (void)ArticlePropertyEdit(m_store).ApplyProperties(m_data);
   QDialog::accept();
   return true;
 }

@@ -27,6 +27,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CArticleNumberConverter.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/ServerMailItems.h"
 #include "store/room/RecordChanges.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/MailDownloadDialog.h"
@@ -379,7 +380,7 @@ TEST_F(StoredMailServerItemsTest, ReserveCancelAndToggleRoundTripThroughTheLists
   MAILADDATA* records[] = {store->GetRecord(0), store->GetRecord(1)};
   const uint32_t unlisted = records[1]->flags;
 
-  using Mode = CMailArticleData::ServerDownloadMode;
+  using Mode = ServerMailItems::ServerDownloadMode;
   const struct {
     Mode mode;
     bool reserved;
@@ -387,7 +388,7 @@ TEST_F(StoredMailServerItemsTest, ReserveCancelAndToggleRoundTripThroughTheLists
                {Mode::Toggle, true},  {Mode::Toggle, false}, {Mode::Toggle, true}};
   for (const auto& step : steps) {
     SCOPED_TRACE(static_cast<int>(step.mode));
-    store->SyncServerMailList(records, step.mode);
+    ServerMailItems(*store).SyncServerMailList(records, step.mode);
     EXPECT_EQ((records[0]->flags & MailFlag::kDownloadReserved) != 0, step.reserved);
     EXPECT_EQ(records[0]->flags & (MailFlag::kServerState1 | MailFlag::kDisplayStateValid),
               MailFlag::kDisplayStateValid);
@@ -437,7 +438,7 @@ TEST_F(StoredMailServerItemsTest, ServerMailListShowsOneRowPerChosenMailStillLis
 
   test::RecordingMailDownloadDialog dialog;
   MailDownloadDialog* previous = SetMailDownloadDialog(&dialog);
-  store->ShowServerMailList(chosen);
+  ServerMailItems(*store).ShowServerMailList(chosen);
   SetMailDownloadDialog(previous);
 
   ASSERT_EQ(dialog.shown.size(), 1u);

@@ -18,6 +18,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/ServerMailItems.h"
 #include "store/room/RecordChanges.h"
 #include "store/room/LogCompaction.h"
 #include "store/room/CTArticleInfo.h"
@@ -312,7 +313,7 @@ void ArticleCommands::SetDownloadMark(int mode) {
   CMailArticleData* store = Doc().LockStore(true);
   if (store == nullptr) return;
   const std::vector<MAILADDATA*> records = m_view.SelectedRecords(*store);
-  store->SyncServerMailList(records, static_cast<CMailArticleData::ServerDownloadMode>(mode));
+  ServerMailItems(*store).SyncServerMailList(records, static_cast<ServerMailItems::ServerDownloadMode>(mode));
   Doc().UnlockStore(-3);
 }
 
@@ -321,7 +322,7 @@ void ArticleCommands::ReserveDownload() {
   CMailArticleData* store = Doc().LockStore(true);
   if (store == nullptr) return;
   const std::vector<MAILADDATA*> records = m_view.SelectedRecords(*store);
-  store->ShowServerMailList(records);
+  ServerMailItems(*store).ShowServerMailList(records);
   Doc().UnlockStore(-3);
 }
 

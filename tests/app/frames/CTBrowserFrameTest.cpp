@@ -51,6 +51,7 @@
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/import/PostImportSort.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
 #include "store/services/StoreNotices.h"
@@ -312,7 +313,7 @@ TEST_F(BrowserFrameTest, ArticlesRemovedByTheStoreMoveTheCursorOffFirst) {
     ids.push_back(store->GetRecord(order[29])->id);
     mail->Document().UnlockStore(0);
   }
-  EXPECT_TRUE(CMailArticleData::RemoveArticlesFromRoom(roomId, ids).empty());
+  EXPECT_TRUE(PostImportSort::RemoveArticlesFromRoom(roomId, ids).empty());
   EXPECT_EQ(view.RowCount(), 29);
   EXPECT_EQ(view.CurrentRow(), 28);
   // A download reservation's change reaches the to-do page's idle step.

@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "store/room/ArticlePropertyEdit.h"
 #include "store/room/ArticleProperties.h"
 #include "tests/support/store/RoomFixture.h"
 
@@ -33,13 +34,13 @@ class ApplyPropertiesTest : public test::RoomFixture {
 };
 
 TEST_F(ApplyPropertiesTest, MarkPageSetsClearsAndLeavesMixedBoxes) {
-  ArticlePropertySheetData sheet = m_store->PresetProperties();
+  ArticlePropertySheetData sheet = ArticlePropertyEdit(*m_store).PresetProperties();
   // Records 2 and 3: unread differs (mixed), check differs (mixed).
   ASSERT_EQ(sheet.mark.unread, kStateMixed);
   sheet.mark.spade = kStateAll;
   sheet.mark.heart = kStateNone;
   sheet.mark.dateTexts[kYear] = u"2024";  // only the year changes
-  EXPECT_TRUE(m_store->ApplyProperties(sheet));
+  EXPECT_TRUE(ArticlePropertyEdit(*m_store).ApplyProperties(sheet));
   for (const size_t i : {size_t{1}, size_t{2}}) {
     SCOPED_TRACE(i);
     EXPECT_EQ(At(i).flags & MailFlag::kUnread, m_before[i].flags & MailFlag::kUnread);  // left alone
@@ -64,8 +65,8 @@ TEST_F(ApplyPropertiesTest, MarkPageSetsClearsAndLeavesMixedBoxes) {
 }
 
 TEST_F(ApplyPropertiesTest, UntouchedPagesChangeNothing) {
-  const ArticlePropertySheetData sheet = m_store->PresetProperties();
-  EXPECT_FALSE(m_store->ApplyProperties(sheet));
+  const ArticlePropertySheetData sheet = ArticlePropertyEdit(*m_store).PresetProperties();
+  EXPECT_FALSE(ArticlePropertyEdit(*m_store).ApplyProperties(sheet));
   for (size_t i = 0; i < m_before.size(); ++i) {
     EXPECT_EQ(At(i).flags & ~MailFlag::kThreadWork, m_before[i].flags & ~MailFlag::kThreadWork);
     EXPECT_EQ(At(i).timestamp, m_before[i].timestamp);
@@ -83,7 +84,7 @@ TEST_F(ApplyPropertiesTest, OrderPageTimeOrdinalAndParents) {
   page.dateTexts[kMonth] = u"2";
   page.ordinalText = u"4294967295";
   page.autoParent = true;
-  EXPECT_TRUE(CMailArticleData::ApplyOrderPage(*m_store, page, Selected()));
+  EXPECT_TRUE(ArticlePropertyEdit(*m_store).ApplyOrderPage(page, Selected()));
   EXPECT_EQ(LocalParts(At(1).timestamp2).tm_mon, 1);
   EXPECT_EQ(At(1).timestamp, m_before[1].timestamp);
   EXPECT_EQ(At(1).number, 4294967295u);
@@ -101,17 +102,17 @@ TEST_F(ApplyPropertiesTest, OrderPageTimeOrdinalAndParents) {
   given.threadsValid = true;
   given.givenParent = true;
   given.parentText = u"0";
-  EXPECT_TRUE(CMailArticleData::ApplyOrderPage(*m_store, given, Selected()));
+  EXPECT_TRUE(ArticlePropertyEdit(*m_store).ApplyOrderPage(given, Selected()));
   for (const size_t i : {size_t{1}, size_t{2}}) {
     EXPECT_EQ(At(i).referenceDistance, 0);
     EXPECT_EQ(At(i).parentId, 0u);
   }
-  EXPECT_FALSE(CMailArticleData::ApplyOrderPage(*m_store, given, Selected()));  // already so
+  EXPECT_FALSE(ArticlePropertyEdit(*m_store).ApplyOrderPage(given, Selected()));  // already so
 
   // A room without threads keeps its parents whatever the page says.
   given.threadsValid = false;
   given.parentText = u"1";
-  EXPECT_FALSE(CMailArticleData::ApplyOrderPage(*m_store, given, Selected()));
+  EXPECT_FALSE(ArticlePropertyEdit(*m_store).ApplyOrderPage(given, Selected()));
   EXPECT_EQ(At(1).parentId, 0u);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/UserPrompt.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/files/StoreReport.h"
+#include "store/import/PostImportSort.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -59,17 +60,17 @@ CMailArticleData* StoreOf(CDemmandLoadHandle& handle) {
 
 }  // namespace
 
-void CMailArticleData::CollectKeysForDates(CXXFile& log, std::vector<RECVMAILFINDDATA>& keys,
-                                           std::span<const uint32_t> dates) {
+void PostImportSort::CollectKeysForDates(CXXFile& log, std::vector<RECVMAILFINDDATA>& keys,
+                                         std::span<const uint32_t> dates) {
   if (dates.empty()) return;
-  for (size_t i = 0; i < m_index.records.size(); ++i) {
-    MAILADDATA& record = m_index.records[i];
+  for (size_t i = 0; i < m_store.m_index.records.size(); ++i) {
+    MAILADDATA& record = m_store.m_index.records[i];
     if (!IsCollatedKind(record) || record.date < dates.front() || record.date > dates.back() ||
         !std::binary_search(dates.begin(), dates.end(), record.date)) {
       continue;
     }
     RECVMAILFINDDATA key;
-    if (!MakeDuplicateKey(RoomId(), record, key, log)) continue;
+    if (!MakeDuplicateKey(m_store.RoomId(), record, key, log)) continue;
     key.record = i;
     keys.push_back(std::move(key));
   }
@@ -80,8 +81,7 @@ void CMailArticleData::CollectKeysForDates(CXXFile& log, std::vector<RECVMAILFIN
 // rooms, the matching of the two, and the removal of the head-only repeats.
 class RoomCollation {
  public:
-  RoomCollation(CMailArticleData& store, std::vector<MAILAXDATA>& work,
-                std::vector<CMailArticleData::ReplacingMail>* replacing)
+  RoomCollation(CMailArticleData& store, std::vector<MAILAXDATA>& work, std::vector<ReplacingMail>* replacing)
       : m_store(store), m_records(store.m_index.records), m_work(work), m_replacing(replacing) {}
 
   void Run() {
@@ -150,7 +150,7 @@ class RoomCollation {
     if (!store.OpenTextForRead(otherLog)) return;
     const size_t before = m_others.size();
     try {
-      store.CollectKeysForDates(otherLog, m_others, m_dates);
+      PostImportSort(store).CollectKeysForDates(otherLog, m_others, m_dates);
     } catch (const CFileException&) {
       m_others.resize(before);  // a room that cannot be read is left out
     }
@@ -194,8 +194,7 @@ class RoomCollation {
           m_placeChanged = true;
         }
         if (m_replacing != nullptr) {
-          m_replacing->push_back(
-              CMailArticleData::ReplacingMail{m_mine[a].account, m_mine[a].uidl, m_mine[a].messageId, record.date});
+          m_replacing->push_back(ReplacingMail{m_mine[a].account, m_mine[a].uidl, m_mine[a].messageId, record.date});
         }
       }
       ++a;
@@ -220,18 +219,18 @@ class RoomCollation {
   CMailArticleData& m_store;
   std::vector<MAILADDATA>& m_records;
   std::vector<MAILAXDATA>& m_work;
-  std::vector<CMailArticleData::ReplacingMail>* m_replacing;
+  std::vector<ReplacingMail>* m_replacing;
   std::vector<RECVMAILFINDDATA> m_mine;
   std::vector<uint32_t> m_dates;
   std::vector<RECVMAILFINDDATA> m_others;
   bool m_placeChanged = false;
 };
 
-void CMailArticleData::CollateWithOtherRooms(std::vector<MAILAXDATA>& work, std::vector<ReplacingMail>* replacing) {
-  RoomCollation(*this, work, replacing).Run();
+void PostImportSort::CollateWithOtherRooms(std::vector<MAILAXDATA>& work, std::vector<ReplacingMail>* replacing) {
+  RoomCollation(m_store, work, replacing).Run();
 }
 
-std::vector<StoreReport> CMailArticleData::RemoveReplacedArticles(std::span<const MAILAXDATA> work) {
+std::vector<StoreReport> PostImportSort::RemoveReplacedArticles(std::span<const MAILAXDATA> work) {
   std::vector<StoreReport> reports;
   std::vector<MAILAXDATA> targets;
   for (const MAILAXDATA& entry : work) {
@@ -251,7 +250,7 @@ std::vector<StoreReport> CMailArticleData::RemoveReplacedArticles(std::span<cons
   return reports;
 }
 
-std::vector<StoreReport> CMailArticleData::RemoveArticlesFromRoom(uint32_t roomId, std::span<const uint32_t> ids) {
+std::vector<StoreReport> PostImportSort::RemoveArticlesFromRoom(uint32_t roomId, std::span<const uint32_t> ids) {
   CRoomInfoArray* registry = CurrentRoomRegistry();
   const CRoomInfo* room = registry != nullptr ? registry->GetRoom(roomId, false) : nullptr;
   if (room == nullptr) return {};

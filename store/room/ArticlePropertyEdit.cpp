@@ -1,4 +1,5 @@
 // Writing the article property pages back into the selected records.
+#include "store/room/ArticlePropertyEdit.h"
 #include "store/room/ArticleProperties.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RecordChanges.h"
@@ -9,16 +10,15 @@ namespace {
 
 // Sets a timestamp (which 0: the receive time, 1: the display time) from the
 // given parts; true when the records changed.
-bool ApplyDateParts(CMailArticleData& store, std::span<MAILADDATA* const> selected, const DateParts& parts,
-                    int which) {
+bool ApplyDateParts(CMailArticleData& store, std::span<MAILADDATA* const> selected, const DateParts& parts, int which) {
   return RecordChanges(store).SetRecordTimes(selected, parts[kYear], parts[kMonth], parts[kDay], parts[kHour],
                                              parts[kMinute], parts[kSecond], which);
 }
 
 }  // namespace
 
-bool CMailArticleData::ApplyMarkPage(CMailArticleData& store, const ArticleMarkPageData& page,
-                                     std::span<MAILADDATA* const> selected) {
+bool ArticlePropertyEdit::ApplyMarkPage(const ArticleMarkPageData& page, std::span<MAILADDATA* const> selected) {
+  CMailArticleData& store = m_store;
   const MarkPageChanges changes = MarkChanges(page);
   RecordChanges(store).ChangeRecordFlags(selected, changes.set, changes.clear, 0, changes.makeNotNew);
   if (changes.makeNotNew) return true;
@@ -27,8 +27,8 @@ bool CMailArticleData::ApplyMarkPage(CMailArticleData& store, const ArticleMarkP
   return changes.anyDatePart && ApplyDateParts(store, selected, changes.dateParts, 0);
 }
 
-bool CMailArticleData::ApplyOrderPage(CMailArticleData& store, const ArticleOrderPageData& page,
-                                      std::span<MAILADDATA* const> selected) {
+bool ArticlePropertyEdit::ApplyOrderPage(const ArticleOrderPageData& page, std::span<MAILADDATA* const> selected) {
+  CMailArticleData& store = m_store;
   bool mayReorder = false;
   bool anyDatePart = false;
   const DateParts parts = GivenDateParts(page.dateTexts, page.initialDateTexts, anyDatePart);
@@ -44,11 +44,11 @@ bool CMailArticleData::ApplyOrderPage(CMailArticleData& store, const ArticleOrde
     mayReorder = true;
   }
   if (!page.threadsValid) return mayReorder;
-  return ApplyParentChoice(store, page, selected) || mayReorder;
+  return ApplyParentChoice(page, selected) || mayReorder;
 }
 
-bool CMailArticleData::ApplyParentChoice(CMailArticleData& store, const ArticleOrderPageData& page,
-                                         std::span<MAILADDATA* const> selected) {
+bool ArticlePropertyEdit::ApplyParentChoice(const ArticleOrderPageData& page, std::span<MAILADDATA* const> selected) {
+  CMailArticleData& store = m_store;
   bool changed = false;
   auto change = [&](MAILADDATA& record, uint16_t distance, uint32_t parent, uint32_t extraFlags) {
     record.referenceDistance = distance;
@@ -76,32 +76,24 @@ bool CMailArticleData::ApplyParentChoice(CMailArticleData& store, const ArticleO
   return changed;
 }
 
-ArticlePropertySheetData CMailArticleData::PresetProperties() {
-  const std::vector<MAILADDATA*> selected = SelectedRecords();
+ArticlePropertySheetData ArticlePropertyEdit::PresetProperties() {
+  const std::vector<MAILADDATA*> selected = m_store.SelectedRecords();
   const std::vector<const MAILADDATA*> records(selected.begin(), selected.end());
   ArticlePropertySheetData sheet;
-  sheet.mark = FillMarkPage(records, [](const MAILADDATA& record) { return IsArticleNew(record); });
-  sheet.order = FillOrderPage(records, Threading());
+  sheet.mark = FillMarkPage(records, [](const MAILADDATA& record) { return CTArticleData::IsArticleNew(record); });
+  sheet.order = FillOrderPage(records, m_store.Threading());
   return sheet;
 }
 
-bool CMailArticleData::ApplyProperties(const ArticlePropertySheetData& sheet) {
-  for (MAILADDATA& record : m_index.records) record.flags &= ~MailFlag::kThreadWork;
-  const std::vector<MAILADDATA*> selected = SelectedRecords();
+bool ArticlePropertyEdit::ApplyProperties(const ArticlePropertySheetData& sheet) {
+  for (MAILADDATA& record : m_store.m_index.records) record.flags &= ~MailFlag::kThreadWork;
+  const std::vector<MAILADDATA*> selected = m_store.SelectedRecords();
   if (selected.empty()) return false;
-  const bool marks = ApplyMarkPage(*this, sheet.mark, selected);
-  const bool order = ApplyOrderPage(*this, sheet.order, selected);
+  const bool marks = ApplyMarkPage(sheet.mark, selected);
+  const bool order = ApplyOrderPage(sheet.order, selected);
   if (!marks && !order) return false;
-  ResortRecords();
+  m_store.ResortRecords();
   return true;
-}
-
-std::vector<MAILADDATA*> CMailArticleData::SelectedRecords() {
-  std::vector<MAILADDATA*> selected;
-  for (MAILADDATA& record : m_index.records) {
-    if ((record.flags & MailFlag::kSelected) != 0) selected.push_back(&record);
-  }
-  return selected;
 }
 
 }  // namespace taruvo

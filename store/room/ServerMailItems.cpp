@@ -18,6 +18,7 @@
 #include "store/files/StoreTexts.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/ServerItemStored.h"
+#include "store/room/ServerMailItems.h"
 #include "store/services/MailDownloadDialog.h"
 #include "store/services/ServerMailLookup.h"
 #include "store/services/StoreNotices.h"
@@ -35,7 +36,7 @@ bool HeadOnlyReceived(const MAILADDATA& record) {
 }
 
 void Apply(bool reserve, MAILADDATA& record, const ServerMailItemRef& item) {
-  CMailArticleData::SetServerDownload(reserve, record, item);
+  ServerMailItems::SetServerDownload(reserve, record, item);
 }
 
 // Reads the article's internal lines and the header fields in mask; false
@@ -57,8 +58,8 @@ bool ReadServerKey(const MAILADDATA& record, CXXFile& log, uint32_t mask, INTERN
 
 }  // namespace
 
-std::optional<ServerMailItemRef> CMailArticleData::FindServerItem(ServerMailSession& lists, MAILADDATA& record,
-                                                                  CXXFile& log) {
+std::optional<ServerMailItemRef> ServerMailItems::FindServerItem(ServerMailSession& lists, MAILADDATA& record,
+                                                                 CXXFile& log) {
   if (!HeadOnlyReceived(record) || !lists.MayHold(record.date, record.key)) return std::nullopt;
   INTERNAL_HEADER internal;
   CMailHeaderInfo info;
@@ -66,12 +67,12 @@ std::optional<ServerMailItemRef> CMailArticleData::FindServerItem(ServerMailSess
   return lists.FindItem(internal.account, internal.uidl, info.messageId, record.date);
 }
 
-void CMailArticleData::ShowServerMailList(std::span<MAILADDATA* const> records) {
+void ServerMailItems::ShowServerMailList(std::span<MAILADDATA* const> records) {
   std::vector<MDDITEM> rows;
   {
-    CXXFile log(kTextBlockSize);
-    if (!OpenTextForRead(log)) {
-      KeepReport(StoreReport{Failure{{}, std::u16string(kCannotOpenText)}});
+    CXXFile log(CTArticleData::kTextBlockSize);
+    if (!m_store.OpenTextForRead(log)) {
+      m_store.KeepReport(StoreReport{Failure{{}, std::u16string(kCannotOpenText)}});
       return;
     }
     std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
@@ -99,11 +100,11 @@ void CMailArticleData::ShowServerMailList(std::span<MAILADDATA* const> records) 
   }
   // The lists' lock and the log are released before the dialog is modal.
   CurrentMailDownloadDialog().ShowItems(std::move(rows));
-  InvalidateDisplayInfoAll();
+  m_store.InvalidateDisplayInfoAll();
   CurrentStoreNotices().ToDoChanged();
 }
 
-void CMailArticleData::SetServerDownload(bool reserve, MAILADDATA& record, const ServerMailItemRef& item) {
+void ServerMailItems::SetServerDownload(bool reserve, MAILADDATA& record, const ServerMailItemRef& item) {
   if (item.flags != nullptr) {
     *item.flags = reserve ? *item.flags | ServerMailLookup::kDownloadReserved
                           : *item.flags & ~ServerMailLookup::kDownloadReserved;
@@ -113,10 +114,10 @@ void CMailArticleData::SetServerDownload(bool reserve, MAILADDATA& record, const
   record.flags = reserve ? record.flags | MailFlag::kDownloadReserved : record.flags & ~MailFlag::kDownloadReserved;
 }
 
-void CMailArticleData::SyncServerMailList(std::span<MAILADDATA* const> records, ServerDownloadMode mode) {
-  CXXFile log(kTextBlockSize);
-  if (!OpenTextForRead(log)) {
-    KeepReport(StoreReport{Failure{{}, std::u16string(kCannotOpenText)}});
+void ServerMailItems::SyncServerMailList(std::span<MAILADDATA* const> records, ServerDownloadMode mode) {
+  CXXFile log(CTArticleData::kTextBlockSize);
+  if (!m_store.OpenTextForRead(log)) {
+    m_store.KeepReport(StoreReport{Failure{{}, std::u16string(kCannotOpenText)}});
     return;
   }
   if (std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession()) {
@@ -153,13 +154,13 @@ void CMailArticleData::SetMark(uint32_t code, MAILADDATA* record, std::span<MAIL
   }
   std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
   if (!lists) return;
-  const std::optional<ServerMailItemRef> item = FindServerItem(*lists, *record, log);
+  const std::optional<ServerMailItemRef> item = ServerMailItems::FindServerItem(*lists, *record, log);
   if (!item) return;
   const bool reserve = (*item->flags & ServerMailLookup::kDownloadReserved) == 0;
   Apply(reserve, *record, *item);
   for (MAILADDATA* other : records) {
     if (other == nullptr || other == record || (other->flags & MailFlag::kContent) != 0) continue;
-    if (const std::optional<ServerMailItemRef> found = FindServerItem(*lists, *other, log)) {
+    if (const std::optional<ServerMailItemRef> found = ServerMailItems::FindServerItem(*lists, *other, log)) {
       Apply(reserve, *other, *found);
     }
   }
@@ -169,21 +170,6 @@ void CMailArticleData::SetMark(uint32_t code, MAILADDATA* record, std::span<MAIL
   }
   lists.reset();
   CurrentStoreNotices().ToDoChanged();
-}
-
-Outcome CMailArticleData::NoteWholeMailsStored(std::span<const ReplacingMail> mails) {
-  if (mails.empty()) return {};
-  std::unique_ptr<ServerMailSession> lists = CurrentServerMailLookup().OpenSession();
-  if (!lists) return {};
-  bool changed = false;
-  for (const ReplacingMail& mail : mails) {
-    const std::optional<ServerMailItemRef> item = lists->FindItem(mail.account, mail.uidl, mail.messageId, mail.date);
-    if (!item) continue;
-    NoteServerItemStored(*item, true);
-    changed = true;
-  }
-  if (changed && !lists->Save()) return Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile))};
-  return {};
 }
 
 }  // namespace taruvo
