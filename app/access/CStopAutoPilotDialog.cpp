@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/ui/DialogButtonRow.h"
+
 namespace taruvo {
 
 CStopAutoPilotDialog::CStopAutoPilotDialog(QWidget* parent) : QDialog(parent) {
@@ -13,23 +15,13 @@ CStopAutoPilotDialog::CStopAutoPilotDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("タルボ"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("オートパイロットを中止しますか？")));
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* safely = buttons->addButton(QStringLiteral("安全に中止"), QDialogButtonBox::AcceptRole);
-  safely->setObjectName(QString::fromLatin1(kSafeButton));
-  safely->setDefault(true);
-  QPushButton* byForce = buttons->addButton(QStringLiteral("強制的に中止"), QDialogButtonBox::AcceptRole);
-  byForce->setObjectName(QString::fromLatin1(kForceButton));
-  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QString::fromLatin1(kCancelButton));
-  connect(safely, &QPushButton::clicked, this, [this] {
-    m_force = false;
-    accept();
-  });
-  connect(byForce, &QPushButton::clicked, this, [this] {
-    m_force = true;
-    accept();
-  });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = MakeButtonRow(
+      this, {{QStringLiteral("安全に中止"), QString::fromLatin1(kSafeButton), QDialogButtonBox::AcceptRole},
+             {QStringLiteral("強制的に中止"), QString::fromLatin1(kForceButton), QDialogButtonBox::AcceptRole},
+             {QStringLiteral("キャンセル"), QString::fromLatin1(kCancelButton), QDialogButtonBox::RejectRole}});
+  // Either stop accepts the dialog; which one was clicked is noted first.
+  connect(buttons, &QDialogButtonBox::clicked, this,
+          [this](QAbstractButton* button) { m_force = button->objectName() == QLatin1String(kForceButton); });
   layout->addWidget(buttons);
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "compose/send/SendMailText.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 #include "platform/UserPrompt.h"
 
@@ -92,18 +93,12 @@ CMailWizardDialog::CMailWizardDialog(QWidget* parent) : QDialog(parent) {
   grid->addWidget(m_quote, 4, 1);
   grid->addWidget(new QLabel(QStringLiteral("自動置換文字"), this), 5, 0);
   grid->addWidget(m_help, 5, 1, 1, 2);
-  auto* buttons = new QDialogButtonBox(this);
-  auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("ok"));
-  ok->setDefault(true);
-  auto* back = buttons->addButton(QStringLiteral("< 戻る(&B)"), QDialogButtonBox::ActionRole);
-  back->setObjectName(QStringLiteral("back"));
-  auto* cancel = buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
-  cancel->setObjectName(QStringLiteral("cancel"));
+  QDialogButtonBox* buttons =
+      MakeButtonRow(this, {{QStringLiteral("OK"), QStringLiteral("ok"), QDialogButtonBox::AcceptRole},
+                           {QStringLiteral("< 戻る(&B)"), QStringLiteral("back"), QDialogButtonBox::ActionRole},
+                           {QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("cancel"), QDialogButtonBox::RejectRole}});
   grid->addWidget(buttons, 6, 0, 1, 3);
-  connect(ok, &QPushButton::clicked, this, &CMailWizardDialog::accept);
-  connect(back, &QPushButton::clicked, this, &CMailWizardDialog::OnBack);
-  connect(cancel, &QPushButton::clicked, this, &CMailWizardDialog::reject);
+  connect(Button(buttons, QStringLiteral("back")), &QPushButton::clicked, this, &CMailWizardDialog::OnBack);
   connect(m_delete, &QPushButton::clicked, this, &CMailWizardDialog::OnDelete);
   for (QComboBox* box : {m_header, m_footer}) {
     connect(box, &QComboBox::editTextChanged, this, [this] {

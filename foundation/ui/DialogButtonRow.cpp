@@ -60,22 +60,34 @@ DialogButtonRow::DialogButtonRow(QDialog* dialog) : QDialogButtonBox(dialog) {
   connect(this, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 }
 
-QDialogButtonBox* MakeOkRow(QDialog* dialog) {
+QDialogButtonBox* MakeButtonRow(QDialog* dialog, std::initializer_list<RowButton> buttons) {
   auto* row = new QDialogButtonBox(dialog);
-  QPushButton* ok = row->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(IdName(DialogButtonRow::kOkId));
-  ok->setDefault(true);
+  bool first = true;
+  for (const RowButton& button : buttons) {
+    QPushButton* added = row->addButton(button.text, button.role);
+    added->setObjectName(button.name);
+    added->setDefault(first);
+    first = false;
+  }
   QObject::connect(row, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(row, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return row;
 }
 
+QPushButton* Button(const QDialogButtonBox* row, const QString& name) {
+  for (QAbstractButton* button : row->buttons()) {
+    if (button->objectName() == name) return qobject_cast<QPushButton*>(button);
+  }
+  return nullptr;
+}
+
+QDialogButtonBox* MakeOkRow(QDialog* dialog) {
+  return MakeButtonRow(dialog, {{QStringLiteral("OK"), IdName(DialogButtonRow::kOkId), QDialogButtonBox::AcceptRole}});
+}
+
 QDialogButtonBox* MakeCloseRow(QDialog* dialog) {
-  auto* row = new QDialogButtonBox(dialog);
-  QPushButton* close = row->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
-  close->setObjectName(IdName(DialogButtonRow::kCancelId));
-  close->setDefault(true);
-  QObject::connect(row, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return row;
+  return MakeButtonRow(dialog,
+                       {{QStringLiteral("閉じる"), IdName(DialogButtonRow::kCancelId), QDialogButtonBox::RejectRole}});
 }
 
 QPushButton* DialogButtonRow::AddHelpButton(int helpId) {

@@ -8,6 +8,9 @@
 #include <QDialogButtonBox>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QString>
+
+#include <initializer_list>
 
 namespace taruvo {
 
@@ -20,6 +23,22 @@ void ConnectHelpButton(Dialog* dialog, QPushButton* help, void (Dialog::*helpSig
   QObject::connect(help, &QPushButton::clicked, dialog, helpSignal);
   ConnectHelpButton(static_cast<QDialog*>(dialog), help, QMetaMethod::fromSignal(helpSignal));
 }
+
+// One button of a row made by MakeButtonRow: its text, its objectName and
+// its role in the row.
+struct RowButton {
+  QString text;
+  QString name;
+  QDialogButtonBox::ButtonRole role;
+};
+
+// A row of the buttons in that order, made inside the dialog with the first
+// as the dialog's default; the row's accepted and rejected end the dialog
+// through its own accept and reject. The caller places the row and finds a
+// button by its name (Button).
+QDialogButtonBox* MakeButtonRow(QDialog* dialog, std::initializer_list<RowButton> buttons);
+// The button of the row with that objectName; null when it has none.
+QPushButton* Button(const QDialogButtonBox* row, const QString& name);
 
 // A row of one button that ends the dialog, its default: "OK" (id 1)
 // accepts, "閉じる" (id 2) rejects. The caller places the row.

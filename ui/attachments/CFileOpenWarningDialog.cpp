@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "foundation/ui/DialogButtonRow.h"
+
 namespace taruvo {
 
 CFileOpenWarningDialog::CFileOpenWarningDialog(QWidget* parent) : QDialog(parent) {
@@ -28,14 +30,9 @@ CFileOpenWarningDialog::CFileOpenWarningDialog(QWidget* parent) : QDialog(parent
   m_dontShow = new QCheckBox(QStringLiteral("今後このメッセージを表示しない"));
   m_dontShow->setObjectName(QString::number(kDontShowId));
   layout->addWidget(m_dontShow);
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* open = buttons->addButton(QStringLiteral("開く"), QDialogButtonBox::AcceptRole);
-  open->setObjectName(QStringLiteral("1"));
-  open->setDefault(true);
-  buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("2"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(
+      MakeButtonRow(this, {{QStringLiteral("開く"), QStringLiteral("1"), QDialogButtonBox::AcceptRole},
+                           {QStringLiteral("キャンセル"), QStringLiteral("2"), QDialogButtonBox::RejectRole}}));
 }
 
 bool CFileOpenWarningDialog::DontShowAgain() const { return m_dontShow->isChecked(); }

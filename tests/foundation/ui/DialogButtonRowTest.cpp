@@ -124,5 +124,39 @@ TEST(DialogButtonRow, ReturnInATextFieldAcceptsTheDialog) {
   }
 }
 
+// A row of the dialog's own buttons: the first is the default that Return
+// presses, an action button leaves the dialog open, and accept and reject
+// go through the dialog.
+TEST(DialogButtonRow, AMadeRowDefaultsToItsFirstButton) {
+  RefusingDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* field = new QLineEdit;
+  layout->addWidget(field);
+  layout->addWidget(new QPushButton(QStringLiteral("履歴全削除")));
+  QDialogButtonBox* row =
+      MakeButtonRow(&dialog, {{QStringLiteral("開く"), QStringLiteral("open"), QDialogButtonBox::AcceptRole},
+                              {QStringLiteral("戻る"), QStringLiteral("back"), QDialogButtonBox::ActionRole},
+                              {QStringLiteral("キャンセル"), QStringLiteral("cancel"), QDialogButtonBox::RejectRole}});
+  layout->addWidget(row);
+  ASSERT_NE(Button(row, QStringLiteral("back")), nullptr);
+  EXPECT_EQ(Button(row, QStringLiteral("none")), nullptr);
+  int back = 0;
+  QObject::connect(Button(row, QStringLiteral("back")), &QPushButton::clicked, [&] { ++back; });
+  ShowAndWait(dialog);
+  EXPECT_TRUE(Button(row, QStringLiteral("open"))->isDefault());
+  field->activateWindow();
+  field->setFocus();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::focusWidget() == field; }));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(field, &press);
+  EXPECT_EQ(dialog.refused, 1) << "Return pressed the first button, whose accept the dialog decides";
+  Button(row, QStringLiteral("back"))->click();
+  EXPECT_EQ(back, 1);
+  EXPECT_TRUE(dialog.isVisible());
+  Button(row, QStringLiteral("cancel"))->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
 }  // namespace
 }  // namespace taruvo
