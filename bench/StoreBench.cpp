@@ -30,6 +30,7 @@
 #include "store/room/CTArticleInfo.h"
 #include "store/room/DisplayRows.h"
 #include "store/room/TitleColumns.h"
+#include "store/room/TitleRows.h"
 
 namespace {
 
@@ -105,8 +106,7 @@ void BenchRoomOpen(const std::filesystem::path& folder, uint32_t count) {
     info[taruvo::CTArticleInfo::kOtherName] = u"差出人 " + std::u16string(1, static_cast<char16_t>(u'0' + r.id % 10));
     info[taruvo::CTArticleInfo::kDateTime] = u"2024/01/02 03:04";
     info[taruvo::CTArticleInfo::kTitle] = u"会議の件について（第" + std::u16string(1, u'0' + r.id % 10) + u"回）";
-    CMailArticleData::BuildTitleRow(titles[row], CMailArticleData::kTitleRowOptions, info, columns,
-                                    taruvo::ReferenceTextMeasurer());
+    BuildTitleRow(titles[row], CMailArticleData::kTitleRowOptions, info, columns, taruvo::ReferenceTextMeasurer());
   }
   const double title = Seconds(titled);
   const size_t after = ResidentBytes();

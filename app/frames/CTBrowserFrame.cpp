@@ -447,7 +447,7 @@ void CTBrowserFrame::AddArticleCommands() {
       kCmdDeleteAttachments, [this] { m_articles->DeleteAttachments(); },
       [this](CommandState& s) {
         CMailArticleData* store = m_doc->LockStore(false);
-        s.enabled = store && store->CanDeleteAttachments() && m_articles->SelectedCount() > 0;
+        s.enabled = store && store->Offered().deleteAttachments && m_articles->SelectedCount() > 0;
         if (store) m_doc->UnlockStore(0);
       });
   c.On(kCmdDetectDuplicates, [this] { m_articles->DetectDuplicates(); });

@@ -58,7 +58,7 @@ size_t RecountAllLoadedMarks() {
 }
 
 size_t InvalidateAllDisplayInfo() {
-  return ForEachLoadedStore([](CTArticleData& store) { store.InvalidateDisplayInfoAll(); });
+  return ForEachLoadedStore([](CTArticleData& store) { store.InvalidateDisplayInfo(); });
 }
 
 }  // namespace taruvo

@@ -101,7 +101,7 @@ void CTArticleData::Refresh() {
   ApplyAutoDelete();
   (void)ImportPending();
   if (m_index.records.empty()) SetChanged();
-  InvalidateDisplayInfoAll();
+  InvalidateDisplayInfo();
 }
 
 void CTArticleData::RemoveDeletedRecords(bool resort, CXXFile* log, bool commit, bool threads) {

@@ -145,11 +145,7 @@ class CMailArticleData : public CTArticleData {
   bool GetDisplayText(MAILADDATA& record, CXXFile& log, std::vector<std::string>& lines,
                       std::u16string& message) override;
   // A mail store offers every operation the mail window asks about.
-  bool RefreshAfterAccess() const override { return true; }
-  bool CanReply() const override { return true; }
-  bool CanListServerMail() const override { return true; }
-  bool CanMoveArticles() const override { return true; }
-  bool CanDeleteAttachments() const override { return true; }
+  Offers Offered() const override { return {true, true, true, true, true}; }
   // The kind flags of the record (GetRecordKindFlags).
   uint32_t GetRecordFlags(const MAILADDATA& record) const override { return GetRecordKindFlags(record); }
   // The decoder of the article, ready for display, in decoder (an old one is

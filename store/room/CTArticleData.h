@@ -71,10 +71,6 @@ class CTArticleData : public CDemmandLoadObject {
   uint32_t RoomId() const { return m_roomId; }
   const std::u16string& RoomName() const { return m_roomName; }
   bool Threading() const { return m_threading; }
-  // Texts a new text log or an empty store would carry; this program's
-  // stores have none.
-  static std::string GetExtraHeaderText() { return {}; }
-  static std::string GetEmptyText() { return {}; }
   // "LOG/L0000012": the base of the room's files, relative to the data folder.
   std::filesystem::path LogBase() const;
   // The full path of the text log.
@@ -121,35 +117,26 @@ class CTArticleData : public CDemmandLoadObject {
                                int32_t& lastSelected) const;
   // Fills the texts of a title row for the options mask (the mail window
   // passes kTitleRowOptions). False when they cannot be made; the base makes
-  // none (GetDisplayInfoDefault).
+  // none.
   virtual bool GetSenderDisplayInfo(MAILADDATA& record, uint32_t options, uint32_t mode, uint32_t extra,
                                     CTArticleInfo& info);
-  virtual bool GetDisplayInfoDefault(MAILADDATA& /*record*/, uint32_t /*options*/, uint32_t /*mode*/,
-                                     uint32_t /*extra*/, CTArticleInfo& /*info*/) {
-    return false;
-  }
   static constexpr uint32_t kTitleRowOptions = 0x6184001;
-  // The text of one title row: the markers (">" and "+", else blanks), a
-  // tab, then each column's text cut to its width and a tab.
-  static void BuildTitleRow(std::u16string& out, uint32_t options, const CTArticleInfo& info,
-                            const TitleColumns& columns, const TextMeasurer& measurer);
-  // GetSenderDisplayInfo then BuildTitleRow; a single blank when the texts
-  // cannot be made.
-  void GetTitleLine(std::u16string& out, uint32_t options, MAILADDATA& record, const TitleColumns& columns,
-                    const TextMeasurer& measurer);
+  // (The text of a title row is BuildTitleRow, TitleRows.h.)
   // Forgets the display state of every record (flag 0x80000), so the next
   // display recomputes the marks of the title rows.
   void InvalidateDisplayInfo();
-  virtual void InvalidateDisplayInfoAll() { InvalidateDisplayInfo(); }
 
   // ---- what a store offers (the mail window asks before it offers the
   // operation; the base offers none of them)
-  // Whether the title rows are redrawn when an access ends.
-  virtual bool RefreshAfterAccess() const { return false; }
-  virtual bool CanReply() const { return false; }
-  virtual bool CanListServerMail() const { return false; }
-  virtual bool CanMoveArticles() const { return false; }
-  virtual bool CanDeleteAttachments() const { return false; }
+  struct Offers {
+    // Whether the title rows are redrawn when an access ends.
+    bool refreshAfterAccess = false;
+    bool reply = false;
+    bool listServerMail = false;
+    bool moveArticles = false;
+    bool deleteAttachments = false;
+  };
+  virtual Offers Offered() const { return {}; }
   // The flag word the mark strip reads beside the record's own; the base: the
   // record's flags.
   virtual uint32_t GetRecordFlags(const MAILADDATA& record) const { return record.flags; }

@@ -100,7 +100,7 @@ void ServerMailItems::ShowServerMailList(std::span<MAILADDATA* const> records) {
   }
   // The lists' lock and the log are released before the dialog is modal.
   CurrentMailDownloadDialog().ShowItems(std::move(rows));
-  m_store.InvalidateDisplayInfoAll();
+  m_store.InvalidateDisplayInfo();
   CurrentStoreNotices().ToDoChanged();
 }
 

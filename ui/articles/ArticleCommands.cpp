@@ -341,7 +341,7 @@ void ArticleCommands::DeleteAttachments() {
   if (StoreBusy()) return;
   CMailArticleData* store = Doc().LockStore(false);
   if (store == nullptr) return;
-  const bool allowed = store->CanDeleteAttachments();
+  const bool allowed = store->Offered().deleteAttachments;
   Doc().UnlockStore(0);
   if (!allowed) return;
   if (m_host.AccessRunning()) {

@@ -23,6 +23,7 @@
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
+#include "store/room/TitleRows.h"
 #include "ui/attachments/AttachmentExtraction.h"
 #include "ui/hypertext/FontAdvanceCache.h"
 #include "ui/hypertext/LinkActions.h"
@@ -313,7 +314,7 @@ TrTextResult CTTitleView::GetItemText(int item, std::span<const TRCTRLMARKCELL> 
     CTArticleInfo info;
     (void)store->GetAddressDisplayInfo(CMailArticleData::AddressMode::Sender, *record, kTitleLineOptions, info,
                                        m_rowLog.get());
-    CTArticleData::BuildTitleRow(line, kTitleLineOptions, info, s.columns, FontAdvanceCache::For(font));
+    BuildTitleRow(line, kTitleLineOptions, info, s.columns, FontAdvanceCache::For(font));
     if (wantText) text = std::move(line);
   }
   if (painter != nullptr) {
@@ -577,7 +578,7 @@ void CTTitleView::MoveOffRemovedArticles() {
 void CTTitleView::RefreshAfterAccess() {
   CMailArticleData* store = m_doc.LockStore(false);
   if (store == nullptr) return;
-  const bool refresh = store->RefreshAfterAccess();
+  const bool refresh = store->Offered().refreshAfterAccess;
   m_doc.UnlockStore(0);
   if (!refresh) return;
   Ctrl().ResetTextCache();

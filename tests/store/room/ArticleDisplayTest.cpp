@@ -10,6 +10,7 @@
 #include "store/room/CTArticleInfo.h"
 #include "store/room/DisplayRows.h"
 #include "store/room/TitleColumns.h"
+#include "store/room/TitleRows.h"
 
 namespace taruvo::test {
 namespace {
@@ -85,7 +86,7 @@ TEST(ArticleDisplayTest, MailRowsUseTheDisplayOrderOrItsReverse) {
 TEST(ArticleDisplayTest, InvalidateForgetsEveryDisplayState) {
   CTArticleData store;
   AddRecords(store, {1, 2}, {2});
-  store.InvalidateDisplayInfoAll();
+  store.InvalidateDisplayInfo();
   for (size_t i = 0; i < store.GetRecordCount(); ++i) {
     EXPECT_EQ(store.GetRecord(i)->flags & MailFlag::kDisplayStateValid, 0u);
   }
@@ -135,7 +136,7 @@ TEST(ArticleDisplayTest, TitleRowColumns) {
     info.secondMarker = c.second ? 1 : 0;
     if (c.noName) info[CTArticleInfo::kOtherName].clear();
     std::u16string row = u"old";
-    CTArticleData::BuildTitleRow(row, CTArticleData::kTitleRowOptions, info, TitleColumns{c.kinds, c.widths}, cells);
+    BuildTitleRow(row, CTArticleData::kTitleRowOptions, info, TitleColumns{c.kinds, c.widths}, cells);
     EXPECT_EQ(row, c.want);
   }
 }
@@ -153,7 +154,7 @@ TEST(ArticleDisplayTest, TitleWidthIsInUnitsOfTheMeasurer) {
     }
   } measurer;
   std::u16string row;
-  CTArticleData::BuildTitleRow(row, 0, Info(), TitleColumns{{0}, {3}}, measurer);
+  BuildTitleRow(row, 0, Info(), TitleColumns{{0}, {3}}, measurer);
   EXPECT_EQ(row, u"  \tme@e\t") << "24 pixels hold four characters of 6";
 }
 
@@ -161,8 +162,8 @@ TEST(ArticleDisplayTest, TitleLineWithoutDisplayTextsIsABlank) {
   CTArticleData store;
   AddRecords(store, {1}, {});
   std::u16string line = u"old";
-  store.GetTitleLine(line, CTArticleData::kTitleRowOptions, *store.GetRecord(0), TitleColumns{{5}, {}},
-                     ReferenceTextMeasurer());
+  GetTitleLine(store, line, CTArticleData::kTitleRowOptions, *store.GetRecord(0), TitleColumns{{5}, {}},
+               ReferenceTextMeasurer());
   EXPECT_EQ(line, u" ");
 }
 
@@ -183,11 +184,11 @@ TEST(ArticleDisplayTest, StoresSayWhatTheyOffer) {
   sent.flags = MailFlag::kUnread;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.store.RefreshAfterAccess(), c.offers);
-    EXPECT_EQ(c.store.CanReply(), c.offers);
-    EXPECT_EQ(c.store.CanListServerMail(), c.offers);
-    EXPECT_EQ(c.store.CanMoveArticles(), c.offers);
-    EXPECT_EQ(c.store.CanDeleteAttachments(), c.offers);
+    EXPECT_EQ(c.store.Offered().refreshAfterAccess, c.offers);
+    EXPECT_EQ(c.store.Offered().reply, c.offers);
+    EXPECT_EQ(c.store.Offered().listServerMail, c.offers);
+    EXPECT_EQ(c.store.Offered().moveArticles, c.offers);
+    EXPECT_EQ(c.store.Offered().deleteAttachments, c.offers);
     EXPECT_EQ(c.store.GetRecordFlags(sent), c.offers ? 0x10000000u : MailFlag::kUnread);
   }
   CXXFile log(CTArticleData::kTextBlockSize);
