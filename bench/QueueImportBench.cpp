@@ -27,6 +27,7 @@
 #include "store/import/SpoolUnicodeCache.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/import/NewMailImport.h"
 #include "store/room/CMailArticleData.h"
 
 extern char** environ;
@@ -109,7 +110,8 @@ ImportRound MeasureImport(long mails) {
     CMailArticleData store;
     (void)store.Load(room->GetIndexPath(), StoreText::kIndexFile);
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = store.ImportNewMailFiles(0).Succeeded() && store.GetRecordCount() == static_cast<size_t>(mails);
+    const bool ok =
+        NewMailImport(store).ImportNewMailFiles(0).Succeeded() && store.GetRecordCount() == static_cast<size_t>(mails);
     if (ok) round.import = bench::Seconds(start);
   }
   SetRoomRegistry(nullptr);

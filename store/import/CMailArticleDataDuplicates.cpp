@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/files/CXXFile.h"
+#include "store/import/NewMailImport.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/DuplicateKeys.h"
 
@@ -22,9 +23,9 @@ struct KeyedRecord {
 
 }  // namespace
 
-void CMailArticleData::RemoveImportDuplicates(std::vector<MAILADDATA>& incoming, CXXFile& staging, CXXFile& log) {
+void NewMailImport::RemoveImportDuplicates(std::vector<MAILADDATA>& incoming, CXXFile& staging, CXXFile& log) {
   if (incoming.empty()) return;
-  std::vector<MAILADDATA>& records = m_index.records;
+  std::vector<MAILADDATA>& records = m_store.m_index.records;
   uint32_t next = records.empty() ? 1 : records.back().id + 1;
   for (MAILADDATA& record : incoming) {
     record.id = next++;
@@ -36,7 +37,7 @@ void CMailArticleData::RemoveImportDuplicates(std::vector<MAILADDATA>& incoming,
   for (MAILADDATA& record : incoming) {
     if (!TakesPart(record)) continue;
     KeyedRecord entry;
-    if (!MakeDuplicateKey(RoomId(), record, entry.key, staging)) continue;
+    if (!MakeDuplicateKey(m_store.RoomId(), record, entry.key, staging)) continue;
     entry.record = &record;
     dates.push_back(record.date);
     fresh.push_back(std::move(entry));
@@ -51,7 +52,7 @@ void CMailArticleData::RemoveImportDuplicates(std::vector<MAILADDATA>& incoming,
       continue;
     }
     KeyedRecord entry;
-    if (!MakeDuplicateKey(RoomId(), record, entry.key, log)) continue;
+    if (!MakeDuplicateKey(m_store.RoomId(), record, entry.key, log)) continue;
     entry.record = &record;
     keyed.push_back(std::move(entry));
   }
@@ -84,7 +85,7 @@ void CMailArticleData::RemoveImportDuplicates(std::vector<MAILADDATA>& incoming,
   std::erase_if(incoming, [](const MAILADDATA& r) { return (r.flags & MailFlag::kToBeRemoved) != 0; });
   const auto byId = [](const MAILADDATA& a, const MAILADDATA& b) { return a.id < b.id; };
   std::sort(incoming.begin(), incoming.end(), byId);
-  if (existingDropped) RemoveDeletedRecords(false, &log, false, true);
+  if (existingDropped) m_store.RemoveDeletedRecords(false, &log, false, true);
   std::sort(records.begin(), records.end(), byId);
 }
 

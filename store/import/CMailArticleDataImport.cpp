@@ -41,6 +41,7 @@
 #include "store/files/StoreTexts.h"
 #include "store/files/TextLogHead.h"
 #include "store/import/ImportServices.h"
+#include "store/import/NewMailImport.h"
 #include "store/import/PostImportSort.h"
 #include "store/import/SpoolUnicodeCache.h"
 #include "store/registry/AutoDeleteRule.h"
@@ -512,14 +513,14 @@ bool CMailArticleData::IsReceivingRoom() const {
   return room != nullptr && room->temporary != 0;
 }
 
-std::filesystem::path CMailArticleData::ImportJournalPath() const {
-  std::filesystem::path path = StoreFilePath(LogBase());
+std::filesystem::path NewMailImport::ImportJournalPath() const {
+  std::filesystem::path path = StoreFilePath(m_store.LogBase());
   path += ".IMJ";
   return path;
 }
 
-std::filesystem::path CMailArticleData::StagingFilePath() const {
-  std::filesystem::path path = StoreFilePath(LogBase());
+std::filesystem::path NewMailImport::StagingFilePath() const {
+  std::filesystem::path path = StoreFilePath(m_store.LogBase());
   path += ".T$$";
   return path;
 }
@@ -528,16 +529,16 @@ std::filesystem::path CMailArticleData::StagingFilePath() const {
 // staging file and the log, write the intent journal, stage and append the
 // batch, commit it to the index, then let the queue files go. Until the
 // commit every step that fails rolls the room back to where it was.
-class NewMailImport {
+class NewMailImportRun {
  public:
-  NewMailImport(CMailArticleData& store, uint32_t extraFlags)
+  NewMailImportRun(CMailArticleData& store, uint32_t extraFlags)
       : m_store(store),
         m_extraFlags(extraFlags),
         m_queue(OpenQueueFolder()),
         m_staging(CTArticleData::kTextBlockSize),
         m_log(CTArticleData::kTextBlockSize),
-        m_stagingPath(store.StagingFilePath()),
-        m_journalPath(store.ImportJournalPath()) {}
+        m_stagingPath(NewMailImport(store).StagingFilePath()),
+        m_journalPath(NewMailImport(store).ImportJournalPath()) {}
 
   Outcome Run() {
     Outcome done = CheckRoom();
@@ -610,7 +611,7 @@ class NewMailImport {
     std::optional<Failure> stopped;
     try {
       if (m_queue.IsOpen()) m_import->Stage(m_staging);
-      m_store.RemoveImportDuplicates(m_import->Batch(), m_staging, m_log);
+      NewMailImport(m_store).RemoveImportDuplicates(m_import->Batch(), m_staging, m_log);
       CXXFile cache(CTArticleData::kTextBlockSize);
       const bool cacheOpen = !m_import->Batch().empty() && m_store.OpenUnicodeCacheForUpdate(cache);
       m_import->Append(m_staging, m_log, cacheOpen ? &cache : nullptr);
@@ -735,12 +736,12 @@ class NewMailImport {
   std::optional<QueueImport> m_import;
 };
 
-Outcome CMailArticleData::ImportNewMailFiles(uint32_t extraFlags) { return NewMailImport(*this, extraFlags).Run(); }
+Outcome NewMailImport::ImportNewMailFiles(uint32_t extraFlags) { return NewMailImportRun(m_store, extraFlags).Run(); }
 
 int CMailArticleData::ImportPending() {
   int result = 0;
   if (IsReceivingRoom()) {
-    const Outcome imported = ImportNewMailFiles(0);
+    const Outcome imported = NewMailImport(*this).ImportNewMailFiles(0);
     KeepIfFailed(imported);
     result = imported ? 1 : 0;
   }

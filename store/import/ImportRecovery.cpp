@@ -13,6 +13,7 @@
 #include "store/files/QueueFileDeletion.h"
 #include "store/files/QueueFolder.h"
 #include "store/import/ImportServices.h"
+#include "store/import/NewMailImport.h"
 #include "store/room/CMailArticleData.h"
 
 namespace taruvo {
@@ -31,7 +32,7 @@ bool AllQueueFilesPresent(int folder, const ImportJournal& journal) {
 
 void CMailArticleData::RecoverInterruptedImport(bool indexLoaded) {
   if (LoadFailed()) return;
-  const std::filesystem::path path = ImportJournalPath();
+  const std::filesystem::path path = NewMailImport(*this).ImportJournalPath();
   std::string text;
   if (!ReadJournalFile(path, text)) return;
   std::error_code ec;

@@ -22,6 +22,7 @@
 #include "store/files/StoreTexts.h"
 #include "store/import/ArticleAccept.h"
 #include "store/import/ImportServices.h"
+#include "store/import/NewMailImport.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -127,7 +128,7 @@ class StoredMailServerItemsTest : public ::testing::Test {
     for (const auto& [name, bytes] : queue) WriteQueue(name, bytes);
     {
       auto store = Open(*room);
-      EXPECT_TRUE(store->ImportNewMailFiles(0));
+      EXPECT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
       std::vector<MAILADDATA*> all;
       for (size_t i = 0; i < store->GetRecordCount(); ++i) all.push_back(store->GetRecord(i));
       RecordChanges(*store).ChangeRecordFlags(all, marks, 0, 0, false);
@@ -332,7 +333,7 @@ TEST_F(StoredMailServerItemsTest, ServerContentMarkFlipsTheReservationAndSavesTh
              "Type: Sent-Mail\r\nMy-Account: me@example.com\r\nTaruvo-Time: 1700000004\r\n\r\nFrom: me@example.com\r\n"
              "Date: Mon, 5 Jun 2023 10:20:30 +0900\r\nMessage-ID: <s4@x>\r\n\r\n");
   auto store = Open(*receiving);
-  ASSERT_TRUE(store->ImportNewMailFiles(0));
+  ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
   ASSERT_EQ(store->GetRecordCount(), 4u);
   const uint32_t date = store->GetRecord(0)->date;
   for (const auto& [uidl, id] : {std::pair{"H1", "<h1@x>"}, {"H2", "<h2@x>"}, {"W3", "<w3@x>"}, {"", "<s4@x>"}}) {
@@ -374,7 +375,7 @@ TEST_F(StoredMailServerItemsTest, ReserveCancelAndToggleRoundTripThroughTheLists
   WriteQueue("0000000001.tt$", Queued("Type: Received-Header;New", 1, "H1", "<h1@x>", ""));
   WriteQueue("0000000002.tt$", Queued("Type: Received-Header;New", 2, "H2", "<h2@x>", ""));
   auto store = Open(*receiving);
-  ASSERT_TRUE(store->ImportNewMailFiles(0));
+  ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
   ASSERT_EQ(store->GetRecordCount(), 2u);
   AddServerItem("H1", "<h1@x>", store->GetRecord(0)->date, 0);  // H2 is no longer on the server
   MAILADDATA* records[] = {store->GetRecord(0), store->GetRecord(1)};
@@ -424,7 +425,7 @@ TEST_F(StoredMailServerItemsTest, ServerMailListShowsOneRowPerChosenMailStillLis
   // Its account's list no longer holds it.
   WriteQueue("0000000006.ne$", Queued("Type: Received-Mail;New", 6, "U6", "<u6@x>", "body\r\n"));
   auto store = Open(*receiving);
-  ASSERT_TRUE(store->ImportNewMailFiles(0));
+  ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
   ASSERT_EQ(store->GetRecordCount(), 6u);
   const uint32_t date = store->GetRecord(0)->date;
   const uint64_t h1 = AddServerItem("H1", "<h1@x>", date, 0)->ID;
@@ -490,7 +491,7 @@ TEST_F(StoredMailServerItemsTest, SortAfterAnImportNotesEachMovedMailOnTheServer
   CRoomInfo* receiving = ReceivingRoom();
   {
     auto store = Open(*receiving);
-    ASSERT_TRUE(store->ImportNewMailFiles(0));
+    ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
     ASSERT_EQ(store->GetRecordCount(), 4u);
     ASSERT_TRUE(store->Unload());
   }

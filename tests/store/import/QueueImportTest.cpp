@@ -24,6 +24,7 @@
 #include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"
 #include "store/import/ImportServices.h"
+#include "store/import/NewMailImport.h"
 #include "store/import/SpoolUnicodeCache.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -120,7 +121,7 @@ TEST_F(QueueImportTest, NewFolderFixtureImportsToTheExpectedRecords) {
   fs::copy_file(Queue("0000000010.ne$.uc$"), Queue("0000000011.ne$.uc$"));
 
   auto store = OpenRoom();
-  ASSERT_TRUE(store->ImportNewMailFiles(0));
+  ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
   EXPECT_TRUE(store->TakeReports().empty());
 
   struct Expected {
@@ -158,8 +159,8 @@ TEST_F(QueueImportTest, NewFolderFixtureImportsToTheExpectedRecords) {
   EXPECT_EQ(QueueNames(), (std::set<std::string>{"000000005.ne$", "00000000006.ne$", "0000000006.ne$x",
                                                  "0000000007.ne$", "0000000008.ne$", "0000000009.ne$",
                                                  "0000000012.ne$"}));
-  EXPECT_FALSE(fs::exists(store->StagingFilePath()));
-  EXPECT_FALSE(fs::exists(store->ImportJournalPath()));
+  EXPECT_FALSE(fs::exists(NewMailImport(*store).StagingFilePath()));
+  EXPECT_FALSE(fs::exists(NewMailImport(*store).ImportJournalPath()));
   // The index on disk holds them.
   store.reset();
   EXPECT_EQ(OpenRoom()->GetRecordCount(), std::size(expected));
@@ -167,8 +168,8 @@ TEST_F(QueueImportTest, NewFolderFixtureImportsToTheExpectedRecords) {
 
 TEST_F(QueueImportTest, EmptyQueueStillSavesAndLeavesNoStagingFile) {
   auto store = OpenRoom();
-  ASSERT_TRUE(store->ImportNewMailFiles(0));
-  EXPECT_FALSE(fs::exists(store->StagingFilePath()));
+  ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
+  EXPECT_FALSE(fs::exists(NewMailImport(*store).StagingFilePath()));
   EXPECT_EQ(store->GetRecordCount(), 0u);
 }
 
@@ -177,7 +178,7 @@ TEST_F(QueueImportTest, OnlyTheReceivingRoomImports) {
   CRoomInfo* other = m_registry.GetRoom(0, true);
   CMailArticleData store;
   (void)store.Load(other->GetIndexPath(), StoreText::kIndexFile);
-  EXPECT_FALSE(store.ImportNewMailFiles(0));
+  EXPECT_FALSE(NewMailImport(store).ImportNewMailFiles(0));
   EXPECT_TRUE(fs::exists(Queue("0000000001.ne$")));
 }
 
@@ -185,7 +186,7 @@ TEST_F(QueueImportTest, ClearNewTimeNeverMovesBack) {
   SetTimeClearNew(1800000000);
   WriteQueue("0000000001.ne$", ReceivedMail("Type: Received-Mail;New", 1, "U1", "<1@x>"));
   auto store = OpenRoom();
-  ASSERT_TRUE(store->ImportNewMailFiles(0));
+  ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
   EXPECT_EQ(TimeClearNew(), 1800000000);
   ASSERT_EQ(store->GetRecordCount(), 1u);
   EXPECT_TRUE(CTArticleData::IsArticleNew(*store->GetRecord(0)));
@@ -224,11 +225,11 @@ TEST_F(QueueImportTest, HeadOnlyCopiesGiveWayToWholeOnes) {
     };
     for (const char* p = c.before; *p; ++p) queue(*p);
     if (*c.before) {
-      ASSERT_TRUE(OpenRoom()->ImportNewMailFiles(0));
+      ASSERT_TRUE(NewMailImport(*OpenRoom()).ImportNewMailFiles(0));
     }
     for (const char* p = c.arriving; *p; ++p) queue(*p);
     auto store = OpenRoom();
-    ASSERT_TRUE(store->ImportNewMailFiles(0));
+    ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
     std::vector<uint32_t> ids, flags;
     for (size_t i = 0; i < store->GetRecordCount(); ++i) {
       ids.push_back(store->GetRecord(i)->id);
@@ -246,17 +247,17 @@ TEST_F(QueueImportTest, UnopenableFilesLeaveTheQueueAsItWas) {
   auto store = OpenRoom();
   // A log that cannot be opened (a folder in its place).
   fs::create_directory(store->GetTextFilePath());
-  const Outcome logRefused = store->ImportNewMailFiles(0);
+  const Outcome logRefused = NewMailImport(*store).ImportNewMailFiles(0);
   ASSERT_FALSE(logRefused);
   EXPECT_NE(logRefused.Error().Message().find(store->GetTextFilePath().u16string()), std::u16string::npos);
   EXPECT_EQ(QueueNames(), std::set<std::string>{"0000000001.ne$"});
   fs::remove(store->GetTextFilePath());
   // The same for the staging file.
-  fs::create_directory(store->StagingFilePath());
-  EXPECT_FALSE(store->ImportNewMailFiles(0));
+  fs::create_directory(NewMailImport(*store).StagingFilePath());
+  EXPECT_FALSE(NewMailImport(*store).ImportNewMailFiles(0));
   EXPECT_EQ(QueueNames(), std::set<std::string>{"0000000001.ne$"});
-  fs::remove(store->StagingFilePath());
-  ASSERT_TRUE(store->ImportNewMailFiles(0));
+  fs::remove(NewMailImport(*store).StagingFilePath());
+  ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
   ASSERT_EQ(store->GetRecordCount(), 1u);
   EXPECT_EQ(ArticleBytes(*store, *store->GetRecord(0)), Article(mail));
 }
@@ -271,7 +272,7 @@ TEST_F(QueueImportTest, QueueFolderThatIsALinkIsNeverFollowed) {
   fs::remove(m_dir / "NEW");
   fs::create_directory_symlink(elsewhere.Path(), m_dir / "NEW");
   auto store = OpenRoom();
-  const Outcome refused = store->ImportNewMailFiles(0);
+  const Outcome refused = NewMailImport(*store).ImportNewMailFiles(0);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.Error().path, QueueFolderPath());
   EXPECT_TRUE(fs::exists(elsewhere / "0000000001.ne$"));
@@ -354,14 +355,14 @@ TEST_F(QueueImportTest, KilledAtAnyStepTheNextImportFinishesWithoutLossOrDoubles
         g_killStep = point.step;
         g_killAt = at;
         SetStoreKillPointHook(&KillAtChosenPoint);
-        const bool ok = OpenRoom()->ImportNewMailFiles(0).Succeeded();
+        const bool ok = NewMailImport(*OpenRoom()).ImportNewMailFiles(0).Succeeded();
         _exit(ok ? 0 : 1);
       }
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the kill point was never reached";
       auto store = OpenRoom();
-      ASSERT_TRUE(store->ImportNewMailFiles(0));
+      ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
       std::string log;
       {
         CXXFile file(CTArticleData::kTextBlockSize);
