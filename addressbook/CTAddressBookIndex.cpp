@@ -11,9 +11,9 @@
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/text/TextConversion.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 #include "store/files/SafeFileWrite.h"
 
 namespace taruvo {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "codec/header/AddressList.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

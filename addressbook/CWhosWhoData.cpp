@@ -3,7 +3,7 @@
 #include "addressbook/Cp932Key.h"
 #include "foundation/text/MailAddressText.h"
 #include "foundation/text/TextCompare.h"
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 
 namespace taruvo {
 

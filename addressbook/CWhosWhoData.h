@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 
 namespace taruvo {
 

@@ -5,10 +5,10 @@
 #include "codec/header/AddressListEdits.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GuardedObjectFile.h"
-#include "platform/ArchiveLists.h"
-#include "platform/CArchive.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/archive/ArchiveLists.h"
+#include "platform/archive/CArchive.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

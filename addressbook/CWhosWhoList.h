@@ -13,7 +13,7 @@
 #include "addressbook/CWhosWhoData.h"
 #include "codec/header/AddressList.h"
 #include "foundation/text/MailAddressText.h"
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 
 namespace taruvo {
 

@@ -1,6 +1,6 @@
 #include "addressbook/Cp932Key.h"
 
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/LayoutNumbers.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

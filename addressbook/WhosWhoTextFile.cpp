@@ -5,9 +5,9 @@
 #include <set>
 
 #include "foundation/text/TextConversion.h"
-#include "platform/Cp932.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 #include "store/files/SafeFileWrite.h"
 
 namespace taruvo {

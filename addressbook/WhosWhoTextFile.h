@@ -13,7 +13,7 @@
 
 #include "addressbook/CWhosWhoList.h"
 #include "foundation/files/BomText.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

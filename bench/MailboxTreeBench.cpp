@@ -20,7 +20,7 @@
 
 #include "app/core/mailboxtree/CSelectorData.h"
 #include "bench/BenchSupport.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/registry/CRoomInfoArray.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include "tests/support/MemoryConnection.h"
 #include "transfer/AccessContext.h"
-#include "transfer/CReceiveMailList.h"
-#include "transfer/Pop3Client.h"
+#include "transfer/servermails/CReceiveMailList.h"
+#include "transfer/pop3/Pop3Client.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace {

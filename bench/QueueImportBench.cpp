@@ -20,7 +20,7 @@
 #include "bench/BenchSupport.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/DataFolder.h"
 #include "store/files/QueueFolder.h"
 #include "store/files/StoreTexts.h"

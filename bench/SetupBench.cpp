@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "platform/OpenedFolder.h"
-#include "platform/Outcome.h"
-#include "platform/WholeFiles.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/files/WholeFiles.h"
 #include "setup/ExtractedFiles.h"
 #include "setup/FolderSearch.h"
 #include "setup/PayloadLocator.h"

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "platform/HeapReuse.h"
-#include "platform/Outcome.h"
+#include "platform/files/HeapReuse.h"
+#include "platform/outcome/Outcome.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/sorter/RuleMailSorter.h"
 #include "store/files/CDemmandLoadObject.h"
@@ -35,8 +35,8 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
 
 using namespace taruvo;
 

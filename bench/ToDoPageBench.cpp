@@ -18,8 +18,8 @@
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/ui/CToDoTree.h"
 #include "compose/ui/ToDoPageServices.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
 #include "ui/controlcenter/CTCCDialog.h"
 
 namespace {

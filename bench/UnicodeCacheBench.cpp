@@ -21,7 +21,7 @@
 #include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/HeapReuse.h"
+#include "platform/files/HeapReuse.h"
 #include "store/import/CUCThread.h"
 #include "store/import/SpoolUnicodeCache.h"
 

@@ -10,7 +10,7 @@
 
 #include "addressbook/CWhosWhoList.h"
 #include "bench/BenchSupport.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 using namespace taruvo;
 

@@ -12,7 +12,7 @@
 
 #include "editor/CTediLineData.h"
 #include "editor/CTediUndo.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 #include "editor/CTediData.h"
 #include "editor/EditorFiles.h"
 #include "foundation/text/TextConversion.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 
 #include <cassert>
 
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 
 namespace taruvo {
 

@@ -7,8 +7,8 @@
 #include "editor/EditCommandCodes.h"
 #include "foundation/VirtualKeys.h"
 #include "foundation/settings/GuardedObjectFile.h"
-#include "platform/ArchiveLists.h"
-#include "platform/CArchive.h"
+#include "platform/archive/ArchiveLists.h"
+#include "platform/archive/CArchive.h"
 
 namespace taruvo {
 

@@ -2,8 +2,8 @@
 #include "editor/DraftFiles.h"
 
 #include "editor/CTediData.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

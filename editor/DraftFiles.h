@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

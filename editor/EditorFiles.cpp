@@ -1,7 +1,7 @@
 // Bounded reads through FileHandle; replacements through the store's safe write.
 #include "editor/EditorFiles.h"
 
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 #include "store/files/SafeFileWrite.h"
 
 namespace taruvo {

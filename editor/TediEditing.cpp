@@ -4,7 +4,7 @@
 
 #include "editor/CTediEditor.h"
 #include "foundation/text/MailText.h"
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 
 namespace taruvo {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ProgressSink.h"
+#include "platform/services/ProgressSink.h"
 
 namespace taruvo {
 

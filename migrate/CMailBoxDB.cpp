@@ -6,9 +6,9 @@
 #include "migrate/CMIdxRecordTable.h"
 #include "migrate/COldMailArticleData.h"
 #include "migrate/PredecessorFolder.h"
-#include "platform/ArchiveLists.h"
-#include "platform/CArchive.h"
-#include "platform/Outcome.h"
+#include "platform/archive/ArchiveLists.h"
+#include "platform/archive/CArchive.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/StoreObjectFile.h"
 
 namespace taruvo {

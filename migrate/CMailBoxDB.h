@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CObject.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/archive/CObject.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

@@ -9,10 +9,10 @@
 #include "migrate/CMailBoxDB.h"
 #include "migrate/PredecessorBytes.h"
 #include "migrate/PredecessorFolder.h"
-#include "platform/CArchive.h"
-#include "platform/Cp932.h"
-#include "platform/FileErrors.h"
-#include "platform/WideText.h"
+#include "platform/archive/CArchive.h"
+#include "platform/text/Cp932.h"
+#include "platform/files/FileErrors.h"
+#include "platform/text/WideText.h"
 #include "store/files/StoreObjectFile.h"
 
 namespace taruvo {

@@ -14,8 +14,8 @@
 #include "migrate/CMIdxRecordTable.h"
 #include "migrate/OLDMAILADDATA.h"
 #include "migrate/OldLogQuestions.h"
-#include "platform/CObject.h"
-#include "platform/Outcome.h"
+#include "platform/archive/CObject.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 

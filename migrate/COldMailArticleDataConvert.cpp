@@ -8,7 +8,7 @@
 #include "migrate/COldMailArticleData.h"
 #include "migrate/MemberIds.h"
 #include "migrate/OldMailDates.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

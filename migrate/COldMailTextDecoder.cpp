@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "migrate/OldMailLineScan.h"
-#include "platform/AsciiCase.h"
-#include "platform/Cp932.h"
-#include "platform/FileErrors.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Cp932.h"
+#include "platform/files/FileErrors.h"
 
 namespace taruvo {
 

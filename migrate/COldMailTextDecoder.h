@@ -16,8 +16,8 @@
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CMailTextDecoder.h"
 #include "migrate/OldMailLineScan.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 #include "codec/encoding/CBinHexDecoder.h"
 #include "codec/header/AttachmentNames.h"
 #include "migrate/COldMailTextDecoder.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

@@ -6,8 +6,8 @@
 #include "codec/decode/CMimeSJISFilter.h"
 #include "codec/header/AttachmentNames.h"
 #include "migrate/COldMailTextDecoder.h"
-#include "platform/AsciiCase.h"
-#include "platform/Cp932.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

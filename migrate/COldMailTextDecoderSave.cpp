@@ -5,8 +5,8 @@
 #include "codec/encoding/CBinHexDecoder.h"
 #include "codec/textfile/SiblingFileWrite.h"
 #include "migrate/COldMailTextDecoder.h"
-#include "platform/Cp932.h"
-#include "platform/FileErrors.h"
+#include "platform/text/Cp932.h"
+#include "platform/files/FileErrors.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 
 #include "foundation/text/MailAddressText.h"
 #include "foundation/text/MailText.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

@@ -13,8 +13,8 @@
 #include "migrate/CMailBoxDB.h"
 #include "migrate/COldMailArticleData.h"
 #include "migrate/PredecessorFolder.h"
-#include "platform/Cp932.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "platform/ProcessService.h"
-#include "platform/WideText.h"
+#include "platform/services/ProcessService.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

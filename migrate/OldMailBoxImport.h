@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/files/RawFile.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 

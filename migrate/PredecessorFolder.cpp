@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "foundation/files/PathNoCase.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

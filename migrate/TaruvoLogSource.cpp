@@ -6,7 +6,7 @@
 
 #include "foundation/files/PathNoCase.h"
 #include "foundation/settings/CTripleFile.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfoArray.h"
 

@@ -13,8 +13,8 @@
 #include "options/mailwindow/MailWindowSettingsSheet.h"
 #include "options/other/OtherSettingsSheet.h"
 #include "options/sending/SendingSettingsSheet.h"
-#include "platform/SecretStore.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/SecretStore.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/DescriptorWrites.h"
-#include "platform/OpenedFolder.h"
-#include "platform/WideText.h"
+#include "platform/files/DescriptorWrites.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/text/WideText.h"
 #include "setup/PayloadFormat.h"
 
 namespace taruvo {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "setup/FolderChecks.h"
 #include "setup/FolderSearch.h"
 #include "setup/SetupTexts.h"

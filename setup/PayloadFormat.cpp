@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <set>
 
-#include "platform/DescriptorWrites.h"
-#include "platform/Outcome.h"
-#include "platform/WholeFiles.h"
-#include "platform/WideText.h"
+#include "platform/files/DescriptorWrites.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/files/WholeFiles.h"
+#include "platform/text/WideText.h"
 #include "setup/PayloadFormat.h"
 #include "setup/PayloadLocator.h"
 

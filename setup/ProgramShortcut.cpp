@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <fstream>
 
-#include "platform/DescriptorWrites.h"
-#include "platform/DesktopEntry.h"
-#include "platform/WideText.h"
+#include "platform/files/DescriptorWrites.h"
+#include "platform/process/DesktopEntry.h"
+#include "platform/text/WideText.h"
 #include "setup/FolderChecks.h"
 #include "setup/FolderSearch.h"
 #include "setup/SetupTexts.h"

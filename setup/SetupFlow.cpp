@@ -1,7 +1,7 @@
 // The install step and the start of the installer.
 #include "setup/SetupFlow.h"
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "setup/SetupTexts.h"
 
 namespace taruvo {

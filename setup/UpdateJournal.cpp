@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/DescriptorWrites.h"
-#include "platform/OpenedFolder.h"
+#include "platform/files/DescriptorWrites.h"
+#include "platform/files/OpenedFolder.h"
 #include "setup/ExtractedFiles.h"
 
 namespace taruvo {

@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "transfer/CMSC.h"
+#include "transfer/connection/CMSC.h"
 
 namespace taruvo {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "transfer/SpoolFiles.h"
+#include "transfer/spool/SpoolFiles.h"
 
 namespace taruvo {
 

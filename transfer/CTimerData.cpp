@@ -6,8 +6,8 @@
 #include "foundation/files/CFileMode.h"
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/text/NumberText.h"
-#include "platform/FileErrors.h"
-#include "platform/WideText.h"
+#include "platform/files/FileErrors.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

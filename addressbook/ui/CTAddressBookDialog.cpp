@@ -16,8 +16,8 @@
 #include "compose/send/SendMailText.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

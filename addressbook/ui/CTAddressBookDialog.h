@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "codec/header/AddressList.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 class QListWidget;
 class QPlainTextEdit;

@@ -31,9 +31,9 @@
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -8,7 +8,7 @@
 
 #include "app/core/settings/AppSettings.h"
 #include "app/frames/CTBrowserFrame.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

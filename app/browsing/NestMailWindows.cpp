@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/frames/CNestMailFrame.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 #include "ui/reading/CNestMailView.h"
 #include "ui/reading/NestMailFiles.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/core/IdleFlags.h"
-#include "platform/UiPost.h"
+#include "platform/services/UiPost.h"
 
 namespace taruvo {
 

@@ -9,7 +9,7 @@
 #include "app/core/startup/AppContext.h"
 #include "app/core/startup/CTaruvoApp.h"
 #include "app/mailboxes/ServerMailDialogs.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "transfer/ui/CAccountDialog.h"
 
 namespace taruvo {

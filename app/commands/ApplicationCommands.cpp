@@ -9,7 +9,7 @@
 #include "foundation/ProgramVersion.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

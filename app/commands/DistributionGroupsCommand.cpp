@@ -9,7 +9,7 @@
 #include "app/core/access/AccessControl.h"
 #include "app/core/startup/CTaruvoApp.h"
 #include "app/router/CommandTarget.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

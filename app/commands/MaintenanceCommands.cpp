@@ -9,7 +9,7 @@
 #include "app/core/access/AccessControl.h"
 #include "app/core/datafiles/AccountListEditor.h"
 #include "app/router/CommandTarget.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "store/room/AllLoadedStores.h"
 
 namespace taruvo {

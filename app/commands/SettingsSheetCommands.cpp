@@ -11,7 +11,7 @@
 #include "app/core/access/AccessControl.h"
 #include "app/core/datafiles/AccountListEditor.h"
 #include "app/router/CommandTarget.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

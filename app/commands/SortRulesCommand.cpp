@@ -11,14 +11,14 @@
 #include "app/frames/CMainFrame.h"
 #include "app/mailboxes/MailboxOrder.h"
 #include "options/CSelectAccountDialog.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "sort/resort/MailReSort.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/sorter/CMailSorter.h"
 #include "sort/ui/CMailSortListDialog.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 

@@ -20,9 +20,9 @@
 #include "compose/todo/ToDoListSaves.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/ui/CMesEditView.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 #include "ui/controlcenter/CTCCDialog.h"
 
 namespace taruvo {

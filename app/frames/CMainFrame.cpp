@@ -28,9 +28,9 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"
 #include "options/toolbar/CToolBarDialog.h"
-#include "platform/TextMeasurer.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/TextMeasurer.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -7,8 +7,8 @@
 
 #include "app/core/access/AccessControl.h"
 #include "foundation/ui/QtText.h"
-#include "platform/ProcessService.h"
-#include "platform/VolumeSpace.h"
+#include "platform/services/ProcessService.h"
+#include "platform/files/VolumeSpace.h"
 #include "ui/articles/CDetectDupDialog.h"
 #include "ui/articles/CMoveArticlesDialog.h"
 #include "ui/articles/CSelectMarkedArticleDialog.h"

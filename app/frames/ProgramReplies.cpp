@@ -2,12 +2,12 @@
 // preparation run with the send dialog.
 #include "app/frames/ProgramReplies.h"
 
-#include "platform/ProcessService.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/ProcessService.h"
+#include "platform/services/UserPrompt.h"
 #include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/PcCommMailHead.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 

@@ -13,8 +13,8 @@
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -8,7 +8,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

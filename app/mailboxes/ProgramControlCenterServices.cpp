@@ -2,7 +2,7 @@
 #include "app/mailboxes/ProgramControlCenterServices.h"
 
 #include "store/registry/CRoomInfo.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 

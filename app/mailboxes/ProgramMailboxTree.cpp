@@ -10,7 +10,7 @@
 #include "app/core/startup/CTaruvoApp.h"
 #include "app/frames/CMainFrame.h"
 #include "sort/rules/CMailSortList.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "ui/controlcenter/CTCCDialog.h"
 
 namespace taruvo {

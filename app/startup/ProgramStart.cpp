@@ -3,7 +3,7 @@
 
 #include "app/instance/CDefaultMailerDialog.h"
 #include "app/instance/DefaultMailer.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -10,7 +10,7 @@
 
 #include "app/core/LongOperation.h"
 #include "app/frames/CMainFrame.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 namespace {

@@ -24,7 +24,7 @@
 #include "app/wiring/RunParts.h"
 #include "app/wiring/StartupServices.h"
 #include "foundation/ui/QtText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/ReadingPaneSettings.h"

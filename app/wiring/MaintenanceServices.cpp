@@ -11,8 +11,8 @@
 #include "app/wiring/ProgramWindows.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/services/StoreClock.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "ui/controlcenter/CTCCDialog.h"
 
 namespace taruvo {

@@ -18,9 +18,9 @@
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtTranslations.h"
 #include "foundation/ui/QtUserPrompt.h"
-#include "platform/HeapReuse.h"
-#include "platform/SystemBeep.h"
-#include "platform/UserPrompt.h"
+#include "platform/files/HeapReuse.h"
+#include "platform/services/SystemBeep.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/frames/CMainFrame.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "platform/ui/QtKeychainSecretStore.h"
 
 namespace taruvo {

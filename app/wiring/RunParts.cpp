@@ -14,8 +14,8 @@
 #include "app/wiring/MaintenanceServices.h"
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/StartupServices.h"
-#include "platform/ProgressSink.h"
-#include "transfer/CAccountArray.h"
+#include "platform/services/ProgressSink.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 

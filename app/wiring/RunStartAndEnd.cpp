@@ -15,7 +15,7 @@
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/RunParts.h"
 #include "migrate/ui/CLogMigStateDialog.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
 
 namespace taruvo {

@@ -10,7 +10,7 @@
 #include "app/instance/DefaultMailer.h"
 #include "app/startup/ProgramStart.h"
 #include "app/wiring/ProgramCore.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
 
 namespace taruvo {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "codec/charset/Utf8Lead.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

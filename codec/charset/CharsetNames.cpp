@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 
 namespace taruvo {
 namespace {

@@ -7,8 +7,8 @@
 #include <cassert>
 
 #include "codec/charset/JisArithmetic.h"
-#include "platform/AsciiWiden.h"
-#include "platform/Cp932.h"
+#include "platform/text/AsciiWiden.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 namespace {

@@ -6,7 +6,7 @@
 #include "codec/decode/DecoderTempFiles.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/FileBlocks.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 
 namespace taruvo {
 

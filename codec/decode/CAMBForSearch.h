@@ -10,7 +10,7 @@
 
 #include "codec/decode/CAMB.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 

@@ -13,7 +13,7 @@
 #include "codec/decode/CAMBForDisplay.h"
 #include "codec/linebreak/CUniStr.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 

@@ -10,8 +10,8 @@
 #include "codec/header/HeaderFieldLines.h"
 #include "codec/header/MimeFields.h"
 #include "codec/encoding/QuotedPrintable.h"
-#include "platform/AsciiCase.h"
-#include "platform/Cp932.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

@@ -9,7 +9,7 @@
 #include "codec/charset/CharsetNames.h"
 #include "codec/region/FileRegion.h"
 #include "codec/region/RegionSearch.h"
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 
 namespace taruvo {
 

@@ -18,7 +18,7 @@
 #include "codec/decode/DecodedMail.h"
 #include "codec/header/HeaderFieldLines.h"
 #include "codec/encoding/TransferDecoding.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 

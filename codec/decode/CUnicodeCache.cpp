@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/digests/Crc32.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 
 #include "foundation/text/TextLines.h"
 #include "foundation/text/TextTrim.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

@@ -11,7 +11,7 @@
 #include "foundation/ProgramVersion.h"
 #include "foundation/dates/MailDate.h"
 #include "foundation/files/FileBlocks.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

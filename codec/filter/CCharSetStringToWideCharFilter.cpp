@@ -10,7 +10,7 @@
 #include "codec/charset/NormalizeText.h"
 #include "codec/filter/CUnicodeFilter.h"
 #include "foundation/text/TextConversion.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 namespace {

@@ -5,7 +5,7 @@
 #include <cassert>
 
 #include "codec/charset/JisArithmetic.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

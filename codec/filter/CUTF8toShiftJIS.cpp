@@ -7,7 +7,7 @@
 #include <string>
 
 #include "codec/charset/Utf8Lead.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 namespace {

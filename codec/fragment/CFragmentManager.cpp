@@ -21,10 +21,10 @@
 #include "foundation/text/MailAddressText.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/text/TextCompare.h"
-#include "platform/Cp932.h"
-#include "platform/FileErrors.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -14,9 +14,9 @@
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/CopyBuffer.h"
 #include "foundation/files/FileBlocks.h"
-#include "platform/FileErrors.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -4,7 +4,7 @@
 #include "codec/header/AddressList.h"
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/MimeFields.h"
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 
 #include <string_view>
 #include <unordered_set>

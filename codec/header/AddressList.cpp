@@ -7,8 +7,8 @@
 #include "codec/header/RawHeaderText.h"
 #include "foundation/text/HeaderSpans.h"
 #include "foundation/text/HeaderTokens.h"
-#include "platform/Cp932.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

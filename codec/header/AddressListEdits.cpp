@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

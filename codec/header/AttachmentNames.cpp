@@ -2,7 +2,7 @@
 #include "codec/header/AttachmentNames.h"
 
 #include "foundation/text/TextCompare.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

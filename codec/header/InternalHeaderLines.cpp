@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "foundation/containers/CByteString.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "codec/encoding/QuotedPrintable.h"
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 
 namespace taruvo {
 

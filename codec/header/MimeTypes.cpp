@@ -7,8 +7,8 @@
 #include "foundation/files/FileBlocks.h"
 #include "foundation/text/TextCompare.h"
 #include "foundation/text/TextTrim.h"
-#include "platform/Cp932.h"
-#include "platform/FileErrors.h"
+#include "platform/text/Cp932.h"
+#include "platform/files/FileErrors.h"
 
 namespace taruvo {
 

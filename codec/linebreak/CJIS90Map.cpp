@@ -4,7 +4,7 @@
 #include <bit>
 #include <string>
 
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

@@ -7,8 +7,8 @@
 #include "codec/linebreak/CJIS90Map.h"
 #include "codec/linebreak/CUnicodeMap.h"
 #include "codec/linebreak/CharTypes.h"
-#include "platform/TextMeasurer.h"
-#include "platform/Utf16Units.h"
+#include "platform/services/TextMeasurer.h"
+#include "platform/text/Utf16Units.h"
 
 namespace taruvo {
 

@@ -2,7 +2,7 @@
 #include <cassert>
 
 #include "codec/linebreak/CUniStr.h"
-#include "platform/Utf16Units.h"
+#include "platform/text/Utf16Units.h"
 
 namespace taruvo {
 

@@ -1,7 +1,7 @@
 // Paged bitmap sets of characters.
 #include "codec/linebreak/CUnicodeMap.h"
 
-#include "platform/Utf16Units.h"
+#include "platform/text/Utf16Units.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 
 namespace taruvo {
 

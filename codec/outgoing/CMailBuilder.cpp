@@ -17,10 +17,10 @@
 #include "foundation/text/ByteSearcher.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/text/TextLines.h"
-#include "platform/FileErrors.h"
-#include "platform/Outcome.h"
-#include "platform/SystemQueries.h"
-#include "platform/WideText.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/process/SystemQueries.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -16,7 +16,7 @@
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/MimeTypes.h"
 #include "codec/outgoing/OutgoingCharset.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

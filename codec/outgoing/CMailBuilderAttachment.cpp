@@ -9,8 +9,8 @@
 #include "foundation/files/CopyBuffer.h"
 #include "foundation/files/FileBlocks.h"
 #include "foundation/files/PathNames.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -7,7 +7,7 @@
 #include "codec/outgoing/CMailBuilder.h"
 #include "codec/outgoing/COutgoingTextConverter.h"
 #include "foundation/dates/MailDate.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 namespace {

@@ -11,8 +11,8 @@
 #include "foundation/files/FileBlocks.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/text/TextCompare.h"
-#include "platform/FileErrors.h"
-#include "platform/Outcome.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

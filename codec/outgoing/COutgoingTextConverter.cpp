@@ -9,9 +9,9 @@
 #include "codec/filter/CShiftJIStoJIS.h"
 #include "codec/linebreak/CUniStr.h"
 #include "foundation/text/TextConversion.h"
-#include "platform/Cp932.h"
-#include "platform/Utf16Units.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/Utf16Units.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -7,8 +7,8 @@
 #include "foundation/digests/Crc32.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/text/TextTrim.h"
-#include "platform/Cp932.h"
-#include "platform/SystemQueries.h"
+#include "platform/text/Cp932.h"
+#include "platform/process/SystemQueries.h"
 
 namespace taruvo {
 namespace {

@@ -10,10 +10,10 @@
 #include "codec/textfile/TextFileConversion.h"
 #include "foundation/files/FileBlocks.h"
 #include "foundation/text/TextCompare.h"
-#include "platform/FileErrors.h"
-#include "platform/ProgressSink.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/files/FileErrors.h"
+#include "platform/services/ProgressSink.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

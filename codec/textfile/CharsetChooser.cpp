@@ -1,8 +1,8 @@
 // The installed charset chooser and the silent one used without a window.
 #include "codec/textfile/CharsetChooser.h"
 
-#include "platform/ProcessService.h"
-#include "platform/UiPost.h"
+#include "platform/services/ProcessService.h"
+#include "platform/services/UiPost.h"
 
 namespace taruvo {
 

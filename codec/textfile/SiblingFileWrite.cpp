@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "codec/textfile/CXXExclusiveFile.h"
-#include "platform/FileErrors.h"
-#include "platform/RemoveQuietly.h"
+#include "platform/files/FileErrors.h"
+#include "platform/files/RemoveQuietly.h"
 
 namespace taruvo {
 

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 

@@ -17,12 +17,12 @@
 #include "codec/textfile/SiblingNames.h"
 #include "foundation/files/FileBlocks.h"
 #include "foundation/files/FileRenames.h"
-#include "platform/FileErrors.h"
-#include "platform/FileHandle.h"
-#include "platform/FolderSync.h"
-#include "platform/RemoveQuietly.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/files/FileErrors.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FolderSync.h"
+#include "platform/files/RemoveQuietly.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

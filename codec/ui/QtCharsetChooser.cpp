@@ -6,7 +6,7 @@
 
 #include "codec/ui/CCharsetSelectDialog.h"
 #include "foundation/ui/QtText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

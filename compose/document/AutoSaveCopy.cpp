@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 
 namespace taruvo {
 bool IsUploadDraftPath(const std::filesystem::path& draft, const std::filesystem::path& uploadFolder) {

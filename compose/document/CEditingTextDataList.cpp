@@ -7,11 +7,11 @@
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "editor/EditorFiles.h"
-#include "platform/Cp932.h"
-#include "platform/Outcome.h"
-#include "platform/ProgramLaunch.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/process/ProgramLaunch.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -9,8 +9,8 @@
 #include "editor/DraftFiles.h"
 #include "editor/EditorFiles.h"
 #include "foundation/files/SharedFileAccess.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "compose/document/ComposeServices.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 

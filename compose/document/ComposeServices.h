@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "compose/reserve/ReservationStep.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

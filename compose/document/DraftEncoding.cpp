@@ -2,7 +2,7 @@
 #include "compose/document/DraftEncoding.h"
 
 #include "foundation/text/TextConversion.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

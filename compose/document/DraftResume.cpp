@@ -5,7 +5,7 @@
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "foundation/files/SharedFileAccess.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 std::vector<CSendMailToDoItem*> FindDraftsLeftOpen(CToDoListContainer& container,

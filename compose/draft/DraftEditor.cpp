@@ -2,7 +2,7 @@
 // written and listed, and opens nowhere.
 #include "compose/draft/DraftEditor.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

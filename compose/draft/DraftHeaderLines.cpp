@@ -3,8 +3,8 @@
 
 #include "compose/draft/DistributionGroups.h"
 #include "foundation/text/NumberText.h"
-#include "platform/AsciiCase.h"
-#include "platform/Cp932.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 namespace {

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Cp932.h"
-#include "platform/OpenedFolder.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

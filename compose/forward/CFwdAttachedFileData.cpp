@@ -4,9 +4,9 @@
 
 #include "foundation/files/BomText.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/Cp932.h"
-#include "platform/FileErrors.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/files/FileErrors.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

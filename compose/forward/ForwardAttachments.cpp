@@ -12,9 +12,9 @@
 #include "codec/decode/CMailTextDecoder.h"
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

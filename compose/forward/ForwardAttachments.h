@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 #include "store/room/ReplyPreparation.h"
 
 namespace taruvo {

@@ -12,8 +12,8 @@
 #include "compose/upload/UploadNames.h"
 #include "editor/EditorFiles.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
-#include "platform/Outcome.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/files/BomText.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

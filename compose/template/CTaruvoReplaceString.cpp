@@ -6,7 +6,7 @@
 #include <array>
 #include <ctime>
 
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 
 namespace taruvo {
 

@@ -1,7 +1,7 @@
 // The slot of the to-do items' environment.
 #include "compose/todo/ToDoEnvironment.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 namespace {

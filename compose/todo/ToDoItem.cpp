@@ -11,8 +11,8 @@
 #include "compose/todo/ToDoListFile.h"
 #include "foundation/files/PathNames.h"
 #include "foundation/text/NumberText.h"
-#include "platform/Cp932.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "transfer/SendReservation.h"
+#include "transfer/smtp/SendReservation.h"
 
 namespace taruvo {
 

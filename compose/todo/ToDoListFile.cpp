@@ -7,8 +7,8 @@
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/text/NumberText.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

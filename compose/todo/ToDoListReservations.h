@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "compose/todo/CToDoList.h"
-#include "platform/OutcomeFwd.h"
-#include "transfer/SendReservation.h"
+#include "platform/outcome/OutcomeFwd.h"
+#include "transfer/smtp/SendReservation.h"
 
 namespace taruvo {
 

@@ -2,7 +2,7 @@
 #include "compose/todo/ToDoListSaves.h"
 
 #include "compose/todo/ToDoListFile.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 

@@ -14,8 +14,8 @@
 #include "compose/todo/ToDoEnvironment.h"
 #include "compose/todo/ToDoItem.h"
 #include "compose/todo/ToDoListFile.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -8,7 +8,7 @@
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/todo/ToDoItem.h"
 #include "foundation/text/NumberText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -21,8 +21,8 @@
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

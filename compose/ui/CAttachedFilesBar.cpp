@@ -8,7 +8,7 @@
 
 #include "compose/ui/CExtractAttachedFilesDialog.h"
 #include "foundation/ui/QtText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

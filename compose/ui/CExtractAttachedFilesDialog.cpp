@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 #include "ui/attachments/AttachmentSaveDialog.h"
 #include "ui/reading/AttachmentListFrame.h"
 #include "ui/settings/MailWindowSettings.h"

@@ -15,7 +15,7 @@
 #include "compose/send/SendMailText.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

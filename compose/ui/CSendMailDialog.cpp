@@ -42,11 +42,11 @@
 #include "foundation/text/MailText.h"
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
-#include "platform/FileErrors.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
-#include "transfer/CAccountArray.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 

@@ -13,8 +13,8 @@
 #include "compose/ui/CToDoTree.h"
 #include "compose/ui/ToDoPageRules.h"
 #include "compose/ui/ToDoPageServices.h"
-#include "platform/UserPrompt.h"
-#include "transfer/CReceiveMailList.h"
+#include "platform/services/UserPrompt.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace taruvo {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "compose/todo/ToDoItem.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "transfer/access/AccessChoice.h"
 
 namespace taruvo {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "compose/todo/CToDoList.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 #include "transfer/access/AccessChoice.h"
 
 namespace taruvo {

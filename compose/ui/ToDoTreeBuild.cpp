@@ -9,10 +9,10 @@
 #include "compose/ui/ToDoTreeNodes.h"
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/text/NumberText.h"
-#include "platform/WideText.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
+#include "platform/text/WideText.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace taruvo {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/FolderChangeWatch.h"
+#include "platform/files/FolderChangeWatch.h"
 
 namespace taruvo {
 

@@ -10,10 +10,10 @@
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoEnvironment.h"
 #include "foundation/text/NumberText.h"
-#include "platform/AsciiCase.h"
-#include "platform/OpenedFolder.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

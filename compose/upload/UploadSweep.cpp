@@ -10,11 +10,11 @@
 #include "compose/upload/UploadNames.h"
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoEnvironment.h"
-#include "platform/AsciiCase.h"
-#include "platform/OpenedFolder.h"
-#include "platform/WideText.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/text/WideText.h"
 #include "store/files/SafeFileWrite.h"
-#include "transfer/SendIdentity.h"
+#include "transfer/smtp/SendIdentity.h"
 
 namespace taruvo {
 namespace {

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "foundation/settings/GuardedObjectFile.h"
-#include "platform/ArchiveLists.h"
-#include "platform/CArchive.h"
+#include "platform/archive/ArchiveLists.h"
+#include "platform/archive/CArchive.h"
 
 namespace taruvo {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/containers/CHistoryStringArray.h"
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 
 namespace taruvo {
 

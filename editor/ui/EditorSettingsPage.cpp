@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

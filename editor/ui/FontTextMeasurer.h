@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QHash>
 
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 
 namespace taruvo {
 

@@ -1,7 +1,7 @@
 // The process-wide slot of the mail-address actions.
 #include "editor/ui/MailAddressActions.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

@@ -15,7 +15,7 @@
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/ArchiveLists.h"
-#include "platform/CArchive.h"
+#include "platform/archive/ArchiveLists.h"
+#include "platform/archive/CArchive.h"
 
 namespace taruvo {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 
 namespace taruvo {
 

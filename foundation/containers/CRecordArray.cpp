@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 
 namespace taruvo {
 

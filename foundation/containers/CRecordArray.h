@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 
 namespace taruvo {
 

@@ -10,7 +10,7 @@
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/text/HeaderTokens.h"
 #include "foundation/text/NumberText.h"
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 
 namespace taruvo {
 

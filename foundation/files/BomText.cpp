@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/text/TextConversion.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "foundation/files/CFileMode.h"
-#include "platform/FileErrors.h"
-#include "platform/FileHandle.h"
+#include "platform/files/FileErrors.h"
+#include "platform/files/FileHandle.h"
 
 namespace taruvo {
 

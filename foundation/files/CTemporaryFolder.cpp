@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "foundation/text/NumberText.h"
-#include "platform/AsciiCase.h"
-#include "platform/OpenedFolder.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/files/OpenedFolder.h"
 
 namespace taruvo {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "foundation/files/ByteScramble.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 
 namespace taruvo {
 

@@ -1,7 +1,7 @@
 // The installed default folders of the file dialogs.
 #include "foundation/files/DialogFolders.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

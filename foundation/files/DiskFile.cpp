@@ -2,7 +2,7 @@
 
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/SharedFileAccess.h"
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 
 namespace taruvo {
 

@@ -12,7 +12,7 @@
 #include "foundation/files/PathNames.h"
 #include "foundation/files/PathNoCase.h"
 #include "foundation/files/SharedFileAccess.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

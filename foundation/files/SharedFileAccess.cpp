@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "foundation/files/CCFile.h"
-#include "platform/AccessThread.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/AccessThread.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

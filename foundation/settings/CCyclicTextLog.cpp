@@ -7,7 +7,7 @@
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/FileBlocks.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 #include "foundation/text/NumberText.h"
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 
 namespace taruvo {
 

@@ -7,9 +7,9 @@
 #include "foundation/files/BomText.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/settings/GenerationFiles.h"
-#include "platform/FileErrors.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/files/FileErrors.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

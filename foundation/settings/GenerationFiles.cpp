@@ -8,9 +8,9 @@
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/FileBlocks.h"
-#include "platform/FileErrors.h"
-#include "platform/FolderSync.h"
-#include "platform/ProcessService.h"
+#include "platform/files/FileErrors.h"
+#include "platform/files/FolderSync.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "foundation/settings/GenerationFiles.h"
-#include "platform/CArchive.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/archive/CArchive.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

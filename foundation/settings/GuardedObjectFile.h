@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "foundation/settings/GenerationFrames.h"
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

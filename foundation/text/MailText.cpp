@@ -5,8 +5,8 @@
 #include <array>
 
 #include "foundation/text/TextLines.h"
-#include "platform/Cp932.h"
-#include "platform/TextMeasurer.h"
+#include "platform/text/Cp932.h"
+#include "platform/services/TextMeasurer.h"
 
 namespace taruvo {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "foundation/text/NumberText.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/Cp932.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 namespace {

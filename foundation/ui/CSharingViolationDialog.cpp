@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ui/QtText.h"
-#include "platform/AccessThread.h"
+#include "platform/services/AccessThread.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 
 #include "foundation/files/DialogFolders.h"
 #include "foundation/ui/QtText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -2,7 +2,7 @@
 // it at start-up (SetSystemBeep).
 #pragma once
 
-#include "platform/SystemBeep.h"
+#include "platform/services/SystemBeep.h"
 
 namespace taruvo {
 

@@ -2,7 +2,7 @@
 // QApplication's thread, in order, when its event loop next turns.
 #pragma once
 
-#include "platform/UiPost.h"
+#include "platform/services/UiPost.h"
 
 namespace taruvo {
 

@@ -7,8 +7,8 @@
 
 #include "foundation/ui/CSharingViolationDialog.h"
 #include "foundation/ui/QtText.h"
-#include "platform/AccessThread.h"
-#include "platform/WideText.h"
+#include "platform/services/AccessThread.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

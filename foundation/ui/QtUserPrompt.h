@@ -4,7 +4,7 @@
 // no, cancel or give up.
 #pragma once
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -9,12 +9,12 @@
 
 #include "foundation/text/NumberText.h"
 #include "foundation/ui/QtText.h"
-#include "platform/AsciiCase.h"
-#include "platform/Outcome.h"
-#include "platform/ProgramLaunch.h"
-#include "platform/UiPost.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/process/ProgramLaunch.h"
+#include "platform/services/UiPost.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -13,7 +13,7 @@
 
 #include "foundation/WaveHeader.h"
 #include "foundation/ui/QtText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

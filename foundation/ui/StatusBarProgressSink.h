@@ -4,8 +4,8 @@
 
 #include <QPointer>
 
-#include "platform/CancelFlag.h"
-#include "platform/ProgressSink.h"
+#include "platform/services/CancelFlag.h"
+#include "platform/services/ProgressSink.h"
 
 class QMainWindow;
 class QStatusBar;

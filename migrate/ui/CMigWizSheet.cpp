@@ -18,8 +18,8 @@
 #include "migrate/OldLogQuestions.h"
 #include "migrate/OldMailBoxImport.h"
 #include "migrate/ui/CLogMigStateDialog.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

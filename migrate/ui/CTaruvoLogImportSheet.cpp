@@ -19,8 +19,8 @@
 #include "foundation/ui/QtText.h"
 #include "migrate/ui/CCreatingUnicodeCacheDialog.h"
 #include "migrate/ui/ExclusionSourceLock.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -9,7 +9,7 @@
 #include "migrate/ui/CCreatingUnicodeCacheDialog.h"
 #include "migrate/ui/CFileMaintainDialog.h"
 #include "migrate/ui/CFileMaintainScanningDialog.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -6,7 +6,7 @@
 #include "migrate/RoomScan.h"
 #include "migrate/ui/CCreatingUnicodeCacheDialog.h"
 #include "migrate/ui/CFileMaintainScanningDialog.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -17,7 +17,7 @@
 #include "app/core/settings/AppSettings.h"
 #include "foundation/ui/QtText.h"
 #include "options/sheet/PageControls.h"
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 #include "transfer/ui/CChangePasswordDialog.h"
 
 namespace taruvo {

@@ -17,7 +17,7 @@
 #include "foundation/ui/FontFaces.h"
 #include "foundation/ui/QtText.h"
 #include "options/fonts/CResetColorDialog.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -13,7 +13,7 @@
 #include "foundation/ui/FolderPicker.h"
 #include "foundation/ui/QtText.h"
 #include "options/sheet/PageControls.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -12,8 +12,8 @@
 
 #include "app/core/settings/StartPassword.h"
 #include "options/sheet/PageControls.h"
-#include "platform/SecretStore.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/SecretStore.h"
+#include "platform/services/UserPrompt.h"
 #include "transfer/ui/CChangePasswordDialog.h"
 
 namespace taruvo {

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ui/DialogButtonRow.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -12,7 +12,7 @@
 #include "app/core/settings/AppSettings.h"
 #include "foundation/ui/QtText.h"
 #include "options/sheet/PageControls.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

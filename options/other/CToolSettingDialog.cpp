@@ -14,8 +14,8 @@
 #include "foundation/ui/QtText.h"
 #include "options/mailwindow/MailWindowPages.h"
 #include "options/sheet/PageControls.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -9,7 +9,7 @@
 
 #include "editor/EditorSettingsPages.h"
 #include "foundation/ui/DialogButtonRow.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

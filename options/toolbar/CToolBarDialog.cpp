@@ -13,7 +13,7 @@
 
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

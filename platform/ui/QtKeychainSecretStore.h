@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 
 namespace taruvo {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Outcome.h"
-#include "platform/WholeFiles.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/files/WholeFiles.h"
+#include "platform/text/WideText.h"
 #include "setup/PayloadPacker.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "setup/ui/SetupControlIds.h"
 #include "setup/ui/SetupDialogSupport.h"
 

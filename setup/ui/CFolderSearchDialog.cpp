@@ -10,8 +10,8 @@
 
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 #include "setup/SetupFlow.h"
 #include "setup/SetupTexts.h"
 #include "setup/ui/QtSetupWindows.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "foundation/ui/ControlNames.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "setup/SetupTexts.h"
 #include "setup/ui/CNewFolderDialog.h"
 #include "setup/ui/CUpdateChoiceDialog.h"

@@ -8,7 +8,7 @@
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "setup/ui/CConfirmInstallDialog.h"
 #include "setup/ui/CShortcutDialog.h"
 #include "setup/ui/SetupControlIds.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/ui/ButtonOrderStyle.h"
 #include "foundation/ui/QtTranslations.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "setup/PayloadLocator.h"
 #include "setup/SearchRoots.h"
 #include "setup/SetupFlow.h"

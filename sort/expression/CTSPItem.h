@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 #include "sort/searcher/CStringSearcher.h"
 #include "sort/searcher/CStringSearcherSJIS.h"
 

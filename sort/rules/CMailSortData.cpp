@@ -1,6 +1,6 @@
 #include "sort/rules/CMailSortData.h"
 
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 
 namespace taruvo {
 

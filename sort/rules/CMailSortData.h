@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 
 namespace taruvo {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 #include "sort/rules/CMailSortData.h"
 
 namespace taruvo {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 
 namespace taruvo {
 

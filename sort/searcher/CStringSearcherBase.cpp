@@ -7,7 +7,7 @@
 #include <bit>
 #include <vector>
 
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "sort/searcher/CSSMap.h"
 
 #if defined(__SSE2__)

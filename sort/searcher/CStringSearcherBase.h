@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 #include "sort/searcher/SearchFoldTables.h"
 
 namespace taruvo {

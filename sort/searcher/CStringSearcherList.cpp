@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "foundation/settings/GuardedObjectFile.h"
-#include "platform/ArchiveLists.h"
-#include "platform/CArchive.h"
+#include "platform/archive/ArchiveLists.h"
+#include "platform/archive/CArchive.h"
 
 namespace taruvo {
 

@@ -1,6 +1,6 @@
 #include "sort/sorter/CMailSortParam.h"
 
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

@@ -8,7 +8,7 @@
 #include "foundation/files/CXXFile.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/threads/CTQueue.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/sorter/SortMailboxTree.h"
 #include "sort/sorter/SortMatching.h"
@@ -20,8 +20,8 @@
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/import/ArticleMoves.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
 
 namespace taruvo {
 

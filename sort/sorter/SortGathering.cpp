@@ -10,14 +10,14 @@
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/text/TextTrim.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 #include "sort/sorter/CMailSorter.h"
 #include "sort/sorter/SortMatching.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
 #include "store/room/PcCommMailHead.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
 
 namespace taruvo {
 

@@ -2,7 +2,7 @@
 // tree installed the rooms stay in the registry alone.
 #include "sort/sorter/SortMailboxTree.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

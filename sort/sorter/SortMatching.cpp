@@ -10,8 +10,8 @@
 #include "codec/header/HeaderFieldLines.h"
 #include "foundation/text/TextCompare.h"
 #include "foundation/text/TextTrim.h"
-#include "platform/Cp932.h"
-#include "platform/FileErrors.h"
+#include "platform/text/Cp932.h"
+#include "platform/files/FileErrors.h"
 #include "store/files/MAILADDATA.h"
 
 namespace taruvo {

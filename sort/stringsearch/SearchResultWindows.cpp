@@ -2,7 +2,7 @@
 // installed the hits are kept in the stores and shown nowhere.
 #include "sort/stringsearch/SearchResultWindows.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

@@ -4,7 +4,7 @@
 
 #include "codec/decode/CAMBForSearch.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 #include "sort/stringsearch/ExpressionMailSearcher.h"
 #include "store/files/MAILADDATA.h"
 #include "store/room/CMailArticleData.h"

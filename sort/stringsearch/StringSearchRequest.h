@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "sort/stringsearch/SearchDate.h"
 
 namespace taruvo {

@@ -11,7 +11,7 @@
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/rules/SortRuleDescription.h"
 

@@ -19,7 +19,7 @@
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/HistoryComboBox.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "sort/expression/CTSPItem.h"
 #include "sort/expression/MatchTokens.h"
 #include "sort/stringsearch/CStringSearchRun.h"

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/FileErrors.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 #include "store/files/StoreObjectFile.h"
 #include "store/files/StoreReport.h"
 

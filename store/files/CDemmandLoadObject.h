@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CObject.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/archive/CObject.h"
+#include "platform/outcome/OutcomeFwd.h"
 #include "store/files/StoreObjectFile.h"
 
 namespace taruvo {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "foundation/digests/Crc32.h"
-#include "platform/CArchive.h"
-#include "platform/HugePages.h"
+#include "platform/archive/CArchive.h"
+#include "platform/files/HugePages.h"
 
 namespace taruvo {
 namespace {

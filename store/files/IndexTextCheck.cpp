@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 #include "store/files/StatusLine.h"
 #include "store/files/TextLogHead.h"
 #include "store/files/TextLogRebuild.h"

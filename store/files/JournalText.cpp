@@ -6,7 +6,7 @@
 #include "foundation/digests/Crc32.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 
 namespace taruvo {
 

@@ -14,7 +14,7 @@
 
 #include "codec/header/HeaderFieldLines.h"
 #include "foundation/settings/CCyclicTextLog.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 
 namespace taruvo {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/OpenedFolder.h"
+#include "platform/files/OpenedFolder.h"
 
 namespace taruvo {
 

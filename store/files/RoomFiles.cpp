@@ -7,8 +7,8 @@
 #include <cctype>
 
 #include "foundation/files/PathNoCase.h"
-#include "platform/OpenedFolder.h"
-#include "platform/WideText.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/RoomFacts.h"
 

@@ -10,9 +10,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/FileHandle.h"
-#include "platform/FolderSync.h"
-#include "platform/ShareLocks.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/FolderSync.h"
+#include "platform/files/ShareLocks.h"
 #include "store/files/KillPoints.h"
 
 namespace taruvo {

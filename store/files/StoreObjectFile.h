@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/OutcomeFwd.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/OutcomeFwd.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -1,8 +1,8 @@
 // A message the store has for the user, kept until its caller shows it.
 #pragma once
 
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

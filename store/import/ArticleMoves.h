@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/MAILADDATA.h"
 #include "store/room/DuplicateKeys.h"
 

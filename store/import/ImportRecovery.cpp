@@ -6,7 +6,7 @@
 #include "codec/fragment/CFragmentManager.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/FolderSync.h"
+#include "platform/files/FolderSync.h"
 #include "store/files/FileCutBack.h"
 #include "store/files/ImportJournal.h"
 #include "store/files/JournalText.h"

@@ -1,7 +1,7 @@
 // The installed fragment manager and sorter of the import.
 #include "store/import/ImportServices.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 #include "store/files/MAILADDATA.h"
 
 namespace taruvo {

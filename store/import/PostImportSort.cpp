@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/DuplicateKeys.h"

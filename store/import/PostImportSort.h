@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 #include "store/files/StoreReport.h"
 #include "store/room/DuplicateKeys.h"
 

@@ -9,8 +9,8 @@
 
 #include "foundation/CProgressionDisplay.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
-#include "platform/UserPrompt.h"
+#include "platform/files/FileErrors.h"
+#include "platform/services/UserPrompt.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/files/StoreReport.h"
 #include "store/import/PostImportSort.h"

@@ -13,9 +13,9 @@
 #include "foundation/files/CXXMemFile.h"
 #include "foundation/files/DiskFile.h"
 #include "foundation/files/FileBlocks.h"
-#include "platform/AsciiCase.h"
-#include "platform/FileErrors.h"
-#include "platform/WholeFiles.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/files/FileErrors.h"
+#include "platform/files/WholeFiles.h"
 #include "store/files/KillPoints.h"
 
 namespace taruvo {

@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "platform/ProcessService.h"
-#include "platform/WideText.h"
+#include "platform/services/ProcessService.h"
+#include "platform/text/WideText.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/RoomFacts.h"
 

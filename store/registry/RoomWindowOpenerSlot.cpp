@@ -1,6 +1,6 @@
 // The slot of the mail windows' opener; with no windows installed (the
 // store alone) no window is shown.
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 #include "store/registry/RoomWindowOpener.h"
 
 namespace taruvo {

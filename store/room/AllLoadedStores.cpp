@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/room/CTArticleData.h"

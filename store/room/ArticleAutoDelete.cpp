@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
-#include "platform/Outcome.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
 #include "store/registry/AutoDeleteRule.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

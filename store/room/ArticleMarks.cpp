@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "foundation/text/NumberText.h"
-#include "platform/SystemBeep.h"
+#include "platform/services/SystemBeep.h"
 #include "store/files/MarkCodes.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

@@ -8,8 +8,8 @@
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/digests/Crc32.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/CArchive.h"
-#include "platform/ProcessService.h"
+#include "platform/archive/CArchive.h"
+#include "platform/services/ProcessService.h"
 #include "store/files/StatusLine.h"
 
 namespace taruvo {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "codec/decode/AFI.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 #include "store/room/ArticleProperties.h"
 #include "store/room/CTArticleData.h"
 #include "store/room/MAILACCDATA.h"

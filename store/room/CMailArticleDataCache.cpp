@@ -1,7 +1,7 @@
 // Opening and removing a room's Unicode cache file.
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/RemoveQuietly.h"
+#include "platform/files/RemoveQuietly.h"
 #include "store/files/DataFolder.h"
 #include "store/files/ReleasedLater.h"
 #include "store/room/CMailArticleData.h"

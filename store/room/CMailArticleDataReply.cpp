@@ -7,9 +7,9 @@
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/text/TextCompare.h"
-#include "platform/Cp932.h"
-#include "platform/FileErrors.h"
-#include "platform/UserPrompt.h"
+#include "platform/text/Cp932.h"
+#include "platform/files/FileErrors.h"
+#include "platform/services/UserPrompt.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/ReplyPreparation.h"
 

@@ -7,7 +7,7 @@
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/MailTextSearcher.h"
 

@@ -6,7 +6,7 @@
 
 #include "foundation/CProgressionDisplay.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/ThreadExtraction.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/HugePages.h"
-#include "platform/TextMeasurer.h"
+#include "platform/files/HugePages.h"
+#include "platform/services/TextMeasurer.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleData.h"
 #include "store/room/CTArticleInfo.h"

@@ -5,7 +5,7 @@
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/text/TextCompare.h"
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

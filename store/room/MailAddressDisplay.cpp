@@ -10,7 +10,7 @@
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/text/TextTrim.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
 #include "store/room/PcCommMailHead.h"

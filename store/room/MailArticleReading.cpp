@@ -12,7 +12,7 @@
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/text/NumberText.h"
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

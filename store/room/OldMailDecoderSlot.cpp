@@ -2,7 +2,7 @@
 // stored, and its default: no decoder, no attachments to remove.
 #include <atomic>
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 #include "store/room/CMailArticleData.h"
 
 namespace taruvo {

@@ -10,7 +10,7 @@
 #include "foundation/files/CXXFile.h"
 #include "foundation/text/MailAddressText.h"
 #include "foundation/text/TextTrim.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/MailDisplaySettings.h"
 #include "store/services/WhosWhoNames.h"

@@ -10,7 +10,7 @@
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/DiskFile.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 #include "store/files/KillPoints.h"
 #include "store/files/StatusLine.h"
 #include "store/room/CTArticleData.h"

@@ -1,6 +1,6 @@
 #include "store/room/StoreClasses.h"
 
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/room/CMailArticleData.h"
 

@@ -17,8 +17,8 @@
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
-#include "platform/HugePages.h"
+#include "platform/files/FileErrors.h"
+#include "platform/files/HugePages.h"
 #include "store/room/CMailArticleData.h"
 
 namespace taruvo {

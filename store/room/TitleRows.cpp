@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 #include "store/room/CTArticleData.h"
 #include "store/room/CTArticleInfo.h"
 #include "store/room/DisplayRows.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 #include "store/services/UnicodeCacheProgress.h"
 
 namespace taruvo {

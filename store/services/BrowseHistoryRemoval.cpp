@@ -2,7 +2,7 @@
 // nothing for removed articles to leave.
 #include "store/services/BrowseHistoryRemoval.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

@@ -2,7 +2,7 @@
 // program's windows) the rows are shown nowhere.
 #include "store/services/MailDownloadDialog.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

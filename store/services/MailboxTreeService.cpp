@@ -1,7 +1,7 @@
 // The installed mailbox tree.
 #include "store/services/MailboxTreeService.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

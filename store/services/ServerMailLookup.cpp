@@ -2,7 +2,7 @@
 // so no mail is found on any server and no session opens.
 #include "store/services/ServerMailLookup.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

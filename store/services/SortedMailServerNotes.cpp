@@ -2,7 +2,7 @@
 // installed there is nobody to tell.
 #include "store/services/SortedMailServerNotes.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

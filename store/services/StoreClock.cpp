@@ -4,7 +4,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 namespace {

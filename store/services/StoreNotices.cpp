@@ -2,7 +2,7 @@
 // nobody to tell.
 #include "store/services/StoreNotices.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

@@ -2,7 +2,7 @@
 // answers until the application installs the address book's.
 #include "store/services/WhosWhoNames.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

@@ -9,8 +9,8 @@
 
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 #include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/UnicodeCacheMaintenance.h"

@@ -6,8 +6,8 @@
 
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/text/TextConversion.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/text/TextConversion.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/TestPaths.h"
 

@@ -70,10 +70,10 @@
 #include "editor/EditCommandCodes.h"
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/PasswordScramble.h"
-#include "platform/AsciiCase.h"
-#include "platform/Outcome.h"
-#include "platform/SecretStore.h"
-#include "platform/WideText.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/SecretStore.h"
+#include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomInfoLoad.h"
@@ -88,9 +88,9 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/mailloop/LoopMails.h"
 #include "tests/support/mailloop/SentReplyCheck.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace {
 

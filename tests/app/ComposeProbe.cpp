@@ -29,11 +29,11 @@
 #include "editor/EditCommandCodes.h"
 #include "editor/EditorSettings.h"
 #include "foundation/settings/CTripleFile.h"
-#include "platform/CArchive.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
+#include "platform/archive/CArchive.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "app/core/customize/CDefaultFolderData.h"
 #include "app/core/customize/CTBrowserCustomizeData.h"
 #include "app/core/datafiles/CTBKCustomizeList.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 using namespace taruvo;
 

@@ -21,7 +21,7 @@
 #include "app/core/access/AccessStarter.h"
 #include "app/instance/InstanceRegistry.h"
 #include "app/instance/InstanceRequests.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "compose/todo/ToDoListFile.h"
 #include "editor/CTediData.h"
 #include "editor/EditorSettings.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace fs = std::filesystem;
 using namespace taruvo;

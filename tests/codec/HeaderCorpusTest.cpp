@@ -13,7 +13,7 @@
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/dates/MailDate.h"
 #include "foundation/files/CFileMode.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ProgramOutput.h"
 #include "tests/support/TestPaths.h"
 

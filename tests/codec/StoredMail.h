@@ -8,7 +8,7 @@
 
 #include "codec/decode/CSuperMailDecoder.h"
 #include "foundation/files/CFileMode.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo::test {

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "foundation/containers/CHistoryStringArray.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "sort/stringsearch/SearchHistory.h"
 #include "store/files/DataFolder.h"
 #include "tests/e2e/LoopStore.h"

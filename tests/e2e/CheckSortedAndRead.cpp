@@ -25,7 +25,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "sort/rules/CMailSortList.h"
 #include "store/files/DataFolder.h"
 #include "tests/e2e/LoopStore.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomInfoLoad.h"

@@ -22,7 +22,7 @@
 #include "foundation/files/CXXFile.h"
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/PasswordScramble.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -34,7 +34,7 @@
 #include "tests/e2e/LoopStore.h"
 #include "tests/support/DovecotFixture.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 using namespace taruvo;
 using namespace taruvo::test;

@@ -7,7 +7,7 @@
 
 #include "editor/DraftFiles.h"
 #include "editor/EditorSettings.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/editor/EditorTestHost.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"

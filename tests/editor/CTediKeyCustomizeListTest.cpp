@@ -6,7 +6,7 @@
 
 #include "editor/EditCommandCodes.h"
 #include "foundation/VirtualKeys.h"
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

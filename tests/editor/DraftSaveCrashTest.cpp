@@ -8,7 +8,7 @@
 #include "editor/CTediData.h"
 #include "editor/DraftFiles.h"
 #include "editor/EditorSettings.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/KillPoints.h"
 #include "tests/editor/EditorTestHost.h"
 #include "tests/support/KillInChild.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/PredecessorFiles.h"
 #include "tests/support/TestPaths.h"

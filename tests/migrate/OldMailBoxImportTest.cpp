@@ -13,7 +13,7 @@
 #include "migrate/ImportRoomName.h"
 #include "migrate/OldLogQuestions.h"
 #include "migrate/PredecessorMailDecoders.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/files/KillPoints.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfoArray.h"

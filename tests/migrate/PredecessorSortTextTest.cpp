@@ -13,7 +13,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/RoomStoreOpen.h"
 #include "tests/support/store/RoomFixture.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 namespace {

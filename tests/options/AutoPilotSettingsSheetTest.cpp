@@ -21,7 +21,7 @@
 #include "options/autopilot/AutoPilotSettingsPages.h"
 #include "options/autopilot/CAPCRasDialog.h"
 #include "options/ProgramSettingsSheets.h"
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 #include "tests/options/FakeNetworkManager.h"
 #include "tests/options/SettingsDiff.h"
 #include "tests/support/ScriptedPrompt.h"

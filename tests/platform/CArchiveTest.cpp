@@ -1,11 +1,11 @@
 // The archive byte format against hand-written fixtures, and damaged images.
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
-#include "platform/ArchiveLists.h"
+#include "platform/archive/ArchiveLists.h"
 #include "tests/support/HexBytes.h"
 
 namespace taruvo {

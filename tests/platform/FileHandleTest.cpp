@@ -1,4 +1,4 @@
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Folder sync on a real folder.
-#include "platform/FolderSync.h"
+#include "platform/files/FolderSync.h"
 
 #include <gtest/gtest.h>
 

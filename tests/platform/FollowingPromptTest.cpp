@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 namespace {

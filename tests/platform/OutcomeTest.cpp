@@ -1,8 +1,8 @@
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "tests/support/ScriptedPrompt.h"
 
 namespace taruvo {

@@ -1,7 +1,7 @@
 // The in-memory secret store and the keyring-or-memory fallback when no
 // keyring answers (the keyring itself is tested with a real Secret Service
 // in tests/platform/ui).
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 
 #include <gtest/gtest.h>
 

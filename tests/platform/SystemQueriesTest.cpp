@@ -1,4 +1,4 @@
-#include "platform/SystemQueries.h"
+#include "platform/process/SystemQueries.h"
 
 #include <gtest/gtest.h>
 

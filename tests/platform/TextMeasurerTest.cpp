@@ -1,4 +1,4 @@
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/UiPost.h"
+#include "platform/services/UiPost.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AccessThread.h"
-#include "platform/ProgressSink.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/AccessThread.h"
+#include "platform/services/ProgressSink.h"
+#include "platform/services/UserPrompt.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ScriptedUiLoop.h"
 

@@ -1,4 +1,4 @@
-#include "platform/WholeFiles.h"
+#include "platform/files/WholeFiles.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,10 +1,10 @@
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "platform/AccessThread.h"
+#include "platform/services/AccessThread.h"
 
 namespace taruvo {
 namespace {

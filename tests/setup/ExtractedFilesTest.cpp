@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/OpenedFolder.h"
-#include "platform/Outcome.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/outcome/Outcome.h"
 #include "setup/PayloadPacker.h"
 #include "tests/support/TestPaths.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "setup/SetupTexts.h"
 #include "tests/support/SetupFixtures.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "setup/PayloadEntries.h"
 #include "setup/PayloadLocator.h"
 #include "tests/setup/PayloadFixtures.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/OpenedFolder.h"
-#include "platform/WideText.h"
+#include "platform/files/OpenedFolder.h"
+#include "platform/text/WideText.h"
 #include "setup/ExtractedFiles.h"
 #include "setup/SetupTexts.h"
 #include "setup/UpdateJournal.h"

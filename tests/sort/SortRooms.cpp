@@ -14,7 +14,7 @@
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/StoreClock.h"
-#include "transfer/CAccountData.h"
+#include "transfer/accounts/CAccountData.h"
 
 namespace taruvo::test {
 

@@ -15,7 +15,7 @@
 
 #include "sort/rules/CMailSortList.h"
 #include "store/registry/CRoomInfoArray.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 

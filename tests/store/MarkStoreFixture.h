@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/SystemBeep.h"
+#include "platform/services/SystemBeep.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"

@@ -14,7 +14,7 @@
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/FileBlocks.h"
 #include "foundation/settings/GenerationFiles.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 #include "tests/support/ForwardingRawFile.h"
 
 namespace taruvo::test {

@@ -10,16 +10,16 @@
 #include <memory>
 #include <optional>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/DovecotServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/AccessContext.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CMSC.h"
-#include "transfer/CRawLog.h"
-#include "transfer/CReceiveMailList.h"
-#include "transfer/Pop3Client.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/connection/CMSC.h"
+#include "transfer/connection/CRawLog.h"
+#include "transfer/servermails/CReceiveMailList.h"
+#include "transfer/pop3/Pop3Client.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace taruvo::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "transfer/CMSC.h"
+#include "transfer/connection/CMSC.h"
 
 namespace taruvo::test {
 

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "transfer/SendReservation.h"
+#include "transfer/smtp/SendReservation.h"
 
 namespace taruvo {
 

@@ -1,6 +1,6 @@
 #include "tests/support/ScriptedPrompt.h"
 
-#include "platform/UiPost.h"
+#include "platform/services/UiPost.h"
 
 namespace taruvo::test {
 

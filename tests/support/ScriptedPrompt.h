@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo::test {
 

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/UiPost.h"
+#include "platform/services/UiPost.h"
 
 namespace taruvo::test {
 

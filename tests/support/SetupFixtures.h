@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "setup/PayloadLocator.h"
 #include "setup/PayloadPacker.h"
 #include "tests/support/TestPaths.h"

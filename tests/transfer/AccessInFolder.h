@@ -5,7 +5,7 @@
 
 #include "tests/support/TestPaths.h"
 #include "transfer/AccessContext.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/UnicodeCacheQueue.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 #include "tests/support/transfer/RecordingUnicodeCacheQueue.h"

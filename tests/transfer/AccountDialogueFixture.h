@@ -12,8 +12,8 @@
 
 #include "tests/support/TestPaths.h"
 #include "transfer/AccessContext.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace taruvo::test {

@@ -1,12 +1,12 @@
 // Accounts: ACCOUNT.DAT against a hand-written fixture, the damaged cases,
 // ids, lookups, and passwords kept out of the file.
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 #include <gtest/gtest.h>
 
 #include "foundation/settings/PasswordScramble.h"
-#include "platform/SecretStore.h"
-#include "platform/WideText.h"
+#include "platform/services/SecretStore.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ContainerText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

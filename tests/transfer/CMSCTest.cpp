@@ -1,7 +1,7 @@
 // Connections against scripted loopback servers: line assembly, the error
 // texts, time-outs, abort from another thread, and TLS verification with a
 // certificate authority the test makes.
-#include "transfer/CMSC.h"
+#include "transfer/connection/CMSC.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -14,12 +14,12 @@
 #include <future>
 #include <thread>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CRawLog.h"
+#include "transfer/connection/CRawLog.h"
 #include "tests/support/OtherLimit.h"
 
 namespace taruvo {

@@ -1,12 +1,12 @@
 // The communication log, byte for byte, through a real connection.
-#include "transfer/CRawLog.h"
+#include "transfer/connection/CRawLog.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CMSC.h"
+#include "transfer/connection/CMSC.h"
 
 namespace taruvo {
 namespace {

@@ -1,6 +1,6 @@
 // Server-mail lists: INSERVER.DAT against hand-written fixtures, the access
 // policy, the re-entrant lock, header files and their clean-up.
-#include "transfer/CReceiveMailList.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "foundation/digests/Crc32.h"
 #include "tests/support/ContainerText.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CAccountData.h"
+#include "transfer/accounts/CAccountData.h"
 
 namespace taruvo {
 namespace {

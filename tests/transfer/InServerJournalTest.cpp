@@ -1,13 +1,13 @@
 // The journal of items added during a fetch: replayed over INSERVER.DAT on
 // loading, folded into it by a full save, and safe against a save that was
 // cut short and an append that was torn.
-#include "transfer/InServerJournal.h"
+#include "transfer/servermails/InServerJournal.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/ContainerText.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace taruvo {
 namespace {

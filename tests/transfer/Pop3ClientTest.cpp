@@ -1,7 +1,7 @@
 // The POP3 dialogue against scripted servers: the edge cases a real server
 // will not produce, each read as a transcript.
 #include "tests/support/OtherLimit.h"
-#include "transfer/Pop3Client.h"
+#include "transfer/pop3/Pop3Client.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,16 +9,16 @@
 #include <csignal>
 
 #include "foundation/digests/Md5.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/AccessInFolder.h"
 #include "tests/transfer/AccountDialogueFixture.h"
 #include "transfer/AccessContext.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CMSC.h"
-#include "transfer/CReceiveMailList.h"
-#include "transfer/Pop3Matching.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/connection/CMSC.h"
+#include "transfer/servermails/CReceiveMailList.h"
+#include "transfer/pop3/Pop3Matching.h"
 #include "transfer/UnicodeCacheQueue.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 #include "tests/support/transfer/RecordingUnicodeCacheQueue.h"

@@ -1,6 +1,6 @@
 // The names of communication logs that the expiry accepts, and the expiry
 // itself: old logs go, anything else in RawLog/ stays.
-#include "transfer/RawLogPurge.h"
+#include "transfer/connection/RawLogPurge.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The identity file beside a draft: what is written is read back, and a
 // damaged file is no identity (the next attempt makes and writes a new one).
-#include "transfer/SendIdentity.h"
+#include "transfer/smtp/SendIdentity.h"
 
 #include <gtest/gtest.h>
 

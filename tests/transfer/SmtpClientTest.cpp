@@ -1,6 +1,6 @@
 // The SMTP session, log-on and sending against scripted servers: the edge
 // cases a real server will not produce, each read as a transcript.
-#include "transfer/SmtpClient.h"
+#include "transfer/smtp/SmtpClient.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +10,18 @@
 
 #include "codec/encoding/Base64.h"
 #include "codec/header/CMailHeaderInfo.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/AccountDialogueFixture.h"
 #include "tests/transfer/AccessInFolder.h"
 #include "transfer/AccessContext.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CMSC.h"
-#include "transfer/CRawLog.h"
-#include "transfer/CReceiveMailList.h"
-#include "transfer/SendIdentity.h"
-#include "transfer/SendReservation.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/connection/CMSC.h"
+#include "transfer/connection/CRawLog.h"
+#include "transfer/servermails/CReceiveMailList.h"
+#include "transfer/smtp/SendIdentity.h"
+#include "transfer/smtp/SendReservation.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 #include "tests/support/RecordedToDoList.h"
 #include "transfer/UnicodeCacheQueue.h"

@@ -1,5 +1,5 @@
 // NEW/ numbering and the hand-over by the first byte.
-#include "transfer/SpoolFiles.h"
+#include "transfer/spool/SpoolFiles.h"
 
 #include <gtest/gtest.h>
 

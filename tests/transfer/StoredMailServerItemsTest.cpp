@@ -15,7 +15,7 @@
 
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/files/MarkCodes.h"
@@ -39,11 +39,11 @@
 #include "tests/support/KillInChild.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
-#include "transfer/ServerListsSortedNotes.h"
-#include "transfer/ServerMailListsLookup.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
+#include "transfer/servermails/ServerListsSortedNotes.h"
+#include "transfer/servermails/ServerMailListsLookup.h"
 
 namespace taruvo {
 namespace {

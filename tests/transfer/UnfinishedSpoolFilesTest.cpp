@@ -1,13 +1,13 @@
 // Start-up's removal of unfinished spool files whose mail the next access
 // fetches again, and what it leaves for the quarantine.
-#include "transfer/UnfinishedSpoolFiles.h"
+#include "transfer/spool/UnfinishedSpoolFiles.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/TestPaths.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace taruvo {
 namespace {

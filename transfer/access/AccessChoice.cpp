@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 

@@ -4,7 +4,7 @@
 #include "foundation/text/MailText.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/text/TextTrim.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "transfer/CTimerData.h"
 
 namespace taruvo {

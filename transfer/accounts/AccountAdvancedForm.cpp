@@ -3,7 +3,7 @@
 
 #include "foundation/text/NumberText.h"
 #include "foundation/text/TextTrim.h"
-#include "transfer/CAccountData.h"
+#include "transfer/accounts/CAccountData.h"
 #include "transfer/accounts/AccountNumberText.h"
 
 namespace taruvo {

@@ -5,8 +5,8 @@
 
 #include "foundation/text/MailAddressText.h"
 #include "foundation/text/TextTrim.h"
-#include "platform/UserPrompt.h"
-#include "transfer/CAccountArray.h"
+#include "platform/services/UserPrompt.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "transfer/accounts/AccountNumberText.h"
 #include "transfer/accounts/QuorraAdvice.h"
 

@@ -1,7 +1,7 @@
 // The checks of the password dialog.
 #include "transfer/accounts/PasswordChange.h"
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -2,8 +2,8 @@
 #include "transfer/servermails/MailDownloadReservation.h"
 
 #include "foundation/text/NumberText.h"
-#include "platform/TextMeasurer.h"
-#include "transfer/CReceiveMailList.h"
+#include "platform/services/TextMeasurer.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/servermails/ServerMailRows.h"
 
 namespace taruvo {

@@ -9,7 +9,7 @@
 #include "foundation/settings/LayoutNumbers.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/text/TextLines.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 
 namespace taruvo {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "foundation/text/NumberText.h"
-#include "platform/Cp932.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
+#include "platform/text/Cp932.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace taruvo {
 

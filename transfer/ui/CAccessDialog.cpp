@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
-#include "transfer/CAccountArray.h"
+#include "platform/services/UserPrompt.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
-#include "transfer/CAccountData.h"
+#include "platform/services/UserPrompt.h"
+#include "transfer/accounts/CAccountData.h"
 #include "transfer/accounts/AccountTextLists.h"
 #include "transfer/ui/CAccountAliasDialog.h"
 #include "transfer/ui/CAccountHandlesDialog.h"

@@ -10,8 +10,8 @@
 
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
-#include "transfer/CAccountArray.h"
+#include "platform/services/UserPrompt.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "transfer/ui/AccountMailsDialogOpener.h"
 #include "transfer/ui/CAccountMailsDialog.h"
 #include "transfer/ui/CAccountPropertySheet.h"

@@ -19,10 +19,10 @@
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"
-#include "platform/UserPrompt.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
+#include "platform/services/UserPrompt.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace taruvo {
 

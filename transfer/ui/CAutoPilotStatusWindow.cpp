@@ -13,7 +13,7 @@
 
 #include "foundation/settings/CCyclicTextLog.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UiPost.h"
+#include "platform/services/UiPost.h"
 
 namespace taruvo {
 

@@ -8,7 +8,7 @@
 
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "transfer/accounts/PasswordChange.h"
 
 namespace taruvo {

@@ -11,8 +11,8 @@
 
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
-#include "transfer/CReceiveMailList.h"
+#include "platform/services/UserPrompt.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace taruvo {
 

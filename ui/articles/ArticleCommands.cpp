@@ -9,7 +9,7 @@
 #include "codec/header/AddressList.h"
 #include "foundation/containers/CSortedStringArray.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "store/files/MAILADDATA.h"
 #include "store/files/StoreReport.h"
 #include "store/import/ArticleMoves.h"

@@ -13,7 +13,7 @@
 #include "codec/decode/CMailTextDecoder.h"
 #include "codec/textfile/CharsetChoice.h"
 #include "codec/textfile/TextFileConversion.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "ui/output/OutputTarget.h"
 
 namespace taruvo {

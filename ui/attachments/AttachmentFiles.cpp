@@ -6,7 +6,7 @@
 #include "codec/decode/AFI.h"
 #include "codec/decode/CMailTextDecoder.h"
 #include "codec/header/HeaderFieldLines.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "ui/attachments/AttachmentWorkFolder.h"
 
 namespace taruvo {

@@ -9,8 +9,8 @@
 #include <cerrno>
 
 #include "foundation/ui/QtText.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

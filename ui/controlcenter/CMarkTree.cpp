@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

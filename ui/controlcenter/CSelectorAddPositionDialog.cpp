@@ -11,7 +11,7 @@
 #include "foundation/ui/CFontPool.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "ui/reading/CLowerView.h"
 
 namespace taruvo {

@@ -6,7 +6,7 @@
 
 #include "app/core/mailboxtree/CSelectorData.h"
 #include "app/core/mailboxtree/MailboxTreeEdits.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"
 #include "ui/controlcenter/MailboxTreeAccess.h"

@@ -13,7 +13,7 @@
 #include "app/core/CommandIds.h"
 #include "app/core/NotificationCodes.h"
 #include "app/core/settings/AppSettings.h"
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 #include "ui/controlcenter/CMarkTree.h"
 #include "ui/controlcenter/CSelectorTree.h"
 #include "ui/controlcenter/CTCCPage.h"

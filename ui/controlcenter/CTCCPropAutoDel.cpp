@@ -12,7 +12,7 @@
 
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

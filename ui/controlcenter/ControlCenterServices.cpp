@@ -2,7 +2,7 @@
 // installed (the pages alone) each request is let go.
 #include "ui/controlcenter/ControlCenterServices.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

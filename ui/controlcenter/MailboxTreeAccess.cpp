@@ -1,7 +1,7 @@
 // The slot of the installed mailbox tree access.
 #include "ui/controlcenter/MailboxTreeAccess.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 namespace {

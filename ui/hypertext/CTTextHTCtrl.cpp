@@ -7,7 +7,7 @@
 #include "codec/linebreak/LinkRuns.h"
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/QtText.h"
-#include "platform/SystemBeep.h"
+#include "platform/services/SystemBeep.h"
 #include "ui/hypertext/LinkActions.h"
 #include "ui/hypertext/StringSearchers.h"
 #include "ui/settings/ReadingPaneSettings.h"

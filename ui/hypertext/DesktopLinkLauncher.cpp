@@ -5,7 +5,7 @@
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <list>
 
-#include "platform/Utf16Units.h"
+#include "platform/text/Utf16Units.h"
 
 namespace taruvo {
 

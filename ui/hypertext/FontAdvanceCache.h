@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 
 namespace taruvo {
 

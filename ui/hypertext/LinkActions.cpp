@@ -4,7 +4,7 @@
 
 #include "codec/linebreak/LinkRuns.h"
 #include "foundation/ui/QtText.h"
-#include "platform/AsciiCase.h"
+#include "platform/text/AsciiCase.h"
 #include "ui/hypertext/CHTCtrl.h"
 #include "ui/hypertext/StringSearchers.h"
 #include "ui/settings/ReadingPaneSettings.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/core/instance/SendDialogOpener.h"
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 #include "ui/hypertext/DesktopLinkLauncher.h"
 
 namespace taruvo {

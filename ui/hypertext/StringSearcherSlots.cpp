@@ -1,6 +1,6 @@
 // The slots of the last search's searchers and of the string search dialog;
 // with no search installed nothing is highlighted and no dialog opens.
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 #include "ui/hypertext/StringSearchers.h"
 
 namespace taruvo {

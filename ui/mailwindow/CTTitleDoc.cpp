@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/files/RoomFiles.h"
 #include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfoArray.h"

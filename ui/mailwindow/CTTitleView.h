@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 #include "store/room/DisplayRows.h"
 #include "ui/attachments/AttachmentFiles.h"
 #include "ui/attachments/AttachmentWorkFolder.h"

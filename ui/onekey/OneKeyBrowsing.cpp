@@ -1,7 +1,7 @@
 // The modifier bits one-key browsing looks bindings up with.
 #include "ui/onekey/OneKeyBrowsing.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 

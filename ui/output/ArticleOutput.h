@@ -14,7 +14,7 @@
 #include <string>
 
 #include "foundation/files/BomText.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

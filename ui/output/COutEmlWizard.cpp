@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "foundation/ui/QtText.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 #include "ui/output/EmlOutputPath.h"
 
 namespace taruvo {

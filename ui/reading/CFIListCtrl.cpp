@@ -13,9 +13,9 @@
 #include <algorithm>
 
 #include "foundation/ui/QtText.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 #include "ui/attachments/AttachmentSaveDialog.h"
 #include "ui/attachments/CFileOpenWarningDialog.h"
 #include "ui/attachments/FIListNames.h"

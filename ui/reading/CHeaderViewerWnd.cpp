@@ -11,7 +11,7 @@
 #include "foundation/ui/CFontPool.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/settings/SettingsPlacementForm.h"
 

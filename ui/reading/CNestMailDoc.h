@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "codec/header/HeaderFieldLines.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 #include "store/room/ReplyPreparation.h"
 #include "ui/attachments/AttachmentWorkFolder.h"
 

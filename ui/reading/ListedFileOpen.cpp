@@ -2,8 +2,8 @@
 #include "ui/reading/ListedFileOpen.h"
 
 #include "foundation/ui/ShellOpen.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 #include "ui/reading/NestMailOpener.h"
 #include "ui/settings/ReadingPaneSettings.h"
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -1,7 +1,7 @@
 // The installed nested-mail opener.
 #include "ui/reading/NestMailOpener.h"
 
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 
 namespace taruvo {
 namespace {

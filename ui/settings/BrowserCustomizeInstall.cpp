@@ -6,7 +6,7 @@
 
 #include "app/core/customize/CTBrowserCustomizeData.h"
 #include "app/core/customize/CustomizedMailDisplay.h"
-#include "platform/ProcessService.h"
+#include "platform/services/ProcessService.h"
 #include "store/services/MailDisplaySettings.h"
 #include "ui/settings/MailWindowSettings.h"
 #include "ui/settings/ReadingPaneSettings.h"

@@ -22,9 +22,9 @@
 #include "app/core/access/AccessThread.h"
 #include "app/core/access/DialUpConnection.h"
 #include "app/core/settings/AppSettings.h"
-#include "transfer/CAccountData.h"
-#include "transfer/SendReservation.h"
-#include "transfer/SmtpClient.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/smtp/SendReservation.h"
+#include "transfer/smtp/SmtpClient.h"
 
 namespace taruvo {
 

@@ -1,10 +1,10 @@
 // The access start's preparation over the real lists.
 #include "app/core/access/ListsAccessPreparation.h"
 
-#include "transfer/CAccountArray.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/CTimerData.h"
-#include "transfer/SendReservation.h"
+#include "transfer/smtp/SendReservation.h"
 
 namespace taruvo {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

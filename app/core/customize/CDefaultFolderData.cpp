@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "foundation/settings/GuardedObjectFile.h"
-#include "platform/CArchive.h"
-#include "platform/WideText.h"
+#include "platform/archive/CArchive.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

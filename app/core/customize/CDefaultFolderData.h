@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "foundation/files/DialogFolders.h"
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 
 namespace taruvo {
 

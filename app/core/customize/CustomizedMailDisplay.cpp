@@ -3,7 +3,7 @@
 
 #include "app/core/customize/CTBrowserCustomizeData.h"
 #include "foundation/text/TextConversion.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

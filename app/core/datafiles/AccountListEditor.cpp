@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "app/core/datafiles/ProgramToDoList.h"
-#include "platform/SecretStore.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CReceiveMailList.h"
+#include "platform/services/SecretStore.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace taruvo {
 

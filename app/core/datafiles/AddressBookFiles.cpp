@@ -1,6 +1,6 @@
 #include "app/core/datafiles/AddressBookFiles.h"
 
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 

@@ -10,12 +10,12 @@
 #include "compose/upload/UploadSweep.h"
 #include "compose/wizard/CMailWizardData.h"
 #include "foundation/settings/CCyclicTextLog.h"
-#include "platform/Outcome.h"
-#include "platform/ProgramFolder.h"
-#include "platform/UiPost.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
-#include "transfer/CAccountArray.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/process/ProgramFolder.h"
+#include "platform/services/UiPost.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 #include "store/files/DataFolder.h"
 #include "store/files/QueueFolder.h"
 #include "store/files/StoreReport.h"

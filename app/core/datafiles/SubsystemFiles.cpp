@@ -6,14 +6,14 @@
 #include "app/core/mailboxtree/CSelectorData.h"
 #include "foundation/settings/CCyclicTextLog.h"
 #include "foundation/settings/GenerationFiles.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomInfoLoad.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/CTimerData.h"
 
 namespace taruvo {

@@ -5,9 +5,9 @@
 
 #include "foundation/settings/PasswordScramble.h"
 #include "foundation/text/NumberText.h"
-#include "platform/Cp932.h"
-#include "platform/SecretStore.h"
-#include "platform/SystemQueries.h"
+#include "platform/text/Cp932.h"
+#include "platform/services/SecretStore.h"
+#include "platform/process/SystemQueries.h"
 
 namespace taruvo {
 

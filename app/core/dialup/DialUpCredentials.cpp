@@ -2,7 +2,7 @@
 #include "app/core/dialup/DialUpCredentials.h"
 
 #include "app/core/settings/AppSettings.h"
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 
 namespace taruvo {
 

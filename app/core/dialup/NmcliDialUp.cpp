@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "foundation/text/NumberText.h"
-#include "platform/ChildRun.h"
-#include "platform/ProgramLaunch.h"
-#include "platform/WideText.h"
+#include "platform/process/ChildRun.h"
+#include "platform/process/ProgramLaunch.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

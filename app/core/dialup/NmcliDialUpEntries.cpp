@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "app/core/dialup/NmcliDialUp.h"
-#include "platform/ChildRun.h"
-#include "platform/ProgramLaunch.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/process/ChildRun.h"
+#include "platform/process/ProgramLaunch.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

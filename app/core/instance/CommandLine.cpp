@@ -3,7 +3,7 @@
 
 #include "foundation/ProgramVersion.h"
 #include "foundation/text/TextCompare.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

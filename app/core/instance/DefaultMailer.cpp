@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/core/instance/FolderIdentity.h"
-#include "platform/DescriptorWrites.h"
+#include "platform/files/DescriptorWrites.h"
 
 namespace taruvo {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DesktopEntry.h"
+#include "platform/process/DesktopEntry.h"
 
 namespace taruvo {
 

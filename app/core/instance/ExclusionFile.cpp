@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

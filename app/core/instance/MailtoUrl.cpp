@@ -8,7 +8,7 @@
 #include "codec/filter/CCharSetStringToWideCharFilter.h"
 #include "codec/textfile/CharsetChooser.h"
 #include "foundation/text/TextCompare.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

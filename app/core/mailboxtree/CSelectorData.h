@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/core/mailboxtree/SelectorNode.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/services/MailboxTree.h"
 
 namespace taruvo {

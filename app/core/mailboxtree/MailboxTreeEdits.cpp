@@ -7,13 +7,13 @@
 #include "app/core/TCCNotify.h"
 #include "app/core/mailboxtree/MailboxTreeHost.h"
 #include "codec/header/HeaderSafety.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "sort/rules/CMailSortList.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/files/DataFolder.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfoArray.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/core/mailboxtree/CSelectorData.h"
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

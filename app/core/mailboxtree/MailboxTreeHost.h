@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/OutcomeFwd.h"
+#include "platform/outcome/OutcomeFwd.h"
 
 namespace taruvo {
 

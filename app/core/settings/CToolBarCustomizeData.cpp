@@ -7,8 +7,8 @@
 #include "app/core/CommandIds.h"
 #include "app/core/settings/SettingsTextFile.h"
 #include "foundation/text/NumberText.h"
-#include "platform/CArchive.h"
-#include "platform/WideText.h"
+#include "platform/archive/CArchive.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/core/CommandIds.h"
-#include "platform/CObject.h"
+#include "platform/archive/CObject.h"
 
 namespace taruvo {
 

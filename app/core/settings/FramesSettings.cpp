@@ -3,7 +3,7 @@
 
 #include "app/core/settings/SettingsTextFile.h"
 #include "foundation/text/NumberText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -2,7 +2,7 @@
 #include "app/core/settings/HeaderFieldList.h"
 
 #include "foundation/text/TextTrim.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 namespace taruvo {
 

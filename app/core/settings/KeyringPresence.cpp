@@ -1,7 +1,7 @@
 // Asking the keyring whether it is there.
 #include "app/core/settings/KeyringPresence.h"
 
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 
 namespace taruvo {
 

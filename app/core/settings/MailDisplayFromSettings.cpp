@@ -1,7 +1,7 @@
 // SETTING.DAT's part of the store's reading settings.
 #include "app/core/settings/MailDisplayFromSettings.h"
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/text/NumberText.h"
-#include "platform/OpenedFolder.h"
+#include "platform/files/OpenedFolder.h"
 
 namespace taruvo {
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/core/settings/AppSettings.h"
-#include "transfer/SmtpClient.h"
+#include "transfer/smtp/SmtpClient.h"
 
 namespace taruvo {
 

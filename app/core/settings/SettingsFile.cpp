@@ -15,9 +15,9 @@
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/PasswordScramble.h"
-#include "platform/Cp932.h"
-#include "platform/UserPrompt.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

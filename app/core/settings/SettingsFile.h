@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/core/settings/AppSettings.h"
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 
 namespace taruvo {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
 #include "app/core/workspace/CWSList.h"
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 
 namespace taruvo {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 

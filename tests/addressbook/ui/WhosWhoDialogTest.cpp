@@ -17,7 +17,7 @@
 #include "addressbook/ui/CWhosWhoAddDialog.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"

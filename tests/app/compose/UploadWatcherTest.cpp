@@ -13,7 +13,7 @@
 #include "app/core/settings/SettingsFile.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/core/CommandIds.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -23,7 +23,7 @@
 #include "app/startup/UnattendedEnd.h"
 #include "foundation/settings/CCyclicTextLog.h"
 #include "foundation/settings/CTripleFile.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
 #include "transfer/ui/CAutoPilotStatusWindow.h"

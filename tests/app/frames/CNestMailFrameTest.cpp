@@ -28,7 +28,7 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "ui/hypertext/CTTextHTCtrl.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/reading/CLowerView.h"

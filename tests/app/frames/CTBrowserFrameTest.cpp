@@ -64,7 +64,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/ui/RecordedOneKeyBrowsing.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "ui/articles/ArticleCommands.h"
 #include "ui/hypertext/CTTextHTCtrl.h"
 #include "ui/hypertext/LinkActions.h"

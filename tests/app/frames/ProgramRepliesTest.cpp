@@ -13,7 +13,7 @@
 #include "store/room/CTArticleData.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "app/core/instance/FolderIdentity.h"
 #include "app/core/startup/AppContext.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/app/instance/InstanceProbeFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "store/registry/CRoomInfo.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 namespace {

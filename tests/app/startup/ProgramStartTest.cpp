@@ -15,7 +15,7 @@
 #include "tests/support/access/RecordingAccessStarter.h"
 #include "codec/textfile/CharsetChooser.h"
 #include "foundation/ui/QtUserPrompt.h"
-#include "platform/UserPrompt.h"
+#include "platform/services/UserPrompt.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ui/QtWait.h"
 

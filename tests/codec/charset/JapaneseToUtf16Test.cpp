@@ -17,7 +17,7 @@
 #include "codec/filter/CEUCtoShiftJIS.h"
 #include "codec/filter/CJIStoShiftJIS.h"
 #include "codec/charset/NormalizeText.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "tests/codec/Chunking.h"
 #include "tests/codec/MailCorpusParts.h"
 #include "tests/support/TestPaths.h"

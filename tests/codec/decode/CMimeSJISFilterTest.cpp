@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "tests/codec/StoredMail.h"
 
 namespace taruvo {

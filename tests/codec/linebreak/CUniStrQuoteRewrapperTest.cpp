@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/text/MailText.h"
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 #include "tests/codec/DefaultBreakSets.h"
 
 namespace taruvo {

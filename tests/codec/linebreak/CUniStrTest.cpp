@@ -7,7 +7,7 @@
 
 #include "codec/linebreak/CUnicodeMap.h"
 #include "tests/codec/DefaultBreakSets.h"
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 
 namespace taruvo {
 namespace {

@@ -6,7 +6,7 @@
 #include "codec/linebreak/CUniStr.h"
 #include "codec/linebreak/CUnicodeMap.h"
 #include "tests/codec/DefaultBreakSets.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "codec/filter/CJIStoShiftJIS.h"
-#include "platform/Cp932.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/WideText.h"
 #include "tests/codec/DefaultBreakSets.h"
 #include "tests/support/HexBytes.h"
 

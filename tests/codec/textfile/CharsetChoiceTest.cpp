@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "codec/textfile/CharsetChooser.h"
-#include "platform/ProgressSink.h"
-#include "platform/WideText.h"
+#include "platform/services/ProgressSink.h"
+#include "platform/text/WideText.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

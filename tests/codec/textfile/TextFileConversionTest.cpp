@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

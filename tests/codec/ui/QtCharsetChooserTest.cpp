@@ -12,7 +12,7 @@
 #include "codec/ui/CCharsetSelectDialog.h"
 #include "codec/ui/CEncodeComboBox.h"
 #include "foundation/ui/QtText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtPrinters.h"

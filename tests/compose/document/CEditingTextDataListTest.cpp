@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "compose/document/CEditingTextDataList.h"
-#include "platform/ProgramLaunch.h"
-#include "platform/WideText.h"
+#include "platform/process/ProgramLaunch.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ComposeDocFixture.h"
 
 namespace taruvo::test {

@@ -10,7 +10,7 @@
 #include "compose/document/AutoSaveCopy.h"
 #include "compose/document/DraftResume.h"
 #include "editor/DraftFiles.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/files/KillPoints.h"
 #include "tests/support/ComposeDocFixture.h"
 #include "tests/support/KillInChild.h"

@@ -12,7 +12,7 @@
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/outgoing/CMailBuilder.h"
 #include "compose/forward/CFwdAttachedFileData.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

@@ -8,7 +8,7 @@
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoListFile.h"
 #include "foundation/settings/GenerationFiles.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/KillingGenerationIo.h"

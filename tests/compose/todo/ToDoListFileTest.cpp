@@ -8,7 +8,7 @@
 #include "compose/todo/ToDoListFile.h"
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/GenerationFiles.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TimeZoneScope.h"

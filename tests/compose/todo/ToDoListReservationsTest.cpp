@@ -9,7 +9,7 @@
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListReservations.h"
 #include "compose/todo/ToDoListSaves.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/TimeZoneScope.h"
 #include "tests/support/Unprivileged.h"

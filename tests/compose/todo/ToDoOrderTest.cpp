@@ -6,7 +6,7 @@
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "compose/todo/ToDoOrder.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/TimeZoneScope.h"
 

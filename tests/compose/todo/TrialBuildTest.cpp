@@ -5,7 +5,7 @@
 
 #include "codec/outgoing/CMailSplitter.h"
 #include "compose/todo/ToDoItem.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/support/ComposeTestEnvironment.h"
 
 namespace taruvo {

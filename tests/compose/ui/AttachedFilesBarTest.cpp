@@ -16,8 +16,8 @@
 
 #include "compose/ui/CExtractAttachedFilesDialog.h"
 #include "foundation/ui/ShellOpen.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ReceivingRoomTest.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

@@ -18,7 +18,7 @@
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/ui/ToDoPageRules.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/ScriptedPrompt.h"
 

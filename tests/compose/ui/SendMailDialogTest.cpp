@@ -30,7 +30,7 @@
 #include "tests/support/KnownWhosWhoNames.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 namespace {

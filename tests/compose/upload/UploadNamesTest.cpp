@@ -4,7 +4,7 @@
 
 #include "compose/todo/CToDoList.h"
 #include "compose/upload/UploadNames.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/TimeZoneScope.h"
 

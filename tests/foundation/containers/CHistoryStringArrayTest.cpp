@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "tests/support/HexBytes.h"
 
 namespace taruvo {

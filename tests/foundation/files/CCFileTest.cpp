@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/AccessThread.h"
+#include "platform/services/AccessThread.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "foundation/files/ByteScramble.h"
-#include "platform/AccessThread.h"
-#include "platform/FileErrors.h"
-#include "platform/WideText.h"
+#include "platform/services/AccessThread.h"
+#include "platform/files/FileErrors.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ForwardingRawFile.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

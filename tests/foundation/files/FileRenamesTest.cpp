@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 

@@ -9,7 +9,7 @@
 
 #include <thread>
 
-#include "platform/AccessThread.h"
+#include "platform/services/AccessThread.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 

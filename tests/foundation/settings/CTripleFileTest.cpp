@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 
 #include "foundation/files/CFileMode.h"
-#include "platform/FileHandle.h"
-#include "platform/WideText.h"
+#include "platform/files/FileHandle.h"
+#include "platform/text/WideText.h"
 #include "tests/foundation/settings/GenerationFixtures.h"
 #include "tests/support/CrashingGenerationIo.h"
 #include "tests/support/HexBytes.h"

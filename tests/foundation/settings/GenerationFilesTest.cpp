@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "foundation/settings/GenerationFrames.h"
-#include "platform/FileHandle.h"
+#include "platform/files/FileHandle.h"
 #include "tests/foundation/settings/GenerationFixtures.h"
 #include "tests/support/CrashingGenerationIo.h"
 #include "tests/support/ScriptedPrompt.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "foundation/ui/QtText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/ui/QtPrinters.h"

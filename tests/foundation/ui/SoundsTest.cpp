@@ -8,7 +8,7 @@
 #include <QSoundEffect>
 #include <algorithm>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/ui/QtPrinters.h"

@@ -9,7 +9,7 @@
 
 #include "addressbook/CTAddressBookIndex.h"
 #include "foundation/text/TextConversion.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

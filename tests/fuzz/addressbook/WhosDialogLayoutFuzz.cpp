@@ -7,7 +7,7 @@
 #include <string>
 
 #include "addressbook/WhosWhoDialogLayout.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/ScratchFolder.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "addressbook/CWhosWhoList.h"
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "app/core/datafiles/CTBKCustomizeList.h"
-#include "platform/CArchive.h"
-#include "platform/FileErrors.h"
+#include "platform/archive/CArchive.h"
+#include "platform/files/FileErrors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/core/customize/CDefaultFolderData.h"
-#include "platform/CArchive.h"
-#include "platform/FileErrors.h"
+#include "platform/archive/CArchive.h"
+#include "platform/files/FileErrors.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 
 #include "app/core/instance/CommandLine.h"
 #include "app/core/instance/MailtoUrl.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/core/settings/StartPassword.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string hash = taruvo::Cp932ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));

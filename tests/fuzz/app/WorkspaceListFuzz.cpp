@@ -10,7 +10,7 @@
 
 #include "app/core/workspace/CWSList.h"
 #include "foundation/settings/CTripleFile.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 namespace {

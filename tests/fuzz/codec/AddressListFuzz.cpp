@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "codec/header/AddressList.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -17,7 +17,7 @@
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/CXXMemFile.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 namespace {

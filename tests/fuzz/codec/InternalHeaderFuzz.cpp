@@ -9,7 +9,7 @@
 
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/files/CXXMemFile.h"
-#include "platform/FileErrors.h"
+#include "platform/files/FileErrors.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "foundation/containers/CRecordArray.h"
 #include "foundation/settings/CCyclicTextLog.h"
 #include "foundation/settings/CFontSpecifier.h"
-#include "platform/CArchive.h"
-#include "platform/WideText.h"
+#include "platform/archive/CArchive.h"
+#include "platform/text/WideText.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 namespace {

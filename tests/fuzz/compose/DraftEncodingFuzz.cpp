@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "compose/document/DraftEncoding.h"
-#include "platform/ProgramLaunch.h"
+#include "platform/process/ProgramLaunch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

@@ -8,8 +8,8 @@
 
 #include "editor/CTediEditor.h"
 #include "editor/CTediKeyCustomizeList.h"
-#include "platform/CArchive.h"
-#include "platform/FileErrors.h"
+#include "platform/archive/CArchive.h"
+#include "platform/files/FileErrors.h"
 
 namespace {
 

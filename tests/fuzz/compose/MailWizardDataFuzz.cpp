@@ -10,7 +10,7 @@
 
 #include "compose/template/CTaruvoReplaceString.h"
 #include "compose/wizard/CMailWizardData.h"
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

@@ -7,7 +7,7 @@
 
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoListFile.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/ArchiveLists.h"
-#include "platform/CArchive.h"
+#include "platform/archive/ArchiveLists.h"
+#include "platform/archive/CArchive.h"
 
 namespace taruvo {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

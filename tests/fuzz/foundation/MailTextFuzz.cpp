@@ -12,7 +12,7 @@
 #include "foundation/text/TextCompare.h"
 #include "foundation/text/TextLines.h"
 #include "foundation/text/TextTrim.h"
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

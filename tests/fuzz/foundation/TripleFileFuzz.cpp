@@ -10,7 +10,7 @@
 #include "foundation/files/BomText.h"
 #include "foundation/files/CXXMemFile.h"
 #include "foundation/settings/GenerationFrames.h"
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 
 namespace {
 

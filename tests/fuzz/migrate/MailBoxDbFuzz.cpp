@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "migrate/CMailBoxDB.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/ScratchFolder.h"
 

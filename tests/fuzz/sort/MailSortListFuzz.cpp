@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/sorter/CMailSorter.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Cp932.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/WideText.h"
 #include "sort/expression/CTSPItem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "sort/searcher/CStringSearcherList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

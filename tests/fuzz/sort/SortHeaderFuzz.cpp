@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "codec/decode/CAMBForSearch.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "sort/sorter/CMailInfoForSort.h"
 #include "sort/sorter/CMailSortParam.h"
 #include "sort/sorter/SortMatching.h"

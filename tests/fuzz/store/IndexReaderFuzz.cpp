@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "store/files/IndexFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -14,7 +14,7 @@
 
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/DataFolder.h"
 #include "store/files/JournalText.h"
 #include "store/files/RoomFiles.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/RoomFiles.h"
 

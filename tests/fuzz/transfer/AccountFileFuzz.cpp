@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "platform/WideText.h"
-#include "transfer/CAccountArray.h"
+#include "platform/text/WideText.h"
+#include "transfer/accounts/CAccountArray.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string input = taruvo::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));

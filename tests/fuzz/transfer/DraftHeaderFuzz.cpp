@@ -8,7 +8,7 @@
 
 #include "codec/header/CMailHeaderInfo.h"
 #include "foundation/text/TextConversion.h"
-#include "transfer/SmtpClient.h"
+#include "transfer/smtp/SmtpClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -11,7 +11,7 @@
 
 #include "foundation/digests/Crc32.h"
 #include "tests/fuzz/ScratchFolder.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace {
 

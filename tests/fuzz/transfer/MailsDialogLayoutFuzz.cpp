@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "transfer/servermails/MailsDialogLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

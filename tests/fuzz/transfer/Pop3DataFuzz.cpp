@@ -12,9 +12,9 @@
 #include "tests/fuzz/ScratchFolder.h"
 #include "tests/support/MemoryConnection.h"
 #include "transfer/AccessContext.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
-#include "transfer/Pop3Client.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
+#include "transfer/pop3/Pop3Client.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace {

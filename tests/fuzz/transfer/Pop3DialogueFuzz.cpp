@@ -15,9 +15,9 @@
 #include "tests/support/MemoryConnection.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 #include "transfer/AccessContext.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
-#include "transfer/Pop3Client.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
+#include "transfer/pop3/Pop3Client.h"
 
 namespace {
 

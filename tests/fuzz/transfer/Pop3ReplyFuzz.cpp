@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "transfer/Pop3Client.h"
-#include "transfer/Pop3Reply.h"
+#include "transfer/pop3/Pop3Client.h"
+#include "transfer/pop3/Pop3Reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

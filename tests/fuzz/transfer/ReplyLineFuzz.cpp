@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/support/MemoryConnection.h"
-#include "transfer/CMSC.h"
+#include "transfer/connection/CMSC.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -19,10 +19,10 @@
 #include "tests/support/RecordedToDoList.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 #include "transfer/AccessContext.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
-#include "transfer/SendReservation.h"
-#include "transfer/SmtpClient.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
+#include "transfer/smtp/SendReservation.h"
+#include "transfer/smtp/SmtpClient.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "transfer/SmtpReply.h"
+#include "transfer/smtp/SmtpReply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

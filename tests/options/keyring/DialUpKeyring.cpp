@@ -24,7 +24,7 @@
 #include "options/autopilot/AutoPilotSettingsSheet.h"
 #include "options/autopilot/CAPCRasDialog.h"
 #include "options/ProgramSettingsSheets.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "platform/ui/QtKeychainSecretStore.h"
 #include "tests/options/FakeNetworkManager.h"
 #include "tests/support/TestPaths.h"

@@ -10,7 +10,7 @@
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "setup/SetupFlow.h"
 #include "setup/SetupTexts.h"
 #include "setup/ui/CFolderSearchDialog.h"

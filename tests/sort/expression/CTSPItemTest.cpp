@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "sort/expression/MatchTokens.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "tests/support/TestPaths.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GuardedObjectFile.h"
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/rules/SortPattern.h"
 #include "tests/support/HexBytes.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "sort/rules/CMailSortData.h"
 
 namespace taruvo {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "sort/searcher/CSSMap.h"
 #include "sort/searcher/CStringSearcherSJIS.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "sort/searcher/CStringSearcher.h"
 #include "sort/searcher/CStringSearcherSJIS.h"
 #include "tests/support/TestPaths.h"

@@ -11,7 +11,7 @@
 
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "sort/rules/CMailSortList.h"
 #include "sort/ui/CMailReSortDialog.h"
 #include "sort/ui/CMailSortDataDialog.h"

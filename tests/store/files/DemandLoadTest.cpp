@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/CArchive.h"
-#include "platform/Outcome.h"
-#include "platform/UserPrompt.h"
+#include "platform/archive/CArchive.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 #include "store/files/DataFolder.h"
 #include "store/files/StoreReport.h"
 #include "tests/support/ScriptedPrompt.h"

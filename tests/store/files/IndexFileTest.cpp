@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "tests/support/HexBytes.h"
 
 namespace taruvo {

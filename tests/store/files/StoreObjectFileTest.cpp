@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "store/files/DataFolder.h"
 #include "store/files/StoreReport.h"
 #include "store/files/StoreTexts.h"

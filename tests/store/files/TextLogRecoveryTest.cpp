@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/StatusLine.h"
 #include "store/files/TextLogHead.h"
 #include "tests/support/store/RoomFixture.h"

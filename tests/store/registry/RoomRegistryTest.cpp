@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/RoomInfoLoad.h"

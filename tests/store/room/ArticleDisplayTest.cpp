@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
 #include "store/room/DisplayRows.h"

@@ -9,7 +9,7 @@
 #include "foundation/files/BomText.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CopyBuffer.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {

@@ -3,8 +3,8 @@
 // status lines through 32 KiB windows of the log.
 #include <gtest/gtest.h>
 
-#include "platform/CArchive.h"
-#include "platform/Outcome.h"
+#include "platform/archive/CArchive.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/IndexFile.h"
 #include "store/files/StatusLine.h"
 #include "store/files/TextLogHead.h"

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/KillPoints.h"
 #include "store/room/LogCompaction.h"
 #include "store/files/TextLogHead.h"

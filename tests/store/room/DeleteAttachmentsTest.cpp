@@ -10,7 +10,7 @@
 
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/decode/CUnicodeCache.h"
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "store/files/KillPoints.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/store/RoomFixture.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "store/files/IndexFile.h"
 
 namespace {

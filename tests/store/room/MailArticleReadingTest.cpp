@@ -11,8 +11,8 @@
 
 #include "codec/decode/CMailTextDecoder.h"
 #include "foundation/dates/PackedDateTime.h"
-#include "platform/Cp932.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/WideText.h"
 #include "store/files/StatusLine.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

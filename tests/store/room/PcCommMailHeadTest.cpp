@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/Cp932.h"
+#include "platform/text/Cp932.h"
 #include "store/services/WhosWhoNames.h"
 
 namespace taruvo {

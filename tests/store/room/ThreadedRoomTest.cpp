@@ -3,7 +3,7 @@
 // followed through the removal of a parent.
 #include <gtest/gtest.h>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/RoomFacts.h"
 #include "tests/support/store/RoomFixture.h"
 

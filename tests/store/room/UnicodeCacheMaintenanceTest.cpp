@@ -4,7 +4,7 @@
 
 #include "codec/decode/CUnicodeCache.h"
 #include "foundation/files/CFileMode.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/KillPoints.h"
 #include "store/room/UnicodeCacheMaintenance.h"
 #include "tests/support/KillInChild.h"

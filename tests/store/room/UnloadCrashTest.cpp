@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/FileErrors.h"
-#include "platform/Outcome.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/KillPoints.h"
 #include "store/files/StatusLine.h"
 #include "tests/support/KillInChild.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/room/UnicodeCacheMaintenance.h"
 #include "tests/support/store/RoomFixture.h"
 

@@ -6,8 +6,8 @@
 #include "codec/header/EncodedWord.h"
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoListFile.h"
-#include "platform/AsciiCase.h"
-#include "platform/WideText.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo::test {
 namespace {

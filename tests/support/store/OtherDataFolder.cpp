@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/settings/CTripleFile.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/files/DataFolder.h"
 #include "store/files/StoreTexts.h"
 #include "store/registry/CRoomInfoArray.h"

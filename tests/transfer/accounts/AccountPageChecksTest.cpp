@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/support/ScriptedPrompt.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
 #include "transfer/accounts/AccountTextLists.h"
 #include "transfer/accounts/PasswordChange.h"
 #include "transfer/accounts/QuorraAdvice.h"

@@ -8,8 +8,8 @@
 #include <ctime>
 
 #include "tests/support/TestPaths.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/servermails/MailDownloadReservation.h"
 #include "transfer/servermails/MailsDialogLayout.h"
 

@@ -17,7 +17,7 @@
 
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ui/QtKeys.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "transfer/CTimerData.h"
 #include "transfer/ui/CAccessDialog.h"
 #include "transfer/ui/CAccessTimerDialog.h"

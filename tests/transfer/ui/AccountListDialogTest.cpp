@@ -9,12 +9,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/ui/AccountDialogTestKit.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/ui/AccountMailsDialogOpener.h"
 
 namespace taruvo {

@@ -20,8 +20,8 @@
 
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/ui/CAccountMailsDialog.h"
 #include "transfer/ui/CMailDownloadDialog.h"
 

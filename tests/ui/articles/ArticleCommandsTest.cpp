@@ -14,7 +14,7 @@
 #include <set>
 
 #include "foundation/files/CXXFile.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/files/StoreReport.h"

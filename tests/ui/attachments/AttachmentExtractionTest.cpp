@@ -5,7 +5,7 @@
 // link, the data folder, LOG/), a FIFO and a missing part are refused and
 // leave nothing. The icon list: file-type icons, the request to its
 // window, focus and wheel to its owner.
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "ui/attachments/AttachmentExtraction.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <QWheelEvent>
 #include <filesystem>
 
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/core/CommandIds.h"
-#include "platform/SystemBeep.h"
+#include "platform/services/SystemBeep.h"
 #include "store/registry/CRoomInfo.h"
 #include "tests/support/ui/RecordingStringSearchDialog.h"
 #include "ui/hypertext/LinkActions.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/TextMeasurer.h"
+#include "platform/services/TextMeasurer.h"
 
 namespace taruvo {
 namespace {

@@ -16,7 +16,7 @@
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
 #include "foundation/files/CXXFile.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/files/StoreReport.h"

@@ -4,7 +4,7 @@
 // MIME mails, a cancel after the first file, and the guards: a link to a
 // room's log, a FIFO, and a full disk (RLIMIT_FSIZE) that leaves no partial
 // file.
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "ui/output/ArticleOutput.h"
 
 #include <gtest/gtest.h>

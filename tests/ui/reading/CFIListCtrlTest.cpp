@@ -21,7 +21,7 @@
 #include <map>
 
 #include "foundation/ui/ShellOpen.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "ui/attachments/FIListNames.h"

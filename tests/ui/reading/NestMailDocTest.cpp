@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "codec/header/AddressList.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "store/services/WhosWhoNames.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ScriptedPrompt.h"

@@ -35,7 +35,7 @@
 #include "tests/support/RecordedToDoList.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ScriptedUiLoop.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "transfer/CTimerData.h"
 
 namespace taruvo {

@@ -11,15 +11,15 @@
 #include "app/core/access/TimerDataSchedule.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 #include "tests/support/access/FakeDialUp.h"
 #include "tests/app/core/access/RecordedAccessStatus.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/RecordedToDoList.h"
 #include "tests/support/ScriptedUiLoop.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/CTimerData.h"
 
 namespace taruvo {

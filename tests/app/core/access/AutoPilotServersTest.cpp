@@ -20,14 +20,14 @@
 #include "compose/todo/ToDoListReservations.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "compose/upload/UploadNames.h"
-#include "platform/Outcome.h"
-#include "platform/WideText.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 #include "tests/app/core/access/RecordedAccessStatus.h"
 #include "tests/support/DovecotFixture.h"
 #include "tests/support/PostfixServer.h"
 #include "tests/support/RecordedToDoList.h"
 #include "tests/support/ScriptedUiLoop.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "transfer/CTimerData.h"
 
 namespace taruvo {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/core/access/AccessStatus.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace taruvo::test {

@@ -7,7 +7,7 @@
 
 #include "foundation/settings/GenerationFrames.h"
 #include "foundation/settings/GuardedObjectFile.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

@@ -16,12 +16,12 @@
 #include "compose/todo/ToDoListFile.h"
 #include "compose/wizard/CMailWizardData.h"
 #include "foundation/settings/CCyclicTextLog.h"
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/servermails/CReceiveMailList.h"
 
 namespace taruvo {
 namespace {

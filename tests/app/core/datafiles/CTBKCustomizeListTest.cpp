@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "tests/support/HexBytes.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

@@ -11,11 +11,11 @@
 #include "compose/todo/ToDoListFile.h"
 #include "compose/wizard/CMailWizardData.h"
 #include "foundation/settings/CCyclicTextLog.h"
-#include "platform/Outcome.h"
+#include "platform/outcome/Outcome.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
 namespace {

@@ -10,8 +10,8 @@
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
 #include "foundation/settings/PasswordScramble.h"
-#include "platform/Cp932.h"
-#include "platform/SecretStore.h"
+#include "platform/text/Cp932.h"
+#include "platform/services/SecretStore.h"
 
 namespace taruvo {
 namespace {

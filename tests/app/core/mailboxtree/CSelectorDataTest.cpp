@@ -10,8 +10,8 @@
 
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
-#include "platform/Cp932.h"
-#include "platform/WideText.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "tests/support/ScriptedPrompt.h"

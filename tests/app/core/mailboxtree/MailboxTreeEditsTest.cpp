@@ -14,8 +14,8 @@
 #include "app/core/mailboxtree/MailboxTreeHost.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
-#include "platform/SecretStore.h"
-#include "platform/WideText.h"
+#include "platform/services/SecretStore.h"
+#include "platform/text/WideText.h"
 #include "sort/rules/CMailSortList.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -24,8 +24,8 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
 
 namespace taruvo {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/startup/ArchiveClasses.h"
-#include "platform/CArchive.h"
+#include "platform/archive/CArchive.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

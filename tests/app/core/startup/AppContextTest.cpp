@@ -8,7 +8,7 @@
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
 #include "foundation/settings/PasswordScramble.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "platform/CArchive.h"
-#include "platform/FileErrors.h"
+#include "platform/archive/CArchive.h"
+#include "platform/files/FileErrors.h"
 
 namespace taruvo {
 namespace {

@@ -35,8 +35,8 @@
 #include "foundation/settings/CCyclicTextLog.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
-#include "platform/SecretStore.h"
-#include "platform/WideText.h"
+#include "platform/services/SecretStore.h"
+#include "platform/text/WideText.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
@@ -53,12 +53,12 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"
-#include "transfer/CAccountArray.h"
-#include "transfer/CAccountData.h"
-#include "transfer/CReceiveMailList.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/CTimerData.h"
-#include "transfer/ServerListsSortedNotes.h"
-#include "transfer/ServerMailListsLookup.h"
+#include "transfer/servermails/ServerListsSortedNotes.h"
+#include "transfer/servermails/ServerMailListsLookup.h"
 
 namespace taruvo {
 namespace {

@@ -14,7 +14,7 @@
 #include "app/core/settings/SettingsFile.h"
 #include "app/core/startup/ClockCheck.h"
 #include "app/core/startup/StartupPaths.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

@@ -17,11 +17,11 @@
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
 #include "foundation/settings/PasswordScramble.h"
-#include "platform/WideText.h"
+#include "platform/text/WideText.h"
 #include "platform/ui/QtKeychainSecretStore.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 
 // A secret as the Secret Service passes it: session, parameters, value and
 // content type (D-Bus signature (oayays)).

@@ -10,13 +10,13 @@
 #include <cstdlib>
 
 #include "app/core/settings/KeyringPresence.h"
-#include "platform/SecretStore.h"
+#include "platform/services/SecretStore.h"
 #include "platform/ui/QtKeychainSecretStore.h"
 #include "tests/support/ContainerText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/ui/AccountDialogTestKit.h"
-#include "transfer/CAccountArray.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "transfer/ui/CAccountPropertySheet.h"
 #include "transfer/ui/CChangePasswordDialog.h"
 

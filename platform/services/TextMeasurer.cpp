@@ -1,0 +1,80 @@
+// Cell counting from ICU's East Asian Width, and the reference measurer.
+#include "platform/services/TextMeasurer.h"
+
+#include <unicode/uchar.h>
+
+#include "platform/services/ProcessService.h"
+#include "platform/text/Utf16Units.h"
+
+namespace taruvo {
+
+namespace {
+
+CellTextMeasurer g_cells;
+ProcessService<const TextMeasurer> g_reference{g_cells};
+
+}  // namespace
+
+int32_t CellTextMeasurer::CellsOf(char32_t c) {
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_FORMAT_CHAR:
+    case U_CONTROL_CHAR:
+      return 0;
+    default:
+      break;
+  }
+  const int32_t width = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
+  return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+bool CellTextMeasurer::MeasurePrefixes(std::u16string_view text, std::vector<int32_t>& ends) const {
+  SumCodePointWidths(text, ends, [](char32_t c) { return CellsOf(c); });
+  return true;
+}
+
+const TextMeasurer& ReferenceTextMeasurer() { return g_reference.Current(); }
+
+const TextMeasurer* SetReferenceTextMeasurer(const TextMeasurer* measurer) {
+  return g_reference.Install(measurer);
+}
+
+int32_t MeasureTextColumns(std::u16string_view text) {
+  if (text.empty()) return 0;
+  const TextMeasurer& measurer = ReferenceTextMeasurer();
+  std::vector<int32_t> ends;
+  if (!measurer.MeasurePrefixes(text, ends) || ends.size() != text.size()) return 0;
+  const int32_t unit = measurer.ZeroWidth();
+  return (ends.back() + unit - 1) / unit;
+}
+
+namespace {
+
+std::u16string_view TruncateWith(const TextMeasurer& measurer, std::u16string_view text, int32_t columns) {
+  std::vector<int32_t> ends;
+  if (columns <= 0 || !measurer.MeasurePrefixes(text, ends) || ends.size() != text.size()) return text.substr(0, 0);
+  const int64_t limit = int64_t{columns} * measurer.ZeroWidth();
+  size_t fit = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    // A low surrogate completes its pair; the pair fits or not as a whole.
+    if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1])) continue;
+    if (ends[i] > limit) break;
+    fit = i + 1;
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) fit = i + 2;
+  }
+  return text.substr(0, fit);
+}
+
+}  // namespace
+
+std::u16string_view TruncateToColumns(std::u16string_view text, int32_t columns) {
+  return TruncateWith(ReferenceTextMeasurer(), text, columns);
+}
+
+std::u16string_view LeftByCells(std::u16string_view text, int32_t cells) {
+  static const CellTextMeasurer kCells;
+  return TruncateWith(kCells, text, cells);
+}
+
+}  // namespace taruvo

@@ -1,0 +1,86 @@
+// POP3 reply parsing.
+#include "transfer/pop3/Pop3Reply.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/text/Cp932.h"
+
+namespace taruvo {
+namespace {
+
+void SkipBlanks(std::string_view& rest) {
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+}
+
+// The next token after blanks; it ends at a space, and at a TAB too unless
+// `spaceOnly` (a UIDL, in which a TAB is a control byte that refuses it).
+std::string_view NextToken(std::string_view& rest, bool spaceOnly = false) {
+  SkipBlanks(rest);
+  size_t end = 0;
+  while (end < rest.size() && rest[end] != ' ' && (spaceOnly || rest[end] != '\t')) ++end;
+  std::string_view token = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return token;
+}
+
+// A signed 32-bit decimal with an optional sign that fills the whole token.
+bool WholeNumber(std::string_view token, int32_t& value) {
+  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  return error == std::errc() && end == token.data() + token.size() && !token.empty();
+}
+
+// Leading decimal digits (trailing garbage ignored); 0 when there are none.
+// Held within kMaxListedSize either way, so sums of sizes cannot overflow.
+int64_t LeadingNumber(std::string_view token) {
+  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (error == std::errc::result_out_of_range) return token.starts_with('-') ? -kMaxListedSize : kMaxListedSize;
+  if (error != std::errc()) return 0;
+  return std::clamp(value, -kMaxListedSize, kMaxListedSize);
+}
+
+}  // namespace
+
+bool IsPositiveReply(std::string_view reply) {
+  if (reply.size() < 3) return false;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return reply[0] == '+' && upper(reply[1]) == 'O' && upper(reply[2]) == 'K';
+}
+
+bool IsValidUidl(std::string_view uidl) {
+  if (uidl.empty() || uidl.size() > 70) return false;
+  for (char c : uidl) {
+    if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<CUIDLItem> ParseListLine(std::string_view line, bool sizeList) {
+  std::string_view rest = line;
+  const std::string_view first = NextToken(rest);
+  const std::string_view second = NextToken(rest, !sizeList);
+  int32_t number = 0;
+  if (first.empty() || second.empty() || !WholeNumber(first, number) || number < 1) return nullptr;
+  auto item = std::make_unique<CUIDLItem>();
+  item->Number = static_cast<uint32_t>(number);
+  if (sizeList) {
+    item->Size = LeadingNumber(second);
+  } else {
+    if (!IsValidUidl(second)) return nullptr;
+    item->UIDL = second;
+  }
+  return item;
+}
+
+std::u16string ReplyText(std::string_view reply) {
+  std::string text(reply);
+  for (char& c : text) {
+    if (c == '\0') c = ' ';
+  }
+  return Cp932ToUtf16(text);
+}
+
+}  // namespace taruvo

@@ -1,0 +1,102 @@
+// The draft's own header lines, as sending needs them. The composition
+// subsystem's full parse (distribution groups through the address book) is
+// to replace this; until then group names are not expanded.
+#include <algorithm>
+
+#include "codec/header/AddressList.h"
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/header/HeaderIdentifiers.h"
+#include "foundation/text/TextTrim.h"
+#include "platform/text/Cp932.h"
+#include "transfer/smtp/SmtpClient.h"
+
+namespace taruvo {
+namespace {
+
+bool StartsNoCase(std::u16string_view text, std::u16string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char16_t a = text[i];
+    if (a >= u'a' && a <= u'z') a = static_cast<char16_t>(a - u'a' + u'A');
+    char16_t b = prefix[i];
+    if (b >= u'a' && b <= u'z') b = static_cast<char16_t>(b - u'a' + u'A');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+void AddAddresses(std::u16string_view value, std::vector<ADDRESS_NAME>& list) {
+  const size_t first = list.size();
+  ParseAddressList(value, list);
+  for (size_t i = first; i < list.size(); ++i) {
+    list[i].displayName = UnquoteString(TrimText(Cp932ToUtf16(list[i].rawDisplayName)));
+  }
+}
+
+}  // namespace
+
+bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u16string& body,
+                      std::u16string& error) {
+  header.Clear();
+  body.clear();
+  error.clear();
+  // Unfolded header fields up to the first empty line.
+  std::vector<std::u16string> fields;
+  size_t position = 0;
+  bool ended = false;
+  while (position < text.size()) {
+    size_t end = text.find(u'\n', position);
+    const size_t next = end == std::u16string_view::npos ? text.size() : end + 1;
+    std::u16string_view line = text.substr(position, (end == std::u16string_view::npos ? text.size() : end) - position);
+    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    position = next;
+    if (line.empty()) {
+      ended = true;
+      break;
+    }
+    if ((line.front() == u' ' || line.front() == u'\t') && !fields.empty()) {
+      fields.back().append(line);
+    } else {
+      fields.emplace_back(line);
+    }
+  }
+  if (ended) body.assign(text.substr(position));
+  for (const std::u16string& field : fields) {
+    const size_t colon = field.find(u':');
+    if (colon == std::u16string::npos) continue;
+    const std::u16string_view name = std::u16string_view(field).substr(0, colon + 1);
+    const std::u16string_view value = std::u16string_view(field).substr(colon + 1);
+    auto is = [&](std::u16string_view label) { return name.size() == label.size() && StartsNoCase(name, label); };
+    if (is(u"To:")) {
+      AddAddresses(value, header.to);
+    } else if (is(u"Cc:")) {
+      AddAddresses(value, header.cc);
+    } else if (is(u"Bcc:")) {
+      AddAddresses(value, header.bcc);
+    } else if (is(u"From:")) {
+      AddAddresses(value, header.from);
+    } else if (is(u"Reply-To:")) {
+      AddAddresses(value, header.replyTo);
+    } else if (is(u"Sender:")) {
+      AddAddresses(value, header.sender);
+    } else if (is(u"Subject:") || is(u"Sub:")) {
+      header.subject = TrimText(value);
+    } else if (is(u"Message-ID:") && header.messageId.empty()) {
+      // The user's own identifier; sending keeps it only when the setting says so.
+      // Only an identifier of printable ASCII: a control byte (a stray CR
+      // inside the line) must not reach a header line of the mail.
+      std::string id;
+      if (ParseMessageId("Message-ID:" + Utf16ToCp932(value), id) &&
+          std::all_of(id.begin(), id.end(), [](char c) { return c > 0x20 && c < 0x7F; })) {
+        header.messageId = id;
+      }
+    }
+  }
+  if (header.to.empty() && header.cc.empty() && header.bcc.empty()) {
+    error = u"宛先が指定されていません。";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace taruvo

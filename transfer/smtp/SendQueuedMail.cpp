@@ -1,0 +1,709 @@
+// Sending one reservation: read and build the draft, split it when asked,
+// send it to every recipient in groups of MaxRcpt with pipelined RCPTs, and
+// record each accepted group at once, so that no later access sends anybody
+// the mail twice. When every recipient has had a final answer the sent copy
+// goes to NEW/ and the reservation is marked sent.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <optional>
+
+#include "codec/header/CMailHeaderInfo.h"
+#include "codec/outgoing/CMailSplitter.h"
+#include "codec/outgoing/MessageId.h"
+#include "foundation/files/CXXFile.h"
+#include "foundation/files/FileBlocks.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/text/TextConversion.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Cp932.h"
+#include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
+#include "store/files/KillPoints.h"
+#include "transfer/AccessContext.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/connection/CMSC.h"
+#include "transfer/smtp/SendIdentity.h"
+#include "transfer/smtp/SendReservation.h"
+#include "transfer/smtp/SmtpClient.h"
+#include "transfer/spool/SpoolFiles.h"
+#include "transfer/UnicodeCacheQueue.h"
+
+namespace taruvo {
+namespace {
+
+constexpr size_t kPipelineWindow = 10;
+constexpr size_t kSendChunk = 65536;
+
+enum class RecipientState {
+  pending,   // still to be offered in this transaction
+  accepted,  // RCPT accepted; delivered once the end of data is accepted
+  done,      // delivered, refused, or left for a later access
+};
+
+struct Recipient {
+  std::string address;
+  RecipientState state = RecipientState::pending;
+};
+
+std::string DeliveryKey(uint32_t piece, std::string_view address) {
+  return std::to_string(piece) + " " + AsciiLowered(address);
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::u16string Text(std::string_view ascii) {
+  std::u16string out;
+  for (char c : ascii) out.push_back(static_cast<unsigned char>(c));
+  return out;
+}
+
+std::u16string JoinAddresses(const std::vector<std::string>& addresses) {
+  std::u16string out;
+  for (const std::string& address : addresses) {
+    if (!out.empty()) out += u", ";
+    out += Text(address);
+  }
+  return out;
+}
+
+void CountSent(SmtpSession& session, size_t bytes) {
+  const uint64_t before = session.state.sentBytes / 1024;
+  session.state.sentBytes += bytes;
+  if (session.state.sentBytes / 1024 != before) {
+    session.access.SetProgress(2, static_cast<int64_t>(session.state.sentBytes / 1024));
+  }
+}
+
+// The mail file as DATA lines: CR LF line ends, a "." doubled at the start
+// of a line, and the header's Message-ID line replaced. The last bytes are
+// left in `tail` for the caller to send with the final "." in one write.
+// False (reported) when a line could not be sent or the file could not be
+// read; the caller then never sends the final ".", so the server discards
+// what it got.
+bool SendMailText(SmtpSession& session, const std::filesystem::path& file, std::string_view messageId,
+                  std::string& tail) {
+  CXXFile in(kFileBlockSize);
+  if (!in.Open(file, CFileMode::modeRead)) {
+    session.access.ReportErrorUnlessStopped(WideFromPath(file) + u" ファイルを開けません。\r\n");
+    return false;
+  }
+  std::string out;
+  std::string piece;
+  bool lineStart = true;
+  bool header = true;
+  bool dropping = false;  // the rest of a replaced line
+  auto flush = [&]() {
+    if (out.empty()) return true;
+    if (!session.Send(out, u"データを送信できません。")) return false;
+    CountSent(session, out.size());
+    out.clear();
+    return true;
+  };
+  try {
+    while (in.ReadLineWithEnd(piece)) {
+      std::string_view view = piece;
+      bool ended = false;
+      if (!view.empty() && view.back() == '\n') {
+        view.remove_suffix(1);
+        if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
+        ended = true;
+      }
+      if (lineStart) {
+        dropping = false;
+        if (header && view.empty()) {
+          header = false;
+        } else if (header && view.substr(0, 11) == "Message-ID:") {
+          out.append("Message-ID: ").append(messageId);
+          view = {};
+          dropping = true;
+        } else if (!view.empty() && view.front() == '.') {
+          out.push_back('.');
+        }
+      } else if (dropping) {
+        view = {};
+      }
+      out.append(view);
+      if (ended) out.append("\r\n");
+      lineStart = ended;
+      if (out.size() >= kSendChunk && !flush()) return false;
+    }
+  } catch (const CFileException&) {
+    session.access.ReportErrorUnlessStopped(WideFromPath(file) + u" ファイルの読み込みに失敗しました。\r\n");
+    return false;
+  }
+  if (!lineStart) out.append("\r\n");
+  tail = std::move(out);
+  return true;
+}
+
+// DATA, the mail, and the final "." with its answer. While that answer is
+// awaited a stop request does not cut the connection: the answer decides
+// whether the group got the mail, and it is recorded before the stop acts.
+bool DataPhase(SmtpSession& session, const std::filesystem::path& file, std::string_view messageId) {
+  AccessContext& access = session.access;
+  std::vector<std::string> reply;
+  if (!session.Send(session.Verb("data") + "\r\n", u"dataコマンドを送信できません。") ||
+      !ReadSmtpReply(access, session.connection, reply, u"dataコマンドの応答を受信できません。")) {
+    return false;
+  }
+  if (reply.front().empty() || reply.front().front() != '3') {
+    access.ReportErrorUnlessStopped(u"dataコマンドに対してエラーが返されました。" + SmtpReplyText(reply.front()) +
+                                    u"\r\n");
+    return false;
+  }
+  std::string tail;
+  if (!SendMailText(session, file, messageId, tail)) return false;
+  const bool obeyed = access.obeysStop;
+  access.obeysStop = false;
+  tail.append(".\r\n");
+  session.state.sentBytes += tail.size() - 3;
+  access.SetProgress(2, static_cast<int64_t>(session.state.sentBytes / 1024));
+  bool ok = session.Send(tail, u"データを送信できません。");
+  StoreKillPoint("smtp.end-of-data-sent");
+  ok = ok && ReadSmtpReply(access, session.connection, reply, u"データに対する応答を受信できません。\r\n");
+  if (ok && !smtp::IsPositiveReply(reply.front())) {
+    access.ReportErrorUnlessStopped(u"データに対してエラーが返されました。" + SmtpReplyText(reply.front()) + u"\r\n");
+    ok = false;
+  }
+  access.obeysStop = obeyed;
+  return ok;
+}
+
+// RCPT for one group, at most kPipelineWindow outstanding with PIPELINING.
+// `progress` tells whether any answer settled a recipient.
+bool RecipientPhase(SmtpSession& session, std::vector<Recipient*>& group, SendReservation& item, bool& progress) {
+  AccessContext& access = session.access;
+  const size_t n = group.size();
+  const size_t window = session.state.pipelining ? std::min(n, kPipelineWindow) : 0;
+  size_t sent = 0;
+  size_t answered = 0;
+  bool stopped = false;
+  std::vector<std::string> reply;
+  std::vector<std::string> refused;
+  std::string batch;  // commands that go out together, so no ACK is waited for between them
+  for (;;) {
+    if ((sent == n || stopped) && answered == sent) break;
+    if (sent < n && !stopped) {
+      const std::string line = session.Verb("rcpt") + " to:<" + group[sent]->address + ">\r\n";
+      batch += line;
+      ++sent;
+      CountSent(session, line.size());
+      if (sent < window && sent < n) continue;
+      if (!session.Send(batch, u"rcptコマンドを送信できません。")) return false;
+      batch.clear();
+    }
+    if (answered < sent) {
+      if (!ReadSmtpReply(access, session.connection, reply, u"rcptコマンドの応答を受信できません。")) return false;
+      Recipient& recipient = *group[answered];
+      const int code = ReplyCode(reply.front());
+      if (code >= 200 && code <= 299) {
+        recipient.state = RecipientState::accepted;
+        progress = true;
+      } else if (code == 452 || code == 552) {
+        // Too many recipients for this transaction: offered again first in the next one.
+        stopped = true;
+      } else if (code >= 400 && code <= 499) {
+        access.ReportErrorUnlessStopped(Text(recipient.address) +
+                                        u" 指定されたアドレスについてSMTPサーバーから一時的なエラーが返されました。次回のアクセスで再送します。" +
+                                        SmtpReplyText(reply.front()) + u"\r\n");
+        recipient.state = RecipientState::done;
+        progress = true;
+      } else {
+        access.ReportErrorUnlessStopped(Text(recipient.address) +
+                                        u" 指定されたアドレスについてSMTPサーバーからエラーが返されました。" +
+                                        SmtpReplyText(reply.front()) + u"\r\n");
+        recipient.state = RecipientState::done;
+        refused.push_back(AsciiLowered(recipient.address));
+        progress = true;
+      }
+      ++answered;
+    }
+  }
+  if (!refused.empty()) {
+    session.toDoList.Update(item, [&](SendReservation& changed) {
+      for (const std::string& address : refused) {
+        if (!Contains(changed.record.refused, address)) changed.record.refused.push_back(address);
+      }
+    });
+  }
+  return true;
+}
+
+// One mail file (the whole mail or one piece) to the recipients, in as many
+// transactions as MaxRcpt asks. `accepted` tells whether any group got it.
+bool SendSmtpTransaction(SmtpSession& session, SendReservation& item, const std::filesystem::path& file,
+                         const std::string& sender, std::string_view messageId, uint32_t piece,
+                         std::vector<Recipient>& recipients, bool& accepted) {
+  AccessContext& access = session.access;
+  accepted = false;
+  std::error_code error;
+  const uint64_t length = std::filesystem::file_size(file, error);
+  if (error) {
+    access.ReportErrorUnlessStopped(WideFromPath(file) + u" ファイルを開けません。\r\n");
+    return true;
+  }
+  const int64_t limit = session.state.sizeLimit;
+  if (limit > 0 && length + 30 > static_cast<uint64_t>(limit)) {
+    access.ReportErrorUnlessStopped(u"メールが大きすぎるため送信できません。\r\n");
+    return true;
+  }
+  if (access.IsStopped()) return false;
+  const size_t maxGroup = session.account.MaxRcpt >= 1 ? static_cast<size_t>(session.account.MaxRcpt) : SIZE_MAX;
+  std::vector<std::string> reply;
+  for (int g = 0;; ++g) {
+    std::vector<Recipient*> group;
+    for (Recipient& recipient : recipients) {
+      if (recipient.state == RecipientState::pending && group.size() < maxGroup) group.push_back(&recipient);
+    }
+    if (group.empty()) return true;
+    if (g >= 1) access.ReportProgress(u"  同報先群" + DecimalText(g + 1) + u"\r\n");
+    if (!session.Send(session.Verb("mail") + " from:<" + sender + ">\r\n", u"mailコマンドを送信できません。") ||
+        !ReadSmtpReply(access, session.connection, reply, u"mailコマンドの応答を受信できません。\r\n")) {
+      return false;
+    }
+    if (!smtp::IsPositiveReply(reply.front())) {
+      access.ReportErrorUnlessStopped(u"mailコマンドにエラーが返されました。" + SmtpReplyText(reply.front()) + u"\r\n");
+      return true;
+    }
+    bool progress = false;
+    if (!RecipientPhase(session, group, item, progress)) return false;
+    const bool anyAccepted = std::any_of(group.begin(), group.end(),
+                                         [](const Recipient* r) { return r->state == RecipientState::accepted; });
+    if (anyAccepted) {
+      if (!DataPhase(session, file, messageId)) return false;
+      accepted = true;
+      session.toDoList.Update(item, [&](SendReservation& changed) {
+        for (Recipient* recipient : group) {
+          if (recipient->state != RecipientState::accepted) continue;
+          recipient->state = RecipientState::done;
+          const std::string key = DeliveryKey(piece, recipient->address);
+          if (!Contains(changed.record.delivered, key)) changed.record.delivered.push_back(key);
+        }
+      });
+    } else {
+      if (!progress) {
+        // Only "try again in a new transaction" answers: the server takes
+        // none of them now; they wait for a later access.
+        access.ReportErrorUnlessStopped(u"なにかがへんです。\r\n");
+        for (Recipient* recipient : group) recipient->state = RecipientState::done;
+      }
+      if (!session.Send(session.Verb("rset") + "\r\n", u"rsetコマンドを送信できません。") ||
+          !ReadSmtpReply(access, session.connection, reply, u"rsetコマンドの応答を受信できません。")) {
+        return false;
+      }
+      if (!smtp::IsPositiveReply(reply.front())) {
+        access.ReportErrorUnlessStopped(u"rsetコマンドに対してエラーが返されました。" + SmtpReplyText(reply.front()) +
+                                        u"\r\n");
+        return false;
+      }
+    }
+    if (access.IsStopped()) return false;
+  }
+}
+
+// The envelope recipients of the draft: deduplicated without case, sorted
+// from the end so one domain's addresses come together. Unusable addresses
+// are reported and recorded as refused.
+std::vector<std::string> EnvelopeRecipients(SmtpSession& session, SendReservation& item,
+                                            const CMailHeaderInfo& header) {
+  std::vector<std::string> addresses;
+  std::vector<std::string> unusable;
+  for (const auto* list : {&header.to, &header.cc, &header.bcc}) {
+    for (const ADDRESS_NAME& entry : *list) {
+      if (!IsSafeEnvelopeAddress(entry.address)) {
+        session.access.ReportErrorUnlessStopped(
+            entry.address + u" このアドレスには使えない文字が含まれているため、このアドレスへは送信しません。\r\n");
+        unusable.push_back(AsciiLowered(Utf16ToUtf8(entry.address)));
+        continue;
+      }
+      addresses.push_back(NarrowAscii(entry.address));
+    }
+  }
+  std::sort(addresses.begin(), addresses.end(), RecipientLessFromEnd);
+  addresses.erase(std::unique(addresses.begin(), addresses.end(),
+                              [](const std::string& a, const std::string& b) { return AsciiLowered(a) == AsciiLowered(b); }),
+                  addresses.end());
+  if (!unusable.empty()) {
+    session.toDoList.Update(item, [&](SendReservation& changed) {
+      for (const std::string& address : unusable) {
+        if (!Contains(changed.record.refused, address)) changed.record.refused.push_back(address);
+      }
+    });
+  }
+  return addresses;
+}
+
+// The account's address, or the alias the draft's From names; a From that
+// is neither is warned about and the account's address is used.
+std::string EnvelopeSender(SmtpSession& session, const CMailHeaderInfo& header) {
+  const CAccountData& account = session.account;
+  if (header.from.empty() || header.from.front().address.empty()) return NarrowAscii(account.Address);
+  const std::u16string& from = header.from.front().address;
+  auto same = [&](const std::u16string& candidate) { return AsciiLowered(Utf16ToUtf8(candidate)) == AsciiLowered(Utf16ToUtf8(from)); };
+  if (same(account.Address)) return NarrowAscii(account.Address);
+  for (const std::u16string& alias : account.Aliases) {
+    if (same(alias) && IsSafeEnvelopeAddress(alias)) return NarrowAscii(alias);
+  }
+  session.access.ReportErrorUnlessStopped(u"差出人(From:)の " + from + u" はアカウントのアドレスではないため、エンベロープの差出人には " +
+                                          account.Address + u" を使います。\r\n");
+  return NarrowAscii(account.Address);
+}
+
+bool WriteSentCopy(SmtpSession& session, const std::filesystem::path& logForm) {
+  AccessContext& access = session.access;
+  std::ifstream in(logForm, std::ios::binary);
+  if (!in) return false;
+  const std::string leading = "$ype: Sent-Mail\r\nMy-Account: " + Utf16ToCp932(session.account.Address) +
+                              "\r\nTaruvo-Time: " + std::to_string(access.startTime) + "\r\n\r\n";
+  std::filesystem::path path;
+  std::unique_ptr<SpoolFile> spool = SpoolFile::Create(access.spool, access.SpoolFolder(), ".ne$", false, leading, path);
+  if (!spool) return false;
+  std::string chunk(32768, '\0');
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::streamsize got = in.gcount();
+    if (got > 0 && !spool->AppendBytes(std::string_view(chunk.data(), static_cast<size_t>(got)))) return false;
+  }
+  if (in.bad() || !spool->Complete()) return false;
+  // The sent copy gets its Unicode cache as received mail does.
+  if (access.cacheWorkers != nullptr) access.cacheWorkers->Enqueue(spool->Path());
+  return true;
+}
+
+struct WorkFiles {
+  std::filesystem::path send;   // SendMail1.tmp
+  std::filesystem::path log;    // SendMail0.tmp
+  std::filesystem::path piece;  // SendMail2.tmp
+};
+
+void RemoveWorkFiles(const WorkFiles& files) {
+  std::error_code ignored;
+  for (const auto* path : {&files.send, &files.log, &files.piece}) std::filesystem::remove(*path, ignored);
+}
+
+// The Message-ID parts kept with the reservation, made at the first attempt
+// (`partial`: the common id of its pieces). A former run's are taken from
+// the identity file beside the draft; new ones are written there before
+// any of the mail goes out. Nullopt when they could not be written: the
+// mail is not sent, as a copy sent later could not be told from a new mail.
+std::optional<MessageIdParts> KeptParts(SmtpSession& session, SendReservation& item, const CMailHeaderInfo& header,
+                                        int64_t date, bool partial) {
+  const std::filesystem::path file = SendIdentityPath(item.GetFilePath());
+  if (item.record.messageIdLocal.empty()) {
+    if (const std::optional<SendIdentity> kept = LoadSendIdentity(file)) {
+      session.toDoList.Update(item, [&](SendReservation& changed) { TakeIdentity(changed.record, *kept); });
+    }
+  }
+  std::string& local = partial ? item.record.partialIdLocal : item.record.messageIdLocal;
+  std::string& domain = partial ? item.record.partialIdDomain : item.record.messageIdDomain;
+  if (local.empty()) {
+    MessageIdParts made;
+    const bool keep = !partial && session.options.keepUserMessageId;
+    MakeMessageIdParts(made, session.account.Address, session.localName, keep ? header.messageId : std::string(),
+                       WideFromPath(session.access.dataFolder));
+    SendIdentity identity = IdentityOf(item.record);
+    (partial ? identity.partialIdLocal : identity.messageIdLocal) = made.localPart;
+    (partial ? identity.partialIdDomain : identity.messageIdDomain) = made.domain;
+    if (identity.date == 0) identity.date = date;
+    if (!SaveSendIdentity(file, identity)) return std::nullopt;
+    session.toDoList.Update(item, [&](SendReservation& changed) { TakeIdentity(changed.record, identity); });
+  }
+  return MessageIdParts{local, domain};
+}
+
+// What became of one reservation, as the POP3 side reports its exchanges.
+enum class ReservationResult {
+  broken,     // nothing more can go over the connection, or a stop came
+  unsettled,  // not finished (an attempt is counted); the next reservation follows
+  settled,    // sent, or given up for good
+};
+
+// Everything of one reservation but the attempt count: read the draft, fix
+// its envelope, build it, send it whole or in pieces, then settle what the
+// server answered. Each step returns nullopt to go on, or how the sending
+// of the reservation ends.
+class ReservationSend {
+ public:
+  ReservationSend(SmtpSession& session, SendReservation& item)
+      : m_session(session), m_access(session.access), m_account(session.account), m_item(item) {}
+
+  ReservationResult Run() {
+    StepEnd end = ReadDraft();
+    if (!end) end = PrepareEnvelope();
+    if (!end) end = BuildMail();
+    if (!end) end = SendMail();
+    return end ? *end : Settle();
+  }
+
+ private:
+  using StepEnd = std::optional<ReservationResult>;
+  static constexpr StepEnd kGoOn = std::nullopt;
+
+  // Reads and parses the draft (at most kMaxDraftSize) into header and body.
+  StepEnd ReadDraft() {
+    const std::filesystem::path draft = m_item.GetFilePath();
+    const std::u16string draftText = WideFromPath(draft);
+    m_date = std::time(nullptr);
+    struct stat status{};
+    if (::stat(draft.c_str(), &status) == 0) m_date = status.st_mtime;
+    std::string bytes;
+    {
+      std::ifstream in(draft, std::ios::binary);
+      if (!in) return Unsettled(draftText + u" ファイルを開けません。\r\n");
+      // As much room as the draft needs (one byte more tells a draft past
+      // the limit), not the limit's 5 MiB cleared for every mail.
+      const std::streamoff length = in.seekg(0, std::ios::end).tellg();
+      in.seekg(0, std::ios::beg);
+      if (length < 0 || !in) return Unsettled(draftText + u" ファイルを開けません。\r\n");
+      bytes.resize(static_cast<size_t>(std::min<std::streamoff>(length, kMaxDraftSize)) + 1);
+      in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (in.bad()) return Unsettled(draftText + u" ファイルを開けません。\r\n");
+      bytes.resize(static_cast<size_t>(in.gcount()));
+      if (bytes.size() > kMaxDraftSize) return Unsettled(draftText + u" ファイルが大きすぎます。\r\n");
+    }
+    const std::u16string text = DecodeTextBuffer(bytes);
+    bytes.clear();
+    std::u16string error;
+    if (!ParseDraftHeader(text, m_header, m_body, error)) return Unsettled(draftText + u" " + error + u"\r\n");
+    m_access.ReportProgress(m_header.subject + u"\r\n");
+    m_access.accountLabel = m_account.Address + u" " + m_header.subject + u" ";
+    return kGoOn;
+  }
+
+  // The work files, the Message-ID kept with the reservation, the envelope.
+  StepEnd PrepareEnvelope() {
+    const std::filesystem::path temp = m_access.dataFolder / "$$TEMP$$";
+    std::error_code ignored;
+    std::filesystem::create_directories(temp, ignored);
+    m_work = WorkFiles{temp / "SendMail1.tmp", temp / "SendMail0.tmp", temp / "SendMail2.tmp"};
+    const std::optional<MessageIdParts> parts = KeptParts(m_session, m_item, m_header, m_date, false);
+    if (!parts) return Unsettled(WideFromPath(SendIdentityPath(m_item.GetFilePath())) + u" ファイルを作成できません。\r\n");
+    m_parts = *parts;
+    m_messageId = FormatMessageId(m_parts, 0);
+    // The date of the first attempt, whatever became of the draft's time since.
+    if (m_item.record.date != 0) m_date = m_item.record.date;
+    m_addresses = EnvelopeRecipients(m_session, m_item, m_header);
+    m_sender = EnvelopeSender(m_session, m_header);
+    if (!IsSafeEnvelopeAddress(Text(m_sender))) {
+      return Unsettled(m_account.Address + u" このアドレスには使えない文字が含まれているため、送信できません。\r\n");
+    }
+    return kGoOn;
+  }
+
+  // The send form (and the log form of the sent copy) of the mail.
+  StepEnd BuildMail() {
+    CMailBuilder builder(m_session.options.builder);
+    // The same boundary on every attempt, so a mail built again for the
+    // recipients a former access missed is the mail the others got.
+    std::string boundaryStem;
+    for (char c : m_parts.localPart) {
+      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) boundaryStem.push_back(c);
+    }
+    int boundaryCounter = 0;
+    builder.SetBoundarySource([&]() { return "=_" + boundaryStem + "." + std::to_string(++boundaryCounter) + "=_"; });
+    MailBuildRequest request;
+    request.sendPath = m_work.send;
+    request.logPath = m_work.log;
+    request.header = m_header;
+    request.sender = m_account.Address;
+    request.body = std::move(m_body);
+    request.options = ~0u;
+    request.attachments = m_item.Attach;
+    request.inReplyTo = m_item.InReplyTo;
+    request.references = m_item.References;
+    request.messageId = m_messageId;
+    request.date = m_date;
+    request.noBeginChars = m_session.options.noBeginChars;
+    request.noEndChars = m_session.options.noEndChars;
+    if (const Outcome built = builder.Build(request); !built) return Unsettled(built.Error().Message());
+    if (m_session.options.sendFormBuilt) m_session.options.sendFormBuilt(m_work.send);
+    std::error_code sizeError;
+    m_size = std::filesystem::file_size(m_work.send, sizeError);
+    if (sizeError) return Unsettled(WideFromPath(m_work.send) + u" ファイルを開けません。\r\n");
+    return kGoOn;
+  }
+
+  StepEnd SendMail() {
+    if (m_item.Frgsz <= 0 || m_size <= static_cast<uint64_t>(m_item.Frgsz) * 1024) return SendWhole();
+    return SendPieces();
+  }
+
+  StepEnd SendWhole() {
+    std::vector<Recipient> recipients = Missing(0);
+    bool accepted = false;
+    if (!recipients.empty() &&
+        !SendSmtpTransaction(m_session, m_item, m_work.send, m_sender, m_messageId, 0, recipients, accepted)) {
+      return ReservationResult::broken;
+    }
+    return kGoOn;
+  }
+
+  // Split into pieces of Frgsz KB; each piece goes to the recipients that
+  // still need it.
+  StepEnd SendPieces() {
+    const std::optional<MessageIdParts> kept = KeptParts(m_session, m_item, m_header, m_date, true);
+    if (!kept) return Unsettled(WideFromPath(SendIdentityPath(m_item.GetFilePath())) + u" ファイルを作成できません。\r\n");
+    const MessageIdParts& common = *kept;
+    CMailSplitter splitter;
+    // The piece size in bytes is computed in 64 bits: a large Frgsz must not
+    // wrap into a small or negative size.
+    const int64_t pieceBytes = std::min<int64_t>(int64_t{m_item.Frgsz} * 1024, INT32_MAX);
+    if (const Outcome split = splitter.Split(m_work.send, static_cast<int32_t>(pieceBytes), FormatMessageId(common, 0));
+        !split) {
+      return Unsettled(split.Error().Message());
+    }
+    m_pieces = static_cast<uint32_t>(splitter.PieceCount());
+    bool accepted = false;
+    for (uint32_t i = 1; i <= m_pieces; ++i) {
+      if (m_access.IsStopped()) return ReservationResult::broken;
+      m_access.ReportProgress(u" 分割送信[" + DecimalText(i) + u"/" + DecimalText(m_pieces) + u"]\r\n");
+      std::vector<Recipient> recipients = Missing(i);
+      if (recipients.empty()) continue;
+      const std::string pieceId = FormatMessageId(m_parts, i);
+      if (const Outcome written = splitter.WritePiece(i - 1, m_work.piece, pieceId); !written) {
+        return Unsettled(written.Error().Message());
+      }
+      if (!SendSmtpTransaction(m_session, m_item, m_work.piece, m_sender, pieceId, i, recipients, accepted)) {
+        return ReservationResult::broken;
+      }
+    }
+    return kGoOn;
+  }
+
+  // The recipients that still need piece `piece`.
+  std::vector<Recipient> Missing(uint32_t piece) const {
+    std::vector<Recipient> recipients;
+    for (const std::string& address : m_addresses) {
+      if (Contains(m_item.record.refused, AsciiLowered(address))) continue;
+      if (Contains(m_item.record.delivered, DeliveryKey(piece, address))) continue;
+      recipients.push_back({address});
+    }
+    return recipients;
+  }
+
+  // Settled when every usable recipient got every piece or was refused.
+  ReservationResult Settle() {
+    std::vector<std::string> undelivered;
+    std::vector<std::string> delivered;
+    for (const std::string& address : m_addresses) {
+      if (Contains(m_item.record.refused, AsciiLowered(address))) {
+        undelivered.push_back(address);
+        continue;
+      }
+      bool all = true;
+      for (uint32_t piece = m_pieces == 0 ? 0 : 1; piece <= m_pieces; ++piece) {
+        all = all && Contains(m_item.record.delivered, DeliveryKey(piece, address));
+      }
+      (all ? delivered : undelivered).push_back(address);
+    }
+    const bool pending = std::any_of(undelivered.begin(), undelivered.end(), [&](const std::string& address) {
+      return !Contains(m_item.record.refused, AsciiLowered(address));
+    });
+    for (const std::string& refused : m_item.record.refused) {
+      if (std::none_of(m_addresses.begin(), m_addresses.end(),
+                       [&](const std::string& a) { return AsciiLowered(a) == refused; })) {
+        undelivered.push_back(refused);  // an address no envelope could carry
+      }
+    }
+    if (delivered.empty() && undelivered.empty()) return ReservationResult::unsettled;
+    if (delivered.empty() && !pending) {
+      m_access.ReportErrorUnlessStopped(u"送信できませんでした。\r\n");
+      m_session.toDoList.Update(m_item,
+                                [](SendReservation& changed) { changed.Stat |= SendReservation::kGivenUp; });
+      RemoveWorkFiles(m_work);
+      return ReservationResult::settled;
+    }
+    if (delivered.empty()) {
+      m_access.ReportErrorUnlessStopped(u"送信できませんでした。\r\n");
+      return ReservationResult::unsettled;
+    }
+    if (!undelivered.empty()) {
+      m_access.ReportErrorUnlessStopped(u"次の宛先には送信できませんでした" +
+                                        std::u16string(pending ? u"（次回のアクセスで再送します）" : u"") + u": " +
+                                        JoinAddresses(undelivered) + u"\r\n");
+    }
+    if (pending) return ReservationResult::unsettled;
+    if (m_session.options.holdDialUpAfterSend) m_access.m_report.SetHangUpCheck(false);
+    if (!WriteSentCopy(m_session, m_work.log)) {
+      m_access.ReportErrorUnlessStopped(u"送信メールの内容をログファイルに記録できません。\r\n");
+    }
+    m_session.toDoList.Update(m_item, [](SendReservation& changed) {
+      changed.Stat |= SendReservation::kSent;
+      changed.Time = std::time(nullptr);
+    });
+    RemoveWorkFiles(m_work);
+    return ReservationResult::settled;
+  }
+
+  // Reports the error; the reservation stays for a later access.
+  StepEnd Unsettled(std::u16string_view error) {
+    m_access.ReportErrorUnlessStopped(error);
+    return ReservationResult::unsettled;
+  }
+
+  SmtpSession& m_session;
+  AccessContext& m_access;
+  const CAccountData& m_account;
+  SendReservation& m_item;
+  int64_t m_date = 0;
+  CMailHeaderInfo m_header;
+  std::u16string m_body;
+  WorkFiles m_work;
+  MessageIdParts m_parts;
+  std::string m_messageId;
+  std::vector<std::string> m_addresses;
+  std::string m_sender;
+  uint64_t m_size = 0;
+  uint32_t m_pieces = 0;  // 0: sent unsplit
+};
+
+}  // namespace
+
+bool RecipientLessFromEnd(std::string_view a, std::string_view b) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  size_t i = a.size();
+  size_t j = b.size();
+  while (i > 0 && j > 0) {
+    const unsigned char x = static_cast<unsigned char>(upper(a[--i]));
+    const unsigned char y = static_cast<unsigned char>(upper(b[--j]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+bool IsSafeEnvelopeAddress(std::u16string_view address) {
+  if (address.empty()) return false;
+  for (char16_t c : address) {
+    if (c <= 0x20 || c >= 0x7F || c == u'<' || c == u'>') return false;
+  }
+  return true;
+}
+
+bool SendQueuedMails(SmtpSession& session, SendReservation& item) {
+  if (item.Cmd != SendReservation::kSendMail) return true;
+  const ReservationResult result = ReservationSend(session, item).Run();
+  const bool goOn = result != ReservationResult::broken;
+  const bool stopped = session.access.stopFlag != nullptr && session.access.stopFlag->load();
+  if (result == ReservationResult::settled || stopped) return goOn;
+  bool givenUp = false;
+  session.toDoList.Update(item, [&](SendReservation& changed) {
+    if (++changed.record.attempts >= SendReservation::kMaxSendAttempts) {
+      changed.Stat |= SendReservation::kGivenUp;
+      givenUp = true;
+    }
+  });
+  if (givenUp) {
+    session.access.ReportErrorUnlessStopped(u"このメールは" + DecimalText(SendReservation::kMaxSendAttempts) +
+                                            u"回のアクセスで送信を完了できなかったため、送信を中止しました。\r\n");
+  }
+  return goOn;
+}
+
+}  // namespace taruvo

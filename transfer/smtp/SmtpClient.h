@@ -1,0 +1,100 @@
+// The SMTP client: one account's session (connect, greeting, EHLO/HELO with
+// the case alternation, log-on, every reservation, QUIT), the AUTH
+// exchanges, and the sending of one reservation. Runs on the access thread;
+// reports through the access.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codec/outgoing/CMailBuilder.h"
+#include "transfer/smtp/SmtpReply.h"
+
+namespace taruvo {
+
+class AccessContext;
+class CAccountData;
+class CMSC;
+class CMailHeaderInfo;
+struct SendReservation;
+class CUnicodeMap;
+class ToDoList;
+
+// What the application gives the sending of mail.
+struct SmtpSendOptions {
+  MailBuilderSettings builder;
+  const CUnicodeMap* noBeginChars = nullptr;
+  const CUnicodeMap* noEndChars = nullptr;
+  // Told the path of each mail's send form once it is built, before it is
+  // sent (tests and the benchmark compare what arrived with it).
+  std::function<void(const std::filesystem::path&)> sendFormBuilt;
+  // The setting HoldRASAfterSend: once a mail was sent, the status window's
+  // "hang up after the access" choice is cleared, so a dial-up line stays up.
+  bool holdDialUpAfterSend = false;
+  // The setting KeepUserMessageId: a Message-ID the user wrote into the draft
+  // is the mail's; otherwise one is generated.
+  bool keepUserMessageId = false;
+};
+
+// One account's dialogue and what it has learnt so far.
+struct SmtpSession {
+  AccessContext& access;
+  CMSC& connection;
+  const CAccountData& account;
+  ToDoList& toDoList;
+  SmtpSendOptions options;
+  SmtpServerState state;
+  std::u16string localName;  // the name the server accepted in EHLO or HELO
+
+  // "mail", "rcpt", ...: in upper case when the server accepted that case.
+  std::string Verb(std::string_view lowerVerb) const;
+  // Sends the bytes; on failure reports `failure` + the connection's error text.
+  [[nodiscard]] bool Send(std::string_view bytes, std::u16string_view failure);
+};
+
+// The whole session for the account's reservations (taken into this access,
+// in list order) over a fresh connection the caller made and registered as
+// the access's current connection; the caller destroys it afterwards.
+void SendAccountMails(AccessContext& access, CMSC& connection, const CAccountData& account,
+                      const std::vector<SendReservation*>& reservations, ToDoList& toDoList,
+                      const SmtpSendOptions& options = {});
+
+// The steps, for the session above and for tests.
+[[nodiscard]] bool SmtpHello(SmtpSession& session, const std::vector<std::u16string>& candidates);
+[[nodiscard]] bool SmtpLogon(SmtpSession& session);
+
+enum class SmtpAuthResult {
+  broken,    // the dialogue cannot go on (reported)
+  refused,   // the server did not accept; the next mechanism may be tried
+  accepted,  // logged on
+};
+SmtpAuthResult AuthCramMd5(SmtpSession& session, std::u16string_view user, std::u16string_view password);
+SmtpAuthResult AuthLogin(SmtpSession& session, std::u16string_view user, std::u16string_view password);
+SmtpAuthResult AuthPlain(SmtpSession& session, std::u16string_view user, std::u16string_view password);
+
+// Sends one reservation. False when nothing more can go over the connection
+// (or a stop came); true to go on with the next reservation.
+[[nodiscard]] bool SendQueuedMails(SmtpSession& session, SendReservation& item);
+
+// The largest draft that is sent (5 MiB).
+inline constexpr uint64_t kMaxDraftSize = 0x500000;
+
+// Recipient order: compared from the last byte towards the first with ASCII
+// letters folded, shorter first when one ends the other; so one domain's
+// addresses come together.
+bool RecipientLessFromEnd(std::string_view a, std::string_view b);
+
+// An address that may stand in MAIL FROM:<> or RCPT TO:<>: not empty, and
+// no CR, LF, NUL, "<", ">", white space or byte at or above 0x80.
+bool IsSafeEnvelopeAddress(std::u16string_view address);
+
+// The draft's header lines (To, Cc, Bcc, Subject, Sub, From, Reply-To,
+// Sender, Message-ID) and its body. False with a message when the draft cannot be read.
+[[nodiscard]] bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u16string& body,
+                                    std::u16string& error);
+
+}  // namespace taruvo
