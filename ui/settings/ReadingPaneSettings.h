@@ -21,7 +21,7 @@ struct AppSettings;
 
 struct ReadingPaneSettings {
   // BROWSE.DAT: the text pane.
-  std::vector<std::u16string> included = {u">"};  // quote prefixes
+  std::vector<std::u16string> included = {u">", u"》"};  // quote prefixes
   bool showClickable = true;
   bool textHalfPageScroll = false;
   int32_t textWheelSetting = 3;  // rows per notch; negative: per cent of a page
@@ -31,10 +31,12 @@ struct ReadingPaneSettings {
   int32_t smallIcon = 1;
   bool iconHorizontal = false;  // the bar on the right
   int32_t cxFIList = 0, cyFIList = 0;
+  // The colours are the customisation's defaults, so that a pane made
+  // before it is installed paints as one made after.
   QRgb colorTextFG = qRgb(0, 0, 0), colorTextBG = qRgb(255, 255, 255);
-  QRgb colorTextHighLightFG = qRgb(255, 255, 255), colorTextHighLightBG = qRgb(0, 0, 128);
+  QRgb colorTextHighLightFG = qRgb(255, 255, 255), colorTextHighLightBG = qRgb(0, 120, 215);
   QRgb colorTextIncludedFG = qRgb(128, 128, 128), colorTextIncludedBG = qRgb(255, 255, 255);
-  QRgb colorTextFoundFG = qRgb(0, 0, 0), colorTextFoundBG = qRgb(255, 255, 0);
+  QRgb colorTextFoundFG = qRgb(255, 0, 0), colorTextFoundBG = qRgb(255, 255, 255);
   QRgb colorTextClickableFG = qRgb(0, 0, 255), colorTextClickableBG = qRgb(255, 255, 255);
   QRgb colorFileFG = qRgb(0, 0, 0), colorFileBG = qRgb(255, 255, 255);
   std::array<CFontSpecifier, 4> fontText{};

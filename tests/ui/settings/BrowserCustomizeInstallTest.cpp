@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 #include "app/core/customize/CTBrowserCustomizeData.h"
 #include "store/services/MailDisplaySettings.h"
+#include "tests/support/ui/QtPrinters.h"
 #include "ui/settings/MailWindowSettings.h"
 #include "ui/settings/ReadingPaneSettings.h"
 
@@ -77,6 +80,39 @@ TEST_F(BrowserCustomizeInstallTest, BrowseModeChangesTheCustomisationAndTheWindo
   EXPECT_EQ(data.ViewModePrev, kBrowseNew);
   EXPECT_EQ(CurrentMailWindowSettings().viewModeCurrent, kBrowseHeart);
   EXPECT_EQ(CurrentMailWindowSettings().viewModePrev, kBrowseNew);
+}
+
+// A pane made before the customisation is installed (at start-up, in a
+// window opened early) paints quotes, links, hits and the selection as the
+// customisation's defaults do once it is installed.
+TEST_F(BrowserCustomizeInstallTest, TheFallbackPaintsAsTheDefaultCustomisation) {
+  const ReadingPaneSettings fallback;
+  CTBrowserCustomizeData defaults;
+  (void)InstallBrowserCustomize(&defaults);
+  const ReadingPaneSettings& installed = CurrentReadingPaneSettings();
+  struct Case {
+    const char* name;
+    QRgb ReadingPaneSettings::*colour;
+  };
+  const Case kCases[] = {
+      {"text", &ReadingPaneSettings::colorTextFG},
+      {"background", &ReadingPaneSettings::colorTextBG},
+      {"selection", &ReadingPaneSettings::colorTextHighLightFG},
+      {"selection background", &ReadingPaneSettings::colorTextHighLightBG},
+      {"quote", &ReadingPaneSettings::colorTextIncludedFG},
+      {"quote background", &ReadingPaneSettings::colorTextIncludedBG},
+      {"search hit", &ReadingPaneSettings::colorTextFoundFG},
+      {"search hit background", &ReadingPaneSettings::colorTextFoundBG},
+      {"link", &ReadingPaneSettings::colorTextClickableFG},
+      {"link background", &ReadingPaneSettings::colorTextClickableBG},
+      {"attachment", &ReadingPaneSettings::colorFileFG},
+      {"attachment background", &ReadingPaneSettings::colorFileBG},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(QColor(fallback.*c.colour).name(), QColor(installed.*c.colour).name());
+  }
+  EXPECT_EQ(fallback.included, installed.included);
 }
 
 }  // namespace
