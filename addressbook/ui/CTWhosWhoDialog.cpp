@@ -94,16 +94,7 @@ CTWhosWhoDialog::CTWhosWhoDialog(WhosWhoDialogContext context, QWidget* parent)
                                       : answer == QMessageBox::No ? AutoAddAnswer::kNo : AutoAddAnswer::kCancel;
   };
   chooseFile = [this](bool save) {
-    if (save) {
-      CExtFileDialog dialog(false, {{u"テキストファイル", u"*.txt"}, {u"すべてのファイル", u"*.*"}}, 1,
-                            m_context.addExt, this);
-      dialog.setWindowTitle(QStringLiteral("テキストファイルへの出力"));
-      // A file with text gets the append-or-overwrite question below.
-      dialog.setOption(QFileDialog::DontConfirmOverwrite);
-      dialog.setDirectory(DialogStartFolder(kFolderWhosWhoExport));
-      if (dialog.exec() != QDialog::Accepted) return std::filesystem::path();
-      return PathFromWide(dialog.FileName());
-    }
+    if (save) return ChooseTextOutputFile(this, kFolderWhosWhoExport, m_context.addExt);
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("ファイルの取り込み"),
                                                       DialogStartFolder(kFolderWhosWhoImport),
                                                       QStringLiteral("テキストファイル (*.TXT *.txt);;すべてのファイル (*)"));

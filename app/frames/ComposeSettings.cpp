@@ -36,6 +36,7 @@ EditViewSettings MakeEditViewSettings(const AppSettings& app) {
   view.rightClick = app.MesEditRClick2;
   view.showNewline = app.MesEditShowNewline != 0;
   view.reconversion = app.IMEReconversion != 0;
+  view.addExt = app.AddExt != 0;
   view.text = ComposeColor(app.MesEditColor.text);
   view.background = ComposeColor(app.MesEditColor.background);
   view.selectionText = ComposeColor(app.MesEditSelectionColor.text);

@@ -2,18 +2,15 @@
 #include "app/frames/MailWindowOutput.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <algorithm>
 
 #include "app/core/LongOperation.h"
 #include "app/core/settings/AppSettings.h"
 #include "foundation/files/DialogFolders.h"
-#include "foundation/ui/DialogStartFolder.h"
-#include "foundation/ui/QtText.h"
+#include "foundation/ui/CExtFileDialog.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/services/ProcessService.h"
 #include "platform/services/UserPrompt.h"
-#include "platform/text/WideText.h"
 #include "store/room/CMailArticleData.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/output/ArticleOutput.h"
@@ -63,11 +60,8 @@ void RunTextOutput(CTTitleView& view, const std::filesystem::path& dataFolder, Q
     settings->OTFFormat = format;
     settings->OTFEncode = encoding;
   }
-  const QString chosen = QFileDialog::getSaveFileName(
-      parent, QStringLiteral("テキストファイルへの出力"), DialogStartFolder(kFolderTextOutput),
-      QStringLiteral("テキストファイル (*.txt);;すべてのファイル (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
-  if (chosen.isEmpty()) return;
-  const std::filesystem::path path = PathFromWide(FromQString(chosen));
+  const std::filesystem::path path = ChooseTextOutputFile(parent, kFolderTextOutput, settings && settings->AddExt != 0);
+  if (path.empty()) return;
   view.SaveSelectionToStore();
   CTTitleDoc& doc = view.Document();
   CMailArticleData* store = doc.LockStore(false);

@@ -47,6 +47,7 @@ void CLurEditView::SetKeyMap(const CTediKeyCustomizeList* keyMap) {
 
 void CLurEditView::ApplySettings(const EditViewSettings& settings) {
   m_view = settings;
+  m_host.addExt = m_view.addExt;
   m_measurer = std::make_unique<FontTextMeasurer>(m_view.font);
   m_editor->SetViewMeasurer(m_measurer.get());
   m_fontHeight = std::max(1, m_measurer->Metrics().height());

@@ -31,6 +31,7 @@ struct EditViewSettings {
   int rightClick = 1;        // MesEditRClick2
   bool showNewline = true;   // MesEditShowNewline
   bool reconversion = true;  // IMEReconversion
+  bool addExt = false;       // AddExt: the text-file dialog adds the file type's extension
   QColor text = Qt::black, background = Qt::white;
   QColor selectionText = Qt::white, selectionBackground = QColor(0x33, 0x66, 0xCC);
   QColor quoted = QColor(0x00, 0x66, 0x00), marked = Qt::red, link = Qt::blue;

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QMimeData>
 #include <QUrl>
 
@@ -12,10 +11,12 @@
 #include "editor/ui/EditorMimeData.h"
 #include "editor/ui/MailAddressActions.h"
 #include "foundation/files/DialogFolders.h"
+#include "foundation/ui/CExtFileDialog.h"
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "platform/services/UserPrompt.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 
@@ -50,12 +51,16 @@ std::optional<std::u16string> QtEditorHost::ClipboardPlain() {
 }
 
 std::optional<std::filesystem::path> QtEditorHost::ChooseTextFile() {
-  const QString file = QFileDialog::getOpenFileName(
-      m_owner, ToQString(u"ファイルの取り込み"),
-      initialFolder.empty() ? DialogStartFolder(kFolderPasteTextFile) : QString::fromStdString(initialFolder.string()),
-      ToQString(u"テキストファイル (*.TXT *.txt);;すべてのファイル (*)"));
-  if (file.isEmpty()) return std::nullopt;
-  return std::filesystem::path(file.toStdString());
+  // Both spellings of the extension: names are matched with case here. A
+  // typed name gets the lower-case one, the usual spelling on this system.
+  CExtFileDialog dialog(true, {{u"テキストファイル", u"*.txt;*.TXT"}, {u"すべてのファイル", u"*.*"}}, 1, addExt, m_owner);
+  dialog.setWindowTitle(ToQString(u"ファイルの取り込み"));
+  dialog.setDirectory(initialFolder.empty() ? DialogStartFolder(kFolderPasteTextFile)
+                                            : ToQString(WideFromPath(initialFolder)));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const std::u16string file = dialog.FileName();
+  if (file.empty()) return std::nullopt;
+  return PathFromWide(file);
 }
 
 void QtEditorHost::PostCommand(int commandId) {

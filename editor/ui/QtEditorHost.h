@@ -34,6 +34,9 @@ class QtEditorHost : public TediEditorHost {
   std::function<void()> onTextChanged;
   // The folder the text-file dialog starts in.
   std::filesystem::path initialFolder;
+  // The setting AddExt: a name typed in the text-file dialog gets the
+  // chosen file type's extension.
+  bool addExt = false;
 
  private:
   QWidget* m_owner;

@@ -1,6 +1,8 @@
 #include "foundation/ui/CExtFileDialog.h"
 
+#include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/QtText.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo {
 
@@ -10,8 +12,12 @@ namespace {
 // the Windows dialogs often show their patterns already ("Text (*.txt)");
 // those are used as they stand, so the patterns do not appear twice.
 QString QtNameFilter(const FileFilter& filter) {
-  QString patterns = ToQString(filter.pattern);
-  patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+  QStringList parts = ToQString(filter.pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  // Windows' "*.*" takes every file; here it would take only names with a dot.
+  for (QString& part : parts) {
+    if (part == QLatin1String("*.*")) part = QStringLiteral("*");
+  }
+  const QString patterns = parts.join(QLatin1Char(' '));
   const QString description = ToQString(filter.description);
   const QString shown = QLatin1Char('(') + patterns + QLatin1Char(')');
   if (description.endsWith(shown, Qt::CaseInsensitive)) return description;
@@ -65,6 +71,15 @@ std::u16string CExtFileDialog::FileName() const {
 
 int CExtFileDialog::SelectedFilterIndex() const {
   return static_cast<int>(m_nameFilters.indexOf(selectedNameFilter())) + 1;
+}
+
+std::filesystem::path ChooseTextOutputFile(QWidget* parent, int folderTarget, bool addExt) {
+  CExtFileDialog dialog(false, {{u"テキストファイル", u"*.txt"}, {u"すべてのファイル", u"*.*"}}, 1, addExt, parent);
+  dialog.setWindowTitle(QStringLiteral("テキストファイルへの出力"));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDirectory(DialogStartFolder(folderTarget));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return PathFromWide(dialog.FileName());
 }
 
 }  // namespace taruvo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace taruvo {
 
 // One entry of a filter list: its description and its patterns ("*.txt;*.log").
+// The pattern "*.*" stands for every file, also one without an extension.
 struct FileFilter {
   std::u16string description;
   std::u16string pattern;
@@ -45,5 +47,11 @@ class CExtFileDialog : public QFileDialog {
   QStringList m_nameFilters;
   bool m_addExt;
 };
+
+// The save dialog of the text outputs, "テキストファイルへの出力": text files,
+// then all files, starting in the default folder of `folderTarget` (a
+// DialogFolderTarget). It does not ask about an existing file: the outputs
+// ask whether to append or overwrite. Empty on cancel.
+std::filesystem::path ChooseTextOutputFile(QWidget* parent, int folderTarget, bool addExt);
 
 }  // namespace taruvo

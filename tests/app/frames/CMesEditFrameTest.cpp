@@ -13,7 +13,9 @@
 #include <QStatusBar>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
 
@@ -27,6 +29,7 @@
 #include "editor/EditCommandCodes.h"
 #include "editor/ui/CMesEditView.h"
 #include "tests/support/ComposeDocFixture.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo {
@@ -184,6 +187,38 @@ TEST_F(ComposeFrameFixture, AnAccessAsksAboutTheTopWindowWhoseReservationWouldNo
   EXPECT_TRUE(ComposeWindows::ConfirmAccessStartOver(open));
   EXPECT_EQ(prompt.History().size(), 2u);
   for (CMesEditFrame* frame : open) frame->CloseWithoutAsking();
+}
+
+// With the setting AddExt on, a name typed in the paste-file dialog without
+// an extension opens the text file of that name.
+TEST_F(ComposeFrameFixture, PasteFileFindsATypedNameWithTheTextFileExtension) {
+  appSettings.AddExt = 1;
+  QPointer<CMesEditFrame> frame = Open(u"26121511100012.STX");
+  test::TempDir files;
+  test::WriteFileBytes(files / "memo.txt", "pasted from a file\r\n");
+  test::WhenModalAppears([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no file dialog but " << modal->objectName().toStdString();
+      modal->close();
+      return;
+    }
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ファイルの取り込み"));
+    dialog->setDirectory(QString::fromStdString(files.Path().string()));
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("memo"));
+    // A name the dialog does not find is told in a message box over it:
+    // closed, and the dialog given up, so the test ends either way.
+    QPointer<QFileDialog> guarded(dialog);
+    test::WhenModalAppears([guarded](QWidget* told) {
+      if (guarded.isNull() || told == guarded.data()) return;
+      told->close();
+      guarded->reject();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  frame->View().Editor().RunCommand(editcmd::kPasteFile, false);
+  EXPECT_NE(frame->View().GetText().find(u"pasted from a file"), std::u16string::npos);
+  frame->CloseWithoutAsking();
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
@@ -38,6 +40,7 @@
 #include "app/core/settings/SettingsFile.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/MailWindowCommandHost.h"
+#include "app/frames/MailWindowOutput.h"
 #include "app/frames/MailWindowOneKeyActions.h"
 #include "app/frames/ProgramReplies.h"
 #include "app/router/CommandRouter.h"
@@ -1153,6 +1156,44 @@ TEST_F(BrowserFrameTest, RightClickInTheTextOpensItsCommandsPopup) {
   selection->ExpectItems(ids);
   EXPECT_TRUE(selection->StateOf(kCmdCopy));
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("line one\nline two\n"));
+}
+
+// The text output's file dialog adds the chosen file type's extension to a
+// typed name while the setting AddExt is on, and leaves the name alone
+// while it is off.
+TEST_F(BrowserFrameTest, TextOutputNamesTheFileWithTheChosenTypesExtension) {
+  InstallOutputSettings(&settings);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  mail->TitleView()->Ctrl().SetRowSelected(0, true);
+  test::TempDir out;
+  const auto outputAs = [&](const QString& typed) {
+    test::WhenDialogNamed(QStringLiteral("172"), [&](QWidget* format) {
+      static_cast<QDialog*>(format)->accept();
+      test::WhenModalAppears([&](QWidget* files) {
+        auto* dialog = qobject_cast<QFileDialog*>(files);
+        if (dialog == nullptr) {
+          ADD_FAILURE() << "no file dialog but " << files->objectName().toStdString();
+          files->close();
+          return;
+        }
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("テキストファイルへの出力"));
+        dialog->setDirectory(QString::fromStdString(out.Path().string()));
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+        static_cast<QDialog*>(dialog)->accept();
+      });
+    });
+    EXPECT_TRUE(frame->Router().Execute(kCmdOutputText));
+  };
+  settings.AddExt = 1;
+  outputAs(QStringLiteral("memo"));
+  EXPECT_FALSE(test::ReadFileBytes(out / "memo.txt").empty());
+  EXPECT_FALSE(fs::exists(out / "memo"));
+  settings.AddExt = 0;
+  outputAs(QStringLiteral("plain"));
+  EXPECT_TRUE(fs::exists(out / "plain"));
+  EXPECT_FALSE(fs::exists(out / "plain.txt"));
+  InstallOutputSettings(nullptr);
 }
 
 }  // namespace

@@ -37,15 +37,19 @@ TEST(CExtFileDialog, FilterExtensionIsTheFirstPatternsSuffix) {
   EXPECT_EQ(GetFilterExtension({}, 1), std::nullopt);
 }
 
+// "*.*" lists every file, also one without an extension, as it does on
+// Windows.
 TEST(CExtFileDialog, PatternsAreShownOnceInTheFilterNames) {
   CExtFileDialog dialog(true,
                         {{u"テキストファイル (*.TXT)", u"*.TXT"},
                          {u"テキスト", u"*.txt;*.log"},
-                         {u"メール (*.eml)", u"*.msg"}},
+                         {u"メール (*.eml)", u"*.msg"},
+                         {u"すべてのファイル", u"*.*"}},
                         1, false);
   EXPECT_EQ(dialog.nameFilters(), (QStringList{QStringLiteral("テキストファイル (*.TXT)"),
                                                QStringLiteral("テキスト (*.txt *.log)"),
-                                               QStringLiteral("メール (*.eml) (*.msg)")}));
+                                               QStringLiteral("メール (*.eml) (*.msg)"),
+                                               QStringLiteral("すべてのファイル (*)")}));
 }
 
 // Types a name into the open dialog, optionally picks another filter first, and accepts.
