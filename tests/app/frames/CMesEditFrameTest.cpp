@@ -13,9 +13,7 @@
 #include <QStatusBar>
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
 
@@ -30,6 +28,7 @@
 #include "editor/ui/CMesEditView.h"
 #include "tests/support/ComposeDocFixture.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/FileDialogAnswer.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo {
@@ -197,24 +196,7 @@ TEST_F(ComposeFrameFixture, PasteFileFindsATypedNameWithTheTextFileExtension) {
   test::TempDir files;
   test::WriteFileBytes(files / "memo.txt", "pasted from a file\r\n");
   test::WhenModalAppears([&](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "no file dialog but " << modal->objectName().toStdString();
-      modal->close();
-      return;
-    }
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ファイルの取り込み"));
-    dialog->setDirectory(QString::fromStdString(files.Path().string()));
-    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("memo"));
-    // A name the dialog does not find is told in a message box over it:
-    // closed, and the dialog given up, so the test ends either way.
-    QPointer<QFileDialog> guarded(dialog);
-    test::WhenModalAppears([guarded](QWidget* told) {
-      if (guarded.isNull() || told == guarded.data()) return;
-      told->close();
-      guarded->reject();
-    });
-    static_cast<QDialog*>(dialog)->accept();
+    test::AnswerFileDialog(modal, QStringLiteral("ファイルの取り込み"), files.Path(), QStringLiteral("memo"));
   });
   frame->View().Editor().RunCommand(editcmd::kPasteFile, false);
   EXPECT_NE(frame->View().GetText().find(u"pasted from a file"), std::u16string::npos);

@@ -16,9 +16,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
@@ -65,6 +63,7 @@
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/FileDialogAnswer.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/ui/RecordedOneKeyBrowsing.h"
 #include "transfer/accounts/CAccountArray.h"
@@ -1171,16 +1170,7 @@ TEST_F(BrowserFrameTest, TextOutputNamesTheFileWithTheChosenTypesExtension) {
     test::WhenDialogNamed(QStringLiteral("172"), [&](QWidget* format) {
       static_cast<QDialog*>(format)->accept();
       test::WhenModalAppears([&](QWidget* files) {
-        auto* dialog = qobject_cast<QFileDialog*>(files);
-        if (dialog == nullptr) {
-          ADD_FAILURE() << "no file dialog but " << files->objectName().toStdString();
-          files->close();
-          return;
-        }
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("テキストファイルへの出力"));
-        dialog->setDirectory(QString::fromStdString(out.Path().string()));
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
-        static_cast<QDialog*>(dialog)->accept();
+        test::AnswerFileDialog(files, QStringLiteral("テキストファイルへの出力"), out.Path(), typed);
       });
     });
     EXPECT_TRUE(frame->Router().Execute(kCmdOutputText));

@@ -1,0 +1,34 @@
+#include "tests/support/ui/FileDialogAnswer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+
+#include "tests/support/ui/QtWait.h"
+
+namespace taruvo::test {
+
+void AnswerFileDialog(QWidget* modal, const QString& title, const std::filesystem::path& folder,
+                      const QString& name) {
+  auto* dialog = qobject_cast<QFileDialog*>(modal);
+  auto* nameEdit = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+  if (nameEdit == nullptr || dialog->windowTitle() != title) {
+    ADD_FAILURE() << "expected the file dialog \"" << title.toStdString() << "\", got \""
+                  << modal->windowTitle().toStdString() << "\"";
+    modal->close();
+    return;
+  }
+  dialog->setDirectory(QString::fromStdString(folder.string()));
+  nameEdit->setText(name);
+  QPointer<QFileDialog> guarded(dialog);
+  WhenModalAppears([guarded](QWidget* over) {
+    if (guarded.isNull() || over == guarded.data()) return;
+    over->close();
+    guarded->reject();
+  });
+  static_cast<QDialog*>(dialog)->accept();
+}
+
+}  // namespace taruvo::test
