@@ -51,8 +51,8 @@ std::optional<std::u16string> QtEditorHost::ClipboardPlain() {
 }
 
 std::optional<std::filesystem::path> QtEditorHost::ChooseTextFile() {
-  // Both spellings of the extension: names are matched with case here. A
-  // typed name gets the lower-case one, the usual spelling on this system.
+  // The lower-case spelling first: a typed name gets it, as names here are
+  // usually spelt.
   CExtFileDialog dialog(true, {{u"テキストファイル", u"*.txt;*.TXT"}, {u"すべてのファイル", u"*.*"}}, 1, addExt, m_owner);
   dialog.setWindowTitle(ToQString(u"ファイルの取り込み"));
   dialog.setDirectory(initialFolder.empty() ? DialogStartFolder(kFolderPasteTextFile)

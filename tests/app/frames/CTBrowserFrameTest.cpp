@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "app/browsing/MailWindows.h"
 #include "app/browsing/ProgramStringSearch.h"
@@ -544,15 +545,19 @@ TEST_F(BrowserFrameTest, TheEmlOutputIsRefusedDuringAnAccess) {
   ASSERT_NE(mail, nullptr);
   mail->TitleView()->Ctrl().SetRowSelected(0, true);
   test::ScriptedPrompt prompt;
-  bool wizardShown = false;
-  test::WhenModalAppears([&](QWidget* dialog) {
-    wizardShown = true;
+  // The watch for a wizard that should not come outlives the test: after
+  // it, the watch must leave the next test's dialogs alone.
+  auto wizardShown = std::make_shared<std::optional<bool>>(false);
+  test::WhenModalAppears([wizardShown](QWidget* dialog) {
+    if (!wizardShown->has_value()) return;
+    *wizardShown = true;
     dialog->close();
   });
   (void)frame->Router().Execute(kCmdOutputEml);
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, ArticleCommands::kAccessRunning);
-  EXPECT_FALSE(wizardShown);
+  EXPECT_FALSE(**wizardShown);
+  wizardShown->reset();
   access.End();
   MailWindowCommandHost::InstallAccessControl(nullptr);
 }
