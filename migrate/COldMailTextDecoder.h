@@ -88,7 +88,6 @@ class COldMailTextDecoder final : public CMailTextDecoder {
 
  private:
   struct PartHeader;
-  struct Field;
 
   // Lines and what the head tells. The lines are found as far as they are
   // asked for: most mails show all after a short head, and their text is
@@ -108,17 +107,24 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   void Hide(size_t i) {
     // Most mails hide nothing and never make the flags; the last flag
     // made is always a hidden line's.
-    if (i >= m_hidden.size()) m_hidden.resize(i + 1);
+    if (i >= m_hidden.size()) {
+      // A head hides a few lines each a little further on: room for them
+      // at once rather than a growth per line.
+      if (m_hidden.capacity() == 0) m_hidden.reserve(64);
+      m_hidden.resize(i + 1);
+    }
     m_hidden[i] = 1;
   }
   void HideRange(size_t from, size_t to);
   void BuildVisibleText();
 
   // MIME structure (COldMailTextDecoderMime.cpp).
-  Field ReadField(size_t i) const;
-  static bool ParseContentType(std::string_view field, PartHeader& header);
-  static bool ParseTransferEncoding(std::string_view field, PartHeader& header);
-  static bool ParseDisposition(std::string_view field, std::string& name);
+  // The field that opens at line i with its folded lines joined; valid
+  // until the next call.
+  std::string_view ReadField(size_t i) const;
+  bool ParseContentType(std::string_view field, PartHeader& header) const;
+  bool ParseTransferEncoding(std::string_view field, PartHeader& header) const;
+  bool ParseDisposition(std::string_view field, std::string& name) const;
   bool ReadPartHeader(size_t a, size_t b, PartHeader& header, size_t& bodyStart) const;
   bool StartsPartField(size_t i) const;
   void ProcessPart(size_t a, size_t b, int depth);
@@ -162,6 +168,11 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   bool m_delimiterKnown = false;
   std::string m_textDelimiter;
   size_t m_lastDelimiterLine = 0;
+  // Room reused by the fields of a mail: a folded field joined, its tokens
+  // and the quoted strings among them that needed unescaping.
+  mutable std::string m_field;
+  mutable std::vector<std::string_view> m_tokens;
+  mutable std::string m_unescaped;
 };
 
 }  // namespace taruvo

@@ -20,10 +20,6 @@ struct COldMailTextDecoder::PartHeader {
   std::string encoding;
 };
 
-struct COldMailTextDecoder::Field {
-  std::string text;
-};
-
 namespace {
 
 // ASCII letters lowered; the second byte of a double-byte character stays.
@@ -39,19 +35,23 @@ std::string OldMimeLowered(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> OldMimeTokens(std::string_view text) {
-  std::vector<std::string> tokens;
-  tokens.reserve(16);
-  std::string token;
-  while (ReadMimeToken(text, token)) tokens.push_back(token);
-  return tokens;
+// The tokens of text as views into it (or into unescaped), so that a
+// field is taken apart without a copy of each token.
+void OldMimeTokens(std::string_view text, std::vector<std::string_view>& tokens, std::string& unescaped) {
+  tokens.clear();
+  unescaped.clear();
+  // An unescaped quoted string is shorter than the field.
+  unescaped.reserve(text.size());
+  std::string_view token;
+  while (ReadMimeTokenView(text, token, unescaped)) tokens.push_back(token);
 }
 
 // The tokens after "name :" when the field is that one.
-bool OldFieldNamed(std::string_view field, std::string_view name, std::vector<std::string>& tokens) {
+bool OldFieldNamed(std::string_view field, std::string_view name, std::vector<std::string_view>& tokens,
+                   std::string& unescaped) {
   // Most lines are no field of these: looked at before they are taken apart.
   if (field.size() < name.size() || !EqualsAsciiNoCase(field.substr(0, name.size()), name)) return false;
-  tokens = OldMimeTokens(field);
+  OldMimeTokens(field, tokens, unescaped);
   return tokens.size() >= 2 && EqualsAsciiNoCase(tokens[0], name) && tokens[1] == ":";
 }
 
@@ -68,20 +68,23 @@ bool OneOf(std::string_view value, std::initializer_list<std::string_view> choic
 
 }  // namespace
 
-COldMailTextDecoder::Field COldMailTextDecoder::ReadField(size_t i) const {
-  Field field{std::string(LineText(i))};
+std::string_view COldMailTextDecoder::ReadField(size_t i) const {
+  // Most fields are one line, read where they stand.
+  if (!HasLine(i + 1) || !IsOldMimeBlank(LineText(i + 1)[0])) return LineText(i);
+  std::string& field = m_field;
+  field.assign(LineText(i));
   for (size_t j = i + 1; HasLine(j) && IsOldMimeBlank(LineText(j)[0]); ++j) {
-    if (field.text.ends_with("\r\n")) field.text.resize(field.text.size() - 2);
+    if (field.ends_with("\r\n")) field.resize(field.size() - 2);
     const std::string_view next = LineText(j);
     const size_t from = std::min(next.find_first_not_of(" \t"), next.size());
-    field.text.append(next.substr(from));
+    field.append(next.substr(from));
   }
   return field;
 }
 
-bool COldMailTextDecoder::ParseContentType(std::string_view field, PartHeader& header) {
-  std::vector<std::string> t;
-  if (!OldFieldNamed(field, "Content-Type", t) || t.size() < 5 || t[3] != "/") return false;
+bool COldMailTextDecoder::ParseContentType(std::string_view field, PartHeader& header) const {
+  std::vector<std::string_view>& t = m_tokens;
+  if (!OldFieldNamed(field, "Content-Type", t, m_unescaped) || t.size() < 5 || t[3] != "/") return false;
   header.type = OldMimeLowered(t[2]);
   header.subtype = OldMimeLowered(t[4]);
   header.charset.clear();
@@ -103,16 +106,16 @@ bool COldMailTextDecoder::ParseContentType(std::string_view field, PartHeader& h
   return true;
 }
 
-bool COldMailTextDecoder::ParseTransferEncoding(std::string_view field, PartHeader& header) {
-  std::vector<std::string> t;
-  if (!OldFieldNamed(field, "Content-Transfer-Encoding", t) || t.size() < 3) return false;
+bool COldMailTextDecoder::ParseTransferEncoding(std::string_view field, PartHeader& header) const {
+  std::vector<std::string_view>& t = m_tokens;
+  if (!OldFieldNamed(field, "Content-Transfer-Encoding", t, m_unescaped) || t.size() < 3) return false;
   header.encoding = OldMimeLowered(t[2]);
   return true;
 }
 
-bool COldMailTextDecoder::ParseDisposition(std::string_view field, std::string& name) {
-  std::vector<std::string> t;
-  if (!OldFieldNamed(field, "Content-Disposition", t)) return false;
+bool COldMailTextDecoder::ParseDisposition(std::string_view field, std::string& name) const {
+  std::vector<std::string_view>& t = m_tokens;
+  if (!OldFieldNamed(field, "Content-Disposition", t, m_unescaped)) return false;
   bool found = false;
   for (size_t k = 2; k + 2 < t.size(); ++k) {
     if ((EqualsAsciiNoCase(t[k], "name") || EqualsAsciiNoCase(t[k], "filename")) && t[k + 1] == "=") {
@@ -128,9 +131,9 @@ bool COldMailTextDecoder::StartsPartField(size_t i) const {
   const std::string_view line = LineText(i);
   if (IsOldMimeBlank(line[0]) || !OldHeadFieldCandidate(line)) return false;
   PartHeader header;
-  const Field field = ReadField(i);
-  return (ParseContentType(field.text, header) && !header.type.empty() && !header.subtype.empty()) ||
-         (ParseTransferEncoding(field.text, header) && !header.encoding.empty());
+  const std::string_view field = ReadField(i);
+  return (ParseContentType(field, header) && !header.type.empty() && !header.subtype.empty()) ||
+         (ParseTransferEncoding(field, header) && !header.encoding.empty());
 }
 
 bool COldMailTextDecoder::ReadPartHeader(size_t a, size_t b, PartHeader& header, size_t& bodyStart) const {
@@ -141,9 +144,9 @@ bool COldMailTextDecoder::ReadPartHeader(size_t a, size_t b, PartHeader& header,
     }
     const std::string_view line = LineText(i);
     if (IsOldMimeBlank(line[0]) || !OldHeadFieldCandidate(line)) continue;
-    const Field field = ReadField(i);
-    if (ParseContentType(field.text, header) || ParseTransferEncoding(field.text, header)) continue;
-    if (header.name.empty()) (void)ParseDisposition(field.text, header.name);
+    const std::string_view field = ReadField(i);
+    if (ParseContentType(field, header) || ParseTransferEncoding(field, header)) continue;
+    if (header.name.empty()) (void)ParseDisposition(field, header.name);
   }
   return false;
 }
@@ -237,7 +240,7 @@ void COldMailTextDecoder::FindTextDelimiter() {
       blankAfter = true;
       typeBeforeBlank = false;
     } else if (!IsOldMimeBlank(LineText(i)[0]) && OldHeadFieldCandidate(LineText(i)) &&
-               ParseContentType(ReadField(i).text, header)) {
+               ParseContentType(ReadField(i), header)) {
       typeBeforeBlank = true;
     }
   }

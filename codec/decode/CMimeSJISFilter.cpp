@@ -81,36 +81,62 @@ bool IsClosingDelimiter(const std::string& line, const std::string& boundary) {
 }  // namespace
 
 bool ReadMimeToken(std::string_view& text, std::string& token) {
+  std::string unescaped;
+  std::string_view view;
+  const bool found = ReadMimeTokenView(text, view, unescaped);
+  token.assign(view);
+  return found;
+}
+
+bool ReadMimeTokenView(std::string_view& text, std::string_view& token, std::string& unescaped) {
   size_t at = 0;
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
   text.remove_prefix(at);
-  token.clear();
+  token = {};
   if (text.empty()) return false;
   const auto c = static_cast<unsigned char>(text[0]);
   if (c == '"') {
+    const auto escapedQuote = [&text](size_t i) { return text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"'; };
+    const auto pair = [&text](size_t i) { return IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size(); };
     size_t i = 1;
+    bool escaped = false;
     for (; i < text.size() && text[i] != '"'; ++i) {
-      if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
-        token.push_back('"');
+      if (escapedQuote(i)) {
+        escaped = true;
         ++i;
-      } else if (IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
-        token.append(text.substr(i, 2));
+      } else if (pair(i)) {
         ++i;
-      } else {
-        token.push_back(text[i]);
       }
+    }
+    if (!escaped) {
+      // Most quoted strings are their bytes between the quotes.
+      token = text.substr(1, i - 1);
+    } else {
+      const size_t from = unescaped.size();
+      for (size_t k = 1; k < i; ++k) {
+        if (escapedQuote(k)) {
+          unescaped.push_back('"');
+          ++k;
+        } else if (pair(k)) {
+          unescaped.append(text.substr(k, 2));
+          ++k;
+        } else {
+          unescaped.push_back(text[k]);
+        }
+      }
+      token = std::string_view(unescaped).substr(from);
     }
     text.remove_prefix(std::min(text.size(), i + 1));
     return true;
   }
   if (!IsTokenChar(c)) {
-    token.assign(1, static_cast<char>(c));
+    token = text.substr(0, 1);
     text.remove_prefix(1);
     return true;
   }
   size_t end = 0;
   while (end < text.size() && IsTokenChar(static_cast<unsigned char>(text[end]))) ++end;
-  token.assign(text.substr(0, end));
+  token = text.substr(0, end);
   text.remove_prefix(end);
   return true;
 }

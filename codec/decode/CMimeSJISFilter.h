@@ -51,6 +51,10 @@ class CMimeSJISFilter {
 // byte after a cp932 lead byte taken as it is), a run of token characters,
 // or one other character. False when only white space remains.
 bool ReadMimeToken(std::string_view& text, std::string& token);
+// The same token as a view: into text, or, for a quoted string with an
+// escaped quote, into unescaped, to which its bytes are appended (room
+// reserved in unescaped beforehand keeps the views taken before valid).
+bool ReadMimeTokenView(std::string_view& text, std::string_view& token, std::string& unescaped);
 
 // Base64 of a list of lines (blanks and line ends skipped; strict about
 // padding and foreign characters) split into lines at CR, LF or CR LF.
