@@ -6,26 +6,6 @@
 
 namespace taruvo {
 
-namespace {
-
-// Qt's filter syntax: "Description (*.txt *.log)". Descriptions written for
-// the Windows dialogs often show their patterns already ("Text (*.txt)");
-// those are used as they stand, so the patterns do not appear twice.
-QString QtNameFilter(const FileFilter& filter) {
-  QStringList parts = ToQString(filter.pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  // Windows' "*.*" takes every file; here it would take only names with a dot.
-  for (QString& part : parts) {
-    if (part == QLatin1String("*.*")) part = QStringLiteral("*");
-  }
-  const QString patterns = parts.join(QLatin1Char(' '));
-  const QString description = ToQString(filter.description);
-  const QString shown = QLatin1Char('(') + patterns + QLatin1Char(')');
-  if (description.endsWith(shown, Qt::CaseInsensitive)) return description;
-  return description + QLatin1Char(' ') + shown;
-}
-
-}  // namespace
-
 std::optional<std::u16string> GetFilterExtension(const std::vector<FileFilter>& filters, int index) {
   if (filters.empty()) return std::nullopt;
   const std::size_t at = static_cast<std::size_t>(index < 1 ? 1 : index) - 1;

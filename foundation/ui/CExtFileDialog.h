@@ -9,14 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace taruvo {
+#include "foundation/ui/FileFilter.h"
 
-// One entry of a filter list: its description and its patterns ("*.txt;*.log").
-// The pattern "*.*" stands for every file, also one without an extension.
-struct FileFilter {
-  std::u16string description;
-  std::u16string pattern;
-};
+namespace taruvo {
 
 // The extension given by filter number `index` (counting from 1; below 1 counts
 // as 1): the first pattern's text after its first dot, unless that begins with
