@@ -5,6 +5,7 @@
 #include <QFileDialog>
 
 #include "codec/ui/CCharsetSelectDialog.h"
+#include "foundation/ui/FileFilter.h"
 #include "foundation/ui/QtText.h"
 #include "platform/text/WideText.h"
 
@@ -23,7 +24,8 @@ std::optional<std::filesystem::path> QtCharsetChooser::ChooseTextFile(const std:
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   // Qt matches name filters without regard to case, so *.TXT also lists x.txt.
-  dialog.setNameFilters({QStringLiteral("テキストファイル (*.TXT)"), QStringLiteral("すべてのファイル (*.*)")});
+  dialog.setNameFilters(
+      {QtNameFilter({u"テキストファイル (*.TXT)", u"*.TXT"}), QtNameFilter({u"すべてのファイル", u"*.*"})});
   dialog.setDirectory(ToQString(Utf8ToUtf16(initialFolder.string())));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return std::filesystem::path(Utf16ToUtf8(FromQString(dialog.selectedFiles().first())));

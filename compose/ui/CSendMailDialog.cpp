@@ -41,6 +41,7 @@
 #include "foundation/files/DialogFolders.h"
 #include "foundation/text/MailText.h"
 #include "foundation/ui/DialogStartFolder.h"
+#include "foundation/ui/FileFilter.h"
 #include "foundation/ui/QtText.h"
 #include "platform/files/FileErrors.h"
 #include "platform/outcome/Outcome.h"
@@ -186,7 +187,7 @@ CSendMailDialog::CSendMailDialog(SendDialogContext context, QWidget* parent)
   hooks.chooseTextFile = [this]() -> std::optional<std::filesystem::path> {
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("ファイルのアップロード"),
                                                       DialogStartFolder(kFolderSendTextFile),
-                                                      QStringLiteral("すべてのファイル (*.*)"));
+                                                      QtNameFilter({u"すべてのファイル", u"*.*"}));
     if (file.isEmpty()) return std::nullopt;
     return PathFromWide(FromQString(file));
   };

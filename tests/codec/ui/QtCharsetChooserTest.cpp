@@ -15,6 +15,7 @@
 #include "platform/text/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/FileDialogAnswer.h"
 #include "tests/support/ui/QtPrinters.h"
 #include "tests/support/ui/QtWait.h"
 
@@ -113,6 +114,38 @@ TEST(QtCharsetChooser, TextFileCommandThroughTheRealDialogs) {
   EXPECT_TRUE(charsetDialog);
   EXPECT_EQ(test::ReadFileBytes(dir / "memo.txt"), "\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC\r\n");
   EXPECT_EQ(test::ReadFileBytes(dir / "memo.BAK"), euc);
+}
+
+// The text-file command's open dialog: its all-files entry lists and takes a
+// name without a dot as well; the text entry still narrows the list.
+TEST(QtCharsetChooser, AllFilesListsNamesWithoutADot) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "README", "a\n");
+  test::WriteFileBytes(dir / "memo.txt", "a\n");
+  struct Case {
+    const char* filter;
+    QStringList listed;
+    const char* taken;
+  };
+  const Case kCases[] = {
+      {"テキストファイル", {QStringLiteral("memo.txt")}, "memo.txt"},
+      {"すべてのファイル", {QStringLiteral("README"), QStringLiteral("memo.txt")}, "README"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.filter);
+    test::WhenModalAppears([&](QWidget* modal) {
+      auto* files = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(files, nullptr);
+      // As the user picks it: the combo box changes and reports the activation.
+      auto* types = modal->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      const int at = types->findText(QString::fromUtf8(c.filter), Qt::MatchStartsWith);
+      types->setCurrentIndex(at);
+      emit types->activated(at);
+      EXPECT_TRUE(test::WaitUntilListed(files, c.listed));
+      test::AnswerFileDialog(modal, modal->windowTitle(), dir.Path(), QString::fromUtf8(c.taken));
+    });
+    EXPECT_EQ(QtCharsetChooser().ChooseTextFile(dir.Path()), std::optional(dir / c.taken));
+  }
 }
 
 }  // namespace

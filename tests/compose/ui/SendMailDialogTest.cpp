@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +31,8 @@
 #include "tests/support/KnownWhosWhoNames.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/FileDialogAnswer.h"
+#include "tests/support/ui/QtWait.h"
 #include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
@@ -447,6 +450,23 @@ TEST(SendMailDialogTest, AReadyTextFileSplitsAtItsEndLines) {
     }
     EXPECT_EQ(dialog.result(), c.drafts.empty() ? 0 : QDialog::Accepted);
   }
+}
+
+// The upload's file dialog lists and takes a text file named without a dot.
+TEST(SendMailDialogTest, TheTextFileDialogListsNamesWithoutADot) {
+  SendDialogFixture f;
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "memo", "a\r\n");
+  test::WriteFileBytes(dir / "ready.txt", "a\r\n");
+  CSendMailDialog dialog(f.Context());
+  test::WhenModalAppears([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(files, nullptr);
+    files->setDirectory(ToQString(dir.Path().u16string()));
+    EXPECT_TRUE(test::WaitUntilListed(files, {QStringLiteral("memo"), QStringLiteral("ready.txt")}));
+    test::AnswerFileDialog(modal, QStringLiteral("ファイルのアップロード"), dir.Path(), QStringLiteral("memo"));
+  });
+  EXPECT_EQ(dialog.hooks.chooseTextFile(), std::optional(dir / "memo"));
 }
 
 TEST(SendMailDialogTest, AMailtoRequestPresetsOnlyToCcSubjectAndBody) {

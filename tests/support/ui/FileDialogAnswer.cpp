@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 
 #include "tests/support/ui/QtWait.h"
@@ -29,6 +30,25 @@ void AnswerFileDialog(QWidget* modal, const QString& title, const std::filesyste
     guarded->reject();
   });
   static_cast<QDialog*>(dialog)->accept();
+}
+
+bool WaitUntilListed(QFileDialog* dialog, const QStringList& names) {
+  auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+  if (view == nullptr) return false;
+  QStringList expected = names;
+  expected.sort();
+  QStringList listed;
+  const bool same = WaitUntil([&] {
+    const QModelIndex root = view->rootIndex();
+    listed.clear();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+      listed.append(view->model()->index(row, 0, root).data().toString());
+    }
+    listed.sort();
+    return listed == expected;
+  });
+  if (!same) ADD_FAILURE() << "the file dialog lists \"" << listed.join(QLatin1Char('|')).toStdString() << "\"";
+  return same;
 }
 
 }  // namespace taruvo::test

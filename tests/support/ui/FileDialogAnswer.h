@@ -1,9 +1,11 @@
 // Answering a file dialog in Qt tests as a user would: go to a folder, type
-// a name, press the accept button.
+// a name, press the accept button; and reading what its list shows.
 #pragma once
 
+#include <QStringList>
 #include <filesystem>
 
+class QFileDialog;
 class QString;
 class QWidget;
 
@@ -16,5 +18,10 @@ namespace taruvo::test {
 // file dialog, or has another title, fails the test and is closed.
 void AnswerFileDialog(QWidget* modal, const QString& title, const std::filesystem::path& folder,
                       const QString& name);
+
+// Waits until the dialog's file list shows exactly `names` (in any order) in
+// the folder it is in; returns whether it came to that. The list fills from a
+// thread of Qt's, so a test waits for it rather than reading it at once.
+bool WaitUntilListed(QFileDialog* dialog, const QStringList& names);
 
 }  // namespace taruvo::test
