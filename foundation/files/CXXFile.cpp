@@ -21,7 +21,7 @@ constexpr uint32_t kScrambleChunk = 65536;
 CXXFile::CXXFile(int32_t blockSize, RawFileOpener opener)
     : m_opener(std::move(opener)),
       m_blockSize(blockSize),
-      m_block(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(blockSize))) {
+      m_block(std::make_shared_for_overwrite<uint8_t[]>(static_cast<size_t>(blockSize))) {
   // Not zeroed: only the first m_valid bytes of the block are ever read or
   // written back, and a gap below them is zeroed when a write makes it.
   assert(blockSize > 0);
@@ -103,6 +103,22 @@ uint32_t CXXFile::Read(void* buffer, uint32_t count) {
   return done;
 }
 
+std::optional<CXXFile::SharedBytes> CXXFile::ReadShared(uint32_t count) {
+  const uint64_t offset = m_position % static_cast<uint64_t>(m_blockSize);
+  if (count == 0 || offset + count > static_cast<uint64_t>(m_blockSize)) return std::nullopt;
+  SharedBytes bytes;
+  if (m_position >= m_length) return bytes;
+  LoadBlock(true);
+  // The file can be shorter than our length when someone else cut it.
+  if (offset >= static_cast<uint64_t>(m_valid)) return bytes;
+  const uint64_t piece = std::min({static_cast<uint64_t>(m_valid) - offset, static_cast<uint64_t>(count), m_length - m_position});
+  bytes.owner = m_block;
+  bytes.data = m_block.get() + offset;
+  bytes.size = static_cast<uint32_t>(piece);
+  m_position += piece;
+  return bytes;
+}
+
 bool CXXFile::ReadByte(uint8_t& byte) {
   if (m_position >= m_length) return false;
   LoadBlock(true);
@@ -139,6 +155,7 @@ void CXXFile::Write(const void* buffer, uint32_t count) {
     const uint64_t piece = std::min(blockSize - offset, static_cast<uint64_t>(count - done));
     // A piece that fills the whole block replaces it: no need to read it.
     LoadBlock(!(offset == 0 && piece == blockSize));
+    OwnBlock(true);
     if (offset > static_cast<uint64_t>(m_valid)) {
       // Skipped bytes are stored as zero, like the bytes a longer file gets.
       const uint8_t storedZero = m_scramble ? UnscrambleByte(0) : 0;
@@ -254,11 +271,21 @@ void CXXFile::LoadBlock(bool load) {
   FlushBlock();
   DropBlock();
   const uint64_t start = wanted * static_cast<uint64_t>(m_blockSize);
+  OwnBlock(false);
   if (load && start < m_length) {
     m_valid = static_cast<int32_t>(RawRead(start, m_block.get(), static_cast<uint32_t>(m_blockSize)));
   }
   m_currentBlock = wanted;
   m_dirty = false;
+}
+
+void CXXFile::OwnBlock(bool keep) {
+  // Only this file hands out views, on its own thread: a count of one
+  // cannot rise behind its back.
+  if (m_block.use_count() == 1) return;
+  auto own = std::make_shared_for_overwrite<uint8_t[]>(static_cast<size_t>(m_blockSize));
+  if (keep) std::memcpy(own.get(), m_block.get(), static_cast<size_t>(m_valid));
+  m_block = std::move(own);
 }
 
 void CXXFile::FlushBlock() {

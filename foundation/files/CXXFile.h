@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,17 @@ class CXXFile {
   // Reads of more than twice the block size go straight to the file and are
   // not clipped at the logical length.
   uint32_t Read(void* buffer, uint32_t count);
+  // The bytes Read would give for count, as a view into the buffered block
+  // that keeps the block alive instead of a copy: for readers that hold a
+  // short piece while the file reads on (the file then takes a new block).
+  // nullopt, with nothing read, when the bytes are not all in one block:
+  // read them with Read then.
+  struct SharedBytes {
+    std::shared_ptr<const uint8_t[]> owner;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+  };
+  std::optional<SharedBytes> ReadShared(uint32_t count);
   // False at or past the logical length.
   bool ReadByte(uint8_t& byte);
   void Write(const void* buffer, uint32_t count);
@@ -95,6 +107,9 @@ class CXXFile {
   // Makes the block that holds the position current, reading it from the
   // file when load is set and it starts below the logical length.
   void LoadBlock(bool load);
+  // Makes the block this file's alone before it changes, as a reader may
+  // still hold a view of it; keep copies its bytes over.
+  void OwnBlock(bool keep);
   // Collects one line into m_line; false at the end.
   bool CollectLine(LineEnd end, Nul nul);
   // Makes the bytes between the logical end and a write past it zero.
@@ -118,7 +133,7 @@ class CXXFile {
   bool m_scramble = false;
   std::filesystem::path m_fileName;
   const int32_t m_blockSize;
-  std::unique_ptr<uint8_t[]> m_block;
+  std::shared_ptr<uint8_t[]> m_block;
   uint64_t m_position = 0;
   uint64_t m_currentBlock = kNoBlock;
   uint64_t m_length = 0;

@@ -131,10 +131,13 @@ void RunAgainstModel(int32_t blockSize, bool scramble, unsigned seed, int steps)
     return stored;
   };
   const auto diskMatches = [&] { EXPECT_TRUE(SameBytes(onDisk(), model.bytes)); };
+  // Views of shared reads held over later steps, with the bytes they gave:
+  // whatever the file does afterwards, they must not change.
+  std::vector<std::pair<CXXFile::SharedBytes, std::string>> held;
   for (int step = 0; step < steps; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     const uint64_t length = model.bytes.size();
-    const unsigned op = gen() % 12;
+    const unsigned op = gen() % 13;
     switch (op) {
       case 0: {
         const int64_t offset = static_cast<int64_t>(gen() % (length + 20));
@@ -215,6 +218,18 @@ void RunAgainstModel(int32_t blockSize, bool scramble, unsigned seed, int steps)
         diskMatches();
         break;
       }
+      case 12: {
+        const uint32_t count = PickCount(gen, static_cast<uint32_t>(blockSize));
+        const bool inOneBlock = count > 0 && model.position % static_cast<uint64_t>(blockSize) + count <= static_cast<uint64_t>(blockSize);
+        const std::optional<CXXFile::SharedBytes> shared = file.ReadShared(count);
+        ASSERT_EQ(shared.has_value(), inOneBlock);
+        if (!shared) break;
+        const std::string expected = model.Read(count);
+        EXPECT_TRUE(SameBytes(std::string_view(reinterpret_cast<const char*>(shared->data), shared->size), expected));
+        held.emplace_back(*shared, expected);
+        if (held.size() > 3) held.erase(held.begin());
+        break;
+      }
       case 10: {
         if (gen() % 4 != 0) break;
         file.Close();
@@ -232,6 +247,9 @@ void RunAgainstModel(int32_t blockSize, bool scramble, unsigned seed, int steps)
     }
     ASSERT_EQ(file.GetPosition(), model.position);
     ASSERT_EQ(file.GetLength(), model.bytes.size());
+    for (const auto& [view, bytes] : held) {
+      ASSERT_TRUE(SameBytes(std::string_view(reinterpret_cast<const char*>(view.data), view.size), bytes));
+    }
   }
   file.Close();
   diskMatches();
