@@ -17,8 +17,18 @@ namespace taruvo {
 
 namespace {
 
-// The token characters: printable ASCII other than the blank and the tspecials.
-bool IsTokenChar(unsigned char c) { return c > 32 && c < 127 && !IsMimeTspecial(static_cast<char>(c)); }
+// The token characters: printable ASCII other than the blank and the
+// tspecials, as a table: fields are taken apart a byte at a time.
+struct MimeTokenChars {
+  bool token[256] = {};
+  constexpr MimeTokenChars() {
+    for (int c = 33; c < 127; ++c) token[c] = true;
+    for (const char c : std::string_view("()<>@,;:\\\"/[]?=")) token[static_cast<unsigned char>(c)] = false;
+  }
+};
+constexpr MimeTokenChars kMimeTokenChars;
+
+bool IsTokenChar(unsigned char c) { return kMimeTokenChars.token[c]; }
 
 // Header words decoded to Shift_JIS; the text around them stays as it is.
 std::string DecodeWordsToShiftJis(std::string_view line) {
@@ -78,17 +88,10 @@ bool IsClosingDelimiter(const std::string& line, const std::string& boundary) {
          line.compare(2, boundary.size(), boundary) == 0 && line.compare(line.size() - 2, 2, "--") == 0;
 }
 
-}  // namespace
-
-bool ReadMimeToken(std::string_view& text, std::string& token) {
-  std::string unescaped;
-  std::string_view view;
-  const bool found = ReadMimeTokenView(text, view, unescaped);
-  token.assign(view);
-  return found;
-}
-
-bool ReadMimeTokenView(std::string_view& text, std::string_view& token, std::string& unescaped) {
+// One token for ReadMimeTokenView and ReadMimeTokenViews, inlined in the
+// loop of the latter: a field is taken apart a token at a time.
+__attribute__((always_inline)) inline bool NextMimeTokenView(std::string_view& text, std::string_view& token,
+                                                            std::string& unescaped) {
   size_t at = 0;
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
   text.remove_prefix(at);
@@ -139,6 +142,30 @@ bool ReadMimeTokenView(std::string_view& text, std::string_view& token, std::str
   token = text.substr(0, end);
   text.remove_prefix(end);
   return true;
+}
+
+}  // namespace
+
+bool ReadMimeToken(std::string_view& text, std::string& token) {
+  std::string unescaped;
+  std::string_view view;
+  const bool found = ReadMimeTokenView(text, view, unescaped);
+  token.assign(view);
+  return found;
+}
+
+bool ReadMimeTokenView(std::string_view& text, std::string_view& token, std::string& unescaped) {
+  return NextMimeTokenView(text, token, unescaped);
+}
+
+void ReadMimeTokenViews(std::string_view text, std::vector<std::string_view>& tokens, std::string& unescaped, size_t most) {
+  tokens.clear();
+  // The views must not move: room for all of an unescaped quoted string at
+  // once (it is shorter than the text). Only a text with a backslash has a
+  // quoted string that needs it.
+  if (text.find('\\') != std::string_view::npos) unescaped.reserve(unescaped.size() + text.size());
+  std::string_view token;
+  while (tokens.size() < most && NextMimeTokenView(text, token, unescaped)) tokens.push_back(token);
 }
 
 bool DecodeBase64Lines(const std::vector<std::string>& lines, std::vector<std::string>& out) {

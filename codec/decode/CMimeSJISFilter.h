@@ -55,6 +55,11 @@ bool ReadMimeToken(std::string_view& text, std::string& token);
 // escaped quote, into unescaped, to which its bytes are appended (room
 // reserved in unescaped beforehand keeps the views taken before valid).
 bool ReadMimeTokenView(std::string_view& text, std::string_view& token, std::string& unescaped);
+// The tokens of text as views (at most the first most of them), into
+// tokens (emptied first); the quoted strings that need unescaping are
+// appended to unescaped, which is given room for them first.
+void ReadMimeTokenViews(std::string_view text, std::vector<std::string_view>& tokens, std::string& unescaped,
+                        size_t most = SIZE_MAX);
 
 // Base64 of a list of lines (blanks and line ends skipped; strict about
 // padding and foreign characters) split into lines at CR, LF or CR LF.
