@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,10 +90,15 @@ double DecodeAll(const OldArticleLog& log, OldBenchWork work, uint64_t& visible)
   visible = 0;
   for (size_t i = 0; i < log.offsets.size(); ++i) {
     if (work == OldBenchWork::ReadOnly) {
-      // What the decoder does before it looks at a byte: the article in memory.
-      std::unique_ptr<char[]> bytes(new char[log.lengths[i]]);
+      // What the decoder does before it looks at a byte: the article in
+      // memory, as a view of the file's block or, across blocks, a copy.
       file.Seek(static_cast<int64_t>(log.offsets[i]), taruvo::SeekOrigin::Begin);
-      visible += file.Read(bytes.get(), log.lengths[i]);
+      if (const std::optional<taruvo::CXXFile::SharedBytes> shared = file.ReadShared(log.lengths[i])) {
+        visible += shared->size;
+      } else {
+        std::unique_ptr<char[]> bytes(new char[log.lengths[i]]);
+        visible += file.Read(bytes.get(), log.lengths[i]);
+      }
       continue;
     }
     taruvo::COldMailTextDecoder decoder;

@@ -50,10 +50,24 @@ bool IsTitleLine(std::string_view line) {
 
 }  // namespace
 
-COldMailTextDecoder::COldMailTextDecoder(UserPrompt* prompt) : m_prompt(prompt) {}
+COldMailTextDecoder::COldMailTextDecoder(UserPrompt* prompt)
+    : m_prompt(prompt),
+      m_room(TakeSpareRoom()),
+      m_visibleCopy(m_room->visibleCopy),
+      m_starts(m_room->starts),
+      m_hidden(m_room->hidden),
+      m_field(m_room->field),
+      m_tokens(m_room->tokens),
+      m_unescaped(m_room->unescaped) {
+  // Line 0 starts at 0 even before a mail is decoded.
+  m_starts.assign(1, 0);
+}
+
+COldMailTextDecoder::~COldMailTextDecoder() { LeaveSpareRoom(std::move(m_room)); }
 
 bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
-  m_text.reset();
+  m_textOwner.reset();
+  m_textData = nullptr;
   m_textSize = 0;
   m_visible = {};
   m_visibleCopy.clear();
@@ -62,8 +76,6 @@ bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
   m_lineChunk = 1024;
   m_linesComplete = false;
   m_hidden.clear();
-  m_marksKnown = false;
-  m_marks = {};
   m_parts.clear();
   m_binHexTries = 0;
   m_delimiterKnown = false;
@@ -74,19 +86,25 @@ bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
     // Line offsets are 32-bit, as the store's lengths are.
     const uint64_t length = std::min<uint64_t>({request.mailLength, available, UINT32_MAX - 1});
     if (length > 0) {
-      m_text.reset(new char[static_cast<size_t>(length)]);
       request.text.Seek(static_cast<int64_t>(from), SeekOrigin::Begin);
-      m_textSize = request.text.Read(m_text.get(), static_cast<uint32_t>(length));
+      if (std::optional<CXXFile::SharedBytes> shared = request.text.ReadShared(static_cast<uint32_t>(length))) {
+        m_textOwner = std::move(shared->owner);
+        m_textData = reinterpret_cast<const char*>(shared->data);
+        m_textSize = shared->size;
+      } else {
+        std::shared_ptr<uint8_t[]> own = std::make_shared_for_overwrite<uint8_t[]>(static_cast<size_t>(length));
+        m_textSize = request.text.Read(own.get(), static_cast<uint32_t>(length));
+        m_textData = reinterpret_cast<const char*>(own.get());
+        m_textOwner = std::move(own);
+      }
     }
   } catch (const CFileException&) {
     m_textSize = 0;
   }
-  // The stored text ends at its first NUL byte.
-  if (m_textSize > 0) {
-    if (const void* nul = std::memchr(m_text.get(), '\0', m_textSize)) {
-      m_textSize = static_cast<size_t>(static_cast<const char*>(nul) - m_text.get());
-    }
-  }
+  // One pass finds the marks of the body's structure and where the stored
+  // text ends: at its first NUL byte.
+  m_marks = ScanOldMailText(Text());
+  if (m_marks.firstNul != std::string_view::npos) m_textSize = m_marks.firstNul;
   // One line in 32 bytes, as the scan makes room for: the array is made
   // once for most mails.
   m_starts.reserve(std::min<size_t>(m_textSize / 32 + 96, 0x10000));
@@ -108,14 +126,6 @@ void COldMailTextDecoder::ExtendLines() const {
   }
 }
 
-const OldMailTextMarks& COldMailTextDecoder::Marks() {
-  if (!m_marksKnown) {
-    m_marks = ScanOldMailText(Text());
-    m_marksKnown = true;
-  }
-  return m_marks;
-}
-
 // The body from line s: a multipart structure when the text has a line
 // that can close one, and uuencode and BinHex blocks when a line can open one.
 void COldMailTextDecoder::AnalyseBody(size_t s) {
@@ -130,7 +140,11 @@ bool COldMailTextDecoder::IsBlank(size_t i) const {
 }
 
 void COldMailTextDecoder::HideRange(size_t from, size_t to) {
-  for (size_t i = from; i <= to && HasLine(i); ++i) Hide(i);
+  if (from > to || !HasLine(from)) return;
+  // The flags up to the range's last line at once, not a line at a time.
+  if (!HasLine(to)) to = LineCount() - 1;
+  if (to >= m_hidden.size()) m_hidden.resize(to + 1);
+  std::fill(m_hidden.begin() + static_cast<std::ptrdiff_t>(from), m_hidden.begin() + static_cast<std::ptrdiff_t>(to) + 1, 1);
 }
 
 size_t COldMailTextDecoder::HideFoldedField(size_t i) {
@@ -152,6 +166,19 @@ void COldMailTextDecoder::ClassifyHead() {
   while (HasLine(i)) {
     const std::string_view line = LineText(i);
     if (!kHeadFirstBytes.matters[static_cast<unsigned char>(line[0])]) {
+      ++i;
+      continue;
+    }
+    // A blank line is none of the lines looked for below.
+    if (IsBlank(i)) {
+      if (!titleSeen) {
+        // The head ends here: the rest is the body.
+        AnalyseBody(i + 1);
+        return;
+      }
+      // The blank line after the title block ends the predecessor's head.
+      titleSeen = false;
+      titlesAllowed = false;
       ++i;
       continue;
     }
@@ -177,15 +204,6 @@ void COldMailTextDecoder::ClassifyHead() {
     } else if (titlesAllowed && IsTitleLine(line)) {
       titleSeen = true;
       lastTitle = i;
-    } else if (IsBlank(i)) {
-      if (!titleSeen) {
-        // The head ends here: the rest is the body.
-        AnalyseBody(i + 1);
-        return;
-      }
-      // The blank line after the title block ends the predecessor's head.
-      titleSeen = false;
-      titlesAllowed = false;
     }
     ++i;
   }
@@ -207,9 +225,9 @@ void COldMailTextDecoder::BuildVisibleText() {
     }
     const size_t from = m_starts[i];
     while (!m_hidden[i]) ++i;
-    m_visibleCopy.append(m_text.get() + from, m_starts[i] - from);
+    m_visibleCopy.append(m_textData + from, m_starts[i] - from);
   }
-  m_visibleCopy.append(m_text.get() + m_starts[flagged], m_textSize - m_starts[flagged]);
+  m_visibleCopy.append(m_textData + m_starts[flagged], m_textSize - m_starts[flagged]);
   m_visible = m_visibleCopy;
 }
 

@@ -31,6 +31,9 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   // The questions of SavePart go through prompt (the current one unless
   // given); it must outlive the decoder.
   explicit COldMailTextDecoder(UserPrompt* prompt = nullptr);
+  ~COldMailTextDecoder() override;
+  COldMailTextDecoder(const COldMailTextDecoder&) = delete;
+  COldMailTextDecoder& operator=(const COldMailTextDecoder&) = delete;
 
   // Reads the mail at base + mailStart, mailLength bytes (never more than
   // the file holds), and analyses it. Always true: damaged structure leaves
@@ -63,7 +66,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   // The visible lines with their line ends, as stored (Shift_JIS).
   std::string_view VisibleText() const { return m_visible; }
   // The mail as read (up to its first NUL).
-  std::string_view Text() const { return {m_text.get(), m_textSize}; }
+  std::string_view Text() const { return {m_textData, m_textSize}; }
 
   // One attachment: its lines [first, end) of the text.
   struct Part {
@@ -98,12 +101,12 @@ class COldMailTextDecoder final : public CMailTextDecoder {
     while (i + 1 >= m_starts.size() && !m_linesComplete) ExtendLines();
     return i + 1 < m_starts.size();
   }
-  const OldMailTextMarks& Marks();
+  const OldMailTextMarks& Marks() const { return m_marks; }
   void AnalyseBody(size_t s);
   void ClassifyHead();
   size_t HideFoldedField(size_t i);
   bool IsBlank(size_t i) const;
-  std::string_view LineText(size_t i) const { return {m_text.get() + m_starts[i], m_starts[i + 1] - m_starts[i]}; }
+  std::string_view LineText(size_t i) const { return {m_textData + m_starts[i], m_starts[i + 1] - m_starts[i]}; }
   void Hide(size_t i) {
     // Most mails hide nothing and never make the flags; the last flag
     // made is always a hidden line's.
@@ -117,19 +120,37 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   }
   void HideRange(size_t from, size_t to);
   void BuildVisibleText();
+  // What the decoder fills for each mail, whose memory is passed on from
+  // one decoder to the next on a thread (COldMailTextDecoderRoom.cpp).
+  struct Room {
+    OldLineStarts starts;
+    std::vector<uint8_t> hidden;
+    std::string visibleCopy;
+    std::vector<std::string_view> tokens;
+    std::string unescaped;
+    std::string field;
+  };
+  // The room the last decoder on this thread left, else a new one.
+  static std::unique_ptr<Room> TakeSpareRoom();
+  static void LeaveSpareRoom(std::unique_ptr<Room> room);
+  static thread_local std::unique_ptr<Room> s_spareRoom;
 
   // MIME structure (COldMailTextDecoderMime.cpp).
   // The field that opens at line i with its folded lines joined; valid
   // until the next call.
   std::string_view ReadField(size_t i) const;
   bool ParseContentType(std::string_view field, PartHeader& header) const;
+  // Whether ParseContentType would take field, without reading its parameters.
+  bool IsContentTypeField(std::string_view field) const;
   bool ParseTransferEncoding(std::string_view field, PartHeader& header) const;
   bool ParseDisposition(std::string_view field, std::string& name) const;
   bool ReadPartHeader(size_t a, size_t b, PartHeader& header, size_t& bodyStart) const;
   bool StartsPartField(size_t i) const;
   void ProcessPart(size_t a, size_t b, int depth);
   void SplitMultipart(size_t a, size_t b, std::string_view boundary, int depth);
-  std::string DelimiterFromText(size_t a);
+  std::string_view DelimiterFromText(size_t a);
+  // The first line in [from, to] that begins with prefix, else to + 1.
+  size_t NextLineStartingWith(size_t from, size_t to, std::string_view prefix) const;
   void FindTextDelimiter();
 
   // uuencode and BinHex blocks (COldMailTextDecoderEmbedded.cpp).
@@ -142,37 +163,40 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   bool WritePart(const Part& part, CXXFile& out, bool& warn);
 
   UserPrompt* m_prompt;
-  // The mail is held once, never copied per line; the visible text is the
-  // mail itself when no line is hidden, else a copy of its visible runs.
-  std::unique_ptr<char[]> m_text;
+  std::unique_ptr<Room> m_room;
+  // The mail is held once, never copied per line: as a view of the file's
+  // buffered block when it lies in one, else as a copy of its own. The
+  // visible text is the mail itself when no line is hidden, else a copy of
+  // its visible runs.
+  std::shared_ptr<const uint8_t[]> m_textOwner;
+  const char* m_textData = nullptr;
   size_t m_textSize = 0;
   std::string_view m_visible;
-  std::string m_visibleCopy;
+  std::string& m_visibleCopy;
   // Where each line found so far starts, then where the next begins (line
   // i is [m_starts[i], m_starts[i + 1])), the text's size last once all are
   // found; how far the text was looked through for them, and how much the
   // next look takes. They grow inside const calls: a decoder belongs to one
   // thread at a time.
-  mutable std::vector<uint32_t> m_starts = {0};
+  OldLineStarts& m_starts;
   mutable size_t m_linesScanned = 0;
   mutable size_t m_lineChunk = 1024;
   mutable bool m_linesComplete = false;
   // Per line up to the last hidden one: 1 when hidden.
-  std::vector<uint8_t> m_hidden;
-  bool m_marksKnown = false;
+  std::vector<uint8_t>& m_hidden;
   OldMailTextMarks m_marks;
   std::vector<Part> m_parts;
   std::vector<Failure> m_failures;
   int m_binHexTries = 0;
   // The delimiter a multipart body without a boundary takes from the text.
   bool m_delimiterKnown = false;
-  std::string m_textDelimiter;
+  std::string_view m_textDelimiter;
   size_t m_lastDelimiterLine = 0;
   // Room reused by the fields of a mail: a folded field joined, its tokens
   // and the quoted strings among them that needed unescaping.
-  mutable std::string m_field;
-  mutable std::vector<std::string_view> m_tokens;
-  mutable std::string m_unescaped;
+  std::string& m_field;
+  std::vector<std::string_view>& m_tokens;
+  std::string& m_unescaped;
 };
 
 }  // namespace taruvo

@@ -22,37 +22,45 @@ struct COldMailTextDecoder::PartHeader {
 
 namespace {
 
-// ASCII letters lowered; the second byte of a double-byte character stays.
-std::string OldMimeLowered(std::string_view text) {
-  std::string out(text);
+// text into out (whose room is reused) with its ASCII letters lowered; the
+// second byte of a double-byte character stays.
+void AssignOldMimeLowered(std::string& out, std::string_view text) {
+  out.assign(text);
   for (size_t i = 0; i < out.size(); ++i) {
-    if (IsCp932LeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
-      ++i;
-    } else {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (c < 0x80) {
       out[i] = AsciiLower(out[i]);
+    } else if (IsCp932LeadByte(c) && i + 1 < out.size()) {
+      ++i;
     }
   }
-  return out;
 }
 
 // The tokens of text as views into it (or into unescaped), so that a
 // field is taken apart without a copy of each token.
-void OldMimeTokens(std::string_view text, std::vector<std::string_view>& tokens, std::string& unescaped) {
-  tokens.clear();
+void OldMimeTokens(std::string_view text, std::vector<std::string_view>& tokens, std::string& unescaped, size_t most) {
   unescaped.clear();
-  // An unescaped quoted string is shorter than the field.
-  unescaped.reserve(text.size());
-  std::string_view token;
-  while (ReadMimeTokenView(text, token, unescaped)) tokens.push_back(token);
+  // A field has a dozen tokens or so: room for them once.
+  if (tokens.capacity() == 0) tokens.reserve(32);
+  ReadMimeTokenViews(text, tokens, unescaped, most);
 }
 
-// The tokens after "name :" when the field is that one.
-bool OldFieldNamed(std::string_view field, std::string_view name, std::vector<std::string_view>& tokens,
-                   std::string& unescaped) {
+// Whether token is the one character c.
+bool IsOldMimeChar(std::string_view token, char c) { return token.size() == 1 && token[0] == c; }
+
+// The tokens after "name :" (at most the first most tokens of the field)
+// when the field is that one; lowerName is in lower case.
+bool OldFieldNamed(std::string_view field, std::string_view lowerName, std::vector<std::string_view>& tokens,
+                   std::string& unescaped, size_t most = SIZE_MAX) {
   // Most lines are no field of these: looked at before they are taken apart.
-  if (field.size() < name.size() || !EqualsAsciiNoCase(field.substr(0, name.size()), name)) return false;
-  OldMimeTokens(field, tokens, unescaped);
-  return tokens.size() >= 2 && EqualsAsciiNoCase(tokens[0], name) && tokens[1] == ":";
+  if (field.size() < lowerName.size()) return false;
+  for (size_t i = 0; i < lowerName.size(); ++i) {
+    if (AsciiLower(field[i]) != lowerName[i]) return false;
+  }
+  OldMimeTokens(field, tokens, unescaped, most);
+  // The first token begins with the name, all of it token characters: it
+  // is the name when it is no longer.
+  return tokens.size() >= 2 && tokens[0].size() == lowerName.size() && IsOldMimeChar(tokens[1], ':');
 }
 
 bool IsOldMimeBlank(char c) { return c == ' ' || c == '\t'; }
@@ -84,16 +92,16 @@ std::string_view COldMailTextDecoder::ReadField(size_t i) const {
 
 bool COldMailTextDecoder::ParseContentType(std::string_view field, PartHeader& header) const {
   std::vector<std::string_view>& t = m_tokens;
-  if (!OldFieldNamed(field, "Content-Type", t, m_unescaped) || t.size() < 5 || t[3] != "/") return false;
-  header.type = OldMimeLowered(t[2]);
-  header.subtype = OldMimeLowered(t[4]);
+  if (!OldFieldNamed(field, "content-type", t, m_unescaped) || t.size() < 5 || !IsOldMimeChar(t[3], '/')) return false;
+  AssignOldMimeLowered(header.type, t[2]);
+  AssignOldMimeLowered(header.subtype, t[4]);
   header.charset.clear();
   header.name.clear();
   header.boundary.clear();
   for (size_t k = 5; k < t.size(); ++k) {
-    if (k + 2 >= t.size() || t[k + 1] != "=") continue;
+    if (k + 2 >= t.size() || !IsOldMimeChar(t[k + 1], '=')) continue;
     if (EqualsAsciiNoCase(t[k], "charset")) {
-      header.charset = OldMimeLowered(t[k + 2]);
+      AssignOldMimeLowered(header.charset, t[k + 2]);
     } else if (EqualsAsciiNoCase(t[k], "name")) {
       header.name = t[k + 2];
     } else if (EqualsAsciiNoCase(t[k], "boundary")) {
@@ -106,19 +114,25 @@ bool COldMailTextDecoder::ParseContentType(std::string_view field, PartHeader& h
   return true;
 }
 
+bool COldMailTextDecoder::IsContentTypeField(std::string_view field) const {
+  // What ParseContentType looks at before it reads the parameters.
+  std::vector<std::string_view>& t = m_tokens;
+  return OldFieldNamed(field, "content-type", t, m_unescaped, 5) && t.size() == 5 && IsOldMimeChar(t[3], '/');
+}
+
 bool COldMailTextDecoder::ParseTransferEncoding(std::string_view field, PartHeader& header) const {
   std::vector<std::string_view>& t = m_tokens;
-  if (!OldFieldNamed(field, "Content-Transfer-Encoding", t, m_unescaped) || t.size() < 3) return false;
-  header.encoding = OldMimeLowered(t[2]);
+  if (!OldFieldNamed(field, "content-transfer-encoding", t, m_unescaped) || t.size() < 3) return false;
+  AssignOldMimeLowered(header.encoding, t[2]);
   return true;
 }
 
 bool COldMailTextDecoder::ParseDisposition(std::string_view field, std::string& name) const {
   std::vector<std::string_view>& t = m_tokens;
-  if (!OldFieldNamed(field, "Content-Disposition", t, m_unescaped)) return false;
+  if (!OldFieldNamed(field, "content-disposition", t, m_unescaped)) return false;
   bool found = false;
   for (size_t k = 2; k + 2 < t.size(); ++k) {
-    if ((EqualsAsciiNoCase(t[k], "name") || EqualsAsciiNoCase(t[k], "filename")) && t[k + 1] == "=") {
+    if ((EqualsAsciiNoCase(t[k], "name") || EqualsAsciiNoCase(t[k], "filename")) && IsOldMimeChar(t[k + 1], '=')) {
       name = t[k + 2];
       found = true;
       k += 2;
@@ -201,9 +215,9 @@ bool IsClosingLine(std::string_view line, std::string_view delimiter) {
 
 }  // namespace
 
-std::string COldMailTextDecoder::DelimiterFromText(size_t a) {
+std::string_view COldMailTextDecoder::DelimiterFromText(size_t a) {
   if (!m_delimiterKnown) FindTextDelimiter();
-  return a <= m_lastDelimiterLine ? m_textDelimiter : std::string();
+  return a <= m_lastDelimiterLine ? m_textDelimiter : std::string_view();
 }
 
 // The delimiter of a multipart body without a boundary is the last line
@@ -212,7 +226,7 @@ std::string COldMailTextDecoder::DelimiterFromText(size_t a) {
 // part header with a media type. One pass from the end finds that line.
 void COldMailTextDecoder::FindTextDelimiter() {
   m_delimiterKnown = true;
-  m_textDelimiter.clear();
+  m_textDelimiter = {};
   m_lastDelimiterLine = 0;
   // The last line longer than 4 bytes that ends in "--" CR LF.
   (void)LineCount();
@@ -235,27 +249,47 @@ void COldMailTextDecoder::FindTextDelimiter() {
       m_lastDelimiterLine = i;
       return;
     }
-    PartHeader header;
     if (IsBlank(i)) {
       blankAfter = true;
       typeBeforeBlank = false;
     } else if (!IsOldMimeBlank(LineText(i)[0]) && OldHeadFieldCandidate(LineText(i)) &&
-               ParseContentType(ReadField(i), header)) {
+               IsContentTypeField(ReadField(i))) {
       typeBeforeBlank = true;
     }
   }
-  m_textDelimiter.clear();
+  m_textDelimiter = {};
+}
+
+size_t COldMailTextDecoder::NextLineStartingWith(size_t from, size_t to, std::string_view prefix) const {
+  // Found in the text rather than line by line: the few places the prefix
+  // occurs are looked at, and only those at a line start count.
+  const std::string_view text = Text();
+  for (size_t at = m_starts[from]; at < m_starts[to + 1];) {
+    const size_t found = text.find(prefix, at);
+    if (found == std::string_view::npos || found >= m_starts[to + 1]) break;
+    if (found == 0 || text[found - 1] == '\n') {
+      return static_cast<size_t>(std::upper_bound(m_starts.begin() + static_cast<std::ptrdiff_t>(from),
+                                                  m_starts.begin() + static_cast<std::ptrdiff_t>(to + 1), found) -
+                                 m_starts.begin() - 1);
+    }
+    at = found + 1;
+  }
+  return to + 1;
 }
 
 void COldMailTextDecoder::SplitMultipart(size_t a, size_t b, std::string_view boundary, int depth) {
   if (a > b || b >= LineCount()) return;
-  const std::string delimiter = boundary.empty() ? DelimiterFromText(a) : "--" + std::string(boundary);
+  std::string fromBoundary;
+  if (!boundary.empty()) fromBoundary = "--" + std::string(boundary);
+  const std::string_view delimiter = boundary.empty() ? DelimiterFromText(a) : std::string_view(fromBoundary);
   if (delimiter.empty()) return;
   size_t d = a;
-  while (d <= b && !IsDelimiterLine(LineText(d), delimiter)) ++d;
+  for (d = NextLineStartingWith(a, b, delimiter); d <= b && !IsDelimiterLine(LineText(d), delimiter);) {
+    d = NextLineStartingWith(d + 1, b, delimiter);
+  }
   if (d > b) return;
   HideRange(a, d);
-  for (size_t e = d + 1; e <= b; ++e) {
+  for (size_t e = NextLineStartingWith(d + 1, b, delimiter); e <= b; e = NextLineStartingWith(e + 1, b, delimiter)) {
     const std::string_view line = LineText(e);
     if (IsDelimiterLine(line, delimiter)) {
       ProcessPart(d, e - 1, depth);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 
 namespace taruvo {
 
@@ -24,10 +25,16 @@ bool ClosesDashDash(const char* bytes, size_t lineFeed) {
          bytes[lineFeed - 3] == '-';
 }
 
-// Looks at one position (at least 3) that may hold a mark.
-void TakeOldMailMark(const char* bytes, size_t at, OldMailTextMarks& marks) {
+// Looks at one position (at least 3) that may hold a mark; true at a NUL,
+// where the text ends.
+bool TakeOldMailMark(const char* bytes, size_t at, OldMailTextMarks& marks) {
+  if (bytes[at] == '\0') {
+    marks.firstNul = at;
+    return true;
+  }
   if (OpensOldMailBlock(bytes[at]) && bytes[at - 1] == '\n') marks.openings.push_back(static_cast<uint32_t>(at));
   if (ClosesDashDash(bytes, at)) marks.lastDashDash = at;
+  return false;
 }
 
 #if defined(TARUVO_OLDSCAN_X86)
@@ -45,8 +52,9 @@ inline uint64_t LineFeeds64(const char* at) {
 }
 
 // A position may hold a mark when it is "b" or "(" after a line feed, or a
-// line feed two bytes after a dash; each such position is then looked at
-// whole. Both are rare in mail text, so most vectors end in one test.
+// line feed two bytes after a dash, or a NUL; each such position is then
+// looked at whole. All are rare in mail text, so most vectors end in one
+// test.
 inline __m128i OldMarkCandidates16(const char* at) {
   const __m128i here = OldScanLoad16(at);
   const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -54,7 +62,7 @@ inline __m128i OldMarkCandidates16(const char* at) {
                                         _mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('b')),
                                                      _mm_cmpeq_epi8(here, _mm_set1_epi8('('))));
   const __m128i closing = _mm_and_si128(_mm_cmpeq_epi8(here, lineFeed), _mm_cmpeq_epi8(OldScanLoad16(at - 2), _mm_set1_epi8('-')));
-  return _mm_or_si128(opening, closing);
+  return _mm_or_si128(_mm_or_si128(opening, closing), _mm_cmpeq_epi8(here, _mm_setzero_si128()));
 }
 
 uint64_t OldMarks64Sse2(const char* at) {
@@ -64,17 +72,21 @@ uint64_t OldMarks64Sse2(const char* at) {
          static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(OldMarkCandidates16(at + 48)))) << 48;
 }
 
-void TakeOldMailMarks(const char* bytes, size_t block, uint64_t found, OldMailTextMarks& marks) {
-  for (; found != 0; found &= found - 1) TakeOldMailMark(bytes, block + static_cast<size_t>(std::countr_zero(found)), marks);
+// True at a NUL, after the marks before it.
+bool TakeOldMailMarks(const char* bytes, size_t block, uint64_t found, OldMailTextMarks& marks) {
+  for (; found != 0; found &= found - 1) {
+    if (TakeOldMailMark(bytes, block + static_cast<size_t>(std::countr_zero(found)), marks)) return true;
+  }
+  return false;
 }
 
-// Scans [at, size) 64 bytes at a time, from at >= 3; the last bytes as the
-// end of a block that overlaps the one before.
+// Scans [at, size) 64 bytes at a time, from at >= 3, up to a NUL; the last
+// bytes as the end of a block that overlaps the one before.
 void ScanMarks16(const char* bytes, size_t at, size_t size, OldMailTextMarks& marks) {
   for (; at + 64 <= size; at += 64) {
     const __m128i any = _mm_or_si128(_mm_or_si128(OldMarkCandidates16(bytes + at), OldMarkCandidates16(bytes + at + 16)),
                                      _mm_or_si128(OldMarkCandidates16(bytes + at + 32), OldMarkCandidates16(bytes + at + 48)));
-    if (_mm_movemask_epi8(any) != 0) TakeOldMailMarks(bytes, at, OldMarks64Sse2(bytes + at), marks);
+    if (_mm_movemask_epi8(any) != 0 && TakeOldMailMarks(bytes, at, OldMarks64Sse2(bytes + at), marks)) return;
   }
   if (at < size) TakeOldMailMarks(bytes, size - 64, OldMarks64Sse2(bytes + size - 64) & (~uint64_t{0} << (at - (size - 64))), marks);
 }
@@ -83,28 +95,65 @@ __attribute__((target("avx2"))) inline __m256i OldScanLoad32(const char* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
-__attribute__((target("avx2"))) inline __m256i OldMarkCandidates32(const char* at) {
-  const __m256i here = OldScanLoad32(at);
+// "b" or "(" among the bytes of here. Each byte looks up, by its low four
+// bits, the one wanted byte with those bits (0xFF, which no byte below 0x80
+// equals, where there is none); a byte from 0x80 up looks up zero.
+__attribute__((target("avx2"))) inline __m256i OpensOldMailBlock32(__m256i here) {
+  const __m256i wanted = _mm256_setr_epi8(-1, -1, 'b', -1, -1, -1, -1, -1, '(', -1, -1, -1, -1, -1, -1, -1,  //
+                                          -1, -1, 'b', -1, -1, -1, -1, -1, '(', -1, -1, -1, -1, -1, -1, -1);
+  return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(wanted, here), here);
+}
+
+// As OldMarkCandidates16 but for a NUL, which the scan finds from the
+// least byte it saw instead (a NUL is rarer still, and a mail with one is
+// looked at again).
+__attribute__((target("avx2"))) inline __m256i OldMarkCandidates32(const char* at, __m256i here) {
   const __m256i lineFeed = _mm256_set1_epi8('\n');
-  const __m256i opening = _mm256_and_si256(_mm256_cmpeq_epi8(OldScanLoad32(at - 1), lineFeed),
-                                           _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_set1_epi8('b')),
-                                                           _mm256_cmpeq_epi8(here, _mm256_set1_epi8('('))));
+  const __m256i opening = _mm256_and_si256(_mm256_cmpeq_epi8(OldScanLoad32(at - 1), lineFeed), OpensOldMailBlock32(here));
   const __m256i closing =
       _mm256_and_si256(_mm256_cmpeq_epi8(here, lineFeed), _mm256_cmpeq_epi8(OldScanLoad32(at - 2), _mm256_set1_epi8('-')));
   return _mm256_or_si256(opening, closing);
 }
 
 __attribute__((target("avx2"))) uint64_t OldMarks64Avx2(const char* at) {
-  return static_cast<uint32_t>(_mm256_movemask_epi8(OldMarkCandidates32(at))) |
-         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(OldMarkCandidates32(at + 32)))) << 32;
+  return static_cast<uint32_t>(_mm256_movemask_epi8(OldMarkCandidates32(at, OldScanLoad32(at)))) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(OldMarkCandidates32(at + 32, OldScanLoad32(at + 32)))))
+             << 32;
 }
 
-__attribute__((target("avx2"))) void ScanMarks32(const char* bytes, size_t at, size_t size, OldMailTextMarks& marks) {
+// The first 64-byte block from at that holds a candidate, else where the
+// whole blocks end; least takes the least byte of the blocks looked at.
+// Apart from the marks taken, so that the loop calls nothing and keeps its
+// constants in registers.
+__attribute__((target("avx2"))) size_t NextMarkBlock32(const char* bytes, size_t at, size_t size, __m256i& least) {
   for (; at + 64 <= size; at += 64) {
-    const __m256i any = _mm256_or_si256(OldMarkCandidates32(bytes + at), OldMarkCandidates32(bytes + at + 32));
-    if (!_mm256_testz_si256(any, any)) TakeOldMailMarks(bytes, at, OldMarks64Avx2(bytes + at), marks);
+    const __m256i low = OldScanLoad32(bytes + at);
+    const __m256i high = OldScanLoad32(bytes + at + 32);
+    least = _mm256_min_epu8(least, _mm256_min_epu8(low, high));
+    const __m256i any = _mm256_or_si256(OldMarkCandidates32(bytes + at, low), OldMarkCandidates32(bytes + at + 32, high));
+    if (!_mm256_testz_si256(any, any)) return at;
   }
-  if (at < size) TakeOldMailMarks(bytes, size - 64, OldMarks64Avx2(bytes + size - 64) & (~uint64_t{0} << (at - (size - 64))), marks);
+  return at;
+}
+
+__attribute__((target("avx2"))) void ScanMarks32(const char* bytes, size_t from, size_t size, OldMailTextMarks& marks) {
+  __m256i least = _mm256_set1_epi8(-1);
+  size_t at = from;
+  for (at = NextMarkBlock32(bytes, at, size, least); at + 64 <= size; at = NextMarkBlock32(bytes, at + 64, size, least)) {
+    TakeOldMailMarks(bytes, at, OldMarks64Avx2(bytes + at), marks);
+  }
+  if (at < size) {
+    least = _mm256_min_epu8(least, _mm256_min_epu8(OldScanLoad32(bytes + size - 64), OldScanLoad32(bytes + size - 32)));
+    TakeOldMailMarks(bytes, size - 64, OldMarks64Avx2(bytes + size - 64) & (~uint64_t{0} << (at - (size - 64))), marks);
+  }
+  if (_mm256_testz_si256(_mm256_cmpeq_epi8(least, _mm256_setzero_si256()), _mm256_set1_epi8(-1))) return;
+  // A NUL: the text ends there, and the marks after it go.
+  const size_t nul = static_cast<size_t>(static_cast<const char*>(std::memchr(bytes + from, '\0', size - from)) - bytes);
+  marks.firstNul = nul;
+  marks.openings.erase(std::lower_bound(marks.openings.begin(), marks.openings.end(), nul), marks.openings.end());
+  if (marks.lastDashDash != std::string_view::npos && marks.lastDashDash >= nul) {
+    marks.lastDashDash = FindLastDashDashLineEnd(std::string_view(bytes, size), nul);
+  }
 }
 
 bool HasAvx2() {
@@ -112,29 +161,42 @@ bool HasAvx2() {
   return has;
 }
 
-// Line starts into an array made larger than they need. Most lines are
-// longer than a few bytes: four offsets are written without a test (those
-// past the block's line feeds are overwritten later), and only a block with
-// more line feeds loops. A test per line would be mispredicted about once a
-// line.
+// Line starts into an array made larger than they need. Mail lines are
+// mostly 30 bytes long or more, so a 64-byte block rarely holds more than
+// two line feeds: two offsets are written without a test (those past the
+// block's line feeds are overwritten later), and only a block with more
+// loops. A test per line would be mispredicted about once a line.
+// The array is written through a pointer of the sink's own, so that the
+// loop keeps it in a register.
 struct OldLineStartSink {
-  std::vector<uint32_t>& starts;
-  size_t count;
+  OldLineStarts& starts;
+  uint32_t* out;
+  uint32_t* room;
+
+  OldLineStartSink(OldLineStarts& array, size_t count)
+      : starts(array), out(array.data() + count), room(array.data() + array.size()) {}
+  size_t Count() const { return static_cast<size_t>(out - starts.data()); }
 
   __attribute__((always_inline)) void Take(size_t block, uint64_t feeds) {
-    if (count + 65 > starts.size()) starts.resize(starts.size() * 2);
-    uint32_t* const out = starts.data() + count;
+    if (room - out < 65) Grow();
     const int found = std::popcount(feeds);
     const auto after = static_cast<uint32_t>(block + 1);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 2; ++k) {
       out[k] = after + static_cast<uint32_t>(std::countr_zero(feeds));
       feeds &= feeds - 1;
     }
-    for (int k = 4; k < found; ++k) {
+    for (int k = 2; k < found; ++k) {
       out[k] = after + static_cast<uint32_t>(std::countr_zero(feeds));
       feeds &= feeds - 1;
     }
-    count += static_cast<size_t>(found);
+    out += found;
+  }
+
+  __attribute__((noinline)) void Grow() {
+    const size_t count = Count();
+    starts.resize(starts.size() * 2);
+    out = starts.data() + count;
+    room = starts.data() + starts.size();
   }
 };
 
@@ -160,21 +222,22 @@ __attribute__((target("avx2"))) void LineStarts32(const char* bytes, size_t at, 
 
 }  // namespace
 
-void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, std::vector<uint32_t>& starts) {
+void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, OldLineStarts& starts) {
   const char* const bytes = text.data();
   assert(to <= text.size() && text.size() < UINT32_MAX);
   size_t at = from;
 #if defined(TARUVO_OLDSCAN_X86)
   if (to >= 64) {
-    OldLineStartSink sink{starts, starts.size()};
+    const size_t count = starts.size();
     // Room for one line in 32 bytes, grown when lines are shorter.
-    starts.resize(sink.count + (to - from) / 32 + 80);
+    starts.resize(count + (to - from) / 32 + 80);
+    OldLineStartSink sink(starts, count);
     if (HasAvx2()) {
       LineStarts32(bytes, at, to, sink);
     } else {
       LineStarts16(bytes, at, to, sink);
     }
-    starts.resize(sink.count);
+    starts.resize(sink.Count());
     return;
   }
 #endif
@@ -187,9 +250,12 @@ OldMailTextMarks ScanOldMailText(std::string_view text) {
   OldMailTextMarks marks;
   const char* const bytes = text.data();
   const size_t size = text.size();
-  if (size > 0 && OpensOldMailBlock(bytes[0])) marks.openings.push_back(0);
-  for (size_t at = 1; at < std::min<size_t>(size, 3); ++at) {
-    if (OpensOldMailBlock(bytes[at]) && bytes[at - 1] == '\n') marks.openings.push_back(static_cast<uint32_t>(at));
+  for (size_t at = 0; at < std::min<size_t>(size, 3); ++at) {
+    if (bytes[at] == '\0') {
+      marks.firstNul = at;
+      return marks;
+    }
+    if (OpensOldMailBlock(bytes[at]) && (at == 0 || bytes[at - 1] == '\n')) marks.openings.push_back(static_cast<uint32_t>(at));
   }
   size_t at = 3;
 #if defined(TARUVO_OLDSCAN_X86)
@@ -203,7 +269,7 @@ OldMailTextMarks ScanOldMailText(std::string_view text) {
     return marks;
   }
 #endif
-  for (; at < size; ++at) TakeOldMailMark(bytes, at, marks);
+  while (at < size && !TakeOldMailMark(bytes, at, marks)) ++at;
   return marks;
 }
 

@@ -15,8 +15,8 @@
 namespace taruvo {
 namespace {
 
-std::vector<uint32_t> LineStartsByByte(std::string_view text, size_t from, size_t to) {
-  std::vector<uint32_t> starts;
+OldLineStarts LineStartsByByte(std::string_view text, size_t from, size_t to) {
+  OldLineStarts starts;
   for (size_t at = from; at < to; ++at) {
     if (text[at] == '\n') starts.push_back(static_cast<uint32_t>(at + 1));
   }
@@ -26,6 +26,10 @@ std::vector<uint32_t> LineStartsByByte(std::string_view text, size_t from, size_
 OldMailTextMarks MarksByByte(std::string_view text) {
   OldMailTextMarks marks;
   for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\0') {
+      marks.firstNul = at;
+      break;
+    }
     if ((text[at] == 'b' || text[at] == '(') && (at == 0 || text[at - 1] == '\n')) {
       marks.openings.push_back(static_cast<uint32_t>(at));
     }
@@ -38,8 +42,9 @@ OldMailTextMarks MarksByByte(std::string_view text) {
 // bytes: each position of a vector, the edges of two 64-byte blocks and
 // the overlapping last block.
 TEST(OldMailLineScanTest, VectorScansReadAsByteByByte) {
+  // A NUL ends the text: marks after it are not taken.
   const std::string pieces[] = {"\n", "\nb", "\n(", "--\r\n", "x--\r\n", "\r\n-", "-\r\n", "b", "\n\n\n\n\n\n",
-                                std::string(70, '\n')};
+                                std::string(70, '\n'), std::string("\0\nb--\r\n", 7), std::string("\nb\0", 3)};
   for (const std::string& piece : pieces) {
     for (size_t length = 0; length <= 140; ++length) {
       for (size_t at = 0; at <= length; at += length > 70 ? 5 : 1) {
@@ -52,11 +57,12 @@ TEST(OldMailLineScanTest, VectorScansReadAsByteByByte) {
         const OldMailTextMarks expected = MarksByByte(text);
         ASSERT_EQ(marks.openings, expected.openings);
         ASSERT_EQ(marks.lastDashDash, expected.lastDashDash);
+        ASSERT_EQ(marks.firstNul, expected.firstNul);
         for (const size_t from : {size_t{0}, at, text.size() / 2}) {
-          std::vector<uint32_t> starts{7};
+          OldLineStarts starts{7};
           FindOldMailLineStarts(text, from, text.size(), starts);
-          std::vector<uint32_t> wanted{7};
-          const std::vector<uint32_t> found = LineStartsByByte(text, from, text.size());
+          OldLineStarts wanted{7};
+          const OldLineStarts found = LineStartsByByte(text, from, text.size());
           wanted.insert(wanted.end(), found.begin(), found.end());
           ASSERT_EQ(starts, wanted);
         }

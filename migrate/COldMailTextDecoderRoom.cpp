@@ -1,0 +1,40 @@
+// The room a predecessor-mail decoder fills for each mail, passed on from
+// one decoder to the next on a thread. Decoders are made one per article,
+// thousands in a row on one thread (the cache workers, the sorter, a
+// search), and each would otherwise allocate its line table, its flags and
+// the copy of its visible text anew.
+#include "migrate/COldMailTextDecoder.h"
+
+namespace taruvo {
+
+namespace {
+
+// Room above this is not kept: one long mail should not hold its memory
+// for every decoder after it.
+constexpr size_t kMostKeptBytes = size_t{1} << 20;
+
+}  // namespace
+
+thread_local std::unique_ptr<COldMailTextDecoder::Room> COldMailTextDecoder::s_spareRoom;
+
+std::unique_ptr<COldMailTextDecoder::Room> COldMailTextDecoder::TakeSpareRoom() {
+  if (s_spareRoom) return std::move(s_spareRoom);
+  return std::make_unique<Room>();
+}
+
+void COldMailTextDecoder::LeaveSpareRoom(std::unique_ptr<Room> room) {
+  if (s_spareRoom || room->starts.capacity() * sizeof(uint32_t) > kMostKeptBytes ||
+      room->hidden.capacity() > kMostKeptBytes || room->visibleCopy.capacity() > kMostKeptBytes ||
+      room->field.capacity() > kMostKeptBytes || room->unescaped.capacity() > kMostKeptBytes) {
+    return;
+  }
+  room->starts.clear();
+  room->hidden.clear();
+  room->visibleCopy.clear();
+  room->tokens.clear();
+  room->unescaped.clear();
+  room->field.clear();
+  s_spareRoom = std::move(room);
+}
+
+}  // namespace taruvo
