@@ -166,8 +166,8 @@ bool HasAvx2() {
 // two line feeds: two offsets are written without a test (those past the
 // block's line feeds are overwritten later), and only a block with more
 // loops. A test per line would be mispredicted about once a line.
-// The array is written through a pointer of the sink's own, so that the
-// loop keeps it in a register.
+// The array is written through a pointer of the sink's own, and the scans
+// work on a copy of the sink, so that their loop keeps it in registers.
 struct OldLineStartSink {
   OldLineStarts& starts;
   uint32_t* out;
@@ -202,9 +202,10 @@ struct OldLineStartSink {
 
 // [at, to) 64 bytes at a time (to at least 64); the last bytes as the end
 // of a block that overlaps the one before.
-void LineStarts16(const char* bytes, size_t at, size_t to, OldLineStartSink& sink) {
+OldLineStartSink LineStarts16(const char* bytes, size_t at, size_t to, OldLineStartSink sink) {
   for (; at + 64 <= to; at += 64) sink.Take(at, LineFeeds64(bytes + at));
   if (at < to) sink.Take(to - 64, LineFeeds64(bytes + to - 64) & (~uint64_t{0} << (at - (to - 64))));
+  return sink;
 }
 
 __attribute__((target("avx2"))) inline uint64_t LineFeeds64Avx2(const char* at) {
@@ -214,9 +215,13 @@ __attribute__((target("avx2"))) inline uint64_t LineFeeds64Avx2(const char* at) 
              << 32;
 }
 
-__attribute__((target("avx2"))) void LineStarts32(const char* bytes, size_t at, size_t to, OldLineStartSink& sink) {
+// With BMI as well (every processor with AVX2 has it): a trailing-zero
+// count that needs no test for zero.
+__attribute__((target("avx2,bmi"))) OldLineStartSink LineStarts32(const char* bytes, size_t at, size_t to,
+                                                                   OldLineStartSink sink) {
   for (; at + 64 <= to; at += 64) sink.Take(at, LineFeeds64Avx2(bytes + at));
   if (at < to) sink.Take(to - 64, LineFeeds64Avx2(bytes + to - 64) & (~uint64_t{0} << (at - (to - 64))));
+  return sink;
 }
 #endif
 
@@ -231,13 +236,9 @@ void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, OldLin
     const size_t count = starts.size();
     // Room for one line in 32 bytes, grown when lines are shorter.
     starts.resize(count + (to - from) / 32 + 80);
-    OldLineStartSink sink(starts, count);
-    if (HasAvx2()) {
-      LineStarts32(bytes, at, to, sink);
-    } else {
-      LineStarts16(bytes, at, to, sink);
-    }
-    starts.resize(sink.Count());
+    const OldLineStartSink sink(starts, count);
+    const OldLineStartSink done = HasAvx2() ? LineStarts32(bytes, at, to, sink) : LineStarts16(bytes, at, to, sink);
+    starts.resize(done.Count());
     return;
   }
 #endif
