@@ -156,8 +156,10 @@ __attribute__((target("avx2"))) void ScanMarks32(const char* bytes, size_t from,
   }
 }
 
+// AVX2 and BMI: every processor with the one has the other, but a virtual
+// machine may offer them apart.
 bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
   return has;
 }
 
@@ -215,8 +217,8 @@ __attribute__((target("avx2"))) inline uint64_t LineFeeds64Avx2(const char* at) 
              << 32;
 }
 
-// With BMI as well (every processor with AVX2 has it): a trailing-zero
-// count that needs no test for zero.
+// With BMI as well (HasAvx2 asks for both): a trailing-zero count that
+// needs no test for zero.
 __attribute__((target("avx2,bmi"))) OldLineStartSink LineStarts32(const char* bytes, size_t at, size_t to,
                                                                    OldLineStartSink sink) {
   for (; at + 64 <= to; at += 64) sink.Take(at, LineFeeds64Avx2(bytes + at));
