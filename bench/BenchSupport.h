@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -40,6 +41,19 @@ inline double CpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Keeps this process, and the peers it starts, on the processor it runs on:
+// left to the scheduler, a peer starts on an idle processor while the
+// benchmark stays where it is, which on a shared machine may be the twin of
+// a busy core, so that one side of a ratio runs slower than the other.
+inline void StayOnThisProcessor() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  (void)sched_setaffinity(0, sizeof(one), &one);
 }
 
 // The 1x number of lines of a benchmark that compares 1x with 10x

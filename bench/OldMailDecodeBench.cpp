@@ -1,7 +1,7 @@
 // Decoding the text of the predecessor's stored articles against cat of the
-// same log, side by side in one run: 100,000 generated articles of about
-// 5 KB (TARUVO_BENCH_MAILS and TARUVO_BENCH_MAIL_BYTES say otherwise) in
-// one text log, each decoded by its own COldMailTextDecoder as the mail
+// same log, side by side in one run on one processor: 100,000 generated
+// articles of about 5 KB (TARUVO_BENCH_MAILS and TARUVO_BENCH_MAIL_BYTES say
+// otherwise) in one text log, each decoded by its own COldMailTextDecoder as the mail
 // window does (head lines hidden, MIME parts and embedded blocks found, the
 // visible text built). Each of TARUVO_BENCH_ROUNDS rounds (default 5) times
 // cat and the decoding alternately; the median ratio is printed, and once
@@ -118,6 +118,7 @@ int main() {
   const long count = EnvNumber("TARUVO_BENCH_MAILS", 100000);
   const size_t bytes = static_cast<size_t>(EnvNumber("TARUVO_BENCH_MAIL_BYTES", 5000));
   const int rounds = taruvo::bench::Rounds();
+  taruvo::bench::StayOnThisProcessor();
   std::string pattern = (std::filesystem::temp_directory_path() / "taruvo-oldmail-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   const std::filesystem::path folder = pattern;

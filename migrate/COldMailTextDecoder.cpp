@@ -163,12 +163,8 @@ void COldMailTextDecoder::ClassifyHead() {
   bool titleSeen = false;
   bool titlesAllowed = true;
   size_t lastTitle = 0;
-  while (HasLine(i)) {
+  for (i = NextHeadLine(i); HasLine(i); i = NextHeadLine(i)) {
     const std::string_view line = LineText(i);
-    if (!kHeadFirstBytes.matters[static_cast<unsigned char>(line[0])]) {
-      ++i;
-      continue;
-    }
     // A blank line is none of the lines looked for below.
     if (IsBlank(i)) {
       if (!titleSeen) {
@@ -206,6 +202,18 @@ void COldMailTextDecoder::ClassifyHead() {
       lastTitle = i;
     }
     ++i;
+  }
+}
+
+size_t COldMailTextDecoder::NextHeadLine(size_t i) const {
+  for (;;) {
+    const uint32_t* const starts = m_starts.data();
+    const size_t found = m_starts.size();
+    for (; i + 1 < found; ++i) {
+      if (kHeadFirstBytes.matters[static_cast<unsigned char>(m_textData[starts[i]])]) return i;
+    }
+    if (m_linesComplete) return i;
+    ExtendLines();
   }
 }
 

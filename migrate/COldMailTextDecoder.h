@@ -104,6 +104,10 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   const OldMailTextMarks& Marks() const { return m_marks; }
   void AnalyseBody(size_t s);
   void ClassifyHead();
+  // The first line from i whose first byte is one the head looks at, else
+  // the end of the lines: most lines of a head's paragraph are passed here
+  // for a few instructions each.
+  size_t NextHeadLine(size_t i) const;
   size_t HideFoldedField(size_t i);
   bool IsBlank(size_t i) const;
   std::string_view LineText(size_t i) const { return {m_textData + m_starts[i], m_starts[i + 1] - m_starts[i]}; }

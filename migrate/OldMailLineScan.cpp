@@ -126,6 +126,18 @@ __attribute__((target("avx2"))) uint64_t OldMarks64Avx2(const char* at) {
 // Apart from the marks taken, so that the loop calls nothing and keeps its
 // constants in registers.
 __attribute__((target("avx2"))) size_t NextMarkBlock32(const char* bytes, size_t at, size_t size, __m256i& least) {
+  // Two blocks a turn: one test and one loop step for 128 bytes.
+  for (; at + 128 <= size; at += 128) {
+    const __m256i a = OldScanLoad32(bytes + at);
+    const __m256i b = OldScanLoad32(bytes + at + 32);
+    const __m256i c = OldScanLoad32(bytes + at + 64);
+    const __m256i d = OldScanLoad32(bytes + at + 96);
+    least = _mm256_min_epu8(least, _mm256_min_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(c, d)));
+    const __m256i first = _mm256_or_si256(OldMarkCandidates32(bytes + at, a), OldMarkCandidates32(bytes + at + 32, b));
+    const __m256i second = _mm256_or_si256(OldMarkCandidates32(bytes + at + 64, c), OldMarkCandidates32(bytes + at + 96, d));
+    const __m256i any = _mm256_or_si256(first, second);
+    if (!_mm256_testz_si256(any, any)) return _mm256_testz_si256(first, first) ? at + 64 : at;
+  }
   for (; at + 64 <= size; at += 64) {
     const __m256i low = OldScanLoad32(bytes + at);
     const __m256i high = OldScanLoad32(bytes + at + 32);
