@@ -1,6 +1,7 @@
 #include "foundation/files/CXXFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -281,8 +282,12 @@ void CXXFile::LoadBlock(bool load) {
 
 void CXXFile::OwnBlock(bool keep) {
   // Only this file hands out views, on its own thread: a count of one
-  // cannot rise behind its back.
-  if (m_block.use_count() == 1) return;
+  // cannot rise behind its back. A view let go on another thread was read
+  // before its count fell; the fence keeps this file's writes after that.
+  if (m_block.use_count() == 1) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return;
+  }
   auto own = std::make_shared_for_overwrite<uint8_t[]>(static_cast<size_t>(m_blockSize));
   if (keep) std::memcpy(own.get(), m_block.get(), static_cast<size_t>(m_valid));
   m_block = std::move(own);
