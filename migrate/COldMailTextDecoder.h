@@ -167,6 +167,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   bool WritePart(const Part& part, CXXFile& out, bool& warn);
 
   UserPrompt* m_prompt;
+  // The room this decoder fills; the references below name its members.
   std::unique_ptr<Room> m_room;
   // The mail is held once, never copied per line: as a view of the file's
   // buffered block when it lies in one, else as a copy of its own. The
