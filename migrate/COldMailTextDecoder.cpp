@@ -225,15 +225,11 @@ void COldMailTextDecoder::BuildVisibleText() {
   // Runs of visible lines are copied whole; all lines after the last
   // hidden one are visible.
   const size_t flagged = m_hidden.size();
-  // One hidden run at the start or the end of the mail (a file uuencoded
-  // at its end, mostly) leaves the rest in one piece: shown where it is.
-  const auto firstHidden = static_cast<size_t>(std::find(m_hidden.begin(), m_hidden.end(), 1) - m_hidden.begin());
-  if (std::find(m_hidden.begin() + static_cast<std::ptrdiff_t>(firstHidden), m_hidden.end(), 0) == m_hidden.end()) {
-    if (firstHidden == 0) {
-      m_visible = Text().substr(m_starts[flagged]);
-      return;
-    }
-    if (m_starts[flagged] == m_textSize) {
+  // One hidden run at the end of the mail (a file uuencoded at its end,
+  // mostly) leaves the rest in one piece: shown where it is.
+  if (m_starts[flagged] == m_textSize) {
+    const auto firstHidden = static_cast<size_t>(std::find(m_hidden.begin(), m_hidden.end(), 1) - m_hidden.begin());
+    if (std::find(m_hidden.begin() + static_cast<std::ptrdiff_t>(firstHidden), m_hidden.end(), 0) == m_hidden.end()) {
       m_visible = Text().substr(0, m_starts[firstHidden]);
       return;
     }

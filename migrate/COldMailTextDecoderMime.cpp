@@ -283,10 +283,8 @@ void COldMailTextDecoder::SplitMultipart(size_t a, size_t b, std::string_view bo
   if (!boundary.empty()) fromBoundary = "--" + std::string(boundary);
   const std::string_view delimiter = boundary.empty() ? DelimiterFromText(a) : std::string_view(fromBoundary);
   if (delimiter.empty()) return;
-  size_t d = a;
-  for (d = NextLineStartingWith(a, b, delimiter); d <= b && !IsDelimiterLine(LineText(d), delimiter);) {
-    d = NextLineStartingWith(d + 1, b, delimiter);
-  }
+  size_t d = NextLineStartingWith(a, b, delimiter);
+  while (d <= b && !IsDelimiterLine(LineText(d), delimiter)) d = NextLineStartingWith(d + 1, b, delimiter);
   if (d > b) return;
   HideRange(a, d);
   for (size_t e = NextLineStartingWith(d + 1, b, delimiter); e <= b; e = NextLineStartingWith(e + 1, b, delimiter)) {

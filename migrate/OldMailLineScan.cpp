@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -168,11 +169,13 @@ __attribute__((target("avx2"))) void ScanMarks32(const char* bytes, size_t from,
   }
 }
 
+std::atomic<bool> g_avx2Allowed{true};
+
 // AVX2 and BMI: every processor with the one has the other, but a virtual
 // machine may offer them apart.
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
-  return has;
+  return has && g_avx2Allowed.load(std::memory_order_relaxed);
 }
 
 // Line starts into an array made larger than they need. Mail lines are
@@ -286,6 +289,14 @@ OldMailTextMarks ScanOldMailText(std::string_view text) {
 #endif
   while (at < size && !TakeOldMailMark(bytes, at, marks)) ++at;
   return marks;
+}
+
+void AllowOldMailScanAvx2(bool allowed) {
+#if defined(TARUVO_OLDSCAN_X86)
+  g_avx2Allowed.store(allowed, std::memory_order_relaxed);
+#else
+  (void)allowed;
+#endif
 }
 
 size_t FindLastDashDashLineEnd(std::string_view text, size_t end) {

@@ -56,6 +56,10 @@ struct OldMailTextMarks {
 };
 OldMailTextMarks ScanOldMailText(std::string_view text);
 
+// The scans take AVX2 where the processor has it, else SSE2; a test turns
+// AVX2 off to run the SSE2 scans on any processor.
+void AllowOldMailScanAvx2(bool allowed);
+
 // The offset of the last line feed before end that closes "--" CR LF, or npos.
 size_t FindLastDashDashLineEnd(std::string_view text, size_t end);
 

@@ -22,8 +22,7 @@ namespace {
 struct MimeTokenChars {
   bool token[256] = {};
   constexpr MimeTokenChars() {
-    for (int c = 33; c < 127; ++c) token[c] = true;
-    for (const char c : std::string_view("()<>@,;:\\\"/[]?=")) token[static_cast<unsigned char>(c)] = false;
+    for (int c = 33; c < 127; ++c) token[c] = !IsMimeTspecial(static_cast<char>(c));
   }
 };
 constexpr MimeTokenChars kMimeTokenChars;

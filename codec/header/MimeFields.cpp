@@ -11,16 +11,6 @@
 
 namespace taruvo {
 
-bool IsMimeTspecial(char c) {
-  switch (c) {
-    case '(': case ')': case '<': case '>': case '@': case ',': case ';': case ':':
-    case '\\': case '"': case '/': case '[': case ']': case '?': case '=':
-      return true;
-    default:
-      return false;
-  }
-}
-
 namespace {
 
 // Like the C library's atoi, but saturating instead of overflowing.

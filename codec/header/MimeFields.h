@@ -12,7 +12,15 @@
 namespace taruvo {
 
 // The tspecials of RFC 2045: ( ) < > @ , ; : \ " / [ ] ? =
-bool IsMimeTspecial(char c);
+constexpr bool IsMimeTspecial(char c) {
+  switch (c) {
+    case '(': case ')': case '<': case '>': case '@': case ',': case ';': case ':':
+    case '\\': case '"': case '/': case '[': case ']': case '?': case '=':
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Reads the next token and moves the cursor behind it; false at the end of
 // the text. White space (0x01-0x20, 0x7F) is skipped, and "(...)" comments

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "foundation/files/CXXMemFile.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -333,6 +335,50 @@ TEST_F(OldMailTextDecoderTest, ReadsNoMoreThanTheFileHolds) {
   EXPECT_EQ(decoder.Text(), "body\r\n");
   ASSERT_TRUE(decoder.Decode(DecodeRequest(m_file, 1000, 0, 10)));
   EXPECT_EQ(decoder.Text(), "");
+}
+
+// Decoders of one log on one thread, as the sorter and the cache make them:
+// each shows its own article while the file reads, and writes, on (an
+// article in one block is held as a view of it), and a decoder made after
+// another ended starts from the room that one left, with nothing of its mail.
+TEST(OldMailTextDecoderRoomTest, ArticlesStayWhileTheFileMovesOn) {
+  const std::string hiding = "op\r\nReceived: a\r\n\r\n" + std::string(kUuAbc);
+  const std::string plain = "second\r\nline\r\n";
+  const std::string across = "third article, read across two blocks\r\n";
+  std::string log = hiding + std::string(64 - hiding.size() % 64, 'x') + plain;
+  const size_t plainAt = log.size() - plain.size();
+  // The third begins 40 bytes into a block and runs into the next.
+  log += std::string((64 + 40 - log.size() % 64) % 64, 'y') + across;
+  const size_t acrossAt = log.size() - across.size();
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "log", log);
+  CXXFile file(64);
+  ASSERT_TRUE(file.Open(dir / "log", CFileMode::modeReadWrite));
+  {
+    COldMailTextDecoder first;
+    ASSERT_LE(hiding.size(), 64u);
+    ASSERT_TRUE(first.Decode(DecodeRequest(file, 0, 0, static_cast<uint32_t>(hiding.size()))));
+    COldMailTextDecoder second;
+    ASSERT_TRUE(second.Decode(DecodeRequest(file, plainAt, 0, static_cast<uint32_t>(plain.size()))));
+    COldMailTextDecoder third;
+    ASSERT_GT(acrossAt % 64 + across.size(), 64u);
+    ASSERT_TRUE(third.Decode(DecodeRequest(file, acrossAt, 0, static_cast<uint32_t>(across.size()))));
+    // The file overwrites the second article's block while it is shown.
+    file.Seek(static_cast<int64_t>(plainAt), SeekOrigin::Begin);
+    file.Write("SECOND", 6);
+    EXPECT_EQ(first.VisibleText(), "op\r\n\r\n");
+    EXPECT_EQ(first.GetAttachmentCount(), 1u);
+    EXPECT_EQ(second.VisibleText(), plain);
+    EXPECT_EQ(third.VisibleText(), across);
+  }
+  // The first decoder's room (its flags, its part) is taken by the next.
+  COldMailTextDecoder next;
+  ASSERT_TRUE(next.Decode(DecodeRequest(file, plainAt, 0, static_cast<uint32_t>(plain.size()))));
+  EXPECT_EQ(next.VisibleText(), "SECOND\r\nline\r\n");
+  EXPECT_EQ(next.GetAttachmentCount(), 0u);
+  ASSERT_EQ(next.LineCount(), 2u);
+  EXPECT_FALSE(next.IsHidden(0));
+  EXPECT_FALSE(next.IsHidden(1));
 }
 
 }  // namespace

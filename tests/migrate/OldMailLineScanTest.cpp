@@ -39,15 +39,16 @@ OldMailTextMarks MarksByByte(std::string_view text) {
 }
 
 // One piece put at every offset of a filler of every length up to 140
-// bytes: each position of a vector, the edges of two 64-byte blocks and
-// the overlapping last block.
-TEST(OldMailLineScanTest, VectorScansReadAsByteByByte) {
+// bytes, and at some offsets up to 270: each position of a vector, the
+// edges of 64-byte blocks and of the scan's 128-byte turns, and the
+// overlapping last block.
+void ExpectVectorScansReadAsByteByByte() {
   // A NUL ends the text: marks after it are not taken.
   const std::string pieces[] = {"\n", "\nb", "\n(", "--\r\n", "x--\r\n", "\r\n-", "-\r\n", "b", "\n\n\n\n\n\n",
                                 std::string(70, '\n'), std::string("\0\nb--\r\n", 7), std::string("\nb\0", 3)};
   for (const std::string& piece : pieces) {
-    for (size_t length = 0; length <= 140; ++length) {
-      for (size_t at = 0; at <= length; at += length > 70 ? 5 : 1) {
+    for (size_t length = 0; length <= 270; length += length < 140 ? 1 : 7) {
+      for (size_t at = 0; at <= length; at += length > 140 ? 11 : length > 70 ? 5 : 1) {
         std::string text(length, 'a');
         // Some line feeds of the filler too, so that blocks hold several.
         for (size_t k = 13; k < length; k += 29) text[k] = '\n';
@@ -69,6 +70,16 @@ TEST(OldMailLineScanTest, VectorScansReadAsByteByByte) {
       }
     }
   }
+}
+
+TEST(OldMailLineScanTest, VectorScansReadAsByteByByte) {
+  // Both vector paths, whatever the processor offers.
+  for (const bool avx2 : {true, false}) {
+    SCOPED_TRACE(avx2 ? "AVX2 where offered" : "SSE2");
+    AllowOldMailScanAvx2(avx2);
+    ASSERT_NO_FATAL_FAILURE(ExpectVectorScansReadAsByteByByte());
+  }
+  AllowOldMailScanAvx2(true);
 }
 
 // A mail's lines are found as its analysis needs them: blocks and closing

@@ -100,6 +100,25 @@ TEST(CMimeSJISFilterTest, ReadMimeToken) {
   EXPECT_FALSE(ReadMimeToken(blank, token));
 }
 
+// All tokens at once are the tokens one at a time; two quoted strings that
+// need unescaping both stay readable, and "most" stops early.
+TEST(CMimeSJISFilterTest, ReadMimeTokenViews) {
+  const std::string_view text = " a=\"x\\\"y\"; b=\"\\\"z\" (c) \"\x82\"\" d";
+  std::vector<std::string> one;
+  std::string_view rest = text;
+  for (std::string token; ReadMimeToken(rest, token);) one.push_back(token);
+  std::vector<std::string_view> views;
+  std::string unescaped;
+  ReadMimeTokenViews(text, views, unescaped);
+  EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), one);
+  EXPECT_EQ(one[2], "x\"y");
+  EXPECT_EQ(one[6], "\"z");
+  ReadMimeTokenViews(text, views, unescaped, 3);
+  EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), (std::vector<std::string>{"a", "=", "x\"y"}));
+  ReadMimeTokenViews(" \t\r\n", views, unescaped);
+  EXPECT_TRUE(views.empty());
+}
+
 TEST(CMimeSJISFilterTest, LineListDecoders) {
   std::vector<std::string> out;
   EXPECT_TRUE(DecodeBase64Lines({"YWI=", ""}, out));
