@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "codec/header/AttachmentNames.h"
 #include "migrate/OldMailLineScan.h"
 #include "platform/text/AsciiCase.h"
 #include "platform/text/Cp932.h"
@@ -56,6 +57,7 @@ COldMailTextDecoder::COldMailTextDecoder(UserPrompt* prompt)
       m_visibleCopy(m_room->visibleCopy),
       m_starts(m_room->starts),
       m_hidden(m_room->hidden),
+      m_parts(m_room->parts),
       m_field(m_room->field),
       m_tokens(m_room->tokens),
       m_unescaped(m_room->unescaped) {
@@ -114,8 +116,8 @@ bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
   return true;
 }
 
-void COldMailTextDecoder::ExtendLines() const {
-  const size_t to = std::min(m_textSize, m_linesScanned + m_lineChunk);
+void COldMailTextDecoder::ExtendLines(bool toTheEnd) const {
+  const size_t to = toTheEnd ? m_textSize : std::min(m_textSize, m_linesScanned + m_lineChunk);
   FindOldMailLineStarts(Text(), m_linesScanned, to, m_starts);
   m_linesScanned = to;
   m_lineChunk *= 2;
@@ -270,16 +272,20 @@ void COldMailTextDecoder::WriteFullText(CXXFile&, uint64_t, uint32_t, CXXFile*, 
   WriteOldMailText(m_display, Text());
 }
 
+std::u16string COldMailTextDecoder::Part::Name() const {
+  return SanitizeFileName(wideName.empty() ? Cp932ToUtf16(nameBytes) : wideName);
+}
+
 std::u16string COldMailTextDecoder::GetAttachmentName(uint32_t index) const {
   assert(index < m_parts.size());
-  return index < m_parts.size() ? m_parts[index].name : std::u16string();
+  return index < m_parts.size() ? m_parts[index].Name() : std::u16string();
 }
 
 void COldMailTextDecoder::GetAttachmentInfo(uint32_t index, AFI& info) const {
   assert(index < m_parts.size());
   if (index >= m_parts.size()) return;
   const Part& part = m_parts[index];
-  info.name = part.name;
+  info.name = part.Name();
   info.extension = part.extension;
   info.textCharset = part.charset;
   info.charset = part.charset;

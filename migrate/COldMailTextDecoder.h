@@ -72,7 +72,12 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   struct Part {
     uint32_t first = 0;
     uint32_t end = 0;
-    std::u16string name;       // sanitized; may be empty
+    // The name as the mail gives it (Shift_JIS), or a BinHex block's own;
+    // converted and made safe only when asked for, as most parts of most
+    // mails decoded (by the sorter, the cache, a search) are never named.
+    std::string nameBytes;
+    std::u16string wideName;
+    std::u16string Name() const;  // sanitized; may be empty
     std::u16string extension;  // from the media type; empty for embedded blocks
     std::string encoding;      // lower case; "uuencode", "mac-binhex40" for embedded blocks
     std::string type;          // lower case, as the Content-Type gave it
@@ -85,7 +90,8 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   // Whether line i is hidden from the reader.
   bool IsHidden(size_t line) const { return line < m_hidden.size() && m_hidden[line] != 0; }
   size_t LineCount() const {
-    while (!m_linesComplete) ExtendLines();
+    // All that is left at once: a mail that needs all its lines needs them now.
+    if (!m_linesComplete) ExtendLines(true);
     return m_starts.size() - 1;
   }
 
@@ -95,7 +101,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   // Lines and what the head tells. The lines are found as far as they are
   // asked for: most mails show all after a short head, and their text is
   // then only scanned for the marks of the body's structure.
-  void ExtendLines() const;
+  void ExtendLines(bool toTheEnd = false) const;
   // Whether the text has a line i (found by now).
   bool HasLine(size_t i) const {
     while (i + 1 >= m_starts.size() && !m_linesComplete) ExtendLines();
@@ -133,6 +139,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
     std::vector<std::string_view> tokens;
     std::string unescaped;
     std::string field;
+    std::vector<Part> parts;
   };
   // The room the last decoder on this thread left, else a new one.
   static std::unique_ptr<Room> TakeSpareRoom();
@@ -190,7 +197,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   // Per line up to the last hidden one: 1 when hidden.
   std::vector<uint8_t>& m_hidden;
   OldMailTextMarks m_marks;
-  std::vector<Part> m_parts;
+  std::vector<Part>& m_parts;
   std::vector<Failure> m_failures;
   int m_binHexTries = 0;
   // The delimiter a multipart body without a boundary takes from the text.

@@ -100,7 +100,7 @@ void COldMailTextDecoder::FindEmbeddedBlocks(size_t s) {
         Part part;
         part.first = static_cast<uint32_t>(i);
         part.end = static_cast<uint32_t>(after);
-        part.name = SanitizeFileName(Cp932ToUtf16(*name));
+        part.nameBytes = *name;
         part.encoding = "uuencode";
         HideRange(i, after - 1);
         m_parts.push_back(std::move(part));
@@ -124,7 +124,7 @@ void COldMailTextDecoder::FindEmbeddedBlocks(size_t s) {
         part.first = static_cast<uint32_t>(i);
         const size_t end = std::min(at, n);
         part.end = static_cast<uint32_t>(end);
-        part.name = SanitizeFileName(blockName);
+        part.wideName = std::move(blockName);
         part.encoding = "mac-binhex40";
         HideRange(i, end - 1);
         m_parts.push_back(std::move(part));

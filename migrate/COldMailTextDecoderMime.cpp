@@ -5,6 +5,7 @@
 
 #include "codec/decode/CMimeSJISFilter.h"
 #include "codec/header/AttachmentNames.h"
+#include "codec/header/MimeFields.h"
 #include "migrate/COldMailTextDecoder.h"
 #include "platform/text/AsciiCase.h"
 #include "platform/text/Cp932.h"
@@ -48,8 +49,8 @@ void OldMimeTokens(std::string_view text, std::vector<std::string_view>& tokens,
 // Whether token is the one character c.
 bool IsOldMimeChar(std::string_view token, char c) { return token.size() == 1 && token[0] == c; }
 
-// The tokens after "name :" (at most the first most tokens of the field)
-// when the field is that one; lowerName is in lower case.
+// The tokens of a field from its colon on (at most the first most of
+// them) when the field is the one named; lowerName is in lower case.
 bool OldFieldNamed(std::string_view field, std::string_view lowerName, std::vector<std::string_view>& tokens,
                    std::string& unescaped, size_t most = SIZE_MAX) {
   // Most lines are no field of these: looked at before they are taken apart.
@@ -57,10 +58,14 @@ bool OldFieldNamed(std::string_view field, std::string_view lowerName, std::vect
   for (size_t i = 0; i < lowerName.size(); ++i) {
     if (AsciiLower(field[i]) != lowerName[i]) return false;
   }
-  OldMimeTokens(field, tokens, unescaped, most);
-  // The first token begins with the name, all of it token characters: it
-  // is the name when it is no longer.
-  return tokens.size() >= 2 && tokens[0].size() == lowerName.size() && IsOldMimeChar(tokens[1], ':');
+  // The name is the field's first token when no token character follows
+  // it; only what comes after it is taken apart.
+  if (field.size() > lowerName.size()) {
+    const char next = field[lowerName.size()];
+    if (next > ' ' && next < 127 && !IsMimeTspecial(next)) return false;
+  }
+  OldMimeTokens(field.substr(lowerName.size()), tokens, unescaped, most);
+  return !tokens.empty() && IsOldMimeChar(tokens[0], ':');
 }
 
 bool IsOldMimeBlank(char c) { return c == ' ' || c == '\t'; }
@@ -70,8 +75,21 @@ bool OldHeadFieldCandidate(std::string_view line) {
   return line.size() >= 8 && EqualsAsciiNoCase(line.substr(0, 8), "content-");
 }
 
+// Compared here rather than through memcmp: the values are a few bytes
+// long, and a part's type is looked at a dozen times.
+bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 bool OneOf(std::string_view value, std::initializer_list<std::string_view> choices) {
-  return std::find(choices.begin(), choices.end(), value) != choices.end();
+  for (const std::string_view choice : choices) {
+    if (SameBytes(value, choice)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -92,13 +110,14 @@ std::string_view COldMailTextDecoder::ReadField(size_t i) const {
 
 bool COldMailTextDecoder::ParseContentType(std::string_view field, PartHeader& header) const {
   std::vector<std::string_view>& t = m_tokens;
-  if (!OldFieldNamed(field, "content-type", t, m_unescaped) || t.size() < 5 || !IsOldMimeChar(t[3], '/')) return false;
-  AssignOldMimeLowered(header.type, t[2]);
-  AssignOldMimeLowered(header.subtype, t[4]);
+  // t: ":", type, "/", subtype, then the parameters.
+  if (!OldFieldNamed(field, "content-type", t, m_unescaped) || t.size() < 4 || !IsOldMimeChar(t[2], '/')) return false;
+  AssignOldMimeLowered(header.type, t[1]);
+  AssignOldMimeLowered(header.subtype, t[3]);
   header.charset.clear();
   header.name.clear();
   header.boundary.clear();
-  for (size_t k = 5; k < t.size(); ++k) {
+  for (size_t k = 4; k < t.size(); ++k) {
     if (k + 2 >= t.size() || !IsOldMimeChar(t[k + 1], '=')) continue;
     if (EqualsAsciiNoCase(t[k], "charset")) {
       AssignOldMimeLowered(header.charset, t[k + 2]);
@@ -117,13 +136,13 @@ bool COldMailTextDecoder::ParseContentType(std::string_view field, PartHeader& h
 bool COldMailTextDecoder::IsContentTypeField(std::string_view field) const {
   // What ParseContentType looks at before it reads the parameters.
   std::vector<std::string_view>& t = m_tokens;
-  return OldFieldNamed(field, "content-type", t, m_unescaped, 5) && t.size() == 5 && IsOldMimeChar(t[3], '/');
+  return OldFieldNamed(field, "content-type", t, m_unescaped, 4) && t.size() == 4 && IsOldMimeChar(t[2], '/');
 }
 
 bool COldMailTextDecoder::ParseTransferEncoding(std::string_view field, PartHeader& header) const {
   std::vector<std::string_view>& t = m_tokens;
-  if (!OldFieldNamed(field, "content-transfer-encoding", t, m_unescaped) || t.size() < 3) return false;
-  AssignOldMimeLowered(header.encoding, t[2]);
+  if (!OldFieldNamed(field, "content-transfer-encoding", t, m_unescaped) || t.size() < 2) return false;
+  AssignOldMimeLowered(header.encoding, t[1]);
   return true;
 }
 
@@ -131,7 +150,7 @@ bool COldMailTextDecoder::ParseDisposition(std::string_view field, std::string& 
   std::vector<std::string_view>& t = m_tokens;
   if (!OldFieldNamed(field, "content-disposition", t, m_unescaped)) return false;
   bool found = false;
-  for (size_t k = 2; k + 2 < t.size(); ++k) {
+  for (size_t k = 1; k + 2 < t.size(); ++k) {
     if ((EqualsAsciiNoCase(t[k], "name") || EqualsAsciiNoCase(t[k], "filename")) && IsOldMimeChar(t[k + 1], '=')) {
       name = t[k + 2];
       found = true;
@@ -171,17 +190,18 @@ void COldMailTextDecoder::ProcessPart(size_t a, size_t b, int depth) {
   if (!ReadPartHeader(a, b, h, body)) return;
   const size_t blank = body - 1;
   const bool plainEncoding = OneOf(h.encoding, {"7bit", "7-bit", "8bit", "8-bit", ""});
-  const bool textLike = h.type.empty() || (h.type == "text" && OneOf(h.subtype, {"plain", "enriched"}) && h.name.empty());
+  const bool textLike =
+      h.type.empty() || (SameBytes(h.type, "text") && OneOf(h.subtype, {"plain", "enriched"}) && h.name.empty());
   const bool shownInPlace = OneOf(h.encoding, {"x-uuencode", "x-uue"}) ||
-                            (h.type == "application" && OneOf(h.subtype, {"mac-binhex40", "x-uuencode", "x-uue"})) ||
-                            (h.type == "message" && h.subtype == "partial") || (textLike && plainEncoding);
+                            (SameBytes(h.type, "application") && OneOf(h.subtype, {"mac-binhex40", "x-uuencode", "x-uue"})) ||
+                            (SameBytes(h.type, "message") && SameBytes(h.subtype, "partial")) || (textLike && plainEncoding);
   if (shownInPlace) {
     // Its uuencode and BinHex blocks are found by the search that follows.
     if (blank > a) HideRange(a, blank - 1);
     if (IsBlank(b)) Hide(b);
     return;
   }
-  if (h.type == "multipart") {
+  if (SameBytes(h.type, "multipart")) {
     HideRange(a, blank);
     if (depth < kMaxNesting && body <= b) SplitMultipart(body, b, h.boundary, depth + 1);
     return;
@@ -190,13 +210,13 @@ void COldMailTextDecoder::ProcessPart(size_t a, size_t b, int depth) {
   part.first = static_cast<uint32_t>(body);
   part.lastLineJoined = !IsBlank(b);
   part.end = static_cast<uint32_t>(part.lastLineJoined ? b + 1 : b);
-  part.name = SanitizeFileName(Cp932ToUtf16(h.name));
+  part.nameBytes = h.name;
   part.extension = DefaultExtensionForType(h.type, h.subtype);
   part.encoding = h.encoding;
   part.type = h.type;
   part.subtype = h.subtype;
-  if (h.type == "text" && h.subtype == "plain") part.charset = h.charset;
-  part.nested = h.type == "message" && h.subtype == "rfc822";
+  if (SameBytes(h.type, "text") && SameBytes(h.subtype, "plain")) part.charset = h.charset;
+  part.nested = SameBytes(h.type, "message") && SameBytes(h.subtype, "rfc822");
   HideRange(a, b);
   m_parts.push_back(std::move(part));
 }

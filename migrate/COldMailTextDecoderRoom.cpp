@@ -34,6 +34,7 @@ void COldMailTextDecoder::LeaveSpareRoom(std::unique_ptr<Room> room) {
   room->tokens.clear();
   room->unescaped.clear();
   room->field.clear();
+  room->parts.clear();
   s_spareRoom = std::move(room);
 }
 

@@ -105,60 +105,77 @@ __attribute__((target("avx2"))) inline __m256i OpensOldMailBlock32(__m256i here)
   return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(wanted, here), here);
 }
 
-// As OldMarkCandidates16 but for a NUL, which the scan finds from the
-// least byte it saw instead (a NUL is rarer still, and a mail with one is
-// looked at again).
-__attribute__((target("avx2"))) inline __m256i OldMarkCandidates32(const char* at, __m256i here) {
-  const __m256i lineFeed = _mm256_set1_epi8('\n');
-  const __m256i opening = _mm256_and_si256(_mm256_cmpeq_epi8(OldScanLoad32(at - 1), lineFeed), OpensOldMailBlock32(here));
-  const __m256i closing =
-      _mm256_and_si256(_mm256_cmpeq_epi8(here, lineFeed), _mm256_cmpeq_epi8(OldScanLoad32(at - 2), _mm256_set1_epi8('-')));
-  return _mm256_or_si256(opening, closing);
+// The line feeds that may take a mark: one followed by "b" or "(", or
+// one two bytes after a dash. Anchored at the line feed, the two tests
+// share its comparison. A NUL the scan finds from the least byte it saw
+// instead (a NUL is rarer still, and a mail with one is looked at again).
+// Reads one byte past the 32 and two before them.
+__attribute__((target("avx2"))) inline __m256i LineFeedMarks32(const char* at, __m256i here) {
+  const __m256i lineFeed = _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\n'));
+  const __m256i opening = OpensOldMailBlock32(OldScanLoad32(at + 1));
+  const __m256i dash = _mm256_cmpeq_epi8(OldScanLoad32(at - 2), _mm256_set1_epi8('-'));
+  return _mm256_and_si256(lineFeed, _mm256_or_si256(opening, dash));
 }
 
-__attribute__((target("avx2"))) uint64_t OldMarks64Avx2(const char* at) {
-  return static_cast<uint32_t>(_mm256_movemask_epi8(OldMarkCandidates32(at, OldScanLoad32(at)))) |
-         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(OldMarkCandidates32(at + 32, OldScanLoad32(at + 32)))))
+__attribute__((target("avx2"))) uint64_t LineFeedMarks64(const char* at) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(LineFeedMarks32(at, OldScanLoad32(at)))) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(LineFeedMarks32(at + 32, OldScanLoad32(at + 32)))))
              << 32;
 }
 
+// Takes the marks at the line feeds of a 64-byte block: the line after
+// one may open a block, and the line feed itself may close "--" CR LF.
+void TakeLineFeedMarks(const char* bytes, size_t block, uint64_t found, OldMailTextMarks& marks) {
+  for (; found != 0; found &= found - 1) {
+    const size_t at = block + static_cast<size_t>(std::countr_zero(found));
+    if (OpensOldMailBlock(bytes[at + 1])) marks.openings.push_back(static_cast<uint32_t>(at + 1));
+    if (ClosesDashDash(bytes, at)) marks.lastDashDash = at;
+  }
+}
+
 // The first 64-byte block from at that holds a candidate, else where the
-// whole blocks end; least takes the least byte of the blocks looked at.
-// Apart from the marks taken, so that the loop calls nothing and keeps its
+// whole blocks end (each block reads one byte past it, which must lie
+// before size); least takes the least byte of the blocks looked at. Apart
+// from the marks taken, so that the loop calls nothing and keeps its
 // constants in registers.
 __attribute__((target("avx2"))) size_t NextMarkBlock32(const char* bytes, size_t at, size_t size, __m256i& least) {
   // Two blocks a turn: one test and one loop step for 128 bytes.
-  for (; at + 128 <= size; at += 128) {
+  for (; at + 128 < size; at += 128) {
     const __m256i a = OldScanLoad32(bytes + at);
     const __m256i b = OldScanLoad32(bytes + at + 32);
     const __m256i c = OldScanLoad32(bytes + at + 64);
     const __m256i d = OldScanLoad32(bytes + at + 96);
     least = _mm256_min_epu8(least, _mm256_min_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(c, d)));
-    const __m256i first = _mm256_or_si256(OldMarkCandidates32(bytes + at, a), OldMarkCandidates32(bytes + at + 32, b));
-    const __m256i second = _mm256_or_si256(OldMarkCandidates32(bytes + at + 64, c), OldMarkCandidates32(bytes + at + 96, d));
+    const __m256i first = _mm256_or_si256(LineFeedMarks32(bytes + at, a), LineFeedMarks32(bytes + at + 32, b));
+    const __m256i second = _mm256_or_si256(LineFeedMarks32(bytes + at + 64, c), LineFeedMarks32(bytes + at + 96, d));
     const __m256i any = _mm256_or_si256(first, second);
     if (!_mm256_testz_si256(any, any)) return _mm256_testz_si256(first, first) ? at + 64 : at;
   }
-  for (; at + 64 <= size; at += 64) {
+  for (; at + 64 < size; at += 64) {
     const __m256i low = OldScanLoad32(bytes + at);
     const __m256i high = OldScanLoad32(bytes + at + 32);
     least = _mm256_min_epu8(least, _mm256_min_epu8(low, high));
-    const __m256i any = _mm256_or_si256(OldMarkCandidates32(bytes + at, low), OldMarkCandidates32(bytes + at + 32, high));
+    const __m256i any = _mm256_or_si256(LineFeedMarks32(bytes + at, low), LineFeedMarks32(bytes + at + 32, high));
     if (!_mm256_testz_si256(any, any)) return at;
   }
   return at;
 }
 
+// Line feeds from `from` (at least 3) to the last byte but one in blocks,
+// the last 64 of them as a block that overlaps the one before, the last
+// byte alone; size is at least from + 64.
 __attribute__((target("avx2"))) void ScanMarks32(const char* bytes, size_t from, size_t size, OldMailTextMarks& marks) {
   __m256i least = _mm256_set1_epi8(-1);
   size_t at = from;
-  for (at = NextMarkBlock32(bytes, at, size, least); at + 64 <= size; at = NextMarkBlock32(bytes, at + 64, size, least)) {
-    TakeOldMailMarks(bytes, at, OldMarks64Avx2(bytes + at), marks);
+  for (at = NextMarkBlock32(bytes, at, size, least); at + 64 < size; at = NextMarkBlock32(bytes, at + 64, size, least)) {
+    TakeLineFeedMarks(bytes, at, LineFeedMarks64(bytes + at), marks);
   }
-  if (at < size) {
-    least = _mm256_min_epu8(least, _mm256_min_epu8(OldScanLoad32(bytes + size - 64), OldScanLoad32(bytes + size - 32)));
-    TakeOldMailMarks(bytes, size - 64, OldMarks64Avx2(bytes + size - 64) & (~uint64_t{0} << (at - (size - 64))), marks);
+  least = _mm256_min_epu8(least, _mm256_min_epu8(OldScanLoad32(bytes + size - 64), OldScanLoad32(bytes + size - 32)));
+  if (at + 1 < size) {
+    const size_t block = size - 65;
+    TakeLineFeedMarks(bytes, block, LineFeedMarks64(bytes + block) & (~uint64_t{0} << (at - block)), marks);
   }
+  if (ClosesDashDash(bytes, size - 1)) marks.lastDashDash = size - 1;
   if (_mm256_testz_si256(_mm256_cmpeq_epi8(least, _mm256_setzero_si256()), _mm256_set1_epi8(-1))) return;
   // A NUL: the text ends there, and the marks after it go.
   const size_t nul = static_cast<size_t>(static_cast<const char*>(std::memchr(bytes + from, '\0', size - from)) - bytes);
@@ -280,6 +297,9 @@ OldMailTextMarks ScanOldMailText(std::string_view text) {
   // Vectors from the fourth byte on (a mark looks back three bytes).
   if (size >= 64 + 3) {
     if (HasAvx2()) {
+      // The AVX2 scan takes an opening after its line feed: the one after
+      // a line feed in the first three bytes is taken here.
+      if (OpensOldMailBlock(bytes[3]) && bytes[2] == '\n') marks.openings.push_back(3);
       ScanMarks32(bytes, at, size, marks);
     } else {
       ScanMarks16(bytes, at, size, marks);

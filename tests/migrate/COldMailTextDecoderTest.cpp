@@ -371,7 +371,14 @@ TEST(OldMailTextDecoderRoomTest, ArticlesStayWhileTheFileMovesOn) {
     EXPECT_EQ(second.VisibleText(), plain);
     EXPECT_EQ(third.VisibleText(), across);
   }
-  // The first decoder's room (its flags, its part) is taken by the next.
+  {
+    // Alone, so that its room (its flags, its part) is the one left.
+    COldMailTextDecoder withPart;
+    ASSERT_TRUE(withPart.Decode(DecodeRequest(file, 0, 0, static_cast<uint32_t>(hiding.size()))));
+    ASSERT_EQ(withPart.GetAttachmentCount(), 1u);
+    ASSERT_EQ(withPart.GetAttachmentName(0), u"abc.bin");
+  }
+  // The next decoder takes that room and shows nothing of that mail.
   COldMailTextDecoder next;
   ASSERT_TRUE(next.Decode(DecodeRequest(file, plainAt, 0, static_cast<uint32_t>(plain.size()))));
   EXPECT_EQ(next.VisibleText(), "SECOND\r\nline\r\n");

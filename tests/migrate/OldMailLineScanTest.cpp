@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,14 +56,18 @@ void ExpectVectorScansReadAsByteByByte() {
         for (size_t k = 13; k < length; k += 29) text[k] = '\n';
         text.insert(at, piece);
         SCOPED_TRACE(testing::Message() << "piece of " << piece.size() << " length " << length << " at " << at);
-        const OldMailTextMarks marks = ScanOldMailText(text);
+        // On the heap at its exact size, so that the address sanitizer
+        // catches a vector that reads past the text's end.
+        const std::unique_ptr<char[]> exact(new char[text.size()]);
+        std::memcpy(exact.get(), text.data(), text.size());
+        const OldMailTextMarks marks = ScanOldMailText(std::string_view(exact.get(), text.size()));
         const OldMailTextMarks expected = MarksByByte(text);
         ASSERT_EQ(marks.openings, expected.openings);
         ASSERT_EQ(marks.lastDashDash, expected.lastDashDash);
         ASSERT_EQ(marks.firstNul, expected.firstNul);
         for (const size_t from : {size_t{0}, at, text.size() / 2}) {
           OldLineStarts starts{7};
-          FindOldMailLineStarts(text, from, text.size(), starts);
+          FindOldMailLineStarts(std::string_view(exact.get(), text.size()), from, text.size(), starts);
           OldLineStarts wanted{7};
           const OldLineStarts found = LineStartsByByte(text, from, text.size());
           wanted.insert(wanted.end(), found.begin(), found.end());
