@@ -98,7 +98,7 @@ CTWhosWhoDialog::CTWhosWhoDialog(WhosWhoDialogContext context, QWidget* parent)
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("ファイルの取り込み"),
                                                       DialogStartFolder(kFolderWhosWhoImport),
                                                       QStringLiteral("テキストファイル (*.TXT *.txt);;すべてのファイル (*)"));
-    return std::filesystem::path(path.toStdString());
+    return PathFromWide(FromQString(path));
   };
   chooseOperation = [this](bool hasSelection, bool hasItems, int& operation) {
     operation = 0;
