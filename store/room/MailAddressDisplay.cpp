@@ -156,7 +156,9 @@ void CMailArticleData::FillPredecessorInfo(AddressMode mode, MAILADDATA& record,
       info[CTArticleInfo::kOtherAddress] = head.address;
       info[CTArticleInfo::kOtherName] = head.name;
       mark = head.mark;
-      info[CTArticleInfo::kTitle] = Cp932ToUtf16(head.title);
+      // A head without a title keeps the listing line's: the title the
+      // service listed the mail under is better than none.
+      if (!TrimRightAnsiWide(head.title).empty()) info[CTArticleInfo::kTitle] = Cp932ToUtf16(head.title);
     }
   }
   info[CTArticleInfo::kMark] = Cp932ToUtf16(mark);

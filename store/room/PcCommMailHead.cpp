@@ -12,6 +12,7 @@
 #include "foundation/text/TextTrim.h"
 #include "platform/text/Cp932.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/PcCommHeadTitle.h"
 #include "store/services/MailDisplaySettings.h"
 #include "store/services/WhosWhoNames.h"
 
@@ -308,10 +309,16 @@ bool ParsePcCommHead(std::string_view text, uint32_t recordLength, uint32_t flag
     if (!ParseListingHead(lines, recordLength, head, address)) return false;
   } else if ((kind & MailKind::kSent) != 0) {
     ParseSentHead(lines, head, address);
+    // A copy without a "SUB:" line may still carry a title line.
+    if (head.title.empty()) head.title = FindPcCommHeadTitle(text).value_or(std::string());
   } else if ((kind & MailKind::kNoTitleForms) != 0) {
     if (!ParseNoticeHead(lines, recordLength, head, address)) return false;
   } else {
     ParseReceivedHead(lines, mode, head, address);
+    // The title line wherever the head has it: the fixed place is right
+    // only for a head of exactly the usual lines, and is some other line's
+    // text when the head is shorter or longer.
+    if (std::optional<std::string> title = FindPcCommHeadTitle(text)) head.title = std::move(*title);
   }
   FinishHead(address, head);
   return true;

@@ -13,12 +13,16 @@
 #include "migrate/ImportRoomName.h"
 #include "migrate/OldLogQuestions.h"
 #include "migrate/PredecessorMailDecoders.h"
+#include "platform/services/TextMeasurer.h"
+#include "platform/text/Cp932.h"
 #include "platform/text/WideText.h"
 #include "store/files/KillPoints.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomInfoLoad.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/TitleColumns.h"
+#include "store/room/TitleRows.h"
 #include "tests/support/ForwardingRawFile.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/PredecessorFiles.h"
@@ -317,6 +321,110 @@ TEST_F(OldMailBoxImportTest, ArticlesOutsideTheTextAreCountedAndTold) {
   ASSERT_FALSE(result.messages.empty());
   EXPECT_NE(result.messages[0].text.find(u"範囲外"), std::u16string::npos);
   EXPECT_EQ(LoadRoom(result.roomId)->GetRecordCount(), 1u);
+}
+
+// The title column of each imported article's title row shows the title
+// the predecessor showed: its head's title line wherever it stands, else a
+// gateway's Subject line, else the title of its listing line.
+TEST_F(OldMailBoxImportTest, TitleRowsShowThePredecessorsTitles) {
+  const auto sjis = [](std::u16string_view text) { return Utf16ToCp932(text); };
+  // Text placed at each column, blanks between.
+  const auto columns = [](std::initializer_list<std::pair<size_t, std::string>> fields) {
+    std::string line;
+    for (const auto& [column, text] : fields) {
+      line.resize(std::max(line.size(), column), ' ');
+      line += text;
+    }
+    return line + "\r\n";
+  };
+  // The listing line: name, date, mark and (from column 25) title.
+  const auto listing = [&](std::u16string_view title) {
+    return columns({{0, sjis(u"山田太郎")}, {16, "03/01"}, {22, "  "}, {25, sjis(title)}});
+  };
+  const std::string untitled = columns({{0, sjis(u"山田太郎")}, {16, "03/01"}});
+  const std::string dateLine = columns({{4, sjis(u"日時：")}, {24, "2001/03/01 10:30"}});
+  const std::string senderAt4 = columns({{4, sjis(u"鈴木花子")}, {22, "DEF67890"}});
+  const std::string senderAt6 = columns({{6, sjis(u"鈴木花子")}, {24, "DEF67890"}});
+  const auto titleLine = [&](size_t blanks, std::u16string_view title) {
+    return std::string(blanks, ' ') + sjis(u"題名：") + sjis(title) + "\r\n";
+  };
+  const std::string body = "\r\n" + sjis(u"本文です。") + "\r\n";
+  const std::string encoded = "=?ISO-2022-JP?B?GyRCRnxLXDhsJE43b0w+GyhC?=";  // 日本語の件名
+  struct Case {
+    const char* name;
+    uint16_t schema;
+    uint32_t flags;
+    uint16_t kind;
+    std::string text;
+    std::u16string title;
+  };
+  const Case kCases[] = {
+      {"title line after four blanks", 10, 1, 0,
+       listing(u"一覧の題名") + dateLine + senderAt4 + titleLine(4, u"四つの空白の題名") + body, u"四つの空白の題名"},
+      {"title line after six blanks", 10, 1, 0,
+       listing(u"一覧の題名") + dateLine + senderAt6 + titleLine(6, u"六つの空白の題名") + body, u"六つの空白の題名"},
+      {"the title line ends the article", 10, 1, 0,
+       listing(u"一覧の題名") + dateLine + senderAt4 + titleLine(4, u"本文のない題名"), u"本文のない題名"},
+      {"forwarded", 10, 1, 0,
+       listing(u"一覧の題名") + sjis(u"回送：") + "XYZ98765\r\n" + dateLine + senderAt4 +
+           titleLine(4, u"回送された題名") + body,
+       u"回送された題名"},
+      {"a head line more before the title line", 10, 1, 0,
+       listing(u"一覧の題名") + dateLine + senderAt4 + columns({{4, sjis(u"同報：")}, {10, "GHI11111"}}) +
+           titleLine(4, u"同報の題名") + body,
+       u"同報の題名"},
+      {"a gateway's Internet lines after the title line", 10, 1, 0,
+       listing(u"一覧の題名") + dateLine + senderAt4 + titleLine(4, u"ゲートウェイの題名") +
+           "\r\nFrom: someone@example.com\r\nSubject: " + encoded + "\r\n" + body,
+       u"ゲートウェイの題名"},
+      {"an Internet Subject line and no title line", 10, 1, 0,
+       untitled + "Received: from mail.example.com\r\nSubject: Re:\r\n " + encoded +
+           "\r\nFrom: someone@example.com\r\n" + body,
+       u"Re: 日本語の件名"},
+      {"no title anywhere", 10, 1, 0, untitled + dateLine + senderAt4 + body, u""},
+      {"sent, with its SUB: line", 10, 1, 0x2,
+       listing(u"一覧の題名") + "TO:DEF67890\r\nSUB:" + sjis(u"送った題名") + "\r\n" + body, u"送った題名"},
+      {"sent, without a SUB: line", 10, 1, 0x2, listing(u"一覧の題名") + "TO:DEF67890\r\n" + body, u"一覧の題名"},
+      {"schema 1, title line after six blanks", 1, 1, 0,
+       listing(u"一覧の題名") + dateLine + senderAt6 + titleLine(6, u"旧形式の題名") + body, u"旧形式の題名"},
+      {"schema 2, only the listing line received", 2, 0, 0,
+       listing(u"一覧だけの題名") + dateLine + senderAt4 + titleLine(4, u"届いていない題名") + body,
+       u"一覧だけの題名"},
+  };
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string mailbox = "shape" + std::to_string(++n);
+    const test::OldTextLog log = test::MakeOldTextLog({c.text}, true);
+    std::string index;
+    if (c.schema >= 10) {
+      test::IndexRecord38 record;
+      record.sequence = 1;
+      record.date = 2001u << 21 | 3u << 17 | 1u << 12 | 10u << 6 | 30u;
+      record.flags = c.flags;
+      record.offset = log.offsets[0];
+      record.length = log.lengths[0];
+      record.memberNumber = 213767890;  // DEF67890
+      record.idText = "DEF67890";
+      record.kind = c.kind;
+      index = test::RecordMix(c.schema, {record});
+    } else {
+      index = test::LegacyMix(c.schema, {{984000000, static_cast<uint16_t>(c.flags), c.kind, log.offsets[0],
+                                          log.lengths[0], "DEF67890"}});
+    }
+    test::WritePredecessorFile(m_source, "MAIL/" + mailbox + ".MIX", index);
+    test::WritePredecessorFile(m_source, "MAIL/" + mailbox + ".TXT", log.bytes);
+    const OldMailBoxImportResult result = Import(Utf8ToUtf16(mailbox));
+    EXPECT_TRUE(result.messages.empty());
+    auto store = LoadRoom(result.roomId);
+    ASSERT_EQ(store->GetRecordCount(), 1u);
+    std::u16string row;
+    GetTitleLine(*store, row, CTArticleData::kTitleRowOptions, *store->GetRecord(0),
+                 TitleColumns{{TitleColumn::kTitle}, {}}, ReferenceTextMeasurer());
+    // The two markers and a tab, then the title column and its tab.
+    EXPECT_EQ(row.substr(0, 3), u"  \t");
+    EXPECT_EQ(row.substr(3), c.title + u"\t");
+  }
 }
 
 TEST_F(OldMailBoxImportTest, AFailingDiskKeepsTheWholeArticles) {

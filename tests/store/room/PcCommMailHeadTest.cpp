@@ -97,6 +97,16 @@ std::vector<Case> Cases() {
        u"XYZ98765@lurabet.invalid"},
       {"received, 13-byte forwarding line dropped", receivedLine1 + Sjis(u"回送：") + "XYZ9876\r\n" + c0 + c1 + c2 +
        c3, 200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "Lunch?", u"acct"},
+      // The head's title line wherever it stands, else a Subject line in it.
+      {"received, a head line more before the title line",
+       receivedLine1 + c0 + c1 + Columns({{4, "CC"}, {10, "GHI11111"}}) + "\r\n    " + Sjis(u"題名：") + "Lunch?\r\n" +
+           c3,
+       200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "Lunch?", u"acct"},
+      {"received, a Subject line in place of the title line", receivedLine1 + c0 + c1 + "Subject: Lunch?\r\n" + c3,
+       200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "Lunch?", u"acct"},
+      {"sent, a title line in place of SUB:", "Taro Yamada     \r\nTO:ABC12345\r\n    " + Sjis(u"題名：") + "Hello\r\n",
+       200, kReceived, MailKind::kSent, PcCommHeadMode::Sender, true, u"ABC12345@lurabet.invalid", u"Taro Yamada", "",
+       "Hello", u"acct"},
       {"gateway, Reply-To ignored for the sender", receivedLine1 + c0 + gatewayC1 + c2 + c3 + gatewayLines, 300,
        kReceived, 0, PcCommHeadMode::Sender, true, u"", u"Jiro", "M", "Lunch?", u"acct"},
       {"gateway, Reply-To wins for a reply", receivedLine1 + c0 + gatewayC1 + c2 + c3 + gatewayLines, 300,
