@@ -237,8 +237,11 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
     }
     if (committed) {
       StoreKillPoint("predecessor-committed");
-      // A failed rename leaves $I$, which the room's next load puts in place.
-      (void)RenameDurably(newIndex, StoreFilePath(store->KeyPath()));
+      // The index in place is the store's own image: the store need not
+      // write it again when it is released. A failed rename leaves $I$,
+      // which the room's next load puts in place; the store then saves the
+      // index itself as well.
+      if (RenameDurably(newIndex, StoreFilePath(store->KeyPath()))) store->SetChanged(false);
     } else {
       RemoveQuietly(newIndex);
       store->Index() = IndexContents{};

@@ -239,6 +239,31 @@ TEST_F(OldMailBoxImportTest, TheFixtureFolderMigrates) {
   }
 }
 
+// The steps of the store's file writes, in order, while a hook is set.
+std::vector<std::string>& RecordedSteps() {
+  static std::vector<std::string> steps;
+  return steps;
+}
+void RecordStep(const char* step) { RecordedSteps().emplace_back(step); }
+
+// The new room's index is written once, beside the room and synced before
+// the commit; the store does not write it again as it is released.
+TEST_F(OldMailBoxImportTest, TheRoomsIndexIsWrittenOnce) {
+  RecordedSteps().clear();
+  const StoreKillPointHook previous = SetStoreKillPointHook(&RecordStep);
+  const OldMailBoxImportResult result = Import(test::kFixtureMemberMailbox);
+  SetStoreKillPointHook(previous);
+  EXPECT_TRUE(result.messages.empty());
+  const std::vector<std::string>& steps = RecordedSteps();
+  const auto committed = std::find(steps.begin(), steps.end(), "predecessor-committed");
+  ASSERT_NE(committed, steps.end());
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "predecessor-index-written"), 1);
+  // After the commit only the index's rename into place: nothing written.
+  EXPECT_EQ(std::count(committed, steps.end(), "replace-write"), 0);
+  EXPECT_EQ(std::count(committed, steps.end(), "replace-rename"), 1);
+  EXPECT_EQ(LoadRoom(result.roomId)->GetRecordCount(), 3u);
+}
+
 TEST_F(OldMailBoxImportTest, RoomNames) {
   m_registry.FindByName(u"Inbox", true)->name = u"Inbox";
   m_registry.FindByName(u"inbox-2", true)->name = u"inbox-2";
