@@ -9,8 +9,9 @@
 # id and shows its second article: its Japanese text is copied out of the
 # mail window (Ctrl+A, Ctrl+C) and compared, and its uuencoded attachment is
 # saved from the attached-file list and compared byte for byte. After the
-# program ended, the room's titles are read from the store; photographs
-# each step.
+# program ended, the room's titles are read from the store, and the title
+# column of each title row is compared with the titles the articles carry;
+# photographs each step.
 # Usage: xvfb-migration.sh PROGRAM FIXTURE_WRITER STORE_PROBE OUTPUT_DIR
 set -euo pipefail
 program=${1:?program}
@@ -186,4 +187,10 @@ stop_program
 # (a record a line).
 "$probe" titles "$data" "$member_id" >"$work/titles.txt" || { echo "the member's room is unreadable"; exit 1; }
 [ "$(wc -l <"$work/titles.txt")" -eq 3 ] || { echo "the member's room holds:"; cat "$work/titles.txt"; exit 1; }
+# The title column of each of its title rows: the first two from their
+# title lines, the third from its head's "    題名：" line.
+"$probe" rowtitles "$data" "$member_id" >"$work/row-titles.txt" || { echo "the member's title rows are unreadable"; exit 1; }
+printf 'Greeting\nAttached\n知らない人から\n' >"$work/row-titles-expected.txt"
+cmp -s "$work/row-titles-expected.txt" "$work/row-titles.txt" ||
+  { echo "the member's title rows show:"; cat "$work/row-titles.txt"; exit 1; }
 echo "screenshots: $output/migration-*.png"

@@ -3,6 +3,8 @@
 //     mark.
 //   titles DATA ROOM: prints the title text of each article of room ROOM
 //     (its id), one line each in record order, line breaks as " | ".
+//   rowtitles DATA ROOM: prints the title column of each article's title
+//     row in room ROOM, one line each in record order.
 //   tree DATA: prints the mailbox tree as SELECTOR.DAT holds it (its lines
 //     without the comment).
 //   rooms DATA: prints each room of ROOMINFO.DAT as its id, a blank and its name.
@@ -22,6 +24,7 @@
 #include "app/core/settings/AppSettings.h"
 #include "app/core/settings/SettingsFile.h"
 #include "foundation/files/CXXFile.h"
+#include "platform/services/TextMeasurer.h"
 #include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/MAILADDATA.h"
@@ -29,6 +32,8 @@
 #include "store/registry/RoomInfoLoad.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
+#include "store/room/TitleColumns.h"
+#include "store/room/TitleRows.h"
 #include "store/room/UnicodeCacheMaintenance.h"
 #include "store/room/RoomStoreOpen.h"
 
@@ -55,7 +60,10 @@ int CountHits(const std::filesystem::path& data) {
   return 0;
 }
 
-int PrintTitles(const std::filesystem::path& data, uint32_t roomId) {
+// Prints one line for each article of room roomId, in record order, made
+// by line; line breaks in it become " | ".
+int PrintArticleLines(const std::filesystem::path& data, uint32_t roomId,
+                      const std::function<std::u16string(CMailArticleData&, MAILADDATA&, CXXFile&)>& lineOf) {
   if (!SetDataFolder(data)) return 2;
   CRoomInfoArray rooms;
   (void)rooms.Load();
@@ -69,7 +77,7 @@ int PrintTitles(const std::filesystem::path& data, uint32_t roomId) {
     if (store != nullptr && store->OpenTextForRead(log)) {
       status = 0;
       for (size_t i = 0; i < store->GetRecordCount(); ++i) {
-        std::string line = Utf16ToUtf8(store->GetTitleText(*store->GetRecord(i), &log));
+        std::string line = Utf16ToUtf8(lineOf(*store, *store->GetRecord(i), log));
         for (size_t at = line.find_first_of("\r\n"); at != std::string::npos; at = line.find_first_of("\r\n")) {
           line.replace(at, line[at] == '\r' && at + 1 < line.size() && line[at + 1] == '\n' ? 2 : 1, " | ");
         }
@@ -81,6 +89,27 @@ int PrintTitles(const std::filesystem::path& data, uint32_t roomId) {
   }
   SetRoomRegistry(nullptr);
   return status;
+}
+
+int PrintTitles(const std::filesystem::path& data, uint32_t roomId) {
+  return PrintArticleLines(data, roomId, [](CMailArticleData& store, MAILADDATA& record, CXXFile& log) {
+    return store.GetTitleText(record, &log);
+  });
+}
+
+// The title column of each article's title row, as the mail window's title
+// list has it (its tabs and markers left out).
+int PrintRowTitles(const std::filesystem::path& data, uint32_t roomId) {
+  return PrintArticleLines(data, roomId, [](CMailArticleData& store, MAILADDATA& record, CXXFile&) {
+    std::u16string row;
+    GetTitleLine(store, row, CTArticleData::kTitleRowOptions, record, TitleColumns{{TitleColumn::kTitle}, {}},
+                 ReferenceTextMeasurer());
+    const size_t tab = row.find(u'\t');
+    if (tab == std::u16string::npos) return std::u16string();
+    row.erase(0, tab + 1);
+    if (!row.empty() && row.back() == u'\t') row.pop_back();
+    return row;
+  });
 }
 
 int PrintTree(const std::filesystem::path& data) {
@@ -163,11 +192,12 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "hits" && argc == 3) return CountHits(argv[2]);
   if (mode == "titles" && argc == 4) return PrintTitles(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
+  if (mode == "rowtitles" && argc == 4) return PrintRowTitles(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
   if (mode == "tree" && argc == 3) return PrintTree(argv[2]);
   if (mode == "rooms" && argc == 3) return PrintRooms(argv[2]);
   if (mode == "drop" && argc == 5) return DropArticles(argv[2], static_cast<uint32_t>(std::stoul(argv[3])), argv[4]);
   if (mode == "cachefaults" && argc == 4) return CountCacheFaults(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
   if (mode == "pending" && argc == 3) return PrintPending(argv[2]);
-  std::fprintf(stderr, "usage: %s hits|tree|rooms DATA | titles DATA ROOM\n", argv[0]);
+  std::fprintf(stderr, "usage: %s hits|tree|rooms DATA | titles|rowtitles DATA ROOM\n", argv[0]);
   return 64;
 }

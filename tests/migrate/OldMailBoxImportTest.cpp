@@ -213,6 +213,14 @@ TEST_F(OldMailBoxImportTest, TheFixtureFolderMigrates) {
     EXPECT_NE(source.find(bytes.substr(internal.size())), std::string::npos);
   }
 
+  // Their title rows show the fixture's titles (the Xvfb walk reads them too).
+  for (size_t i = 0; i < 3; ++i) {
+    std::u16string row;
+    GetTitleLine(*store, row, CTArticleData::kTitleRowOptions, *store->GetRecord(i),
+                 TitleColumns{{TitleColumn::kTitle}, {}}, ReferenceTextMeasurer());
+    EXPECT_EQ(row.substr(3), std::u16string(test::kFixtureMemberTitles[i]) + u"\t") << i;
+  }
+
   // The articles show through the predecessor's decoder, the attachment too.
   std::unique_ptr<CMailTextDecoder> decoder;
   store->GetArticleInfo(*store->GetRecord(0), decoder, false, nullptr, false);

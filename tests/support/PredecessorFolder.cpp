@@ -33,11 +33,20 @@ struct FixtureArticle {
   uint32_t flags;
 };
 
-// A title line as the predecessor writes it (date in columns 16-20).
+// A title line as the predecessor writes it: the name in columns 0-15, the
+// date in 16-20, the mark in 22-23 and the title from 25 on.
 std::string Title(std::string_view subject, std::string_view monthDay) {
-  std::string line(subject);
-  line.resize(16, ' ');
-  return line + std::string(monthDay) + " ABC12345\r\n";
+  return std::string("Yamada Taro     ") + std::string(monthDay) + "    " + std::string(subject) + "\r\n";
+}
+
+// The head after the title line of a received mail: a line with the date,
+// the sender's name and id, the title line (four blanks and "題名："), and
+// the blank line that ends the head.
+std::string ReceivedHead(std::string_view sender, std::string_view id, std::string_view titleSjis) {
+  std::string senderLine = "    " + std::string(sender);
+  senderLine.resize(22, ' ');
+  return "    2001/03/04 10:30\r\n" + senderLine + std::string(id) + "\r\n    \x91\xE8\x96\xBC\x81\x46" +
+         std::string(titleSjis) + "\r\n\r\n";
 }
 
 void WriteMailboxOf(const std::filesystem::path& folder, std::u16string_view name,
@@ -107,7 +116,9 @@ void WritePredecessorFixtureFolder(const std::filesystem::path& folder) {
                           uuHello,
                       kMemberA, 0x2, 0x1},
                      {"\x91\x97\x90\x4D\x95\xEB(2001/03/03 10:30) send book\r\nline\r\n", kMemberA, 0x8, 0x1},
-                     {Title("Unknown", "03/04") + "from an unknown member\r\n", kUnknownMember, 0, 0x1},
+                     {Title("Unknown", "03/04") + ReceivedHead("Someone", "XYZ99999", kFixtureHeadTitleSjis) +
+                          "from an unknown member\r\n",
+                      kUnknownMember, 0, 0x1},
                      {Title("Binary", "03/05") + "binary data\r\n", kMemberA, 0x1, 0x1},
                  });
   WriteMailboxOf(folder, kFixtureFriendsMailbox,

@@ -49,6 +49,11 @@ inline constexpr std::string_view kFixtureGreetingSjis =
     "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\x88\xDA\x8D\x73\x82\xCC\x83\x65\x83\x58\x83\x67\x82\xC5\x82\xB7"
     "\x81\x42";
 inline constexpr std::u16string_view kFixtureGreeting = u"こんにちは、移行のテストです。";
+// The titles of the member mailbox's imported articles as their title rows
+// show them: the first two from their title lines, the third from its
+// head's title line "    題名：知らない人から" (code page 932 and UTF-8).
+inline constexpr std::string_view kFixtureHeadTitleSjis = "\x92\x6D\x82\xE7\x82\xC8\x82\xA2\x90\x6C\x82\xA9\x82\xE7";
+inline constexpr std::u16string_view kFixtureMemberTitles[] = {u"Greeting", u"Attached", u"知らない人から"};
 inline constexpr std::u16string_view kFixtureAttachmentName = u"hello.txt";
 inline constexpr std::string_view kFixtureAttachmentBytes = "hello\n";
 
