@@ -2,9 +2,8 @@
 // PC-communication mail.
 #include "store/room/PcCommHeadTitle.h"
 
-#include <vector>
-
 #include "codec/header/EncodedWord.h"
+#include "foundation/text/TextCompare.h"
 #include "platform/text/Cp932.h"
 
 namespace taruvo {
@@ -24,15 +23,7 @@ std::string_view WithoutLineEnd(std::string_view line) {
 }
 
 bool StartsNoCase(std::string_view line, std::string_view prefix) {
-  if (line.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = line[i];
-    char b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
+  return line.size() >= prefix.size() && CompareBytesNoCase(line, prefix, prefix.size()) == 0;
 }
 
 // The text after the label of a title line; nothing for any other line.
@@ -53,42 +44,39 @@ bool StartsPartField(std::string_view line) {
   return StartsNoCase(line, "Content-Type:") || StartsNoCase(line, "Content-Transfer-Encoding:");
 }
 
-// The lines of text, each with its line end (a last line may have none).
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t lf = text.find('\n');
-    const size_t size = lf == std::string_view::npos ? text.size() : lf + 1;
-    lines.push_back(text.substr(0, size));
-    text.remove_prefix(size);
-  }
-  return lines;
+// The first line of text with its line end (the last line may have none),
+// taken off text.
+std::string_view TakeLine(std::string_view& text) {
+  const size_t lf = text.find('\n');
+  const size_t size = lf == std::string_view::npos ? text.size() : lf + 1;
+  const std::string_view line = text.substr(0, size);
+  text.remove_prefix(size);
+  return line;
 }
 
 }  // namespace
 
 std::optional<std::string> FindPcCommHeadTitle(std::string_view text) {
-  const std::vector<std::string_view> lines = SplitLines(text);
   // Line 0 is the listing line and line 1 opens the head, with line 2 too
-  // when line 1 is a forwarding line.
-  size_t i = lines.size() > 1 && lines[1].starts_with(kForwardedMark) ? 3 : 2;
+  // when line 1 is a forwarding line. Only the head is split into lines.
+  (void)TakeLine(text);
+  if (TakeLine(text).starts_with(kForwardedMark)) (void)TakeLine(text);
   std::optional<std::string> subject;
   // Without a title line the head ends at its first blank line.
-  while (i < lines.size() && !lines[i].starts_with("\r\n") && !StartsPartField(lines[i])) {
-    const std::string_view line = lines[i];
+  while (!text.empty() && !text.starts_with("\r\n") && !StartsPartField(text)) {
+    const std::string_view line = TakeLine(text);
     if (StartsNoCase(line, "Subject: ") || StartsNoCase(line, "Received: ") ||
         StartsNoCase(line, "Message-Id: ")) {
-      // A field with its folded lines, which are no lines of the head.
+      // A field with its folded lines, which are no lines of the head;
+      // unfolded as Internet fields are: the line break goes, the blank stays.
       std::string value(WithoutLineEnd(line));
-      // Unfolded as Internet fields are: the line break goes, the blank stays.
-      for (++i; i < lines.size() && IsContinuation(lines[i]); ++i) value += WithoutLineEnd(lines[i]);
+      while (IsContinuation(text)) value += WithoutLineEnd(TakeLine(text));
       if (!subject && StartsNoCase(value, "Subject: ")) {
         subject = Utf16ToCp932(DecodeHeaderText(std::string_view(value).substr(9), kShiftJisPage, true));
       }
-      continue;
+    } else if (const std::optional<std::string_view> title = TitleOfLine(line)) {
+      return std::string(*title);
     }
-    if (const std::optional<std::string_view> title = TitleOfLine(line)) return std::string(*title);
-    ++i;
   }
   return subject;
 }
