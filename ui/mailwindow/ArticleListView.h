@@ -19,7 +19,9 @@ class ArticleListView {
   virtual int RowCount() const = 0;
   // The cursor row; -1 on an empty list.
   virtual int CurrentRow() const = 0;
+  // Makes the row the cursor and the only selected row.
   virtual void SetCurrentRow(int row) = 0;
+  virtual bool IsRowSelected(int row) const = 0;
   virtual int TopRow() const = 0;
   // Scrolls so that the row is the first one shown.
   virtual void SetTopRow(int row) = 0;

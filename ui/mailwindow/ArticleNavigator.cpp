@@ -67,12 +67,22 @@ void ArticleNavigator::MoveTo(int row) {
   m_view.ShowRow(row);
 }
 
+void ArticleNavigator::ShowCursorRow(int row) {
+  // The marks and the other commands on the selected articles that a
+  // one-key binding runs after a move are meant for the article it shows.
+  // A window opens with its cursor on a row that nothing selects, so
+  // showing that row selects it, as every other move does; a selection
+  // that already holds it is left as it is.
+  if (!m_view.IsRowSelected(row)) m_view.SetCurrentRow(row);
+  m_view.ShowRow(row);
+}
+
 void ArticleNavigator::ImmediateNext() {
   if (!m_view.LockStore(false)) return;
   const int current = m_view.CurrentRow();
   const bool showCurrent = IsUnshownAndPasses(current, Test::Navigable);
   m_view.UnlockStore(0);
-  if (showCurrent) return m_view.ShowRow(current);
+  if (showCurrent) return ShowCursorRow(current);
   if (PageTextDown()) return;
   if (!m_view.LockStore(false)) return;
   const int row = FindRow(current + 1, m_view.RowCount(), Test::Navigable);
@@ -97,7 +107,7 @@ int ArticleNavigator::NextInMode(bool fromCurrent) {
     const int current = m_view.CurrentRow();
     if (IsUnshownAndPasses(current, Test::ModeFilter)) {
       m_view.UnlockStore(0);
-      m_view.ShowRow(current);
+      ShowCursorRow(current);
       return 1;
     }
     m_view.UnlockStore(0);
@@ -143,7 +153,7 @@ int ArticleNavigator::NextInModeExpress(bool fromCurrent) {
   }
   if (IsUnshownAndPasses(current, Test::ModeFilterWithText)) {
     m_view.UnlockStore(0);
-    m_view.ShowRow(current);
+    ShowCursorRow(current);
     return 1;
   }
   if (PageTextDown()) {
@@ -235,7 +245,7 @@ void ArticleNavigator::ShowCurrentRow() {
   const int current = m_view.CurrentRow();
   const std::optional<uint32_t> id = m_view.RowId(current);
   m_view.UnlockStore(0);
-  if (id && *id != m_view.ShownId()) m_view.ShowRow(current);
+  if (id && *id != m_view.ShownId()) ShowCursorRow(current);
 }
 
 void ArticleNavigator::PageTitleDown() {

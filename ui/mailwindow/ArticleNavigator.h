@@ -57,6 +57,8 @@ class ArticleNavigator {
   bool PageTextUp() { return m_settings.stopAtPage && m_view.PageText(false); }
   // Makes the row current and shows it.
   void MoveTo(int row);
+  // Shows the cursor row, selecting it alone when it is not selected.
+  void ShowCursorRow(int row);
   // Title-only unread rows of [from, to) that pass the mode filter become
   // read; the last of them, or -1. Needs the exclusive lock.
   int MarkSkippedRead(int from, int to);

@@ -609,6 +609,9 @@ int CTTitleView::CurrentRow() const {
 }
 
 void CTTitleView::SetCurrentRow(int row) { Ctrl().SetCurrentRow(row); }
+bool CTTitleView::IsRowSelected(int row) const {
+  return const_cast<CTTitleView*>(this)->Ctrl().Logic().IsRowSelected(row);
+}
 int CTTitleView::TopRow() const { return const_cast<CTTitleView*>(this)->Ctrl().GetTopRow(); }
 void CTTitleView::SetTopRow(int row) { Ctrl().SetTopRow(row, true); }
 int CTTitleView::RowsPerPage() const {

@@ -107,6 +107,7 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   int RowCount() const override;
   int CurrentRow() const override;
   void SetCurrentRow(int row) override;
+  bool IsRowSelected(int row) const override;
   int TopRow() const override;
   void SetTopRow(int row) override;
   int RowsPerPage() const override;

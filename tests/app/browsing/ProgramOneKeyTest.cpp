@@ -1,12 +1,16 @@
 // One-key browsing in the program: keys and wheel notches given to a mail
 // window of the main frame run the built-in bindings on that window (N and
 // 8 move between articles, a notch with its binding, the mark and mode
-// codes through the window's and the main frame's commands), StopAtPage
-// comes back after a sequence, and a binding that deletes the shown
-// articles and closes nothing else stops with the window still whole.
+// codes through the window's and the main frame's commands), a move then a
+// mark marks the article moved to, StopAtPage comes back after a sequence,
+// and a binding that deletes the shown articles and closes nothing else
+// stops with the window still whole.
 #include "app/browsing/ProgramOneKey.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QMdiArea>
@@ -136,6 +140,33 @@ TEST_F(ProgramOneKeyTest, WheelMarksAndModesRunOnTheWindow) {
   EXPECT_TRUE(CurrentMailWindowSettings().stopAtPage);
   s.disableStopPage = false;
   SetMailWindowSettings(s);
+}
+
+// The marks go to the selection. The window opens with its cursor on a row
+// that nothing selects; the first press shows that row, the others move on,
+// and each leaves the shown row selected alone, so "next, then mark" marks
+// the articles it went to and no other.
+TEST_F(ProgramOneKeyTest, ABindingThatMovesThenMarksMarksTheArticleItWentTo) {
+  auto key = std::make_unique<CTBKCustomizeData>(0, 'Z', 0);
+  key->m_common = {30400, 50300, 60100};  // next row, spade, set
+  keys->m_bindings.push_back(std::move(key));
+  std::vector<uint32_t> shown;
+  for (int n = 0; n < 3; ++n) {
+    ASSERT_TRUE(CurrentOneKeyBrowsing().RunForKey('Z', 0, 0));
+    shown.push_back(Shown());
+    ASSERT_NE(shown.back(), 0u);
+  }
+  CMailArticleData* store = mail->Document().LockStore(false);
+  ASSERT_NE(store, nullptr);
+  int spades = 0;
+  for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+    const MAILADDATA* record = store->GetRecord(i);
+    const bool wasShown = std::find(shown.begin(), shown.end(), record->id) != shown.end();
+    EXPECT_EQ((record->flags & 0x100) != 0, wasShown) << "article " << record->id;
+    spades += (record->flags & 0x100) != 0;
+  }
+  mail->Document().UnlockStore(0);
+  EXPECT_EQ(spades, 3);
 }
 
 TEST_F(ProgramOneKeyTest, ABindingThatDeletesTheArticlesStopsWithTheWindowWhole) {

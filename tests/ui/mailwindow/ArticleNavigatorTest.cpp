@@ -1,10 +1,13 @@
 // The moves between articles over a list in memory: a fifteen-record list
 // under each browse mode, SkipTO, StopAtPage and the express move ends on
 // the expected row with the expected unread marks; a list of one record;
-// every record flagged for removal; refused locks do nothing.
+// every record flagged for removal; refused locks do nothing; showing the
+// cursor row selects it unless a selection holds it.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,11 @@ class MemoryListView final : public ArticleListView {
 
   int RowCount() const override { return static_cast<int>(rows.size()); }
   int CurrentRow() const override { return current; }
-  void SetCurrentRow(int row) override { current = row; }
+  void SetCurrentRow(int row) override {
+    current = row;
+    selected = {row};
+  }
+  bool IsRowSelected(int row) const override { return selected.count(row) != 0; }
   int TopRow() const override { return top; }
   void SetTopRow(int row) override { top = row; }
   int RowsPerPage() const override { return perPage; }
@@ -98,6 +105,7 @@ class MemoryListView final : public ArticleListView {
 
   std::vector<NavRow> rows;
   std::map<uint32_t, uint32_t> parents;
+  std::set<int> selected;
   int current = 0, top = 0, perPage = 5, pages = 1, pageLeft = 0, depth = 0, shows = 0, pagings = 0;
   uint32_t shown = 0;
   bool refuseLocks = false;
@@ -188,6 +196,38 @@ TEST(ArticleNavigatorTest, FifteenRecordsByModeSkipStopAndExpress) {
     for (char& ch : expected) ch = ch == '-' ? '.' : ch;
     EXPECT_EQ(view.UnreadRows(), expected);
     EXPECT_EQ(view.depth, 0);
+  }
+}
+
+// A window opens with its cursor on a row that nothing selects. Each move
+// that shows that row leaves it selected, so a mark that a binding sets
+// next goes to it; a selection that already holds it stays as it was.
+TEST(ArticleNavigatorTest, ShowingTheCursorRowSelectsItUnlessItIsSelected) {
+  using Show = void (*)(ArticleNavigator&);
+  const std::pair<const char*, Show> kShows[] = {
+      {"immediate", [](ArticleNavigator& nav) { nav.ImmediateNext(); }},
+      {"next in mode", [](ArticleNavigator& nav) { (void)nav.NextInMode(true); }},
+      {"express", [](ArticleNavigator& nav) { (void)nav.NextInModeExpress(true); }},
+      {"show the cursor row", [](ArticleNavigator& nav) { nav.ShowCurrentRow(); }},
+  };
+  for (const auto& [name, show] : kShows) {
+    SCOPED_TRACE(name);
+    MemoryListView view(FifteenRows());
+    view.current = 4;  // text, unread, checked: every move's filter takes it
+    view.shown = 1;
+    ArticleNavigator nav(view, NavigationSettings{false, false, true, kModeUnread});
+    show(nav);
+    EXPECT_EQ(view.shown, 5u);
+    EXPECT_EQ(view.selected, (std::set<int>{4}));
+
+    MemoryListView chosen(FifteenRows());
+    chosen.current = 4;
+    chosen.shown = 1;
+    chosen.selected = {2, 4, 7};
+    ArticleNavigator keep(chosen, NavigationSettings{false, false, true, kModeUnread});
+    show(keep);
+    EXPECT_EQ(chosen.shown, 5u);
+    EXPECT_EQ(chosen.selected, (std::set<int>{2, 4, 7}));
   }
 }
 
