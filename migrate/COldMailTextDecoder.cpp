@@ -11,15 +11,11 @@
 #include "platform/text/AsciiCase.h"
 #include "platform/text/Cp932.h"
 #include "platform/files/FileErrors.h"
+#include "store/room/PcCommHeadTitle.h"
 
 namespace taruvo {
 
 namespace {
-
-// "回送" in code page 932: a forwarded article, whose opening takes two lines.
-constexpr std::string_view kForwardedMark = "\x89\xF1\x91\x97";
-// "題名：" in code page 932, after four or six blanks: the predecessor's title lines.
-constexpr std::string_view kTitleMark = "\x91\xE8\x96\xBC\x81\x46";
 
 bool OldHeadStartsNoCase(std::string_view line, std::string_view prefix) {
   if (line.size() < prefix.size()) return false;
@@ -38,16 +34,6 @@ struct HeadFirstBytes {
   }
 };
 constexpr HeadFirstBytes kHeadFirstBytes;
-
-bool IsTitleLine(std::string_view line) {
-  for (const size_t blanks : {size_t{4}, size_t{6}}) {
-    if (line.size() >= blanks + kTitleMark.size() && line.substr(0, blanks).find_first_not_of(' ') == std::string_view::npos &&
-        line.substr(blanks, kTitleMark.size()) == kTitleMark) {
-      return true;
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -161,7 +147,7 @@ size_t COldMailTextDecoder::HideFoldedField(size_t i) {
 
 void COldMailTextDecoder::ClassifyHead() {
   if (!HasLine(0)) return;
-  size_t i = LineText(0).starts_with(kForwardedMark) ? 2 : 1;
+  size_t i = LineText(0).starts_with(kPcCommForwardedMark) ? 2 : 1;
   bool titleSeen = false;
   bool titlesAllowed = true;
   size_t lastTitle = 0;
@@ -199,7 +185,7 @@ void COldMailTextDecoder::ClassifyHead() {
       return;
     } else if (line.starts_with("X-") && line.find(':') != std::string_view::npos) {
       Hide(i);
-    } else if (titlesAllowed && IsTitleLine(line)) {
+    } else if (titlesAllowed && PcCommTitleLineText(line)) {
       titleSeen = true;
       lastTitle = i;
     }

@@ -10,8 +10,6 @@ namespace taruvo {
 
 namespace {
 
-// "回送" in code page 932: a forwarded mail, whose opening takes one more line.
-constexpr std::string_view kForwardedMark = "\x89\xF1\x91\x97";
 // "題名：" in code page 932, after four or six blanks.
 constexpr std::string_view kTitleLabel = "\x91\xE8\x96\xBC\x81\x46";
 constexpr int kShiftJisPage = 932;
@@ -24,17 +22,6 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 bool StartsNoCase(std::string_view line, std::string_view prefix) {
   return line.size() >= prefix.size() && CompareBytesNoCase(line, prefix, prefix.size()) == 0;
-}
-
-// The text after the label of a title line; nothing for any other line.
-std::optional<std::string_view> TitleOfLine(std::string_view line) {
-  for (const size_t blanks : {size_t{4}, size_t{6}}) {
-    if (line.size() >= blanks + kTitleLabel.size() && line.find_first_not_of(' ') == blanks &&
-        line.substr(blanks, kTitleLabel.size()) == kTitleLabel) {
-      return WithoutLineEnd(line.substr(blanks + kTitleLabel.size()));
-    }
-  }
-  return std::nullopt;
 }
 
 bool IsContinuation(std::string_view line) { return line.starts_with(' ') || line.starts_with('\t'); }
@@ -56,11 +43,21 @@ std::string_view TakeLine(std::string_view& text) {
 
 }  // namespace
 
+std::optional<std::string_view> PcCommTitleLineText(std::string_view line) {
+  for (const size_t blanks : {size_t{4}, size_t{6}}) {
+    if (line.size() >= blanks + kTitleLabel.size() && line.find_first_not_of(' ') == blanks &&
+        line.substr(blanks, kTitleLabel.size()) == kTitleLabel) {
+      return WithoutLineEnd(line.substr(blanks + kTitleLabel.size()));
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> FindPcCommHeadTitle(std::string_view text) {
   // Line 0 is the listing line and line 1 opens the head, with line 2 too
   // when line 1 is a forwarding line. Only the head is split into lines.
   (void)TakeLine(text);
-  if (TakeLine(text).starts_with(kForwardedMark)) (void)TakeLine(text);
+  if (TakeLine(text).starts_with(kPcCommForwardedMark)) (void)TakeLine(text);
   std::optional<std::string> subject;
   // Without a title line the head ends at its first blank line.
   while (!text.empty() && !text.starts_with("\r\n") && !StartsPartField(text)) {
@@ -74,7 +71,7 @@ std::optional<std::string> FindPcCommHeadTitle(std::string_view text) {
       if (!subject && StartsNoCase(value, "Subject: ")) {
         subject = Utf16ToCp932(DecodeHeaderText(std::string_view(value).substr(9), kShiftJisPage, true));
       }
-    } else if (const std::optional<std::string_view> title = TitleOfLine(line)) {
+    } else if (const std::optional<std::string_view> title = PcCommTitleLineText(line)) {
       return std::string(*title);
     }
   }

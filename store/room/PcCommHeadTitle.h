@@ -9,6 +9,13 @@
 
 namespace taruvo {
 
+// "回送" in code page 932: a forwarded mail, whose opening takes one line more.
+inline constexpr std::string_view kPcCommForwardedMark = "\x89\xF1\x91\x97";
+
+// The title after the label of a title line ("    題名：" or "      題名："),
+// without its line end; nothing for any other line.
+std::optional<std::string_view> PcCommTitleLineText(std::string_view line);
+
 // text is the article after its internal lines, starting with its first
 // line (the listing line). The head is read as the mail's decoder reads it:
 // from the third line (the fourth after a forwarding line "回送..."), up to
