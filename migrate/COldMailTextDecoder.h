@@ -160,7 +160,8 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   void ProcessPart(size_t a, size_t b, int depth);
   void SplitMultipart(size_t a, size_t b, std::string_view boundary, int depth);
   std::string_view DelimiterFromText(size_t a);
-  // The first line in [from, to] that begins with prefix, else to + 1.
+  // The first line in [from, to] that begins with prefix (not empty), else
+  // to + 1; the lines through to must be found.
   size_t NextLineStartingWith(size_t from, size_t to, std::string_view prefix) const;
   void FindTextDelimiter();
 

@@ -281,18 +281,13 @@ void COldMailTextDecoder::FindTextDelimiter() {
 }
 
 size_t COldMailTextDecoder::NextLineStartingWith(size_t from, size_t to, std::string_view prefix) const {
-  // Found in the text rather than line by line: the few places the prefix
-  // occurs are looked at, and only those at a line start count.
-  const std::string_view text = Text();
-  for (size_t at = m_starts[from]; at < m_starts[to + 1];) {
-    const size_t found = text.find(prefix, at);
-    if (found == std::string_view::npos || found >= m_starts[to + 1]) break;
-    if (found == 0 || text[found - 1] == '\n') {
-      return static_cast<size_t>(std::upper_bound(m_starts.begin() + static_cast<std::ptrdiff_t>(from),
-                                                  m_starts.begin() + static_cast<std::ptrdiff_t>(to + 1), found) -
-                                 m_starts.begin() - 1);
-    }
-    at = found + 1;
+  // The lines are all found by now: only their first bytes are looked at,
+  // fewer than the text holds, and only a line that begins with the
+  // prefix's first byte is compared.
+  const char first = prefix[0];
+  const uint32_t* const starts = m_starts.data();
+  for (size_t i = from; i <= to; ++i) {
+    if (m_textData[starts[i]] == first && LineText(i).starts_with(prefix)) return i;
   }
   return to + 1;
 }

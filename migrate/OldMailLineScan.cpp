@@ -200,45 +200,49 @@ bool HasAvx2() {
 // two line feeds: two offsets are written without a test (those past the
 // block's line feeds are overwritten later), and only a block with more
 // loops. A test per line would be mispredicted about once a line.
-// The array is written through a pointer of the sink's own, and the scans
-// work on a copy of the sink, so that their loop keeps it in registers.
+// The cursor is a value the scans pass on and get back, never a place in
+// memory: a cursor behind a pointer would be stored and loaded again at
+// every block, and its loop would wait on that.
 struct OldLineStartSink {
-  OldLineStarts& starts;
   uint32_t* out;
   uint32_t* room;
-
-  OldLineStartSink(OldLineStarts& array, size_t count)
-      : starts(array), out(array.data() + count), room(array.data() + array.size()) {}
-  size_t Count() const { return static_cast<size_t>(out - starts.data()); }
-
-  __attribute__((always_inline)) void Take(size_t block, uint64_t feeds) {
-    if (room - out < 65) Grow();
-    const int found = std::popcount(feeds);
-    const auto after = static_cast<uint32_t>(block + 1);
-    for (int k = 0; k < 2; ++k) {
-      out[k] = after + static_cast<uint32_t>(std::countr_zero(feeds));
-      feeds &= feeds - 1;
-    }
-    for (int k = 2; k < found; ++k) {
-      out[k] = after + static_cast<uint32_t>(std::countr_zero(feeds));
-      feeds &= feeds - 1;
-    }
-    out += found;
-  }
-
-  __attribute__((noinline)) void Grow() {
-    const size_t count = Count();
-    starts.resize(starts.size() * 2);
-    out = starts.data() + count;
-    room = starts.data() + starts.size();
-  }
 };
+
+OldLineStartSink StartSink(OldLineStarts& starts, size_t count) {
+  return {starts.data() + count, starts.data() + starts.size()};
+}
+
+// Twice the room, for lines shorter than the array was made for.
+__attribute__((noinline)) OldLineStartSink GrowStarts(OldLineStarts& starts, OldLineStartSink sink) {
+  const auto count = static_cast<size_t>(sink.out - starts.data());
+  starts.resize(starts.size() * 2);
+  return StartSink(starts, count);
+}
+
+__attribute__((always_inline)) inline OldLineStartSink TakeLineStarts(OldLineStarts& starts, OldLineStartSink sink,
+                                                                      size_t block, uint64_t feeds) {
+  if (sink.room - sink.out < 65) sink = GrowStarts(starts, sink);
+  const int found = std::popcount(feeds);
+  const auto after = static_cast<uint32_t>(block + 1);
+  for (int k = 0; k < 2; ++k) {
+    sink.out[k] = after + static_cast<uint32_t>(std::countr_zero(feeds));
+    feeds &= feeds - 1;
+  }
+  for (int k = 2; k < found; ++k) {
+    sink.out[k] = after + static_cast<uint32_t>(std::countr_zero(feeds));
+    feeds &= feeds - 1;
+  }
+  sink.out += found;
+  return sink;
+}
 
 // [at, to) 64 bytes at a time (to at least 64); the last bytes as the end
 // of a block that overlaps the one before.
-OldLineStartSink LineStarts16(const char* bytes, size_t at, size_t to, OldLineStartSink sink) {
-  for (; at + 64 <= to; at += 64) sink.Take(at, LineFeeds64(bytes + at));
-  if (at < to) sink.Take(to - 64, LineFeeds64(bytes + to - 64) & (~uint64_t{0} << (at - (to - 64))));
+OldLineStartSink LineStarts16(const char* bytes, size_t at, size_t to, OldLineStarts& starts, OldLineStartSink sink) {
+  for (; at + 64 <= to; at += 64) sink = TakeLineStarts(starts, sink, at, LineFeeds64(bytes + at));
+  if (at < to) {
+    sink = TakeLineStarts(starts, sink, to - 64, LineFeeds64(bytes + to - 64) & (~uint64_t{0} << (at - (to - 64))));
+  }
   return sink;
 }
 
@@ -252,9 +256,11 @@ __attribute__((target("avx2"))) inline uint64_t LineFeeds64Avx2(const char* at) 
 // With BMI as well (HasAvx2 asks for both): a trailing-zero count that
 // needs no test for zero.
 __attribute__((target("avx2,bmi"))) OldLineStartSink LineStarts32(const char* bytes, size_t at, size_t to,
-                                                                   OldLineStartSink sink) {
-  for (; at + 64 <= to; at += 64) sink.Take(at, LineFeeds64Avx2(bytes + at));
-  if (at < to) sink.Take(to - 64, LineFeeds64Avx2(bytes + to - 64) & (~uint64_t{0} << (at - (to - 64))));
+                                                                   OldLineStarts& starts, OldLineStartSink sink) {
+  for (; at + 64 <= to; at += 64) sink = TakeLineStarts(starts, sink, at, LineFeeds64Avx2(bytes + at));
+  if (at < to) {
+    sink = TakeLineStarts(starts, sink, to - 64, LineFeeds64Avx2(bytes + to - 64) & (~uint64_t{0} << (at - (to - 64))));
+  }
   return sink;
 }
 #endif
@@ -270,9 +276,10 @@ void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, OldLin
     const size_t count = starts.size();
     // Room for one line in 32 bytes, grown when lines are shorter.
     starts.resize(count + (to - from) / 32 + 80);
-    const OldLineStartSink sink(starts, count);
-    const OldLineStartSink done = HasAvx2() ? LineStarts32(bytes, at, to, sink) : LineStarts16(bytes, at, to, sink);
-    starts.resize(done.Count());
+    const OldLineStartSink sink = StartSink(starts, count);
+    const OldLineStartSink done =
+        HasAvx2() ? LineStarts32(bytes, at, to, starts, sink) : LineStarts16(bytes, at, to, starts, sink);
+    starts.resize(static_cast<size_t>(done.out - starts.data()));
     return;
   }
 #endif

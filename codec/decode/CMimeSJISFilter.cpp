@@ -99,7 +99,12 @@ __attribute__((always_inline)) inline bool NextMimeTokenView(std::string_view& t
   const auto c = static_cast<unsigned char>(text[0]);
   if (c == '"') {
     const auto escapedQuote = [&text](size_t i) { return text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"'; };
-    const auto pair = [&text](size_t i) { return IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size(); };
+    // Lead bytes are all above 0x80: most bytes of a quoted string are
+    // passed without the table.
+    const auto pair = [&text](size_t i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      return b > 0x80 && IsCp932LeadByte(b) && i + 1 < text.size();
+    };
     size_t i = 1;
     bool escaped = false;
     for (; i < text.size() && text[i] != '"'; ++i) {

@@ -104,6 +104,10 @@ TEST_F(OldMailTextDecoderTest, BodyAfterTheHead) {
                             "\r\nq=3Dp\r\n--b--\r\n";
   const Case kCases[] = {
       {"a blank line without titles starts a multipart body", mixed, "opening\r\n\r\n\r\nshown\r\n", {u"notes.txt"}},
+      {"a delimiter inside a line or at the start of a longer one does not split",
+       "opening\r\n\r\nPreamble --b\r\n--b\r\nContent-Type: text/plain\r\n\r\nshown x--b\r\n--bx\r\n--b\r\n"
+       "Content-Type: text/plain; name=notes.txt\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\nq=3Dp\r\n--b--\r\n",
+       "opening\r\n\r\n\r\nshown x--b\r\n--bx\r\n", {u"notes.txt"}},
       {"a body without a closing line is not split", "opening\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nx\r\n",
        "opening\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nx\r\n", {}},
       {"a multipart without its closing line keeps the last part",
