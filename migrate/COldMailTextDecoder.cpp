@@ -25,16 +25,6 @@ bool OldHeadStartsNoCase(std::string_view line, std::string_view prefix) {
   return true;
 }
 
-// The first bytes of the head lines that mean something; any other line
-// (the text itself, mostly) stays visible without a closer look.
-struct HeadFirstBytes {
-  bool matters[256] = {};
-  constexpr HeadFirstBytes() {
-    for (const char c : std::string_view("SsRrMmCc-X \r")) matters[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr HeadFirstBytes kHeadFirstBytes;
-
 }  // namespace
 
 COldMailTextDecoder::COldMailTextDecoder(UserPrompt* prompt)
@@ -46,10 +36,7 @@ COldMailTextDecoder::COldMailTextDecoder(UserPrompt* prompt)
       m_parts(m_room->parts),
       m_field(m_room->field),
       m_tokens(m_room->tokens),
-      m_unescaped(m_room->unescaped) {
-  // Line 0 starts at 0 even before a mail is decoded.
-  m_starts.assign(1, 0);
-}
+      m_unescaped(m_room->unescaped) {}
 
 COldMailTextDecoder::~COldMailTextDecoder() { LeaveSpareRoom(std::move(m_room)); }
 
@@ -60,8 +47,6 @@ bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
   m_visible = {};
   m_visibleCopy.clear();
   m_starts.clear();
-  m_linesScanned = 0;
-  m_lineChunk = 1024;
   m_linesComplete = false;
   m_hidden.clear();
   m_parts.clear();
@@ -71,7 +56,7 @@ bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
     const uint64_t from = request.base + request.mailStart;
     const uint64_t fileLength = request.text.GetLength();
     const uint64_t available = from < fileLength ? fileLength - from : 0;
-    // Line offsets are 32-bit, as the store's lengths are.
+    // Offsets are 32-bit, as the store's lengths are.
     const uint64_t length = std::min<uint64_t>({request.mailLength, available, UINT32_MAX - 1});
     if (length > 0) {
       request.text.Seek(static_cast<int64_t>(from), SeekOrigin::Begin);
@@ -93,146 +78,161 @@ bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
   // text ends: at its first NUL byte.
   m_marks = ScanOldMailText(Text());
   if (m_marks.firstNul != std::string_view::npos) m_textSize = m_marks.firstNul;
-  // One line in 32 bytes, as the scan makes room for: the array is made
-  // once for most mails.
-  m_starts.reserve(std::min<size_t>(m_textSize / 32 + 96, 0x10000));
-  m_starts.push_back(0);
   ClassifyHead();
   BuildVisibleText();
   return true;
 }
 
-void COldMailTextDecoder::ExtendLines(bool toTheEnd) const {
-  const size_t to = toTheEnd ? m_textSize : std::min(m_textSize, m_linesScanned + m_lineChunk);
-  FindOldMailLineStarts(Text(), m_linesScanned, to, m_starts);
-  m_linesScanned = to;
-  m_lineChunk *= 2;
-  if (to == m_textSize) {
-    m_linesComplete = true;
-    // A text that ends with a line feed has no empty last line.
-    if (m_starts.back() != m_textSize) m_starts.push_back(static_cast<uint32_t>(m_textSize));
+size_t COldMailTextDecoder::LineStartBefore(size_t end) const {
+  const void* const lineFeed = memrchr(m_textData, '\n', end - 1);
+  return lineFeed != nullptr ? static_cast<size_t>(static_cast<const char*>(lineFeed) - m_textData) + 1 : 0;
+}
+
+void COldMailTextDecoder::FindAllLines() const {
+  m_starts.clear();
+  m_starts.push_back(0);
+  FindOldMailLineStarts(Text(), 0, m_textSize, m_starts);
+  // A text that ends with a line feed has no empty last line.
+  if (m_starts.back() != m_textSize) m_starts.push_back(static_cast<uint32_t>(m_textSize));
+  m_linesComplete = true;
+}
+
+size_t COldMailTextDecoder::LineIndexAt(size_t at) const {
+  if (!m_linesComplete) FindAllLines();
+  return static_cast<size_t>(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
+}
+
+bool COldMailTextDecoder::IsHidden(size_t line) const { return line < LineCount() && IsHiddenAt(m_starts[line]); }
+
+void COldMailTextDecoder::HideBytes(size_t from, size_t to) {
+  if (from >= to) return;
+  const auto hiddenFrom = static_cast<uint32_t>(from);
+  const auto hiddenTo = static_cast<uint32_t>(to);
+  // Lines are mostly hidden in the order of the text.
+  if (m_hidden.empty() || hiddenFrom > m_hidden.back().to) {
+    // A head hides a few lines one after another: room for them at once.
+    if (m_hidden.capacity() == 0) m_hidden.reserve(16);
+    m_hidden.push_back({hiddenFrom, hiddenTo});
+    return;
   }
-}
-
-// The body from line s: a multipart structure when the text has a line
-// that can close one, and uuencode and BinHex blocks when a line can open one.
-void COldMailTextDecoder::AnalyseBody(size_t s) {
-  if (!HasLine(s)) return;
-  if (Marks().lastDashDash != std::string_view::npos) SplitMultipart(s, LineCount() - 1, {}, 0);
-  FindEmbeddedBlocks(s);
-}
-
-bool COldMailTextDecoder::IsBlank(size_t i) const {
-  const std::string_view line = LineText(i);
-  return line.size() >= 2 && line[0] == '\r' && line[1] == '\n';
-}
-
-void COldMailTextDecoder::HideRange(size_t from, size_t to) {
-  if (from > to || !HasLine(from)) return;
-  // The flags up to the range's last line at once, not a line at a time.
-  if (!HasLine(to)) to = LineCount() - 1;
-  if (to >= m_hidden.size()) m_hidden.resize(to + 1);
-  std::fill(m_hidden.begin() + static_cast<std::ptrdiff_t>(from), m_hidden.begin() + static_cast<std::ptrdiff_t>(to) + 1, 1);
-}
-
-size_t COldMailTextDecoder::HideFoldedField(size_t i) {
-  Hide(i);
-  for (++i; HasLine(i); ++i) {
-    const char first = LineText(i)[0];
-    if (first != ' ' && first != '\t') break;
-    Hide(i);
+  if (hiddenFrom >= m_hidden.back().from) {
+    m_hidden.back().to = std::max(m_hidden.back().to, hiddenTo);
+    return;
   }
-  return i;
+  // The ranges that meet [from, to) become one.
+  const auto first = std::lower_bound(m_hidden.begin(), m_hidden.end(), hiddenFrom,
+                                      [](const HiddenRange& range, uint32_t at) { return range.to < at; });
+  const auto last = std::upper_bound(first, m_hidden.end(), hiddenTo,
+                                     [](uint32_t at, const HiddenRange& range) { return at < range.from; });
+  if (first == last) {
+    m_hidden.insert(first, {hiddenFrom, hiddenTo});
+    return;
+  }
+  first->from = std::min(first->from, hiddenFrom);
+  first->to = std::max((last - 1)->to, hiddenTo);
+  m_hidden.erase(first + 1, last);
+}
+
+bool COldMailTextDecoder::IsHiddenAt(size_t at) const {
+  const auto after = std::upper_bound(m_hidden.begin(), m_hidden.end(), at,
+                                      [](size_t offset, const HiddenRange& range) { return offset < range.from; });
+  return after != m_hidden.begin() && at < (after - 1)->to;
+}
+
+size_t COldMailTextDecoder::NextHiddenAfter(size_t at) const {
+  const auto after = std::upper_bound(m_hidden.begin(), m_hidden.end(), at,
+                                      [](size_t offset, const HiddenRange& range) { return offset < range.from; });
+  return after != m_hidden.end() ? after->from : m_textSize;
+}
+
+// The body from the line at: a multipart structure when the text has a
+// line that can close one, and uuencode and BinHex blocks when a line can
+// open one.
+void COldMailTextDecoder::AnalyseBody(size_t at) {
+  if (at >= m_textSize) return;
+  if (Marks().lastDashDash != std::string_view::npos) SplitMultipart(at, m_textSize, {}, 0);
+  FindEmbeddedBlocks(at);
+}
+
+size_t COldMailTextDecoder::HideFoldedField(size_t at) {
+  size_t next = LineEnd(at);
+  while (next < m_textSize && (m_textData[next] == ' ' || m_textData[next] == '\t')) next = LineEnd(next);
+  HideBytes(at, next);
+  return next;
 }
 
 void COldMailTextDecoder::ClassifyHead() {
-  if (!HasLine(0)) return;
-  size_t i = LineText(0).starts_with(kPcCommForwardedMark) ? 2 : 1;
+  if (m_textSize == 0) return;
+  size_t at = LineEnd(0);
+  if (Text().starts_with(kPcCommForwardedMark) && at < m_textSize) at = LineEnd(at);
   bool titleSeen = false;
   bool titlesAllowed = true;
   size_t lastTitle = 0;
-  for (i = NextHeadLine(i); HasLine(i); i = NextHeadLine(i)) {
-    const std::string_view line = LineText(i);
+  for (at = NextHeadLine(at); at < m_textSize; at = NextHeadLine(at)) {
     // A blank line is none of the lines looked for below.
-    if (IsBlank(i)) {
+    if (IsBlankAt(at)) {
       if (!titleSeen) {
         // The head ends here: the rest is the body.
-        AnalyseBody(i + 1);
+        AnalyseBody(at + 2);
         return;
       }
       // The blank line after the title block ends the predecessor's head.
       titleSeen = false;
       titlesAllowed = false;
-      ++i;
+      at += 2;
       continue;
     }
+    const std::string_view line = LineAt(at);
     if (OldHeadStartsNoCase(line, "Subject: ") || OldHeadStartsNoCase(line, "Received: ") ||
         OldHeadStartsNoCase(line, "Message-Id: ")) {
-      i = HideFoldedField(i);
+      at = HideFoldedField(at);
       continue;
     }
     if (line.starts_with("----Next_Part(")) {
-      if (lastTitle + 2 == i) {
-        SplitMultipart(i, LineCount() - 1, {}, 0);
-        FindEmbeddedBlocks(i);
+      // Right after a title and a blank line (or as the third line).
+      const size_t afterTitle = LineEnd(lastTitle);
+      if (afterTitle < m_textSize && LineEnd(afterTitle) == at) {
+        SplitMultipart(at, m_textSize, {}, 0);
+        FindEmbeddedBlocks(at);
         return;
       }
     } else if (OldHeadStartsNoCase(line, "MIME-Version: ")) {
-      Hide(i);
-    } else if (StartsPartField(i)) {
-      ProcessPart(i, LineCount() - 1, 0);
-      FindEmbeddedBlocks(i);
+      HideBytes(at, at + line.size());
+    } else if (StartsPartField(at)) {
+      ProcessPart(at, m_textSize, 0);
+      FindEmbeddedBlocks(at);
       return;
     } else if (line.starts_with("X-") && line.find(':') != std::string_view::npos) {
-      Hide(i);
+      HideBytes(at, at + line.size());
     } else if (titlesAllowed && PcCommTitleLineText(line)) {
       titleSeen = true;
-      lastTitle = i;
+      lastTitle = at;
     }
-    ++i;
+    at += line.size();
   }
 }
 
-size_t COldMailTextDecoder::NextHeadLine(size_t i) const {
-  for (;;) {
-    const uint32_t* const starts = m_starts.data();
-    const size_t found = m_starts.size();
-    for (; i + 1 < found; ++i) {
-      if (kHeadFirstBytes.matters[static_cast<unsigned char>(m_textData[starts[i]])]) return i;
-    }
-    if (m_linesComplete) return i;
-    ExtendLines();
-  }
-}
+size_t COldMailTextDecoder::NextHeadLine(size_t at) const { return NextOldMailHeadLine(Text(), at); }
 
 void COldMailTextDecoder::BuildVisibleText() {
   if (m_hidden.empty()) {
     m_visible = Text();
     return;
   }
-  // Runs of visible lines are copied whole; all lines after the last
-  // hidden one are visible.
-  const size_t flagged = m_hidden.size();
   // One hidden run at the end of the mail (a file uuencoded at its end,
   // mostly) leaves the rest in one piece: shown where it is.
-  if (m_starts[flagged] == m_textSize) {
-    const auto firstHidden = static_cast<size_t>(std::find(m_hidden.begin(), m_hidden.end(), 1) - m_hidden.begin());
-    if (std::find(m_hidden.begin() + static_cast<std::ptrdiff_t>(firstHidden), m_hidden.end(), 0) == m_hidden.end()) {
-      m_visible = Text().substr(0, m_starts[firstHidden]);
-      return;
-    }
+  if (m_hidden.size() == 1 && m_hidden[0].to == m_textSize) {
+    m_visible = Text().substr(0, m_hidden[0].from);
+    return;
   }
+  // The runs between hidden ranges are copied whole.
   m_visibleCopy.reserve(m_textSize);
-  for (size_t i = 0; i < flagged;) {
-    if (m_hidden[i]) {
-      ++i;
-      continue;
-    }
-    const size_t from = m_starts[i];
-    while (!m_hidden[i]) ++i;
-    m_visibleCopy.append(m_textData + from, m_starts[i] - from);
+  size_t from = 0;
+  for (const HiddenRange& range : m_hidden) {
+    m_visibleCopy.append(m_textData + from, range.from - from);
+    from = range.to;
   }
-  m_visibleCopy.append(m_textData + m_starts[flagged], m_textSize - m_starts[flagged]);
+  m_visibleCopy.append(m_textData + from, m_textSize - from);
   m_visible = m_visibleCopy;
 }
 

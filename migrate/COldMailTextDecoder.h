@@ -68,7 +68,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   // The mail as read (up to its first NUL).
   std::string_view Text() const { return {m_textData, m_textSize}; }
 
-  // One attachment: its lines [first, end) of the text.
+  // One attachment: its bytes [first, end) of the text, whole lines.
   struct Part {
     uint32_t first = 0;
     uint32_t end = 0;
@@ -88,53 +88,57 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   };
   const std::vector<Part>& Parts() const { return m_parts; }
   // Whether line i is hidden from the reader.
-  bool IsHidden(size_t line) const { return line < m_hidden.size() && m_hidden[line] != 0; }
+  bool IsHidden(size_t line) const;
+  // The lines of the text. The analysis works on byte offsets and finds
+  // only the lines it looks at; this table of all lines is made when asked.
   size_t LineCount() const {
-    // All that is left at once: a mail that needs all its lines needs them now.
-    if (!m_linesComplete) ExtendLines(true);
+    if (!m_linesComplete) FindAllLines();
     return m_starts.size() - 1;
   }
 
  private:
   struct PartHeader;
 
-  // Lines and what the head tells. The lines are found as far as they are
-  // asked for: most mails show all after a short head, and their text is
-  // then only scanned for the marks of the body's structure.
-  void ExtendLines(bool toTheEnd = false) const;
-  // Whether the text has a line i (found by now).
-  bool HasLine(size_t i) const {
-    while (i + 1 >= m_starts.size() && !m_linesComplete) ExtendLines();
-    return i + 1 < m_starts.size();
+  // Lines are named by the offset they start at; a line ends after its
+  // line feed, the last one maybe at the end of the text without one.
+  size_t LineEnd(size_t at) const { return OldMailLineEnd(m_textData, at, m_textSize); }
+  std::string_view LineAt(size_t at) const { return {m_textData + at, LineEnd(at) - at}; }
+  // The start of the line that ends at end (a line's end, above 0).
+  size_t LineStartBefore(size_t end) const;
+  bool IsBlankAt(size_t at) const { return at + 1 < m_textSize && m_textData[at] == '\r' && m_textData[at + 1] == '\n'; }
+  // Whether the line that ends at end is blank.
+  bool IsBlankLineBefore(size_t end) const {
+    return end >= 2 && IsBlankAt(end - 2) && (end == 2 || m_textData[end - 3] == '\n');
   }
-  const OldMailTextMarks& Marks() const { return m_marks; }
-  void AnalyseBody(size_t s);
-  void ClassifyHead();
-  // The first line from i whose first byte is one the head looks at, else
-  // the end of the lines: most lines of a head's paragraph are passed here
-  // for a few instructions each.
-  size_t NextHeadLine(size_t i) const;
-  size_t HideFoldedField(size_t i);
-  bool IsBlank(size_t i) const;
+  // The table of all lines, for the line-numbered calls (and BinHex blocks,
+  // whose reader takes lines); the line that starts at offset at.
+  void FindAllLines() const;
+  size_t LineIndexAt(size_t at) const;
   std::string_view LineText(size_t i) const { return {m_textData + m_starts[i], m_starts[i + 1] - m_starts[i]}; }
-  void Hide(size_t i) {
-    // Most mails hide nothing and never make the flags; the last flag
-    // made is always a hidden line's.
-    if (i >= m_hidden.size()) {
-      // A head hides a few lines each a little further on: room for them
-      // at once rather than a growth per line.
-      if (m_hidden.capacity() == 0) m_hidden.reserve(64);
-      m_hidden.resize(i + 1);
-    }
-    m_hidden[i] = 1;
-  }
-  void HideRange(size_t from, size_t to);
+
+  const OldMailTextMarks& Marks() const { return m_marks; }
+  void AnalyseBody(size_t at);
+  void ClassifyHead();
+  // The first line from at whose first byte is one the head looks at, else
+  // the end of the text.
+  size_t NextHeadLine(size_t at) const;
+  size_t HideFoldedField(size_t at);
+  // Hidden bytes are kept as ranges of whole lines, ascending, apart from
+  // each other (ranges that meet are joined).
+  struct HiddenRange {
+    uint32_t from;
+    uint32_t to;
+  };
+  void HideBytes(size_t from, size_t to);
+  bool IsHiddenAt(size_t at) const;
+  // Where the first hidden range after at begins, else the end of the text.
+  size_t NextHiddenAfter(size_t at) const;
   void BuildVisibleText();
   // What the decoder fills for each mail, whose memory is passed on from
   // one decoder to the next on a thread (COldMailTextDecoderRoom.cpp).
   struct Room {
     OldLineStarts starts;
-    std::vector<uint8_t> hidden;
+    std::vector<HiddenRange> hidden;
     std::string visibleCopy;
     std::vector<std::string_view> tokens;
     std::string unescaped;
@@ -147,26 +151,27 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   static thread_local std::unique_ptr<Room> s_spareRoom;
 
   // MIME structure (COldMailTextDecoderMime.cpp).
-  // The field that opens at line i with its folded lines joined; valid
-  // until the next call.
-  std::string_view ReadField(size_t i) const;
+  // The field whose first line starts at offset at, its folded lines
+  // joined; valid until the next call.
+  std::string_view ReadField(size_t at) const;
   bool ParseContentType(std::string_view field, PartHeader& header) const;
   // Whether ParseContentType would take field, without reading its parameters.
   bool IsContentTypeField(std::string_view field) const;
   bool ParseTransferEncoding(std::string_view field, PartHeader& header) const;
   bool ParseDisposition(std::string_view field, std::string& name) const;
-  bool ReadPartHeader(size_t a, size_t b, PartHeader& header, size_t& bodyStart) const;
-  bool StartsPartField(size_t i) const;
-  void ProcessPart(size_t a, size_t b, int depth);
-  void SplitMultipart(size_t a, size_t b, std::string_view boundary, int depth);
-  std::string_view DelimiterFromText(size_t a);
-  // The first line in [from, to] that begins with prefix (not empty), else
-  // to + 1; the lines through to must be found.
+  // Parts and multipart bodies are the lines of [from, to): from a line's
+  // start to a line's end.
+  bool ReadPartHeader(size_t from, size_t to, PartHeader& header, size_t& bodyStart) const;
+  bool StartsPartField(size_t at) const;
+  void ProcessPart(size_t from, size_t to, int depth);
+  void SplitMultipart(size_t from, size_t to, std::string_view boundary, int depth);
+  std::string_view DelimiterFromText(size_t from);
+  // The first line in [from, to) that begins with prefix (not empty), else to.
   size_t NextLineStartingWith(size_t from, size_t to, std::string_view prefix) const;
   void FindTextDelimiter();
 
   // uuencode and BinHex blocks (COldMailTextDecoderEmbedded.cpp).
-  void FindEmbeddedBlocks(size_t s);
+  void FindEmbeddedBlocks(size_t from);
   enum class UuScan { Found, NoEnd, RanOut };
   UuScan ScanUuencode(size_t begin, size_t& after) const;
   std::vector<std::string_view> LineViews(bool withHidden) const;
@@ -186,17 +191,12 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   size_t m_textSize = 0;
   std::string_view m_visible;
   std::string& m_visibleCopy;
-  // Where each line found so far starts, then where the next begins (line
-  // i is [m_starts[i], m_starts[i + 1])), the text's size last once all are
-  // found; how far the text was looked through for them, and how much the
-  // next look takes. They grow inside const calls: a decoder belongs to one
-  // thread at a time.
+  // Where each line starts, then the text's size (line i is
+  // [m_starts[i], m_starts[i + 1])), made when first asked for: it grows
+  // inside const calls, as a decoder belongs to one thread at a time.
   OldLineStarts& m_starts;
-  mutable size_t m_linesScanned = 0;
-  mutable size_t m_lineChunk = 1024;
   mutable bool m_linesComplete = false;
-  // Per line up to the last hidden one: 1 when hidden.
-  std::vector<uint8_t>& m_hidden;
+  std::vector<HiddenRange>& m_hidden;
   OldMailTextMarks m_marks;
   std::vector<Part>& m_parts;
   std::vector<Failure> m_failures;
@@ -204,7 +204,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   // The delimiter a multipart body without a boundary takes from the text.
   bool m_delimiterKnown = false;
   std::string_view m_textDelimiter;
-  size_t m_lastDelimiterLine = 0;
+  size_t m_lastDelimiterAt = 0;
   // Room reused by the fields of a mail: a folded field joined, its tokens
   // and the quoted strings among them that needed unescaping.
   std::string& m_field;

@@ -34,75 +34,75 @@ std::optional<std::string> UuBeginName(std::string_view line) {
   return std::string(line.substr(name, at - name));
 }
 
-int UuLineCount(std::string_view line) { return (static_cast<unsigned char>(line[0]) - 32) & 63; }
+int UuLineCount(char first) { return (static_cast<unsigned char>(first) - 32) & 63; }
 
 }  // namespace
 
 std::vector<std::string_view> COldMailTextDecoder::LineViews(bool withHidden) const {
+  const size_t count = LineCount();
   std::vector<std::string_view> views;
-  views.reserve(LineCount());
-  for (size_t i = 0; i < LineCount(); ++i) {
-    views.push_back(withHidden || !IsHidden(i) ? LineText(i) : std::string_view());
+  views.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    views.push_back(withHidden || !IsHiddenAt(m_starts[i]) ? LineText(i) : std::string_view());
   }
   return views;
 }
 
 COldMailTextDecoder::UuScan COldMailTextDecoder::ScanUuencode(size_t begin, size_t& after) const {
-  const size_t n = LineCount();
-  size_t j = begin + 1;
-  // Data lines up to the one whose count is zero. A line the MIME analysis
-  // hid carries nothing here, so a block never runs through one.
-  for (; j < n; ++j) {
-    if (IsHidden(j)) {
-      after = j;
+  // A line the MIME analysis hid carries nothing here, so a block never
+  // runs through one: the block ends before the first hidden range after
+  // its begin line (which is shown).
+  const size_t hidden = NextHiddenAfter(begin);
+  size_t at = LineEnd(begin);
+  // Data lines up to the one whose count is zero.
+  for (; at < m_textSize; at = LineEnd(at)) {
+    if (at >= hidden) {
+      after = at;
       return UuScan::NoEnd;
     }
-    if (UuLineCount(LineText(j)) == 0) break;
+    if (UuLineCount(m_textData[at]) == 0) break;
   }
-  if (j == n) return UuScan::RanOut;
-  after = j;
-  for (++j; j < n && !IsHidden(j) && LineText(j) == "`\r\n"; ++j) {
+  if (at >= m_textSize) return UuScan::RanOut;
+  after = at;
+  for (at = LineEnd(at); at < hidden && at < m_textSize && LineAt(at) == "`\r\n"; at = LineEnd(at)) {
   }
-  if (j < n && !IsHidden(j) && LineText(j) == "end\r\n") {
-    after = j + 1;
+  if (at < hidden && at < m_textSize && LineAt(at) == "end\r\n") {
+    after = LineEnd(at);
     return UuScan::Found;
   }
   return UuScan::NoEnd;
 }
 
-void COldMailTextDecoder::FindEmbeddedBlocks(size_t s) {
-  if (!HasLine(s)) return;
+void COldMailTextDecoder::FindEmbeddedBlocks(size_t from) {
+  if (from >= m_textSize) return;
   // Only lines that begin with "b" or "(" can open a block, and few do.
   const std::vector<uint32_t>& openings = Marks().openings;
-  const auto first = std::lower_bound(openings.begin(), openings.end(), m_starts[s]);
+  const auto first = std::lower_bound(openings.begin(), openings.end(), from);
   if (first == openings.end()) return;
-  const size_t n = LineCount();
   std::vector<std::string_view> views;
-  // A candidate that begins before this line meets the same zero-count
+  // A candidate that begins before this offset meets the same zero-count
   // line (or hidden line) as the last one that failed, and fails too.
   size_t failsBefore = 0;
   bool zeroLineAhead = true;
   // The search goes on after a block found, and candidates inside it are
   // passed.
-  size_t searchFrom = s;
-  size_t i = s;
+  size_t searchFrom = from;
   for (auto next = first; next != openings.end(); ++next) {
-    // Openings ascend: the line that starts there is at i or after it.
-    i = static_cast<size_t>(std::lower_bound(m_starts.begin() + static_cast<std::ptrdiff_t>(i), m_starts.end(), *next) -
-                            m_starts.begin());
-    if (i < searchFrom || IsHidden(i)) continue;
-    const std::string_view line = LineText(i);
+    // An opening is where its line starts.
+    const size_t at = *next;
+    if (at < searchFrom || IsHiddenAt(at)) continue;
+    const std::string_view line = LineAt(at);
     if (const std::optional<std::string> name = UuBeginName(line)) {
-      if (!zeroLineAhead || i < failsBefore) continue;
+      if (!zeroLineAhead || at < failsBefore) continue;
       size_t after = 0;
-      const UuScan scan = ScanUuencode(i, after);
+      const UuScan scan = ScanUuencode(at, after);
       if (scan == UuScan::Found) {
         Part part;
-        part.first = static_cast<uint32_t>(i);
+        part.first = static_cast<uint32_t>(at);
         part.end = static_cast<uint32_t>(after);
         part.nameBytes = *name;
         part.encoding = "uuencode";
-        HideRange(i, after - 1);
+        HideBytes(at, after);
         m_parts.push_back(std::move(part));
         searchFrom = after;
       } else if (scan == UuScan::RanOut) {
@@ -114,19 +114,21 @@ void COldMailTextDecoder::FindEmbeddedBlocks(size_t s) {
     }
     if (line.size() >= kBinHexMarker.size() && line.starts_with(kBinHexMarker) && m_binHexTries < kMaxBinHexTries) {
       ++m_binHexTries;
+      // The BinHex reader takes lines: the table of all lines is made.
       if (views.empty()) views = LineViews(false);
       // Lines hidden since the views were made are hidden parts' own: none
-      // lies after i, where the block is read.
-      size_t at = i;
+      // lies after the marker, where the block is read.
+      const size_t i = LineIndexAt(at);
+      size_t lineAfter = i;
       std::u16string blockName;
-      if (BinHexPeekName(views, at, blockName) && at > i) {
+      if (BinHexPeekName(views, lineAfter, blockName) && lineAfter > i) {
+        const size_t end = m_starts[std::min(lineAfter, LineCount())];
         Part part;
-        part.first = static_cast<uint32_t>(i);
-        const size_t end = std::min(at, n);
+        part.first = static_cast<uint32_t>(at);
         part.end = static_cast<uint32_t>(end);
         part.wideName = std::move(blockName);
         part.encoding = "mac-binhex40";
-        HideRange(i, end - 1);
+        HideBytes(at, end);
         m_parts.push_back(std::move(part));
         searchFrom = end;
       }

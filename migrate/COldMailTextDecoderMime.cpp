@@ -94,16 +94,18 @@ bool OneOf(std::string_view value, std::initializer_list<std::string_view> choic
 
 }  // namespace
 
-std::string_view COldMailTextDecoder::ReadField(size_t i) const {
+std::string_view COldMailTextDecoder::ReadField(size_t at) const {
   // Most fields are one line, read where they stand.
-  if (!HasLine(i + 1) || !IsOldMimeBlank(LineText(i + 1)[0])) return LineText(i);
+  size_t next = LineEnd(at);
+  if (next >= m_textSize || !IsOldMimeBlank(m_textData[next])) return {m_textData + at, next - at};
   std::string& field = m_field;
-  field.assign(LineText(i));
-  for (size_t j = i + 1; HasLine(j) && IsOldMimeBlank(LineText(j)[0]); ++j) {
+  field.assign(m_textData + at, next - at);
+  while (next < m_textSize && IsOldMimeBlank(m_textData[next])) {
     if (field.ends_with("\r\n")) field.resize(field.size() - 2);
-    const std::string_view next = LineText(j);
-    const size_t from = std::min(next.find_first_not_of(" \t"), next.size());
-    field.append(next.substr(from));
+    const std::string_view line = LineAt(next);
+    const size_t from = std::min(line.find_first_not_of(" \t"), line.size());
+    field.append(line.substr(from));
+    next += line.size();
   }
   return field;
 }
@@ -160,35 +162,40 @@ bool COldMailTextDecoder::ParseDisposition(std::string_view field, std::string& 
   return found;
 }
 
-bool COldMailTextDecoder::StartsPartField(size_t i) const {
-  const std::string_view line = LineText(i);
+bool COldMailTextDecoder::StartsPartField(size_t at) const {
+  const std::string_view line = LineAt(at);
   if (IsOldMimeBlank(line[0]) || !OldHeadFieldCandidate(line)) return false;
   PartHeader header;
-  const std::string_view field = ReadField(i);
+  const std::string_view field = ReadField(at);
   return (ParseContentType(field, header) && !header.type.empty() && !header.subtype.empty()) ||
          (ParseTransferEncoding(field, header) && !header.encoding.empty());
 }
 
-bool COldMailTextDecoder::ReadPartHeader(size_t a, size_t b, PartHeader& header, size_t& bodyStart) const {
-  for (size_t i = a; i <= b && HasLine(i); ++i) {
-    if (IsBlank(i)) {
-      bodyStart = i + 1;
+bool COldMailTextDecoder::ReadPartHeader(size_t from, size_t to, PartHeader& header, size_t& bodyStart) const {
+  for (size_t at = from; at < to;) {
+    if (IsBlankAt(at)) {
+      bodyStart = at + 2;
       return true;
     }
-    const std::string_view line = LineText(i);
-    if (IsOldMimeBlank(line[0]) || !OldHeadFieldCandidate(line)) continue;
-    const std::string_view field = ReadField(i);
-    if (ParseContentType(field, header) || ParseTransferEncoding(field, header)) continue;
-    if (header.name.empty()) (void)ParseDisposition(field, header.name);
+    const std::string_view line = LineAt(at);
+    const size_t next = at + line.size();
+    if (!IsOldMimeBlank(line[0]) && OldHeadFieldCandidate(line)) {
+      const std::string_view field = ReadField(at);
+      if (!ParseContentType(field, header) && !ParseTransferEncoding(field, header) && header.name.empty()) {
+        (void)ParseDisposition(field, header.name);
+      }
+    }
+    at = next;
   }
   return false;
 }
 
-void COldMailTextDecoder::ProcessPart(size_t a, size_t b, int depth) {
+void COldMailTextDecoder::ProcessPart(size_t from, size_t to, int depth) {
   PartHeader h;
   size_t body = 0;
-  if (!ReadPartHeader(a, b, h, body)) return;
-  const size_t blank = body - 1;
+  if (!ReadPartHeader(from, to, h, body)) return;
+  // The blank line that ends the part's header.
+  const size_t blank = body - 2;
   const bool plainEncoding = OneOf(h.encoding, {"7bit", "7-bit", "8bit", "8-bit", ""});
   const bool textLike =
       h.type.empty() || (SameBytes(h.type, "text") && OneOf(h.subtype, {"plain", "enriched"}) && h.name.empty());
@@ -197,19 +204,20 @@ void COldMailTextDecoder::ProcessPart(size_t a, size_t b, int depth) {
                             (SameBytes(h.type, "message") && SameBytes(h.subtype, "partial")) || (textLike && plainEncoding);
   if (shownInPlace) {
     // Its uuencode and BinHex blocks are found by the search that follows.
-    if (blank > a) HideRange(a, blank - 1);
-    if (IsBlank(b)) Hide(b);
+    HideBytes(from, blank);
+    if (IsBlankLineBefore(to)) HideBytes(to - 2, to);
     return;
   }
   if (SameBytes(h.type, "multipart")) {
-    HideRange(a, blank);
-    if (depth < kMaxNesting && body <= b) SplitMultipart(body, b, h.boundary, depth + 1);
+    HideBytes(from, body);
+    if (depth < kMaxNesting && body < to) SplitMultipart(body, to, h.boundary, depth + 1);
     return;
   }
   Part part;
   part.first = static_cast<uint32_t>(body);
-  part.lastLineJoined = !IsBlank(b);
-  part.end = static_cast<uint32_t>(part.lastLineJoined ? b + 1 : b);
+  part.lastLineJoined = !IsBlankLineBefore(to);
+  // A part whose header's blank line is its last line is empty.
+  part.end = static_cast<uint32_t>(std::max(body, part.lastLineJoined ? to : to - 2));
   part.nameBytes = h.name;
   part.extension = DefaultExtensionForType(h.type, h.subtype);
   part.encoding = h.encoding;
@@ -217,7 +225,7 @@ void COldMailTextDecoder::ProcessPart(size_t a, size_t b, int depth) {
   part.subtype = h.subtype;
   if (SameBytes(h.type, "text") && SameBytes(h.subtype, "plain")) part.charset = h.charset;
   part.nested = SameBytes(h.type, "message") && SameBytes(h.subtype, "rfc822");
-  HideRange(a, b);
+  HideBytes(from, to);
   m_parts.push_back(std::move(part));
 }
 
@@ -235,82 +243,86 @@ bool IsClosingLine(std::string_view line, std::string_view delimiter) {
 
 }  // namespace
 
-std::string_view COldMailTextDecoder::DelimiterFromText(size_t a) {
+std::string_view COldMailTextDecoder::DelimiterFromText(size_t from) {
   if (!m_delimiterKnown) FindTextDelimiter();
-  return a <= m_lastDelimiterLine ? m_textDelimiter : std::string_view();
+  return from <= m_lastDelimiterAt ? m_textDelimiter : std::string_view();
 }
 
 // The delimiter of a multipart body without a boundary is the last line
 // that ends in "--" CR LF, without those four bytes; it counts from the
 // lines before the last delimiter line whose following lines read as a
-// part header with a media type. One pass from the end finds that line.
+// part header with a media type. One walk from the end finds that line.
 void COldMailTextDecoder::FindTextDelimiter() {
   m_delimiterKnown = true;
   m_textDelimiter = {};
-  m_lastDelimiterLine = 0;
+  m_lastDelimiterAt = 0;
   // The last line longer than 4 bytes that ends in "--" CR LF.
-  (void)LineCount();
   size_t closing = 0;
+  size_t closingEnd = 0;
   for (size_t lineFeed = Marks().lastDashDash;;) {
     if (lineFeed == std::string_view::npos) return;
-    const auto line = static_cast<size_t>(std::upper_bound(m_starts.begin(), m_starts.end(), lineFeed) - m_starts.begin() - 1);
-    if (lineFeed + 1 - m_starts[line] > 4) {
-      closing = line + 1;
+    const size_t start = LineStartBefore(lineFeed + 1);
+    if (lineFeed + 1 - start > 4) {
+      closing = start;
+      closingEnd = lineFeed + 1;
       break;
     }
     lineFeed = FindLastDashDashLineEnd(Text(), lineFeed);
   }
-  const std::string_view closingLine = LineText(closing - 1);
-  m_textDelimiter = closingLine.substr(0, closingLine.size() - 4);
+  m_textDelimiter = Text().substr(closing, closingEnd - closing - 4);
   bool blankAfter = false;
   bool typeBeforeBlank = false;
-  for (size_t i = LineCount(); i-- > 0;) {
-    if (blankAfter && typeBeforeBlank && IsDelimiterLine(LineText(i), m_textDelimiter)) {
-      m_lastDelimiterLine = i;
+  for (size_t end = m_textSize; end > 0;) {
+    const size_t at = LineStartBefore(end);
+    const std::string_view line(m_textData + at, end - at);
+    if (blankAfter && typeBeforeBlank && IsDelimiterLine(line, m_textDelimiter)) {
+      m_lastDelimiterAt = at;
       return;
     }
-    if (IsBlank(i)) {
+    if (IsBlankAt(at)) {
       blankAfter = true;
       typeBeforeBlank = false;
-    } else if (!IsOldMimeBlank(LineText(i)[0]) && OldHeadFieldCandidate(LineText(i)) &&
-               IsContentTypeField(ReadField(i))) {
+    } else if (!IsOldMimeBlank(line[0]) && OldHeadFieldCandidate(line) && IsContentTypeField(ReadField(at))) {
       typeBeforeBlank = true;
     }
+    end = at;
   }
   m_textDelimiter = {};
 }
 
 size_t COldMailTextDecoder::NextLineStartingWith(size_t from, size_t to, std::string_view prefix) const {
-  // The lines are all found by now: only their first bytes are looked at,
-  // fewer than the text holds, and only a line that begins with the
-  // prefix's first byte is compared.
-  const char first = prefix[0];
-  const uint32_t* const starts = m_starts.data();
-  for (size_t i = from; i <= to; ++i) {
-    if (m_textData[starts[i]] == first && LineText(i).starts_with(prefix)) return i;
+  // Found in the text rather than line by line: the few places the prefix
+  // occurs are looked at, and only those at a line start count.
+  const std::string_view text(m_textData, to);
+  for (size_t at = from; at < to;) {
+    const size_t found = text.find(prefix, at);
+    if (found == std::string_view::npos) break;
+    if (found == 0 || text[found - 1] == '\n') return found;
+    at = found + 1;
   }
-  return to + 1;
+  return to;
 }
 
-void COldMailTextDecoder::SplitMultipart(size_t a, size_t b, std::string_view boundary, int depth) {
-  if (a > b || b >= LineCount()) return;
+void COldMailTextDecoder::SplitMultipart(size_t from, size_t to, std::string_view boundary, int depth) {
+  if (from >= to) return;
   std::string fromBoundary;
   if (!boundary.empty()) fromBoundary = "--" + std::string(boundary);
-  const std::string_view delimiter = boundary.empty() ? DelimiterFromText(a) : std::string_view(fromBoundary);
+  const std::string_view delimiter = boundary.empty() ? DelimiterFromText(from) : std::string_view(fromBoundary);
   if (delimiter.empty()) return;
-  size_t d = NextLineStartingWith(a, b, delimiter);
-  while (d <= b && !IsDelimiterLine(LineText(d), delimiter)) d = NextLineStartingWith(d + 1, b, delimiter);
-  if (d > b) return;
-  HideRange(a, d);
-  for (size_t e = NextLineStartingWith(d + 1, b, delimiter); e <= b; e = NextLineStartingWith(e + 1, b, delimiter)) {
-    const std::string_view line = LineText(e);
+  size_t d = NextLineStartingWith(from, to, delimiter);
+  while (d < to && !IsDelimiterLine(LineAt(d), delimiter)) d = NextLineStartingWith(LineEnd(d), to, delimiter);
+  if (d >= to) return;
+  const size_t afterFirst = LineEnd(d);
+  HideBytes(from, afterFirst);
+  for (size_t e = NextLineStartingWith(afterFirst, to, delimiter); e < to; e = NextLineStartingWith(LineEnd(e), to, delimiter)) {
+    const std::string_view line = LineAt(e);
     if (IsDelimiterLine(line, delimiter)) {
-      ProcessPart(d, e - 1, depth);
-      Hide(e);
+      ProcessPart(d, e, depth);
+      HideBytes(e, e + line.size());
       d = e;
     } else if (IsClosingLine(line, delimiter)) {
-      ProcessPart(d, e - 1, depth);
-      HideRange(e, b);
+      ProcessPart(d, e, depth);
+      HideBytes(e, to);
       return;
     }
   }

@@ -24,7 +24,7 @@ std::unique_ptr<COldMailTextDecoder::Room> COldMailTextDecoder::TakeSpareRoom() 
 
 void COldMailTextDecoder::LeaveSpareRoom(std::unique_ptr<Room> room) {
   if (s_spareRoom || room->starts.capacity() * sizeof(uint32_t) > kMostKeptBytes ||
-      room->hidden.capacity() > kMostKeptBytes || room->visibleCopy.capacity() > kMostKeptBytes ||
+      room->hidden.capacity() * sizeof(HiddenRange) > kMostKeptBytes || room->visibleCopy.capacity() > kMostKeptBytes ||
       room->field.capacity() > kMostKeptBytes || room->unescaped.capacity() > kMostKeptBytes ||
       room->tokens.capacity() * sizeof(std::string_view) > kMostKeptBytes ||
       room->parts.capacity() * sizeof(Part) > kMostKeptBytes) {

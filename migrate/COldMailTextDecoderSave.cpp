@@ -63,20 +63,23 @@ void WriteBytes(CXXFile& out, std::string_view bytes) {
 bool COldMailTextDecoder::WritePart(const Part& part, CXXFile& out, bool& warn) {
   const SaveMethod method = SaveMethodOf(part.encoding);
   const size_t first = part.first;
-  const size_t end = std::min<size_t>(part.end, LineCount());
+  const size_t end = std::min<size_t>(part.end, m_textSize);
   std::string bytes;
   switch (method) {
     case SaveMethod::Unknown:  // asked about before: saved as it stands
     case SaveMethod::Copy:
-      for (size_t i = first; i < end; ++i) {
-        std::string_view line = LineText(i);
-        if (i + 1 == end && part.lastLineJoined && line.ends_with("\r\n")) line.remove_suffix(2);
+      for (size_t at = first; at < end;) {
+        std::string_view line = LineAt(at);
+        at += line.size();
+        if (at >= end && part.lastLineJoined && line.ends_with("\r\n")) line.remove_suffix(2);
         WriteBytes(out, line);
       }
       return true;
     case SaveMethod::QuotedPrintable:
-      for (size_t i = first; i < end; ++i) {
-        std::string_view line = LineText(i);
+      for (size_t at = first; at < end;) {
+        std::string_view line = LineAt(at);
+        at += line.size();
+        const bool last = at >= end;
         while (!line.empty() && (line.back() == '\t' || line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) {
           line.remove_suffix(1);
         }
@@ -95,7 +98,7 @@ bool COldMailTextDecoder::WritePart(const Part& part, CXXFile& out, bool& warn) 
             warn = true;
           }
         }
-        if (!soft && !(i + 1 == end && part.lastLineJoined)) bytes += "\r\n";
+        if (!soft && !(last && part.lastLineJoined)) bytes += "\r\n";
         WriteBytes(out, bytes);
       }
       return true;
@@ -103,9 +106,11 @@ bool COldMailTextDecoder::WritePart(const Part& part, CXXFile& out, bool& warn) 
       int group[4] = {};
       int have = 0;
       bool padded = false;
-      for (size_t i = first; i < end; ++i) {
+      for (size_t at = first; at < end;) {
+        const std::string_view line = LineAt(at);
+        at += line.size();
         bytes.clear();
-        for (const char c : LineText(i)) {
+        for (const char c : line) {
           const int8_t v = kOldBase64.value[static_cast<unsigned char>(c)];
           if (v == kB64Skip) continue;
           if (v == kB64Invalid) {
@@ -137,31 +142,34 @@ bool COldMailTextDecoder::WritePart(const Part& part, CXXFile& out, bool& warn) 
       return true;
     }
     case SaveMethod::Uudecode: {
-      // The block's lines were hidden by the search; here they are read in full.
-      size_t i = first + 1;
-      for (; i < end; ++i) {
-        const std::string_view line = LineText(i).substr(0, kUuLineWindow);
+      // The block's lines were hidden by the search; here they are read in
+      // full, from the line after "begin".
+      if (first >= end) return false;
+      size_t at = LineEnd(first);
+      for (; at < end; at = LineEnd(at)) {
+        const std::string_view line = LineAt(at).substr(0, kUuLineWindow);
         int count = (static_cast<unsigned char>(line[0]) - 32) & 63;
         if (count == 0) break;
         bytes.clear();
-        const auto dec = [&line](size_t at) { return at < line.size() ? (static_cast<unsigned char>(line[at]) - 32) & 63 : 0; };
-        for (size_t at = 1; count > 0; at += 4, count -= 3) {
-          const int c1 = dec(at), c2 = dec(at + 1), c3 = dec(at + 2), c4 = dec(at + 3);
+        const auto dec = [&line](size_t k) { return k < line.size() ? (static_cast<unsigned char>(line[k]) - 32) & 63 : 0; };
+        for (size_t k = 1; count > 0; k += 4, count -= 3) {
+          const int c1 = dec(k), c2 = dec(k + 1), c3 = dec(k + 2), c4 = dec(k + 3);
           bytes.push_back(static_cast<char>((c1 << 2 | c2 >> 4) & 0xFF));
           if (count > 1) bytes.push_back(static_cast<char>((c2 << 4 | c3 >> 2) & 0xFF));
           if (count > 2) bytes.push_back(static_cast<char>((c3 << 6 | c4) & 0xFF));
         }
         WriteBytes(out, bytes);
       }
-      if (i >= end) return false;
-      for (++i; i < end && LineText(i) == "`\r\n"; ++i) {
+      if (at >= end) return false;
+      for (at = LineEnd(at); at < end && LineAt(at) == "`\r\n"; at = LineEnd(at)) {
       }
-      return i < end && LineText(i) == "end\r\n";
+      return at < end && LineAt(at) == "end\r\n";
     }
     case SaveMethod::BinHex: {
+      // The BinHex reader takes lines.
       const std::vector<std::string_view> views = LineViews(true);
-      size_t line = first;
-      return BinHexExtract(std::span<const std::string_view>(views).first(end), line, out);
+      size_t line = LineIndexAt(first);
+      return BinHexExtract(std::span<const std::string_view>(views).first(LineIndexAt(end)), line, out);
     }
   }
   return false;

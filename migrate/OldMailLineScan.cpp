@@ -20,6 +20,40 @@ namespace {
 
 bool OpensOldMailBlock(char c) { return c == 'b' || c == '('; }
 
+// The first bytes of the head lines that mean something; any other line
+// (the text itself, mostly) stays visible without a closer look.
+constexpr std::string_view kHeadFirstBytes = "SsRrMmCc-X \r";
+struct HeadFirstTable {
+  bool matters[256] = {};
+  constexpr HeadFirstTable() {
+    for (const char c : kHeadFirstBytes) matters[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr HeadFirstTable kHeadFirst;
+
+// A byte is one of them when the bit its high four bits stand for is set
+// in the entry its low four bits choose: two table lookups a byte, which
+// a vector does 32 at a time. Each high half of the set has a bit of its
+// own, so the test is exact.
+struct HeadNibbleTables {
+  uint8_t low[16] = {};
+  uint8_t high[16] = {};
+  constexpr HeadNibbleTables() {
+    int bits = 0;
+    for (const char c : kHeadFirstBytes) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (high[byte >> 4] == 0) high[byte >> 4] = static_cast<uint8_t>(1 << bits++);
+      low[byte & 15] = static_cast<uint8_t>(low[byte & 15] | high[byte >> 4]);
+    }
+  }
+};
+constexpr HeadNibbleTables kHeadNibbles;
+static_assert([] {
+  int highs = 0;
+  for (const uint8_t bit : HeadNibbleTables().high) highs += bit != 0;
+  return highs <= 8;
+}());
+
 // Whether a line feed at lineFeed (at least 3) closes "--" CR LF.
 bool ClosesDashDash(const char* bytes, size_t lineFeed) {
   return bytes[lineFeed] == '\n' && bytes[lineFeed - 1] == '\r' && bytes[lineFeed - 2] == '-' &&
@@ -263,9 +297,47 @@ __attribute__((target("avx2,bmi"))) OldLineStartSink LineStarts32(const char* by
   }
   return sink;
 }
+
+// Line starts from at (at least 1, a position after a line start) whose
+// first byte is a head line's, 32 at a time; the last bytes one by one.
+__attribute__((target("avx2"))) size_t NextHeadLine32(const char* bytes, size_t at, size_t size) {
+  const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kHeadNibbles.low)));
+  const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kHeadNibbles.high)));
+  const __m256i nibble = _mm256_set1_epi8(15);
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  for (; at + 32 <= size; at += 32) {
+    const __m256i here = OldScanLoad32(bytes + at);
+    const __m256i kind = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(here, nibble)),
+                                          _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(here, 4), nibble)));
+    const __m256i other = _mm256_cmpeq_epi8(kind, _mm256_setzero_si256());
+    const __m256i found = _mm256_andnot_si256(other, _mm256_cmpeq_epi8(OldScanLoad32(bytes + at - 1), lineFeed));
+    const auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(found));
+    if (mask != 0) return at + static_cast<size_t>(std::countr_zero(mask));
+  }
+  for (; at < size; ++at) {
+    if (bytes[at - 1] == '\n' && kHeadFirst.matters[static_cast<unsigned char>(bytes[at])]) return at;
+  }
+  return size;
+}
 #endif
 
 }  // namespace
+
+size_t NextOldMailHeadLine(std::string_view text, size_t at) {
+  const char* const bytes = text.data();
+  const size_t size = text.size();
+  if (at >= size) return size;
+  if (kHeadFirst.matters[static_cast<unsigned char>(bytes[at])]) return at;
+#if defined(TARUVO_OLDSCAN_X86)
+  if (HasAvx2()) return NextHeadLine32(bytes, at + 1, size);
+#endif
+  // Line by line: the line feeds found a vector at a time where there are
+  // vectors, the first byte after each looked up.
+  for (at = OldMailLineEnd(bytes, at, size); at < size; at = OldMailLineEnd(bytes, at, size)) {
+    if (kHeadFirst.matters[static_cast<unsigned char>(bytes[at])]) return at;
+  }
+  return size;
+}
 
 void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, OldLineStarts& starts) {
   const char* const bytes = text.data();

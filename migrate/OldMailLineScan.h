@@ -1,16 +1,38 @@
-// Byte scans over a predecessor mail's text: where its lines start, and the
-// few places its analysis looks for, found many bytes at a time, so that
-// decoding a long mail costs little more than reading it.
+// Byte scans over a predecessor mail's text: where its lines start and end,
+// the head lines and the few places its analysis looks for, found many
+// bytes at a time, so that decoding a long mail costs little more than
+// reading it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace taruvo {
+
+// Where the line that starts at `at` ends: after its line feed, else at
+// size. Most mail lines are short: their first 64 bytes are looked at 16
+// at a time here, inline, and only a longer line is left to memchr.
+inline size_t OldMailLineEnd(const char* text, size_t at, size_t size) {
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  for (int k = 0; k < 4 && size - at >= 16; ++k, at += 16) {
+    const auto found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), lineFeed)));
+    if (found != 0) return at + static_cast<size_t>(__builtin_ctz(found)) + 1;
+  }
+#endif
+  const void* const lineFeedAt = std::memchr(text + at, '\n', size - at);
+  return lineFeedAt != nullptr ? static_cast<size_t>(static_cast<const char*>(lineFeedAt) - text) + 1 : size;
+}
 
 // An allocator whose elements are left as they are when an array grows:
 // the scan makes room for more line starts than it finds and writes them
@@ -55,6 +77,12 @@ struct OldMailTextMarks {
   size_t firstNul = std::string_view::npos;
 };
 OldMailTextMarks ScanOldMailText(std::string_view text);
+
+// The first line that starts at or after at (itself a line start) with a
+// byte a predecessor mail's head lines that mean something begin with
+// (any of "SsRrMmCc-X \r"), else the text's size: the lines of a head's
+// paragraph in between are passed many bytes at a time.
+size_t NextOldMailHeadLine(std::string_view text, size_t at);
 
 // The scans take AVX2 where the processor has it, else SSE2; a test turns
 // AVX2 off to run the SSE2 scans on any processor.

@@ -1,6 +1,6 @@
 // The vector scans of a predecessor mail against a byte-by-byte reading of
-// the same text: line starts and marks at every position around the
-// vectors' edges, and the decoder on mails whose marks lie past the first
+// the same text: line starts, line ends, head lines and marks at every
+// position around the vectors' edges, and the decoder on mails whose marks lie past the first
 // lines it looks at.
 #include "migrate/OldMailLineScan.h"
 
@@ -25,6 +25,13 @@ OldLineStarts LineStartsByByte(std::string_view text, size_t from, size_t to) {
   return starts;
 }
 
+size_t HeadLineByByte(std::string_view text, size_t at) {
+  for (size_t p = at; p < text.size(); ++p) {
+    if ((p == at || text[p - 1] == '\n') && std::string_view("SsRrMmCc-X \r").find(text[p]) != std::string_view::npos) return p;
+  }
+  return text.size();
+}
+
 OldMailTextMarks MarksByByte(std::string_view text) {
   OldMailTextMarks marks;
   for (size_t at = 0; at < text.size(); ++at) {
@@ -47,7 +54,8 @@ OldMailTextMarks MarksByByte(std::string_view text) {
 void ExpectVectorScansReadAsByteByByte() {
   // A NUL ends the text: marks after it are not taken.
   const std::string pieces[] = {"\n", "\nb", "\n(", "--\r\n", "x--\r\n", "\r\n-", "-\r\n", "b", "\n\n\n\n\n\n",
-                                std::string(70, '\n'), std::string("\0\nb--\r\n", 7), std::string("\nb\0", 3)};
+                                std::string(70, '\n'), std::string("\0\nb--\r\n", 7), std::string("\nb\0", 3),
+                                "\nS", "\n\r\n", "\nX-", "\nx", "\n ", "\nc\nT\nm", "\n\x83", "\xd3"};
   for (const std::string& piece : pieces) {
     for (size_t length = 0; length <= 270; length += length < 140 ? 1 : 7) {
       for (size_t at = 0; at <= length; at += length > 140 ? 11 : length > 70 ? 5 : 1) {
@@ -65,6 +73,16 @@ void ExpectVectorScansReadAsByteByByte() {
         ASSERT_EQ(marks.openings, expected.openings);
         ASSERT_EQ(marks.lastDashDash, expected.lastDashDash);
         ASSERT_EQ(marks.firstNul, expected.firstNul);
+        // The head's next line from each line start (the first lines and
+        // the piece's own).
+        for (size_t from = 0; from < text.size() && from < 90;) {
+          ASSERT_EQ(NextOldMailHeadLine(std::string_view(exact.get(), text.size()), from), HeadLineByByte(text, from))
+              << "from " << from;
+          const size_t lineFeed = text.find('\n', from);
+          const size_t end = OldMailLineEnd(exact.get(), from, text.size());
+          ASSERT_EQ(end, lineFeed == std::string::npos ? text.size() : lineFeed + 1) << "from " << from;
+          from = end;
+        }
         for (const size_t from : {size_t{0}, at, text.size() / 2}) {
           OldLineStarts starts{7};
           FindOldMailLineStarts(std::string_view(exact.get(), text.size()), from, text.size(), starts);

@@ -34,7 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(decoder.Decode(DecodeRequest(file, 0, 0, size)));
   fuzz::Check(decoder.VisibleText().size() <= decoder.Text().size());
   for (const COldMailTextDecoder::Part& part : decoder.Parts()) {
-    fuzz::Check(part.first <= decoder.LineCount() && part.end <= decoder.LineCount());
+    // A part is whole lines of the text.
+    const std::string_view text = decoder.Text();
+    fuzz::Check(part.first <= part.end && part.end <= text.size());
+    fuzz::Check(part.first == 0 || text[part.first - 1] == '\n');
+    fuzz::Check(part.end == text.size() || text[part.end - 1] == '\n');
   }
   decoder.WriteDisplayText(file, 0, 0, kHeaderNone, {}, nullptr, 0);
   const std::filesystem::path folder = fuzz::FreshScratchFolder("old-decoder");
