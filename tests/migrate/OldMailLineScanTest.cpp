@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/files/CXXMemFile.h"
@@ -25,11 +26,22 @@ OldLineStarts LineStartsByByte(std::string_view text, size_t from, size_t to) {
   return starts;
 }
 
-size_t HeadLineByByte(std::string_view text, size_t at) {
-  for (size_t p = at; p < text.size(); ++p) {
-    if ((p == at || text[p - 1] == '\n') && std::string_view("SsRrMmCc-X \r").find(text[p]) != std::string_view::npos) return p;
+// For each line start, the first line start from it whose first byte is
+// one a head line that means something begins with, else the text's size.
+std::vector<std::pair<size_t, size_t>> HeadLinesByByte(std::string_view text) {
+  std::vector<size_t> starts = {0};
+  for (size_t at = 0; at + 1 < text.size(); ++at) {
+    if (text[at] == '\n') starts.push_back(at + 1);
   }
-  return text.size();
+  std::vector<std::pair<size_t, size_t>> next(starts.size());
+  size_t found = text.size();
+  for (size_t i = starts.size(); i-- > 0;) {
+    if (starts[i] < text.size() && std::string_view("SsRrMmCc-X \r").find(text[starts[i]]) != std::string_view::npos) {
+      found = starts[i];
+    }
+    next[i] = {starts[i], found};
+  }
+  return next;
 }
 
 OldMailTextMarks MarksByByte(std::string_view text) {
@@ -55,7 +67,8 @@ void ExpectVectorScansReadAsByteByByte() {
   // A NUL ends the text: marks after it are not taken.
   const std::string pieces[] = {"\n", "\nb", "\n(", "--\r\n", "x--\r\n", "\r\n-", "-\r\n", "b", "\n\n\n\n\n\n",
                                 std::string(70, '\n'), std::string("\0\nb--\r\n", 7), std::string("\nb\0", 3),
-                                "\nS", "\n\r\n", "\nX-", "\nx", "\n ", "\nc\nT\nm", "\n\x83", "\xd3"};
+                                // Lines a head looks at, and lines it passes.
+                                "\nS\n\r\n\nX-", "\nx\n \nc\nT\nm", "\n\x83\n\xd3"};
   for (const std::string& piece : pieces) {
     for (size_t length = 0; length <= 270; length += length < 140 ? 1 : 7) {
       for (size_t at = 0; at <= length; at += length > 140 ? 11 : length > 70 ? 5 : 1) {
@@ -73,15 +86,14 @@ void ExpectVectorScansReadAsByteByByte() {
         ASSERT_EQ(marks.openings, expected.openings);
         ASSERT_EQ(marks.lastDashDash, expected.lastDashDash);
         ASSERT_EQ(marks.firstNul, expected.firstNul);
-        // The head's next line from each line start (the first lines and
-        // the piece's own).
-        for (size_t from = 0; from < text.size() && from < 90;) {
-          ASSERT_EQ(NextOldMailHeadLine(std::string_view(exact.get(), text.size()), from), HeadLineByByte(text, from))
-              << "from " << from;
-          const size_t lineFeed = text.find('\n', from);
-          const size_t end = OldMailLineEnd(exact.get(), from, text.size());
-          ASSERT_EQ(end, lineFeed == std::string::npos ? text.size() : lineFeed + 1) << "from " << from;
-          from = end;
+        // Each line's end, and the head's next line from each line start.
+        const std::vector<std::pair<size_t, size_t>> headLines = HeadLinesByByte(text);
+        for (size_t i = 0; i < headLines.size(); ++i) {
+          const auto [from, head] = headLines[i];
+          if (from >= text.size()) break;
+          const size_t end = i + 1 < headLines.size() ? headLines[i + 1].first : text.size();
+          ASSERT_EQ(OldMailLineEnd(exact.get(), from, text.size()), end) << "from " << from;
+          ASSERT_EQ(NextOldMailHeadLine(std::string_view(exact.get(), text.size()), from), head) << "from " << from;
         }
         for (const size_t from : {size_t{0}, at, text.size() / 2}) {
           OldLineStarts starts{7};
