@@ -33,6 +33,7 @@ COldMailTextDecoder::COldMailTextDecoder(UserPrompt* prompt)
       m_visibleCopy(m_room->visibleCopy),
       m_starts(m_room->starts),
       m_hidden(m_room->hidden),
+      m_marks(m_room->marks),
       m_parts(m_room->parts),
       m_field(m_room->field),
       m_tokens(m_room->tokens),
@@ -76,7 +77,7 @@ bool COldMailTextDecoder::Decode(const DecodeRequest& request) {
   }
   // One pass finds the marks of the body's structure and where the stored
   // text ends: at its first NUL byte.
-  m_marks = ScanOldMailText(Text());
+  ScanOldMailText(Text(), m_marks);
   if (m_marks.firstNul != std::string_view::npos) m_textSize = m_marks.firstNul;
   ClassifyHead();
   BuildVisibleText();

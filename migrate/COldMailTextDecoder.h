@@ -144,6 +144,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
     std::string unescaped;
     std::string field;
     std::vector<Part> parts;
+    OldMailTextMarks marks;
   };
   // The room the last decoder on this thread left, else a new one.
   static std::unique_ptr<Room> TakeSpareRoom();
@@ -197,7 +198,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   OldLineStarts& m_starts;
   mutable bool m_linesComplete = false;
   std::vector<HiddenRange>& m_hidden;
-  OldMailTextMarks m_marks;
+  OldMailTextMarks& m_marks;
   std::vector<Part>& m_parts;
   std::vector<Failure> m_failures;
   int m_binHexTries = 0;

@@ -27,15 +27,12 @@ void COldMailTextDecoder::LeaveSpareRoom(std::unique_ptr<Room> room) {
       room->hidden.capacity() * sizeof(HiddenRange) > kMostKeptBytes || room->visibleCopy.capacity() > kMostKeptBytes ||
       room->field.capacity() > kMostKeptBytes || room->unescaped.capacity() > kMostKeptBytes ||
       room->tokens.capacity() * sizeof(std::string_view) > kMostKeptBytes ||
-      room->parts.capacity() * sizeof(Part) > kMostKeptBytes) {
+      room->parts.capacity() * sizeof(Part) > kMostKeptBytes ||
+      room->marks.openings.capacity() * sizeof(uint32_t) > kMostKeptBytes) {
     return;
   }
-  room->starts.clear();
-  room->hidden.clear();
-  room->visibleCopy.clear();
-  room->tokens.clear();
-  room->unescaped.clear();
-  room->field.clear();
+  // The next decoder empties what it fills; the parts go now, with any
+  // memory their names hold.
   room->parts.clear();
   s_spareRoom = std::move(room);
 }

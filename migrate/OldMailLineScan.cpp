@@ -360,14 +360,16 @@ void FindOldMailLineStarts(std::string_view text, size_t from, size_t to, OldLin
   }
 }
 
-OldMailTextMarks ScanOldMailText(std::string_view text) {
-  OldMailTextMarks marks;
+void ScanOldMailText(std::string_view text, OldMailTextMarks& marks) {
+  marks.openings.clear();
+  marks.lastDashDash = std::string_view::npos;
+  marks.firstNul = std::string_view::npos;
   const char* const bytes = text.data();
   const size_t size = text.size();
   for (size_t at = 0; at < std::min<size_t>(size, 3); ++at) {
     if (bytes[at] == '\0') {
       marks.firstNul = at;
-      return marks;
+      return;
     }
     if (OpensOldMailBlock(bytes[at]) && (at == 0 || bytes[at - 1] == '\n')) marks.openings.push_back(static_cast<uint32_t>(at));
   }
@@ -383,10 +385,15 @@ OldMailTextMarks ScanOldMailText(std::string_view text) {
     } else {
       ScanMarks16(bytes, at, size, marks);
     }
-    return marks;
+    return;
   }
 #endif
   while (at < size && !TakeOldMailMark(bytes, at, marks)) ++at;
+}
+
+OldMailTextMarks ScanOldMailText(std::string_view text) {
+  OldMailTextMarks marks;
+  ScanOldMailText(text, marks);
   return marks;
 }
 

@@ -77,6 +77,8 @@ struct OldMailTextMarks {
   size_t firstNul = std::string_view::npos;
 };
 OldMailTextMarks ScanOldMailText(std::string_view text);
+// The same into marks, whose room for openings is used again.
+void ScanOldMailText(std::string_view text, OldMailTextMarks& marks);
 
 // The first line that starts at or after at (itself a line start) with a
 // byte a predecessor mail's head lines that mean something begin with
