@@ -134,16 +134,19 @@ void COldMailTextDecoder::HideBytes(size_t from, size_t to) {
   m_hidden.erase(first + 1, last);
 }
 
+std::vector<COldMailTextDecoder::HiddenRange>::const_iterator COldMailTextDecoder::FirstHiddenAfter(size_t at) const {
+  return std::upper_bound(m_hidden.cbegin(), m_hidden.cend(), at,
+                          [](size_t offset, const HiddenRange& range) { return offset < range.from; });
+}
+
 bool COldMailTextDecoder::IsHiddenAt(size_t at) const {
-  const auto after = std::upper_bound(m_hidden.begin(), m_hidden.end(), at,
-                                      [](size_t offset, const HiddenRange& range) { return offset < range.from; });
-  return after != m_hidden.begin() && at < (after - 1)->to;
+  const auto after = FirstHiddenAfter(at);
+  return after != m_hidden.cbegin() && at < (after - 1)->to;
 }
 
 size_t COldMailTextDecoder::NextHiddenAfter(size_t at) const {
-  const auto after = std::upper_bound(m_hidden.begin(), m_hidden.end(), at,
-                                      [](size_t offset, const HiddenRange& range) { return offset < range.from; });
-  return after != m_hidden.end() ? after->from : m_textSize;
+  const auto after = FirstHiddenAfter(at);
+  return after != m_hidden.cend() ? after->from : m_textSize;
 }
 
 // The body from the line at: a multipart structure when the text has a

@@ -130,6 +130,8 @@ class COldMailTextDecoder final : public CMailTextDecoder {
     uint32_t to;
   };
   void HideBytes(size_t from, size_t to);
+  // The first hidden range that begins after at.
+  std::vector<HiddenRange>::const_iterator FirstHiddenAfter(size_t at) const;
   bool IsHiddenAt(size_t at) const;
   // Where the first hidden range after at begins, else the end of the text.
   size_t NextHiddenAfter(size_t at) const;

@@ -391,12 +391,6 @@ void ScanOldMailText(std::string_view text, OldMailTextMarks& marks) {
   while (at < size && !TakeOldMailMark(bytes, at, marks)) ++at;
 }
 
-OldMailTextMarks ScanOldMailText(std::string_view text) {
-  OldMailTextMarks marks;
-  ScanOldMailText(text, marks);
-  return marks;
-}
-
 void AllowOldMailScanAvx2(bool allowed) {
 #if defined(TARUVO_OLDSCAN_X86)
   g_avx2Allowed.store(allowed, std::memory_order_relaxed);

@@ -76,8 +76,7 @@ struct OldMailTextMarks {
   // The offset of the first NUL byte (npos for none).
   size_t firstNul = std::string_view::npos;
 };
-OldMailTextMarks ScanOldMailText(std::string_view text);
-// The same into marks, whose room for openings is used again.
+// Fills marks with text's own (their room for openings is used again).
 void ScanOldMailText(std::string_view text, OldMailTextMarks& marks);
 
 // The first line that starts at or after at (itself a line start) with a

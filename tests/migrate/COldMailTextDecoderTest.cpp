@@ -108,6 +108,11 @@ TEST_F(OldMailTextDecoderTest, BodyAfterTheHead) {
        "opening\r\n\r\nPreamble --b\r\n--b\r\nContent-Type: text/plain\r\n\r\nshown x--b\r\n--bx\r\n--b\r\n"
        "Content-Type: text/plain; name=notes.txt\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\nq=3Dp\r\n--b--\r\n",
        "opening\r\n\r\n\r\nshown x--b\r\n--bx\r\n", {u"notes.txt"}},
+      {"uuencode blocks inside a part shown in place, the second just before the next delimiter",
+       "opening\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nshown\r\nbegin 644 a.bin\r\n#86)C\r\n`\r\nend\r\n"
+       "middle\r\nbegin 644 b.bin\r\n#86)C\r\n`\r\nend\r\n--b\r\nContent-Type: application/octet-stream; name=c.bin\r\n"
+       "Content-Transfer-Encoding: base64\r\n\r\nYWJj\r\n--b--\r\nafter\r\n",
+       "opening\r\n\r\n\r\nshown\r\nmiddle\r\n", {u"c.bin", u"a.bin", u"b.bin"}},
       {"a body without a closing line is not split", "opening\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nx\r\n",
        "opening\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nx\r\n", {}},
       {"a multipart without its closing line keeps the last part",

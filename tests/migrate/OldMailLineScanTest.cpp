@@ -81,7 +81,9 @@ void ExpectVectorScansReadAsByteByByte() {
         // catches a vector that reads past the text's end.
         const std::unique_ptr<char[]> exact(new char[text.size()]);
         std::memcpy(exact.get(), text.data(), text.size());
-        const OldMailTextMarks marks = ScanOldMailText(std::string_view(exact.get(), text.size()));
+        // Into marks that held another text's, as a decoder's room does.
+        OldMailTextMarks marks{{1, 2}, 5, 6};
+        ScanOldMailText(std::string_view(exact.get(), text.size()), marks);
         const OldMailTextMarks expected = MarksByByte(text);
         ASSERT_EQ(marks.openings, expected.openings);
         ASSERT_EQ(marks.lastDashDash, expected.lastDashDash);
