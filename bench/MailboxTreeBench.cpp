@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/mailboxtree/CSelectorData.h"
+#include "appcore/mailboxtree/CSelectorData.h"
 #include "bench/BenchSupport.h"
 #include "platform/text/WideText.h"
 #include "store/registry/CRoomInfoArray.h"

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "app/core/access/AccessControl.h"
-#include "app/core/access/CAutoPilotThread.h"
-#include "app/core/access/ListsAccessPreparation.h"
-#include "app/core/access/TimerDataSchedule.h"
-#include "app/core/datafiles/ReceivedMailImport.h"
-#include "app/core/startup/AppContext.h"
-#include "app/core/startup/CTaruvoApp.h"
+#include "appcore/access/AccessControl.h"
+#include "appcore/access/CAutoPilotThread.h"
+#include "appcore/access/ListsAccessPreparation.h"
+#include "appcore/access/TimerDataSchedule.h"
+#include "appcore/datafiles/ReceivedMailImport.h"
+#include "appcore/startup/AppContext.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "tests/support/access/FakeDialUp.h"
 #include "platform/services/UiPost.h"
 #include "tests/support/AnsweringFrontEnd.h"

@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/ui/CToDoTree.h"
 #include "compose/ui/ToDoPageServices.h"
+#include "foundation/settings/AppSettings.h"
 #include "transfer/accounts/CAccountArray.h"
 #include "transfer/accounts/CAccountData.h"
 #include "ui/controlcenter/CTCCDialog.h"

@@ -78,7 +78,7 @@ endfunction()
 
 # taruvo_sources_below(VAR PATTERN)
 # The files matching PATTERN in the current source folder and its sub-folders,
-# leaving out every sub-folder with a CMakeLists.txt of its own (ui/, app/core/:
+# leaving out every sub-folder with a CMakeLists.txt of its own (ui/, appcore/:
 # a library or test program of its own).
 function(taruvo_sources_below var pattern)
   set(here ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,11 +1,11 @@
 // The program's settings sheets.
 #include "options/ProgramSettingsSheets.h"
 
-#include "app/core/customize/CDefaultFolderData.h"
-#include "app/core/customize/CTBrowserCustomizeData.h"
-#include "app/core/datafiles/CTBKCustomizeList.h"
-#include "app/core/dialup/NmcliDialUpEntries.h"
-#include "app/core/settings/AppSettings.h"
+#include "appcore/customize/CDefaultFolderData.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
+#include "appcore/dialup/NmcliDialUpEntries.h"
+#include "foundation/settings/AppSettings.h"
 #include "options/autopilot/AutoPilotSettingsSheet.h"
 #include "options/fonts/CCheckColorsDialog.h"
 #include "options/sending/COptionSendFwdDialog.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/SettingsSheets.h"
+#include "appcore/SettingsSheets.h"
 #include "options/fonts/CCheckColorsDialog.h"
 
 class QWidget;

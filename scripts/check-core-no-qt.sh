@@ -4,7 +4,7 @@
 set -euo pipefail
 build=${1:?build folder}
 status=0
-for lib in platform foundation codec store transfer sort compose addressbook migrate app_core setup; do
+for lib in platform foundation codec store transfer sort compose addressbook migrate appcore setup; do
   while IFS= read -r archive; do
     if nm -C --undefined-only "$archive" 2>/dev/null | grep -E ' (Q[A-Z][A-Za-z0-9]*::|qt_)' | head -n 3 | grep -q .; then
       echo "core library $archive refers to Qt"

@@ -2,9 +2,10 @@
 # Shows that the layering check fails on a planted upward include (within the
 # core, between two subsystem folders, and between windows libraries), on a Qt
 # header in a core folder, on the installer reaching into the mail program
-# (or the program into the installer) and on a circle between two
-# sub-folders, and passes
-# once the plants are gone.
+# (or the program into the installer), on a circle between two sub-folders
+# and on two top-level folders that include each other (the windows library
+# compose/ui includes ui/, so ui/ may not include compose/ back, though
+# compose's core lies below it), and passes once the plants are gone.
 set -euo pipefail
 check="$(dirname "$0")/check-layering.py"
 work=$(mktemp -d)
@@ -41,5 +42,6 @@ plant setup/ui/Planted.cpp '#include "ui/U.h"' "the installer's dialogs include 
 plant setup/Planted.cpp '#include <QString>' "Qt in the installer's core"
 plant transfer/Planted.cpp '#include "setup/P.h"' "a library includes the installer"
 plant store/files/Planted.h '#include "store/room/R.h"' "store/files and store/room around a circle"
+plant ui/Planted.cpp '#include "compose/todo/T.h"' "ui/ and compose/ include each other"
 expect pass "the plants removed"
-echo "the layering check catches upward includes, Qt in the core and circles between folders"
+echo "the layering check catches upward includes, Qt in the core, circles between folders and top-level pairs"

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a library above its own, when a Qt header
-appears outside the user-interface folders, or when folders include each
-other around a circle.
+appears outside the user-interface folders, when folders include each
+other around a circle, or when two top-level folders include each other
+(a folder's ui/ library counts as part of it), so that the layers can be
+read from the folder tree.
 
 The libraries in order, lowest first; each may include only those before it
 (and itself):
   platform, foundation, codec, store, transfer, addressbook, sort, editor,
-  compose, migrate, app/core                    -- the core, no Qt
+  compose, migrate, appcore                    -- the core, no Qt
   platform/ui, foundation/ui, codec/ui, store/ui, ui,
   transfer/ui, addressbook/ui, sort/ui, editor/ui, compose/ui, migrate/ui,
   options, app                                  -- the windows
@@ -21,7 +23,7 @@ import re
 import sys
 
 CORE_ORDER = ["platform", "foundation", "codec", "store", "transfer", "addressbook",
-              "sort", "editor", "compose", "migrate", "app/core"]
+              "sort", "editor", "compose", "migrate", "appcore"]
 UI_ORDER = ["platform/ui", "foundation/ui", "codec/ui", "store/ui", "ui",
             "transfer/ui", "addressbook/ui", "sort/ui", "editor/ui", "compose/ui",
             "migrate/ui", "options", "app"]
@@ -36,7 +38,7 @@ QT_HEADER = re.compile(r"^Q[A-Za-z]|^Qt[A-Za-z]*/")
 
 def library_of(rel):
     """The library a repository-relative path belongs to ("codec",
-    "store/ui", "app/core", "setup", "setup/ui", ...), or None outside the libraries
+    "store/ui", "appcore", "setup", "setup/ui", ...), or None outside the libraries
     (tests, bench, scripts)."""
     parts = rel.split("/")
     if len(parts) < 2:
@@ -45,7 +47,7 @@ def library_of(rel):
     if top == "setup":
         return "setup/ui" if parts[1] == "ui" and len(parts) > 2 else "setup"
     if top == "app":
-        return "app/core" if parts[1] == "core" and len(parts) > 2 else "app"
+        return "appcore" if parts[1] == "core" and len(parts) > 2 else "app"
     if top not in LEVEL:
         return None
     if parts[1] == "ui" and len(parts) > 2 and f"{top}/ui" in LEVEL:
@@ -63,7 +65,7 @@ def folder_of(rel):
     return f"{lib}/{rest[0]}" if len(rest) > 1 else lib
 
 
-def problems_of(root, path, edges):
+def problems_of(root, path, edges, tops):
     rel = path.relative_to(root).as_posix()
     own = library_of(rel)
     if own is None:
@@ -90,6 +92,8 @@ def problems_of(root, path, edges):
         if other in SETUP_USES or LEVEL[other] > LEVEL[own]:
             found.append(f"{where}: includes {other}/, which comes after {own}/")
             continue
+        if other.split("/")[0] != own.split("/")[0]:
+            tops.setdefault(own.split("/")[0], {}).setdefault(other.split("/")[0], where)
         other_folder = folder_of(target)
         if other_folder != own_folder:
             edges.setdefault(own_folder, {}).setdefault(other_folder, where)
@@ -112,23 +116,31 @@ def circles(edges):
             for a in sorted(edges) for b, where in sorted(edges[a].items()) if reaches(b, a)]
 
 
+def top_pairs(tops):
+    """One line for each pair of top-level folders that include each other."""
+    return [f"{where}: {a}/ and {b}/ include each other (and {tops[b][a]})"
+            for a in sorted(tops) for b, where in sorted(tops[a].items()) if a < b and a in tops.get(b, {})]
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = pathlib.Path(sys.argv[1]).resolve()
-    problems, edges = [], {}
+    problems, edges, tops = [], {}, {}
     for top in sorted(root.iterdir()):
         if not top.is_dir() or library_of(top.name + "/x/y") is None:
             continue  # build trees, tests, bench and scripts are not libraries
         for path in sorted(top.rglob("*")):
             if path.suffix in (".h", ".cpp") and path.is_file():
-                problems += problems_of(root, path, edges)
+                problems += problems_of(root, path, edges, tops)
     problems += circles(edges)
+    problems += top_pairs(tops)
     for p in problems:
         print(p)
     if problems:
         sys.exit(1)
-    print("every include keeps to its layer, and no folders include each other around a circle")
+    print("every include keeps to its layer, no folders include each other around a circle,"
+          " and no two top-level folders include each other")
 
 
 if __name__ == "__main__":

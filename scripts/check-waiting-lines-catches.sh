@@ -10,10 +10,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
-# The first stand-in of the list.
-listed=$(awk '/waiting-list:begin/,/waiting-list:end/' "$repo/docs/architecture.md" |
-  sed -n 's/^- `\(Waiting[A-Za-z0-9_]*\)`.*/\1/p' | head -n 1)
-[ -n "$listed" ] || { echo "the waiting list is empty: nothing shows that a listed stand-in passes"; exit 1; }
+# A list holding one planted stand-in, so that the check is shown at work
+# whether or not the program's own list holds any.
+listed=WaitingListedPlant
+sed "s|<!-- waiting-list:begin -->|&\n- \`$listed\` (\`store/waiting/$listed.h\`): planted.|" \
+  "$repo/docs/architecture.md" >"$work/architecture.md"
+export TARUVO_WAITING_LIST="$work/architecture.md"
 expect() {  # expect pass|fail DESCRIPTION LINE...
   local wanted=$1 what=$2 result
   shift 2
@@ -26,6 +28,6 @@ expect() {  # expect pass|fail DESCRIPTION LINE...
 expect pass "a log without stand-ins"
 expect pass "the notice of $listed" "taruvo: not built yet: $listed was used"
 expect fail "the notice of a stand-in missing from the list" \
-  "taruvo: not built yet: $listed was used" "taruvo: not built yet: WaitingPlanted was used"
+  "taruvo: not built yet: $listed was used" "taruvo: not built yet: WaitingUnlisted was used"
 expect fail "another line naming a stand-in" "WaitingCalls: $listed recorded a call"
 echo "the check of standard error lets $listed through and refuses an unlisted stand-in and other lines"

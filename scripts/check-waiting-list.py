@@ -97,14 +97,16 @@ def check_plants(document, sources):
     planted["store/waiting/WaitingPlanted.h"] = "class WaitingPlanted final : public Planted {};\n"
     if not any("WaitingPlanted" in p for p in problems_of(document, planted)):
         failures.append("a planted stand-in without a line in the list was not refused")
-    items, _ = read_list(document)
-    if items:
-        name, header = items[0]
-        gone = {path: text for path, text in sources.items() if path != header}
-        if not any(name in p for p in problems_of(document, gone)):
-            failures.append(f"a line naming {name}, whose header was removed, was not refused")
-    else:
-        failures.append("the waiting list is empty, so the check of removed classes cannot be shown")
+    # A listed stand-in planted with its line passes; the same line once its
+    # class has gone is refused (planted, so that an empty list shows it too).
+    name, header = "WaitingListedPlant", "store/waiting/WaitingListedPlant.h"
+    listed = document.replace(BEGIN, f"{BEGIN}\n- `{name}` (`{header}`): planted.", 1)
+    with_class = dict(sources)
+    with_class[header] = f"class {name} final : public Planted {{}};\n"
+    if any(name in p for p in problems_of(listed, with_class)):
+        failures.append(f"a listed stand-in {name} with its class was refused")
+    if not any(name in p for p in problems_of(listed, sources)):
+        failures.append(f"a line naming {name}, whose header was removed, was not refused")
     return failures
 
 

@@ -62,7 +62,7 @@ end_program_test() {
 check_waiting_lines() {
   local repo
   repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  python3 - "$repo/docs/architecture.md" "$@" <<'PY'
+  python3 - "${TARUVO_WAITING_LIST:-$repo/docs/architecture.md}" "$@" <<'PY'
 import re, sys
 document = open(sys.argv[1], encoding='utf-8').read()
 inside = document.split('<!-- waiting-list:begin -->', 1)[1].split('<!-- waiting-list:end -->', 1)[0]

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "app/core/IdleQueue.h"
-#include "app/core/NotificationCodes.h"
-#include "app/core/access/AccessControl.h"
-#include "app/core/access/AccessWindows.h"
 #include "app/frames/MainFrameHooks.h"
+#include "appcore/IdleQueue.h"
+#include "appcore/NotificationCodes.h"
+#include "appcore/access/AccessControl.h"
+#include "appcore/access/AccessWindows.h"
 
 namespace taruvo {
 

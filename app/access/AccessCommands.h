@@ -11,9 +11,9 @@
 #include <functional>
 
 #include "app/access/CStopAutoPilotDialog.h"
-#include "app/core/CommandIds.h"
-#include "app/core/instance/CommandLine.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/CommandIds.h"
+#include "appcore/instance/CommandLine.h"
 
 namespace taruvo {
 

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/core/IdleQueue.h"
-#include "app/core/NotificationCodes.h"
-#include "app/core/datafiles/ProgramToDoList.h"
-#include "app/core/dialup/NmcliDialUp.h"
-#include "app/core/startup/AppContext.h"
-#include "app/core/startup/CTaruvoApp.h"
+#include "appcore/IdleQueue.h"
+#include "appcore/NotificationCodes.h"
+#include "appcore/datafiles/ProgramToDoList.h"
+#include "appcore/dialup/NmcliDialUp.h"
+#include "appcore/startup/AppContext.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "app/frames/CMainFrame.h"
 #include "app/router/CommandRouter.h"
 #include "foundation/ui/Sounds.h"
@@ -20,7 +20,7 @@
 #include "transfer/CTimerData.h"
 #include "transfer/ui/CAccessTimerDialog.h"
 #include "ui/controlcenter/CTCCDialog.h"
-#include "app/core/TCCNotify.h"
+#include "appcore/TCCNotify.h"
 #include "ui/settings/SettingsPlacementForm.h"
 
 namespace taruvo {

@@ -11,10 +11,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/access/AccessControl.h"
-#include "app/core/access/AccessWindows.h"
-#include "app/core/access/CAutoPilotThread.h"
-#include "app/core/access/ListsAccessPreparation.h"
+#include "appcore/access/AccessControl.h"
+#include "appcore/access/AccessWindows.h"
+#include "appcore/access/CAutoPilotThread.h"
+#include "appcore/access/ListsAccessPreparation.h"
 #include "transfer/access/AccessChoice.h"
 #include "transfer/ui/CAccessDialog.h"
 #include "transfer/ui/CAutoPilotStatusWindow.h"

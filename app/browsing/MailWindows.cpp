@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "app/core/settings/AppSettings.h"
 #include "app/frames/CTBrowserFrame.h"
+#include "foundation/settings/AppSettings.h"
 #include "platform/services/UserPrompt.h"
 #include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfoArray.h"

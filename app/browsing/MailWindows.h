@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/startup/StartupSubsystems.h"
-#include "app/core/workspace/CTitleWSData.h"
-#include "app/core/workspace/CWSList.h"
-#include "app/core/workspace/WindowSession.h"
+#include "appcore/startup/StartupSubsystems.h"
+#include "appcore/workspace/CTitleWSData.h"
+#include "appcore/workspace/CWSList.h"
+#include "appcore/workspace/WindowSession.h"
 #include "store/registry/RoomWindowOpener.h"
 
 class QMdiArea;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/core/workspace/WindowSession.h"
+#include "appcore/workspace/WindowSession.h"
 #include "ui/reading/NestMailOpener.h"
 
 class QMdiArea;

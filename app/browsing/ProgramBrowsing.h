@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/browse/CTAHistory.h"
-#include "app/core/browse/CrossMailboxMoves.h"
+#include "appcore/browse/CTAHistory.h"
+#include "appcore/browse/CrossMailboxMoves.h"
 
 namespace taruvo {
 

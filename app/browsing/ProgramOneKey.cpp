@@ -4,14 +4,14 @@
 #include <QMdiArea>
 #include <QVariant>
 
-#include "app/core/CommandIds.h"
-#include "app/core/datafiles/CTBKCustomizeList.h"
-#include "app/core/settings/AppSettings.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/frames/MailWindowOneKeyActions.h"
 #include "app/router/CommandRouter.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/CommandIds.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
+#include "foundation/settings/AppSettings.h"
 #include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {

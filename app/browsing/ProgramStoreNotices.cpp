@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "app/core/IdleFlags.h"
+#include "appcore/IdleFlags.h"
 #include "platform/services/UiPost.h"
 
 namespace taruvo {

@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/startup/AppContext.h"
-#include "app/core/startup/CTaruvoApp.h"
 #include "app/mailboxes/MailboxOrder.h"
+#include "appcore/startup/AppContext.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "sort/ui/CTStringSearchDialog.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/services/MailboxTree.h"

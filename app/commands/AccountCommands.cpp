@@ -3,13 +3,14 @@
 
 #include <QTimer>
 
-#include "app/core/access/AccessControl.h"
-#include "app/core/datafiles/AccountListEditor.h"
-#include "app/core/settings/KeyringPresence.h"
-#include "app/core/startup/AppContext.h"
-#include "app/core/startup/CTaruvoApp.h"
 #include "app/mailboxes/ServerMailDialogs.h"
+#include "appcore/access/AccessControl.h"
+#include "appcore/datafiles/ProgramToDoList.h"
+#include "appcore/settings/KeyringPresence.h"
+#include "appcore/startup/AppContext.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "platform/services/UserPrompt.h"
+#include "transfer/AccountListEditor.h"
 #include "transfer/ui/CAccountDialog.h"
 
 namespace taruvo {
@@ -17,7 +18,11 @@ namespace taruvo {
 void RunAccountList(CTaruvoApp& app, AppContext& context, std::function<bool()> accessRunning, QWidget* parent,
                     bool startWithAdd) {
   if (app.Accounts() == nullptr) return;
-  AccountListServices services{context.DataFolder(), &context.Secrets(), app.ServerMailLists(), app.ToDo(),
+  ProgramToDoList* toDo = app.ToDo();
+  AccountListServices services{context.DataFolder(), &context.Secrets(), app.ServerMailLists(),
+                               [toDo] {
+                                 if (toDo != nullptr) (void)toDo->DropDeletedAccountsFromToDoList();
+                               },
                                std::move(accessRunning)};
   CAccountDialog::Options options;
   options.passwordsForRunOnly = PasswordsKeptForRunOnly(context.Secrets());

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/CommandIds.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/CommandIds.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/commands/CAboutDlg.h"
-#include "app/core/CommandIds.h"
+#include "appcore/CommandIds.h"
 #include "codec/textfile/CharsetChoice.h"
 #include "foundation/ProgramVersion.h"
 #include "foundation/ui/QtText.h"

@@ -4,12 +4,12 @@
 #include <array>
 #include <utility>
 
-#include "app/core/CommandIds.h"
-#include "app/core/IdleQueue.h"
-#include "app/core/NotificationCodes.h"
+#include "appcore/CommandIds.h"
+#include "appcore/IdleQueue.h"
+#include "appcore/NotificationCodes.h"
 #include "app/router/CommandTarget.h"
 #include "ui/controlcenter/CTCCDialog.h"
-#include "app/core/TCCNotify.h"
+#include "appcore/TCCNotify.h"
 #include "ui/marks/ArticleMarkCodes.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"

@@ -5,10 +5,10 @@
 #include "addressbook/CTAddressBookIndex.h"
 #include "addressbook/ui/CTAddressBookDialog.h"
 #include "app/commands/WhosWhoCommand.h"
-#include "app/core/CommandIds.h"
-#include "app/core/access/AccessControl.h"
-#include "app/core/startup/CTaruvoApp.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/CommandIds.h"
+#include "appcore/access/AccessControl.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "platform/services/UserPrompt.h"
 
 namespace taruvo {

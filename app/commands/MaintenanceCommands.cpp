@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "app/commands/ApplicationCommands.h"
-#include "app/core/CommandIds.h"
-#include "app/core/MaintenanceTools.h"
-#include "app/core/access/AccessControl.h"
-#include "app/core/datafiles/AccountListEditor.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/CommandIds.h"
+#include "appcore/access/AccessControl.h"
+#include "migrate/MaintenanceTools.h"
 #include "platform/services/UserPrompt.h"
 #include "store/room/AllLoadedStores.h"
+#include "transfer/AccountListEditor.h"
 
 namespace taruvo {
 

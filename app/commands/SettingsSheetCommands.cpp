@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "app/commands/ApplicationCommands.h"
-#include "app/core/CommandIds.h"
-#include "app/core/NotificationCodes.h"
-#include "app/core/SettingsSheets.h"
-#include "app/core/TCCNotify.h"
-#include "app/core/access/AccessControl.h"
-#include "app/core/datafiles/AccountListEditor.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/CommandIds.h"
+#include "appcore/NotificationCodes.h"
+#include "appcore/SettingsSheets.h"
+#include "appcore/TCCNotify.h"
+#include "appcore/access/AccessControl.h"
 #include "platform/services/UserPrompt.h"
+#include "transfer/AccountListEditor.h"
 
 namespace taruvo {
 

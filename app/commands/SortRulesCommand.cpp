@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/access/AccessControl.h"
-#include "app/core/browse/CTAHistory.h"
-#include "app/core/startup/AppContext.h"
-#include "app/core/startup/CTaruvoApp.h"
 #include "app/frames/CMainFrame.h"
 #include "app/mailboxes/MailboxOrder.h"
+#include "appcore/access/AccessControl.h"
+#include "appcore/browse/CTAHistory.h"
+#include "appcore/startup/AppContext.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "options/CSelectAccountDialog.h"
 #include "platform/services/UserPrompt.h"
 #include "sort/resort/MailReSort.h"

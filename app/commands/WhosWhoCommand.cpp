@@ -4,10 +4,10 @@
 #include <QWidget>
 
 #include "addressbook/ui/CTWhosWhoDialog.h"
-#include "app/core/IdleQueue.h"
-#include "app/core/NotificationCodes.h"
-#include "app/core/startup/AppContext.h"
-#include "app/core/startup/CTaruvoApp.h"
+#include "appcore/IdleQueue.h"
+#include "appcore/NotificationCodes.h"
+#include "appcore/startup/AppContext.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "codec/header/CMailHeaderInfo.h"
 #include "compose/ui/SendDialogs.h"
 #include "sort/expression/CTSPItem.h"

@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "app/compose/ProgramComposeItemActions.h"
-#include "app/core/IdleFlags.h"
-#include "app/core/datafiles/ProgramToDoList.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/startup/CTaruvoApp.h"
+#include "appcore/IdleFlags.h"
+#include "appcore/datafiles/ProgramToDoList.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "app/frames/CMesEditFrame.h"
 #include "app/frames/ComposeSettings.h"
 #include "app/frames/Notifications.h"

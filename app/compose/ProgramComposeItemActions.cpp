@@ -3,12 +3,12 @@
 
 #include <optional>
 
-#include "app/core/datafiles/ProgramToDoList.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/startup/CTaruvoApp.h"
+#include "appcore/datafiles/ProgramToDoList.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "compose/todo/ToDoOrder.h"
 #include "compose/ui/CAttachFilesDialog.h"
 #include "compose/ui/CToDoPropDialog.h"
+#include "foundation/settings/AppSettings.h"
 
 namespace taruvo {
 

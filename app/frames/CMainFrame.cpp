@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <map>
 
-#include "app/core/LongOperation.h"
-#include "app/core/CommandIds.h"
+#include "store/services/LongOperation.h"
+#include "appcore/CommandIds.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/frames/CTaruvoChildWnd.h"
 #include "app/frames/DialogOwnerActivation.h"
@@ -48,7 +48,7 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   setDockOptions(dockOptions());
   connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::WatchChildTitle);
 
-  FillWaitingHooks();
+  SetDefaultHooks();
   m_router = new CommandRouter(this);
   m_router->SetChain([this] { return CommandChain(); });
 
@@ -111,18 +111,11 @@ void CMainFrame::UpdateFrameTitle() {
   if (windowTitle() != title) setWindowTitle(title);
 }
 
-void CMainFrame::FillWaitingHooks() {
-  WaitingMainFrameHooks& waiting = m_waitingHooks;
-  if (!m_hooks.saveWorkspace) m_hooks.saveWorkspace = [&waiting] { waiting.SaveWorkspace(); };
-  if (!m_hooks.closeExcessWindows) m_hooks.closeExcessWindows = [&waiting] { waiting.CloseExcessWindows(); };
-  if (!m_hooks.openNthMailbox) m_hooks.openNthMailbox = [&waiting](int n) { waiting.OpenNthMailbox(n); };
-  if (!m_hooks.showControlCenter) m_hooks.showControlCenter = [&waiting] { waiting.ShowControlCenter(); };
-  if (!m_hooks.runToolBarDialog) {
-    m_hooks.runToolBarDialog = [this](CToolBarCustomizeData& layout) {
-      CToolBarDialog dialog(layout, [this](int index) { return ButtonIcon(index); }, this);
-      return dialog.exec() == QDialog::Accepted;
-    };
-  }
+void CMainFrame::SetDefaultHooks() {
+  m_hooks.runToolBarDialog = [this](CToolBarCustomizeData& layout) {
+    CToolBarDialog dialog(layout, [this](int index) { return ButtonIcon(index); }, this);
+    return dialog.exec() == QDialog::Accepted;
+  };
 }
 
 void CMainFrame::AddCommands() {

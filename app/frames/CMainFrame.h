@@ -12,13 +12,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/settings/CToolBarCustomizeData.h"
-#include "app/core/settings/FramesSettings.h"
-#include "app/core/workspace/WindowSession.h"
 #include "app/frames/MainFrameHooks.h"
 #include "app/frames/Notifications.h"
 #include "app/router/CommandTarget.h"
-#include "app/waiting/WaitingMainFrameHooks.h"
+#include "appcore/settings/CToolBarCustomizeData.h"
+#include "appcore/settings/FramesSettings.h"
+#include "appcore/workspace/WindowSession.h"
 
 class QLabel;
 class QMdiArea;
@@ -45,8 +44,6 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   QLabel* AccessIndicator() const { return m_accessIndicator; }
   CommandRouter& Router() const { return *m_router; }
   MainFrameHooks& Hooks() { return m_hooks; }
-  // The calls of hooks whose parts are not built yet, by the hook's name.
-  const QStringList& WaitingCalls() const { return m_waitingHooks.Calls(); }
   const FramesSettings& Frames() const { return m_frames; }
   CToolBarCustomizeData& ToolBarLayout() { return m_toolBarLayout; }
   const std::vector<QToolBar*>& ToolBars() const { return m_toolBars; }
@@ -105,8 +102,8 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   bool FocusInControlCenter() const;
   void CreateToolBar(const std::vector<int>& entries, int barNumber);
   QIcon ButtonIcon(int catalogueIndex) const;
-  // Sets the hooks of parts not built yet to the stand-ins of m_waitingHooks.
-  void FillWaitingHooks();
+  // The frame's own toolbar dialog, until the application sets another.
+  void SetDefaultHooks();
   // The frame's title names the active child window: "タルボ - title"; a
   // maximised child's title Qt adds itself, as " - [title]".
   void UpdateFrameTitle();
@@ -122,7 +119,6 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   CommandRouter* m_router = nullptr;
   CommandTable m_commands;
   MainFrameHooks m_hooks;
-  WaitingMainFrameHooks m_waitingHooks;
   CToolBarCustomizeData m_toolBarLayout;
   std::vector<QToolBar*> m_toolBars;
   QPixmap m_strip;

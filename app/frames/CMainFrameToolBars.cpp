@@ -6,9 +6,9 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "app/core/CommandIds.h"
 #include "app/frames/CMainFrame.h"
 #include "app/router/CommandRouter.h"
+#include "appcore/CommandIds.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {

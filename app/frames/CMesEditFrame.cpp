@@ -13,12 +13,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/workspace/CWSData.h"
 #include "app/frames/ComposeSettings.h"
+#include "appcore/workspace/CWSData.h"
 #include "compose/document/AutoSaveCopy.h"
 #include "editor/EditCommandCodes.h"
 #include "editor/ui/CMesEditView.h"
+#include "foundation/settings/AppSettings.h"
 
 namespace taruvo {
 namespace {

@@ -4,10 +4,10 @@
 #include <QAction>
 #include <QKeySequence>
 
-#include "app/core/CommandIds.h"
-#include "app/core/NotificationCodes.h"
 #include "app/frames/CommandPopup.h"
 #include "app/frames/ProgramReplies.h"
+#include "appcore/CommandIds.h"
+#include "appcore/NotificationCodes.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "platform/outcome/Outcome.h"

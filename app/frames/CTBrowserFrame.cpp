@@ -11,13 +11,13 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/core/CommandIds.h"
 #include "app/frames/CNoMoreArticleDialog.h"
 #include "app/frames/CommandPopup.h"
 #include "app/frames/MailWindowCommandHost.h"
 #include "app/frames/MailWindowOneKeyActions.h"
 #include "app/frames/MailWindowOutput.h"
 #include "app/frames/ProgramReplies.h"
+#include "appcore/CommandIds.h"
 #include "compose/ui/CAttachedFilesBar.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/ui/QtText.h"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/workspace/CTitleWSData.h"
 #include "app/frames/CTaruvoChildWnd.h"
+#include "appcore/workspace/CTitleWSData.h"
 #include "ui/hypertext/CTTextHTCtrl.h"
 #include "ui/mailwindow/CTTitleDoc.h"
 #include "ui/mailwindow/TitleViewFrame.h"

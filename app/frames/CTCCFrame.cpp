@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
-#include "app/core/CommandIds.h"
+#include "appcore/CommandIds.h"
 
 namespace taruvo {
 

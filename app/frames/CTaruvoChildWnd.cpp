@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QWindowStateChangeEvent>
 
-#include "app/core/LongOperation.h"
+#include "store/services/LongOperation.h"
 
 namespace taruvo {
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/core/workspace/CWSData.h"
-#include "app/core/workspace/WindowSession.h"
 #include "app/frames/Notifications.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/workspace/CWSData.h"
+#include "appcore/workspace/WindowSession.h"
 
 namespace taruvo {
 

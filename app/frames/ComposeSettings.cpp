@@ -1,7 +1,7 @@
 // Editor settings from SETTING.DAT.
 #include "app/frames/ComposeSettings.h"
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/FontFaces.h"
 
 namespace taruvo {

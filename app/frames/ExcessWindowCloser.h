@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "app/core/workspace/CWSData.h"
-#include "app/core/workspace/CWSList.h"
+#include "appcore/workspace/CWSData.h"
+#include "appcore/workspace/CWSList.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/core/access/AccessControl.h"
+#include "appcore/access/AccessControl.h"
 #include "foundation/ui/QtText.h"
 #include "platform/services/ProcessService.h"
 #include "platform/files/VolumeSpace.h"

@@ -1,8 +1,8 @@
 // One-key codes carried out in a mail window.
 #include "app/frames/MailWindowOneKeyActions.h"
 
-#include "app/core/CommandIds.h"
 #include "app/frames/CTBrowserFrame.h"
+#include "appcore/CommandIds.h"
 #include "ui/articles/ArticleCommands.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/reading/CLowerView.h"

@@ -4,14 +4,14 @@
 #include <QApplication>
 #include <algorithm>
 
-#include "app/core/LongOperation.h"
-#include "app/core/settings/AppSettings.h"
 #include "foundation/files/DialogFolders.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/CExtFileDialog.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/services/ProcessService.h"
 #include "platform/services/UserPrompt.h"
 #include "store/room/CMailArticleData.h"
+#include "store/services/LongOperation.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/output/ArticleOutput.h"
 #include "ui/output/COTFFormatDialog.h"

@@ -1,12 +1,10 @@
 // What the main frame needs from parts of the program that are built
 // elsewhere (the access, the control center, the mailbox tree, the toolbar
 // dialog, the workspace list). Each is a plain function the application
-// sets; the frame runs its own toolbar dialog when none is set, and fills
-// those of parts not built yet with the stand-ins of
-// WaitingMainFrameHooks (app/waiting/), which record the call in
-// WaitingCalls() and otherwise do nothing, so the frame works, and tests can
-// see what it asked for. The new-window command stays greyed while its
-// hook is unset or no mail window is active.
+// sets when it builds the frame (InstallFrameHooks); the frame runs its own
+// toolbar dialog until another is set. A command whose hook is unset does
+// nothing, and the new-window command stays greyed while its hook is unset
+// or no mail window is active.
 #pragma once
 
 #include <QString>
@@ -16,7 +14,7 @@
 #include <map>
 #include <optional>
 
-#include "app/core/NotificationCodes.h"
+#include "appcore/NotificationCodes.h"
 
 namespace taruvo {
 

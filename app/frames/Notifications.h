@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/core/NotificationCodes.h"
+#include "appcore/NotificationCodes.h"
 
 class QMdiArea;
 class QMdiSubWindow;

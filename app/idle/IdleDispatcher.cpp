@@ -8,7 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "app/core/LongOperation.h"
+#include "store/services/LongOperation.h"
 
 namespace taruvo {
 

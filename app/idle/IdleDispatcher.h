@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "app/core/IdleQueue.h"
+#include "appcore/IdleQueue.h"
 
 namespace taruvo {
 

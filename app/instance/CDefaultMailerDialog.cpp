@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/instance/DefaultMailer.h"
 #include "app/instance/DefaultMailer.h"
+#include "appcore/instance/DefaultMailer.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "app/core/instance/DefaultMailer.h"
-#include "app/core/instance/FolderIdentity.h"
+#include "appcore/instance/DefaultMailer.h"
+#include "appcore/instance/FolderIdentity.h"
 
 namespace taruvo {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/core/instance/InstanceRequest.h"
+#include "appcore/instance/InstanceRequest.h"
 
 namespace taruvo {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/core/instance/FolderIdentity.h"
+#include "appcore/instance/FolderIdentity.h"
 
 namespace taruvo {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/core/instance/CommandLine.h"
-#include "app/core/instance/InstanceLock.h"
 #include "app/instance/InstanceClient.h"
 #include "app/instance/InstanceServer.h"
+#include "appcore/instance/CommandLine.h"
+#include "appcore/instance/InstanceLock.h"
 
 namespace taruvo {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/core/instance/InstanceRequestSlots.h"
+#include "appcore/instance/InstanceRequestSlots.h"
 
 class QLocalServer;
 class QLocalSocket;

@@ -6,12 +6,12 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
-#include "app/core/CommandIds.h"
-#include "app/core/settings/FramesSettings.h"
-#include "app/core/workspace/CTCCWSData.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CTCCFrame.h"
 #include "app/router/CommandRouter.h"
+#include "appcore/CommandIds.h"
+#include "appcore/settings/FramesSettings.h"
+#include "appcore/workspace/CTCCWSData.h"
 #include "ui/controlcenter/CTCCDialogBar.h"
 
 namespace taruvo {

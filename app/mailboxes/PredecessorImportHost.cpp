@@ -1,8 +1,8 @@
 // The program's side of the predecessor import.
 #include "app/mailboxes/PredecessorImportHost.h"
 
-#include "app/core/mailboxtree/CSelectorData.h"
-#include "app/core/mailboxtree/MailboxTreeHost.h"
+#include "appcore/mailboxtree/CSelectorData.h"
+#include "appcore/mailboxtree/MailboxTreeHost.h"
 #include "store/registry/CRoomInfo.h"
 #include "ui/controlcenter/MailboxTreeAccess.h"
 

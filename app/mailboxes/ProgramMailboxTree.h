@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/core/mailboxtree/MailboxTreeEdits.h"
-#include "app/core/mailboxtree/MailboxTreeHost.h"
+#include "appcore/mailboxtree/MailboxTreeEdits.h"
+#include "appcore/mailboxtree/MailboxTreeHost.h"
 #include "ui/controlcenter/MailboxTreeAccess.h"
 
 namespace taruvo {

@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/core/LongOperation.h"
+#include "store/services/LongOperation.h"
 
 namespace taruvo {
 

@@ -6,8 +6,8 @@
 #include <QMenuBar>
 #include <vector>
 
-#include "app/core/MainMenuLayout.h"
 #include "app/router/CommandRouter.h"
+#include "appcore/MainMenuLayout.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {

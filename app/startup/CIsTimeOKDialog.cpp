@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/core/startup/ClockCheck.h"
+#include "appcore/startup/ClockCheck.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "app/core/access/AccessStarter.h"
-#include "app/core/instance/DefaultMailer.h"
-#include "app/core/instance/SendDialogOpener.h"
-#include "app/core/startup/AppContext.h"
 #include "app/instance/InstanceRegistry.h"
 #include "app/instance/InstanceRequests.h"
+#include "appcore/access/AccessStarter.h"
+#include "appcore/instance/DefaultMailer.h"
+#include "appcore/startup/AppContext.h"
+#include "codec/outgoing/SendDialogOpener.h"
 
 namespace taruvo {
 

@@ -5,9 +5,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include "app/core/startup/CTaruvoApp.h"
 #include "app/startup/CIsTimeOKDialog.h"
 #include "app/startup/CPasswordInputDialog.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {

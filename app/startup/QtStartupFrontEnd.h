@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/startup/StartupFrontEnd.h"
-#include "app/core/workspace/WindowSession.h"
 #include "app/frames/CMainFrame.h"
+#include "appcore/startup/StartupFrontEnd.h"
+#include "appcore/workspace/WindowSession.h"
 
 namespace taruvo {
 

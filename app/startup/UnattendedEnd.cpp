@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/core/LongOperation.h"
 #include "app/frames/CMainFrame.h"
 #include "platform/services/UserPrompt.h"
+#include "store/services/LongOperation.h"
 
 namespace taruvo {
 namespace {

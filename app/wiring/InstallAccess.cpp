@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/core/NotificationCodes.h"
-#include "app/core/access/AccessEndIdleSteps.h"
 #include "app/frames/CMainFrame.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/RunParts.h"
+#include "appcore/NotificationCodes.h"
+#include "appcore/access/AccessEndIdleSteps.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/AllLoadedStores.h"
 #include "ui/controlcenter/CTCCDialog.h"

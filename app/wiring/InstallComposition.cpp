@@ -7,13 +7,13 @@
 #include <QApplication>
 
 #include "app/browsing/ProgramStoreNotices.h"
-#include "app/core/NotificationCodes.h"
-#include "app/core/datafiles/ProgramToDoList.h"
 #include "app/frames/CMainFrame.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/RunParts.h"
+#include "appcore/NotificationCodes.h"
+#include "appcore/datafiles/ProgramToDoList.h"
 #include "ui/controlcenter/CTCCDialog.h"
 
 namespace taruvo {

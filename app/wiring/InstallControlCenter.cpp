@@ -1,12 +1,12 @@
 // The control center in the running program, and what the settings keep of
 // the windows.
-#include "app/core/NotificationCodes.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/RunParts.h"
+#include "appcore/NotificationCodes.h"
 #include "options/controlcenter/CEnableTreeDialog.h"
 #include "ui/controlcenter/CTCCPropInfo.h"
 #include "ui/controlcenter/ControlCenterServices.h"

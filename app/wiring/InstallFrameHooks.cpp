@@ -1,9 +1,6 @@
 // Later starts and the main frame's hooks in the running program.
 #include <cstdio>
 
-#include "app/core/NotificationCodes.h"
-#include "app/core/mailboxtree/CSelectorData.h"
-#include "app/core/startup/CTaruvoApp.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/frames/ExcessWindowCloser.h"
@@ -17,6 +14,9 @@
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
 #include "app/wiring/RunParts.h"
+#include "appcore/NotificationCodes.h"
+#include "appcore/mailboxtree/CSelectorData.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "foundation/ui/QtText.h"
 #include "store/registry/CRoomInfo.h"
 

@@ -5,8 +5,8 @@
 // (and its parts in RunParts) and one line in main.
 #pragma once
 
-#include "app/core/instance/CommandLine.h"
 #include "app/wiring/Installation.h"
+#include "appcore/instance/CommandLine.h"
 
 namespace taruvo {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/core/TCCNotify.h"
 #include "app/mailboxes/MailboxOrder.h"
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"
+#include "appcore/TCCNotify.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/services/StoreClock.h"
 #include "transfer/accounts/CAccountArray.h"

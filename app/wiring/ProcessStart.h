@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "app/core/instance/CommandLine.h"
 #include "app/wiring/Installation.h"
+#include "appcore/instance/CommandLine.h"
 
 class QApplication;
 

@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "app/core/datafiles/ReceivedMailImport.h"
-#include "app/core/startup/AppContext.h"
-#include "app/core/startup/CTaruvoApp.h"
-#include "app/core/workspace/WindowSession.h"
 #include "app/startup/QtStartupFrontEnd.h"
+#include "appcore/datafiles/ReceivedMailImport.h"
+#include "appcore/startup/AppContext.h"
+#include "appcore/startup/CTaruvoApp.h"
+#include "appcore/workspace/WindowSession.h"
 
 class QMdiArea;
 

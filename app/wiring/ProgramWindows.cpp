@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "app/compose/ProgramComposeItemActions.h"
-#include "app/core/settings/FramesSettings.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/wiring/ProgramCore.h"
+#include "appcore/settings/FramesSettings.h"
 #include "compose/ui/CToDoTree.h"
 #include "store/registry/RoomWindowOpener.h"
 #include "ui/controlcenter/CTCCDialog.h"

@@ -11,10 +11,10 @@
 #include "app/browsing/MailWindows.h"
 #include "app/compose/ComposeWindows.h"
 #include "app/compose/UploadWatcher.h"
-#include "app/core/workspace/CTCCWSData.h"
 #include "app/mailboxes/ControlCenter.h"
 #include "app/mailboxes/ProgramMailboxTree.h"
 #include "app/wiring/Installation.h"
+#include "appcore/workspace/CTCCWSData.h"
 
 namespace taruvo {
 

@@ -8,7 +8,7 @@
 
 #include "app/access/CStopAutoPilotDialog.h"
 #include "app/browsing/StringSearchOpener.h"
-#include "app/core/datafiles/ProgramToDoList.h"
+#include "appcore/datafiles/ProgramToDoList.h"
 #include "app/frames/CMainFrame.h"
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/MaintenanceServices.h"

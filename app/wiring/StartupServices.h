@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "app/core/SettingsSheets.h"
-#include "app/core/access/TimerDataSchedule.h"
-#include "app/core/instance/CommandLine.h"
+#include "appcore/SettingsSheets.h"
+#include "appcore/access/TimerDataSchedule.h"
+#include "appcore/instance/CommandLine.h"
 #include "foundation/ui/QtUiPost.h"
 #include "options/ProgramSettingsSheets.h"
 #include "transfer/CTimerData.h"

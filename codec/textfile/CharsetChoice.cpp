@@ -6,6 +6,7 @@
 
 #include "codec/charset/CharsetDetection.h"
 #include "codec/charset/CharsetNames.h"
+#include "codec/header/HeaderFieldLines.h"
 #include "codec/textfile/CharsetChooser.h"
 #include "codec/textfile/TextFileConversion.h"
 #include "foundation/files/FileBlocks.h"
@@ -24,10 +25,6 @@ constexpr char16_t kConvertQuestion[] =
     u"正しく表示されるように変換します。\r\n注意：テキストファイル以外のものを変換するとファイルが壊れます。"
     u"\r\n\r\nよろしいですか？";
 constexpr char16_t kCannotOpenSuffix[] = u" ファイルを開けません。";
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareBytesNoCase(a, b, a.size()) == 0;
-}
 
 // The first kCharsetSampleBytes of the stream; the stream is left at its start.
 std::string ReadSample(CXXFile& stream) {
@@ -61,9 +58,9 @@ bool AskForStream(CXXFile& stream, int& codePage, TextFileEncoding* encoding) {
 }
 
 bool IsTextAttachment(const std::filesystem::path& path, std::string_view type, std::string_view subtype) {
-  if (EqualNoCase(type, "text") && EqualNoCase(subtype, "plain")) return true;
+  if (EqualsNoCase(type, "text") && EqualsNoCase(subtype, "plain")) return true;
   const std::string name = path.filename().string();
-  return name.size() >= 4 && EqualNoCase(std::string_view(name).substr(name.size() - 4), ".txt");
+  return name.size() >= 4 && EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".txt");
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 
 #include <system_error>
 
-#include "app/core/settings/AppSettings.h"
 #include "codec/header/HeaderFieldLines.h"
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/todo/ToDoItem.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/text/NumberText.h"
 #include "platform/text/WideText.h"
 

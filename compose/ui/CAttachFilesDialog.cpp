@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/core/settings/AppSettings.h"
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/ui/ToDoPageRules.h"
 #include "foundation/files/DialogFolders.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/ControlFillers.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/DialogStartFolder.h"

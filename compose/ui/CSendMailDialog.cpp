@@ -19,8 +19,6 @@
 
 #include <ctime>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
 #include "compose/draft/DraftEditor.h"
 #include "compose/draft/DraftHeaderLines.h"
 #include "compose/reserve/ReservationStep.h"
@@ -39,6 +37,7 @@
 #include "foundation/files/BomText.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/DialogFolders.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/text/MailText.h"
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/FileFilter.h"

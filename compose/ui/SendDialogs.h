@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/core/instance/SendDialogOpener.h"
+#include "codec/outgoing/SendDialogOpener.h"
 #include "compose/ui/CSendMailDialog.h"
 #include "store/room/ReplyPreparation.h"
 

@@ -12,7 +12,6 @@
 
 #include <system_error>
 
-#include "app/core/LongOperation.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
 #include "migrate/OldLogQuestions.h"
@@ -20,6 +19,7 @@
 #include "migrate/ui/CLogMigStateDialog.h"
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
+#include "store/services/LongOperation.h"
 
 namespace taruvo {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/instance/ExclusionFile.h"
+#include "foundation/files/ExclusionFile.h"
 #include "migrate/MigrationSource.h"
 #include "ui/bars/CXWizardSheet.h"
 

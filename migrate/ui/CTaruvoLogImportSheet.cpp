@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/core/LongOperation.h"
 #include "foundation/files/PathNoCase.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
@@ -21,6 +20,7 @@
 #include "migrate/ui/ExclusionSourceLock.h"
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
+#include "store/services/LongOperation.h"
 
 namespace taruvo {
 

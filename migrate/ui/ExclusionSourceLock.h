@@ -3,7 +3,7 @@
 // again on release when it had to be created.
 #pragma once
 
-#include "app/core/instance/ExclusionFile.h"
+#include "foundation/files/ExclusionFile.h"
 #include "migrate/TaruvoLogSource.h"
 
 namespace taruvo {

@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "app/core/LongOperation.h"
 #include "foundation/ui/QtText.h"
 #include "migrate/ui/CCreatingUnicodeCacheDialog.h"
 #include "migrate/ui/CFileMaintainDialog.h"
 #include "migrate/ui/CFileMaintainScanningDialog.h"
 #include "platform/services/UserPrompt.h"
+#include "store/services/LongOperation.h"
 
 namespace taruvo {
 

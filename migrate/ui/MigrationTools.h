@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/core/MaintenanceTools.h"
+#include "migrate/MaintenanceTools.h"
 #include "migrate/ui/CMigWizSheet.h"
 #include "migrate/ui/FileMaintenanceRun.h"
 

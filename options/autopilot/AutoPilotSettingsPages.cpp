@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 #include "options/sheet/PageControls.h"
 
 namespace taruvo {

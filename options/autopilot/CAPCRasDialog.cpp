@@ -12,9 +12,9 @@
 
 #include <algorithm>
 
-#include "app/core/dialup/DialUpCredentials.h"
-#include "app/core/dialup/DialUpEntries.h"
-#include "app/core/settings/AppSettings.h"
+#include "appcore/dialup/DialUpCredentials.h"
+#include "appcore/dialup/DialUpEntries.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/QtText.h"
 #include "options/sheet/PageControls.h"
 #include "platform/services/SecretStore.h"

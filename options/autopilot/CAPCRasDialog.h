@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/dialup/CDUNPWDArray.h"
+#include "appcore/dialup/CDUNPWDArray.h"
 #include "options/sheet/PropertySheet.h"
 
 class QComboBox;

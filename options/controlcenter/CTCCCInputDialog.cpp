@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 
-#include "app/core/settings/AppSettings.h"
 #include "editor/EditorSettingsPages.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/ControlFillers.h"
 #include "options/sheet/PageControls.h"
 

@@ -3,7 +3,7 @@
 
 #include <QVBoxLayout>
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 #include "options/sheet/PageControls.h"
 
 namespace taruvo {

@@ -1,7 +1,7 @@
 // The control-center settings sheet.
 #include "options/controlcenter/ControlCenterSettingsSheet.h"
 
-#include "app/core/settings/FontColorRows.h"
+#include "appcore/settings/FontColorRows.h"
 #include "options/fonts/CFontColorDialog.h"
 #include "options/controlcenter/CTCCCInputDialog.h"
 #include "options/controlcenter/CTCCCViewDialog.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 #include "options/sheet/PropertySheet.h"
 
 namespace taruvo {

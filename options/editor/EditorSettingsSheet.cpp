@@ -5,14 +5,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/FontColorRows.h"
+#include "appcore/settings/FontColorRows.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditorSettingsPages.h"
 #include "editor/ui/CTECFormDialog.h"
 #include "editor/ui/CTECInputDialog.h"
 #include "editor/ui/CTECKeyDialog.h"
 #include "editor/ui/CTECViewDialog.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "options/fonts/CFontColorDialog.h"
 

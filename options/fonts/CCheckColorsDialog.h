@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 
 class QLabel;
 class QVBoxLayout;

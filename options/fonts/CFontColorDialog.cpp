@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/core/customize/CustomColors.h"
+#include "appcore/customize/CustomColors.h"
 #include "foundation/ui/FontFaces.h"
 #include "foundation/ui/QtText.h"
 #include "options/fonts/CResetColorDialog.h"

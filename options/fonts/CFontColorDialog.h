@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/settings/FontColorRows.h"
+#include "appcore/settings/FontColorRows.h"
 #include "options/sheet/PropertySheet.h"
 
 class QLabel;

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
 #include "foundation/ui/QtText.h"
 #include "options/mailwindow/MailWindowPages.h"
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
 #include "foundation/ui/FontFaces.h"
 #include "foundation/ui/QtText.h"
 #include "options/mailwindow/MailWindowPages.h"

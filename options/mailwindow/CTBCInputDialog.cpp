@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
 #include "editor/EditorSettingsPages.h"
 #include "foundation/ui/ControlFillers.h"
 #include "options/sheet/PageControls.h"

@@ -11,7 +11,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "app/core/datafiles/OneKeyCommandNames.h"
+#include "appcore/datafiles/OneKeyCommandNames.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/core/datafiles/CTBKCustomizeList.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
 #include "options/sheet/PropertySheet.h"
 
 class QButtonGroup;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
 #include "codec/ui/CMailHeaderSettingDialog.h"
 #include "foundation/ui/QtText.h"
 #include "options/mailwindow/MailWindowPages.h"

@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
 #include "options/sheet/PageControls.h"
 
 namespace taruvo {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/ui/QtText.h"
 #include "options/mailwindow/MailWindowPages.h"

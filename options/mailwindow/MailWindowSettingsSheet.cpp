@@ -1,8 +1,8 @@
 // The mail-window settings sheet.
 #include "options/mailwindow/MailWindowSettingsSheet.h"
 
-#include "app/core/datafiles/CTBKCustomizeList.h"
-#include "app/core/customize/MailWindowFontColorRows.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
+#include "appcore/customize/MailWindowFontColorRows.h"
 #include "options/fonts/CFontColorDialog.h"
 #include "options/mailwindow/CIncludeIndicatorDialog.h"
 #include "options/mailwindow/CTBCArticleMarkDialog.h"

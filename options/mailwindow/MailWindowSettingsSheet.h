@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
 #include "options/sheet/PropertySheet.h"
 
 namespace taruvo {

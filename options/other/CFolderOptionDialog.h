@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/core/customize/CDefaultFolderData.h"
+#include "appcore/customize/CDefaultFolderData.h"
 #include "options/sheet/PropertySheet.h"
 
 namespace taruvo {

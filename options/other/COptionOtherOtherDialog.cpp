@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/settings/StartPassword.h"
+#include "appcore/settings/StartPassword.h"
 #include "options/sheet/PageControls.h"
 #include "platform/services/SecretStore.h"
 #include "platform/services/UserPrompt.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/QtText.h"
 #include "options/sheet/PageControls.h"
 #include "platform/text/WideText.h"

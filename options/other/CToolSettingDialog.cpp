@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/settings/AppSettings.h"
 #include "codec/ui/CEncodeComboBox.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/QtText.h"
 #include "options/mailwindow/MailWindowPages.h"
 #include "options/sheet/PageControls.h"

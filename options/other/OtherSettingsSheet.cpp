@@ -1,8 +1,8 @@
 // The general option sheet.
 #include "options/other/OtherSettingsSheet.h"
 
-#include "app/core/customize/CDefaultFolderData.h"
-#include "app/core/settings/AppSettings.h"
+#include "appcore/customize/CDefaultFolderData.h"
+#include "foundation/settings/AppSettings.h"
 #include "options/other/CFolderOptionDialog.h"
 #include "options/other/CSoundDialog.h"
 #include "options/other/CToolSettingDialog.h"

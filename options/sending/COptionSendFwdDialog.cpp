@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/HeaderFieldList.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/HeaderFieldList.h"
 #include "foundation/ui/QtText.h"
 #include "options/sheet/PageControls.h"
 #include "options/sending/SendingSettingsPages.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/core/customize/ForwardLineHistory.h"
+#include "appcore/customize/ForwardLineHistory.h"
 #include "options/sheet/PropertySheet.h"
 
 class QComboBox;

@@ -12,8 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/HeaderFieldList.h"
+#include "appcore/settings/HeaderFieldList.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/ui/FontFaces.h"
 #include "foundation/ui/QtText.h"

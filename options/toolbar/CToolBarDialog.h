@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/settings/CToolBarCustomizeData.h"
+#include "appcore/settings/CToolBarCustomizeData.h"
 #include "options/toolbar/ToolBarEditList.h"
 
 class QButtonGroup;

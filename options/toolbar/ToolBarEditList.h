@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/settings/CToolBarCustomizeData.h"
+#include "appcore/settings/CToolBarCustomizeData.h"
 
 namespace taruvo {
 

@@ -57,9 +57,9 @@
 #include <string>
 #include <thread>
 
-#include "app/core/CommandIds.h"
-#include "app/core/settings/CToolBarCustomizeData.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/CommandIds.h"
+#include "appcore/settings/CToolBarCustomizeData.h"
+#include "appcore/settings/SettingsFile.h"
 #include "compose/reserve/ReservationStep.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoEnvironment.h"

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "app/core/customize/CDefaultFolderData.h"
-#include "app/core/customize/CTBrowserCustomizeData.h"
-#include "app/core/datafiles/CTBKCustomizeList.h"
+#include "appcore/customize/CDefaultFolderData.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
 #include "platform/text/WideText.h"
 
 using namespace taruvo;

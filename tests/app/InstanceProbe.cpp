@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/access/AccessStarter.h"
 #include "app/instance/InstanceRegistry.h"
 #include "app/instance/InstanceRequests.h"
+#include "appcore/access/AccessStarter.h"
 #include "platform/text/WideText.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <memory>
 #include <string>
 
-#include "app/core/mailboxtree/CSelectorData.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/mailboxtree/CSelectorData.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/services/TextMeasurer.h"
 #include "platform/text/WideText.h"

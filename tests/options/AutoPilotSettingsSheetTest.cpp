@@ -15,9 +15,9 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "app/core/dialup/DialUpCredentials.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/dialup/DialUpCredentials.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
 #include "options/autopilot/AutoPilotSettingsPages.h"
 #include "options/autopilot/CAPCRasDialog.h"
 #include "options/ProgramSettingsSheets.h"

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/core/datafiles/OneKeyCommandNames.h"
+#include "appcore/datafiles/OneKeyCommandNames.h"
 #include "tests/support/ui/QtChildren.h"
 
 namespace taruvo::test {

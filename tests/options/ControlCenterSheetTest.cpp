@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
 #include "editor/EditorSettingsPages.h"
 #include "options/fonts/CCheckColorsDialog.h"
 #include "options/fonts/CFontColorDialog.h"

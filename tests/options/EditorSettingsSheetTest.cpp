@@ -13,14 +13,14 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
 #include "editor/EditorSettingsPages.h"
 #include "editor/ui/CTECFormDialog.h"
 #include "editor/ui/CTECInputDialog.h"
 #include "editor/ui/CTECKeyDialog.h"
+#include "foundation/settings/AppSettings.h"
 #include "options/fonts/CFontColorDialog.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/core/dialup/NmcliDialUpEntries.h"
+#include "appcore/dialup/NmcliDialUpEntries.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo::test {

@@ -15,11 +15,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
-#include "app/core/customize/CustomColors.h"
-#include "app/core/datafiles/CTBKCustomizeList.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
+#include "appcore/customize/CustomColors.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/ui/FontFaces.h"
 #include "options/fonts/CResetColorDialog.h"

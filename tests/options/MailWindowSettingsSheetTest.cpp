@@ -17,9 +17,9 @@
 #include <QRadioButton>
 #include <QTabBar>
 
-#include "app/core/datafiles/CTBKCustomizeList.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
 #include "options/mailwindow/CIncludeIndicatorDialog.h"
 #include "options/mailwindow/CTBCTitleDialog.h"
 #include "options/mailwindow/MailWindowPages.h"

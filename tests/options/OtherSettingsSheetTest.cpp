@@ -17,10 +17,10 @@
 #include <QRadioButton>
 #include <QTabBar>
 
-#include "app/core/customize/CDefaultFolderData.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
-#include "app/core/settings/StartPassword.h"
+#include "appcore/customize/CDefaultFolderData.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
+#include "appcore/settings/StartPassword.h"
 #include "options/controlcenter/CEnableTreeDialog.h"
 #include "options/other/CFolderOptionDialog.h"
 #include "options/other/COptionRecoverPointDialog.h"

@@ -17,9 +17,9 @@
 #include <QRadioButton>
 #include <QTabBar>
 
-#include "app/core/customize/ForwardLineHistory.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/customize/ForwardLineHistory.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
 #include "options/sending/COptionSendFwdDialog.h"
 #include "options/ProgramSettingsSheets.h"
 #include "options/sending/SendingSettingsPages.h"

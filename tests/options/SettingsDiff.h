@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
+#include "foundation/settings/AppSettings.h"
 
 namespace taruvo::test {
 

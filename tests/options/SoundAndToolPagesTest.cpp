@@ -13,9 +13,9 @@
 #include <QSoundEffect>
 #include <algorithm>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
 #include "codec/ui/CEncodeComboBox.h"
+#include "foundation/settings/AppSettings.h"
 #include "options/other/CSoundDialog.h"
 #include "options/other/CToolSettingDialog.h"
 #include "platform/process/ProgramLaunch.h"

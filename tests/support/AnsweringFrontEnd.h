@@ -2,7 +2,7 @@
 // every question answered yes, nothing shown.
 #pragma once
 
-#include "app/core/startup/StartupFrontEnd.h"
+#include "appcore/startup/StartupFrontEnd.h"
 
 namespace taruvo::test {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/instance/SendDialogOpener.h"
+#include "codec/outgoing/SendDialogOpener.h"
 #include "store/room/ReplyPreparation.h"
 
 namespace taruvo::test {

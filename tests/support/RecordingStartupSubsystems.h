@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/startup/StartupSubsystems.h"
+#include "appcore/startup/StartupSubsystems.h"
 
 namespace taruvo::test {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/datafiles/AccountListEditor.h"
+#include "transfer/AccountListEditor.h"
 
 class QListWidget;
 class QPushButton;

@@ -13,8 +13,8 @@
 #include <mutex>
 #include <string>
 
-#include "app/core/access/AccessStatus.h"
-#include "app/core/access/StatusPanes.h"
+#include "transfer/AccessStatus.h"
+#include "transfer/StatusPanes.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "app/core/LongOperation.h"
+#include "store/services/LongOperation.h"
 #include "codec/header/AddressList.h"
 #include "foundation/containers/CSortedStringArray.h"
 #include "foundation/files/CXXFile.h"

@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <unordered_set>
 
-#include "app/core/mailboxtree/CSelectorData.h"
-#include "app/core/mailboxtree/MailboxTreeEdits.h"
+#include "appcore/mailboxtree/CSelectorData.h"
+#include "appcore/mailboxtree/MailboxTreeEdits.h"
 #include "platform/services/UserPrompt.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"

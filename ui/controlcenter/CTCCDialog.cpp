@@ -10,9 +10,9 @@
 #include <QTabBar>
 #include <algorithm>
 
-#include "app/core/CommandIds.h"
-#include "app/core/NotificationCodes.h"
-#include "app/core/settings/AppSettings.h"
+#include "appcore/CommandIds.h"
+#include "appcore/NotificationCodes.h"
+#include "foundation/settings/AppSettings.h"
 #include "platform/services/ProcessService.h"
 #include "ui/controlcenter/CMarkTree.h"
 #include "ui/controlcenter/CSelectorTree.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ui/controlcenter/ControlCenterMenu.h"
-#include "app/core/TCCNotify.h"
+#include "appcore/TCCNotify.h"
 
 class QLineEdit;
 class QMenu;

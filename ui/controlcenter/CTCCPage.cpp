@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/CFontPool.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/WindowPlacement.h"
 #include "store/registry/CRoomInfoArray.h"

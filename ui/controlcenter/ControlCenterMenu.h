@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/CommandIds.h"
+#include "appcore/CommandIds.h"
 
 namespace taruvo {
 

@@ -3,7 +3,7 @@
 
 #include <unordered_set>
 
-#include "app/core/mailboxtree/SelectorNode.h"
+#include "appcore/mailboxtree/SelectorNode.h"
 
 namespace taruvo {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/mailboxtree/MailboxTreeEdits.h"
+#include "appcore/mailboxtree/MailboxTreeEdits.h"
 
 namespace taruvo {
 

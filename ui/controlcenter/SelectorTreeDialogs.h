@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/mailboxtree/MailboxTreeEdits.h"
+#include "appcore/mailboxtree/MailboxTreeEdits.h"
 
 class QWidget;
 

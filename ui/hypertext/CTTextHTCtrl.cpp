@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QWheelEvent>
 
-#include "app/core/CommandIds.h"
+#include "appcore/CommandIds.h"
 #include "codec/linebreak/LinkRuns.h"
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/QtText.h"

@@ -1,7 +1,7 @@
 #include "ui/hypertext/DesktopLinkLauncher.h"
 
 
-#include "app/core/instance/SendDialogOpener.h"
+#include "codec/outgoing/SendDialogOpener.h"
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/instance/MailtoUrl.h"
+#include "codec/outgoing/MailtoUrl.h"
 #include "ui/hypertext/HTColorRuns.h"
 
 namespace taruvo {

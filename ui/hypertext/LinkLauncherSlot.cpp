@@ -3,7 +3,7 @@
 // dialog to open, which is said on standard error rather than lost silently.
 #include <cstdio>
 
-#include "app/core/instance/SendDialogOpener.h"
+#include "codec/outgoing/SendDialogOpener.h"
 #include "platform/services/ProcessService.h"
 #include "ui/hypertext/DesktopLinkLauncher.h"
 

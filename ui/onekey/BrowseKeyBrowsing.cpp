@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/core/datafiles/CTBKCustomizeList.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
 #include "ui/onekey/OneKeyProcessor.h"
 
 namespace taruvo {

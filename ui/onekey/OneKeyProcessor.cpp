@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "app/core/CommandIds.h"
+#include "appcore/CommandIds.h"
 
 namespace taruvo {
 namespace {

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
 #include "codec/header/HeaderViewerText.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/CFontPool.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/WindowPlacement.h"

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "app/core/CommandIds.h"
+#include "appcore/CommandIds.h"
 #include "foundation/ui/CFontPool.h"
 #include "foundation/ui/Clipboard.h"
 #include "foundation/ui/FontFaces.h"

@@ -4,8 +4,8 @@
 
 #include <QColor>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
-#include "app/core/customize/CustomizedMailDisplay.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
+#include "appcore/customize/CustomizedMailDisplay.h"
 #include "platform/services/ProcessService.h"
 #include "store/services/MailDisplaySettings.h"
 #include "ui/settings/MailWindowSettings.h"

@@ -1,7 +1,7 @@
 // The installed mail-window settings.
 #include "ui/settings/MailWindowSettings.h"
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 
 namespace taruvo {
 namespace {

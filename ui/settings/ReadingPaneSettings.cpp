@@ -1,6 +1,6 @@
 #include "ui/settings/ReadingPaneSettings.h"
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 
 namespace taruvo {
 

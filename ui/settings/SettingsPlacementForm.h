@@ -2,7 +2,7 @@
 // maximised: APSW, HVW) and as the windows apply it.
 #pragma once
 
-#include "app/core/settings/AppSettings.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/WindowPlacement.h"
 
 namespace taruvo {

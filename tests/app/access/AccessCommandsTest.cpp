@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <utility>
 
-#include "app/core/IdleQueue.h"
-#include "app/core/access/AccessControl.h"
-#include "app/core/access/AccessWindows.h"
+#include "appcore/IdleQueue.h"
+#include "appcore/access/AccessControl.h"
+#include "appcore/access/AccessWindows.h"
 #include "tests/support/access/RecordingAccessPreparation.h"
 #include "tests/support/access/RecordingAccessWindows.h"
 #include "tests/support/access/FakeTimerSchedule.h"

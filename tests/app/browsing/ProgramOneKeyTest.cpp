@@ -16,13 +16,13 @@
 #include <QMdiArea>
 
 #include "app/browsing/MailWindows.h"
-#include "app/core/CommandIds.h"
-#include "app/core/datafiles/CTBKCustomizeList.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CNoMoreArticleDialog.h"
 #include "app/frames/CTBrowserFrame.h"
+#include "appcore/CommandIds.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
+#include "appcore/settings/SettingsFile.h"
+#include "foundation/settings/AppSettings.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

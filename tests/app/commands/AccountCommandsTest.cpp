@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/access/AccessControl.h"
-#include "app/core/datafiles/AccountListEditor.h"
+#include "appcore/access/AccessControl.h"
+#include "transfer/AccountListEditor.h"
 #include "tests/support/access/RecordingAccessPreparation.h"
 #include "tests/support/access/FakeTimerSchedule.h"
 #include "tests/support/ScriptedPrompt.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/CommandIds.h"
-#include "app/core/IdleQueue.h"
-#include "app/core/NotificationCodes.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/CommandIds.h"
+#include "appcore/IdleQueue.h"
+#include "appcore/NotificationCodes.h"
 #include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/CommandIds.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/CommandIds.h"
 #include "tests/app/commands/HeldAccess.h"
 
 namespace taruvo {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/access/AccessControl.h"
+#include "appcore/access/AccessControl.h"
 #include "tests/support/access/RecordingAccessPreparation.h"
 #include "tests/support/access/FakeTimerSchedule.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/core/CommandIds.h"
-#include "app/core/MaintenanceTools.h"
-#include "app/core/datafiles/AccountListEditor.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/CommandIds.h"
+#include "migrate/MaintenanceTools.h"
 #include "store/room/AllLoadedStores.h"
 #include "tests/app/commands/HeldAccess.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "transfer/AccountListEditor.h"
 
 namespace taruvo {
 namespace {

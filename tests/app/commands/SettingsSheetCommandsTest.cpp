@@ -7,14 +7,14 @@
 
 #include <vector>
 
-#include "app/core/CommandIds.h"
-#include "app/core/NotificationCodes.h"
-#include "app/core/SettingsSheets.h"
-#include "app/core/TCCNotify.h"
-#include "app/core/datafiles/AccountListEditor.h"
 #include "app/router/CommandTarget.h"
+#include "appcore/CommandIds.h"
+#include "appcore/NotificationCodes.h"
+#include "appcore/SettingsSheets.h"
+#include "appcore/TCCNotify.h"
 #include "tests/app/commands/HeldAccess.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "transfer/AccountListEditor.h"
 
 namespace taruvo {
 namespace {

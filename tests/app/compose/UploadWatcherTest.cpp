@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "app/core/IdleFlags.h"
-#include "app/core/datafiles/ProgramToDoList.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/IdleFlags.h"
+#include "appcore/datafiles/ProgramToDoList.h"
+#include "appcore/settings/SettingsFile.h"
+#include "foundation/settings/AppSettings.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
 #include "transfer/accounts/CAccountArray.h"

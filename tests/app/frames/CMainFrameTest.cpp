@@ -15,9 +15,9 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/core/CommandIds.h"
-#include "app/core/settings/FramesSettings.h"
-#include "app/core/LongOperation.h"
+#include "appcore/CommandIds.h"
+#include "appcore/settings/FramesSettings.h"
+#include "store/services/LongOperation.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/router/CommandRouter.h"
 #include "app/startup/UnattendedEnd.h"

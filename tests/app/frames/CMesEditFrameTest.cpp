@@ -18,14 +18,14 @@
 #include <QToolBar>
 
 #include "app/compose/ComposeWindows.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
 #include "app/frames/CMainFrame.h"
 #include "app/startup/UnattendedEnd.h"
+#include "appcore/settings/SettingsFile.h"
 #include "compose/document/DraftResume.h"
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
 #include "editor/ui/CMesEditView.h"
+#include "foundation/settings/AppSettings.h"
 #include "tests/support/ComposeDocFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/FileDialogAnswer.h"

@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/core/instance/DefaultMailer.h"
-#include "app/core/instance/FolderIdentity.h"
-#include "app/core/startup/AppContext.h"
 #include "app/instance/CDefaultMailerDialog.h"
 #include "app/startup/ProgramStart.h"
+#include "appcore/instance/DefaultMailer.h"
+#include "appcore/instance/FolderIdentity.h"
+#include "appcore/startup/AppContext.h"
 #include "tests/app/instance/InstanceProbeFixture.h"
 
 namespace taruvo {

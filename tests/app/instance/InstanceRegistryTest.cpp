@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/core/instance/FolderIdentity.h"
-#include "app/core/startup/AppContext.h"
+#include "appcore/instance/FolderIdentity.h"
+#include "appcore/startup/AppContext.h"
 #include "platform/text/WideText.h"
 #include "tests/app/instance/InstanceProbeFixture.h"
 #include "tests/support/TestPaths.h"

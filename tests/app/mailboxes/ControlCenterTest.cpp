@@ -10,15 +10,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "app/core/CommandIds.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/FramesSettings.h"
-#include "app/core/settings/SettingsFile.h"
-#include "app/core/workspace/CTCCWSData.h"
-#include "app/core/workspace/CWSList.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CTCCFrame.h"
 #include "app/router/CommandRouter.h"
+#include "appcore/CommandIds.h"
+#include "appcore/settings/FramesSettings.h"
+#include "appcore/settings/SettingsFile.h"
+#include "appcore/workspace/CTCCWSData.h"
+#include "appcore/workspace/CWSList.h"
+#include "foundation/settings/AppSettings.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "tests/support/TestPaths.h"

@@ -1,12 +1,12 @@
 // What the program's mailbox tree tells the windows after an edit.
 #include <gtest/gtest.h>
 
-#include "app/core/IdleQueue.h"
-#include "app/core/NotificationCodes.h"
-#include "app/core/datafiles/ReceivedMailImport.h"
-#include "app/core/startup/AppContext.h"
-#include "app/core/startup/CTaruvoApp.h"
 #include "app/mailboxes/ProgramMailboxTree.h"
+#include "appcore/IdleQueue.h"
+#include "appcore/NotificationCodes.h"
+#include "appcore/datafiles/ReceivedMailImport.h"
+#include "appcore/startup/AppContext.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "tests/support/AnsweringFrontEnd.h"
 #include "tests/support/TestPaths.h"
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,10 +19,10 @@
 
 #include "app/commands/ApplicationCommands.h"
 #include "app/commands/CAboutDlg.h"
-#include "app/core/CommandIds.h"
-#include "app/core/MainMenuLayout.h"
 #include "app/frames/CMainFrame.h"
 #include "app/router/CommandRouter.h"
+#include "appcore/CommandIds.h"
+#include "appcore/MainMenuLayout.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -89,6 +90,41 @@ TEST_F(MenuBarFixture, EveryItemOfTheTableIsOnTheBarInOrderWithItsText) {
       EXPECT_EQ(shown[i]->text(), items[i].second) << items[i].first;
     }
   }
+}
+
+// The whole bar as text, one line a menu, item or separator, indented by
+// depth: what a person sees (texts with their access keys and the shortcut
+// after the tab) and the command id behind each item.
+QString DumpMenu(QMenu* menu, int depth) {
+  QString out;
+  const QString indent(2 * depth, QLatin1Char(' '));
+  for (QAction* action : menu->actions()) {
+    if (action->menu()) {
+      out += indent + QStringLiteral("menu ") + action->text() + QLatin1Char('\n');
+      out += DumpMenu(action->menu(), depth + 1);
+    } else if (action->isSeparator()) {
+      out += indent + QStringLiteral("---\n");
+    } else {
+      QString text = action->text();
+      text.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+      out += indent + QStringLiteral("item %1 %2\n").arg(action->data().toUInt()).arg(text);
+    }
+  }
+  return out;
+}
+
+// The bar is the one recorded in data/main-menu.txt, item for item: a change
+// to how the table is written must not change what a person sees.
+TEST_F(MenuBarFixture, TheBarEqualsItsRecordedTree) {
+  QString dump;
+  for (QAction* top : frame->menuBar()->actions()) {
+    dump += QStringLiteral("menu ") + top->text() + QLatin1Char('\n');
+    if (top->menu()) dump += DumpMenu(top->menu(), 1);
+  }
+  const std::filesystem::path recorded = test::SourceDir() / "tests/app/router/data/main-menu.txt";
+  QFile in(QString::fromStdString(recorded.string()));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << recorded;
+  EXPECT_EQ(dump, QString::fromUtf8(in.readAll()));
 }
 
 TEST_F(MenuBarFixture, ItemsRunThroughTheChainAndShowTheHandlersState) {

@@ -11,7 +11,7 @@
 #include <deque>
 #include <optional>
 
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
 #include "tests/support/access/RecordingAccessStarter.h"
 #include "codec/textfile/CharsetChooser.h"
 #include "foundation/ui/QtUserPrompt.h"

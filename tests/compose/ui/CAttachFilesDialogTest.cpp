@@ -13,11 +13,11 @@
 #include <QPushButton>
 #include <fstream>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/ui/ToDoPageRules.h"
+#include "foundation/settings/AppSettings.h"
 #include "platform/text/WideText.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/ScriptedPrompt.h"

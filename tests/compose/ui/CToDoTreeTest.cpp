@@ -10,9 +10,8 @@
 #include <QMenu>
 #include <QPixmap>
 
-#include "app/core/CommandIds.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/CommandIds.h"
+#include "appcore/settings/SettingsFile.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListSaves.h"
@@ -20,6 +19,7 @@
 #include "compose/ui/ToDoPageServices.h"
 #include "compose/ui/ToDoTreeBuild.h"
 #include "foundation/dates/PackedDateTime.h"
+#include "foundation/settings/AppSettings.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/RecordedComposeItemActions.h"
 #include "tests/support/ScriptedPrompt.h"

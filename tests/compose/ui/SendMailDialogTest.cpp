@@ -12,10 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/core/instance/MailtoUrl.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
 #include "codec/decode/CSuperMailDecoder.h"
+#include "codec/outgoing/MailtoUrl.h"
 #include "compose/draft/DraftText.h"
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/CToDoListContainer.h"
@@ -26,6 +25,7 @@
 #include "compose/ui/CSendMailDialog.h"
 #include "compose/ui/SendDialogs.h"
 #include "compose/wizard/CMailWizardData.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/ui/QtText.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/KnownWhosWhoNames.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

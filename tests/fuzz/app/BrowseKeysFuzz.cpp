@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/core/datafiles/CTBKCustomizeList.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
 #include "platform/archive/CArchive.h"
 #include "platform/files/FileErrors.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/customize/CustomColors.h"
+#include "appcore/customize/CustomColors.h"
 #include "foundation/text/TextConversion.h"
 #include "tests/fuzz/FuzzCheck.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/customize/CDefaultFolderData.h"
+#include "appcore/customize/CDefaultFolderData.h"
 #include "platform/archive/CArchive.h"
 #include "platform/files/FileErrors.h"
 #include "tests/fuzz/FuzzCheck.h"

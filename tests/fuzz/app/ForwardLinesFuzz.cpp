@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/core/customize/ForwardLineHistory.h"
+#include "appcore/customize/ForwardLineHistory.h"
 #include "foundation/text/TextConversion.h"
 #include "tests/fuzz/FuzzCheck.h"
 

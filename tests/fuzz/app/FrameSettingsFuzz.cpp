@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/settings/CToolBarCustomizeData.h"
-#include "app/core/settings/FramesSettings.h"
-#include "app/core/workspace/CWSData.h"
+#include "appcore/settings/CToolBarCustomizeData.h"
+#include "appcore/settings/FramesSettings.h"
+#include "appcore/workspace/CWSData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;

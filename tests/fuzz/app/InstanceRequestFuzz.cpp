@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/instance/InstanceRequest.h"
+#include "appcore/instance/InstanceRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

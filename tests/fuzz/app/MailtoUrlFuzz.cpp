@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/instance/CommandLine.h"
-#include "app/core/instance/MailtoUrl.h"
+#include "appcore/instance/CommandLine.h"
+#include "codec/outgoing/MailtoUrl.h"
 #include "platform/text/WideText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/core/workspace/CTCCWSData.h"
-#include "app/core/workspace/CTitleWSData.h"
+#include "appcore/workspace/CTCCWSData.h"
+#include "appcore/workspace/CTitleWSData.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace {

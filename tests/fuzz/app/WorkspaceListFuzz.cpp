@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/core/workspace/CWSList.h"
+#include "appcore/workspace/CWSList.h"
 #include "foundation/settings/CTripleFile.h"
 #include "platform/text/Cp932.h"
 #include "tests/fuzz/ScratchFolder.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/mailboxtree/CSelectorData.h"
+#include "appcore/mailboxtree/CSelectorData.h"
 #include "codec/header/HeaderSafety.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"

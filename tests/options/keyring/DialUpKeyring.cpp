@@ -16,8 +16,8 @@
 
 #include <cstdlib>
 
-#include "app/core/settings/SettingsFile.h"
-#include "app/core/startup/AppContext.h"
+#include "appcore/settings/SettingsFile.h"
+#include "appcore/startup/AppContext.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
 #include "foundation/settings/PasswordScramble.h"

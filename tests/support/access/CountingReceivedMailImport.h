@@ -2,7 +2,7 @@
 // start-up order that need no store: counts the requests and imports nothing.
 #pragma once
 
-#include "app/core/datafiles/ReceivedMailImport.h"
+#include "appcore/datafiles/ReceivedMailImport.h"
 
 namespace taruvo::test {
 

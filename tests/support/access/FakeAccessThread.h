@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/core/access/AccessThread.h"
+#include "appcore/access/AccessThread.h"
 
 namespace taruvo::test {
 

@@ -2,7 +2,7 @@
 // dial fails with "not available", counted, and nothing is dialled or hung up.
 #pragma once
 
-#include "app/core/access/DialUpConnection.h"
+#include "appcore/access/DialUpConnection.h"
 
 namespace taruvo::test {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/core/access/AccessPreparation.h"
+#include "appcore/access/AccessPreparation.h"
 
 namespace taruvo::test {
 

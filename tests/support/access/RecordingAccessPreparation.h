@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/access/AccessPreparation.h"
+#include "appcore/access/AccessPreparation.h"
 
 namespace taruvo::test {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/core/access/AccessStarter.h"
+#include "appcore/access/AccessStarter.h"
 
 namespace taruvo::test {
 

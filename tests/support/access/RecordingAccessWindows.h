@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/access/AccessWindows.h"
+#include "appcore/access/AccessWindows.h"
 
 namespace taruvo::test {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/mailboxtree/CSelectorData.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/mailboxtree/CSelectorData.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
 #include "store/files/DataFolder.h"
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfoArray.h"

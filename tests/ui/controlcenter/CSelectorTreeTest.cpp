@@ -8,11 +8,11 @@
 #include <QMenu>
 #include <deque>
 
-#include "app/core/mailboxtree/CSelectorData.h"
-#include "app/core/mailboxtree/MailboxTreeEdits.h"
-#include "app/core/mailboxtree/MailboxTreeHost.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/mailboxtree/CSelectorData.h"
+#include "appcore/mailboxtree/MailboxTreeEdits.h"
+#include "appcore/mailboxtree/MailboxTreeHost.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
 #include "sort/rules/CMailSortList.h"

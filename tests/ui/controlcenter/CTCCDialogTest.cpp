@@ -10,8 +10,8 @@
 #include <QTabBar>
 #include <QKeyEvent>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/ui/controlcenter/RecordingControlCenterPage.h"
 #include "ui/controlcenter/CTCCTabCtrl.h"

@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
+#include "foundation/settings/AppSettings.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "foundation/settings/AppSettings.h"
+#include "appcore/settings/SettingsFile.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/registry/RoomWindowOpener.h"

@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-#include "app/core/mailboxtree/CSelectorData.h"
+#include "appcore/mailboxtree/CSelectorData.h"
 #include "foundation/ui/QtText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "ui/controlcenter/CRenameFolderOrRoomDialog.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/CommandIds.h"
+#include "appcore/CommandIds.h"
 #include "platform/services/SystemBeep.h"
 #include "store/registry/CRoomInfo.h"
 #include "tests/support/ui/RecordingStringSearchDialog.h"

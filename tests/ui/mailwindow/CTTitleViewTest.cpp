@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
 #include "foundation/files/CXXFile.h"
+#include "foundation/settings/AppSettings.h"
 #include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "app/core/CommandIds.h"
-#include "app/core/datafiles/CTBKCustomizeList.h"
+#include "appcore/CommandIds.h"
+#include "appcore/datafiles/CTBKCustomizeList.h"
 #include "ui/onekey/BrowseKeyBrowsing.h"
 
 namespace taruvo {

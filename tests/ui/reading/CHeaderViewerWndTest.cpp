@@ -7,8 +7,8 @@
 
 #include <QPlainTextEdit>
 
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/settings/SettingsFile.h"
+#include "foundation/settings/AppSettings.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {

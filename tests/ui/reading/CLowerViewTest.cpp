@@ -11,10 +11,10 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "app/core/CommandIds.h"
-#include "app/core/settings/AppSettings.h"
-#include "app/core/settings/SettingsFile.h"
+#include "appcore/CommandIds.h"
+#include "appcore/settings/SettingsFile.h"
 #include "codec/linebreak/CUniStr.h"
+#include "foundation/settings/AppSettings.h"
 #include "ui/reading/CNestMailView.h"
 #include "ui/settings/ReadingPaneSettings.h"
 

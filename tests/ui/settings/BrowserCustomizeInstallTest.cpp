@@ -8,7 +8,7 @@
 
 #include <QColor>
 
-#include "app/core/customize/CTBrowserCustomizeData.h"
+#include "appcore/customize/CTBrowserCustomizeData.h"
 #include "store/services/MailDisplaySettings.h"
 #include "tests/support/ui/QtPrinters.h"
 #include "ui/settings/MailWindowSettings.h"

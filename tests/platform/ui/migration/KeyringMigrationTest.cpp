@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/startup/AppContext.h"
+#include "appcore/startup/AppContext.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
 #include "foundation/settings/PasswordScramble.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <cstdlib>
 
-#include "app/core/settings/KeyringPresence.h"
+#include "appcore/settings/KeyringPresence.h"
 #include "platform/services/SecretStore.h"
 #include "platform/ui/QtKeychainSecretStore.h"
 #include "tests/support/ContainerText.h"

@@ -1,0 +1,31 @@
+// The idle-message queue: a mutex held only while the deque itself changes,
+// never while a message is delivered.
+#include "appcore/IdleQueue.h"
+
+namespace taruvo {
+
+void IdleQueue::PostIdleMessage(std::int32_t kind, std::uint32_t message, std::uint64_t wParam,
+                                std::uint64_t lParam) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back(CIdleMessage{kind, message, wParam, lParam});
+    m_pending.store(true, std::memory_order_release);
+  }
+  if (m_wake) m_wake();
+}
+
+std::deque<CIdleMessage> IdleQueue::TakeAll() {
+  std::lock_guard lock(m_mutex);
+  std::deque<CIdleMessage> taken;
+  taken.swap(m_queue);
+  m_pending.store(false, std::memory_order_release);
+  return taken;
+}
+
+void IdleQueue::Clear() {
+  std::lock_guard lock(m_mutex);
+  m_queue.clear();
+  m_pending.store(false, std::memory_order_release);
+}
+
+}  // namespace taruvo

@@ -1,0 +1,27 @@
+// SETTING.DAT's part of the store's reading settings.
+#include "appcore/settings/MailDisplayFromSettings.h"
+
+#include "platform/text/WideText.h"
+
+namespace taruvo {
+
+MailDisplaySettings MailDisplayFromSettings(const AppSettings& settings) {
+  MailDisplaySettings display;
+  display.squelch = settings.Squelch;
+  // A value outside the three modes (a hand-edited file) quotes no header
+  // rather than an unknown selection.
+  const int32_t mode = settings.IncludeMailHeader;
+  display.quoteHeaderMode = mode >= kHeaderNone && mode <= kHeaderListed ? static_cast<HeaderDisplayMode>(mode)
+                                                                          : kHeaderNone;
+  display.quoteHeaderFields.clear();
+  for (const std::u16string& field : settings.IncludeMailHeaderField) {
+    display.quoteHeaderFields.push_back(Utf16ToUtf8(field));
+  }
+  return display;
+}
+
+void InstallMailDisplaySettings(const AppSettings& settings) {
+  SetMailDisplaySettings(MailDisplayFromSettings(settings));
+}
+
+}  // namespace taruvo

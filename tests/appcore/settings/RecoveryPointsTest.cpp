@@ -1,0 +1,118 @@
+// Recovery points with an injected "today": what is copied, with which
+// permissions, and which dated folders pruning removes.
+#include "appcore/settings/RecoveryPoints.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+
+#include "tests/support/TestPaths.h"
+
+namespace taruvo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// 2026-12-14 12:00 in Japan (tests run with TZ=Asia/Tokyo).
+constexpr std::time_t kToday = 1'797'217'200;
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+class RecoveryPointsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::WriteFileBytes(m_dir / "SETTING.DAT1", "settings");
+    test::WriteFileBytes(m_dir / "BROWSE.DAT0", "browse");
+    test::WriteFileBytes(m_dir / "FOLDERS.dab0", "folders");
+    test::WriteFileBytes(m_dir / "ERRORLOG.TXT", "log");
+    test::WriteFileBytes(m_dir / "SETTING.DA", "short");
+    fs::create_directories(m_dir / "LOG");
+    test::WriteFileBytes(m_dir / "LOG" / "L0000001.DAT", "mail");
+  }
+  fs::path Root() const { return m_dir / kRecoverPointsFolder; }
+  void MakePoint(const std::string& name) {
+    fs::create_directories(Root() / name);
+    test::WriteFileBytes(Root() / name / "SETTING.DAT0", "old");
+  }
+  TempDir m_dir;
+};
+
+TEST_F(RecoveryPointsTest, CopiesOnlySettingsFilesOfTheFolderItself) {
+  WriteRecoveryPoint(m_dir.Path(), true, 5, kToday);
+  EXPECT_EQ(Names(Root() / "20261214"), (std::set<std::string>{"SETTING.DAT1", "BROWSE.DAT0", "FOLDERS.dab0"}));
+  EXPECT_EQ(test::ReadFileBytes(Root() / "20261214" / "SETTING.DAT1"), "settings");
+  // A second exit the same day refreshes the same folder.
+  test::WriteFileBytes(m_dir / "SETTING.DAT1", "later");
+  WriteRecoveryPoint(m_dir.Path(), true, 5, kToday + 3600);
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"20261214"}));
+  EXPECT_EQ(test::ReadFileBytes(Root() / "20261214" / "SETTING.DAT1"), "later");
+}
+
+TEST_F(RecoveryPointsTest, FoldersAndCopiesAreNoMoreOpenThanTheOriginals) {
+  fs::permissions(m_dir / "SETTING.DAT1", fs::perms::owner_read);
+  fs::permissions(m_dir / "BROWSE.DAT0", fs::perms::all);
+  WriteRecoveryPoint(m_dir.Path(), true, 5, kToday);
+  auto mode = [](const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(stat(p.c_str(), &st), 0);
+    return st.st_mode & 07777;
+  };
+  EXPECT_EQ(mode(Root()), 0700u);
+  EXPECT_EQ(mode(Root() / "20261214"), 0700u);
+  EXPECT_EQ(mode(Root() / "20261214" / "SETTING.DAT1"), 0400u);
+  EXPECT_EQ(mode(Root() / "20261214" / "BROWSE.DAT0"), 0600u);
+}
+
+TEST_F(RecoveryPointsTest, EightPastDaysKeepSixPointsWithToday) {
+  for (const char* day : {"20261201", "20261203", "20261205", "20261207", "20261209", "20261210", "20261211",
+                          "20261213"})
+    MakePoint(day);
+  WriteRecoveryPoint(m_dir.Path(), true, 5, kToday);
+  EXPECT_EQ(Names(Root()),
+            (std::set<std::string>{"20261214", "20261213", "20261211", "20261210", "20261209", "20261207"}));
+}
+
+TEST_F(RecoveryPointsTest, OnlyRealDatedFoldersCountAndLinksAreNotFollowed) {
+  for (const char* name : {"20260230", "21000229", "2026121", "20261201x", "20200101.old", "20200102",
+                           "20200103", "20200104", "20200105", "20200106"})
+    MakePoint(name);
+  test::WriteFileBytes(Root() / "20200107", "a plain file");
+  // A link named like a point, and a link inside a point to a file outside.
+  TempDir outside;
+  test::WriteFileBytes(outside / "precious.DAT0", "keep me");
+  fs::create_directory_symlink(outside.Path(), Root() / "20190101");
+  fs::create_symlink(outside / "precious.DAT0", Root() / "20200101.old" / "link.DAT0");
+  fs::create_symlink(outside / "precious.DAT0", m_dir / "LINKED.DAT0");
+  MakePoint("20261215");  // tomorrow
+
+  WriteRecoveryPoint(m_dir.Path(), true, 5, kToday);
+  std::set<std::string> left = Names(Root());
+  for (const char* kept : {"20260230", "21000229", "2026121", "20261201x", "20200107", "20190101", "20261215",
+                           "20261214", "20200102", "20200103", "20200104", "20200105", "20200106"})
+    EXPECT_TRUE(left.count(kept)) << kept;
+  EXPECT_FALSE(left.count("20200101.old")) << "the sixth oldest point goes";
+  EXPECT_EQ(test::ReadFileBytes(outside / "precious.DAT0"), "keep me");
+  EXPECT_FALSE(fs::exists(Root() / "20261214" / "LINKED.DAT0")) << "a link is not copied";
+}
+
+TEST_F(RecoveryPointsTest, SwitchedOffDeletesOlderPointsButNeverToday) {
+  for (const char* day : {"20261210", "20261214", "20261220"}) MakePoint(day);
+  WriteRecoveryPoint(m_dir.Path(), false, 5, kToday);
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"20261214"}));
+}
+
+TEST(RecoveryPointNamesTest, SettingsFileNames) {
+  for (const char* yes : {"SETTING.DAT1", "BROWSE.DAT0", "FOLDERS.DAB0", "x.dat", "A.DATA", "EXCL.DAT"})
+    EXPECT_TRUE(IsSettingsFileName(yes)) << yes;
+  for (const char* no : {"ERRORLOG.TXT", "SETTING.DA", "SETTING", "A.B.DAT", ".DA"})
+    EXPECT_FALSE(IsSettingsFileName(no)) << no;
+}
+
+}  // namespace
+}  // namespace taruvo
