@@ -20,16 +20,11 @@
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
 #include "store/services/LongOperation.h"
+#include "ui/bars/WrappedLabel.h"
 
 namespace taruvo {
 
 namespace {
-
-QLabel* WrappedText(const QString& text) {
-  auto* label = new QLabel(text);
-  label->setWordWrap(true);
-  return label;
-}
 
 CMigWizSheet::LockAnswer AskWithMessageBox(QWidget* parent) {
   const auto answer = QMessageBox::warning(parent, QString(), ToQString(CMigWizSheet::kPredecessorRunning),
@@ -42,37 +37,22 @@ CMigWizSheet::LockAnswer AskWithMessageBox(QWidget* parent) {
 
 }  // namespace
 
-CMigWizFolderPage::CMigWizFolderPage(CMigWizSheet& sheet) : CXWizardPage(kPageId), m_sheet(sheet) {
-  setObjectName(IdName(kPageId));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Lurabetデータの取り込み　取り込み元フォルダの指定")));
-  layout->addWidget(WrappedText(
-      QStringLiteral("取り込み元のLurabetのデータフォルダ（Setting.datファイルがあるフォルダ）を指定してください。")));
-  auto* row = new QHBoxLayout;
-  m_folder = new QLineEdit;
-  m_folder->setObjectName(IdName(kFolderId));
-  row->addWidget(m_folder, 1);
-  auto* browse = new QPushButton(QStringLiteral("参照..."));
-  browse->setObjectName(IdName(kBrowseId));
-  row->addWidget(browse);
-  layout->addLayout(row);
-  layout->addStretch(1);
-  connect(browse, &QPushButton::clicked, this, [this] {
-    if (const auto folder = m_sheet.browse()) m_folder->setText(ToQString(WideFromPath(*folder)));
-  });
-}
+CMigWizFolderPage::CMigWizFolderPage(CMigWizSheet& sheet)
+    : CXWizardFolderPage(kIds,
+                         {QStringLiteral("Lurabetデータの取り込み　取り込み元フォルダの指定"),
+                          {QStringLiteral("取り込み元のLurabetのデータフォルダ（Setting.datファイルがあるフォルダ）を指定してください。")},
+                          QString(), QStringLiteral("参照...")},
+                         [&sheet] { return sheet.browse(); }),
+      m_sheet(sheet) {}
 
 void CMigWizFolderPage::OnSetActive() { m_sheet.ReleaseLock(); }
 
 bool CMigWizFolderPage::Validate() {
-  const std::u16string text = FromQString(m_folder->text().trimmed());
-  if (text.empty()) {
-    CurrentPrompt().Message(u"フォルダを指定してください。", UserPrompt::Kind::Warning);
-    return false;
-  }
-  const std::filesystem::path folder = PathFromWide(text);
+  const std::optional<std::u16string> text = FolderText();
+  if (!text) return false;
+  const std::filesystem::path folder = PathFromWide(*text);
   if (!IsPredecessorFolder(folder)) {
-    CurrentPrompt().Message(text + u" Lurabetのデータフォルダではありません。", UserPrompt::Kind::Warning);
+    CurrentPrompt().Message(*text + u" Lurabetのデータフォルダではありません。", UserPrompt::Kind::Warning);
     return false;
   }
   m_sheet.source = folder;
@@ -87,7 +67,7 @@ CMigWizMailBoxPage::CMigWizMailBoxPage(CMigWizSheet& sheet) : CXWizardPage(kPage
   setObjectName(IdName(kPageId));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Lurabetデータの取り込み　メールログ")));
-  layout->addWidget(WrappedText(QStringLiteral("ログを取り込むLurabetのメールボックスにチェックをつけてください。")));
+  layout->addWidget(WrappedLabel(QStringLiteral("ログを取り込むLurabetのメールボックスにチェックをつけてください。")));
   m_list = new QListWidget;
   m_list->setObjectName(IdName(kListId));
   layout->addWidget(m_list, 1);
@@ -171,7 +151,7 @@ CMigWizSheet::CMigWizSheet(MigrationServices services, QWidget* parent)
   auto* goLayout = new QVBoxLayout(go);
   goLayout->addWidget(new QLabel(QStringLiteral("Lurabetデータの取り込み　開始")));
   goLayout->addWidget(
-      WrappedText(QStringLiteral("パラメータの指定が完了しました。[完了] ボタンを押すと取り込みを開始します。")));
+      WrappedLabel(QStringLiteral("パラメータの指定が完了しました。[完了] ボタンを押すと取り込みを開始します。")));
   goLayout->addStretch(1);
   AddPage(m_folderPage);
   AddPage(m_mailBoxPage);

@@ -13,6 +13,7 @@
 
 #include "foundation/files/ExclusionFile.h"
 #include "migrate/MigrationSource.h"
+#include "ui/bars/CXWizardFolderPage.h"
 #include "ui/bars/CXWizardSheet.h"
 
 class QLabel;
@@ -36,19 +37,16 @@ struct MigrationServices {
 
 class CMigWizSheet;
 
-class CMigWizFolderPage : public CXWizardPage {
+class CMigWizFolderPage : public CXWizardFolderPage {
  public:
-  static constexpr int kPageId = 146;
-  static constexpr int kFolderId = 1461;
-  static constexpr int kBrowseId = 1462;
+  static constexpr Ids kIds{146, 1461, 1462};
+  static constexpr int kPageId = kIds.page;
   explicit CMigWizFolderPage(CMigWizSheet& sheet);
   void OnSetActive() override;
   bool Validate() override;
-  QLineEdit* Folder() const { return m_folder; }
 
  private:
   CMigWizSheet& m_sheet;
-  QLineEdit* m_folder;
 };
 
 class CMigWizMailBoxPage : public CXWizardPage {

@@ -21,6 +21,7 @@
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
 #include "store/services/LongOperation.h"
+#include "ui/bars/WrappedLabel.h"
 
 namespace taruvo {
 
@@ -30,12 +31,6 @@ namespace {
 std::filesystem::path& LastListedFolder() {
   static std::filesystem::path folder;
   return folder;
-}
-
-QLabel* WizardText(const QString& text) {
-  auto* label = new QLabel(text);
-  label->setWordWrap(true);
-  return label;
 }
 
 QPushButton* NamedButton(const QString& text, int id) {
@@ -60,7 +55,7 @@ CIncludeTaruvoLogMethodDialog::CIncludeTaruvoLogMethodDialog(CTaruvoLogImportShe
   setObjectName(IdName(kPageId));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("タルボメールログ取り込み　取り込み方法の指定")));
-  layout->addWidget(WizardText(QStringLiteral("別のフォルダにインストールされたタルボのメールログを取り込みます。\n"
+  layout->addWidget(WrappedLabel(QStringLiteral("別のフォルダにインストールされたタルボのメールログを取り込みます。\n"
                                               "（取り込み元のタルボが起動していない状態で行ってください）")));
   struct Choice {
     int id;
@@ -81,7 +76,7 @@ CIncludeTaruvoLogMethodDialog::CIncludeTaruvoLogMethodDialog(CTaruvoLogImportShe
     radio->setObjectName(IdName(choice.id));
     group->addButton(radio);
     layout->addWidget(radio);
-    auto* hint = WizardText(choice.hint);
+    auto* hint = WrappedLabel(choice.hint);
     hint->setContentsMargins(24, 0, 0, 0);
     layout->addWidget(hint);
     m_choices.push_back(radio);
@@ -104,38 +99,22 @@ bool CIncludeTaruvoLogMethodDialog::Validate() {
 // ---- folder
 
 CIncludeTaruvoLogFolderDialog::CIncludeTaruvoLogFolderDialog(CTaruvoLogImportSheet& sheet)
-    : CXWizardPage(kPageId), m_sheet(sheet) {
-  setObjectName(IdName(kPageId));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("タルボメールログ取り込み　取り込み元フォルダの指定")));
-  layout->addWidget(WizardText(QStringLiteral("取り込み元のタルボが起動していない状態で行ってください。")));
-  auto* label = WizardText(
-      QStringLiteral("取り込み元のタルボのデータフォルダ(SETTING.DAT0があるフォルダ）を指定してください。(&F)"));
-  layout->addWidget(label);
-  auto* row = new QHBoxLayout;
-  m_folder = new QLineEdit;
-  m_folder->setObjectName(IdName(kFolderId));
-  label->setBuddy(m_folder);
-  row->addWidget(m_folder, 1);
-  QPushButton* browse = NamedButton(QStringLiteral("参照(&R)..."), kBrowseId);
-  row->addWidget(browse);
-  layout->addLayout(row);
-  layout->addStretch(1);
-  connect(browse, &QPushButton::clicked, this, [this] {
-    if (const auto folder = m_sheet.browse()) m_folder->setText(ToQString(WideFromPath(*folder)));
-  });
-}
+    : CXWizardFolderPage(
+          kIds,
+          {QStringLiteral("タルボメールログ取り込み　取り込み元フォルダの指定"),
+           {QStringLiteral("取り込み元のタルボが起動していない状態で行ってください。")},
+           QStringLiteral("取り込み元のタルボのデータフォルダ(SETTING.DAT0があるフォルダ）を指定してください。(&F)"),
+           QStringLiteral("参照(&R)...")},
+          [&sheet] { return sheet.browse(); }),
+      m_sheet(sheet) {}
 
 // A source taken earlier is let go whenever the page is shown again.
 void CIncludeTaruvoLogFolderDialog::OnSetActive() { m_sheet.Importer().Reset(); }
 
 bool CIncludeTaruvoLogFolderDialog::Validate() {
-  const std::u16string text = FromQString(m_folder->text().trimmed());
-  if (text.empty()) {
-    CurrentPrompt().Message(u"フォルダを指定してください。", UserPrompt::Kind::Warning);
-    return false;
-  }
-  if (Outcome opened = m_sheet.Importer().OpenSource(PathFromWide(text)); !opened) {
+  const std::optional<std::u16string> text = FolderText();
+  if (!text) return false;
+  if (Outcome opened = m_sheet.Importer().OpenSource(PathFromWide(*text)); !opened) {
     ShowFailure(opened.Error(), UserPrompt::Kind::Warning);
     return false;
   }
@@ -162,7 +141,7 @@ CIncludeTaruvoLogMailBoxDialog::CIncludeTaruvoLogMailBoxDialog(CTaruvoLogImportS
   row->addWidget(none);
   row->addStretch(1);
   layout->addLayout(row);
-  layout->addWidget(WizardText(
+  layout->addWidget(WrappedLabel(
       QStringLiteral("取り込むメールボックスの頭にチェックをつけてください。「完了」を押すと取り込みます。")));
   connect(all, &QPushButton::clicked, this, [this] { CheckAll(true); });
   connect(none, &QPushButton::clicked, this, [this] { CheckAll(false); });
@@ -202,7 +181,7 @@ CIncludeTaruvoLogFileDialog::CIncludeTaruvoLogFileDialog(CTaruvoLogImportSheet& 
   setObjectName(IdName(kPageId));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("タルボメールログ取り込み　取り込み元ファイルの指定")));
-  m_instruction = WizardText(QString());
+  m_instruction = WrappedLabel(QString());
   m_instruction->setObjectName(IdName(kInstructionId));
   layout->addWidget(m_instruction);
   m_list = new QListWidget;
@@ -220,7 +199,7 @@ CIncludeTaruvoLogFileDialog::CIncludeTaruvoLogFileDialog(CTaruvoLogImportSheet& 
   row->addWidget(m_remove);
   row->addStretch(1);
   layout->addLayout(row);
-  layout->addWidget(WizardText(QStringLiteral("取り込むファイルを上のリストに入れてください。「完了」を押すと取り込みます。\n"
+  layout->addWidget(WrappedLabel(QStringLiteral("取り込むファイルを上のリストに入れてください。「完了」を押すと取り込みます。\n"
                                               "（取り込み元のタルボが起動していない状態で行ってください。）")));
   connect(one, &QPushButton::clicked, this, [this] { AddFiles(false); });
   connect(many, &QPushButton::clicked, this, [this] { AddFiles(true); });

@@ -12,6 +12,7 @@
 
 #include "migrate/CTaruvoLogImporter.h"
 #include "migrate/ui/CMigWizSheet.h"
+#include "ui/bars/CXWizardFolderPage.h"
 #include "ui/bars/CXWizardSheet.h"
 
 class QLabel;
@@ -39,19 +40,16 @@ class CIncludeTaruvoLogMethodDialog : public CXWizardPage {
   std::vector<QRadioButton*> m_choices;
 };
 
-class CIncludeTaruvoLogFolderDialog : public CXWizardPage {
+class CIncludeTaruvoLogFolderDialog : public CXWizardFolderPage {
  public:
-  static constexpr int kPageId = 2001;
-  static constexpr int kFolderId = 20011;
-  static constexpr int kBrowseId = 20012;
+  static constexpr Ids kIds{2001, 20011, 20012};
+  static constexpr int kPageId = kIds.page;
   explicit CIncludeTaruvoLogFolderDialog(CTaruvoLogImportSheet& sheet);
   void OnSetActive() override;
   bool Validate() override;
-  QLineEdit* Folder() const { return m_folder; }
 
  private:
   CTaruvoLogImportSheet& m_sheet;
-  QLineEdit* m_folder;
 };
 
 class CIncludeTaruvoLogMailBoxDialog : public CXWizardPage {
