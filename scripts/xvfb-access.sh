@@ -89,7 +89,7 @@ sleep 1
 access_started=$(date +%s)
 press_access_button "$program_pid" "$frame" "$artefacts/access-dialog.png" || exit 1
 shown=""
-for _ in $(seq 300); do
+deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
   shown=$(status_window)
   [ -n "$shown" ] && break
   sleep 0.1
@@ -101,7 +101,7 @@ xwd -id "$shown" -silent >"$work/status.xwd"
 xwdtopnm "$work/status.xwd" 2>/dev/null | pnmtopng >"$artefacts/access-status-window.png"
 # The end of the access is written to ERRORLOG.TXT (and the window closes
 # itself, CloseAPSWindow).
-for _ in $(seq 600); do
+deadline=$(wait_deadline 60); while before_deadline "$deadline"; do
   grep -q -a '終了' "$data/ERRORLOG.TXT" 2>/dev/null && break
   sleep 0.1
 done
@@ -126,7 +126,7 @@ xdotool key Down Down Return
 sleep 0.5
 window_shot "$mails_dialog" "$artefacts/access-server-mails.png"
 press_key_in "$mails_dialog" Return
-for _ in $(seq 100); do
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
   find_window_titled "$program_pid" "サーバー側にある受信メール" >/dev/null || break
   sleep 0.1
 done

@@ -81,7 +81,7 @@ window_named() {
 # default to OK) on the way.
 wait_named() {
   local found="" window
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"
     found=$(window_named "$program_pid" "$1")
     [ -n "$found" ] && { echo "$found"; return 0; }
@@ -122,12 +122,12 @@ xdotool windowfocus --sync "$dialog"
 type_text "$password"
 xdotool key Tab && type_text "$password"
 xdotool key Return
-for _ in $(seq 100); do [ -z "$(window_named "$program_pid" 'パスワード設定変更*')" ] && break; sleep 0.1; done
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do [ -z "$(window_named "$program_pid" 'パスワード設定変更*')" ] && break; sleep 0.1; done
 xdotool windowfocus --sync "$sheet"
 shot "$sheet" "$artefacts/account-sheet-filled.png"
 xdotool key Return
 # The sheet closes and the list shows the new account.
-for _ in $(seq 100); do [ -z "$(window_named "$program_pid" 'アカウントのプロパティ*')" ] && break; sleep 0.1; done
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do [ -z "$(window_named "$program_pid" 'アカウントのプロパティ*')" ] && break; sleep 0.1; done
 [ -z "$(window_named "$program_pid" 'アカウントのプロパティ*')" ] || {
   screenshot "$artefacts/account-sheet-refused.png"
   fail "the sheet did not take the account (see account-sheet-refused.png)"
@@ -144,13 +144,13 @@ wait_for_main_frame "$program_pid" "$work/program.log" >/dev/null || exit 1
 status=0
 timeout 20 "$program" -N -A "$data" >"$work/later.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { echo "the later start ended with status $status"; cat "$work/later.log"; exit 1; }
-for _ in $(seq 600); do
+deadline=$(wait_deadline 60); while before_deadline "$deadline"; do
   grep -q -a '終了' "$data/ERRORLOG.TXT" 2>/dev/null && break
   sleep 0.1
 done
 grep -q -a '終了' "$data/ERRORLOG.TXT" || fail "the access did not end"
 # The import runs at the next idle pass: wait until NEW/ holds no mail.
-for _ in $(seq 300); do
+deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
   [ -z "$(ls -A "$data/NEW" 2>/dev/null)" ] && break
   sleep 0.1
 done

@@ -50,7 +50,7 @@ running() { [ -n "$(ps -o stat= -p "$app_pid" 2>/dev/null | grep -v '^Z')" ]; }
 end_program() {
   local status=0
   kill -TERM "$app_pid"
-  for _ in $(seq 1200); do running || break; sleep 0.1; done
+  local deadline=$(wait_deadline 120); while before_deadline "$deadline"; do running || break; sleep 0.1; done
   running && { echo "the program did not end on SIGTERM"; return 1; }
   wait "$app_pid" || status=$?
   app_pid=""
@@ -66,7 +66,7 @@ same_cells() { cmp -s <(cell "$1" 2) <(cell "$1" 3); }
 # shows_name PNG: polls (20 s) until the unnamed sender's cell is drawn like
 # the named one's, keeping the last picture in PNG.
 shows_name() {
-  for _ in $(seq 100); do
+  local deadline=$(wait_deadline 20); while before_deadline "$deadline"; do
     screenshot "$1"
     same_cells "$1" && return 0
     sleep 0.2
@@ -87,7 +87,7 @@ open_mailbox() {
   xdotool windowfocus --sync "$number" 2>/dev/null || true
   xdotool type 2
   xdotool key Return
-  for _ in $(seq 100); do
+  local deadline=$(wait_deadline 20); while before_deadline "$deadline"; do
     screenshot "$1"
     rows_painted "$1" && return 0
     sleep 0.2
@@ -182,7 +182,7 @@ wait_until_painted "$dialog" || exit 1
 window_shot "$dialog" "$output/address-book-auto-added.png"
 press_key_in "$dialog" Escape
 wait_until_gone "$dialog" || exit 1
-for _ in $(seq 50); do saved_texts 'Taro First' 'first@example.com' && break; sleep 0.2; done
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do saved_texts 'Taro First' 'first@example.com' && break; sleep 0.2; done
 saved_texts 'Taro First' 'first@example.com' || { echo "the sender added from the mail window is not in WHOSWHO.DAB"; exit 1; }
 end_program || exit 1
 echo "screenshots: $output/address-book-*.png"

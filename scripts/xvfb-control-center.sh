@@ -40,7 +40,7 @@ colours_in() {  # PNG LEFT TOP WIDTH HEIGHT: the number of colours in the area
 # The control center's rows: the bar at the left edge of the frame is more
 # than a plain background once the tree has painted.
 colours=0
-for _ in $(seq 50); do
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
   screenshot "$output/control-center.png"
   colours=$(colours_in "$output/control-center.png" "$X" $((Y + 80)) 190 60)
   [ "$colours" -ge 3 ] && break
@@ -55,7 +55,7 @@ empty=$(colours_in "$output/control-center.png" $((X + 300)) $((Y + 150)) 200 15
 # Down the first mailbox, Enter opens it.
 for key in Home Down Return; do xdotool key --clearmodifiers "$key"; sleep 0.3; done
 opened=0
-for _ in $(seq 50); do
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
   screenshot "$output/control-center-opened.png"
   opened=$(colours_in "$output/control-center-opened.png" $((X + 300)) $((Y + 150)) 200 150)
   [ "$opened" -ge 3 ] && break

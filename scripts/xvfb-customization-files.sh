@@ -100,7 +100,7 @@ x=$((X + WIDTH * 6 / 10))
 extract=""
 for y in $(seq $((Y + HEIGHT - 24)) -6 $((Y + HEIGHT / 3))); do
   xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
-  for _ in $(seq 15); do
+  deadline=$(wait_deadline 2); while before_deadline "$deadline"; do
     extract=$(find_window_titled "$app_pid" 添付ファイル取り出し || true)
     [ -n "$extract" ] && break 2
     sleep 0.1

@@ -5,6 +5,25 @@
 # frame shows, taking a screenshot of each dialog when a folder is given.
 # Needs DISPLAY, xdotool, xprop, xdpyinfo, xwd, xwdtopnm and pnmtopng.
 
+# Every wait is bounded by time, not by a count of polls: under load each
+# poll can take seconds, and a count then stretches a wait without end.
+# wait_deadline SECONDS prints the moment a wait of SECONDS (as an idle
+# machine needs it) gives up, allowing TARUVO_XVFB_PATIENCE times as long
+# (3 unless set) for a loaded machine; before_deadline MOMENT holds until
+# then.
+wait_deadline() { echo $((EPOCHSECONDS + $1 * ${TARUVO_XVFB_PATIENCE:-3})); }
+before_deadline() { ((EPOCHSECONDS < $1)); }
+
+# xdotool, bounded: `--sync` waits for ever for a focus or a mapping that
+# never comes, which would turn a slow machine into a hang. A call still
+# waiting after TARUVO_XDOTOOL_SECONDS (30) says what it waited for and fails.
+xdotool() {
+  local status=0 limit=${TARUVO_XDOTOOL_SECONDS:-30}
+  timeout "$limit" xdotool "$@" || status=$?
+  [ "$status" -eq 124 ] && echo "xdotool $* did not answer within $limit s" >&2
+  return "$status"
+}
+
 # start_xvfb WORK: starts Xvfb on a free display (it writes the number to a
 # descriptor itself), sets xvfb_pid for the caller's clean-up and exports
 # DISPLAY. Its log is WORK/xvfb.log.
@@ -40,7 +59,7 @@ end_program_test() {
   local status=$?
   if [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; then
     # The program still writes its files as it ends; a hung one is killed.
-    for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$app_pid" 2>/dev/null || true
   fi
   # A test that passed still fails when a stand-in spoke for a built part.
@@ -126,7 +145,7 @@ find_window_titled() {
 # fails with LOG when the process ends first.
 wait_for_window_titled() {
   local w
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     if w=$(find_window_titled "$1" "$2"); then echo "$w"; return 0; fi
     kill -0 "$1" 2>/dev/null || { echo "the program ended" >&2; cat "$3" >&2; return 1; }
     sleep 0.1
@@ -139,7 +158,7 @@ wait_for_window_titled() {
 # only a dialog window counts (the main frame may carry the same title).
 wait_for_dialog_titled() {
   local w
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     for w in $(xdotool search --onlyvisible --pid "$1" --name '.' 2>/dev/null || true); do
       case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
         *_NET_WM_WINDOW_TYPE_DIALOG*) ;;
@@ -160,7 +179,7 @@ wait_for_dialog_titled() {
 # shows, waiting up to 30 seconds.
 wait_for_any_dialog() {
   local w
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     for w in $(xdotool search --onlyvisible --pid "$1" --name '.' 2>/dev/null || true); do
       case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
         *_NET_WM_WINDOW_TYPE_DIALOG*) echo "$w"; return 0 ;;
@@ -176,7 +195,7 @@ wait_for_any_dialog() {
 wait_until() {
   local seconds=$1
   shift
-  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  local deadline=$(wait_deadline $seconds); while before_deadline "$deadline"; do "$@" && return 0; sleep 0.1; done
   return 1
 }
 
@@ -198,7 +217,7 @@ wait_for_popup() { wait_for_popup_window >/dev/null; }
 # wait_for_popup_window: the same, printing the popup's window id.
 wait_for_popup_window() {
   local w
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("taruvo" "taruvo").*/\1/p'); do
       if xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes'; then
         echo "$w"
@@ -213,7 +232,7 @@ wait_for_popup_window() {
 
 # wait_until_gone WINDOW: polls up to 30 seconds until WINDOW is no longer shown.
 wait_until_gone() {
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
     xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
     sleep 0.1
@@ -225,7 +244,7 @@ wait_until_gone() {
 # wait_until_painted WINDOW: polls until the window shows more than a few colours (it has painted).
 wait_until_painted() {
   local colours
-  for _ in $(seq 100); do
+  local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
     colours=$(xwd -id "$1" -silent 2>/dev/null | xwdtopnm 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l || true)
     [ "${colours:-0}" -gt 4 ] && return 0
     sleep 0.1
@@ -248,7 +267,7 @@ start_xvfb() {
   # replaced by a fresh one.
   for attempt in 1 2 3; do
     start_one_xvfb "$work" || return 1
-    for _ in $(seq 100); do
+    local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
       xdpyinfo >/dev/null 2>&1 && return 0
       kill -0 "$xvfb_pid" 2>/dev/null || break
       sleep 0.1
@@ -271,7 +290,7 @@ start_one_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   # The number is complete once its line has ended.
-  for _ in $(seq 100); do [ "$(tr -dc '\n' <"$work/display" | wc -c)" -ge 1 ] && break; sleep 0.1; done
+  local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do [ "$(tr -dc '\n' <"$work/display" | wc -c)" -ge 1 ] && break; sleep 0.1; done
   exec 3>&-
   display=":$(tr -dc 0-9 <"$work/display")"
   [ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
@@ -336,12 +355,12 @@ open_room_by_number() {
 # (a click that came before the window showed is simply made again); fails
 # printing what the clipboard holds.
 copy_shown_article() {
-  for _ in $(seq 20); do
+  local deadline=$(wait_deadline 2); while before_deadline "$deadline"; do
     xdotool mousemove --window "$window" 350 "$1" click 1
     sleep 0.5
     xdotool mousemove --window "$window" 400 300 click 1
     xdotool key --clearmodifiers ctrl+a ctrl+c
-    for _ in $(seq 30); do
+    local inner_deadline=$(wait_deadline 3); while before_deadline "$inner_deadline"; do
       xclip -o -selection clipboard 2>/dev/null | grep -qF "$2" && return 0
       sleep 0.1
     done
@@ -377,7 +396,7 @@ PY
 # (a dialog lists DIALOG before NORMAL).
 wait_for_main_frame() {
   local pid=$1 log=$2 shots=${3:-} answered=0 window type name
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$log" >&2; return 1; }
     for window in $(xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
       type=$(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null || true)
@@ -415,7 +434,7 @@ start_servers() {
   mkdir -p "$work/servers"
   "$servers" "$@" >"$work/servers.log" 2>&1 &
   servers_pid=$!
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     [ -s "$work/servers/ready" ] && return 0
     kill -0 "$servers_pid" 2>/dev/null || { echo "the servers did not start"; cat "$work/servers.log"; return 1; }
     sleep 0.1
@@ -439,7 +458,7 @@ press_access_button() {
   for y in 38 62 14; do
     for x in 16 26; do
       xdotool mousemove --window "$frame" "$x" "$y" click 1
-      for _ in $(seq 30); do
+      local deadline=$(wait_deadline 2); while before_deadline "$deadline"; do
         dialog=$(find_window_titled "$pid" "アクセス" || true)
         [ -n "$dialog" ] && break 3
         sleep 0.05

@@ -36,11 +36,7 @@ source "$here/xvfb-dialogs.sh"
 start_xvfb "$work"
 export QT_QPA_PLATFORM=xcb
 
-wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
-  local tries=$(($1 * 10)); shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+wait_for() { wait_until "$@"; }  # wait_for SECONDS COMMAND...: until the command succeeds
 
 if [ "$mode" = clipboard ]; then
   "$probe" copy "コピーした本文 copied" >"$work/copy.out" 2>"$work/copy.err" &
@@ -100,7 +96,7 @@ export QT_IM_MODULE=fcitx
 "$probe" edit "$work/text" >"$work/probe.log" 2>&1 &
 pids+=($!)
 window=""
-for _ in $(seq 200); do
+deadline=$(wait_deadline 20); while before_deadline "$deadline"; do
   window=$(xdotool search --onlyvisible --name taruvo-editor-probe 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   sleep 0.1

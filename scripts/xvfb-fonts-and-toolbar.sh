@@ -94,7 +94,7 @@ xdotool key --clearmodifiers alt+t Return
 wait_until_gone "$sheet" || { echo "the control-center sheet stayed open"; exit 1; }
 sleep 1
 repainted=0
-for _ in $(seq 30); do
+deadline=$(wait_deadline 6); while before_deadline "$deadline"; do
   [ "$(area_digest "$X" $((Y + 80)) 190 120)" != "$tree_before" ] && { repainted=1; break; }
   sleep 0.2
 done
@@ -134,7 +134,7 @@ screenshot "$output/fonts-toolbar-dialog.png"
 xdotool key --clearmodifiers alt+s Return
 wait_until_gone "$dialog" || { echo "the toolbar dialog stayed open"; exit 1; }
 changed=0
-for _ in $(seq 30); do
+deadline=$(wait_deadline 6); while before_deadline "$deadline"; do
   [ "$(area_digest "$X" "$Y" 200 70)" != "$bar_before" ] && { changed=1; break; }
   sleep 0.2
 done

@@ -56,7 +56,7 @@ xdotool type 50
 # Leaving the page with a largest width below 80 is refused.
 xdotool key --clearmodifiers ctrl+Tab
 refusal=""
-for _ in $(seq 100); do
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
   for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
     [ "$w" = "$sheet" ] && continue
     case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in

@@ -29,7 +29,7 @@ xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync
 
 # wait_gone WINDOW: until the window is no longer visible.
 wait_gone() {
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null | grep -qx "$1" || return 0
     sleep 0.1
   done
@@ -39,7 +39,7 @@ wait_gone() {
 # wait_for_probe MODE PATTERN: until the probe's output for the data folder
 # matches the extended PATTERN (the program writes as the dialog closes).
 wait_for_probe() {
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     "$probe" "$1" "$data" 2>/dev/null | tr '\t\n' '|;' | grep -Eq "$2" && return 0
     sleep 0.1
   done
@@ -101,7 +101,7 @@ press_key_in "$frame" Return
 geometry=$(xdotool getwindowgeometry --shell "$frame")
 eval "$geometry"
 opened=0
-for _ in $(seq 100); do
+deadline=$(wait_deadline 20); while before_deadline "$deadline"; do
   screenshot "$output/mailbox-tree-opened.png"
   opened=$( (pngtopnm "$output/mailbox-tree-opened.png" 2>/dev/null || true) |
     pnmcut -left $((X + 300)) -top $((Y + 150)) -width 200 -height 150 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l)

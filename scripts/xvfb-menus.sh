@@ -41,7 +41,7 @@ open_menu() {
 }
 wait_for_menu() {
   local w
-  for _ in $(seq 100); do
+  local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
     if w=$(open_menu); then echo "$w"; return 0; fi
     sleep 0.1
   done
@@ -76,7 +76,7 @@ about=$(wait_for_window_titled "$app_pid" "タルボのバージョン情報" "$
 wait_until_painted "$about" || exit 1
 window_shot "$about" "$output/menu-about.png"
 press_key_in "$about" Return
-for _ in $(seq 100); do find_window_titled "$app_pid" "タルボのバージョン情報" >/dev/null || break; sleep 0.1; done
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do find_window_titled "$app_pid" "タルボのバージョン情報" >/dev/null || break; sleep 0.1; done
 ! find_window_titled "$app_pid" "タルボのバージョン情報" >/dev/null || { echo "Return did not close the About box"; exit 1; }
 
 # View → コントロールセンター(&O) → マーク(&M): the control center at its
@@ -131,7 +131,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+f
 wait_for_menu >/dev/null || exit 1
 xdotool key s
-for _ in $(seq 100); do
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
   ls "$data"/FRAMES.DAT* "$data"/WORKSPAC.DAT* >/dev/null 2>&1 && break
   sleep 0.1
 done
@@ -144,7 +144,7 @@ xdotool key --clearmodifiers alt+f
 wait_for_menu >/dev/null || exit 1
 xdotool key x
 status=0
-for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+deadline=$(wait_deadline 30); while before_deadline "$deadline"; do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && { echo "タルボの終了 did not end the program"; exit 1; }
 wait "$app_pid" || status=$?
 app_pid=""

@@ -55,7 +55,7 @@ dialog_other_than() {
 }
 wait_for_dialog_other_than() {
   local w
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     if w=$(dialog_other_than "$@"); then echo "$w"; return 0; fi
     kill -0 "$app_pid" 2>/dev/null || { echo "the program ended" >&2; return 1; }
     sleep 0.1

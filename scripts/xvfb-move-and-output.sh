@@ -65,7 +65,7 @@ menus_shown() {
   echo "$n"
 }
 wait_for_menus() {  # COUNT
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     [ "$(menus_shown)" -ge "$1" ] && return 0
     sleep 0.1
   done
@@ -86,7 +86,7 @@ row_y() { echo $((Y + 88 + 21 * ($1 - 1))); }
 # wait_for_rows ROW: until that row of the new window shows text.
 wait_for_rows() {
   local colours
-  for _ in $(seq 150); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     screenshot "$work/probe.png"
     colours=$(pngtopnm "$work/probe.png" 2>/dev/null | pnmcut -left $((X + 280)) -top $(($(row_y "$1") - 7)) -width 300 -height 14 2>/dev/null |
       ppmhist -noheader 2>/dev/null | wc -l)
@@ -130,7 +130,7 @@ wait_until_painted "$dialog"
 window_shot "$dialog" "$output/output-start.png"
 # wait_for_new_page BEFORE: until the wizard shows another picture than BEFORE.
 wait_for_new_page() {
-  for _ in $(seq 100); do
+  local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
     window_shot "$dialog" "$work/page.png"
     cmp -s "$work/page.png" "$1" || return 0
     sleep 0.1

@@ -34,7 +34,7 @@ xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync
 
 # wait_for_file PATH: until it exists (true) or 10 seconds pass (false).
 wait_for_file() {
-  for _ in $(seq 100); do
+  local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
     [ -e "$1" ] && return 0
     sleep 0.1
   done
@@ -67,7 +67,7 @@ grep -q '^Subject: Another PDF' "$nested" || { echo "the nested mail's file is n
 
 # Ctrl+F4 closes the active child window; its file goes with it.
 xdotool key --clearmodifiers ctrl+F4
-for _ in $(seq 100); do
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
   [ -e "$nested" ] || break
   sleep 0.1
 done

@@ -75,7 +75,7 @@ status=0
 timeout 20 "$program" -N "$work/first/" >"$work/later.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { echo "the later start ended with status $status"; cat "$work/later.log"; exit 1; }
 
-for _ in $(seq 100); do
+deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
   ordered=$(stacking | tr '\n' ' ')
   [ "$ordered" = "$first $second " ] && break
   sleep 0.1

@@ -72,7 +72,7 @@ screenshot "$output/reading-japanese.png"
 # (The whole-screen picture leaves dialogs black: they are taken alone.)
 window_shot() {  # TITLE-PREFIX FILE
   local window
-  for _ in $(seq 50); do
+  local deadline=$(wait_deadline 5); while before_deadline "$deadline"; do
     for window in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
       case $(xdotool getwindowname "$window" 2>/dev/null || true) in
         "$1"*)

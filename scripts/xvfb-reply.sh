@@ -87,7 +87,7 @@ running() { [ -n "$(ps -o stat= -p "$app_pid" 2>/dev/null | grep -v '^Z')" ]; }
 end_program() {
   local status=0
   kill -TERM "$app_pid"
-  for _ in $(seq 1200); do
+  local deadline=$(wait_deadline 120); while before_deadline "$deadline"; do
     running || break
     sleep 0.1
   done

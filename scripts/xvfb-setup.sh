@@ -39,7 +39,7 @@ make_installer() {
 next_dialog() {
   local pid=$1 wanted=$2 w seen
   shift 2
-  for _ in $(seq 300); do
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     for w in $(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
       for seen in "$@"; do [ "$w" = "$seen" ] && continue 2; done
       case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null || true) in
@@ -57,7 +57,7 @@ next_dialog() {
 
 # wait_for_end PID: the installer's exit status, after at most 30 seconds.
 wait_for_end() {
-  for _ in $(seq 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
   local status=0
   wait "$1" || status=$?
   return "$status"

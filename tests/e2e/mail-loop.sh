@@ -67,7 +67,7 @@ start_program() {
 end_program() {
   local status=0
   kill -TERM "$app_pid"
-  for _ in $(seq 1200); do
+  local deadline=$(wait_deadline 120); while before_deadline "$deadline"; do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -106,7 +106,7 @@ access_from_menu() {
 # and the import of what came has had its idle pass.
 wait_for_access_end() {
   local before=$1 now
-  for _ in $(seq 3000); do
+  local deadline=$(wait_deadline 300); while before_deadline "$deadline"; do
     now=$(accesses_ended)
     [ "${now:-0}" -gt "$before" ] && break
     kill -0 "$app_pid" 2>/dev/null || { echo "the program ended during the access"; return 1; }
@@ -115,7 +115,7 @@ wait_for_access_end() {
   now=$(accesses_ended)
   [ "${now:-0}" -gt "$before" ] || { echo "the access did not end"; screenshot "$shots-access-hung.png"; return 1; }
   # NEW/ empties at the idle pass after the access.
-  for _ in $(seq 600); do
+  local deadline=$(wait_deadline 60); while before_deadline "$deadline"; do
     if [ -z "$(ls -A "$data/NEW" 2>/dev/null)" ]; then
       # Only for the picture: the pass that imports also sorts and then
       # redraws the control center (its counts are checked on disk).
@@ -159,7 +159,7 @@ case $run in
     access_from_menu "$shots-2-access-dialog" || exit 1
     # Killed once a part of the mail has arrived, while the rest is still on
     # its way (the servers' relay slows the access down).
-    for _ in $(seq 1200); do
+    deadline=$(wait_deadline 60); while before_deadline "$deadline"; do
       [ "$(spooled)" -ge 20 ] && break
       kill -0 "$app_pid" 2>/dev/null || { echo "the program ended during the access"; exit 1; }
       sleep 0.05

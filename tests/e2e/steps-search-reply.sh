@@ -23,7 +23,7 @@ clipboard_pid=""
 wait_until() {
   local seconds=$1
   shift
-  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  local deadline=$(wait_deadline $seconds); while before_deadline "$deadline"; do "$@" && return 0; sleep 0.1; done
   return 1
 }
 
@@ -31,7 +31,7 @@ wait_until() {
 # (a loaded machine runs the sanitizer build slowly).
 window_titled() {
   local w
-  for _ in $(seq 1200); do
+  local deadline=$(wait_deadline 120); while before_deadline "$deadline"; do
     if w=$(find_window_titled "$app_pid" "$1"); then echo "$w"; return 0; fi
     kill -0 "$app_pid" 2>/dev/null || { echo "the program ended" >&2; return 1; }
     sleep 0.1

@@ -28,7 +28,7 @@ rule_sender="rule-sender@example.net"
 poll_until() {
   local tries=$1
   shift
-  for _ in $(seq "$tries"); do
+  local deadline=$(wait_deadline $(((tries + 9) / 10))); while before_deadline "$deadline"; do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
@@ -47,7 +47,7 @@ as_window_manager() { xdotool windowfocus --sync "$frame" 2>/dev/null || true; }
 # wait_for_new_picture WINDOW BEFORE: until the window shows something else
 # than the digest BEFORE.
 wait_for_new_picture() {
-  for _ in $(seq 600); do
+  local deadline=$(wait_deadline 60); while before_deadline "$deadline"; do
     [ "$(picture_of "$1")" != "$2" ] && return 0
     sleep 0.1
   done
