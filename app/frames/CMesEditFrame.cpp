@@ -230,6 +230,8 @@ void CMesEditFrame::ShowFirstTime() {
   const ComposePlacement& placement = m_settings.MesEditSizeInfo;
   if (m_settings.MesEditSize == 0 || !placement.valid || placement.numbers[0] != 1 ||
       (windowState() & Qt::WindowMaximized)) {
+    // The area's own cascade size is too small for the editor's button row.
+    OpenAtUsableSize();
     m_shown = true;
     return;
   }

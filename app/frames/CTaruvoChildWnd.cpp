@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QWindowStateChangeEvent>
 
+#include "foundation/ui/ScreenFit.h"
 #include "store/services/LongOperation.h"
 
 namespace taruvo {
@@ -110,6 +111,16 @@ void CTaruvoChildWnd::BringIntoView() {
   rect = KeepRectReachable(rect, reachable, rect.Width(), rect.Height(), rect.Width(), rect.Height());
   move(rect.left, rect.top);
   update();
+}
+
+void CTaruvoChildWnd::OpenAtUsableSize() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (!area) return;
+  const QSize room = area->size();
+  const QSize wanted = sizeHint().expandedTo(room * 3 / 4).expandedTo(minimumSizeHint()).boundedTo(room);
+  resize(wanted);
+  move(FitFrameOnArea(geometry(), area->rect(), wanted).topLeft());
 }
 
 void CTaruvoChildWnd::OnActivated(QMdiSubWindow* window) {

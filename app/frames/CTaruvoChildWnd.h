@@ -35,6 +35,10 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   // Restores a minimised window and moves it so that its top-left corner
   // lies in the reachable part of the area.
   void BringIntoView();
+  // A window opened without a remembered placement: at least its size hint
+  // and three quarters of the area (never more than the area), lying wholly
+  // inside it, so that its controls are usable whatever the area's size.
+  void OpenAtUsableSize();
 
   // The area in which a window's corner must lie: the MDI area with five
   // caption heights kept free on the right and at the bottom.

@@ -18,6 +18,7 @@
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtTranslations.h"
 #include "foundation/ui/QtUserPrompt.h"
+#include "foundation/ui/ScreenFit.h"
 #include "platform/files/HeapReuse.h"
 #include "platform/services/SystemBeep.h"
 #include "platform/services/UserPrompt.h"
@@ -53,6 +54,8 @@ void SetUpQtApplication(QApplication& app) {
   QApplication::setStyle(new ButtonOrderStyle);
   QApplication::setApplicationName(QStringLiteral("taruvo"));
   QApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
+  // No window opens past the edges of a small screen.
+  KeepWindowsOnScreen(app);
   // Qt's own buttons (はい, いいえ, キャンセル) and dialogs speak the
   // program's language.
   if (!InstallQtJapaneseTranslations(app)) {

@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -12,6 +13,26 @@
 #include "platform/services/UserPrompt.h"
 
 namespace taruvo {
+
+namespace {
+
+// A page in a view that scrolls when the screen is smaller than the page:
+// the sheet keeps the page's whole size where the screen has room, and can
+// shrink onto a small screen without hiding its OK and Cancel buttons.
+class PageScrollArea final : public QScrollArea {
+ public:
+  explicit PageScrollArea(QWidget* page) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(page);
+  }
+  QSize sizeHint() const override {
+    const QSize page = widget()->sizeHint();
+    return page.grownBy(contentsMargins());
+  }
+};
+
+}  // namespace
 
 void PropertyPage::EnsureInitialised() {
   if (m_initialised) return;
@@ -69,7 +90,7 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent)
 void PropertySheet::AddPage(PropertyPage* page, const QString& caption) {
   m_pages.push_back(page);
   m_returning = true;
-  m_stack->addWidget(page);
+  m_stack->addWidget(new PageScrollArea(page));
   m_tabs->addTab(caption);
   m_tabs->setCurrentIndex(m_current);
   m_stack->setCurrentIndex(m_current);

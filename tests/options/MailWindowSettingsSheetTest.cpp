@@ -7,18 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 
 #include "appcore/datafiles/CTBKCustomizeList.h"
 #include "foundation/settings/AppSettings.h"
+#include "foundation/ui/ScreenFit.h"
 #include "appcore/settings/SettingsFile.h"
 #include "options/mailwindow/CIncludeIndicatorDialog.h"
 #include "options/mailwindow/CTBCTitleDialog.h"
@@ -302,3 +306,28 @@ TEST(MailWindowSettingsSheet, CancelAfterEveryKindOfChangeLeavesTheThreeFiles) {
 
 }  // namespace
 }  // namespace taruvo::test
+
+namespace taruvo {
+namespace {
+
+// The sheet's pages are taller than a small screen: shown as the program
+// shows it, the sheet lies wholly on the screen and its OK button with it,
+// on every page.
+TEST(MailWindowSettingsSheet, OpensWhollyOnASmallScreenWithItsButtonsOnIt) {
+  KeepWindowsOnScreen(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_LT(area.height(), 806) << "the offscreen screen is meant to be smaller than the sheet's pages";
+  SheetFixture f;
+  MailWindowSettingsSheet& sheet = f.Open();
+  ASSERT_TRUE(test::WaitUntil([&] { return sheet.isVisible(); }));
+  for (int page = 0; page < sheet.PageCount(); ++page) {
+    SCOPED_TRACE(page);
+    f.ToPage(page);
+    EXPECT_TRUE(area.contains(sheet.frameGeometry())) << sheet.height();
+    auto* ok = ChildNamed<QPushButton>(sheet, "1");
+    EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+  }
+}
+
+}  // namespace
+}  // namespace taruvo

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -113,6 +114,23 @@ TEST_F(ChildFixture, RectangleOffASmallScreenComesBackOnItsEdge) {
   EXPECT_EQ(child->geometry().topLeft(), QPoint(reachable.right() + 1, reachable.bottom() + 1));
   EXPECT_EQ(child->geometry().size(), QSize(300, 200));
   EXPECT_LT(reachable.right(), 640);
+}
+
+// A window without a remembered placement (a new mail's editor) left where
+// the area cascades it, small and partly past the area's corner: it opens
+// at its size hint and three quarters of the area at least, wholly inside.
+TEST_F(ChildFixture, AWindowWithoutAPlacementOpensAtAUsableSizeInsideTheArea) {
+  CWSData& record = records.emplace_back();
+  TestChild* child = Open(&record);
+  auto* content = new QWidget;
+  content->setMinimumSize(380, 300);
+  child->setWidget(content);
+  const QRect area = frame.MdiArea()->viewport()->rect();
+  child->setGeometry(area.right() - 60, area.bottom() - 40, 200, 150);
+  child->OpenAtUsableSize();
+  EXPECT_TRUE(area.contains(child->geometry()));
+  EXPECT_GE(child->width(), std::max(content->minimumWidth(), area.width() * 3 / 4));
+  EXPECT_GE(child->height(), std::min(area.height(), std::max(content->minimumHeight(), area.height() * 3 / 4)));
 }
 
 TEST_F(ChildFixture, MaximisedSessionOpensNewWindowsMaximised) {

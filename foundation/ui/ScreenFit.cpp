@@ -1,0 +1,97 @@
+// Fitting windows onto the screen as they are shown.
+#include "foundation/ui/ScreenFit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+#include <algorithm>
+
+namespace taruvo {
+
+namespace {
+
+// The frame around the client area: measured once the window system has
+// told us, otherwise a title bar's height above and a thin frame around.
+QMargins FrameAround(const QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  const QRect client = window->geometry();
+  if (window->isVisible() && frame != client) {
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+  }
+  const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  return {4, title + 4, 4, 4};
+}
+
+int Fit(int start, int length, int areaStart, int areaLength, int minimum, int& fitted) {
+  fitted = std::min(length, std::max(areaLength, minimum));
+  const int latest = areaStart + areaLength - fitted;
+  return std::max(areaStart, std::min(start, latest));
+}
+
+bool IsFittedKind(const QWidget* widget) {
+  if (!widget->isWindow()) return false;
+  switch (widget->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+    case Qt::SubWindow:
+      return false;
+    default:
+      return true;
+  }
+}
+
+class ScreenFitFilter final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      if (IsFittedKind(widget)) FitWindowOnScreen(widget);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+QRect FitFrameOnArea(const QRect& frame, const QRect& area, const QSize& minimum) {
+  if (area.isEmpty() || frame.isEmpty()) return frame;
+  int width = 0;
+  int height = 0;
+  const int left = Fit(frame.left(), frame.width(), area.left(), area.width(), minimum.width(), width);
+  const int top = Fit(frame.top(), frame.height(), area.top(), area.height(), minimum.height(), height);
+  return {left, top, width, height};
+}
+
+void FitWindowOnScreen(QWidget* window) {
+  if (window == nullptr ||
+      (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+    return;
+  }
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QMargins margins = FrameAround(window);
+  const QRect frame = window->geometry().marginsAdded(margins);
+  const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(margins);
+  const QRect fitted = FitFrameOnArea(frame, screen->availableGeometry(), minimum);
+  if (fitted == frame) return;
+  // Where the window system places windows itself (Wayland) only the size
+  // can be given.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    window->resize(fitted.marginsRemoved(margins).size());
+  } else {
+    window->setGeometry(fitted.marginsRemoved(margins));
+  }
+}
+
+void KeepWindowsOnScreen(QApplication& application) { application.installEventFilter(new ScreenFitFilter(&application)); }
+
+}  // namespace taruvo

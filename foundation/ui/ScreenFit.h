@@ -1,0 +1,29 @@
+// Keeps every window the program opens wholly on the screen that shows it:
+// a dialog or window larger than the screen's usable area is made to fit
+// (down to its minimum size), and one that reaches past an edge moves back
+// onto the area, so that its buttons can always be reached on a small screen.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QApplication;
+class QWidget;
+
+namespace taruvo {
+
+// The frame rectangle moved, and where larger than the area shrunk (never
+// below `minimum`), so that as much of it as can lies on `area`; the top-left
+// corner stays on the area whatever the minimum. A rectangle that already
+// lies on the area is returned as it is.
+QRect FitFrameOnArea(const QRect& frame, const QRect& area, const QSize& minimum);
+
+// Fits the window (not maximised, minimised or full screen) onto the usable
+// area of its screen, frame included.
+void FitWindowOnScreen(QWidget* window);
+
+// From now on every top-level window is fitted as it is shown (menus,
+// tips and other pop-ups excepted). The program installs it at start.
+void KeepWindowsOnScreen(QApplication& application);
+
+}  // namespace taruvo
