@@ -304,12 +304,6 @@ TEST(MailWindowSettingsSheet, CancelAfterEveryKindOfChangeLeavesTheThreeFiles) {
   }
 }
 
-}  // namespace
-}  // namespace taruvo::test
-
-namespace taruvo {
-namespace {
-
 // The sheet's pages are taller than a small screen: shown as the program
 // shows it, the sheet lies wholly on the screen and its OK button with it,
 // on every page.
@@ -319,7 +313,7 @@ TEST(MailWindowSettingsSheet, OpensWhollyOnASmallScreenWithItsButtonsOnIt) {
   ASSERT_LT(area.height(), 806) << "the offscreen screen is meant to be smaller than the sheet's pages";
   SheetFixture f;
   MailWindowSettingsSheet& sheet = f.Open();
-  ASSERT_TRUE(test::WaitUntil([&] { return sheet.isVisible(); }));
+  ASSERT_TRUE(WaitUntil([&] { return sheet.isVisible(); }));
   for (int page = 0; page < sheet.PageCount(); ++page) {
     SCOPED_TRACE(page);
     f.ToPage(page);
@@ -330,4 +324,4 @@ TEST(MailWindowSettingsSheet, OpensWhollyOnASmallScreenWithItsButtonsOnIt) {
 }
 
 }  // namespace
-}  // namespace taruvo
+}  // namespace taruvo::test
