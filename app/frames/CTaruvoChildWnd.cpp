@@ -116,7 +116,9 @@ void CTaruvoChildWnd::BringIntoView() {
 void CTaruvoChildWnd::OpenAtUsableSize() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
   const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
-  if (!area) return;
+  // An area not laid out yet (a draft resumed while the program starts) has
+  // no size to go by: the window keeps the area's own choice.
+  if (!area || !area->isVisible()) return;
   const QSize room = area->size();
   const QSize wanted = sizeHint().expandedTo(room * 3 / 4).expandedTo(minimumSizeHint()).boundedTo(room);
   resize(wanted);

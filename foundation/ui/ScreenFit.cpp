@@ -13,15 +13,9 @@ namespace taruvo {
 
 namespace {
 
-// The frame around the client area: measured once the window system has
-// told us, otherwise a title bar's height above and a thin frame around.
-QMargins FrameAround(const QWidget* window) {
-  const QRect frame = window->frameGeometry();
-  const QRect client = window->geometry();
-  if (window->isVisible() && frame != client) {
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-  }
+// A title bar's height above and a thin frame around: what a window
+// system draws around a window that it has not shown yet.
+QMargins EstimatedFrame(const QWidget* window) {
   const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
   return {4, title + 4, 4, 4};
 }
@@ -78,17 +72,34 @@ void FitWindowOnScreen(QWidget* window) {
   }
   const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  const QMargins margins = FrameAround(window);
-  const QRect frame = window->geometry().marginsAdded(margins);
-  const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(margins);
-  const QRect fitted = FitFrameOnArea(frame, screen->availableGeometry(), minimum);
-  if (fitted == frame) return;
+  const QRect area = screen->availableGeometry();
+  const QRect client = window->geometry();
+  const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());
+  QRect placed;
+  if (window->isVisible() && window->frameGeometry() != client) {
+    // Shown with a frame: the frame itself goes onto the area.
+    const QRect frame = window->frameGeometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    placed = FitFrameOnArea(frame, area, minimum.grownBy(margins)).marginsRemoved(margins);
+  } else {
+    // Not shown yet: a window system puts the frame where the window is
+    // asked to be and the window inside it, so the room for a frame is kept
+    // to the right and below, and the window's own corner goes onto the area.
+    // Without a window manager there is no frame, and a window that fits
+    // stays exactly where it was.
+    const QMargins margins = EstimatedFrame(window);
+    const QSize room(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QRect fitted = FitFrameOnArea(QRect(client.topLeft(), client.size() + room), area, minimum + room);
+    placed = QRect(fitted.topLeft(), fitted.size() - room);
+  }
+  if (placed == client) return;
   // Where the window system places windows itself (Wayland) only the size
   // can be given.
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-    window->resize(fitted.marginsRemoved(margins).size());
+    window->resize(placed.size());
   } else {
-    window->setGeometry(fitted.marginsRemoved(margins));
+    window->setGeometry(placed);
   }
 }
 

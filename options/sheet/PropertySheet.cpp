@@ -23,6 +23,9 @@ class PageScrollArea final : public QScrollArea {
  public:
   explicit PageScrollArea(QWidget* page) {
     setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own in the Tab order: the keys go from control to
+    // control as on a sheet without it.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setWidget(page);
   }
