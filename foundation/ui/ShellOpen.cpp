@@ -28,9 +28,12 @@ constexpr std::u16string_view kAssociationHint =
     u"このファイルにアプリケーションが関連付けられているか確認してください。"
     u"関連付けについてはデスクトップ環境のヘルプをご覧ください。";
 
-// The numbers the failure message has always shown for these two causes.
+// The numbers the failure message has always shown for these two causes,
+// and the reason in words after them.
 constexpr int kFileNotFound = 2;
 constexpr int kNoAssociation = 31;
+constexpr std::u16string_view kFileNotFoundReason = u"ファイルが見つかりません。";
+constexpr std::u16string_view kNoApplicationReason = u"この種類のファイルやリンクを開くアプリケーションがありません。";
 
 constexpr std::array kProgramExtensions = {
     "exe", "com", "scr", "msi", "msp", "cpl", "jar", "jnlp", "appimage", "run",
@@ -155,6 +158,7 @@ bool LaunchDesktopOpener(const QUrl& url, DesktopFailure failedLater) {
 void ReportFailure(bool hint, std::u16string_view name, int code, const ShellOpenSettings& settings) {
   if (!settings.showError) return;
   std::u16string text = std::u16string(name) + std::u16string(kCannotOpen) + DecimalText(code) + u")。";
+  text += code == kFileNotFound ? kFileNotFoundReason : kNoApplicationReason;
   if (hint) text += kAssociationHint;
   CurrentPrompt().Message(text, UserPrompt::Kind::Error);
 }

@@ -114,7 +114,8 @@ TEST(CMSCConnect, FailureTexts) {
   for (bool tls : {false, true}) {
     connection = CreateMSC(tls, 2000, 2000, 2000);
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", silentPort, false));
-    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(111)。");
+    EXPECT_EQ(Text(connection->GetErrorText()),
+              "接続に失敗しました(111)。サーバーが接続を拒否しました。サーバー名とポート番号を確認してください。");
   }
 }
 

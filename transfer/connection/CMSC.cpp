@@ -14,6 +14,7 @@
 #include "platform/text/WideText.h"
 #include "transfer/connection/CRawLog.h"
 #include "transfer/connection/ServerAddress.h"
+#include "transfer/connection/SocketErrorReason.h"
 
 namespace taruvo {
 
@@ -143,7 +144,7 @@ bool CMSC::ConnectSocket(std::u16string_view host, uint16_t port, bool preferIPv
     case IoStatus::failed:
       break;
   }
-  SetError(u"接続に失敗しました(" + DecimalText(result.error) + u")。");
+  SetError(u"接続に失敗しました(" + DecimalText(result.error) + u")。" + std::u16string(SocketErrorReason(result.error)));
   return false;
 }
 
