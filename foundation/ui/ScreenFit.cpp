@@ -20,6 +20,18 @@ QMargins EstimatedFrame(const QWidget* window) {
   return {4, title + 4, 4, 4};
 }
 
+// The width at which the window system shows the whole title: the title as
+// it shows it (with the program's name after a dash), and room for the
+// title bar's buttons.
+int TitleWidth(const QWidget* window) {
+  QString title = window->windowTitle();
+  if (title.isEmpty()) return 0;
+  const QString program = QGuiApplication::applicationDisplayName();
+  if (!program.isEmpty() && title != program) title += QStringLiteral(" — ") + program;
+  const int buttons = 3 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  return window->fontMetrics().horizontalAdvance(title) + buttons + 24;
+}
+
 int Fit(int start, int length, int areaStart, int areaLength, int minimum, int& fitted) {
   fitted = std::min(length, std::max(areaLength, minimum));
   const int latest = areaStart + areaLength - fitted;
@@ -73,6 +85,11 @@ void FitWindowOnScreen(QWidget* window) {
   const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
+  // A box narrower than its title has the title cut off.
+  if (const int titleWidth = TitleWidth(window); window->width() < titleWidth && titleWidth < area.width() &&
+                                                 titleWidth <= window->maximumWidth()) {
+    window->resize(titleWidth, window->height());
+  }
   const QRect client = window->geometry();
   const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());
   QRect placed;

@@ -19,7 +19,8 @@ namespace taruvo {
 QRect FitFrameOnArea(const QRect& frame, const QRect& area, const QSize& minimum);
 
 // Fits the window (not maximised, minimised or full screen) onto the usable
-// area of its screen, frame included.
+// area of its screen, frame included; a window narrower than its title is
+// first widened to show the whole title where the screen has room.
 void FitWindowOnScreen(QWidget* window);
 
 // From now on every top-level window is fitted as it is shown (menus,

@@ -57,5 +57,19 @@ TEST(ScreenFit, ADialogShownLargerThanTheScreenAndPastItsEdgeLiesWhollyOnIt) {
   EXPECT_EQ(dialog.width(), area.width() / 2) << "a size that fits is kept";
 }
 
+// A small box with a title: as wide as the whole title (with the program's
+// name after it) and the title bar's buttons need, so no part of it is cut.
+TEST(ScreenFit, ABoxIsAtLeastAsWideAsItsTitle) {
+  auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
+  KeepWindowsOnScreen(application);
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
+  QDialog dialog;
+  dialog.setWindowTitle(QStringLiteral("検索終了"));
+  dialog.resize(60, 40);
+  dialog.show();
+  ASSERT_TRUE(test::WaitUntil([&] { return dialog.isVisible(); }));
+  EXPECT_GT(dialog.width(), dialog.fontMetrics().horizontalAdvance(QStringLiteral("検索終了 — タルボ")));
+}
+
 }  // namespace
 }  // namespace taruvo
