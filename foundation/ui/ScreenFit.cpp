@@ -120,6 +120,10 @@ void FitWindowOnScreen(QWidget* window) {
   }
 }
 
-void KeepWindowsOnScreen(QApplication& application) { application.installEventFilter(new ScreenFitFilter(&application)); }
+QObject* KeepWindowsOnScreen(QApplication& application) {
+  auto* filter = new ScreenFitFilter(&application);
+  application.installEventFilter(filter);
+  return filter;
+}
 
 }  // namespace taruvo

@@ -8,6 +8,7 @@
 #include <QSize>
 
 class QApplication;
+class QObject;
 class QWidget;
 
 namespace taruvo {
@@ -24,7 +25,8 @@ QRect FitFrameOnArea(const QRect& frame, const QRect& area, const QSize& minimum
 void FitWindowOnScreen(QWidget* window);
 
 // From now on every top-level window is fitted as it is shown (menus,
-// tips and other pop-ups excepted). The program installs it at start.
-void KeepWindowsOnScreen(QApplication& application);
+// tips and other pop-ups excepted). The program installs it at start; the
+// filter returned belongs to the application, and deleting it ends the fitting.
+QObject* KeepWindowsOnScreen(QApplication& application);
 
 }  // namespace taruvo

@@ -308,7 +308,7 @@ TEST(MailWindowSettingsSheet, CancelAfterEveryKindOfChangeLeavesTheThreeFiles) {
 // shows it, the sheet lies wholly on the screen and its OK button with it,
 // on every page.
 TEST(MailWindowSettingsSheet, OpensWhollyOnASmallScreenWithItsButtonsOnIt) {
-  KeepWindowsOnScreen(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+  const std::unique_ptr<QObject> fitting(KeepWindowsOnScreen(*qobject_cast<QApplication*>(QCoreApplication::instance())));
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   ASSERT_LT(area.height(), 806) << "the offscreen screen is meant to be smaller than the sheet's pages";
   SheetFixture f;

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "tests/support/ui/QtWait.h"
 
@@ -41,7 +42,7 @@ TEST(ScreenFit, FrameRectangles) {
 
 TEST(ScreenFit, ADialogShownLargerThanTheScreenAndPastItsEdgeLiesWhollyOnIt) {
   auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
-  KeepWindowsOnScreen(application);
+  const std::unique_ptr<QObject> fitting(KeepWindowsOnScreen(application));
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   QDialog dialog;
   auto* layout = new QVBoxLayout(&dialog);
@@ -61,7 +62,8 @@ TEST(ScreenFit, ADialogShownLargerThanTheScreenAndPastItsEdgeLiesWhollyOnIt) {
 // name after it) and the title bar's buttons need, so no part of it is cut.
 TEST(ScreenFit, ABoxIsAtLeastAsWideAsItsTitle) {
   auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
-  KeepWindowsOnScreen(application);
+  const std::unique_ptr<QObject> fitting(KeepWindowsOnScreen(application));
+  const QString before = QGuiApplication::applicationDisplayName();
   QGuiApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
   QDialog dialog;
   dialog.setWindowTitle(QStringLiteral("検索終了"));
@@ -69,6 +71,7 @@ TEST(ScreenFit, ABoxIsAtLeastAsWideAsItsTitle) {
   dialog.show();
   ASSERT_TRUE(test::WaitUntil([&] { return dialog.isVisible(); }));
   EXPECT_GT(dialog.width(), dialog.fontMetrics().horizontalAdvance(QStringLiteral("検索終了 — タルボ")));
+  QGuiApplication::setApplicationDisplayName(before);
 }
 
 }  // namespace
