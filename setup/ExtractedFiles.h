@@ -53,16 +53,20 @@ class FolderEntrySink final : public PayloadSink {
 int ExtractPayloadInto(const PayloadSource& source, const LocatedPayload& payload, int folder,
                        std::vector<std::string>& names);
 
-// Creates parent/"$$TEMP$$n" for the first n of 0 to 99 that can be made
-// (mode 0700). Its name, or empty when none could be made.
-std::string CreateWorkFolder(int parent);
+// Creates parent/(prefix + "$$TEMP$$n") for the first n of 0 to 99 that can
+// be made (mode 0700). Its name, or empty when none could be made.
+std::string CreateWorkFolder(int parent, std::string_view prefix = {});
 
-// Removes the entries directly in parent/name (a sub-folder with the files
-// in it), then the folder; links are removed as links. What cannot be
-// removed stays.
+// Removes parent/name with everything in it, sub-folders included; links
+// are removed as links, never followed. What cannot be removed stays.
 void RemoveWorkFolder(int parent, const std::string& name);
 
-// True for the "$$TEMP$$n" names of work folders.
+// Removes every work folder in parent whose name is exactly prefix +
+// "$$TEMP$$n".
+void RemoveWorkFoldersOf(int parent, std::string_view prefix);
+
+// True for the names of work folders: any name that ends in "$$TEMP$$n"
+// ("$$TEMP$$0" inside a program folder, ".taruvo.$$TEMP$$0" beside it).
 bool IsWorkFolderName(std::string_view name);
 
 }  // namespace taruvo

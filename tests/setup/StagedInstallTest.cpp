@@ -5,13 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
 #include <csignal>
+#include <random>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "platform/files/OpenedFolder.h"
 #include "platform/text/WideText.h"
 #include "setup/ExtractedFiles.h"
+#include "setup/FolderSearch.h"
 #include "setup/SetupTexts.h"
 #include "setup/UpdateJournal.h"
 #include "tests/support/SetupFixtures.h"
@@ -84,21 +91,57 @@ struct InstalledFirst {
   PackedInstaller first{home.Path(), SixFiles(1), "one"};
   PackedInstaller second{home.Path(), SixFiles(2), "two"};
   std::filesystem::path program = home / "opt";
-  bool ok = first.Ok() && second.Ok() && !Install(first, {program, {}}).has_value();
+  bool ok = first.Ok() && second.Ok() && !Install(first, {program, home / "Taruvo"}).has_value();
 };
+
+// Which generation of SixFiles the folder holds whole, byte for byte: 0
+// when it holds a mix (or a file is missing).
+int GenerationIn(const std::filesystem::path& folder) {
+  for (const int generation : {1, 2}) {
+    bool whole = true;
+    for (const SourceFile& file : SixFiles(generation)) {
+      std::error_code error;
+      whole = whole && std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / file.name, error)) &&
+              test::ReadFileBytes(folder / file.name) == file.bytes;
+    }
+    if (whole) return generation;
+  }
+  return 0;
+}
+
+// What a user keeps in a program folder that no payload holds: a file, a
+// folder with a file, a link.
+void AddUserFiles(const std::filesystem::path& program) {
+  test::WriteFileBytes(program / "UserTypes.txt", "mine");
+  std::filesystem::create_directories(program / "plugins/deep");
+  test::WriteFileBytes(program / "plugins/deep/x.txt", "x");
+  std::filesystem::create_symlink("UserTypes.txt", program / "types-link");
+}
+
+void ExpectUserFiles(const std::filesystem::path& program) {
+  EXPECT_EQ(test::ReadFileBytes(program / "UserTypes.txt"), "mine");
+  EXPECT_EQ(test::ReadFileBytes(program / "plugins/deep/x.txt"), "x");
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::read_symlink(program / "types-link", error), "UserTypes.txt");
+}
 
 TEST(StagedInstall, AnUpdateReplacesTheFilesAndLeavesOthersAlone) {
   const InstalledFirst installed;
   ASSERT_TRUE(installed.ok);
   const PackedInstaller& second = installed.second;
   const std::filesystem::path& program = installed.program;
-  test::WriteFileBytes(program / "UserTypes.txt", "mine");
+  AddUserFiles(program);
   // A program file made read-only is replaced all the same.
   ASSERT_EQ(chmod((program / "TARUVO.HTM").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(program.c_str(), 0750), 0);
   ASSERT_EQ(Install(second, {program, {}}), std::nullopt);
   ExpectFiles(program, SixFiles(2));
-  EXPECT_EQ(test::ReadFileBytes(program / "UserTypes.txt"), "mine");
+  ExpectUserFiles(program);
+  struct stat info {};
+  ASSERT_EQ(stat(program.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0750u) << "the new folder keeps the old one's mode";
   EXPECT_TRUE(WorkFoldersIn(program).empty());
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
 }
 
 // A hook that fails the n-th call of one step.
@@ -116,23 +159,64 @@ TEST(StagedInstall, AFailureAtAnyStepOfAnUpdateLeavesEveryOldFileIntact) {
       {"extract", 1, kMsgCannotCreateTemporary},
       {"extract file", 4, kMsgCannotCreateTemporary},
       {"keep", 1, u"ファイルのコピーに失敗しました("},
-      {"replace", 1, u"ファイルのコピーに失敗しました("},
-      {"replace", 4, u"ファイルのコピーに失敗しました("},
-      {"replace", 6, u"ファイルのコピーに失敗しました("},
-      {"commit", 1, u"ファイルのコピーに失敗しました("},
+      {"keep file", 2, u"ファイルのコピーに失敗しました("},
+      {"exchange", 1, u"ファイルのコピーに失敗しました("},
   };
   const InstalledFirst installed;
   ASSERT_TRUE(installed.ok);
   const PackedInstaller& second = installed.second;
   const std::filesystem::path& program = installed.program;
+  AddUserFiles(program);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.step) + " #" + std::to_string(c.nth));
     const std::optional<std::u16string> failure = Install(second, {program, {}}, FailAt(c.step, c.nth));
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->starts_with(c.messageStart));
     ExpectFiles(program, SixFiles(1));
+    ExpectUserFiles(program);
     EXPECT_TRUE(WorkFoldersIn(program).empty());
+    EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
   }
+}
+
+// Where the program folder's parent cannot be written, no new folder can be
+// made beside it: the files are replaced one by one, undone on failure.
+TEST(StagedInstall, WithoutAWritableParentAnUpdateGoesFileByFileAndAFailureIsUndone) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const PackedInstaller& second = installed.second;
+  const std::filesystem::path parent = installed.home / "locked";
+  const std::filesystem::path program = parent / "opt";
+  std::filesystem::create_directories(parent);
+  std::filesystem::rename(installed.program, program);
+  AddUserFiles(program);
+  test::RunUnprivileged(installed.home.Path(), [&] {
+    ASSERT_EQ(chmod(parent.c_str(), 0555), 0);
+    for (const auto& [step, nth] : std::vector<std::pair<const char*, int>>{{"replace", 1}, {"replace", 4}, {"replace", 6}, {"commit", 1}}) {
+      SCOPED_TRACE(std::string(step) + " #" + std::to_string(nth));
+      const std::optional<std::u16string> failure = Install(second, {program, {}}, FailAt(step, nth));
+      ASSERT_TRUE(failure.has_value());
+      EXPECT_TRUE(failure->starts_with(u"ファイルのコピーに失敗しました("));
+      ExpectFiles(program, SixFiles(1));
+      EXPECT_TRUE(WorkFoldersIn(program).empty());
+    }
+    // Killed midway, it is undone by the next run, which then goes on.
+    const int killed = test::RunInChild([&] {
+      (void)Install(second, {program, {}}, [](std::string_view step) {
+        if (step == "commit") ::raise(SIGKILL);
+        return true;
+      });
+      return 0;
+    });
+    EXPECT_EQ(killed, -SIGKILL);
+    EXPECT_EQ(GenerationIn(program), 2) << "every file renamed, the journal not yet dropped";
+    EXPECT_FALSE(WorkFoldersIn(program).empty());
+    ASSERT_EQ(Install(second, {program, {}}), std::nullopt);
+    ExpectFiles(program, SixFiles(2));
+    ExpectUserFiles(program);
+    EXPECT_TRUE(WorkFoldersIn(program).empty());
+    ASSERT_EQ(chmod(parent.c_str(), 0755), 0);
+  });
 }
 
 TEST(StagedInstall, AFailedNewInstallationRemovesTheFoldersItMade) {
@@ -140,49 +224,115 @@ TEST(StagedInstall, AFailedNewInstallationRemovesTheFoldersItMade) {
   const PackedInstaller installer(home.Path(), SixFiles());
   ASSERT_TRUE(installer.Ok());
   const InstallTarget target{home / ".local/opt/taruvo", home / "Taruvo"};
-  for (const char* step : {"extract file", "replace"}) {
+  for (const auto& [step, nth] : std::vector<std::pair<const char*, int>>{{"extract file", 3}, {"keep", 1}, {"exchange", 1}}) {
     SCOPED_TRACE(step);
-    EXPECT_TRUE(Install(installer, target, FailAt(step, 3)).has_value());
+    EXPECT_TRUE(Install(installer, target, FailAt(step, nth)).has_value());
     EXPECT_FALSE(std::filesystem::exists(home / ".local"));
     EXPECT_FALSE(std::filesystem::exists(target.newDataFolder));
   }
 }
 
-// An update into program in a child killed at the step-th call of the hook;
-// the child's end (minus the signal).
-int UpdateKilledAt(const PackedInstaller& installer, const std::filesystem::path& program, int step) {
+// An update into program in a child killed at the step-th call of the hook
+// (0: never), or at the first call of the named step; the child's end
+// (minus the signal), 0 when the update succeeded.
+int UpdateKilledAt(const PackedInstaller& installer, const std::filesystem::path& program, int step,
+                   std::string_view namedStep = {}) {
   return test::RunInChild([&] {
     test::ChooseKillStep(step);
-    (void)Install(installer, {program, {}}, [](std::string_view asked) {
+    const std::optional<std::u16string> failure = Install(installer, {program, {}}, [&](std::string_view asked) {
+      if (asked == namedStep) ::raise(SIGKILL);
       test::KillAtChosenStep(std::string(asked).c_str());
       return true;
     });
-    return 0;
+    return failure ? 1 : 0;
   });
 }
 
-TEST(StagedInstall, AnUpdateKilledMidwayIsUndoneByTheNextRun) {
+// The program folder after a kill: one generation whole, the user's files
+// kept, and the search over the home folder offers it and no work folder.
+void ExpectOldOrNew(const InstalledFirst& installed) {
+  EXPECT_NE(GenerationIn(installed.program), 0) << "a mix of old and new files";
+  ExpectUserFiles(installed.program);
+  FolderSearch search;
+  search.Seed({installed.home.Path()});
+  while (search.Step() == FolderSearch::State::Running) {
+  }
+  // The installers' payload folders hold the program too.
+  EXPECT_EQ(search.Finds(), (std::set<std::string>{installed.program.string(), (installed.home / "one").string(),
+                                                   (installed.home / "two").string()}));
+}
+
+// After a kill, the next run goes on to the new files and leaves no work
+// folder anywhere.
+void ExpectTheNextRunCompletes(const InstalledFirst& installed) {
+  ASSERT_EQ(Install(installed.second, {installed.program, {}}), std::nullopt);
+  ExpectFiles(installed.program, SixFiles(2));
+  ExpectUserFiles(installed.program);
+  EXPECT_TRUE(WorkFoldersIn(installed.program).empty());
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
+}
+
+void ReinstallFirst(const InstalledFirst& installed) {
+  std::filesystem::remove_all(installed.program);
+  ASSERT_EQ(Install(installed.first, {installed.program, installed.home / "Data"}), std::nullopt);
+  std::filesystem::remove(installed.home / "Data");
+  AddUserFiles(installed.program);
+}
+
+TEST(StagedInstall, AnUpdateKilledAtEveryStepLeavesTheOldFilesOrTheNewOnes) {
   const InstalledFirst installed;
   ASSERT_TRUE(installed.ok);
-  const PackedInstaller& first = installed.first;
-  const PackedInstaller& second = installed.second;
-  const std::filesystem::path& program = installed.program;
-  // Hook calls: extract, 6 files, keep, 6 replaces, commit.
-  for (int step = 1; step <= 15; ++step) {
+  std::set<int> generations;
+  // Every hook call in turn, until the update runs to its end unkilled.
+  int status = -SIGKILL;
+  for (int step = 1; status == -SIGKILL; ++step) {
     SCOPED_TRACE("killed at hook call " + std::to_string(step));
-    std::filesystem::remove_all(program);
-    ASSERT_EQ(Install(first, {program, {}}), std::nullopt);
-    ASSERT_EQ(UpdateKilledAt(second, program, step), -SIGKILL);
-    const UniqueFd folder(open(program.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    RecoverInterruptedUpdates(folder.Get());
-    ExpectFiles(program, SixFiles(1));
-    EXPECT_TRUE(WorkFoldersIn(program).empty());
+    ASSERT_LT(step, 100);
+    ReinstallFirst(installed);
+    status = UpdateKilledAt(installed.second, installed.program, step);
+    ExpectOldOrNew(installed);
+    generations.insert(GenerationIn(installed.program));
   }
-  // The next installation itself recovers first, then installs.
-  ASSERT_EQ(UpdateKilledAt(second, program, 12), -SIGKILL);
-  ASSERT_EQ(Install(second, {program, {}}), std::nullopt);
-  ExpectFiles(program, SixFiles(2));
-  EXPECT_TRUE(WorkFoldersIn(program).empty());
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(generations, (std::set<int>{1, 2})) << "kills before and after the switch";
+  // Killed after the switch, before the old folder was removed.
+  ReinstallFirst(installed);
+  ASSERT_EQ(UpdateKilledAt(installed.second, installed.program, 0, "clean"), -SIGKILL);
+  EXPECT_FALSE(WorkFoldersIn(installed.home.Path()).empty());
+  ExpectOldOrNew(installed);
+  ExpectTheNextRunCompletes(installed);
+  // Killed before it, with the new folder half made.
+  ReinstallFirst(installed);
+  ASSERT_EQ(UpdateKilledAt(installed.second, installed.program, 0, "keep file"), -SIGKILL);
+  EXPECT_EQ(GenerationIn(installed.program), 1);
+  ExpectTheNextRunCompletes(installed);
+}
+
+TEST(StagedInstall, AnUpdateKilledAtRandomMomentsLeavesTheOldFilesOrTheNewOnes) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  ReinstallFirst(installed);
+  // How long an unkilled update takes here sets the range of the moments.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(UpdateKilledAt(installed.second, installed.program, 0), 0);
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int64_t> moment(0, span.count() * 3 / 2);
+  for (int round = 0; round < 30; ++round) {
+    ReinstallFirst(installed);
+    const pid_t child = fork();
+    if (child == 0) _exit(Install(installed.second, {installed.program, {}}).has_value() ? 1 : 0);
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    kill(child, SIGKILL);
+    int ended = 0;
+    ASSERT_EQ(waitpid(child, &ended, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(ended) || WEXITSTATUS(ended) == 0);
+    ExpectOldOrNew(installed);
+  }
+  ExpectTheNextRunCompletes(installed);
 }
 
 TEST(StagedInstall, AFolderNamedLikeAPayloadFileStopsTheUpdateWithNothingChanged) {
@@ -245,9 +395,12 @@ TEST(StagedInstall, UnwritableAndLoopingTargetsAreReportedWithAMessage) {
   EXPECT_EQ(Install(second, {home / "loop/deeper", {}}), std::optional<std::u16string>(kMsgCannotCreateFolder));
   std::filesystem::create_directory(home / "locked");
   test::RunUnprivileged(home.Path(), [&] {
+    // Neither beside the program folder nor in it can a work folder be made.
     ASSERT_EQ(chmod(program.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(home.Path().c_str(), 0555), 0);
     EXPECT_EQ(Install(second, {program, {}}), std::optional<std::u16string>(kMsgCannotCreateTemporary));
     ExpectFiles(program, SixFiles(1));
+    ASSERT_EQ(chmod(home.Path().c_str(), 0755), 0);
     ASSERT_EQ(chmod((home / "locked").c_str(), 0555), 0);
     EXPECT_EQ(Install(second, {home / "locked/opt", home / "locked/Taruvo"}),
               std::optional<std::u16string>(kMsgCannotCreateFolder));
