@@ -134,14 +134,15 @@ std::optional<std::u16string> StagedInstall::ExchangeFolders(bool& exchanged) {
   if (auto failed = Extract(stage.Get())) return failed;
   if (auto failed = CheckTargets()) return failed;
   const std::set<std::string> payloadNames(m_names.begin(), m_names.end());
-  if (!Hook("keep") ||
-      !KeepOtherEntries(m_programFd, stage.Get(), payloadNames, [this] { return Hook("keep file"); })) {
+  const KeepResult kept = Hook("keep") ? KeepOtherEntries(m_programFd, stage.Get(), payloadNames,
+                                                           [this] { return Hook("keep file"); })
+                                         : KeepResult::Failed;
+  if (kept == KeepResult::TooLarge) {
+    DropStage();
+    return std::nullopt;
+  }
+  if (kept == KeepResult::Failed) {
     const int error = errno;
-    // A volume mounted inside the program folder cannot move with it.
-    if (error == EXDEV) {
-      DropStage();
-      return std::nullopt;
-    }
     return Fail(CopyFailedText(error));
   }
   struct stat program {};
@@ -160,9 +161,12 @@ std::optional<std::u16string> StagedInstall::ExchangeFolders(bool& exchanged) {
   }
   // The new folder stands; the old one, now under the work folder's name,
   // only has to go, and a kill before it is gone leaves it to the next run.
+  // m_programFd followed the old folder to that name.
   exchanged = true;
   (void)fsync(m_parentFd);
   (void)Hook("clean");
+  const UniqueFd current = OpenSubfolder(m_parentFd, m_realFolder.filename().c_str());
+  if (current.IsOpen()) MoveBackNewEntries(m_programFd, current.Get());
   RemoveWorkFolder(m_parentFd, m_stageName);
   m_stageName.clear();
   return std::nullopt;

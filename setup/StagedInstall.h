@@ -4,8 +4,9 @@
 // holds), then the two folders are exchanged in one rename, so the program
 // folder holds the old files or the new ones at every moment, also when
 // the installer is killed. Where no exchange can be made (the parent
-// folder is not writable, the program folder is a volume of its own, the
-// file system cannot exchange) the files are renamed one by one over their
+// folder is not writable, the program folder is a volume of its own or
+// holds one, it holds more than a program folder does, the file system
+// cannot exchange) the files are renamed one by one over their
 // targets with the old ones kept in a journal, and a run cut off is undone
 // by the next. A failure at any step keeps every old file and removes what
 // this run created (its work folders, and for a new installation its new

@@ -179,6 +179,46 @@ TEST(StagedInstall, AFailureAtAnyStepOfAnUpdateLeavesEveryOldFileIntact) {
   }
 }
 
+TEST(StagedInstall, AFileMadeInTheOldFolderDuringTheUpdateIsNotLost) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const std::filesystem::path& program = installed.program;
+  AddUserFiles(program);
+  // Another program writes into the old folder after the new one was made.
+  const auto writeLate = [&](std::string_view step) {
+    if (step == "exchange") {
+      test::WriteFileBytes(program / "late.txt", "late");
+      test::WriteFileBytes(program / "plugins/late.txt", "late too");
+    }
+    return true;
+  };
+  ASSERT_EQ(Install(installed.second, {program, {}}, writeLate), std::nullopt);
+  ExpectFiles(program, SixFiles(2));
+  ExpectUserFiles(program);
+  EXPECT_EQ(test::ReadFileBytes(program / "late.txt"), "late");
+  EXPECT_EQ(test::ReadFileBytes(program / "plugins/late.txt"), "late too");
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
+}
+
+TEST(StagedInstall, AFolderSharedWithManyOtherFilesIsUpdatedFileByFile) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const std::filesystem::path& program = installed.program;
+  for (int i = 0; i < 4100; ++i) test::WriteFileBytes(program / ("other" + std::to_string(i)), "");
+  std::set<std::string> steps;
+  ASSERT_EQ(Install(installed.second, {program, {}}, [&](std::string_view step) {
+              steps.insert(std::string(step));
+              return true;
+            }),
+            std::nullopt);
+  EXPECT_TRUE(steps.contains("replace"));
+  EXPECT_FALSE(steps.contains("exchange"));
+  ExpectFiles(program, SixFiles(2));
+  EXPECT_TRUE(std::filesystem::exists(program / "other4099"));
+  EXPECT_TRUE(WorkFoldersIn(program).empty());
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
+}
+
 // Where the program folder's parent cannot be written, no new folder can be
 // made beside it: the files are replaced one by one, undone on failure.
 TEST(StagedInstall, WithoutAWritableParentAnUpdateGoesFileByFileAndAFailureIsUndone) {
