@@ -3,9 +3,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/files/DescriptorWrites.h"
@@ -42,12 +45,28 @@ bool IsProgramImage(std::string_view firstBytes) {
 
 FolderEntrySink::~FolderEntrySink() { Abandon(); }
 
-bool FolderEntrySink::Begin(const std::u16string& name, uint64_t fileTime, uint32_t) {
+uint64_t FreeBytesIn(int folder) {
+  struct statvfs volume {};
+  if (fstatvfs(folder, &volume) != 0) return 0;
+  return uint64_t{volume.f_bavail} * volume.f_frsize;
+}
+
+bool FolderEntrySink::Begin(const std::u16string& name, uint64_t fileTime, uint32_t size) {
   Abandon();
   if (m_beforeEach && !m_beforeEach()) return false;
   m_name = Utf16ToUtf8(name);
   m_fileTime = fileTime;
   m_head.clear();
+  // The work folder starts empty, so a name met again was in the payload
+  // twice; the archive allows longer names than a Linux file name.
+  if (m_name.size() > NAME_MAX || std::find(m_names.begin(), m_names.end(), m_name) != m_names.end()) {
+    m_damaged = true;
+    return false;
+  }
+  if (size > (m_freeBytes ? m_freeBytes() : FreeBytesIn(m_folder))) {
+    errno = ENOSPC;
+    return false;
+  }
   m_fd = openat(m_folder, m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   return m_fd >= 0;
 }

@@ -4,6 +4,7 @@
 // link, never over an existing file), and removal never follows a link.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,15 @@ namespace taruvo {
 // umask lets them be read).
 bool IsProgramImage(std::string_view firstBytes);
 
+// The bytes the user may still write to the volume of an opened folder
+// (fstatvfs); 0 when it cannot be asked.
+uint64_t FreeBytesIn(int folder);
+
 // Writes each entry as a new file in an opened folder
 // (O_CREAT | O_EXCL | O_NOFOLLOW) with its last-write time; an abandoned or
 // failed entry's file is removed again. The names finished are kept in
-// archive order.
+// archive order. An entry larger than the volume's free space is refused
+// before a byte of it is written.
 class FolderEntrySink final : public PayloadSink {
  public:
   explicit FolderEntrySink(int folder) : m_folder(folder) {}
@@ -31,7 +37,13 @@ class FolderEntrySink final : public PayloadSink {
   // Asked before each entry is begun; false fails it as a refusal of the
   // system would (tests inject failures and kills through it).
   void SetBeforeEach(std::function<bool()> hook) { m_beforeEach = std::move(hook); }
+  // Where the free space is asked (FreeBytesIn the folder unless set), so
+  // that a test can stand for a volume nearly full.
+  void SetFreeSpace(std::function<uint64_t()> freeBytes) { m_freeBytes = std::move(freeBytes); }
   const std::vector<std::string>& Names() const { return m_names; }
+  // True when the sink failed because of the payload rather than the
+  // folder: a name twice, or a name longer than a file name here may be.
+  bool RefusedADamagedEntry() const { return m_damaged; }
 
   bool Begin(const std::u16string& name, uint64_t fileTime, uint32_t size) override;
   bool Write(std::string_view piece) override;
@@ -41,6 +53,8 @@ class FolderEntrySink final : public PayloadSink {
  private:
   int m_folder;
   std::function<bool()> m_beforeEach;
+  std::function<uint64_t()> m_freeBytes;
+  bool m_damaged = false;
   int m_fd = -1;
   std::string m_name;
   uint64_t m_fileTime = 0;

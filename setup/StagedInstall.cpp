@@ -195,10 +195,13 @@ std::optional<std::u16string> StagedInstall::Extract(int stage) {
   sink.SetBeforeEach([this] { return Hook("extract file"); });
   const int count = ExtractPayloadEntries(m_source, m_payload.EntryStart(), m_payload.header.entrySize, sink);
   m_names = sink.Names();
-  if (count == kPayloadFormatError) return Fail(std::u16string(kMsgExtractionError));
-  if (count < 0 || static_cast<uint32_t>(count) != m_payload.header.fileCount) {
-    return Fail(std::u16string(kMsgCannotCreateTemporary));
+  // A damaged download is told as one (download it again); only what the
+  // target folder refused asks for another folder.
+  if (count == kPayloadFormatError || (count == kPayloadWriterFailed && sink.RefusedADamagedEntry())) {
+    return Fail(std::u16string(kMsgExtractionError));
   }
+  if (count < 0) return Fail(std::u16string(kMsgCannotCreateTemporary));
+  if (static_cast<uint32_t>(count) != m_payload.header.fileCount) return Fail(std::u16string(kMsgWrongFileCount));
   return std::nullopt;
 }
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/files/OpenedFolder.h"
 #include "platform/outcome/Outcome.h"
 #include "setup/PayloadPacker.h"
@@ -44,6 +46,25 @@ TEST(ExtractedFiles, EntriesLargerThanAPieceArriveWholeAndADamagedOneLeavesNoFil
       EXPECT_FALSE(std::filesystem::exists(dir / "big"));
     }
   }
+}
+
+// An entry larger than the volume's free space is refused before a byte of
+// it is written; the entries before it are written.
+TEST(ExtractedFiles, AnEntryLargerThanTheFreeSpaceIsRefusedBeforeItIsWritten) {
+  std::string image;
+  ASSERT_TRUE(AppendPayload(image, {{"small", std::string(100, 's'), 0}, {"big", LargeBytes(5000), 0}}, {}));
+  const LocatedPayload found = LocatePayloadIn(MemoryPayloadSource(image));
+  test::TempDir dir;
+  const UniqueFd folder(open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  EXPECT_GT(FreeBytesIn(folder.Get()), 5000u);
+  FolderEntrySink sink(folder.Get());
+  sink.SetFreeSpace([] { return uint64_t{4999}; });
+  EXPECT_EQ(ExtractPayloadEntries(MemoryPayloadSource(image), found.EntryStart(), found.header.entrySize, sink),
+            kPayloadWriterFailed);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_FALSE(sink.RefusedADamagedEntry()) << "the folder's volume, not the payload, is at fault";
+  EXPECT_EQ(sink.Names(), std::vector<std::string>{"small"});
+  EXPECT_FALSE(std::filesystem::exists(dir / "big"));
 }
 
 TEST(ExtractedFiles, ALinkInTheWayFailsTheWriter) {

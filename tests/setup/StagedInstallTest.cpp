@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <random>
 #include <set>
@@ -19,6 +20,7 @@
 #include "platform/text/WideText.h"
 #include "setup/ExtractedFiles.h"
 #include "setup/FolderSearch.h"
+#include "setup/PayloadPacker.h"
 #include "setup/SetupTexts.h"
 #include "setup/UpdateJournal.h"
 #include "tests/support/SetupFixtures.h"
@@ -392,29 +394,77 @@ TEST(StagedInstall, AFolderNamedLikeAPayloadFileStopsTheUpdateWithNothingChanged
   EXPECT_TRUE(WorkFoldersIn(program).empty());
 }
 
+// An installer image (a stub and the payload) of these files, in memory:
+// names a file system could not hold can be packed this way.
+std::string InstallerImage(const std::vector<SourceFile>& files) {
+  std::string image(1000, 'S');
+  std::vector<PackedFile> packed;
+  for (const SourceFile& file : files) packed.push_back({file.name, file.bytes, 0});
+  PackOptions options;
+  options.version = u"2.10";
+  EXPECT_TRUE(AppendPayload(image, packed, options));
+  return image;
+}
+
+// The byte offset of the payload's header in an installer image.
+uint64_t PayloadBase(const std::string& image) {
+  return LocatePayloadIn(MemoryPayloadSource(image)).base;
+}
+
 TEST(StagedInstall, ADamagedPayloadFailsWithItsMessageAndLeavesNothing) {
   struct Case {
     const char* name;
-    size_t offsetFromBase;  // 0: the byte before the end byte
-    char value;
+    std::function<std::string()> damaged;
     std::u16string_view message;
   };
+  const auto sixWith = [](auto change) {
+    std::vector<SourceFile> files = SixFiles();
+    change(files);
+    return files;
+  };
+  const auto patched = [](std::vector<SourceFile> files, auto change) {
+    std::string image = InstallerImage(files);
+    change(image, PayloadBase(image));
+    return image;
+  };
   const Case cases[] = {
-      {"a CRC error in the last file", 0, 'X', kMsgExtractionError},
-      {"a file count of 7 for 6 entries", 40, 7, kMsgCannotCreateTemporary},
-      {"a file count of 5 for 6 entries", 40, 5, kMsgCannotCreateTemporary},
+      {"a CRC error in the last file",
+       [&] {
+         return patched(SixFiles(), [](std::string& image, uint64_t base) {
+           const LocatedPayload found = LocatePayloadIn(MemoryPayloadSource(image));
+           image[base + found.header.entryOffset + found.header.entrySize - 2] ^= 1;
+         });
+       },
+       kMsgExtractionError},
+      {"a file count of 7 for 6 entries",
+       [&] { return patched(SixFiles(), [](std::string& image, uint64_t base) { image[base + 40] = 7; }); },
+       kMsgWrongFileCount},
+      {"a file count of 5 for 6 entries",
+       [&] { return patched(SixFiles(), [](std::string& image, uint64_t base) { image[base + 40] = 5; }); },
+       kMsgWrongFileCount},
+      {"a name twice",
+       [&] {
+         // Names are outside the CRCs: the icon's entry renamed like the
+         // release notes (both ten bytes).
+         return patched(SixFiles(), [](std::string& image, uint64_t base) {
+           image.replace(image.find("taruvo.svg", base), 10, "TARUVO.HTM");
+         });
+       },
+       kMsgExtractionError},
+      {"a name longer than a Linux file name",
+       [&] {
+         return InstallerImage(sixWith([](std::vector<SourceFile>& files) {
+           std::string name;
+           for (int i = 0; i < 90; ++i) name += "説";  // 270 bytes, 90 units
+           files.push_back({name, "x", {}});
+         }));
+       },
+       kMsgExtractionError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ThrowawayHome home;
-    const PackedInstaller packed(home.Path(), SixFiles());
-    ASSERT_TRUE(packed.Ok());
-    std::string bytes = test::ReadFileBytes(packed.Path());
-    const uint64_t base = packed.Found().base;
-    const size_t at = c.offsetFromBase != 0 ? base + c.offsetFromBase
-                                            : base + packed.Found().header.entryOffset + packed.Found().header.entrySize - 2;
-    bytes[at] = c.value;
-    test::WriteFileBytes(home / "damaged", bytes);
+    test::WriteFileBytes(home / "damaged", c.damaged());
     SetupPayload damaged;
     ASSERT_EQ(damaged.Locate(home / "damaged"), kPayloadFound);
     StagedInstall install(damaged.Source(), damaged.Found(), {home / ".local/opt/taruvo", home / "Taruvo"});
@@ -422,6 +472,16 @@ TEST(StagedInstall, ADamagedPayloadFailsWithItsMessageAndLeavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(home / ".local"));
     EXPECT_FALSE(std::filesystem::exists(home / "Taruvo"));
   }
+  // The same damage in an update leaves the installed files as they were.
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  test::WriteFileBytes(installed.home / "damaged", cases[3].damaged());
+  SetupPayload damaged;
+  ASSERT_EQ(damaged.Locate(installed.home / "damaged"), kPayloadFound);
+  EXPECT_EQ(StagedInstall(damaged.Source(), damaged.Found(), {installed.program, {}}).Run(),
+            std::optional<std::u16string>(kMsgExtractionError));
+  ExpectFiles(installed.program, SixFiles(1));
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
 }
 
 TEST(StagedInstall, UnwritableAndLoopingTargetsAreReportedWithAMessage) {
