@@ -139,6 +139,13 @@ void RemoveWorkFoldersOf(int parent, std::string_view prefix) {
   }
 }
 
+bool LiesInWorkFolder(const std::filesystem::path& path) {
+  for (const std::filesystem::path& part : path) {
+    if (IsWorkFolderName(part.string())) return true;
+  }
+  return false;
+}
+
 bool IsWorkFolderName(std::string_view name) {
   const size_t digits = name.find_last_not_of("0123456789") + 1;
   return digits < name.size() && name.substr(0, digits).ends_with(kWorkFolderPrefix);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ void RemoveWorkFolder(int parent, const std::string& name);
 // Removes every work folder in parent whose name is exactly prefix +
 // "$$TEMP$$n".
 void RemoveWorkFoldersOf(int parent, std::string_view prefix);
+
+// True when a folder of the path is a work folder (by name).
+bool LiesInWorkFolder(const std::filesystem::path& path);
 
 // True for the names of work folders: any name that ends in "$$TEMP$$n"
 // ("$$TEMP$$0" inside a program folder, ".taruvo.$$TEMP$$0" beside it).

@@ -74,6 +74,9 @@ bool HoldsProgramFile(const std::filesystem::path& folder) {
 void FolderSearch::Seed(const std::vector<std::filesystem::path>& roots) {
   Clear();
   for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
+    // A root in a work folder (a volume mounted there) is no place to look
+    // for an installation either.
+    if (LiesInWorkFolder(*root)) continue;
     m_stack.push_back(root->string());
     m_roots.insert(root->string());
   }

@@ -110,11 +110,7 @@ std::optional<std::u16string> StagedInstall::ClearLeftovers() {
   const bool update = m_target.newDataFolder.empty();
   // A work folder (or the old files kept in one) looks like an installation
   // but is none: an update there would leave the real folder as it was.
-  if (update) {
-    for (const std::filesystem::path& part : m_realFolder) {
-      if (IsWorkFolderName(part.string())) return Fail(std::u16string(kMsgNoProgramInFolder));
-    }
-  }
+  if (update && LiesInWorkFolder(m_realFolder)) return Fail(std::u16string(kMsgNoProgramInFolder));
   // An update cut off by a kill is undone (file by file) or dropped (a
   // folder made beside this one) before this one starts.
   RecoverInterruptedUpdates(m_programFd);
