@@ -79,11 +79,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Taruvo developers <developers@taruvo.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the program uses without linking it: Qt's platform plugins (without
-# them no window opens, and Qt loads them rather than linking them, so
-# dpkg-shlibdeps cannot find them), xdg-open and xdg-mime for links and the
-# mailto: handler, a font with Japanese glyphs; then Qt's Japanese texts and
-# a keyring for the passwords, which it can do without.
+# What the program uses without linking it: Qt's platform plugins (Qt loads
+# them rather than linking them, so dpkg-shlibdeps cannot find them; on
+# Debian 12 the X11 one the program starts with is part of libqt6gui6, and
+# qt6-qpa-plugins, which libqt6gui6 only recommends, holds the others: as a
+# dependency an installation without recommendations has the same plugins
+# as one with them), xdg-open and xdg-mime for links and the mailto:
+# handler, a font with Japanese glyphs; then Qt's Japanese texts and a
+# keyring for the passwords, which it can do without.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, gnome-keyring")
 include(CPack)

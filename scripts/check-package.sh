@@ -21,8 +21,9 @@ for path in ./usr/bin/taruvo ./usr/lib/taruvo/taruvo ./usr/lib/taruvo/DefTypes.t
   grep -q " $path\( \|$\)" <<<"$contents" || fail "$path is not in $deb"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-# Qt's platform plugins among them: without them no window opens, so they
-# must not be left to the recommendations an install may skip.
+# Qt's platform plugins among them, not left to the recommendations an
+# installation may skip (scripts/check-package-fresh-root.sh starts the
+# program from a root installed without them).
 for package in libqt6widgets6 libssl3 qt6-qpa-plugins xdg-utils fonts-noto-cjk; do
   grep -q "\b$package\b" <<<"$depends" || fail "$package is not among the dependencies: $depends"
 done
