@@ -221,6 +221,9 @@ TEST(StagedInstall, AFolderSharedWithManyOtherFilesIsUpdatedFileByFile) {
   EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
 }
 
+int UpdateKilledAt(const PackedInstaller& installer, const std::filesystem::path& program, int step,
+                   std::string_view namedStep = {});
+
 // Where the program folder's parent cannot be written, no new folder can be
 // made beside it: the files are replaced one by one, undone on failure.
 TEST(StagedInstall, WithoutAWritableParentAnUpdateGoesFileByFileAndAFailureIsUndone) {
@@ -242,6 +245,21 @@ TEST(StagedInstall, WithoutAWritableParentAnUpdateGoesFileByFileAndAFailureIsUnd
       ExpectFiles(program, SixFiles(1));
       EXPECT_TRUE(WorkFoldersIn(program).empty());
     }
+    // Killed at any step, the folder is whole, or it holds the list of the
+    // update in progress, from which the program refuses to start.
+    int status = -SIGKILL;
+    for (int step = 1; status == -SIGKILL; ++step) {
+      SCOPED_TRACE("killed at hook call " + std::to_string(step));
+      ASSERT_LT(step, 100);
+      ASSERT_EQ(Install(installed.first, {program, {}}), std::nullopt);
+      status = UpdateKilledAt(second, program, step);
+      bool listed = false;
+      for (const std::string& name : WorkFoldersIn(program)) {
+        listed = listed || std::filesystem::exists(program / name / kUpdateJournalName);
+      }
+      EXPECT_TRUE(GenerationIn(program) != 0 || listed) << "a mix of old and new files without the list";
+    }
+    EXPECT_EQ(status, 0);
     // Killed midway, it is undone by the next run, which then goes on.
     const int killed = test::RunInChild([&] {
       (void)Install(second, {program, {}}, [](std::string_view step) {
@@ -278,7 +296,7 @@ TEST(StagedInstall, AFailedNewInstallationRemovesTheFoldersItMade) {
 // (0: never), or at the first call of the named step; the child's end
 // (minus the signal), 0 when the update succeeded.
 int UpdateKilledAt(const PackedInstaller& installer, const std::filesystem::path& program, int step,
-                   std::string_view namedStep = {}) {
+                   std::string_view namedStep) {
   return test::RunInChild([&] {
     test::ChooseKillStep(step);
     const std::optional<std::u16string> failure = Install(installer, {program, {}}, [&](std::string_view asked) {
