@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   SetUpQtApplication(qtApplication);
   const CommandLineOptions options = ReadCommandLine(argc, argv);
   const Installation userServices = InstallUserServices();
+  if (const std::optional<int> refused = RefuseHalfUpdatedProgram()) return *refused;
   // One owner per data folder: a later start hands its request over and ends.
   InstanceRegistry registry;
   if (const std::optional<int> handedOver = OwnDataFolder(registry, options)) return *handedOver;

@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config ccache
-  # the Debian package (dpkg-shlibdeps finds what the program links to)
-  dpkg-dev
+  # the Debian package (dpkg-shlibdeps finds what the program links to,
+  # lintian checks the package)
+  dpkg-dev lintian
   # core libraries
   libssl-dev libicu-dev zlib1g-dev
   # tests, fuzzing and benchmarks

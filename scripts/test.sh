@@ -52,8 +52,9 @@ if command -v clang++ >/dev/null 2>&1; then
   fuzz=ON
 fi
 phase "configure"
+# The benchmarks are built too (at -O0 here), so that they keep building.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARUVO_SANITIZE=ON \
-  -DTARUVO_FUZZ="$fuzz" -DTARUVO_WERROR=ON >/dev/null
+  -DTARUVO_FUZZ="$fuzz" -DTARUVO_WERROR=ON -DTARUVO_BENCH=ON >/dev/null
 phase "build"
 cmake --build "$build" -j "$jobs"
 phase "tests"

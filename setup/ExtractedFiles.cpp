@@ -3,9 +3,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/files/DescriptorWrites.h"
@@ -21,9 +24,17 @@ constexpr int kWorkFolderCount = 100;
 constexpr std::string_view kWorkFolderPrefix = "$$TEMP$$";
 // Enough of a file's start to tell a program.
 constexpr size_t kProgramHeadBytes = 4;
+// Deeper trees than this in a work folder are left: a program folder kept
+// for an update holds few levels, and each level holds a descriptor open.
+constexpr int kDeepestRemoval = 64;
 
-void RemoveFilesIn(int folder) {
-  for (const std::string& name : ListFolderNames(folder)) (void)unlinkat(folder, name.c_str(), 0);
+void RemoveEntriesIn(int folder, int depth) {
+  for (const std::string& name : ListFolderNames(folder)) {
+    if (unlinkat(folder, name.c_str(), 0) == 0 || errno != EISDIR || depth >= kDeepestRemoval) continue;
+    const UniqueFd sub = OpenSubfolder(folder, name.c_str());
+    if (sub.IsOpen()) RemoveEntriesIn(sub.Get(), depth + 1);
+    (void)unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+  }
 }
 
 }  // namespace
@@ -34,12 +45,28 @@ bool IsProgramImage(std::string_view firstBytes) {
 
 FolderEntrySink::~FolderEntrySink() { Abandon(); }
 
-bool FolderEntrySink::Begin(const std::u16string& name, uint64_t fileTime, uint32_t) {
+uint64_t FreeBytesIn(int folder) {
+  struct statvfs volume {};
+  if (fstatvfs(folder, &volume) != 0) return 0;
+  return uint64_t{volume.f_bavail} * volume.f_frsize;
+}
+
+bool FolderEntrySink::Begin(const std::u16string& name, uint64_t fileTime, uint32_t size) {
   Abandon();
   if (m_beforeEach && !m_beforeEach()) return false;
   m_name = Utf16ToUtf8(name);
   m_fileTime = fileTime;
   m_head.clear();
+  // The work folder starts empty, so a name met again was in the payload
+  // twice; the archive allows longer names than a Linux file name.
+  if (m_name.size() > NAME_MAX || std::find(m_names.begin(), m_names.end(), m_name) != m_names.end()) {
+    m_damaged = true;
+    return false;
+  }
+  if (size > (m_freeBytes ? m_freeBytes() : FreeBytesIn(m_folder))) {
+    errno = ENOSPC;
+    return false;
+  }
   m_fd = openat(m_folder, m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   return m_fd >= 0;
 }
@@ -86,9 +113,9 @@ int ExtractPayloadInto(const PayloadSource& source, const LocatedPayload& payloa
   return count;
 }
 
-std::string CreateWorkFolder(int parent) {
+std::string CreateWorkFolder(int parent, std::string_view prefix) {
   for (int n = 0; n < kWorkFolderCount; ++n) {
-    std::string name = std::string(kWorkFolderPrefix) + std::to_string(n);
+    std::string name = std::string(prefix) + std::string(kWorkFolderPrefix) + std::to_string(n);
     if (mkdirat(parent, name.c_str(), 0700) == 0) return name;
   }
   return {};
@@ -97,21 +124,31 @@ std::string CreateWorkFolder(int parent) {
 void RemoveWorkFolder(int parent, const std::string& name) {
   const UniqueFd folder = OpenSubfolder(parent, name.c_str());
   if (!folder.IsOpen()) return;
-  for (const std::string& entry : ListFolderNames(folder.Get())) {
-    if (unlinkat(folder.Get(), entry.c_str(), 0) == 0 || errno != EISDIR) continue;
-    const UniqueFd sub = OpenSubfolder(folder.Get(), entry.c_str());
-    if (sub.IsOpen()) RemoveFilesIn(sub.Get());
-    (void)unlinkat(folder.Get(), entry.c_str(), AT_REMOVEDIR);
-  }
+  RemoveEntriesIn(folder.Get(), 0);
   (void)unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
-bool IsWorkFolderName(std::string_view name) {
-  if (!name.starts_with(kWorkFolderPrefix) || name.size() == kWorkFolderPrefix.size()) return false;
-  for (const char c : name.substr(kWorkFolderPrefix.size())) {
-    if (c < '0' || c > '9') return false;
+void RemoveWorkFoldersOf(int parent, std::string_view prefix) {
+  for (const std::string& name : ListFolderNames(parent)) {
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    if (rest.starts_with(kWorkFolderPrefix) && IsWorkFolderName(rest) &&
+        rest.find_first_not_of("0123456789", kWorkFolderPrefix.size()) == std::string_view::npos) {
+      RemoveWorkFolder(parent, name);
+    }
   }
-  return true;
+}
+
+bool LiesInWorkFolder(const std::filesystem::path& path) {
+  for (const std::filesystem::path& part : path) {
+    if (IsWorkFolderName(part.string())) return true;
+  }
+  return false;
+}
+
+bool IsWorkFolderName(std::string_view name) {
+  const size_t digits = name.find_last_not_of("0123456789") + 1;
+  return digits < name.size() && name.substr(0, digits).ends_with(kWorkFolderPrefix);
 }
 
 }  // namespace taruvo

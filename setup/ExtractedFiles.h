@@ -4,6 +4,8 @@
 // link, never over an existing file), and removal never follows a link.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,10 +21,15 @@ namespace taruvo {
 // umask lets them be read).
 bool IsProgramImage(std::string_view firstBytes);
 
+// The bytes the user may still write to the volume of an opened folder
+// (fstatvfs); 0 when it cannot be asked.
+uint64_t FreeBytesIn(int folder);
+
 // Writes each entry as a new file in an opened folder
 // (O_CREAT | O_EXCL | O_NOFOLLOW) with its last-write time; an abandoned or
 // failed entry's file is removed again. The names finished are kept in
-// archive order.
+// archive order. An entry larger than the volume's free space is refused
+// before a byte of it is written.
 class FolderEntrySink final : public PayloadSink {
  public:
   explicit FolderEntrySink(int folder) : m_folder(folder) {}
@@ -31,7 +38,13 @@ class FolderEntrySink final : public PayloadSink {
   // Asked before each entry is begun; false fails it as a refusal of the
   // system would (tests inject failures and kills through it).
   void SetBeforeEach(std::function<bool()> hook) { m_beforeEach = std::move(hook); }
+  // Where the free space is asked (FreeBytesIn the folder unless set), so
+  // that a test can stand for a volume nearly full.
+  void SetFreeSpace(std::function<uint64_t()> freeBytes) { m_freeBytes = std::move(freeBytes); }
   const std::vector<std::string>& Names() const { return m_names; }
+  // True when the sink failed because of the payload rather than the
+  // folder: a name twice, or a name longer than a file name here may be.
+  bool RefusedADamagedEntry() const { return m_damaged; }
 
   bool Begin(const std::u16string& name, uint64_t fileTime, uint32_t size) override;
   bool Write(std::string_view piece) override;
@@ -41,6 +54,8 @@ class FolderEntrySink final : public PayloadSink {
  private:
   int m_folder;
   std::function<bool()> m_beforeEach;
+  std::function<uint64_t()> m_freeBytes;
+  bool m_damaged = false;
   int m_fd = -1;
   std::string m_name;
   uint64_t m_fileTime = 0;
@@ -53,16 +68,23 @@ class FolderEntrySink final : public PayloadSink {
 int ExtractPayloadInto(const PayloadSource& source, const LocatedPayload& payload, int folder,
                        std::vector<std::string>& names);
 
-// Creates parent/"$$TEMP$$n" for the first n of 0 to 99 that can be made
-// (mode 0700). Its name, or empty when none could be made.
-std::string CreateWorkFolder(int parent);
+// Creates parent/(prefix + "$$TEMP$$n") for the first n of 0 to 99 that can
+// be made (mode 0700). Its name, or empty when none could be made.
+std::string CreateWorkFolder(int parent, std::string_view prefix = {});
 
-// Removes the entries directly in parent/name (a sub-folder with the files
-// in it), then the folder; links are removed as links. What cannot be
-// removed stays.
+// Removes parent/name with everything in it, sub-folders included; links
+// are removed as links, never followed. What cannot be removed stays.
 void RemoveWorkFolder(int parent, const std::string& name);
 
-// True for the "$$TEMP$$n" names of work folders.
+// Removes every work folder in parent whose name is exactly prefix +
+// "$$TEMP$$n".
+void RemoveWorkFoldersOf(int parent, std::string_view prefix);
+
+// True when a folder of the path is a work folder (by name).
+bool LiesInWorkFolder(const std::filesystem::path& path);
+
+// True for the names of work folders: any name that ends in "$$TEMP$$n"
+// ("$$TEMP$$0" inside a program folder, ".taruvo.$$TEMP$$0" beside it).
 bool IsWorkFolderName(std::string_view name);
 
 }  // namespace taruvo

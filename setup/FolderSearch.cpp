@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "setup/ExtractedFiles.h"
+
 namespace taruvo {
 
 namespace {
@@ -72,6 +74,9 @@ bool HoldsProgramFile(const std::filesystem::path& folder) {
 void FolderSearch::Seed(const std::vector<std::filesystem::path>& roots) {
   Clear();
   for (auto root = roots.rbegin(); root != roots.rend(); ++root) {
+    // A root in a work folder (a volume mounted there) is no place to look
+    // for an installation either.
+    if (LiesInWorkFolder(*root)) continue;
     m_stack.push_back(root->string());
     m_roots.insert(root->string());
   }
@@ -90,7 +95,10 @@ FolderSearch::State FolderSearch::Step() {
       holdsProgram = holdsProgram || IsProgramFileName(entry.d_name);
       return true;
     }
-    if (kind != EntryKind::Folder) return true;
+    // The installer's own work folders hold copies of an installation (the
+    // new files being made ready, or the old ones kept until an update
+    // stands); offering one would update a copy and leave the real folder.
+    if (kind != EntryKind::Folder || IsWorkFolderName(entry.d_name)) return true;
     std::string sub = prefix + entry.d_name;
     if (m_roots.contains(sub)) return true;
     if (m_stack.size() >= m_maxFolders) {

@@ -38,8 +38,8 @@ class FolderSearch {
   // at most maxFolders folders.
   void Seed(const std::vector<std::filesystem::path>& roots);
 
-  // One folder: pops it, pushes its subfolders and records it when it holds
-  // the program's file. Pushing onto a full stack ends the search at once.
+  // One folder: pops it, pushes its subfolders (but not the installer's
+  // work folders) and records it when it holds the program's file. Pushing onto a full stack ends the search at once.
   State Step();
   // Steps until the search ends or count steps were taken.
   State Run(size_t count);

@@ -6,10 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 
 #include "platform/files/OpenedFolder.h"
 #include "platform/text/WideText.h"
 #include "setup/ExtractedFiles.h"
+#include "setup/FolderSearch.h"
+#include "setup/KeptFiles.h"
 #include "setup/SetupTexts.h"
 #include "setup/UpdateJournal.h"
 
@@ -39,6 +44,9 @@ bool SyncStagedFiles(int stage, const std::vector<std::string>& names) {
   return true;
 }
 
+// The work folder beside the program folder: hidden, and named after it.
+std::string StagePrefix(const std::filesystem::path& folder) { return "." + folder.filename().string() + "."; }
+
 std::u16string CopyFailedText(int error) {
   return FormatSetupText(kMsgCopyFailed, error, kMsgCopyFailedHint);
 }
@@ -50,13 +58,13 @@ StagedInstall::StagedInstall(const PayloadSource& source, const LocatedPayload& 
 
 std::optional<std::u16string> StagedInstall::Run() {
   if (auto failed = CreateFolders()) return failed;
-  if (auto failed = Extract()) return failed;
-  if (auto failed = CheckTargets()) return failed;
-  if (auto failed = Replace()) return failed;
-  RemoveWorkFolder(m_programFd, m_stageName);
-  RemoveWorkFolder(m_programFd, m_keepName);
-  close(m_programFd);
-  m_programFd = -1;
+  if (auto failed = ClearLeftovers()) return failed;
+  bool exchanged = false;
+  if (auto failed = ExchangeFolders(exchanged)) return failed;
+  if (!exchanged) {
+    if (auto failed = ReplaceInPlace()) return failed;
+  }
+  CloseFolders();
   return std::nullopt;
 }
 
@@ -68,24 +76,128 @@ std::optional<std::u16string> StagedInstall::CreateFolders() {
   if (!CreateWithParents(m_target.programFolder, m_createdFolders)) return Fail(std::u16string(kMsgCannotCreateFolder));
   m_programFd = open(m_target.programFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (m_programFd < 0) return Fail(std::u16string(kMsgCannotCreateFolder));
-  // An update cut off by a kill is undone before this one starts.
-  RecoverInterruptedUpdates(m_programFd);
-  m_stageName = CreateWorkFolder(m_programFd);
-  if (m_stageName.empty()) return Fail(std::u16string(kMsgCannotCreateTemporary));
+  // A program folder given as a link stays a link to the folder the new
+  // files are exchanged into.
+  char* real = realpath(m_target.programFolder.c_str(), nullptr);
+  if (real == nullptr) return Fail(std::u16string(kMsgCannotCreateFolder));
+  m_realFolder = real;
+  free(real);
+  OpenParentFolder();
   return std::nullopt;
 }
 
-std::optional<std::u16string> StagedInstall::Extract() {
+void StagedInstall::OpenParentFolder() {
+  const std::filesystem::path parent = m_realFolder.parent_path();
+  const std::string name = m_realFolder.filename().string();
+  if (name.empty() || parent == m_realFolder) return;
+  const int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Only the very folder opened, on its parent's volume, can be exchanged
+  // there: a volume mounted on it would not move with the rename.
+  struct stat program {};
+  struct stat named {};
+  struct stat parentInfo {};
+  if (fstat(m_programFd, &program) != 0 || fstat(fd, &parentInfo) != 0 ||
+      fstatat(fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != program.st_dev ||
+      named.st_ino != program.st_ino || parentInfo.st_dev != program.st_dev) {
+    close(fd);
+    return;
+  }
+  m_parentFd = fd;
+}
+
+std::optional<std::u16string> StagedInstall::ClearLeftovers() {
+  const bool update = m_target.newDataFolder.empty();
+  // A work folder (or the old files kept in one) looks like an installation
+  // but is none: an update there would leave the real folder as it was.
+  if (update && LiesInWorkFolder(m_realFolder)) return Fail(std::u16string(kMsgNoProgramInFolder));
+  // An update cut off by a kill is undone (file by file) or dropped (a
+  // folder made beside this one) before this one starts.
+  RecoverInterruptedUpdates(m_programFd);
+  if (m_parentFd >= 0) RemoveWorkFoldersOf(m_parentFd, StagePrefix(m_realFolder));
+  if (update && !HoldsProgramFile(m_realFolder)) return Fail(std::u16string(kMsgNoProgramInFolder));
+  return std::nullopt;
+}
+
+std::optional<std::u16string> StagedInstall::ExchangeFolders(bool& exchanged) {
+  exchanged = false;
+  if (m_parentFd < 0) return std::nullopt;
+  m_stageName = CreateWorkFolder(m_parentFd, StagePrefix(m_realFolder));
+  if (m_stageName.empty()) return std::nullopt;
+  m_stageParentFd = m_parentFd;
+  const UniqueFd stage = OpenSubfolder(m_parentFd, m_stageName.c_str());
+  if (!stage.IsOpen()) return Fail(std::u16string(kMsgCannotCreateTemporary));
+  if (auto failed = Extract(stage.Get())) return failed;
+  if (auto failed = CheckTargets()) return failed;
+  const std::set<std::string> payloadNames(m_names.begin(), m_names.end());
+  const KeepResult kept = Hook("keep") ? KeepOtherEntries(m_programFd, stage.Get(), payloadNames,
+                                                           [this] { return Hook("keep file"); })
+                                         : KeepResult::Failed;
+  if (kept == KeepResult::TooLarge) {
+    DropStage();
+    return std::nullopt;
+  }
+  if (kept == KeepResult::Failed) {
+    const int error = errno;
+    return Fail(CopyFailedText(error));
+  }
+  struct stat program {};
+  if (!SyncStagedFiles(stage.Get(), m_names) || fstat(m_programFd, &program) != 0 ||
+      fchmod(stage.Get(), program.st_mode & 07777) != 0 || fsync(stage.Get()) != 0 || !Hook("exchange")) {
+    const int error = errno;
+    return Fail(CopyFailedText(error));
+  }
+  if (renameat2(m_parentFd, m_stageName.c_str(), m_parentFd, m_realFolder.filename().c_str(), RENAME_EXCHANGE) != 0) {
+    const int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EXDEV || error == EBUSY) {
+      DropStage();
+      return std::nullopt;
+    }
+    return Fail(CopyFailedText(error));
+  }
+  // The new folder stands; the old one, now under the work folder's name,
+  // only has to go, and a kill before it is gone leaves it to the next run.
+  // m_programFd followed the old folder to that name.
+  exchanged = true;
+  (void)fsync(m_parentFd);
+  (void)Hook("clean");
+  const UniqueFd current = OpenSubfolder(m_parentFd, m_realFolder.filename().c_str());
+  if (current.IsOpen()) MoveBackNewEntries(m_programFd, current.Get());
+  RemoveWorkFolder(m_parentFd, m_stageName);
+  m_stageName.clear();
+  return std::nullopt;
+}
+
+void StagedInstall::DropStage() {
+  RemoveWorkFolder(m_stageParentFd, m_stageName);
+  m_stageName.clear();
+  m_names.clear();
+}
+
+std::optional<std::u16string> StagedInstall::ReplaceInPlace() {
+  m_stageName = CreateWorkFolder(m_programFd);
+  if (m_stageName.empty()) return Fail(std::u16string(kMsgCannotCreateTemporary));
+  m_stageParentFd = m_programFd;
   const UniqueFd stage = OpenSubfolder(m_programFd, m_stageName.c_str());
-  if (!stage.IsOpen() || !Hook("extract")) return Fail(std::u16string(kMsgCannotCreateTemporary));
-  FolderEntrySink sink(stage.Get());
+  if (!stage.IsOpen()) return Fail(std::u16string(kMsgCannotCreateTemporary));
+  if (auto failed = Extract(stage.Get())) return failed;
+  if (auto failed = CheckTargets()) return failed;
+  return Replace();
+}
+
+std::optional<std::u16string> StagedInstall::Extract(int stage) {
+  if (!Hook("extract")) return Fail(std::u16string(kMsgCannotCreateTemporary));
+  FolderEntrySink sink(stage);
   sink.SetBeforeEach([this] { return Hook("extract file"); });
   const int count = ExtractPayloadEntries(m_source, m_payload.EntryStart(), m_payload.header.entrySize, sink);
   m_names = sink.Names();
-  if (count == kPayloadFormatError) return Fail(std::u16string(kMsgExtractionError));
-  if (count < 0 || static_cast<uint32_t>(count) != m_payload.header.fileCount) {
-    return Fail(std::u16string(kMsgCannotCreateTemporary));
+  // A damaged download is told as one (download it again); only what the
+  // target folder refused asks for another folder.
+  if (count == kPayloadFormatError || (count == kPayloadWriterFailed && sink.RefusedADamagedEntry())) {
+    return Fail(std::u16string(kMsgExtractionError));
   }
+  if (count < 0) return Fail(std::u16string(kMsgCannotCreateTemporary));
+  if (static_cast<uint32_t>(count) != m_payload.header.fileCount) return Fail(std::u16string(kMsgWrongFileCount));
   return std::nullopt;
 }
 
@@ -102,7 +214,7 @@ std::optional<std::u16string> StagedInstall::CheckTargets() {
 }
 
 std::optional<std::u16string> StagedInstall::Replace() {
-  const UniqueFd stage = OpenSubfolder(m_programFd, m_stageName.c_str());
+  const UniqueFd stage = OpenSubfolder(m_stageParentFd, m_stageName.c_str());
   m_keepName = CreateWorkFolder(m_programFd);
   if (!stage.IsOpen() || m_keepName.empty()) return Fail(std::u16string(kMsgCannotCreateTemporary));
   const UniqueFd keep = OpenSubfolder(m_programFd, m_keepName.c_str());
@@ -135,13 +247,20 @@ std::optional<std::u16string> StagedInstall::Replace() {
   return std::nullopt;
 }
 
-std::u16string StagedInstall::Fail(std::u16string text) {
-  if (m_programFd >= 0) {
-    if (!m_stageName.empty()) RemoveWorkFolder(m_programFd, m_stageName);
-    if (!m_keepName.empty()) RemoveWorkFolder(m_programFd, m_keepName);
-    close(m_programFd);
-    m_programFd = -1;
+void StagedInstall::CloseFolders() {
+  if (m_stageParentFd >= 0 && !m_stageName.empty()) RemoveWorkFolder(m_stageParentFd, m_stageName);
+  if (m_programFd >= 0 && !m_keepName.empty()) RemoveWorkFolder(m_programFd, m_keepName);
+  m_stageName.clear();
+  m_keepName.clear();
+  m_stageParentFd = -1;
+  for (int* fd : {&m_programFd, &m_parentFd}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
   }
+}
+
+std::u16string StagedInstall::Fail(std::u16string text) {
+  CloseFolders();
   // Folders this run made hold nothing of anyone else's: the innermost go first.
   for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder) {
     (void)rmdir(folder->c_str());

@@ -1,9 +1,16 @@
 // Putting the payload's files in place (what the installer's progress
-// window waits for): extract them into a work folder beside their target,
-// keep the old files, then rename each new file over its target. A failure
-// at any step puts every old file back and removes what this run created
-// (its work folders, and for a new installation its new folders), so a
-// failed run never leaves old and new files mixed.
+// window waits for): the new program folder is made whole beside the old
+// one (the payload's files, and links to every other file the old folder
+// holds), then the two folders are exchanged in one rename, so the program
+// folder holds the old files or the new ones at every moment, also when
+// the installer is killed. Where no exchange can be made (the parent
+// folder is not writable, the program folder is a volume of its own or
+// holds one, it holds more than a program folder does, the file system
+// cannot exchange) the files are renamed one by one over their
+// targets with the old ones kept in a journal, and a run cut off is undone
+// by the next. A failure at any step keeps every old file and removes what
+// this run created (its work folders, and for a new installation its new
+// folders).
 #pragma once
 
 #include <filesystem>
@@ -25,10 +32,12 @@ struct InstallTarget {
   std::filesystem::path newDataFolder;
 };
 
-// Called before each step ("extract", "keep", "replace", "commit") and
-// before each file of "extract" and "replace"; false makes that step fail
-// as a refusal of the system would. For tests that inject failures and
-// kill the process between steps.
+// Called before each step and before each file of a step that takes them
+// one by one: "extract", "extract file", "keep", "keep file", "exchange",
+// "clean" (the exchange of folders); "extract", "extract file", "keep",
+// "replace", "commit" (file by file); false makes that step fail as a
+// refusal of the system would ("clean" cannot fail). For tests that inject
+// failures and kill the process between steps.
 using InstallStepHook = std::function<bool(std::string_view step)>;
 
 class StagedInstall {
@@ -44,9 +53,15 @@ class StagedInstall {
 
  private:
   std::optional<std::u16string> CreateFolders();
-  std::optional<std::u16string> Extract();
+  void OpenParentFolder();
+  std::optional<std::u16string> ClearLeftovers();
+  std::optional<std::u16string> ExchangeFolders(bool& exchanged);
+  void DropStage();
+  std::optional<std::u16string> ReplaceInPlace();
+  std::optional<std::u16string> Extract(int stage);
   std::optional<std::u16string> CheckTargets();
   std::optional<std::u16string> Replace();
+  void CloseFolders();
   std::u16string Fail(std::u16string text);
   bool Hook(std::string_view step) { return !m_hook || m_hook(step); }
 
@@ -55,6 +70,13 @@ class StagedInstall {
   InstallTarget m_target;
   InstallStepHook m_hook;
   int m_programFd = -1;
+  // The program folder's real place (links resolved), and its parent
+  // folder when the two folders can be exchanged there (else -1).
+  std::filesystem::path m_realFolder;
+  int m_parentFd = -1;
+  // The folder the work folder m_stageName was made in: the parent or the
+  // program folder.
+  int m_stageParentFd = -1;
   std::string m_stageName;
   std::string m_keepName;
   // Folders this run made, the outermost first.

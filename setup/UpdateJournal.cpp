@@ -11,6 +11,7 @@
 #include "platform/files/DescriptorWrites.h"
 #include "platform/files/OpenedFolder.h"
 #include "setup/ExtractedFiles.h"
+#include "setup/KeptFiles.h"
 
 namespace taruvo {
 
@@ -18,32 +19,6 @@ namespace {
 
 // Bytes read for a journal at most: names are at most 1,040 bytes each.
 constexpr size_t kLargestJournal = size_t{1} << 24;
-
-// A copy of from/name as to/name, for file systems without hard links.
-bool CopyOldFile(int from, int to, const std::string& name) {
-  const UniqueFd in(openat(from, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  struct stat info {};
-  if (!in.IsOpen() || fstat(in.Get(), &info) != 0) return false;
-  const UniqueFd out(openat(to, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 07777));
-  if (!out.IsOpen()) return false;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(in.Get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    if (!WriteAllToDescriptor(out.Get(), std::string_view(buffer, static_cast<size_t>(got)))) return false;
-  }
-  const timespec times[2] = {info.st_atim, info.st_mtim};
-  (void)futimens(out.Get(), times);
-  return fsync(out.Get()) == 0;
-}
-
-bool KeepOldFile(int target, int old, const std::string& name) {
-  if (linkat(target, name.c_str(), old, name.c_str(), 0) == 0) return true;
-  // A link to a link is made as a link; only a file without hard links is copied.
-  return (errno == EPERM || errno == EMLINK || errno == ENOTSUP || errno == EXDEV) && CopyOldFile(target, old, name);
-}
 
 std::string JournalText(const std::vector<JournalEntry>& entries) {
   std::string text;
@@ -82,7 +57,7 @@ bool SaveOldFiles(int target, int work, const std::vector<std::string>& names, s
     struct stat info {};
     const bool exists = fstatat(target, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT) return false;
-    if (exists && !KeepOldFile(target, old.Get(), name)) return false;
+    if (exists && !LinkOrCopyFile(target, old.Get(), name)) return false;
     entries.push_back({name, exists});
   }
   if (fsync(old.Get()) != 0) return false;

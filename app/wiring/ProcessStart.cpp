@@ -12,6 +12,7 @@
 
 #include "app/instance/InstanceRegistry.h"
 #include "app/startup/ProgramStart.h"
+#include "appcore/startup/HalfUpdatedProgram.h"
 #include "codec/textfile/CharsetChooser.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/ButtonOrderStyle.h"
@@ -20,6 +21,7 @@
 #include "foundation/ui/QtUserPrompt.h"
 #include "foundation/ui/ScreenFit.h"
 #include "platform/files/HeapReuse.h"
+#include "platform/process/ProgramFolder.h"
 #include "platform/services/SystemBeep.h"
 #include "platform/services/UserPrompt.h"
 
@@ -83,6 +85,12 @@ Installation InstallUserServices() {
   installed.Slot(SetCurrentCharsetChooser, &services->charsetChooser);
   installed.Slot(SetSystemBeep, &services->beep);
   return installed;
+}
+
+std::optional<int> RefuseHalfUpdatedProgram() {
+  if (!IsHalfUpdated(ProgramFolder())) return std::nullopt;
+  CurrentPrompt().Message(kMsgHalfUpdatedProgram, UserPrompt::Kind::Error);
+  return 1;
 }
 
 std::optional<int> OwnDataFolder(InstanceRegistry& registry, const CommandLineOptions& options) {

@@ -26,6 +26,10 @@ void SetUpQtApplication(QApplication& app);
 CommandLineOptions ReadCommandLine(int argc, char** argv);
 // The user is asked through Qt dialogs (prompt, charset choice, beep).
 Installation InstallUserServices();
+// A program whose own folder the installer left halfway through an update
+// (old and new files mixed) says so and gives the exit code; nothing
+// otherwise. Asked before the data folder is touched.
+std::optional<int> RefuseHalfUpdatedProgram();
 // Takes the data folder for this run; a later start hands its request to
 // the owner and gets the exit code it ends with.
 std::optional<int> OwnDataFolder(InstanceRegistry& registry, const CommandLineOptions& options);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/files/OpenedFolder.h"
 #include "platform/outcome/Outcome.h"
 #include "setup/PayloadPacker.h"
@@ -46,6 +48,25 @@ TEST(ExtractedFiles, EntriesLargerThanAPieceArriveWholeAndADamagedOneLeavesNoFil
   }
 }
 
+// An entry larger than the volume's free space is refused before a byte of
+// it is written; the entries before it are written.
+TEST(ExtractedFiles, AnEntryLargerThanTheFreeSpaceIsRefusedBeforeItIsWritten) {
+  std::string image;
+  ASSERT_TRUE(AppendPayload(image, {{"small", std::string(100, 's'), 0}, {"big", LargeBytes(5000), 0}}, {}));
+  const LocatedPayload found = LocatePayloadIn(MemoryPayloadSource(image));
+  test::TempDir dir;
+  const UniqueFd folder(open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  EXPECT_GT(FreeBytesIn(folder.Get()), 5000u);
+  FolderEntrySink sink(folder.Get());
+  sink.SetFreeSpace([] { return uint64_t{4999}; });
+  EXPECT_EQ(ExtractPayloadEntries(MemoryPayloadSource(image), found.EntryStart(), found.header.entrySize, sink),
+            kPayloadWriterFailed);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_FALSE(sink.RefusedADamagedEntry()) << "the folder's volume, not the payload, is at fault";
+  EXPECT_EQ(sink.Names(), std::vector<std::string>{"small"});
+  EXPECT_FALSE(std::filesystem::exists(dir / "big"));
+}
+
 TEST(ExtractedFiles, ALinkInTheWayFailsTheWriter) {
   std::string image;
   ASSERT_TRUE(AppendPayload(image, {{"a", "1", 0}, {"b", "2", 0}}, {}));
@@ -68,17 +89,30 @@ TEST(ExtractedFiles, ProgramsAreMadeExecutableAndWorkFoldersNamedAndRemoved) {
   EXPECT_TRUE(IsWorkFolderName("$$TEMP$$99"));
   EXPECT_FALSE(IsWorkFolderName("$$TEMP$$"));
   EXPECT_FALSE(IsWorkFolderName("$$TEMP$$1a"));
+  EXPECT_TRUE(IsWorkFolderName(".opt.$$TEMP$$3"));
+  EXPECT_FALSE(IsWorkFolderName("12"));
   test::TempDir dir;
   const UniqueFd folder(open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   EXPECT_EQ(CreateWorkFolder(folder.Get()), "$$TEMP$$0");
   EXPECT_EQ(CreateWorkFolder(folder.Get()), "$$TEMP$$1");
-  std::filesystem::create_directories(dir / "$$TEMP$$1/old");
+  std::filesystem::create_directories(dir / "$$TEMP$$1/old/sub/deeper");
   test::WriteFileBytes(dir / "$$TEMP$$1/old/x", "x");
+  test::WriteFileBytes(dir / "$$TEMP$$1/old/sub/deeper/y", "y");
   test::WriteFileBytes(dir / "keep", "k");
   std::filesystem::create_symlink(dir / "keep", dir / "$$TEMP$$1/link");
   RemoveWorkFolder(folder.Get(), "$$TEMP$$1");
   EXPECT_FALSE(std::filesystem::exists(dir / "$$TEMP$$1"));
   EXPECT_EQ(test::ReadFileBytes(dir / "keep"), "k");
+  // The work folders of one program folder beside it, and only those.
+  for (const char* name : {".opt.$$TEMP$$0", ".opt.$$TEMP$$12", ".opt.x.$$TEMP$$0", ".opt.$$TEMP$$0x", "opt"}) {
+    std::filesystem::create_directories(dir / name / "sub");
+  }
+  RemoveWorkFoldersOf(folder.Get(), ".opt.");
+  EXPECT_FALSE(std::filesystem::exists(dir / ".opt.$$TEMP$$0"));
+  EXPECT_FALSE(std::filesystem::exists(dir / ".opt.$$TEMP$$12"));
+  EXPECT_TRUE(std::filesystem::exists(dir / ".opt.x.$$TEMP$$0/sub"));
+  EXPECT_TRUE(std::filesystem::exists(dir / ".opt.$$TEMP$$0x/sub"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "opt/sub"));
 }
 
 }  // namespace

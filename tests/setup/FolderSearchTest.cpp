@@ -45,6 +45,17 @@ TEST(FolderSearch, FindsEveryFolderThatHoldsTheProgramInAnyCase) {
   EXPECT_EQ(state, FolderSearch::State::Finished);
 }
 
+TEST(FolderSearch, TheInstallersWorkFoldersAreNeverOffered) {
+  test::TempDir dir;
+  MakeInstallation(dir / "opt");
+  MakeInstallation(dir / "opt/$$TEMP$$0");      // the payload being extracted
+  MakeInstallation(dir / "opt/$$TEMP$$1/old");  // the old files kept by an update
+  MakeInstallation(dir / ".opt.$$TEMP$$0");     // the new folder made beside the old one
+  EXPECT_EQ(SearchAll({dir.Path()}), (std::set<std::string>{(dir / "opt").string()}));
+  // Nor when a work folder is given as a root.
+  EXPECT_TRUE(SearchAll({dir / "opt/$$TEMP$$1/old", dir / ".opt.$$TEMP$$0"}).empty());
+}
+
 TEST(FolderSearch, LinksThatLeadBackUpTheTreeAreNotFollowed) {
   test::TempDir dir;
   MakeInstallation(dir / "x/inst");

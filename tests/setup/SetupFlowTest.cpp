@@ -72,6 +72,7 @@ TEST(SetupFlow, AnUpdateAsksNoShortcutAndEndsWithTheQuestionToo) {
   const test::PackedInstaller installer(home.Path(), test::SixFiles());
   ASSERT_TRUE(installer.Ok());
   ScriptedSetupWindows windows;
+  ASSERT_EQ(StagedInstall(installer.Source(), installer.Found(), {home / "opt", home / "Taruvo"}).Run(), std::nullopt);
   test::ScriptedPrompt prompt;
   prompt.Answer(false);
   SetupFlow flow(installer.Source(), installer.Found(), windows, prompt);
@@ -95,7 +96,7 @@ TEST(SetupFlow, NotConfirmedChangesNothingAndAFailureIsShown) {
   EXPECT_FALSE(std::filesystem::exists(home / "opt"));
   EXPECT_TRUE(prompt.History().empty());
   windows.confirm = true;
-  flow.SetStepHook([](std::string_view step) { return step != "replace"; });
+  flow.SetStepHook([](std::string_view step) { return step != "exchange"; });
   EXPECT_EQ(flow.RunInstall(target), InstallResult::Failed);
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].kind, "message");
@@ -105,6 +106,46 @@ TEST(SetupFlow, NotConfirmedChangesNothingAndAFailureIsShown) {
   EXPECT_EQ(SetupFlow::StartMessage(kPayloadFound), std::nullopt);
   EXPECT_EQ(SetupFlow::StartMessage(kPayloadNoMarker),
             std::optional<std::u16string>(u"インストールプログラムのファイルが異常です(5)。ダウンロードし直してください。"));
+}
+
+// Copies of an installation that the installer itself leaves while it works
+// (the new files made ready beside the program folder, the old ones kept in
+// it) and a folder without the program: an update of any of them is
+// refused and nothing in it changes.
+TEST(SetupFlow, AnUpdateOfAFolderThatIsNoInstallationIsRefused) {
+  struct Case {
+    const char* name;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"the new files made ready beside the program folder", ".opt.$$TEMP$$0"},
+      {"the old files kept inside it", "opt/$$TEMP$$1/old"},
+      {"the files being extracted inside it", "opt/$$TEMP$$0"},
+      {"a folder without the program", "empty"},
+  };
+  test::ThrowawayHome home;
+  const test::PackedInstaller first(home.Path(), test::SixFiles(1), "one");
+  const test::PackedInstaller second(home.Path(), test::SixFiles(2), "two");
+  ASSERT_TRUE(first.Ok() && second.Ok());
+  ASSERT_EQ(StagedInstall(first.Source(), first.Found(), {home / "opt", home / "Taruvo"}).Run(), std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = home / c.folder;
+    std::filesystem::create_directories(folder);
+    if (std::string_view(c.folder) != "empty") {
+      for (const auto& file : test::SixFiles(1)) test::WriteFileBytes(folder / file.name, file.bytes);
+    }
+    ScriptedSetupWindows windows;
+    test::ScriptedPrompt prompt;
+    SetupFlow flow(second.Source(), second.Found(), windows, prompt);
+    EXPECT_EQ(flow.RunInstall({folder, {}}), InstallResult::Failed);
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].kind, "message");
+    EXPECT_EQ(prompt.History()[0].text, kMsgNoProgramInFolder);
+    if (std::string_view(c.folder) != "empty") EXPECT_EQ(test::ReadFileBytes(folder / "taruvo"), test::SixFiles(1)[0].bytes);
+    EXPECT_EQ(test::ReadFileBytes(home / "opt/taruvo"), test::SixFiles(1)[0].bytes);
+    std::filesystem::remove_all(folder);
+  }
 }
 
 }  // namespace

@@ -5,13 +5,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
+#include <functional>
 #include <csignal>
+#include <random>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "platform/files/OpenedFolder.h"
 #include "platform/text/WideText.h"
 #include "setup/ExtractedFiles.h"
+#include "setup/FolderSearch.h"
+#include "setup/PayloadPacker.h"
 #include "setup/SetupTexts.h"
 #include "setup/UpdateJournal.h"
 #include "tests/support/SetupFixtures.h"
@@ -84,21 +93,57 @@ struct InstalledFirst {
   PackedInstaller first{home.Path(), SixFiles(1), "one"};
   PackedInstaller second{home.Path(), SixFiles(2), "two"};
   std::filesystem::path program = home / "opt";
-  bool ok = first.Ok() && second.Ok() && !Install(first, {program, {}}).has_value();
+  bool ok = first.Ok() && second.Ok() && !Install(first, {program, home / "Taruvo"}).has_value();
 };
+
+// Which generation of SixFiles the folder holds whole, byte for byte: 0
+// when it holds a mix (or a file is missing).
+int GenerationIn(const std::filesystem::path& folder) {
+  for (const int generation : {1, 2}) {
+    bool whole = true;
+    for (const SourceFile& file : SixFiles(generation)) {
+      std::error_code error;
+      whole = whole && std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / file.name, error)) &&
+              test::ReadFileBytes(folder / file.name) == file.bytes;
+    }
+    if (whole) return generation;
+  }
+  return 0;
+}
+
+// What a user keeps in a program folder that no payload holds: a file, a
+// folder with a file, a link.
+void AddUserFiles(const std::filesystem::path& program) {
+  test::WriteFileBytes(program / "UserTypes.txt", "mine");
+  std::filesystem::create_directories(program / "plugins/deep");
+  test::WriteFileBytes(program / "plugins/deep/x.txt", "x");
+  std::filesystem::create_symlink("UserTypes.txt", program / "types-link");
+}
+
+void ExpectUserFiles(const std::filesystem::path& program) {
+  EXPECT_EQ(test::ReadFileBytes(program / "UserTypes.txt"), "mine");
+  EXPECT_EQ(test::ReadFileBytes(program / "plugins/deep/x.txt"), "x");
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::read_symlink(program / "types-link", error), "UserTypes.txt");
+}
 
 TEST(StagedInstall, AnUpdateReplacesTheFilesAndLeavesOthersAlone) {
   const InstalledFirst installed;
   ASSERT_TRUE(installed.ok);
   const PackedInstaller& second = installed.second;
   const std::filesystem::path& program = installed.program;
-  test::WriteFileBytes(program / "UserTypes.txt", "mine");
+  AddUserFiles(program);
   // A program file made read-only is replaced all the same.
   ASSERT_EQ(chmod((program / "TARUVO.HTM").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(program.c_str(), 0750), 0);
   ASSERT_EQ(Install(second, {program, {}}), std::nullopt);
   ExpectFiles(program, SixFiles(2));
-  EXPECT_EQ(test::ReadFileBytes(program / "UserTypes.txt"), "mine");
+  ExpectUserFiles(program);
+  struct stat info {};
+  ASSERT_EQ(stat(program.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0750u) << "the new folder keeps the old one's mode";
   EXPECT_TRUE(WorkFoldersIn(program).empty());
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
 }
 
 // A hook that fails the n-th call of one step.
@@ -116,23 +161,122 @@ TEST(StagedInstall, AFailureAtAnyStepOfAnUpdateLeavesEveryOldFileIntact) {
       {"extract", 1, kMsgCannotCreateTemporary},
       {"extract file", 4, kMsgCannotCreateTemporary},
       {"keep", 1, u"ファイルのコピーに失敗しました("},
-      {"replace", 1, u"ファイルのコピーに失敗しました("},
-      {"replace", 4, u"ファイルのコピーに失敗しました("},
-      {"replace", 6, u"ファイルのコピーに失敗しました("},
-      {"commit", 1, u"ファイルのコピーに失敗しました("},
+      {"keep file", 2, u"ファイルのコピーに失敗しました("},
+      {"exchange", 1, u"ファイルのコピーに失敗しました("},
   };
   const InstalledFirst installed;
   ASSERT_TRUE(installed.ok);
   const PackedInstaller& second = installed.second;
   const std::filesystem::path& program = installed.program;
+  AddUserFiles(program);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.step) + " #" + std::to_string(c.nth));
     const std::optional<std::u16string> failure = Install(second, {program, {}}, FailAt(c.step, c.nth));
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->starts_with(c.messageStart));
     ExpectFiles(program, SixFiles(1));
+    ExpectUserFiles(program);
     EXPECT_TRUE(WorkFoldersIn(program).empty());
+    EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
   }
+}
+
+TEST(StagedInstall, AFileMadeInTheOldFolderDuringTheUpdateIsNotLost) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const std::filesystem::path& program = installed.program;
+  AddUserFiles(program);
+  // Another program writes into the old folder after the new one was made.
+  const auto writeLate = [&](std::string_view step) {
+    if (step == "exchange") {
+      test::WriteFileBytes(program / "late.txt", "late");
+      test::WriteFileBytes(program / "plugins/late.txt", "late too");
+    }
+    return true;
+  };
+  ASSERT_EQ(Install(installed.second, {program, {}}, writeLate), std::nullopt);
+  ExpectFiles(program, SixFiles(2));
+  ExpectUserFiles(program);
+  EXPECT_EQ(test::ReadFileBytes(program / "late.txt"), "late");
+  EXPECT_EQ(test::ReadFileBytes(program / "plugins/late.txt"), "late too");
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
+}
+
+TEST(StagedInstall, AFolderSharedWithManyOtherFilesIsUpdatedFileByFile) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const std::filesystem::path& program = installed.program;
+  for (int i = 0; i < 4100; ++i) test::WriteFileBytes(program / ("other" + std::to_string(i)), "");
+  std::set<std::string> steps;
+  ASSERT_EQ(Install(installed.second, {program, {}}, [&](std::string_view step) {
+              steps.insert(std::string(step));
+              return true;
+            }),
+            std::nullopt);
+  EXPECT_TRUE(steps.contains("replace"));
+  EXPECT_FALSE(steps.contains("exchange"));
+  ExpectFiles(program, SixFiles(2));
+  EXPECT_TRUE(std::filesystem::exists(program / "other4099"));
+  EXPECT_TRUE(WorkFoldersIn(program).empty());
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
+}
+
+int UpdateKilledAt(const PackedInstaller& installer, const std::filesystem::path& program, int step,
+                   std::string_view namedStep = {});
+
+// Where the program folder's parent cannot be written, no new folder can be
+// made beside it: the files are replaced one by one, undone on failure.
+TEST(StagedInstall, WithoutAWritableParentAnUpdateGoesFileByFileAndAFailureIsUndone) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const PackedInstaller& second = installed.second;
+  const std::filesystem::path parent = installed.home / "locked";
+  const std::filesystem::path program = parent / "opt";
+  std::filesystem::create_directories(parent);
+  std::filesystem::rename(installed.program, program);
+  AddUserFiles(program);
+  test::RunUnprivileged(installed.home.Path(), [&] {
+    ASSERT_EQ(chmod(parent.c_str(), 0555), 0);
+    for (const auto& [step, nth] : std::vector<std::pair<const char*, int>>{{"replace", 1}, {"replace", 4}, {"replace", 6}, {"commit", 1}}) {
+      SCOPED_TRACE(std::string(step) + " #" + std::to_string(nth));
+      const std::optional<std::u16string> failure = Install(second, {program, {}}, FailAt(step, nth));
+      ASSERT_TRUE(failure.has_value());
+      EXPECT_TRUE(failure->starts_with(u"ファイルのコピーに失敗しました("));
+      ExpectFiles(program, SixFiles(1));
+      EXPECT_TRUE(WorkFoldersIn(program).empty());
+    }
+    // Killed at any step, the folder is whole, or it holds the list of the
+    // update in progress, from which the program refuses to start.
+    int status = -SIGKILL;
+    for (int step = 1; status == -SIGKILL; ++step) {
+      SCOPED_TRACE("killed at hook call " + std::to_string(step));
+      ASSERT_LT(step, 100);
+      ASSERT_EQ(Install(installed.first, {program, {}}), std::nullopt);
+      status = UpdateKilledAt(second, program, step);
+      bool listed = false;
+      for (const std::string& name : WorkFoldersIn(program)) {
+        listed = listed || std::filesystem::exists(program / name / kUpdateJournalName);
+      }
+      EXPECT_TRUE(GenerationIn(program) != 0 || listed) << "a mix of old and new files without the list";
+    }
+    EXPECT_EQ(status, 0);
+    // Killed midway, it is undone by the next run, which then goes on.
+    const int killed = test::RunInChild([&] {
+      (void)Install(second, {program, {}}, [](std::string_view step) {
+        if (step == "commit") ::raise(SIGKILL);
+        return true;
+      });
+      return 0;
+    });
+    EXPECT_EQ(killed, -SIGKILL);
+    EXPECT_EQ(GenerationIn(program), 2) << "every file renamed, the journal not yet dropped";
+    EXPECT_FALSE(WorkFoldersIn(program).empty());
+    ASSERT_EQ(Install(second, {program, {}}), std::nullopt);
+    ExpectFiles(program, SixFiles(2));
+    ExpectUserFiles(program);
+    EXPECT_TRUE(WorkFoldersIn(program).empty());
+    ASSERT_EQ(chmod(parent.c_str(), 0755), 0);
+  });
 }
 
 TEST(StagedInstall, AFailedNewInstallationRemovesTheFoldersItMade) {
@@ -140,49 +284,115 @@ TEST(StagedInstall, AFailedNewInstallationRemovesTheFoldersItMade) {
   const PackedInstaller installer(home.Path(), SixFiles());
   ASSERT_TRUE(installer.Ok());
   const InstallTarget target{home / ".local/opt/taruvo", home / "Taruvo"};
-  for (const char* step : {"extract file", "replace"}) {
+  for (const auto& [step, nth] : std::vector<std::pair<const char*, int>>{{"extract file", 3}, {"keep", 1}, {"exchange", 1}}) {
     SCOPED_TRACE(step);
-    EXPECT_TRUE(Install(installer, target, FailAt(step, 3)).has_value());
+    EXPECT_TRUE(Install(installer, target, FailAt(step, nth)).has_value());
     EXPECT_FALSE(std::filesystem::exists(home / ".local"));
     EXPECT_FALSE(std::filesystem::exists(target.newDataFolder));
   }
 }
 
-// An update into program in a child killed at the step-th call of the hook;
-// the child's end (minus the signal).
-int UpdateKilledAt(const PackedInstaller& installer, const std::filesystem::path& program, int step) {
+// An update into program in a child killed at the step-th call of the hook
+// (0: never), or at the first call of the named step; the child's end
+// (minus the signal), 0 when the update succeeded.
+int UpdateKilledAt(const PackedInstaller& installer, const std::filesystem::path& program, int step,
+                   std::string_view namedStep) {
   return test::RunInChild([&] {
     test::ChooseKillStep(step);
-    (void)Install(installer, {program, {}}, [](std::string_view asked) {
+    const std::optional<std::u16string> failure = Install(installer, {program, {}}, [&](std::string_view asked) {
+      if (asked == namedStep) ::raise(SIGKILL);
       test::KillAtChosenStep(std::string(asked).c_str());
       return true;
     });
-    return 0;
+    return failure ? 1 : 0;
   });
 }
 
-TEST(StagedInstall, AnUpdateKilledMidwayIsUndoneByTheNextRun) {
+// The program folder after a kill: one generation whole, the user's files
+// kept, and the search over the home folder offers it and no work folder.
+void ExpectOldOrNew(const InstalledFirst& installed) {
+  EXPECT_NE(GenerationIn(installed.program), 0) << "a mix of old and new files";
+  ExpectUserFiles(installed.program);
+  FolderSearch search;
+  search.Seed({installed.home.Path()});
+  while (search.Step() == FolderSearch::State::Running) {
+  }
+  // The installers' payload folders hold the program too.
+  EXPECT_EQ(search.Finds(), (std::set<std::string>{installed.program.string(), (installed.home / "one").string(),
+                                                   (installed.home / "two").string()}));
+}
+
+// After a kill, the next run goes on to the new files and leaves no work
+// folder anywhere.
+void ExpectTheNextRunCompletes(const InstalledFirst& installed) {
+  ASSERT_EQ(Install(installed.second, {installed.program, {}}), std::nullopt);
+  ExpectFiles(installed.program, SixFiles(2));
+  ExpectUserFiles(installed.program);
+  EXPECT_TRUE(WorkFoldersIn(installed.program).empty());
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
+}
+
+void ReinstallFirst(const InstalledFirst& installed) {
+  std::filesystem::remove_all(installed.program);
+  ASSERT_EQ(Install(installed.first, {installed.program, installed.home / "Data"}), std::nullopt);
+  std::filesystem::remove(installed.home / "Data");
+  AddUserFiles(installed.program);
+}
+
+TEST(StagedInstall, AnUpdateKilledAtEveryStepLeavesTheOldFilesOrTheNewOnes) {
   const InstalledFirst installed;
   ASSERT_TRUE(installed.ok);
-  const PackedInstaller& first = installed.first;
-  const PackedInstaller& second = installed.second;
-  const std::filesystem::path& program = installed.program;
-  // Hook calls: extract, 6 files, keep, 6 replaces, commit.
-  for (int step = 1; step <= 15; ++step) {
+  std::set<int> generations;
+  // Every hook call in turn, until the update runs to its end unkilled.
+  int status = -SIGKILL;
+  for (int step = 1; status == -SIGKILL; ++step) {
     SCOPED_TRACE("killed at hook call " + std::to_string(step));
-    std::filesystem::remove_all(program);
-    ASSERT_EQ(Install(first, {program, {}}), std::nullopt);
-    ASSERT_EQ(UpdateKilledAt(second, program, step), -SIGKILL);
-    const UniqueFd folder(open(program.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    RecoverInterruptedUpdates(folder.Get());
-    ExpectFiles(program, SixFiles(1));
-    EXPECT_TRUE(WorkFoldersIn(program).empty());
+    ASSERT_LT(step, 100);
+    ReinstallFirst(installed);
+    status = UpdateKilledAt(installed.second, installed.program, step);
+    ExpectOldOrNew(installed);
+    generations.insert(GenerationIn(installed.program));
   }
-  // The next installation itself recovers first, then installs.
-  ASSERT_EQ(UpdateKilledAt(second, program, 12), -SIGKILL);
-  ASSERT_EQ(Install(second, {program, {}}), std::nullopt);
-  ExpectFiles(program, SixFiles(2));
-  EXPECT_TRUE(WorkFoldersIn(program).empty());
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(generations, (std::set<int>{1, 2})) << "kills before and after the switch";
+  // Killed after the switch, before the old folder was removed.
+  ReinstallFirst(installed);
+  ASSERT_EQ(UpdateKilledAt(installed.second, installed.program, 0, "clean"), -SIGKILL);
+  EXPECT_FALSE(WorkFoldersIn(installed.home.Path()).empty());
+  ExpectOldOrNew(installed);
+  ExpectTheNextRunCompletes(installed);
+  // Killed before it, with the new folder half made.
+  ReinstallFirst(installed);
+  ASSERT_EQ(UpdateKilledAt(installed.second, installed.program, 0, "keep file"), -SIGKILL);
+  EXPECT_EQ(GenerationIn(installed.program), 1);
+  ExpectTheNextRunCompletes(installed);
+}
+
+TEST(StagedInstall, AnUpdateKilledAtRandomMomentsLeavesTheOldFilesOrTheNewOnes) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  ReinstallFirst(installed);
+  // How long an unkilled update takes here sets the range of the moments.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(UpdateKilledAt(installed.second, installed.program, 0), 0);
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int64_t> moment(0, span.count() * 3 / 2);
+  for (int round = 0; round < 30; ++round) {
+    ReinstallFirst(installed);
+    const pid_t child = fork();
+    if (child == 0) _exit(Install(installed.second, {installed.program, {}}).has_value() ? 1 : 0);
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    kill(child, SIGKILL);
+    int ended = 0;
+    ASSERT_EQ(waitpid(child, &ended, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(ended) || WEXITSTATUS(ended) == 0);
+    ExpectOldOrNew(installed);
+  }
+  ExpectTheNextRunCompletes(installed);
 }
 
 TEST(StagedInstall, AFolderNamedLikeAPayloadFileStopsTheUpdateWithNothingChanged) {
@@ -202,29 +412,77 @@ TEST(StagedInstall, AFolderNamedLikeAPayloadFileStopsTheUpdateWithNothingChanged
   EXPECT_TRUE(WorkFoldersIn(program).empty());
 }
 
+// An installer image (a stub and the payload) of these files, in memory:
+// names a file system could not hold can be packed this way.
+std::string InstallerImage(const std::vector<SourceFile>& files) {
+  std::string image(1000, 'S');
+  std::vector<PackedFile> packed;
+  for (const SourceFile& file : files) packed.push_back({file.name, file.bytes, 0});
+  PackOptions options;
+  options.version = u"2.10";
+  EXPECT_TRUE(AppendPayload(image, packed, options));
+  return image;
+}
+
+// The byte offset of the payload's header in an installer image.
+uint64_t PayloadBase(const std::string& image) {
+  return LocatePayloadIn(MemoryPayloadSource(image)).base;
+}
+
 TEST(StagedInstall, ADamagedPayloadFailsWithItsMessageAndLeavesNothing) {
   struct Case {
     const char* name;
-    size_t offsetFromBase;  // 0: the byte before the end byte
-    char value;
+    std::function<std::string()> damaged;
     std::u16string_view message;
   };
+  const auto sixWith = [](auto change) {
+    std::vector<SourceFile> files = SixFiles();
+    change(files);
+    return files;
+  };
+  const auto patched = [](std::vector<SourceFile> files, auto change) {
+    std::string image = InstallerImage(files);
+    change(image, PayloadBase(image));
+    return image;
+  };
   const Case cases[] = {
-      {"a CRC error in the last file", 0, 'X', kMsgExtractionError},
-      {"a file count of 7 for 6 entries", 40, 7, kMsgCannotCreateTemporary},
-      {"a file count of 5 for 6 entries", 40, 5, kMsgCannotCreateTemporary},
+      {"a CRC error in the last file",
+       [&] {
+         return patched(SixFiles(), [](std::string& image, uint64_t base) {
+           const LocatedPayload found = LocatePayloadIn(MemoryPayloadSource(image));
+           image[base + found.header.entryOffset + found.header.entrySize - 2] ^= 1;
+         });
+       },
+       kMsgExtractionError},
+      {"a file count of 7 for 6 entries",
+       [&] { return patched(SixFiles(), [](std::string& image, uint64_t base) { image[base + 40] = 7; }); },
+       kMsgWrongFileCount},
+      {"a file count of 5 for 6 entries",
+       [&] { return patched(SixFiles(), [](std::string& image, uint64_t base) { image[base + 40] = 5; }); },
+       kMsgWrongFileCount},
+      {"a name twice",
+       [&] {
+         // Names are outside the CRCs: the icon's entry renamed like the
+         // release notes (both ten bytes).
+         return patched(SixFiles(), [](std::string& image, uint64_t base) {
+           image.replace(image.find("taruvo.svg", base), 10, "TARUVO.HTM");
+         });
+       },
+       kMsgExtractionError},
+      {"a name longer than a Linux file name",
+       [&] {
+         return InstallerImage(sixWith([](std::vector<SourceFile>& files) {
+           std::string name;
+           for (int i = 0; i < 90; ++i) name += "説";  // 270 bytes, 90 units
+           files.push_back({name, "x", {}});
+         }));
+       },
+       kMsgExtractionError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ThrowawayHome home;
-    const PackedInstaller packed(home.Path(), SixFiles());
-    ASSERT_TRUE(packed.Ok());
-    std::string bytes = test::ReadFileBytes(packed.Path());
-    const uint64_t base = packed.Found().base;
-    const size_t at = c.offsetFromBase != 0 ? base + c.offsetFromBase
-                                            : base + packed.Found().header.entryOffset + packed.Found().header.entrySize - 2;
-    bytes[at] = c.value;
-    test::WriteFileBytes(home / "damaged", bytes);
+    test::WriteFileBytes(home / "damaged", c.damaged());
     SetupPayload damaged;
     ASSERT_EQ(damaged.Locate(home / "damaged"), kPayloadFound);
     StagedInstall install(damaged.Source(), damaged.Found(), {home / ".local/opt/taruvo", home / "Taruvo"});
@@ -232,6 +490,16 @@ TEST(StagedInstall, ADamagedPayloadFailsWithItsMessageAndLeavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(home / ".local"));
     EXPECT_FALSE(std::filesystem::exists(home / "Taruvo"));
   }
+  // The same damage in an update leaves the installed files as they were.
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  test::WriteFileBytes(installed.home / "damaged", cases[3].damaged());
+  SetupPayload damaged;
+  ASSERT_EQ(damaged.Locate(installed.home / "damaged"), kPayloadFound);
+  EXPECT_EQ(StagedInstall(damaged.Source(), damaged.Found(), {installed.program, {}}).Run(),
+            std::optional<std::u16string>(kMsgExtractionError));
+  ExpectFiles(installed.program, SixFiles(1));
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
 }
 
 TEST(StagedInstall, UnwritableAndLoopingTargetsAreReportedWithAMessage) {
@@ -245,9 +513,12 @@ TEST(StagedInstall, UnwritableAndLoopingTargetsAreReportedWithAMessage) {
   EXPECT_EQ(Install(second, {home / "loop/deeper", {}}), std::optional<std::u16string>(kMsgCannotCreateFolder));
   std::filesystem::create_directory(home / "locked");
   test::RunUnprivileged(home.Path(), [&] {
+    // Neither beside the program folder nor in it can a work folder be made.
     ASSERT_EQ(chmod(program.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(home.Path().c_str(), 0555), 0);
     EXPECT_EQ(Install(second, {program, {}}), std::optional<std::u16string>(kMsgCannotCreateTemporary));
     ExpectFiles(program, SixFiles(1));
+    ASSERT_EQ(chmod(home.Path().c_str(), 0755), 0);
     ASSERT_EQ(chmod((home / "locked").c_str(), 0555), 0);
     EXPECT_EQ(Install(second, {home / "locked/opt", home / "locked/Taruvo"}),
               std::optional<std::u16string>(kMsgCannotCreateFolder));
