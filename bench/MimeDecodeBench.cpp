@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <gmime/gmime.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -291,28 +292,48 @@ MailFolder WriteMailFolder() {
 // (both sides read through here). A read that returns less than asked
 // reached the end of the regular file, so a mail smaller than the buffer
 // costs one read, not a second one to see the end.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+// A file's bytes into a buffer kept from one file to the next: it only ever
+// grows, so no call fills or clears bytes that the file then overwrites
+// (a string resized to its capacity would zero it every time, which on mail
+// with large attachments cost more than the decoding).
+struct FileBuffer {
+  std::unique_ptr<char[]> data;
+  size_t capacity = 0;
+  size_t length = 0;
+  std::string_view View() const { return {data.get(), length}; }
+};
+
+bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  bytes.resize(std::max(bytes.capacity(), kPiece));
-  size_t done = 0;
+  struct stat status {};
+  const size_t expected = ::fstat(fd, &status) == 0 ? static_cast<size_t>(status.st_size) : 0;
+  buffer.length = 0;
   ssize_t got = 0;
-  while ((got = ::read(fd, bytes.data() + done, bytes.size() - done)) > 0) {
-    done += static_cast<size_t>(got);
-    if (done < bytes.size()) break;
-    bytes.resize(2 * bytes.size());
+  for (;;) {
+    // Room for the whole file and one byte more, which shows its end.
+    if (buffer.capacity < std::max(expected, buffer.length) + 1) {
+      const size_t capacity = std::max({2 * buffer.capacity, expected + 1, kPiece});
+      auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+      std::memcpy(grown.get(), buffer.data.get(), buffer.length);
+      buffer.data = std::move(grown);
+      buffer.capacity = capacity;
+    }
+    got = ::read(fd, buffer.data.get() + buffer.length, buffer.capacity - buffer.length);
+    if (got <= 0) break;
+    buffer.length += static_cast<size_t>(got);
   }
   ::close(fd);
-  bytes.resize(done);
-  return got >= 0;
+  return got == 0;
 }
 
 size_t OursFromFiles(const MailFolder& mails, std::vector<char>& store) {
   size_t units = 0;
-  std::string bytes;
+  FileBuffer buffer;
   taruvo::CSuperMailDecoder decoder;
   for (const auto& path : mails.files) {
-    if (!ReadWholeFile(path, bytes)) continue;
+    if (!ReadWholeFile(path, buffer)) continue;
+    const std::string_view bytes = buffer.View();
     // The line-end rule writes straight into the store buffer.
     if (store.size() < 2 * bytes.size()) store.resize(2 * bytes.size());
     bool afterCr = false;
@@ -329,9 +350,9 @@ size_t OursFromFiles(const MailFolder& mails, std::vector<char>& store) {
 
 size_t GMimeFromFiles(const MailFolder& mails) {
   size_t bytes = 0;
-  std::string text;
+  FileBuffer buffer;
   for (const auto& path : mails.files) {
-    if (ReadWholeFile(path, text)) bytes += GMimeMailToDisplay(text.data(), text.size());
+    if (ReadWholeFile(path, buffer)) bytes += GMimeMailToDisplay(buffer.data.get(), buffer.length);
   }
   return bytes;
 }
