@@ -27,7 +27,6 @@
 #include "platform/text/WideText.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
-#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 
@@ -79,9 +78,11 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
       std::fprintf(stderr, "taruvo: BROWSKEY.DAB could not be written\n");
     }
   };
-  // The reading panes take the links' settings and the line-breaking
-  // characters anew; the windows then show their mail again.
-  hooks.readingSettingsChanged = [&context] { ApplyAppSettingsToReadingPane(context.Settings()); };
+  // Every open window follows what a sheet changed in SETTING.DAT: the
+  // mail windows and reading panes through these settings, the compose
+  // windows through their editor settings.
+  hooks.settings = &context.Settings();
+  hooks.composeSettingsChanged = [&compose] { compose.SettingsChanged(false); };
   // Changed line-breaking characters rebuild the editor's tables.
   startup.settingsSheets->SetBreakCharactersChanged([&compose] { compose.SettingsChanged(true); });
   // The Access dialog opens the autopilot sheet at its dial-up page, and
