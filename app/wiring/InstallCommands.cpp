@@ -12,7 +12,9 @@
 #include "app/commands/SettingsSheetCommands.h"
 #include "app/commands/SortRulesCommand.h"
 #include "app/commands/WhosWhoCommand.h"
+#include "app/browsing/MailWindows.h"
 #include "app/compose/ComposeWindows.h"
+#include "app/frames/CTBrowserFrame.h"
 #include "app/frames/CMainFrame.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/ProgramCore.h"
@@ -94,13 +96,17 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
 }
 
 // Clearing the new marks, the maintenance and the log imports.
-void AddMaintenanceCommandsOf(RunParts& parts, ProgramCore& core) {
+void AddMaintenanceCommandsOf(RunParts& parts, ProgramCore& core, ProgramWindows& windows) {
   CMainFrame& frame = parts.frame;
   CTaruvoApp& app = core.app;
   MaintenanceCommandHooks hooks;
   hooks.access = &parts.access.Control();
   hooks.tools = &parts.maintenanceTools;
   hooks.tellWindowsEnding = [&frame] { frame.SendToChildFrames(kNotifyWindowsEnding); };
+  MailWindows& mailWindows = windows.mailWindows;
+  hooks.showMailboxesAgain = [&mailWindows] {
+    for (CTBrowserFrame* window : mailWindows.Windows()) window->ShowMailboxAgain();
+  };
   hooks.saveAll = [&app] { return app.SaveAll(); };
   AddMaintenanceCommands(parts.accessCommands, std::move(hooks));
 }
@@ -141,7 +147,7 @@ Installation InstallCommands(RunParts& parts, ProgramCore& core, ProgramWindows&
                                [&app, &access, &whosWho, &frame] { RunDistributionGroups(app, access, whosWho, &frame); });
   AddApplicationCommandsOf(parts, core);
   AddSettingsSheetCommandsOf(parts, core, startup, windows.compose);
-  AddMaintenanceCommandsOf(parts, core);
+  AddMaintenanceCommandsOf(parts, core, windows);
   frame.SetApplicationTarget(&parts.accountCommands);
   commands.HandleDeferredAccess(frame.Hooks(), options.access);
   return {};

@@ -33,6 +33,8 @@
 #include "app/commands/BrowseModes.h"
 #include "app/commands/SettingsSheetCommands.h"
 #include "app/frames/CNoMoreArticleDialog.h"
+#include "app/commands/MaintenanceCommands.h"
+#include "migrate/ui/MigrationTools.h"
 #include "app/router/CommandTarget.h"
 #include "appcore/SettingsSheets.h"
 #include "appcore/IdleFlags.h"
@@ -358,6 +360,45 @@ TEST_F(BrowserFrameTest, ConfirmationsChangedInTheSheetReachAWindowOpenBefore) {
     if (dialog != nullptr) dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// The file maintenance command as the program runs it, with a mailbox
+// window open: the window still shows its mailbox (title, rows, the shown
+// article) and the end of the run is told.
+TEST_F(BrowserFrameTest, MaintenanceLeavesAnOpenWindowShowingItsMailbox) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  const uint32_t id = mail->Document().RoomId();
+  registry.GetRoom(id, false)->name = u"受信箱";
+  (void)mail->OnNotification(Notification{kNotifyRetitleRoom, id});
+  mail->TitleView()->SelectRowAndShow(2, false);
+  const uint32_t shown = mail->TitleView()->ShownArticleId();
+  ASSERT_NE(shown, 0u);
+
+  FileMaintenanceServices services;
+  services.choose = [](FileMaintenanceChoice& choice) {
+    choice.freeSpace = true;
+    return true;
+  };
+  services.steps.rooms = [this] { return std::vector<CRoomInfo*>{registry.GetTempRoom(false)}; };
+  services.steps.windowOpen = [this](const CRoomInfo& room) { return windows->FindWindow(room.id) != nullptr; };
+  MigrationTools tools([] { return MigrationServices{}; }, [services] { return services; });
+  MaintenanceCommandHooks hooks;
+  hooks.tools = &tools;
+  hooks.tellWindowsEnding = [this] { frame->SendToChildFrames(kNotifyWindowsEnding); };
+  hooks.showMailboxesAgain = [this] {
+    for (CTBrowserFrame* window : windows->Windows()) window->ShowMailboxAgain();
+  };
+  CommandTable commands;
+  AddMaintenanceCommands(commands, hooks);
+  test::ScriptedPrompt prompt;
+  commands.RunCommand(kCmdMaintenance);
+
+  EXPECT_EQ(mail->windowTitle(), QStringLiteral("受信箱"));
+  EXPECT_EQ(mail->TitleView()->RowCount(), 30);
+  EXPECT_EQ(mail->TitleView()->ShownArticleId(), shown);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kMaintenanceCompleted);
 }
 
 // Articles another part removes from the room (a mail whose whole copy came
