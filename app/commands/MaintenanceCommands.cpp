@@ -42,8 +42,10 @@ void AddMaintenanceCommands(CommandTable& table, MaintenanceCommandHooks given) 
       [hooks] {
         WhileNoAccess(*hooks, false, [&] {
           if (!CurrentPrompt().OkCancel(kClearNewMarksQuestion)) return;
-          // The loaded stores are recounted at the next idle pass.
-          ClearNewMarks(hooks->now ? hooks->now() : std::time(nullptr), false);
+          // The loaded stores are recounted at the next idle pass; the next
+          // "next article" of the new-article mode starts over from the
+          // first mailbox.
+          ClearNewMarks(hooks->now ? hooks->now() : std::time(nullptr), true);
         });
       },
       idle);

@@ -150,6 +150,7 @@ TEST(MaintenanceCommandsTest, NewMarksAreClearedOnlyAfterOk) {
     EXPECT_EQ(prompt.History()[0].kind, "okcancel");
     EXPECT_EQ(prompt.History()[0].text, kClearNewMarksQuestion);
     EXPECT_EQ(TakeRecountRequest(), ok) << "the idle pass recounts the loaded stores after a clear";
+    EXPECT_EQ(TakeBrowseRestartRequest(), ok) << "the new-article mode starts over from the mailbox list";
   }
 }
 
