@@ -69,7 +69,6 @@ namespace {
 
 void RunMailWindowSheet(const SettingsSheetHooks& hooks, bool atFontPage) {
   if (!ShowSettingsSheet(hooks, SettingsSheet::kMailWindow, atFontPage)) return;
-  if (hooks.mailWindowSettingsChanged) hooks.mailWindowSettingsChanged();
   ApplySheetSettings(hooks);
   SaveSheetSettings(hooks);
   TellChildFrames(hooks, kNotifyDisplaySettings);

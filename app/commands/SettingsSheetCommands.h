@@ -29,9 +29,6 @@ struct SettingsSheetHooks {
   std::function<bool()> saveSettings;
   std::function<void(std::uint32_t kind)> notifyControlCenter;
   std::function<void(std::uint32_t code)> sendToChildFrames;
-  // After the mail-window sheet's OK, before the windows are told: the
-  // changed customisation is applied and written.
-  std::function<void()> mailWindowSettingsChanged;
   // SETTING.DAT as the sheets change it. After every sheet's OK, before the
   // windows are told, the mail windows and reading panes take its values
   // anew, so that a window opened before the change follows it as one

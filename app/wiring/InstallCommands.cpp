@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 
 #include "app/commands/ApplicationCommands.h"
@@ -23,12 +22,9 @@
 #include "app/wiring/StartupServices.h"
 #include "appcore/CommandIds.h"
 #include "appcore/NotificationCodes.h"
-#include "appcore/customize/CTBrowserCustomizeData.h"
-#include "appcore/datafiles/CTBKCustomizeList.h"
 #include "foundation/ui/QtText.h"
 #include "platform/text/WideText.h"
 #include "ui/controlcenter/CTCCDialog.h"
-#include "ui/settings/BrowserCustomizeInstall.h"
 
 namespace taruvo {
 
@@ -67,19 +63,6 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
   hooks.saveSettings = [&context] { return context.SaveSettingsNow(); };
   hooks.notifyControlCenter = [](std::uint32_t kind) { PostNotifyControlCenter(kind); };
   hooks.sendToChildFrames = [&frame](std::uint32_t code) { frame.SendToChildFrames(code); };
-  // After the mail-window sheet's OK every window follows the changed
-  // customisation, which is written at once.
-  hooks.mailWindowSettingsChanged = [&core] {
-    CTBrowserCustomizeData* customize = core.app.BrowserCustomize();
-    if (customize == nullptr) return;
-    ApplyBrowserCustomize();
-    core.context.Settings().IMEControl = customize->DisableIME;
-    if (!customize->Save(core.dataFolder)) std::fprintf(stderr, "taruvo: BROWSE.DAT could not be written\n");
-    if (const CTBKCustomizeList* keys = core.app.BrowseKeys();
-        keys != nullptr && !SaveBrowseKeys(core.dataFolder, *keys)) {
-      std::fprintf(stderr, "taruvo: BROWSKEY.DAB could not be written\n");
-    }
-  };
   // Every open window follows what a sheet changed in SETTING.DAT: the
   // mail windows and reading panes through these settings, the compose
   // windows through their editor settings.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -28,6 +30,8 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
+#include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo::test {
 namespace {
@@ -254,6 +258,7 @@ TEST(MailWindowSettingsSheet, CancelAfterEveryKindOfChangeLeavesTheThreeFiles) {
   ProgramSettingsSheets::Hooks hooks;
   hooks.customize = [&data] { return &data; };
   hooks.keys = [&keys] { return keys.get(); };
+  hooks.dataFolder = dir.Path();
   int breakChanges = 0;
   hooks.breakCharactersChanged = [&breakChanges] { ++breakChanges; };
   ProgramSettingsSheets sheets(settings, hooks);
@@ -297,6 +302,56 @@ TEST(MailWindowSettingsSheet, CancelAfterEveryKindOfChangeLeavesTheThreeFiles) {
       EXPECT_EQ(TheThree(dir.Path()), before);
       EXPECT_EQ(breakChanges, 0);
     }
+  }
+}
+
+// The colour check of the first run opens the sheet before the commands
+// exist: what its OK changed reaches the mail windows at once and is
+// written; a BROWSE.DAT that cannot be written is told.
+TEST(MailWindowSettingsSheet, FromTheFirstRunsColourCheckTheWindowsFollowAtOnce) {
+  struct Case {
+    const char* name;
+    bool writable;
+  };
+  const Case kCases[] = {{"written", true}, {"not written", false}};
+  RegisterBrowseKeyClasses();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "file", "x");
+    CTBrowserCustomizeData data;
+    std::unique_ptr<CTBKCustomizeList> keys = CTBKCustomizeList::MakeDefault();
+    AppSettings settings;
+    ResetSettings(settings);
+    const MailWindowSettings saved = CurrentMailWindowSettings();
+    CTBrowserCustomizeData* previous = InstallBrowserCustomize(&data);
+    ASSERT_TRUE(CurrentMailWindowSettings().showTip);
+    ProgramSettingsSheets::Hooks hooks;
+    hooks.customize = [&data] { return &data; };
+    hooks.keys = [&keys] { return keys.get(); };
+    hooks.dataFolder = c.writable ? dir.Path() : dir / "file";
+    ProgramSettingsSheets sheets(settings, hooks);
+    ScriptedPrompt prompt;
+    WhenDialogNamed(QStringLiteral("526"), [](QWidget* dialog) {
+      WhenDialogNamed(QStringLiteral("mailWindowSheet"), [](QWidget* widget) {
+        auto& sheet = *static_cast<MailWindowSettingsSheet*>(widget);
+        sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kLayoutPage);
+        ChildNamed<QCheckBox>(sheet, "ShowTip")->click();
+        ChildNamed<QPushButton>(sheet, "1")->click();
+      });
+      ChildNamed<QPushButton>(*dialog, "CheckMailWindow")->click();
+      ChildNamed<QPushButton>(*dialog, "1")->click();
+    });
+    (void)sheets.Show(SettingsSheet::kColourCheck, false);
+    EXPECT_FALSE(CurrentMailWindowSettings().showTip) << "no restart needed";
+    EXPECT_EQ(std::filesystem::exists(dir / "BROWSE.DAT0"), c.writable);
+    std::vector<std::u16string> told;
+    for (const ScriptedPrompt::Asked& asked : prompt.History()) told.push_back(asked.text);
+    const bool browseTold = std::find(told.begin(), told.end(), u"BROWSE.DAT を保存できませんでした。") != told.end();
+    EXPECT_EQ(browseTold, !c.writable);
+    EXPECT_EQ(told.empty(), c.writable);
+    (void)InstallBrowserCustomize(previous);
+    SetMailWindowSettings(saved);
   }
 }
 
