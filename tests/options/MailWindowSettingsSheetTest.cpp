@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,6 +67,7 @@ TEST(MailWindowSettingsSheet, FoldRangesAreRefusedInOrderAndKeepThePage) {
       {"minimum 39", "39", "160", "4", kFoldMinMessage},
       {"maximum 79", "40", "79", "4", kFoldMaxMessage},
       {"margin 100", "80", "160", "100", kFoldMarginMessage},
+      {"a maximum that is no number", "40", "abc", "4", kIntegerMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,9 +171,17 @@ TEST(MailWindowSettingsSheet, TheWheelUnitGivesTheSignAndLayoutControlsFollowThe
   EXPECT_FALSE(ChildNamed<QCheckBox>(sheet, "AutoHScroll")->isChecked());
   EXPECT_FALSE(ChildNamed<QCheckBox>(sheet, "AutoHScroll")->isEnabled());
   ChildNamed<QRadioButton>(sheet, "IconHorizontal1")->click();
-  EXPECT_EQ(ChildNamed<QLabel>(sheet, "IconPaneSizeLabel")->text(), QStringLiteral("幅(&Z)\r\n(0=自動)"));
+  // The size label's access key leads to the edit shown (without a buddy
+  // the label shows its "&Z" as it is).
+  auto* sizeLabel = ChildNamed<QLabel>(sheet, "IconPaneSizeLabel");
+  EXPECT_EQ(sizeLabel->text(), QStringLiteral("幅(&Z)\n(0=自動)"));
+  EXPECT_EQ(sizeLabel->buddy(), ChildNamed<QLineEdit>(sheet, "CxFIList"));
   EXPECT_FALSE(ChildNamed<QLineEdit>(sheet, "CyFIList")->isVisibleTo(&sheet));
   EXPECT_TRUE(ChildNamed<QLineEdit>(sheet, "CxFIList")->isVisibleTo(&sheet));
+  ChildNamed<QRadioButton>(sheet, "IconHorizontal0")->click();
+  EXPECT_EQ(sizeLabel->text(), QStringLiteral("高さ(&Z)\n(0=自動)"));
+  EXPECT_EQ(sizeLabel->buddy(), ChildNamed<QLineEdit>(sheet, "CyFIList"));
+  ChildNamed<QRadioButton>(sheet, "IconHorizontal1")->click();
 
   f.ToPage(MailWindowSettingsSheet::kInputPage);
   SetText(sheet, "TextWheelSetting", QStringLiteral("5"));
@@ -186,6 +197,36 @@ TEST(MailWindowSettingsSheet, TheWheelUnitGivesTheSignAndLayoutControlsFollowThe
   EXPECT_EQ(sheet.Copy().TitleWheelSetting, 7);
   EXPECT_EQ(sheet.Copy().HScroll, 0);
   EXPECT_EQ(sheet.Copy().IconHorizontal, 1);
+}
+
+// The zoom edits and the wheel amounts stand under their headings.
+TEST(MailWindowSettingsSheet, TheZoomAndWheelEditsStandUnderTheirHeadings) {
+  struct Case {
+    const char* name;
+    int page;
+    const char* group;
+    QString heading;
+    std::vector<const char*> edits;
+  };
+  const Case kCases[] = {
+      {"layout", MailWindowSettingsSheet::kLayoutPage, "TitleHeight", QStringLiteral("ウィンドウ上段(タイトル)の高さ"),
+       {"ZoomInit", "ZoomTitle", "ZoomText"}},
+      {"input", MailWindowSettingsSheet::kInputPage, "WheelAmounts", QStringLiteral("ホイール操作時のスクロール量"),
+       {"TitleWheelSetting", "TextWheelSetting"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SheetFixture f;
+    MailWindowSettingsSheet& sheet = f.Open();
+    f.ToPage(c.page);
+    // Controls a shown page makes are shown by a queued call.
+    QCoreApplication::processEvents();
+    auto* group = ChildNamed<QGroupBox>(sheet, c.group);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), c.heading);
+    EXPECT_TRUE(group->isVisibleTo(&sheet));
+    for (const char* edit : c.edits) EXPECT_NE(group->findChild<QLineEdit*>(QString::fromLatin1(edit)), nullptr) << edit;
+  }
 }
 
 TEST(MailWindowSettingsSheet, AModeSwitchOf300ShowsNoneAndIsSavedAs0OnlyWhenItsPageWasShown) {
