@@ -28,12 +28,14 @@
 #include "options/mailwindow/CTBCTitleDialog.h"
 #include "options/mailwindow/MailWindowPages.h"
 #include "options/ProgramSettingsSheets.h"
+#include "store/services/MailDisplaySettings.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo::test {
 namespace {
@@ -365,6 +367,8 @@ TEST(MailWindowSettingsSheet, FromTheFirstRunsColourCheckTheWindowsFollowAtOnce)
     AppSettings settings;
     ResetSettings(settings);
     const MailWindowSettings saved = CurrentMailWindowSettings();
+    const ReadingPaneSettings savedPane = CurrentReadingPaneSettings();
+    const MailDisplaySettings savedDisplay = CurrentMailDisplaySettings();
     CTBrowserCustomizeData* previous = InstallBrowserCustomize(&data);
     ASSERT_TRUE(CurrentMailWindowSettings().showTip);
     ProgramSettingsSheets::Hooks hooks;
@@ -393,6 +397,8 @@ TEST(MailWindowSettingsSheet, FromTheFirstRunsColourCheckTheWindowsFollowAtOnce)
     EXPECT_EQ(told.empty(), c.writable);
     (void)InstallBrowserCustomize(previous);
     SetMailWindowSettings(saved);
+    SetReadingPaneSettings(savedPane);
+    SetMailDisplaySettings(savedDisplay);
   }
 }
 

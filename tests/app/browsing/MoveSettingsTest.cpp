@@ -17,9 +17,11 @@
 #include "appcore/CommandIds.h"
 #include "appcore/customize/CTBrowserCustomizeData.h"
 #include "store/room/AllLoadedStores.h"
+#include "store/services/MailDisplaySettings.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 namespace {
@@ -46,18 +48,27 @@ class RecordingMoveWindows final : public CrossMailboxWindows {
   std::vector<std::string> calls;
 };
 
-// The program's customisation installed for one test.
+// The program's customisation installed for one test; what it applied to
+// the windows' settings is undone after it.
 struct InstalledCustomize {
-  InstalledCustomize() : saved(CurrentMailWindowSettings()), previous(InstallBrowserCustomize(&data)) {
+  InstalledCustomize()
+      : saved(CurrentMailWindowSettings()),
+        savedPane(CurrentReadingPaneSettings()),
+        savedDisplay(CurrentMailDisplaySettings()),
+        previous(InstallBrowserCustomize(&data)) {
     (void)TakeBrowseRestartRequest();
   }
   ~InstalledCustomize() {
     (void)InstallBrowserCustomize(previous);
     SetMailWindowSettings(saved);
+    SetReadingPaneSettings(savedPane);
+    SetMailDisplaySettings(savedDisplay);
   }
   void Apply() { ApplyBrowserCustomize(); }
 
   MailWindowSettings saved;
+  ReadingPaneSettings savedPane;
+  MailDisplaySettings savedDisplay;
   CTBrowserCustomizeData data;
   CTBrowserCustomizeData* previous;
 };

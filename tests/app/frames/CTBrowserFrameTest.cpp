@@ -325,6 +325,9 @@ CNoMoreArticleDialog* ShownNoMoreArticleDialog() {
 // before the change, in both directions: one switched on is asked there, one
 // switched off no longer is.
 TEST_F(BrowserFrameTest, ConfirmationsChangedInTheSheetReachAWindowOpenBefore) {
+  // The sheet's OK also sets the reading panes' part; the next test starts
+  // from what was there.
+  const ReadingPaneSettings savedPane = CurrentReadingPaneSettings();
   struct Case { const char* name; bool before; bool after; };
   const Case kCases[] = {{"switched on", false, true}, {"switched off", true, false}};
   for (const Case& c : kCases) {
@@ -360,6 +363,7 @@ TEST_F(BrowserFrameTest, ConfirmationsChangedInTheSheetReachAWindowOpenBefore) {
     if (dialog != nullptr) dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  SetReadingPaneSettings(savedPane);
 }
 
 // The file maintenance command as the program runs it, with a mailbox
