@@ -5,11 +5,19 @@
 
 namespace taruvo {
 
+// How a file maintenance ended: its dialog cancelled (nothing done), the run
+// broken off with its abort button, or every step done.
+enum class FileMaintenanceEnd { kCancelled, kAborted, kCompleted };
+
+// What the user is told when the run ended.
+inline constexpr char16_t kMaintenanceCompleted[] = u"ファイル保守が終了しました。";
+inline constexpr char16_t kMaintenanceAborted[] = u"ファイル保守を中断しました。";
+
 class MaintenanceTools {
  public:
   virtual ~MaintenanceTools() = default;
   // Each belongs to the main frame.
-  virtual void RunFileMaintenance() = 0;
+  virtual FileMaintenanceEnd RunFileMaintenance() = 0;
   // The predecessor program's mail logs.
   virtual void RunMigrationWizard() = 0;
   // Another installation's mail logs.

@@ -15,6 +15,7 @@
 #include "options/sending/SendingSettingsSheet.h"
 #include "platform/services/SecretStore.h"
 #include "platform/services/UserPrompt.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
 
 namespace taruvo {
 
@@ -69,7 +70,15 @@ bool ProgramSettingsSheets::ShowMailWindowSheet(bool atFontPage) {
   if (sheet.exec() != QDialog::Accepted) return false;
   *customize = sheet.Copy();
   keys->Copy(sheet.Keys());
+  // The windows follow at once, also when the colour check of the first
+  // run opened the sheet before the commands exist.
+  ApplyBrowserCustomize();
   m_settings.IMEControl = customize->DisableIME;
+  if (!customize->Save(m_hooks.dataFolder)) {
+    CurrentPrompt().Message(u"BROWSE.DAT を保存できませんでした。", UserPrompt::Kind::Error);
+  }
+  // The key bindings' file tells its own failure.
+  (void)SaveBrowseKeys(m_hooks.dataFolder, *keys);
   if (sheet.BadForBegin() != m_settings.MesEditBadForBegin || sheet.BadForEnd() != m_settings.MesEditBadForEnd) {
     m_settings.MesEditBadForBegin = sheet.BadForBegin();
     m_settings.MesEditBadForEnd = sheet.BadForEnd();

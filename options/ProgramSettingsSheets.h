@@ -3,10 +3,11 @@
 // check. The general sheet's OK also writes FOLDERS.DAB; the autopilot
 // sheet's puts the dial-up passwords into the current secret store. On the
 // mail-window sheet's OK the application's customisation and bindings take
-// the sheet's copies, SETTING.DAT's IMEControl follows DisableIME and the
-// line-breaking characters are stored; on the control-center sheet's OK its
-// settings are taken; writing the files and telling the windows is the
-// command's.
+// the sheet's copies, the mail windows' installed settings follow them,
+// BROWSE.DAT and BROWSKEY.DAB are written (a failure is told),
+// SETTING.DAT's IMEControl follows DisableIME and the line-breaking
+// characters are stored; on the control-center sheet's OK its settings are
+// taken; writing SETTING.DAT and telling the windows is the command's.
 #pragma once
 
 #include <filesystem>

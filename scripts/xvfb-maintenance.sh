@@ -2,8 +2,10 @@
 # Starts the taruvo program under its own Xvfb on a data folder whose
 # account mailbox holds 25 mails, one of them a second download of another,
 # with six deleted (taken out of the index, their text left in the log) and
-# its Unicode cache missing or damaged. Runs ファイル → 保守 with every box
-# ticked and waits for it to end; in the mailbox's window runs the duplicate
+# its Unicode cache missing or damaged. With the mailbox's window open, runs
+# ファイル → 保守 with every box ticked and waits for it to end: its end is
+# told and the window still shows its mailbox (the main frame's title names
+# it, as before); in the mailbox's window runs the duplicate
 # detection and deletes what it found; selects every article and writes them
 # out through the EML wizard. After the program ended: the log is smaller,
 # the cache sound and no cache work left pending, the planted copy gone, and
@@ -77,8 +79,17 @@ faults=$("$probe" cachefaults "$data" 2)
 # which the maintenance then finds missing.
 
 start_program
+# The mailbox's window open (by its id): the main frame's title names it.
+open_room_by_number 2
+sleep 1
+title_before=$(xdotool getwindowname "$window")
+case $title_before in
+  "タルボ - "?*) ;;
+  *) echo "the main frame's title does not name the mailbox: $title_before"; shot 1-failed; exit 1 ;;
+esac
 # ファイル → 保守 (its access key M); every box ticked by a click (freeing
 # space ticks the cache check, which enables its re-creation).
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+f
 wait_for_popup || { shot 1-failed; exit 1; }
 xdotool key m
@@ -96,7 +107,19 @@ maintenance_over() {
     [ "$(stat -c %s "$log")" -lt "$log_before" ]
 }
 wait_until 120 maintenance_over || { echo "the maintenance did not end"; shot 2-failed; exit 1; }
+# The end is told; the window still shows its mailbox.
+told=$(wait_for_dialog_titled "$app_pid" "タルボ" "$work/app.log") || { echo "the end was not told"; shot 2-failed; exit 1; }
+wait_until_painted "$told" || exit 1
+window_shot "$told" "$output/maintenance-2-told.png"
+press_key_in "$told" Return
+wait_until_gone "$told" || exit 1
+sleep 1
 shot 2-maintained
+title_after=$(xdotool getwindowname "$window")
+[ "$title_after" = "$title_before" ] || {
+  echo "the mailbox window changed from \"$title_before\" to \"$title_after\""
+  exit 1
+}
 
 # The mailbox's window (by its id), the duplicate detection from 編集 →
 # アーティクル (access keys E, I, $), and its delete button.
@@ -107,6 +130,9 @@ xdotool type 2
 xdotool key Return
 wait_until_gone "$dialog" || exit 1
 sleep 1
+# The window was open already: a click on its caption gives it the keyboard.
+xdotool mousemove --window "$window" 400 64 click 1
+sleep 0.5
 shot 3-window
 article_menu 3
 xdotool key dollar

@@ -50,7 +50,7 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
   m_control.SetAfterAccess([this](bool stopped) { AfterAccess(stopped); });
   // The access clears the new marks as of its start; the loaded stores are
   // recounted at the next idle pass, and SaveAll keeps the time.
-  m_thread.SetClearNew([](std::time_t now) { ClearNewMarks(static_cast<int64_t>(now), false); });
+  m_thread.SetClearNew([](std::time_t now) { ClearNewMarks(static_cast<int64_t>(now), true); });
   m_app.SetAccessControl(&m_control);
   // Where the user left the status window; shown only when an access shows it.
   if (context.Settings().APSW.valid) {

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "app/browsing/MailWindows.h"
+#include "app/browsing/MoveSettings.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/router/CommandRouter.h"
@@ -17,7 +18,6 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/mailwindow/BrowseHistoryRecorder.h"
-#include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {
 
@@ -65,13 +65,18 @@ std::vector<uint32_t> ProgramBrowsing::RoomsInTreeOrder() const {
 }
 
 void ProgramBrowsing::GoToNextArticle(bool express, bool fromStart) {
-  m_settings.browseMode = CurrentMailWindowSettings().viewModeCurrent;
-  CrossMailboxMoves(*this, m_settings).GoToNextArticle(RoomsInTreeOrder(), express, fromStart);
+  Move([&](CrossMailboxMoves& moves) { moves.GoToNextArticle(RoomsInTreeOrder(), express, fromStart); });
 }
 
 void ProgramBrowsing::GoToPreviousArticle() {
-  m_settings.browseMode = CurrentMailWindowSettings().viewModeCurrent;
-  CrossMailboxMoves(*this, m_settings).GoToPreviousArticle(RoomsInTreeOrder());
+  Move([&](CrossMailboxMoves& moves) { moves.GoToPreviousArticle(RoomsInTreeOrder()); });
+}
+
+void ProgramBrowsing::Move(const std::function<void(CrossMailboxMoves&)>& move) {
+  m_settings = MoveSettingsNow();
+  CrossMailboxMoves moves(*this, m_settings);
+  move(moves);
+  KeepMoveSettings(m_settings);
 }
 
 CTBrowserFrame* ProgramBrowsing::ActiveMailWindow() const {

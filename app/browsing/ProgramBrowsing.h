@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,9 @@ class ProgramBrowsing final : public BrowseHistoryWindows, public CrossMailboxWi
   void AnnounceRoom(uint32_t roomId) override;
 
  private:
+  // One move with the settings in force: the browse mode, AutoProceed and
+  // the restart flag, which the move may clear.
+  void Move(const std::function<void(CrossMailboxMoves&)>& move);
   CTBrowserFrame* ActiveMailWindow() const;
   // The mailboxes in tree order, as the marks page lists them.
   std::vector<uint32_t> RoomsInTreeOrder() const;

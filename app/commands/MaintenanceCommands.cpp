@@ -42,8 +42,10 @@ void AddMaintenanceCommands(CommandTable& table, MaintenanceCommandHooks given) 
       [hooks] {
         WhileNoAccess(*hooks, false, [&] {
           if (!CurrentPrompt().OkCancel(kClearNewMarksQuestion)) return;
-          // The loaded stores are recounted at the next idle pass.
-          ClearNewMarks(hooks->now ? hooks->now() : std::time(nullptr), false);
+          // The loaded stores are recounted at the next idle pass; the next
+          // "next article" of the new-article mode starts over from the
+          // first mailbox.
+          ClearNewMarks(hooks->now ? hooks->now() : std::time(nullptr), true);
         });
       },
       idle);
@@ -51,10 +53,19 @@ void AddMaintenanceCommands(CommandTable& table, MaintenanceCommandHooks given) 
       kCmdMaintenance,
       [hooks] {
         WhileNoAccess(*hooks, false, [&] {
-          if (hooks->tools != nullptr) hooks->tools->RunFileMaintenance();
+          const FileMaintenanceEnd end =
+              hooks->tools != nullptr ? hooks->tools->RunFileMaintenance() : FileMaintenanceEnd::kCancelled;
           if (hooks->tellWindowsEnding) hooks->tellWindowsEnding();
+          // The scan loaded, locked and wrote back every mailbox: a window
+          // open on one reads it anew rather than trust what it held.
+          if (end != FileMaintenanceEnd::kCancelled && hooks->showMailboxesAgain) hooks->showMailboxesAgain();
           if (hooks->saveAll && !hooks->saveAll()) {
             CurrentPrompt().Message(kDataNotSavedMessage, UserPrompt::Kind::Error);
+          }
+          if (end == FileMaintenanceEnd::kCompleted) {
+            CurrentPrompt().Message(kMaintenanceCompleted, UserPrompt::Kind::Information);
+          } else if (end == FileMaintenanceEnd::kAborted) {
+            CurrentPrompt().Message(kMaintenanceAborted, UserPrompt::Kind::Information);
           }
         });
       },

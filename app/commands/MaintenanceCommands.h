@@ -19,8 +19,11 @@ struct MaintenanceCommandHooks {
   MaintenanceTools* tools = nullptr;
   // The time the new marks are cleared as of.
   std::function<std::time_t()> now;
-  // After the maintenance: code 5 to every child frame, then SaveAll.
+  // After the maintenance: code 5 to every child frame, then (unless its
+  // dialog was cancelled) every open mailbox window shows its mailbox again,
+  // then SaveAll; the end of a run is told last.
   std::function<void()> tellWindowsEnding;
+  std::function<void()> showMailboxesAgain;
   std::function<bool()> saveAll;
 };
 

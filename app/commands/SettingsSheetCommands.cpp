@@ -12,6 +12,8 @@
 #include "appcore/access/AccessControl.h"
 #include "platform/services/UserPrompt.h"
 #include "transfer/AccountListEditor.h"
+#include "ui/settings/MailWindowSettings.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 
@@ -23,6 +25,16 @@ bool SheetAccessRunning(const SettingsSheetHooks& hooks) { return hooks.access !
 
 bool ShowSettingsSheet(const SettingsSheetHooks& hooks, SettingsSheet sheet, bool atFontPage = false) {
   return hooks.sheets != nullptr && hooks.sheets->Show(sheet, atFontPage);
+}
+
+// What open windows hold of SETTING.DAT follows the sheet's OK before they
+// are told of it.
+void ApplySheetSettings(const SettingsSheetHooks& hooks) {
+  if (hooks.settings != nullptr) {
+    ApplyAppSettingsToMailWindow(*hooks.settings);
+    ApplyAppSettingsToReadingPane(*hooks.settings);
+  }
+  if (hooks.composeSettingsChanged) hooks.composeSettingsChanged();
 }
 
 void SaveSheetSettings(const SettingsSheetHooks& hooks) {
@@ -48,15 +60,16 @@ void RunAutoPilotSheet(const SettingsSheetHooks& hooks, bool atDialUpPage) {
   }
   std::unique_ptr<AccessControl::CTimerDisabler> hold;
   if (hooks.access != nullptr) hold = std::make_unique<AccessControl::CTimerDisabler>(*hooks.access);
-  if (hooks.sheets != nullptr && hooks.sheets->Show(SettingsSheet::kAutoPilot, atDialUpPage)) SaveSheetSettings(hooks);
+  if (hooks.sheets == nullptr || !hooks.sheets->Show(SettingsSheet::kAutoPilot, atDialUpPage)) return;
+  ApplySheetSettings(hooks);
+  SaveSheetSettings(hooks);
 }
 
 namespace {
 
 void RunMailWindowSheet(const SettingsSheetHooks& hooks, bool atFontPage) {
   if (!ShowSettingsSheet(hooks, SettingsSheet::kMailWindow, atFontPage)) return;
-  if (hooks.mailWindowSettingsChanged) hooks.mailWindowSettingsChanged();
-  if (hooks.readingSettingsChanged) hooks.readingSettingsChanged();
+  ApplySheetSettings(hooks);
   SaveSheetSettings(hooks);
   TellChildFrames(hooks, kNotifyDisplaySettings);
   NotifySheetChange(hooks, kTCCMarkDisplay);
@@ -64,6 +77,7 @@ void RunMailWindowSheet(const SettingsSheetHooks& hooks, bool atFontPage) {
 
 void RunControlCenterSheet(const SettingsSheetHooks& hooks, bool atFontPage) {
   if (!ShowSettingsSheet(hooks, SettingsSheet::kControlCenter, atFontPage)) return;
+  ApplySheetSettings(hooks);
   NotifySheetChange(hooks, kTCCSettings);
   SaveSheetSettings(hooks);
 }
@@ -90,6 +104,7 @@ void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks given) {
       [hooks](CommandState& s) { s.enabled = !SheetAccessRunning(*hooks); });
   table.On(kCmdSendingSettings, [hooks] {
     if (!ShowSettingsSheet(*hooks, SettingsSheet::kSending)) return;
+    ApplySheetSettings(*hooks);
     SaveSheetSettings(*hooks);
     NotifySheetChange(*hooks, kTCCToDoChanged);
   });
@@ -97,7 +112,7 @@ void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks given) {
   table.On(kCmdControlCenterSettings, [hooks] { RunControlCenterSheet(*hooks, false); });
   table.On(kCmdOtherSettings, [hooks] {
     if (!ShowSettingsSheet(*hooks, SettingsSheet::kOtherSettings)) return;
-    if (hooks->readingSettingsChanged) hooks->readingSettingsChanged();
+    ApplySheetSettings(*hooks);
     TellChildFrames(*hooks, kNotifyRestartAutoSave);
     TellChildFrames(*hooks, kNotifyDisplaySettings);
     SaveSheetSettings(*hooks);

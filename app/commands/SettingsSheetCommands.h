@@ -1,7 +1,8 @@
 // The commands that open the settings sheets (32797 autopilot, 32890
 // sending, 32832 mail window, 32964 control center, 32891 editor, 32976 other
-// settings, 33012 the colour check) and what follows each sheet's OK:
-// SETTING.DAT written, the child frames and the control center told.
+// settings, 33012 the colour check) and what follows each sheet's OK: the
+// open windows' copies of SETTING.DAT taken anew, SETTING.DAT written, the
+// child frames and the control center told.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace taruvo {
 class AccessControl;
 class CommandTable;
 class SettingsSheets;
+struct AppSettings;
 
 struct SettingsSheetHooks {
   SettingsSheets* sheets = nullptr;
@@ -27,13 +29,14 @@ struct SettingsSheetHooks {
   std::function<bool()> saveSettings;
   std::function<void(std::uint32_t kind)> notifyControlCenter;
   std::function<void(std::uint32_t code)> sendToChildFrames;
-  // After the mail-window sheet's OK, before the windows are told: the
-  // changed customisation is applied and written.
-  std::function<void()> mailWindowSettingsChanged;
-  // After the OK of a sheet that changes what the reading panes take from
-  // SETTING.DAT (the links of the general sheet, the line-breaking
-  // characters of the mail-window sheet), before the windows are told.
-  std::function<void()> readingSettingsChanged;
+  // SETTING.DAT as the sheets change it. After every sheet's OK, before the
+  // windows are told, the mail windows and reading panes take its values
+  // anew, so that a window opened before the change follows it as one
+  // opened after it does (a confirmation switched on must be asked by both).
+  AppSettings* settings = nullptr;
+  // After the same OKs: the compose windows take the editor's part of
+  // SETTING.DAT anew.
+  std::function<void()> composeSettingsChanged;
 };
 
 void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks hooks);

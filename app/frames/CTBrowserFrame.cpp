@@ -111,6 +111,15 @@ CTBrowserFrame::~CTBrowserFrame() {
 
 CRoomInfo* CTBrowserFrame::GetRoom() const { return m_doc->Room(); }
 
+void CTBrowserFrame::ShowMailboxAgain() {
+  if (m_title == nullptr) return;
+  UpdateTitle();
+  m_title->Rebuild();
+  m_title->Ctrl().ResetTextCache();
+  m_title->Ctrl().RepaintAll();
+  m_title->ShowArticleById(m_title->ShownArticleId(), false);
+}
+
 void CTBrowserFrame::TakeOverRecord(CTitleWSData* record) {
   m_titleRecord = record;
   AdoptRecord(record);

@@ -63,6 +63,9 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   CLowerView* LowerView() const { return m_lower; }
   QSplitter* Splitter() const { return m_splitter; }
   CRoomInfo* GetRoom() const;
+  // After a run over every mailbox (the file maintenance): the title, the
+  // rows and the shown article read anew from the registry and the store.
+  void ShowMailboxAgain();
   // The commands on the selected articles of this window.
   ArticleCommands& Articles() const { return *m_articles; }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 
 #include "app/commands/ApplicationCommands.h"
@@ -12,7 +11,9 @@
 #include "app/commands/SettingsSheetCommands.h"
 #include "app/commands/SortRulesCommand.h"
 #include "app/commands/WhosWhoCommand.h"
+#include "app/browsing/MailWindows.h"
 #include "app/compose/ComposeWindows.h"
+#include "app/frames/CTBrowserFrame.h"
 #include "app/frames/CMainFrame.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/ProgramCore.h"
@@ -21,13 +22,9 @@
 #include "app/wiring/StartupServices.h"
 #include "appcore/CommandIds.h"
 #include "appcore/NotificationCodes.h"
-#include "appcore/customize/CTBrowserCustomizeData.h"
-#include "appcore/datafiles/CTBKCustomizeList.h"
 #include "foundation/ui/QtText.h"
 #include "platform/text/WideText.h"
 #include "ui/controlcenter/CTCCDialog.h"
-#include "ui/settings/BrowserCustomizeInstall.h"
-#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 
@@ -66,22 +63,11 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
   hooks.saveSettings = [&context] { return context.SaveSettingsNow(); };
   hooks.notifyControlCenter = [](std::uint32_t kind) { PostNotifyControlCenter(kind); };
   hooks.sendToChildFrames = [&frame](std::uint32_t code) { frame.SendToChildFrames(code); };
-  // After the mail-window sheet's OK every window follows the changed
-  // customisation, which is written at once.
-  hooks.mailWindowSettingsChanged = [&core] {
-    CTBrowserCustomizeData* customize = core.app.BrowserCustomize();
-    if (customize == nullptr) return;
-    ApplyBrowserCustomize();
-    core.context.Settings().IMEControl = customize->DisableIME;
-    if (!customize->Save(core.dataFolder)) std::fprintf(stderr, "taruvo: BROWSE.DAT could not be written\n");
-    if (const CTBKCustomizeList* keys = core.app.BrowseKeys();
-        keys != nullptr && !SaveBrowseKeys(core.dataFolder, *keys)) {
-      std::fprintf(stderr, "taruvo: BROWSKEY.DAB could not be written\n");
-    }
-  };
-  // The reading panes take the links' settings and the line-breaking
-  // characters anew; the windows then show their mail again.
-  hooks.readingSettingsChanged = [&context] { ApplyAppSettingsToReadingPane(context.Settings()); };
+  // Every open window follows what a sheet changed in SETTING.DAT: the
+  // mail windows and reading panes through these settings, the compose
+  // windows through their editor settings.
+  hooks.settings = &context.Settings();
+  hooks.composeSettingsChanged = [&compose] { compose.SettingsChanged(false); };
   // Changed line-breaking characters rebuild the editor's tables.
   startup.settingsSheets->SetBreakCharactersChanged([&compose] { compose.SettingsChanged(true); });
   // The Access dialog opens the autopilot sheet at its dial-up page, and
@@ -93,13 +79,17 @@ void AddSettingsSheetCommandsOf(RunParts& parts, ProgramCore& core, StartupServi
 }
 
 // Clearing the new marks, the maintenance and the log imports.
-void AddMaintenanceCommandsOf(RunParts& parts, ProgramCore& core) {
+void AddMaintenanceCommandsOf(RunParts& parts, ProgramCore& core, ProgramWindows& windows) {
   CMainFrame& frame = parts.frame;
   CTaruvoApp& app = core.app;
   MaintenanceCommandHooks hooks;
   hooks.access = &parts.access.Control();
   hooks.tools = &parts.maintenanceTools;
   hooks.tellWindowsEnding = [&frame] { frame.SendToChildFrames(kNotifyWindowsEnding); };
+  MailWindows& mailWindows = windows.mailWindows;
+  hooks.showMailboxesAgain = [&mailWindows] {
+    for (CTBrowserFrame* window : mailWindows.Windows()) window->ShowMailboxAgain();
+  };
   hooks.saveAll = [&app] { return app.SaveAll(); };
   AddMaintenanceCommands(parts.accessCommands, std::move(hooks));
 }
@@ -140,7 +130,7 @@ Installation InstallCommands(RunParts& parts, ProgramCore& core, ProgramWindows&
                                [&app, &access, &whosWho, &frame] { RunDistributionGroups(app, access, whosWho, &frame); });
   AddApplicationCommandsOf(parts, core);
   AddSettingsSheetCommandsOf(parts, core, startup, windows.compose);
-  AddMaintenanceCommandsOf(parts, core);
+  AddMaintenanceCommandsOf(parts, core, windows);
   frame.SetApplicationTarget(&parts.accountCommands);
   commands.HandleDeferredAccess(frame.Hooks(), options.access);
   return {};

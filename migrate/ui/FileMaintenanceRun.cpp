@@ -13,13 +13,13 @@
 
 namespace taruvo {
 
-bool RunFileMaintenance(const FileMaintenanceServices& services) {
+FileMaintenanceEnd RunFileMaintenance(const FileMaintenanceServices& services) {
   FileMaintenanceChoice choice;
   if (services.choose) {
-    if (!services.choose(choice)) return false;
+    if (!services.choose(choice)) return FileMaintenanceEnd::kCancelled;
   } else {
     CFileMaintainDialog dialog(services.timeClearNew ? services.timeClearNew() : 0, services.now, services.mainWindow);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog.exec() != QDialog::Accepted) return FileMaintenanceEnd::kCancelled;
     choice = dialog.Choice();
   }
   FileMaintenanceResult result;
@@ -46,7 +46,8 @@ bool RunFileMaintenance(const FileMaintenanceServices& services) {
     endCursor();
   }
   for (const StoreReport& report : result.reports) ShowFailure(report.failure, report.kind);
-  return true;
+  const bool completed = result.scanCompleted && (!result.cacheRan || result.cacheCompleted);
+  return completed ? FileMaintenanceEnd::kCompleted : FileMaintenanceEnd::kAborted;
 }
 
 }  // namespace taruvo

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "migrate/FileMaintenance.h"
+#include "migrate/MaintenanceTools.h"
 
 class QWidget;
 
@@ -25,7 +26,8 @@ struct FileMaintenanceServices {
   std::function<bool(FileMaintenanceChoice&)> choose;
 };
 
-// False when dialog 500 was cancelled.
-bool RunFileMaintenance(const FileMaintenanceServices& services);
+// Cancelled when dialog 500 was; aborted when the scan or the cache phase
+// was broken off.
+FileMaintenanceEnd RunFileMaintenance(const FileMaintenanceServices& services);
 
 }  // namespace taruvo

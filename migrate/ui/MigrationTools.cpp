@@ -5,7 +5,7 @@
 
 namespace taruvo {
 
-void MigrationTools::RunFileMaintenance() { (void)taruvo::RunFileMaintenance(m_maintenance()); }
+FileMaintenanceEnd MigrationTools::RunFileMaintenance() { return taruvo::RunFileMaintenance(m_maintenance()); }
 
 void MigrationTools::RunMigrationWizard() {
   const MigrationServices services = m_services();

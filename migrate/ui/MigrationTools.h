@@ -18,7 +18,7 @@ class MigrationTools final : public MaintenanceTools {
   MigrationTools(std::function<MigrationServices()> services, std::function<FileMaintenanceServices()> maintenance)
       : m_services(std::move(services)), m_maintenance(std::move(maintenance)) {}
 
-  void RunFileMaintenance() override;
+  FileMaintenanceEnd RunFileMaintenance() override;
   void RunMigrationWizard() override;
   void RunTaruvoLogImport() override;
 

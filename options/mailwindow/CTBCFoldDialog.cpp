@@ -45,8 +45,9 @@ bool CTBCFoldDialog::OnKillActive() {
   const QString names[3] = {QStringLiteral("TextMinCols"), QStringLiteral("TextMaxCols"),
                             QStringLiteral("TextMarginCols")};
   for (int i = 0; i < 3; ++i) {
-    // Any whole number passes the exchange; the page's own ranges follow.
-    if (!ReadRangedNumber(names[i], INT32_MIN, INT32_MAX, values[i])) return false;
+    // A text that is no number is refused as every integer box refuses
+    // it; the page's own ranges follow.
+    if (!ReadInteger(names[i], values[i])) return false;
   }
   if (const auto problem = CheckFoldPage(values[0], values[1], values[2])) {
     const QString focus = problem == kFoldMaxMessage ? names[1] : problem == kFoldMarginMessage ? names[2] : names[0];

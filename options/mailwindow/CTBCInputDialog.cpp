@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -38,15 +39,19 @@ void CTBCInputDialog::OnInitDialog() {
   AddCombo(*layout, QStringLiteral("TextEnableRClick2"), QStringLiteral("テキスト右クリックでカーソルを移動(&G)"),
            {QStringLiteral("移動しない"), QStringLiteral("選択がないときのみ移動する"), QStringLiteral("常に移動する")},
            m_rightClick);
+  auto* wheel = MakeNamed<QGroupBox>(QStringLiteral("WheelAmounts"));
+  wheel->setTitle(QStringLiteral("ホイール操作時のスクロール量"));
+  auto* wheelLayout = new QVBoxLayout(wheel);
   for (const auto& [name, label, amount, unit] :
        {std::tuple{QStringLiteral("TitleWheelSetting"), QStringLiteral("タイトル(&W)"), m_titleAmount, m_titleUnit},
         std::tuple{QStringLiteral("TextWheelSetting"), QStringLiteral("テキスト(&X)"), m_textAmount, m_textUnit}}) {
-    AddNumberEdit(*layout, name, label, amount);
+    AddNumberEdit(*wheelLayout, name, label, amount);
     auto* units = MakeNamed<QComboBox>(name + QStringLiteral("Unit"));
     FillScrollUnitCombo(*units);
     units->setCurrentIndex(unit);
-    layout->addWidget(units);
+    wheelLayout->addWidget(units);
   }
+  layout->addWidget(wheel);
   AddCheck(*layout, QStringLiteral("TextHalfPageScroll"),
            QStringLiteral("PageUp/Downでテキストを半ページずつスクロール(&P)"), m_halfPage);
   AddCheck(*layout, QStringLiteral("DisableIME"), QStringLiteral("メールウィンドウを開いたときIMEをOFFにする(&I)"),

@@ -2,6 +2,7 @@
 #include "options/mailwindow/CTBCLayoutDialog.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,9 +67,13 @@ void CTBCLayoutDialog::OnInitDialog() {
            {QStringLiteral("表示しない"), QStringLiteral("テキスト抽出表示"), QStringLiteral("ソース表示")}, m_viewHtml);
   auto* header = MakeNamed<QPushButton>(QStringLiteral("MailHeaderSettings"), QStringLiteral("メールヘッダ表示設定(&R)"));
   layout->addWidget(header);
-  AddNumberEdit(*layout, QStringLiteral("ZoomInit"), QStringLiteral("初期値(&Z) %"), m_zoomInit);
-  AddNumberEdit(*layout, QStringLiteral("ZoomTitle"), QStringLiteral("タイトルズーム時(&X) %"), m_zoomTitle);
-  AddNumberEdit(*layout, QStringLiteral("ZoomText"), QStringLiteral("テキストズーム時(&Y) %"), m_zoomText);
+  auto* zoom = MakeNamed<QGroupBox>(QStringLiteral("TitleHeight"));
+  zoom->setTitle(QStringLiteral("ウィンドウ上段(タイトル)の高さ"));
+  auto* zoomLayout = new QVBoxLayout(zoom);
+  AddNumberEdit(*zoomLayout, QStringLiteral("ZoomInit"), QStringLiteral("初期値(&Z) %"), m_zoomInit);
+  AddNumberEdit(*zoomLayout, QStringLiteral("ZoomTitle"), QStringLiteral("タイトルズーム時(&X) %"), m_zoomTitle);
+  AddNumberEdit(*zoomLayout, QStringLiteral("ZoomText"), QStringLiteral("テキストズーム時(&Y) %"), m_zoomText);
+  layout->addWidget(zoom);
   AddRadios(*layout, QStringLiteral("SplitterPrev"), QStringLiteral("ウィンドウを開いたときの仕切り位置(&S)"),
             {QStringLiteral("初期値を使う"), QStringLiteral("前回の位置を使う")}, m_splitterPrev);
   AddRadios(*layout, QStringLiteral("MailDestinationNameWhosWho"),
@@ -92,9 +97,14 @@ void CTBCLayoutDialog::UpdateControls() {
   if (!hScroll->isChecked()) autoScroll->setChecked(false);
   autoScroll->setEnabled(hScroll->isChecked());
   const bool below = RadioValue(*this, QStringLiteral("IconHorizontal")) == 0;
-  Find<QLabel>(QStringLiteral("IconPaneSizeLabel"))->setText(ToQString(below ? kHeightLabel : kWidthLabel));
   auto* width = Find<QLineEdit>(QStringLiteral("CxFIList"));
   auto* height = Find<QLineEdit>(QStringLiteral("CyFIList"));
+  // The label's access key leads to the edit that is shown (a label
+  // without one shows its "&" as it is).
+  auto* label = Find<QLabel>(QStringLiteral("IconPaneSizeLabel"));
+  const QString text = ToQString(below ? kHeightLabel : kWidthLabel);
+  label->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  label->setBuddy(below ? height : width);
   height->setVisible(below);
   height->setEnabled(below);
   width->setVisible(!below);

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,10 +32,14 @@
 #include "options/mailwindow/CTBCTitleDialog.h"
 #include "options/mailwindow/MailWindowPages.h"
 #include "options/ProgramSettingsSheets.h"
+#include "store/services/MailDisplaySettings.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
+#include "ui/settings/MailWindowSettings.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo::test {
 namespace {
@@ -65,6 +73,7 @@ TEST(MailWindowSettingsSheet, FoldRangesAreRefusedInOrderAndKeepThePage) {
       {"minimum 39", "39", "160", "4", kFoldMinMessage},
       {"maximum 79", "40", "79", "4", kFoldMaxMessage},
       {"margin 100", "80", "160", "100", kFoldMarginMessage},
+      {"a maximum that is no number", "40", "abc", "4", kIntegerMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,9 +177,17 @@ TEST(MailWindowSettingsSheet, TheWheelUnitGivesTheSignAndLayoutControlsFollowThe
   EXPECT_FALSE(ChildNamed<QCheckBox>(sheet, "AutoHScroll")->isChecked());
   EXPECT_FALSE(ChildNamed<QCheckBox>(sheet, "AutoHScroll")->isEnabled());
   ChildNamed<QRadioButton>(sheet, "IconHorizontal1")->click();
-  EXPECT_EQ(ChildNamed<QLabel>(sheet, "IconPaneSizeLabel")->text(), QStringLiteral("幅(&Z)\r\n(0=自動)"));
+  // The size label's access key leads to the edit shown (without a buddy
+  // the label shows its "&Z" as it is).
+  auto* sizeLabel = ChildNamed<QLabel>(sheet, "IconPaneSizeLabel");
+  EXPECT_EQ(sizeLabel->text(), QStringLiteral("幅(&Z)\n(0=自動)"));
+  EXPECT_EQ(sizeLabel->buddy(), ChildNamed<QLineEdit>(sheet, "CxFIList"));
   EXPECT_FALSE(ChildNamed<QLineEdit>(sheet, "CyFIList")->isVisibleTo(&sheet));
   EXPECT_TRUE(ChildNamed<QLineEdit>(sheet, "CxFIList")->isVisibleTo(&sheet));
+  ChildNamed<QRadioButton>(sheet, "IconHorizontal0")->click();
+  EXPECT_EQ(sizeLabel->text(), QStringLiteral("高さ(&Z)\n(0=自動)"));
+  EXPECT_EQ(sizeLabel->buddy(), ChildNamed<QLineEdit>(sheet, "CyFIList"));
+  ChildNamed<QRadioButton>(sheet, "IconHorizontal1")->click();
 
   f.ToPage(MailWindowSettingsSheet::kInputPage);
   SetText(sheet, "TextWheelSetting", QStringLiteral("5"));
@@ -186,6 +203,36 @@ TEST(MailWindowSettingsSheet, TheWheelUnitGivesTheSignAndLayoutControlsFollowThe
   EXPECT_EQ(sheet.Copy().TitleWheelSetting, 7);
   EXPECT_EQ(sheet.Copy().HScroll, 0);
   EXPECT_EQ(sheet.Copy().IconHorizontal, 1);
+}
+
+// The zoom edits and the wheel amounts stand under their headings.
+TEST(MailWindowSettingsSheet, TheZoomAndWheelEditsStandUnderTheirHeadings) {
+  struct Case {
+    const char* name;
+    int page;
+    const char* group;
+    QString heading;
+    std::vector<const char*> edits;
+  };
+  const Case kCases[] = {
+      {"layout", MailWindowSettingsSheet::kLayoutPage, "TitleHeight", QStringLiteral("ウィンドウ上段(タイトル)の高さ"),
+       {"ZoomInit", "ZoomTitle", "ZoomText"}},
+      {"input", MailWindowSettingsSheet::kInputPage, "WheelAmounts", QStringLiteral("ホイール操作時のスクロール量"),
+       {"TitleWheelSetting", "TextWheelSetting"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SheetFixture f;
+    MailWindowSettingsSheet& sheet = f.Open();
+    f.ToPage(c.page);
+    // Controls a shown page makes are shown by a queued call.
+    QCoreApplication::processEvents();
+    auto* group = ChildNamed<QGroupBox>(sheet, c.group);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), c.heading);
+    EXPECT_TRUE(group->isVisibleTo(&sheet));
+    for (const char* edit : c.edits) EXPECT_NE(group->findChild<QLineEdit*>(QString::fromLatin1(edit)), nullptr) << edit;
+  }
 }
 
 TEST(MailWindowSettingsSheet, AModeSwitchOf300ShowsNoneAndIsSavedAs0OnlyWhenItsPageWasShown) {
@@ -258,6 +305,7 @@ TEST(MailWindowSettingsSheet, CancelAfterEveryKindOfChangeLeavesTheThreeFiles) {
   ProgramSettingsSheets::Hooks hooks;
   hooks.customize = [&data] { return &data; };
   hooks.keys = [&keys] { return keys.get(); };
+  hooks.dataFolder = dir.Path();
   int breakChanges = 0;
   hooks.breakCharactersChanged = [&breakChanges] { ++breakChanges; };
   ProgramSettingsSheets sheets(settings, hooks);
@@ -320,6 +368,60 @@ TEST(MailWindowSettingsSheet, OpensWhollyOnASmallScreenWithItsButtonsOnIt) {
     EXPECT_TRUE(area.contains(sheet.frameGeometry())) << sheet.height();
     auto* ok = ChildNamed<QPushButton>(sheet, "1");
     EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+  }
+}
+
+// The colour check of the first run opens the sheet before the commands
+// exist: what its OK changed reaches the mail windows at once and is
+// written; a BROWSE.DAT that cannot be written is told.
+TEST(MailWindowSettingsSheet, FromTheFirstRunsColourCheckTheWindowsFollowAtOnce) {
+  struct Case {
+    const char* name;
+    bool writable;
+  };
+  const Case kCases[] = {{"written", true}, {"not written", false}};
+  RegisterBrowseKeyClasses();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "file", "x");
+    CTBrowserCustomizeData data;
+    std::unique_ptr<CTBKCustomizeList> keys = CTBKCustomizeList::MakeDefault();
+    AppSettings settings;
+    ResetSettings(settings);
+    const MailWindowSettings saved = CurrentMailWindowSettings();
+    const ReadingPaneSettings savedPane = CurrentReadingPaneSettings();
+    const MailDisplaySettings savedDisplay = CurrentMailDisplaySettings();
+    CTBrowserCustomizeData* previous = InstallBrowserCustomize(&data);
+    ASSERT_TRUE(CurrentMailWindowSettings().showTip);
+    ProgramSettingsSheets::Hooks hooks;
+    hooks.customize = [&data] { return &data; };
+    hooks.keys = [&keys] { return keys.get(); };
+    hooks.dataFolder = c.writable ? dir.Path() : dir / "file";
+    ProgramSettingsSheets sheets(settings, hooks);
+    ScriptedPrompt prompt;
+    WhenDialogNamed(QStringLiteral("526"), [](QWidget* dialog) {
+      WhenDialogNamed(QStringLiteral("mailWindowSheet"), [](QWidget* widget) {
+        auto& sheet = *static_cast<MailWindowSettingsSheet*>(widget);
+        sheet.Tabs().setCurrentIndex(MailWindowSettingsSheet::kLayoutPage);
+        ChildNamed<QCheckBox>(sheet, "ShowTip")->click();
+        ChildNamed<QPushButton>(sheet, "1")->click();
+      });
+      ChildNamed<QPushButton>(*dialog, "CheckMailWindow")->click();
+      ChildNamed<QPushButton>(*dialog, "1")->click();
+    });
+    (void)sheets.Show(SettingsSheet::kColourCheck, false);
+    EXPECT_FALSE(CurrentMailWindowSettings().showTip) << "no restart needed";
+    EXPECT_EQ(std::filesystem::exists(dir / "BROWSE.DAT0"), c.writable);
+    std::vector<std::u16string> told;
+    for (const ScriptedPrompt::Asked& asked : prompt.History()) told.push_back(asked.text);
+    const bool browseTold = std::find(told.begin(), told.end(), u"BROWSE.DAT を保存できませんでした。") != told.end();
+    EXPECT_EQ(browseTold, !c.writable);
+    EXPECT_EQ(told.empty(), c.writable);
+    (void)InstallBrowserCustomize(previous);
+    SetMailWindowSettings(saved);
+    SetReadingPaneSettings(savedPane);
+    SetMailDisplaySettings(savedDisplay);
   }
 }
 

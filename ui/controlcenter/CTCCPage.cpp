@@ -25,6 +25,9 @@ QColor ColorOfRef(ColorRef color) {
 CTCCPage::CTCCPage(CTCCDialog& dialog, uint32_t style, QWidget* parent)
     : CTrCtrl(0, parent), m_dialog(dialog) {
   SetStyle(StyleFromSettings(style));
+  // A click on a row's tip goes where the user's setting says, as in the
+  // mail window's list.
+  SetClickThroughTip(m_dialog.Settings().ClickThroughTip != 0);
   setFocusPolicy(Qt::StrongFocus);
   ApplyFontsAndColors();
 }
@@ -50,6 +53,7 @@ uint32_t CTCCPage::StyleFromSettings(uint32_t style) const {
 
 void CTCCPage::OnSettingsChanged() {
   SetStyle(StyleFromSettings(Style()));
+  SetClickThroughTip(m_dialog.Settings().ClickThroughTip != 0);
   ApplyFontsAndColors();
 }
 

@@ -58,6 +58,7 @@ void ApplyToMailWindow(const CTBrowserCustomizeData& d) {
   // The attachment display changes only at the next start.
   s.attachedFiles2x = d.LatchedAttachedFiles2x() != 0;
   s.disableStopPage = d.DisableStopPage != 0;
+  s.autoProceed = d.AutoProceed;
   SetMailWindowSettings(std::move(s));
 }
 

@@ -54,6 +54,9 @@ struct MailWindowSettings {
   bool noArticleMessage = true;
   bool confirmBeforeDelete = true;  // ConfirmBeforeDelete
   bool disableStopPage = false;     // DisableStopPage (one-key browsing)
+  // AutoProceed: "next article" at a window's last article goes on to the
+  // next window (0) or shows the control center's marks page there (1).
+  int32_t autoProceed = 0;
   bool beepOnNoMoreArticle = false;
   std::u16string waveFileNoMoreArticle;  // WaveFileNoMoreArticle; empty: the beep
   bool fileOpenWarning = true;            // FileOpenWarning: warn before opening attached files

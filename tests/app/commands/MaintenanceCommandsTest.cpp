@@ -22,7 +22,11 @@ namespace {
 class SuspendNotingTools final : public MaintenanceTools {
  public:
   explicit SuspendNotingTools(AccessControl& access) : m_access(access) {}
-  void RunFileMaintenance() override { Note("maintenance"); }
+  FileMaintenanceEnd RunFileMaintenance() override {
+    Note("maintenance");
+    return end;
+  }
+  FileMaintenanceEnd end = FileMaintenanceEnd::kCompleted;
   void RunMigrationWizard() override { Note("predecessor logs"); }
   void RunTaruvoLogImport() override { Note("taruvo logs"); }
   std::vector<std::string> runs;
@@ -39,6 +43,7 @@ struct MaintenanceFixture {
     hooks.tools = &tools;
     hooks.now = [] { return std::time_t{1700000000}; };
     hooks.tellWindowsEnding = [this] { tools.runs.push_back("code 5"); };
+    hooks.showMailboxesAgain = [this] { tools.runs.push_back("mailboxes shown again"); };
     hooks.saveAll = [this] {
       tools.runs.push_back("save all");
       return true;
@@ -60,17 +65,50 @@ struct MaintenanceFixture {
 TEST(MaintenanceCommandsTest, EachRunsWithTheTimerHeld) {
   struct Case { const char* name; uint32_t id; std::vector<std::string> runs; };
   const Case kCases[] = {
-      {"maintenance", kCmdMaintenance, {"maintenance held 1", "code 5", "save all"}},
+      {"maintenance", kCmdMaintenance, {"maintenance held 1", "code 5", "mailboxes shown again", "save all"}},
       {"predecessor logs", kCmdImportPredecessorLogs, {"predecessor logs held 1"}},
       {"taruvo logs", kCmdImportTaruvoLogs, {"taruvo logs held 1"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    test::ScriptedPrompt prompt;
     MaintenanceFixture f;
     EXPECT_TRUE(f.Enabled(c.id));
     f.commands.RunCommand(c.id);
     EXPECT_EQ(f.tools.runs, c.runs);
     EXPECT_EQ(f.access.control.TimerSuspendCount(), 0);
+  }
+}
+
+// The windows read their mailboxes again after any run, and how the run
+// ended is told; a cancelled dialog did nothing and tells nothing.
+TEST(MaintenanceCommandsTest, AfterARunTheWindowsReadAgainAndItsEndIsTold) {
+  struct Case {
+    const char* name;
+    FileMaintenanceEnd end;
+    std::vector<std::string> runs;
+    std::u16string told;
+  };
+  const Case kCases[] = {
+      {"completed", FileMaintenanceEnd::kCompleted,
+       {"maintenance held 1", "code 5", "mailboxes shown again", "save all"}, kMaintenanceCompleted},
+      {"aborted", FileMaintenanceEnd::kAborted,
+       {"maintenance held 1", "code 5", "mailboxes shown again", "save all"}, kMaintenanceAborted},
+      {"cancelled", FileMaintenanceEnd::kCancelled, {"maintenance held 1", "code 5", "save all"}, u""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::ScriptedPrompt prompt;
+    MaintenanceFixture f;
+    f.tools.end = c.end;
+    f.commands.RunCommand(kCmdMaintenance);
+    EXPECT_EQ(f.tools.runs, c.runs);
+    if (c.told.empty()) {
+      EXPECT_TRUE(prompt.History().empty());
+    } else {
+      ASSERT_EQ(prompt.History().size(), 1u);
+      EXPECT_EQ(prompt.History()[0].text, c.told);
+    }
   }
 }
 
@@ -112,6 +150,7 @@ TEST(MaintenanceCommandsTest, NewMarksAreClearedOnlyAfterOk) {
     EXPECT_EQ(prompt.History()[0].kind, "okcancel");
     EXPECT_EQ(prompt.History()[0].text, kClearNewMarksQuestion);
     EXPECT_EQ(TakeRecountRequest(), ok) << "the idle pass recounts the loaded stores after a clear";
+    EXPECT_EQ(TakeBrowseRestartRequest(), ok) << "the new-article mode starts over from the mailbox list";
   }
 }
 

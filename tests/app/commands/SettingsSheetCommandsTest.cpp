@@ -48,8 +48,8 @@ struct SheetFixture {
     };
     hooks.notifyControlCenter = [this](uint32_t kind) { centerKinds.push_back(kind); };
     hooks.sendToChildFrames = [this](uint32_t code) { childCodes.push_back(code); };
-    // The reading panes must hold the new settings before the windows are told.
-    hooks.readingSettingsChanged = [this] { readingUpdatesBeforeTelling.push_back(childCodes.empty()); };
+    // The open windows must hold the new settings before they are told.
+    hooks.composeSettingsChanged = [this] { windowUpdatesBeforeTelling.push_back(childCodes.empty()); };
     AddSettingsSheetCommands(commands, hooks);
   }
   bool Enabled(uint32_t id) {
@@ -66,7 +66,7 @@ struct SheetFixture {
   int saves = 0;
   std::vector<uint32_t> centerKinds;
   std::vector<uint32_t> childCodes;
-  std::vector<bool> readingUpdatesBeforeTelling;
+  std::vector<bool> windowUpdatesBeforeTelling;
 };
 
 TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
@@ -78,14 +78,14 @@ TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
     std::vector<uint32_t> childCodes;
     std::vector<uint32_t> centerKinds;
     int suspend;
-    bool readingUpdated;
+    bool windowsUpdated;
   };
   const Case kCases[] = {
-      {"autopilot", kCmdAutoPilotSettings, SettingsSheet::kAutoPilot, 1, {}, {}, 1, false},
-      {"sending", kCmdSendingSettings, SettingsSheet::kSending, 1, {}, {kTCCToDoChanged}, 0, false},
+      {"autopilot", kCmdAutoPilotSettings, SettingsSheet::kAutoPilot, 1, {}, {}, 1, true},
+      {"sending", kCmdSendingSettings, SettingsSheet::kSending, 1, {}, {kTCCToDoChanged}, 0, true},
       {"mail window", kCmdMailWindowSettings, SettingsSheet::kMailWindow, 1, {kNotifyDisplaySettings},
        {kTCCMarkDisplay}, 0, true},
-      {"control center", kCmdControlCenterSettings, SettingsSheet::kControlCenter, 1, {}, {kTCCSettings}, 0, false},
+      {"control center", kCmdControlCenterSettings, SettingsSheet::kControlCenter, 1, {}, {kTCCSettings}, 0, true},
       {"other settings", kCmdOtherSettings, SettingsSheet::kOtherSettings, 1,
        {kNotifyRestartAutoSave, kNotifyDisplaySettings}, {}, 0, true},
       {"colour check", kCmdCheckColours, SettingsSheet::kColourCheck, 0, {}, {}, 0, false},
@@ -104,8 +104,8 @@ TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
       EXPECT_EQ(f.saves, accept ? c.saves : 0);
       EXPECT_EQ(f.childCodes, accept ? c.childCodes : std::vector<uint32_t>{});
       EXPECT_EQ(f.centerKinds, accept ? c.centerKinds : std::vector<uint32_t>{});
-      EXPECT_EQ(f.readingUpdatesBeforeTelling,
-                accept && c.readingUpdated ? std::vector<bool>{true} : std::vector<bool>{});
+      EXPECT_EQ(f.windowUpdatesBeforeTelling,
+                accept && c.windowsUpdated ? std::vector<bool>{true} : std::vector<bool>{});
     }
   }
 }

@@ -31,6 +31,12 @@
 #include "app/browsing/ProgramStringSearch.h"
 #include "app/browsing/ProgramStoreNotices.h"
 #include "app/commands/BrowseModes.h"
+#include "app/commands/SettingsSheetCommands.h"
+#include "app/frames/CNoMoreArticleDialog.h"
+#include "app/commands/MaintenanceCommands.h"
+#include "migrate/ui/MigrationTools.h"
+#include "app/router/CommandTarget.h"
+#include "appcore/SettingsSheets.h"
 #include "appcore/IdleFlags.h"
 #include "appcore/IdleQueue.h"
 #include "appcore/NotificationCodes.h"
@@ -290,6 +296,113 @@ TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
   std::snprintf(name, sizeof name, "L%07u.DAT", id);
   frame->TellRoomRenamedOrDeleted(dir / "LOG" / name);
   EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
+}
+
+// A sheet whose OK changes the confirmations as a user would.
+class ConfirmationSheets final : public SettingsSheets {
+ public:
+  ConfirmationSheets(AppSettings& settings, bool on) : m_settings(settings), m_on(on) {}
+  bool Show(SettingsSheet, bool) override {
+    m_settings.ConfirmBeforeDelete = m_on ? 1 : 0;
+    m_settings.NoArticleMessage = m_on ? 1 : 0;
+    return true;
+  }
+
+ private:
+  AppSettings& m_settings;
+  bool m_on;
+};
+
+CNoMoreArticleDialog* ShownNoMoreArticleDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<CNoMoreArticleDialog*>(widget);
+    if (dialog != nullptr && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
+
+// The confirmations changed in その他の設定 reach a mail window that was open
+// before the change, in both directions: one switched on is asked there, one
+// switched off no longer is.
+TEST_F(BrowserFrameTest, ConfirmationsChangedInTheSheetReachAWindowOpenBefore) {
+  // The sheet's OK also sets the reading panes' part; the next test starts
+  // from what was there.
+  const ReadingPaneSettings savedPane = CurrentReadingPaneSettings();
+  struct Case { const char* name; bool before; bool after; };
+  const Case kCases[] = {{"switched on", false, true}, {"switched off", true, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    settings.ConfirmBeforeDelete = c.before ? 1 : 0;
+    settings.NoArticleMessage = c.before ? 1 : 0;
+    // As the window's opening takes them (the first row opens it).
+    ApplyAppSettingsToMailWindow(settings);
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return frame->MdiArea()->activeSubWindow() == mail; }));
+
+    ConfirmationSheets sheets(settings, c.after);
+    SettingsSheetHooks hooks;
+    hooks.sheets = &sheets;
+    hooks.settings = &settings;
+    hooks.sendToChildFrames = [this](std::uint32_t code) { frame->SendToChildFrames(code); };
+    CommandTable commands;
+    AddSettingsSheetCommands(commands, hooks);
+    commands.RunCommand(kCmdOtherSettings);
+
+    test::ScriptedPrompt prompt;  // answers No
+    const int rows = mail->TitleView()->RowCount();
+    mail->TitleView()->SetCurrentRow(0);
+    mail->TitleView()->Ctrl().SetRowSelected(0, true);
+    ASSERT_TRUE(frame->Router().Execute(kCmdDeleteArticle));
+    EXPECT_EQ(prompt.History().size(), c.after ? 1u : 0u);
+    EXPECT_EQ(mail->TitleView()->RowCount(), c.after ? rows : rows - 1) << "No keeps the article";
+
+    mail->NoMoreArticle(true, false);
+    CNoMoreArticleDialog* dialog = ShownNoMoreArticleDialog();
+    EXPECT_EQ(dialog != nullptr, c.after);
+    if (dialog != nullptr) dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  SetReadingPaneSettings(savedPane);
+}
+
+// The file maintenance command as the program runs it, with a mailbox
+// window open: the window still shows its mailbox (title, rows, the shown
+// article) and the end of the run is told.
+TEST_F(BrowserFrameTest, MaintenanceLeavesAnOpenWindowShowingItsMailbox) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  const uint32_t id = mail->Document().RoomId();
+  registry.GetRoom(id, false)->name = u"受信箱";
+  (void)mail->OnNotification(Notification{kNotifyRetitleRoom, id});
+  mail->TitleView()->SelectRowAndShow(2, false);
+  const uint32_t shown = mail->TitleView()->ShownArticleId();
+  ASSERT_NE(shown, 0u);
+
+  FileMaintenanceServices services;
+  services.choose = [](FileMaintenanceChoice& choice) {
+    choice.freeSpace = true;
+    return true;
+  };
+  services.steps.rooms = [this] { return std::vector<CRoomInfo*>{registry.GetTempRoom(false)}; };
+  services.steps.windowOpen = [this](const CRoomInfo& room) { return windows->FindWindow(room.id) != nullptr; };
+  MigrationTools tools([] { return MigrationServices{}; }, [services] { return services; });
+  MaintenanceCommandHooks hooks;
+  hooks.tools = &tools;
+  hooks.tellWindowsEnding = [this] { frame->SendToChildFrames(kNotifyWindowsEnding); };
+  hooks.showMailboxesAgain = [this] {
+    for (CTBrowserFrame* window : windows->Windows()) window->ShowMailboxAgain();
+  };
+  CommandTable commands;
+  AddMaintenanceCommands(commands, hooks);
+  test::ScriptedPrompt prompt;
+  commands.RunCommand(kCmdMaintenance);
+
+  EXPECT_EQ(mail->windowTitle(), QStringLiteral("受信箱"));
+  EXPECT_EQ(mail->TitleView()->RowCount(), 30);
+  EXPECT_EQ(mail->TitleView()->ShownArticleId(), shown);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kMaintenanceCompleted);
 }
 
 // Articles another part removes from the room (a mail whose whole copy came

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 
 #include "foundation/settings/AppSettings.h"
+#include "appcore/TCCNotify.h"
 #include "appcore/settings/SettingsFile.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/ui/controlcenter/RecordingControlCenterPage.h"
@@ -124,6 +125,35 @@ TEST(CTCCDialog, EachKindReachesTheThreePagesInOrderAndClearsTheCommands) {
   EXPECT_TRUE(d.dialog->CommandItems().empty());
   EXPECT_EQ(d.dialog->OnInternalNotification(50, nullptr), 1);
   EXPECT_EQ(d.dialog->OnInternalNotification(51, nullptr), 0);
+}
+
+// The trees follow ClickThroughTip as the mail window's list does: from
+// their creation, and again when the settings change.
+TEST(CTCCDialog, TheTreesFollowClickThroughTip) {
+  struct Case {
+    const char* name;
+    int32_t atCreation;
+    int32_t changedTo;
+  };
+  const Case kCases[] = {{"off", 0, 0}, {"switched on", 0, 1}, {"switched off", 1, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::RecordingControlCenterServices services;
+    ControlCenterServices* previous = SetControlCenterServices(&services);
+    AppSettings settings;
+    ResetSettings(settings);
+    settings.ClickThroughTip = c.atCreation;
+    {
+      CTCCDialog dialog(settings, nullptr, [](int, CTCCDialog& d, QWidget* parent) {
+        return new RecordingControlCenterPage("Page", d, parent);
+      });
+      for (int page = 0; page < 3; ++page) EXPECT_EQ(dialog.Page(page)->ClickThroughTip(), c.atCreation != 0) << page;
+      settings.ClickThroughTip = c.changedTo;
+      dialog.Notify(kTCCSettings);
+      for (int page = 0; page < 3; ++page) EXPECT_EQ(dialog.Page(page)->ClickThroughTip(), c.changedTo != 0) << page;
+    }
+    SetControlCenterServices(previous);
+  }
 }
 
 TEST(CTCCDialog, PostedNotificationsArriveLaterOrGoWithTheDialog) {

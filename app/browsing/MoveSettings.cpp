@@ -1,0 +1,33 @@
+// The settings of a move across mailboxes.
+#include "app/browsing/MoveSettings.h"
+
+#include "appcore/customize/CTBrowserCustomizeData.h"
+#include "store/room/AllLoadedStores.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
+#include "ui/settings/MailWindowSettings.h"
+
+namespace taruvo {
+
+CrossMailboxSettings MoveSettingsNow() {
+  const MailWindowSettings& s = CurrentMailWindowSettings();
+  CrossMailboxSettings settings;
+  settings.browseMode = s.viewModeCurrent;
+  settings.autoProceed = s.autoProceed;
+  const bool restart = TakeBrowseRestartRequest();
+  CTBrowserCustomizeData* customize = InstalledBrowserCustomize();
+  if (customize == nullptr) {
+    settings.forceFirstArticle = restart;
+    return settings;
+  }
+  if (restart) customize->ForceFirstArticle = 1;
+  settings.forceFirstArticle = customize->ForceFirstArticle != 0;
+  return settings;
+}
+
+void KeepMoveSettings(const CrossMailboxSettings& settings) {
+  if (CTBrowserCustomizeData* customize = InstalledBrowserCustomize()) {
+    customize->ForceFirstArticle = settings.forceFirstArticle ? 1 : 0;
+  }
+}
+
+}  // namespace taruvo
