@@ -415,6 +415,18 @@ TEST_F(OldMailBoxImportTest, TitleRowsShowThePredecessorsTitles) {
            "\r\nFrom: someone@example.com\r\n" + body,
        u"Re: 日本語の件名"},
       {"no title anywhere", 10, 1, 0, untitled + dateLine + senderAt4 + body, u""},
+      // A head without a title line shows the listing line's title, not
+      // what stands at the head's fixed title place.
+      {"a head of one line", 10, 1, 0,
+       listing(u"一覧の題名") + senderAt4 + "\r\n" + sjis(u"本文の一行目です。") + "\r\n" + sjis(u"本文の二行目です。") +
+           "\r\n",
+       u"一覧の題名"},
+      {"three head lines, none a title line", 10, 1, 0,
+       listing(u"一覧の題名") + dateLine + senderAt4 + columns({{4, sjis(u"同報：")}, {10, "GHI11111"}}) + body,
+       u"一覧の題名"},
+      {"a uuencoded file after a two-line head", 10, 1, 0,
+       listing(u"一覧の題名") + dateLine + senderAt4 + "begin 644 a.bin\r\n#86)C\r\n`\r\nend\r\n",
+       u"一覧の題名"},
       {"sent, with its SUB: line", 10, 1, 0x2,
        listing(u"一覧の題名") + "TO:DEF67890\r\nSUB:" + sjis(u"送った題名") + "\r\n" + body, u"送った題名"},
       {"sent, without a SUB: line", 10, 1, 0x2, listing(u"一覧の題名") + "TO:DEF67890\r\n" + body, u"一覧の題名"},
