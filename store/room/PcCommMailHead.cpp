@@ -315,11 +315,18 @@ bool ParsePcCommHead(std::string_view text, uint32_t recordLength, uint32_t flag
   } else {
     ParseReceivedHead(lines, mode, head, address);
     // The title line wherever the head has it, else a gateway's Subject
-    // line, else none (the listing line's title is shown). The fixed title
-    // place is not read: it holds the title only in a head of exactly the
-    // usual lines, and some other line's text (a copy line, a uuencode
-    // name, the body) in a head of a line more or less.
-    head.title = FindPcCommHeadTitle(text).value_or(std::string());
+    // line, else the title the service listed the mail under (columns
+    // 25-64 of the listing line). The fixed title place is not read: it
+    // holds the title only in a head of exactly the usual lines, and some
+    // other line's text (a copy line, a uuencode name, the body) in a head
+    // of a line more or less.
+    std::optional<std::string> title = FindPcCommHeadTitle(text);
+    if (!title) {
+      HeadLines listing(text);
+      std::string_view first;
+      title = listing.NextWithEnd(first) && first.size() >= 26 ? Mid(first, 25, 40) : std::string();
+    }
+    head.title = std::move(*title);
   }
   FinishHead(address, head);
   return true;
