@@ -91,6 +91,20 @@ class FillingDisk final : public test::ForwardingRawFile {
   uint64_t& m_left;
 };
 
+// A disk that reads the first limit bytes of a file, then fails.
+class FailingReads final : public test::ForwardingRawFile {
+ public:
+  FailingReads(std::unique_ptr<RawFile> inner, const std::filesystem::path&, uint64_t& limit)
+      : ForwardingRawFile(std::move(inner)), m_limit(limit) {}
+  std::optional<uint32_t> ReadAt(uint64_t offset, void* buffer, uint32_t count) override {
+    if (offset + count > m_limit) return std::nullopt;
+    return ForwardingRawFile::ReadAt(offset, buffer, count);
+  }
+
+ private:
+  uint64_t& m_limit;
+};
+
 const std::vector<std::u16string> kMemberIds{std::u16string(test::kFixtureMemberA),
                                              std::u16string(test::kFixtureMemberB), u""};
 
@@ -109,9 +123,11 @@ class OldMailBoxImportTest : public test::RoomFixture {
     SetRoomRegistry(m_previousRegistry);
   }
 
-  OldMailBoxImportResult Import(std::u16string_view mailbox, RawFileOpener opener = nullptr) {
+  OldMailBoxImportResult Import(std::u16string_view mailbox, RawFileOpener opener = nullptr,
+                                RawFileOpener sourceOpener = nullptr) {
     OldMailBoxImport import(m_registry, m_host, m_progress, m_questions);
     if (opener) import.SetTargetOpener(std::move(opener));
+    if (sourceOpener) import.SetSourceOpener(std::move(sourceOpener));
     return import.Run(OldMailBoxImportRequest{m_source, std::u16string(mailbox), true, kMemberIds});
   }
 
@@ -494,6 +510,25 @@ TEST_F(OldMailBoxImportTest, AFailingDiskKeepsTheWholeArticles) {
     }
     EXPECT_FALSE(std::filesystem::exists(StoreFilePath(store->LogBase()).string() + ".$T$"));
   }
+}
+
+// The predecessor's text log failing to read stops the import with the
+// whole articles copied before it, and says so (not a full disk).
+TEST_F(OldMailBoxImportTest, AReadErrorInThePredecessorsTextIsToldAsOne) {
+  test::WriteLargePredecessorMailbox(m_source, u"big", 100, 3000);
+  uint64_t limit = 150000;
+  const OldMailBoxImportResult result = Import(u"big", nullptr, test::WrappingOpener<FailingReads>(limit));
+  ASSERT_FALSE(result.messages.empty());
+  const Failure& told = result.messages[0];
+  EXPECT_EQ(told.path.filename(), "big.TXT");
+  EXPECT_EQ(told.text.find(u"書き込めない"), std::u16string::npos) << Utf16ToUtf8(told.text);
+  EXPECT_NE(told.text.find(u" ファイルを読み込めないため、取り込みを途中で中止しました。取り込めた "),
+            std::u16string::npos)
+      << Utf16ToUtf8(told.text);
+  auto store = LoadRoom(result.roomId);
+  EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(result.counts.imported));
+  EXPECT_GT(result.counts.imported, 0);
+  EXPECT_LT(result.counts.imported, 100);
 }
 
 TEST_F(OldMailBoxImportTest, AFullDiskInAChildEndsWithTheWholeArticles) {
