@@ -37,6 +37,12 @@ class CMIdxRecordTable : public CRecordArray {
   MIdxRecord Record(uint32_t i) const;
   // Sets record i's length (schema 3 on).
   void SetLength(uint32_t i, uint32_t length);
+
+ protected:
+  // A record of another size is no index record of the predecessor's: its
+  // fields cannot be told, and cut or padded they would name text that is
+  // not the article's.
+  bool KeepsRecordsOfOtherSize() const override { return false; }
 };
 
 }  // namespace taruvo

@@ -18,7 +18,7 @@ std::u16string_view PredecessorMailDomain() { return u"quorra.ne.jp"; }
 
 OldMailBoxImport::OldMailBoxImport(CRoomInfoArray& registry, OldMailBoxImportHost& host,
                                    OldMailBoxImportProgress& progress, OldLogQuestions& questions)
-    : m_registry(registry), m_host(host), m_progress(progress), m_questions(questions), m_opener(OpenDiskFile) {}
+    : m_registry(registry), m_host(host), m_progress(progress), m_questions(questions), m_opener(OpenDiskFile), m_sourceOpener(OpenDiskFile) {}
 
 OldMailBoxImportResult OldMailBoxImport::Run(const OldMailBoxImportRequest& request) {
   OldMailBoxImportResult result;
@@ -68,7 +68,7 @@ OldMailBoxImportResult OldMailBoxImport::Run(const OldMailBoxImportRequest& requ
     m_progress.Complete(counts);
     result.progressShown = true;
   } else {
-    CXXFile source(COldMailArticleData::kTextBlockSize);
+    CXXFile source(COldMailArticleData::kTextBlockSize, m_sourceOpener);
     if (old.OpenTextFile(source)) {
       CopyIntoRoom(old, source, *room, result);
     } else {

@@ -104,6 +104,9 @@ class OldMailBoxImport {
 
   // For tests: how the new text log is opened (a disk that fails).
   void SetTargetOpener(RawFileOpener opener) { m_opener = std::move(opener); }
+  // For tests: how the predecessor's text log is opened (a disk that fails
+  // to read).
+  void SetSourceOpener(RawFileOpener opener) { m_sourceOpener = std::move(opener); }
 
   // The whole import of one mailbox; all outcomes are in the result.
   OldMailBoxImportResult Run(const OldMailBoxImportRequest& request);
@@ -117,6 +120,7 @@ class OldMailBoxImport {
   OldMailBoxImportProgress& m_progress;
   OldLogQuestions& m_questions;
   RawFileOpener m_opener;
+  RawFileOpener m_sourceOpener;
 };
 
 }  // namespace taruvo

@@ -143,7 +143,8 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
   std::vector<MAILADDATA> records;
   records.reserve(old.Records().size());
   size_t damaged = 0;
-  bool writeFailed = false;
+  bool copyStopped = false;
+  bool readFailed = false;
   CopyBuffer copier(kCopyChunk);
   try {
     WriteTextHeader(*out);
@@ -203,20 +204,25 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
     out->Close();
   } catch (const CFileException& error) {
     std::fprintf(stderr, "taruvo: import of %s stopped: %s\n", newText.c_str(), error.what());
-    writeFailed = true;
+    copyStopped = true;
+    // The predecessor's text failing to read is no full disk: the user
+    // should look at that file (or its disk), not free space.
+    readFailed = !source.GetFilePath().empty() && error.GetFileName() == source.GetFilePath();
   }
   out.reset();
   StoreKillPoint("predecessor-text-synced");
-  if (writeFailed) {
+  if (copyStopped) {
     KeepWholeArticles(newText, records);
     counts.imported = static_cast<int32_t>(records.size());
     counts.sent = 0;
     for (const MAILADDATA& record : records) counts.sent += (record.kind & MailKind::kSent) != 0 ? 1 : 0;
     counts.received = counts.imported - counts.sent;
-    result.messages.push_back(
-        Failure{newText, u" ファイルに書き込めないため（ディスクの空きが足りない可能性があります）、"
-                         u"取り込みを途中で中止しました。取り込めた " +
-                             CountText(records.size()) + u" 件のアーティクルは残してあります。"});
+    const std::u16string kept =
+        u"取り込みを途中で中止しました。取り込めた " + CountText(records.size()) + u" 件のアーティクルは残してあります。";
+    result.messages.push_back(readFailed ? Failure{source.GetFilePath(), u" ファイルを読み込めないため、" + kept}
+                                         : Failure{newText,
+                                                   u" ファイルに書き込めないため（ディスクの空きが足りない可能性があります）、" +
+                                                       kept});
   }
   if (damaged != 0) {
     result.messages.push_back(Failure{{}, old.Name() + u"\r\n" + CountText(damaged) +

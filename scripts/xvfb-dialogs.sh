@@ -230,6 +230,29 @@ wait_for_popup_window() {
   return 1
 }
 
+# show_todo_page FRAME: the control center's to-do page through the frame's
+# menu bar: 表示(&V) > コントロールセンター(&O) > 予約(&R).
+show_todo_page() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+v
+  sleep 0.3
+  xdotool key o
+  sleep 0.3
+  xdotool key r
+  sleep 1
+}
+
+# select_todo_row N: selects row N of the shown to-do page (0 the root
+# "予約", 1 the first account's heading, 2 its first reservation).
+select_todo_row() {
+  xdotool key --clearmodifiers Home
+  for _ in $(seq "$1"); do
+    sleep 0.3
+    xdotool key --clearmodifiers Down
+  done
+  sleep 0.5
+}
+
 # wait_until_gone WINDOW: polls up to 30 seconds until WINDOW is no longer shown.
 wait_until_gone() {
   local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do

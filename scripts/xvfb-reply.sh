@@ -12,10 +12,13 @@
 # the draft again (answered Yes), Ctrl+Enter (bound in EDITKEY.DAB) reserves
 # it, and the checker reads the reservation and its draft: headers,
 # threading, quote marks, the typed line and the Japanese text. Then the
-# toolbar's access button runs an access; once it has ended and the program
-# has quit, Postfix must have delivered the reply once, threaded, with its
-# Japanese subject and an ISO-2022-JP body, and TODOLIST.DAT must mark it
-# sent. (Where Postfix cannot run, nothing is sent and the test says so.)
+# toolbar's access button runs an access, while the server does not know
+# the recipient yet: the reply is refused and given up. Once the address is
+# set up at the server, 再送信する on the control center's to-do page and a
+# second access send it; once the program has quit, Postfix must have
+# delivered the reply once, threaded, with its Japanese subject and an
+# ISO-2022-JP body, and TODOLIST.DAT must mark it sent. (Where Postfix
+# cannot run, nothing is sent and the test says so.)
 # Usage: xvfb-reply.sh PROGRAM CHECKER SERVERS CORPUS_DIR OUTPUT_DIR
 #   SERVERS: the server and check program of the access tests.
 set -euo pipefail
@@ -51,7 +54,7 @@ fi
 # The servers write the account (me@example.com), its toolbar and the key
 # map into the data folder.
 data="$work/data"
-start_servers "$work" "$servers" serve-reply "$work/servers" "$data" || exit 1
+start_servers "$work" "$servers" serve-reply-refused "$work/servers" "$data" || exit 1
 # The program trusts the test authority that signed the servers' certificates.
 SSL_CERT_FILE=$(cat "$work/servers/ca-file")
 export SSL_CERT_FILE
@@ -180,6 +183,57 @@ if [ "$(cat "$work/servers/sending")" = 1 ]; then
   ended_before=$(access_ends)
   access_ended() { local now; now=$(access_ends); [ "${now:-0}" -gt "${ended_before:-0}" ]; }
   press_access_button "$app_pid" "$window" "$output/reply-access-dialog.png" || exit 1
+  wait_until 120 access_ended || { echo "the access did not end"; screenshot "$output/reply-access-hung.png"; exit 1; }
+  # The server does not know the recipient yet: the reply is refused and
+  # given up, and the status window said so.
+  sleep 1
+  screenshot "$output/reply-refused.png"
+  "$servers" check-given-up "$data" || { echo "the refused reply was not given up"; cat "$work/app.log"; exit 1; }
+  grep -q -a '送信できませんでした' "$data/ERRORLOG.TXT" || { echo "the refusal was not told"; cat "$data/ERRORLOG.TXT"; exit 1; }
+
+  # The address is set up at the server (a Postfix that knows it takes the
+  # place of the first), then 再送信する on the to-do page sends it again.
+  touch "$work/servers/fix"
+  postfix_fixed() { [ -e "$work/servers/fixed" ]; }
+  wait_until 120 postfix_fixed || { echo "the second Postfix did not start"; cat "$work/servers.log"; exit 1; }
+  # The status window stays open after an error, over the to-do page: it
+  # is moved aside.
+  if status=$(find_window_titled "$app_pid" "オートパイロットステータス"); then
+    xdotool windowmove "$status" 600 400
+    sleep 0.5
+  fi
+  # The to-do page; its rows are the root, the account's heading and the
+  # given-up reply.
+  show_todo_page "$window"
+  select_todo_row 2
+  screenshot "$output/reply-given-up.png"
+  # The page's menu on the selected row (right-click: the row is the third
+  # of the page at the frame's left), then 再送信する(&R).
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + 170)) $((Y + 150)) click 3
+  wait_for_popup || { screenshot "$output/reply-no-menu.png"; exit 1; }
+  sleep 0.3
+  screenshot "$output/reply-resend-menu.png"
+  xdotool key r
+  question=$(wait_for_any_dialog "$app_pid") || { screenshot "$output/reply-no-question.png"; exit 1; }
+  xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question" 2>/dev/null || true
+  wait_until_painted "$question" || true
+  window_shot "$question" "$output/reply-resend-question.png" || true
+  press_key_in "$question" Return
+  wait_until_gone "$question" || exit 1
+  # The run kind is asked: the next access.
+  if dialog=$(wait_until 10 visible_dialog "$app_pid"); then
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    wait_until_painted "$dialog" || true
+    press_key_in "$dialog" alt+g
+    sleep 0.3
+    press_key_in "$dialog" Return
+    wait_until_gone "$dialog" || exit 1
+  fi
+  not_given_up() { ! "$servers" check-given-up "$data" >/dev/null 2>&1; }
+  wait_until 30 not_given_up || { echo "再送信する left the reply given up"; screenshot "$output/reply-not-resent.png"; exit 1; }
+  ended_before=$(access_ends)
+  press_access_button "$app_pid" "$window" || exit 1
   wait_until 120 access_ended || { echo "the access did not end"; screenshot "$output/reply-access-hung.png"; exit 1; }
   # The sent copy is imported at the next idle pass.
   sleep 2

@@ -70,23 +70,12 @@ wait_until 60 draft_saved || { echo "the draft was not reserved"; ls -la "$data/
 sleep 0.5
 screenshot "$output/todo-reserved.png"
 
-# The to-do page through the menu bar: 表示(&V) > コントロールセンター(&O) > 予約(&R).
-activate "$window"
-xdotool key --clearmodifiers alt+v
-sleep 0.3
-xdotool key o
-sleep 0.3
-xdotool key r
-sleep 1
+# The to-do page through the menu bar.
+show_todo_page "$window"
 screenshot "$output/todo-page.png"
 # The page's rows: the root, the account's heading, then the reservation
 # under it.
-xdotool key --clearmodifiers Home
-for _ in 1 2; do
-  sleep 0.3
-  xdotool key --clearmodifiers Down
-done
-sleep 0.5
+select_todo_row 2
 screenshot "$output/todo-selected.png"
 xdotool key --clearmodifiers Delete
 question=$(wait_for_any_dialog "$app_pid") || { screenshot "$output/todo-no-question.png"; exit 1; }

@@ -156,6 +156,13 @@ void CMesEditDoc::ClearItemBitsAndCheck(uint32_t bits) {
   (void)list.CheckFilesChanged();
 }
 
+void CMesEditDoc::ReopenItemAndCheck() {
+  CToDoListHandle handle(m_services.container);
+  CToDoList& list = LockToDoList(handle);
+  m_item->ReopenForSending();
+  (void)list.CheckFilesChanged();
+}
+
 bool CMesEditDoc::OnReserve() {
   if (m_item == nullptr) return true;
   std::u16string error;
@@ -180,7 +187,9 @@ bool CMesEditDoc::OnReserve() {
     // A refused reservation keeps the saved text; the item stays open here
     // and unreserved.
     if (!ReserveToDoItems({m_item}, true, m_services.reservation)) return false;
-    if (wasSent) ClearItemBitsAndCheck(CToDoItem::kSent);
+    // Reserving again is the user's word that the mail should go, also
+    // one given up after its recipients were refused.
+    if (wasSent || m_item->IsGivenUp()) ReopenItemAndCheck();
   }
   ClearItemBitsAndCheck(CToDoItem::kEditing);
   ReturnItemToList();

@@ -87,6 +87,8 @@ class CMesEditDoc {
   void TellPendingSaveFailure();
   // Clears bits of the bound item and lets the list check its drafts.
   void ClearItemBitsAndCheck(uint32_t bits);
+  // The bound item is to be sent again; the list checks its drafts.
+  void ReopenItemAndCheck();
 
   CTediEditor& m_editor;
   const ComposeServices& m_services;

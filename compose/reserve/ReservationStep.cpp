@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "compose/todo/CToDoListContainer.h"
+#include "compose/todo/ToDoItem.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "platform/outcome/Outcome.h"
 
@@ -41,6 +42,24 @@ void ApplyReservation(const std::vector<CToDoItem*>& items, std::vector<std::uni
     saved = services.saves.Save(list);
   }
   if (!saved && !saved.Error().text.empty() && services.saveFailed) services.saveFailed(saved.Error());
+}
+
+// Why a given-up item is not sent, and how to send it. What gave it up is
+// known only in the run that did; after a restart both causes are named.
+std::u16string GivenUpReason(const CToDoItem& item) {
+  const auto* mail = dynamic_cast<const CSendMailToDoItem*>(&item);
+  static_assert(SendReservation::kMaxSendAttempts == 5, "the text names the count");
+  std::u16string_view cause;
+  if (mail != nullptr && mail->record.attempts >= SendReservation::kMaxSendAttempts) {
+    cause = u"5回のアクセスで送信を完了できなかったため、送信を中止したメールです。";
+  } else if (mail != nullptr && !mail->record.refused.empty()) {
+    cause = u"すべての宛先が送信先のサーバーに拒否されたため、送信を中止したメールです。";
+  } else {
+    cause = u"すべての宛先が送信先のサーバーに拒否されたか、5回のアクセスで送信を完了できなかったため、送信を中止したメールです。";
+  }
+  return std::u16string(cause) +
+         u"送信のときに表示されたエラーを確かめて、宛先（「テキスト修正」で直せます）やサーバーの設定を直してから、"
+         u"予約項目を右クリックして、出てきたメニューから「再送信する」を選んでください。";
 }
 
 }  // namespace
@@ -99,6 +118,8 @@ std::u16string NoDoReasonText(const NoDoReasonFacts& facts) {
   }
   if (item != nullptr && (item->Stat & CToDoItem::kSent) != 0) {
     add(u"送信済みのメールです。再送信する場合は、予約項目を右クリックして、出てきたメニューから「再送信する」を選んでください。");
+  } else if (item != nullptr && item->IsGivenUp()) {
+    add(GivenUpReason(*item));
   } else if (item != nullptr) {
     if (item->Pend != CToDoItem::kNextAccess) {
       add(u"保留になっています。予約項目を右クリックして、出てきたメニューから「保留しない」を選んでください。");

@@ -189,6 +189,13 @@ void CSendMailToDoItem::RelocatePaths(std::u16string_view oldFolder, std::u16str
   for (std::u16string& path : Attach) (void)ReplacePathPrefix(path, oldFolder, newFolder);
 }
 
+void CSendMailToDoItem::ReopenForSending() {
+  if ((Stat & kSent) != 0) record.delivered.clear();
+  record.refused.clear();
+  record.attempts = 0;
+  CToDoItem::ReopenForSending();
+}
+
 SendReservation CSendMailToDoItem::ToReservation() const {
   SendReservation copy;
   copy.Cmd = static_cast<int32_t>(Cmd);

@@ -50,9 +50,16 @@ class CToDoItem {
   // The trial build at reservation time; false with the reason in error.
   [[nodiscard]] virtual bool TestBuild(std::u16string_view draftText, std::u16string& error) { return true; }
   virtual void RelocatePaths(std::u16string_view oldFolder, std::u16string_view newFolder) {}
+  // The user sends the item again (a resend, or a new reservation from the
+  // editor): neither sent nor given up any more, so that it runs at its run
+  // kind's access; the send time stays.
+  virtual void ReopenForSending() { Stat &= ~(kSent | kGivenUp); }
 
   // Neither taken into an access nor sent: the item may be changed or deleted.
   bool IsIdle() const { return (Stat & (kTaken | kSent)) == 0; }
+  // Every recipient refused it, or too many accesses failed: no access
+  // takes it until the user sends it again.
+  bool IsGivenUp() const { return (Stat & kGivenUp) != 0; }
   // To be taken by the next access of its account.
   bool IsRunnable() const { return Pend == kNextAccess && (Stat & (kEditing | kTaken | kSent | kGivenUp)) == 0; }
   // The mail was made from an article of a mailbox.
@@ -89,6 +96,10 @@ class CSendMailToDoItem : public CToDoItem {
   std::filesystem::path GetFilePath() const override { return fullPath; }
   [[nodiscard]] bool TestBuild(std::u16string_view draftText, std::u16string& error) override;
   void RelocatePaths(std::u16string_view oldFolder, std::u16string_view newFolder) override;
+  // Also forgets the refusals and failed accesses that gave it up; a mail
+  // sent before goes to every recipient again, one given up only to those
+  // it has not reached.
+  void ReopenForSending() override;
 
   // Names the draft: File and the full path under the data folder's UPLOAD/.
   void SetFile(std::u16string_view name);

@@ -199,7 +199,11 @@ CSendMailDialog::CSendMailDialog(SendDialogContext context, QWidget* parent)
   hooks.clock = [] { return static_cast<int64_t>(std::time(nullptr)); };
 }
 
-CSendMailDialog::~CSendMailDialog() = default;
+CSendMailDialog::~CSendMailDialog() {
+  // A dialog closed without placing its draft (cancelled, or its wizard
+  // step refused) leaves no empty draft behind in UPLOAD/.
+  if (m_item != nullptr && m_item->HasFile()) ReleaseUploadFileName(m_item->GetFilePath());
+}
 
 void CSendMailDialog::SetHeader(const CMailHeaderInfo& header, uint32_t accountId) {
   m_ownSource = ReplySource{};

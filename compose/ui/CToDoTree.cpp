@@ -117,7 +117,7 @@ bool CToDoTree::SendRowRunsNext(const CToDoItem& item) const {
   if (!Services().accessChoice) return false;
   const std::optional<AccessChoice> choice = Services().accessChoice();
   return choice && choice->reservations && AccountChosen(*choice, item.Acnt) && item.Pend == CToDoItem::kNextAccess &&
-         (item.Stat & (CToDoItem::kEditing | CToDoItem::kSent)) == 0;
+         (item.Stat & (CToDoItem::kEditing | CToDoItem::kSent | CToDoItem::kGivenUp)) == 0;
 }
 
 TrTextResult CToDoTree::GetItemText(int item, std::span<const TRCTRLMARKCELL> cells, QPainter* painter,
@@ -167,7 +167,10 @@ TrTextResult CToDoTree::GetItemText(int item, std::span<const TRCTRLMARKCELL> ce
   const bool idle = reservation->IsIdle();
   drawMarks(idle ? kMarkExtra2 : kBlankMark, idle ? static_cast<int>(reservation->Pend & 3) : 0, kMarkExtra4,
             (reservation->Stat & CToDoItem::kEditing) ? 1 : 0);
-  if (wantText) text = node->label.empty() ? reservation->GetTitle() : node->label;
+  if (wantText) {
+    text = node->label.empty() ? reservation->GetTitle() : node->label;
+    if (reservation->IsGivenUp()) text.insert(0, kToDoGivenUpPrefix);
+  }
   return TrTextResult::kFinal;
 }
 
@@ -258,7 +261,7 @@ QMenu* CToDoTree::ShowContextMenu(const std::vector<uint32_t>& selectedItems) {
     if (node && (node->IsReservation() || node->IsServerReservation())) {
       enabled.insert(enabled.end(), {kCmdTCCDelete, kCmdTCCWhyNotDone});
     }
-    if (sent) enabled.push_back(kCmdTCCResend);
+    if (item && MaySendAgain(*item)) enabled.push_back(kCmdTCCResend);
     if (item && PutBackAfterSending(*item)) enabled.push_back(kCmdTCCStopResend);
     if (item && item->HasOrigin()) enabled.push_back(kCmdTCCShowOrigin);
   } else {

@@ -72,13 +72,13 @@ void CToDoTree::OnResend() {
     CToDoList& list = LockToDoList(handle);
     for (const uint64_t id : ids) {
       CToDoItem* item = list.FindById(id);
-      if (item == nullptr || (item->Stat & CToDoItem::kSent) == 0) continue;
+      if (item == nullptr || !MaySendAgain(*item)) continue;
       if (TakenByAccess(*item)) {
         ++taken;
         continue;
       }
       item->Pend = static_cast<uint32_t>(kind);
-      item->Stat &= ~CToDoItem::kSent;  // the send time stays: it was sent before
+      item->ReopenForSending();
     }
     SaveList(list);
   }

@@ -2,6 +2,7 @@
 #include "compose/upload/UploadNames.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,12 @@ std::set<std::u16string> BasesInFolder(int uploadFolder) {
 }
 
 }  // namespace
+
+void ReleaseUploadFileName(const std::filesystem::path& draft) {
+  struct stat status{};
+  if (draft.empty() || ::lstat(draft.c_str(), &status) != 0) return;
+  if (S_ISREG(status.st_mode) && status.st_size == 0) ::unlink(draft.c_str());
+}
 
 std::u16string UploadBaseName(std::u16string_view name) {
   const size_t dot = name.find(u'.');

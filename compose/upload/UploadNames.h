@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ class CToDoList;
 Outcome MakeUploadFileName(const CToDoList& list, CSendMailToDoItem& item,
                            const std::vector<std::u16string>& editingNames = {},
                            std::time_t now = std::time(nullptr));
+
+// Gives back the name of a draft MakeUploadFileName made that was never
+// written (its send dialog was cancelled): the file is removed only while
+// it is still an empty regular file, so that nothing anyone wrote into it
+// is lost.
+void ReleaseUploadFileName(const std::filesystem::path& draft);
 
 // The base of an entry of UPLOAD/: the name up to its first dot (the whole
 // name when it has none or starts with one).

@@ -164,6 +164,8 @@ void CRecordArray::Serialize(CArchive& ar) {
   if (m_recordSize == 0 || m_recordSize == storedSize) {
     m_recordSize = storedSize;
     LoadSameSize(ar, count);
+  } else if (!KeepsRecordsOfOtherSize()) {
+    for (uint32_t i = 0; i < count; ++i) (void)ar.ReadView(storedSize);
   } else {
     LoadOtherSize(ar, storedSize, count);
   }

@@ -50,6 +50,12 @@ class CRecordArray : public CObject {
   // split them into many more chunks than needed.
   void Compact();
 
+ protected:
+  // Whether a load keeps stored records of another size (cut at this
+  // array's record size, or padded with zero bytes); an array that answers
+  // no reads them over and keeps none.
+  virtual bool KeepsRecordsOfOtherSize() const { return true; }
+
  private:
   struct Chunk {
     std::vector<uint8_t> bytes;  // count × record size bytes

@@ -258,16 +258,15 @@ void ParseReceivedHead(HeadLines& lines, PcCommHeadMode mode, PcCommHead& head, 
     collected.push_back(line);
   }
   if (collected.size() < 4) return;
+  // The title is not taken from here: see FindPcCommHeadTitle.
   const std::string_view c1 = collected[1];
   const std::string_view c2 = collected[2];
   if (c2.size() >= 10 && c2.substr(6, kSubjectLabel.size()) == kSubjectLabel) {
     if (c1.size() >= 25) address = Mid(c1, 24, 34);
     if (c1.size() >= 7) head.name = Cp932ToUtf16(Mid(c1, 6, 16));
-    if (c2.size() >= 13) head.title = std::string(MidRaw(c2, 12));
   } else {
     if (c1.size() >= 23) address = CutReceivedAddress(MidRaw(c1, 22));
     if (c1.size() >= 20) head.name = Cp932ToUtf16(Mid(c1, 4, 16));
-    if (c2.size() >= 11) head.title = std::string(MidRaw(c2, 10));
   }
   const std::u16string prefix = GatewayPrefix(head.name, address);
   if (prefix.empty()) return;
@@ -315,10 +314,19 @@ bool ParsePcCommHead(std::string_view text, uint32_t recordLength, uint32_t flag
     if (!ParseNoticeHead(lines, recordLength, head, address)) return false;
   } else {
     ParseReceivedHead(lines, mode, head, address);
-    // The title line wherever the head has it: the fixed place is right
-    // only for a head of exactly the usual lines, and is some other line's
-    // text when the head is shorter or longer.
-    if (std::optional<std::string> title = FindPcCommHeadTitle(text)) head.title = std::move(*title);
+    // The title line wherever the head has it, else a gateway's Subject
+    // line, else the title the service listed the mail under (columns
+    // 25-64 of the listing line). The fixed title place is not read: it
+    // holds the title only in a head of exactly the usual lines, and some
+    // other line's text (a copy line, a uuencode name, the body) in a head
+    // of a line more or less.
+    std::optional<std::string> title = FindPcCommHeadTitle(text);
+    if (!title) {
+      HeadLines listing(text);
+      std::string_view first;
+      title = listing.NextWithEnd(first) && first.size() >= 26 ? Mid(first, 25, 40) : std::string();
+    }
+    head.title = std::move(*title);
   }
   FinishHead(address, head);
   return true;

@@ -18,6 +18,12 @@
 //     name 山田 太郎, the address the answered mail came to), the toolbar as
 //     for serve, EDITKEY.DAB with Ctrl+Enter bound to the compose window's
 //     reserve command.
+//   serve-reply-refused WORK DATA: as serve-reply, but the Postfix first
+//     reached (through a loopback relay that passes TLS bytes on) does not
+//     know the answered mail's sender and refuses the reply; once WORK/fix
+//     appears a Postfix that knows the address takes its place behind the
+//     same relay port, and WORK/fixed tells that it is up.
+//   check-given-up DATA: TODOLIST.DAT holds one reservation, given up.
 //   serve-loop WORK DATA MAILS: the same Dovecot and relay holding MAILS
 //     mails of the end-to-end tests (tests/support/mailloop/LoopMails.h), each also
 //     written to WORK/mails/UIDL for the check; ACCOUNT.DAT and the toolbar
@@ -50,6 +56,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -343,7 +350,7 @@ constexpr char kReplyRecipient[] = "raasdnil@gmail.com";
 // theirs with a Postfix that takes replies to the made mails through a
 // relay that can hold a session's mail text (RelaySmtp), and Ctrl+Enter
 // bound as for the reply test.
-enum class ServeKind { Access, Tls, Reply, Loop, LoopSend };
+enum class ServeKind { Access, Tls, Reply, ReplyRefused, Loop, LoopSend };
 
 bool WriteReserveKey(const fs::path& data) {
   auto keys = CTediKeyCustomizeList::MakeDefault();
@@ -389,18 +396,31 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
     for (const auto& [uidl, bytes] : test::CorpusMails(mails)) server.AddMail("joe", uidl, bytes);
   }
   if (!server.Start()) return 2;
+  const bool reply = kind == ServeKind::Reply || kind == ServeKind::ReplyRefused;
   const std::vector<std::string> recipients = kind == ServeKind::LoopSend ? test::LoopSenders(mails)
-                                              : kind == ServeKind::Reply  ? std::vector<std::string>{kReplyRecipient}
-                                                                          : std::vector<std::string>{kRecipient};
+                                              : reply ? std::vector<std::string>{kReplyRecipient}
+                                                      : std::vector<std::string>{kRecipient};
+  // The first Postfix of the refusing run knows only another address of the
+  // same domain, so that it refuses the reply's recipient as unknown.
+  const std::vector<std::string> known =
+      kind == ServeKind::ReplyRefused ? std::vector<std::string>{"someone-else@gmail.com"} : recipients;
+  std::atomic<uint16_t> postfixTlsPort{0};
   std::unique_ptr<test::PostfixServer> postfix;
   SendingServer smtp;
   int smtpListener = -1;
   if (sending) {
     fs::create_directories(work / "postfix");
-    postfix = std::make_unique<test::PostfixServer>(work / "postfix", recipients, server.AuthPort(), leaf.chain,
+    postfix = std::make_unique<test::PostfixServer>(work / "postfix", known, server.AuthPort(), leaf.chain,
                                                     leaf.key);
     if (!postfix->Start()) return 2;
     smtp.port = postfix->TlsPlainPort();
+    postfixTlsPort = postfix->TlsPlainPort();
+    if (kind == ServeKind::ReplyRefused) {
+      // The program keeps the relay's port while the Postfix behind it changes.
+      smtp.port = test::FreeLoopbackPort();
+      smtpListener = Listen(smtp.port);
+      if (smtpListener < 0) return 3;
+    }
     if (kind == ServeKind::LoopSend) {
       // Plain SMTP through the relay, which can see where the mail text starts.
       smtp = SendingServer{test::FreeLoopbackPort(), false};
@@ -410,10 +430,10 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
   }
   const uint16_t port = test::FreeLoopbackPort();
   const int listener = Listen(port);
-  const AccountOwner owner = kind == ServeKind::Reply ? AccountOwner{u"me@example.com", u"山田 太郎"} : AccountOwner{};
+  const AccountOwner owner = reply ? AccountOwner{u"me@example.com", u"山田 太郎"} : AccountOwner{};
   if (listener < 0 || (!tls && (!WriteAccountFile(data, port, smtp, owner) || !WriteAccessToolBar(data)))) return 3;
   if (kind == ServeKind::Access && sending && !WriteReservations(data)) return 3;
-  if ((kind == ServeKind::Reply || kind == ServeKind::LoopSend) && !WriteReserveKey(data)) return 3;
+  if ((reply || kind == ServeKind::LoopSend) && !WriteReserveKey(data)) return 3;
   const size_t expected = kind == ServeKind::Access ? kReservations : 1;
   test::WriteFileBytes(work / "ca-file", certificates.AuthorityFile().string());
   test::WriteFileBytes(work / "reservations", std::to_string(sending && kind == ServeKind::Access ? kReservations : 0));
@@ -421,6 +441,15 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
   test::WriteFileBytes(work / "ready", std::to_string(port));
   const uint16_t serverPort = tls ? server.TlsPort() : server.PlainPort();
   while (!fs::exists(work / "stop")) {
+    if (kind == ServeKind::ReplyRefused && postfix && fs::exists(work / "fix") && !fs::exists(work / "fixed")) {
+      postfix.reset();
+      fs::create_directories(work / "postfix-fixed");
+      postfix = std::make_unique<test::PostfixServer>(work / "postfix-fixed", recipients, server.AuthPort(), leaf.chain,
+                                                      leaf.key);
+      if (!postfix->Start()) return 2;
+      postfixTlsPort = postfix->TlsPlainPort();
+      test::WriteFileBytes(work / "fixed", "1");
+    }
     pollfd fds[2] = {{listener, POLLIN, 0}, {smtpListener, POLLIN, 0}};
     if (::poll(fds, smtpListener < 0 ? 1 : 2, 200) <= 0) continue;
     if ((fds[0].revents & POLLIN) != 0) {
@@ -429,7 +458,11 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
     }
     if (smtpListener >= 0 && (fds[1].revents & POLLIN) != 0) {
       const int client = ::accept4(smtpListener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client >= 0) std::thread(RelaySmtp, client, postfix->PlainPort(), work).detach();
+      if (client >= 0 && kind == ServeKind::ReplyRefused) {
+        std::thread(RelayOne, client, postfixTlsPort.load()).detach();
+      } else if (client >= 0) {
+        std::thread(RelaySmtp, client, postfix->PlainPort(), work).detach();
+      }
     }
   }
   ::close(listener);
@@ -585,6 +618,15 @@ int CheckSentReply(const fs::path& data, const fs::path& work, const std::string
   return 0;
 }
 
+// The reply the server refused stays in the to-do list, given up.
+int CheckGivenUp(const fs::path& data) {
+  CToDoList list;
+  (void)LoadToDoList(list, data);
+  const bool givenUp = list.Size() == 1 && list.At(0)->Stat == CToDoItem::kGivenUp;
+  std::printf("to-do list: %zu items, the first with state %u\n", list.Size(), list.Size() > 0 ? list.At(0)->Stat : 0);
+  return givenUp ? 0 : 1;
+}
+
 int CheckCleared(const fs::path& data, int64_t since) {
   AppSettings settings;
   if (LoadSettings(settings, data).state != LoadSettingsResult::State::Loaded) return 2;
@@ -614,6 +656,8 @@ int main(int argc, char** argv) {
   if (mode == "serve-loop" && argc == 5) return Serve(ServeKind::Loop, argv[2], argv[3], std::stoul(argv[4]));
   if (mode == "serve-loop-send" && argc == 5) return Serve(ServeKind::LoopSend, argv[2], argv[3], std::stoul(argv[4]));
   if (mode == "serve-reply" && argc == 4) return Serve(ServeKind::Reply, argv[2], argv[3], 0);
+  if (mode == "serve-reply-refused" && argc == 4) return Serve(ServeKind::ReplyRefused, argv[2], argv[3], 0);
+  if (mode == "check-given-up" && argc == 3) return CheckGivenUp(argv[2]);
   if (mode == "check-reply" && argc == 5) return CheckSentReply(argv[2], argv[3], argv[4]);
   if (mode == "check-account" && argc == 4) return CheckAccount(argv[2], static_cast<uint16_t>(std::stoul(argv[3])));
   if (mode == "check-reserved" && argc == 4) return CheckReserved(argv[2], std::stoul(argv[3]));

@@ -276,13 +276,31 @@ TEST_F(OldMailArticleDataTest, RefusedIndexes) {
   }
 }
 
+// Records of a declared size other than 24 are read over, even when their
+// first bytes would make a record of an article in the text.
 TEST_F(OldMailArticleDataTest, RecordSizeOtherThan24GivesNoRecords) {
-  const OldTextLog log = MakeOldTextLog({"a\r\n"}, true);
-  std::string mix = test::LeBytes().U16(5).U32(7).U16(0).U16(20).U32(1).Raw(std::string(20, 'x')).Bytes();
-  WriteMailbox(u"box", mix, &log.bytes);
-  COldMailArticleData data;
-  ASSERT_TRUE(data.Open(m_dir.Path(), u"box", {}, m_questions));
-  EXPECT_TRUE(data.Records().empty());
+  const OldTextLog log = MakeOldTextLog({OrdinaryTitle("03/01")}, true);
+  const std::vector<LegacyIndexRecord> records = LegacyRecordsOf(log);
+  const std::string whole = LegacyMix(5, records, 7, 24);
+  struct Case {
+    const char* name;
+    std::string mix;
+    size_t kept;
+  };
+  const Case kCases[] = {
+      {"24 bytes", whole, 1},
+      // The 24 bytes of a good record and 4 more.
+      {"28 bytes", LegacyMix(5, records, 7, 28) + std::string(4, '\0'), 0},
+      // A good record without its last 4 bytes (the end of its id text).
+      {"20 bytes", LegacyMix(5, records, 7, 20).substr(0, whole.size() - 4), 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteMailbox(u"box", c.mix, &log.bytes);
+    COldMailArticleData data;
+    ASSERT_TRUE(data.Open(m_dir.Path(), u"box", {}, m_questions));
+    EXPECT_EQ(data.Records().size(), c.kept);
+  }
 }
 
 TEST_F(OldMailArticleDataTest, ArticlesPastTheTextAreLeftOutAndTold) {

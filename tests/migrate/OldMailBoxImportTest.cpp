@@ -91,6 +91,20 @@ class FillingDisk final : public test::ForwardingRawFile {
   uint64_t& m_left;
 };
 
+// A disk that reads the first limit bytes of a file, then fails.
+class FailingReads final : public test::ForwardingRawFile {
+ public:
+  FailingReads(std::unique_ptr<RawFile> inner, const std::filesystem::path&, uint64_t& limit)
+      : ForwardingRawFile(std::move(inner)), m_limit(limit) {}
+  std::optional<uint32_t> ReadAt(uint64_t offset, void* buffer, uint32_t count) override {
+    if (offset + count > m_limit) return std::nullopt;
+    return ForwardingRawFile::ReadAt(offset, buffer, count);
+  }
+
+ private:
+  uint64_t& m_limit;
+};
+
 const std::vector<std::u16string> kMemberIds{std::u16string(test::kFixtureMemberA),
                                              std::u16string(test::kFixtureMemberB), u""};
 
@@ -109,9 +123,11 @@ class OldMailBoxImportTest : public test::RoomFixture {
     SetRoomRegistry(m_previousRegistry);
   }
 
-  OldMailBoxImportResult Import(std::u16string_view mailbox, RawFileOpener opener = nullptr) {
+  OldMailBoxImportResult Import(std::u16string_view mailbox, RawFileOpener opener = nullptr,
+                                RawFileOpener sourceOpener = nullptr) {
     OldMailBoxImport import(m_registry, m_host, m_progress, m_questions);
     if (opener) import.SetTargetOpener(std::move(opener));
+    if (sourceOpener) import.SetSourceOpener(std::move(sourceOpener));
     return import.Run(OldMailBoxImportRequest{m_source, std::u16string(mailbox), true, kMemberIds});
   }
 
@@ -415,6 +431,18 @@ TEST_F(OldMailBoxImportTest, TitleRowsShowThePredecessorsTitles) {
            "\r\nFrom: someone@example.com\r\n" + body,
        u"Re: 日本語の件名"},
       {"no title anywhere", 10, 1, 0, untitled + dateLine + senderAt4 + body, u""},
+      // A head without a title line shows the listing line's title, not
+      // what stands at the head's fixed title place.
+      {"a head of one line", 10, 1, 0,
+       listing(u"一覧の題名") + senderAt4 + "\r\n" + sjis(u"本文の一行目です。") + "\r\n" + sjis(u"本文の二行目です。") +
+           "\r\n",
+       u"一覧の題名"},
+      {"three head lines, none a title line", 10, 1, 0,
+       listing(u"一覧の題名") + dateLine + senderAt4 + columns({{4, sjis(u"同報：")}, {10, "GHI11111"}}) + body,
+       u"一覧の題名"},
+      {"a uuencoded file after a two-line head", 10, 1, 0,
+       listing(u"一覧の題名") + dateLine + senderAt4 + "begin 644 a.bin\r\n#86)C\r\n`\r\nend\r\n",
+       u"一覧の題名"},
       {"sent, with its SUB: line", 10, 1, 0x2,
        listing(u"一覧の題名") + "TO:DEF67890\r\nSUB:" + sjis(u"送った題名") + "\r\n" + body, u"送った題名"},
       {"sent, without a SUB: line", 10, 1, 0x2, listing(u"一覧の題名") + "TO:DEF67890\r\n" + body, u"一覧の題名"},
@@ -482,6 +510,25 @@ TEST_F(OldMailBoxImportTest, AFailingDiskKeepsTheWholeArticles) {
     }
     EXPECT_FALSE(std::filesystem::exists(StoreFilePath(store->LogBase()).string() + ".$T$"));
   }
+}
+
+// The predecessor's text log failing to read stops the import with the
+// whole articles copied before it, and says so (not a full disk).
+TEST_F(OldMailBoxImportTest, AReadErrorInThePredecessorsTextIsToldAsOne) {
+  test::WriteLargePredecessorMailbox(m_source, u"big", 100, 3000);
+  uint64_t limit = 150000;
+  const OldMailBoxImportResult result = Import(u"big", nullptr, test::WrappingOpener<FailingReads>(limit));
+  ASSERT_FALSE(result.messages.empty());
+  const Failure& told = result.messages[0];
+  EXPECT_EQ(told.path.filename(), "big.TXT");
+  EXPECT_EQ(told.text.find(u"書き込めない"), std::u16string::npos) << Utf16ToUtf8(told.text);
+  EXPECT_NE(told.text.find(u" ファイルを読み込めないため、取り込みを途中で中止しました。取り込めた "),
+            std::u16string::npos)
+      << Utf16ToUtf8(told.text);
+  auto store = LoadRoom(result.roomId);
+  EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(result.counts.imported));
+  EXPECT_GT(result.counts.imported, 0);
+  EXPECT_LT(result.counts.imported, 100);
 }
 
 TEST_F(OldMailBoxImportTest, AFullDiskInAChildEndsWithTheWholeArticles) {

@@ -280,6 +280,76 @@ TEST_F(AutoPilotServers, AReservationSurvivesARestartIsSentMarkedSentAndPurgedAf
   SetToDoEnvironment(previous);
 }
 
+// A reply to an address the server does not know: the access reports the
+// refusal and gives the reservation up, and later accesses leave it alone.
+// Once the server knows the address and the user sends it again, the next
+// access delivers it, once.
+TEST_F(AutoPilotServers, AReservationEveryRecipientRefusedIsSentOnlyAfterTheUserSendsItAgain) {
+  const std::string why = test::PostfixServer::WhyUnavailable();
+  if (!why.empty()) GTEST_SKIP() << why;
+  StartPostfix();
+  CAccountData& account = AddAccount(true);
+  std::filesystem::create_directories(m_data / "UPLOAD");
+  ToDoEnvironment env;
+  env.dataFolder = m_data;
+  const ToDoEnvironment* previous = SetToDoEnvironment(&env);
+  CToDoListContainer container;
+  ToDoListSaves saves(m_data);
+  uint64_t id = 0;
+  {
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->Acnt = account.ID;
+    CToDoListHandle handle(container);
+    CToDoList& list = LockToDoList(handle);
+    ASSERT_TRUE(MakeUploadFileName(list, *item));
+    test::WriteFileBytes(item->fullPath, "To: bob@example.test\r\nSubject: Re: lunch\r\n\r\nYes, at noon.\r\n");
+    id = item->ItemId();
+    list.AddItem(std::move(item));
+  }
+  const auto stat = [&] {
+    CToDoListHandle handle(container);
+    return LockToDoList(handle).FindById(id)->Stat;
+  };
+  ToDoListReservations reservations(container, saves, [] { return PurgeSettings{}; }, [] { return std::time(nullptr); },
+                                    {});
+  m_reservations = &reservations;
+
+  test::RecordedAccessStatus refused;
+  RunAccess(refused);
+  EXPECT_NE(refused.Errors().find("送信できませんでした。"), std::string::npos) << refused.Errors();
+  EXPECT_NE(refused.Errors().find("550"), std::string::npos) << refused.Errors();
+  EXPECT_EQ(stat(), CToDoItem::kGivenUp);
+
+  // The address now exists at the server (a server started again with it).
+  m_postfix.reset();
+  std::filesystem::create_directories(m_dir / "postfix-fixed");
+  m_postfix = std::make_unique<test::PostfixServer>(
+      m_dir / "postfix-fixed", std::vector<std::string>{"amy@example.test", "bob@example.test"}, m_dovecot->AuthPort(),
+      m_serverCertificate.chain, m_serverCertificate.key);
+  ASSERT_TRUE(m_postfix->Start());
+  account.SendPort = m_postfix->TlsPlainPort();
+  test::RecordedAccessStatus stillGivenUp;
+  RunAccess(stillGivenUp);
+  EXPECT_EQ(stillGivenUp.Errors(), "");
+  EXPECT_EQ(stat(), CToDoItem::kGivenUp);
+
+  // "再送信する" on the to-do page.
+  {
+    CToDoListHandle handle(container);
+    CToDoItem* item = LockToDoList(handle).FindById(id);
+    item->Pend = CToDoItem::kNextAccess;
+    item->ReopenForSending();
+  }
+  test::RecordedAccessStatus sent;
+  RunAccess(sent);
+  EXPECT_EQ(sent.Errors(), "") << m_postfix->Log();
+  EXPECT_EQ(stat(), CToDoItem::kSent);
+  EXPECT_EQ(m_postfix->WaitForMails("bob@example.test", 1).size(), 1u);
+  EXPECT_EQ(m_postfix->WaitForMails("bob@example.test", 2, 3000).size(), 1u);
+  m_reservations = &m_toDo;
+  SetToDoEnvironment(previous);
+}
+
 TEST_F(AutoPilotServers, AStopInTheMiddleLosesAndDoublesNothingAndTheNextAccessCompletes) {
   struct Row {
     const char* name;

@@ -300,6 +300,23 @@ TEST(CMesEditDocTest, ASentMailIsReservedAgainOnlyOnYes) {
   }
 }
 
+// Reserving a given-up mail again from the editor sends it at the next
+// access: no resend question, and what gave it up is forgotten.
+TEST(CMesEditDocTest, AGivenUpMailReservedAgainRunsAtTheNextAccess) {
+  ComposeDocFixture f;
+  CSendMailToDoItem* item = f.AddItem(u"26121510450009.STX", CToDoItem::kEditing | CToDoItem::kGivenUp);
+  item->record.refused = {"nobody@example.net"};
+  item->record.attempts = 1;
+  CTediEditor editor(f.settings, nullptr);
+  CMesEditDoc doc(editor, f.services);
+  doc.SetText(kMail);
+  doc.SetToDoItem(item);
+  EXPECT_TRUE(doc.OnReserve());
+  EXPECT_TRUE(item->IsRunnable());
+  EXPECT_TRUE(item->record.refused.empty());
+  EXPECT_EQ(f.chooser.asked, 1);
+}
+
 TEST(CMesEditDocTest, OpeningPrefersTheCopyAndIgnoresOlderLineFlags) {
   ComposeDocFixture f;
   const auto draft = f.Upload("26121510450010.STX");

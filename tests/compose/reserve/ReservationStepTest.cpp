@@ -146,6 +146,18 @@ TEST(ReservationStepTest, TheReasonsComeInTheirOrder) {
   CSendMailToDoItem held;
   held.Pend = 1;
   CSendMailToDoItem ready;
+  CSendMailToDoItem refused;
+  refused.Stat = CToDoItem::kGivenUp;
+  refused.record.refused = {"nobody@example.net"};
+  refused.record.attempts = 1;
+  CSendMailToDoItem failedFiveTimes;
+  failedFiveTimes.Stat = CToDoItem::kGivenUp;
+  failedFiveTimes.record.attempts = SendReservation::kMaxSendAttempts;
+  CSendMailToDoItem givenUpBeforeARestart;
+  givenUpBeforeARestart.Stat = CToDoItem::kGivenUp;
+  constexpr std::u16string_view kWhatToDo =
+      u"送信のときに表示されたエラーを確かめて、宛先（「テキスト修正」で直せます）やサーバーの設定を直してから、"
+      u"予約項目を右クリックして、出てきたメニューから「再送信する」を選んでください。\r\n\r\n";
   struct Case {
     const char* name;
     NoDoReasonFacts facts;
@@ -157,6 +169,13 @@ TEST(ReservationStepTest, TheReasonsComeInTheirOrder) {
       {"held", {&held, true, true, false}, std::u16string(kHeld) + u"\r\n\r\n"},
       {"nothing applies", {&ready, true, true, false}, std::u16string(kNone) + u"\r\n\r\n"},
       {"unread applies only without an item", {&ready, true, true, true}, std::u16string(kNone) + u"\r\n\r\n"},
+      {"given up, every recipient refused", {&refused, true, true, false},
+       u"すべての宛先が送信先のサーバーに拒否されたため、送信を中止したメールです。" + std::u16string(kWhatToDo)},
+      {"given up after five accesses", {&failedFiveTimes, true, true, false},
+       u"5回のアクセスで送信を完了できなかったため、送信を中止したメールです。" + std::u16string(kWhatToDo)},
+      {"given up in an earlier run", {&givenUpBeforeARestart, true, true, false},
+       u"すべての宛先が送信先のサーバーに拒否されたか、5回のアクセスで送信を完了できなかったため、送信を中止したメールです。" +
+           std::u16string(kWhatToDo)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -396,6 +396,66 @@ TEST_F(ToDoTreeFixture, ResendAndStopResend) {
   EXPECT_EQ(Item(first)->Stat & CToDoItem::kSent, 0u);
 }
 
+// A reservation given up (every recipient refused, or too many failed
+// accesses) is marked, does not look as if the next access ran it, and
+// "再送信する" makes it runnable with what gave it up forgotten.
+TEST_F(ToDoTreeFixture, AGivenUpReservationIsMarkedAndResendRunsItAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> refused;
+    int32_t attempts;
+  };
+  const Case cases[] = {
+      {"every recipient refused", {"nobody@example.net"}, 1},
+      {"five accesses without finishing", {}, SendReservation::kMaxSendAttempts},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      CToDoListHandle handle(toDo);
+      auto* item = dynamic_cast<CSendMailToDoItem*>(LockToDoList(handle).FindById(first));
+      item->Stat |= CToDoItem::kGivenUp;
+      item->record.refused = c.refused;
+      item->record.attempts = c.attempts;
+      item->record.delivered = {"0 amy@example.net"};
+    }
+    page->OnToDoListChanged();
+    const int row = RowOf(u"[送信中止] メール送信 first");
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(Rows()[static_cast<size_t>(row)].secondFont);
+    Select({u"[送信中止] メール送信 first"});
+    QMenu* popup = page->ShowContextMenu(page->SelectedItems());
+    EXPECT_TRUE(FindCommandItem(popup, kCmdTCCResend)->isEnabled());
+    EXPECT_FALSE(FindCommandItem(popup, kCmdTCCStopResend)->isEnabled());
+
+    prompt.Answer(true);
+    page->OnResend();
+    const auto* item = dynamic_cast<CSendMailToDoItem*>(Item(first));
+    EXPECT_TRUE(item->IsRunnable());
+    EXPECT_TRUE(item->record.refused.empty());
+    EXPECT_EQ(item->record.attempts, 0);
+    // Who got it already does not get it twice.
+    EXPECT_EQ(item->record.delivered, std::vector<std::string>{"0 amy@example.net"});
+    EXPECT_TRUE(Rows()[static_cast<size_t>(RowOf(u"メール送信 first"))].secondFont);
+    // The state reaches TODOLIST.DAT.
+    CToDoList reloaded;
+    (void)LoadToDoList(reloaded, env.Data());
+    for (const auto& saved : reloaded.Items()) EXPECT_FALSE(saved->IsGivenUp());
+  }
+}
+
+// A sent mail sent again in the same run goes to its recipients again.
+TEST_F(ToDoTreeFixture, ResendingASentMailForgetsWhoGotIt) {
+  {
+    CToDoListHandle handle(toDo);
+    dynamic_cast<CSendMailToDoItem*>(LockToDoList(handle).FindById(older))->record.delivered = {"0 amy@example.net"};
+  }
+  Select({u"メール送信 older"});
+  prompt.Answer(true);
+  page->OnResend();
+  EXPECT_TRUE(dynamic_cast<CSendMailToDoItem*>(Item(older))->record.delivered.empty());
+}
+
 TEST_F(ToDoTreeFixture, WhyNotDoneNeedsTheAccessDialog) {
   Select({u"メール送信 first"});
   page->OnWhyNotDone();

@@ -77,6 +77,16 @@ struct SendDialogFixture {
   }
 };
 
+// The names in UPLOAD/, sorted.
+std::vector<std::string> UploadEntries(const SendDialogFixture& f) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(f.env.Upload())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 template <typename T>
 T* SendChild(QWidget& dialog, const char* name) {
   T* found = dialog.findChild<T*>(QString::fromLatin1(name));
@@ -492,6 +502,8 @@ TEST(SendMailDialogTest, AMailtoRequestPresetsOnlyToCcSubjectAndBody) {
   dialogs.OpenSendDialog(draft);
   EXPECT_TRUE(shown);
   EXPECT_EQ(f.Listed(), 0u);
+  // Cancelled: the name the dialog held leaves no empty draft behind.
+  EXPECT_EQ(UploadEntries(f), std::vector<std::string>{});
 }
 
 // The control center's new mail: empty recipients and title, only the new
@@ -525,6 +537,7 @@ TEST(SendMailDialogTest, ANewMailFromTheControlCenterStartsEmptyOnTheAccountAske
     dialogs.OpenNewMail(c.accountId);
     EXPECT_TRUE(shown);
     EXPECT_EQ(f.Listed(), 0u) << "nothing is reserved without the user";
+    EXPECT_EQ(UploadEntries(f), std::vector<std::string>{});
   }
 }
 

@@ -69,6 +69,38 @@ TEST(UploadNamesTest, TheFirstFreeNumberOfTheMinuteIsTakenAndHeld) {
   }
 }
 
+// A cancelled dialog gives its name back; what the user (or anyone) wrote
+// stays.
+TEST(UploadNamesTest, AReleasedNameRemovesOnlyAnEmptyDraft) {
+  struct Case {
+    const char* name;
+    std::string written;  // the draft's bytes after naming; "link" makes it a link to an empty file
+    bool removed;
+  };
+  const Case cases[] = {
+      {"never written", "", true},
+      {"written since", "To: a@example.jp\r\n", false},
+      {"a link in its place", "link", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ComposeTestEnvironment env;
+    CToDoList list;
+    CSendMailToDoItem item;
+    ASSERT_TRUE(MakeUploadFileName(list, item));
+    const std::filesystem::path draft = item.GetFilePath();
+    if (c.written == "link") {
+      test::WriteFileBytes(env.Upload() / "other", "");
+      std::filesystem::remove(draft);
+      std::filesystem::create_symlink(env.Upload() / "other", draft);
+    } else if (!c.written.empty()) {
+      test::WriteFileBytes(draft, c.written);
+    }
+    ReleaseUploadFileName(draft);
+    EXPECT_EQ(!std::filesystem::exists(std::filesystem::symlink_status(draft)), c.removed);
+  }
+}
+
 TEST(UploadNamesTest, AMinuteWithEveryNumberTakenFailsWithAMessage) {
   test::TimeZoneScope tz("Asia/Tokyo");
   test::ComposeTestEnvironment env;

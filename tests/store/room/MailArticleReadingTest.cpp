@@ -36,8 +36,9 @@ std::string Pad(std::string text, size_t column) {
 
 // The predecessor's title line: number, mark " M" at 22, title at 25.
 const std::string kOldTitleLine = Pad(Pad("0005", 22) + " M", 25) + "Old title\r\n";
-const std::string kOldHead = "------\r\n" + Pad("FR  Sato Ichiro", 22) + "JKL24680\r\n" + Pad("SUBJ", 10) +
-                             "Old subject\r\n------\r\nold body\r\n";
+// The head: its title line is four blanks, "題名：" (code page 932) and the title.
+const std::string kOldHead = "------\r\n" + Pad("FR  Sato Ichiro", 22) + "JKL24680\r\n" +
+                             "    \x91\xE8\x96\xBC\x81\x46Old subject\r\n------\r\nold body\r\n";
 const std::string kMarkFirstLine = Pad(Pad("0008", 22) + "M ", 25) + "Other title\r\n";
 const std::string kListingLine = Pad(Pad("0006", 22) + "  ", 25) + "Listed only\r\n";
 

@@ -55,7 +55,7 @@ std::vector<Case> Cases() {
   const std::string receivedLine1 = Columns({{0, "MAIL"}, {22, "M "}}) + "\r\n";
   const std::string c0 = "------\r\n";
   const std::string c1 = Columns({{0, "FR"}, {4, "Suzuki Hanako"}, {22, "DEF67890 more"}}) + "\r\n";
-  const std::string c2 = Columns({{0, "SUBJ"}, {10, "Lunch?"}}) + "\r\n";
+  const std::string c2 = "    " + Sjis(u"題名：") + "Lunch?\r\n";
   const std::string c3 = "------\r\n";
   const std::string gatewayC1 = Columns({{0, "FR"}, {4, "-"}, {22, "PCN:gateway"}}) + "\r\n";
   const std::string gatewayLines = "From: \"Jiro\" <jiro>\r\nReply-To: Other <other>\r\n";
@@ -102,6 +102,15 @@ std::vector<Case> Cases() {
        receivedLine1 + c0 + c1 + Columns({{4, "CC"}, {10, "GHI11111"}}) + "\r\n    " + Sjis(u"題名：") + "Lunch?\r\n" +
            c3,
        200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "Lunch?", u"acct"},
+      // Without either, the listing line's title (none here in the first),
+      // whatever the fixed title place holds.
+      {"received, one head line, then the body",
+       receivedLine1 + c1 + "\r\n" + Sjis(u"本文の一行目です。") + "\r\n" + Sjis(u"本文の二行目です。") + "\r\n", 200,
+       kReceived, 0, PcCommHeadMode::Sender, true, u"", u"", "M", "", u"acct"},
+      {"received, three head lines, none a title line",
+       Columns({{0, "MAIL"}, {22, "M "}, {25, "Listed title"}}) + "\r\n" + c0 + c1 +
+           Columns({{4, Sjis(u"同報：")}, {10, "GHI11111"}}) + "\r\n" + c3 + "\r\nbody\r\n",
+       200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "Listed title", u"acct"},
       {"received, a Subject line in place of the title line", receivedLine1 + c0 + c1 + "Subject: Lunch?\r\n" + c3,
        200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "Lunch?", u"acct"},
       {"sent, a title line in place of SUB:", "Taro Yamada     \r\nTO:ABC12345\r\n    " + Sjis(u"題名：") + "Hello\r\n",
