@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "foundation/settings/CTripleFile.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -28,6 +29,37 @@ TEST(SearchHistoryTest, TopTrimAndRoundTrip) {
   LoadSearchHistory(dir / "missing", none);
   EXPECT_EQ(none.GetSize(), 0u);
   EXPECT_TRUE(prompt.History().empty());
+}
+
+// An entry far longer than any search (a pasted page of half-width kana,
+// three bytes each in the file) is cut when it enters and when it is read,
+// so that it comes back from the file as one entry, not split in pieces.
+TEST(SearchHistoryTest, AVeryLongEntryIsCutAndComesBackWhole) {
+  test::TempDir dir;
+  const std::u16string kana(50000, u'\uFF76');
+  CHistoryStringArray history;
+  PutSearchTextOnTop(history, u"short");
+  PutSearchTextOnTop(history, kana);
+  ASSERT_EQ(history.GetSize(), 2u);
+  EXPECT_EQ(history.GetAt(0), kana.substr(0, kMaxSearchHistoryEntryUnits));
+  ASSERT_TRUE(SaveSearchHistory(dir.Path(), history));
+  CHistoryStringArray loaded;
+  LoadSearchHistory(dir.Path(), loaded);
+  EXPECT_EQ(loaded.Entries(), history.Entries());
+
+  // A file written elsewhere with such a line.
+  CTripleFile file;
+  ASSERT_TRUE(file.Open(dir / kSearchHistoryFileName, 1, u""));
+  file.WriteText(kana + u"\nshort\n");
+  ASSERT_TRUE(file.Commit());
+  CHistoryStringArray read;
+  LoadSearchHistory(dir.Path(), read);
+  ASSERT_TRUE(SaveSearchHistory(dir.Path(), read));
+  CHistoryStringArray again;
+  LoadSearchHistory(dir.Path(), again);
+  EXPECT_EQ(again.Entries(), read.Entries());
+  ASSERT_FALSE(read.Entries().empty());
+  EXPECT_EQ(read.Entries().back(), u"short");
 }
 
 }  // namespace
