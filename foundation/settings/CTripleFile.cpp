@@ -96,7 +96,8 @@ std::vector<std::u16string> ReadSettingsLinesEndedByCr(CTripleFile& file) {
   while (file.ReadTextLine(line)) {
     SplitLinesInto(pieces, line);
     for (std::u16string& piece : pieces) {
-      if (!piece.empty()) lines.push_back(std::move(piece));
+      std::erase(piece, u'\x1A');
+      if (!piece.empty()) lines.push_back(Utf8ToUtf16(Utf16ToUtf8(piece)));
     }
   }
   return lines;

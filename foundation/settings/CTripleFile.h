@@ -78,9 +78,12 @@ class CTripleFile : public CXXMemFile {
 // The free forms callers use.
 bool ReadSettingsLine(CTripleFile& file, std::u16string& line);
 // The rest of the file's lines, where a lone CR ends a line too and empty
-// lines are left out: for files whose entries are one line each. A kept CR
-// would be lost at the next save and read (written before its line feed,
-// it reads back as CR LF).
+// lines are left out, a Ctrl-Z (the old end-of-file mark, which the reader
+// drops only at the very end) is no text, and an unpaired surrogate (from a
+// UTF-16 file) reads as U+FFFD: for files whose entries are one line each,
+// so that each line is what the next save writes and reads back. A kept CR would be lost at
+// the next save and read (written before its line feed, it reads back as
+// CR LF), and a save writes an unpaired surrogate as U+FFFD.
 std::vector<std::u16string> ReadSettingsLinesEndedByCr(CTripleFile& file);
 void WriteSettingsString(CTripleFile& file, std::u16string_view text);
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/GenerationFiles.h"
+#include "foundation/settings/GenerationFrames.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -60,6 +62,35 @@ TEST(SearchHistoryTest, AVeryLongEntryIsCutAndComesBackWhole) {
   EXPECT_EQ(again.Entries(), read.Entries());
   ASSERT_FALSE(read.Entries().empty());
   EXPECT_EQ(read.Entries().back(), u"short");
+}
+
+// A UTF-16 file written elsewhere may hold an unpaired surrogate, which a
+// save writes as U+FFFD: it is read as U+FFFD already, so the history saves
+// and loads back alike.
+TEST(SearchHistoryTest, WhatASaveCannotWriteBackIsReadAsItWouldBe) {
+  test::TempDir dir;
+  CTripleFile file;
+  ASSERT_TRUE(file.Open(dir / kSearchHistoryFileName, 1, u""));
+  file.WriteText(u"x");
+  ASSERT_TRUE(file.Commit());
+  // The same container with a UTF-16BE body: "a", an unpaired high surrogate, "b".
+  test::WriteFileBytes(GenerationPath(dir / kSearchHistoryFileName, 0),
+                       BuildTextGeneration({}, std::string("\xFE\xFF\x00\x61\xDB\x3B\x00\x62\x00\x0A", 10)));
+  std::filesystem::remove(GenerationPath(dir / kSearchHistoryFileName, 1));
+  CHistoryStringArray read;
+  LoadSearchHistory(dir.Path(), read);
+  ASSERT_EQ(read.Entries(), std::vector<std::u16string>{u"a\uFFFDb"});
+  // A Ctrl-Z, which the reader drops only as the file's last byte, is no
+  // text of an entry either.
+  test::WriteFileBytes(GenerationPath(dir / kSearchHistoryFileName, 0),
+                       BuildTextGeneration({}, std::string("\n\n\x1A\rz\x1A\n", 7)));
+  CHistoryStringArray controls;
+  LoadSearchHistory(dir.Path(), controls);
+  EXPECT_EQ(controls.Entries(), std::vector<std::u16string>{u"z"});
+  ASSERT_TRUE(SaveSearchHistory(dir.Path(), read));
+  CHistoryStringArray again;
+  LoadSearchHistory(dir.Path(), again);
+  EXPECT_EQ(again.Entries(), read.Entries());
 }
 
 }  // namespace
