@@ -178,6 +178,9 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   enum class UuScan { Found, NoEnd, RanOut };
   UuScan ScanUuencode(size_t begin, size_t& after) const;
   std::vector<std::string_view> LineViews(bool withHidden) const;
+  // The views of lines [from, to) only: saving one block looks at its own
+  // lines, not at every line of the article.
+  std::vector<std::string_view> LineViews(bool withHidden, size_t from, size_t to) const;
 
   // Saving (COldMailTextDecoderSave.cpp).
   bool WritePart(const Part& part, CXXFile& out, bool& warn);

@@ -39,10 +39,15 @@ int UuLineCount(char first) { return (static_cast<unsigned char>(first) - 32) & 
 }  // namespace
 
 std::vector<std::string_view> COldMailTextDecoder::LineViews(bool withHidden) const {
-  const size_t count = LineCount();
+  return LineViews(withHidden, 0, LineCount());
+}
+
+std::vector<std::string_view> COldMailTextDecoder::LineViews(bool withHidden, size_t from, size_t to) const {
+  to = std::min(to, LineCount());
   std::vector<std::string_view> views;
-  views.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
+  if (from >= to) return views;
+  views.reserve(to - from);
+  for (size_t i = from; i < to; ++i) {
     views.push_back(withHidden || !IsHiddenAt(m_starts[i]) ? LineText(i) : std::string_view());
   }
   return views;

@@ -166,10 +166,11 @@ bool COldMailTextDecoder::WritePart(const Part& part, CXXFile& out, bool& warn) 
       return at < end && LineAt(at) == "end\r\n";
     }
     case SaveMethod::BinHex: {
-      // The BinHex reader takes lines.
-      const std::vector<std::string_view> views = LineViews(true);
-      size_t line = LineIndexAt(first);
-      return BinHexExtract(std::span<const std::string_view>(views).first(LineIndexAt(end)), line, out);
+      // The BinHex reader takes lines: those of the block only, so that
+      // saving every block of an article stays one pass over it.
+      const std::vector<std::string_view> views = LineViews(true, LineIndexAt(first), LineIndexAt(end));
+      size_t line = 0;
+      return BinHexExtract(views, line, out);
     }
   }
   return false;

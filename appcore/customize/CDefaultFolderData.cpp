@@ -108,7 +108,8 @@ std::unique_ptr<CDefaultFolderData> LoadDefaultFolders(const std::filesystem::pa
   RegisterDefaultFolderClasses();
   const std::u16string folder = WideFromPath(dataFolder);
   std::unique_ptr<CDefaultFolderData> loaded = LoadGuardedObjectFile<CDefaultFolderData>(
-      dataFolder / std::filesystem::path(CDefaultFolderData::kFileName), CDefaultFolderData::kLabel);
+      dataFolder / std::filesystem::path(CDefaultFolderData::kFileName), CDefaultFolderData::kLabel,
+      CDefaultFolderData::kMaxFileBytes);
   if (loaded == nullptr) return std::make_unique<CDefaultFolderData>(folder);
   loaded->SetDataFolder(folder);
   return loaded;

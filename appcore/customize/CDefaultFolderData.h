@@ -22,6 +22,8 @@ class CDefaultFolderData : public CObject, public DialogFolders {
   static constexpr size_t kTargets = 7;
   static constexpr std::u16string_view kFileName = u"FOLDERS.DAB";
   static constexpr std::u16string_view kLabel = u"ファイル指定時のフォルダの既定値";
+  // A handful of folder paths; a larger file is refused as damaged.
+  static constexpr uint64_t kMaxFileBytes = 1024 * 1024;
 
   // Every folder the data folder (empty until one is given).
   CDefaultFolderData() = default;

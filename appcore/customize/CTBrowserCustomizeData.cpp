@@ -123,10 +123,10 @@ void CTBrowserCustomizeData::AfterLoad() {
 
 bool CTBrowserCustomizeData::Load(const std::filesystem::path& dataFolder) {
   CTripleFile file;
-  const bool opened = file.Open(dataFolder / std::filesystem::path(kFileName), 0, u"");
+  const bool opened = file.Open(dataFolder / std::filesystem::path(kFileName), 0, u"", kMaxFileBytes);
   if (opened) {
-    std::u16string line;
-    while (ReadSettingsLine(file, line)) (void)ReadLine(line);
+    // A lone CR ends a line here as it does in ReadText.
+    for (const std::u16string& line : ReadSettingsLinesEndedByCr(file)) (void)ReadLine(line);
     PadColumnWidths();
   }
   AfterLoad();

@@ -25,6 +25,9 @@ inline constexpr int32_t kBrowseUnread = 100, kBrowseNew = 200, kBrowseSearch = 
 class CTBrowserCustomizeData {
  public:
   static constexpr std::u16string_view kFileName = u"BROWSE.DAT";
+  // One line per key of a fixed table (a few KiB as written); a larger file
+  // is refused as damaged.
+  static constexpr uint64_t kMaxFileBytes = 1024 * 1024;
   // The widths of the six title-line items when the file has none.
   static constexpr uint32_t kDefaultWidths[6] = {16, 20, 16, 16, 14, 0};
 

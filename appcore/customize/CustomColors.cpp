@@ -28,7 +28,7 @@ CustomColors LoadCustomColors(const std::filesystem::path& dataFolder) {
   const std::filesystem::path base = dataFolder / std::filesystem::path(kCustomColorsFileName);
   std::vector<std::u16string> lines;
   CTripleFile file;
-  if (file.Open(base, 0, u"")) {
+  if (file.Open(base, 0, u"", kMaxCustomColorsFileBytes)) {
     std::u16string line;
     // Only the first 16 lines count; a longer file is read no further.
     while (lines.size() < CustomColors().size() && ReadSettingsLine(file, line)) lines.push_back(line);

@@ -15,6 +15,9 @@ namespace taruvo {
 
 inline constexpr std::u16string_view kCustomColorsFileName = u"COLORS.DAT";
 using CustomColors = std::array<ColorRef, 16>;
+// Sixteen short colour lines; the bound leaves ample room for a hand edit
+// and refuses a file no save of ours could have made.
+inline constexpr uint64_t kMaxCustomColorsFileBytes = 64 * 1024;
 
 // 16 lines "red,green,blue", LF after each.
 std::u16string CustomColorsToText(const CustomColors& colors);

@@ -40,12 +40,12 @@ bool ForwardLineHistory::Load(const std::filesystem::path& dataFolder) {
   endLines.clear();
   const std::filesystem::path base = dataFolder / std::filesystem::path(kFileName);
   CTripleFile file;
-  if (!file.Open(base, 0, u"")) {
+  if (!file.Open(base, 0, u"", kMaxFileBytes)) {
     if (AnyGenerationExists(base)) (void)KeepGenerationsAside(base);
     return false;
   }
-  std::u16string line;
-  while (ReadSettingsLine(file, line)) ReadLine(line);
+  // A lone CR ends an entry as a line feed does: entries stay one line.
+  for (const std::u16string& line : ReadSettingsLinesEndedByCr(file)) ReadLine(line);
   return true;
 }
 

@@ -12,6 +12,9 @@ namespace taruvo {
 
 struct ForwardLineHistory {
   static constexpr std::u16string_view kFileName = u"FWDLINES.DAT";
+  // Lines typed into the sending sheet one at a time: a history of that size
+  // would take years of typing; a larger file is refused as damaged.
+  static constexpr uint64_t kMaxFileBytes = 4 * 1024 * 1024;
 
   std::vector<std::u16string> startLines;
   std::vector<std::u16string> endLines;

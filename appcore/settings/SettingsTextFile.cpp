@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/settings/CTripleFile.h"
+#include "foundation/settings/GenerationFiles.h"
 
 namespace taruvo {
 
@@ -12,13 +13,11 @@ std::optional<std::vector<std::u16string>> ReadSettingsTextFile(const std::files
                                                                  std::string_view fallback) {
   const std::filesystem::path path = dataFolder / std::string(name);
   CTripleFile file;
-  if (!file.Open(path, 0, std::u16string_view())) {
-    std::error_code ec;
-    const std::string base(name);
-    if (std::filesystem::exists(dataFolder / (base + "0"), ec) ||
-        std::filesystem::exists(dataFolder / (base + "1"), ec)) {
-      std::fprintf(stderr, "taruvo: %s could not be read; %.*s\n", base.c_str(),
+  if (!file.Open(path, 0, std::u16string_view(), kMaxSmallSettingsFileBytes)) {
+    if (AnyGenerationExists(path)) {
+      std::fprintf(stderr, "taruvo: %s could not be read; %.*s\n", std::string(name).c_str(),
                    static_cast<int>(fallback.size()), fallback.data());
+      (void)KeepGenerationsAside(path);
     }
     return std::nullopt;
   }

@@ -2,6 +2,7 @@
 // data folder (FRAMES.DAT, TOOLBARS.DAT), over the two-generation container.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,9 +11,14 @@
 
 namespace taruvo {
 
+// The largest of these files read: each holds a few dozen short lines, so
+// a larger one is damaged.
+inline constexpr uint64_t kMaxSmallSettingsFileBytes = 1024 * 1024;
+
 // The lines of the file, or nothing when no generation could be read; a
-// file whose generations exist but are damaged also gets a line on
-// standard error saying that `fallback` is used.
+// file whose generations exist but are damaged (or too large) also gets a
+// line on standard error saying that `fallback` is used, and is kept aside
+// before a save can write over it.
 std::optional<std::vector<std::u16string>> ReadSettingsTextFile(const std::filesystem::path& dataFolder,
                                                                  std::string_view name,
                                                                  std::string_view fallback);

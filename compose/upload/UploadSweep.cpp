@@ -78,16 +78,18 @@ bool SweepDraftEntry(std::u16string_view name, const UploadReferences& refs, boo
   return true;
 }
 
-// A draft, its line flags or its autosave copy that a save was replacing
-// when the program was killed: the sibling it wrote first. The file it was
-// to replace is whole beside it (or was never made), so the sibling goes
-// whether or not an item still uses the draft, unless a save is writing it.
+// A draft, its line flags, its autosave copy or its sent mail's identity
+// that a save was replacing when the program was killed: the sibling it
+// wrote first. The file it was to replace is whole beside it (or was never
+// made), so the sibling goes whether or not an item still uses the draft,
+// unless a save is writing it.
 bool SweepAbandonedReplacement(int folder, const std::string& entry) {
   if (!IsReplacementSiblingName(entry)) return false;
   const std::u16string replaced = Utf8ToUtf16(std::string_view(entry).substr(0, entry.size() - 4));
   const std::u16string_view extension = LastFour(replaced);
   if (!EqualsAsciiNoCase(extension, u".STX") && !EqualsAsciiNoCase(extension, u".ST$") &&
-      !EqualsAsciiNoCase(extension, u".CC$") && !EndsNoCase(replaced, u".cc$$")) {
+      !EqualsAsciiNoCase(extension, u".CC$") && !EndsNoCase(replaced, u".cc$$") &&
+      !EqualsAsciiNoCase(extension, kSendIdentityExtension)) {
     return false;
   }
   (void)RemoveAbandonedSibling(folder, entry);

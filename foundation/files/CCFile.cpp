@@ -37,9 +37,12 @@ uint32_t SharedOpenMode(uint32_t mode) {
 
 bool CCFile::OpenOnce(const std::filesystem::path& path, uint32_t mode, CFileException* error) {
   m_handle.Close();
+  // A read takes only a regular file: a pipe would block the open (and the
+  // thread that asked, often the user's) until another program opened its
+  // other end, and a device has no end to read to.
   const FileHandle::OpenResult result =
       m_handle.Open(path, Writes(mode) ? FileHandle::Access::ReadWrite : FileHandle::Access::Read, DenyBits(mode),
-                    CreationOf(mode), (mode & modeNoFollow) == 0);
+                    CreationOf(mode), (mode & modeNoFollow) == 0, !Writes(mode));
   if (result) {
     m_path = path;
     return true;

@@ -1,6 +1,8 @@
 // A plain unbuffered file that always opens with full sharing and asks the
 // user to retry when another open holds the file, for code that reads or
-// writes whole files in its own chunks (copies, object archives).
+// writes whole files in its own chunks (copies, object archives). It reads
+// regular files only: a pipe, a device or a socket in a file's place is
+// refused at once (EINVAL), never waited on.
 #pragma once
 
 #include <cstdint>

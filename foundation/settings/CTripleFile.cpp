@@ -7,6 +7,7 @@
 #include "foundation/files/BomText.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/settings/GenerationFiles.h"
+#include "foundation/text/TextLines.h"
 #include "platform/files/FileErrors.h"
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
@@ -21,7 +22,8 @@ CTripleFile::~CTripleFile() {
   }
 }
 
-bool CTripleFile::Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText) {
+bool CTripleFile::Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText,
+                       uint64_t maxBytes) {
   m_path = path;
   m_damageText = damageText;
   m_reader.reset();
@@ -33,22 +35,25 @@ bool CTripleFile::Open(const std::filesystem::path& path, uint32_t mode, std::u1
     m_writer = std::make_unique<BomTextWriter>(*this, kTextUtf8, true);
     return true;
   }
-  m_opened = LoadNewest();
+  m_opened = LoadNewest(maxBytes);
   m_reader = std::make_unique<BomTextReader>(*this);
   return m_opened;
 }
 
-bool CTripleFile::LoadNewest() {
-  const NewestGeneration newest = LoadNewestGeneration(m_path, [this](std::string_view file) {
-    GenerationHeader header{};
-    std::optional<std::string> body = ParseTextGeneration(file, &header);
-    if (!body) return false;
-    m_header = header;
-    SetLength(0);
-    Write(body->data(), static_cast<uint32_t>(body->size()));
-    SeekToBegin();
-    return true;
-  });
+bool CTripleFile::LoadNewest(uint64_t maxBytes) {
+  const NewestGeneration newest = LoadNewestGeneration(
+      m_path,
+      [this](std::string_view file) {
+        GenerationHeader header{};
+        std::optional<std::string> body = ParseTextGeneration(file, &header);
+        if (!body) return false;
+        m_header = header;
+        SetLength(0);
+        Write(body->data(), static_cast<uint32_t>(body->size()));
+        SeekToBegin();
+        return true;
+      },
+      maxBytes);
   if (!newest.loaded && (newest.anyDamaged || newest.anyUnopened)) {
     const std::u16string text = u"設定ファイルが破損しています。設定が失われました。\r\n" +
                                 WideFromPath(m_path) + u"*\r\n" + m_damageText;
@@ -83,6 +88,20 @@ void CTripleFile::WriteText(std::u16string_view text) {
 }
 
 bool ReadSettingsLine(CTripleFile& file, std::u16string& line) { return file.ReadTextLine(line); }
+
+std::vector<std::u16string> ReadSettingsLinesEndedByCr(CTripleFile& file) {
+  std::vector<std::u16string> lines;
+  std::vector<std::u16string> pieces;
+  std::u16string line;
+  while (file.ReadTextLine(line)) {
+    SplitLinesInto(pieces, line);
+    for (std::u16string& piece : pieces) {
+      std::erase(piece, u'\x1A');
+      if (!piece.empty()) lines.push_back(Utf8ToUtf16(Utf16ToUtf8(piece)));
+    }
+  }
+  return lines;
+}
 
 void WriteSettingsString(CTripleFile& file, std::u16string_view text) { file.WriteText(text); }
 

@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/files/CXXMemFile.h"
+#include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
 
 namespace taruvo {
@@ -31,10 +33,13 @@ class CTripleFile : public CXXMemFile {
   // loaded and some generation was damaged, or exists but could not be
   // opened (in use, not permitted, not a regular file), the user is told
   // (through CurrentPrompt) with the path and damageText; when none exists,
-  // false comes without that message.
-  [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText);
-  [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, const char16_t* damageText) {
-    return Open(path, mode, std::u16string_view(damageText));
+  // false comes without that message. A generation longer than maxBytes
+  // (the most the file's format can need) counts as damaged unread.
+  [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText,
+                          uint64_t maxBytes = kMaxGenerationFileBytes);
+  [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, const char16_t* damageText,
+                          uint64_t maxBytes = kMaxGenerationFileBytes) {
+    return Open(path, mode, std::u16string_view(damageText), maxBytes);
   }
 
   // Writes the text to both generations, the newest sound one last (see
@@ -59,7 +64,7 @@ class CTripleFile : public CXXMemFile {
   void SetHeader(const GenerationHeader& header) { m_header = header; }
 
  private:
-  bool LoadNewest();
+  bool LoadNewest(uint64_t maxBytes);
 
   GenerationHeader m_header{};
   std::filesystem::path m_path;
@@ -72,6 +77,14 @@ class CTripleFile : public CXXMemFile {
 
 // The free forms callers use.
 bool ReadSettingsLine(CTripleFile& file, std::u16string& line);
+// The rest of the file's lines, where a lone CR ends a line too and empty
+// lines are left out, a Ctrl-Z (the old end-of-file mark, which the reader
+// drops only at the very end) is no text, and an unpaired surrogate (from a
+// UTF-16 file) reads as U+FFFD: for files whose entries are one line each,
+// so that each line is what the next save writes and reads back. A kept CR would be lost at
+// the next save and read (written before its line feed, it reads back as
+// CR LF), and a save writes an unpaired surrogate as U+FFFD.
+std::vector<std::u16string> ReadSettingsLinesEndedByCr(CTripleFile& file);
 void WriteSettingsString(CTripleFile& file, std::u16string_view text);
 
 }  // namespace taruvo

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <new>
 
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
@@ -56,36 +58,62 @@ std::vector<std::filesystem::path> GenerationsNewestFirst(const std::filesystem:
   return paths;
 }
 
-GenerationRead ReadGenerationFile(const std::filesystem::path& path, std::string& bytes) {
+GenerationRead ReadGenerationFile(const std::filesystem::path& path, std::string& bytes, uint64_t maxBytes) {
   bytes.clear();
   std::unique_ptr<CXXFile> file = CurrentGenerationIo().NewFile();
   if (!file->Open(path, CFileMode::modeRead | CFileMode::modeRegularFile)) return GenerationRead::CannotOpen;
+  // Refused before a byte is read: a sparse file costs nothing on disk but
+  // would cost its whole length in memory.
+  if (file->GetLength() > maxBytes) return GenerationRead::TooLarge;
   try {
-    // Grows with what is really read, never with a length the file claims.
+    // Grows with what is really read, never with a length the file claims;
+    // a file that grows while it is read is held to the same bound.
     std::string chunk(kFileBlockSize, '\0');
     for (;;) {
       const uint32_t got = file->Read(chunk.data(), kFileBlockSize);
       if (got == 0) break;
+      if (bytes.size() + got > maxBytes) {
+        bytes.clear();
+        return GenerationRead::TooLarge;
+      }
       bytes.append(chunk, 0, got);
     }
     file->Close();
   } catch (const CFileException&) {
+    bytes.clear();
+    return GenerationRead::Failed;
+  } catch (const std::bad_alloc&) {
+    std::string().swap(bytes);
     return GenerationRead::Failed;
   }
   return GenerationRead::Read;
 }
 
+namespace {
+
+// Whether accept took bytes; running out of memory while parsing them
+// (copies of a body near the bound) is a refusal like any other.
+bool AcceptWithinMemory(const std::function<bool(std::string_view)>& accept, std::string_view bytes) {
+  try {
+    return accept(bytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 NewestGeneration LoadNewestGeneration(const std::filesystem::path& base,
-                                      const std::function<bool(std::string_view)>& accept) {
+                                      const std::function<bool(std::string_view)>& accept, uint64_t maxBytes) {
   NewestGeneration result;
   for (const std::filesystem::path& path : GenerationsNewestFirst(base)) {
     std::string bytes;
-    const GenerationRead read = ReadGenerationFile(path, bytes);
+    const GenerationRead read = ReadGenerationFile(path, bytes, maxBytes);
     if (read == GenerationRead::CannotOpen) {
       result.anyUnopened = true;
       continue;
     }
-    if (read == GenerationRead::Read && accept(bytes)) {
+    if (read == GenerationRead::Read && AcceptWithinMemory(accept, bytes)) {
       result.loaded = true;
       result.path = path;
       return result;
@@ -170,6 +198,16 @@ std::vector<std::filesystem::path> KeepGenerationsAside(const std::filesystem::p
     for (int n = 1; fs::exists(to, ec) && n < 1000; ++n) {
       to = from;
       to += ".damaged." + std::to_string(n);
+    }
+    const uintmax_t size = fs::file_size(from, ec);
+    if (!ec && size > kMaxGenerationFileBytes) {
+      // Moved rather than copied, and only onto a free name, so nothing the
+      // user may still recover is lost or duplicated at that size.
+      if (!fs::exists(to, ec) && ::rename(from.c_str(), to.c_str()) == 0) {
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
+        kept.push_back(to);
+      }
+      continue;
     }
     if (fs::copy_file(from, to, fs::copy_options::none, ec)) {
       fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);

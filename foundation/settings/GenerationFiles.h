@@ -3,6 +3,7 @@
 // write at any moment leaves at least one sound copy, old or new.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,13 +37,21 @@ std::filesystem::path GenerationPath(const std::filesystem::path& base, int gene
 // in whole seconds; on equal times generation 1 comes first.
 std::vector<std::filesystem::path> GenerationsNewestFirst(const std::filesystem::path& base);
 
+// The largest generation file read when its format names no smaller bound:
+// far above any settings file a user builds (a server-mail list of millions
+// of mails), low enough that the file and the copies its parse makes fit in
+// memory beside the running program.
+inline constexpr uint64_t kMaxGenerationFileBytes = uint64_t{256} << 20;
+
 enum class GenerationRead {
   Read,        // bytes holds the whole file
   CannotOpen,  // missing, in use by another open (the user gave up), not permitted,
                // a link or not a regular file
-  Failed,      // opened, but reading raised a file error
+  Failed,      // opened, but reading raised a file error or ran out of memory
+  TooLarge,    // longer than the bound its format allows: not read, bytes empty
 };
-GenerationRead ReadGenerationFile(const std::filesystem::path& path, std::string& bytes);
+GenerationRead ReadGenerationFile(const std::filesystem::path& path, std::string& bytes,
+                                  uint64_t maxBytes = kMaxGenerationFileBytes);
 
 struct NewestGeneration {
   bool loaded = false;
@@ -55,9 +64,11 @@ struct NewestGeneration {
   std::filesystem::path path;  // the generation taken
 };
 // Tries the generations newest first; accept gets one file's bytes and says
-// whether they were sound and taken.
+// whether they were sound and taken. A generation longer than maxBytes, or
+// one whose reading or acceptance runs out of memory, counts as damaged.
 NewestGeneration LoadNewestGeneration(const std::filesystem::path& base,
-                                      const std::function<bool(std::string_view)>& accept);
+                                      const std::function<bool(std::string_view)>& accept,
+                                      uint64_t maxBytes = kMaxGenerationFileBytes);
 
 enum class GenerationWrite {
   Written,    // on disk, synced with its folder
@@ -83,7 +94,9 @@ GenerationWrite WriteGenerationFile(const std::filesystem::path& path, std::stri
 bool AnyGenerationExists(const std::filesystem::path& base);
 // Copies each existing generation to NAME0.damaged (NAME0.damaged.1, ...
 // when taken), mode 0600, so that the next save cannot overwrite what the
-// user may still recover. The copies made.
+// user may still recover. A generation longer than kMaxGenerationFileBytes
+// is renamed there instead: a copy of a file that size (a sparse one can
+// claim gigabytes) could fill the disk. The copies made.
 std::vector<std::filesystem::path> KeepGenerationsAside(const std::filesystem::path& base);
 
 }  // namespace taruvo

@@ -2,6 +2,7 @@
 #include "foundation/settings/GuardedObjectFile.h"
 
 #include <cassert>
+#include <new>
 #include <string>
 
 #include "foundation/settings/GenerationFiles.h"
@@ -23,6 +24,9 @@ std::unique_ptr<CObject> ObjectFromGeneration(std::string_view file, const CRunt
     object->Serialize(ar);
   } catch (const CArchiveException&) {
     return nullptr;
+  } catch (const std::bad_alloc&) {
+    // An image whose counts ask for more than memory holds is damaged too.
+    return nullptr;
   }
   if (header != nullptr) *header = stored;
   return object;
@@ -43,12 +47,16 @@ bool WriteGuardedObjectGeneration(const std::filesystem::path& file, const Gener
 
 std::unique_ptr<CObject> LoadGuardedObjectFile(const std::filesystem::path& base,
                                                const CRuntimeClass* runtimeClass,
-                                               std::u16string_view description, GenerationHeader* header) {
+                                               std::u16string_view description, GenerationHeader* header,
+                                               uint64_t maxBytes) {
   std::unique_ptr<CObject> object;
-  const NewestGeneration newest = LoadNewestGeneration(base, [&](std::string_view file) {
-    object = ObjectFromGeneration(file, runtimeClass, header);
-    return object != nullptr;
-  });
+  const NewestGeneration newest = LoadNewestGeneration(
+      base,
+      [&](std::string_view file) {
+        object = ObjectFromGeneration(file, runtimeClass, header);
+        return object != nullptr;
+      },
+      maxBytes);
   if (!newest.loaded && (newest.anyDamaged || newest.anyUnopened)) {
     const std::u16string text = WideFromPath(base) + u"* ファイルが破損しています。設定が失われました。\r\n" +
                                 std::u16string(description);

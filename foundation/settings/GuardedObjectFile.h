@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
 #include "platform/archive/CObject.h"
 
@@ -18,15 +19,19 @@ namespace taruvo {
 // or could not be opened (in use, not permitted, not a regular file), the
 // user is told (through CurrentPrompt) with the base path and the
 // description. With
-// header, the loaded generation's 64 header bytes are copied there.
+// header, the loaded generation's 64 header bytes are copied there. A
+// generation longer than maxBytes (the most the class's image can need) is
+// damaged without being read.
 std::unique_ptr<CObject> LoadGuardedObjectFile(const std::filesystem::path& base,
                                                const CRuntimeClass* runtimeClass,
                                                std::u16string_view description,
-                                               GenerationHeader* header = nullptr);
+                                               GenerationHeader* header = nullptr,
+                                               uint64_t maxBytes = kMaxGenerationFileBytes);
 template <class T>
-std::unique_ptr<T> LoadGuardedObjectFile(const std::filesystem::path& base, std::u16string_view description) {
+std::unique_ptr<T> LoadGuardedObjectFile(const std::filesystem::path& base, std::u16string_view description,
+                                         uint64_t maxBytes = kMaxGenerationFileBytes) {
   return std::unique_ptr<T>(static_cast<T*>(
-      LoadGuardedObjectFile(base, &T::kRuntimeClass, description).release()));
+      LoadGuardedObjectFile(base, &T::kRuntimeClass, description, nullptr, maxBytes).release()));
 }
 
 // Archives the object (no class record in front) and writes both

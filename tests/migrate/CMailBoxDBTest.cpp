@@ -1,6 +1,7 @@
 #include "migrate/CMailBoxDB.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/outcome/Outcome.h"
 #include "tests/support/HexBytes.h"
@@ -95,6 +96,16 @@ TEST_F(MailBoxDBTest, DamageIsNamedAndMissingIsSilent) {
     EXPECT_EQ(loaded.Error().text, u" ファイルが破損しています。");
     EXPECT_EQ(loaded.Error().path.filename(), "MBDB.DAT");
   }
+}
+
+// A named pipe in the list's place (nothing writes to it) is refused at
+// once as a list that cannot be opened, instead of holding the wizard.
+TEST_F(MailBoxDBTest, APipeInTheListsPlaceIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((m_dir / "MBDB.DAT").c_str(), 0600), 0);
+  CMailBoxDB list;
+  const Outcome loaded = LoadMailBoxDB(list, m_dir.Path());
+  ASSERT_FALSE(loaded);
+  EXPECT_TRUE(loaded.Error().text.empty());
 }
 
 TEST_F(MailBoxDBTest, FoundInAnyCase) {

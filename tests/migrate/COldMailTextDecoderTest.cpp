@@ -232,6 +232,19 @@ TEST_F(OldMailTextDecoderTest, BinHexBlock) {
   EXPECT_EQ(Visible(), "opening\r\n\r\n" + damaged);
 }
 
+// Each block of an article of many is saved from its own lines: the first,
+// middle and last come out whole, and no block reads into the next.
+TEST_F(OldMailTextDecoderTest, EveryBlockOfManyBinHexBlocksSavesFromItsOwnLines) {
+  std::string text = "opening\r\n\r\n";
+  for (int i = 0; i < 200; ++i) text += "block " + std::to_string(i) + "\r\n" + std::string(kHelloBinHex);
+  Decode(text);
+  ASSERT_EQ(m_decoder->GetAttachmentCount(), 200u);
+  for (const uint32_t index : {0u, 1u, 100u, 199u}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(Save(index), "Hello, BinHex!\n");
+  }
+}
+
 TEST_F(OldMailTextDecoderTest, SavingDecodes) {
   struct Case {
     const char* name;

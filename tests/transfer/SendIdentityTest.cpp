@@ -9,6 +9,8 @@
 namespace taruvo {
 namespace {
 
+constexpr std::string_view kDigest = "0123456789abcdef0123456789abcdef01234567";
+
 TEST(SendIdentityTest, WrittenIsReadBackAndDamageIsNoIdentity) {
   test::TempDir dir;
   const std::filesystem::path path = SendIdentityPath(dir / "25030709050000.STX");
@@ -16,12 +18,12 @@ TEST(SendIdentityTest, WrittenIsReadBackAndDamageIsNoIdentity) {
   EXPECT_FALSE(LoadSendIdentity(path));
 
   const SendIdentity whole{"HWMZbd4a.NTJK17a63f6f.KZNW29c1", "joe.example.org", "GGGG0001.HJKL0002.ZZZZ0003",
-                           "joe.example.org", 1700000000};
+                           "joe.example.org", 1700000000, std::string(kDigest)};
   ASSERT_TRUE(SaveSendIdentity(path, whole));
   EXPECT_EQ(test::ReadFileBytes(path),
             "Message-ID-Local: HWMZbd4a.NTJK17a63f6f.KZNW29c1\r\nMessage-ID-Domain: joe.example.org\r\n"
             "Partial-ID-Local: GGGG0001.HJKL0002.ZZZZ0003\r\nPartial-ID-Domain: joe.example.org\r\n"
-            "Date: 1700000000\r\n");
+            "Date: 1700000000\r\nDraft-Digest: " + std::string(kDigest) + "\r\n");
   const std::optional<SendIdentity> read = LoadSendIdentity(path);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->messageIdLocal, whole.messageIdLocal);
@@ -29,6 +31,7 @@ TEST(SendIdentityTest, WrittenIsReadBackAndDamageIsNoIdentity) {
   EXPECT_EQ(read->partialIdLocal, whole.partialIdLocal);
   EXPECT_EQ(read->partialIdDomain, whole.partialIdDomain);
   EXPECT_EQ(read->date, whole.date);
+  EXPECT_EQ(read->draftDigest, whole.draftDigest);
 
   // A value that would break its line is never written.
   SendIdentity broken = whole;
@@ -40,22 +43,60 @@ TEST(SendIdentityTest, WrittenIsReadBackAndDamageIsNoIdentity) {
     const char* name;
     std::string bytes;
   };
+  const std::string digestLine = "Draft-Digest: " + std::string(kDigest) + "\r\n";
+  const auto file = [&](const std::string& local, const std::string& domain, const std::string& date) {
+    return "Message-ID-Local: " + local + "\r\nMessage-ID-Domain: " + domain + "\r\nDate: " + date + "\r\n" +
+           digestLine;
+  };
+  // The rows' baseline is sound: each row breaks one thing.
+  test::WriteFileBytes(path, file("a", "b", "1700000000"));
+  EXPECT_TRUE(LoadSendIdentity(path));
   const Case damaged[] = {
       {"empty", ""},
-      {"no date", "Message-ID-Local: a\r\nMessage-ID-Domain: b\r\n"},
-      {"no Message-ID", "Date: 1700000000\r\n"},
+      {"no date", "Message-ID-Local: a\r\nMessage-ID-Domain: b\r\n" + digestLine},
+      {"no Message-ID", "Date: 1700000000\r\n" + digestLine},
+      {"no digest", "Message-ID-Local: a\r\nDate: 1700000000\r\n"},
+      {"digest too short", "Message-ID-Local: a\r\nDate: 1700000000\r\nDraft-Digest: 0123abcd\r\n"},
+      {"digest not hex", "Message-ID-Local: a\r\nDate: 1700000000\r\nDraft-Digest: " + std::string(40, 'g') +
+                             "\r\n"},
       {"cut short", "Message-ID-Local: a\r\nDate: 1700000000"},
-      {"date not a number", "Message-ID-Local: a\r\nDate: 17x\r\n"},
-      {"date zero", "Message-ID-Local: a\r\nDate: 0\r\n"},
-      {"unknown line", "Message-ID-Local: a\r\nDate: 1700000000\r\nX: y\r\n"},
-      {"bare LF", "Message-ID-Local: a\nDate: 1700000000\n"},
-      {"too long", "Message-ID-Local: " + std::string(5000, 'a') + "\r\nDate: 1700000000\r\n"},
+      {"date not a number", file("a", "b", "17x")},
+      {"date zero", file("a", "b", "0")},
+      {"date in year 3,170,843", file("a", "b", "100000000000000")},
+      {"date after year 9999", file("a", "b", "253402300800")},
+      {"unknown line", file("a", "b", "1700000000") + "X: y\r\n"},
+      {"bare LF", "Message-ID-Local: a\nDate: 1700000000\n" + digestLine},
+      {"lone LF in the id", file("a\nb", "b", "1700000000")},
+      {"space in the id", file("a b", "b", "1700000000")},
+      {"NUL in the id", file(std::string("a\0b", 3), "b", "1700000000")},
+      {"space in the domain", file("a", "ex ample.org", "1700000000")},
+      {"bracket in the id", file("a>b", "b", "1700000000")},
+      {"at sign in the local part", file("a@b", "b", "1700000000")},
+      {"8-bit byte in the id", file("a\xE3\x81\x82", "b", "1700000000")},
+      {"id of thousands of bytes", file(std::string(3000, 'a'), "b", "1700000000")},
+      {"file too long", "Message-ID-Local: " + std::string(5000, 'a') + "\r\nDate: 1700000000\r\n"},
   };
   for (const Case& c : damaged) {
     SCOPED_TRACE(c.name);
     test::WriteFileBytes(path, c.bytes);
     EXPECT_FALSE(LoadSendIdentity(path));
   }
+}
+
+// The digest changes with any byte of the draft and with the files
+// attached, and with nothing else.
+TEST(SendIdentityTest, TheDraftDigestFollowsTheDraftAndItsAttachments) {
+  const std::string draft = "To: amy@example.net\r\nSubject: hi\r\n\r\nHello.\r\n";
+  const std::string digest = DraftDigest(draft, {});
+  EXPECT_EQ(digest.size(), 40u);
+  EXPECT_EQ(DraftDigest(draft, {}), digest);
+  std::string edited = draft;
+  edited[edited.size() - 3] = '!';
+  EXPECT_NE(DraftDigest(edited, {}), digest);
+  EXPECT_NE(DraftDigest(draft, {"/home/joe/a.pdf"}), digest);
+  EXPECT_NE(DraftDigest(draft, {"/home/joe/a.pdf"}), DraftDigest(draft, {"/home/joe/b.pdf"}));
+  // Names are kept apart: two names are not one joined name.
+  EXPECT_NE(DraftDigest(draft, {"ab", "c"}), DraftDigest(draft, {"a", "bc"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <type_traits>
 
@@ -126,9 +127,12 @@ class SmtpDialogue : public test::AccountDialogueFixture {
     return blocks;
   }
 
-  static std::string MessageIdOf(const std::vector<std::string>& block) {
+  static std::string MessageIdOf(const std::vector<std::string>& block) { return FieldOf(block, "Message-ID:"); }
+
+  // The first line of the block that starts with name.
+  static std::string FieldOf(const std::vector<std::string>& block, std::string_view name) {
     for (const std::string& line : block) {
-      if (line.starts_with("Message-ID:")) return line;
+      if (line.starts_with(name)) return line;
     }
     return {};
   }
@@ -528,6 +532,66 @@ TEST_F(SmtpDialogue, AliasFromIsTheEnvelopeSender) {
                        "C: data\nS: 354 go\n!data\nS: 250 ok\nC: quit\nS: 221 bye\n"),
             "");
   EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "");
+}
+
+// After an end of data the server never answered, the unchanged draft goes
+// again under its first Message-ID and Date, so the copy can be told; once
+// the user edits the draft it is another mail, with an identity of its own.
+TEST_F(SmtpDialogue, AnEditedDraftGoesOutUnderANewIdentity) {
+  SendReservation& item = Draft("To: amy@example.net\r\nSubject: first\r\n");
+  const auto setSeconds = [&](int64_t seconds) {
+    std::filesystem::last_write_time(item.draftPath, std::filesystem::file_time_type::clock::from_sys(
+                                                         std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+  };
+  setSeconds(1'700'000'000);
+  const std::string unanswered =
+      "S: 220 ready\nC: *\nS: 250 ok\nC: mail from:<joe@example.org>\nS: 250 ok\n"
+      "C: rcpt to:<amy@example.net>\nS: 250 ok\nC: data\nS: 354 go\n!data\n!close\n";
+  std::vector<std::string> ids, dates;
+  const auto run = [&](const std::string& transcript) {
+    EXPECT_EQ(RunAccount(transcript), "");
+    const auto blocks = DataBlocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    ids.push_back(MessageIdOf(blocks[0]));
+    dates.push_back(FieldOf(blocks[0], "Date:"));
+  };
+  run(unanswered);
+  ASSERT_EQ(item.Stat & SendReservation::kSent, 0u);
+  run(unanswered);
+  ASSERT_EQ(item.Stat & SendReservation::kSent, 0u);
+  EXPECT_EQ(ids[1], ids[0]);
+  EXPECT_EQ(dates[1], dates[0]);
+
+  // The user corrects the draft; the reservation stays the same one.
+  test::WriteFileBytes(item.draftPath, "To: amy@example.net\r\nSubject: corrected\r\n\r\nHello.\r\n");
+  setSeconds(1'700'000'600);
+  run(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "C: quit\nS: 221 bye\n");
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
+  EXPECT_NE(ids[2], ids[0]);
+  EXPECT_NE(dates[2], dates[0]);
+  const std::optional<SendIdentity> kept = LoadSendIdentity(SendIdentityPath(item.draftPath));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(ids[2], "Message-ID: <" + kept->messageIdLocal + "@" + kept->messageIdDomain + ">");
+  EXPECT_EQ(kept->date, 1'700'000'600);
+}
+
+// An identity file that reads but holds what no mail can carry (the draft
+// it names is the one being sent) gives way to a new identity.
+TEST_F(SmtpDialogue, AnIdentityFileWithABadValueGivesANewIdentity) {
+  SendReservation& item = Draft("To: amy@example.net\r\nSubject: id\r\n");
+  const std::string digest = DraftDigest(test::ReadFileBytes(item.draftPath), {});
+  const std::filesystem::path identity = SendIdentityPath(item.draftPath);
+  test::WriteFileBytes(identity, "Message-ID-Local: bad\nid\r\nMessage-ID-Domain: example.org\r\n"
+                                 "Date: 100000000000000\r\nDraft-Digest: " + digest + "\r\n");
+  EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "C: quit\nS: 221 bye\n"), "");
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
+  const auto blocks = DataBlocks();
+  ASSERT_EQ(blocks.size(), 1u);
+  const std::optional<SendIdentity> written = LoadSendIdentity(identity);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(MessageIdOf(blocks[0]), "Message-ID: <" + written->messageIdLocal + "@" + written->messageIdDomain + ">");
+  EXPECT_EQ(written->draftDigest, digest);
+  EXPECT_LT(written->date, int64_t{253402300799});
 }
 
 TEST_F(SmtpDialogue, AStopDuringTheEndOfDataRecordsTheDeliveryOnce) {

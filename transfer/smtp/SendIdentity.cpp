@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "foundation/digests/DigestHex.h"
+#include "foundation/digests/Sha1.h"
 #include "store/files/SafeFileWrite.h"
 #include "transfer/smtp/SendReservation.h"
 
@@ -15,19 +17,50 @@ namespace {
 
 // The file holds at most these few short lines; anything longer is damage.
 constexpr std::streamsize kMaxIdentityBytes = 4096;
+// An id part longer than this could not stand with the other in one
+// Message-ID header line of 998 bytes.
+constexpr size_t kMaxIdPartBytes = 250;
+// 9999-12-31 23:59:59 UTC: a Date header holds a four-digit year.
+constexpr int64_t kLastDate = 253402300799;
+constexpr size_t kDigestDigits = 40;
 
 struct IdentityField {
   std::string_view key;
   std::string SendIdentity::*text;  // null for the date
 };
 
-constexpr std::array<IdentityField, 5> kIdentityFields = {{
+constexpr std::array<IdentityField, 6> kIdentityFields = {{
     {"Message-ID-Local", &SendIdentity::messageIdLocal},
     {"Message-ID-Domain", &SendIdentity::messageIdDomain},
     {"Partial-ID-Local", &SendIdentity::partialIdLocal},
     {"Partial-ID-Domain", &SendIdentity::partialIdDomain},
     {"Date", nullptr},
+    {"Draft-Digest", &SendIdentity::draftDigest},
 }};
+
+// A part of "<local@domain>" as a header carries it: visible ASCII without
+// the brackets that close the id (and without "@" in the local part).
+bool IsIdPart(std::string_view part, bool local) {
+  if (part.size() > kMaxIdPartBytes) return false;
+  for (const char c : part) {
+    if (c < '!' || c > '~' || c == '<' || c == '>' || (local && c == '@')) return false;
+  }
+  return true;
+}
+
+bool IsDigest(std::string_view digest) {
+  return digest.size() == kDigestDigits &&
+         digest.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Whether what a file gave can go out as it is: a bad identity would make
+// every attempt fail, and the draft never had it.
+bool IsSoundIdentity(const SendIdentity& identity) {
+  return !identity.messageIdLocal.empty() && IsIdPart(identity.messageIdLocal, true) &&
+         IsIdPart(identity.messageIdDomain, false) && IsIdPart(identity.partialIdLocal, true) &&
+         IsIdPart(identity.partialIdDomain, false) && identity.date > 0 && identity.date <= kLastDate &&
+         IsDigest(identity.draftDigest);
+}
 
 bool HoldsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -75,7 +108,7 @@ std::optional<SendIdentity> LoadSendIdentity(const std::filesystem::path& path) 
     if (!TakeIdentityLine(rest.substr(0, end), identity)) return std::nullopt;
     rest.remove_prefix(end + 2);
   }
-  if (identity.messageIdLocal.empty() || identity.date == 0) return std::nullopt;
+  if (!IsSoundIdentity(identity)) return std::nullopt;
   return identity;
 }
 
@@ -90,8 +123,29 @@ bool SaveSendIdentity(const std::filesystem::path& path, const SendIdentity& ide
   return ReplaceFileSafely(path, bytes);
 }
 
+std::string DraftDigest(std::string_view draft, const std::vector<std::filesystem::path>& attachments) {
+  Sha1Context context;
+  Sha1Init(context);
+  // In pieces: a draft may be larger than one count of the digest holds.
+  const auto add = [&](std::string_view bytes) {
+    for (size_t at = 0; at < bytes.size(); at += 1u << 20) {
+      const std::string_view piece = bytes.substr(at, 1u << 20);
+      Sha1Update(context, piece.data(), static_cast<uint32_t>(piece.size()));
+    }
+  };
+  add(draft);
+  for (const std::filesystem::path& attachment : attachments) {
+    // A NUL ends each name, as no name holds one.
+    add(attachment.native());
+    add(std::string_view("\0", 1));
+  }
+  uint8_t digest[20];
+  Sha1Final(context, digest);
+  return DigestHex(digest, sizeof digest);
+}
+
 SendIdentity IdentityOf(const SendRecord& record) {
-  return {record.messageIdLocal, record.messageIdDomain, record.partialIdLocal, record.partialIdDomain, record.date};
+  return {record.messageIdLocal, record.messageIdDomain, record.partialIdLocal, record.partialIdDomain, record.date, {}};
 }
 
 void TakeIdentity(SendRecord& record, const SendIdentity& identity) {

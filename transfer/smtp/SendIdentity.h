@@ -2,7 +2,9 @@
 // the common id of its pieces) and its date, fixed at the first attempt and
 // kept in a small file beside the draft. A mail whose end of text the server
 // took without answering is sent again by a later access, maybe after a
-// crash; its readers can then tell the copy from a second mail.
+// crash; its readers can then tell the copy from a second mail. The file
+// also holds a digest of the draft it was made for: once the user edits the
+// draft, it is another mail and gets an identity of its own.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace taruvo {
 
@@ -25,10 +28,18 @@ struct SendIdentity {
   std::string partialIdLocal;  // empty until the mail is first sent in pieces
   std::string partialIdDomain;
   int64_t date = 0;  // seconds since 1970
+  std::string draftDigest;  // DraftDigest of the draft the identity was made for
 };
 
-// The identity in the file; nullopt when there is none or it is damaged
-// (no Message-ID or no date in it).
+// What the identity is tied to: the draft's bytes and the files attached to
+// it, as 40 lowercase hexadecimal digits.
+std::string DraftDigest(std::string_view draft, const std::vector<std::filesystem::path>& attachments);
+
+// The identity in the file; nullopt when there is none or it is damaged: no
+// Message-ID, date or draft digest in it, an id part that is empty where
+// required, longer than a header line allows or holding a byte that cannot
+// stand in a Message-ID (a space, a control byte, a bracket, 8-bit bytes), a
+// date outside years 1970-9999, or a digest that is not one.
 std::optional<SendIdentity> LoadSendIdentity(const std::filesystem::path& path);
 // Writes it durably (a crash leaves the old file or the new one); false
 // when it could not be written.

@@ -388,18 +388,33 @@ void RemoveWorkFiles(const WorkFiles& files) {
   for (const auto* path : {&files.send, &files.log, &files.piece}) std::filesystem::remove(*path, ignored);
 }
 
+bool SameIdentity(const SendIdentity& a, const SendIdentity& b) {
+  return a.messageIdLocal == b.messageIdLocal && a.messageIdDomain == b.messageIdDomain &&
+         a.partialIdLocal == b.partialIdLocal && a.partialIdDomain == b.partialIdDomain && a.date == b.date;
+}
+
 // The Message-ID parts kept with the reservation, made at the first attempt
-// (`partial`: the common id of its pieces). A former run's are taken from
-// the identity file beside the draft; new ones are written there before
-// any of the mail goes out. Nullopt when they could not be written: the
-// mail is not sent, as a copy sent later could not be told from a new mail.
+// (`partial`: the common id of its pieces). The identity file beside the
+// draft decides: its identity is taken when it is sound and was made for
+// the draft as it is now (draftDigest); otherwise the reservation's is
+// dropped, and with an edited draft also what went out of the former mail,
+// which the changed one does not continue. New parts are written there
+// before any of the mail goes out. Nullopt when they could not be written:
+// the mail is not sent, as a copy sent later could not be told from a new
+// mail.
 std::optional<MessageIdParts> KeptParts(SmtpSession& session, SendReservation& item, const CMailHeaderInfo& header,
-                                        int64_t date, bool partial) {
+                                        int64_t date, bool partial, const std::string& draftDigest) {
   const std::filesystem::path file = SendIdentityPath(item.GetFilePath());
-  if (item.record.messageIdLocal.empty()) {
-    if (const std::optional<SendIdentity> kept = LoadSendIdentity(file)) {
-      session.toDoList.Update(item, [&](SendReservation& changed) { TakeIdentity(changed.record, *kept); });
-    }
+  std::optional<SendIdentity> kept = LoadSendIdentity(file);
+  const bool edited = kept && kept->draftDigest != draftDigest;
+  if (edited) kept.reset();
+  if (kept && !SameIdentity(*kept, IdentityOf(item.record))) {
+    session.toDoList.Update(item, [&](SendReservation& changed) { TakeIdentity(changed.record, *kept); });
+  } else if (!kept && (!item.record.messageIdLocal.empty() || item.record.date != 0)) {
+    session.toDoList.Update(item, [&](SendReservation& changed) {
+      TakeIdentity(changed.record, SendIdentity{});
+      if (edited) changed.record.delivered.clear();
+    });
   }
   std::string& local = partial ? item.record.partialIdLocal : item.record.messageIdLocal;
   std::string& domain = partial ? item.record.partialIdDomain : item.record.messageIdDomain;
@@ -409,6 +424,7 @@ std::optional<MessageIdParts> KeptParts(SmtpSession& session, SendReservation& i
     MakeMessageIdParts(made, session.account.Address, session.localName, keep ? header.messageId : std::string(),
                        WideFromPath(session.access.dataFolder));
     SendIdentity identity = IdentityOf(item.record);
+    identity.draftDigest = draftDigest;
     (partial ? identity.partialIdLocal : identity.messageIdLocal) = made.localPart;
     (partial ? identity.partialIdDomain : identity.messageIdDomain) = made.domain;
     if (identity.date == 0) identity.date = date;
@@ -468,6 +484,7 @@ class ReservationSend {
       bytes.resize(static_cast<size_t>(in.gcount()));
       if (bytes.size() > kMaxDraftSize) return Unsettled(draftText + u" ファイルが大きすぎます。\r\n");
     }
+    m_draftDigest = DraftDigest(bytes, m_item.Attach);
     const std::u16string text = DecodeTextBuffer(bytes);
     bytes.clear();
     std::u16string error;
@@ -483,7 +500,7 @@ class ReservationSend {
     std::error_code ignored;
     std::filesystem::create_directories(temp, ignored);
     m_work = WorkFiles{temp / "SendMail1.tmp", temp / "SendMail0.tmp", temp / "SendMail2.tmp"};
-    const std::optional<MessageIdParts> parts = KeptParts(m_session, m_item, m_header, m_date, false);
+    const std::optional<MessageIdParts> parts = KeptParts(m_session, m_item, m_header, m_date, false, m_draftDigest);
     if (!parts) return Unsettled(WideFromPath(SendIdentityPath(m_item.GetFilePath())) + u" ファイルを作成できません。\r\n");
     m_parts = *parts;
     m_messageId = FormatMessageId(m_parts, 0);
@@ -548,7 +565,7 @@ class ReservationSend {
   // Split into pieces of Frgsz KB; each piece goes to the recipients that
   // still need it.
   StepEnd SendPieces() {
-    const std::optional<MessageIdParts> kept = KeptParts(m_session, m_item, m_header, m_date, true);
+    const std::optional<MessageIdParts> kept = KeptParts(m_session, m_item, m_header, m_date, true, m_draftDigest);
     if (!kept) return Unsettled(WideFromPath(SendIdentityPath(m_item.GetFilePath())) + u" ファイルを作成できません。\r\n");
     const MessageIdParts& common = *kept;
     CMailSplitter splitter;
@@ -653,6 +670,7 @@ class ReservationSend {
   const CAccountData& m_account;
   SendReservation& m_item;
   int64_t m_date = 0;
+  std::string m_draftDigest;  // of the draft as read for this attempt
   CMailHeaderInfo m_header;
   std::u16string m_body;
   WorkFiles m_work;

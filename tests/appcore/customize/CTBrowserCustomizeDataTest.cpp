@@ -175,6 +175,21 @@ TEST(CTBrowserCustomizeDataTest, CommaLocaleChangesNoSpacing) {
   EXPECT_EQ(LoadedFrom(u"TextSpacing=2.75\n").TextSpacing, 2.75);
 }
 
+// A lone CR in the file ends its line, as a line feed does: no value keeps
+// one, so what is saved loads back the same (a kept CR before the saved
+// line feed would read back as CR LF and be lost).
+TEST(CTBrowserCustomizeDataTest, ALoneCrEndsALineAndSavesLoadBackAlike) {
+  const CTBrowserCustomizeData data = LoadedFrom(u"Included=>\t\r\r\rHScroll=1\rFontText=0,95,1,0,Noto\r\n");
+  ASSERT_FALSE(data.Included.empty());
+  for (const std::u16string& entry : data.Included) EXPECT_EQ(entry.find(u'\r'), std::u16string::npos);
+  EXPECT_EQ(data.HScroll, 1);
+  TempDir dir;
+  ASSERT_TRUE(data.Save(dir.Path()));
+  CTBrowserCustomizeData again;
+  ASSERT_TRUE(again.Load(dir.Path()));
+  EXPECT_EQ(again.ToText(), data.ToText());
+}
+
 TEST(CTBrowserCustomizeDataTest, DamagedFileIsToldAndLeavesTheDefaults) {
   TempDir dir;
   ScriptedPrompt prompt;

@@ -32,6 +32,7 @@ TEST(ForwardLineHistoryTest, ReadsItsTwoKindsOfLinesAndWritesThemBack) {
       {"mixed and other lines skipped", u"E=x\nX=y\ns=lower\nS=\nS= s \r\nE=z", {u"", u" s "}, {u"x", u"z"},
        u"S=\nS= s \nE=x\nE=z\n"},
       {"equals inside the text", u"S=a=b\n", {u"a=b"}, {}, u"S=a=b\n"},
+      {"a lone CR ends an entry", u"S=a\rS=b\rc\nE=d\r\r\n", {u"a", u"b"}, {u"d"}, u"S=a\nS=b\nE=d\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,6 +22,7 @@
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "transfer/smtp/SendIdentity.h"
 
 namespace taruvo {
 namespace {
@@ -86,9 +87,10 @@ TEST(UploadSweepTest, OnlyWhatNoReservationUsesGoes) {
   }
 }
 
-// A save of the draft, its line flags and its autosave copy killed at each
-// of its steps: whatever sibling it left, the sweep removes, with the
-// draft's own files whole beside it and kept for its reservation.
+// A save of the draft, its line flags, its autosave copy and its sent
+// mail's identity killed at each of its steps: whatever sibling it left,
+// the sweep removes, with the draft's own files whole beside it and kept
+// for its reservation.
 TEST(UploadSweepTest, ASaveKilledAtAnyStepLeavesNoSiblingBehindTheSweep) {
   test::ComposeTestEnvironment env;
   const std::filesystem::path up = env.Upload();
@@ -104,13 +106,17 @@ TEST(UploadSweepTest, ASaveKilledAtAnyStepLeavesNoSiblingBehindTheSweep) {
   test::ScriptedPrompt prompt;
   ASSERT_TRUE(SaveDraft(oldDraft, draft, prompt));
   ASSERT_TRUE(ReplaceDraftFile(AutoBackupPath(draft), "old copy"));
+  const std::string digest(40, 'a');
+  const SendIdentity oldIdentity{"old", "example.org", "", "", 1700000000, digest};
+  const SendIdentity newIdentity{"new", "example.org", "", "", 1700000600, digest};
+  ASSERT_TRUE(SaveSendIdentity(SendIdentityPath(draft), oldIdentity));
   const auto names = [&] {
     std::set<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(up)) found.insert(entry.path().filename().string());
     return found;
   };
   const std::set<std::string> whole = names();
-  ASSERT_EQ(whole.size(), 3u);  // the text, its line flags, the autosave copy
+  ASSERT_EQ(whole.size(), 4u);  // the text, its line flags, the autosave copy, the identity
   int siblingsLeft = 0;
   for (int step = 1;; ++step) {
     SCOPED_TRACE(step);
@@ -118,11 +124,17 @@ TEST(UploadSweepTest, ASaveKilledAtAnyStepLeavesNoSiblingBehindTheSweep) {
       test::ChooseKillStep(step);
       SetStoreKillPointHook(test::KillAtChosenStep);
       const bool saved = static_cast<bool>(SaveDraft(newDraft, draft, CurrentPrompt()));
-      return saved && ReplaceDraftFile(AutoBackupPath(draft), "new copy") ? 0 : 1;
+      return saved && ReplaceDraftFile(AutoBackupPath(draft), "new copy") &&
+                     SaveSendIdentity(SendIdentityPath(draft), newIdentity)
+                 ? 0
+                 : 1;
     });
     if (names() != whole) ++siblingsLeft;
     for (const bool deleteDrafts : {false, true}) SweepUploadFolder(list, deleteDrafts);
     EXPECT_EQ(names(), whole);
+    const std::optional<SendIdentity> identity = LoadSendIdentity(SendIdentityPath(draft));
+    ASSERT_TRUE(identity);
+    EXPECT_TRUE(identity->messageIdLocal == "old" || identity->messageIdLocal == "new");
     if (status == 0) break;
     ASSERT_EQ(status, -SIGKILL);
   }

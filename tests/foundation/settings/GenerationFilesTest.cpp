@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <new>
 
 #include "foundation/settings/GenerationFrames.h"
 #include "platform/files/FileHandle.h"
@@ -90,6 +91,52 @@ TEST(GenerationFilesTest, LoadNewestReportsDamage) {
   const NewestGeneration none = LoadNewestGeneration(dir / "G", [](std::string_view) { return true; });
   EXPECT_FALSE(none.loaded);
   EXPECT_FALSE(none.anyDamaged);
+}
+
+// The bound is the file's whole length: at it the file is read, one byte
+// over it is refused without a byte taken, and the older generation within
+// the bound is loaded instead.
+TEST(GenerationFilesTest, AGenerationOverItsBoundIsDamagedUnread) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "F0", std::string(100, 'a'));
+  test::WriteFileBytes(dir / "F1", std::string(101, 'b'));
+  test::SetFileSeconds(dir / "F0", 1'700'000'000);
+  test::SetFileSeconds(dir / "F1", 1'700'000'001);
+  std::string bytes = "left over";
+  EXPECT_EQ(ReadGenerationFile(dir / "F1", bytes, 100), GenerationRead::TooLarge);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(ReadGenerationFile(dir / "F0", bytes, 100), GenerationRead::Read);
+  EXPECT_EQ(bytes, std::string(100, 'a'));
+
+  std::vector<std::string> seen;
+  const NewestGeneration newest = LoadNewestGeneration(
+      dir / "F",
+      [&](std::string_view file) {
+        seen.emplace_back(file);
+        return true;
+      },
+      100);
+  EXPECT_TRUE(newest.loaded);
+  EXPECT_TRUE(newest.anyDamaged);
+  EXPECT_EQ(newest.path.filename(), "F0");
+  EXPECT_EQ(seen, std::vector<std::string>{std::string(100, 'a')});
+}
+
+// Running out of memory while a generation is parsed is that generation's
+// damage, not the end of the program.
+TEST(GenerationFilesTest, MemoryRunningOutWhileParsingIsDamage) {
+  TempDir dir;
+  test::WriteFileBytes(dir / "F0", "good");
+  test::WriteFileBytes(dir / "F1", "too big to parse");
+  test::SetFileSeconds(dir / "F0", 1'700'000'000);
+  test::SetFileSeconds(dir / "F1", 1'700'000'001);
+  const NewestGeneration newest = LoadNewestGeneration(dir / "F", [](std::string_view bytes) {
+    if (bytes != "good") throw std::bad_alloc();
+    return true;
+  });
+  EXPECT_TRUE(newest.loaded);
+  EXPECT_TRUE(newest.anyDamaged);
+  EXPECT_EQ(newest.path.filename(), "F0");
 }
 
 TEST(GenerationFilesTest, CommitWritesBothGenerations) {

@@ -1,14 +1,14 @@
 // WHOSDLG.DAT from anywhere: the Rid'o Zed dialog's placement, column widths,
-// sort and memo. Any text reads (read from the file as the dialog reads it,
-// and as bare text); the text a layout writes reads back to a layout that
-// writes the same text.
+// sort and memo. Any text reads (as bare text, and from the file as the
+// dialog reads it: the input framed as its generation file); the text a
+// layout writes reads back to a layout that writes the same text.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "addressbook/WhosWhoDialogLayout.h"
 #include "platform/text/Cp932.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/GenerationInput.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,10 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(again.ToText() == bare.ToText());
 
   const std::filesystem::path folder = fuzz::FreshScratchFolder("whosdlg");
-  if (FILE* file = std::fopen((folder / WhosWhoDialogLayout::kFileName).c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-  }
+  fuzz::WriteTextGenerationInput(folder / WhosWhoDialogLayout::kFileName, bytes);
   WhosWhoDialogLayout loaded;
   loaded.Load(folder);
   if (loaded.Save(folder)) {

@@ -1,13 +1,31 @@
 // COLORS.DAT's lines as found in a generation file: any lines give 16
-// colours whose written text reads back to the same colours.
+// colours whose written text reads back to the same colours; the loader,
+// given the text in its generation file, gives colours that save and load
+// back alike.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "appcore/customize/CustomColors.h"
 #include "foundation/text/TextConversion.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/GenerationInput.h"
+#include "tests/fuzz/ScratchFolder.h"
+
+namespace {
+
+void LoadCustomColorsFile(std::string_view body) {
+  using namespace taruvo;
+  const std::filesystem::path folder = fuzz::FreshScratchFolder("colors");
+  fuzz::WriteTextGenerationInput(folder / std::filesystem::path(kCustomColorsFileName), body);
+  const CustomColors loaded = LoadCustomColors(folder);
+  if (!SaveCustomColors(folder, loaded)) return;
+  fuzz::Check(LoadCustomColors(folder) == loaded);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;
@@ -31,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::Check(again.size() == 16);
   fuzz::Check(CustomColorsFromLines(again) == colors);
+  LoadCustomColorsFile(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -1,23 +1,23 @@
-// SRCHSTR.DAT from anywhere: the string search's history. Whatever the file
-// holds, the history loads (its newest sound generation, or nothing), holds
-// no line break in an entry, and what is saved loads back to the same
-// entries in the same order; putting a text on top keeps at most 30.
+// SRCHSTR.DAT from anywhere: the string search's history. The input is the
+// text of its generation file, framed as the program writes it. Whatever the
+// text, the history loads, holds no line break in an entry, and what is
+// saved loads back to the same entries in the same order; putting a text on
+// top keeps at most 30.
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "foundation/containers/CHistoryStringArray.h"
 #include "sort/stringsearch/SearchHistory.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/GenerationInput.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;
   const std::filesystem::path folder = fuzz::FreshScratchFolder("srchstr");
-  if (FILE* file = std::fopen((folder / kSearchHistoryFileName).c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
+  fuzz::WriteTextGenerationInput(folder / kSearchHistoryFileName,
+                                 std::string_view(reinterpret_cast<const char*>(data), size));
   CHistoryStringArray history;
   LoadSearchHistory(folder, history);
   for (const std::u16string& entry : history.Entries()) {

@@ -4,7 +4,6 @@
 // control character in a folder name, and what it writes reads back to the
 // same text.
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -14,21 +13,16 @@
 
 #include "appcore/mailboxtree/CSelectorData.h"
 #include "codec/header/HeaderSafety.h"
-#include "foundation/settings/GenerationFiles.h"
-#include "foundation/settings/GenerationFrames.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "tests/fuzz/GenerationInput.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace taruvo;
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   const std::filesystem::path folder = fuzz::FreshScratchFolder("selector");
-  const std::string framed = BuildTextGeneration(GenerationHeader{}, body);
-  if (FILE* file = std::fopen(GenerationPath(folder / kSelectorFileName, 0).c_str(), "wb")) {
-    std::fwrite(framed.data(), 1, framed.size(), file);
-    std::fclose(file);
-  }
+  fuzz::WriteTextGenerationInput(folder / kSelectorFileName, body);
   CRoomInfoArray rooms;
   for (uint32_t id : {1u, 2u, 7u}) (void)rooms.GetRoom(id, true);
   CSelectorData tree(&rooms);

@@ -2,7 +2,10 @@
 // reported damage, and files of other folders.
 #include "store/files/StoreObjectFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/archive/CArchive.h"
 #include "store/files/DataFolder.h"
@@ -153,6 +156,28 @@ TEST_F(StoreObjectFileTest, LoadObjectFromFileOfAnotherFolder) {
   EXPECT_FALSE(LoadObjectFromFile(other.Path(), "BAD.DAB", number, damage));
   ASSERT_TRUE(damage);
   EXPECT_EQ(damage->Message(), (other / "BAD.DAB").u16string() + u" ファイルが破損しています。");
+}
+
+// What is no regular file in a file's place is refused at once, as a file
+// that cannot be opened: a pipe without a writer would block the open for
+// good, one with a writer the read, and a device reads as anything.
+TEST_F(StoreObjectFileTest, LoadObjectFromFileOpensOnlyRegularFiles) {
+  test::TempDir other;
+  ASSERT_EQ(::mkfifo((other / "LONE.DAB").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((other / "HELD.DAB").c_str(), 0600), 0);
+  // Held open at both ends, so even a reader that takes pipes cannot hang
+  // on it: it would find the pipe empty and call the file damaged.
+  const int held = ::open((other / "HELD.DAB").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  std::filesystem::create_symlink("/dev/zero", other / "ZERO.DAB");
+  for (const char* name : {"HELD.DAB", "ZERO.DAB", "LONE.DAB"}) {
+    SCOPED_TRACE(name);
+    CNumber number;
+    std::optional<Failure> damage;
+    EXPECT_FALSE(LoadObjectFromFile(other.Path(), name, number, damage));
+    EXPECT_FALSE(damage);
+  }
+  ::close(held);
 }
 
 }  // namespace
