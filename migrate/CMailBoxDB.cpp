@@ -58,7 +58,7 @@ bool IsSafeMailboxName(std::u16string_view name) {
 Outcome LoadMailBoxDB(CMailBoxDB& list, const std::filesystem::path& folder) {
   const std::filesystem::path file = FindPredecessorFile(folder, "MBDB.DAT");
   std::optional<Failure> damage;
-  if (LoadObjectFromFile(file.parent_path(), file.filename(), list, damage)) return {};
+  if (LoadObjectFromFile(file.parent_path(), file.filename(), list, damage, u"メールファイルの設定")) return {};
   if (damage) return *damage;
   return Failure{file, {}};
 }

@@ -53,7 +53,7 @@ inline constexpr size_t kMaxMailboxName = 200;
 [[nodiscard]] bool IsSafeMailboxName(std::u16string_view name);
 
 // Reads MBDB.DAT of the predecessor's data folder into list (shown as
-// "読み込み中(MBDB.DAT)"). A missing file is a failure without text; a
+// "読み込み中(メールファイルの設定)"). A missing file is a failure without text; a
 // damaged one names the file and " ファイルが破損しています。".
 [[nodiscard]] Outcome LoadMailBoxDB(CMailBoxDB& list, const std::filesystem::path& folder);
 

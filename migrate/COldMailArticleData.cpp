@@ -76,12 +76,10 @@ Outcome COldMailArticleData::Open(const std::filesystem::path& folder, std::u16s
     if (m_schema < kRecordSchema) {
       ConvertLegacy(questions);
     } else if (!m_records.empty()) {
+      // A current index needs no conversion: a text file that cannot be
+      // opened is the import's to tell, which then leaves an empty mailbox.
       CXXFile text(kTextBlockSize);
-      if (OpenTextFile(text)) {
-        DropRecordsPastText(text.GetLength());
-      } else {
-        ReportTextFileError(questions);
-      }
+      if (OpenTextFile(text)) DropRecordsPastText(text.GetLength());
     }
   } catch (const CFileException& error) {
     m_reports.push_back(Failure{error.GetFileName(), u" ファイルの読み込みに失敗しました。"});

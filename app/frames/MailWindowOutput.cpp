@@ -9,6 +9,7 @@
 #include "foundation/ui/CExtFileDialog.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/services/ProcessService.h"
+#include "platform/services/ProgressSink.h"
 #include "platform/services/UserPrompt.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/LongOperation.h"
@@ -70,6 +71,9 @@ void RunTextOutput(CTTitleView& view, const std::filesystem::path& dataFolder, Q
   Outcome written;
   {
     LongOperationScope busy;
+    ProgressSink& status = CurrentProgressSink();
+    const std::u16string former = status.StatusText();
+    status.SetStatusText(u"ファイル出力中...");
     QApplication::setOverrideCursor(Qt::WaitCursor);
     written = OutputText(*store, records, {static_cast<uint32_t>(format), static_cast<TextFileEncoding>(encoding), path},
                          dataFolder, [&] {
@@ -79,6 +83,7 @@ void RunTextOutput(CTTitleView& view, const std::filesystem::path& dataFolder, Q
                            return how;
                          });
     QApplication::restoreOverrideCursor();
+    status.SetStatusText(former);
   }
   doc.UnlockStore(0);
   if (!written && !written.Error().text.empty()) ShowFailure(written.Error());

@@ -9,6 +9,7 @@
 #include "appcore/startup/ClockCheck.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/SentenceLabel.h"
 
 namespace taruvo {
 
@@ -17,10 +18,8 @@ CIsTimeOKDialog::CIsTimeOKDialog(std::function<std::time_t()> clock, QWidget* pa
   setObjectName(QString::number(kDialogId));
   setWindowTitle(QStringLiteral("タルボ"));
   auto* layout = new QVBoxLayout(this);
-  auto* question = new QLabel(QStringLiteral(
-      "時計は合っていますか？\n合っていない場合は[キャンセル]を押してタルボを終了してから時計を合わせてください。"));
-  question->setWordWrap(true);
-  layout->addWidget(question);
+  layout->addWidget(NewSentenceLabel(QStringLiteral(
+      "時計は合っていますか？\n合っていない場合は[キャンセル]を押してタルボを終了してから時計を合わせてください。")));
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("現在時刻：")));
   m_time = new QLabel;

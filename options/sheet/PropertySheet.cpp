@@ -1,8 +1,10 @@
 // The settings sheet and its pages' shared helpers.
 #include "options/sheet/PropertySheet.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -121,6 +123,27 @@ void PropertySheet::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+void PropertySheet::setVisible(bool visible) {
+  if (visible && !isVisible() && !testAttribute(Qt::WA_Resized)) {
+    // Left to itself, a window is sized to at most two thirds of the screen,
+    // and a sheet whose pages wrap their texts to far less: its page then
+    // shows two lines of a scrolled view on a screen with room for all.
+    if (!m_pages.empty()) {
+      // The page builds its controls as it is first shown: the sheet is
+      // measured with them.
+      Page(m_current)->EnsureInitialised();
+      if (QWidget* view = m_stack->currentWidget()) view->updateGeometry();
+      layout()->activate();
+    }
+    QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      wanted = wanted.boundedTo(screen->availableGeometry().size());
+    }
+    resize(wanted);
+  }
+  QDialog::setVisible(visible);
 }
 
 void PropertySheet::showEvent(QShowEvent* event) {

@@ -86,6 +86,9 @@ class PropertySheet : public QDialog {
  public slots:
   // The page in front must let go; then every shown page gets OnOK.
   void accept() override;
+  // Shown the first time without a size of its own, the sheet opens at its
+  // pages' whole size as far as the screen has room.
+  void setVisible(bool visible) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -31,8 +31,12 @@ int64_t FileSize(const std::filesystem::path& path) {
   return ec ? -1 : static_cast<int64_t>(size);
 }
 
+std::u16string ProgressText(uint32_t textId, std::u16string_view label) {
+  return std::u16string(StoreResourceText(textId)) + u"(" + std::u16string(label) + u")";
+}
+
 std::u16string ProgressLabel(uint32_t textId, const std::filesystem::path& fileName) {
-  return std::u16string(StoreResourceText(textId)) + u"(" + WideFromPath(fileName) + u")";
+  return ProgressText(textId, WideFromPath(fileName));
 }
 
 // The whole file, or false when it cannot be opened or read. A large file
@@ -197,11 +201,13 @@ bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, C
 }
 
 bool LoadObjectFromFile(const std::filesystem::path& folder, const std::filesystem::path& fileName,
-                        CObject& object, std::optional<Failure>& damage) {
+                        CObject& object, std::optional<Failure>& damage, std::u16string_view label) {
   const std::filesystem::path path = folder / fileName;
   FileImage image;
   if (!ReadWholeFile(path, image)) return false;
-  CProgressionDisplay progress(ProgressLabel(StoreText::kReading, fileName), -1, 1, true);
+  CProgressionDisplay progress(
+      label.empty() ? ProgressLabel(StoreText::kReading, fileName) : ProgressText(StoreText::kReading, label), -1, 1,
+      true);
   try {
     CArchive ar = CArchive::ForLoading(image.View(), path);
     object.Serialize(ar);

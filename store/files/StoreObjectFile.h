@@ -59,7 +59,9 @@ std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath,
 // Loads an object from a file of another folder (imports, maintenance).
 // False when the file cannot be opened (no message in damage) or is
 // damaged (damage: the path and " ファイルが破損しています。"); never raises.
+// The progress text names label, or the file name when label is empty.
 [[nodiscard]] bool LoadObjectFromFile(const std::filesystem::path& folder, const std::filesystem::path& fileName,
-                                      CObject& object, std::optional<Failure>& damage);
+                                      CObject& object, std::optional<Failure>& damage,
+                                      std::u16string_view label = {});
 
 }  // namespace taruvo

@@ -5,25 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/MemoryProgressSink.h"
+
 namespace taruvo {
 namespace {
 
-// A status line in memory: what the display shows, how often, and the cursor depth.
-class MemorySink final : public ProgressSink {
- public:
-  std::u16string StatusText() override { return text; }
-  void SetStatusText(std::u16string_view t) override {
-    text = t;
-    shown.push_back(text);
-  }
-  void BeginWait() override { ++waitDepth; }
-  void EndWait() override { --waitDepth; }
-  bool CancelRequested() override { return false; }
-
-  std::u16string text = u"Ready";
-  std::vector<std::u16string> shown;
-  int waitDepth = 0;
-};
+using MemorySink = test::MemoryProgressSink;
 
 TEST(CProgressionDisplay, PercentageAdvancesInSteps) {
   MemorySink sink;

@@ -5,6 +5,7 @@
 
 #include "platform/outcome/Outcome.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/MemoryProgressSink.h"
 #include "tests/support/PredecessorFiles.h"
 #include "tests/support/TestPaths.h"
 
@@ -113,6 +114,18 @@ TEST_F(MailBoxDBTest, FoundInAnyCase) {
   CMailBoxDB list;
   ASSERT_TRUE(LoadMailBoxDB(list, m_dir.Path()));
   EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"A"}));
+}
+
+// While the list is read, the status bar names what it holds.
+TEST_F(MailBoxDBTest, ReadingIsShownAsTheMailFileSettings) {
+  WritePredecessorFile(m_dir.Path(), "MBDB.DAT", MailBoxDb({u"A"}));
+  test::MemoryProgressSink sink;
+  ProgressSink* previous = SetCurrentProgressSink(&sink);
+  CMailBoxDB list;
+  const Outcome loaded = LoadMailBoxDB(list, m_dir.Path());
+  (void)SetCurrentProgressSink(previous);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(sink.shown, (std::vector<std::u16string>{u"読み込み中(メールファイルの設定)...", u"Ready"}));
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ class DecliningQuestions final : public OldLogQuestions {
   std::optional<std::u16string> AskMemberId(std::u16string_view, std::span<const std::u16string>) override {
     return std::nullopt;
   }
-  void TextFileUnusable(TextFileProblem, const IndexConversionPaths&) override {}
+  void TextFileUnusable(TextFileProblem, const IndexConversionPaths&) override { ++textFileQuestions; }
+  int textFileQuestions = 0;
 };
 
 // A disk that takes limit bytes, then refuses every write.
@@ -355,6 +356,32 @@ TEST_F(OldMailBoxImportTest, MailboxesThatCopyNothing) {
   ASSERT_EQ(lost.messages.size(), 3u);  // the index message, the repair hint, the stop
   EXPECT_EQ(lost.messages[1].text, kOldIndexRepairHint);
   EXPECT_EQ(lost.messages[2].text, u"lost" + std::u16string(kOldSourceUnreadable));
+}
+
+// A current index whose text file cannot be opened needs no conversion, so
+// no conversion dialog: the import says it cannot open the text and leaves
+// the new mailbox empty.
+TEST_F(OldMailBoxImportTest, ATextFileThatCannotBeOpenedLeavesAnEmptyMailbox) {
+  struct Case {
+    const char* name;
+    std::u16string mailbox;
+    bool folderInItsPlace;
+  };
+  const Case kCases[] = {{"the text file is missing", u"notext", false},
+                         {"a folder stands in its place", u"foldertext", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string name(c.mailbox.begin(), c.mailbox.end());
+    test::WritePredecessorFile(m_source, "MAIL/" + name + ".MIX",
+                               test::RecordMix(10, {{1, 0, 0, 1, 0, 15, 0xFFFFFFFF, "        ", 0}}));
+    if (c.folderInItsPlace) std::filesystem::create_directories(m_source / "MAIL" / (name + ".TXT"));
+    const OldMailBoxImportResult result = Import(c.mailbox);
+    EXPECT_EQ(m_questions.textFileQuestions, 0);
+    EXPECT_EQ(Texts(result.messages), (std::vector<std::u16string>{std::u16string(kOldTextCannotOpen)}));
+    ASSERT_NE(result.roomId, 0u);
+    EXPECT_NE(m_registry.FindByName(c.mailbox, false), nullptr);
+    EXPECT_EQ(LoadRoom(result.roomId)->GetRecordCount(), 0u);
+  }
 }
 
 TEST_F(OldMailBoxImportTest, ArticlesOutsideTheTextAreCountedAndTold) {

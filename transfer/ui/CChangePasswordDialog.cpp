@@ -8,6 +8,7 @@
 
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/SentenceLabel.h"
 #include "platform/services/UserPrompt.h"
 #include "transfer/accounts/PasswordChange.h"
 
@@ -35,9 +36,7 @@ CChangePasswordDialog::CChangePasswordDialog(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   m_note->setObjectName(QString::fromLatin1(kNoteName));
   layout->addWidget(m_note);
-  auto* intro = new QLabel(QStringLiteral("下の欄に新しいパスワードを２回（各欄に１回ずつ）入力してください"));
-  intro->setWordWrap(true);
-  layout->addWidget(intro);
+  layout->addWidget(NewSentenceLabel(QStringLiteral("下の欄に新しいパスワードを２回（各欄に１回ずつ）入力してください")));
   auto* grid = new QGridLayout;
   m_oldLabel->setBuddy(m_old);
   grid->addWidget(m_oldLabel, 0, 0);
@@ -53,9 +52,7 @@ CChangePasswordDialog::CChangePasswordDialog(QWidget* parent)
   layout->addLayout(grid);
   for (const char* text : {"タルボの設定の変更です。サーバー側に設定してあるパスワードを変更するものではありません。",
                            "注意:このダイアログボックスを開いたままパソコンの前から離れるのは避けてください。"}) {
-    auto* label = new QLabel(QString::fromUtf8(text));
-    label->setWordWrap(true);
-    layout->addWidget(label);
+    layout->addWidget(NewSentenceLabel(QString::fromUtf8(text)));
   }
   layout->addWidget(new DialogButtonRow(this));
 }

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QSplitter>
+#include <QStatusBar>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@
 #include "appcore/NotificationCodes.h"
 #include "appcore/CommandIds.h"
 #include "foundation/settings/AppSettings.h"
+#include "foundation/ui/StatusBarProgressSink.h"
 #include "appcore/settings/SettingsFile.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/MailWindowCommandHost.h"
@@ -1301,6 +1303,38 @@ TEST_F(BrowserFrameTest, TextOutputNamesTheFileWithTheChosenTypesExtension) {
   outputAs(QStringLiteral("plain"));
   EXPECT_TRUE(fs::exists(out / "plain"));
   EXPECT_FALSE(fs::exists(out / "plain.txt"));
+  InstallOutputSettings(nullptr);
+}
+
+// While the selected articles are written out, the status bar says so;
+// afterwards it shows its former text again.
+TEST_F(BrowserFrameTest, TextOutputIsShownInTheStatusBar) {
+  InstallOutputSettings(&settings);
+  settings.AddExt = 0;
+  StatusBarProgressSink sink(frame.get());
+  ProgressSink* previousSink = SetCurrentProgressSink(&sink);
+  frame->statusBar()->showMessage(QStringLiteral("former text"));
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  mail->TitleView()->Ctrl().SetRowSelected(0, true);
+  test::TempDir out;
+  test::WriteFileBytes(out / "existing", "kept");
+  // The question about the existing file comes in the middle of the output.
+  QString during;
+  test::WhenDialogNamed(QStringLiteral("172"), [&](QWidget* format) {
+    static_cast<QDialog*>(format)->accept();
+    test::WhenModalAppears([&](QWidget* files) {
+      test::WhenDialogNamed(QStringLiteral("258"), [&](QWidget* existing) {
+        during = frame->statusBar()->currentMessage();
+        static_cast<QDialog*>(existing)->reject();
+      });
+      test::AnswerFileDialog(files, QStringLiteral("テキストファイルへの出力"), out.Path(), QStringLiteral("existing"));
+    });
+  });
+  EXPECT_TRUE(frame->Router().Execute(kCmdOutputText));
+  EXPECT_EQ(during, QStringLiteral("ファイル出力中..."));
+  EXPECT_EQ(frame->statusBar()->currentMessage(), QStringLiteral("former text"));
+  (void)SetCurrentProgressSink(previousSink);
   InstallOutputSettings(nullptr);
 }
 

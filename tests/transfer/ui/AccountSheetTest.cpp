@@ -16,6 +16,7 @@
 #include "foundation/ui/QtText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ui/QtWait.h"
+#include "tests/support/ui/SentenceFit.h"
 #include "tests/transfer/ui/AccountDialogTestKit.h"
 #include "transfer/accounts/CAccountArray.h"
 #include "transfer/accounts/CAccountData.h"
@@ -262,6 +263,12 @@ TEST(AccountSheet, TheHandlesDialogKeepsLinesAsTypedAndItsChoice) {
   dialog.accept();
   EXPECT_EQ(list, (std::vector<std::u16string>{u" a ", u"", u"b"}));
   EXPECT_FALSE(lastUsed);
+}
+
+// The password dialog's explanations are not broken inside a word.
+TEST(AccountSheet, ThePasswordDialogWrapsOnlyBetweenSentences) {
+  CChangePasswordDialog dialog;
+  EXPECT_EQ(test::ExpectSentencesFit(dialog), 3);
 }
 
 TEST(AccountSheet, ThePasswordDialogHidesTheOldRowForTheAccountsAndClearsMismatches) {
