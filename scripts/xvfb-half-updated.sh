@@ -38,9 +38,9 @@ message=$(wait_for_any_dialog "$app_pid") || fail "no message from the half-upda
 sleep 1
 screenshot "$artefacts/half-updated-message.png"
 press_key_in "$message" Return
-deadline=$(($(date +%s) + 30))
+deadline=$(wait_deadline 10)
 while kill -0 "$app_pid" 2>/dev/null; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "the program did not end within 30 s of its message"
+  before_deadline "$deadline" || fail "the program did not end in time after its message"
   sleep 0.1
 done
 status=0

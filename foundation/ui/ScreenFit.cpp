@@ -103,8 +103,7 @@ void FitWindowOnScreen(QWidget* window) {
     // Not shown yet: a window system puts the frame where the window is
     // asked to be and the window inside it, so the room for a frame is kept
     // to the right and below, and the window's own corner goes onto the area.
-    // Without a window manager there is no frame, and a window that fits
-    // stays exactly where it was.
+    // A window that fits with that room stays where it was.
     const QMargins margins = EstimatedFrame(window);
     const QSize room(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QRect fitted = FitFrameOnArea(QRect(client.topLeft(), client.size() + room), area, minimum + room);

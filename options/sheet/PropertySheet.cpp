@@ -138,7 +138,9 @@ void PropertySheet::setVisible(bool visible) {
       layout()->activate();
     }
     QSize wanted = sizeHint().expandedTo(minimumSizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // The screen the sheet opens on: its owner's, or the primary one.
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
       wanted = wanted.boundedTo(screen->availableGeometry().size());
     }
     resize(wanted);
