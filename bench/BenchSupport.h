@@ -99,6 +99,13 @@ inline double SpawnSeconds(std::vector<std::string> args, int* status = nullptr)
   return Seconds(start);
 }
 
+// The machine's one-minute load average, printed beside a ratio measured on
+// a shared machine; -1 when it cannot be read.
+inline double LoadAverage() {
+  double load[1] = {-1};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 // How many alternated rounds a side-by-side benchmark runs (at least one).
 inline int Rounds() { return static_cast<int>(EnvNumber("TARUVO_BENCH_ROUNDS", 5)); }
 

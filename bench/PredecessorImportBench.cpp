@@ -1,19 +1,24 @@
 // Importing a predecessor mailbox into a new room against cp of the same
-// files, side by side in one run: 100,000 generated Japanese articles of
-// about 4.6 KB (TARUVO_BENCH_MAILS and TARUVO_BENCH_MAIL_BYTES say
-// otherwise) in one mailbox. Each of TARUVO_BENCH_ROUNDS rounds (default 5)
-// copies the mailbox's index and text log with cp, then imports it into a
-// fresh data folder (the new log written beside the room's files, synced,
-// renamed into place, the index written); the median ratio is printed, and
-// the same against cp followed by sync of the copy, since the import makes
-// its room durable and cp does not. On a disk the write-back of the bytes
-// bounds both the import and cp with sync; the import hands its log to the
-// disk as it goes, so its final sync finds little left, but it cannot come
-// nearer plain cp (whose bytes are still in memory when it ends) without
-// giving up that a crash leaves the room empty or whole.
+// files, side by side in one run: generated Japanese articles of about
+// 4.6 KB (TARUVO_BENCH_MAIL_BYTES says otherwise; less when the mailbox
+// would pass the 4 GiB its 32-bit offsets reach) in one mailbox of each
+// size given as an argument (default TARUVO_BENCH_MAILS, else 100,000), so
+// that `PredecessorImportBench 100000 300000 1000000` shows whether the
+// import stays linear. Each of TARUVO_BENCH_ROUNDS rounds (default 5)
+// copies the mailbox's index and text log with cp, syncs the copy, then
+// imports it into a fresh data folder (the new log written beside the
+// room's files, synced, renamed into place, the index written); the median
+// ratios are printed with the machine's load. The benchmark and its peers
+// run on one processor. On a disk the write-back of the bytes bounds both
+// the import and cp with sync; the import hands its log to the disk as it
+// goes, so its final sync finds little left, but it cannot come nearer
+// plain cp (whose bytes are still in memory when it ends) without giving up
+// that a crash leaves the room empty or whole.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +36,7 @@
 namespace {
 
 using taruvo::bench::EnvNumber;
+using taruvo::bench::LoadAverage;
 using taruvo::bench::Median;
 using taruvo::bench::Seconds;
 using taruvo::bench::SpawnSeconds;
@@ -76,18 +82,20 @@ double ImportOnce(const std::filesystem::path& source, const std::filesystem::pa
   return seconds;
 }
 
-}  // namespace
+// The article size asked for, made smaller when count articles of it would
+// pass the last offset a predecessor index can hold.
+size_t FittingArticleBytes(long count, size_t wanted) {
+  // The title line and the log's head lines come on top of the body.
+  constexpr uint64_t kSlack = 128;
+  const uint64_t fitting = (uint64_t{0xFFFFFFFF} - 4096) / static_cast<uint64_t>(count) - kSlack;
+  return static_cast<size_t>(std::min<uint64_t>(wanted, fitting));
+}
 
-int main() {
-  const long count = EnvNumber("TARUVO_BENCH_MAILS", 100000);
-  const size_t bytes = static_cast<size_t>(EnvNumber("TARUVO_BENCH_MAIL_BYTES", 4600));
-  const int rounds = taruvo::bench::Rounds();
-  std::string pattern = (std::filesystem::temp_directory_path() / "taruvo-import-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 1;
-  const std::filesystem::path folder = pattern;
+// Measures one mailbox size; false when a round failed.
+bool Measure(const std::filesystem::path& folder, long count, size_t wantedBytes, int rounds) {
+  const size_t bytes = FittingArticleBytes(count, wantedBytes);
   const std::filesystem::path source = folder / "lurabet";
-  taruvo::RegisterStoreClasses();
-  taruvo::RegisterMigrateClasses();
+  std::filesystem::remove_all(source);
   taruvo::test::WriteLargePredecessorMailbox(source, u"big", static_cast<uint32_t>(count), bytes);
   const std::filesystem::path mix = source / "MAIL" / "big.MIX";
   const std::filesystem::path text = source / "MAIL" / "big.TXT";
@@ -105,26 +113,69 @@ int main() {
   std::vector<double> ratios;
   std::vector<double> syncedRatios;
   std::vector<double> cps;
+  std::vector<double> synceds;
   std::vector<double> ours;
+  std::vector<double> loads;
   int32_t imported = 0;
   for (int round = 0; round < rounds; ++round) {
+    loads.push_back(LoadAverage());
     const double copy = cp();
     const double synced = copy + syncCopies();
+    std::filesystem::remove_all(copies);  // no more in the page cache than the import's own bytes
     const double import = ImportOnce(source, folder / "data", imported);
+    std::filesystem::remove_all(folder / "data");
     if (copy <= 0 || import < 0 || imported != count) {
       std::fprintf(stderr, "round %d failed: cp %.3f s, import %.3f s, %d articles\n", round, copy, import, imported);
-      return 1;
+      return false;
     }
     cps.push_back(copy);
+    synceds.push_back(synced);
     ours.push_back(import);
     ratios.push_back(import / copy);
     syncedRatios.push_back(import / synced);
   }
-  std::printf("import %ld predecessor articles, %.1f MB: import %.3f s, cp %.3f s, ratio %.2f (median of %d rounds)\n",
-              count, size / 1e6, Median(ours), Median(cps), Median(ratios), rounds);
-  std::printf("  against cp and sync of the copies: ratio %.2f\n", Median(syncedRatios));
-  std::printf("  (the import syncs its room before the rename that makes it whole after a crash; plain cp leaves\n"
-              "   its bytes in memory, so on a disk the ratio against cp and sync is the like-for-like one)\n");
+  const double perArticle = 1e6 / static_cast<double>(count);
+  std::printf("import %ld predecessor articles of %zu bytes, %.1f MB, load %.1f: import %.3f s (%.2f us an article), "
+              "cp %.3f s, ratio %.2f (median of %d rounds)\n",
+              count, bytes, size / 1e6, Median(loads), Median(ours), Median(ours) * perArticle, Median(cps),
+              Median(ratios), rounds);
+  std::printf("  against cp and sync of the copies (%.3f s, %.2f us an article): ratio %.2f\n", Median(synceds),
+              Median(synceds) * perArticle, Median(syncedRatios));
+  std::fflush(stdout);
+  std::filesystem::remove_all(source);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<long> counts;
+  for (int i = 1; i < argc; ++i) {
+    const long count = std::atol(argv[i]);
+    if (count <= 0) {
+      std::fprintf(stderr, "usage: %s [articles...]\n", argv[0]);
+      return 2;
+    }
+    counts.push_back(count);
+  }
+  if (counts.empty()) counts.push_back(EnvNumber("TARUVO_BENCH_MAILS", 100000));
+  const size_t bytes = static_cast<size_t>(EnvNumber("TARUVO_BENCH_MAIL_BYTES", 4600));
+  const int rounds = taruvo::bench::Rounds();
+  taruvo::bench::StayOnThisProcessor();
+  std::string pattern = (std::filesystem::temp_directory_path() / "taruvo-import-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  const std::filesystem::path folder = pattern;
+  taruvo::RegisterStoreClasses();
+  taruvo::RegisterMigrateClasses();
+  bool ok = true;
+  for (const long count : counts) {
+    if (!Measure(folder, count, bytes, rounds)) {
+      ok = false;
+      break;
+    }
+  }
+  std::printf("(the import syncs its room before the rename that makes it whole after a crash; plain cp leaves\n"
+              " its bytes in memory, so on a disk the ratio against cp and sync is the like-for-like one)\n");
   std::filesystem::remove_all(folder);
-  return 0;
+  return ok ? 0 : 1;
 }

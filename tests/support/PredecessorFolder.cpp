@@ -3,7 +3,10 @@
 // that the reader is not checked against itself).
 #include "tests/support/PredecessorFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
+#include <fstream>
 #include <vector>
 
 #include "tests/support/PredecessorFiles.h"
@@ -20,6 +23,8 @@ constexpr std::string_view kLowLetters = "bcdfghjkmnpqrstv";
 constexpr uint32_t kMemberA = 2812345;    // ABC12345
 constexpr uint32_t kMemberB = 213767890;  // DEF67890
 constexpr uint32_t kUnknownMember = 0xFFFFFFFF;
+// A generated text log is written to its file in pieces of about this size.
+constexpr size_t kPieceBytes = size_t{1} << 20;
 
 // A packed date: year << 21, month << 17, day << 12, hour << 6, minute.
 constexpr uint32_t Packed(uint32_t y, uint32_t mo, uint32_t d, uint32_t h, uint32_t mi) {
@@ -139,7 +144,14 @@ void WriteLargePredecessorMailbox(const std::filesystem::path& folder, std::u16s
   std::string line = std::string(kFixtureGreetingSjis) + " 0123456789 abcdefghijklmnopqrstuvwxyz\r\n";
   std::string body;
   while (body.size() + line.size() < articleSize) body += line;
+  const std::string base(name.begin(), name.end());
+  // The text log goes to its file in pieces: a mailbox of a million
+  // articles is gigabytes, more than a benchmark should hold in memory.
+  const std::filesystem::path textPath = folder / "MAIL" / (base + ".TXT");
+  std::filesystem::create_directories(textPath.parent_path());
+  std::ofstream textFile(textPath, std::ios::binary | std::ios::trunc);
   std::string text = OldTextWarningLine() + std::string(kOldTextMarkerLine);
+  uint64_t written = 0;
   std::vector<IndexRecord38> records;
   records.reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
@@ -148,18 +160,28 @@ void WriteLargePredecessorMailbox(const std::filesystem::path& folder, std::u16s
     r.date = Packed(2001, 3, 1 + i % 28, 10, 30);
     r.arrival = 984000000 + i;
     r.flags = 0x41;
-    r.offset = static_cast<uint32_t>(text.size());
+    const uint64_t offset = written + text.size();
     text += Title("Mail " + std::to_string(i), "03/01");
     text += body;
-    r.length = static_cast<uint32_t>(text.size() - r.offset);
+    const uint64_t end = written + text.size();
+    // The predecessor's offsets are 32 bits: the log ends before 4 GiB.
+    ASSERT_LE(end, uint64_t{0xFFFFFFFF}) << "articles of " << articleSize << " bytes: " << i << " fit, not " << n;
+    r.offset = static_cast<uint32_t>(offset);
+    r.length = static_cast<uint32_t>(end - offset);
     r.memberNumber = i % 3 == 0 ? kUnknownMember : kMemberA;
     r.idText = "ABC12345";
     r.kind = i % 5 == 0 ? 0x2 : 0;
     records.push_back(r);
+    if (text.size() >= kPieceBytes) {
+      textFile.write(text.data(), static_cast<std::streamsize>(text.size()));
+      written += text.size();
+      text.clear();
+    }
   }
-  const std::string base(name.begin(), name.end());
+  textFile.write(text.data(), static_cast<std::streamsize>(text.size()));
+  textFile.close();
+  ASSERT_TRUE(textFile.good()) << textPath;
   WritePredecessorFile(folder, "MAIL/" + base + ".MIX", RecordMix(10, records));
-  WritePredecessorFile(folder, "MAIL/" + base + ".TXT", text);
 }
 
 }  // namespace taruvo::test
