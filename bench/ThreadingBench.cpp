@@ -4,7 +4,8 @@
 // cannot beat. Prints seconds and articles per second for the full
 // extraction, an incremental one after the newest 1% arrived, and the thread
 // view, each as the median of TARUVO_BENCH_ROUNDS rounds (default 5) so that
-// a busy machine blurs the ratio less. TARUVO_BENCH_ARTICLES runs one size
+// a busy machine blurs the ratio less, with the machine's load beside it; the
+// benchmark stays on one processor. TARUVO_BENCH_ARTICLES runs one size
 // instead of both.
 //
 // Headers come from memory (formatted on demand), so the figures measure
@@ -146,10 +147,15 @@ void Round(Room& room, GeneratedHeaders& headers, RoundTimes& times) {
 void Run(uint32_t n, long rounds) {
   Room room = Generate(n);
   GeneratedHeaders headers(room.parents);
-  std::printf("%u articles, median of %ld rounds (each round measures all four side by side)\n", n, rounds);
   RoundTimes times;
-  for (long r = 0; r < rounds; ++r) Round(room, headers, times);
+  std::vector<double> loads;
+  for (long r = 0; r < rounds; ++r) {
+    loads.push_back(taruvo::bench::LoadAverage());
+    Round(room, headers, times);
+  }
   using taruvo::bench::Median;
+  std::printf("%u articles, median of %ld rounds (each round measures all four side by side), load %.1f\n", n, rounds,
+              Median(loads));
   const double sort = Median(times.sort);
   std::printf("  %-34s %8.3f s  %12.0f articles/s\n", "plain sort of the records by key", sort, n / sort);
   Report("full extraction", n, Median(times.full), sort);
@@ -166,6 +172,7 @@ void Run(uint32_t n, long rounds) {
 int main() {
   const long only = taruvo::bench::EnvNumber("TARUVO_BENCH_ARTICLES", 0);
   const long rounds = taruvo::bench::EnvNumber("TARUVO_BENCH_ROUNDS", 5);
+  taruvo::bench::StayOnThisProcessor();
   if (only > 0) {
     Run(static_cast<uint32_t>(only), rounds);
   } else {

@@ -1,6 +1,6 @@
 // Parent extraction of the thread view. Every lookup does bounded work: a
-// binary search on the key, then either a short walk of the few records
-// sharing it or, for a key many records share (a CRC collision storm, or
+// probe of a hash table on the key, then either a short walk of the few
+// records sharing it or, for a key many records share (a CRC collision storm, or
 // one Message-ID stored many times), an index of that key's records built
 // once per run and searched by date. Each record's Message-ID is read at
 // most once per run.
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string_view>
 #include <unordered_map>
 
@@ -58,6 +59,14 @@ bool IsFlagged(const MAILADDATA& record) { return (record.flags & MailFlag::kThr
 // The latest packed date a parent may have: a week after the child's date,
 // or the child's date itself when it does not convert (before 1980).
 uint32_t DateLimit(uint32_t date) {
+  // Most dates have a week left in their month: the limit is the same time
+  // seven days on, without the two conversions (a tenth of a large room's
+  // threading when done for every article).
+  const int day = PackedDay(date);
+  if (PackedYear(date) >= 1980 && PackedYear(date) <= 2046 && PackedMonth(date) >= 1 && PackedMonth(date) <= 12 &&
+      day >= 1 && day <= 21 && PackedHour(date) < 24 && PackedMinute(date) < 60) {
+    return date + (uint32_t{7} << 12);
+  }
   const std::optional<int64_t> seconds = PackedDateTimeToSeconds(date);
   if (!seconds) return date;
   const PackedDateTime limit = SecondsToPackedDateTime(*seconds + kWeekSeconds);
@@ -135,15 +144,18 @@ class MessageIdCache {
   std::string m_scratch;
 };
 
-// Message-ID lookup among records sorted by ThreadLookupBefore: the first
-// record in that order whose Message-ID is the wanted one and whose date is
-// not after the limit. Keys are CRCs, evenly spread, so the records are
-// placed into about as many buckets as there are records by the top bits of
-// their key (one counting pass instead of a comparison sort of the room), and
-// a lookup goes straight to its bucket instead of binary-searching through
-// the records, which missed the cache at each step. Each entry carries what
-// the walk compares (key, date) and returns (id), so a lookup touches its
-// bucket start, its entries and the candidate's Message-ID, never the record.
+// Message-ID lookup: the first record in ThreadLookupBefore order whose
+// Message-ID is the wanted one and whose date is not after the limit. The
+// records go into a flat open-addressing table of twice as many slots as
+// records, placed by their key mixed with a seed drawn for each table (a
+// sender can forge Message-IDs whose CRCs crowd one place of the key range,
+// never one place of a table it cannot predict): a lookup reads one slot (rarely its neighbours), which a batch can
+// request ahead, where a sorted array or buckets cost a dependent read more,
+// and the table is filled in one pass without sorting the room. A slot
+// carries what the lookup compares (key, date) and returns (id), so a
+// lookup touches its slot and the candidate's Message-ID, never the record.
+// The records of a key that several share (copies of one mail, or a CRC
+// collision) are kept apart in that order, their slot naming their range.
 class MessageIdLookup {
  public:
   MessageIdLookup(const std::vector<MAILADDATA>& records, const std::vector<uint32_t>& indices, MessageIdCache& ids)
@@ -151,38 +163,31 @@ class MessageIdLookup {
     Place(indices);
   }
 
-  // Requests the start of a key's bucket, then (once that is at hand) its
-  // first entries.
-  void PrefetchBucketStart(uint32_t key) const {
-    if (!m_entries.empty()) __builtin_prefetch(&m_bucketStart[key >> m_shift]);
-  }
-  void PrefetchBucket(uint32_t key) const {
-    if (!m_entries.empty()) __builtin_prefetch(m_entries.data() + m_bucketStart[key >> m_shift]);
+  // Requests the slot where a key's search starts.
+  void PrefetchSlot(uint32_t key) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(key)]);
   }
 
   // The record index of the first entry of the key, kNoRecord for none.
   uint32_t FirstIndexOf(uint32_t key) const {
-    if (m_entries.empty()) return kNoRecord;
-    const size_t bucket = key >> m_shift;
-    for (size_t pos = m_bucketStart[bucket]; pos < m_bucketStart[bucket + 1]; ++pos) {
-      if (m_entries[pos].key >= key) return m_entries[pos].key == key ? m_entries[pos].index : kNoRecord;
-    }
-    return kNoRecord;
+    const Entry* slot = SlotOf(key);
+    if (slot == nullptr) return kNoRecord;
+    return IsShared(*slot) ? m_shared[SharedStart(*slot)].index : slot->index;
   }
 
   // The id of the record found, 0 for none. key is the CRC of messageId.
   uint32_t Find(std::string_view messageId, uint32_t key, uint32_t dateLimit) {
-    if (m_entries.empty()) return 0;
-    const size_t bucket = key >> m_shift;
-    size_t lo = m_bucketStart[bucket];
-    const size_t bucketEnd = m_bucketStart[bucket + 1];
-    while (lo < bucketEnd && m_entries[lo].key < key) ++lo;
-    if (lo == bucketEnd || m_entries[lo].key != key) return 0;
-    size_t hi = lo + 1;
-    while (hi < bucketEnd && m_entries[hi].key == key) ++hi;
+    const Entry* slot = SlotOf(key);
+    if (slot == nullptr) return 0;
+    if (!IsShared(*slot)) {
+      if (slot->date > dateLimit || m_ids.Of(slot->index) != messageId) return 0;
+      return slot->id;
+    }
+    const size_t lo = SharedStart(*slot);
+    const size_t hi = lo + slot->id;
     if (hi - lo <= kShortWalk) {
       for (size_t pos = lo; pos < hi; ++pos) {
-        const Entry& candidate = m_entries[pos];
+        const Entry& candidate = m_shared[pos];
         if (candidate.date > dateLimit) continue;
         if (m_ids.Of(candidate.index) == messageId) return candidate.id;
       }
@@ -194,75 +199,87 @@ class MessageIdLookup {
     const std::vector<uint32_t>& dates = found->second.dates;
     const size_t within = static_cast<size_t>(std::upper_bound(dates.begin(), dates.end(), dateLimit) - dates.begin());
     if (within == 0) return 0;
-    return m_entries[found->second.earliestPosition[within - 1]].id;
+    return m_shared[found->second.earliestPosition[within - 1]].id;
   }
 
  private:
+  // A record of a key no other record has: its key, date, index into the
+  // records and id. For a shared key, index is kSharedMark plus the start of
+  // the key's range in m_shared, and id is the range's length.
   struct Entry {
     uint32_t key;
     uint32_t date;
-    uint32_t index;  // into the records
+    uint32_t index;
     uint32_t id;
   };
+  static constexpr uint32_t kSharedMark = uint32_t{1} << 31;
+  static bool IsShared(const Entry& slot) { return (slot.index & kSharedMark) != 0; }
+  static size_t SharedStart(const Entry& slot) { return slot.index & ~kSharedMark; }
 
-  // Places the records into m_entries in ThreadLookupBefore order and fills
-  // the bucket starts.
+  size_t Home(uint32_t key) const { return static_cast<uint32_t>((key ^ m_seed) * 0x9E3779B1u) >> m_shift; }
+
+  // The position of the key's slot, m_slots.size() when no record has it.
+  size_t PositionOf(uint32_t key) const {
+    if (m_slots.empty()) return 0;
+    for (size_t at = Home(key);; at = (at + 1) & m_mask) {
+      const Entry& slot = m_slots[at];
+      if (slot.index == kNoRecord) return m_slots.size();
+      if (slot.key == key) return at;
+    }
+  }
+  // The slot of the key, null when no record has it.
+  const Entry* SlotOf(uint32_t key) const {
+    const size_t at = PositionOf(key);
+    return at < m_slots.size() ? &m_slots[at] : nullptr;
+  }
+
+  // Fills the table; the records of shared keys are gathered, put in
+  // ThreadLookupBefore order, and their slots pointed at their ranges.
   void Place(const std::vector<uint32_t>& indices) {
+    if (indices.empty()) return;
     int bits = 1;
-    while (bits < kMaxBucketBits && (size_t{1} << bits) * kPerBucket < indices.size()) ++bits;
+    while ((size_t{1} << bits) < indices.size() * 2) ++bits;
     m_shift = 32 - bits;
-    const size_t buckets = size_t{1} << bits;
-    m_bucketStart.assign(buckets + 1, 0);
-    // By the high half of the bucket number first, then within each of
-    // those ranges by the low half: one pass over all buckets at once would
-    // write each entry to a random place of a large array, each write a
-    // cache miss, while a few hundred places at a time stay in the cache,
-    // and so does one range.
-    const int lowBits = bits / 2;
-    std::vector<uint32_t> highNext((size_t{1} << (bits - lowBits)) + 1, 0);
-    for (const uint32_t index : indices) {
-      const size_t bucket = m_records[index].key >> m_shift;
-      ++m_bucketStart[bucket + 1];
-      ++highNext[(bucket >> lowBits) + 1];
+    m_mask = (size_t{1} << bits) - 1;
+    ReserveHuge(m_slots, size_t{1} << bits);
+    m_slots.assign(size_t{1} << bits, Entry{0, 0, kNoRecord, 0});
+    // The records are read in order, their slots at random: requesting the
+    // slot of a record some way ahead lets those misses overlap.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < indices.size(); ++i) {
+      if (i + kAhead < indices.size()) PrefetchSlot(m_records[indices[i + kAhead]].key);
+      const MAILADDATA& record = m_records[indices[i]];
+      const Entry entry{record.key, record.date, indices[i], record.id};
+      for (size_t at = Home(record.key);; at = (at + 1) & m_mask) {
+        Entry& slot = m_slots[at];
+        if (slot.index == kNoRecord) {
+          slot = entry;
+          break;
+        }
+        if (slot.key != record.key) continue;
+        if (!IsShared(slot)) {
+          m_shared.push_back(slot);
+          slot.index = kSharedMark;
+        }
+        m_shared.push_back(entry);
+        break;
+      }
     }
-    for (size_t b = 1; b <= buckets; ++b) m_bucketStart[b] += m_bucketStart[b - 1];
-    for (size_t b = 1; b < highNext.size(); ++b) highNext[b] += highNext[b - 1];
-    ReserveHuge(m_entries, indices.size());
-    m_entries.resize(indices.size());
-    for (const uint32_t index : indices) {
-      const MAILADDATA& record = m_records[index];
-      m_entries[highNext[record.key >> m_shift >> lowBits]++] = Entry{record.key, record.date, index, record.id};
-    }
-    std::vector<Entry> range;
-    std::vector<uint32_t> next(size_t{1} << lowBits);
-    for (size_t high = 0; high < (size_t{1} << (bits - lowBits)); ++high) {
-      const size_t first = m_bucketStart[high << lowBits];
-      const size_t last = m_bucketStart[(high + 1) << lowBits];
-      range.assign(m_entries.begin() + static_cast<ptrdiff_t>(first), m_entries.begin() + static_cast<ptrdiff_t>(last));
-      for (size_t low = 0; low < next.size(); ++low) next[low] = m_bucketStart[(high << lowBits) + low];
-      const size_t lowMask = next.size() - 1;
-      for (const Entry& entry : range) m_entries[next[(entry.key >> m_shift) & lowMask]++] = entry;
-    }
-    // Within a bucket (one or two records as a rule; all of them when every
-    // key is the same) the full order; only records of one key are compared
-    // by their other fields.
-    const auto before = [&](const Entry& x, const Entry& y) {
+    if (m_shared.empty()) return;
+    std::sort(m_shared.begin(), m_shared.end(), [&](const Entry& x, const Entry& y) {
       if (x.key != y.key) return x.key < y.key;
       return ThreadLookupBefore(m_records[x.index], m_records[y.index]);
-    };
-    for (size_t b = 0; b < buckets; ++b) {
-      const auto first = m_entries.begin() + static_cast<ptrdiff_t>(m_bucketStart[b]);
-      const auto last = m_entries.begin() + static_cast<ptrdiff_t>(m_bucketStart[b + 1]);
-      if (last - first > 1) std::sort(first, last, before);
+    });
+    for (size_t lo = 0; lo < m_shared.size();) {
+      size_t hi = lo + 1;
+      while (hi < m_shared.size() && m_shared[hi].key == m_shared[lo].key) ++hi;
+      Entry& slot = m_slots[PositionOf(m_shared[lo].key)];
+      slot.index = kSharedMark | static_cast<uint32_t>(lo);
+      slot.id = static_cast<uint32_t>(hi - lo);
+      lo = hi;
     }
   }
 
-  // About this many records share a bucket: few enough that the walk of its
-  // entries stays within a cache line or two, many enough that the bucket
-  // starts stay in the processor's cache (512 KiB for a million records).
-  static constexpr size_t kPerBucket = 8;
-  // At most 2^22 buckets (16 MiB of starts) however large the room.
-  static constexpr int kMaxBucketBits = 22;
   // Keys shared by at most this many records are walked; more get an index.
   static constexpr size_t kShortWalk = 8;
 
@@ -280,8 +297,8 @@ class MessageIdLookup {
     if (!inserted) return it->second;
     std::unordered_map<std::string, std::vector<std::pair<uint32_t, size_t>>> entries;
     for (size_t pos = lo; pos < hi; ++pos) {
-      const std::string_view id = m_ids.Of(m_entries[pos].index);
-      if (!id.empty()) entries[std::string(id)].emplace_back(m_entries[pos].date, pos);
+      const std::string_view id = m_ids.Of(m_shared[pos].index);
+      if (!id.empty()) entries[std::string(id)].emplace_back(m_shared[pos].date, pos);
     }
     for (auto& [id, list] : entries) {
       std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -300,9 +317,11 @@ class MessageIdLookup {
 
   const std::vector<MAILADDATA>& m_records;
   MessageIdCache& m_ids;
-  std::vector<Entry> m_entries;          // the records in ThreadLookupBefore order
-  std::vector<uint32_t> m_bucketStart;   // first position of each bucket, and the end
-  int m_shift = 31;                      // a key's bucket is key >> m_shift
+  std::vector<Entry> m_slots;   // the table; an empty slot has index kNoRecord
+  std::vector<Entry> m_shared;  // the records of shared keys, by key, then in ThreadLookupBefore order
+  uint32_t m_seed = std::random_device{}();
+  int m_shift = 31;             // a key's first slot is its mixed key >> m_shift
+  size_t m_mask = 0;            // slots - 1
   std::unordered_map<size_t, Group> m_groups;
 };
 
@@ -318,7 +337,7 @@ struct PendingSearch {
 };
 
 // Reads the references of a record to search, unless its parent data says
-// it is not searched. The bucket of the nearest reference is requested.
+// it is not searched. The table slot of the nearest reference is requested.
 void PrepareSearch(MAILADDATA& record, ThreadHeaderSource& source, MessageIdLookup& lookup, PendingSearch& pending) {
   pending.record = &record;
   pending.candidate = kNoRecord;
@@ -328,7 +347,7 @@ void PrepareSearch(MAILADDATA& record, ThreadHeaderSource& source, MessageIdLook
   pending.search = true;
   if (pending.refs.empty()) return;
   pending.nearestKey = Crc32OfStringA(pending.refs.back());
-  lookup.PrefetchBucketStart(pending.nearestKey);
+  lookup.PrefetchSlot(pending.nearestKey);
 }
 
 // The parent search of one record whose references are read. True when its
@@ -368,23 +387,20 @@ bool SearchParent(PendingSearch& pending, SearchMode mode, MessageIdLookup& look
   return oldParent != 0 || oldDistance != kUnresolvedReference;
 }
 
-// Searches the records that `wanted` selects, in batches: a lookup is a
-// chain of dependent reads far apart in memory (the bucket, the candidate's
-// Message-ID slot, its bytes), so each batch first requests every record's
-// next read and only then uses them, and the waits overlap instead of
-// following one another. Records do not depend on each other's results, so
+// Searches the records at the indices given (ascending), in batches: a lookup is a
+// chain of dependent reads far apart in memory (the table's slot, the
+// candidate's Message-ID slot, its bytes), so each batch first requests
+// every record's next read and only then uses them, and the waits overlap
+// instead of following one another. Records do not depend on each other's results, so
 // the outcome is that of searching them one by one.
-template <typename Wanted>
-bool SearchParents(std::vector<MAILADDATA>& records, SearchMode mode, MessageIdLookup& lookup, MessageIdCache& ids,
-                   ThreadHeaderSource& source, const std::function<void()>& onStep, Wanted wanted) {
+bool SearchParents(std::vector<MAILADDATA>& records, const std::vector<uint32_t>& searched, SearchMode mode,
+                   MessageIdLookup& lookup, MessageIdCache& ids, ThreadHeaderSource& source,
+                   const std::function<void()>& onStep) {
   constexpr size_t kBatch = 16;
   std::vector<PendingSearch> batch(kBatch);
   size_t count = 0;
   bool changed = false;
   const auto resolve = [&] {
-    for (size_t i = 0; i < count; ++i) {
-      if (batch[i].search && !batch[i].refs.empty()) lookup.PrefetchBucket(batch[i].nearestKey);
-    }
     for (size_t i = 0; i < count; ++i) {
       PendingSearch& pending = batch[i];
       if (!pending.search || pending.refs.empty()) continue;
@@ -400,9 +416,8 @@ bool SearchParents(std::vector<MAILADDATA>& records, SearchMode mode, MessageIdL
     }
     count = 0;
   };
-  for (MAILADDATA& record : records) {
-    if (!wanted(record)) continue;
-    PrepareSearch(record, source, lookup, batch[count++]);
+  for (const uint32_t index : searched) {
+    PrepareSearch(records[index], source, lookup, batch[count++]);
     if (count == kBatch) resolve();
   }
   resolve();
@@ -474,21 +489,28 @@ bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& 
     if (earliestSeconds) {
       uint32_t from = earliest;
       if (*earliestSeconds >= Start1980() + kWeekSeconds) from = SecondsToPackedDateTime(*earliestSeconds - kWeekSeconds);
+      std::vector<uint32_t> older;
+      for (uint32_t i = 0; i < records.size(); ++i) {
+        if (IsMime(records[i]) && !IsFlagged(records[i]) && records[i].date >= from) older.push_back(i);
+      }
       MessageIdLookup lookup(records, collected, ids);
-      changed |= SearchParents(records, SearchMode::mark, lookup, ids, source, onStep, [&](const MAILADDATA& record) {
-        return IsMime(record) && !IsFlagged(record) && record.date >= from;
-      });
+      changed |= SearchParents(records, older, SearchMode::mark, lookup, ids, source, onStep);
     }
   }
 
+  // One pass over the records (tens of megabytes in a large room) finds
+  // both the articles looked up and those searched.
   std::vector<uint32_t> mime;
+  std::vector<uint32_t> flagged;
   ReserveHuge(mime, records.size());
+  ReserveHuge(flagged, records.size());
   for (uint32_t i = 0; i < records.size(); ++i) {
-    if (IsMime(records[i])) mime.push_back(i);
+    if (!IsMime(records[i])) continue;
+    mime.push_back(i);
+    if (IsFlagged(records[i])) flagged.push_back(i);
   }
   MessageIdLookup lookup(records, mime, ids);
-  changed |= SearchParents(records, SearchMode::set, lookup, ids, source, onStep,
-                           [](const MAILADDATA& record) { return IsMime(record) && IsFlagged(record); });
+  changed |= SearchParents(records, flagged, SearchMode::set, lookup, ids, source, onStep);
   return changed;
 }
 

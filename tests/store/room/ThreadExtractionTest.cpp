@@ -169,6 +169,134 @@ TEST(ThreadExtractionTest, LatestCopyWithinOneWeekIsTheParent) {
   EXPECT_EQ(room.Get(9).parentId, 4u);
 }
 
+// A reply finds a parent dated up to a week after it and not a minute more,
+// wherever its date falls in the calendar.
+TEST(ThreadExtractionTest, AParentUpToAWeekLaterIsFoundAnywhereInTheCalendar) {
+  const struct {
+    const char* name;
+    uint32_t child;
+    uint32_t lastParentDate;  // the latest date a parent may have
+  } rows[] = {
+      {"early in a month", PackDateTime(2024, 5, 3, 10, 20), PackDateTime(2024, 5, 10, 10, 20)},
+      {"the last day a week stays in the month", PackDateTime(2023, 2, 21, 23, 59), PackDateTime(2023, 2, 28, 23, 59)},
+      {"the first day a week runs into the next month", PackDateTime(2023, 2, 22, 0, 0), PackDateTime(2023, 3, 1, 0, 0)},
+      {"across a leap day", PackDateTime(2024, 2, 25, 12, 0), PackDateTime(2024, 3, 3, 12, 0)},
+      {"across the new year", PackDateTime(2023, 12, 28, 8, 5), PackDateTime(2024, 1, 4, 8, 5)},
+      {"no time of day counts as midnight", PackDateTime(2024, 5, 3, 30, 0), PackDateTime(2024, 5, 10, 0, 0)},
+      {"a day past its month runs on", PackDateTime(2023, 2, 30, 9, 0), PackDateTime(2023, 3, 9, 9, 0)},
+      {"before 1980 only its own date", PackDateTime(1979, 5, 3, 10, 20), PackDateTime(1979, 5, 3, 10, 20)},
+      {"a minute that does not convert", PackDateTime(2024, 5, 3, 10, 61), PackDateTime(2024, 5, 3, 10, 61)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Room room;
+    room.Add(1, Id("<late@x>"), row.lastParentDate + 1);
+    room.Add(2, Id("<last@x>"), row.lastParentDate);
+    room.Add(3, Id("<a@x>", {"<last@x>"}), row.child);
+    room.Add(4, Id("<b@x>", {"<late@x>"}), row.child);
+    room.Extract(false);
+    EXPECT_EQ(room.Get(3).parentId, 2u);
+    EXPECT_EQ(room.Get(4).parentId, 0u);
+  }
+}
+
+// The parent rule written out plainly (every Message-ID looked up in a map
+// of the room), against which the extraction of a large room is checked.
+class PlainParents {
+ public:
+  explicit PlainParents(const Room& room) : m_room(room) {
+    std::vector<uint32_t> order;
+    for (uint32_t i = 0; i < room.records.size(); ++i) {
+      if ((room.records[i].kind & MailKind::kMime) != 0) order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return ThreadLookupBefore(room.records[a], room.records[b]); });
+    for (const uint32_t i : order) {
+      const Mail& mail = room.headers.mails.at(room.records[i].id);
+      if (mail.readable && !mail.messageId.empty()) m_byId[mail.messageId].push_back(i);
+    }
+  }
+
+  // The parent id and reference distance of a record searched afresh.
+  std::pair<uint32_t, uint16_t> Of(const MAILADDATA& record) const {
+    const Mail& mail = m_room.headers.mails.at(record.id);
+    const std::vector<std::string>& refs = mail.references.empty() ? mail.inReplyTo : mail.references;
+    if (refs.empty()) return {0, 1};
+    const uint32_t limit = Limit(record.date);
+    const size_t n = refs.size();
+    for (size_t distance = 1; distance <= std::min(n, kMaxTriedReferences); ++distance) {
+      const auto it = m_byId.find(refs[n - distance]);
+      if (it == m_byId.end()) continue;
+      for (const uint32_t i : it->second) {
+        if (m_room.records[i].date <= limit) return {m_room.records[i].id, static_cast<uint16_t>(distance)};
+      }
+    }
+    return {0, kUnresolvedReference};
+  }
+
+ private:
+  static uint32_t Limit(uint32_t date) {
+    const std::optional<int64_t> seconds = PackedDateTimeToSeconds(date);
+    if (!seconds) return date;
+    const uint32_t limit = SecondsToPackedDateTime(*seconds + 7 * 86400);
+    return limit != 0 ? limit : date;
+  }
+
+  const Room& m_room;
+  std::map<std::string, std::vector<uint32_t>> m_byId;
+};
+
+// A large room of everything that bends the lookup: copies of one mail
+// with equal and differing stamps, forged ids sharing a key, references to
+// mails not there, dates all over the calendar (no time of day, days past
+// their month, before 1980), unreadable headers and articles that are not
+// MIME. The extraction gives what the plain rule gives for every article.
+TEST(ThreadExtractionTest, ALargeRoomGetsTheParentsThePlainRuleGives) {
+  constexpr uint32_t kArticles = 30000;
+  std::mt19937 random(20261217);
+  const auto pick = [&](uint32_t below) { return static_cast<uint32_t>(random() % below); };
+  std::vector<std::string> pool;
+  for (uint32_t i = 0; i < kArticles / 2; ++i) pool.push_back("<m" + std::to_string(i) + "@example.com>");
+  // Ids sharing one key, a few at each of a handful of keys and a crowd at one.
+  for (uint32_t i = 0; i < 40; ++i) pool.push_back(test::CollidingId(0xC0FFEE00u + i % 5, i));
+  for (uint32_t i = 0; i < 30; ++i) pool.push_back(test::CollidingId(0x0BADF00Du, 100 + i));
+  Room room;
+  for (uint32_t id = 1; id <= kArticles; ++id) {
+    Mail mail;
+    mail.messageId = pick(50) == 0 ? std::string() : pool[pick(static_cast<uint32_t>(pool.size()))];
+    std::vector<std::string> refs;
+    for (uint32_t r = pick(5); r > 0; --r) {
+      refs.push_back(pick(4) == 0 ? "<gone" + std::to_string(pick(1000)) + "@example.com>"
+                                  : pool[pick(static_cast<uint32_t>(pool.size()))]);
+    }
+    (pick(3) == 0 ? mail.inReplyTo : mail.references) = refs;
+    mail.readable = pick(100) != 0;
+    const int year = pick(40) == 0 ? 1979 : 2023 + static_cast<int>(pick(2));
+    const uint32_t date = PackDateTime(year, 1 + static_cast<int>(pick(12)), 1 + static_cast<int>(pick(31)),
+                                       static_cast<int>(pick(30)), static_cast<int>(pick(60)));
+    MAILADDATA& record = room.Add(id, std::move(mail), date, 1000 + pick(500));
+    record.number = pick(3000);
+    if (pick(30) == 0) record.kind = 0;
+  }
+  const PlainParents plain(room);
+  room.Extract(false);
+  size_t linked = 0;
+  for (const MAILADDATA& record : room.records) {
+    const Mail& mail = room.headers.mails.at(record.id);
+    if ((record.kind & MailKind::kMime) == 0 || !mail.readable) {
+      ASSERT_EQ(record.parentId, 0u) << record.id;
+      ASSERT_EQ(record.referenceDistance, kUnresolvedReference) << record.id;
+      continue;
+    }
+    const auto [parent, distance] = plain.Of(record);
+    ASSERT_EQ(record.parentId, parent) << record.id;
+    ASSERT_EQ(record.referenceDistance, distance) << record.id;
+    linked += parent != 0 ? 1 : 0;
+  }
+  // The room is one where most replies find a parent.
+  EXPECT_GT(linked, kArticles / 3);
+}
+
 TEST(ThreadExtractionTest, DatesBefore1980UseTheirOwnDateAndSkipThePrePass) {
   Room room;
   room.Add(1, Id("<early@x>"), Day(1979, 3, 1));
@@ -366,9 +494,8 @@ TEST(ThreadExtractionTest, CollisionStormReadsEachHeaderOnce) {
 }
 
 // Parents are found by key however the room's keys fall: at both ends of the
-// key range, next to each other across any split of the range, and shared,
-// in rooms small and large (the lookup groups keys by their top bits, as
-// many groups as the room has records).
+// key range, next to each other, and shared, in rooms small and large (the
+// lookup is a table sized by the room, whose probes wrap at its end).
 TEST(ThreadExtractionTest, ParentsAreFoundWhateverTheirKeysAndTheRoomSize) {
   const uint32_t edgeKeys[] = {0x00000000u, 0x00000001u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu, 0x80000000u};
   const struct {
