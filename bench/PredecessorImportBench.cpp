@@ -15,6 +15,7 @@
 // plain cp (whose bytes are still in memory when it ends) without giving up
 // that a crash leaves the room empty or whole.
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,9 +63,34 @@ class NoQuestions final : public taruvo::OldLogQuestions {
   void TextFileUnusable(TextFileProblem, const taruvo::IndexConversionPaths&) override {}
 };
 
+// What one import cost besides its time, for finding where a larger mailbox
+// starts to cost more per article than a smaller one: processor time, page
+// faults (memory first touched) and blocks read from the disk (the source
+// no longer in the page cache).
+struct ImportWork {
+  double cpuSeconds = 0;
+  double pageFaults = 0;
+  double blocksRead = 0;
+};
+
+ImportWork WorkSince(const rusage& before) {
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  ImportWork work;
+  work.cpuSeconds =
+      seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+  work.pageFaults = static_cast<double>(after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt);
+  work.blocksRead = static_cast<double>(after.ru_inblock - before.ru_inblock);
+  return work;
+}
+
 // Seconds to import the mailbox into a new, empty data folder; imported
-// receives the articles the room holds.
-double ImportOnce(const std::filesystem::path& source, const std::filesystem::path& data, int32_t& imported) {
+// receives the articles the room holds, work what else the import cost.
+double ImportOnce(const std::filesystem::path& source, const std::filesystem::path& data, int32_t& imported,
+                  ImportWork& work) {
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data / "LOG");
   if (!taruvo::SetDataFolder(data)) return -1;
@@ -73,10 +99,13 @@ double ImportOnce(const std::filesystem::path& source, const std::filesystem::pa
   SilentProgress progress;
   NoTreeHost host;
   NoQuestions questions;
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
   const auto start = std::chrono::steady_clock::now();
   taruvo::OldMailBoxImport import(registry, host, progress, questions);
   const taruvo::OldMailBoxImportResult result = import.Run(taruvo::OldMailBoxImportRequest{source, u"big", false, {}});
   const double seconds = Seconds(start);
+  work = WorkSince(before);
   taruvo::SetRoomRegistry(previous);
   imported = result.messages.empty() ? result.counts.imported : -1;
   return seconds;
@@ -116,13 +145,17 @@ bool Measure(const std::filesystem::path& folder, long count, size_t wantedBytes
   std::vector<double> synceds;
   std::vector<double> ours;
   std::vector<double> loads;
+  std::vector<double> cpus;
+  std::vector<double> faults;
+  std::vector<double> reads;
   int32_t imported = 0;
   for (int round = 0; round < rounds; ++round) {
     loads.push_back(LoadAverage());
     const double copy = cp();
     const double synced = copy + syncCopies();
     std::filesystem::remove_all(copies);  // no more in the page cache than the import's own bytes
-    const double import = ImportOnce(source, folder / "data", imported);
+    ImportWork work;
+    const double import = ImportOnce(source, folder / "data", imported, work);
     std::filesystem::remove_all(folder / "data");
     if (copy <= 0 || import < 0 || imported != count) {
       std::fprintf(stderr, "round %d failed: cp %.3f s, import %.3f s, %d articles\n", round, copy, import, imported);
@@ -133,6 +166,9 @@ bool Measure(const std::filesystem::path& folder, long count, size_t wantedBytes
     ours.push_back(import);
     ratios.push_back(import / copy);
     syncedRatios.push_back(import / synced);
+    cpus.push_back(work.cpuSeconds);
+    faults.push_back(work.pageFaults);
+    reads.push_back(work.blocksRead);
   }
   const double perArticle = 1e6 / static_cast<double>(count);
   std::printf("import %ld predecessor articles of %zu bytes, %.1f MB, load %.1f: import %.3f s (%.2f us an article), "
@@ -141,6 +177,9 @@ bool Measure(const std::filesystem::path& folder, long count, size_t wantedBytes
               Median(ratios), rounds);
   std::printf("  against cp and sync of the copies (%.3f s, %.2f us an article): ratio %.2f\n", Median(synceds),
               Median(synceds) * perArticle, Median(syncedRatios));
+  std::printf("  the import's work an article: %.2f us of processor time, %.3f page faults, %.3f disk blocks read\n",
+              Median(cpus) * perArticle, Median(faults) / static_cast<double>(count),
+              Median(reads) / static_cast<double>(count));
   std::fflush(stdout);
   std::filesystem::remove_all(source);
   return true;

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string_view>
 #include <unordered_map>
 
@@ -147,15 +146,16 @@ class MessageIdCache {
 // Message-ID lookup: the first record in ThreadLookupBefore order whose
 // Message-ID is the wanted one and whose date is not after the limit. The
 // records go into a flat open-addressing table of twice as many slots as
-// records, placed by their key mixed with a seed drawn for each table (a
+// records, placed by their key mixed with a seed taken for each table (a
 // sender can forge Message-IDs whose CRCs crowd one place of the key range,
-// never one place of a table it cannot predict): a lookup reads one slot (rarely its neighbours), which a batch can
-// request ahead, where a sorted array or buckets cost a dependent read more,
-// and the table is filled in one pass without sorting the room. A slot
-// carries what the lookup compares (key, date) and returns (id), so a
-// lookup touches its slot and the candidate's Message-ID, never the record.
-// The records of a key that several share (copies of one mail, or a CRC
-// collision) are kept apart in that order, their slot naming their range.
+// never one place of a table it cannot predict). A lookup reads one slot
+// (rarely its neighbours), which a batch can request ahead, where a sorted
+// array or buckets cost a dependent read more, and the table is filled in
+// one pass without sorting the room. A slot carries what the lookup
+// compares (key, date) and returns (id), so a lookup touches its slot and
+// the candidate's Message-ID, never the record. The records of a key that
+// several share (copies of one mail, or a CRC collision) are kept apart in
+// that order, their slot naming their range.
 class MessageIdLookup {
  public:
   MessageIdLookup(const std::vector<MAILADDATA>& records, const std::vector<uint32_t>& indices, MessageIdCache& ids)
@@ -319,7 +319,8 @@ class MessageIdLookup {
   MessageIdCache& m_ids;
   std::vector<Entry> m_slots;   // the table; an empty slot has index kNoRecord
   std::vector<Entry> m_shared;  // the records of shared keys, by key, then in ThreadLookupBefore order
-  uint32_t m_seed = std::random_device{}();
+  // The clock's nanoseconds at the table's making: nothing a sender can know.
+  uint32_t m_seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   int m_shift = 31;             // a key's first slot is its mixed key >> m_shift
   size_t m_mask = 0;            // slots - 1
   std::unordered_map<size_t, Group> m_groups;

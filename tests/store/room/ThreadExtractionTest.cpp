@@ -179,7 +179,7 @@ TEST(ThreadExtractionTest, AParentUpToAWeekLaterIsFoundAnywhereInTheCalendar) {
   } rows[] = {
       {"early in a month", PackDateTime(2024, 5, 3, 10, 20), PackDateTime(2024, 5, 10, 10, 20)},
       {"the last day a week stays in the month", PackDateTime(2023, 2, 21, 23, 59), PackDateTime(2023, 2, 28, 23, 59)},
-      {"the first day a week runs into the next month", PackDateTime(2023, 2, 22, 0, 0), PackDateTime(2023, 3, 1, 0, 0)},
+      {"the first day a week runs into next month", PackDateTime(2023, 2, 22, 0, 0), PackDateTime(2023, 3, 1, 0, 0)},
       {"across a leap day", PackDateTime(2024, 2, 25, 12, 0), PackDateTime(2024, 3, 3, 12, 0)},
       {"across the new year", PackDateTime(2023, 12, 28, 8, 5), PackDateTime(2024, 1, 4, 8, 5)},
       {"no time of day counts as midnight", PackDateTime(2024, 5, 3, 30, 0), PackDateTime(2024, 5, 10, 0, 0)},
