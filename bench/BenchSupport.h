@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,6 +98,22 @@ inline double SpawnSeconds(std::vector<std::string> args, int* status = nullptr)
   waitpid(pid, &waited, 0);
   if (status != nullptr) *status = waited;
   return Seconds(start);
+}
+
+// The machine's load averages (1, 5 and 15 minutes) as /proc/loadavg gives
+// them, to print beside a ratio measured on a shared machine.
+inline std::string LoadAverages() {
+  char text[64] = {};
+  const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "unknown";
+  const ssize_t got = ::read(fd, text, sizeof(text) - 1);
+  ::close(fd);
+  std::string load(text, got > 0 ? static_cast<size_t>(got) : 0);
+  size_t spaces = 0;
+  for (size_t i = 0; i < load.size(); ++i) {
+    if (load[i] == ' ' && ++spaces == 3) return load.substr(0, i);
+  }
+  return load;
 }
 
 // How many alternated rounds a side-by-side benchmark runs (at least one).
