@@ -8,10 +8,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <string>
@@ -104,6 +106,16 @@ inline double SpawnSeconds(std::vector<std::string> args, int* status = nullptr)
 inline double LoadAverage() {
   double load[1] = {-1};
   return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// The machine's load averages (1, 5 and 15 minutes) as one text, for the
+// benches that print all three.
+inline std::string LoadAverages() {
+  double load[3] = {};
+  if (getloadavg(load, 3) != 3) return "unknown";
+  char text[64];
+  std::snprintf(text, sizeof(text), "%.2f %.2f %.2f", load[0], load[1], load[2]);
+  return text;
 }
 
 // How many alternated rounds a side-by-side benchmark runs (at least one).

@@ -1,13 +1,21 @@
 // Mail from files to display text, end to end: our line-end normaliser
 // (the LF text becomes the stored CR LF form) and MIME decoder (walk,
 // transfer decoding, charset conversion, HTML to text) against GMime's
-// parser and text-part decoding, which read the LF text as it is. The
-// generated corpus mixes Japanese and English mail of the kinds mail windows
-// meet. Single thread; the rounds alternate and the best of each is
-// compared. A second benchmark does the same from one file per mail (see
-// BM_MailFilesToDisplayText, its ratios the medians of the rounds), a third times the MIME walk alone against
-// reading the stored file. TARUVO_BENCH_MB sets the corpus size in MiB (default
-// 320), TARUVO_BENCH_ROUNDS the number of rounds (default 5).
+// parser and text-part decoding, which read the LF text as it is. Single
+// thread; the rounds alternate, and every ratio is taken of the medians of
+// the rounds and printed with the machine's load.
+// - BM_MailFromFileToDisplayText: a corpus of Japanese and English mail of
+//   the kinds mail windows meet, in memory (TARUVO_BENCH_MB MiB, default 320).
+// - BM_MailFilesToDisplayText: the same kinds, one file per mail
+//   (TARUVO_BENCH_FILES files, default 20,000).
+// - BM_LargeAttachmentFilesToDisplayText: the whole-process corpus of
+//   Japanese mail, most of its bytes base64 attachments of 1-5 MB
+//   (TARUVO_BENCH_LARGE_FILES files, default 2,000; 20,000 make 1.27 GB):
+//   the loop of each side, and the whole process (DecodeMailFiles against
+//   GMimeDecodeMailFiles, started from beside this program on the same
+//   processor).
+// - BM_MimeWalkAgainstRead: the MIME walk alone against reading the stored file.
+// TARUVO_BENCH_ROUNDS sets the number of rounds (default 5).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <gmime/gmime.h>
@@ -27,6 +35,9 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/decode/JapaneseMailCorpus.h"
+#include "bench/decode/MailFileRead.h"
+#include "bench/decode/OurMailDisplay.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/filter/CNewLineFilter.h"
 #include "foundation/files/CFileMode.h"
@@ -35,31 +46,15 @@
 namespace {
 
 using taruvo::bench::EnvNumber;
+using taruvo::bench::FileBuffer;
+using taruvo::bench::ReadWholeFile;
 using taruvo::bench::Iconv;
 using taruvo::bench::Rounds;
 using taruvo::bench::Seconds;
 
 constexpr size_t kPiece = 65536;
 
-std::string Base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t line = 0;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-    if (i + 2 < bytes.size()) group |= static_cast<uint8_t>(bytes[i + 2]);
-    out.push_back(kAlphabet[group >> 18 & 63]);
-    out.push_back(kAlphabet[group >> 12 & 63]);
-    out.push_back(i + 1 < bytes.size() ? kAlphabet[group >> 6 & 63] : '=');
-    out.push_back(i + 2 < bytes.size() ? kAlphabet[group & 63] : '=');
-    if ((line += 4) == 76) {
-      out += "\r\n";
-      line = 0;
-    }
-  }
-  return out + "\r\n";
-}
+std::string Base64(std::string_view bytes) { return taruvo::bench::Base64Lines(bytes, "\r\n"); }
 
 // Mails of the kinds mail windows meet: plain UTF-8 and ISO-2022-JP text,
 // quoted-printable, multipart/alternative with HTML, and attachments.
@@ -148,6 +143,16 @@ size_t OursToDisplay(const Corpus& corpus, char* store) {
   return DecodeToDisplay(file, corpus);
 }
 
+// GMime is started once for the whole program: once shut down, it cannot
+// start again.
+void StartGMime() {
+  static const bool started = [] {
+    g_mime_init();
+    return true;
+  }();
+  (void)started;
+}
+
 void CollectText(GMimeObject*, GMimeObject* part, gpointer data) {
   if (!GMIME_IS_TEXT_PART(part)) return;
   char* text = g_mime_text_part_get_text(GMIME_TEXT_PART(part));
@@ -183,6 +188,34 @@ const Corpus& SharedCorpus() {
   return corpus;
 }
 
+// Wall-clock and CPU seconds of one side in every round; the ratios are
+// taken of the medians (a round that a busy machine slowed, or a lucky one,
+// moves them less than it moves the best), and of the best for comparison.
+// On a busy machine the CPU time of this one thread is the steadier ratio.
+struct RoundTimes {
+  std::vector<double> walls;
+  std::vector<double> cpus;
+  template <typename Run>
+  void Measure(Run run) {
+    const double cpuStart = taruvo::bench::CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    walls.push_back(Seconds(start));
+    cpus.push_back(taruvo::bench::CpuSeconds() - cpuStart);
+  }
+  double Wall() const { return taruvo::bench::Median(walls); }
+  double Cpu() const { return taruvo::bench::Median(cpus); }
+  double BestWall() const { return *std::min_element(walls.begin(), walls.end()); }
+};
+
+// Prints a ratio of medians beside the load before and after the rounds.
+void PrintRatio(const char* what, const RoundTimes& ours, const RoundTimes& peer, const std::string& loadBefore) {
+  std::printf("%s, median of %d rounds: ours %.3f s, GMime %.3f s: %.2fx (CPU %.2fx; best rounds %.2fx); load %s, "
+              "then %s\n",
+              what, Rounds(), ours.Wall(), peer.Wall(), peer.Wall() / ours.Wall(), peer.Cpu() / ours.Cpu(),
+              peer.BestWall() / ours.BestWall(), loadBefore.c_str(), taruvo::bench::LoadAverages().c_str());
+}
+
 void PutCorpusCounters(benchmark::State& state, const Corpus& corpus) {
   state.counters["mails"] = static_cast<double>(corpus.lfMails.size());
   state.counters["MB"] = static_cast<double>(corpus.lf.size()) / (1 << 20);
@@ -190,27 +223,24 @@ void PutCorpusCounters(benchmark::State& state, const Corpus& corpus) {
 }
 
 void BM_MailFromFileToDisplayText(benchmark::State& state) {
-  g_mime_init();
+  StartGMime();
   const Corpus& corpus = SharedCorpus();
   auto store = std::make_unique_for_overwrite<char[]>(2 * corpus.lf.size() + kPiece);
   std::memset(store.get(), 0, 2 * corpus.lf.size() + kPiece);  // pages touched before timing
-  double oursBest = 1e300;
-  double gmimeBest = 1e300;
+  RoundTimes ours;
+  RoundTimes gmime;
+  const std::string loadBefore = taruvo::bench::LoadAverages();
   for (auto _ : state) {
     for (int round = 0; round < Rounds(); ++round) {
-      auto start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(OursToDisplay(corpus, store.get()));
-      oursBest = std::min(oursBest, Seconds(start));
-      start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(GMimeToDisplay(corpus));
-      gmimeBest = std::min(gmimeBest, Seconds(start));
+      ours.Measure([&] { benchmark::DoNotOptimize(OursToDisplay(corpus, store.get())); });
+      gmime.Measure([&] { benchmark::DoNotOptimize(GMimeToDisplay(corpus)); });
     }
   }
-  g_mime_shutdown();
   PutCorpusCounters(state, corpus);
-  state.counters["ours_s"] = oursBest;
-  state.counters["gmime_s"] = gmimeBest;
-  state.counters["ours_speedup"] = gmimeBest / oursBest;
+  state.counters["ours_s"] = ours.Wall();
+  state.counters["gmime_s"] = gmime.Wall();
+  state.counters["ours_speedup"] = gmime.Wall() / ours.Wall();
+  PrintRatio("in memory", ours, gmime, loadBefore);
 }
 
 // The walk (Decode: the part list, with the uuencode and BinHex scan) over
@@ -288,45 +318,6 @@ MailFolder WriteMailFolder() {
   return mails;
 }
 
-// Reads the file into bytes, whose storage is reused from call to call
-// (both sides read through here). A read that returns less than asked
-// reached the end of the regular file, so a mail smaller than the buffer
-// costs one read, not a second one to see the end.
-// A file's bytes into a buffer kept from one file to the next: it only ever
-// grows, so no call fills or clears bytes that the file then overwrites
-// (a string resized to its capacity would zero it every time, which on mail
-// with large attachments cost more than the decoding).
-struct FileBuffer {
-  std::unique_ptr<char[]> data;
-  size_t capacity = 0;
-  size_t length = 0;
-  std::string_view View() const { return {data.get(), length}; }
-};
-
-bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat status {};
-  const size_t expected = ::fstat(fd, &status) == 0 ? static_cast<size_t>(status.st_size) : 0;
-  buffer.length = 0;
-  ssize_t got = 0;
-  for (;;) {
-    // Room for the whole file and one byte more, which shows its end.
-    if (buffer.capacity < std::max(expected, buffer.length) + 1) {
-      const size_t capacity = std::max({2 * buffer.capacity, expected + 1, kPiece});
-      auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-      std::memcpy(grown.get(), buffer.data.get(), buffer.length);
-      buffer.data = std::move(grown);
-      buffer.capacity = capacity;
-    }
-    got = ::read(fd, buffer.data.get() + buffer.length, buffer.capacity - buffer.length);
-    if (got <= 0) break;
-    buffer.length += static_cast<size_t>(got);
-  }
-  ::close(fd);
-  return got == 0;
-}
-
 size_t OursFromFiles(const MailFolder& mails, std::vector<char>& store) {
   size_t units = 0;
   FileBuffer buffer;
@@ -348,10 +339,10 @@ size_t OursFromFiles(const MailFolder& mails, std::vector<char>& store) {
   return units;
 }
 
-size_t GMimeFromFiles(const MailFolder& mails) {
+size_t GMimeFromFiles(const std::vector<std::filesystem::path>& files) {
   size_t bytes = 0;
   FileBuffer buffer;
-  for (const auto& path : mails.files) {
+  for (const auto& path : files) {
     if (ReadWholeFile(path, buffer)) bytes += GMimeMailToDisplay(buffer.data.get(), buffer.length);
   }
   return bytes;
@@ -377,42 +368,22 @@ class LoadedCharsetModules {
   std::vector<iconv_t> m_open;
 };
 
-// Wall-clock and CPU seconds of one side in every round; the ratios are
-// taken of the medians (a round that a busy machine slowed, or a lucky one,
-// moves them less than it moves the best), and of the best for comparison.
-// On a busy machine the CPU time of this one thread is the steadier ratio.
-struct RoundTimes {
-  std::vector<double> walls;
-  std::vector<double> cpus;
-  template <typename Run>
-  void Measure(Run run) {
-    const double cpuStart = taruvo::bench::CpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    walls.push_back(Seconds(start));
-    cpus.push_back(taruvo::bench::CpuSeconds() - cpuStart);
-  }
-  double Wall() const { return taruvo::bench::Median(walls); }
-  double Cpu() const { return taruvo::bench::Median(cpus); }
-  double BestWall() const { return *std::min_element(walls.begin(), walls.end()); }
-};
-
 void BM_MailFilesToDisplayText(benchmark::State& state) {
-  g_mime_init();
+  StartGMime();
   const MailFolder mails = WriteMailFolder();
   std::vector<char> store;
   RoundTimes ours;
   RoundTimes gmime;
   RoundTimes gmimeLoaded;
+  const std::string loadBefore = taruvo::bench::LoadAverages();
   for (auto _ : state) {
     for (int round = 0; round < Rounds(); ++round) {
       ours.Measure([&] { benchmark::DoNotOptimize(OursFromFiles(mails, store)); });
-      gmime.Measure([&] { benchmark::DoNotOptimize(GMimeFromFiles(mails)); });
+      gmime.Measure([&] { benchmark::DoNotOptimize(GMimeFromFiles(mails.files)); });
       const LoadedCharsetModules loaded;
-      gmimeLoaded.Measure([&] { benchmark::DoNotOptimize(GMimeFromFiles(mails)); });
+      gmimeLoaded.Measure([&] { benchmark::DoNotOptimize(GMimeFromFiles(mails.files)); });
     }
   }
-  g_mime_shutdown();
   std::filesystem::remove_all(mails.folder);
   state.counters["mails"] = static_cast<double>(mails.files.size());
   state.counters["MB"] = static_cast<double>(mails.bytes) / (1 << 20);
@@ -424,14 +395,90 @@ void BM_MailFilesToDisplayText(benchmark::State& state) {
   state.counters["ours_speedup_vs_loaded"] = gmimeLoaded.Wall() / ours.Wall();
   state.counters["ours_cpu_speedup_vs_loaded"] = gmimeLoaded.Cpu() / ours.Cpu();
   state.counters["best_speedup_vs_loaded"] = gmimeLoaded.BestWall() / ours.BestWall();
-  std::printf("from files, median of %d rounds: ours %.3f s, GMime with its charset modules loaded %.3f s: %.2fx "
-              "(CPU %.2fx; best rounds %.2fx)\n",
-              Rounds(), ours.Wall(), gmimeLoaded.Wall(), gmimeLoaded.Wall() / ours.Wall(),
-              gmimeLoaded.Cpu() / ours.Cpu(), gmimeLoaded.BestWall() / ours.BestWall());
+  PrintRatio("from files, GMime with its charset modules loaded", ours, gmimeLoaded, loadBefore);
+}
+
+// The large-attachment corpus, one file per mail, written once for the run.
+struct LargeAttachmentFolder {
+  std::filesystem::path folder;
+  std::vector<std::filesystem::path> files;
+  uint64_t bytes = 0;
+};
+
+LargeAttachmentFolder WriteLargeAttachmentFolder() {
+  LargeAttachmentFolder mails;
+  mails.folder = std::filesystem::temp_directory_path() / ("taruvo-mime-large-" + std::to_string(getpid()));
+  const auto count = static_cast<size_t>(EnvNumber("TARUVO_BENCH_LARGE_FILES", 2000));
+  mails.bytes = taruvo::bench::WriteJapaneseCorpus(mails.folder, count);
+  for (size_t n = 0; n < count; ++n) mails.files.push_back(mails.folder / (std::to_string(n + 1) + ".eml"));
+  return mails;
+}
+
+// A program built beside this one (the whole-process decode programs).
+std::filesystem::path BesideThisProgram(const char* name) {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / name;
+}
+
+void BM_LargeAttachmentFilesToDisplayText(benchmark::State& state) {
+  taruvo::bench::StayOnThisProcessor();  // the programs started below run here too
+  StartGMime();
+  const LargeAttachmentFolder mails = WriteLargeAttachmentFolder();
+  const auto display = std::make_unique<taruvo::bench::OurMailDisplay>();
+  const std::filesystem::path ourProgram = BesideThisProgram("DecodeMailFiles");
+  const std::filesystem::path gmimeProgram = BesideThisProgram("GMimeDecodeMailFiles");
+  const std::string output = (mails.folder.parent_path() / (mails.folder.filename().string() + ".out")).string();
+  RoundTimes oursLoop;
+  RoundTimes gmimeLoop;
+  RoundTimes oursProcess;
+  RoundTimes gmimeProcess;
+  bool processes = true;
+  const std::string loadBefore = taruvo::bench::LoadAverages();
+  for (auto _ : state) {
+    const LoadedCharsetModules loaded;
+    for (int round = 0; round < Rounds(); ++round) {
+      oursLoop.Measure([&] {
+        size_t bytes = 0;
+        for (const auto& path : mails.files) bytes += display->DecodeFile(path).value_or("").size();
+        benchmark::DoNotOptimize(bytes);
+      });
+      gmimeLoop.Measure([&] { benchmark::DoNotOptimize(GMimeFromFiles(mails.files)); });
+      // The whole process, which side starts first swapping each round.
+      const auto run = [&](const std::filesystem::path& program, std::vector<double>& walls) {
+        int status = 0;
+        const double seconds = taruvo::bench::SpawnSeconds({program.string(), mails.folder.string(), output}, &status);
+        processes = processes && seconds >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        walls.push_back(seconds);
+      };
+      if (round % 2 == 0) {
+        run(ourProgram, oursProcess.walls);
+        run(gmimeProgram, gmimeProcess.walls);
+      } else {
+        run(gmimeProgram, gmimeProcess.walls);
+        run(ourProgram, oursProcess.walls);
+      }
+    }
+  }
+  std::filesystem::remove_all(mails.folder);
+  std::filesystem::remove(output);
+  state.counters["mails"] = static_cast<double>(mails.files.size());
+  state.counters["MB"] = static_cast<double>(mails.bytes) / (1 << 20);
+  state.counters["rounds"] = Rounds();
+  state.counters["loop_speedup"] = gmimeLoop.Wall() / oursLoop.Wall();
+  PrintRatio("large attachments, the loop", oursLoop, gmimeLoop, loadBefore);
+  if (!processes) {
+    state.SkipWithError("the whole-process programs did not run (build DecodeMailFiles and GMimeDecodeMailFiles)");
+    return;
+  }
+  state.counters["process_speedup"] = gmimeProcess.Wall() / oursProcess.Wall();
+  std::printf("large attachments, the whole process, median of %d rounds: ours %.3f s, GMime %.3f s: %.2fx; load %s\n",
+              Rounds(), oursProcess.Wall(), gmimeProcess.Wall(), gmimeProcess.Wall() / oursProcess.Wall(),
+              taruvo::bench::LoadAverages().c_str());
 }
 
 BENCHMARK(BM_MailFromFileToDisplayText)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MailFilesToDisplayText)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeAttachmentFilesToDisplayText)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MimeWalkAgainstRead)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

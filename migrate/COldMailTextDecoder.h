@@ -184,6 +184,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
 
   // Saving (COldMailTextDecoderSave.cpp).
   bool WritePart(const Part& part, CXXFile& out, bool& warn);
+  void RecordFailure(Failure failure) override { m_failures.push_back(std::move(failure)); }
 
   UserPrompt* m_prompt;
   // The room this decoder fills; the references below name its members.

@@ -189,7 +189,7 @@ bool COldMailTextDecoder::SavePart(CXXFile&, uint64_t, uint32_t index, const std
   bool warn = false;
   Failure failure;
   const SiblingWriteResult written =
-      WriteThroughSibling(target, [&](CXXFile& file) { return WritePart(part, file, warn); }, failure);
+      WriteSavedFile(target, [&](CXXFile& file) { return WritePart(part, file, warn); }, failure);
   if (written == SiblingWriteResult::Failed) m_failures.push_back(std::move(failure));
   if (written != SiblingWriteResult::Replaced) return false;
   if (warn) prompt.Message(kDamagedEncoding, UserPrompt::Kind::Warning);

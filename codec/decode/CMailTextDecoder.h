@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +13,14 @@
 #include "codec/decode/AFI.h"
 #include "codec/decode/CAMBForDisplay.h"
 #include "codec/linebreak/CUniStr.h"
+#include "codec/textfile/SiblingFileWrite.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 
 class CAMBForSearch;
+class SiblingWriteBatch;
 
 // Bits of the text requests.
 struct DecodeOutputFlags {
@@ -97,6 +100,17 @@ class CMailTextDecoder {
   virtual void GetAttachmentInfo(uint32_t index, AFI& info) const = 0;
   // Writes attachment index to target; true when it was decoded without error.
   [[nodiscard]] virtual bool SavePart(CXXFile& text, uint64_t base, uint32_t index, const std::filesystem::path& target) = 0;
+  // One attachment to save and the file it goes to.
+  struct PartTarget {
+    uint32_t index = 0;
+    std::filesystem::path target;
+  };
+  // Saves many attachments as SavePart saves each, but makes their files
+  // durable together: one sync of the file system and one of each folder
+  // for all of them, not one per file, so that saving every part of a mail
+  // of thousands of parts takes time in proportion to them. One result per
+  // target, as SavePart gives it.
+  std::vector<bool> SaveParts(CXXFile& text, uint64_t base, const std::vector<PartTarget>& targets);
   // True when the last decode found no uuencode or BinHex block in a text part.
   virtual bool HasNoEmbeddedFiles() const { return false; }
   // HtmlFlags bits.
@@ -115,7 +129,18 @@ class CMailTextDecoder {
   CAMBForDisplay& DisplayBlock() { return m_display; }
 
  protected:
+  // How SavePart writes its file: into the batch of a SaveParts under way,
+  // else through its own sibling (WriteThroughSibling).
+  SiblingWriteResult WriteSavedFile(const std::filesystem::path& target, const std::function<bool(CXXFile&)>& write,
+                                    Failure& failure);
+  // Keeps a failure for Failures (a decoder that records none drops it).
+  virtual void RecordFailure(Failure failure) { (void)failure; }
+
   CAMBForDisplay m_display;
+
+ private:
+  SiblingWriteBatch* m_saveBatch = nullptr;  // set only while SaveParts runs
+  size_t m_batchWrites = 0;                   // files it has put in m_saveBatch
 };
 
 }  // namespace taruvo

@@ -205,6 +205,7 @@ class CSuperMailDecoder : public CMailTextDecoder {
   void WritePartHeaderText(CAMB& block, size_t part);
 
   uint64_t Absolute(uint64_t offset) const { return m_base + offset; }
+  void RecordFailure(Failure failure) override { m_failures.push_back(std::move(failure)); }
   void Report(const std::filesystem::path& path, std::u16string_view text);
 
   // The result every reading operation uses; never null. A decode builds a

@@ -15,7 +15,7 @@ bool CSuperMailDecoder::SavePart(CXXFile& text, uint64_t base, uint32_t index, c
   const TransferDecoding decoding = SelectTransferDecoding(part);
   bool ok = false;
   Failure failure;
-  const SiblingWriteResult written = WriteThroughSibling(
+  const SiblingWriteResult written = WriteSavedFile(
       target,
       [&](CXXFile& file) {
         ok = DecodeTransferToFile(decoding, part.keepsFinalLineBreak != 0, text, base + part.ContentStart(),

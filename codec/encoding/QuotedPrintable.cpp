@@ -2,17 +2,32 @@
 #include "codec/encoding/QuotedPrintable.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "codec/region/TransferWindows.h"
 
 namespace taruvo {
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+namespace {
+
+// The value of each byte as a hexadecimal digit, or -1: one look-up per
+// digit of an escape.
+struct HexDigitTable {
+  int8_t value[256];
+  constexpr HexDigitTable() : value() {
+    for (int8_t& v : value) v = -1;
+    for (int c = 0; c < 10; ++c) value['0' + c] = static_cast<int8_t>(c);
+    for (int c = 0; c < 6; ++c) {
+      value['A' + c] = static_cast<int8_t>(10 + c);
+      value['a' + c] = static_cast<int8_t>(10 + c);
+    }
+  }
+};
+constexpr HexDigitTable kHexDigits;
+
+}  // namespace
+
+int HexDigitValue(char c) { return kHexDigits.value[static_cast<uint8_t>(c)]; }
 
 void QuotedPrintableDecoder::KeepMalformed(std::string* out) {
   m_ok = false;
@@ -27,7 +42,42 @@ void QuotedPrintableDecoder::KeepMalformed(std::string* out) {
 // other sequence after "=" that is not two hex digits stays as written and
 // the byte that broke it is read again as text (it may start an escape).
 void QuotedPrintableDecoder::Feed(std::string_view chunk, std::string* out) {
-  for (size_t i = 0; i < chunk.size();) {
+  const size_t size = chunk.size();
+  for (size_t i = 0; i < size;) {
+    if (m_state == State::Text) {
+      // Runs of text up to the next "=" in one piece, and the escapes whose
+      // bytes all lie in this chunk ("=XX", "=" CR LF, "=" LF) at once; any
+      // other "=" goes through the states below, byte by byte.
+      while (i < size) {
+        if (chunk[i] != '=') {
+          const char* const from = chunk.data() + i;
+          const auto* equals = static_cast<const char*>(std::memchr(from, '=', size - i));
+          const size_t run = equals != nullptr ? static_cast<size_t>(equals - from) : size - i;
+          if (out != nullptr) out->append(from, run);
+          i += run;
+          continue;
+        }
+        if (i + 2 < size) {
+          const int high = HexDigitValue(chunk[i + 1]);
+          const int low = HexDigitValue(chunk[i + 2]);
+          if (high >= 0 && low >= 0) {
+            if (out != nullptr) out->push_back(static_cast<char>(high * 16 + low));
+            i += 3;
+            continue;
+          }
+          if (chunk[i + 1] == '\r' && chunk[i + 2] == '\n') {
+            i += 3;  // soft line break
+            continue;
+          }
+        }
+        if (i + 1 < size && chunk[i + 1] == '\n') {
+          i += 2;  // soft line break with a bare LF
+          continue;
+        }
+        break;
+      }
+      if (i == size) break;
+    }
     const char c = chunk[i];
     const bool blank = c == ' ' || c == '\t';
     switch (m_state) {

@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace taruvo {
 namespace {
@@ -28,6 +31,35 @@ const char* PutLineEnd(const char* p, const char* end, char*& out, bool& afterCr
   return p[1] == '\n' ? p + 2 : p + 1;
 }
 
+#if defined(__x86_64__)
+// The rounds of WriteCrLf thirty-two bytes at a time, while that many are
+// left: a long line (a base64 attachment's) takes half the rounds.
+__attribute__((target("avx2"))) void WriteCrLfAvx2(const char*& p, const char* end, char*& out, bool& afterCr) {
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  while (end - p >= 32) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const auto mask = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(block, cr), _mm256_cmpeq_epi8(block, lf))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), block);
+    if (mask == 0) {
+      p += 32;
+      out += 32;
+      continue;
+    }
+    const int k = __builtin_ctz(mask);
+    p += k;
+    out += k;
+    p = PutLineEnd(p, end, out, afterCr);
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 }  // namespace
 
 char* WriteCrLf(std::string_view input, char* out, bool& afterCr) {
@@ -36,9 +68,12 @@ char* WriteCrLf(std::string_view input, char* out, bool& afterCr) {
   if (p == end) return out;  // a pending CR waits for a piece with bytes
   if (afterCr && *p == '\n') ++p;
   afterCr = false;
+#if defined(__x86_64__)
+  if (HasAvx2()) WriteCrLfAvx2(p, end, out, afterCr);
+#endif
 #if defined(__SSE2__)
-  // Each round stores sixteen bytes at out whatever they hold and keeps only
-  // those before the first line end. Reading never passes the input's end,
+  // Each round stores sixteen (or thirty-two) bytes at out whatever they
+  // hold and keeps only those before the first line end. Reading never passes the input's end,
   // and out stays at most 2 * (bytes read) ahead, so the store stays within
   // the 2 * size bytes the caller provides.
   const __m128i cr = _mm_set1_epi8('\r');

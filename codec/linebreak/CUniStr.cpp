@@ -21,6 +21,7 @@ constexpr uint32_t kBothKana = kTypeKatakana | kTypeHiragana;
 
 // The types of every unit; both units of a surrogate pair get the pair's.
 std::vector<uint32_t> TypesOfUnits(std::u16string_view text) {
+  const uint16_t* const bmp = BmpCharTypes();
   std::vector<uint32_t> types(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t u = text[i];
@@ -28,11 +29,15 @@ std::vector<uint32_t> TypesOfUnits(std::u16string_view text) {
       types[i] = types[i + 1] = CharTypesOf(CombineSurrogates(u, text[i + 1]));
       ++i;
     } else {
-      types[i] = CharTypesOf(u);
+      types[i] = bmp[u];
     }
   }
   return types;
 }
+
+// The units the layout counts as letters whatever their types say (the
+// prolonged sound marks and the half-width voicing marks).
+bool IsLetterForLayout(char16_t u) { return u == 0x30FC || u == 0xFF70 || u == 0xFF9E || u == 0xFF9F; }
 
 bool IsCombiningType(uint32_t t) {
   if ((t & kTypeVowelMark) != 0) return true;
@@ -52,6 +57,35 @@ CharClass ClassOfTypes(char16_t u, uint32_t t, bool afterHiragana) {
   if ((t & kTypeIdeograph) != 0) return kClassIdeograph;
   if ((t & kTypeAlpha) != 0) return full ? kClassFullAlnum : kClassHalfAlnum;
   return full ? kClassFullOther : kClassHalfOther;
+}
+
+
+// The class of every unit of the Basic Multilingual Plane with the types
+// BuildCharFlags gives it, after a hiragana and not: a display text of
+// millions of units takes each class from here instead of through the
+// tests of ClassOfTypes. A unit whose types differ from the basis (one of a
+// surrogate pair) goes through ClassOfTypes.
+struct BmpClassTable {
+  std::vector<uint32_t> basis;   // the types each unit's classes are for
+  std::vector<uint8_t> classes;  // [2 * unit + afterHiragana]
+};
+
+const BmpClassTable& BmpClasses() {
+  static const BmpClassTable table = [] {
+    BmpClassTable built;
+    built.basis.resize(0x10000);
+    built.classes.resize(0x20000);
+    const uint16_t* const bmp = BmpCharTypes();
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+      const auto unit = static_cast<char16_t>(u);
+      const uint32_t t = bmp[u] | (IsLetterForLayout(unit) ? kTypeAlpha : 0);
+      built.basis[u] = t;
+      built.classes[2 * u] = static_cast<uint8_t>(ClassOfTypes(unit, t, false));
+      built.classes[2 * u + 1] = static_cast<uint8_t>(ClassOfTypes(unit, t, true));
+    }
+    return built;
+  }();
+  return table;
 }
 
 }  // namespace
@@ -97,34 +131,36 @@ void CUniStr::BuildCharFlags() {
     types = TypesOfUnits(m_text);
   }
   // The surrogate structure is that of the characters as given, so that a
-  // replaced supplementary character still moves and wraps as one.
+  // replaced supplementary character still moves and wraps as one. One pass
+  // gives each unit its flags and its class: a continuation (the low half of
+  // a pair, a combining mark after a visible character) takes the class of
+  // the character it continues.
   const std::u16string_view source = SourceText();
+  const BmpClassTable& classes = BmpClasses();
   m_flags.assign(m_text.size(), 0);
-  for (size_t i = 0; i < m_text.size(); ++i) {
-    const char16_t u = m_text[i];
-    if (u == 0x30FC || u == 0xFF70 || u == 0xFF9E || u == 0xFF9F) types[i] |= kTypeAlpha;
-    const bool afterVisible = i > 0 && source[i - 1] > 0x20;
-    if (IsHighSurrogate(source[i])) m_flags[i] |= kCharHighSurrogate;
-    if (IsLowSurrogate(source[i]) && afterVisible) m_flags[i] |= kCharLowSurrogate;
-    if (afterVisible && IsCombiningType(types[i])) m_flags[i] |= kCharCombining;
-  }
-  AssignClasses(types);
-}
-
-void CUniStr::AssignClasses(const std::vector<uint32_t>& types) {
   bool afterHiragana = false;
   uint32_t baseClass = 0;
   for (size_t i = 0; i < m_text.size(); ++i) {
-    if (IsContinuation(i)) {
-      m_flags[i] |= baseClass;
+    const char16_t u = m_text[i];
+    const char16_t s = source[i];
+    uint32_t t = types[i];
+    if (IsLetterForLayout(u)) t |= kTypeAlpha;
+    const bool afterVisible = i > 0 && source[i - 1] > 0x20;
+    uint32_t flags = 0;
+    if (IsHighSurrogate(s)) flags |= kCharHighSurrogate;
+    if (IsLowSurrogate(s) && afterVisible) flags |= kCharLowSurrogate;
+    if (afterVisible && IsCombiningType(t)) flags |= kCharCombining;
+    if ((flags & kCharContinuation) != 0) {
+      m_flags[i] = flags | baseClass;
       continue;
     }
-    const uint32_t t = types[i];
-    const CharClass cls = ClassOfTypes(m_text[i], t, afterHiragana);
+    const CharClass cls = t == classes.basis[u] ? static_cast<CharClass>(classes.classes[2 * u + (afterHiragana ? 1 : 0)])
+                                                : ClassOfTypes(u, t, afterHiragana);
     if ((t & kBothKana) != kBothKana) afterHiragana = (t & kBothKana) == kTypeHiragana;
     baseClass = static_cast<uint32_t>(cls) << kCharClassShift;
-    m_flags[i] |= baseClass;
-    if (m_text[i] < 0x380 && cls == kClassHalfAlnum) m_flags[i] |= kCharWord;
+    flags |= baseClass;
+    if (u < 0x380 && cls == kClassHalfAlnum) flags |= kCharWord;
+    m_flags[i] = flags;
   }
 }
 

@@ -119,7 +119,6 @@ class CUniStr {
 
  private:
   void BuildCharFlags();
-  void AssignClasses(const std::vector<uint32_t>& types);
   // Index one past the character (base and continuation units) at i.
   size_t CharEnd(size_t i) const;
   // Units of the piece measured at pos when a full piece or more remains.

@@ -105,4 +105,6 @@ uint32_t CharTypesOf(char32_t code) {
   return code < 0x10000 ? BmpTypes()[code] : ComputeTypes(code);
 }
 
+const uint16_t* BmpCharTypes() { return BmpTypes().data(); }
+
 }  // namespace taruvo

@@ -26,5 +26,8 @@ enum CharTypeBits : uint32_t {
 // The CharTypeBits of one code point; a lone surrogate has the types of its
 // unit value.
 uint32_t CharTypesOf(char32_t c);
+// CharTypesOf of every unit of the Basic Multilingual Plane (0x10000
+// entries), for a caller that looks up a whole text.
+const uint16_t* BmpCharTypes();
 
 }  // namespace taruvo

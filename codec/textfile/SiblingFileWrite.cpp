@@ -1,6 +1,7 @@
 // Files written beside their target and renamed into place.
 #include "codec/textfile/SiblingFileWrite.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -13,15 +14,27 @@ namespace taruvo {
 namespace {
 
 constexpr int kSiblingNameAttempts = 16;
-constexpr char16_t kSiblingCannotCreate[] = u" ファイルが作れません。";
-constexpr char16_t kSiblingCannotReadWrite[] = u" ファイルの読み書きに失敗しました。";
+
+std::atomic<uint64_t> g_siblingSyncs{0};
 
 }  // namespace
 
 SiblingWriteResult WriteThroughSibling(const std::filesystem::path& target, const std::function<bool(CXXFile&)>& write,
                                        Failure& failure) {
-  CXXExclusiveFile file;
   std::filesystem::path temporary;
+  const SiblingWriteResult written = WriteSiblingFile(target, write, SiblingSync::Now, temporary, failure);
+  if (written != SiblingWriteResult::Replaced) return written;
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    RemoveQuietly(temporary);
+    failure = Failure{target, kSiblingCannotCreate};
+    return SiblingWriteResult::Failed;
+  }
+  return SiblingWriteResult::Replaced;
+}
+
+SiblingWriteResult WriteSiblingFile(const std::filesystem::path& target, const std::function<bool(CXXFile&)>& write,
+                                    SiblingSync sync, std::filesystem::path& temporary, Failure& failure) {
+  CXXExclusiveFile file;
   bool opened = false;
   for (int attempt = 0; attempt < kSiblingNameAttempts && !opened; ++attempt) {
     temporary = TemporarySiblingPath(target);
@@ -35,7 +48,10 @@ SiblingWriteResult WriteThroughSibling(const std::filesystem::path& target, cons
   bool whole = false;
   try {
     whole = write(file);
-    whole = file.Flush() && whole;
+    if (sync == SiblingSync::Now) {
+      CountSiblingSync();
+      whole = file.Flush() && whole;
+    }
     file.Close();
   } catch (const CFileException& error) {
     try {
@@ -51,12 +67,11 @@ SiblingWriteResult WriteThroughSibling(const std::filesystem::path& target, cons
     RemoveQuietly(temporary);
     return SiblingWriteResult::NotWhole;
   }
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    RemoveQuietly(temporary);
-    failure = Failure{target, kSiblingCannotCreate};
-    return SiblingWriteResult::Failed;
-  }
   return SiblingWriteResult::Replaced;
 }
+
+uint64_t SiblingSyncCount() { return g_siblingSyncs.load(std::memory_order_relaxed); }
+
+void CountSiblingSync() { g_siblingSyncs.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace taruvo

@@ -19,9 +19,30 @@ enum class SiblingWriteResult {
   Failed,    // the file could not be made, written or renamed (failure says which)
 };
 
+// What a failure of a sibling write says after the path.
+inline constexpr char16_t kSiblingCannotCreate[] = u" ファイルが作れません。";
+inline constexpr char16_t kSiblingCannotReadWrite[] = u" ファイルの読み書きに失敗しました。";
+
 // write fills the new file and returns whether it is whole; a file error it
 // raises is caught here.
 SiblingWriteResult WriteThroughSibling(const std::filesystem::path& target, const std::function<bool(CXXFile&)>& write,
                                        Failure& failure);
+
+// When the sibling's bytes are made durable: before WriteSiblingFile
+// returns, or later by whoever renames it (SiblingWriteBatch, one sync for
+// many files).
+enum class SiblingSync { Now, Later };
+// The first half of WriteThroughSibling: the whole new file, synced as
+// asked and closed, at temporary (Replaced), but not yet renamed; a file
+// that is not whole or failed is removed.
+SiblingWriteResult WriteSiblingFile(const std::filesystem::path& target, const std::function<bool(CXXFile&)>& write,
+                                    SiblingSync sync, std::filesystem::path& temporary, Failure& failure);
+
+// The disk syncs sibling writes of this process asked for so far (a file
+// written alone: one; a batch: one per file system and folder), so that a
+// test can compare the work of saving many files with that of a few.
+uint64_t SiblingSyncCount();
+// Counts one more (the batch's syncs).
+void CountSiblingSync();
 
 }  // namespace taruvo

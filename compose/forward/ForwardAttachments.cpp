@@ -130,12 +130,20 @@ Outcome BuildForwardAttachments(const std::filesystem::path& folder, const Forwa
                          source.length - source.internalHeaderLength, false, false, nullptr, 0, false, 0)) {
       return Failure{{}, u"添付ファイルを保存できません。"};
     }
+    // Every part saved at once, made durable together rather than file by file.
+    std::vector<CMailTextDecoder::PartTarget> saves;
+    for (uint32_t i = 0; i < decoder->GetAttachmentCount(); ++i) {
+      AFI info;
+      decoder->GetAttachmentInfo(i, info);
+      saves.push_back({i, folder / PathFromWide(ForwardPartFileName(i + 1, info.name, info.extension))});
+    }
+    const std::vector<bool> saved = decoder->SaveParts(log, source.offset, saves);
     uint32_t unnamedFiles = 0, unnamedOthers = 0;
     for (uint32_t i = 0; i < decoder->GetAttachmentCount(); ++i) {
       AFI info;
       decoder->GetAttachmentInfo(i, info);
-      const std::filesystem::path file = folder / PathFromWide(ForwardPartFileName(i + 1, info.name, info.extension));
-      if (!decoder->SavePart(log, source.offset, i, file)) return Failure{{}, u"添付ファイルを保存できません。"};
+      const std::filesystem::path& file = saves[i].target;
+      if (!saved[i]) return Failure{{}, u"添付ファイルを保存できません。"};
       CFwdAttachedFileData record;
       if (!info.type.empty()) {
         record.type = info.type;

@@ -3,7 +3,6 @@
 // the SHA-256 of every attachment as SavePart writes it (a message/rfc822
 // part's bytes compared without trailing line breaks).
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <sstream>
@@ -12,6 +11,7 @@
 
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CSuperMailDecoder.h"
+#include "tests/codec/Sha256Hex.h"
 #include "tests/codec/StoredMail.h"
 #include "tests/support/ProgramOutput.h"
 
@@ -54,19 +54,6 @@ std::vector<MailLeaves> ReadMimeOracle(const std::string& output) {
   return mails;
 }
 
-std::string Sha256Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 15]);
-  }
-  return out;
-}
-
 class CollectingBlock : public CAMB {
  public:
   void AppendString(std::u16string_view text) override { m_text += UpToNul(text); }
@@ -107,7 +94,7 @@ std::vector<Leaf> OurLeaves(test::StoredMail& stored, const std::filesystem::pat
       // The oracle can only give a message/rfc822 body without its trailing
       // line breaks (Python writes the parsed message out again).
       if (type == "message/rfc822") bytes.erase(bytes.find_last_not_of("\r\n") + 1);
-      leaves.push_back({false, type, Sha256Hex(bytes)});
+      leaves.push_back({false, type, test::Sha256Hex(bytes)});
     }
     if (part.kind == kPartLeaf || part.kind == kPartUuencode || part.kind == kPartBinHex) ++attachment;
   }

@@ -32,6 +32,30 @@ TEST(WideText, RoundTripsAndReplacesBadSequences) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+// Every length of UTF-8 form, and surrogates alone, at either end and
+// before something other than their other half: each lone one is U+FFFD.
+TEST(WideText, EachUnitTakesTheBytesOfItsForm) {
+  struct Case {
+    const char* name;
+    std::u16string utf16;
+    std::string utf8;
+  };
+  const std::u16string high(1, char16_t(0xD83D));
+  const std::u16string low(1, char16_t(0xDE00));
+  const Case kCases[] = {
+      {"one, two and three bytes", u"a\u00E9\u65E5", "a\xC3\xA9\xE6\x97\xA5"},
+      {"a pair between others", u"x\U0001F600y", "x\xF0\x9F\x98\x80y"},
+      {"a lone high surrogate at the end", u"ab" + high, "ab\xEF\xBF\xBD"},
+      {"a lone low surrogate first", low + u"a", "\xEF\xBF\xBD" "a"},
+      {"a high surrogate before a letter", high + u"a", "\xEF\xBF\xBD" "a"},
+      {"two high surrogates then a low one", high + high + low, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
+  }
+}
+
 TEST(AccessThread, FlagBelongsToTheThreadThatSetIt) {
   EXPECT_FALSE(IsAutoPilotThread());
   bool seenInside = false;

@@ -27,6 +27,7 @@ std::vector<ListedAttachment> ExtractAttachmentsForList(CMailTextDecoder& decode
   work.Empty();
   if (decoder.GetAttachmentCount() == 0 || !work.Create()) return listed;
   int mails = 0, others = 0;
+  std::vector<CMailTextDecoder::PartTarget> saves;
   for (uint32_t i = 0; i < decoder.GetAttachmentCount(); ++i) {
     AFI info;
     decoder.GetAttachmentInfo(i, info);
@@ -42,11 +43,12 @@ std::vector<ListedAttachment> ExtractAttachmentsForList(CMailTextDecoder& decode
     const std::optional<std::filesystem::path> path = work.CreateFile(name);
     if (!path) continue;
     file.path = *path;
-    // The part fills the file made for it; a part that does not decode
-    // leaves the file as far as it got and the decoder's failure.
-    (void)decoder.SavePart(text, base, i, *path);
+    saves.push_back({i, *path});
     listed.push_back(std::move(file));
   }
+  // Each part fills the file made for it, all made durable together; a part
+  // that does not decode leaves its file as it was and the decoder's failure.
+  (void)decoder.SaveParts(text, base, saves);
   return listed;
 }
 

@@ -16,6 +16,9 @@ namespace taruvo {
 namespace {
 
 constexpr size_t kMaxNameBytes = 255;
+// Numbers tried for one file before the name is given up (names taken by
+// files the folder did not make).
+constexpr int kNumberTries = 999;
 
 // The longest prefix of text whose UTF-8 form fits in bytes, never cutting
 // a surrogate pair.
@@ -93,6 +96,7 @@ bool AttachmentWorkFolder::Create() {
 
 void AttachmentWorkFolder::Empty() {
   m_names.clear();
+  m_nextNumber.clear();
   if (m_dirFd < 0) return;
   const int listFd = ::dup(m_dirFd);
   if (listFd < 0) return;
@@ -116,8 +120,13 @@ std::optional<std::filesystem::path> AttachmentWorkFolder::CreateFile(std::u16st
   if (m_dirFd < 0) return std::nullopt;
   std::u16string safe = SafeAttachmentName(name);
   if (safe.empty()) safe = u"添付";
-  for (int n = 1; n < 1000; ++n) {
-    const std::string candidate = Utf16ToUtf8(n == 1 ? safe : NumberedAttachmentName(safe, n));
+  // Every number below the one remembered for the name is taken already, so
+  // the search starts there: a mail of thousands of parts of one name costs
+  // one try per part, not a walk past all the numbers given before.
+  int& next = m_nextNumber[safe];
+  if (next < 1) next = 1;
+  for (int tries = 0; tries < kNumberTries; ++tries, ++next) {
+    const std::string candidate = Utf16ToUtf8(next == 1 ? safe : NumberedAttachmentName(safe, next));
     if (m_names.contains(candidate)) continue;
     const int fd = ::openat(m_dirFd, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -126,6 +135,7 @@ std::optional<std::filesystem::path> AttachmentWorkFolder::CreateFile(std::u16st
     }
     ::close(fd);
     m_names.insert(candidate);
+    ++next;
     return m_path / candidate;
   }
   return std::nullopt;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,7 +38,8 @@ class AttachmentWorkFolder {
   void Empty();
   // Creates an empty file (mode 0600, O_EXCL, no link followed) for the
   // name: made safe, "添付" when nothing of it is left, and numbered " (2)",
-  // " (3)"… when taken. Its path, or nothing when no file could be made.
+  // " (3)"… when taken (counting on from the name's last number, at most
+  // 999 tries). Its path, or nothing when no file could be made.
   std::optional<std::filesystem::path> CreateFile(std::u16string_view name);
   const std::filesystem::path& Path() const { return m_path; }
 
@@ -46,6 +48,8 @@ class AttachmentWorkFolder {
   std::filesystem::path m_path;  // empty until created
   int m_dirFd = -1;
   std::set<std::string> m_names;
+  // Per clean name, the number its next file tries first.
+  std::map<std::u16string, int> m_nextNumber;
 };
 
 }  // namespace taruvo

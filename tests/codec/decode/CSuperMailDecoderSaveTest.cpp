@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "codec/decode/CSuperMailDecoder.h"
+#include "codec/textfile/SiblingFileWrite.h"
 #include "tests/codec/StoredMail.h"
 #include "tests/support/ScriptedPrompt.h"
 
@@ -88,6 +91,56 @@ TEST_F(SavePartTest, TargetThatCannotBeMadeIsReported) {
   ASSERT_EQ(decoder.Failures().size(), 1u);
   EXPECT_EQ(decoder.Failures()[0].path, m_out / "missing-folder" / "x");
   EXPECT_EQ(decoder.Failures()[0].text, u" ファイルが作れません。");
+}
+
+// Saving every part at once gives each target what SavePart gives it: the
+// decoded bytes, false and the old content for a part that does not decode,
+// false and a failure for a target that cannot be made; no temporary stays.
+TEST_F(SavePartTest, SavingEveryPartAtOnceGivesWhatEachSaveGives) {
+  test::WriteFileBytes(m_out / "existing", "older content");
+  const std::vector<CMailTextDecoder::PartTarget> targets = {
+      {0, m_out / "inner"}, {1, m_out / "a.bin"}, {4, m_out / "existing"}, {5, m_out / "missing-folder" / "x"},
+      {3, m_out / "c.txt"},
+  };
+  const std::vector<bool> saved = m_decoder.SaveParts(m_stored.File(), m_stored.Base(), targets);
+  EXPECT_EQ(saved, (std::vector<bool>{true, true, false, false, true}));
+  EXPECT_EQ(test::ReadFileBytes(m_out / "inner"), "Subject: inner\r\n\r\ninner body");
+  EXPECT_EQ(test::ReadFileBytes(m_out / "a.bin"), std::string("\x00\x01\x02\x03", 4));
+  EXPECT_EQ(test::ReadFileBytes(m_out / "existing"), "older content");
+  EXPECT_EQ(test::ReadFileBytes(m_out / "c.txt"), "xyz");
+  ASSERT_EQ(m_decoder.Failures().size(), 1u);
+  EXPECT_EQ(m_decoder.Failures()[0].path, m_out / "missing-folder" / "x");
+  EXPECT_EQ(FilesIn(m_out.Path()), 4u);
+}
+
+// A mail of thousands of parts saved whole costs the disk syncs of a mail of
+// a few: the files are made durable together, not one sync each (which took
+// minutes for 20,000 parts on a disk).
+TEST(CSuperMailDecoderSaveTest, SavingEveryPartSyncsOnceHoweverManyParts) {
+  const auto syncsToSaveAll = [](int parts) {
+    std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n";
+    for (int i = 0; i < parts; ++i) {
+      mail += "--b\r\nContent-Type: application/x-part\r\n\r\npart " + std::to_string(i) + "\r\n";
+    }
+    mail += "--b--\r\n";
+    test::StoredMail stored(mail);
+    CSuperMailDecoder decoder;
+    EXPECT_TRUE(stored.Decode(decoder));
+    test::TempDir out;
+    std::vector<CMailTextDecoder::PartTarget> targets;
+    for (uint32_t i = 0; i < decoder.GetAttachmentCount(); ++i) targets.push_back({i, out / std::to_string(i)});
+    EXPECT_EQ(targets.size(), static_cast<size_t>(parts));
+    const uint64_t before = SiblingSyncCount();
+    const std::vector<bool> saved = decoder.SaveParts(stored.File(), stored.Base(), targets);
+    const uint64_t syncs = SiblingSyncCount() - before;
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), true), parts);
+    EXPECT_EQ(test::ReadFileBytes(out / std::to_string(parts - 1)), "part " + std::to_string(parts - 1));
+    return syncs;
+  };
+  const uint64_t few = syncsToSaveAll(3);
+  const uint64_t many = syncsToSaveAll(3000);
+  EXPECT_EQ(many, few);
+  EXPECT_LE(few, 2u);
 }
 
 TEST(CSuperMailDecoderSaveTest, QuotedPrintableWithABadEscapeIsSavedButReported) {

@@ -41,6 +41,10 @@ constexpr QpCase kQpCases[] = {
      "Now's the time =\r\nfor all folk to come=\r\n to the aid of their country.",
      "Now's the time for all folk to come to the aid of their country.", true},
     {"8-bit bytes copied", "\xe3\x81\x82=E3=81=82", "\xe3\x81\x82\xe3\x81\x82", true},
+    {"one digit before a line end", "=4\r\nb", "=4\r\nb", false},
+    {"CR CR LF after =", "a=\r\r\nb", "a=\r\r\nb", false},
+    {"a broken escape before a whole one", "a=4=41", "a=4A", false},
+    {"escapes back to back", "=E3=81=82=\r\n=41", "\xe3\x81\x82" "A", true},
 };
 
 TEST(QuotedPrintable, DecodesBodies) {

@@ -18,7 +18,7 @@ std::u16string Feed(CCharSetStringToWideCharFilter& filter, const std::vector<st
   return text;
 }
 
-struct Case {
+struct ConversionCase {
   const char* name;
   int codePage;
   bool checkBom;
@@ -27,7 +27,7 @@ struct Case {
   std::u16string_view out;
 };
 
-constexpr Case kCases[] = {
+constexpr ConversionCase kConversionCases[] = {
     {"Shift_JIS", 932, false, false, "\x88\x9f\x82\xa0\r\nA", u"\u4e9c\u3042\r\nA"},
     {"ISO-2022-JP", 50220, false, false, "\x1b$B\x30\x21\x1b(B x\r\n", u"\u4e9c x\r\n"},
     {"ISO-2022-JP by escapes reads Shift_JIS too", kCodePageJisByEscapes, false, false,
@@ -58,7 +58,7 @@ constexpr Case kCases[] = {
 };
 
 TEST(CCharSetStringToWideCharFilter, ConvertsAlikeHoweverTheInputIsCut) {
-  for (const Case& c : kCases) {
+  for (const ConversionCase& c : kConversionCases) {
     for (const test::Cutting& cutting : test::CuttingsOf(c.in)) {
       SCOPED_TRACE(std::string(c.name) + ", " + cutting.name);
       CCharSetStringToWideCharFilter filter(c.codePage, c.checkBom, c.normalize);

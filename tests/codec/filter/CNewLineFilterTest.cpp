@@ -55,17 +55,18 @@ std::string SlowCrLf(std::string_view text) {
 // random cuts: the block copy must agree with the byte rule everywhere.
 TEST(CNewLineFilter, BlockCopyAgreesWithTheByteRuleAtEveryOffset) {
   std::mt19937 random(27);
-  constexpr char kBytes[] = {'a', 'b', '\r', '\n', '\0', '\x80', '\xff'};
+  constexpr char kLineEnds[] = {'\r', '\n'};
+  constexpr char kOthers[] = {'a', 'b', '\0', '\x80', '\xff'};
   for (int round = 0; round < 300; ++round) {
-    std::string text(random() % 200, ' ');
-    const unsigned density = 2 + random() % 40;  // from dense line ends to long lines
-    for (char& c : text) c = random() % density == 0 ? kBytes[2 + random() % 2] : kBytes[random() % 7];
+    std::string text(random() % 400, ' ');
+    const unsigned density = 2 + random() % 80;  // from dense line ends to lines longer than a block
+    for (char& c : text) c = random() % density == 0 ? kLineEnds[random() % 2] : kOthers[random() % 5];
     const std::string expected = SlowCrLf(text);
     ASSERT_EQ(ToCrLf(text), expected) << round;
     CNewLineFilter filter;
     std::string out;
     for (size_t at = 0; at < text.size();) {
-      const size_t piece = random() % 40;  // empty pieces too
+      const size_t piece = random() % 100;  // empty pieces too
       out += filter.Convert(std::string_view(text).substr(at, piece));
       at += piece;
     }

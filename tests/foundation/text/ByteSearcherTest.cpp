@@ -76,7 +76,7 @@ TEST(ByteSearcher, AgreesWithStdSearchOnRandomInput) {
     if (round % 5 == 0) {
       pattern.assign(pattern.size(), pattern[0]);
     }
-    const std::string buffer = randomText(random() % 60);
+    const std::string buffer = randomText(random() % 130);  // several blocks of either width, and a tail
     const auto expected = std::search(buffer.begin(), buffer.end(), pattern.begin(), pattern.end());
     const std::optional<size_t> offset =
         expected == buffer.end() ? std::nullopt : std::optional<size_t>(expected - buffer.begin());

@@ -465,5 +465,23 @@ TEST(AttachmentNameTest, DuplicatesAreNumberedAndLinksAreNeverFollowed) {
   EXPECT_EQ(test::ReadFileBytes(target), "keep");
 }
 
+// A mail of thousands of parts of one name gets a file for each, numbered on
+// from the last (not given up after the first thousand), and an emptied
+// folder numbers from the start again.
+TEST(AttachmentNameTest, ThousandsOfPartsOfOneNameEachGetTheirFile) {
+  test::TempDir dir;
+  AttachmentWorkFolder folder(dir.Path());
+  ASSERT_TRUE(folder.Create());
+  std::optional<fs::path> last;
+  for (int i = 0; i < 1500; ++i) {
+    last = folder.CreateFile(u"a.txt");
+    ASSERT_TRUE(last) << i;
+  }
+  EXPECT_EQ(last->filename(), "a (1500).txt");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1500);
+  folder.Empty();
+  EXPECT_EQ(folder.CreateFile(u"a.txt")->filename(), "a.txt");
+}
+
 }  // namespace
 }  // namespace taruvo

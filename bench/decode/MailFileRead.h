@@ -1,0 +1,54 @@
+// A mail file's bytes into a buffer kept from one file to the next: it only
+// ever grows, so no call fills or clears bytes that the file then
+// overwrites (a string resized to its capacity would zero it every time,
+// which on mail with large attachments cost more than the decoding).
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace taruvo::bench {
+
+struct FileBuffer {
+  std::unique_ptr<char[]> data;
+  size_t capacity = 0;
+  size_t length = 0;
+  std::string_view View() const { return {data.get(), length}; }
+};
+
+// Reads the whole regular file at path into buffer. A read that returns
+// less than asked reached the end, so a mail smaller than the buffer costs
+// one read, not a second one to see the end.
+inline bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer) {
+  constexpr size_t kLeast = 65536;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status {};
+  const size_t expected = ::fstat(fd, &status) == 0 ? static_cast<size_t>(status.st_size) : 0;
+  buffer.length = 0;
+  ssize_t got = 0;
+  for (;;) {
+    // Room for the whole file and one byte more, which shows its end.
+    if (buffer.capacity < std::max(expected, buffer.length) + 1) {
+      const size_t capacity = std::max({2 * buffer.capacity, expected + 1, kLeast});
+      auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+      if (buffer.length != 0) std::memcpy(grown.get(), buffer.data.get(), buffer.length);
+      buffer.data = std::move(grown);
+      buffer.capacity = capacity;
+    }
+    got = ::read(fd, buffer.data.get() + buffer.length, buffer.capacity - buffer.length);
+    if (got <= 0) break;
+    buffer.length += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  return got == 0;
+}
+
+}  // namespace taruvo::bench

@@ -1,0 +1,78 @@
+// Files written beside their targets and put in place as one batch.
+#include "codec/textfile/SiblingWriteBatch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+
+#include "platform/files/FolderSync.h"
+#include "platform/files/RemoveQuietly.h"
+
+namespace taruvo {
+
+namespace {
+
+// Every file written on the file system that holds folder reaches the disk
+// (syncfs: one flush for the whole batch instead of one per file).
+bool SyncFileSystemOf(const std::filesystem::path& folder) {
+  const std::filesystem::path at = folder.empty() ? std::filesystem::path(".") : folder;
+  const int fd = ::open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::syncfs(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+}  // namespace
+
+SiblingWriteBatch::~SiblingWriteBatch() {
+  for (const Waiting& waiting : m_waiting) RemoveQuietly(waiting.temporary);
+}
+
+SiblingWriteResult SiblingWriteBatch::Write(const std::filesystem::path& target,
+                                            const std::function<bool(CXXFile&)>& write, Failure& failure) {
+  std::filesystem::path temporary;
+  const SiblingWriteResult result = WriteSiblingFile(target, write, SiblingSync::Later, temporary, failure);
+  if (result == SiblingWriteResult::Replaced) m_waiting.push_back({std::move(temporary), target});
+  return result;
+}
+
+std::vector<bool> SiblingWriteBatch::Commit(std::vector<Failure>& failures) {
+  std::vector<Waiting> waiting = std::move(m_waiting);
+  m_waiting.clear();
+  std::vector<bool> placed(waiting.size(), false);
+  if (waiting.empty()) return placed;
+  // Every sibling's bytes on disk before any of them replaces a target.
+  std::set<std::filesystem::path> folders;
+  for (const Waiting& file : waiting) folders.insert(file.temporary.parent_path());
+  bool durable = true;
+  for (const std::filesystem::path& folder : folders) {
+    CountSiblingSync();
+    durable = SyncFileSystemOf(folder) && durable;
+  }
+  if (!durable) {
+    for (const Waiting& file : waiting) {
+      RemoveQuietly(file.temporary);
+      failures.push_back(Failure{file.target, kSiblingCannotReadWrite});
+    }
+    return placed;
+  }
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    if (std::rename(waiting[i].temporary.c_str(), waiting[i].target.c_str()) != 0) {
+      RemoveQuietly(waiting[i].temporary);
+      failures.push_back(Failure{waiting[i].target, kSiblingCannotCreate});
+      continue;
+    }
+    placed[i] = true;
+  }
+  // The new names last as long as the bytes they name.
+  for (const std::filesystem::path& folder : folders) {
+    CountSiblingSync();
+    (void)SyncFolder(folder);  // the files are in place; a folder that cannot sync changes nothing for the user
+  }
+  return placed;
+}
+
+}  // namespace taruvo
