@@ -14,13 +14,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
 #include "platform/files/OpenedFolder.h"
 #include "setup/ExtractedFiles.h"
 #include "setup/UpdateJournal.h"
+#include "tests/fuzz/FolderSnapshot.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/ScratchFolder.h"
 
@@ -30,28 +30,6 @@ namespace fs = std::filesystem;
 
 void PutFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Every entry under folder as it lies: a file by its bytes, a link by its
-// target, a folder by a mark, a pipe by another.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> entries;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = fs::relative(it->path(), folder, error).string();
-    const fs::file_status status = it->symlink_status(error);
-    if (fs::is_symlink(status)) {
-      entries[name] = "link " + fs::read_symlink(it->path(), error).string();
-    } else if (fs::is_directory(status)) {
-      entries[name] = "folder";
-    } else if (fs::is_regular_file(status)) {
-      std::ifstream in(it->path(), std::ios::binary);
-      entries[name] = "file " + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-      entries[name] = "other";
-    }
-  }
-  return entries;
 }
 
 }  // namespace
@@ -98,15 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (shape & 32) fs::create_directory_symlink("../outside", program / "$$TEMP$$1", ignored);
   if (shape & 64) fs::create_symlink("../outside/victim", program / "victim", ignored);
 
-  const std::map<std::string, std::string> outsideBefore = Snapshot(outside);
-  const std::map<std::string, std::string> programBefore = Snapshot(program);
+  const std::map<std::string, std::string> outsideBefore = fuzz::FolderSnapshot(outside);
+  const std::map<std::string, std::string> programBefore = fuzz::FolderSnapshot(program);
   {
     const UniqueFd folder(open(program.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     fuzz::Check(folder.IsOpen());
     RecoverInterruptedUpdates(folder.Get());
   }
-  fuzz::Check(Snapshot(outside) == outsideBefore);
-  for (const auto& [name, what] : Snapshot(program)) {
+  fuzz::Check(fuzz::FolderSnapshot(outside) == outsideBefore);
+  for (const auto& [name, what] : fuzz::FolderSnapshot(program)) {
     // Nothing new: each entry was in the program folder or among the kept files.
     const std::string kept = (fs::path("$$TEMP$$0") / kOldFilesFolder / name).string();
     fuzz::Check(programBefore.contains(name) || programBefore.contains(kept));
