@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# A sparse 3 GiB file in place of both generations of each settings file
+# (BROWSE.DAT, COLORS.DAT, FWDLINES.DAT, TOOLBARS.DAT, FOLDERS.DAB,
+# SETTING.DAT) of a data folder a first run made: the program starts under
+# a 2 GiB memory limit, tells what it refused in its messages, shows its
+# main frame with the defaults, and keeps every file it read at start
+# aside, whole, as NAME0.damaged and NAME1.damaged; what it writes in their
+# place is small. COLORS.DAT and FWDLINES.DAT are read only when the colour
+# dialog or a forward needs them: at start they are left as they are. The
+# recovery point the exit makes copies none of them.
+# The limit: without AddressSanitizer an address-space limit of 2 GiB
+# (ulimit -v); with it, whose shadow memory needs terabytes of address
+# space, no single allocation may exceed 2 GiB (one that would fails, as
+# under the limit) and the program's peak resident memory must stay below
+# 2 GiB. Screenshots of the messages and the main frame stay in ARTEFACT_DIR.
+# Usage: xvfb-huge-settings.sh PROGRAM ARTEFACT_DIR
+set -euo pipefail
+program=${1:?program}
+artefacts=${2:?artefact folder}
+mkdir -p "$artefacts"
+
+# shellcheck source=xvfb-dialogs.sh
+. "$(dirname "$0")/xvfb-dialogs.sh"
+start_program_test
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
+start_xvfb "$work" || exit 1
+mkdir -m 700 "$work/run" "$work/home"
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb
+unset XDG_DATA_HOME XDG_CONFIG_HOME
+use_leak_suppressions
+fail() { echo "huge settings: $*"; exit 1; }
+data=$work/data
+read_at_start="BROWSE.DAT TOOLBARS.DAT FOLDERS.DAB SETTING.DAT"
+read_later="COLORS.DAT FWDLINES.DAT"
+limit_bytes=$((2 << 30))
+huge_bytes=$((3 << 30))
+
+stop_app() {
+  kill -TERM "$app_pid"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+# A first run makes the data folder; its dialogs are answered.
+"$program" -N "$data" >"$work/first.log" 2>&1 &
+app_pid=$!
+wait_for_main_frame "$app_pid" "$work/first.log" >/dev/null || fail "the first run showed no main frame"
+stop_app
+
+for name in $read_at_start $read_later; do
+  for generation in 0 1; do
+    rm -f "$data/$name$generation"
+    truncate -s "$huge_bytes" "$data/$name$generation"
+  done
+done
+
+if grep -qa __asan_init "$program"; then
+  export ASAN_OPTIONS="allocator_may_return_null=1:max_allocation_size_mb=$((limit_bytes >> 20))${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  (exec "$program" -N "$data" >"$work/app.log" 2>&1) &
+else
+  (ulimit -v $((limit_bytes >> 10)) && exec "$program" -N "$data" >"$work/app.log" 2>&1) &
+fi
+app_pid=$!
+wait_for_main_frame "$app_pid" "$work/app.log" "$artefacts/huge-settings" >/dev/null 2>"$work/answered.log" ||
+  { cat "$work/answered.log"; fail "the program showed no main frame"; }
+cat "$work/answered.log"
+grep -q '^answering dialog' "$work/answered.log" || fail "the program told nothing of the files it refused"
+sleep 1
+screenshot "$artefacts/huge-settings-main-frame.png"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended after showing its main frame"
+peak_kib=$(awk '/^VmHWM:/ {print $2}' "/proc/$app_pid/status")
+[ $((peak_kib << 10)) -lt "$limit_bytes" ] || fail "the program's resident memory reached $peak_kib KiB"
+stop_app
+
+for name in $read_later; do
+  for generation in 0 1; do
+    [ "$(stat -c %s "$data/$name$generation")" = "$huge_bytes" ] || fail "$name$generation was changed at start"
+    [ ! -e "$data/$name$generation.damaged" ] || fail "$name$generation was kept aside at start"
+  done
+done
+for name in $read_at_start; do
+  for generation in 0 1; do
+    kept="$data/$name$generation.damaged"
+    [ -f "$kept" ] || fail "$name$generation was not kept aside"
+    [ "$(stat -c %s "$kept")" = "$huge_bytes" ] || fail "$kept is not the whole file"
+    if [ -e "$data/$name$generation" ]; then
+      size=$(stat -c %s "$data/$name$generation")
+      [ "$size" -lt 1048576 ] || fail "$name$generation is still $size bytes"
+    fi
+  done
+done
+# The exit's recovery point holds no copy of them (a copy at every exit
+# would fill the disk).
+copies=$(find "$data/RecoverPoints" -type f -size +1M 2>/dev/null || true)
+[ -z "$copies" ] || fail "the recovery point copied huge files: $copies"
+echo "the program started with 3 GiB settings files under a 2 GiB limit (peak $peak_kib KiB), told them and kept them aside"
