@@ -3,11 +3,12 @@
 # (BROWSE.DAT, COLORS.DAT, FWDLINES.DAT, TOOLBARS.DAT, FOLDERS.DAB,
 # SETTING.DAT) of a data folder a first run made: the program starts under
 # a 2 GiB memory limit, tells what it refused in its messages, shows its
-# main frame with the defaults, and keeps every file it read at start
-# aside, whole, as NAME0.damaged and NAME1.damaged; what it writes in their
-# place is small. COLORS.DAT and FWDLINES.DAT are read only when the colour
-# dialog or a forward needs them: at start they are left as they are. The
-# recovery point the exit makes copies none of them.
+# main frame with the defaults, and keeps every file it read aside, whole,
+# as NAME0.damaged and NAME1.damaged; what it writes in their place is
+# small. COLORS.DAT is read when a colour chooser opens (コントロールセンター
+# 設定's fonts page): it tells the damage, then the chooser opens.
+# FWDLINES.DAT is read only when a mail is forwarded: until then it
+# is left as it is. The recovery point the exit makes copies none of them.
 # The limit: without AddressSanitizer an address-space limit of 2 GiB
 # (ulimit -v); with it, whose shadow memory needs terabytes of address
 # space, no single allocation may exceed 2 GiB (one that would fails, as
@@ -30,8 +31,8 @@ unset XDG_DATA_HOME XDG_CONFIG_HOME
 use_leak_suppressions
 fail() { echo "huge settings: $*"; exit 1; }
 data=$work/data
-read_at_start="BROWSE.DAT TOOLBARS.DAT FOLDERS.DAB SETTING.DAT"
-read_later="COLORS.DAT FWDLINES.DAT"
+read_files="BROWSE.DAT TOOLBARS.DAT FOLDERS.DAB SETTING.DAT COLORS.DAT"
+unread_files="FWDLINES.DAT"
 limit_bytes=$((2 << 30))
 huge_bytes=$((3 << 30))
 
@@ -49,7 +50,7 @@ app_pid=$!
 wait_for_main_frame "$app_pid" "$work/first.log" >/dev/null || fail "the first run showed no main frame"
 stop_app
 
-for name in $read_at_start $read_later; do
+for name in $read_files $unread_files; do
   for generation in 0 1; do
     rm -f "$data/$name$generation"
     truncate -s "$huge_bytes" "$data/$name$generation"
@@ -63,24 +64,66 @@ else
   (ulimit -v $((limit_bytes >> 10)) && exec "$program" -N "$data" >"$work/app.log" 2>&1) &
 fi
 app_pid=$!
-wait_for_main_frame "$app_pid" "$work/app.log" "$artefacts/huge-settings" >/dev/null 2>"$work/answered.log" ||
+frame=$(wait_for_main_frame "$app_pid" "$work/app.log" "$artefacts/huge-settings" 2>"$work/answered.log") ||
   { cat "$work/answered.log"; fail "the program showed no main frame"; }
 cat "$work/answered.log"
 grep -q '^answering dialog' "$work/answered.log" || fail "the program told nothing of the files it refused"
 sleep 1
 screenshot "$artefacts/huge-settings-main-frame.png"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after showing its main frame"
+# The colour chooser of コントロールセンター設定's fonts page reads
+# COLORS.DAT: the damage is told, the file kept aside, the chooser opens.
+xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
+sleep 1
+xdotool key --clearmodifiers alt+t
+sleep 0.5
+xdotool key c
+sheet=$(wait_for_dialog_titled "$app_pid" コントロールセンター設定 "$work/app.log") || fail "コントロールセンター設定 did not open"
+xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+sleep 0.5
+xdotool key --clearmodifiers ctrl+Tab
+sleep 0.5
+xdotool key --clearmodifiers alt+l
+# A message may come first (its title is the program's); the chooser is
+# the other window.
+chooser=""
+told=0
+deadline=$(wait_deadline 30)
+while [ -z "$chooser" ]; do
+  before_deadline "$deadline" || fail "the colour chooser did not open"
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
+    [ "$w" != "$sheet" ] && [ "$w" != "$frame" ] || continue
+    if [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = タルボ ]; then
+      told=$((told + 1))
+      wait_until_painted "$w" || true
+      window_shot "$w" "$artefacts/huge-settings-colour-message-$told.png"
+      press_key_in "$w" Return
+      wait_until_gone "$w" || fail "the message stayed open"
+    else
+      chooser=$w
+    fi
+  done
+  sleep 0.1
+done
+sleep 0.5
+screenshot "$artefacts/huge-settings-colour-chooser.png"
+echo "the colour chooser opened after $told message(s): $(xdotool getwindowname "$chooser")"
+[ "$told" -ge 1 ] || fail "the colour chooser told nothing of COLORS.DAT"
+press_key_in "$chooser" Escape
+wait_until_gone "$chooser" || fail "the colour chooser stayed open"
+press_key_in "$sheet" Escape
+wait_until_gone "$sheet" || fail "コントロールセンター設定 stayed open"
 peak_kib=$(awk '/^VmHWM:/ {print $2}' "/proc/$app_pid/status")
 [ $((peak_kib << 10)) -lt "$limit_bytes" ] || fail "the program's resident memory reached $peak_kib KiB"
 stop_app
 
-for name in $read_later; do
+for name in $unread_files; do
   for generation in 0 1; do
-    [ "$(stat -c %s "$data/$name$generation")" = "$huge_bytes" ] || fail "$name$generation was changed at start"
-    [ ! -e "$data/$name$generation.damaged" ] || fail "$name$generation was kept aside at start"
+    [ "$(stat -c %s "$data/$name$generation")" = "$huge_bytes" ] || fail "$name$generation was changed before it was needed"
+    [ ! -e "$data/$name$generation.damaged" ] || fail "$name$generation was kept aside before it was needed"
   done
 done
-for name in $read_at_start; do
+for name in $read_files; do
   for generation in 0 1; do
     kept="$data/$name$generation.damaged"
     [ -f "$kept" ] || fail "$name$generation was not kept aside"
