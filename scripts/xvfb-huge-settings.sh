@@ -7,8 +7,8 @@
 # as NAME0.damaged and NAME1.damaged; what it writes in their place is
 # small. COLORS.DAT is read when a colour chooser opens (コントロールセンター
 # 設定's fonts page): it tells the damage, then the chooser opens.
-# FWDLINES.DAT is read only when a mail is forwarded: until then it
-# is left as it is. The recovery point the exit makes copies none of them.
+# FWDLINES.DAT is read by メール送信設定's forward page: it tells the damage
+# too. The recovery point the exit makes copies none of them.
 # The limit: without AddressSanitizer an address-space limit of 2 GiB
 # (ulimit -v); with it, whose shadow memory needs terabytes of address
 # space, no single allocation may exceed 2 GiB (one that would fails, as
@@ -31,8 +31,7 @@ unset XDG_DATA_HOME XDG_CONFIG_HOME
 use_leak_suppressions
 fail() { echo "huge settings: $*"; exit 1; }
 data=$work/data
-read_files="BROWSE.DAT TOOLBARS.DAT FOLDERS.DAB SETTING.DAT COLORS.DAT"
-unread_files="FWDLINES.DAT"
+read_files="BROWSE.DAT TOOLBARS.DAT FOLDERS.DAB SETTING.DAT COLORS.DAT FWDLINES.DAT"
 limit_bytes=$((2 << 30))
 huge_bytes=$((3 << 30))
 
@@ -50,7 +49,7 @@ app_pid=$!
 wait_for_main_frame "$app_pid" "$work/first.log" >/dev/null || fail "the first run showed no main frame"
 stop_app
 
-for name in $read_files $unread_files; do
+for name in $read_files; do
   for generation in 0 1; do
     rm -f "$data/$name$generation"
     truncate -s "$huge_bytes" "$data/$name$generation"
@@ -71,6 +70,24 @@ grep -q '^answering dialog' "$work/answered.log" || fail "the program told nothi
 sleep 1
 screenshot "$artefacts/huge-settings-main-frame.png"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after showing its main frame"
+# message_window: a visible window of the program titled as its messages
+# are, other than the frame and the sheet open now; fails when there is none.
+message_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
+    [ "$w" != "$sheet" ] && [ "$w" != "$frame" ] || continue
+    [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = タルボ ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+# answer_message WINDOW NAME: its picture kept as NAME, then OK.
+answer_message() {
+  wait_until_painted "$1" || true
+  window_shot "$1" "$artefacts/huge-settings-$2.png"
+  press_key_in "$1" Return
+  wait_until_gone "$1" || fail "the message stayed open"
+}
+
 # The colour chooser of コントロールセンター設定's fonts page reads
 # COLORS.DAT: the damage is told, the file kept aside, the chooser opens.
 xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
@@ -91,17 +108,13 @@ told=0
 deadline=$(wait_deadline 30)
 while [ -z "$chooser" ]; do
   before_deadline "$deadline" || fail "the colour chooser did not open"
+  if w=$(message_window); then
+    told=$((told + 1))
+    answer_message "$w" "colour-message-$told"
+    continue
+  fi
   for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
-    [ "$w" != "$sheet" ] && [ "$w" != "$frame" ] || continue
-    if [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = タルボ ]; then
-      told=$((told + 1))
-      wait_until_painted "$w" || true
-      window_shot "$w" "$artefacts/huge-settings-colour-message-$told.png"
-      press_key_in "$w" Return
-      wait_until_gone "$w" || fail "the message stayed open"
-    else
-      chooser=$w
-    fi
+    [ "$w" != "$sheet" ] && [ "$w" != "$frame" ] && chooser=$w
   done
   sleep 0.1
 done
@@ -113,16 +126,39 @@ press_key_in "$chooser" Escape
 wait_until_gone "$chooser" || fail "the colour chooser stayed open"
 press_key_in "$sheet" Escape
 wait_until_gone "$sheet" || fail "コントロールセンター設定 stayed open"
+
+# メール送信設定's forward page reads FWDLINES.DAT: the sheet's pages are
+# gone through until its damage is told and the file kept aside.
+xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
+sleep 1
+xdotool key --clearmodifiers alt+t
+sleep 0.5
+xdotool key w
+sheet=$(wait_for_dialog_titled "$app_pid" メール送信設定 "$work/app.log") || fail "メール送信設定 did not open"
+told=0
+pages=0
+deadline=$(wait_deadline 60)
+until [ -e "$data/FWDLINES.DAT0.damaged" ]; do
+  before_deadline "$deadline" || fail "no page of メール送信設定 read FWDLINES.DAT"
+  if w=$(message_window); then
+    told=$((told + 1))
+    answer_message "$w" "forward-message-$told"
+  elif [ "$pages" -lt 12 ]; then
+    xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+Tab
+    pages=$((pages + 1))
+    sleep 0.5
+  fi
+  sleep 0.1
+done
+[ "$told" -ge 1 ] || fail "メール送信設定 told nothing of FWDLINES.DAT"
+echo "the forward page told FWDLINES.DAT's damage after $pages page(s)"
+press_key_in "$sheet" Escape
+wait_until_gone "$sheet" || fail "メール送信設定 stayed open"
 peak_kib=$(awk '/^VmHWM:/ {print $2}' "/proc/$app_pid/status")
 [ $((peak_kib << 10)) -lt "$limit_bytes" ] || fail "the program's resident memory reached $peak_kib KiB"
 stop_app
 
-for name in $unread_files; do
-  for generation in 0 1; do
-    [ "$(stat -c %s "$data/$name$generation")" = "$huge_bytes" ] || fail "$name$generation was changed before it was needed"
-    [ ! -e "$data/$name$generation.damaged" ] || fail "$name$generation was kept aside before it was needed"
-  done
-done
 for name in $read_files; do
   for generation in 0 1; do
     kept="$data/$name$generation.damaged"
