@@ -88,16 +88,22 @@ answer_message() {
   wait_until_gone "$1" || fail "the message stayed open"
 }
 
+# open_tools_sheet TITLE KEY: the sheet of the ツール menu's item KEY, in
+# front (sets `sheet`).
+open_tools_sheet() {
+  xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
+  sleep 1
+  xdotool key --clearmodifiers alt+t
+  sleep 0.5
+  xdotool key "$2"
+  sheet=$(wait_for_dialog_titled "$app_pid" "$1" "$work/app.log") || fail "$1 did not open"
+  xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+  sleep 0.5
+}
+
 # The colour chooser of コントロールセンター設定's fonts page reads
 # COLORS.DAT: the damage is told, the file kept aside, the chooser opens.
-xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
-sleep 1
-xdotool key --clearmodifiers alt+t
-sleep 0.5
-xdotool key c
-sheet=$(wait_for_dialog_titled "$app_pid" コントロールセンター設定 "$work/app.log") || fail "コントロールセンター設定 did not open"
-xdotool windowfocus --sync "$sheet" 2>/dev/null || true
-sleep 0.5
+open_tools_sheet コントロールセンター設定 c
 xdotool key --clearmodifiers ctrl+Tab
 sleep 0.5
 xdotool key --clearmodifiers alt+l
@@ -129,12 +135,7 @@ wait_until_gone "$sheet" || fail "コントロールセンター設定 stayed op
 
 # メール送信設定's forward page reads FWDLINES.DAT: the sheet's pages are
 # gone through until its damage is told and the file kept aside.
-xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
-sleep 1
-xdotool key --clearmodifiers alt+t
-sleep 0.5
-xdotool key w
-sheet=$(wait_for_dialog_titled "$app_pid" メール送信設定 "$work/app.log") || fail "メール送信設定 did not open"
+open_tools_sheet メール送信設定 w
 told=0
 pages=0
 deadline=$(wait_deadline 60)
