@@ -2,6 +2,7 @@
 // room's files: the text log and the index (once it is known to fit the
 // text) are synced and renamed in the order the store's load recovers from,
 // then the cache.
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -31,8 +32,9 @@ std::filesystem::path WithSuffix(std::filesystem::path path, const char* suffix)
   return path;
 }
 
-// The whole file, or none when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+// The whole file, or none when it cannot be read, also when the memory
+// left cannot hold it.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) try {
   std::unique_ptr<RawFile> file = OpenUnsharedDiskFile(path, CFileMode::modeRead);
   if (file == nullptr) return std::nullopt;
   const std::optional<uint64_t> size = file->Size();
@@ -46,6 +48,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     done += *got;
   }
   return bytes;
+} catch (const std::bad_alloc&) {
+  return std::nullopt;
 }
 
 // Copies source into a new file at target, synced; false (target removed)
@@ -100,6 +104,10 @@ bool IndexFitsText(std::string_view image, const std::filesystem::path& textPath
   } catch (const CArchiveException&) {
     return false;
   } catch (const CFileException&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    // Records more than the memory left can hold are no index of a text
+    // log the program could open.
     return false;
   }
   CXXFile text(CTArticleData::kTextBlockSize);

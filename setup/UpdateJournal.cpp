@@ -28,8 +28,11 @@ std::string JournalText(const std::vector<JournalEntry>& entries) {
 
 std::vector<JournalEntry> ReadJournal(int work) {
   std::vector<JournalEntry> entries;
-  const UniqueFd fd(openat(work, kUpdateJournalName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.IsOpen()) return entries;
+  // Not blocking on the open: a pipe in the list's place would hold the
+  // installer for good; only a regular file is a list.
+  const UniqueFd fd(openat(work, kUpdateJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!fd.IsOpen() || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return entries;
   std::string text;
   char buffer[65536];
   for (ssize_t got; text.size() < kLargestJournal && (got = read(fd.Get(), buffer, sizeof buffer)) > 0;) {

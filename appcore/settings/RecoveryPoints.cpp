@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "foundation/settings/GenerationFiles.h"
 #include "foundation/text/NumberText.h"
 #include "platform/files/OpenedFolder.h"
 
@@ -31,9 +33,15 @@ UniqueFd MakeFolderAt(int parent, const char* name) {
 }
 
 void CopyFileAt(int fromFolder, int toFolder, const std::string& name) {
-  UniqueFd from(openat(fromFolder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // Not blocking on the open: a pipe under a settings file's name would
+  // hold the exit for good.
+  UniqueFd from(openat(fromFolder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
   if (!from.IsOpen() || fstat(from.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  // A file longer than any settings file the program reads (a damaged one
+  // kept aside at its size) is of no use in a recovery point, and copies of
+  // it at every exit would fill the disk.
+  if (static_cast<uint64_t>(st.st_size) > kMaxGenerationFileBytes) return;
   const mode_t mode = st.st_mode & 0600;
   const std::string temp = "." + name + ".copying";
   unlinkat(toFolder, temp.c_str(), 0);

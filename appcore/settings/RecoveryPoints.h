@@ -17,7 +17,9 @@ inline constexpr char kRecoverPointsFolder[] = "RecoverPoints";
 bool IsSettingsFileName(std::string_view name);
 
 // Creates destination (0700, an existing folder is fine) and copies every
-// regular settings file of the data folder into it, replacing older copies.
+// regular settings file of the data folder into it, replacing older copies;
+// a file longer than kMaxGenerationFileBytes is no settings file the
+// program could read and is left out.
 // Symbolic links are neither copied nor followed; each copy is no more
 // readable than its original (and at most 0600). Failures are passed over.
 void CopySettingsFiles(const std::filesystem::path& dataFolder, const std::filesystem::path& destination);

@@ -1,7 +1,9 @@
 // The sealed line form of the store's journals.
 #include "store/files/JournalText.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "foundation/digests/Crc32.h"
 #include "foundation/files/CFileMode.h"
@@ -37,11 +39,22 @@ bool ReadJournalFile(const std::filesystem::path& path, std::string& text) {
   CXXFile file(65536);
   try {
     if (!file.Open(path, CFileMode::modeRead | CFileMode::shareDenyNone | CFileMode::typeBinary, false)) return false;
-    text.resize(file.GetLength());
-    text.resize(file.Read(text.data(), static_cast<uint32_t>(text.size())));
+    const uint64_t length = file.GetLength();
+    if (length > kMaxJournalBytes) return false;
+    text.resize(static_cast<size_t>(length));
+    size_t done = 0;
+    while (done < text.size()) {
+      const uint32_t got = file.Read(text.data() + done, static_cast<uint32_t>(std::min<size_t>(text.size() - done, 1 << 20)));
+      if (got == 0) break;
+      done += got;
+    }
+    text.resize(done);
     file.Close();
   } catch (const CFileException&) {
     return false;  // the file closes with the object
+  } catch (const std::bad_alloc&) {
+    std::string().swap(text);
+    return false;
   }
   return true;
 }

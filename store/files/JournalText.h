@@ -4,6 +4,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,7 +18,12 @@ std::string SealJournalText(std::string text);
 // The lines between the first line and the CRC line; nothing when the first
 // line differs, the CRC line is missing or the CRC does not match.
 std::optional<std::string_view> UnsealJournalText(std::string_view text, std::string_view firstLine);
-// Reads a journal file whole; false when it is missing or cannot be read.
+// Longer than any journal the store writes (a move of millions of articles
+// takes a fraction of it): a longer file is no journal of this program's.
+inline constexpr uint64_t kMaxJournalBytes = uint64_t{1} << 30;
+// Reads a journal file whole; false when it is missing or cannot be read,
+// longer than kMaxJournalBytes or more than the memory left can hold (the
+// journal is then left alone).
 bool ReadJournalFile(const std::filesystem::path& path, std::string& text);
 // Splits a line at blanks.
 std::vector<std::string_view> JournalWords(std::string_view line);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "foundation/CProgressionDisplay.h"
@@ -58,6 +59,7 @@ class FileImage {
     CCFile file;
     if (!file.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) return false;
     try {
+      m_outOfMemory = false;
       const uint64_t length = file.GetLength();
       if (length >= kMapFrom && length <= SIZE_MAX && Map(file.Descriptor(), static_cast<size_t>(length))) return true;
       m_bytes = std::make_unique_for_overwrite<char[]>(length + 1);
@@ -72,9 +74,17 @@ class FileImage {
       m_size = done;
     } catch (const CFileException&) {
       return false;
+    } catch (const std::bad_alloc&) {
+      // A file larger than the memory left (a mapping refused under an
+      // address-space limit): read, but not whole, which its load takes
+      // for damage.
+      m_bytes.reset();
+      m_size = 0;
+      m_outOfMemory = true;
     }
     return true;
   }
+  bool OutOfMemory() const { return m_outOfMemory; }
   std::string_view View() const {
     return m_mapped != nullptr ? std::string_view(static_cast<const char*>(m_mapped), m_size)
                                : std::string_view(m_bytes.get(), m_size);
@@ -96,9 +106,23 @@ class FileImage {
   std::unique_ptr<char[]> m_bytes;
   void* m_mapped = nullptr;
   size_t m_size = 0;
+  bool m_outOfMemory = false;
 };
 
 bool ReadWholeFile(const std::filesystem::path& path, FileImage& image) { return image.Read(path); }
+
+// The object from the image read; an image memory could not hold, or
+// running out of memory while the object is built, raises the exception
+// of a damaged file.
+void LoadFromImage(const FileImage& image, const std::filesystem::path& path, CObject& object) {
+  if (image.OutOfMemory()) throw CArchiveException(CArchiveException::genericException, path);
+  try {
+    CArchive ar = CArchive::ForLoading(image.View(), path);
+    object.Serialize(ar);
+  } catch (const std::bad_alloc&) {
+    throw CArchiveException(CArchiveException::genericException, path);
+  }
+}
 
 // Keeps the file that a save is about to replace as its .OLD generation. A
 // second link keeps the main name in place throughout; a copy serves where
@@ -117,7 +141,7 @@ Outcome SaveObject(const std::filesystem::path& path, CObject& object, bool offe
   object.Serialize(ar);
   if (whenDifferent) {
     FileImage current;
-    if (ReadWholeFile(path, current) && current.View() == image) return {};
+    if (ReadWholeFile(path, current) && !current.OutOfMemory() && current.View() == image) return {};
   }
   if (offersBackup && FileSize(path) > 0) KeepBackup(path);
   if (ReplaceFileSafely(path, image)) return {};
@@ -188,8 +212,7 @@ bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, C
   FileImage image;
   if (!ReadWholeFile(path, image)) return false;
   try {
-    CArchive ar = CArchive::ForLoading(image.View(), path);
-    object.Serialize(ar);
+    LoadFromImage(image, path, object);
   } catch (const CArchiveException&) {
     if (!quiet) {
       report = StoreReport{Failure{{}, FormatStoreError(StoreText::kSettingsFileDamaged, path, labelId)},
@@ -209,8 +232,7 @@ bool LoadObjectFromFile(const std::filesystem::path& folder, const std::filesyst
       label.empty() ? ProgressLabel(StoreText::kReading, fileName) : ProgressText(StoreText::kReading, label), -1, 1,
       true);
   try {
-    CArchive ar = CArchive::ForLoading(image.View(), path);
-    object.Serialize(ar);
+    LoadFromImage(image, path, object);
   } catch (const CArchiveException&) {
     damage = Failure{path, u" ファイルが破損しています。"};
     return false;

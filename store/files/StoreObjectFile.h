@@ -46,8 +46,9 @@ std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath,
 
 // Loads the object from, or saves it to, the data folder's file keyPath.
 // Load: false without a message when the file is missing or cannot be
-// opened; a damaged image puts message 10115 in report (unless quiet) and
-// the CArchiveException is raised again to the caller. Save: false when the
+// opened; a damaged image (or one larger than the memory left) puts message
+// 10115 in report (unless quiet) and the CArchiveException is raised again
+// to the caller. Save: false when the
 // file cannot be written (the message in report; the old file is
 // unchanged). With offersBackup a save that replaces a file with bytes
 // first keeps it as the ".OLD" generation, and a load may ask through
@@ -58,7 +59,8 @@ std::filesystem::path ResolveStoreFileName(const std::filesystem::path& keyPath,
 
 // Loads an object from a file of another folder (imports, maintenance).
 // False when the file cannot be opened (no message in damage) or is
-// damaged (damage: the path and " ファイルが破損しています。"); never raises.
+// damaged or larger than the memory left (damage: the path and
+// " ファイルが破損しています。"); never raises.
 // The progress text names label, or the file name when label is empty.
 [[nodiscard]] bool LoadObjectFromFile(const std::filesystem::path& folder, const std::filesystem::path& fileName,
                                       CObject& object, std::optional<Failure>& damage,

@@ -21,6 +21,7 @@
 #include "tests/support/ForwardingRawFile.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/store/OtherDataFolder.h"
+#include "tests/support/memory/AllocationCeiling.h"
 #include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
@@ -259,6 +260,28 @@ TEST_F(CTaruvoLogImporterTest, AnIndexOrCacheThatDoesNotFitItsLogIsRebuilt) {
     EXPECT_EQ(CachedArticles(room->id), source.size());
     if (!c.indexDropped) EXPECT_GT(progress.broken, 0u);
   }
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// An index larger than the memory left (here: every allocation above 2 MiB
+// fails) cannot be copied, which is told; the room is made from the text
+// log as for an index that does not fit, and the program goes on.
+TEST_F(CTaruvoLogImporterTest, AnIndexLargerThanTheMemoryLeftIsNotCopied) {
+  if (!test::AllocationCeilingAvailable()) GTEST_SKIP() << "operator new belongs to the thread sanitizer";
+  const std::vector<std::filesystem::path> listed = ListedPair("box", 3);
+  std::filesystem::resize_file(listed[0], 3 << 20);
+  CTaruvoLogImporter importer(m_registry, m_host, nullptr);
+  importer.AddListedFiles(listed);
+  TaruvoLogImportResult result;
+  {
+    const test::AllocationCeiling ceiling(2 << 20);
+    result = importer.ImportChosen();
+  }
+  ASSERT_EQ(result.rooms.size(), 1u);
+  CRoomInfo* room = result.rooms[0];
+  EXPECT_EQ(Texts(result.messages), std::vector<std::u16string>{room->name + std::u16string(kIdxCannotCopy)});
+  auto store = LoadRoom(room->id);
+  EXPECT_EQ(Articles(*store), m_sourceTexts[3]);
   EXPECT_TRUE(Leftovers().empty());
 }
 

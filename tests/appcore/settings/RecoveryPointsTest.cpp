@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "foundation/settings/GenerationFiles.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -52,6 +53,21 @@ TEST_F(RecoveryPointsTest, CopiesOnlySettingsFilesOfTheFolderItself) {
   WriteRecoveryPoint(m_dir.Path(), true, 5, kToday + 3600);
   EXPECT_EQ(Names(Root()), (std::set<std::string>{"20261214"}));
   EXPECT_EQ(test::ReadFileBytes(Root() / "20261214" / "SETTING.DAT1"), "later");
+}
+
+// What cannot be a settings file the program reads is left out: a pipe
+// under such a name (nothing writes to it, so opening it for reading would
+// wait for good) and a file longer than any settings file (a sparse one, a
+// damaged file kept aside at its size).
+TEST_F(RecoveryPointsTest, PipesAndFilesLongerThanAnySettingsFileAreLeftOut) {
+  ASSERT_EQ(::mkfifo((m_dir / "PIPE.DAT0").c_str(), 0600), 0);
+  for (const char* name : {"COLORS.DAT0", "COLORS.DAT0.damaged"}) {
+    test::WriteFileBytes(m_dir / name, "");
+    fs::resize_file(m_dir / name, kMaxGenerationFileBytes + 1);
+  }
+  WriteRecoveryPoint(m_dir.Path(), true, 5, kToday);
+  EXPECT_EQ(Names(Root() / "20261214"), (std::set<std::string>{"SETTING.DAT1", "BROWSE.DAT0", "FOLDERS.dab0"}));
+  EXPECT_EQ(fs::file_size(m_dir / "COLORS.DAT0"), kMaxGenerationFileBytes + 1);
 }
 
 TEST_F(RecoveryPointsTest, FoldersAndCopiesAreNoMoreOpenThanTheOriginals) {

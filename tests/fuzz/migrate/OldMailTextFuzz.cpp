@@ -13,6 +13,7 @@
 #include "migrate/COldMailArticleData.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/ScratchFolder.h"
+#include "tests/fuzz/migrate/OldMixOfLines.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ class OldTextFuzzQuestions final : public taruvo::OldLogQuestions {
   }
   void TextFileUnusable(TextFileProblem, const taruvo::IndexConversionPaths&) override {}
 };
-
-void PutOldTextU16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-
-void PutOldTextU32(std::string& out, uint32_t v) {
-  PutOldTextU16(out, static_cast<uint16_t>(v & 0xFFFF));
-  PutOldTextU16(out, static_cast<uint16_t>(v >> 16));
-}
 
 bool OldTextDateIsSound(taruvo::PackedDateTime date) {
   using namespace taruvo;
@@ -51,36 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)registered;
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  // The first byte chooses the schema (1 to 9) and which records came as titles only.
-  const uint16_t schema = static_cast<uint16_t>(data[0] % 9 + 1);
-  std::string records;
-  uint32_t count = 0;
-  for (size_t at = 0; at < text.size() && count < 200; ++count) {
-    const size_t lf = text.find('\n', at);
-    const size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
-    PutOldTextU32(records, count);
-    PutOldTextU16(records, static_cast<uint16_t>((data[0] >> 4) & 1 ? count & 1 : 1));
-    PutOldTextU16(records, static_cast<uint16_t>(count % 3 == 2 ? 0x8 : 0));
-    PutOldTextU32(records, static_cast<uint32_t>(at));
-    // A length that runs on past the line's end now and then.
-    const uint32_t length = static_cast<uint32_t>(end - at + (count % 7 == 6 ? 100 : 0));
-    if (schema < 3) {
-      PutOldTextU16(records, static_cast<uint16_t>(length));
-      records += "ABC12345";
-      PutOldTextU16(records, 0);
-    } else {
-      PutOldTextU32(records, length);
-      records += "ABC12345";
-    }
-    at = end;
-  }
-  std::string mix;
-  PutOldTextU16(mix, schema);
-  PutOldTextU32(mix, 1);
-  PutOldTextU16(mix, 0);
-  PutOldTextU16(mix, 24);
-  PutOldTextU32(mix, count);
-  mix += records;
+  const std::string mix = fuzz::OldMixOfLines(data[0], text);
 
   const std::filesystem::path folder = fuzz::FreshScratchFolder("old-text");
   std::filesystem::create_directories(folder / "MAIL");

@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/files/CFileMode.h"
-#include "foundation/files/CXXFile.h"
 #include "platform/outcome/Outcome.h"
 #include "store/files/DataFolder.h"
 #include "store/files/JournalText.h"
@@ -21,38 +19,12 @@
 #include "store/files/StoreTexts.h"
 #include "store/room/CMailArticleData.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/FuzzRoom.h"
 #include "tests/fuzz/ScratchFolder.h"
 
 namespace {
 
 using namespace taruvo;
-
-std::filesystem::path RoomKey(uint32_t id) { return MakeRoomLogBase(id).generic_string() + ".IDX"; }
-
-void MakeRecoveryRoom(uint32_t id, int articles) {
-  CMailArticleData store;
-  (void)store.Load(RoomKey(id), StoreText::kIndexFile);
-  CXXFile log(CTArticleData::kTextBlockSize);
-  if (!log.Open(store.GetTextFilePath(), CFileMode::modeCreate | CFileMode::modeReadWrite, true)) return;
-  for (int n = 1; n <= articles; ++n) {
-    MAILADDATA record;
-    record.id = static_cast<uint32_t>(n);
-    record.date = 1700000000;
-    record.timestamp = record.timestamp2 = 1700000000 + n;
-    record.number = static_cast<uint32_t>(n);
-    record.flags = MailFlag::kContent | MailFlag::kDeletable | MailFlag::kNeverNew;
-    record.kind = MailKind::kMime;
-    const std::string internal = "My-Account: me@example.com\r\n\r\n";
-    record.internalHeaderLength = static_cast<uint16_t>(internal.size());
-    store.AppendArticle(log, record, internal + "Subject: s" + std::to_string(n) + "\r\n\r\nbody\r\n");
-    store.Index().records.push_back(record);
-    store.Index().order.push_back(static_cast<uint32_t>(n - 1));
-  }
-  log.Close();
-  store.SetChanged();
-  store.RecountMarks();
-  (void)store.SaveAndDropEmptyText();
-}
 
 std::map<std::string, uintmax_t> FileSizes(const std::filesystem::path& folder) {
   std::map<std::string, uintmax_t> sizes;
@@ -75,15 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::create_directories(folder / "LOG", ignored);
   std::filesystem::create_directories(outside / "LOG", ignored);
   if (!SetDataFolder(outside)) return 0;
-  MakeRecoveryRoom(13, 2);
+  fuzz::MakeFuzzRoom(13, 2);
   // Its marker of a move into it names a journal as this folder's would.
   if (FILE* file = std::fopen((outside / "LOG" / "L0000013.MVI").c_str(), "wb")) {
     std::fputs("LOG/L0000001.MVJ", file);
     std::fclose(file);
   }
   if (!SetDataFolder(folder)) return 0;
-  MakeRecoveryRoom(1, 3);
-  MakeRecoveryRoom(13, 2);
+  fuzz::MakeFuzzRoom(1, 3);
+  fuzz::MakeFuzzRoom(13, 2);
   const std::map<std::string, uintmax_t> outsideBefore = FileSizes(outside);
   const bool move = (data[0] & 1) != 0;
   const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -97,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::map<std::string, uintmax_t> before = FileSizes(base);
   {
     CMailArticleData source;
-    (void)source.Load(RoomKey(1), StoreText::kIndexFile);
+    (void)source.Load(fuzz::RoomKey(1), StoreText::kIndexFile);
     CMailArticleData target;
-    (void)target.Load(RoomKey(13), StoreText::kIndexFile);
+    (void)target.Load(fuzz::RoomKey(13), StoreText::kIndexFile);
   }
   const std::map<std::string, uintmax_t> after = FileSizes(base);
   for (const auto& [path, length] : after) {

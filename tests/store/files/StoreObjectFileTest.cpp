@@ -13,6 +13,7 @@
 #include "store/files/StoreTexts.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/memory/AllocationCeiling.h"
 
 namespace taruvo {
 namespace {
@@ -178,6 +179,35 @@ TEST_F(StoreObjectFileTest, LoadObjectFromFileOpensOnlyRegularFiles) {
     EXPECT_FALSE(damage);
   }
   ::close(held);
+}
+
+// A file the memory left cannot hold (here: every allocation above 64 KiB
+// fails) is a damaged file, told as one and left as it is, instead of an
+// exception that would end the program.
+TEST_F(StoreObjectFileTest, AFileLargerThanTheMemoryLeftIsDamage) {
+  if (!test::AllocationCeilingAvailable()) GTEST_SKIP() << "operator new belongs to the thread sanitizer";
+  const std::string bytes = Image(7) + std::string(200 * 1024, '\0');
+  test::WriteFileBytes(Main(), bytes);
+  CNumber number;
+  std::optional<Failure> damage;
+  std::optional<StoreReport> report;
+  bool raised = false;
+  {
+    const test::AllocationCeiling ceiling(64 * 1024);
+    EXPECT_FALSE(LoadObjectFromFile(m_dir.Path(), "FOO.DAB", number, damage));
+    try {
+      (void)LoadSaveStoreObject("FOO.DAB", StoreMode::Load, number, 0, false, false, report, &m_prompt);
+    } catch (const CArchiveException&) {
+      raised = true;
+    }
+  }
+  ASSERT_TRUE(damage);
+  EXPECT_EQ(damage->Message(), Main().u16string() + u" ファイルが破損しています。");
+  EXPECT_TRUE(raised);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->failure.Message(), FormatStoreError(StoreText::kSettingsFileDamaged, Main(), 0));
+  EXPECT_EQ(number.value, 0u);
+  EXPECT_EQ(test::ReadFileBytes(Main()), bytes);
 }
 
 }  // namespace
