@@ -216,17 +216,23 @@ visible_dialog() {
 wait_for_popup() { wait_for_popup_window >/dev/null; }
 # wait_for_popup_window: the same, printing the popup's window id.
 wait_for_popup_window() {
-  local w
   local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
-    for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("taruvo" "taruvo").*/\1/p'); do
-      if xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes'; then
-        echo "$w"
-        return 0
-      fi
-    done
+    shown_popup_window && return 0
     sleep 0.1
   done
   echo "no context menu appeared" >&2
+  return 1
+}
+# shown_popup_window: prints the popup menu the program shows now; fails at
+# once when there is none.
+shown_popup_window() {
+  local w
+  for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("taruvo" "taruvo").*/\1/p'); do
+    if xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes'; then
+      echo "$w"
+      return 0
+    fi
+  done
   return 1
 }
 
