@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 #include "foundation/ui/ScreenFit.h"
@@ -17,6 +18,30 @@ namespace {
 
 ClientRect ToClientRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 QRect ToQRect(const ClientRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Waits for the area's first show, then runs the placement once the show
+// has run its course (the frame's layout has given the area its size).
+class PlacementAtAreaShow final : public QObject {
+ public:
+  PlacementAtAreaShow(QWidget* area, QObject* window, std::function<void()> place)
+      : QObject(window), m_place(std::move(place)) {
+    area->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        m_place();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> m_place;
+};
 
 }  // namespace
 
@@ -115,14 +140,25 @@ void CTaruvoChildWnd::BringIntoView() {
 
 void CTaruvoChildWnd::OpenAtUsableSize() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
-  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
-  // An area not laid out yet (a draft resumed while the program starts) has
-  // no size to go by: the window keeps the area's own choice.
-  if (!area || !area->isVisible()) return;
+  QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (!area) return;
+  if (!area->isVisible()) {
+    PlaceOnceAreaShown([this] { OpenAtUsableSize(); });
+    return;
+  }
   const QSize room = area->size();
   const QSize wanted = sizeHint().expandedTo(room * 3 / 4).expandedTo(minimumSizeHint()).boundedTo(room);
   resize(wanted);
   move(FitFrameOnArea(geometry(), area->rect(), wanted).topLeft());
+}
+
+void CTaruvoChildWnd::PlaceOnceAreaShown(std::function<void()> place) {
+  QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (area == nullptr || area->isVisible()) {
+    place();
+    return;
+  }
+  new PlacementAtAreaShow(area, this, std::move(place));
 }
 
 void CTaruvoChildWnd::OnActivated(QMdiSubWindow* window) {

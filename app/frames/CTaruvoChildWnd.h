@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QRect>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "app/frames/Notifications.h"
@@ -63,6 +64,12 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   void changeEvent(QEvent* event) override;
 
   CommandTable m_commands;
+
+  // Runs `place` at once when the MDI area shows, else once it is first
+  // shown: a window opened while the program starts (a draft resumed from
+  // the last run) comes before the main frame, and an area not laid out yet
+  // has no size to place it by.
+  void PlaceOnceAreaShown(std::function<void()> place);
 
   // Takes over a record no window shows any more, as its first show would:
   // open, pointing at this window, and given this window's placement.
