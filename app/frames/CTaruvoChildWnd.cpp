@@ -72,18 +72,45 @@ void CTaruvoChildWnd::ActivateFrame() {
     FirstShowPlacement();
   }
   if (!isVisible()) show();
+  const bool startsMinimized = m_pendingState && (*m_pendingState & Qt::WindowMinimized);
   if (m_pendingState) {
     // The MDI area sizes a window when it is first shown: the remembered
-    // placement goes on after that.
-    // Setting the state it already has would put back the geometry the
-    // area remembered, so the state changes only when it differs.
-    if (m_pendingGeometry) setGeometry(*m_pendingGeometry);
-    if ((windowState() & ~Qt::WindowActive) != *m_pendingState) setWindowState(*m_pendingState);
-    m_pendingGeometry.reset();
-    m_pendingState.reset();
+    // placement goes on after that, on the area as it shows (a window
+    // restored while the program starts comes before the main frame).
+    m_placing = true;
+    PlaceOnceAreaShown([this] { ApplyPendingPlacement(); });
   }
-  if (first && (windowState() & Qt::WindowMinimized) && m_session.restoring) return;  // without activation
+  if (first && (startsMinimized || (windowState() & Qt::WindowMinimized)) && m_session.restoring) return;
   if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+}
+
+void CTaruvoChildWnd::ApplyPendingPlacement() {
+  m_placing = false;
+  if (!m_pendingState) return;
+  if (m_pendingGeometry) {
+    m_normal = ReachableRect(*m_pendingGeometry);
+    setGeometry(m_normal);
+  }
+  // Setting the state it already has would put back the geometry the area
+  // remembered, so the state changes only when it differs.
+  if ((windowState() & ~Qt::WindowActive) != *m_pendingState) setWindowState(*m_pendingState);
+  m_pendingGeometry.reset();
+  m_pendingState.reset();
+  RecordPlacement();
+}
+
+QRect CTaruvoChildWnd::ReachableRect(const QRect& remembered) const {
+  ClientRect rect = ToClientRect(remembered);
+  const QWidget* frame = window();
+  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (area && !(frame && frame->isMinimized())) {
+    const QSize minimum = minimumSizeHint().expandedTo(QSize(112, 27));
+    const QScreen* screen = area->screen() ? area->screen() : QApplication::primaryScreen();
+    const QSize full = screen ? screen->size() : QSize(640, 480);
+    rect = KeepRectReachable(rect, ToClientRect(ReachableArea(area)), minimum.width(), minimum.height(),
+                             full.width(), full.height());
+  }
+  return ToQRect(rect);
 }
 
 void CTaruvoChildWnd::FirstShowPlacement() {
@@ -95,17 +122,8 @@ void CTaruvoChildWnd::FirstShowPlacement() {
     } else if (m_session.childrenMaximized) {
       state = Qt::WindowMaximized;
     }
-    ClientRect rect = m_record->rect;
-    const QWidget* frame = window();
-    QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
-    if (area && !(frame && frame->isMinimized())) {
-      const QSize minimum = minimumSizeHint().expandedTo(QSize(112, 27));
-      const QScreen* screen = area->screen() ? area->screen() : QApplication::primaryScreen();
-      const QSize full = screen ? screen->size() : QSize(640, 480);
-      rect = KeepRectReachable(rect, ToClientRect(ReachableArea(area)), minimum.width(), minimum.height(),
-                               full.width(), full.height());
-    }
-    m_normal = ToQRect(rect);
+    // Kept reachable once the area it goes by has its size.
+    m_normal = ToQRect(m_record->rect);
     m_pendingGeometry = m_normal;
     m_pendingState = state;
     m_restoreMaximized = (state & Qt::WindowMinimized) && (state & Qt::WindowMaximized);
@@ -170,6 +188,8 @@ void CTaruvoChildWnd::OnActivated(QMdiSubWindow* window) {
 std::int64_t CTaruvoChildWnd::OnNotification(const Notification&) { return 0; }
 
 void CTaruvoChildWnd::RecordPlacement() {
+  // The area's own first placement is no placement of the user's.
+  if (m_placing) return;
   const Qt::WindowStates state = windowState();
   if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized))) m_normal = geometry();
   if (!m_record || m_firstActivation) return;

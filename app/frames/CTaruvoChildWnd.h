@@ -77,6 +77,9 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
 
  private:
   void FirstShowPlacement();
+  // The remembered placement, its corner kept in the reachable part of the area.
+  void ApplyPendingPlacement();
+  QRect ReachableRect(const QRect& remembered) const;
   void RecordPlacement();
   void OnActivated(QMdiSubWindow* window);
   void Detach();
@@ -85,6 +88,7 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   WindowSession& m_session;
   bool m_firstActivation = true;
   bool m_restoreMaximized = false;  // minimised from the maximised state
+  bool m_placing = false;           // the first placement waits for the area
   QRect m_normal;                   // the restored geometry in the area
   // The first-show placement, applied once the window is shown.
   std::optional<QRect> m_pendingGeometry;
