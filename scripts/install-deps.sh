@@ -28,6 +28,8 @@ packages=(
   qt6-translations-l10n
   # the program as a whole under a virtual X server, and its screenshot
   xvfb xauth xdotool x11-apps x11-utils netpbm xclip
+  # a window manager that frames the installer's dialogs under Xvfb
+  openbox
   # the mailto: handler registration and the desktop's way of opening links
   xdg-utils libglib2.0-bin
   # passwords in the desktop keyring, and the Secret Service its tests start

@@ -216,17 +216,23 @@ visible_dialog() {
 wait_for_popup() { wait_for_popup_window >/dev/null; }
 # wait_for_popup_window: the same, printing the popup's window id.
 wait_for_popup_window() {
-  local w
   local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
-    for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("taruvo" "taruvo").*/\1/p'); do
-      if xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes'; then
-        echo "$w"
-        return 0
-      fi
-    done
+    shown_popup_window && return 0
     sleep 0.1
   done
   echo "no context menu appeared" >&2
+  return 1
+}
+# shown_popup_window: prints the popup menu the program shows now; fails at
+# once when there is none.
+shown_popup_window() {
+  local w
+  for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("taruvo" "taruvo").*/\1/p'); do
+    if xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes'; then
+      echo "$w"
+      return 0
+    fi
+  done
   return 1
 }
 
@@ -310,8 +316,11 @@ start_one_xvfb() {
   exec 3>"$work/display"
   # -noreset: the server keeps its state when the last client (a probe, an
   # xdotool call) goes, instead of resetting under the next one to connect.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  # -fbdir: the screen's memory is the file WORK/Xvfb_screen0, which
+  # screen_picture reads.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -fbdir "$work" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
+  xvfb_screen_file=$work/Xvfb_screen0
   # The number is complete once its line has ended.
   local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do [ "$(tr -dc '\n' <"$work/display" | wc -c)" -ge 1 ] && break; sleep 0.1; done
   exec 3>&-
@@ -320,11 +329,44 @@ start_one_xvfb() {
   export DISPLAY=$display
 }
 
+# screen_picture: the whole screen as PPM, as a person sees it: the server's
+# screen memory itself. `xwd -root` puts its picture together window by
+# window through each one's colormap, and there a dialog that is painted
+# (the installer's confirmation under a window manager) can come out as a
+# black box.
+screen_picture() {
+  if [ -n "${xvfb_screen_file:-}" ] && [ -s "$xvfb_screen_file" ]; then
+    xwdtopnm "$xvfb_screen_file" 2>/dev/null
+  else
+    xwd -root -silent | xwdtopnm 2>/dev/null
+  fi
+}
+
 # screenshot FILE: the whole screen as PNG.
 screenshot() {
-  xwd -root -silent >"$1.xwd"
-  xwdtopnm "$1.xwd" 2>/dev/null | pnmtopng >"$1"
-  rm -f "$1.xwd"
+  screen_picture | pnmtopng >"$1"
+}
+
+# wait_until_shown_painted WINDOW: polls until the window's place on the
+# screen shows more than a few colours: its contents reached the screen,
+# not just the window's own picture. Fails with status 2 at once when the
+# window is gone (a note that closed by itself), with 1 when it stays
+# unpainted.
+wait_until_shown_painted() {
+  local info x y w h colours
+  local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 2
+    x=$(sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\).*/\1/p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *\(-*[0-9]*\).*/\1/p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *\([0-9]*\).*/\1/p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *\([0-9]*\).*/\1/p' <<<"$info")
+    colours=$(screen_picture | pnmcut -left "$x" -top "$y" -width "$w" -height "$h" 2>/dev/null |
+      ppmhist -noheader 2>/dev/null | wc -l || true)
+    [ "${colours:-0}" -gt 4 ] && return 0
+    sleep 0.1
+  done
+  echo "window $1 shows as ${colours:-no} colour(s) on the screen" >&2
+  return 1
 }
 
 # queue_received DATA NUMBER ACCOUNT UIDL TIME: the mail on standard input

@@ -5,6 +5,10 @@
 # window and a new mail's editor are opened in turn and their geometry,
 # is checked against the screen's; the editor, a child window inside the
 # main frame, with the frame. Screenshots of each stay in OUTPUT_DIR.
+# With the mailbox window and then the editor the active child, Alt and
+# each menu's access key open that menu of the frame (the editor opens as
+# the send dialog's two steps close, and no window manager here gives the
+# keyboard back to the frame).
 # Usage: xvfb-screen-fit.sh PROGRAM PROBE OUTPUT_DIR
 #   PROBE: the compose probe, which writes the data folder's one account.
 set -euo pipefail
@@ -48,6 +52,26 @@ on_screen() {
   echo "$2: ${x},${y} ${w}x${h}"
 }
 
+# menus_answer NAME: Alt and the access key of each menu of the bar open a
+# menu, which Escape closes; counts a failure for each that does not.
+menus_answer() {
+  local key
+  for key in f e v b a t w h; do
+    xdotool key --clearmodifiers "alt+$key"
+    if ! wait_until 10 shown_popup_window >/dev/null; then
+      echo "Alt+$key opened no menu with the $1 active"
+      failures=$((failures + 1))
+      continue
+    fi
+    xdotool key Escape
+    # Escape leaves the bar itself selected; one more gives the keys back.
+    wait_until 10 no_popup_shown || true
+    xdotool key Escape
+  done
+}
+
+no_popup_shown() { ! shown_popup_window >/dev/null; }
+
 use_leak_suppressions
 start_program
 on_screen "$window" main-frame
@@ -61,6 +85,7 @@ xdotool type 2
 xdotool key Return
 wait_until_gone "$number" || exit 1
 sleep 2
+menus_answer "mailbox window"
 
 # Each sheet through ツール and its item's access key, checked and closed;
 # sheet_height is left the sheet's height.
@@ -134,6 +159,7 @@ on_screen "$window" main-frame-with-editor
 for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
   on_screen "$w" "window-$w"
 done
+menus_answer editor
 
 [ "$failures" -eq 0 ] || exit 1
 echo "screenshots: $output/screen-fit-*.png"

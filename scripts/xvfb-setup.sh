@@ -6,6 +6,9 @@
 # desktop entry; then an installer of newer files updates that copy through
 # the manual choice of its folder, without a second shortcut.
 # The setup program alone, without a payload, first reports its damage.
+# A window manager (openbox, when installed) frames the dialogs as on a
+# desktop, and every dialog and message box must show painted on the
+# screen, not as a black box.
 # Usage: xvfb-setup.sh TARUVO_SETUP TARUVO_PACK
 set -euo pipefail
 setup_program=${1:?taruvo-setup}
@@ -14,8 +17,13 @@ pack=${2:?taruvo-pack}
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
 start_program_test
-require_tools Xvfb xdotool xprop || exit 1
+require_tools Xvfb xdotool xprop xwininfo xwdtopnm pnmcut ppmhist || exit 1
 start_xvfb "$work" || exit 1
+# It ends with the server.
+if command -v openbox >/dev/null; then
+  openbox >"$work/openbox.log" 2>&1 &
+  wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "openbox did not start"; exit 1; }
+fi
 mkdir -m 700 "$work/run" "$work/home" "$work/home/Desktop"
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb
 unset XDG_DATA_HOME XDG_CONFIG_HOME
@@ -35,7 +43,7 @@ make_installer() {
 
 # next_dialog PID TITLE SEEN...: waits for a dialog of the process titled
 # exactly TITLE that is none of the windows SEEN (the installer's dialogs
-# share the setup title) and prints it.
+# share the setup title), and for it to show painted, and prints it.
 next_dialog() {
   local pid=$1 wanted=$2 w seen
   shift 2
@@ -46,7 +54,15 @@ next_dialog() {
         *_NET_WM_WINDOW_TYPE_DIALOG*) ;;
         *) continue ;;
       esac
-      [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = "$wanted" ] && { echo "$w"; return 0; }
+      if [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = "$wanted" ]; then
+        # The installing note shares the title and closes by itself.
+        local painted=0
+        wait_until_shown_painted "$w" || painted=$?
+        [ "$painted" -eq 2 ] && continue
+        [ "$painted" -eq 0 ] || { echo "the dialog $wanted is not painted on the screen" >&2; return 1; }
+        echo "$w"
+        return 0
+      fi
     done
     kill -0 "$pid" 2>/dev/null || { echo "the installer ended" >&2; return 1; }
     sleep 0.1
@@ -55,9 +71,16 @@ next_dialog() {
   return 1
 }
 
-# wait_for_end PID: the installer's exit status, after at most 30 seconds.
+# wait_for_end PID: the installer's exit status, after at most 30 seconds;
+# an installer still running then fails the test (left to CTest's limit,
+# the wait would hide which step it hung in).
 wait_for_end() {
   local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$1" 2>/dev/null; then
+    echo "the installer did not end; the windows it shows:" >&2
+    xdotool search --onlyvisible --pid "$1" --name '.' getwindowname %@ >&2 2>/dev/null || true
+    return 124
+  fi
   local status=0
   wait "$1" || status=$?
   return "$status"

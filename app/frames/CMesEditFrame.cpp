@@ -227,6 +227,12 @@ Outcome CMesEditFrame::KeepForNextRun() {
 
 void CMesEditFrame::ShowFirstTime() {
   ActivateFrame();
+  // A draft resumed at the start opens before the main frame shows: its
+  // size waits for the area's.
+  PlaceOnceAreaShown([this] { PlaceFirstTime(); });
+}
+
+void CMesEditFrame::PlaceFirstTime() {
   const ComposePlacement& placement = m_settings.MesEditSizeInfo;
   if (m_settings.MesEditSize == 0 || !placement.valid || placement.numbers[0] != 1 ||
       (windowState() & Qt::WindowMaximized)) {

@@ -84,6 +84,8 @@ class CMesEditFrame : public CTaruvoChildWnd {
   // Runs a document command that may end the window.
   void RunClosing(bool closes);
   void RememberPlacement();
+  // The first placement, on the shown area: the remembered one or a usable size.
+  void PlaceFirstTime();
 
   AppSettings& m_settings;
   std::unique_ptr<CommandTarget> m_viewTarget;

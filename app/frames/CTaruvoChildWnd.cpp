@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 #include "foundation/ui/ScreenFit.h"
@@ -17,6 +18,30 @@ namespace {
 
 ClientRect ToClientRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 QRect ToQRect(const ClientRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Waits for the area's first show, then runs the placement once the show
+// has run its course (the frame's layout has given the area its size).
+class PlacementAtAreaShow final : public QObject {
+ public:
+  PlacementAtAreaShow(QWidget* area, QObject* window, std::function<void()> place)
+      : QObject(window), m_place(std::move(place)) {
+    area->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        m_place();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> m_place;
+};
 
 }  // namespace
 
@@ -47,18 +72,45 @@ void CTaruvoChildWnd::ActivateFrame() {
     FirstShowPlacement();
   }
   if (!isVisible()) show();
+  const bool startsMinimized = m_pendingState && (*m_pendingState & Qt::WindowMinimized);
   if (m_pendingState) {
     // The MDI area sizes a window when it is first shown: the remembered
-    // placement goes on after that.
-    // Setting the state it already has would put back the geometry the
-    // area remembered, so the state changes only when it differs.
-    if (m_pendingGeometry) setGeometry(*m_pendingGeometry);
-    if ((windowState() & ~Qt::WindowActive) != *m_pendingState) setWindowState(*m_pendingState);
-    m_pendingGeometry.reset();
-    m_pendingState.reset();
+    // placement goes on after that, on the area as it shows (a window
+    // restored while the program starts comes before the main frame).
+    m_placing = true;
+    PlaceOnceAreaShown([this] { ApplyPendingPlacement(); });
   }
-  if (first && (windowState() & Qt::WindowMinimized) && m_session.restoring) return;  // without activation
+  if (first && (startsMinimized || (windowState() & Qt::WindowMinimized)) && m_session.restoring) return;
   if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+}
+
+void CTaruvoChildWnd::ApplyPendingPlacement() {
+  m_placing = false;
+  if (!m_pendingState) return;
+  if (m_pendingGeometry) {
+    m_normal = ReachableRect(*m_pendingGeometry);
+    setGeometry(m_normal);
+  }
+  // Setting the state it already has would put back the geometry the area
+  // remembered, so the state changes only when it differs.
+  if ((windowState() & ~Qt::WindowActive) != *m_pendingState) setWindowState(*m_pendingState);
+  m_pendingGeometry.reset();
+  m_pendingState.reset();
+  RecordPlacement();
+}
+
+QRect CTaruvoChildWnd::ReachableRect(const QRect& remembered) const {
+  ClientRect rect = ToClientRect(remembered);
+  const QWidget* frame = window();
+  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (area && !(frame && frame->isMinimized())) {
+    const QSize minimum = minimumSizeHint().expandedTo(QSize(112, 27));
+    const QScreen* screen = area->screen() ? area->screen() : QApplication::primaryScreen();
+    const QSize full = screen ? screen->size() : QSize(640, 480);
+    rect = KeepRectReachable(rect, ToClientRect(ReachableArea(area)), minimum.width(), minimum.height(),
+                             full.width(), full.height());
+  }
+  return ToQRect(rect);
 }
 
 void CTaruvoChildWnd::FirstShowPlacement() {
@@ -70,17 +122,8 @@ void CTaruvoChildWnd::FirstShowPlacement() {
     } else if (m_session.childrenMaximized) {
       state = Qt::WindowMaximized;
     }
-    ClientRect rect = m_record->rect;
-    const QWidget* frame = window();
-    QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
-    if (area && !(frame && frame->isMinimized())) {
-      const QSize minimum = minimumSizeHint().expandedTo(QSize(112, 27));
-      const QScreen* screen = area->screen() ? area->screen() : QApplication::primaryScreen();
-      const QSize full = screen ? screen->size() : QSize(640, 480);
-      rect = KeepRectReachable(rect, ToClientRect(ReachableArea(area)), minimum.width(), minimum.height(),
-                               full.width(), full.height());
-    }
-    m_normal = ToQRect(rect);
+    // Kept reachable once the area it goes by has its size.
+    m_normal = ToQRect(m_record->rect);
     m_pendingGeometry = m_normal;
     m_pendingState = state;
     m_restoreMaximized = (state & Qt::WindowMinimized) && (state & Qt::WindowMaximized);
@@ -115,14 +158,25 @@ void CTaruvoChildWnd::BringIntoView() {
 
 void CTaruvoChildWnd::OpenAtUsableSize() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
-  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
-  // An area not laid out yet (a draft resumed while the program starts) has
-  // no size to go by: the window keeps the area's own choice.
-  if (!area || !area->isVisible()) return;
+  QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (!area) return;
+  if (!area->isVisible()) {
+    PlaceOnceAreaShown([this] { OpenAtUsableSize(); });
+    return;
+  }
   const QSize room = area->size();
   const QSize wanted = sizeHint().expandedTo(room * 3 / 4).expandedTo(minimumSizeHint()).boundedTo(room);
   resize(wanted);
   move(FitFrameOnArea(geometry(), area->rect(), wanted).topLeft());
+}
+
+void CTaruvoChildWnd::PlaceOnceAreaShown(std::function<void()> place) {
+  QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (area == nullptr || area->isVisible()) {
+    place();
+    return;
+  }
+  new PlacementAtAreaShow(area, this, std::move(place));
 }
 
 void CTaruvoChildWnd::OnActivated(QMdiSubWindow* window) {
@@ -134,6 +188,8 @@ void CTaruvoChildWnd::OnActivated(QMdiSubWindow* window) {
 std::int64_t CTaruvoChildWnd::OnNotification(const Notification&) { return 0; }
 
 void CTaruvoChildWnd::RecordPlacement() {
+  // The area's own first placement is no placement of the user's.
+  if (m_placing) return;
   const Qt::WindowStates state = windowState();
   if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized))) m_normal = geometry();
   if (!m_record || m_firstActivation) return;

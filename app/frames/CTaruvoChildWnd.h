@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QRect>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "app/frames/Notifications.h"
@@ -64,12 +65,21 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
 
   CommandTable m_commands;
 
+  // Runs `place` at once when the MDI area shows, else once it is first
+  // shown: a window opened while the program starts (a draft resumed from
+  // the last run) comes before the main frame, and an area not laid out yet
+  // has no size to place it by.
+  void PlaceOnceAreaShown(std::function<void()> place);
+
   // Takes over a record no window shows any more, as its first show would:
   // open, pointing at this window, and given this window's placement.
   void AdoptRecord(CWSData* record);
 
  private:
   void FirstShowPlacement();
+  // The remembered placement, its corner kept in the reachable part of the area.
+  void ApplyPendingPlacement();
+  QRect ReachableRect(const QRect& remembered) const;
   void RecordPlacement();
   void OnActivated(QMdiSubWindow* window);
   void Detach();
@@ -78,6 +88,7 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   WindowSession& m_session;
   bool m_firstActivation = true;
   bool m_restoreMaximized = false;  // minimised from the maximised state
+  bool m_placing = false;           // the first placement waits for the area
   QRect m_normal;                   // the restored geometry in the area
   // The first-show placement, applied once the window is shown.
   std::optional<QRect> m_pendingGeometry;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
+#include <vector>
 
 namespace taruvo {
 
@@ -23,7 +24,9 @@ class DialogOwnerActivation final : public QObject {
   void ActivateOwner();
 
   QPointer<QWindow> m_focused;  // the window that had the keyboard last
-  QPointer<QWindow> m_owner;    // its owner (transient parent), if any
+  // Its owner (transient parent), that one's owner and so on: a dialog's
+  // owner may be a dialog that closes in the same turn.
+  std::vector<QPointer<QWindow>> m_owners;
   QMetaObject::Connection m_hidden, m_gone;  // watching m_focused go
 };
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -333,4 +334,31 @@ TEST_F(FrameFixture, CodesReachTheMainFrameHandlers) {
 }
 
 }  // namespace
+// A dialog that closes after the dialog that opened it is already hidden
+// (a send dialog's second step and the send dialog itself, one after the
+// other) leaves the keyboard with the nearest owner still shown, the main
+// frame, not with no window at all: without a window manager nothing else
+// gives it back, and the frame's menus then answer no access key.
+TEST_F(FrameFixture, ADialogClosedAfterItsHiddenOwnerGivesTheKeyboardToTheFrame) {
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->isVisible(); }));
+  frame->activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == frame.get(); }));
+  QDialog first(frame.get());
+  first.show();
+  first.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == &first; }));
+  auto second = std::make_unique<QDialog>(&first);
+  second->show();
+  second->activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == second.get(); }));
+  second->hide();
+  first.hide();
+  second.reset();
+  EXPECT_TRUE(test::WaitUntil([&] { return QApplication::activeWindow() == frame.get(); }))
+      << "the window with the keyboard: "
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+}
+
 }  // namespace taruvo

@@ -204,4 +204,47 @@ TEST_F(ComposeFrameFixture, PasteFileFindsATypedNameWithTheTextFileExtension) {
 }
 
 }  // namespace
+// A draft resumed at the start opens before the main frame shows, in an
+// area with no size yet: once the frame shows, the window takes its
+// remembered placement or a usable size wholly inside the area, as a
+// window opened later does.
+TEST_F(ComposeFrameFixture, ADraftOpenedBeforeTheFrameShowsIsPlacedOnceTheAreaIs) {
+  const struct {
+    const char* name;
+    bool remembered;
+  } kCases[] = {{"no remembered size", false}, {"a remembered size", true}};
+  int n = 0;
+  for (const auto& c : kCases) {
+    ResetSettings(appSettings);
+    appSettings.MesEditSize = c.remembered ? 1 : 0;
+    appSettings.MesEditSizeInfo = {{1, 30, 20, 630, 470}, c.remembered};
+    const std::filesystem::path folder = frameDir / std::to_string(++n);
+    std::filesystem::create_directories(folder);
+    CMainFrame starting(folder, session);
+    CSendMailToDoItem* item = AddItem(u"2612151110000" + std::u16string(1, char16_t(u'6' + n)) + u".STX");
+    auto* frame = new CMesEditFrame(appSettings, settings, keys.get(), services, session);
+    starting.MdiArea()->addSubWindow(frame);
+    frame->Document().SetText(kFrameMail);
+    frame->Document().SetToDoItem(item);
+    frame->ShowFirstTime();
+    starting.resize(1000, 700);
+    starting.show();
+    const QWidget* area = starting.MdiArea()->viewport();
+    const auto placed = [&] {
+      if (c.remembered) return frame->geometry() == QRect(30, 20, 600, 450);
+      const QSize room = area->size() * 3 / 4;
+      return area->isVisible() && frame->width() >= room.width() && frame->height() >= room.height() &&
+             area->rect().contains(frame->geometry());
+    };
+    EXPECT_TRUE(test::WaitUntil(placed)) << c.name << ": the window lies at " << frame->x() << "," << frame->y()
+                                         << " size " << frame->width() << "x" << frame->height() << " in an area of "
+                                         << area->width() << "x" << area->height();
+    if (c.remembered) {
+      EXPECT_EQ(appSettings.MesEditSizeInfo.numbers, (std::array<int32_t, 5>{1, 30, 20, 630, 470}))
+          << "the size the area first gave is not remembered over the user's";
+    }
+    frame->CloseWithoutAsking();
+  }
+}
+
 }  // namespace taruvo

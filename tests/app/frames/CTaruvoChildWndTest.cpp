@@ -245,4 +245,43 @@ TEST_F(ChildFixture, OpeningTheEleventhWindowClosesTheLeastRecentlyUsed) {
 }
 
 }  // namespace
+// A window restored from the workspace while the program starts comes
+// before the main frame shows: its remembered placement is kept reachable
+// on the area as it shows, not on the area's size before its first layout
+// (which moved every restored window to the corner and wrote that back).
+TEST(ChildRestoredAtStart, KeepsItsRememberedPlacementOnceTheFrameShows) {
+  const struct {
+    const char* name;
+    bool maximized;
+  } kCases[] = {{"a normal window", false}, {"a maximised window", true}};
+  for (const auto& c : kCases) {
+    test::TempDir dir;
+    WindowSession session;
+    CWSData record;
+    record.valid = 1;
+    record.rect = {300, 200, 900, 600};
+    CMainFrame frame{dir.Path(), session};
+    session.restoring = true;
+    session.childrenMaximized = c.maximized;
+    auto* child = new TestChild(&record, session);
+    child->setWidget(new QWidget);
+    frame.MdiArea()->addSubWindow(child);
+    child->ActivateFrame();
+    session.restoring = false;
+    frame.resize(1024, 700);
+    frame.show();
+    const QRect remembered(300, 200, 600, 400);
+    if (c.maximized) {
+      ASSERT_TRUE(test::WaitUntil([&] { return child->isMaximized(); })) << c.name;
+      child->showNormal();
+    }
+    EXPECT_TRUE(test::WaitUntil([&] { return child->geometry() == remembered; }))
+        << c.name << ": at " << child->x() << "," << child->y() << " size " << child->width() << "x"
+        << child->height();
+    EXPECT_EQ(record.rect.left, 300) << c.name;
+    EXPECT_EQ(record.rect.top, 200) << c.name;
+    child->close();
+  }
+}
+
 }  // namespace taruvo
