@@ -111,6 +111,13 @@ inline double Median(std::vector<double> values) {
   return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
+// The machine's load over the last minute (-1 when unknown): printed beside
+// a ratio, so that a reader knows what else ran while it was measured.
+inline double LoadAverage() {
+  double load[1] = {-1};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 // The bytes converted by glibc's iconv from one encoding to another.
 inline std::string Iconv(const char* to, const char* from, std::string_view in) {
   iconv_t cd = iconv_open(to, from);
