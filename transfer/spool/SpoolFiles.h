@@ -58,6 +58,19 @@ class SpoolFile {
   [[nodiscard]] bool AppendBytes(std::string_view bytes);
   // Writes everything, syncs, turns "$" into "T", syncs again.
   [[nodiscard]] bool Complete();
+  // Complete in its steps, for many files at once (SpoolBatch): the bytes
+  // written and their write-back started; the bytes synced; the "T"
+  // written and its write-back started; the "T" synced and the file closed.
+  [[nodiscard]] bool WriteAll();
+  [[nodiscard]] bool SyncBytes();
+  [[nodiscard]] bool MarkComplete();
+  [[nodiscard]] bool SyncMark();
+  // Instead of SyncMark, for a file whose "T" another file's SyncMark makes
+  // durable: waits until the "T" is written to the disk (one sync then
+  // flushes the disk's cache for all of them), then, by CloseMarked, closes.
+  // False where the file system cannot wait for it: SyncMark the file then.
+  [[nodiscard]] bool WaitMarkWritten();
+  void CloseMarked();
   // Closes and removes the file: nothing of the mail was received (the
   // server refused it), so no unfinished file is left behind.
   void Discard();
