@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -188,22 +189,26 @@ TEST_F(Pop3Crash, KilledAtEveryStepNeitherLosesNorDoublesAMail) {
   EXPECT_GT(finishedAt, 20);
 }
 
-// The whole corpus: its mails and their header copies are made durable in
-// several batches, and the access is killed at random moments of it (also
-// between the kill points: in a write, while a batch syncs, in a DELE).
+// The whole corpus twice: its mails and their header copies are made
+// durable in several batches, and the access is killed at random moments of
+// it (also between the kill points: in a write, while a batch syncs).
 class Pop3CrashInBatches : public Pop3Crash {
  protected:
   size_t CorpusLimit() const override { return SIZE_MAX; }
 };
 
 TEST_F(Pop3CrashInBatches, KilledAtRandomMomentsNeitherLosesNorDoublesAMail) {
-  constexpr int kRounds = 6;
+  constexpr int kRounds = 8;
   std::vector<std::string> users{"whole"};
   for (int round = 0; round < kRounds; ++round) users.push_back("random" + std::to_string(round));
+  // Every corpus mail twice, so that the mails and their header copies fill
+  // more than one batch.
+  const std::map<std::string, std::string> corpus = m_mails;
+  for (const auto& [uidl, bytes] : corpus) m_mails.emplace(uidl + "-again", bytes);
   m_server = StartServer("crash", false, users);
   std::set<std::string> all;
   for (const auto& [uidl, bytes] : m_mails) all.insert(uidl);
-  ASSERT_GT(all.size(), SpoolBatch::kMaxFiles / 2) << "the mails and their copies fill more than one batch";
+  ASSERT_GT(all.size() * 2, SpoolBatch::kMaxFiles);
   const std::set<std::string> toDelete(all.begin(), std::next(all.begin(), 2));
   // How long an access that is not killed takes here, to draw the moments from.
   m_user = users[0];
@@ -219,7 +224,9 @@ TEST_F(Pop3CrashInBatches, KilledAtRandomMomentsNeitherLosesNorDoublesAMail) {
     m_user = users[static_cast<size_t>(round) + 1];
     const auto data = m_dir / ("random" + std::to_string(round));
     PrepareData(data);
-    const std::chrono::microseconds moment(std::uniform_int_distribution<int64_t>(0, span.count() * 9 / 10)(random));
+    // Drawn from the earlier part of the span, so that most rounds are killed
+    // even when this one runs faster than the measured access.
+    const std::chrono::microseconds moment(std::uniform_int_distribution<int64_t>(0, span.count() * 7 / 10)(random));
     SCOPED_TRACE(testing::Message() << "round " << round << ", killed after " << moment.count() << " us of "
                                     << span.count());
     const std::vector<std::string> steps = AccessInChild(data, 0, status, moment);
