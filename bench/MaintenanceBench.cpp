@@ -58,10 +58,15 @@ std::string BenchUidl(uint32_t n) { return "U" + std::to_string(n % 50 == 0 ? n 
 // A room of count articles, every tenth left out of the index (dead space
 // in the log); the kept mails' source bytes go to mails.
 void WriteBenchRoom(uint32_t count, std::vector<std::string>& mails) {
+  // Both files of the last round go first: a log left alone would be
+  // rebuilt into the store's index by the load below, and the new records
+  // would follow its records, so that the scan found the index damaged and
+  // timed a rebuild from the text instead of the compaction.
   fs::remove(fs::path("LOG") / "L0000002.IDX");
+  fs::remove(fs::path("LOG") / "L0000002.DAT");
   CMailArticleData store;
   (void)store.Load(kBenchKey, taruvo::StoreText::kIndexFile);
-  fs::remove(store.GetTextFilePath());
+  if (store.GetRecordCount() != 0) std::abort();
   taruvo::CXXFile log(CMailArticleData::kTextBlockSize);
   if (!log.Open(store.GetTextFilePath(), taruvo::CFileMode::modeCreate | taruvo::CFileMode::modeReadWrite, true)) {
     std::abort();
@@ -131,6 +136,8 @@ int main() {
 
     CMailArticleData store;
     if (!store.Load(kBenchKey, taruvo::StoreText::kIndexFile)) std::abort();
+    // The scan compacted the index's articles, and rebuilt nothing.
+    if (store.GetRecordCount() != mails.size()) std::abort();
 
     // Duplicate detection, beside sort of the same keys.
     {
@@ -180,7 +187,8 @@ int main() {
       if (!written || job.writtenCount != records.size()) std::abort();
     }
   }
-  std::printf("%u articles (%zu kept), %d rounds, medians:\n", count, mails.size(), rounds);
+  std::printf("%u articles (%zu kept), %d rounds, medians (load %.1f):\n", count, mails.size(), rounds,
+              taruvo::bench::LoadAverage());
   Report("file maintenance scan (auto-delete, free space, recount)", Median(scan), "cp of the log", Median(copy));
   Report("duplicate detection", Median(detect), "sort of the keys", Median(sort));
   Report("EML output", Median(eml), "file-creation peer", Median(peer));

@@ -1,8 +1,13 @@
-// Receiving 5,000 corpus mails from a local Dovecot over plain POP3: our
+// Receiving 1,000 corpus mails from a local Dovecot over plain POP3: our
 // client into NEW/ spool files, and the whole access (the access thread, the
 // spool files, the Unicode-cache workers, then the import into the receiving
 // room), against fetchmail (Debian) into a Maildir, side by side on the same
-// mailbox in one run. Prints mails per second and both ratios.
+// mailbox: alternated rounds (TARUVO_BENCH_ROUNDS) on one processor, in
+// TMPDIR (give it a folder on a real disk: both sides sync what they
+// receive, and a folder in memory makes the syncs free). Prints the medians
+// in mails per second, their ratios, the load and whether the mail went to
+// a disk.
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +28,7 @@
 #include "appcore/datafiles/ReceivedMailImport.h"
 #include "appcore/startup/AppContext.h"
 #include "appcore/startup/CTaruvoApp.h"
+#include "bench/BenchSupport.h"
 #include "tests/support/access/FakeDialUp.h"
 #include "platform/services/UiPost.h"
 #include "tests/support/AnsweringFrontEnd.h"
@@ -45,7 +51,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 // TARUVO_BENCH_MAILS overrides the count for a quick run.
-const int kMails = std::getenv("TARUVO_BENCH_MAILS") ? std::atoi(std::getenv("TARUVO_BENCH_MAILS")) : 5000;
+const int kMails = std::getenv("TARUVO_BENCH_MAILS") ? std::atoi(std::getenv("TARUVO_BENCH_MAILS")) : 1000;
 constexpr char kPassword[] = "bench-Pa55";
 
 std::vector<std::string> Corpus() {
@@ -59,7 +65,8 @@ std::vector<std::string> Corpus() {
   return mails;
 }
 
-double OurClient(const std::filesystem::path& data, uint16_t port) {
+// mailWork false: only logs on and off.
+double OurClient(const std::filesystem::path& data, uint16_t port, bool mailWork = true) {
   std::filesystem::create_directories(data);
   taruvo::CReceiveMailListsContainer lists(data);
   taruvo::test::RecordingAccessReport report;
@@ -75,7 +82,7 @@ double OurClient(const std::filesystem::path& data, uint16_t port) {
   const auto start = Clock::now();
   auto connection = taruvo::CreateMSC(false, 60000, 60000, 60000);
   access.connection = connection.get();
-  taruvo::ReceiveAccountMails(access, *connection, account, true);
+  taruvo::ReceiveAccountMails(access, *connection, account, mailWork);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (!report.ErrorText().empty()) std::cerr << "our client reported errors\n";
   return seconds;
@@ -187,6 +194,13 @@ size_t Count(const std::filesystem::path& folder, const std::string& extension) 
   return n;
 }
 
+// Whether the folder is in memory (tmpfs), where a sync costs nothing.
+bool InMemory(const std::filesystem::path& folder) {
+  struct statfs info{};
+  constexpr long kTmpfsMagic = 0x01021994;
+  return ::statfs(folder.c_str(), &info) == 0 && static_cast<long>(info.f_type) == kTmpfsMagic;
+}
+
 }  // namespace
 
 int main() {
@@ -203,28 +217,70 @@ int main() {
     server.AddMail("joe", name, corpus[static_cast<size_t>(i) % corpus.size()]);
   }
   if (!server.Start()) return 1;
-  const double ours = OurClient(dir / "data", server.PlainPort());
-  const double whole = WholeAccess(dir / "whole", server.PlainPort());
-  const double theirs = Fetchmail(dir / "fetchmail", server.PlainPort());
-  const size_t ourMails = Count(dir / "data" / "NEW", ".ne$");
-  const size_t theirMails = Count(dir / "fetchmail" / "Maildir" / "new", "");
-  std::printf("mails: taruvo %zu, fetchmail %zu\n", ourMails, theirMails);
-  if (theirMails != static_cast<size_t>(kMails)) {
-    // What fetchmail said about the mails it did not deliver.
-    std::ifstream log(dir / "fetchmail" / "fetchmail.log");
-    for (std::string line; std::getline(log, line);) {
-      if (line.find("reading message") == std::string::npos && line.find(" flushed") == std::string::npos) {
-        std::printf("fetchmail: %s\n", line.c_str());
+  // The server files its new mails at the first logon: not counted for
+  // either side.
+  (void)OurClient(dir / "warm-up", server.PlainPort(), false);
+  // The clients (and the fetchmail they start) share one processor; the
+  // server, started before, runs where the scheduler puts it.
+  taruvo::bench::StayOnThisProcessor();
+  const int rounds = taruvo::bench::Rounds();
+  std::vector<double> ours, wholes, theirs;
+  bool allReceived = true;
+  for (int round = 0; round < rounds; ++round) {
+    const std::filesystem::path data = dir / "data";
+    const std::filesystem::path whole = dir / "whole";
+    const std::filesystem::path peer = dir / "fetchmail";
+    const auto ourSide = [&] {
+      const double seconds = OurClient(data, server.PlainPort());
+      const size_t received = Count(data / "NEW", ".ne$");
+      if (received != static_cast<size_t>(kMails)) std::printf("round %d: taruvo received %zu mails\n", round, received);
+      allReceived = allReceived && received == static_cast<size_t>(kMails);
+      ours.push_back(seconds);
+      const double access = WholeAccess(whole, server.PlainPort());
+      // The whole access leaves NEW/ empty: every mail it received went into the room.
+      if (access <= 0 || Count(whole / "NEW", ".ne$") != 0) {
+        std::printf("round %d: the whole access did not take every mail into the room\n", round);
+        allReceived = false;
       }
+      wholes.push_back(access);
+    };
+    const auto theirSide = [&] {
+      const double seconds = Fetchmail(peer, server.PlainPort());
+      const size_t received = Count(peer / "Maildir" / "new", "");
+      if (received != static_cast<size_t>(kMails)) {
+        std::printf("round %d: fetchmail received %zu mails\n", round, received);
+        // What fetchmail said about the mails it did not deliver.
+        std::ifstream log(peer / "fetchmail.log");
+        for (std::string line; std::getline(log, line);) {
+          if (line.find("reading message") == std::string::npos && line.find(" flushed") == std::string::npos) {
+            std::printf("fetchmail: %s\n", line.c_str());
+          }
+        }
+      }
+      allReceived = allReceived && received == static_cast<size_t>(kMails);
+      theirs.push_back(seconds);
+    };
+    // Alternated, so that neither side always runs on a machine the other
+    // has just left busy.
+    if (round % 2 == 0) {
+      ourSide();
+      theirSide();
+    } else {
+      theirSide();
+      ourSide();
     }
+    for (const auto& folder : {data, whole, peer}) std::filesystem::remove_all(folder);
   }
-  std::printf("taruvo    %8.1f mails/s (%.2f s)\n", ourMails / ours, ours);
-  std::printf("fetchmail %8.1f mails/s (%.2f s)\n", theirMails / theirs, theirs);
-  std::printf("ratio taruvo/fetchmail: %.2f\n", (ourMails / ours) / (theirMails / theirs));
-  // The whole access leaves NEW/ empty: every mail it received went into the room.
-  std::printf("access    %8.1f mails/s (%.2f s, thread, spool, cache workers and import)\n", kMails / whole, whole);
-  std::printf("ratio whole access/fetchmail: %.2f\n", (kMails / whole) / (theirMails / theirs));
-  const bool wholeDone = whole > 0 && Count(dir / "whole" / "NEW", ".ne$") == 0;
-  if (!wholeDone) std::printf("the whole access did not take every mail into the room\n");
-  return ourMails == static_cast<size_t>(kMails) && theirMails == static_cast<size_t>(kMails) && wholeDone ? 0 : 1;
+  const double our = kMails / taruvo::bench::Median(ours);
+  const double access = kMails / taruvo::bench::Median(wholes);
+  const double their = kMails / taruvo::bench::Median(theirs);
+  std::printf("%d mails, %d rounds, medians (load %.1f), received %s\n", kMails, rounds, taruvo::bench::LoadAverage(),
+              InMemory(dir.Path()) ? "into memory (tmpfs): the syncs cost nothing" : "onto a disk");
+  std::printf("taruvo    %8.1f mails/s (%.2f s)\n", our, taruvo::bench::Median(ours));
+  std::printf("fetchmail %8.1f mails/s (%.2f s)\n", their, taruvo::bench::Median(theirs));
+  std::printf("ratio taruvo/fetchmail: %.2f\n", our / their);
+  std::printf("access    %8.1f mails/s (%.2f s, thread, spool, cache workers and import)\n", access,
+              taruvo::bench::Median(wholes));
+  std::printf("ratio whole access/fetchmail: %.2f\n", access / their);
+  return allReceived ? 0 : 1;
 }

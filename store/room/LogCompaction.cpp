@@ -10,14 +10,15 @@
 //   it is renamed over the index.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "foundation/CProgressionDisplay.h"
+#include "foundation/files/ByteScramble.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
-#include "foundation/files/FileBlocks.h"
 #include "platform/archive/CArchive.h"
 #include "platform/files/FileErrors.h"
 #include "platform/outcome/Outcome.h"
@@ -45,25 +46,40 @@ bool Exists(const std::filesystem::path& path) {
   return std::filesystem::exists(path, ec);
 }
 
-// Copies exactly length bytes from the old log's position to the new log's;
-// a short read means the log changed under us or is damaged: abort.
-void CopyArticle(CXXFile& from, CXXFile& to, uint64_t length, std::vector<char>& buffer) {
+// The logs are copied in their stored form: the scrambling works byte by
+// byte, so an article's bytes go from the old log to the new one as they
+// are, in blocks this large, and only the status lines made here are
+// scrambled on the way.
+constexpr int32_t kCopyBlock = 1 << 20;
+
+// Writes plain bytes to a file opened without the transform.
+void WriteScrambled(CXXFile& out, std::string_view plain) {
+  std::string stored(plain.size(), '\0');
+  ScrambleBytes(reinterpret_cast<const uint8_t*>(plain.data()), reinterpret_cast<uint8_t*>(stored.data()),
+                plain.size());
+  out.Write(stored.data(), static_cast<uint32_t>(stored.size()));
+}
+
+// Copies exactly length bytes from the old log's position to the new log's,
+// a view of the old log's block at a time; a short read means the log
+// changed under us or is damaged: abort.
+void CopyArticle(CXXFile& from, CXXFile& to, uint64_t length) {
   while (length > 0) {
-    const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(length, buffer.size()));
-    if (from.Read(buffer.data(), chunk) != chunk) {
-      throw CFileException(CFileException::endOfFile, -1, from.GetFilePath());
-    }
-    to.Write(buffer.data(), chunk);
-    length -= chunk;
+    const uint64_t blockLeft = kCopyBlock - from.GetPosition() % kCopyBlock;
+    const uint32_t want = static_cast<uint32_t>(std::min(length, blockLeft));
+    const std::optional<CXXFile::SharedBytes> piece = from.ReadShared(want);
+    if (!piece || piece->size != want) throw CFileException(CFileException::endOfFile, -1, from.GetFilePath());
+    to.Write(piece->data, piece->size);
+    length -= want;
   }
 }
 
-// Whether the article's last two bytes are CR LF.
+// Whether the article's last two bytes are CR LF (read in stored form).
 bool EndsWithLineEnd(CXXFile& log, const MAILADDATA& record) {
   if (record.length < 2) return false;
   log.Seek(static_cast<int64_t>(record.textOffset + record.length - 2), SeekOrigin::Begin);
-  char end[2] = {};
-  return log.Read(end, 2) == 2 && end[0] == '\r' && end[1] == '\n';
+  uint8_t end[2] = {};
+  return log.Read(end, 2) == 2 && end[0] == ScrambleByte('\r') && end[1] == ScrambleByte('\n');
 }
 
 }  // namespace
@@ -115,36 +131,42 @@ LogCompaction::CompactResult LogCompaction::Compact(bool report, bool force) {
   const std::filesystem::path newIndexPath = WithExtension(base, ".$I$");
   RemoveQuietly(newIndexPath);
   IndexContents compacted = m_store.m_index;
+  // Opened again without the transform for the copy.
+  log.Close();
   try {
     CProgressionDisplay progress(label, 0, 1, true);
-    CXXFile out(CTArticleData::kTextBlockSize);
+    CXXFile stored(kCopyBlock);
+    if (!stored.Open(m_store.GetTextFilePath(), CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::typeBinary)) {
+      return CompactResult::Failed;
+    }
+    CXXFile out(kCopyBlock);
     if (!out.Open(newLogPath,
-                  CFileMode::modeCreate | CFileMode::modeReadWrite | CFileMode::shareExclusive | CFileMode::typeBinary,
-                  true)) {
+                  CFileMode::modeCreate | CFileMode::modeReadWrite | CFileMode::shareExclusive | CFileMode::typeBinary)) {
       return CompactResult::Failed;
     }
     StoreKillPoint("compact-create");
-    WriteTextHeader(out);
-    std::vector<char> buffer(kCopyChunk);
+    WriteScrambled(out, kTextLogHead);
     int64_t done = 0;
     for (MAILADDATA& record : compacted.records) {
-      const bool addLineEnd = !EndsWithLineEnd(log, record);
+      const bool addLineEnd = !EndsWithLineEnd(stored, record);
       const uint64_t oldOffset = record.textOffset;
       const uint32_t oldLength = record.length;
       record.length = oldLength + (addLineEnd ? 2 : 0);
-      const std::string line = m_store.GetStatusLine(record) + "\r\n";
-      out.Write(line.data(), static_cast<uint32_t>(line.size()));
+      WriteScrambled(out, m_store.GetStatusLine(record) + "\r\n");
       record.textOffset = out.GetPosition();
-      log.Seek(static_cast<int64_t>(oldOffset), SeekOrigin::Begin);
-      CopyArticle(log, out, oldLength, buffer);
-      if (addLineEnd) out.Write("\r\n", 2);
+      stored.Seek(static_cast<int64_t>(oldOffset), SeekOrigin::Begin);
+      CopyArticle(stored, out, oldLength);
+      if (addLineEnd) WriteScrambled(out, "\r\n");
       StoreKillPoint("compact-article");
-      progress.SetPos(++done);
+      // The count is shown in steps: text for every article would cost
+      // more than its copy.
+      if (++done % 1024 == 0) progress.SetPos(done);
     }
+    progress.SetPos(done);
     if (!out.Flush()) throw CFileException(CFileException::hardIO, -1, newLogPath);
     StoreKillPoint("compact-sync");
     out.Close();
-    log.Close();
+    stored.Close();
     std::string image;
     CArchive ar = CArchive::ForStoring(image, newIndexPath);
     StoreIndex(ar, compacted, m_store.Threading());

@@ -79,8 +79,11 @@ UnicodeCacheMaintenance::CacheCheckResult UnicodeCacheMaintenance::CheckUnicodeC
     cache.Close();
   }
   if (m_store.IsChanged()) m_store.KeepIfFailed(m_store.SaveAndDropEmptyText());
-  if (all && opened && result == CacheCheckResult::Done) {
+  if (all && result == CacheCheckResult::Done) {
     if (live == 0) {
+      // Also a file no article refers to at all: what a re-creation cut
+      // short before its index was saved left there is dead space the
+      // next re-creation would only append to.
       m_store.DeleteUnicodeCacheFile();
     } else if (compactionUseful != nullptr && fileLength > live) {
       *compactionUseful = true;
@@ -118,6 +121,9 @@ Outcome UnicodeCacheMaintenance::RebuildUnicodeCache(bool all, UnicodeCacheProgr
     record.cacheOffset = at;
     record.key = key;
     m_store.SetChanged();
+    // Until the index is saved below, the records written so far belong to
+    // no article.
+    StoreKillPoint("cache-record-built");
     if (++progress.created % 10 == 0) progress.UpdateCounters();
   }
   progress.UpdateCounters();

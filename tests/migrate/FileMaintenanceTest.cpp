@@ -8,6 +8,7 @@
 
 #include <map>
 #include <random>
+#include <string_view>
 
 #include "foundation/files/CXXFile.h"
 #include "store/files/CDemmandLoadObject.h"
@@ -284,6 +285,39 @@ TEST_F(FileMaintenanceTest, ARoomShownInAWindowKeepsItsArticlesButIsCompacted) {
   EXPECT_EQ(m_rooms[0]->Count(RoomCount::Records), 6u);
   EXPECT_LT(m_rooms[1]->Count(RoomCount::Records), 6u) << "the other room's expired articles go";
   EXPECT_LT(std::filesystem::file_size(Log(1)), m_logSizes[0]);
+}
+
+TEST_F(FileMaintenanceTest, ARunAfterAKilledReCreationFreesTheCacheItLeftBehind) {
+  // Killed while the first room's cache is written anew: its records are on
+  // disk, but the index that would refer to them is not saved.
+  const int status = test::RunInChild([this] {
+    SetStoreKillPointHook([](const char* step) {
+      static int built = 0;
+      if (std::string_view(step) == "cache-record-built" && ++built == 3) ::raise(SIGKILL);
+    });
+    (void)RunFileMaintenanceSteps(Everything(), Steps(), nullptr,
+                                  [] { return std::make_unique<ScriptedCacheProgress>(kNever); });
+    return 0;
+  });
+  ASSERT_EQ(status, -SIGKILL);
+  ASSERT_GT(std::filesystem::file_size(Cache(1)), 0u) << "the killed run left records behind";
+  // One carrying-on run that frees space, without writing every cache anew.
+  FileMaintenanceChoice choice = Everything();
+  choice.recreateCache = false;
+  const FileMaintenanceResult result = Run(choice, kNever, kNever);
+  ASSERT_TRUE(result.cacheCompleted);
+  for (uint32_t id : {1u, 2u}) {
+    CMailArticleData store;
+    ASSERT_TRUE(store.Load(kKeys[id - 1], StoreText::kIndexFile));
+    UnicodeCacheProgress progress;
+    bool compactionUseful = true;
+    uint64_t live = 0;
+    (void)UnicodeCacheMaintenance(store).CheckUnicodeCache(true, progress, &compactionUseful, &live);
+    EXPECT_EQ(progress.withoutCache + progress.broken, 0u) << id;
+    EXPECT_FALSE(compactionUseful) << id;
+    EXPECT_EQ(std::filesystem::file_size(Cache(id)), live) << "room " << id << " keeps only live records";
+  }
+  EXPECT_EQ(VerifyInFreshProcess(), 0);
 }
 
 TEST_F(FileMaintenanceTest, AKillAtRandomMomentsLosesNoMail) {

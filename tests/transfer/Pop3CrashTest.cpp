@@ -8,9 +8,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "store/files/KillPoints.h"
+#include "transfer/spool/SpoolBatch.h"
 #include "tests/support/DovecotFixture.h"
 
 namespace taruvo {
@@ -75,9 +81,11 @@ class Pop3Crash : public test::DovecotFixture {
     }
   }
 
-  // One access in a child process killed at its `killAt`th step; the steps
-  // it passed. Exit status 0 when it ran to its end.
-  std::vector<std::string> AccessInChild(const std::filesystem::path& data, int killAt, int& status) {
+  // One access in a child process killed at its `killAt`th step (none for
+  // 0), or by the parent once killAfter has passed; the steps it passed.
+  // Exit status 0 when it ran to its end.
+  std::vector<std::string> AccessInChild(const std::filesystem::path& data, int killAt, int& status,
+                                         std::optional<std::chrono::microseconds> killAfter = std::nullopt) {
     const auto steps = data / "steps.txt";
     const pid_t child = ::fork();
     if (child == 0) {
@@ -87,6 +95,10 @@ class Pop3Crash : public test::DovecotFixture {
       Access(data, DeletingAccount(), [this](CReceiveMailLists& lists) { PolicyOf(lists); },
              [](std::u16string_view text, CMSC&) { Step(Utf16ToUtf8(text).c_str()); });
       ::_exit(0);
+    }
+    if (killAfter) {
+      std::this_thread::sleep_for(*killAfter);
+      ::kill(child, SIGKILL);
     }
     int wait = 0;
     ::waitpid(child, &wait, 0);
@@ -100,37 +112,11 @@ class Pop3Crash : public test::DovecotFixture {
     return passed;
   }
 
-  std::unique_ptr<test::DovecotServer> m_server;
-  std::string m_user;  // each round has a mailbox of its own
-};
-
-TEST_F(Pop3Crash, KilledAtEveryStepNeitherLosesNorDoublesAMail) {
-  constexpr int kRounds = 50;
-  std::vector<std::string> users;
-  for (int round = 1; round < kRounds; ++round) users.push_back("round" + std::to_string(round));
-  m_server = StartServer("crash", false, users);
-  const std::set<std::string> all = [&] {
-    std::set<std::string> names;
-    for (const auto& [uidl, bytes] : m_mails) names.insert(uidl);
-    return names;
-  }();
-  const std::set<std::string> toDelete(all.begin(), std::next(all.begin(), 2));
-  int finishedAt = 0;
-  for (int killAt = 1; killAt < kRounds && finishedAt == 0; ++killAt) {
-    SCOPED_TRACE(killAt);
-    m_user = users[static_cast<size_t>(killAt) - 1];
-    const auto data = m_dir / ("data" + std::to_string(killAt));
-    PrepareData(data);
-    int status = 0;
-    const std::vector<std::string> steps = AccessInChild(data, killAt, status);
-    if (status == 0) {
-      finishedAt = killAt;
-    } else {
-      ASSERT_EQ(status, -SIGKILL);
-    }
-    ASSERT_FALSE(steps.empty());
-    SCOPED_TRACE("killed at " + steps.back());
-
+  // After an access that was killed (its steps passed): the server lost
+  // only mails whose items say so, and once the program starts again and
+  // a second access goes on, every new mail was taken in exactly once.
+  void ExpectNothingLostOrDoubled(const std::filesystem::path& data, const std::vector<std::string>& steps,
+                                  const std::set<std::string>& all, const std::set<std::string>& toDelete) {
     // DELE counts only once QUIT was answered: a kill before QUIT keeps all.
     const bool quitSent =
         std::find(steps.begin(), steps.end(), "削除しました。") != steps.end() && steps.back() != "削除しました。";
@@ -164,8 +150,92 @@ TEST_F(Pop3Crash, KilledAtEveryStepNeitherLosesNorDoublesAMail) {
     }
     EXPECT_FALSE(std::filesystem::exists(data / "INSERVER.JNL"));
   }
+
+  std::unique_ptr<test::DovecotServer> m_server;
+  std::string m_user;  // each round has a mailbox of its own
+};
+
+TEST_F(Pop3Crash, KilledAtEveryStepNeitherLosesNorDoublesAMail) {
+  constexpr int kRounds = 50;
+  std::vector<std::string> users;
+  for (int round = 1; round < kRounds; ++round) users.push_back("round" + std::to_string(round));
+  m_server = StartServer("crash", false, users);
+  const std::set<std::string> all = [&] {
+    std::set<std::string> names;
+    for (const auto& [uidl, bytes] : m_mails) names.insert(uidl);
+    return names;
+  }();
+  const std::set<std::string> toDelete(all.begin(), std::next(all.begin(), 2));
+  int finishedAt = 0;
+  for (int killAt = 1; killAt < kRounds && finishedAt == 0; ++killAt) {
+    SCOPED_TRACE(killAt);
+    m_user = users[static_cast<size_t>(killAt) - 1];
+    const auto data = m_dir / ("data" + std::to_string(killAt));
+    PrepareData(data);
+    int status = 0;
+    const std::vector<std::string> steps = AccessInChild(data, killAt, status);
+    if (status == 0) {
+      finishedAt = killAt;
+    } else {
+      ASSERT_EQ(status, -SIGKILL);
+    }
+    ASSERT_FALSE(steps.empty());
+    SCOPED_TRACE("killed at " + steps.back());
+
+    ExpectNothingLostOrDoubled(data, steps, all, toDelete);
+    if (HasFatalFailure()) return;
+  }
   // Every journal record, spool sync, DELE and save had its turn.
   EXPECT_GT(finishedAt, 20);
+}
+
+// The whole corpus twice: its mails and their header copies are made
+// durable in several batches, and the access is killed at random moments of
+// it (also between the kill points: in a write, while a batch syncs).
+class Pop3CrashInBatches : public Pop3Crash {
+ protected:
+  size_t CorpusLimit() const override { return SIZE_MAX; }
+};
+
+TEST_F(Pop3CrashInBatches, KilledAtRandomMomentsNeitherLosesNorDoublesAMail) {
+  constexpr int kRounds = 8;
+  std::vector<std::string> users{"whole"};
+  for (int round = 0; round < kRounds; ++round) users.push_back("random" + std::to_string(round));
+  // Every corpus mail twice, so that the mails and their header copies fill
+  // more than one batch.
+  const std::map<std::string, std::string> corpus = m_mails;
+  for (const auto& [uidl, bytes] : corpus) m_mails.emplace(uidl + "-again", bytes);
+  m_server = StartServer("crash", false, users);
+  std::set<std::string> all;
+  for (const auto& [uidl, bytes] : m_mails) all.insert(uidl);
+  ASSERT_GT(all.size() * 2, SpoolBatch::kMaxFiles);
+  const std::set<std::string> toDelete(all.begin(), std::next(all.begin(), 2));
+  // How long an access that is not killed takes here, to draw the moments from.
+  m_user = users[0];
+  PrepareData(m_dir / "whole");
+  int status = -1;
+  const auto start = std::chrono::steady_clock::now();
+  (void)AccessInChild(m_dir / "whole", 0, status);
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(status, 0);
+  std::mt19937 random(std::random_device{}());
+  int killed = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    m_user = users[static_cast<size_t>(round) + 1];
+    const auto data = m_dir / ("random" + std::to_string(round));
+    PrepareData(data);
+    // Drawn from the earlier part of the span, so that most rounds are killed
+    // even when this one runs faster than the measured access.
+    const std::chrono::microseconds moment(std::uniform_int_distribution<int64_t>(0, span.count() * 7 / 10)(random));
+    SCOPED_TRACE(testing::Message() << "round " << round << ", killed after " << moment.count() << " us of "
+                                    << span.count());
+    const std::vector<std::string> steps = AccessInChild(data, 0, status, moment);
+    ASSERT_TRUE(status == 0 || status == -SIGKILL) << status;
+    killed += status == -SIGKILL;
+    ExpectNothingLostOrDoubled(data, steps, all, toDelete);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(killed, 0);
 }
 
 }  // namespace

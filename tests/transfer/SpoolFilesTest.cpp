@@ -1,9 +1,16 @@
-// NEW/ numbering and the hand-over by the first byte.
+// NEW/ numbering and the hand-over by the first byte, also of spool files
+// committed a batch at a time: nothing turns complete before the commit,
+// what the files depend on is made durable before any "T", and a header
+// copy never outlives its mail.
 #include "transfer/spool/SpoolFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/TestPaths.h"
+#include "transfer/spool/SpoolBatch.h"
 
 namespace taruvo {
 namespace {
@@ -78,6 +85,88 @@ TEST(SpoolFile, LeadingLines) {
             "$ype: Received-Mail;New\r\nMy-Account: a@b\r\nPOP3-UIDL: U1\r\nTaruvo-Time: 1700000000\r\n\r\n");
   EXPECT_EQ(SpoolLeadingLines("Header", false, "a@b", "U1", 5),
             "$ype: Received-Header\r\nMy-Account: a@b\r\nPOP3-UIDL: U1\r\nTaruvo-Time: 5\r\n\r\n");
+}
+
+constexpr std::string_view kMailHead = "$ype: Received-Mail\r\n\r\n";
+constexpr std::string_view kCopyHead = "$ype: Received-Header\r\n\r\n";
+
+TEST(SpoolBatch, CompletesTheMailsThenTheirCopiesOnlyOnceWhatTheyNeedIsDurable) {
+  struct Case {
+    const char* name;
+    bool dependedDurable;  // what beforeMarks returns
+    char mailsFirstByte;   // of the mails and copies after the commit
+    bool copiesKept;
+  };
+  const Case cases[] = {
+      {"the items are durable", true, 'T', true},
+      {"the items could not be made durable", false, '$', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    SpoolNumbering numbering;
+    SpoolBatch batch;
+    std::vector<std::filesystem::path> mails;
+    std::vector<std::filesystem::path> copies;
+    for (int i = 0; i < 2; ++i) {
+      std::filesystem::path path;
+      auto mail = SpoolFile::Create(numbering, dir.Path(), ".ne$", true, kMailHead, path);
+      ASSERT_TRUE(mail);
+      ASSERT_TRUE(mail->AppendLine("Subject: " + std::to_string(i)));
+      const std::filesystem::path base = mail->BasePath();
+      const std::optional<size_t> entry = batch.Add(std::move(mail), 64);
+      ASSERT_TRUE(entry);
+      mails.push_back(path);
+      std::filesystem::path copyPath = base;
+      copyPath += ".tt$";
+      auto copy = SpoolFile::CreateAt(copyPath, kCopyHead);
+      ASSERT_TRUE(copy);
+      ASSERT_TRUE(batch.Add(std::move(copy), 32, *entry));
+      copies.push_back(copyPath);
+    }
+    // Written whole, but none complete before the commit.
+    for (const auto& path : mails) {
+      EXPECT_EQ(test::ReadFileBytes(path), std::string(kMailHead) + "Subject: " + (path == mails[0] ? "0" : "1") +
+                                               "\r\n");
+    }
+    bool askedBeforeAnyMark = false;
+    const SpoolBatch::Committed committed = batch.Commit([&] {
+      askedBeforeAnyMark = true;
+      for (const auto* paths : {&mails, &copies}) {
+        for (const auto& path : *paths) askedBeforeAnyMark = askedBeforeAnyMark && test::ReadFileBytes(path)[0] == '$';
+      }
+      return c.dependedDurable;
+    });
+    EXPECT_TRUE(askedBeforeAnyMark);
+    EXPECT_TRUE(batch.Empty());
+    for (const auto& path : mails) EXPECT_EQ(test::ReadFileBytes(path)[0], c.mailsFirstByte) << path;
+    for (const auto& path : copies) {
+      EXPECT_EQ(std::filesystem::exists(path), c.copiesKept) << path;
+      if (c.copiesKept) EXPECT_EQ(test::ReadFileBytes(path)[0], 'T') << path;
+    }
+    if (c.dependedDurable) {
+      EXPECT_EQ(committed.completed, (std::vector<std::filesystem::path>{mails[0], copies[0], mails[1], copies[1]}));
+      EXPECT_TRUE(committed.failedMails.empty());
+    } else {
+      EXPECT_TRUE(committed.completed.empty());
+      EXPECT_EQ(committed.failedMails, mails);
+      EXPECT_EQ(committed.failedCopies, copies);
+    }
+  }
+}
+
+TEST(SpoolBatch, IsFullAtItsFileBound) {
+  test::TempDir dir;
+  SpoolNumbering numbering;
+  SpoolBatch batch;
+  for (size_t i = 0; i < SpoolBatch::kMaxFiles; ++i) {
+    EXPECT_FALSE(batch.Full()) << i;
+    std::filesystem::path path;
+    ASSERT_TRUE(batch.Add(SpoolFile::Create(numbering, dir.Path(), ".ne$", false, kMailHead, path), 1));
+  }
+  EXPECT_TRUE(batch.Full());
+  EXPECT_EQ(batch.Commit(nullptr).completed.size(), SpoolBatch::kMaxFiles);
+  EXPECT_FALSE(batch.Full());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/pop3/Pop3Exchange.h"
 #include "transfer/pop3/Pop3Matching.h"
+#include "transfer/spool/SpoolBatch.h"
 
 namespace taruvo {
 namespace {
@@ -188,17 +189,24 @@ bool FetchStep(AccessContext& access, CMSC& connection, const CAccountData& acco
   access.receivedBytes = 0;
   access.SetProgress(1, 0);
   size_t countdown = toFetch;
+  // The mails are made durable a batch at a time; the dialogue goes on to
+  // DELE only after the last batch is, and a mail received whole before a
+  // failure is kept all the same.
+  SpoolBatch batch;
   for (const auto& item : items) {
     if ((item->Flags & (UIDL_DOWNLOAD_NOW | UIDL_FETCH_AS_NEW)) == 0) continue;
     access.ReportProgress(DecimalText(static_cast<long long>(countdown)) + u". ");
-    if (!FetchAndStoreMail(access, connection, account, *item) || access.IsStopped()) {
+    const bool fetched = FetchAndStoreMail(access, connection, account, *item, batch);
+    if (!fetched || access.IsStopped() || (batch.Full() && !CommitSpoolBatch(access, batch))) {
+      (void)CommitSpoolBatch(access, batch);
       access.SetProgress(0, 0);
       return false;
     }
     --countdown;
   }
+  const bool committed = CommitSpoolBatch(access, batch);
   access.SetProgress(0, 0);
-  return true;
+  return committed;
 }
 
 bool DeleteStep(AccessContext& access, CMSC& connection, CUIDLArray& items, size_t& removed) {

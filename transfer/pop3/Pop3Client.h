@@ -13,6 +13,7 @@ namespace taruvo {
 class AccessContext;
 class CAccountData;
 class CMSC;
+class SpoolBatch;
 
 // One account's dialogue on a fresh connection the caller made (TLS when the
 // account says so) and registered as the access's current connection; the
@@ -25,9 +26,15 @@ void ReceiveAccountMails(AccessContext& access, CMSC& connection, const CAccount
 [[nodiscard]] bool LogoffPOP3(AccessContext& access, CMSC& connection);
 [[nodiscard]] bool ReceiveUIDLList(AccessContext& access, CMSC& connection, CUIDLArray& items);
 [[nodiscard]] bool ReceiveSizeList(AccessContext& access, CMSC& connection, CUIDLArray& items);
-// False when the dialogue must end; true when stored or refused by the server.
+// False when the dialogue must end; true when stored or refused by the
+// server. A stored mail is complete on the disk only once CommitSpoolBatch
+// has committed its batch.
 [[nodiscard]] bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountData& account,
-                                     CUIDLItem& item);
+                                     CUIDLItem& item, SpoolBatch& batch);
+// Makes the batch's mails complete on the disk (their server-mail items
+// first), hands them to the cache workers and tells of new mail. False when
+// a mail could not be completed (it is reported).
+[[nodiscard]] bool CommitSpoolBatch(AccessContext& access, SpoolBatch& batch);
 // False when the command or its reply failed; a refusal clears the delete flag.
 [[nodiscard]] bool DeleteServerMail(AccessContext& access, CMSC& connection, CUIDLItem& item);
 void RegisterServerMail(AccessContext& access, const CAccountData& account, const CUIDLItem& item,

@@ -1,6 +1,7 @@
 // Fetching one mail by RETR or TOP into a spool file, line by line, and
 // recording it in the server-mail list once its header is complete.
 #include <algorithm>
+#include <optional>
 
 #include "codec/header/CMailHeaderInfo.h"
 #include "foundation/dates/MailDate.h"
@@ -14,6 +15,7 @@
 #include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/pop3/Pop3Client.h"
 #include "transfer/pop3/Pop3Exchange.h"
+#include "transfer/spool/SpoolBatch.h"
 #include "transfer/spool/SpoolFiles.h"
 #include "transfer/UnicodeCacheQueue.h"
 
@@ -88,8 +90,11 @@ std::string_view TakeDataLine(AccessContext& access, const CAccountData& account
   return line;
 }
 
+// The header copy of a mail received whole, committed with the mail's batch
+// after the mail (entry).
 void WriteHeaderCopy(AccessContext& access, const CAccountData& account, const CUIDLItem& item,
-                     const std::filesystem::path& base, const std::vector<std::string>& header) {
+                     const std::filesystem::path& base, const std::vector<std::string>& header, SpoolBatch& batch,
+                     size_t entry) {
   std::filesystem::path path = base;
   path += ".tt$";
   auto copy = SpoolFile::CreateAt(
@@ -99,15 +104,21 @@ void WriteHeaderCopy(AccessContext& access, const CAccountData& account, const C
     return;
   }
   bool written = true;
-  for (const std::string& line : header) written = written && copy->AppendLine(line);
-  if (!(written && copy->AppendLine("") && copy->Complete())) {
+  uint64_t bytes = 0;
+  for (const std::string& line : header) {
+    written = written && copy->AppendLine(line);
+    bytes += line.size() + 2;
+  }
+  if (!written || !copy->AppendLine("")) {
     // Only a copy: a half-written one would read at the next start as a
     // mail that never arrived, while the mail itself is complete.
     copy->Discard();
     access.ReportErrorUnlessStopped(WideFromPath(path) + u"ファイルに書き込めません。\r\n");
     return;
   }
-  if (access.cacheWorkers != nullptr) access.cacheWorkers->Enqueue(path);
+  if (!batch.Add(std::move(copy), bytes, entry)) {
+    access.ReportErrorUnlessStopped(WideFromPath(path) + u"ファイルに書き込めません。\r\n");
+  }
 }
 
 }  // namespace
@@ -126,7 +137,8 @@ std::u16string OversizedMailText(const CUIDLItem& item, uint64_t size, uint64_t 
          u"バイト）。\r\n";
 }
 
-bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountData& account, CUIDLItem& item) {
+bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountData& account, CUIDLItem& item,
+                       SpoolBatch& batch) {
   const bool whole = FetchesWhole(account, item);
   const bool newMark = (item.Flags & UIDL_FETCH_AS_NEW) != 0;
   if (access.IsStopped()) return false;
@@ -182,14 +194,34 @@ bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountDa
   }
   access.SetProgress(1, static_cast<int64_t>(access.receivedBytes / 1024));
   if (!state.registered) RegisterServerMail(access, account, item, state.header);
-  if (!spool->Complete()) {
-    access.ReportErrorUnlessStopped(WideFromPath(spool->Path()) + u"ファイルに書き込めません。\r\n");
+  const std::filesystem::path written = spool->Path();
+  const std::filesystem::path base = spool->BasePath();
+  const std::optional<size_t> entry = batch.Add(std::move(spool), stored);
+  if (!entry) {
+    // A full disk: the file keeps its "$" and the dialogue ends without QUIT.
+    access.ReportErrorUnlessStopped(WideFromPath(written) + u"ファイルに書き込めません。\r\n");
     return false;
   }
-  if (access.cacheWorkers != nullptr) access.cacheWorkers->Enqueue(spool->Path());
-  if (whole) WriteHeaderCopy(access, account, item, spool->BasePath(), state.header);
-  access.SetNewMail();
+  if (whole) WriteHeaderCopy(access, account, item, base, state.header, batch, *entry);
   return true;
+}
+
+bool CommitSpoolBatch(AccessContext& access, SpoolBatch& batch) {
+  if (batch.Empty()) return true;
+  const SpoolBatch::Committed committed = batch.Commit([&access] {
+    CReceiveMailListsHandle handle(access.serverLists);
+    return handle.Lock().SyncAddedItems();
+  });
+  for (const auto* failed : {&committed.failedMails, &committed.failedCopies}) {
+    for (const std::filesystem::path& path : *failed) {
+      access.ReportErrorUnlessStopped(WideFromPath(path) + u"ファイルに書き込めません。\r\n");
+    }
+  }
+  if (access.cacheWorkers != nullptr) {
+    for (const std::filesystem::path& path : committed.completed) access.cacheWorkers->Enqueue(path);
+  }
+  if (!committed.completed.empty()) access.SetNewMail();
+  return committed.failedMails.empty();
 }
 
 void RegisterServerMail(AccessContext& access, const CAccountData& account, const CUIDLItem& item,
@@ -211,9 +243,9 @@ void RegisterServerMail(AccessContext& access, const CAccountData& account, cons
       const CReceiveMailItem& stored = *server;
       list.Insert(index, std::move(server));
       [[maybe_unused]] bool headerSaved = list.SaveItemHeader(stored, headerLines);
-      // On disk before the mail's spool file can turn complete, so that a
-      // finished file always has its item.
-      [[maybe_unused]] bool saved = lists.SaveAddedItem(account.ID, stored);
+      // Synced by the mail's batch before its spool file can turn complete
+      // (CommitSpoolBatch), so that a finished file always has its item.
+      [[maybe_unused]] bool saved = lists.SaveAddedItem(account.ID, stored, InServerJournal::Sync::Later);
     }
   }
   access.ReportProgress((info.subject.empty() ? std::u16string(u"無題") : info.subject) + u"\r\n");

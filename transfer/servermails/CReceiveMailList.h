@@ -108,8 +108,14 @@ class CReceiveMailLists {
   // The whole file, safely; the journal goes once the file holds it.
   [[nodiscard]] bool Save();
   // After one item was inserted: one synced record in the journal instead of
-  // the whole file (a full save when the journal cannot take it).
-  [[nodiscard]] bool SaveAddedItem(uint32_t accountId, const CReceiveMailItem& item);
+  // the whole file (a full save when the journal cannot take it). With
+  // InServerJournal::Sync::Later the record is synced by SyncAddedItems,
+  // once for many items.
+  [[nodiscard]] bool SaveAddedItem(uint32_t accountId, const CReceiveMailItem& item,
+                                   InServerJournal::Sync sync = InServerJournal::Sync::Now);
+  // Makes the items saved with Sync::Later durable (a full save when the
+  // journal cannot be synced).
+  [[nodiscard]] bool SyncAddedItems();
   // A full save when the journal holds records (at the end of an account).
   [[nodiscard]] bool FoldJournal();
   CReceiveMailList* GetList(uint32_t accountId, bool create);

@@ -178,9 +178,11 @@ bool CReceiveMailLists::Save() {
   return m_journal.Discard();
 }
 
-bool CReceiveMailLists::SaveAddedItem(uint32_t accountId, const CReceiveMailItem& item) {
-  return m_journal.Append(accountId, item) || Save();
+bool CReceiveMailLists::SaveAddedItem(uint32_t accountId, const CReceiveMailItem& item, InServerJournal::Sync sync) {
+  return m_journal.Append(accountId, item, sync) || Save();
 }
+
+bool CReceiveMailLists::SyncAddedItems() { return m_journal.SyncAppended() || Save(); }
 
 bool CReceiveMailLists::FoldJournal() { return !m_journal.Pending() || Save(); }
 

@@ -115,7 +115,7 @@ bool InServerJournal::Open() {
   return true;
 }
 
-bool InServerJournal::Append(uint32_t accountId, const CReceiveMailItem& item) {
+bool InServerJournal::Append(uint32_t accountId, const CReceiveMailItem& item, Sync sync) {
   const std::string text = "AccountID=" + JournalHex8(accountId) + "\n" + InServerItemText(item);
   if (text.size() > kMaxRecord || !Open()) return false;
   const std::string record =
@@ -123,7 +123,14 @@ bool InServerJournal::Append(uint32_t accountId, const CReceiveMailItem& item) {
   m_pending = true;
   if (!WriteWhole(m_fd, record)) return false;
   StoreKillPoint("inserver.journal.written");
-  if (::fdatasync(m_fd) != 0) return false;
+  m_unsynced = true;
+  return sync == Sync::Later || SyncAppended();
+}
+
+bool InServerJournal::SyncAppended() {
+  if (!m_unsynced) return true;
+  if (m_fd < 0 || ::fdatasync(m_fd) != 0) return false;
+  m_unsynced = false;
   StoreKillPoint("inserver.journal.synced");
   return true;
 }
@@ -152,6 +159,8 @@ bool InServerJournal::Discard() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_soundLength = 0;
+  // The full save that came first holds the records not yet synced.
+  m_unsynced = false;
   if (::unlink(m_path.c_str()) != 0 && errno != ENOENT) return false;
   m_pending = false;
   return true;

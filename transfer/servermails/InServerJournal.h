@@ -19,9 +19,14 @@ class InServerJournal {
   InServerJournal(const InServerJournal&) = delete;
   InServerJournal& operator=(const InServerJournal&) = delete;
 
-  // Appends the account's new item and syncs it. False when it could not be
-  // written whole; a full save then has to take its place.
-  [[nodiscard]] bool Append(uint32_t accountId, const CReceiveMailItem& item);
+  // Appends the account's new item and, unless sync is Later, syncs it.
+  // False when it could not be written whole; a full save then has to take
+  // its place.
+  enum class Sync { Now, Later };
+  [[nodiscard]] bool Append(uint32_t accountId, const CReceiveMailItem& item, Sync sync = Sync::Now);
+  // Syncs the records appended with Sync::Later (at once for many items).
+  // False when the sync failed.
+  [[nodiscard]] bool SyncAppended();
   // Inserts every recorded item whose UIDL its list does not hold yet (the
   // file may already hold them when a crash came between a full save and
   // the removal). Reading stops at the first record that does not check
@@ -41,6 +46,7 @@ class InServerJournal {
   int m_fd = -1;
   uint64_t m_soundLength = 0;  // replayed records; later appends follow them
   bool m_pending = false;
+  bool m_unsynced = false;  // records appended that SyncAppended has not synced
 };
 
 }  // namespace taruvo

@@ -4,6 +4,7 @@
 #include "transfer/spool/SpoolFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -172,20 +173,62 @@ bool SpoolFile::AppendBytes(std::string_view bytes) {
   return true;
 }
 
-bool SpoolFile::Complete() {
-  if (!WritePending() || ::fdatasync(m_fd) != 0) {
+bool SpoolFile::Complete() { return WriteAll() && SyncBytes() && MarkComplete() && SyncMark(); }
+
+bool SpoolFile::WriteAll() {
+  if (m_fd < 0 || !WritePending()) return false;
+  // The disk starts on the bytes now, so that the syncs of a batch of files
+  // wait for writes already under way rather than start them one by one.
+  (void)::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return true;
+}
+
+bool SpoolFile::SyncBytes() {
+  if (m_fd < 0 || m_failed || ::fdatasync(m_fd) != 0) {
     m_failed = true;
     return false;
   }
   StoreKillPoint("spool.written");
-  if (::pwrite(m_fd, "T", 1, 0) != 1 || ::fdatasync(m_fd) != 0) {
+  return true;
+}
+
+bool SpoolFile::MarkComplete() {
+  if (m_fd < 0 || m_failed || ::pwrite(m_fd, "T", 1, 0) != 1) {
     m_failed = true;
     return false;
   }
+  (void)::sync_file_range(m_fd, 0, 1, SYNC_FILE_RANGE_WRITE);
+  return true;
+}
+
+bool SpoolFile::SyncMark() {
+  if (m_fd < 0 || m_failed || ::fdatasync(m_fd) != 0) {
+    m_failed = true;
+    return false;
+  }
+  CloseMarked();
+  return true;
+}
+
+bool SpoolFile::SyncFileSystem() {
+  if (m_fd < 0 || m_failed || ::syncfs(m_fd) != 0) {
+    m_failed = true;
+    return false;
+  }
+  return true;
+}
+
+std::optional<uint64_t> SpoolFile::Device() const {
+  struct stat info {};
+  if (m_fd < 0 || ::fstat(m_fd, &info) != 0) return std::nullopt;
+  return static_cast<uint64_t>(info.st_dev);
+}
+
+void SpoolFile::CloseMarked() {
+  if (m_fd < 0) return;
   StoreKillPoint("spool.completed");
   ::close(m_fd);
   m_fd = -1;
-  return true;
 }
 
 }  // namespace taruvo

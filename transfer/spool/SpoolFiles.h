@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,21 @@ class SpoolFile {
   [[nodiscard]] bool AppendBytes(std::string_view bytes);
   // Writes everything, syncs, turns "$" into "T", syncs again.
   [[nodiscard]] bool Complete();
+  // Complete in its steps, for many files at once (SpoolBatch): the bytes
+  // written and their write-back started; the bytes synced; the "T"
+  // written and its write-back started; the "T" synced and the file closed.
+  [[nodiscard]] bool WriteAll();
+  [[nodiscard]] bool SyncBytes();
+  [[nodiscard]] bool MarkComplete();
+  [[nodiscard]] bool SyncMark();
+  // Instead of SyncMark for a batch: syncs the whole file system the file
+  // lies on (syncfs), which makes every "T" written on it durable at once,
+  // whatever the file system (an in-place write may still move blocks, so
+  // one file's sync is not enough for the others). CloseMarked then closes.
+  [[nodiscard]] bool SyncFileSystem();
+  // The device the file lies on, so that a batch syncs each file system once.
+  [[nodiscard]] std::optional<uint64_t> Device() const;
+  void CloseMarked();
   // Closes and removes the file: nothing of the mail was received (the
   // server refused it), so no unfinished file is left behind.
   void Discard();

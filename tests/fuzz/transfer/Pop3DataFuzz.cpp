@@ -15,6 +15,7 @@
 #include "transfer/accounts/CAccountData.h"
 #include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/pop3/Pop3Client.h"
+#include "transfer/spool/SpoolBatch.h"
 #include "tests/support/transfer/RecordingAccessReport.h"
 
 namespace {
@@ -56,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     item.Size = static_cast<int64_t>(size);
     taruvo::test::MemoryConnection connection(server, piece);
     access.connection = &connection;
-    (void)taruvo::FetchAndStoreMail(access, connection, account, item);
+    taruvo::SpoolBatch batch;
+    (void)taruvo::FetchAndStoreMail(access, connection, account, item, batch);
+    (void)taruvo::CommitSpoolBatch(access, batch);
     for (const auto& entry : std::filesystem::directory_iterator(folder / "NEW", ignored)) {
       const std::string bytes = ReadWhole(entry.path());
       if (bytes.empty() || bytes[0] == '$') continue;

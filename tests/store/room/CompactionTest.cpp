@@ -27,9 +27,13 @@ std::string Sha256(std::string_view bytes) {
 class CompactionTest : public RoomFixture {
  protected:
   // Eleven articles of which 3, 6 and 9 were deleted from the index, and
-  // article 2 without a final line end.
-  void MakeSparseRoom() {
+  // article 2 without a final line end; each article's text grown by
+  // bodyBytes of further lines.
+  void MakeSparseRoom(size_t bodyBytes = 0) {
     std::vector<GeneratedArticle> articles = GenerateArticles(11);
+    for (GeneratedArticle& article : articles) {
+      for (size_t added = 0; added < bodyBytes; added += 64) article.bytes += std::string(62, 'b') + "\r\n";
+    }
     articles[1].bytes.resize(articles[1].bytes.size() - 2);
     MakeRoom(articles);
     auto store = OpenRoom();
@@ -104,6 +108,18 @@ TEST_F(CompactionTest, FreesSpaceAndEndsEveryArticleWithALineEnd) {
     EXPECT_EQ(rebuilt->GetRecord(i)->textOffset, records[i].textOffset);
     EXPECT_EQ(rebuilt->GetRecord(i)->length, records[i].length);
   }
+}
+
+TEST_F(CompactionTest, ArticlesAcrossTheCopyBlocksComeThroughWhole) {
+  // Articles of 300 KB: the log is copied in blocks of a megabyte, so
+  // several articles, and the one without a line end, straddle two.
+  MakeSparseRoom(300 * 1024);
+  ASSERT_GT(m_log.size(), 3u << 20);
+  auto store = OpenRoom();
+  EXPECT_EQ(LogCompaction(*store).Compact(true, true), LogCompaction::CompactResult::Done);
+  EXPECT_EQ(store->FindRecordById(2)->length, m_digests[2].first + 2);
+  store.reset();
+  ExpectRoomIntact();
 }
 
 TEST_F(CompactionTest, CompactLogReportsNothingToFree) {
