@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <QMdiArea>
 #include <QPointer>
 #include <QStatusBar>
@@ -124,6 +125,8 @@ TEST_F(ChildFixture, AWindowWithoutAPlacementOpensAtAUsableSizeInsideTheArea) {
   TestChild* child = Open(&record);
   auto* content = new QWidget;
   content->setMinimumSize(380, 300);
+  // setWidget gives the widget it replaces back to its caller.
+  std::unique_ptr<QWidget> replaced(child->widget());
   child->setWidget(content);
   const QRect area = frame.MdiArea()->viewport()->rect();
   child->setGeometry(area.right() - 60, area.bottom() - 40, 200, 150);
