@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -159,8 +160,11 @@ void DovecotServer::AddMail(const std::string& user, const std::string& name, co
 }
 
 std::vector<std::string> DovecotServer::MailNames(const std::string& user) const {
+  // The server may still be moving mails from new/ to cur/ (a session that
+  // was just killed): new/ is read first, so that a mail moved meanwhile is
+  // found in one of the two, and a mail seen in both is one mail.
   std::vector<std::string> names;
-  for (const char* sub : {"cur", "new"}) {
+  for (const char* sub : {"new", "cur"}) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(Maildir(user) / sub, error), end; !error && it != end;
          it.increment(error)) {
@@ -169,6 +173,7 @@ std::vector<std::string> DovecotServer::MailNames(const std::string& user) const
     }
   }
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 

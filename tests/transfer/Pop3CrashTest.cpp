@@ -116,12 +116,17 @@ class Pop3Crash : public test::DovecotFixture {
   // only mails whose items say so, and once the program starts again and
   // a second access goes on, every new mail was taken in exactly once.
   void ExpectNothingLostOrDoubled(const std::filesystem::path& data, const std::vector<std::string>& steps,
-                                  const std::set<std::string>& all, const std::set<std::string>& toDelete) {
+                                  const std::set<std::string>& all, const std::set<std::string>& toDelete,
+                                  bool killedBetweenSteps = false) {
     // DELE counts only once QUIT was answered: a kill before QUIT keeps all.
-    const bool quitSent =
-        std::find(steps.begin(), steps.end(), "削除しました。") != steps.end() && steps.back() != "削除しました。";
+    // A kill at a step stops before the next one, so a last step of DELE
+    // means QUIT was never sent; a kill from outside may come after QUIT went
+    // out but before another step was written, so then either may hold.
+    const bool deleted = std::find(steps.begin(), steps.end(), "削除しました。") != steps.end();
+    const bool quitSent = deleted && steps.back() != "削除しました。";
+    const bool quitMayBeSent = quitSent || (deleted && killedBetweenSteps);
     const auto onServer = m_server->MailNames(m_user);
-    if (!quitSent) {
+    if (!quitMayBeSent) {
       EXPECT_EQ(onServer.size(), all.size());
     }
 
@@ -232,7 +237,7 @@ TEST_F(Pop3CrashInBatches, KilledAtRandomMomentsNeitherLosesNorDoublesAMail) {
     const std::vector<std::string> steps = AccessInChild(data, 0, status, moment);
     ASSERT_TRUE(status == 0 || status == -SIGKILL) << status;
     killed += status == -SIGKILL;
-    ExpectNothingLostOrDoubled(data, steps, all, toDelete);
+    ExpectNothingLostOrDoubled(data, steps, all, toDelete, true);
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(killed, 0);
