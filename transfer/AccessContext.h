@@ -39,6 +39,10 @@ class AccessReport {
 // The largest mail the store can take in: its records count a mail's bytes
 // in 32 bits, and the internal lines before the mail need room too.
 inline constexpr uint64_t kMaxReceivedMailBytes = 0xFFFFFFF0u - 0x10000u;
+// The most mails one server's UIDL answer may list: far beyond any real
+// mailbox, and it keeps a server that never ends its list from taking all
+// memory.
+inline constexpr size_t kMaxServerMails = 1000000;
 
 class AccessContext {
  public:
@@ -71,6 +75,8 @@ class AccessContext {
   // The largest mail taken from a server, in bytes; a larger one stays there.
   // By default the largest the store can hold.
   uint64_t maxMailBytes = kMaxReceivedMailBytes;
+  // The most mails a server may list; an answer listing more is given up.
+  size_t maxServerMails = kMaxServerMails;
   CMSC* connection = nullptr;  // the current connection, for the stop test
   UnicodeCacheQueue* cacheWorkers = nullptr;  // the access's cache workers, when it runs them
 };

@@ -214,6 +214,36 @@ TEST_F(Pop3Dialogue, ARefusedFetchLeavesNoFileAndTheNextMailFollows) {
             std::string::npos);
 }
 
+TEST_F(Pop3Dialogue, AUidlListLongerThanAnyMailboxIsGivenUp) {
+  m_access.maxServerMails = 3;
+  struct Case {
+    const char* name;
+    int mails;
+    bool givenUp;  // no LIST, no QUIT: the answer is never read to its end
+  };
+  // In this order: the report gathers the errors of both.
+  const Case cases[] = {{"up to the limit", 3, false}, {"past it", 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_account.ID = 100 + c.mails;  // a list of its own
+    std::string transcript = std::string(kLogon) + "C: uidl\nS: +OK\n";
+    for (int i = 1; i <= c.mails; ++i) transcript += "S: " + std::to_string(i) + " m" + std::to_string(i) + "\n";
+    if (c.givenUp) {
+      transcript += "!stall\n";
+    } else {
+      transcript += "S: .\nC: list\nS: +OK\n";
+      for (int i = 1; i <= c.mails; ++i) transcript += "S: " + std::to_string(i) + " 10\n";
+      transcript += "S: .\n";
+      for (int i = 1; i <= c.mails; ++i) transcript += "C: retr " + std::to_string(i) + "\nS: +OK\nS: \nS: .\n";
+      transcript += "C: quit\nS: +OK\n";
+    }
+    EXPECT_EQ(Run(transcript), "");
+    const std::string errors = Utf8Of(m_report.ErrorText());
+    EXPECT_EQ(errors.find("uidlコマンドに対する応答のメールが3通を超えたため中断します。") != std::string::npos, c.givenUp)
+        << errors;
+  }
+}
+
 TEST_F(Pop3Dialogue, ATabInsideAUidlRefusesTheLine) {
   // Cut at the TAB, both lines would list "TAB" and the second mail would
   // never be fetched; as control bytes both lines are refused.

@@ -133,6 +133,13 @@ bool ReceiveListAnswer(AccessContext& access, CMSC& connection, CUIDLArray& item
       continue;
     }
     if (!sizeList) {
+      if (items.size() >= access.maxServerMails) {
+        malformed.Finish(false);
+        access.ReportErrorUnlessStopped(name + u"コマンドに対する応答のメールが" +
+                                        DecimalText(static_cast<long long>(access.maxServerMails)) +
+                                        u"通を超えたため中断します。\r\n");
+        return false;
+      }
       uidls.insert(parsed->UIDL);
       byNumber.emplace(parsed->Number, parsed.get());
       items.push_back(std::move(parsed));
