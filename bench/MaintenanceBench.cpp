@@ -87,7 +87,12 @@ void WriteBenchRoom(uint32_t count, std::vector<std::string>& mails) {
     mails.push_back(mail);
   }
   log.Close();
-  for (uint32_t i = 0; i < store.Index().records.size(); ++i) store.Index().order.push_back(i);
+  // Saved as the program saves a room it received into: the threads found
+  // and the thread view built, so that the index carries its thread block
+  // and the scan's load reads no article's headers again.
+  store.RebuildThreads();
+  store.ResortRecords();
+  if (!store.IsThreadDataValid()) std::abort();
   store.SetChanged();
   if (!store.SaveAndDropEmptyText()) std::abort();
 }

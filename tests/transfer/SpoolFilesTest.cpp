@@ -5,6 +5,7 @@
 #include "transfer/spool/SpoolFiles.h"
 
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 
 #include <string>
 #include <vector>
@@ -152,6 +153,31 @@ TEST(SpoolBatch, CompletesTheMailsThenTheirCopiesOnlyOnceWhatTheyNeedIsDurable) 
       EXPECT_EQ(committed.failedMails, mails);
       EXPECT_EQ(committed.failedCopies, copies);
     }
+  }
+}
+
+// Only where a rewritten byte stays in its block may a batch's marks be
+// made durable by one file's flush; anywhere else the whole file system is
+// synced.
+TEST(SpoolBatch, FlushesOnlyTheMarksOfFileSystemsThatOverwriteInPlace) {
+  struct Case {
+    const char* name;
+    int64_t type;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"ext2, ext3 and ext4", EXT4_SUPER_MAGIC, true},
+      {"XFS", XFS_SUPER_MAGIC, true},
+      {"Btrfs (copy on write)", BTRFS_SUPER_MAGIC, false},
+      {"F2FS (log-structured)", F2FS_SUPER_MAGIC, false},
+      {"NFS", NFS_SUPER_MAGIC, false},
+      {"FUSE", FUSE_SUPER_MAGIC, false},
+      {"tmpfs", TMPFS_MAGIC, false},
+      {"ZFS (not in the kernel's list)", 0x2FC12FC1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileSystemOverwritesInPlace(c.type), c.inPlace);
   }
 }
 

@@ -40,11 +40,37 @@ void SpoolBatch::MarkEntries(bool copies) {
     }
   }
   for (auto& [device, entries] : byDevice) {
+    if (entries.front()->file->OverwritesInPlace()) {
+      SyncInPlaceMarks(entries);
+      continue;
+    }
     const bool synced = entries.front()->file->SyncFileSystem();
     for (Entry* entry : entries) {
       entry->sound = synced;
       if (synced) entry->file->CloseMarked();
     }
+  }
+}
+
+// A sync of the whole file system would also wait for whatever other
+// programs left unwritten there (a build, a download), which can cost more
+// than the batch itself. Where a rewritten byte stays where it was, the
+// marks once on the disk need only one flush of its cache, which the last
+// file's sync makes.
+void SpoolBatch::SyncInPlaceMarks(const std::vector<Entry*>& entries) {
+  std::vector<Entry*> waited;
+  for (Entry* entry : entries) {
+    if (!entry->file->WaitMarkWritten()) {
+      entry->sound = false;
+      continue;
+    }
+    waited.push_back(entry);
+  }
+  if (waited.empty()) return;
+  const bool flushed = waited.back()->file->SyncMark();
+  for (Entry* entry : waited) {
+    entry->sound = flushed;
+    if (flushed && entry != waited.back()) entry->file->CloseMarked();
   }
 }
 

@@ -54,6 +54,8 @@ class SpoolBatch {
   };
   // Marks and syncs the entries of one kind whose bytes (and mail) are sound.
   void MarkEntries(bool copies);
+  // The marks of entries on one file system that overwrites in place.
+  void SyncInPlaceMarks(const std::vector<Entry*>& entries);
 
   std::vector<Entry> m_entries;
   uint64_t m_bytes = 0;

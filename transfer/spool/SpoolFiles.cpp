@@ -4,7 +4,9 @@
 #include "transfer/spool/SpoolFiles.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -216,6 +218,25 @@ bool SpoolFile::SyncFileSystem() {
     return false;
   }
   return true;
+}
+
+bool FileSystemOverwritesInPlace(int64_t type) {
+  // ext2 and ext3 share the ext4 number.
+  return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC;
+}
+
+bool SpoolFile::WaitMarkWritten() {
+  constexpr unsigned kWriteAndWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  if (m_fd < 0 || m_failed || ::sync_file_range(m_fd, 0, 1, kWriteAndWait) != 0) {
+    m_failed = true;
+    return false;
+  }
+  return true;
+}
+
+bool SpoolFile::OverwritesInPlace() const {
+  struct statfs info {};
+  return m_fd >= 0 && ::fstatfs(m_fd, &info) == 0 && FileSystemOverwritesInPlace(static_cast<int64_t>(info.f_type));
 }
 
 std::optional<uint64_t> SpoolFile::Device() const {

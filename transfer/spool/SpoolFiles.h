@@ -35,6 +35,12 @@ uint64_t ScanSpoolFolder(const std::filesystem::path& folder);
 std::string SpoolLeadingLines(std::string_view kind, bool newMark, std::string_view address, std::string_view uidl,
                               int64_t accessTime);
 
+// Whether a file system of that statfs type writes an overwritten block back
+// where it was, with no metadata to commit (ext2/3/4, XFS): there a byte
+// rewritten in place is durable once it is on the disk and the disk's cache
+// is flushed. Copy-on-write, network and unknown file systems are not.
+bool FileSystemOverwritesInPlace(int64_t type);
+
 // One spool file being written. Lines are buffered in 64 KiB and written
 // with write(2); a file that is not completed keeps its "$".
 class SpoolFile {
@@ -71,6 +77,14 @@ class SpoolFile {
   // whatever the file system (an in-place write may still move blocks, so
   // one file's sync is not enough for the others). CloseMarked then closes.
   [[nodiscard]] bool SyncFileSystem();
+  // Instead of SyncFileSystem where the file system writes a block back
+  // where it was (OverwritesInPlace): waits until the "T" is on the disk,
+  // so that one file's SyncMark afterwards (its flush of the disk's cache)
+  // makes every waited mark durable, without writing out what other
+  // programs left unwritten on the file system.
+  [[nodiscard]] bool WaitMarkWritten();
+  // Whether the file lies on such a file system.
+  [[nodiscard]] bool OverwritesInPlace() const;
   // The device the file lies on, so that a batch syncs each file system once.
   [[nodiscard]] std::optional<uint64_t> Device() const;
   void CloseMarked();
