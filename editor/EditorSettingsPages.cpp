@@ -40,15 +40,20 @@ std::u16string RangeMessage(int32_t low, int32_t high) {
   return PageNumberText(low) + u" から " + PageNumberText(high) + u" までの整数を入力してください。";
 }
 
-std::optional<SettingsPageProblem> CheckFormPage(int32_t columns, int32_t margin) {
-  if (columns < 32 || columns > 78) return SettingsPageProblem{RangeMessage(32, 78), 1568};
-  if (margin < 0 || margin > 8) return SettingsPageProblem{RangeMessage(0, 8), 1245};
-  if (columns + margin > 78) return SettingsPageProblem{std::u16string(kColumnsAndMarginMessage), 1568};
+std::optional<SettingsPageProblem> CheckFormPage(std::optional<int32_t> columns, std::optional<int32_t> margin) {
+  // Each field is read, then held to its range, in the page's order.
+  if (!columns) return SettingsPageProblem{std::u16string(kIntegerMessage), 1568};
+  if (*columns < 32 || *columns > 78) return SettingsPageProblem{RangeMessage(32, 78), 1568};
+  if (!margin) return SettingsPageProblem{std::u16string(kIntegerMessage), 1245};
+  if (*margin < 0 || *margin > 8) return SettingsPageProblem{RangeMessage(0, 8), 1245};
+  if (*columns + *margin > 78) return SettingsPageProblem{std::u16string(kColumnsAndMarginMessage), 1568};
   return std::nullopt;
 }
 
-std::optional<SettingsPageProblem> CheckInputPage(bool autoSave, int32_t interval, int32_t wheelAmount) {
-  if (wheelAmount < 1 || wheelAmount > 32767) return SettingsPageProblem{RangeMessage(1, 32767), 1719};
+std::optional<SettingsPageProblem> CheckInputPage(bool autoSave, int32_t interval,
+                                                  std::optional<int32_t> wheelAmount) {
+  if (!wheelAmount) return SettingsPageProblem{std::u16string(kIntegerMessage), 1719};
+  if (*wheelAmount < 1 || *wheelAmount > 32767) return SettingsPageProblem{RangeMessage(1, 32767), 1719};
   if (autoSave && (interval < 5 || interval > 300)) {
     return SettingsPageProblem{std::u16string(kAutoSaveIntervalMessage), 1689};
   }

@@ -24,15 +24,19 @@ struct SettingsPageProblem {
   int control = 0;
 };
 
-// The range message of a number field.
+// A number field whose text is no whole number.
+inline constexpr char16_t kIntegerMessage[] = u"整数を入力してください。";
+// The range message of a number field that holds a number outside low..high.
 std::u16string RangeMessage(int32_t low, int32_t high);
 
-// Formatting page: columns (edit 1568) 32..78, margin (edit 1245) 0..8,
-// and their sum at most 78.
-std::optional<SettingsPageProblem> CheckFormPage(int32_t columns, int32_t margin);
-// Input page: wheel amount (edit 1719) 1..32767; with autosave on, the
-// interval (edit 1689) 5..300.
-std::optional<SettingsPageProblem> CheckInputPage(bool autoSave, int32_t interval, int32_t wheelAmount);
+// Formatting page: columns (edit 1568) a number in 32..78, then margin
+// (edit 1245) a number in 0..8, and their sum at most 78; nullopt stands
+// for a text that is no number.
+std::optional<SettingsPageProblem> CheckFormPage(std::optional<int32_t> columns, std::optional<int32_t> margin);
+// Input page: wheel amount (edit 1719) a number in 1..32767 (nullopt: no
+// number); with autosave on, the interval (edit 1689) 5..300.
+std::optional<SettingsPageProblem> CheckInputPage(bool autoSave, int32_t interval,
+                                                  std::optional<int32_t> wheelAmount);
 
 // MesEditWheelSetting as the page shows it: the amount, and unit 1 (percent
 // of the page's lines) for a negative setting, else 0 (lines); and back.

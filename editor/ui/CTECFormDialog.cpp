@@ -50,15 +50,15 @@ void CTECFormDialog::DoDataExchange(bool save) {
 
 bool CTECFormDialog::OnKillActive() {
   DoDataExchange(true);
-  int32_t newColumns = -1, newMargin = -1;
-  if (!ReadNumber(Edit(1568), newColumns)) newColumns = -1;
-  if (!ReadNumber(Edit(1245), newMargin)) newMargin = -1;
+  std::optional<int32_t> newColumns, newMargin;
+  if (int32_t number = 0; ReadNumber(Edit(1568), number)) newColumns = number;
+  if (int32_t number = 0; ReadNumber(Edit(1245), number)) newMargin = number;
   if (const std::optional<SettingsPageProblem> problem = CheckFormPage(newColumns, newMargin)) {
     Refuse(problem->message, problem->control);
     return false;
   }
-  columns = newColumns;
-  margin = newMargin;
+  columns = *newColumns;
+  margin = *newMargin;
   return true;
 }
 

@@ -106,14 +106,15 @@ void CTECInputDialog::DoDataExchange(bool save) {
 
 bool CTECInputDialog::OnKillActive() {
   DoDataExchange(true);
-  int32_t newInterval = -1, newAmount = 0;
+  int32_t newInterval = -1;
   if (!ReadNumber(Edit(1689), newInterval)) newInterval = -1;
-  if (!ReadNumber(Edit(1719), newAmount)) newAmount = 0;
+  std::optional<int32_t> newAmount;
+  if (int32_t number = 0; ReadNumber(Edit(1719), number)) newAmount = number;
   if (const std::optional<SettingsPageProblem> problem = CheckInputPage(autoSave != 0, newInterval, newAmount)) {
     Refuse(problem->message, problem->control);
     return false;
   }
-  wheelAmount = newAmount;
+  wheelAmount = *newAmount;
   // A refused interval with the autosave off is kept as it was.
   if (newInterval >= 5 && newInterval <= 300) interval = newInterval;
   if (tabChoice >= 0) tabSetting = tabChoice;

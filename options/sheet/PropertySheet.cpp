@@ -49,7 +49,12 @@ bool PropertyPage::ReadRangedNumber(const QString& edit, int32_t low, int32_t hi
   const QLineEdit* control = Find<QLineEdit>(edit);
   bool ok = false;
   const int number = control == nullptr ? 0 : control->text().trimmed().toInt(&ok);
-  if (!ok || number < low || number > high) {
+  // Text that is no number is told so; only a number can be out of range.
+  if (!ok) {
+    Refuse(kIntegerMessage, edit);
+    return false;
+  }
+  if (number < low || number > high) {
     Refuse(RangeMessage(low, high), edit);
     return false;
   }

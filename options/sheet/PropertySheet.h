@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorSettingsPages.h"
+
 class QCheckBox;
 class QLineEdit;
 class QStackedWidget;
@@ -18,8 +20,6 @@ class QTabBar;
 
 namespace taruvo {
 
-// A number box that does not hold a whole number.
-inline constexpr char16_t kIntegerMessage[] = u"整数を入力してください。";
 
 class PropertyPage : public QWidget {
   Q_OBJECT
@@ -44,7 +44,8 @@ class PropertyPage : public QWidget {
     return findChild<Control*>(name);
   }
   // A whole number (leading and trailing blanks allowed) in low..high;
-  // otherwise the range message is shown, the edit focused, and false.
+  // otherwise the integer message (text that is no number) or the range
+  // message (a number outside) is shown, the edit focused, and false.
   bool ReadRangedNumber(const QString& edit, int32_t low, int32_t high, int32_t& value);
   // Any whole number; otherwise the integer message, the edit focused, and false.
   bool ReadInteger(const QString& edit, int32_t& value);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "editor/EditCommandCodes.h"
 #include "tests/support/TestPaths.h"
@@ -17,7 +18,8 @@ TEST(EditorSettingsPagesTest, ThePagesRefuseWhatTheyMust) {
   struct Case {
     const char* name;
     bool form;
-    int32_t a, b;  // columns and margin, or interval and wheel amount
+    // Columns and margin, or interval and wheel amount; nullopt: no number.
+    std::optional<int32_t> a, b;
     bool autoSave;
     std::u16string message;  // empty: accepted
     int control;
@@ -35,11 +37,15 @@ TEST(EditorSettingsPagesTest, ThePagesRefuseWhatTheyMust) {
       {"interval 301 with autosave", false, 301, 3, true, std::u16string(kAutoSaveIntervalMessage), 1689},
       {"wheel amount 0", false, 5, 0, true, RangeMessage(1, 32767), 1719},
       {"wheel amount 32768", false, 5, 32768, false, RangeMessage(1, 32767), 1719},
+      {"columns that are no number", true, std::nullopt, 0, false, std::u16string(kIntegerMessage), 1568},
+      {"a margin that is no number", true, 40, std::nullopt, false, std::u16string(kIntegerMessage), 1245},
+      {"no columns, the margin out of range", true, std::nullopt, 9, false, std::u16string(kIntegerMessage), 1568},
+      {"a wheel amount that is no number", false, 5, std::nullopt, false, std::u16string(kIntegerMessage), 1719},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::optional<SettingsPageProblem> problem =
-        c.form ? CheckFormPage(c.a, c.b) : CheckInputPage(c.autoSave, c.a, c.b);
+        c.form ? CheckFormPage(c.a, c.b) : CheckInputPage(c.autoSave, c.a.value_or(-1), c.b);
     if (c.message.empty()) {
       EXPECT_FALSE(problem.has_value());
     } else {

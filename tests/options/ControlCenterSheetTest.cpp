@@ -74,7 +74,15 @@ TEST(ControlCenterSheet, OkTakesThePagesAndCancelTakesNothing) {
 }
 
 TEST(ControlCenterSheet, AWheelAmountOutsideItsRangeKeepsThePage) {
-  for (const char* typed : {"0", "32769", "x"}) {
+  struct Case {
+    const char* typed;
+    std::u16string message;
+  };
+  const Case kCases[] = {{"0", RangeMessage(1, 32768)},
+                         {"32769", RangeMessage(1, 32768)},
+                         {"x", std::u16string(kIntegerMessage)}};
+  for (const Case& c : kCases) {
+    const char* typed = c.typed;
     SCOPED_TRACE(typed);
     SheetsFixture f;
     ScriptedPrompt prompt;
@@ -89,7 +97,7 @@ TEST(ControlCenterSheet, AWheelAmountOutsideItsRangeKeepsThePage) {
     });
     EXPECT_TRUE(f.sheets->Show(SettingsSheet::kControlCenter, false));
     ASSERT_EQ(prompt.History().size(), 1u);
-    EXPECT_EQ(prompt.History()[0].text, RangeMessage(1, 32768));
+    EXPECT_EQ(prompt.History()[0].text, c.message);
     EXPECT_EQ(f.settings.TCCWheelSetting, 32768);
   }
 }

@@ -52,7 +52,7 @@ TEST(EditorSettingsSheetTest, ThePagesRefuseWhatTheyMust) {
       {"78 and 0", "78", "0", true, "5", u""},
       {"72 and 8", "72", "8", true, "5", std::u16string(kColumnsAndMarginMessage)},
       {"31 columns", "31", "0", true, "5", RangeMessage(32, 78)},
-      {"not a number", "abc", "0", true, "5", RangeMessage(32, 78)},
+      {"not a number", "abc", "0", true, "5", std::u16string(kIntegerMessage)},
       {"interval 4 with autosave", "72", "2", true, "4", std::u16string(kAutoSaveIntervalMessage)},
       {"interval 4 without autosave", "72", "2", false, "4", u""},
   };
