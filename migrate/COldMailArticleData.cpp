@@ -14,6 +14,7 @@
 #include "platform/files/FileErrors.h"
 #include "platform/text/WideText.h"
 #include "store/files/StoreObjectFile.h"
+#include "store/files/StoreTexts.h"
 
 namespace taruvo {
 
@@ -67,7 +68,9 @@ Outcome COldMailArticleData::Open(const std::filesystem::path& folder, std::u16s
     return IndexFailure();
   }
   std::optional<Failure> damage;
-  if (!LoadObjectFromFile(m_indexFullPath.parent_path(), m_indexFullPath.filename(), *this, damage)) {
+  // The status bar names what is read ("インデックスファイル"), not the file.
+  if (!LoadObjectFromFile(m_indexFullPath.parent_path(), m_indexFullPath.filename(), *this, damage,
+                          StoreResourceText(StoreText::kIndexFile))) {
     if (damage) m_reports.push_back(*damage);
     m_records.clear();
     return IndexFailure();

@@ -8,6 +8,7 @@
 #include "migrate/MemberIds.h"
 #include "migrate/OldMailDates.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/MemoryProgressSink.h"
 #include "tests/support/PredecessorFiles.h"
 #include "tests/support/TestPaths.h"
 
@@ -237,6 +238,22 @@ TEST_F(OldMailArticleDataTest, RecordSchemaIsTakenAsStored) {
   EXPECT_EQ(first.kind, 2);
   EXPECT_EQ(data.Records()[1].sequence, 5u);
   EXPECT_EQ(MemberNumberToIdText(data.Records()[1].memberNumber), "********");
+}
+
+// While the index is read, the status bar names it as an index file, as it
+// does the mailbox list, not by the file's name.
+TEST_F(OldMailArticleDataTest, ReadingIsShownAsTheIndexFile) {
+  const OldTextLog log = MakeOldTextLog({"a\r\n"}, true);
+  IndexRecord38 a{1, PackDateTime(2002, 2, 3, 4, 5), 77, 1, log.offsets[0], log.lengths[0], 1234, "QWE00001", 2};
+  WriteMailbox(u"box", RecordMix(11, {a}, {}, 0), &log.bytes);
+  test::MemoryProgressSink sink;
+  ProgressSink* previous = SetCurrentProgressSink(&sink);
+  COldMailArticleData data;
+  const Outcome opened = data.Open(m_dir.Path(), u"box", {}, m_questions);
+  (void)SetCurrentProgressSink(previous);
+  ASSERT_TRUE(opened);
+  ASSERT_FALSE(sink.shown.empty());
+  EXPECT_EQ(sink.shown.front(), u"読み込み中(インデックスファイル)...");
 }
 
 TEST_F(OldMailArticleDataTest, RefusedIndexes) {
