@@ -118,11 +118,16 @@ void CMigWizMailBoxPage::ShowSizes() {
   m_free->setText(ToQString(FreeSpaceText(m_sheet.freeSpace())));
 }
 
-bool CMigWizMailBoxPage::Validate() {
+bool CMigWizMailBoxPage::OnKillActive() {
+  // Leaving the page either way, Back included, asks for the room.
   if (Estimate() >= m_sheet.freeSpace()) {
     CurrentPrompt().Message(u"ディスク空き容量が足りません。", UserPrompt::Kind::Warning);
     return false;
   }
+  return true;
+}
+
+bool CMigWizMailBoxPage::Validate() {
   m_sheet.chosen.clear();
   for (int i = 0; i < m_list->count(); ++i) {
     if (m_list->item(i)->checkState() == Qt::Checked) m_sheet.chosen.push_back(FromQString(m_list->item(i)->text()));

@@ -57,7 +57,11 @@ class CMigWizMailBoxPage : public CXWizardPage {
   static constexpr int kFreeId = 1473;
   explicit CMigWizMailBoxPage(CMigWizSheet& sheet);
   void OnSetActive() override;
+  // Next: the ticked mailboxes become the chosen ones.
   bool Validate() override;
+  // Leaving the page (Back too): refused while the estimate is not below
+  // the free space.
+  bool OnKillActive() override;
   void OnSourceChanged() { m_refill = true; }
   QListWidget* List() const { return m_list; }
   uint64_t Estimate() const;

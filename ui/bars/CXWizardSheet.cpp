@@ -82,20 +82,20 @@ void CXWizardSheet::UpdateButtons() {
 }
 
 void CXWizardSheet::Back() {
-  const CXWizardPage* page = CurrentPage();
-  if (!page) return;
+  CXWizardPage* page = CurrentPage();
+  if (!page || !page->OnKillActive()) return;
   if (auto prev = m_order.FindPrevEnabled(page->PageId())) SetActivePage(*prev);
 }
 
 void CXWizardSheet::Next() {
   CXWizardPage* page = CurrentPage();
-  if (!page || !page->CanGoOn() || !page->Validate()) return;
+  if (!page || !page->CanGoOn() || !page->Validate() || !page->OnKillActive()) return;
   if (auto next = m_order.FindNextEnabled(page->PageId())) SetActivePage(*next);
 }
 
 void CXWizardSheet::Finish() {
   CXWizardPage* page = CurrentPage();
-  if (!page || !page->CanGoOn() || !page->Validate()) return;
+  if (!page || !page->CanGoOn() || !page->Validate() || !page->OnKillActive()) return;
   accept();
 }
 

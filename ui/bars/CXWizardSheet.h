@@ -1,5 +1,6 @@
 // A wizard whose pages can be switched off: Back and Next skip the pages
-// that are off, and a page checks its input before Next and Finish.
+// that are off, a page checks its input before Next and Finish, and a page
+// about to be left (by Back, Next or Finish) may keep itself in front.
 #pragma once
 
 #include <QDialog>
@@ -27,6 +28,9 @@ class CXWizardPage : public QWidget {
 
   // Checks the page's input before Next and Finish; false stays on the page.
   virtual bool Validate() { return true; }
+  // The page is about to be left, by Back as well as by Next and Finish
+  // (after Validate); false (the reason told) stays on the page.
+  virtual bool OnKillActive() { return true; }
   // The page has become the shown one.
   virtual void OnSetActive() {}
   // Whether Next (or Finish) is offered now; a page whose answer changes

@@ -215,6 +215,17 @@ TEST_F(MigWizSheetTest, TooLittleDiskAndNothingTicked) {
   sheet->Next();
   EXPECT_EQ(sheet->CurrentPage()->PageId(), CMigWizMailBoxPage::kPageId);
   EXPECT_EQ(m_prompt->History().back().text, u"ディスク空き容量が足りません。");
+  // Back is refused the same way while the estimate does not fit.
+  const size_t told = m_prompt->History().size();
+  sheet->Back();
+  EXPECT_EQ(sheet->CurrentPage()->PageId(), CMigWizMailBoxPage::kPageId);
+  ASSERT_EQ(m_prompt->History().size(), told + 1);
+  EXPECT_EQ(m_prompt->History().back().text, u"ディスク空き容量が足りません。");
+  // With room enough, Back goes back to the folder page.
+  m_free = uint64_t{1} << 50;
+  sheet->Back();
+  EXPECT_EQ(sheet->CurrentPage()->PageId(), sheet->FolderPage()->PageId());
+  EXPECT_EQ(m_prompt->History().size(), told + 1);
   sheet->chosen.clear();
   sheet->ImportCheckedMailBoxes();
   EXPECT_EQ(m_prompt->History().back().text,
