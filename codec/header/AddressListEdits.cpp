@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "foundation/containers/StableSort.h"
 #include "platform/services/UserPrompt.h"
 
 namespace taruvo {
@@ -47,9 +48,7 @@ bool RemoveDuplicateAddresses(std::vector<ADDRESS_NAME>& list, UserPrompt* ask) 
   // run is the one the user wrote first.
   std::vector<size_t> order(list.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return CompareAddressNames(list[a].address, list[b].address) < 0;
-  });
+  StableSort(order, [&](size_t a, size_t b) { return CompareAddressNames(list[a].address, list[b].address); });
   std::vector<bool> duplicate(list.size(), false);
   bool any = false;
   for (size_t k = 1; k < order.size(); ++k) {

@@ -7,6 +7,7 @@
 #include "codec/header/CMailHeaderInfo.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/ui/ToDoTreeNodes.h"
+#include "foundation/containers/StableSort.h"
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/text/NumberText.h"
 #include "platform/text/WideText.h"
@@ -82,7 +83,7 @@ void BuildDoneHeading(CTDTRNode& root, CTDTRPool& pool, const ToDoTreeSources& s
   for (const auto& item : list.Items()) {
     if ((item->Stat & CToDoItem::kSent) != 0 && (item->Stat & CToDoItem::kTaken) == 0) done.push_back(item.get());
   }
-  std::stable_sort(done.begin(), done.end(), [](const CToDoItem* a, const CToDoItem* b) { return a->Time < b->Time; });
+  StableSort(done, [](const CToDoItem* a, const CToDoItem* b) { return a->Time <=> b->Time; });
   CTDTRDummyNode* heading = pool.Heading(kToDoHeadingDone);
   heading->label = DoneHeadingLabel(sources.purge);
   for (auto it = done.rbegin(); it != done.rend(); ++it) AppendSendRow(*heading, pool, **it);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/containers/StableSort.h"
 #include "foundation/files/CXXFile.h"
 #include "store/import/NewMailImport.h"
 #include "store/room/CMailArticleData.h"
@@ -58,9 +59,7 @@ void NewMailImport::RemoveImportDuplicates(std::vector<MAILADDATA>& incoming, CX
   }
   const size_t existing = keyed.size();
   for (KeyedRecord& entry : fresh) keyed.push_back(std::move(entry));
-  std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedRecord& a, const KeyedRecord& b) {
-    return CompareDuplicateKeysWholeFirst(a.key, b.key) < 0;
-  });
+  StableSort(keyed, [](const KeyedRecord& a, const KeyedRecord& b) { return CompareDuplicateKeysWholeFirst(a.key, b.key); });
 
   bool existingDropped = false;
   for (size_t first = 0; first < keyed.size();) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/CProgressionDisplay.h"
+#include "foundation/containers/StableSort.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/files/FileErrors.h"
 #include "platform/services/UserPrompt.h"
@@ -36,7 +37,6 @@ bool IsCollatedKind(const MAILADDATA& record) {
   return (record.kind & MailKind::kMime) != 0 && (record.kind & kNotCollatedKinds) == 0;
 }
 
-bool KeyLess(const RECVMAILFINDDATA& a, const RECVMAILFINDDATA& b) { return CompareDuplicateKeysWholeFirst(a, b) < 0; }
 
 // Every room but the temporary ones and this one, in mailbox-tree order
 // (the registry's order while no tree is installed).
@@ -118,7 +118,7 @@ class RoomCollation {
       m_dates.push_back(record.date);
       m_mine.push_back(std::move(key));
     }
-    std::stable_sort(m_mine.begin(), m_mine.end(), KeyLess);
+    StableSort(m_mine, CompareDuplicateKeysWholeFirst);
     std::sort(m_dates.begin(), m_dates.end());
     m_dates.erase(std::unique(m_dates.begin(), m_dates.end()), m_dates.end());
   }
@@ -159,7 +159,7 @@ class RoomCollation {
   // Of keys that occur more than once in the other rooms only the first counts.
   void IgnoreRepeatedKeys() {
     for (RECVMAILFINDDATA& key : m_others) key.flags &= ~RECVMAILFINDDATA::kIgnoredKey;
-    std::stable_sort(m_others.begin(), m_others.end(), KeyLess);
+    StableSort(m_others, CompareDuplicateKeysWholeFirst);
     for (size_t i = 1; i < m_others.size(); ++i) {
       if (CompareDuplicateKeys(m_others[i - 1], m_others[i]) == 0) m_others[i].flags |= RECVMAILFINDDATA::kIgnoredKey;
     }

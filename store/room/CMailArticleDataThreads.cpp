@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/CProgressionDisplay.h"
+#include "foundation/containers/StableSort.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/files/FileErrors.h"
 #include "store/room/CMailArticleData.h"
@@ -58,9 +59,7 @@ void CMailArticleData::RebuildThreads() {
 void CMailArticleData::ResortRecords() {
   CTArticleData::ResortRecords();
   const auto& records = m_index.records;
-  std::stable_sort(m_index.order.begin(), m_index.order.end(), [&](uint32_t a, uint32_t b) {
-    return CompareRecordOrder(records[a], records[b]) < 0;
-  });
+  StableSort(m_index.order, [&](uint32_t a, uint32_t b) { return CompareRecordOrder(records[a], records[b]); });
   if (Threading()) BuildThreadOrder();
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/containers/StableSort.h"
 #include "store/room/CTArticleData.h"
 
 namespace taruvo {
@@ -47,7 +48,9 @@ class FreeIds {
 
 size_t CTArticleData::MergeRecords(std::vector<MAILADDATA> block, bool sort) {
   if (block.empty()) return 0;
-  if (sort || !std::is_sorted(block.begin(), block.end(), ById)) std::stable_sort(block.begin(), block.end(), ById);
+  if (sort || !std::is_sorted(block.begin(), block.end(), ById)) {
+    StableSort(block, [](const MAILADDATA& a, const MAILADDATA& b) { return a.id <=> b.id; });
+  }
   std::vector<MAILADDATA>& records = m_index.records;
 
   // Ids already taken (by a stored record, or by the block record before

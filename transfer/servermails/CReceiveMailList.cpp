@@ -8,6 +8,7 @@
 #include <ctime>
 #include <set>
 
+#include "foundation/containers/StableSort.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/FileBlocks.h"
@@ -134,8 +135,7 @@ void CReceiveMailList::PurgeMarked() {
 }
 
 void CReceiveMailList::Normalize() {
-  std::stable_sort(Items.begin(), Items.end(),
-                   [](const auto& a, const auto& b) { return CompareReceiveMailItems(*a, *b) < 0; });
+  StableSort(Items, [](const auto& a, const auto& b) { return CompareReceiveMailItems(*a, *b); });
   for (size_t i = 0; i < Items.size(); ++i) {
     Items[i]->PurgeMark = (i > 0 && Items[i]->UIDL == Items[i - 1]->UIDL) ? 1 : 0;
   }

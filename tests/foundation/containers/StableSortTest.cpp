@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -117,6 +119,46 @@ TEST(StableSort, InconsistentComparisonStaysInsideTheArray) {
     std::sort(sorted.begin(), sorted.end());
     for (size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], static_cast<int32_t>(i));
   }
+}
+
+}  // namespace
+}  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+// The typed form moves what it sorts: records that own memory (strings,
+// unique pointers) come through whole, equal keys in their input order,
+// also under a comparison that contradicts itself.
+TEST(StableSort, OwningElementsAreMovedNotCopiedAsBytes) {
+  struct Owning {
+    int key;
+    std::string text;
+    std::unique_ptr<int> position;
+  };
+  std::vector<Owning> items;
+  for (int i = 0; i < 500; ++i) {
+    items.push_back(Owning{(i * 31) % 7, "a text long enough to live outside the object " + std::to_string(i),
+                           std::make_unique<int>(i)});
+  }
+  StableSort(items, [](const Owning& a, const Owning& b) { return a.key <=> b.key; });
+  for (size_t i = 0; i < items.size(); ++i) {
+    ASSERT_TRUE(items[i].position);
+    EXPECT_EQ(items[i].text, "a text long enough to live outside the object " + std::to_string(*items[i].position));
+    if (i > 0 && items[i - 1].key == items[i].key) {
+      EXPECT_LT(*items[i - 1].position, *items[i].position) << i;
+    }
+    if (i > 0) EXPECT_LE(items[i - 1].key, items[i].key) << i;
+  }
+  std::mt19937 random(7);
+  StableSort(items, [&](const Owning&, const Owning&) { return static_cast<int>(random() % 3) - 1; });
+  std::vector<int> positions;
+  for (const Owning& item : items) {
+    ASSERT_TRUE(item.position);
+    positions.push_back(*item.position);
+  }
+  std::sort(positions.begin(), positions.end());
+  for (size_t i = 0; i < positions.size(); ++i) ASSERT_EQ(positions[i], static_cast<int>(i));
 }
 
 }  // namespace
