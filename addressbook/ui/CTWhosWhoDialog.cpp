@@ -205,9 +205,13 @@ void CTWhosWhoDialog::BuildWidgets() {
   layout->addLayout(buttons);
   (m_context.pickList != nullptr ? m_send : m_close)->setDefault(true);
 
-  for (QPushButton* b : {add, m_modify, m_delete}) {
-    auto* action = new QAction(b->text().remove(QLatin1Char('&')).append(b == m_delete ? "" : "..."), m_list);
-    connect(action, &QAction::triggered, b, &QPushButton::click);
+  // The list's context menu: the three buttons' commands under texts of
+  // their own, without access keys.
+  const std::pair<QPushButton*, QString> menuItems[] = {
+      {add, QStringLiteral("追加...")}, {m_modify, QStringLiteral("修正...")}, {m_delete, QStringLiteral("削除")}};
+  for (const auto& [button, text] : menuItems) {
+    auto* action = new QAction(text, m_list);
+    connect(action, &QAction::triggered, button, &QPushButton::click);
     m_list->addAction(action);
   }
   m_memo->setVisible(m_showMemo->isChecked());

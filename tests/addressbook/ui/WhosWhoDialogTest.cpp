@@ -2,6 +2,7 @@
 // editing, add and delete, pick mode, automatic adding and the import.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <algorithm>
@@ -169,6 +170,31 @@ TEST_F(WhosWhoDialogTest, AddUnderAFilterShowsTheNewEntrySelected) {
   ASSERT_EQ(dialog.SelectedEntries().size(), 1u);
   EXPECT_EQ(dialog.SelectedEntries()[0]->Name(), u"Carol");
   EXPECT_EQ(groups->findText(QStringLiteral("家族")) > 0, true);
+}
+
+// The list's context menu: "追加...", "修正...", "削除", the last two
+// greyed without a selection, each doing what its button does.
+TEST_F(WhosWhoDialogTest, TheListsMenuHasItsOwnTexts) {
+  test::ScriptedPrompt prompt;
+  CTWhosWhoDialog dialog(Context());
+  auto* tree = WhosWhoChild<QTreeWidget>(dialog, CTWhosWhoDialog::kListId);
+  EXPECT_EQ(tree->contextMenuPolicy(), Qt::ActionsContextMenu);
+  const QList<QAction*> items = tree->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("追加..."));
+  EXPECT_EQ(items[1]->text(), QStringLiteral("修正..."));
+  EXPECT_EQ(items[2]->text(), QStringLiteral("削除"));
+  tree->clearSelection();
+  EXPECT_TRUE(items[0]->isEnabled());
+  EXPECT_FALSE(items[1]->isEnabled());
+  EXPECT_FALSE(items[2]->isEnabled());
+  Select(dialog, {1});
+  EXPECT_TRUE(items[1]->isEnabled());
+  EXPECT_TRUE(items[2]->isEnabled());
+  prompt.Answer(false);
+  items[2]->trigger();
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, u"選択されているデータをリストから削除します。よろしいですか？");
 }
 
 TEST_F(WhosWhoDialogTest, DeleteAsksFirst) {
