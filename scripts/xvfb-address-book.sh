@@ -103,14 +103,11 @@ if same_cells "$output/address-book-before.png"; then
   exit 1
 fi
 
-# ツール(&T) → Rid'o Zed(&O)...: the menu has two items with the letter O,
-# so the first press only moves to it and Return gives the command.
+# 表示(&V) → Rid'o Zed(&O)...: O is the item's own key and opens it.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers alt+t
+xdotool key --clearmodifiers alt+v
 sleep 0.5
 xdotool key o
-sleep 0.3
-xdotool key Return
 dialog=$(wait_for_window_titled "$app_pid" "Rid'o Zed" "$work/app.log") || { screenshot "$output/address-book-missing.png"; exit 1; }
 wait_until_painted "$dialog" || exit 1
 window_shot "$dialog" "$output/address-book-dialog.png"
@@ -162,11 +159,9 @@ shows_name "$output/address-book-restarted.png" || { echo "after a restart the t
 # which is written at once.
 xdotool mousemove $((X + 300)) $((Y + 89)) click 1
 sleep 0.5
-xdotool key --clearmodifiers alt+t
+xdotool key --clearmodifiers alt+v
 sleep 0.5
 xdotool key o
-sleep 0.3
-xdotool key Return
 question=$(wait_for_dialog_titled "$app_pid" "Rid'o Zed" "$work/app.log") || exit 1
 wait_until_painted "$question" || true
 window_shot "$question" "$output/address-book-auto-add.png"

@@ -36,14 +36,14 @@ sleep 1
 open_room_by_number 2
 sleep 1
 
-# toggle_delete_confirmation: ツール → その他の設定 (the second O: Rid'o Zed
-# shares it), six pages on to 確認メッセージ, its first box, Return as OK.
+# toggle_delete_confirmation: ツール → その他の設定 (its O), six pages on
+# to 確認メッセージ, its first box, Return as OK.
 toggle_delete_confirmation() {  # SHOT
   local sheet
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers alt+t
   sleep 0.5
-  xdotool key o o Return
+  xdotool key o
   sheet=$(wait_for_dialog_titled "$app_pid" その他の設定 "$work/app.log") || { shot "$1-failed"; exit 1; }
   xdotool windowfocus --sync "$sheet" 2>/dev/null || true
   sleep 0.5

@@ -237,12 +237,12 @@ shown_popup_window() {
 }
 
 # show_todo_page FRAME: the control center's to-do page through the frame's
-# menu bar: 表示(&V) > コントロールセンター(&O) > 予約(&R).
+# menu bar: 表示(&V) > コントロールセンター(&G) > 予約(&R).
 show_todo_page() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
   xdotool key --clearmodifiers alt+v
   sleep 0.3
-  xdotool key o
+  xdotool key g
   sleep 0.3
   xdotool key r
   sleep 1

@@ -5,7 +5,7 @@
 # anew, and SETTING.DAT holds the font, also after a restart. ツール → 色の
 # 設定の確認: each of its three buttons opens its sheet at the fonts page
 # (the page's own "フォント(&F)..." opens the font chooser, Qt's
-# "フォントの選択", there). 表示 →
+# "フォントの選択", there). ツール →
 # ツールバー設定: the first shown button is removed; after OK the
 # toolbar no longer paints it and TOOLBARS.DAT no longer lists it.
 # Usage: xvfb-fonts-and-toolbar.sh PROGRAM OUTPUT_DIR
@@ -116,15 +116,11 @@ for button in c:コントロールセンター設定 b:メールウィンドウ�
   wait_until_gone "$check" || { echo "the colour check stayed open"; exit 1; }
 done
 
-# 表示 → ツールバー設定: the first shown button (the control center's)
-# goes; Return in the shown list is OK. The item shares its L with
-# "ツールバー(&L)", on which the menu opens: L moves on to it and Return
-# chooses it.
+# ツール → ツールバー設定 (its L): the first shown button (the control
+# center's) goes; Return in the shown list is OK.
 file_has_line TOOLBARS.DAT '^Button=32910$' && { echo "TOOLBARS.DAT is written before the dialog"; exit 1; }
 bar_before=$(area_digest "$X" "$Y" 200 70)
-menu_command v l
-sleep 0.3
-xdotool key Return
+menu_command t l
 dialog=$(wait_for_dialog_titled "$app_pid" ツールバー設定 "$work/app.log") || exit 1
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 sleep 0.5

@@ -2,7 +2,8 @@
 # The menu bar of the running program, under its own Xvfb, with the
 # keyboard only: each menu opened with Alt and its mnemonic and
 # photographed; the About box from the Help menu; the control center's mark,
-# mailbox and to-do pages from the View menu; the browse mode switched to
+# mailbox and to-do pages from the View menu; Alt+T then O opens
+# その他の設定 at once (no other item of ツール takes O); the browse mode switched to
 # the check mode (the submenu photographed before and after); "すべてを保存"
 # from the File menu (FRAMES.DAT and WORKSPAC.DAT appear); and "タルボの終了"
 # ends the program cleanly.
@@ -79,25 +80,25 @@ press_key_in "$about" Return
 deadline=$(wait_deadline 10); while before_deadline "$deadline"; do find_window_titled "$app_pid" "タルボのバージョン情報" >/dev/null || break; sleep 0.1; done
 ! find_window_titled "$app_pid" "タルボのバージョン情報" >/dev/null || { echo "Return did not close the About box"; exit 1; }
 
-# View → コントロールセンター(&O) → マーク(&M): the control center at its
+# View → コントロールセンター(&G) → マーク(&M): the control center at its
 # mark page (the program keeps running; the picture shows it).
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+v
 wait_for_menu >/dev/null || exit 1
-xdotool key o
+xdotool key g
 sleep 0.5
 xdotool key m
 sleep 1
 kill -0 "$app_pid" || { echo "the program ended after the mark page"; exit 1; }
 screenshot "$output/menu-mark-page.png"
 
-# View → コントロールセンター(&O) → メールボックス(&G) and → 予約(&R): the
+# View → コントロールセンター(&G) → メールボックス(&G) and → 予約(&R): the
 # control center at its mailbox and to-do pages.
 for page in g r; do
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers alt+v
   wait_for_menu >/dev/null || exit 1
-  xdotool key o
+  xdotool key g
   sleep 0.5
   xdotool key "$page"
   sleep 1
@@ -124,6 +125,30 @@ sleep 0.5
 screenshot "$output/menu-browse-after.png"
 close_menus
 kill -0 "$app_pid" || { echo "the program ended after the browse-mode switch"; exit 1; }
+
+# Tools → その他の設定(&O): Alt+T then O opens the sheet at once; had
+# another item of ツール taken O too, the key would only have moved the
+# highlight and no sheet would come.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+t
+wait_for_menu >/dev/null || exit 1
+xdotool key o
+other=$(wait_for_dialog_titled "$app_pid" その他の設定 "$work/app.log") || { screenshot "$output/menu-other-missing.png"; exit 1; }
+wait_until_painted "$other" || exit 1
+window_shot "$other" "$output/menu-other-settings.png"
+press_key_in "$other" Escape
+wait_until_gone "$other" || { echo "Escape did not close その他の設定"; exit 1; }
+
+# View → メールウィンドウ下段のフォント(&D): the four fonts in a menu of
+# their own, whose keys 1 to 4 no longer meet 戻る(&1) and 進む(&2).
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+v
+wait_for_menu >/dev/null || exit 1
+xdotool key d
+sleep 0.5
+screenshot "$output/menu-lower-pane-fonts.png"
+close_menus
+kill -0 "$app_pid" || { echo "the program ended after the fonts menu"; exit 1; }
 
 # File → すべてを保存(&S): the frame's placement and the window list are written.
 rm -f "$data"/FRAMES.DAT* "$data"/WORKSPAC.DAT*

@@ -61,8 +61,7 @@ open_sheet() {  # TITLE KEYS...
 # その他の設定: the last page (child windows, file, folder, sounds,
 # hyperlink, external editor, confirmations, misc) and its default-mailer
 # button.
-# Rid'o Zed shares the menu's O: the second O highlights the sheet's item.
-open_sheet その他の設定 o o Return
+open_sheet その他の設定 o
 for _ in 1 2 3 4 5 6 7; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
 xdotool key --clearmodifiers alt+d
 mailer=$(wait_for_dialog_titled "$app_pid" 既定のメーラー "$work/app.log") || exit 1

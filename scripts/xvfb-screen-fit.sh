@@ -95,8 +95,6 @@ check_sheet() {  # KEY TITLE NAME
   xdotool key --clearmodifiers alt+t
   wait_for_popup || exit 1
   xdotool key "$1"
-  # Rid'o Zed shares the other sheet's O: Return takes the highlighted item.
-  [ "$1" = o ] && { sleep 0.3; xdotool key o Return; }
   sheet=$(wait_for_dialog_titled "$app_pid" "$2" "$work/app.log") || exit 1
   wait_until_painted "$sheet" || exit 1
   on_screen "$sheet" "$3"

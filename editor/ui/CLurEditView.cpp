@@ -305,7 +305,8 @@ std::unique_ptr<QMenu> CLurEditView::MakeContextMenu() {
     add(editmenu::kCopyLink, u"ハイパーリンクのコピー");
     return menu;
   }
-  // The shared context menu; 0 is a separator.
+  // The shared context menu; 0 is a separator. Each item has a key of its
+  // own (コピー has C, すべて選択 A).
   static constexpr std::pair<int, std::u16string_view> kItems[] = {
       {editmenu::kUndo, u"元に戻す(&U)"},
       {editmenu::kRedo, u"やり直し(&R)"},
@@ -322,9 +323,9 @@ std::unique_ptr<QMenu> CLurEditView::MakeContextMenu() {
       {editmenu::kFormMode, u"自動整形(&V)"},
       {0, u""},
       {editcmd::kPostReserve, u"予約(&S)"},
-      {editcmd::kPostCancelReservation, u"予約キャンセル(&C)"},
+      {editcmd::kPostCancelReservation, u"予約キャンセル(&K)"},
       {editcmd::kPostCancelEditing, u"編集キャンセル(&E)"},
-      {editcmd::kPostAttachedFiles, u"添付ファイル(&A)..."},
+      {editcmd::kPostAttachedFiles, u"添付ファイル(&I)..."},
       {0, u""},
       {editcmd::kPostReservationOrigin, u"予約元(&O)"},
       {editmenu::kEditorSettings, u"内蔵エディタ設定(&G)..."},

@@ -1,11 +1,12 @@
 // The menu bar's table: balanced menus, one mnemonic per menu and item, no
-// command twice, distinct mnemonics on the bar and within each menu, and
+// command twice, no two items of the bar or of one menu with one key, and
 // the texts the application's commands are known by.
 #include "appcore/MainMenuLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -76,12 +77,12 @@ TEST(MainMenuLayout, MnemonicsAreSingleAndDistinctWithinEachMenu) {
     if (entry.id != kCmdImportTaruvoLogs) {
       EXPECT_GT(key, 0) << "no mnemonic in " << text;
     }
-    const bool onBar = open.size() == 1;
-    // Items of one menu may share a key (it then cycles, as on every
-    // desktop); the menus on the bar may not, Alt+key must open one.
-    if (onBar && key > 0) {
-      const auto [it, fresh] = open.back().emplace(key, text);
-      EXPECT_TRUE(fresh) << text << " and " << it->second << " share Alt+" << static_cast<char>(key);
+    // Two items of one menu with one key would only take turns at the
+    // highlight: the key must choose, on the bar and in every menu.
+    if (key > 0) {
+      const int folded = key < 128 ? std::toupper(key) : key;
+      const auto [it, fresh] = open.back().emplace(folded, text);
+      EXPECT_TRUE(fresh) << text << " and " << it->second << " share the key " << static_cast<char>(folded);
     }
     if (entry.kind == MainMenuEntry::Kind::menu) open.emplace_back();
   }
@@ -107,6 +108,8 @@ TEST(MainMenuLayout, ApplicationCommandsCarryTheirTexts) {
       {kCmdDeleteArticle, u"アーティクル削除(&K)\tCtrl+Del"},
       {kCmdFindText, u"文字列検索(&S)...\tCtrl+F"},
       {kCmdToolBarDialog, u"ツールバー設定(&L)..."},
+      {kCmdShowRidoZed, u"Rid'o Zed(&O)..."},
+      {kCmdOtherSettings, u"その他の設定(&O)..."},
       {kCmdShowToolBars, u"ツールバー(&L)"},
       {kCmdShowStatusBar, u"ステータスバー(&S)"},
       {kCmdCloseAllWindows, u"すべてのウィンドウを閉じる(&X)"},

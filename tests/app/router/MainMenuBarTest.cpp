@@ -27,6 +27,7 @@
 #include "foundation/ui/ShellOpen.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/MenuAccessKeys.h"
 
 namespace taruvo {
 namespace {
@@ -125,6 +126,14 @@ TEST_F(MenuBarFixture, TheBarEqualsItsRecordedTree) {
   QFile in(QString::fromStdString(recorded.string()));
   ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << recorded;
   EXPECT_EQ(dump, QString::fromUtf8(in.readAll()));
+}
+
+// Every key on the bar and in each of its menus chooses one item: Alt+T
+// then O opens "その他の設定", not a highlight that waits for another O.
+TEST_F(MenuBarFixture, EachAccessKeyChoosesOneItem) {
+  QMenu bar;
+  for (QAction* top : frame->menuBar()->actions()) bar.addAction(top);
+  EXPECT_EQ(test::SharedAccessKeys(bar), QStringList());
 }
 
 TEST_F(MenuBarFixture, ItemsRunThroughTheChainAndShowTheHandlersState) {

@@ -21,6 +21,7 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/ui/MenuAccessKeys.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo::test {
@@ -284,6 +285,7 @@ TEST_F(EditViewFixture, ContextMenuOffersTheViewsCommands) {
   EXPECT_EQ(ids.join(QLatin1Char(',')),
             QStringLiteral("57643,57644,57635,57634,57637,57632,57642,32836,32837,32834,32776,205,204,32867,32897,"
                            "32959,32891"));
+  EXPECT_EQ(SharedAccessKeys(*menu), QStringList()) << "a key shared by two items chooses neither";
   view.Editor().SetCaret(0, 0, false);
   view.Editor().SetCaret(0, 2, true);
   EXPECT_TRUE(view.IsMenuCommandEnabled(editmenu::kCut));

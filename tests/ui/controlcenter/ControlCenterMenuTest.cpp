@@ -5,8 +5,12 @@
 
 #include <memory>
 
+#include "tests/support/ui/MenuAccessKeys.h"
+
 namespace taruvo {
 namespace {
+
+using test::SharedAccessKeys;
 
 TEST(ControlCenterMenu, PopupsAreFoundByTheirExactName) {
   std::unique_ptr<QMenu> menu(MakeControlCenterMenu(nullptr));
@@ -17,6 +21,7 @@ TEST(ControlCenterMenu, PopupsAreFoundByTheirExactName) {
   }
   EXPECT_EQ(FindPopupIn(menu.get(), QStringLiteral("selectortreeno")), nullptr) << "compared exactly";
   EXPECT_EQ(FindPopupIn(nullptr, QStringLiteral("SelectorTreeNo")), nullptr);
+  EXPECT_EQ(SharedAccessKeys(*menu), QStringList()) << "a key shared by two items chooses neither";
 }
 
 TEST(ControlCenterMenu, CommandListSkipsSeparatorsAndGrayedItems) {
