@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/browsing/MoveSettings.h"
 #include "appcore/IdleQueue.h"
 #include "appcore/NotificationCodes.h"
 #include "appcore/datafiles/ProgramToDoList.h"
@@ -16,7 +17,6 @@
 #include "foundation/ui/Sounds.h"
 #include "platform/services/UiPost.h"
 #include "platform/services/UserPrompt.h"
-#include "store/room/AllLoadedStores.h"
 #include "transfer/CTimerData.h"
 #include "transfer/ui/CAccessTimerDialog.h"
 #include "ui/controlcenter/CTCCDialog.h"
@@ -50,7 +50,7 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
   m_control.SetAfterAccess([this](bool stopped) { AfterAccess(stopped); });
   // The access clears the new marks as of its start; the loaded stores are
   // recounted at the next idle pass, and SaveAll keeps the time.
-  m_thread.SetClearNew([](std::time_t now) { ClearNewMarks(static_cast<int64_t>(now), true); });
+  m_thread.SetClearNew([](std::time_t now) { ClearNewMarksAndRestartBrowsing(static_cast<int64_t>(now)); });
   m_app.SetAccessControl(&m_control);
   // Where the user left the status window; shown only when an access shows it.
   if (context.Settings().APSW.valid) {

@@ -24,6 +24,13 @@ CrossMailboxSettings MoveSettingsNow() {
   return settings;
 }
 
+void ClearNewMarksAndRestartBrowsing(int64_t seconds) {
+  ClearNewMarks(seconds, true);
+  if (CTBrowserCustomizeData* customize = InstalledBrowserCustomize()) {
+    if (TakeBrowseRestartRequest()) customize->ForceFirstArticle = 1;
+  }
+}
+
 void KeepMoveSettings(const CrossMailboxSettings& settings) {
   if (CTBrowserCustomizeData* customize = InstalledBrowserCustomize()) {
     customize->ForceFirstArticle = settings.forceFirstArticle ? 1 : 0;

@@ -3,13 +3,13 @@
 
 #include <memory>
 
+#include "app/browsing/MoveSettings.h"
 #include "app/commands/ApplicationCommands.h"
 #include "app/router/CommandTarget.h"
 #include "appcore/CommandIds.h"
 #include "appcore/access/AccessControl.h"
 #include "migrate/MaintenanceTools.h"
 #include "platform/services/UserPrompt.h"
-#include "store/room/AllLoadedStores.h"
 #include "transfer/AccountListEditor.h"
 
 namespace taruvo {
@@ -44,8 +44,8 @@ void AddMaintenanceCommands(CommandTable& table, MaintenanceCommandHooks given) 
           if (!CurrentPrompt().OkCancel(kClearNewMarksQuestion)) return;
           // The loaded stores are recounted at the next idle pass; the next
           // "next article" of the new-article mode starts over from the
-          // first mailbox.
-          ClearNewMarks(hooks->now ? hooks->now() : std::time(nullptr), true);
+          // first mailbox, also after a restart.
+          ClearNewMarksAndRestartBrowsing(hooks->now ? hooks->now() : std::time(nullptr));
         });
       },
       idle);

@@ -19,6 +19,7 @@
 #include "store/room/AllLoadedStores.h"
 #include "store/services/MailDisplaySettings.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"
 #include "ui/settings/ReadingPaneSettings.h"
@@ -100,8 +101,9 @@ TEST(MoveSettingsTest, AutoProceedDecidesWhatNextDoesAtAWindowsLastArticle) {
   }
 }
 
-TEST(MoveSettingsTest, ClearedNewMarksRestartTheNewArticleModeFromTheMailboxList) {
-  InstalledCustomize customize;
+// The new-article mode installed and the new marks cleared by the command,
+// its question answered yes.
+void ClearNewMarksInNewArticleMode(InstalledCustomize& customize) {
   customize.data.ViewModeCurrent = kBrowseModeNew;
   customize.Apply();
   MaintenanceCommandHooks hooks;
@@ -112,6 +114,11 @@ TEST(MoveSettingsTest, ClearedNewMarksRestartTheNewArticleModeFromTheMailboxList
   commands.RunCommand(kCmdClearNewMarks);
   ASSERT_EQ(prompt.History().size(), 1u);
   (void)TakeRecountRequest();
+}
+
+TEST(MoveSettingsTest, ClearedNewMarksRestartTheNewArticleModeFromTheMailboxList) {
+  InstalledCustomize customize;
+  ClearNewMarksInNewArticleMode(customize);
 
   // The active window has more new articles, yet the move starts from the
   // list; the flag stays in the customisation until then.
@@ -127,6 +134,29 @@ TEST(MoveSettingsTest, ClearedNewMarksRestartTheNewArticleModeFromTheMailboxList
   // The next move goes on in the active window.
   windows.calls.clear();
   EXPECT_EQ(NextArticle(windows), std::vector<std::string>{"in active"});
+}
+
+// Clearing the new marks sets the restart flag at once: the program ended
+// before any move saves ForceFirstArticle=1, and the next run's first move
+// starts over from the mailbox list.
+TEST(MoveSettingsTest, ClearedNewMarksOutliveARestartBeforeTheNextMove) {
+  test::TempDir dir;
+  {
+    InstalledCustomize customize;
+    ClearNewMarksInNewArticleMode(customize);
+    EXPECT_EQ(customize.data.ForceFirstArticle, 1) << "set before any move";
+    ASSERT_TRUE(customize.data.Save(dir.Path()));
+  }
+  (void)TakeBrowseRestartRequest();  // what the ended run still held
+  InstalledCustomize next;
+  ASSERT_TRUE(next.data.Load(dir.Path()));
+  EXPECT_EQ(next.data.ForceFirstArticle, 1);
+  next.data.ViewModeCurrent = kBrowseModeNew;
+  next.Apply();
+  RecordingMoveWindows windows;
+  windows.activeHasMore = true;
+  EXPECT_EQ(NextArticle(windows), std::vector<std::string>{"open 4"});
+  EXPECT_EQ(next.data.ForceFirstArticle, 0) << "the move found an article";
 }
 
 }  // namespace
