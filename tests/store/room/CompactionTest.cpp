@@ -12,6 +12,7 @@
 #include "store/room/LogCompaction.h"
 #include "store/files/TextLogHead.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/MemoryProgressSink.h"
 #include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
@@ -108,6 +109,34 @@ TEST_F(CompactionTest, FreesSpaceAndEndsEveryArticleWithALineEnd) {
     EXPECT_EQ(rebuilt->GetRecord(i)->textOffset, records[i].textOffset);
     EXPECT_EQ(rebuilt->GetRecord(i)->length, records[i].length);
   }
+}
+
+// A small room shows its count go up while its articles are copied, not
+// only the last count at the end.
+TEST_F(CompactionTest, ASmallRoomCountsItsArticlesAsTheyAreCopied) {
+  MakeSparseRoom();
+  auto store = OpenRoom();
+  const size_t articles = store->GetRecordCount();
+  MemoryProgressSink sink;
+  ProgressSink* previous = SetCurrentProgressSink(&sink);
+  const LogCompaction::CompactResult result = LogCompaction(*store).Compact(true, true);
+  (void)SetCurrentProgressSink(previous);
+  ASSERT_EQ(result, LogCompaction::CompactResult::Done);
+  // The counts of "<room> ファイルスペースの解放中(<count>)...", in order.
+  constexpr std::u16string_view kCounting = u"ファイルスペースの解放中(";
+  std::vector<int> counts;
+  for (const std::u16string& text : sink.shown) {
+    const size_t at = text.find(kCounting);
+    if (at == std::u16string::npos || text.find(u"容量計算中") != std::u16string::npos) continue;
+    int count = 0;
+    for (size_t i = at + kCounting.size(); i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+      count = count * 10 + (text[i] - u'0');
+    }
+    counts.push_back(count);
+  }
+  std::vector<int> expected;
+  for (size_t i = 0; i <= articles; ++i) expected.push_back(static_cast<int>(i));
+  EXPECT_EQ(counts, expected);
 }
 
 TEST_F(CompactionTest, ArticlesAcrossTheCopyBlocksComeThroughWhole) {
