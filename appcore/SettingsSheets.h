@@ -1,7 +1,7 @@
 // The settings sheets of the options subsystem as the application's commands
 // open them: one call per sheet, modal, true after OK. The pages read and
 // write the settings themselves; what follows OK (saving, telling the
-// windows) is the commands' (SettingsSheetCommands).
+// windows) is the commands' (SettingsSheetCommands), SETTING.DAT first.
 #pragma once
 
 namespace taruvo {
@@ -22,6 +22,9 @@ class SettingsSheets {
   // and control-center sheets at their font-and-colour page (the menu opens
   // each at its first page). The sheets belong to the main frame.
   [[nodiscard]] virtual bool Show(SettingsSheet sheet, bool atSpecialPage) = 0;
+  // After an OK and the writing of SETTING.DAT: the files the sheet keeps
+  // of its own (the mail-window sheet's BROWSE.DAT and BROWSKEY.DAB).
+  virtual void WriteSheetFiles(SettingsSheet /*sheet*/) {}
 };
 
 }  // namespace taruvo

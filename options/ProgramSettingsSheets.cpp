@@ -24,7 +24,7 @@ ProgramSettingsSheets::ProgramSettingsSheets(AppSettings& settings, Hooks hooks)
 
 bool ProgramSettingsSheets::Show(SettingsSheet sheet, bool atSpecialPage) {
   switch (sheet) {
-    case SettingsSheet::kMailWindow: return ShowMailWindowSheet(atSpecialPage);
+    case SettingsSheet::kMailWindow: return ShowMailWindowSheet(atSpecialPage, false);
     case SettingsSheet::kSending: return ShowSendingSheet();
     case SettingsSheet::kOtherSettings: return ShowOtherSettingsSheet();
     case SettingsSheet::kAutoPilot: return ShowAutoPilotSheet(atSpecialPage);
@@ -51,7 +51,7 @@ bool ProgramSettingsSheets::ShowColourCheck() {
   // written with everything else.
   FontPageOpeners openers = m_openers;
   if (!openers.controlCenter) openers.controlCenter = [this] { (void)ShowControlCenterSheet(true); };
-  if (!openers.mailWindow) openers.mailWindow = [this] { (void)ShowMailWindowSheet(true); };
+  if (!openers.mailWindow) openers.mailWindow = [this] { (void)ShowMailWindowSheet(true, true); };
   CCheckColorsDialog dialog(
       m_settings, [customize]() -> const CTBrowserCustomizeData* { return customize ? customize() : nullptr; },
       std::move(openers), Parent());
@@ -60,7 +60,7 @@ bool ProgramSettingsSheets::ShowColourCheck() {
   return false;
 }
 
-bool ProgramSettingsSheets::ShowMailWindowSheet(bool atFontPage) {
+bool ProgramSettingsSheets::ShowMailWindowSheet(bool atFontPage, bool writeFiles) {
   CTBrowserCustomizeData* customize = m_hooks.customize ? m_hooks.customize() : nullptr;
   CTBKCustomizeList* keys = m_hooks.keys ? m_hooks.keys() : nullptr;
   if (customize == nullptr || keys == nullptr) return false;
@@ -74,17 +74,28 @@ bool ProgramSettingsSheets::ShowMailWindowSheet(bool atFontPage) {
   // run opened the sheet before the commands exist.
   ApplyBrowserCustomize();
   m_settings.IMEControl = customize->DisableIME;
-  if (!customize->Save(m_hooks.dataFolder)) {
-    CurrentPrompt().Message(u"BROWSE.DAT を保存できませんでした。", UserPrompt::Kind::Error);
-  }
-  // The key bindings' file tells its own failure.
-  (void)SaveBrowseKeys(m_hooks.dataFolder, *keys);
   if (sheet.BadForBegin() != m_settings.MesEditBadForBegin || sheet.BadForEnd() != m_settings.MesEditBadForEnd) {
     m_settings.MesEditBadForBegin = sheet.BadForBegin();
     m_settings.MesEditBadForEnd = sheet.BadForEnd();
     if (m_hooks.breakCharactersChanged) m_hooks.breakCharactersChanged();
   }
+  if (writeFiles) WriteMailWindowFiles();
   return true;
+}
+
+void ProgramSettingsSheets::WriteSheetFiles(SettingsSheet sheet) {
+  if (sheet == SettingsSheet::kMailWindow) WriteMailWindowFiles();
+}
+
+void ProgramSettingsSheets::WriteMailWindowFiles() {
+  CTBrowserCustomizeData* customize = m_hooks.customize ? m_hooks.customize() : nullptr;
+  CTBKCustomizeList* keys = m_hooks.keys ? m_hooks.keys() : nullptr;
+  if (customize == nullptr || keys == nullptr) return;
+  if (!customize->Save(m_hooks.dataFolder)) {
+    CurrentPrompt().Message(u"BROWSE.DAT を保存できませんでした。", UserPrompt::Kind::Error);
+  }
+  // The key bindings' file tells its own failure.
+  (void)SaveBrowseKeys(m_hooks.dataFolder, *keys);
 }
 
 bool ProgramSettingsSheets::ShowSendingSheet() {

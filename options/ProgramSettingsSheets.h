@@ -4,10 +4,12 @@
 // sheet's puts the dial-up passwords into the current secret store. On the
 // mail-window sheet's OK the application's customisation and bindings take
 // the sheet's copies, the mail windows' installed settings follow them,
-// BROWSE.DAT and BROWSKEY.DAB are written (a failure is told),
 // SETTING.DAT's IMEControl follows DisableIME and the line-breaking
-// characters are stored; on the control-center sheet's OK its settings are
-// taken; writing SETTING.DAT and telling the windows is the command's.
+// characters are stored; BROWSE.DAT and BROWSKEY.DAB are written when the
+// command has written SETTING.DAT (WriteSheetFiles; a failure is told), or
+// at once when the first run's colour check opened the sheet. On the
+// control-center sheet's OK its settings are taken; writing SETTING.DAT and
+// telling the windows is the command's.
 #pragma once
 
 #include <filesystem>
@@ -53,6 +55,7 @@ class ProgramSettingsSheets final : public SettingsSheets {
 
   ProgramSettingsSheets(AppSettings& settings, Hooks hooks);
   bool Show(SettingsSheet sheet, bool atSpecialPage) override;
+  void WriteSheetFiles(SettingsSheet sheet) override;
   // For a hook whose owner is made after the sheets (the editor's windows).
   void SetBreakCharactersChanged(std::function<void()> hook) { m_hooks.breakCharactersChanged = std::move(hook); }
   void SetRefreshAccessDialog(std::function<void()> hook) { m_hooks.refreshAccessDialog = std::move(hook); }
@@ -61,7 +64,9 @@ class ProgramSettingsSheets final : public SettingsSheets {
   void SetFontPageOpeners(FontPageOpeners openers) { m_openers = std::move(openers); }
 
  private:
-  bool ShowMailWindowSheet(bool atFontPage);
+  // writeFiles: BROWSE.DAT and BROWSKEY.DAB after an OK at once.
+  bool ShowMailWindowSheet(bool atFontPage, bool writeFiles);
+  void WriteMailWindowFiles();
   bool ShowControlCenterSheet(bool atFontPage);
   bool ShowColourCheck();
   bool ShowSendingSheet();

@@ -70,7 +70,10 @@ namespace {
 void RunMailWindowSheet(const SettingsSheetHooks& hooks, bool atFontPage) {
   if (!ShowSettingsSheet(hooks, SettingsSheet::kMailWindow, atFontPage)) return;
   ApplySheetSettings(hooks);
+  // SETTING.DAT (with the new line-breaking characters and IMEControl)
+  // before the sheet's own BROWSE.DAT and BROWSKEY.DAB.
   SaveSheetSettings(hooks);
+  hooks.sheets->WriteSheetFiles(SettingsSheet::kMailWindow);
   TellChildFrames(hooks, kNotifyDisplaySettings);
   NotifySheetChange(hooks, kTCCMarkDisplay);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/router/CommandTarget.h"
@@ -28,6 +29,10 @@ class AnsweringSheets final : public SettingsSheets {
     EXPECT_EQ(atSpecialPage, expectSpecialPage) << "the menu opens each sheet at its first page";
     return accept;
   }
+  void WriteSheetFiles(SettingsSheet sheet) override {
+    if (writes != nullptr) writes->push_back(sheet == SettingsSheet::kMailWindow ? "BROWSE.DAT" : "other");
+  }
+  std::vector<std::string>* writes = nullptr;
   bool accept = true;
   bool expectSpecialPage = false;
   std::vector<SettingsSheet> shown;
@@ -44,8 +49,10 @@ struct SheetFixture {
     hooks.showEditorSheet = [this](bool) { ++editorSheets; };
     hooks.saveSettings = [this] {
       ++saves;
+      writes.push_back("SETTING.DAT");
       return true;
     };
+    sheets.writes = &writes;
     hooks.notifyControlCenter = [this](uint32_t kind) { centerKinds.push_back(kind); };
     hooks.sendToChildFrames = [this](uint32_t code) { childCodes.push_back(code); };
     // The open windows must hold the new settings before they are told.
@@ -64,6 +71,8 @@ struct SheetFixture {
   SettingsSheetHooks hooks;
   int editorSheets = 0;
   int saves = 0;
+  // The files written after an OK, in order.
+  std::vector<std::string> writes;
   std::vector<uint32_t> centerKinds;
   std::vector<uint32_t> childCodes;
   std::vector<bool> windowUpdatesBeforeTelling;
@@ -107,6 +116,20 @@ TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
       EXPECT_EQ(f.windowUpdatesBeforeTelling,
                 accept && c.windowsUpdated ? std::vector<bool>{true} : std::vector<bool>{});
     }
+  }
+}
+
+// The mail-window sheet's OK writes SETTING.DAT first, then the sheet's
+// BROWSE.DAT and BROWSKEY.DAB; Cancel writes neither.
+TEST(SettingsSheetCommandsTest, TheMailWindowSheetWritesSettingDatFirst) {
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "OK" : "cancelled");
+    SheetFixture f;
+    f.sheets.accept = accept;
+    f.commands.RunCommand(kCmdMailWindowSettings);
+    const std::vector<std::string> expected =
+        accept ? std::vector<std::string>{"SETTING.DAT", "BROWSE.DAT"} : std::vector<std::string>{};
+    EXPECT_EQ(f.writes, expected);
   }
 }
 
