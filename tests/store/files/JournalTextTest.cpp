@@ -15,6 +15,7 @@ namespace {
 
 TEST(JournalTextTest, AJournalLongerThanAnyTheStoreWritesIsRefusedUnread) {
   if (!test::AllocationCeilingAvailable()) GTEST_SKIP() << "operator new belongs to the thread sanitizer";
+  ASSERT_TRUE(test::AllocationsAreRecorded()) << "the largest allocation below would prove nothing";
   struct Row {
     const char* name;
     uintmax_t length;  // a sparse file of that length, or the sealed journal when 0

@@ -21,10 +21,8 @@ std::string Le32(uint32_t value) {
 
 TEST(IndexAllocationTest, HostileCountsAllocateNoMoreThanTheFileHolds) {
   if (!test::AllocationCeilingAvailable()) GTEST_SKIP() << "operator new belongs to the thread sanitizer";
-  // The recording operator new is the one in use.
-  test::ResetLargestAllocation();
-  (void)std::make_unique<char[]>(12345);
-  ASSERT_GE(test::LargestAllocation(), 12345u);
+  // The recording operator new is the one in use, at every optimisation level.
+  ASSERT_TRUE(test::AllocationsAreRecorded());
   // Version, position, then a count and some bytes that pretend to follow.
   const std::string filler(1000, '\x01');
   struct Case {

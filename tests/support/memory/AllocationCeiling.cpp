@@ -19,6 +19,8 @@ namespace {
 
 std::atomic<size_t> g_largest{0};
 std::atomic<size_t> g_ceiling{SIZE_MAX};
+// Where the probe's pointer is published: a store no optimiser may drop.
+char* volatile g_probe = nullptr;
 
 [[maybe_unused]] void* Allocate(size_t size) {
   size_t largest = g_largest.load(std::memory_order_relaxed);
@@ -60,6 +62,18 @@ bool AllocationCeilingAvailable() {
 #else
   return true;
 #endif
+}
+
+bool AllocationsAreRecorded() {
+  constexpr size_t kProbe = 12345;
+  ResetLargestAllocation();
+  char* probe = new char[kProbe];
+  g_probe = probe;
+  const bool recorded = LargestAllocation() >= kProbe;
+  g_probe = nullptr;
+  delete[] probe;
+  ResetLargestAllocation();
+  return recorded;
 }
 
 size_t LargestAllocation() { return g_largest.load(); }

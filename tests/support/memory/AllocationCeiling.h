@@ -14,6 +14,12 @@ namespace taruvo::test {
 
 bool AllocationCeilingAvailable();
 
+// Whether an allocation made now reaches the recording operator new: a
+// probe whose pointer is published, so that no optimiser may pair its new
+// with its delete and drop both (as clang does at -O2 and above with an
+// allocation nothing else sees). Resets the largest allocation.
+bool AllocationsAreRecorded();
+
 // The largest allocation asked for since the last reset.
 size_t LargestAllocation();
 void ResetLargestAllocation();
