@@ -11,6 +11,13 @@ the window walk (scripts/xvfb-window-walk.sh).
   xvfb-window-report.py windows REPORT
       One line per child window of the area, top of the stack last:
       "KIND ACTIVE MAXIMIZED X Y W H TITLE" (X Y W H on the screen).
+  xvfb-window-report.py state REPORT
+      Shell assignments: all (the child windows), editors, mailboxes; kind,
+      title, base (the title without a further window's ":n") and
+      maximized (1 or 0) of the active window (empty without one); open
+      (the open mailboxes' names, comma-separated); page (the control
+      center's: mailboxes, todo, other or none); dialogs and menus (how
+      many are shown).
   xvfb-window-report.py layout REPORT
       The child windows, their states and geometry, and the shown dialogs,
       as one line: equal lines mean an unchanged arrangement.
@@ -35,6 +42,7 @@ the window walk (scripts/xvfb-window-walk.sh).
 """
 import json
 import re
+import shlex
 import sys
 
 # An internal file name must never be a window's title: a mailbox's index
@@ -187,6 +195,25 @@ def main():
         for w in report.get('windows', []):
             g = w['global']
             print(w['kind'], int(w['active']), int(w['maximized']), *g, w['title'])
+        return 0
+    if mode == 'state':
+        windows = report.get('windows', [])
+        w = active_window(report) or {}
+        pages = [t.get('page') for t in report.get('trees', [])]
+        values = {
+            'all': len(windows),
+            'editors': sum(x['kind'] == 'editor' for x in windows),
+            'mailboxes': sum(x['kind'] == 'mailbox' for x in windows),
+            'kind': w.get('kind', ''),
+            'title': w.get('title', ''),
+            'base': re.sub(r':\d+$', '', w.get('title', '')),
+            'maximized': int(bool(w.get('maximized'))),
+            'open': ','.join(sorted({re.sub(r':\d+$', '', x['title']) for x in windows if x['kind'] == 'mailbox'})),
+            'page': pages[0] if pages else 'none',
+            'dialogs': len(report.get('dialogs', [])),
+            'menus': report.get('menus', 0),
+        }
+        print(' '.join(f'{name}={shlex.quote(str(value))}' for name, value in values.items()))
         return 0
     if mode == 'layout':
         parts = [f'{w["title"]}|{w["kind"]}|{int(w["active"])}|{int(w["maximized"])}|{int(w["minimized"])}|'

@@ -61,14 +61,26 @@ fi
 
 export TARUVO_WINDOW_REPORT=$work/report.json
 report_file=$TARUVO_WINDOW_REPORT
-report() { python3 "$here/xvfb-window-report.py" "$1" "$report_file" "${@:2}"; }
+# The system's Python, called a few times a step: a version manager's shim
+# in front of it can take most of a second a call.
+walk_python=/usr/bin/python3
+[ -x "$walk_python" ] || walk_python=python3
+report() { "$walk_python" "$here/xvfb-window-report.py" "$1" "$report_file" "${@:2}"; }
 
-# take_report: asks the program for its window report and waits for it.
+# take_report: asks the program for its window report, waits for it and
+# reads what the walk steers by into variables (xvfb-window-report.py
+# state): all (the child windows), editors, mailboxes, kind, title, base
+# (the title without a further window's ":n") and maximized of the active
+# window, open (the open mailboxes' names), page (the control center's),
+# dialogs and menus (how many are shown).
 take_report() {
   rm -f "$report_file"
   : >"$report_file.request"
   local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
-    [ ! -e "$report_file.request" ] && [ -s "$report_file" ] && return 0
+    if [ ! -e "$report_file.request" ] && [ -s "$report_file" ]; then
+      eval "$(report state)"
+      return 0
+    fi
     kill -0 "$app_pid" 2>/dev/null || { echo "the program ended" >&2; return 1; }
     sleep 0.05
   done
@@ -76,21 +88,21 @@ take_report() {
   return 1
 }
 
-# settle: reports until two in a row show the same arrangement (a step's
-# placements may follow it through the event queue).
+# settle: reports until two in a row are the same (a step's placements may
+# follow it through the event queue).
 settle() {
-  local previous="" now
+  take_report || return 1
+  cp "$report_file" "$work/previous.json"
   local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
-    take_report || return 1
-    now=$(report layout)
-    [ "$now" = "$previous" ] && return 0
-    previous=$now
     sleep 0.1
+    take_report || return 1
+    cmp -s "$report_file" "$work/previous.json" && return 0
+    cp "$report_file" "$work/previous.json"
   done
 }
 
-# report_until PREDICATE ARGS...: reports until the predicate (a function
-# reading the report) holds, for up to SECONDS (15); fails when it never does.
+# report_until PREDICATE ARGS...: reports until the predicate holds, for up
+# to SECONDS_TO_WAIT (15); fails when it never does.
 report_until() {
   local deadline=$(wait_deadline "${SECONDS_TO_WAIT:-15}"); while before_deadline "$deadline"; do
     take_report || return 1
@@ -100,24 +112,19 @@ report_until() {
   return 1
 }
 
-# What the report says of the child windows.
-window_count() { report windows | awk -v kind="${1:-}" 'kind == "" || $1 == kind' | wc -l; }
-active_line() { report windows | awk '$2 == 1' | head -n 1; }
-active_kind() { active_line | awk '{ print $1 }'; }
-active_maximized() { [ "$(active_line | awk '{ print $3 }')" = 1 ]; }
-# The active window's title, and without a further window's ":n".
-active_title() { active_line | cut -d' ' -f8-; }
-active_base() { active_title | sed 's/:[0-9]*$//'; }
-mailbox_titles() { report windows | awk '$1 == "mailbox"' | cut -d' ' -f8- | sed 's/:[0-9]*$//' | sort -u; }
-dialog_shown() { [ -n "$(report dialogs)" ]; }
-no_dialog_shown() { [ -z "$(report dialogs)" ]; }
-page_is() { [ "$(report page)" = "$1" ]; }
-active_is_mailbox() { [ "$(active_kind)" = mailbox ] && [ "$(active_base)" = "$1" ]; }
-active_is_editor() { [ "$(active_kind)" = editor ]; }
-count_is() { [ "$(window_count "$2")" -eq "$1" ]; }
-count_above() { [ "$(window_count "$2")" -gt "$1" ]; }
-is_maximized() { active_maximized; }
-not_maximized() { [ -n "$(active_line)" ] && ! active_maximized; }
+# Predicates on the last report.
+dialog_shown() { [ "$dialogs" -gt 0 ]; }
+no_dialog_shown() { [ "$dialogs" -eq 0 ]; }
+page_is() { [ "$page" = "$1" ]; }
+active_is_mailbox() { [ "$kind" = mailbox ] && [ "$base" = "$1" ]; }
+active_is_editor() { [ "$kind" = editor ]; }
+mailboxes_are() { [ "$mailboxes" -eq "$1" ]; }
+none_open() { [ "$all" -eq 0 ]; }
+is_maximized() { [ "$maximized" = 1 ]; }
+not_maximized() { [ -n "$kind" ] && [ "$maximized" = 0 ]; }
+# With a report of their own, for wait_until.
+menus_at_least() { take_report && [ "$menus" -ge "$1" ]; }
+no_menu_shown() { take_report && [ "$menus" -eq 0 ]; }
 
 # Failures: the step, the seed, the faults with the windows' geometry, the
 # report and a screenshot; the walk ends unless told to go on.
@@ -152,15 +159,6 @@ check_windows() {
 }
 
 focus_frame() { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true; }
-no_popup_shown() { ! shown_popup_window >/dev/null; }
-# popups_at_least N: N menus (a menu and its submenus) are shown.
-popups_at_least() {
-  local w shown=0
-  for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("taruvo" "taruvo").*/\1/p'); do
-    xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes' && shown=$((shown + 1))
-  done
-  [ "$shown" -ge "$1" ]
-}
 # menu KEY ITEM...: the frame's menu by its access key, then the items'
 # keys, each submenu waited for; the menus are gone when it returns.
 menu() {
@@ -168,15 +166,15 @@ menu() {
   shift
   focus_frame
   xdotool key --clearmodifiers "alt+$key"
-  wait_for_popup || { fail_step "Alt+$key opened no menu"; return 1; }
+  wait_until 10 menus_at_least 1 || { fail_step "Alt+$key opened no menu"; return 1; }
   while [ $# -gt 1 ]; do
     xdotool key "$1"
     depth=$((depth + 1))
-    wait_until 10 popups_at_least "$depth" || { fail_step "the key $1 opened no submenu"; return 1; }
+    wait_until 10 menus_at_least "$depth" || { fail_step "the key $1 opened no submenu"; return 1; }
     shift
   done
   xdotool key "$1"
-  wait_until 10 no_popup_shown || { fail_step "the menu stayed open after the key $1"; return 1; }
+  wait_until 10 no_menu_shown || { fail_step "the menu stayed open after the key $1"; return 1; }
 }
 # click_at X Y [COUNT] [BUTTON]: a person's click (two: a double-click).
 click_at() {
@@ -212,19 +210,20 @@ open_in_tree() {  # NAME
     click_at $point 2
     SECONDS_TO_WAIT=10 report_until active_is_mailbox "$1" && return 0
   done
-  fail_step "a double-click on $1 in the tree opened no window titled $1 (the active one: $(active_title))"
+  fail_step "a double-click on $1 in the tree opened no window titled $1 (the active one: $title)"
 }
 open_receiving() {
   focus_frame
   xdotool key --clearmodifiers ctrl+shift+i
   report_until active_is_mailbox "$receiving" ||
-    fail_step "Ctrl+Shift+I opened no window titled $receiving (the active one: $(active_title))"
+    fail_step "Ctrl+Shift+I opened no window titled $receiving (the active one: $title)"
 }
 new_window() {
   local before
-  before=$(window_count mailbox)
+  take_report
+  before=$mailboxes
   menu w n
-  report_until count_is $((before + 1)) mailbox || fail_step "新しいウィンドウを開く opened no further window"
+  report_until mailboxes_are $((before + 1)) || fail_step "新しいウィンドウを開く opened no further window"
 }
 maximize() {
   local point
@@ -237,7 +236,7 @@ maximize() {
 restore() {
   take_report
   local corner
-  corner=$(python3 -c 'import json,sys; r=json.load(open(sys.argv[1])).get("controls"); print(*(r or []))' "$report_file")
+  corner=$("$walk_python" -c 'import json,sys; r=json.load(open(sys.argv[1])).get("controls"); print(*(r or []))' "$report_file")
   [ -n "$corner" ] || { fail_step "the menu bar shows no buttons of a maximised window"; return; }
   read -r cx cy cw ch <<<"$corner"
   # The middle of the three buttons (minimise, restore, close).
@@ -255,7 +254,7 @@ close_all() {
   # An editor asks before it closes: はい.
   local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     take_report
-    count_is 0 "" && return 0
+    none_open && return 0
     if dialog_shown; then answer はい || return; fi
     sleep 0.1
   done
@@ -304,7 +303,7 @@ editor_text() {
   point=$(report page-row 2) || { fail_step "the to-do page lists no reservation"; return; }
   # shellcheck disable=SC2086
   click_at $point 1 3
-  wait_for_popup || { fail_step "the reservation's menu did not open"; return; }
+  wait_until 10 menus_at_least 1 || { fail_step "the reservation's menu did not open"; return; }
   xdotool key g
   report_until active_is_editor || fail_step "テキスト修正 opened no editor"
 }
@@ -322,7 +321,7 @@ quit_cancel() {
 restart() {
   local before after status=0
   settle
-  before=$(mailbox_titles | tr '\n' ',')
+  before=$open
   tiled=0
   menu f x
   # Each question (an open editor's) answered はい, until the program ends.
@@ -337,21 +336,25 @@ restart() {
   [ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/app.log"; exit 1; }
   start_program
   settle
-  after=$(mailbox_titles | tr '\n' ',')
+  after=$open
   [ "$before" = "$after" ] || fail_step "the saved workspace came back with other mailbox windows" \
     "before the quit: $before" "after the start: $after"
 }
 
 # run STEP ARGS...: one step of the walk, numbered and checked.
 run() {
+  local began=${EPOCHREALTIME/./} tenths
   step=$((step + 1))
   step_name="$*"
   echo "step $step: $*"
   "$@"
   check_windows
+  tenths=$(((${EPOCHREALTIME/./} - began) / 100000))
+  echo "  step $step took $((tenths / 10)).$((tenths % 10)) s"
 }
 
 use_leak_suppressions
+walk_began=$EPOCHSECONDS
 start_program
 take_report
 check_windows
@@ -398,21 +401,19 @@ else
   RANDOM=$order
   while [ "$step" -lt "$steps" ]; do
     take_report
-    editors=$(window_count editor)
-    all=$(window_count)
-    kind=$(active_kind)
     # The steps that make sense now, some of them weighted.
     choices=()
     # At most four windows: tiled, each keeps a usable size on the small screen.
     if [ "$all" -lt 4 ]; then choices+=(open-first open-second open-receiving open-first); fi
     [ "$kind" = mailbox ] && [ "$all" -lt 4 ] && choices+=(new-window)
     if [ -n "$kind" ]; then
-      if active_maximized; then choices+=(restore restore); else choices+=(maximize); fi
+      if [ "$maximized" = 1 ]; then choices+=(restore restore); else choices+=(maximize); fi
     fi
     [ "$all" -gt 0 ] && choices+=(cascade tile cascade tile close-all)
     if [ "$editors" -lt 2 ] && [ "$all" -lt 4 ]; then
-      choices+=(editor-new editor-text)
-      [ "$kind" = mailbox ] && choices+=(editor-reply)
+      choices+=(editor-text)
+      # A new mail and a reply start from a mailbox window.
+      [ "$kind" = mailbox ] && choices+=(editor-new editor-reply)
     fi
     [ "$editors" -gt 0 ] && choices+=(quit-cancel quit-cancel)
     choices+=(restart)
@@ -438,4 +439,4 @@ fi
 
 stop_program
 [ "$failures" -eq 0 ] || { echo "$failures step(s) failed (order $order, screen $xvfb_screen)"; exit 1; }
-echo "the window walk passed: order $order, $step steps, screen $xvfb_screen"
+echo "the window walk passed: order $order, $step steps, screen $xvfb_screen, $((EPOCHSECONDS - walk_began)) s"

@@ -196,17 +196,24 @@ QJsonObject WindowReport::Describe() {
   QJsonObject report;
   QJsonArray others;
   CMainFrame* frame = nullptr;
+  int menus = 0;
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (auto* main = dynamic_cast<CMainFrame*>(window)) {
       frame = main;
       continue;
     }
-    // Menus and tips bypass the window manager and are no one's to place.
-    if (!window->isVisible() || qobject_cast<QMenu*>(window) != nullptr) continue;
+    if (!window->isVisible()) continue;
+    // Menus and tips bypass the window manager and are no one's to place;
+    // the shown menus are counted (a menu and its open submenus).
+    if (qobject_cast<QMenu*>(window) != nullptr) {
+      ++menus;
+      continue;
+    }
     if (window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup) continue;
     others.append(TopLevel(*window));
   }
   report["dialogs"] = others;
+  report["menus"] = menus;
   QScreen* screen = frame != nullptr ? frame->screen() : QGuiApplication::primaryScreen();
   if (screen != nullptr) {
     report["screen"] = Rect(screen->geometry());
