@@ -24,7 +24,7 @@
 #include "app/frames/CTBrowserFrame.h"
 #include "app/frames/CTaruvoChildWnd.h"
 #include "app/frames/DialogOwnerActivation.h"
-#include "app/frames/WindowCascade.h"
+#include "app/frames/WindowArrangement.h"
 #include "app/router/CommandRouter.h"
 #include "app/router/MainMenuBar.h"
 #include "foundation/ui/QtText.h"
@@ -168,7 +168,7 @@ void CMainFrame::AddCommands() {
       [this](CommandState& s) { s.enabled = !m_mdiArea->subWindowList().isEmpty(); });
   const auto anyWindow = [this](CommandState& s) { s.enabled = !m_mdiArea->subWindowList().isEmpty(); };
   m_commands.On(kCmdCascadeWindows, [this] { CascadeSubWindows(*m_mdiArea); }, anyWindow);
-  m_commands.On(kCmdTileWindows, [this] { m_mdiArea->tileSubWindows(); }, anyWindow);
+  m_commands.On(kCmdTileWindows, [this] { TileSubWindows(*m_mdiArea); }, anyWindow);
   m_commands.On(kCmdExit, [this] { close(); });
   m_commands.On(
       kCmdNewWindow,

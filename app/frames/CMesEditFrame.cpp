@@ -248,7 +248,7 @@ QSize CMesEditFrame::UsableMinimumSize() const {
   // The whole button row, and a few lines of text between the bars.
   const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
   const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-  const QSize bar = m_toolBar->sizeHint();
+  const QSize bar = m_toolBar ? m_toolBar->sizeHint() : QSize();
   const int status = m_statusBar && !m_statusBar->isHidden() ? m_statusBar->sizeHint().height() : 0;
   const int text = 4 * fontMetrics().height();
   return QSize(bar.width() + 2 * border, title + 2 * border + bar.height() + text + status)

@@ -237,7 +237,8 @@ QSize CTBrowserFrame::UsableMinimumSize() const {
   const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
   const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
   const int bar = m_bar && m_bar->isVisible() ? m_bar->sizeHint().height() : 0;
-  const int height = title + 2 * border + 2 * MinimumPaneHeight() + m_splitter->handleWidth() + bar;
+  const int handle = m_splitter ? m_splitter->handleWidth() : 0;
+  const int height = title + 2 * border + 2 * MinimumPaneHeight() + handle + bar;
   return QSize(320, std::max(height, 200)).expandedTo(CTaruvoChildWnd::UsableMinimumSize());
 }
 

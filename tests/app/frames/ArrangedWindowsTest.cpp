@@ -18,10 +18,12 @@
 #include <string>
 
 #include "app/browsing/MailWindows.h"
+#include "app/browsing/NestMailWindows.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CMesEditFrame.h"
+#include "app/frames/CNestMailFrame.h"
 #include "app/frames/CTBrowserFrame.h"
-#include "app/frames/WindowCascade.h"
+#include "app/frames/WindowArrangement.h"
 #include "app/router/CommandRouter.h"
 #include "appcore/CommandIds.h"
 #include "appcore/settings/SettingsFile.h"
@@ -38,6 +40,7 @@
 #include "tests/support/ui/QtWait.h"
 #include "transfer/accounts/CAccountArray.h"
 #include "ui/mailwindow/CTTitleView.h"
+#include "ui/reading/NestMailOpener.h"
 #include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {
@@ -57,6 +60,16 @@ std::string Describe(const QRect& r) {
          std::to_string(r.height());
 }
 
+// A received mail whose second part is a mail, for a nested-mail window.
+constexpr char kArrangedHoldingMail[] =
+    "Type: Received-Mail;New\r\nMy-Account: yamada@example.test\r\nPOP3-UIDL: H1\r\nTaruvo-Time: 1700000001\r\n\r\n"
+    "From: outer@example.com\r\nSubject: holds a mail\r\nMessage-ID: <outer@example.com>\r\nMIME-Version: 1.0\r\n"
+    "Content-Type: multipart/mixed; boundary=\"ob\"\r\n\r\n"
+    "--ob\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\nsee the enclosed mail\r\n"
+    "--ob\r\nContent-Type: message/rfc822\r\n\r\n"
+    "From: Writer <writer@example.com>\r\nSubject: carried mail\r\n\r\ncarried text\r\n"
+    "--ob--\r\n";
+
 constexpr std::u16string_view kArrangedDraft = u"To: 宛先 <to@example.jp>\r\nSubject: 件名\r\n\r\n本文\r\n";
 
 struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
@@ -70,6 +83,8 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
   MailWindowSettings previousMailWindow = CurrentMailWindowSettings();
   std::unique_ptr<CMainFrame> frame;
   std::unique_ptr<MailWindows> windows;
+  std::unique_ptr<NestMailWindows> nested;
+  NestMailOpener* previousNested = nullptr;
   uint32_t inbox = 0;  // the account's mailbox, as the sort after an import makes it
   uint32_t work = 0;
   int drafts = 0;
@@ -83,21 +98,24 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
     account->Address = u"yamada@example.test";
     accounts.Add(std::move(account));
     inbox = MakeMailbox(u"yamada@example.test", 1, 12);
-    work = MakeMailbox(u"仕事", 20, 6);
+    work = MakeMailbox(u"仕事", 20, 6, kArrangedHoldingMail);
     // The receiving room as the program keeps it: empty after the sort,
     // out of the tree, named after its file.
     ASSERT_NE(registry.GetTempRoom(true), nullptr);
   }
   void TearDown() override {
     windows.reset();
+    if (nested) SetNestMailOpener(previousNested);
+    nested.reset();
     frame.reset();
     SetRoomRegistry(previousRegistry);
     SetMailWindowSettings(previousMailWindow);
   }
 
   // A mailbox filled by the store's import of queue files.
-  uint32_t MakeMailbox(std::u16string_view name, int first, int count) {
+  uint32_t MakeMailbox(std::u16string_view name, int first, int count, std::string_view extra = {}) {
     fs::create_directories(dir / "NEW");
+    if (!extra.empty()) test::WriteFileBytes(dir / "NEW" / "0000000999.ne$", extra);
     for (int n = first; n < first + count; ++n) {
       char file[32];
       std::snprintf(file, sizeof file, "%010d.ne$", n);
@@ -113,7 +131,7 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
       EXPECT_NE(store, nullptr);
       if (store != nullptr) {
         (void)store->ImportPending();
-        EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(count));
+        EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(count) + (extra.empty() ? 0 : 1));
       }
       handle->Unlock(0);
       EXPECT_TRUE(handle->Release());
@@ -126,6 +144,8 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
   // The main frame at a screen's size, with the openers the program installs.
   void Start(QSize size) {
     windows.reset();
+    if (nested) SetNestMailOpener(previousNested);
+    nested.reset();
     frame.reset();
     frame = std::make_unique<CMainFrame>(dir.Path(), session);
     frame->resize(size);
@@ -134,6 +154,23 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
     windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, appSettings, dir.Path());
     frame->Hooks().openNewWindow = [this](CTBrowserFrame& active) { (void)windows->OpenNewWindow(active); };
     frame->Hooks().openReceivingRoom = [this] { (void)windows->OpenReceivingMailbox(&accounts); };
+    nested = std::make_unique<NestMailWindows>([this] { return frame->MdiArea(); }, session, dir.Path());
+    previousNested = SetNestMailOpener(nested.get());
+  }
+
+  // The enclosed mail of the mailbox's holding mail in a nested-mail window.
+  CNestMailFrame* OpenNestedMail(CTBrowserFrame& mail) {
+    frame->MdiArea()->setActiveSubWindow(&mail);
+    for (int row = 0; row < mail.TitleView()->RowCount(); ++row) {
+      mail.TitleView()->SelectRowAndShow(row, false);
+      for (const auto& file : mail.TitleView()->Attachments()) {
+        if (file.enclosedMail) {
+          mail.OpenAttachment(file.index);
+          return nested->LastOpened();
+        }
+      }
+    }
+    return nullptr;
   }
 
   bool Run(std::uint32_t command) {
@@ -216,8 +253,8 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
 
 const QSize kScreens[] = {{1024, 768}, {1600, 1000}};
 
-// 重ねて表示 with mail windows on two mailboxes, a second window on one and
-// an editor: each keeps a usable size, one step from the one below it,
+// 重ねて表示 with mail windows on two mailboxes, a second window on one, a
+// nested-mail window and an editor: each keeps a usable size, one step from the one below it,
 // and so it stays when restored from maximised, after 並べて表示, and
 // when its mailbox is opened again after すべてのウィンドウを閉じる.
 TEST_F(ArrangedWindowsTest, CascadeKeepsEveryWindowUsable) {
@@ -228,8 +265,11 @@ TEST_F(ArrangedWindowsTest, CascadeKeepsEveryWindowUsable) {
     CheckEveryWindow("open the inbox");
     ASSERT_TRUE(Run(kCmdNewWindow));
     CheckEveryWindow("a second window on it");
-    ASSERT_NE(windows->OpenRoom(work), nullptr);
+    CTBrowserFrame* other = windows->OpenRoom(work);
+    ASSERT_NE(other, nullptr);
     CheckEveryWindow("open another mailbox");
+    ASSERT_NE(OpenNestedMail(*other), nullptr);
+    CheckEveryWindow("a nested-mail window");
     ASSERT_NE(OpenEditor(false), nullptr);
     CheckEveryWindow("a new mail's editor");
     ASSERT_TRUE(Run(kCmdCascadeWindows));
@@ -237,7 +277,7 @@ TEST_F(ArrangedWindowsTest, CascadeKeepsEveryWindowUsable) {
     // Offset in turn, the active window on top and still active.
     std::vector<QPoint> corners;
     for (QMdiSubWindow* w : frame->MdiArea()->subWindowList(QMdiArea::StackingOrder)) corners.push_back(w->pos());
-    ASSERT_EQ(corners.size(), 4u);
+    ASSERT_EQ(corners.size(), 5u);
     for (size_t i = 1; i < corners.size(); ++i) {
       EXPECT_GT(corners[i].x(), corners[i - 1].x());
       EXPECT_GT(corners[i].y(), corners[i - 1].y());
@@ -270,7 +310,7 @@ TEST_F(ArrangedWindowsTest, CascadeKeepsEveryWindowUsable) {
 // The cascade's rectangles: the common size shrinks by a step per window
 // down to two thirds of the area, never below a window's usable size nor
 // past the area, and the offsets start again at the corner.
-TEST(WindowCascadeTest, RectanglesStepAndStayUsable) {
+TEST(WindowArrangementTest, RectanglesStepAndStayUsable) {
   const QSize area(900, 600);
   std::vector<QRect> rects = CascadeRects(area, 20, {{320, 200}, {320, 200}, {880, 420}});
   ASSERT_EQ(rects.size(), 3u);
@@ -286,6 +326,24 @@ TEST(WindowCascadeTest, RectanglesStepAndStayUsable) {
   EXPECT_EQ(rects[11].topLeft(), QPoint(0, 0));
   rects = CascadeRects(QSize(300, 150), 20, {{320, 200}});
   EXPECT_EQ(rects[0], QRect(0, 0, 300, 150)) << "never larger than the area";
+}
+
+// The tiling's rectangles: a grid whose first row takes the height the
+// short last row leaves, each cell widened to its window's usable size and
+// kept inside the area.
+TEST(WindowArrangementTest, TilesAreCellsWidenedToTheirUsableSize) {
+  const QSize area(900, 600);
+  std::vector<QRect> rects = TileRects(area, std::vector<QSize>(3, QSize(200, 150)));
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0], QRect(0, 0, 450, 600)) << "two cells high";
+  EXPECT_EQ(rects[1], QRect(450, 0, 450, 300));
+  EXPECT_EQ(rects[2], QRect(450, 300, 450, 300));
+  rects = TileRects(area, {{200, 150}, {200, 150}, {200, 150}, {200, 150}, {200, 150}, {200, 150}, {200, 150},
+                           {200, 150}, {500, 150}});
+  ASSERT_EQ(rects.size(), 9u);
+  EXPECT_EQ(rects[0], QRect(0, 0, 300, 200));
+  EXPECT_EQ(rects[8], QRect(400, 400, 500, 200)) << "wider than its cell, moved back inside";
+  for (const QRect& r : rects) EXPECT_TRUE(QRect(QPoint(), area).contains(r));
 }
 
 // A mailbox window whose split was saved with a list of no height (a
