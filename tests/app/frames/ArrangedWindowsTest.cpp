@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QPointer>
 #include <QSplitter>
@@ -24,6 +25,8 @@
 #include "app/frames/CNestMailFrame.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/frames/WindowArrangement.h"
+#include "app/mailboxes/ControlCenter.h"
+#include "appcore/workspace/CTCCWSData.h"
 #include "app/router/CommandRouter.h"
 #include "appcore/CommandIds.h"
 #include "appcore/settings/SettingsFile.h"
@@ -85,6 +88,8 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
   std::unique_ptr<MailWindows> windows;
   std::unique_ptr<NestMailWindows> nested;
   NestMailOpener* previousNested = nullptr;
+  CTCCWSData centerRecord;
+  std::unique_ptr<ControlCenter> center;
   uint32_t inbox = 0;  // the account's mailbox, as the sort after an import makes it
   uint32_t work = 0;
   int drafts = 0;
@@ -104,6 +109,7 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
     ASSERT_NE(registry.GetTempRoom(true), nullptr);
   }
   void TearDown() override {
+    center.reset();
     windows.reset();
     if (nested) SetNestMailOpener(previousNested);
     nested.reset();
@@ -143,14 +149,21 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
 
   // The main frame at a screen's size, with the openers the program installs.
   void Start(QSize size) {
+    center.reset();
     windows.reset();
     if (nested) SetNestMailOpener(previousNested);
     nested.reset();
     frame.reset();
     frame = std::make_unique<CMainFrame>(dir.Path(), session);
+    // The control center docked beside the area, as the program starts.
+    center = std::make_unique<ControlCenter>(*frame, appSettings, session, centerRecord);
     frame->resize(size);
     frame->show();
-    ASSERT_TRUE(test::WaitUntil([&] { return frame->isVisible() && !frame->MdiArea()->viewport()->size().isEmpty(); }));
+    ASSERT_TRUE(test::WaitUntil([&] {
+      const QDockWidget* dock = center->Dock();
+      return frame->isVisible() && !frame->MdiArea()->viewport()->size().isEmpty() &&
+             (!dock->isVisible() || !dock->geometry().intersects(frame->MdiArea()->geometry()));
+    }));
     windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, appSettings, dir.Path());
     frame->Hooks().openNewWindow = [this](CTBrowserFrame& active) { (void)windows->OpenNewWindow(active); };
     frame->Hooks().openReceivingRoom = [this] { (void)windows->OpenReceivingMailbox(&accounts); };
@@ -254,7 +267,7 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
 const QSize kScreens[] = {{1024, 768}, {1600, 1000}};
 
 // 重ねて表示 with mail windows on two mailboxes, a second window on one, a
-// nested-mail window and an editor: each keeps a usable size, one step from the one below it,
+// nested-mail window, an editor and the control center as a window: each keeps a usable size, one step from the one below it,
 // and so it stays when restored from maximised, after 並べて表示, and
 // when its mailbox is opened again after すべてのウィンドウを閉じる.
 TEST_F(ArrangedWindowsTest, CascadeKeepsEveryWindowUsable) {
@@ -272,12 +285,15 @@ TEST_F(ArrangedWindowsTest, CascadeKeepsEveryWindowUsable) {
     CheckEveryWindow("a nested-mail window");
     ASSERT_NE(OpenEditor(false), nullptr);
     CheckEveryWindow("a new mail's editor");
+    center->OpenChildFrame();
+    ASSERT_NE(center->ChildFrame(), nullptr);
+    CheckEveryWindow("the control center as a window");
     ASSERT_TRUE(Run(kCmdCascadeWindows));
     CheckEveryWindow("cascade");
     // Offset in turn, the active window on top and still active.
     std::vector<QPoint> corners;
     for (QMdiSubWindow* w : frame->MdiArea()->subWindowList(QMdiArea::StackingOrder)) corners.push_back(w->pos());
-    ASSERT_EQ(corners.size(), 5u);
+    ASSERT_EQ(corners.size(), 6u);
     for (size_t i = 1; i < corners.size(); ++i) {
       EXPECT_GT(corners[i].x(), corners[i - 1].x());
       EXPECT_GT(corners[i].y(), corners[i - 1].y());
