@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <optional>
 
+#include "app/frames/WindowReport.h"
 #include "app/instance/InstanceRegistry.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/ProcessStart.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> answered = AnswerInformationOptions(argc, argv)) return *answered;
   QApplication qtApplication(argc, argv);
   SetUpQtApplication(qtApplication);
+  // For the tests under Xvfb only: off unless TARUVO_WINDOW_REPORT names a file.
+  const WindowReport windowReport;
   const CommandLineOptions options = ReadCommandLine(argc, argv);
   const Installation userServices = InstallUserServices();
   if (const std::optional<int> refused = RefuseHalfUpdatedProgram()) return *refused;

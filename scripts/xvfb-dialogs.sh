@@ -26,7 +26,8 @@ xdotool() {
 
 # start_xvfb WORK: starts Xvfb on a free display (it writes the number to a
 # descriptor itself), sets xvfb_pid for the caller's clean-up and exports
-# DISPLAY. Its log is WORK/xvfb.log.
+# DISPLAY. Its log is WORK/xvfb.log. The screen is 1024x768 unless the
+# caller set xvfb_screen (WIDTHxHEIGHT).
 # require_tools TOOL...: fails, naming the first missing tool, unless all are there.
 require_tools() {
   local tool
@@ -318,7 +319,7 @@ start_one_xvfb() {
   # xdotool call) goes, instead of resetting under the next one to connect.
   # -fbdir: the screen's memory is the file WORK/Xvfb_screen0, which
   # screen_picture reads.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -fbdir "$work" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1024x768}x24" -nolisten tcp -noreset -fbdir "$work" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   xvfb_screen_file=$work/Xvfb_screen0
   # The number is complete once its line has ended.
@@ -327,6 +328,14 @@ start_one_xvfb() {
   display=":$(tr -dc 0-9 <"$work/display")"
   [ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
   export DISPLAY=$display
+}
+
+# start_window_manager WORK: openbox on the Xvfb, framing the windows as a
+# desktop does; waits (10 s) until it has taken over the screen. It ends
+# with the server; its log is WORK/openbox.log.
+start_window_manager() {
+  openbox >"$1/openbox.log" 2>&1 &
+  wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "openbox did not start"; return 1; }
 }
 
 # screen_picture: the whole screen as PPM, as a person sees it: the server's

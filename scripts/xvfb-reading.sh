@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the taruvo program under its own Xvfb on a data folder whose NEW/
 # queue holds 200 mails (one of them the corpus's ISO-2022-JP mail, the
-# oldest), which start-up imports into the receiving room. Opens the
-# receiving room (Ctrl+Shift+I), presses the keys a reader would (Down,
+# oldest), which start-up imports and sorts into the account's mailbox.
+# Opens that mailbox (Ctrl+Shift+O), presses the keys a reader would (Down,
 # Space, Enter, then Ctrl+Down for the next unread article), keeps a
 # screenshot of the Japanese mail in the lower pane, ends the program with
 # SIGTERM, and starts it again to see the mail window come back. Between

@@ -21,8 +21,7 @@ require_tools Xvfb xdotool xprop xwininfo xwdtopnm pnmcut ppmhist || exit 1
 start_xvfb "$work" || exit 1
 # It ends with the server.
 if command -v openbox >/dev/null; then
-  openbox >"$work/openbox.log" 2>&1 &
-  wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "openbox did not start"; exit 1; }
+  start_window_manager "$work" || exit 1
 fi
 mkdir -m 700 "$work/run" "$work/home" "$work/home/Desktop"
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb

@@ -12,6 +12,7 @@
 #include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "transfer/accounts/CAccountArray.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/settings/MailWindowSettings.h"
 
@@ -91,6 +92,17 @@ CTBrowserFrame* MailWindows::OpenReceivingRoom() {
   return room ? OpenRoom(room->id) : nullptr;
 }
 
+CTBrowserFrame* MailWindows::OpenReceivingMailbox(const CAccountArray* accounts) {
+  CRoomInfoArray* registry = CurrentRoomRegistry();
+  if (registry != nullptr && accounts != nullptr) {
+    for (const auto& account : accounts->Accounts) {
+      const CRoomInfo* room = registry->FindByName(account->ReceivingMailbox(), false);
+      if (room != nullptr && room->temporary == 0) return OpenRoom(room->id);
+    }
+  }
+  return OpenReceivingRoom();
+}
+
 CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32_t roomId) {
   const std::vector<CTBrowserFrame*> open = WindowsOf(roomId);
   if (!open.empty()) {
@@ -135,12 +147,13 @@ CTBrowserFrame* MailWindows::AddFrame(std::shared_ptr<CTTitleDoc> doc, uint32_t 
   });
   area->addSubWindow(frame);
   frame->ActivateFrame();
-  if (!placed && !frame->isMaximized() && !frame->isMinimized()) {
+  if (!placed && !frame->isMinimized()) {
     // A room's first window: most of the area, rather than the size of the
     // panes' hints; a further one a little lower and to the right of it.
+    // A window opened maximised takes it when it is restored.
     const QSize room = area->viewport()->size();
     const int offset = state == nullptr ? frame->style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
-    frame->setGeometry(offset, offset, std::max(room.width() * 9 / 10, 320), std::max(room.height() * 9 / 10, 240));
+    frame->SetNormalGeometry(QRect(offset, offset, room.width() * 9 / 10, room.height() * 9 / 10));
   }
   return frame;
 }

@@ -23,6 +23,7 @@ namespace taruvo {
 struct AppSettings;
 class CTBrowserFrame;
 class CTTitleDoc;
+class CAccountArray;
 
 class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup {
  public:
@@ -40,6 +41,12 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
   CTBrowserFrame* OpenRoom(uint32_t id);
   // The receiving room's window (the room is made when there is none).
   CTBrowserFrame* OpenReceivingRoom();
+  // The receiving mailbox as the mailbox tree shows it, for the command
+  // that opens it: the mailbox the first account's received mail is sorted into
+  // when no rule takes it, or the next account's when that one has none
+  // yet; without any, the receiving room itself. (The receiving room only
+  // holds mail between an import and its sort, and is named after its file.)
+  CTBrowserFrame* OpenReceivingMailbox(const CAccountArray* accounts);
   // The room's first window, or null.
   CTBrowserFrame* FindWindow(uint32_t roomId) const;
   std::vector<CTBrowserFrame*> Windows() const;

@@ -33,12 +33,11 @@ bool NestMailWindows::OpenNestedMail(const std::filesystem::path& partFile, int 
   frame->Document().SetOrigin(origin);
   area->addSubWindow(frame);
   frame->ActivateFrame();
-  if (!frame->isMaximized()) {
+  if (!frame->isMinimized()) {
     // Most of the area, a little in from its corner, rather than the size
-    // of the view's hint.
+    // of the view's hint (when opened maximised, once it is restored).
     const QSize room = area->viewport()->size();
-    frame->setGeometry(room.width() / 10, room.height() / 10, std::max(room.width() * 4 / 5, 320),
-                       std::max(room.height() * 4 / 5, 240));
+    frame->SetNormalGeometry(QRect(room.width() / 10, room.height() / 10, room.width() * 4 / 5, room.height() * 4 / 5));
   }
   frame->View().Text().setFocus(Qt::ActiveWindowFocusReason);
   m_last = frame;

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "app/frames/CTBrowserFrame.h"
 #include "app/frames/CTaruvoChildWnd.h"
 #include "app/frames/DialogOwnerActivation.h"
+#include "app/frames/WindowArrangement.h"
 #include "app/router/CommandRouter.h"
 #include "app/router/MainMenuBar.h"
 #include "foundation/ui/QtText.h"
@@ -165,8 +167,8 @@ void CMainFrame::AddCommands() {
       },
       [this](CommandState& s) { s.enabled = !m_mdiArea->subWindowList().isEmpty(); });
   const auto anyWindow = [this](CommandState& s) { s.enabled = !m_mdiArea->subWindowList().isEmpty(); };
-  m_commands.On(kCmdCascadeWindows, [this] { m_mdiArea->cascadeSubWindows(); }, anyWindow);
-  m_commands.On(kCmdTileWindows, [this] { m_mdiArea->tileSubWindows(); }, anyWindow);
+  m_commands.On(kCmdCascadeWindows, [this] { CascadeSubWindows(*m_mdiArea); }, anyWindow);
+  m_commands.On(kCmdTileWindows, [this] { TileSubWindows(*m_mdiArea); }, anyWindow);
   m_commands.On(kCmdExit, [this] { close(); });
   m_commands.On(
       kCmdNewWindow,
@@ -383,6 +385,25 @@ bool CMainFrame::ConfirmQuitDuringAccess() {
   return box.clickedButton() == force;
 }
 
+bool CMainFrame::AskChildrenBeforeQuit() {
+  // Every question comes before any window closes: a no leaves every
+  // window as it was, the ones already asked included.
+  QList<QPointer<CTaruvoChildWnd>> children;
+  for (QMdiSubWindow* w : m_mdiArea->subWindowList()) {
+    auto* child = qobject_cast<CTaruvoChildWnd*>(w);
+    if (child && !child->property("taruvoClosed").toBool()) children.push_back(child);
+  }
+  for (const QPointer<CTaruvoChildWnd>& child : children) {
+    if (child && !child->AskBeforeQuit()) {
+      for (const QPointer<CTaruvoChildWnd>& asked : children) {
+        if (asked) asked->QuitCancelled();
+      }
+      return false;
+    }
+  }
+  return true;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   // A long operation holds stores and lets events run: the program ends
   // only after it (its progress dialog stops it).
@@ -391,6 +412,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!ConfirmQuitDuringAccess()) {
+    event->ignore();
+    return;
+  }
+  if (!AskChildrenBeforeQuit()) {
     event->ignore();
     return;
   }

@@ -99,6 +99,8 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   void AddCommands();
   void AddShortcuts();
   bool ConfirmQuitDuringAccess();
+  // Asks every child window that asks before it closes; false when one said no.
+  bool AskChildrenBeforeQuit();
   bool FocusInControlCenter() const;
   void CreateToolBar(const std::vector<int>& entries, int barNumber);
   QIcon ButtonIcon(int catalogueIndex) const;

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/frames/ComposeSettings.h"
@@ -200,8 +201,19 @@ std::int64_t CMesEditFrame::OnNotification(const Notification& notification) {
   }
 }
 
+bool CMesEditFrame::AskBeforeQuit() {
+  if (m_doc->Item() == nullptr || m_noQuestions) return true;
+  // The question is about this window: it comes to the front first.
+  if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+  m_quitAnswered = m_doc->AskToClose();
+  return m_quitAnswered;
+}
+
 void CMesEditFrame::closeEvent(QCloseEvent* event) {
-  if (m_doc->Item() != nullptr && !m_noQuestions) {
+  if (m_quitAnswered) {
+    m_quitAnswered = false;
+    m_doc->CloseAsAnswered();
+  } else if (m_doc->Item() != nullptr && !m_noQuestions) {
     // The question is about this window: it comes to the front first.
     if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
     if (!m_doc->SaveModified()) {
@@ -232,11 +244,22 @@ void CMesEditFrame::ShowFirstTime() {
   PlaceOnceAreaShown([this] { PlaceFirstTime(); });
 }
 
+QSize CMesEditFrame::UsableMinimumSize() const {
+  // The whole button row, and a few lines of text between the bars.
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+  const QSize bar = m_toolBar ? m_toolBar->sizeHint() : QSize();
+  const int status = m_statusBar && !m_statusBar->isHidden() ? m_statusBar->sizeHint().height() : 0;
+  const int text = 4 * fontMetrics().height();
+  return QSize(bar.width() + 2 * border, title + 2 * border + bar.height() + text + status)
+      .expandedTo(CTaruvoChildWnd::UsableMinimumSize());
+}
+
 void CMesEditFrame::PlaceFirstTime() {
   const ComposePlacement& placement = m_settings.MesEditSizeInfo;
-  if (m_settings.MesEditSize == 0 || !placement.valid || placement.numbers[0] != 1 ||
-      (windowState() & Qt::WindowMaximized)) {
+  if (m_settings.MesEditSize == 0 || !placement.valid || placement.numbers[0] != 1) {
     // The area's own cascade size is too small for the editor's button row.
+    // A window opened maximised takes this size when it is restored.
     OpenAtUsableSize();
     m_shown = true;
     return;
@@ -246,15 +269,20 @@ void CMesEditFrame::PlaceFirstTime() {
     const QRect reachable = ReachableArea(area->viewport());
     const QScreen* screen = area->screen() ? area->screen() : QApplication::primaryScreen();
     const QSize full = screen ? screen->size() : QSize(640, 480);
+    const QSize least = UsableSizeInArea();
     rect = KeepRectReachable(rect, {reachable.left(), reachable.top(), reachable.right() + 1, reachable.bottom() + 1},
-                             200, 120, full.width(), full.height());
+                             least.width(), least.height(), full.width(), full.height());
   }
-  setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  // The remembered rectangle is the normal one also of a window opened
+  // maximised.
+  SetNormalGeometry(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
   m_shown = true;
 }
 
 void CMesEditFrame::RememberPlacement() {
   if (!m_shown || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) return;
+  // A size at which the editor cannot be used is not remembered.
+  if (NormalGeometry() != geometry()) return;
   const QRect r = geometry();
   m_settings.MesEditSizeInfo.numbers = {1, r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   m_settings.MesEditSizeInfo.valid = true;

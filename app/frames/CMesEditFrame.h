@@ -71,6 +71,10 @@ class CMesEditFrame : public CTaruvoChildWnd {
   // CTaruvoChildWnd.
   CommandTarget* ViewTarget() override { return m_viewTarget.get(); }
   std::int64_t OnNotification(const Notification& notification) override;
+  bool AskBeforeQuit() override;
+  // The whole button row and a few lines of text.
+  QSize UsableMinimumSize() const override;
+  void QuitCancelled() override { m_quitAnswered = false; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -98,6 +102,8 @@ class CMesEditFrame : public CTaruvoChildWnd {
   QTimer* m_autoSave = nullptr;
   bool m_shown = false;
   bool m_noQuestions = false;
+  // The quit's question was answered yes: the close acts on it unasked.
+  bool m_quitAnswered = false;
 };
 
 }  // namespace taruvo

@@ -46,6 +46,8 @@ class CNestMailFrame : public CTaruvoChildWnd, public TextPaneFrame, public Atta
   void OpenAttachment(uint32_t index) override;
 
   std::int64_t OnNotification(const Notification& notification) override;
+  // A few lines of the mail and room for its header lines' width.
+  QSize UsableMinimumSize() const override { return QSize(320, 200).expandedTo(CTaruvoChildWnd::UsableMinimumSize()); }
 
  private:
   void AddCommands();

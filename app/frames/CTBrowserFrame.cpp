@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "platform/outcome/Outcome.h"
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
+#include "store/files/RoomFacts.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
 #include "store/ui/ArticlePropertySheet.h"
@@ -134,7 +136,10 @@ void CTBrowserFrame::SetWindowNumber(int number) {
 void CTBrowserFrame::UpdateTitle() {
   const CRoomInfo* room = GetRoom();
   if (room == nullptr) return;
-  QString title = ToQString(room->name);
+  // The receiving room is in no tree and named after its file until the
+  // user names it: its window says what it is instead.
+  const bool fileName = room->name == Utf8ToUtf16(FormatRoomFileName(room->id));
+  QString title = room->temporary != 0 && fileName ? QStringLiteral("受信メールボックス") : ToQString(room->name);
   if (m_windowNumber > 0) title += QStringLiteral(":%1").arg(m_windowNumber);
   setWindowTitle(title);
 }
@@ -226,11 +231,28 @@ void CTBrowserFrame::SetPaneFocus(int request) {
   if (m_focusInside && focus) focus->setFocus(Qt::OtherFocusReason);
 }
 
+int CTBrowserFrame::MinimumPaneHeight() const { return std::max(48, 4 * fontMetrics().height()); }
+
+QSize CTBrowserFrame::UsableMinimumSize() const {
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+  const int bar = m_bar && m_bar->isVisible() ? m_bar->sizeHint().height() : 0;
+  const int handle = m_splitter ? m_splitter->handleWidth() : 0;
+  const int height = title + 2 * border + 2 * MinimumPaneHeight() + handle + bar;
+  return QSize(320, std::max(height, 200)).expandedTo(CTaruvoChildWnd::UsableMinimumSize());
+}
+
 void CTBrowserFrame::RestorePaneLayout() {
   const MailWindowSettings& s = CurrentMailWindowSettings();
-  if (s.splitterPrev && m_titleRecord && m_titleRecord->paneHeight >= 0) {
+  if (s.splitterPrev && m_titleRecord && m_titleRecord->paneHeight >= MinimumPaneHeight()) {
     m_pendingHeight = m_titleRecord->paneHeight;
   } else {
+    // A title height too small to show the list (written while the window
+    // was squeezed) is damage: the window opens at the initial zoom, and
+    // the height is not written back.
+    if (m_titleRecord && m_titleRecord->paneHeight >= 0 && m_titleRecord->paneHeight < MinimumPaneHeight()) {
+      m_titleRecord->paneHeight = -1;
+    }
     m_pendingZoom = true;
   }
   ApplyPendingLayout();
@@ -264,15 +286,19 @@ void CTBrowserFrame::OnAreaActivation(QMdiSubWindow* window) {
 void CTBrowserFrame::ApplyPendingLayout() {
   if (!isVisible() || m_splitter->height() <= 0) return;
   if (m_pendingHeight >= 0) {
-    // Not before the lower pane keeps some room: a pane squeezed to nothing
-    // would stay collapsed.
-    if (m_splitter->height() < m_pendingHeight + 2 * m_splitter->handleWidth() + 20) return;
+    // Not before the lower pane keeps its rows: a pane squeezed to nothing
+    // would stay collapsed. Until then both panes share the window by the
+    // initial zoom.
+    if (m_splitter->height() < m_pendingHeight + m_splitter->handleWidth() + MinimumPaneHeight()) {
+      if (IsActiveChild() && !PanesUsable()) ZoomInitial();
+      return;
+    }
     const int total = std::max(m_splitter->height() - m_splitter->handleWidth(), 0);
     m_splitter->setSizes({m_pendingHeight, std::max(total - m_pendingHeight, 0)});
   } else if (m_pendingZoom && IsActiveChild()) {
     // The initial zoom follows the window's size until the user moves the
     // splitter: the area resizes a new window after its first show.
-    ZoomTitlePane(CurrentMailWindowSettings().zoomInit);
+    ZoomInitial();
   }
 }
 
@@ -296,8 +322,23 @@ void CTBrowserFrame::NoteStateChanged() {
   if (onStateChanged) onStateChanged();
 }
 
+void CTBrowserFrame::ZoomInitial() {
+  const int total = std::max(m_splitter->height() - m_splitter->handleWidth(), 0);
+  const int least = MinimumPaneHeight();
+  int top = std::max(total * CurrentMailWindowSettings().zoomInit / 100, 0);
+  if (total >= 2 * least) top = std::clamp(top, least, total - least);
+  m_splitter->setSizes({top, std::max(total - top, 0)});
+}
+
+bool CTBrowserFrame::PanesUsable() const {
+  const QList<int> sizes = m_splitter->sizes();
+  return sizes.value(0) >= MinimumPaneHeight() && sizes.value(1) >= MinimumPaneHeight();
+}
+
 void CTBrowserFrame::RecordPaneSize() {
   if (!m_layoutRestored || m_titleRecord == nullptr || !IsActiveChild() || !isVisible()) return;
+  // A split with a pane that cannot be seen is never kept.
+  if (!PanesUsable()) return;
   m_titleRecord->paneHeight = m_splitter->sizes().value(0, -1);
   NoteStateChanged();
 }

@@ -81,6 +81,10 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   int ShowArticle(uint32_t id);
   void ZoomTitlePane(int percent);
   int CurrentPane() const;
+  // The least height at which a pane shows a few rows (the list its header
+  // and three rows, the text three lines): a split that leaves either pane
+  // less is not kept, and one read so is replaced by the initial zoom.
+  int MinimumPaneHeight() const;
 
   // Told after the pane layout or placement changed (the owner writes the
   // room's "WS=" text).
@@ -110,6 +114,8 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   // CTaruvoChildWnd.
   CommandTarget* ViewTarget() override { return &m_viewCommands; }
   void RestorePaneLayout() override;
+  // Both panes at their least height, and room for the list's columns.
+  QSize UsableMinimumSize() const override;
   std::int64_t OnNotification(const Notification& notification) override;
   void OnRoomRenamedOrDeleted(const std::filesystem::path& logPath) override;
 
@@ -144,6 +150,11 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   // Applies the recorded title height or the initial zoom once the window
   // shows at its size (the area sizes it only then).
   void ApplyPendingLayout();
+  // The initial zoom, each pane kept at its least height where the window
+  // has room for both.
+  void ZoomInitial();
+  // Both panes at least MinimumPaneHeight.
+  bool PanesUsable() const;
 
   std::shared_ptr<CTTitleDoc> m_doc;
   CTitleWSData* m_titleRecord;

@@ -40,6 +40,8 @@ class CTCCFrame final : public CTaruvoChildWnd {
   CommandTarget* ViewTarget() override { return m_dialogCommands; }
   // The frame takes part in none of the child frames' codes.
   std::int64_t OnNotification(const Notification&) override { return 0; }
+  // The tree's rows and the page tabs.
+  QSize UsableMinimumSize() const override { return QSize(200, 240).expandedTo(CTaruvoChildWnd::UsableMinimumSize()); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -104,7 +104,7 @@ QRect CTaruvoChildWnd::ReachableRect(const QRect& remembered) const {
   const QWidget* frame = window();
   const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
   if (area && !(frame && frame->isMinimized())) {
-    const QSize minimum = minimumSizeHint().expandedTo(QSize(112, 27));
+    const QSize minimum = UsableSizeInArea();
     const QScreen* screen = area->screen() ? area->screen() : QApplication::primaryScreen();
     const QSize full = screen ? screen->size() : QSize(640, 480);
     rect = KeepRectReachable(rect, ToClientRect(ReachableArea(area)), minimum.width(), minimum.height(),
@@ -157,17 +157,47 @@ void CTaruvoChildWnd::BringIntoView() {
 }
 
 void CTaruvoChildWnd::OpenAtUsableSize() {
-  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+  if (windowState() & Qt::WindowMinimized) return;
   QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
   if (!area) return;
   if (!area->isVisible()) {
     PlaceOnceAreaShown([this] { OpenAtUsableSize(); });
     return;
   }
+  SetNormalGeometry(UsableRectInArea());
+}
+
+QSize CTaruvoChildWnd::UsableMinimumSize() const { return minimumSizeHint().expandedTo(QSize(160, 120)); }
+
+QSize CTaruvoChildWnd::UsableSizeInArea() const {
+  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  const QSize usable = UsableMinimumSize();
+  return area && !area->size().isEmpty() ? usable.boundedTo(area->size()) : usable;
+}
+
+QRect CTaruvoChildWnd::UsableRectInArea() const {
+  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (!area) return {};
   const QSize room = area->size();
-  const QSize wanted = sizeHint().expandedTo(room * 3 / 4).expandedTo(minimumSizeHint()).boundedTo(room);
-  resize(wanted);
-  move(FitFrameOnArea(geometry(), area->rect(), wanted).topLeft());
+  const QSize wanted = sizeHint().expandedTo(room * 3 / 4).expandedTo(UsableMinimumSize()).boundedTo(room);
+  const QRect from = m_normal.isValid() ? m_normal : geometry();
+  return QRect(FitFrameOnArea(QRect(from.topLeft(), wanted), area->rect(), wanted).topLeft(), wanted);
+}
+
+void CTaruvoChildWnd::SetNormalGeometry(const QRect& rect) {
+  m_normal = QRect(rect.topLeft(), rect.size().expandedTo(UsableSizeInArea()));
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
+    m_normalWaits = true;
+    RecordPlacement();
+    return;
+  }
+  m_normalWaits = false;
+  setGeometry(m_normal);
+}
+
+bool CTaruvoChildWnd::IsUsableSize(const QSize& size) const {
+  const QSize usable = UsableSizeInArea();
+  return size.width() >= usable.width() && size.height() >= usable.height();
 }
 
 void CTaruvoChildWnd::PlaceOnceAreaShown(std::function<void()> place) {
@@ -191,7 +221,13 @@ void CTaruvoChildWnd::RecordPlacement() {
   // The area's own first placement is no placement of the user's.
   if (m_placing) return;
   const Qt::WindowStates state = windowState();
-  if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized))) m_normal = geometry();
+  // A size at which the window cannot be used (the area squeezing it, a
+  // window dragged to nothing) is no normal size to come back to.
+  // Nor is the size the area restores before a waiting normal rectangle
+  // goes on.
+  if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized)) && !m_normalWaits && IsUsableSize(size())) {
+    m_normal = geometry();
+  }
   if (!m_record || m_firstActivation) return;
   if (state & Qt::WindowMinimized) {
     m_record->iconic = 1;
@@ -200,7 +236,8 @@ void CTaruvoChildWnd::RecordPlacement() {
     m_record->iconic = 0;
     m_record->maximized = (state & Qt::WindowMaximized) ? 1 : 0;
   }
-  m_record->rect = ToClientRect(m_normal);
+  // Before any usable normal size, the one the window would open at.
+  m_record->rect = ToClientRect(m_normal.isValid() ? m_normal : UsableRectInArea());
   m_record->valid = 1;
   if (isVisible() && !m_session.restoring) m_session.childrenMaximized = m_record->maximized != 0;
 }
@@ -227,9 +264,20 @@ void CTaruvoChildWnd::changeEvent(QEvent* event) {
       }
     } else {
       m_restoreMaximized = false;
+      // The area tells its own state first (an override) and puts the old
+      // size back after: the window's own size goes on after that.
+      if (!(now & Qt::WindowMaximized) && !m_placing && !change->isOverride()) RestoreUsableNormal();
     }
     RecordPlacement();
   }
+}
+
+void CTaruvoChildWnd::RestoreUsableNormal() {
+  // The area puts back the size the window had before it was maximised,
+  // which may be the area's own first size for a window opened maximised.
+  if (!m_normalWaits && IsUsableSize(size())) return;
+  m_normalWaits = false;
+  setGeometry(m_normal.isValid() && IsUsableSize(m_normal.size()) ? m_normal : UsableRectInArea());
 }
 
 void CTaruvoChildWnd::closeEvent(QCloseEvent* event) {

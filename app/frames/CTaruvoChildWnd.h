@@ -40,6 +40,20 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   // and three quarters of the area (never more than the area), lying wholly
   // inside it, so that its controls are usable whatever the area's size.
   void OpenAtUsableSize();
+  // The smallest size at which the window's controls can still be used.
+  // No placement below it is recorded or restored (bounded by the area),
+  // and the window menu's arrangements keep to it.
+  virtual QSize UsableMinimumSize() const;
+  // UsableMinimumSize, never larger than the area the window lies in.
+  QSize UsableSizeInArea() const;
+  // The rectangle OpenAtUsableSize gives (empty without an area).
+  QRect UsableRectInArea() const;
+  // The window's normal rectangle (kept to its usable size): applied at
+  // once, or, while the window is maximised or minimised, when it is
+  // restored.
+  void SetNormalGeometry(const QRect& rect);
+  // The normal rectangle restored and recorded (empty before the first).
+  QRect NormalGeometry() const { return m_normal; }
 
   // The area in which a window's corner must lie: the MDI area with five
   // caption heights kept free on the right and at the bottom.
@@ -49,6 +63,12 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   virtual CommandTarget* ViewTarget() { return nullptr; }
   // After the first show (a mail window restores its pane sizes here).
   virtual void RestorePaneLayout() {}
+  // The program is about to quit: a window that asks before it closes asks
+  // now, and true when it may close. Every window is asked before any
+  // closes; when one says no, every window is told (QuitCancelled) and
+  // stays as it was.
+  virtual bool AskBeforeQuit() { return true; }
+  virtual void QuitCancelled() {}
 
   std::int64_t OnNotification(const Notification& notification) override;
   // The room whose text log (or index) is at the path was renamed or
@@ -80,6 +100,10 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   // The remembered placement, its corner kept in the reachable part of the area.
   void ApplyPendingPlacement();
   QRect ReachableRect(const QRect& remembered) const;
+  bool IsUsableSize(const QSize& size) const;
+  // Back from maximised or minimised: the waiting normal rectangle, or a
+  // usable one when the area restored a size the window cannot be used at.
+  void RestoreUsableNormal();
   void RecordPlacement();
   void OnActivated(QMdiSubWindow* window);
   void Detach();
@@ -90,6 +114,7 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   bool m_restoreMaximized = false;  // minimised from the maximised state
   bool m_placing = false;           // the first placement waits for the area
   QRect m_normal;                   // the restored geometry in the area
+  bool m_normalWaits = false;       // m_normal goes on when the window is restored
   // The first-show placement, applied once the window is shown.
   std::optional<QRect> m_pendingGeometry;
   std::optional<Qt::WindowStates> m_pendingState;

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CTCCFrame.h"
@@ -117,8 +118,15 @@ void ControlCenter::OpenChildFrame() {
         }
       });
   m_child = child;
+  const bool placed = m_record.valid != 0;
   m_frame.MdiArea()->addSubWindow(child);
   child->ActivateFrame();
+  if (!placed && !child->isMinimized()) {
+    // Without a remembered placement it stands where the bar stood: the
+    // bar's width and the area's height, not the area's bare title bar.
+    const int width = std::max(m_bar->BarWidth(), child->UsableMinimumSize().width());
+    child->SetNormalGeometry(QRect(0, 0, width, m_frame.MdiArea()->viewport()->height()));
+  }
 }
 
 void ControlCenter::CloseChildFrame() {

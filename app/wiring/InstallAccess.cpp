@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/frames/CMainFrame.h"
+#include "app/router/CommandRouter.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/ProgramCore.h"
 #include "app/wiring/ProgramWindows.h"

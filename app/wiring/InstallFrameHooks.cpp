@@ -55,11 +55,11 @@ Installation InstallFrameHooks(RunParts& parts, ProgramCore& core, ProgramWindow
   installed.Slot(MailWindowCommandHost::InstallAccessControl, &access);
   installed.Slot(InstallOutputSettings, &context.Settings());
   MailWindows& mailWindows = windows.mailWindows;
-  frame.Hooks().openReceivingRoom = [&mailWindows] { (void)mailWindows.OpenReceivingRoom(); };
+  CTaruvoApp& app = core.app;
+  frame.Hooks().openReceivingRoom = [&mailWindows, &app] { (void)mailWindows.OpenReceivingMailbox(app.Accounts()); };
   frame.Hooks().openRoomById = [&mailWindows](std::uint32_t id) { (void)mailWindows.OpenRoom(id); };
   frame.Hooks().openNewWindow = [&mailWindows](CTBrowserFrame& active) { (void)mailWindows.OpenNewWindow(active); };
   // ベストテン: the first ten mailboxes of the tree in display order.
-  CTaruvoApp& app = core.app;
   frame.Hooks().nthMailboxName = [&app](int n) -> std::optional<QString> {
     CSelectorData* selector = app.Selector();
     std::u16string name;

@@ -292,15 +292,25 @@ void CMesEditDoc::SaveDraft() {
 
 bool CMesEditDoc::SaveModified() {
   if (m_item == nullptr) return true;
-  if (m_draftOnDisk) {
-    if (!m_services.prompt.YesNo(kRevertQuestion, false)) return false;
-    ReturnItemToList();
-  } else {
-    if (!m_services.prompt.YesNo(kDiscardQuestion, false)) return false;
-    RemoveItemAndDiscard();
+  if (!AskToClose()) return false;
+  CloseAsAnswered();
+  return true;
+}
+
+bool CMesEditDoc::AskToClose() {
+  if (m_item == nullptr) return true;
+  return m_services.prompt.YesNo(m_draftOnDisk ? kRevertQuestion : kDiscardQuestion, false);
+}
+
+void CMesEditDoc::CloseAsAnswered() {
+  if (m_item != nullptr) {
+    if (m_draftOnDisk) {
+      ReturnItemToList();
+    } else {
+      RemoveItemAndDiscard();
+    }
   }
   m_modified = false;
-  return true;
 }
 
 }  // namespace taruvo

@@ -63,6 +63,13 @@ class CMesEditDoc {
   void SaveDraft();
   // The window is about to close: asks, and true when it may.
   [[nodiscard]] bool SaveModified();
+  // The two halves of SaveModified, for a close that asks every window
+  // before any acts (quitting the program): the question alone, true when
+  // the window may close (always without a bound item) ...
+  [[nodiscard]] bool AskToClose();
+  // ... and what a yes does: the item goes back to the list, or the
+  // reservation is discarded, and the modified flag is cleared.
+  void CloseAsAnswered();
   // The program ends without anyone to ask (a termination signal): the
   // text goes to the autosave copy, whatever the autosave setting or the
   // last copy, and the item is let go unchanged, so that the next start-up

@@ -164,7 +164,7 @@ void CMailSorter::SortOneMail(CMailInfoForSort& item, CMailSortDestNumberer::Loc
   std::u16string own = item.ownAccount.wide ? *item.ownAccount.wide : std::u16string();
   std::u16string name = own;
   if (const CAccountData* account = m_accounts ? m_accounts->FindByAddress(own, true) : nullptr) {
-    name = account->DefSortDest.empty() ? account->Address : account->DefSortDest;
+    name = account->ReceivingMailbox();
   }
   if (name.empty()) name = kUnknownAccountMailbox;
   *item.slot = numbers.GetNumber(name);

@@ -7,6 +7,9 @@
 //     account of ACCOUNT.DAT (me@example.com), so that the control center's
 //     to-do page lists it under that account; Ctrl+T opens the reservation's
 //     attach-files dialog.
+//   prepare-accounts DATA: the same with a second account in ACCOUNT.DAT
+//     (you@example.com), the draft closed (no autosave copy: the start
+//     offers nothing), for the window walk.
 //   check DATA SUBJECT BODY: the draft holds the subject and the body (UTF-8
 //     arguments), its autosave copy is gone, and TODOLIST.DAT holds the
 //     reservation, no longer open in an editor, for the next access.
@@ -45,8 +48,11 @@ int Fail(const std::string& why) {
   return 1;
 }
 
-// ACCOUNT.DAT with one account (no servers: it is never reached); its id.
-uint32_t WriteProbeAccount(const std::filesystem::path& data) {
+enum class Folder { kNoAccount, kOneAccount, kTwoAccounts };
+
+// ACCOUNT.DAT with one account, or two (no servers: they are never
+// reached); the first one's id.
+uint32_t WriteProbeAccount(const std::filesystem::path& data, bool second) {
   taruvo::CAccountArray accounts;
   auto account = std::make_unique<taruvo::CAccountData>();
   account->Title = u"Probe";
@@ -54,6 +60,14 @@ uint32_t WriteProbeAccount(const std::filesystem::path& data) {
   account->RecvServer = u"127.0.0.1";
   account->Account = u"me";
   const uint32_t id = accounts.Add(std::move(account))->ID;
+  if (second) {
+    auto other = std::make_unique<taruvo::CAccountData>();
+    other->Title = u"Second";
+    other->Address = u"you@example.com";
+    other->RecvServer = u"127.0.0.1";
+    other->Account = u"you";
+    (void)accounts.Add(std::move(other));
+  }
   std::filesystem::create_directories(data);
   taruvo::CTripleFile file;
   if (!file.Open(data / "ACCOUNT.DAT", taruvo::CFileMode::modeCreate | taruvo::CFileMode::modeWrite |
@@ -64,14 +78,15 @@ uint32_t WriteProbeAccount(const std::filesystem::path& data) {
   return file.Commit() ? id : 0;
 }
 
-int Prepare(const std::filesystem::path& data, bool withAccount) {
+int Prepare(const std::filesystem::path& data, Folder folder) {
+  const bool withAccount = folder != Folder::kNoAccount;
   std::filesystem::create_directories(data / "UPLOAD");
   taruvo::RegisterEditorClasses();
   taruvo::CToDoList list;
   auto item = std::make_unique<taruvo::CSendMailToDoItem>();
   item->SetFile(kProbeDraft);
   if (withAccount) {
-    item->Acnt = WriteProbeAccount(data);
+    item->Acnt = WriteProbeAccount(data, folder == Folder::kTwoAccounts);
     if (item->Acnt == 0) return Fail("no ACCOUNT.DAT");
   }
   const std::filesystem::path draft = item->GetFilePath();
@@ -82,7 +97,7 @@ int Prepare(const std::filesystem::path& data, bool withAccount) {
   if (!text.SaveTextFile(draft)) return Fail("no draft");
   std::filesystem::path copy = draft;
   copy.replace_extension(".CC$");
-  if (!text.SaveAutoBackup(copy)) return Fail("no autosave copy");
+  if (folder != Folder::kTwoAccounts && !text.SaveAutoBackup(copy)) return Fail("no autosave copy");
   if (!taruvo::SaveToDoList(list, data)) return Fail("no TODOLIST.DAT");
   auto keys = taruvo::CTediKeyCustomizeList::MakeDefault();
   keys->m_bindings.push_back(std::make_unique<taruvo::CTediKeyCustomizeData>(
@@ -158,13 +173,14 @@ int main(int argc, char** argv) {
   if (argc > 2) env.dataFolder = argv[2];
   const taruvo::ToDoEnvironment* previous = taruvo::SetToDoEnvironment(&env);
   int result = 2;
-  if (mode == "prepare" && argc == 3) result = Prepare(argv[2], false);
-  if (mode == "prepare-account" && argc == 3) result = Prepare(argv[2], true);
+  if (mode == "prepare" && argc == 3) result = Prepare(argv[2], Folder::kNoAccount);
+  if (mode == "prepare-account" && argc == 3) result = Prepare(argv[2], Folder::kOneAccount);
+  if (mode == "prepare-accounts" && argc == 3) result = Prepare(argv[2], Folder::kTwoAccounts);
   if (mode == "check-unlisted" && argc == 3) result = CheckUnlisted(argv[2]);
   if (mode == "check-deleted" && argc == 3) result = CheckDeleted(argv[2]);
   if (mode == "print-copies" && argc == 3) result = PrintCopies(argv[2]);
   if (mode == "check" && argc == 5) result = Check(argv[2], argv[3], argv[4]);
   taruvo::SetToDoEnvironment(previous);
-  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-deleted DATA | print-copies DATA\n");
+  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | prepare-accounts DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-deleted DATA | print-copies DATA\n");
   return result;
 }

@@ -23,7 +23,9 @@ class CAccountData {
   // Puts Handle / ReplyAddress at the front of their history when absent.
   void RememberHandle();
   void RememberReplyAddress();
-
+  // The mailbox the account's mail is sorted into when no rule takes it:
+  // its default destination, else its address.
+  const std::u16string& ReceivingMailbox() const { return DefSortDest.empty() ? Address : DefSortDest; }
 
   std::u16string Title;
   uint32_t ID = 0;

@@ -1,0 +1,242 @@
+// The test-only window report: what each window and pane shows, as JSON.
+#include "app/frames/WindowReport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <vector>
+
+#include "app/frames/CMainFrame.h"
+#include "app/frames/CMesEditFrame.h"
+#include "app/frames/CNestMailFrame.h"
+#include "app/frames/CTBrowserFrame.h"
+#include "app/frames/CTCCFrame.h"
+#include "compose/ui/CToDoTree.h"
+#include "editor/ui/CMesEditView.h"
+#include "foundation/ui/QtText.h"
+#include "ui/controlcenter/CSelectorTree.h"
+#include "ui/controlcenter/CTCCPage.h"
+#include "ui/controlcenter/SVTRNode.h"
+#include "ui/mailwindow/CTTitleView.h"
+#include "ui/reading/CLowerView.h"
+#include "ui/reading/CNestMailView.h"
+
+namespace taruvo {
+namespace {
+
+// How often the request file is looked for.
+constexpr int kPollMilliseconds = 50;
+
+QJsonArray Rect(const QRect& rect) { return QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+QRect GlobalRect(const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); }
+
+// A pane: where it lies, whether it is shown, the part its parents leave
+// visible, and the height of one line of its font (what "a few rows" means).
+QJsonObject Pane(const QWidget& widget) {
+  const QRect shown = widget.isVisible() ? widget.visibleRegion().boundingRect() : QRect();
+  return QJsonObject{{"rect", Rect(GlobalRect(widget))},
+                     {"visible", widget.isVisible()},
+                     {"shown", QJsonArray{shown.width(), shown.height()}},
+                     {"line", widget.fontMetrics().lineSpacing()},
+                     {"char", widget.fontMetrics().averageCharWidth()}};
+}
+
+// The rows of a tree-and-list control that lie in its viewport: a point in
+// each (global) and what `describe` adds.
+template <typename Describe>
+QJsonArray Rows(const CTrCtrl& control, Describe describe) {
+  QJsonArray rows;
+  const QWidget& viewport = *control.viewport();
+  for (int row = control.GetTopRow(); row < control.GetRowCount(); ++row) {
+    const QRect rect = control.RowRect(row);
+    if (rect.top() >= viewport.height()) break;
+    const QPoint centre = viewport.mapToGlobal(QPoint(std::min(rect.width() / 3, 120), rect.center().y()));
+    QJsonObject entry = describe(row);
+    entry["row"] = row;
+    entry["x"] = centre.x();
+    entry["y"] = centre.y();
+    rows.append(entry);
+  }
+  return rows;
+}
+
+// A page of the control center (the mailbox tree, the to-do list, ...):
+// the mailbox tree's rows with their names, the others' rows by place.
+QJsonObject Tree(CTCCPage& page) {
+  QJsonObject pane = Pane(page);
+  pane["page"] = dynamic_cast<CToDoTree*>(&page) != nullptr ? "todo" : "other";
+  if (auto* tree = dynamic_cast<CSelectorTree*>(&page)) {
+    pane["page"] = "mailboxes";
+    pane["rows"] = Rows(page, [tree](int row) {
+      const CSVTRNode* node = tree->NodeOfRow(row);
+      if (node == nullptr) return QJsonObject{};
+      QJsonObject entry{{"text", ToQString(tree->GetNodeText(node))}, {"name", ToQString(node->GetName())}};
+      if (const auto* room = dynamic_cast<const CRoomSVTRNode*>(node)) entry["room"] = static_cast<qint64>(room->roomId);
+      return entry;
+    });
+  } else {
+    pane["rows"] = Rows(page, [](int) { return QJsonObject{}; });
+  }
+  return pane;
+}
+
+// The shown pages of the control center inside the widget (the pages are
+// no QObject classes of their own: findChildren cannot tell them).
+std::vector<CTCCPage*> Pages(const QWidget& parent) {
+  std::vector<CTCCPage*> pages;
+  for (QWidget* widget : parent.findChildren<QWidget*>()) {
+    if (auto* page = dynamic_cast<CTCCPage*>(widget); page != nullptr && page->isVisible()) pages.push_back(page);
+  }
+  return pages;
+}
+
+// The buttons of a toolbar that it had no room for (behind its "»").
+int CutButtons(const QToolBar& bar) {
+  int cut = 0;
+  for (QAction* action : bar.actions()) {
+    if (!action->isVisible() || action->isSeparator()) continue;
+    const QWidget* button = bar.widgetForAction(action);
+    if (button != nullptr && !button->isVisible()) ++cut;
+  }
+  return cut;
+}
+
+QJsonObject ChildWindow(QMdiSubWindow& window, const QMdiArea& area) {
+  QJsonObject report{{"title", window.windowTitle()},
+                     {"class", window.metaObject()->className()},
+                     {"rect", Rect(window.geometry())},
+                     {"global", Rect(GlobalRect(window))},
+                     {"visible", window.isVisible()},
+                     {"maximized", window.isMaximized()},
+                     {"minimized", window.isMinimized()},
+                     {"active", area.activeSubWindow() == &window},
+                     {"minimum", QJsonArray{window.minimumWidth(), window.minimumHeight()}}};
+  QJsonObject panes;
+  if (auto* mail = dynamic_cast<CTBrowserFrame*>(&window)) {
+    report["kind"] = "mailbox";
+    if (mail->TitleView() != nullptr) {
+      QJsonObject list = Pane(*mail->TitleView());
+      CTrCtrl& control = mail->TitleView()->Ctrl();
+      list["count"] = control.GetRowCount();
+      list["rows"] = Rows(control, [](int) { return QJsonObject{}; });
+      panes["list"] = list;
+    }
+    if (mail->LowerView() != nullptr) panes["text"] = Pane(*mail->LowerView());
+  } else if (auto* editor = dynamic_cast<CMesEditFrame*>(&window)) {
+    report["kind"] = "editor";
+    panes["text"] = Pane(editor->View());
+    if (editor->ToolBar() != nullptr) {
+      QJsonObject bar = Pane(*editor->ToolBar());
+      bar["cut"] = CutButtons(*editor->ToolBar());
+      panes["buttons"] = bar;
+    }
+  } else if (auto* nested = dynamic_cast<CNestMailFrame*>(&window)) {
+    report["kind"] = "nested";
+    panes["text"] = Pane(nested->View());
+  } else if (dynamic_cast<CTCCFrame*>(&window) != nullptr) {
+    report["kind"] = "control-center";
+    for (CTCCPage* page : Pages(window)) panes["tree"] = Tree(*page);
+  } else {
+    report["kind"] = "other";
+  }
+  report["panes"] = panes;
+  return report;
+}
+
+QJsonObject TopLevel(QWidget& window) {
+  QJsonArray buttons;
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    if (!button->isVisible()) continue;
+    buttons.append(QJsonObject{{"text", button->text()}, {"rect", Rect(GlobalRect(*button))}});
+  }
+  return QJsonObject{{"title", window.windowTitle()},
+                     {"class", window.metaObject()->className()},
+                     {"modal", window.isModal()},
+                     {"frame", Rect(window.frameGeometry())},
+                     {"rect", Rect(window.geometry())},
+                     {"buttons", buttons}};
+}
+
+}  // namespace
+
+WindowReport::WindowReport() {
+  m_path = qEnvironmentVariable("TARUVO_WINDOW_REPORT");
+  if (m_path.isEmpty()) return;
+  m_timer = new QTimer(this);
+  m_timer->setInterval(kPollMilliseconds);
+  connect(m_timer, &QTimer::timeout, this, &WindowReport::AnswerRequest);
+  m_timer->start();
+}
+
+WindowReport::~WindowReport() = default;
+
+void WindowReport::AnswerRequest() {
+  const QString request = m_path + QStringLiteral(".request");
+  if (!QFile::exists(request)) return;
+  QSaveFile file(m_path);
+  if (file.open(QIODevice::WriteOnly)) {
+    file.write(QJsonDocument(Describe()).toJson(QJsonDocument::Compact));
+    (void)file.commit();
+  }
+  QFile::remove(request);
+}
+
+QJsonObject WindowReport::Describe() {
+  QJsonObject report;
+  QJsonArray others;
+  CMainFrame* frame = nullptr;
+  int menus = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* main = dynamic_cast<CMainFrame*>(window)) {
+      frame = main;
+      continue;
+    }
+    if (!window->isVisible()) continue;
+    // Menus and tips bypass the window manager and are no one's to place;
+    // the shown menus are counted (a menu and its open submenus).
+    if (qobject_cast<QMenu*>(window) != nullptr) {
+      ++menus;
+      continue;
+    }
+    if (window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup) continue;
+    others.append(TopLevel(*window));
+  }
+  report["dialogs"] = others;
+  report["menus"] = menus;
+  QScreen* screen = frame != nullptr ? frame->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    report["screen"] = Rect(screen->geometry());
+    report["available"] = Rect(screen->availableGeometry());
+  }
+  if (frame == nullptr || !frame->isVisible()) return report;
+  QMdiArea& area = *frame->MdiArea();
+  report["frame"] = QJsonObject{{"title", frame->windowTitle()},
+                                {"frame", Rect(frame->frameGeometry())},
+                                {"rect", Rect(frame->geometry())},
+                                {"maximized", frame->isMaximized()}};
+  report["area"] = Rect(GlobalRect(*area.viewport()));
+  // A maximised child's buttons (minimise, restore, close) in the menu bar.
+  if (QWidget* corner = frame->menuBar()->cornerWidget(Qt::TopRightCorner); corner != nullptr && corner->isVisible()) {
+    report["controls"] = Rect(GlobalRect(*corner));
+  }
+  QJsonArray trees;
+  for (CTCCPage* page : Pages(*frame)) trees.append(Tree(*page));
+  report["trees"] = trees;
+  QJsonArray windows;
+  for (QMdiSubWindow* window : area.subWindowList(QMdiArea::StackingOrder)) windows.append(ChildWindow(*window, area));
+  report["windows"] = windows;
+  return report;
+}
+
+}  // namespace taruvo

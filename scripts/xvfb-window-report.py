@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+"""Reads the program's window report (app/frames/WindowReport.h: JSON that
+the program writes on request when TARUVO_WINDOW_REPORT names a file) for
+the window walk (scripts/xvfb-window-walk.sh).
+
+  xvfb-window-report.py check REPORT [--tiled]
+      Every open window against what a person needs of it; one line per
+      fault, with the window's title and geometry; fails when there is any.
+      --tiled: the windows share the area by their number (並べて表示), and
+      an editor's button row may be cut short.
+  xvfb-window-report.py windows REPORT
+      One line per child window of the area, top of the stack last:
+      "KIND ACTIVE MAXIMIZED X Y W H TITLE" (X Y W H on the screen).
+  xvfb-window-report.py state REPORT
+      Shell assignments: all (the child windows), editors, mailboxes; kind,
+      title, base (the title without a further window's ":n") and
+      maximized (1 or 0) of the active window (empty without one); open
+      (the open mailboxes' names, comma-separated); page (the control
+      center's: mailboxes, todo, other or none); dialogs and menus (how
+      many are shown).
+  xvfb-window-report.py layout REPORT
+      The child windows, their states and geometry, and the shown dialogs,
+      as one line: equal lines mean an unchanged arrangement.
+  xvfb-window-report.py tree-row REPORT NAME
+      "X Y": a point on the mailbox tree's row named NAME; fails without one.
+  xvfb-window-report.py tree-names REPORT
+      The names of the mailbox tree's mailboxes shown, one a line.
+  xvfb-window-report.py page REPORT
+      The control center's shown page: mailboxes, todo or other.
+  xvfb-window-report.py page-row REPORT ROW
+      "X Y": a point on row ROW of the control center's shown page.
+  xvfb-window-report.py list-row REPORT
+      "X Y": a point on the first row of the active mailbox window's list;
+      fails when it has none.
+  xvfb-window-report.py title-bar REPORT
+      "X Y": a point on the active child window's title bar.
+  xvfb-window-report.py button REPORT TEXT
+      "X Y": the middle of a shown dialog's button whose text (without its
+      access key) starts with TEXT; fails without one.
+  xvfb-window-report.py dialogs REPORT
+      The titles of the shown dialogs, one a line.
+"""
+import json
+import re
+import shlex
+import sys
+
+# An internal file name must never be a window's title: a mailbox's index
+# or text log (L0000001), a draft (26121511300001.STX), a work folder.
+INTERNAL = re.compile(r'(^|[^0-9A-Za-z])L\d{7}([^0-9]|$)|\.(IDX|STX|TXT|ST\$|CC\$)\b|\$\$TEMP\$\$', re.I)
+# A window's least usable size, beyond what the program itself asks for:
+# room for a title bar and panes of a few rows each.
+LEAST = {'mailbox': (200, 150), 'editor': (300, 200)}
+DEFAULT_LEAST = (160, 120)
+# "A few rows": the least height of a pane, in lines of its font, and its
+# least width in characters.
+LEAST_LINES = 3
+LEAST_CHARS = 10
+# The panes each kind of window has.
+PANES = {'mailbox': ('list', 'text'), 'editor': ('text', 'buttons'), 'nested': ('text',),
+         'control-center': ('tree',)}
+
+
+def load(path):
+    with open(path, encoding='utf-8') as f:
+        return json.load(f)
+
+
+def rect_text(r):
+    return f'{r[0]},{r[1]} {r[2]}x{r[3]}'
+
+
+def inside(r, outer):
+    return r[0] >= outer[0] and r[1] >= outer[1] and r[0] + r[2] <= outer[0] + outer[2] and \
+        r[1] + r[3] <= outer[1] + outer[3]
+
+
+def plain(text):
+    """A button's or a row's text without its access key."""
+    return re.sub(r'\(&.\)|&', '', text)
+
+
+def mailbox_names(report):
+    names = []
+    for tree in report.get('trees', []):
+        if tree.get('page') != 'mailboxes':
+            continue
+        for row in tree.get('rows', []):
+            if 'room' in row:
+                names.append(row['name'])
+    return names
+
+
+def shown_windows(report):
+    return [w for w in report.get('windows', []) if w.get('visible')]
+
+
+def active_window(report):
+    for w in report.get('windows', []):
+        if w.get('active'):
+            return w
+    return None
+
+
+def pane_faults(name, pane, where):
+    faults = []
+    r = pane['rect']
+    if not pane.get('visible'):
+        return [f'{where}: its {name} pane is not shown']
+    lines = LEAST_LINES * pane.get('line', 12)
+    chars = LEAST_CHARS * max(pane.get('char', 6), 1)
+    if r[3] < lines or r[2] < chars:
+        faults.append(f'{where}: its {name} pane is {r[2]}x{r[3]} at {r[0]},{r[1]}, less than {chars}x{lines} '
+                      f'({LEAST_CHARS} characters, {LEAST_LINES} lines)')
+    return faults
+
+
+def check(report, tiled=False):
+    faults = []
+    screen = report.get('screen')
+    if screen is None:
+        return ['the report names no screen']
+    frame = report.get('frame')
+    if frame is None:
+        return ['the main frame is not shown']
+    if not inside(frame['frame'], screen):
+        faults.append(f'the main frame lies at {rect_text(frame["frame"])}, not wholly on the screen '
+                      f'{rect_text(screen)}')
+    area = report['area']
+    names = set(mailbox_names(report))
+    trees = [t for t in report.get('trees', []) if t.get('page') == 'mailboxes']
+    for tree in trees:
+        faults += pane_faults('tree', tree, 'the control center')
+    for w in shown_windows(report):
+        where = f'the {w["kind"]} window "{w["title"]}" at {rect_text(w["global"])}' + \
+            (' (maximised)' if w['maximized'] else '')
+        title = w['title']
+        if not title.strip():
+            faults.append(f'{where}: it has no title')
+        if INTERNAL.search(title):
+            faults.append(f'{where}: its title is an internal file name')
+        if w['kind'] == 'mailbox':
+            base = re.sub(r':\d+$', '', title)
+            if names and base not in names:
+                faults.append(f'{where}: its title names no mailbox of the tree ({", ".join(sorted(names))})')
+        if w['minimized']:
+            continue
+        g = w['global']
+        if not inside(g, area):
+            faults.append(f'{where}: not wholly inside the area {rect_text(area)}')
+        if not inside(g, screen):
+            faults.append(f'{where}: not wholly on the screen {rect_text(screen)}')
+        least = LEAST.get(w['kind'], DEFAULT_LEAST)
+        least = (max(least[0], w['minimum'][0]), max(least[1], w['minimum'][1]))
+        if g[2] < least[0] or g[3] < least[1]:
+            faults.append(f'{where}: smaller than its usable minimum {least[0]}x{least[1]}')
+        panes = w.get('panes', {})
+        for name in PANES.get(w['kind'], ()):
+            if name not in panes:
+                faults.append(f'{where}: it has no {name} pane')
+                continue
+            if name == 'buttons':
+                if not panes[name].get('visible'):
+                    faults.append(f'{where}: its button row is not shown')
+                elif panes[name].get('cut', 0) > 0 and not tiled:
+                    faults.append(f'{where}: its button row has no room for {panes[name]["cut"]} button(s)')
+                continue
+            faults += pane_faults(name, panes[name], where)
+    for d in report.get('dialogs', []):
+        where = f'the dialog "{d["title"]}" at {rect_text(d["frame"])}'
+        if not inside(d['frame'], screen):
+            faults.append(f'{where}: not wholly on the screen {rect_text(screen)}')
+        for b in d.get('buttons', []):
+            if not inside(b['rect'], screen) or b['rect'][2] <= 0 or b['rect'][3] <= 0:
+                faults.append(f'{where}: its button "{plain(b["text"])}" at {rect_text(b["rect"])} is not on the screen')
+    return faults
+
+
+def middle(r):
+    return f'{r[0] + r[2] // 2} {r[1] + r[3] // 2}'
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    mode, report = sys.argv[1], load(sys.argv[2])
+    args = sys.argv[3:]
+    if mode == 'check':
+        faults = check(report, '--tiled' in args)
+        for fault in faults:
+            print(fault)
+        return 1 if faults else 0
+    if mode == 'windows':
+        for w in report.get('windows', []):
+            g = w['global']
+            print(w['kind'], int(w['active']), int(w['maximized']), *g, w['title'])
+        return 0
+    if mode == 'state':
+        windows = report.get('windows', [])
+        w = active_window(report) or {}
+        pages = [t.get('page') for t in report.get('trees', [])]
+        values = {
+            'all': len(windows),
+            'editors': sum(x['kind'] == 'editor' for x in windows),
+            'mailboxes': sum(x['kind'] == 'mailbox' for x in windows),
+            'kind': w.get('kind', ''),
+            'title': w.get('title', ''),
+            'base': re.sub(r':\d+$', '', w.get('title', '')),
+            'maximized': int(bool(w.get('maximized'))),
+            'open': ','.join(sorted({re.sub(r':\d+$', '', x['title']) for x in windows if x['kind'] == 'mailbox'})),
+            'page': pages[0] if pages else 'none',
+            'dialogs': len(report.get('dialogs', [])),
+            'menus': report.get('menus', 0),
+        }
+        print(' '.join(f'{name}={shlex.quote(str(value))}' for name, value in values.items()))
+        return 0
+    if mode == 'layout':
+        parts = [f'{w["title"]}|{w["kind"]}|{int(w["active"])}|{int(w["maximized"])}|{int(w["minimized"])}|'
+                 f'{rect_text(w["global"])}' for w in report.get('windows', [])]
+        parts += [f'dialog {d["title"]} {rect_text(d["frame"])}' for d in report.get('dialogs', [])]
+        print(' ; '.join(parts))
+        return 0
+    if mode == 'tree-names':
+        for name in mailbox_names(report):
+            print(name)
+        return 0
+    if mode == 'tree-row':
+        for tree in report.get('trees', []):
+            if tree.get('page') != 'mailboxes':
+                continue
+            for row in tree.get('rows', []):
+                if 'room' in row and row['name'] == args[0]:
+                    print(row['x'], row['y'])
+                    return 0
+        return 1
+    if mode == 'page':
+        pages = [t.get('page') for t in report.get('trees', [])]
+        print(pages[0] if pages else 'none')
+        return 0
+    if mode == 'page-row':
+        for tree in report.get('trees', []):
+            for row in tree.get('rows', []):
+                if row['row'] == int(args[0]):
+                    print(row['x'], row['y'])
+                    return 0
+        return 1
+    if mode == 'list-row':
+        w = active_window(report)
+        rows = (w or {}).get('panes', {}).get('list', {}).get('rows', [])
+        if not rows:
+            return 1
+        print(rows[0]['x'], rows[0]['y'])
+        return 0
+    if mode == 'title-bar':
+        w = active_window(report)
+        if w is None or w['maximized']:
+            return 1
+        g = w['global']
+        # Left of the title bar's buttons, inside the bar.
+        print(g[0] + min(g[2] // 3, 150), g[1] + 10)
+        return 0
+    if mode == 'button':
+        for d in report.get('dialogs', []):
+            for b in d.get('buttons', []):
+                if plain(b['text']).startswith(args[0]):
+                    print(middle(b['rect']))
+                    return 0
+        return 1
+    if mode == 'dialogs':
+        for d in report.get('dialogs', []):
+            print(d['title'])
+        return 0
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == '__main__':
+    sys.exit(main())

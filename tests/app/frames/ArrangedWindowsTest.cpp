@@ -1,0 +1,535 @@
+// The MDI area arranged as a person arranges it, offscreen: mail windows on
+// two mailboxes, a second window on one, editors, opened by the program's
+// openers and moved through the main frame's window commands (cascade,
+// tile, maximise, restore, close all, reopen, quit). After every step every
+// open window is checked: inside the area, at least its usable size, both
+// panes of a mail window showing rows, the editor's whole button row, a
+// name for a title, and no unusable size or split in what would be saved.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QPointer>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/browsing/MailWindows.h"
+#include "app/browsing/NestMailWindows.h"
+#include "app/frames/CMainFrame.h"
+#include "app/frames/CMesEditFrame.h"
+#include "app/frames/CNestMailFrame.h"
+#include "app/frames/CTBrowserFrame.h"
+#include "app/frames/WindowArrangement.h"
+#include "app/mailboxes/ControlCenter.h"
+#include "appcore/workspace/CTCCWSData.h"
+#include "app/router/CommandRouter.h"
+#include "appcore/CommandIds.h"
+#include "appcore/settings/SettingsFile.h"
+#include "editor/CTediKeyCustomizeList.h"
+#include "foundation/settings/AppSettings.h"
+#include "store/files/DataFolder.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
+#include "store/room/CMailArticleData.h"
+#include "store/room/RoomStoreOpen.h"
+#include "store/services/StoreClock.h"
+#include "tests/support/ComposeDocFixture.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "ui/mailwindow/CTTitleView.h"
+#include "ui/reading/NestMailOpener.h"
+#include "ui/settings/MailWindowSettings.h"
+
+namespace taruvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ArrangedMail(int n) {
+  return "Type: Received-Mail;New\r\nMy-Account: yamada@example.test\r\nPOP3-UIDL: U" + std::to_string(n) +
+         "\r\nTaruvo-Time: " + std::to_string(1700000000 + n) + "\r\n\r\nFrom: a" + std::to_string(n) +
+         "@example.com\r\nDate: Mon, 5 Jun 2023 10:" + std::to_string(10 + n) + ":00 +0900\r\nMessage-ID: <arr" +
+         std::to_string(n) + "@example.com>\r\nSubject: mail " + std::to_string(n) + "\r\n\r\nline one\r\nline two\r\n";
+}
+
+std::string Describe(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// A received mail whose second part is a mail, for a nested-mail window.
+constexpr char kArrangedHoldingMail[] =
+    "Type: Received-Mail;New\r\nMy-Account: yamada@example.test\r\nPOP3-UIDL: H1\r\nTaruvo-Time: 1700000001\r\n\r\n"
+    "From: outer@example.com\r\nSubject: holds a mail\r\nMessage-ID: <outer@example.com>\r\nMIME-Version: 1.0\r\n"
+    "Content-Type: multipart/mixed; boundary=\"ob\"\r\n\r\n"
+    "--ob\r\nContent-Type: text/plain; charset=us-ascii\r\n\r\nsee the enclosed mail\r\n"
+    "--ob\r\nContent-Type: message/rfc822\r\n\r\n"
+    "From: Writer <writer@example.com>\r\nSubject: carried mail\r\n\r\ncarried text\r\n"
+    "--ob--\r\n";
+
+constexpr std::u16string_view kArrangedDraft = u"To: 宛先 <to@example.jp>\r\nSubject: 件名\r\n\r\n本文\r\n";
+
+struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
+  test::TempDir dir;
+  WindowSession session;
+  AppSettings appSettings;
+  CRoomInfoArray registry;
+  CRoomInfoArray* previousRegistry = nullptr;
+  CAccountArray accounts;
+  std::unique_ptr<CTediKeyCustomizeList> keys = CTediKeyCustomizeList::MakeDefault();
+  MailWindowSettings previousMailWindow = CurrentMailWindowSettings();
+  std::unique_ptr<CMainFrame> frame;
+  std::unique_ptr<MailWindows> windows;
+  std::unique_ptr<NestMailWindows> nested;
+  NestMailOpener* previousNested = nullptr;
+  CTCCWSData centerRecord;
+  std::unique_ptr<ControlCenter> center;
+  uint32_t inbox = 0;  // the account's mailbox, as the sort after an import makes it
+  uint32_t work = 0;
+  int drafts = 0;
+
+  void SetUp() override {
+    ResetSettings(appSettings);
+    ASSERT_TRUE(SetDataFolder(dir.Path()));
+    previousRegistry = SetRoomRegistry(&registry);
+    SetTimeClearNew(0);
+    auto account = std::make_unique<CAccountData>();
+    account->Address = u"yamada@example.test";
+    accounts.Add(std::move(account));
+    inbox = MakeMailbox(u"yamada@example.test", 1, 12);
+    work = MakeMailbox(u"仕事", 20, 6, kArrangedHoldingMail);
+    // The receiving room as the program keeps it: empty after the sort,
+    // out of the tree, named after its file.
+    ASSERT_NE(registry.GetTempRoom(true), nullptr);
+  }
+  void TearDown() override {
+    center.reset();
+    windows.reset();
+    if (nested) SetNestMailOpener(previousNested);
+    nested.reset();
+    frame.reset();
+    SetRoomRegistry(previousRegistry);
+    SetMailWindowSettings(previousMailWindow);
+  }
+
+  // A mailbox filled by the store's import of queue files.
+  uint32_t MakeMailbox(std::u16string_view name, int first, int count, std::string_view extra = {}) {
+    fs::create_directories(dir / "NEW");
+    if (!extra.empty()) test::WriteFileBytes(dir / "NEW" / "0000000999.ne$", extra);
+    for (int n = first; n < first + count; ++n) {
+      char file[32];
+      std::snprintf(file, sizeof file, "%010d.ne$", n);
+      test::WriteFileBytes(dir / "NEW" / file, ArrangedMail(n));
+    }
+    CRoomInfo* room = registry.GetTempRoom(true);
+    EXPECT_NE(room, nullptr);
+    if (room == nullptr) return 0;
+    {
+      std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(*room);
+      EXPECT_TRUE(handle && handle->Lock(CDemmandLoadHandle::LockMode::Exclusive));
+      auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
+      EXPECT_NE(store, nullptr);
+      if (store != nullptr) {
+        (void)store->ImportPending();
+        EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(count) + (extra.empty() ? 0 : 1));
+      }
+      handle->Unlock(0);
+      EXPECT_TRUE(handle->Release());
+    }
+    room->temporary = 0;
+    room->name = name;
+    return room->id;
+  }
+
+  // The main frame at a screen's size, with the openers the program installs.
+  void Start(QSize size) {
+    center.reset();
+    windows.reset();
+    if (nested) SetNestMailOpener(previousNested);
+    nested.reset();
+    frame.reset();
+    frame = std::make_unique<CMainFrame>(dir.Path(), session);
+    // The control center docked beside the area, as the program starts.
+    center = std::make_unique<ControlCenter>(*frame, appSettings, session, centerRecord);
+    frame->resize(size);
+    frame->show();
+    ASSERT_TRUE(test::WaitUntil([&] {
+      const QDockWidget* dock = center->Dock();
+      return frame->isVisible() && !frame->MdiArea()->viewport()->size().isEmpty() &&
+             (!dock->isVisible() || !dock->geometry().intersects(frame->MdiArea()->geometry()));
+    }));
+    windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, appSettings, dir.Path());
+    frame->Hooks().openNewWindow = [this](CTBrowserFrame& active) { (void)windows->OpenNewWindow(active); };
+    frame->Hooks().openReceivingRoom = [this] { (void)windows->OpenReceivingMailbox(&accounts); };
+    nested = std::make_unique<NestMailWindows>([this] { return frame->MdiArea(); }, session, dir.Path());
+    previousNested = SetNestMailOpener(nested.get());
+  }
+
+  // The enclosed mail of the mailbox's holding mail in a nested-mail window.
+  CNestMailFrame* OpenNestedMail(CTBrowserFrame& mail) {
+    frame->MdiArea()->setActiveSubWindow(&mail);
+    for (int row = 0; row < mail.TitleView()->RowCount(); ++row) {
+      mail.TitleView()->SelectRowAndShow(row, false);
+      for (const auto& file : mail.TitleView()->Attachments()) {
+        if (file.enclosedMail) {
+          mail.OpenAttachment(file.index);
+          return nested->LastOpened();
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  bool Run(std::uint32_t command) {
+    frame->Router().Refresh(command);
+    return frame->Router().Execute(command);
+  }
+
+  // A compose window as the program opens one: a new mail, or テキスト修正
+  // of a draft already on disk.
+  QPointer<CMesEditFrame> OpenEditor(bool existing) {
+    char file[32];
+    std::snprintf(file, sizeof file, "261215111%05d.STX", ++drafts);
+    const std::u16string name(file, file + std::char_traits<char>::length(file));
+    CSendMailToDoItem* item = AddItem(name);
+    auto* editor = new CMesEditFrame(appSettings, settings, keys.get(), services, session);
+    frame->MdiArea()->addSubWindow(editor);
+    if (existing) {
+      test::WriteFileBytes(Upload(file), test::Utf16Draft(kArrangedDraft));
+      EXPECT_TRUE(editor->Document().OnOpenDocument(Upload(file)));
+    } else {
+      editor->Document().SetText(kArrangedDraft);
+    }
+    editor->Document().SetToDoItem(item);
+    editor->ShowFirstTime();
+    return editor;
+  }
+
+  std::vector<CTaruvoChildWnd*> OpenWindows() const {
+    std::vector<CTaruvoChildWnd*> open;
+    for (QMdiSubWindow* w : frame->MdiArea()->subWindowList()) {
+      auto* child = qobject_cast<CTaruvoChildWnd*>(w);
+      if (child && !child->property("taruvoClosed").toBool()) open.push_back(child);
+    }
+    return open;
+  }
+
+  // The checks on every open window after a step.
+  void CheckEveryWindow(const std::string& step) {
+    QCoreApplication::processEvents();
+    const QRect area = frame->MdiArea()->viewport()->rect();
+    for (CTaruvoChildWnd* w : OpenWindows()) {
+      SCOPED_TRACE(step + ": \"" + w->windowTitle().toStdString() + "\" at " + Describe(w->geometry()) +
+                   " in " + Describe(area));
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_FALSE(w->windowTitle().isEmpty());
+      EXPECT_FALSE(w->windowTitle().startsWith(QStringLiteral("L0"))) << "an internal file name for a title";
+      if (w->isMinimized()) continue;
+      EXPECT_TRUE(area.contains(w->geometry())) << "the window reaches past the area";
+      const QSize least = w->UsableSizeInArea();
+      EXPECT_GE(w->width(), least.width()) << "narrower than usable";
+      EXPECT_GE(w->height(), least.height()) << "lower than usable";
+      if (auto* mail = qobject_cast<CTBrowserFrame*>(w)) {
+        const QList<int> panes = mail->Splitter()->sizes();
+        EXPECT_GE(panes.value(0), mail->MinimumPaneHeight()) << "the list cannot be seen";
+        EXPECT_GE(panes.value(1), mail->MinimumPaneHeight()) << "the text cannot be seen";
+        EXPECT_GT(mail->TitleView()->RowCount(), 0);
+        if (const CTitleWSData* record = windows->StateOf(mail->Document().RoomId()); record->valid) {
+          const QSize saved(record->rect.Width(), record->rect.Height());
+          EXPECT_GE(saved.width(), least.width()) << "a size below usable would be saved";
+          EXPECT_GE(saved.height(), least.height()) << "a size below usable would be saved";
+          EXPECT_TRUE(record->paneHeight < 0 || record->paneHeight >= mail->MinimumPaneHeight())
+              << "a list height of " << record->paneHeight << " would be saved";
+        }
+      }
+      if (auto* editor = qobject_cast<CMesEditFrame*>(w)) {
+        for (const QToolButton* button : editor->ToolBar()->findChildren<QToolButton*>()) {
+          if (button->objectName() == QStringLiteral("qt_toolbar_ext_button")) {
+            EXPECT_FALSE(button->isVisible()) << "the button row is cut";
+          }
+        }
+        const ComposePlacement& kept = appSettings.MesEditSizeInfo;
+        if (kept.valid) {
+          EXPECT_GE(kept.numbers[3] - kept.numbers[1], least.width()) << "an editor size below usable is kept";
+          EXPECT_GE(kept.numbers[4] - kept.numbers[2], least.height()) << "an editor size below usable is kept";
+        }
+      }
+    }
+  }
+};
+
+const QSize kScreens[] = {{1024, 768}, {1600, 1000}};
+
+// 重ねて表示 with mail windows on two mailboxes, a second window on one, a
+// nested-mail window, an editor and the control center as a window: each keeps a usable size, one step from the one below it,
+// and so it stays when restored from maximised, after 並べて表示, and
+// when its mailbox is opened again after すべてのウィンドウを閉じる.
+TEST_F(ArrangedWindowsTest, CascadeKeepsEveryWindowUsable) {
+  for (const QSize& screen : kScreens) {
+    SCOPED_TRACE(Describe(QRect(QPoint(), screen)));
+    Start(screen);
+    ASSERT_NE(windows->OpenRoom(inbox), nullptr);
+    CheckEveryWindow("open the inbox");
+    ASSERT_TRUE(Run(kCmdNewWindow));
+    CheckEveryWindow("a second window on it");
+    CTBrowserFrame* other = windows->OpenRoom(work);
+    ASSERT_NE(other, nullptr);
+    CheckEveryWindow("open another mailbox");
+    ASSERT_NE(OpenNestedMail(*other), nullptr);
+    CheckEveryWindow("a nested-mail window");
+    ASSERT_NE(OpenEditor(false), nullptr);
+    CheckEveryWindow("a new mail's editor");
+    center->OpenChildFrame();
+    ASSERT_NE(center->ChildFrame(), nullptr);
+    CheckEveryWindow("the control center as a window");
+    ASSERT_TRUE(Run(kCmdCascadeWindows));
+    CheckEveryWindow("cascade");
+    // Offset in turn, the active window on top and still active.
+    std::vector<QPoint> corners;
+    for (QMdiSubWindow* w : frame->MdiArea()->subWindowList(QMdiArea::StackingOrder)) corners.push_back(w->pos());
+    ASSERT_EQ(corners.size(), 6u);
+    for (size_t i = 1; i < corners.size(); ++i) {
+      EXPECT_GT(corners[i].x(), corners[i - 1].x());
+      EXPECT_GT(corners[i].y(), corners[i - 1].y());
+    }
+    EXPECT_EQ(frame->MdiArea()->subWindowList(QMdiArea::StackingOrder).back(), frame->MdiArea()->activeSubWindow());
+    CTaruvoChildWnd* mail = windows->FindWindow(work);
+    ASSERT_NE(mail, nullptr);
+    frame->MdiArea()->setActiveSubWindow(mail);
+    mail->showMaximized();
+    CheckEveryWindow("maximise");
+    mail->showNormal();
+    CheckEveryWindow("restore");
+    ASSERT_TRUE(Run(kCmdTileWindows));
+    CheckEveryWindow("tile");
+    ASSERT_TRUE(Run(kCmdCascadeWindows));
+    CheckEveryWindow("cascade again");
+    prompt.Answer(true);
+    ASSERT_TRUE(Run(kCmdCloseAllWindows));
+    ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+    ASSERT_NE(windows->OpenRoom(inbox), nullptr);
+    CheckEveryWindow("reopen the inbox");
+    ASSERT_NE(windows->OpenRoom(work), nullptr);
+    CheckEveryWindow("reopen the other mailbox");
+    prompt.Answer(true);
+    ASSERT_TRUE(Run(kCmdCloseAllWindows));
+    ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+  }
+}
+
+// The cascade's rectangles: the common size shrinks by a step per window
+// down to two thirds of the area, never below a window's usable size nor
+// past the area, and the offsets start again at the corner.
+TEST(WindowArrangementTest, RectanglesStepAndStayUsable) {
+  const QSize area(900, 600);
+  std::vector<QRect> rects = CascadeRects(area, 20, {{320, 200}, {320, 200}, {880, 420}});
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0], QRect(0, 0, 860, 560));
+  EXPECT_EQ(rects[1], QRect(20, 20, 860, 560));
+  EXPECT_EQ(rects[2], QRect(0, 0, 880, 560)) << "its usable width; one more step would reach past the area";
+  rects = CascadeRects(area, 20, std::vector<QSize>(12, QSize(320, 200)));
+  for (const QRect& r : rects) {
+    EXPECT_EQ(r.size(), QSize(680, 400)) << "less a step a window, down to two thirds of the area";
+    EXPECT_TRUE(QRect(QPoint(), area).contains(r));
+  }
+  EXPECT_EQ(rects[5].topLeft(), QPoint(100, 100));
+  EXPECT_EQ(rects[11].topLeft(), QPoint(0, 0));
+  rects = CascadeRects(QSize(300, 150), 20, {{320, 200}});
+  EXPECT_EQ(rects[0], QRect(0, 0, 300, 150)) << "never larger than the area";
+}
+
+// The tiling's rectangles: a grid whose first row takes the height the
+// short last row leaves, each cell widened to its window's usable size and
+// kept inside the area.
+TEST(WindowArrangementTest, TilesAreCellsWidenedToTheirUsableSize) {
+  const QSize area(900, 600);
+  std::vector<QRect> rects = TileRects(area, std::vector<QSize>(3, QSize(200, 150)));
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0], QRect(0, 0, 450, 600)) << "two cells high";
+  EXPECT_EQ(rects[1], QRect(450, 0, 450, 300));
+  EXPECT_EQ(rects[2], QRect(450, 300, 450, 300));
+  rects = TileRects(area, {{200, 150}, {200, 150}, {200, 150}, {200, 150}, {200, 150}, {200, 150}, {200, 150},
+                           {200, 150}, {500, 150}});
+  ASSERT_EQ(rects.size(), 9u);
+  EXPECT_EQ(rects[0], QRect(0, 0, 300, 200));
+  EXPECT_EQ(rects[8], QRect(400, 400, 500, 200)) << "wider than its cell, moved back inside";
+  for (const QRect& r : rects) EXPECT_TRUE(QRect(QPoint(), area).contains(r));
+}
+
+// A mailbox window whose split was saved with a list of no height (a
+// window squeezed to a title bar by an older run) reopens with both panes;
+// a window the user drags down to nothing saves neither its size nor its
+// split, and comes back usable, after すべてのウィンドウを閉じる and after
+// a restart from the saved "WS=" text.
+TEST_F(ArrangedWindowsTest, AMailboxWindowNeverComesBackWithoutItsList) {
+  struct Case {
+    const char* name;
+    std::u16string ws;  // the mailbox's saved window state
+  };
+  const Case cases[] = {
+      {"a list of height 0", u"0 -1 -1/1 0 0 10 10 700 500 0 1"},
+      {"a list of height 3", u"3 -1 -1/1 0 1 10 10 700 500 0 1"},
+      {"a title bar's size", u"0 -1 -1/1 0 0 0 460 118 484 0 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    registry.GetRoom(inbox, false)->windowState = c.ws;
+    Start(kScreens[0]);  // a fresh MailWindows reads the text anew
+    session.childrenMaximized = false;
+    CTBrowserFrame* mail = windows->OpenRoom(inbox);
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->Splitter()->sizes().value(0) > 0; }));
+    CheckEveryWindow("opened on the saved state");
+    ASSERT_TRUE(Run(kCmdCloseAllWindows));
+    ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+    mail = windows->OpenRoom(inbox);
+    ASSERT_NE(mail, nullptr);
+    CheckEveryWindow("reopened");
+    // Dragged down to a sliver: nothing of it is kept.
+    mail->showNormal();
+    mail->resize(130, 30);
+    QCoreApplication::processEvents();
+    windows->WriteState(inbox);
+    const std::u16string saved = *registry.GetRoom(inbox, false)->windowState;
+    ASSERT_TRUE(Run(kCmdCloseAllWindows));
+    ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+    registry.GetRoom(inbox, false)->windowState = saved;
+    Start(kScreens[1]);  // the next start reads what was saved
+    mail = windows->OpenRoom(inbox);
+    ASSERT_NE(mail, nullptr);
+    CheckEveryWindow("after a restart");
+    ASSERT_TRUE(Run(kCmdCloseAllWindows));
+    ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+  }
+}
+
+// 受信メールボックスを開く opens the mailbox the account's mail is sorted
+// into, with its name and its articles, not the receiving room the import
+// passes through; without such a mailbox the receiving room opens under a
+// name, never its file's.
+TEST_F(ArrangedWindowsTest, TheReceivingMailboxCommandOpensTheAccountsMailbox) {
+  Start(kScreens[0]);
+  ASSERT_TRUE(Run(kCmdOpenReceivingRoom));
+  CTBrowserFrame* mail = windows->FindWindow(inbox);
+  ASSERT_NE(mail, nullptr);
+  EXPECT_EQ(mail->windowTitle(), QStringLiteral("yamada@example.test"));
+  EXPECT_EQ(mail->TitleView()->RowCount(), 12);
+  EXPECT_EQ(windows->Windows().size(), 1u);
+  CheckEveryWindow("受信メールボックスを開く");
+  ASSERT_TRUE(Run(kCmdOpenReceivingRoom));
+  EXPECT_EQ(windows->Windows().size(), 1u) << "the open window is brought forward";
+  // An account whose mail goes to a mailbox of another name.
+  accounts.Accounts.front()->DefSortDest = u"仕事";
+  ASSERT_TRUE(Run(kCmdOpenReceivingRoom));
+  ASSERT_NE(windows->FindWindow(work), nullptr);
+  EXPECT_EQ(frame->MdiArea()->activeSubWindow(), windows->FindWindow(work));
+  // No account mailbox: the receiving room, under a name.
+  accounts.Accounts.front()->DefSortDest = u"まだない";
+  ASSERT_TRUE(Run(kCmdOpenReceivingRoom));
+  const CRoomInfo* receiving = registry.GetTempRoom(false);
+  ASSERT_NE(receiving, nullptr);
+  CTBrowserFrame* room = windows->FindWindow(receiving->id);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->windowTitle(), QStringLiteral("受信メールボックス"));
+}
+
+// タルボの終了 answered いいえ at an editor's question leaves every window
+// as it was: the mail windows are not closed before the question, and with
+// two editors a yes to the first does nothing until the last has answered.
+TEST_F(ArrangedWindowsTest, ACancelledQuitLeavesEveryWindowOpen) {
+  struct Case {
+    const char* name;
+    std::vector<bool> existing;  // the editors: テキスト修正 of a draft on disk, or a new mail
+    std::vector<bool> answers;
+    std::u16string_view lastQuestion;
+  };
+  const Case cases[] = {
+      {"a new mail, no", {false}, {false}, CMesEditDoc::kDiscardQuestion},
+      {"a draft being revised, no", {true}, {false}, CMesEditDoc::kRevertQuestion},
+      {"yes to the first editor, no to the second", {false, true}, {true, false}, CMesEditDoc::kRevertQuestion},
+  };
+  Start(kScreens[1]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(windows->OpenRoom(inbox), nullptr);
+    ASSERT_NE(windows->OpenRoom(work), nullptr);
+    std::vector<QPointer<CMesEditFrame>> editors;
+    for (bool existing : c.existing) editors.push_back(OpenEditor(existing));
+    const size_t listed = Listed();
+    const size_t open = OpenWindows().size();
+    CheckEveryWindow("before quitting");
+    for (bool answer : c.answers) prompt.Answer(answer);
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(prompt.History().back().text, c.lastQuestion);
+    EXPECT_EQ(OpenWindows().size(), open) << "a window closed on a cancelled quit";
+    EXPECT_NE(windows->FindWindow(inbox), nullptr);
+    EXPECT_NE(windows->FindWindow(work), nullptr);
+    for (const QPointer<CMesEditFrame>& editor : editors) {
+      ASSERT_FALSE(editor.isNull());
+      EXPECT_NE(editor->Document().Item(), nullptr) << "the reservation was let go";
+    }
+    EXPECT_EQ(Listed(), listed) << "a yes acted before the last answer";
+    EXPECT_FALSE(session.closing);
+    CheckEveryWindow("after the cancelled quit");
+    // Closing them now asks again, and a yes closes.
+    for (size_t i = 0; i < editors.size(); ++i) prompt.Answer(true);
+    ASSERT_TRUE(Run(kCmdCloseAllWindows));
+    ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+  }
+}
+
+// An editor opened while the mail window is maximised opens maximised;
+// restored, it has its remembered rectangle, or without one a usable size
+// inside the area with its whole button row. So too a mail window and a
+// second window opened maximised.
+TEST_F(ArrangedWindowsTest, WindowsOpenedMaximisedRestoreToAUsableSize) {
+  for (const QSize& screen : kScreens) {
+    SCOPED_TRACE(Describe(QRect(QPoint(), screen)));
+    Start(screen);
+    appSettings.MesEditSizeInfo = {};
+    appSettings.MesEditSize = 1;
+    CTBrowserFrame* mail = windows->OpenRoom(inbox);
+    ASSERT_NE(mail, nullptr);
+    mail->showMaximized();
+    CheckEveryWindow("the mailbox maximised");
+    QPointer<CMesEditFrame> editor = OpenEditor(false);
+    ASSERT_TRUE(test::WaitUntil([&] { return editor->isMaximized(); }));
+    CheckEveryWindow("an editor opened maximised");
+    editor->showNormal();
+    CheckEveryWindow("the editor restored");
+    EXPECT_TRUE(appSettings.MesEditSizeInfo.valid) << "the usable size is remembered";
+    // A remembered rectangle is the next editor's normal one, also when it
+    // opens maximised.
+    prompt.Answer(true);
+    ASSERT_TRUE(editor->close());
+    const QRect remembered(30, 40, 620, 420);
+    appSettings.MesEditSizeInfo = {{1, 30, 40, 30 + 620, 40 + 420}, true};
+    mail->showMaximized();
+    editor = OpenEditor(true);
+    ASSERT_TRUE(test::WaitUntil([&] { return editor->isMaximized(); }));
+    CheckEveryWindow("the next editor opened maximised");
+    editor->showNormal();
+    EXPECT_EQ(editor->geometry(), remembered);
+    CheckEveryWindow("the next editor restored");
+    prompt.Answer(true);
+    ASSERT_TRUE(editor->close());
+    // A second window on the mailbox and another mailbox, opened maximised.
+    mail->showMaximized();
+    ASSERT_TRUE(Run(kCmdNewWindow));
+    ASSERT_NE(windows->OpenRoom(work), nullptr);
+    CheckEveryWindow("mail windows opened maximised");
+    for (CTaruvoChildWnd* w : OpenWindows()) w->showNormal();
+    CheckEveryWindow("mail windows restored");
+    ASSERT_TRUE(Run(kCmdCloseAllWindows));
+    ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+  }
+}
+
+}  // namespace
+}  // namespace taruvo
