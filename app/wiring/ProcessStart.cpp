@@ -22,6 +22,7 @@
 #include "foundation/ui/QtTranslations.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "foundation/ui/ScreenFit.h"
+#include "foundation/ui/UntitledWindows.h"
 #include "platform/files/HeapReuse.h"
 #include "platform/process/ProgramFolder.h"
 #include "platform/services/SystemBeep.h"
@@ -60,7 +61,9 @@ void SetUpQtApplication(QApplication& app) {
   // Windows without an owner (the start-up's boxes) show the program's icon too.
   QApplication::setWindowIcon(ProgramIcon());
   // No display name: Qt would add it to every window's title, and the
-  // program's titles name it themselves ("タルボ - yamada@example.test").
+  // program's titles name it themselves ("タルボ - yamada@example.test");
+  // a window without a title shows the program's name.
+  TitleUntitledWindows(app);
   // No window opens past the edges of a small screen.
   KeepWindowsOnScreen(app);
   // Every message box is as wide as its text, broken where a reader expects.
