@@ -11,6 +11,7 @@
 
 #include "codec/linebreak/CUnicodeMap.h"
 #include "codec/linebreak/CUniStrQuoteRewrapper.h"
+#include "foundation/text/LineBreakDefaults.h"
 
 namespace taruvo {
 
@@ -36,9 +37,8 @@ struct EditorSettings {
   const TextMeasurer* wrapMeasurer = nullptr;
 
   // The default sets of the program's first run.
-  static constexpr std::u16string_view kDefaultNoBegin =
-      u" .,｡､･?!)}]>｣．，。、・？！）｝］＞」〕》』】ﾟﾞ゜゛";
-  static constexpr std::u16string_view kDefaultNoEnd = u"({[<｢（｛［＜「〔《『【";
+  static constexpr std::u16string_view kDefaultNoBegin = kDefaultNoBeginChars;
+  static constexpr std::u16string_view kDefaultNoEnd = kDefaultNoEndChars;
 
   // Replaces both character sets.
   void SetBreakCharacters(std::u16string_view noBeginChars, std::u16string_view noEndChars);

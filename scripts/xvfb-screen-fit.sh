@@ -75,6 +75,14 @@ no_popup_shown() { ! shown_popup_window >/dev/null; }
 use_leak_suppressions
 start_program
 on_screen "$window" main-frame
+# The title names the program once: the frame's own "タルボ - ..." and no
+# program name added after it by Qt.
+frame_title=$(xdotool getwindowname "$window" 2>/dev/null || true)
+case "$frame_title" in
+  *" — "*) echo "the frame's title names the program twice: $frame_title"; failures=$((failures + 1)) ;;
+  タルボ*) ;;
+  *) echo "the frame's title does not begin with the program's name: $frame_title"; failures=$((failures + 1)) ;;
+esac
 
 # The account's mail was sorted into a mailbox of its own (id 2): it is
 # opened by its id, in a window that is not maximised.
@@ -113,8 +121,16 @@ if [ "$sheet_height" -lt $((screen_height / 2)) ]; then
   failures=$((failures + 1))
 fi
 check_sheet e 内蔵エディタ設定 editor-sheet
-check_sheet w メール送信設定 sending-sheet
-check_sheet o その他の設定 other-sheet
+# The sending and the other sheets open at their largest page, not at
+# their first page's few lines (370x162 and 706x162 were seen).
+for sheet_check in "w メール送信設定 sending-sheet" "o その他の設定 other-sheet"; do
+  # shellcheck disable=SC2086
+  check_sheet $sheet_check
+  if [ "$sheet_height" -lt 300 ]; then
+    echo "the sheet ${sheet_check#* } opened ${sheet_height} pixels high, its largest page cut"
+    failures=$((failures + 1))
+  fi
+done
 
 # アクセス → オートパイロットステータス.
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true

@@ -29,7 +29,6 @@ ProgramToDoPage::ProgramToDoPage(AppContext& context, CTaruvoApp& app, ProgramAc
     return PurgeSettings{settings.DeleteToDoItem != 0, settings.ToDoItemDuration};
   };
   m_services.accessChoice = [&access]() -> std::optional<AccessChoice> { return access.PageChoice(); };
-  m_services.accessDialogOpen = [&access] { return access.Preview().has_value(); };
   m_services.runningAccess = [&access]() -> std::optional<std::vector<uint32_t>> {
     if (!access.Control().Running()) return std::nullopt;
     return access.Control().Accounts();

@@ -4,14 +4,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -24,6 +27,7 @@
 #include "app/frames/CTBrowserFrame.h"
 #include "app/frames/CTaruvoChildWnd.h"
 #include "app/frames/DialogOwnerActivation.h"
+#include "app/frames/ProgramIcon.h"
 #include "app/frames/WindowArrangement.h"
 #include "app/router/CommandRouter.h"
 #include "app/router/MainMenuBar.h"
@@ -40,6 +44,8 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
     : QMainWindow(parent), m_dataFolder(std::move(dataFolder)), m_session(session) {
   setObjectName("128");
   setWindowTitle(QStringLiteral("タルボ"));
+  // Its child windows and dialogs take the frame's icon.
+  setWindowIcon(ProgramIcon());
   setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
   m_mdiArea = new QMdiArea(this);
   // A dialog that closes gives the keyboard back to this frame (or the
@@ -307,7 +313,8 @@ std::int64_t CMainFrame::OnNotification(const Notification& notification) {
 void CMainFrame::RestorePlacement(int showCommand) {
   if (m_firstShow) {
     m_frames.buttonSize = m_toolBarLayout.ButtonSize();
-    if (LoadFramesSettings(m_dataFolder, m_frames)) {
+    const bool framesRead = LoadFramesSettings(m_dataFolder, m_frames);
+    if (framesRead) {
       if (showCommand != kShowMinimized && showCommand != kShowMinNoActive) {
         showCommand = m_frames.maximized ? kShowMaximized : kShowNormal;
       }
@@ -324,6 +331,9 @@ void CMainFrame::RestorePlacement(int showCommand) {
     m_toolBarLayout.SetButtonSize(m_frames.buttonSize.value_or(m_toolBarLayout.ButtonSize()));
     RebuildToolBars();
     m_firstShow = false;
+    if (!framesRead && showCommand != kShowMinimized && showCommand != kShowMinNoActive) {
+      showCommand = SizeFirstFrame(showCommand);
+    }
   }
   switch (showCommand) {
     case kShowMaximized:
@@ -342,6 +352,23 @@ void CMainFrame::RestorePlacement(int showCommand) {
       }
       break;
   }
+}
+
+int CMainFrame::SizeFirstFrame(int showCommand) {
+  const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (where == nullptr) return showCommand;
+  const QRect area = where->availableGeometry();
+  // The size Qt gives a new window (two thirds of the screen) cuts the
+  // toolbars to a "»" on a small screen: the frame is as wide as its
+  // toolbars' rows, and maximised where the screen is narrower than they.
+  layout()->activate();
+  const QSize needed = sizeHint();
+  // Room for the window system's frame around the window.
+  const QSize frame(16, 48);
+  if (needed.width() + frame.width() > area.width()) return kShowMaximized;
+  const QSize wanted(std::max(needed.width(), area.width() * 2 / 3), std::max(needed.height(), area.height() * 3 / 4));
+  resize(wanted.boundedTo(area.size() - frame));
+  return showCommand;
 }
 
 void CMainFrame::SaveFrameState() {

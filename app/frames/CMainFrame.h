@@ -96,6 +96,9 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Without FRAMES.DAT: the frame's size for its toolbars; the show command
+  // it then takes (maximised on a screen too narrow for them).
+  int SizeFirstFrame(int showCommand);
   void AddCommands();
   void AddShortcuts();
   bool ConfirmQuitDuringAccess();

@@ -13,6 +13,7 @@
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/SentenceLabel.h"
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
 
@@ -27,11 +28,7 @@ QLineEdit* ReadOnlyField(int id, const std::filesystem::path& path) {
   return field;
 }
 
-QLabel* Text(const char16_t* text) {
-  auto* label = new QLabel(ToQString(text));
-  label->setWordWrap(true);
-  return label;
-}
+QLabel* Text(const char16_t* text) { return NewSentenceLabel(ToQString(text)); }
 
 }  // namespace
 

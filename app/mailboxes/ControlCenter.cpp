@@ -13,6 +13,8 @@
 #include "appcore/CommandIds.h"
 #include "appcore/settings/FramesSettings.h"
 #include "appcore/workspace/CTCCWSData.h"
+#include "ui/bars/BarWidthLimits.h"
+#include "ui/controlcenter/CTCCPage.h"
 #include "ui/controlcenter/CTCCDialogBar.h"
 
 namespace taruvo {
@@ -56,8 +58,18 @@ ControlCenter::~ControlCenter() {
 
 CTCCFrame* ControlCenter::ChildFrame() const { return m_child; }
 
-void ControlCenter::RestoreBarState(const FramesSettings& frames) {
-  m_bar->SetWidth(frames.tccDialogBarWidth);
+void ControlCenter::RestoreBarState(const FramesSettings& frames, bool saved) {
+  int width = frames.tccDialogBarWidth;
+  if (!saved) {
+    // 200 pixels held a mailbox row in the fonts the width was chosen for,
+    // and cuts "(7/7) yamada@example.test" in today's.
+    if (CTCCPage* rows = m_dialog->Page(0)) {
+      // The bar's sizing strip, its borders and the page's frame.
+      const int room = kSizingFrameWidth + 12;
+      width = std::max(width, std::min(rows->WidthForRows() + room, m_frame.width() * 2 / 5));
+    }
+  }
+  m_bar->SetWidth(width);
   ShowBar(frames.tccDialogBar > 0);
   m_dialog->SetDocked(frames.tccInBar != 0);
 }

@@ -53,7 +53,9 @@ class ControlCenter final : public ControlCenterHost, public CommandTarget {
   CTCCFrame* ChildFrame() const;
 
   // The bar as FRAMES.DAT left it: width, shown or not, docked or not.
-  void RestoreBarState(const FramesSettings& frames);
+  // Without the file (`saved` false) the bar is as wide as its mailbox
+  // rows need, from the file's default up to two fifths of the frame.
+  void RestoreBarState(const FramesSettings& frames, bool saved = true);
   void SaveBarState(FramesSettings& frames) const;
   // Shows the control center at page 0 to 2.
   void ShowPage(int index);

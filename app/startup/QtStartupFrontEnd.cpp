@@ -8,6 +8,7 @@
 #include "app/startup/CIsTimeOKDialog.h"
 #include "app/startup/CPasswordInputDialog.h"
 #include "appcore/startup/CTaruvoApp.h"
+#include "foundation/ProgramVersion.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -30,7 +31,7 @@ std::optional<std::u16string> QtStartupFrontEnd::AskStartPassword() {
 }
 
 bool QtStartupFrontEnd::RetryWrongPassword() {
-  QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), ToQString(kWrongPasswordMessage),
+  QMessageBox box(QMessageBox::Warning, ToQString(kProgramTitle), ToQString(kWrongPasswordMessage),
                   QMessageBox::Retry | QMessageBox::Cancel);
   box.setDefaultButton(QMessageBox::Retry);
   return box.exec() == QMessageBox::Retry;

@@ -10,16 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "app/frames/ProgramIcon.h"
 #include "app/instance/InstanceRegistry.h"
 #include "app/startup/ProgramStart.h"
 #include "appcore/startup/HalfUpdatedProgram.h"
 #include "codec/textfile/CharsetChooser.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/ButtonOrderStyle.h"
+#include "foundation/ui/MessageBoxLayout.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtTranslations.h"
 #include "foundation/ui/QtUserPrompt.h"
 #include "foundation/ui/ScreenFit.h"
+#include "foundation/ui/UntitledWindows.h"
 #include "platform/files/HeapReuse.h"
 #include "platform/process/ProgramFolder.h"
 #include "platform/services/SystemBeep.h"
@@ -55,9 +58,16 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv) {
 void SetUpQtApplication(QApplication& app) {
   QApplication::setStyle(new ButtonOrderStyle);
   QApplication::setApplicationName(QStringLiteral("taruvo"));
-  QApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
+  // Windows without an owner (the start-up's boxes) show the program's icon too.
+  QApplication::setWindowIcon(ProgramIcon());
+  // No display name: Qt would add it to every window's title, and the
+  // program's titles name it themselves ("タルボ - yamada@example.test");
+  // a window without a title shows the program's name.
+  TitleUntitledWindows(app);
   // No window opens past the edges of a small screen.
   KeepWindowsOnScreen(app);
+  // Every message box is as wide as its text, broken where a reader expects.
+  LayOutEveryMessageBox(app);
   // Qt's own buttons (はい, いいえ, キャンセル) and dialogs speak the
   // program's language.
   if (!InstallQtJapaneseTranslations(app)) {

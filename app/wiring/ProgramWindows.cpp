@@ -39,8 +39,8 @@ ControlCenter* ProgramWindows::EnsureControlCenter() {
     CMainFrame& main = core.Frame();
     controlCenter = std::make_unique<ControlCenter>(main, core.context.Settings(), core.session, controlCenterRecord);
     FramesSettings frames;
-    (void)LoadFramesSettings(core.dataFolder, frames);
-    controlCenter->RestoreBarState(frames);
+    const bool saved = LoadFramesSettings(core.dataFolder, frames);
+    controlCenter->RestoreBarState(frames, saved);
     controlCenter->AddApplicationCommands(main.Commands());
     main.Hooks().showControlCenter = [this] {
       if (controlCenter) controlCenter->Dialog().Show();

@@ -15,6 +15,7 @@
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/PasswordScramble.h"
+#include "foundation/text/LineBreakDefaults.h"
 #include "platform/text/Cp932.h"
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
@@ -421,8 +422,8 @@ void ResetSettings(AppSettings& s) {
   s.Clickable = 255, s.ClickedEMailAddress = 0, s.URLDecodeAlwaysUI = 0;
   s.MesEditColumns = 72, s.MesEditExtraColumns = 2, s.MesEditNoWrapClickableString = 1;
   s.MesEditInitCurPos = 1, s.MesEditTab = 2;
-  s.MesEditBadForBegin = u" .,｡､･?!)}]>｣．，。、・？！）｝］＞」〕》』】ﾟﾞ゜゛";
-  s.MesEditBadForEnd = u"({[<｢（｛［＜「〔《『【";
+  s.MesEditBadForBegin = kDefaultNoBeginChars;
+  s.MesEditBadForEnd = kDefaultNoEndChars;
   s.MesEditShowNewline = 1, s.MesEditCheck2 = 4, s.MesEditFormMode = 1, s.MesEditShowStatusBar = 1;
   s.MesEditEmulateEDIT = 1, s.MesEditClickable = 1, s.MesEditDragAndDrop = 1, s.MesEditRClick2 = 1;
   s.MesEditAutoBackup = 1, s.MesEditAutoBackupDuration = 5, s.MesEditWheelSetting = 3, s.MesEditHalfPageScroll = 0;

@@ -114,12 +114,15 @@ void CToDoTree::OnWhyNotDone() {
   if (selected.size() != 1) return;
   CTDTRNode* node = ToDoNodeOfItem(static_cast<int>(selected.front()));
   if (node == nullptr || !(node->IsReservation() || node->IsServerReservation())) return;
-  if (!Services().accessDialogOpen || !Services().accessDialogOpen()) {
+  // The choice of the open Access dialog, else the one the next access
+  // would take: the reason is known whether or not the dialog is open.
+  const std::optional<AccessChoice> known =
+      Services().accessChoice ? Services().accessChoice() : std::optional<AccessChoice>{};
+  if (!known) {
     TellUser(kToDoOpenAccessDialogMessage, UserPrompt::Kind::Information);
     return;
   }
-  const AccessChoice choice =
-      Services().accessChoice ? Services().accessChoice().value_or(AccessChoice{}) : AccessChoice{};
+  const AccessChoice& choice = *known;
   std::unique_ptr<CNoDoReasonDialog> dialog;
   if (node->IsServerReservation()) {
     const auto* server = static_cast<CTDTRRMINode*>(node);

@@ -34,10 +34,10 @@ struct ToDoPageServices {
   ComposeItemActions* actions = nullptr;
   // DeleteToDoItem and ToDoItemDuration.
   std::function<PurgeSettings()> purge;
-  // The access choice rows are drawn against (the open Access dialog's, or
-  // the last one made); none: no row is drawn as carried out next.
+  // The access choice rows are drawn against and a reservation's reason is
+  // given by (the open Access dialog's, or the one the next access would
+  // take); none: no row is drawn as carried out next, and no reason given.
   std::function<std::optional<AccessChoice>()> accessChoice;
-  std::function<bool()> accessDialogOpen;
   // The accounts of the running access; none while no access runs.
   std::function<std::optional<std::vector<uint32_t>>()> runningAccess;
   std::function<bool()> useExternalEditor;

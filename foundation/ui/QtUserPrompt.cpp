@@ -5,6 +5,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "foundation/ProgramVersion.h"
 #include "foundation/ui/CSharingViolationDialog.h"
 #include "foundation/ui/QtText.h"
 #include "platform/services/AccessThread.h"
@@ -32,7 +33,7 @@ QMessageBox::Icon IconFor(UserPrompt::Kind kind) {
 
 int Ask(QMessageBox::Icon icon, std::u16string_view text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton) {
-  QMessageBox box(icon, QGuiApplication::applicationDisplayName(), ToQString(text), buttons,
+  QMessageBox box(icon, ToQString(kProgramTitle), ToQString(text), buttons,
                   QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(defaultButton);

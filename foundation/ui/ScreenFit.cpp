@@ -26,8 +26,12 @@ QMargins EstimatedFrame(const QWidget* window) {
 int TitleWidth(const QWidget* window) {
   QString title = window->windowTitle();
   if (title.isEmpty()) return 0;
+  // Qt adds a display name only where one was set; unset, it reads as the
+  // application's name.
   const QString program = QGuiApplication::applicationDisplayName();
-  if (!program.isEmpty() && title != program) title += QStringLiteral(" — ") + program;
+  if (!program.isEmpty() && program != QCoreApplication::applicationName() && title != program) {
+    title += QStringLiteral(" — ") + program;
+  }
   const int buttons = 3 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
   return window->fontMetrics().horizontalAdvance(title) + buttons + 24;
 }

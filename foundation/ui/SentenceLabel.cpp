@@ -1,13 +1,23 @@
-// A label as wide as its widest sentence (see SentenceLabel.h).
+// Labels of prose laid out by the program (see SentenceLabel.h).
 #include "foundation/ui/SentenceLabel.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QStringList>
 #include <algorithm>
 
+#include "foundation/text/ProseLines.h"
+
 namespace taruvo {
+
+namespace {
+
+// About 60 full-width characters of the usual dialog font.
+constexpr int kComfortableLine = 960;
+
+}  // namespace
 
 int WidestSentence(const QLabel& label) {
   const QFontMetrics metrics(label.font());
@@ -27,16 +37,39 @@ int WidestSentence(const QLabel& label) {
   return widest;
 }
 
+int ProseLineLimit(const QScreen* screen) {
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return kComfortableLine;
+  return std::min(screen->availableGeometry().width() * 4 / 5, kComfortableLine);
+}
+
+QString BreakProseText(const QString& text, const QFontMetrics& metrics, int maxWidth) {
+  const std::u16string wide = text.toStdU16String();
+  const std::vector<std::u16string> lines = BreakProse(wide, maxWidth, [&metrics](std::u16string_view piece) {
+    return metrics.horizontalAdvance(QString::fromUtf16(piece.data(), static_cast<qsizetype>(piece.size())));
+  });
+  QStringList joined;
+  for (const std::u16string& line : lines) joined.append(QString::fromStdU16String(line));
+  return joined.join(u'\n');
+}
+
+void LayOutProse(QLabel& label, const QString& text, int maxWidth) {
+  const QFontMetrics metrics(label.font());
+  const QString broken = BreakProseText(text, metrics, maxWidth);
+  int widest = 0;
+  for (const QString& line : broken.split(u'\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+  label.setTextFormat(Qt::PlainText);
+  label.setText(broken);
+  // Wrapping stays on for a line that a later font makes wider; a little
+  // room over the measured text keeps the label's own margin and rounding
+  // from pushing the last mark of a line down.
+  label.setWordWrap(true);
+  label.setMinimumWidth(widest + label.margin() * 2 + std::max(0, label.indent()) + metrics.averageCharWidth());
+}
+
 QLabel* NewSentenceLabel(const QString& text) {
-  auto* label = new QLabel(text);
-  label->setWordWrap(true);
-  // A little room over the measured text: the label's own margin and
-  // rounding in the layout of the line must not push the last mark down.
-  int width = WidestSentence(*label) + 2 * label->fontMetrics().averageCharWidth();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    width = std::min(width, screen->availableGeometry().width() * 4 / 5);
-  }
-  label->setMinimumWidth(width);
+  auto* label = new QLabel;
+  LayOutProse(*label, text, ProseLineLimit(nullptr));
   return label;
 }
 

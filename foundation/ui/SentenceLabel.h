@@ -1,12 +1,16 @@
-// A word-wrapping label of Japanese prose that is wide enough for each of
-// its sentences on one line, so that a narrow box does not break a
-// sentence inside a word ("ありま / せん。"). A sentence longer than the
-// screen allows still wraps.
+// Prose of the program's own in a box sized to it: the text is broken into
+// lines where a Japanese reader expects (after 。 or 、, where a word
+// begins, never inside a word while another place will do, never leaving a
+// line of one or two characters), a paragraph that fits on the screen
+// stands on one line, and the label is as wide as its widest line, so that
+// Qt's own wrapping never breaks it again ("ありませ / ん。").
 #pragma once
 
 #include <QString>
 
+class QFontMetrics;
 class QLabel;
+class QScreen;
 
 namespace taruvo {
 
@@ -14,8 +18,19 @@ namespace taruvo {
 // after each "。", "？" and "！" and at each line break.
 int WidestSentence(const QLabel& label);
 
-// A wrapping label of the text whose minimum width holds its widest
-// sentence, up to four fifths of the usable width of the primary screen.
+// The widest a line of prose may be on the screen (the primary one when
+// null): four fifths of its usable width, and never wider than a reader's
+// eye travels comfortably.
+int ProseLineLimit(const QScreen* screen);
+
+// The text's lines (BreakProse) for the font, joined by "\n".
+QString BreakProseText(const QString& text, const QFontMetrics& metrics, int maxWidth);
+
+// The label shows `text` broken for lines at most maxWidth wide, and is at
+// least as wide as its widest line.
+void LayOutProse(QLabel& label, const QString& text, int maxWidth);
+
+// A wrapping label of the text laid out as above for the primary screen.
 QLabel* NewSentenceLabel(const QString& text);
 
 }  // namespace taruvo

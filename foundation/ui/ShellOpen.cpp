@@ -220,10 +220,12 @@ std::u16string RefusalMessage(ShellRefusal refusal, std::u16string_view name) {
   return {};
 }
 
-ShellOpenResult OpenFileWithShell(bool hint, std::u16string_view file, const ShellOpenSettings& settings) {
+ShellOpenResult OpenFileWithShell(bool hint, std::u16string_view file, const ShellOpenSettings& settings,
+                                  std::u16string_view shownName) {
   const std::filesystem::path path = PathFromWide(file);
+  const std::u16string name(shownName.empty() ? file : shownName);
   if (const ShellRefusal refusal = JudgeFileForShell(path); refusal != ShellRefusal::None) {
-    std::u16string text = RefusalMessage(refusal, file);
+    std::u16string text = RefusalMessage(refusal, name);
     if (refusal == ShellRefusal::Program || refusal == ShellRefusal::Script || refusal == ShellRefusal::DesktopEntry) {
       text += RefusedFileType(path);
     }
@@ -232,14 +234,13 @@ ShellOpenResult OpenFileWithShell(bool hint, std::u16string_view file, const She
   }
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    ReportFailure(hint, file, kFileNotFound, settings);
+    ReportFailure(hint, name, kFileNotFound, settings);
     return ShellOpenResult::Failed;
   }
   const QUrl url = QUrl::fromLocalFile(QtPath(std::filesystem::absolute(path, ec)));
-  const std::u16string name(file);
   const DesktopFailure failedLater = [hint, name, settings](int code) { ReportFailure(hint, name, code, settings); };
   if (!HandToDesktop(url, failedLater)) {
-    ReportFailure(hint, file, kNoAssociation, settings);
+    ReportFailure(hint, name, kNoAssociation, settings);
     return ShellOpenResult::Failed;
   }
   return ShellOpenResult::Opened;

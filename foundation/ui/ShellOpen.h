@@ -41,8 +41,11 @@ enum class ShellOpenResult { Opened, Refused, Failed };
 
 // Opens a file with the desktop's application for its type. A refusal is
 // always reported (through CurrentPrompt()); a failure only when the settings
-// say so, with the association hint sentence when `hint` is set.
-ShellOpenResult OpenFileWithShell(bool hint, std::u16string_view file, const ShellOpenSettings& settings);
+// say so, with the association hint sentence when `hint` is set. The
+// messages name the file by `shownName` where one is given (an attachment's
+// own name, not the work folder it was written to), else by its path.
+ShellOpenResult OpenFileWithShell(bool hint, std::u16string_view file, const ShellOpenSettings& settings,
+                                  std::u16string_view shownName = {});
 // Opens a link (a web page, a mail address) with the desktop's handler.
 ShellOpenResult OpenLinkWithShell(std::u16string_view link, const ShellOpenSettings& settings);
 

@@ -11,6 +11,7 @@
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/SentenceLabel.h"
 #include "platform/services/UserPrompt.h"
 
 namespace taruvo {
@@ -18,9 +19,9 @@ namespace taruvo {
 namespace {
 
 QLabel* MaintainNote(const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text));
-  label->setWordWrap(true);
+  auto* label = new QLabel;
   label->setIndent(20);
+  LayOutProse(*label, QString::fromUtf8(text), ProseLineLimit(nullptr) - 20);
   return label;
 }
 

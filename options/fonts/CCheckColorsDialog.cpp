@@ -9,6 +9,7 @@
 
 #include "appcore/customize/CTBrowserCustomizeData.h"
 #include "foundation/ui/DialogButtonRow.h"
+#include "foundation/ui/SentenceLabel.h"
 #include "options/fonts/CFontColorDialog.h"
 
 namespace taruvo {
@@ -42,11 +43,9 @@ CCheckColorsDialog::CCheckColorsDialog(const AppSettings& settings,
   setObjectName(QStringLiteral("526"));
   setWindowTitle(QStringLiteral("色の設定の確認"));
   auto* layout = new QVBoxLayout(this);
-  auto* intro = new QLabel(QStringLiteral(
+  layout->addWidget(NewSentenceLabel(QStringLiteral(
       "文字色と背景色が近い色に設定されていると、ウィンドウ内の文字が見えないことがあります。"
-      "下の数字が見えない場合は、文字色・背景色の設定を変更してください。"));
-  intro->setWordWrap(true);
-  layout->addWidget(intro);
+      "下の数字が見えない場合は、文字色・背景色の設定を変更してください。")));
   AddGroup(*layout, QStringLiteral("１～３"), 0, 3, QStringLiteral("コントロールセンター設定(&C)..."),
            "CheckControlCenter", m_openers.controlCenter);
   AddGroup(*layout, QStringLiteral("１～９"), 3, 9, QStringLiteral("メールウィンドウ設定(&B)..."), "CheckMailWindow",
@@ -72,9 +71,7 @@ void CCheckColorsDialog::AddGroup(QVBoxLayout& layout, const QString& range, int
     row->addWidget(sample);
     m_samples.push_back(sample);
   }
-  auto* note = new QLabel(range + QStringLiteral("のうち、見えない数字があったら右のボタンを押してください。"));
-  note->setWordWrap(true);
-  row->addWidget(note, 1);
+  row->addWidget(NewSentenceLabel(range + QStringLiteral("のうち、見えない数字があったら右のボタンを押してください。")), 1);
   auto* push = new QPushButton(button);
   push->setObjectName(QString::fromLatin1(buttonName));
   // Return closes the check (its OK), also on the first run, whatever has the focus.

@@ -42,7 +42,12 @@ CTBCLayoutDialog::CTBCLayoutDialog(CTBrowserCustomizeData& data)
 }
 
 void CTBCLayoutDialog::OnInitDialog() {
-  auto* layout = new QVBoxLayout(this);
+  // Two columns: in one the page is taller than a 768-pixel screen.
+  auto* columns = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(layout, 1);
+  columns->addLayout(right, 1);
   QCheckBox* hScroll = AddCheck(*layout, QStringLiteral("HScroll"), QStringLiteral("水平スクロールバー(&B)"), m_hScroll);
   AddCheck(*layout, QStringLiteral("AutoHScroll"), QStringLiteral("自動水平スクロール(&U)"), m_autoHScroll);
   QButtonGroup* position = AddRadios(*layout, QStringLiteral("IconHorizontal"), QStringLiteral("ファイルアイコンの表示位置(&P)"),
@@ -67,21 +72,22 @@ void CTBCLayoutDialog::OnInitDialog() {
            {QStringLiteral("表示しない"), QStringLiteral("テキスト抽出表示"), QStringLiteral("ソース表示")}, m_viewHtml);
   auto* header = MakeNamed<QPushButton>(QStringLiteral("MailHeaderSettings"), QStringLiteral("メールヘッダ表示設定(&R)"));
   layout->addWidget(header);
+  layout->addStretch();
   auto* zoom = MakeNamed<QGroupBox>(QStringLiteral("TitleHeight"));
   zoom->setTitle(QStringLiteral("ウィンドウ上段(タイトル)の高さ"));
   auto* zoomLayout = new QVBoxLayout(zoom);
   AddNumberEdit(*zoomLayout, QStringLiteral("ZoomInit"), QStringLiteral("初期値(&Z) %"), m_zoomInit);
   AddNumberEdit(*zoomLayout, QStringLiteral("ZoomTitle"), QStringLiteral("タイトルズーム時(&X) %"), m_zoomTitle);
   AddNumberEdit(*zoomLayout, QStringLiteral("ZoomText"), QStringLiteral("テキストズーム時(&Y) %"), m_zoomText);
-  layout->addWidget(zoom);
-  AddRadios(*layout, QStringLiteral("SplitterPrev"), QStringLiteral("ウィンドウを開いたときの仕切り位置(&S)"),
+  right->addWidget(zoom);
+  AddRadios(*right, QStringLiteral("SplitterPrev"), QStringLiteral("ウィンドウを開いたときの仕切り位置(&S)"),
             {QStringLiteral("初期値を使う"), QStringLiteral("前回の位置を使う")}, m_splitterPrev);
-  AddRadios(*layout, QStringLiteral("MailDestinationNameWhosWho"),
+  AddRadios(*right, QStringLiteral("MailDestinationNameWhosWho"),
             QStringLiteral("メールウィンドウのタイトル行に表示する相手の名前(&N)"),
             {QStringLiteral("メールに書いてある名前を優先"), QStringLiteral("Rid'o Zedに登録してある名前を優先")}, m_whosWho);
-  QCheckBox* older = AddCheck(*layout, QStringLiteral("AttachedFiles2x"),
+  QCheckBox* older = AddCheck(*right, QStringLiteral("AttachedFiles2x"),
                               QStringLiteral("メールウィンドウの添付ファイル表示をLurabet 2.xと同様にする(&2)"), m_attached2x);
-  layout->addStretch();
+  right->addStretch();
 
   connect(hScroll, &QCheckBox::clicked, this, [this] { UpdateControls(); });
   connect(position, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });

@@ -135,13 +135,14 @@ void PropertySheet::setVisible(bool visible) {
     // Left to itself, a window is sized to at most two thirds of the screen,
     // and a sheet whose pages wrap their texts to far less: its page then
     // shows two lines of a scrolled view on a screen with room for all.
-    if (!m_pages.empty()) {
-      // The page builds its controls as it is first shown: the sheet is
-      // measured with them.
-      Page(m_current)->EnsureInitialised();
-      if (QWidget* view = m_stack->currentWidget()) view->updateGeometry();
-      layout()->activate();
+    // Every page is built now, as a dialog's controls all exist when it
+    // opens, so that the stack measures the largest of them and not only
+    // the page in front.
+    for (int index = 0; index < PageCount(); ++index) {
+      Page(index)->EnsureInitialised();
+      m_stack->widget(index)->updateGeometry();
     }
+    layout()->activate();
     QSize wanted = sizeHint().expandedTo(minimumSizeHint());
     // The screen the sheet opens on: its owner's, or the primary one.
     const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
@@ -154,8 +155,14 @@ void PropertySheet::setVisible(bool visible) {
 }
 
 void PropertySheet::showEvent(QShowEvent* event) {
-  if (!m_pages.empty()) Page(m_current)->EnsureInitialised();
+  if (!m_pages.empty()) Front(m_current);
   QDialog::showEvent(event);
+}
+
+void PropertySheet::Front(int index) {
+  PropertyPage* page = Page(index);
+  page->EnsureInitialised();
+  page->m_shown = true;
 }
 
 void PropertySheet::PageChosen(int index) {
@@ -169,7 +176,7 @@ void PropertySheet::PageChosen(int index) {
     return;
   }
   m_current = index;
-  Page(index)->EnsureInitialised();
+  Front(index);
   m_stack->setCurrentIndex(index);
 }
 
@@ -178,11 +185,10 @@ void PropertySheet::accept() {
     QDialog::accept();
     return;
   }
-  PropertyPage* front = Page(m_current);
-  front->EnsureInitialised();
-  if (!front->OnKillActive()) return;
+  Front(m_current);
+  if (!Page(m_current)->OnKillActive()) return;
   for (PropertyPage* page : m_pages) {
-    if (page->Initialised()) page->OnOK();
+    if (page->WasShown()) page->OnOK();
   }
   QDialog::accept();
 }

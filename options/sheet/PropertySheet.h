@@ -1,9 +1,10 @@
-// A modal settings sheet of pages without an Apply button. A page builds
-// its controls the first time it is shown; leaving it (for another page or
-// by OK) asks it first, and a page that refuses stays in front: the pages
-// sit in a stack that changes only once the page in front let go, under a
-// tab bar that is turned back on a refusal. OK hands every page that was
-// shown its OnOK; pages never shown get none.
+// A modal settings sheet of pages without an Apply button. Every page builds
+// its controls as the sheet opens, so that the sheet is as large as its
+// largest page; leaving a page (for another page or by OK) asks it first,
+// and a page that refuses stays in front: the pages sit in a stack that
+// changes only once the page in front let go, under a tab bar that is
+// turned back on a refusal. OK hands every page that was shown its OnOK;
+// pages never shown get none.
 #pragma once
 
 #include <QDialog>
@@ -36,6 +37,9 @@ class PropertyPage : public QWidget {
 
   bool Initialised() const { return m_initialised; }
   void EnsureInitialised();
+  // Whether the page has been in front of its sheet: only such a page
+  // takes part in OK.
+  bool WasShown() const { return m_shown; }
 
  protected:
   // The control with objectName name, or null.
@@ -55,7 +59,9 @@ class PropertyPage : public QWidget {
   void Refuse(std::u16string_view message, const QString& control);
 
  private:
+  friend class PropertySheet;
   bool m_initialised = false;
+  bool m_shown = false;
 };
 
 // Makes a control with its objectName.
@@ -80,15 +86,15 @@ class PropertySheet : public QDialog {
   int ActivePage() const { return m_current; }
   PropertyPage* Page(int index) const { return m_pages[static_cast<size_t>(index)]; }
   int PageCount() const { return static_cast<int>(m_pages.size()); }
-  bool Shown(int index) const { return m_pages[static_cast<size_t>(index)]->Initialised(); }
+  bool Shown(int index) const { return m_pages[static_cast<size_t>(index)]->WasShown(); }
   // The page tabs; choosing one asks the page in front first.
   QTabBar& Tabs() const { return *m_tabs; }
 
  public slots:
   // The page in front must let go; then every shown page gets OnOK.
   void accept() override;
-  // Shown the first time without a size of its own, the sheet opens at its
-  // pages' whole size as far as the screen has room.
+  // Shown the first time without a size of its own, the sheet opens at the
+  // whole size of its largest page as far as the screen has room.
   void setVisible(bool visible) override;
 
  protected:
@@ -98,6 +104,8 @@ class PropertySheet : public QDialog {
 
  private:
   void PageChosen(int index);
+  // The page comes in front: built if it was not, and marked as shown.
+  void Front(int index);
 
   QTabBar* m_tabs;
   QStackedWidget* m_stack;

@@ -1,16 +1,22 @@
-// A label whose text wraps at the width it is given: the wizards' and
-// sheets' explanatory lines.
+// The wizards' explanatory lines: prose broken where a reader expects and
+// as wide as its lines (SentenceLabel.h); a label made empty and filled
+// later wraps at the width it is given.
 #pragma once
 
 #include <QLabel>
 #include <QString>
 
+#include "foundation/ui/SentenceLabel.h"
+
 namespace taruvo {
 
 inline QLabel* WrappedLabel(const QString& text) {
-  auto* label = new QLabel(text);
-  label->setWordWrap(true);
-  return label;
+  if (text.isEmpty()) {
+    auto* label = new QLabel;
+    label->setWordWrap(true);
+    return label;
+  }
+  return NewSentenceLabel(text);
 }
 
 }  // namespace taruvo

@@ -18,7 +18,10 @@ bool OpenListedFile(const std::filesystem::path& path, bool messagePart, int fon
     return false;
   }
   const ShellOpenSettings settings{CurrentReadingPaneSettings().showOpenErrors};
-  return OpenFileWithShell(false, WideFromPath(path), settings) == ShellOpenResult::Opened;
+  // A listed file is told by its own name: an attachment lies in a work
+  // folder of the program's whose path means nothing to the reader.
+  return OpenFileWithShell(false, WideFromPath(path), settings, WideFromPath(path.filename())) ==
+         ShellOpenResult::Opened;
 }
 
 }  // namespace taruvo

@@ -11,7 +11,8 @@
 namespace taruvo {
 
 // fontSelection: the nested-mail window's lower-pane font (1 to 4); origin:
-// the mail that held the part. False when nothing opened (the user was told).
+// the mail that held the part. False when nothing opened (the user was told,
+// naming the file by its own name, not the folder it lies in).
 bool OpenListedFile(const std::filesystem::path& path, bool messagePart, int fontSelection,
                     const NestMailOrigin& origin);
 

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "appcore/CommandIds.h"
 #include "appcore/settings/FramesSettings.h"
@@ -66,10 +67,50 @@ TEST_F(FrameFixture, ShowsMdiAreaToolBarAndStatusBarAndSavesOnClose) {
   EXPECT_TRUE(std::filesystem::exists(dir / "FRAMES.DAT0"));
 }
 
+// Without FRAMES.DAT the frame opens at a size that shows its toolbars
+// whole, and maximised on a screen narrower than they: never at Qt's two
+// thirds of the screen with the toolbar cut to "»".
+TEST_F(FrameFixture, AFirstFrameShowsItsWholeToolbar) {
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->isVisible(); }));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_FALSE(frame->ToolBars().empty());
+  int rowWidth = 0;
+  for (QToolBar* bar : frame->ToolBars()) rowWidth = std::max(rowWidth, bar->sizeHint().width());
+  if (frame->isMaximized()) {
+    // Only a screen without room for the toolbar and a window frame.
+    EXPECT_GT(rowWidth + 32, screen.width()) << "maximised although the toolbar fits";
+  } else {
+    EXPECT_GE(frame->width(), rowWidth);
+    for (QToolBar* bar : frame->ToolBars()) {
+      const auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+      EXPECT_TRUE(more == nullptr || !more->isVisible()) << "the toolbar is cut to its » button";
+    }
+  }
+  EXPECT_TRUE(screen.contains(frame->geometry())) << frame->width() << "x" << frame->height();
+}
+
+// The frame, its child windows and their title bars show the program's
+// icon, not Qt's.
+TEST_F(FrameFixture, ChildWindowsShowTheProgramsIcon) {
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  auto* area = frame->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  QMdiSubWindow* child = area->addSubWindow(new QLabel(QStringLiteral("child")));
+  child->show();
+  ASSERT_FALSE(frame->windowIcon().isNull());
+  EXPECT_FALSE(child->windowIcon().isNull());
+  EXPECT_EQ(child->windowIcon().pixmap(16).toImage(), frame->windowIcon().pixmap(16).toImage());
+}
+
 TEST_F(FrameFixture, FramesFileRoundTrips) {
   {
     auto frame = Make();
     frame->RestorePlacement(CMainFrame::kShowNormal);
+    // A first frame on a small screen opens maximised.
+    frame->showNormal();
     frame->setGeometry(40, 50, 500, 400);
     frame->statusBar()->hide();
     frame->SaveFrameState();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -62,6 +64,22 @@ struct ControlCenterFixture : testing::Test {
     return center->ChildFrame() && center->Dialog().parentWidget() == center->ChildFrame()->View();
   }
 };
+
+// Without FRAMES.DAT the bar is as wide as its mailbox rows need (a long
+// account name whole), not the file's 200 pixels; a saved width stays.
+TEST_F(ControlCenterFixture, AFirstRunsBarShowsItsRowsWhole) {
+  const std::u16string name = u"yamada.taro@mail.example.test";
+  rooms.GetRoom(2, true)->name = name;
+  MailboxPage().OnRoomsChanged();
+  const int needed = MailboxPage().fontMetrics().horizontalAdvance(QString::fromStdU16String(name)) + 40;
+  FramesSettings frames;
+  center->RestoreBarState(frames, false);
+  EXPECT_GT(center->Bar()->BarWidth(), frames.tccDialogBarWidth);
+  EXPECT_GE(center->Bar()->BarWidth(), std::min(needed, frame->width() * 2 / 5));
+  EXPECT_LE(center->Bar()->BarWidth(), std::max(frames.tccDialogBarWidth, frame->width() * 2 / 5));
+  center->RestoreBarState(frames, true);
+  EXPECT_EQ(center->Bar()->BarWidth(), frames.tccDialogBarWidth);
+}
 
 TEST_F(ControlCenterFixture, DockUndockAndDockAgainKeepTheSameWidgetWithItsSelectionAndExpansion) {
   CTCCDialog* dialog = &center->Dialog();

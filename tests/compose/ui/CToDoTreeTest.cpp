@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QDialog>
 #include <QPixmap>
+#include <QPlainTextEdit>
 
 #include "appcore/CommandIds.h"
 #include "appcore/settings/SettingsFile.h"
@@ -23,6 +25,7 @@
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/RecordedComposeItemActions.h"
 #include "tests/support/ScriptedPrompt.h"
+#include "tests/support/ui/QtWait.h"
 #include "transfer/accounts/CAccountArray.h"
 #include "transfer/accounts/CAccountData.h"
 #include "transfer/servermails/CReceiveMailList.h"
@@ -73,7 +76,6 @@ struct ToDoTreeFixture : testing::Test {
     services.accounts = &accounts;
     services.purge = [] { return PurgeSettings{true, 14}; };
     services.accessChoice = [this]() -> std::optional<AccessChoice> { return choice; };
-    services.accessDialogOpen = [] { return false; };
     services.closeComposeWindow = [this](const CToDoItem& item) {
       composeCalls.push_back("close " + std::to_string(item.ItemId()));
       return true;
@@ -456,11 +458,40 @@ TEST_F(ToDoTreeFixture, ResendingASentMailForgetsWhoGotIt) {
   EXPECT_TRUE(dynamic_cast<CSendMailToDoItem*>(Item(older))->record.delivered.empty());
 }
 
-TEST_F(ToDoTreeFixture, WhyNotDoneNeedsTheAccessDialog) {
-  Select({u"メール送信 first"});
-  page->OnWhyNotDone();
-  ASSERT_FALSE(prompt.History().empty());
-  EXPECT_EQ(prompt.History().back().text, kToDoOpenAccessDialogMessage);
+// The reason is given against the choice the next access would take,
+// with no Access dialog open; only a program that knows no choice asks for
+// the dialog.
+TEST_F(ToDoTreeFixture, WhyNotDoneGivesTheReasonWithoutTheAccessDialog) {
+  struct Case {
+    const char* name;
+    bool choiceKnown;
+    const char16_t* told;
+  };
+  const Case kCases[] = {
+      {"the next access's choice", true, u"予約実行しない要因はみつかりませんでした。"},
+      {"no choice known", false, kToDoOpenAccessDialogMessage},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (!c.choiceKnown) services.accessChoice = []() -> std::optional<AccessChoice> { return std::nullopt; };
+    Select({u"メール送信 first"});
+    QString shown;
+    if (c.choiceKnown) {
+      test::WhenDialogNamed(QStringLiteral("1546"), [&shown](QWidget* dialog) {
+        if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1674"))) shown = text->toPlainText();
+        static_cast<QDialog*>(dialog)->reject();
+      });
+    }
+    const size_t asked = prompt.History().size();
+    page->OnWhyNotDone();
+    if (c.choiceKnown) {
+      EXPECT_TRUE(shown.startsWith(QString::fromStdU16String(c.told))) << shown.toStdString();
+      EXPECT_EQ(prompt.History().size(), asked);
+    } else {
+      ASSERT_EQ(prompt.History().size(), asked + 1);
+      EXPECT_EQ(prompt.History().back().text, c.told);
+    }
+  }
 }
 
 TEST_F(ToDoTreeFixture, APurgeBetweenTwoPaintsReadsNoFreedItem) {

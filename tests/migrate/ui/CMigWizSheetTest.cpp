@@ -27,6 +27,7 @@
 #include "tests/support/LockingChild.h"
 #include "tests/support/PredecessorFolder.h"
 #include "tests/support/store/RoomFixture.h"
+#include "tests/support/ui/QtWait.h"
 
 namespace taruvo {
 namespace {
@@ -200,6 +201,35 @@ TEST_F(MigWizSheetTest, CancelOnEveryPageChangesNothing) {
     sheet.reset();
     ExpectDataFolderUntouched();
     EXPECT_FALSE(std::filesystem::exists(m_source / "EXCL.DAT"));
+  }
+}
+
+// Escape, from whichever control has the focus, asks as キャンセル does.
+TEST_F(MigWizSheetTest, EscapeAsksAsCancelDoes) {
+  std::filesystem::remove(m_source / "EXCL.DAT");
+  for (int page = 0; page < 2; ++page) {
+    SCOPED_TRACE(page);
+    auto sheet = MakeSheet();
+    sheet->show();
+    ASSERT_TRUE(test::WaitUntil([&] { return sheet->isVisible(); }));
+    if (page == 1) {
+      ASSERT_EQ(NextFromFolder(*sheet, m_source), CMigWizMailBoxPage::kPageId);
+      sheet->findChild<QListWidget*>()->setFocus();
+    } else {
+      sheet->FolderPage()->Folder()->setFocus();
+    }
+    QWidget* focus = sheet->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const size_t asked = m_prompt->History().size();
+    for (const bool yes : {false, true}) {
+      m_prompt->Answer(yes);
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(focus, &escape);
+    }
+    ASSERT_EQ(m_prompt->History().size(), asked + 2);
+    EXPECT_EQ(m_prompt->History().back().text, u"中止しますか？");
+    EXPECT_EQ(sheet->result(), QDialog::Rejected);
+    EXPECT_FALSE(sheet->isVisible());
   }
 }
 
