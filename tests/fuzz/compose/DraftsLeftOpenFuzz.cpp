@@ -9,9 +9,11 @@
 // whether the flags and the copy are older than the draft, whether the
 // reservation was sent already, the extension's case, and a link out of
 // the data folder in place of the copy. Promises: nothing outside the data
-// folder changes; the draft and its flags are never written; the copy goes
-// only when it is older than a non-empty draft; a draft that opens from
-// its text shows each line with the flag the file gives it.
+// folder changes; the draft and its flags are never written; a draft is
+// offered for resuming when its copy holds text and is not older than the
+// draft's text, and the copy goes only when it is older than a non-empty
+// draft; a draft that opens from its text shows each line with the flag
+// the file gives it.
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -157,6 +159,13 @@ int Run(const uint8_t* data, size_t size) {
   const auto folderBefore = fuzz::FolderSnapshot(folder);
 
   const std::vector<CSendMailToDoItem*> found = FindDraftsLeftOpen(container, upload);
+  if ((shape & 128) == 0) {
+    // Offered: an unsent draft whose copy holds text and is not older than
+    // a draft with text.
+    const bool draftNewer = (shape & 1) != 0 && !draftBytes.empty() && copyTime < kDraftTime;
+    const bool offered = (shape & 32) == 0 && (shape & 4) != 0 && !copyBytes.empty() && !draftNewer;
+    fuzz::Check(found.size() == (offered ? 1u : 0u));
+  }
   const auto afterLook = fuzz::FolderSnapshot(folder);
   const std::string copyKey = copy.lexically_relative(folder).string();
   const auto copyNow = afterLook.find(copyKey);
