@@ -1,6 +1,6 @@
 // A small room made by the store's own code, for the targets whose readers
-// take a data folder's files: in the data folder set now, `articles` short
-// mails under room `id`, with their index.
+// take a data folder's files: in the data folder set now, room `id` with
+// its index, holding `articles` short mails or the articles given.
 #pragma once
 
 #include <cstdint>
