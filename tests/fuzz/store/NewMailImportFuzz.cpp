@@ -6,10 +6,12 @@
 // Unicode cache beside it, a link out of the data folder in its place), the
 // rest is its bytes. The shape byte chooses whether the fragment manager is
 // installed, whether the receiving room and another room already hold
-// copies of the seeds' mails, and whether a second import follows.
+// copies of the seeds' mails, and whether a second import follows. The
+// account me@example.com has U1 to U16 new on its server list.
 // Promises: nothing outside the data folder changes and no queue file is
 // altered; both rooms read back whole, their indexes agreeing with their
 // logs; every new article is a queue file's mail (or a joined set's), and
+// one received for that account is no longer new on the server list; and
 // every queue file that went is in a room, was the head-only copy of a mail
 // a room holds, or was the header twin of a mail taken; a second import
 // over what is left takes nothing more.
@@ -39,6 +41,10 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/DuplicateKeys.h"
 #include "store/services/StoreClock.h"
+#include "transfer/accounts/CAccountArray.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/servermails/CReceiveMailList.h"
+#include "transfer/servermails/ServerMailListsLookup.h"
 #include "tests/fuzz/FolderSnapshot.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzRoom.h"
@@ -93,6 +99,7 @@ struct RoomState {
   std::map<uint32_t, std::string> articles;
   std::set<std::string> messageIds;
   std::vector<MAILADDATA> records;
+  std::map<uint32_t, std::pair<std::u16string, std::string>> servers;  // id: account, UIDL
 };
 
 RoomState ReadRoom(uint32_t id) {
@@ -107,6 +114,7 @@ RoomState ReadRoom(uint32_t id) {
     RECVMAILFINDDATA key;
     try {
       if (MakeDuplicateKey(id, record, key, log)) state.messageIds.insert(key.messageId);
+      state.servers[record.id] = {key.account, key.uidl};
     } catch (const CFileException&) {
     }
   }
@@ -134,6 +142,21 @@ bool InRoom(const RoomState& room, std::string_view article) {
     if (SameArticle(room.articles.at(record.id), article, (record.kind & MailKind::kPartial) != 0)) return true;
   }
   return false;
+}
+
+// The server list of the account me@example.com: U1 to U16, each new and
+// reserved for download, as an access leaves mails it fetched.
+CReceiveMailList& MakeServerList(CReceiveMailLists& lists, uint32_t account) {
+  CReceiveMailList& list = *lists.GetList(account, true);
+  for (int n = 1; n <= 16; ++n) {
+    auto item = list.NewItem();
+    item->UIDL = "U" + std::to_string(n);
+    item->Flags = RMI_NEW | RMI_DOWNLOAD_RESERVED;
+    int index = 0;
+    (void)list.FindByUIDL(item->UIDL, &index);
+    list.Insert(index, std::move(item));
+  }
+  return list;
 }
 
 void RunImport(uint32_t room) {
@@ -175,6 +198,15 @@ int Run(const uint8_t* data, size_t size) {
     previousFragments = SetImportFragmentManager(fragments.get());
   }
 
+  CAccountArray accounts;
+  auto account = std::make_unique<CAccountData>();
+  account->Address = u"me@example.com";
+  const uint32_t accountId = accounts.Add(std::move(account))->ID;
+  CReceiveMailListsContainer serverLists(folder);
+  const CReceiveMailList& serverList = MakeServerList(serverLists.Lists, accountId);
+  ServerMailListsLookup lookup(serverLists, accounts);
+  ServerMailLookup* previousLookup = SetServerMailLookup(&lookup);
+
   const RoomState before = ReadRoom(receiving);
   (void)ReadRoom(kOtherRoom);
   const auto queueBefore = fuzz::FolderSnapshot(queue);
@@ -202,6 +234,13 @@ int Run(const uint8_t* data, size_t size) {
   for (const MAILADDATA& record : after.records) {
     if (before.articles.contains(record.id) && before.articles.at(record.id) == after.articles.at(record.id)) continue;
     const std::string& stored = after.articles.at(record.id);
+    // A received mail taken in is no longer new on its server's list.
+    if (const auto server = after.servers.find(record.id);
+        server != after.servers.end() && server->second.first == u"me@example.com") {
+      if (const CReceiveMailItem* item = serverList.FindByUIDL(server->second.second)) {
+        fuzz::Check((item->Flags & RMI_NEW) == 0);
+      }
+    }
     bool found = stored.find("\r\nDefrag-ID: ") != std::string::npos;
     for (const std::string& name : gone) {
       const std::string& what = queueBefore.at(name);
@@ -234,6 +273,7 @@ int Run(const uint8_t* data, size_t size) {
     fuzz::Check(again.articles == after.articles);
   }
 
+  SetServerMailLookup(previousLookup);
   if (fragments) SetImportFragmentManager(previousFragments);
   SetRoomRegistry(previousRegistry);
   fs::remove_all(base, ignored);
