@@ -161,10 +161,12 @@ if [ "$fuzz" = ON ] && [ "${TARUVO_SKIP_FUZZ:-0}" != 1 ]; then
   phase "fuzzing"
   # The targets whose inputs of 128 KiB take a tenth of a second or more
   # each (a mail's text, the stored text, the MIME walk, the line reader,
-  # the SMTP log-on, BOM text) reach only some hundred inputs in the
-  # common share: they get four shares, and start first so that the others
-  # fill the cores beside them.
-  fuzz_slow="StoredTextFuzz MailTextFuzz SmtpAuthFuzz LineReaderFuzz MimeWalkFuzz BomTextFuzz"
+  # the SMTP log-on, BOM text), and those that build a data folder for
+  # each input (the import of NEW/, a stored mail read every way, the room
+  # scan: some tens of inputs a second), reach only some hundred inputs in
+  # the common share: they get four shares, and start first so that the
+  # others fill the cores beside them.
+  fuzz_slow="StoredTextFuzz MailTextFuzz SmtpAuthFuzz LineReaderFuzz MimeWalkFuzz BomTextFuzz NewMailImportFuzz StoredMailReadFuzz RoomScanFuzz"
   fuzzers=()
   for name in $fuzz_slow; do fuzzers+=("$build/tests/fuzz/$name"); done
   for fuzzer in "$build"/tests/fuzz/*Fuzz; do

@@ -75,5 +75,30 @@ TEST(UnfinishedSpoolFiles, OnlyFilesWhoseMailComesAgainGo) {
   EXPECT_EQ(list->Items.size(), 3u);
 }
 
+TEST(UnfinishedSpoolFiles, ALinkInTheSpoolIsLeftAlone) {
+  // A link under a spool name that leads to an empty file, or to an
+  // unfinished copy whose mail comes again, is no spool file of this run.
+  test::TempDir dir;
+  CAccountArray accounts;
+  auto account = std::make_unique<CAccountData>();
+  account->Address = u"me@example.com";
+  (void)accounts.Add(std::move(account));
+  CReceiveMailLists lists(dir.Path());
+  const std::filesystem::path spool = dir / "NEW";
+  const std::filesystem::path elsewhere = dir / "elsewhere";
+  std::filesystem::create_directories(spool);
+  std::filesystem::create_directories(elsewhere);
+  test::WriteFileBytes(elsewhere / "empty", "");
+  test::WriteFileBytes(elsewhere / "unfinished", UnfinishedSpool("Mail;New", "me@example.com", "NONE", ""));
+  std::filesystem::create_symlink(elsewhere / "empty", spool / "0000000001.ne$");
+  std::filesystem::create_symlink(elsewhere / "unfinished", spool / "0000000002.ne$");
+  EXPECT_TRUE(RemoveRefetchedSpoolFiles(spool, lists, accounts).empty());
+  for (const char* name : {"0000000001.ne$", "0000000002.ne$"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(std::filesystem::is_symlink(spool / name));
+  }
+  EXPECT_TRUE(std::filesystem::exists(elsewhere / "empty"));
+}
+
 }  // namespace
 }  // namespace taruvo

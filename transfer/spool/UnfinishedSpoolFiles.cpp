@@ -79,7 +79,12 @@ std::vector<std::string> RemoveRefetchedSpoolFiles(const std::filesystem::path& 
     bool header = false;
     const std::string name = it->path().filename().string();
     std::error_code fileError;
-    if (!ParseQueueFileName(name, number, header) || !it->is_regular_file(fileError)) continue;
+    // A link in the spool is never taken for a file of its own, not even
+    // one that leads to an empty file.
+    if (!ParseQueueFileName(name, number, header) || !it->is_regular_file(fileError) ||
+        it->is_symlink(fileError)) {
+      continue;
+    }
     const uintmax_t size = it->file_size(fileError);
     if (fileError) continue;
     if (size == 0) {

@@ -26,6 +26,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
+#include "tests/fuzz/FilePatch.h"
 #include "tests/fuzz/FolderSnapshot.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzRoom.h"
@@ -80,25 +81,6 @@ void ReplaceTextFile(const fs::path& base, std::string_view body) {
   fuzz::WriteTextGenerationInput(base, body);
 }
 
-void PatchFile(const fs::path& path, std::string_view patch, bool cut) {
-  if (patch.size() < 2) return;
-  const size_t offset = static_cast<uint8_t>(patch[0]) | size_t{static_cast<uint8_t>(patch[1])} << 8;
-  const std::string_view bytes = patch.substr(2);
-  std::string file;
-  if (FILE* in = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) file.append(buffer, got);
-    std::fclose(in);
-  }
-  const size_t at = std::min(offset, file.size());
-  file.replace(at, std::min(bytes.size(), file.size() - at), bytes);
-  if (cut) file.resize(at + bytes.size());
-  if (FILE* out = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(file.data(), 1, file.size(), out);
-    std::fclose(out);
-  }
-}
-
 // Every article of the room lies inside its text log.
 bool ArticlesInsideText(uint32_t id) {
   CMailArticleData store;
@@ -133,10 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ReplaceTextFile(other / "SELECTOR.DAT", rest);
       break;
     case 2:
-      PatchFile(other / "LOG" / "L0000003.IDX", rest, (mode & 8) != 0);
+      fuzz::PatchFile(other / "LOG" / "L0000003.IDX", rest, (mode & 8) != 0);
       break;
     default:
-      PatchFile(other / "LOG" / "L0000003.DAT", rest, (mode & 8) != 0);
+      fuzz::PatchFile(other / "LOG" / "L0000003.DAT", rest, (mode & 8) != 0);
       break;
   }
   const auto otherBefore = fuzz::FolderSnapshot(other);
