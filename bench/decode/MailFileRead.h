@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -23,10 +24,13 @@ struct FileBuffer {
   std::string_view View() const { return {data.get(), length}; }
 };
 
-// Reads the whole regular file at path into buffer. A read that returns
-// less than asked reached the end, so a mail smaller than the buffer costs
-// one read, not a second one to see the end.
-inline bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer) {
+// Reads the whole regular file at path into buffer, in reads of at most
+// piece bytes, calling taken(what was read so far) after each one (while
+// its bytes are still in the processor's cache). A read that returns less
+// than asked reached the end, so a mail smaller than the buffer costs one
+// read per piece, not a further one to see the end.
+template <typename Taken>
+bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer, size_t piece, Taken taken) {
   constexpr size_t kLeast = 65536;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -43,12 +47,23 @@ inline bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer)
       buffer.data = std::move(grown);
       buffer.capacity = capacity;
     }
-    got = ::read(fd, buffer.data.get() + buffer.length, buffer.capacity - buffer.length);
+    const size_t asked = std::min(piece, buffer.capacity - buffer.length);
+    got = ::read(fd, buffer.data.get() + buffer.length, asked);
     if (got <= 0) break;
     buffer.length += static_cast<size_t>(got);
+    taken(buffer.View());
+    if (static_cast<size_t>(got) < asked) {
+      got = 0;  // a regular file's read stops short only at its end
+      break;
+    }
   }
   ::close(fd);
   return got == 0;
+}
+
+// The same in one read where the buffer holds the file.
+inline bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer) {
+  return ReadWholeFile(path, buffer, SIZE_MAX, [](std::string_view) {});
 }
 
 }  // namespace taruvo::bench
