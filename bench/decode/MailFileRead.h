@@ -5,7 +5,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,21 +26,19 @@ struct FileBuffer {
 // Reads the whole regular file at path into buffer, in reads of at most
 // piece bytes, calling taken(what was read so far) after each one (while
 // its bytes are still in the processor's cache). A read that returns less
-// than asked reached the end, so a mail smaller than the buffer costs one
-// read per piece, not a further one to see the end.
+// than asked reached the end: a mail smaller than the buffer (which keeps
+// the size of the largest so far) costs one read per piece, and its size
+// is never asked for.
 template <typename Taken>
 bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer, size_t piece, Taken taken) {
   constexpr size_t kLeast = 65536;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat status {};
-  const size_t expected = ::fstat(fd, &status) == 0 ? static_cast<size_t>(status.st_size) : 0;
   buffer.length = 0;
   ssize_t got = 0;
   for (;;) {
-    // Room for the whole file and one byte more, which shows its end.
-    if (buffer.capacity < std::max(expected, buffer.length) + 1) {
-      const size_t capacity = std::max({2 * buffer.capacity, expected + 1, kLeast});
+    if (buffer.length == buffer.capacity) {
+      const size_t capacity = std::max(2 * buffer.capacity, kLeast);
       auto grown = std::make_unique_for_overwrite<char[]>(capacity);
       if (buffer.length != 0) std::memcpy(grown.get(), buffer.data.get(), buffer.length);
       buffer.data = std::move(grown);

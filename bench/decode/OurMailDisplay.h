@@ -37,8 +37,9 @@ class OurMailDisplay {
   }
 
  private:
-  // A piece that stays in the processor's cache until it is taken.
-  static constexpr size_t kPiece = 1 << 18;
+  // A piece that stays in the processor's second-level cache until it is
+  // taken (1 MiB measured best against 64 KiB to the whole file at once).
+  static constexpr size_t kPiece = 1 << 20;
 
   // Decodes the open mail as a mail window does. The mail is read in the
   // store's form (every line end CR LF), converted only where the decoder

@@ -2,6 +2,7 @@
 #include "codec/linebreak/CUniStr.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "codec/linebreak/CJIS90Map.h"
@@ -162,7 +163,9 @@ bool CUniStr::BuildBmpCharFlags() {
     if (IsHighSurrogate(u) || IsLowSurrogate(u) || (layouts[u] & BmpLayout::kRightToLeft) != 0) return false;
   }
   m_flags.resize(m_text.size());
-  bool afterHiragana = false;
+  // Without branches on the kana state, which Japanese text turns at
+  // nearly every character.
+  uint32_t afterHiragana = 0;  // 0 or 1
   uint32_t baseClass = 0;
   char16_t before = 0;
   for (size_t i = 0; i < m_text.size(); ++i) {
@@ -174,11 +177,13 @@ bool CUniStr::BuildBmpCharFlags() {
       m_flags[i] = kCharCombining | baseClass;
       continue;
     }
-    const uint32_t cls = (afterHiragana ? entry >> BmpLayout::kClassAfterHiragana : entry) & 0xFF;
-    const bool word = (entry & (afterHiragana ? BmpLayout::kWordAfterHiragana : BmpLayout::kWord)) != 0;
-    if ((entry & BmpLayout::kSetsKana) != 0) afterHiragana = (entry & BmpLayout::kHiragana) != 0;
+    const uint32_t cls = (entry >> (afterHiragana * BmpLayout::kClassAfterHiragana)) & 0xFF;
+    const uint32_t word = (entry >> (std::countr_zero(BmpLayout::kWord) + afterHiragana)) & 1;
+    const uint32_t sets = (entry >> std::countr_zero(BmpLayout::kSetsKana)) & 1;
+    const uint32_t hiragana = (entry >> std::countr_zero(BmpLayout::kHiragana)) & 1;
+    afterHiragana = (hiragana & sets) | (afterHiragana & (sets ^ 1));
     baseClass = cls << kCharClassShift;
-    m_flags[i] = baseClass | (word ? kCharWord : 0);
+    m_flags[i] = baseClass | (word * kCharWord);
   }
   return true;
 }
