@@ -48,13 +48,15 @@ __attribute__((noinline)) void NoteDashes(uint32_t starts, uint64_t base, std::v
   for (; starts != 0; starts &= starts - 1) dashes.push_back(base + static_cast<unsigned>(std::countr_zero(starts)));
 }
 
-// The rounds of Count thirty-two bytes at a time, each compared with the
-// byte before it read as a second block; the counts gather per byte lane
-// and are summed every 255 rounds, before a lane could overflow.
+// The rounds of Count thirty-two bytes at a time; the counts gather per
+// byte lane and are summed every 255 rounds, before a lane could overflow.
+// A round without a CR or a "-" (and no CR just before it: every round of
+// a base64 body) only counts its LFs; the others compare each byte with the
+// one before it, read as a second block.
 __attribute__((target("avx2"))) uint64_t CountAvx2(const char* bytes, size_t count, bool readableBefore, bool afterCr,
                                                    bool afterLineEnd, uint64_t base, std::vector<uint64_t>* dashes) {
-  // Each round reads the byte before its block too: the first round starts
-  // at the second byte unless the caller's bytes have one before them.
+  // The first round starts at the second byte unless the caller's bytes
+  // have one before them.
   const size_t first = readableBefore ? 0 : 1;
   if (count < first + 32) return CountScalar(bytes, count, afterCr, afterLineEnd, base, dashes);
   uint64_t length = CountScalar(bytes, first, afterCr, afterLineEnd, base, dashes);
@@ -65,24 +67,29 @@ __attribute__((target("avx2"))) uint64_t CountAvx2(const char* bytes, size_t cou
   __m256i endSums = zero;
   __m256i pairSums = zero;
   size_t i = first;
+  bool crBefore = first == 0 ? afterCr : bytes[0] == '\r';
   while (count - i >= 32) {
     __m256i ends = zero;
     __m256i pairs = zero;
     for (int round = 0; round < 255 && count - i >= 32; ++round, i += 32) {
       const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i - 1));
       const __m256i crs = _mm256_cmpeq_epi8(block, cr);
       const __m256i lfs = _mm256_cmpeq_epi8(block, lf);
-      const __m256i crBefore = _mm256_cmpeq_epi8(before, cr);
+      const __m256i dashesHere = _mm256_cmpeq_epi8(block, dash);
       ends = _mm256_sub_epi8(ends, _mm256_or_si256(crs, lfs));
-      pairs = _mm256_sub_epi8(pairs, _mm256_and_si256(lfs, crBefore));
+      const __m256i rare = _mm256_or_si256(crs, dashesHere);
+      if (_mm256_testz_si256(rare, rare) && !crBefore) continue;
+      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i - 1));
+      const __m256i crsBefore = _mm256_cmpeq_epi8(before, cr);
+      pairs = _mm256_sub_epi8(pairs, _mm256_and_si256(lfs, crsBefore));
       if (dashes != nullptr) {
-        const __m256i endBefore = _mm256_or_si256(crBefore, _mm256_cmpeq_epi8(before, lf));
-        const __m256i starts = _mm256_and_si256(_mm256_cmpeq_epi8(block, dash), endBefore);
+        const __m256i endBefore = _mm256_or_si256(crsBefore, _mm256_cmpeq_epi8(before, lf));
+        const __m256i starts = _mm256_and_si256(dashesHere, endBefore);
         if (!_mm256_testz_si256(starts, starts)) {
           NoteDashes(static_cast<uint32_t>(_mm256_movemask_epi8(starts)), base + i, *dashes);
         }
       }
+      crBefore = bytes[i + 31] == '\r';
     }
     endSums = _mm256_add_epi64(endSums, _mm256_sad_epu8(ends, zero));
     pairSums = _mm256_add_epi64(pairSums, _mm256_sad_epu8(pairs, zero));
