@@ -5,10 +5,10 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -23,32 +23,44 @@ struct FileBuffer {
   std::string_view View() const { return {data.get(), length}; }
 };
 
-// Reads the whole regular file at path into buffer. A read that returns
-// less than asked reached the end, so a mail smaller than the buffer costs
-// one read, not a second one to see the end.
-inline bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer) {
+// Reads the whole regular file at path into buffer, in reads of at most
+// piece bytes, calling taken(what was read so far) after each one (while
+// its bytes are still in the processor's cache). A read that returns less
+// than asked reached the end: a mail smaller than the buffer (which keeps
+// the size of the largest so far) costs one read per piece, and its size
+// is never asked for.
+template <typename Taken>
+bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer, size_t piece, Taken taken) {
   constexpr size_t kLeast = 65536;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat status {};
-  const size_t expected = ::fstat(fd, &status) == 0 ? static_cast<size_t>(status.st_size) : 0;
   buffer.length = 0;
   ssize_t got = 0;
   for (;;) {
-    // Room for the whole file and one byte more, which shows its end.
-    if (buffer.capacity < std::max(expected, buffer.length) + 1) {
-      const size_t capacity = std::max({2 * buffer.capacity, expected + 1, kLeast});
+    if (buffer.length == buffer.capacity) {
+      const size_t capacity = std::max(2 * buffer.capacity, kLeast);
       auto grown = std::make_unique_for_overwrite<char[]>(capacity);
       if (buffer.length != 0) std::memcpy(grown.get(), buffer.data.get(), buffer.length);
       buffer.data = std::move(grown);
       buffer.capacity = capacity;
     }
-    got = ::read(fd, buffer.data.get() + buffer.length, buffer.capacity - buffer.length);
+    const size_t asked = std::min(piece, buffer.capacity - buffer.length);
+    got = ::read(fd, buffer.data.get() + buffer.length, asked);
     if (got <= 0) break;
     buffer.length += static_cast<size_t>(got);
+    taken(buffer.View());
+    if (static_cast<size_t>(got) < asked) {
+      got = 0;  // a regular file's read stops short only at its end
+      break;
+    }
   }
   ::close(fd);
   return got == 0;
+}
+
+// The same in one read where the buffer holds the file.
+inline bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer) {
+  return ReadWholeFile(path, buffer, SIZE_MAX, [](std::string_view) {});
 }
 
 }  // namespace taruvo::bench

@@ -3,8 +3,10 @@
 # mail file of a generated corpus of Japanese mail (most of its bytes base64
 # attachments of 1-5 MB), decodes it for display and writes the text out.
 # Both run pinned to the same processor, alternated (which goes first swaps
-# each round); the ratio is taken of the medians of the rounds, wall-clock
-# and CPU, and the machine's load is printed beside it.
+# each round). The headline is the median of the per-round ratios (each
+# round's two runs taken one after the other, so a busy moment weighs on
+# both), wall-clock and CPU; the ratio of the medians follows as a second
+# figure, and the machine's load is printed beside them.
 #
 # Usage: bench/decode/decode-against-gmime.sh [BUILD] [MAILS] [ROUNDS]
 #   BUILD   a Release build with -DTARUVO_BENCH=ON (default build-bench)
@@ -51,6 +53,8 @@ run "$ours" "$work/ours.txt" >/dev/null
 run "$gmime" "$work/gmime.txt" >/dev/null
 : >"$work/ours"
 : >"$work/gmime"
+: >"$work/wall-ratios"
+: >"$work/cpu-ratios"
 for ((round = 1; round <= rounds; round++)); do
   if ((round % 2)); then
     o=$(run "$ours" "$work/ours.txt"); g=$(run "$gmime" "$work/gmime.txt")
@@ -59,7 +63,12 @@ for ((round = 1; round <= rounds; round++)); do
   fi
   echo "$o" >>"$work/ours"
   echo "$g" >>"$work/gmime"
-  printf 'round %d: ours %.3f s (CPU %.2f s), GMime %.3f s (CPU %.2f s)\n' "$round" $o $g
+  read -r ow oc <<<"$o"
+  read -r gw gc <<<"$g"
+  echo "$gw / $ow" | bc -l >>"$work/wall-ratios"
+  echo "$gc / $oc" | bc -l >>"$work/cpu-ratios"
+  printf 'round %d: ours %.3f s (CPU %.2f s), GMime %.3f s (CPU %.2f s): %.2fx (CPU %.2fx)\n' "$round" $o $g \
+    "$(tail -1 "$work/wall-ratios")" "$(tail -1 "$work/cpu-ratios")"
 done
 ours_wall=$(cut -d' ' -f1 "$work/ours" | median)
 gmime_wall=$(cut -d' ' -f1 "$work/gmime" | median)
@@ -67,6 +76,7 @@ ours_cpu=$(cut -d' ' -f2 "$work/ours" | median)
 gmime_cpu=$(cut -d' ' -f2 "$work/gmime" | median)
 corpus_mb=$(du -sm "$corpus" | cut -f1)
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%s mails, %s MB; median of %d rounds: ours %.3f s, GMime (charset modules loaded) %.3f s: %.2fx (CPU %.2fx)\n' \
-  "$mails" "$corpus_mb" "$rounds" "$ours_wall" "$gmime_wall" "$(echo "$gmime_wall / $ours_wall" | bc -l)" \
-  "$(echo "$gmime_cpu / $ours_cpu" | bc -l)"
+printf '%s mails, %s MB, %d rounds: GMime (charset modules loaded) takes %.2fx our time (median of the per-round ratios; CPU %.2fx)\n' \
+  "$mails" "$corpus_mb" "$rounds" "$(median <"$work/wall-ratios")" "$(median <"$work/cpu-ratios")"
+printf 'medians: ours %.3f s, GMime %.3f s: ratio of the medians %.2fx (CPU %.2fx)\n' \
+  "$ours_wall" "$gmime_wall" "$(echo "$gmime_wall / $ours_wall" | bc -l)" "$(echo "$gmime_cpu / $ours_cpu" | bc -l)"

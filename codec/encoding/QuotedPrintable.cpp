@@ -38,6 +38,52 @@ void QuotedPrintableDecoder::KeepMalformed(std::string* out) {
   m_state = State::Text;
 }
 
+// Runs of text up to the next "=" in one piece, and the escapes whose bytes
+// all lie in the chunk ("=XX", "=" CR LF, "=" LF) at once, written through a
+// pointer into room for the rest of the chunk (decoding never writes more
+// than it reads); stops at the chunk's end or at an "=" that the states
+// must take byte by byte.
+size_t QuotedPrintableDecoder::DecodeTextAtOnce(std::string_view chunk, size_t i, std::string* out) {
+  const size_t size = chunk.size();
+  if (out == nullptr) m_discarded.clear();
+  std::string& target = out != nullptr ? *out : m_discarded;
+  const size_t base = target.size();
+  target.resize(base + (size - i));
+  char* const begin = target.data() + base;
+  char* o = begin;
+  while (i < size) {
+    if (chunk[i] != '=') {
+      const char* const from = chunk.data() + i;
+      const auto* equals = static_cast<const char*>(std::memchr(from, '=', size - i));
+      const size_t run = equals != nullptr ? static_cast<size_t>(equals - from) : size - i;
+      std::memcpy(o, from, run);
+      o += run;
+      i += run;
+      continue;
+    }
+    if (i + 2 < size) {
+      const int high = HexDigitValue(chunk[i + 1]);
+      const int low = HexDigitValue(chunk[i + 2]);
+      if (high >= 0 && low >= 0) {
+        *o++ = static_cast<char>(high * 16 + low);
+        i += 3;
+        continue;
+      }
+      if (chunk[i + 1] == '\r' && chunk[i + 2] == '\n') {
+        i += 3;  // soft line break
+        continue;
+      }
+    }
+    if (i + 1 < size && chunk[i + 1] == '\n') {
+      i += 2;  // soft line break with a bare LF
+      continue;
+    }
+    break;
+  }
+  target.resize(base + static_cast<size_t>(o - begin));
+  return i;
+}
+
 // Only a soft line break ("=", blanks, CR LF or LF) may skip blanks; any
 // other sequence after "=" that is not two hex digits stays as written and
 // the byte that broke it is read again as text (it may start an escape).
@@ -45,37 +91,7 @@ void QuotedPrintableDecoder::Feed(std::string_view chunk, std::string* out) {
   const size_t size = chunk.size();
   for (size_t i = 0; i < size;) {
     if (m_state == State::Text) {
-      // Runs of text up to the next "=" in one piece, and the escapes whose
-      // bytes all lie in this chunk ("=XX", "=" CR LF, "=" LF) at once; any
-      // other "=" goes through the states below, byte by byte.
-      while (i < size) {
-        if (chunk[i] != '=') {
-          const char* const from = chunk.data() + i;
-          const auto* equals = static_cast<const char*>(std::memchr(from, '=', size - i));
-          const size_t run = equals != nullptr ? static_cast<size_t>(equals - from) : size - i;
-          if (out != nullptr) out->append(from, run);
-          i += run;
-          continue;
-        }
-        if (i + 2 < size) {
-          const int high = HexDigitValue(chunk[i + 1]);
-          const int low = HexDigitValue(chunk[i + 2]);
-          if (high >= 0 && low >= 0) {
-            if (out != nullptr) out->push_back(static_cast<char>(high * 16 + low));
-            i += 3;
-            continue;
-          }
-          if (chunk[i + 1] == '\r' && chunk[i + 2] == '\n') {
-            i += 3;  // soft line break
-            continue;
-          }
-        }
-        if (i + 1 < size && chunk[i + 1] == '\n') {
-          i += 2;  // soft line break with a bare LF
-          continue;
-        }
-        break;
-      }
+      i = DecodeTextAtOnce(chunk, i, out);
       if (i == size) break;
     }
     const char c = chunk[i];

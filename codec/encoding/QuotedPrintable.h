@@ -25,6 +25,8 @@ class QuotedPrintableDecoder {
  private:
   enum class State { Text, AfterEquals, OneDigit, Blanks, CarriageReturn };
   void KeepMalformed(std::string* out);
+  size_t DecodeTextAtOnce(std::string_view chunk, size_t i, std::string* out);
+  std::string m_discarded;  // what DecodeTextAtOnce writes when out is null
 
   State m_state = State::Text;
   std::string m_pending;  // what followed the "=" so far

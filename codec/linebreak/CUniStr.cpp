@@ -2,6 +2,7 @@
 #include "codec/linebreak/CUniStr.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "codec/linebreak/CJIS90Map.h"
@@ -88,6 +89,42 @@ const BmpClassTable& BmpClasses() {
   return table;
 }
 
+// What BuildCharFlags makes of one unit of the Basic Multilingual Plane
+// that is no surrogate, packed: its class after another unit and after a
+// hiragana, whether it combines with a visible unit before it, whether it
+// is right-to-left, and how it sets the after-hiragana state.
+struct BmpLayout {
+  static constexpr uint32_t kClassAfterHiragana = 8;  // shift of the second class
+  static constexpr uint32_t kCombining = 1U << 16;
+  static constexpr uint32_t kRightToLeft = 1U << 17;
+  static constexpr uint32_t kWord = 1U << 18;  // kCharWord after another unit
+  static constexpr uint32_t kWordAfterHiragana = 1U << 19;
+  static constexpr uint32_t kSetsKana = 1U << 20;  // the state becomes kHiragana's value
+  static constexpr uint32_t kHiragana = 1U << 21;
+};
+
+const std::vector<uint32_t>& BmpLayouts() {
+  static const std::vector<uint32_t> table = [] {
+    const BmpClassTable& classes = BmpClasses();
+    std::vector<uint32_t> built(0x10000);
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+      const uint32_t t = classes.basis[u];
+      const uint32_t plain = classes.classes[2 * u];
+      const uint32_t afterHiragana = classes.classes[2 * u + 1];
+      uint32_t entry = plain | afterHiragana << BmpLayout::kClassAfterHiragana;
+      if (IsCombiningType(t)) entry |= BmpLayout::kCombining;
+      if ((t & kTypeRightToLeft) != 0) entry |= BmpLayout::kRightToLeft;
+      if (u < 0x380 && plain == kClassHalfAlnum) entry |= BmpLayout::kWord;
+      if (u < 0x380 && afterHiragana == kClassHalfAlnum) entry |= BmpLayout::kWordAfterHiragana;
+      if ((t & kBothKana) != kBothKana) entry |= BmpLayout::kSetsKana;
+      if ((t & kBothKana) == kTypeHiragana) entry |= BmpLayout::kHiragana;
+      built[u] = entry;
+    }
+    return built;
+  }();
+  return table;
+}
+
 }  // namespace
 
 CUniStr::CUniStr(std::u16string_view text) : m_text(text) { Finalize(); }
@@ -120,8 +157,40 @@ void CUniStr::Empty() {
   *this = CUniStr();
 }
 
+bool CUniStr::BuildBmpCharFlags() {
+  const std::vector<uint32_t>& layouts = BmpLayouts();
+  for (const char16_t u : m_text) {
+    if (IsHighSurrogate(u) || IsLowSurrogate(u) || (layouts[u] & BmpLayout::kRightToLeft) != 0) return false;
+  }
+  m_flags.resize(m_text.size());
+  // Without branches on the kana state, which Japanese text turns at
+  // nearly every character.
+  uint32_t afterHiragana = 0;  // 0 or 1
+  uint32_t baseClass = 0;
+  char16_t before = 0;
+  for (size_t i = 0; i < m_text.size(); ++i) {
+    const char16_t u = m_text[i];
+    const uint32_t entry = layouts[u];
+    const bool afterVisible = before > 0x20;
+    before = u;
+    if (afterVisible && (entry & BmpLayout::kCombining) != 0) {
+      m_flags[i] = kCharCombining | baseClass;
+      continue;
+    }
+    const uint32_t cls = (entry >> (afterHiragana * BmpLayout::kClassAfterHiragana)) & 0xFF;
+    const uint32_t word = (entry >> (std::countr_zero(BmpLayout::kWord) + afterHiragana)) & 1;
+    const uint32_t sets = (entry >> std::countr_zero(BmpLayout::kSetsKana)) & 1;
+    const uint32_t hiragana = (entry >> std::countr_zero(BmpLayout::kHiragana)) & 1;
+    afterHiragana = (hiragana & sets) | (afterHiragana & (sets ^ 1));
+    baseClass = cls << kCharClassShift;
+    m_flags[i] = baseClass | (word * kCharWord);
+  }
+  return true;
+}
+
 void CUniStr::BuildCharFlags() {
   std::replace(m_text.begin(), m_text.end(), u'\0', u' ');
+  if (BuildBmpCharFlags()) return;
   std::vector<uint32_t> types = TypesOfUnits(m_text);
   if (std::any_of(types.begin(), types.end(), [](uint32_t t) { return (t & kTypeRightToLeft) != 0; })) {
     m_source = m_text;

@@ -119,6 +119,10 @@ class CUniStr {
 
  private:
   void BuildCharFlags();
+  // The same for a text of units of the Basic Multilingual Plane without
+  // surrogates or right-to-left characters (nearly every mail), from one
+  // table per unit; false, with nothing built, for any other text.
+  bool BuildBmpCharFlags();
   // Index one past the character (base and continuation units) at i.
   size_t CharEnd(size_t i) const;
   // Units of the piece measured at pos when a full piece or more remains.

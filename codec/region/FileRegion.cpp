@@ -3,16 +3,10 @@
 
 #include <algorithm>
 
+#include "codec/region/StoreFormView.h"
 #include "foundation/files/CXXMemFile.h"
 
 namespace taruvo {
-
-std::optional<std::string_view> BytesInMemory(CXXFile& file) {
-  auto* const memory = dynamic_cast<CXXMemFile*>(&file);
-  if (memory == nullptr || !memory->IsOpen()) return std::nullopt;
-  const std::string_view bytes = memory->GetContents();
-  return bytes.substr(0, static_cast<size_t>(std::min<uint64_t>(bytes.size(), memory->GetLength())));
-}
 
 namespace {
 
@@ -24,12 +18,20 @@ std::string_view RangeOf(std::string_view bytes, uint64_t start, uint64_t end) {
 
 }  // namespace
 
+std::optional<std::string_view> BytesInMemory(CXXFile& file, uint64_t start, uint64_t end) {
+  if (!file.IsOpen()) return std::nullopt;
+  if (auto* const view = dynamic_cast<StoreFormView*>(&file)) return view->StoreBytes(start, end);
+  auto* const memory = dynamic_cast<CXXMemFile*>(&file);
+  if (memory == nullptr) return std::nullopt;
+  const std::string_view bytes = memory->GetContents();
+  return RangeOf(bytes.substr(0, static_cast<size_t>(std::min<uint64_t>(bytes.size(), memory->GetLength()))), start,
+                 end);
+}
+
 FileRegionReader::FileRegionReader(CXXFile& file, uint64_t start, uint64_t end, size_t piece)
-    : m_file(&file), m_position(start), m_end(std::max(start, end)), m_memory(BytesInMemory(file)) {
-  if (m_memory) {
-    // A file shorter than the range ends it, as a read of nothing would.
-    m_memory = RangeOf(*m_memory, start, m_end);
-    m_end = start + m_memory->size();
+    : m_file(&file), m_position(start), m_end(std::max(start, end)),
+      m_inMemory(BytesInMemory(file, start, start).has_value()) {
+  if (m_inMemory) {
     m_piece = piece;
   } else {
     m_buffer.resize(piece);
@@ -38,9 +40,11 @@ FileRegionReader::FileRegionReader(CXXFile& file, uint64_t start, uint64_t end, 
 
 std::string_view FileRegionReader::Next() {
   if (m_position >= m_end) return {};
-  if (m_memory) {
-    const size_t at = static_cast<size_t>(m_position - (m_end - m_memory->size()));
-    const std::string_view piece = m_memory->substr(at, m_piece);
+  if (m_inMemory) {
+    // A file shorter than the range ends it, as a read of nothing would.
+    const uint64_t want = std::min<uint64_t>(m_piece, m_end - m_position);
+    const std::string_view piece = BytesInMemory(*m_file, m_position, m_position + want).value_or(std::string_view());
+    if (piece.size() < want) m_end = m_position + piece.size();
     m_position += piece.size();
     return piece;
   }
@@ -56,33 +60,37 @@ std::string_view FileRegionReader::Next() {
 }
 
 FileRegionLines::FileRegionLines(CXXFile& file, uint64_t start, uint64_t end)
-    : m_file(file), m_end(std::max(start, end)), m_position(start), m_memory(BytesInMemory(file)),
-      m_bufferStart(start) {
-  if (m_memory) {
-    m_memory = RangeOf(*m_memory, start, m_end);
-    m_end = start + m_memory->size();
-  }
-}
+    : m_file(file), m_end(std::max(start, end)), m_position(start), m_memory(BytesInMemory(file, start, start)),
+      m_bufferStart(start) {}
 
 void FileRegionLines::Seek(uint64_t position) {
   m_position = std::min(position, m_end);
-  if (m_memory) return;  // the whole range is held
-  if (m_position < m_bufferStart || m_position > m_bufferStart + m_buffer.size()) {
+  if (m_position < m_bufferStart || m_position > m_bufferStart + Held().size()) {
     m_buffer.clear();
+    if (m_memory) m_memory = std::string_view();
     m_bufferStart = m_position;
   }
 }
 
-// Reads the next piece of the range after what the buffer holds; false when none is left.
+// Takes the next piece of the range after what is held; false when none is
+// left. Bytes in memory are taken in place (converted first where the file
+// converts them as they are read), so a range of which only the first
+// lines are read costs only those.
 bool FileRegionLines::Fill() {
-  if (m_memory) return false;
-  const uint64_t from = m_bufferStart + m_buffer.size();
+  const uint64_t from = m_bufferStart + Held().size();
   if (from >= m_end) return false;
+  const uint64_t want = std::min<uint64_t>(m_nextPiece, m_end - from);
+  m_nextPiece = FileRegionReader::kPiece;
+  if (m_memory) {
+    const size_t old = m_memory->size();
+    m_memory = BytesInMemory(m_file, m_bufferStart, from + want);
+    if (m_memory->size() > old) return true;
+    m_end = from;
+    return false;
+  }
   // Keep only what is not yet consumed.
   m_buffer.erase(0, static_cast<size_t>(m_position - m_bufferStart));
   m_bufferStart = m_position;
-  const uint64_t want = std::min<uint64_t>(m_nextPiece, m_end - from);
-  m_nextPiece = FileRegionReader::kPiece;
   const size_t old = m_buffer.size();
   m_buffer.resize(old + want);
   m_file.Seek(static_cast<int64_t>(from), SeekOrigin::Begin);

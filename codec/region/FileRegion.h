@@ -13,10 +13,11 @@
 
 namespace taruvo {
 
-// The stored bytes of file when they already lie in memory (an open memory
-// file, up to its length), so that readers can take them in place instead of
-// copying them out block by block; nullopt for any other file.
-std::optional<std::string_view> BytesInMemory(CXXFile& file);
+// The stored bytes of file in [start, end) (clipped at its length) when
+// they lie in memory (an open memory file, or a mail read in the store's
+// form, converted as asked for), so that readers can take them in place
+// instead of copying them out block by block; nullopt for any other file.
+std::optional<std::string_view> BytesInMemory(CXXFile& file, uint64_t start, uint64_t end);
 
 class FileRegionReader {
  public:
@@ -34,8 +35,8 @@ class FileRegionReader {
   CXXFile* m_file;
   uint64_t m_position;
   uint64_t m_end;
-  // In memory: the range, read in place in pieces of m_piece.
-  std::optional<std::string_view> m_memory;
+  // In memory: the range is read in place in pieces of m_piece.
+  bool m_inMemory = false;
   size_t m_piece = 0;
   std::string m_buffer;
 };
@@ -69,7 +70,7 @@ class FileRegionLines {
   uint64_t m_position;    // of the next unread byte
   uint64_t m_lineStart = 0;
   bool m_hadEnd = false;
-  // In memory: the whole range, from m_bufferStart (the range start) on.
+  // In memory: the bytes taken in place so far, from m_bufferStart on.
   std::optional<std::string_view> m_memory;
   std::string m_buffer;   // else the bytes read, from m_bufferStart
   uint64_t m_bufferStart;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "codec/region/FileRegion.h"
+#include "codec/region/StoreFormView.h"
 #include "foundation/text/ByteSearcher.h"
 
 namespace taruvo {
@@ -19,14 +20,26 @@ constexpr uint64_t kWindow = 0xFFFFF;
 void SearchRegion(CXXFile& file, uint64_t start, uint64_t length, std::string_view pattern, size_t lookAhead,
                   const RegionHit& hit) {
   if (pattern.empty()) return;
-  ByteSearcher searcher;
-  searcher.SetPattern(pattern);
   const uint64_t end = start + length;
   if (length < pattern.size()) return;
+  // A hit is given the same bytes after it wherever it lies: the pattern and
+  // the look-ahead, as far as the range goes.
+  const size_t reach = pattern.size() + lookAhead;
+  // A mail read in the store's form is searched as it is, so that the
+  // bytes between the hits (attachments) are never converted.
+  if (auto* const view = dynamic_cast<StoreFormView*>(&file); view != nullptr && view->IsOpen()) {
+    if (view->FindLineStartPattern(start, end, pattern, [&](uint64_t position) {
+          return hit(position, view->StoreBytes(position, std::min<uint64_t>(end, position + reach)));
+        })) {
+      return;
+    }
+  }
+  ByteSearcher searcher;
+  searcher.SetPattern(pattern);
   // One buffer for every window, never zero-filled: each read writes what is
   // then searched. Bytes in memory need none: they are searched in place,
   // window by window as from a file, so every hit sees the same bytes after it.
-  const std::optional<std::string_view> memory = BytesInMemory(file);
+  const std::optional<std::string_view> memory = BytesInMemory(file, 0, end);
   const uint64_t bufferSize = memory ? 0 : std::min<uint64_t>(pattern.size() + kWindow + lookAhead, length);
   const auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(bufferSize));
   for (uint64_t position = start; end - position >= pattern.size();) {
@@ -48,7 +61,7 @@ void SearchRegion(CXXFile& file, uint64_t start, uint64_t length, std::string_vi
           static_cast<const void*>(searcher.Find(data + at, static_cast<size_t>(window) - at)));
       if (found == nullptr) break;
       at = static_cast<size_t>(found - data);
-      if (!hit(position + at, std::string_view(found, got - at))) return;
+      if (!hit(position + at, std::string_view(found, std::min<uint64_t>(got - at, reach)))) return;
       ++at;
     }
     if (window == end - position) return;

@@ -12,9 +12,10 @@
 
 namespace taruvo {
 
-// Called per occurrence with its absolute position and the bytes read from
-// it onwards (the pattern, then up to the look-ahead more, as far as the
-// range goes). Returns false to stop the search.
+// Called per occurrence with its absolute position and the bytes from it
+// onwards: the pattern, then the look-ahead more, as far as the range goes
+// (the same bytes wherever the occurrence lies). Returns false to stop the
+// search.
 using RegionHit = std::function<bool(uint64_t position, std::string_view from)>;
 
 // Every occurrence of pattern inside [start, start + length), in order, each

@@ -21,7 +21,7 @@ inline constexpr uint32_t kTransferWindow = 65536;
 // A memory file's windows are its bytes in place, nothing copied.
 template <typename Take>
 void ForEachWindow(CXXFile& in, uint64_t endOffset, Take take) {
-  const std::optional<std::string_view> memory = BytesInMemory(in);
+  const bool memory = BytesInMemory(in, 0, 0).has_value();
   std::unique_ptr<char[]> buffer;
   if (!memory) buffer = std::make_unique_for_overwrite<char[]>(kTransferWindow);
   for (;;) {
@@ -31,7 +31,7 @@ void ForEachWindow(CXXFile& in, uint64_t endOffset, Take take) {
     const uint32_t want = left < kTransferWindow ? static_cast<uint32_t>(left) : kTransferWindow;
     std::string_view window;
     if (memory) {
-      if (position < memory->size()) window = memory->substr(static_cast<size_t>(position), want);
+      window = BytesInMemory(in, position, position + want).value_or(std::string_view());
       in.Seek(static_cast<int64_t>(position + window.size()), SeekOrigin::Begin);
     } else {
       window = std::string_view(buffer.get(), in.Read(buffer.get(), want));

@@ -69,14 +69,24 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   // The exact length first, then the bytes written through a pointer: a
   // display text of megabytes is converted without a check of capacity
   // per byte, into a string no larger than it needs.
-  size_t length = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      length += 4;  // a pair
-      ++i;
-    } else {
-      length += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;  // a lone surrogate becomes U+FFFD, three bytes
+  // Without surrogates (nearly every text) the count runs without branches,
+  // many units a round.
+  size_t length = text.size();
+  bool surrogates = false;
+  for (const char16_t unit : text) {
+    length += static_cast<size_t>(unit >= 0x80) + static_cast<size_t>(unit >= 0x800);
+    surrogates |= (unit & 0xF800) == 0xD800;
+  }
+  if (surrogates) {
+    length = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char16_t unit = text[i];
+      if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        length += 4;  // a pair
+        ++i;
+      } else {
+        length += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;  // a lone surrogate becomes U+FFFD, three bytes
+      }
     }
   }
   std::string out(length, '\0');

@@ -157,6 +157,44 @@ TEST(CUniStrFlags, ContinuationUnitsCarryTheClassOfTheirBase) {
   EXPECT_EQ(s.ClassAt(3), kClassIdeograph);
 }
 
+// Text of the Basic Multilingual Plane alone takes its flags from one table
+// per unit; the flags are those every other text gets, unit by unit (a
+// supplementary character at the end sends the text the general way and
+// changes nothing before it).
+TEST(CUniStrFlags, PlaneTextGetsTheFlagsOfTheGeneralWay) {
+  const auto compare = [](const std::u16string& text) {
+    const CUniStr plane(text);
+    const CUniStr general(text + u"\U0001F600");
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (plane.Flags(i) != general.Flags(i)) {
+        ADD_FAILURE() << "unit " << i << " U+" << std::hex << static_cast<int>(text[i]);
+        return;
+      }
+    }
+  };
+  // Every unit but the surrogates, after a letter, a space, a hiragana and
+  // a katakana.
+  for (const char16_t before : {u'a', u' ', u'\u3042', u'\u30A2'}) {
+    std::u16string text;
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+      if (u >= 0xD800 && u <= 0xDFFF) continue;
+      text += before;
+      text += static_cast<char16_t>(u);
+    }
+    compare(text);
+  }
+  // Runs of kana, prolonged sound and voicing marks, combining marks, digits,
+  // spaces and NULs in every order.
+  const std::u16string pool = u"\u3042\u30A2\u30FC\uFF70\uFF9E\uFF9F\u3099\u0301\u0E31 a1\uFF71\u4E00\u3000\t";
+  std::mt19937 random(3);
+  for (int n = 0; n < 200; ++n) {
+    std::u16string text;
+    for (int k = 0; k < 40; ++k) text += pool[random() % pool.size()];
+    if (n % 5 == 0) text += u'\0';
+    compare(text);
+  }
+}
+
 TEST(CUniStr, NulBecomesSpaceAndRightToLeftBecomesQuestionMark) {
   CUniStr s(std::u16string(u"a\0b", 3));
   EXPECT_EQ(s.Text(), u"a b");
