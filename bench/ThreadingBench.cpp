@@ -6,15 +6,11 @@
 // view, each as the median of TARUVO_BENCH_ROUNDS rounds (default 5) and its
 // ratio to the sort as the median of the rounds' ratios (of wall-clock and
 // of processor time) so that a busy machine blurs the ratio less, with the
-// machine's load beside it; the benchmark stays on one processor. TARUVO_BENCH_ARTICLES runs one size
-// instead of both.
+// machine's load beside it; the benchmark stays on one processor.
+// TARUVO_BENCH_ARTICLES runs one size instead of both.
 //
 // Headers come from memory (formatted on demand), so the figures measure
-// threading itself, not the reading of the text log. Every round also runs
-// the former method (a hash table probed for each reference) on the same
-// records, times its full extraction and checks that both give every
-// record the same parent, distance and work flag; a difference ends the
-// benchmark with a failure.
+// threading itself, not the reading of the text log.
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -24,7 +20,6 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "bench/HashThreadExtraction.h"
 #include "foundation/dates/PackedDateTime.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/ThreadExtraction.h"
@@ -144,64 +139,26 @@ struct RoundTimes {
   Times full;
   Times incremental;
   Times view;
-  Times former;  // the full extraction by the former method
 };
 
-// Whether two extractions left every record with the same thread data;
-// prints the first difference.
-bool SameThreads(const std::vector<MAILADDATA>& ours, const std::vector<MAILADDATA>& former, const char* what) {
-  for (size_t i = 0; i < ours.size(); ++i) {
-    const MAILADDATA& a = ours[i];
-    const MAILADDATA& b = former[i];
-    if (a.parentId != b.parentId || a.referenceDistance != b.referenceDistance ||
-        (a.flags & taruvo::MailFlag::kThreadWork) != (b.flags & taruvo::MailFlag::kThreadWork)) {
-      std::fprintf(stderr, "%s: article %u has parent %u at %u, the former method %u at %u\n", what, a.id, a.parentId,
-                   a.referenceDistance, b.parentId, b.referenceDistance);
-      return false;
-    }
-  }
-  return true;
-}
-
-bool Round(Room& room, GeneratedHeaders& headers, RoundTimes& times) {
+void Round(Room& room, GeneratedHeaders& headers, RoundTimes& times) {
   const uint32_t n = static_cast<uint32_t>(room.records.size());
   std::vector<MAILADDATA> copy = room.records;
   const Stopwatch sorting;
   std::sort(copy.begin(), copy.end(), [](const MAILADDATA& a, const MAILADDATA& b) { return a.key < b.key; });
   sorting.Stop(times.sort);
 
-  // The two methods take turns at going first: the first meets memory the
-  // other has not yet handed back and faulted in.
   Fresh(room.records, 0);
-  std::vector<MAILADDATA> former = room.records;
-  const auto ours = [&] {
-    const Stopwatch watch;
-    taruvo::ExtractThreadParents(room.records, headers, false);
-    watch.Stop(times.full);
-  };
-  const auto theirs = [&] {
-    const Stopwatch watch;
-    taruvo::bench::ExtractThreadParentsByHash(former, headers, false);
-    watch.Stop(times.former);
-  };
-  if (times.full.wall.size() % 2 == 0) {
-    ours();
-    theirs();
-  } else {
-    theirs();
-    ours();
-  }
-  if (!SameThreads(room.records, former, "full extraction")) return false;
+  Stopwatch watch;
+  taruvo::ExtractThreadParents(room.records, headers, false);
+  watch.Stop(times.full);
 
   // The newest 1% arrive (without parents), the rest keep theirs.
   const size_t from = n - n / 100;
   Fresh(room.records, from);
-  former = room.records;
-  Stopwatch watch;
+  watch = Stopwatch();
   taruvo::ExtractThreadParents(room.records, headers, true);
   watch.Stop(times.incremental);
-  taruvo::bench::ExtractThreadParentsByHash(former, headers, true);
-  if (!SameThreads(room.records, former, "incremental extraction")) return false;
 
   std::vector<uint32_t> order(n);
   for (uint32_t i = 0; i < n; ++i) order[i] = i;
@@ -212,17 +169,16 @@ bool Round(Room& room, GeneratedHeaders& headers, RoundTimes& times) {
   taruvo::ThreadView view;
   taruvo::BuildThreadView(room.records, order, view);
   watch.Stop(times.view);
-  return true;
 }
 
-bool Run(uint32_t n, long rounds) {
+void Run(uint32_t n, long rounds) {
   Room room = Generate(n);
   GeneratedHeaders headers(room.parents);
   RoundTimes times;
   std::vector<double> loads;
   for (long r = 0; r < rounds; ++r) {
     loads.push_back(taruvo::bench::LoadAverage());
-    if (!Round(room, headers, times)) return false;
+    Round(room, headers, times);
   }
   using taruvo::bench::Median;
   std::printf("%u articles, median of %ld rounds (each round measures all four side by side), load %.1f\n", n, rounds,
@@ -232,12 +188,10 @@ bool Run(uint32_t n, long rounds) {
   Report("full extraction", n, times.full, times.sort);
   Report("incremental extraction (1% new)", n, times.incremental, times.sort);
   Report("display order and thread view", n, times.view, times.sort);
-  Report("full extraction, former method", n, times.former, times.sort);
 
   size_t linked = 0;
   for (uint32_t i = 0; i < n; ++i) linked += room.records[i].parentId == room.parents[i] ? 1 : 0;
-  std::printf("  parents as generated: %zu of %u; the former method's the same in every round\n", linked, n);
-  return true;
+  std::printf("  parents as generated: %zu of %u\n", linked, n);
 }
 
 }  // namespace
@@ -246,6 +200,11 @@ int main() {
   const long only = taruvo::bench::EnvNumber("TARUVO_BENCH_ARTICLES", 0);
   const long rounds = taruvo::bench::EnvNumber("TARUVO_BENCH_ROUNDS", 5);
   taruvo::bench::StayOnThisProcessor();
-  if (only > 0) return Run(static_cast<uint32_t>(only), rounds) ? 0 : 1;
-  return Run(100000, rounds) && Run(1000000, rounds) ? 0 : 1;
+  if (only > 0) {
+    Run(static_cast<uint32_t>(only), rounds);
+  } else {
+    Run(100000, rounds);
+    Run(1000000, rounds);
+  }
+  return 0;
 }

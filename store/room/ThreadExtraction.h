@@ -62,10 +62,6 @@ constexpr size_t kMaxTriedReferences = kUnresolvedReference - 1;
 bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& source, bool incremental,
                           const std::function<void()>& onStep = {});
 
-// The latest packed date a parent of an article dated date may have: a
-// week after it, or the date itself when it does not convert (before 1980).
-uint32_t ThreadParentDateLimit(uint32_t date);
-
 // A packed date usable by the incremental step: year 1970-3000, a real day
 // of its month, hour below 24, minute below 61.
 bool IsThreadableDate(uint32_t packedDate);
