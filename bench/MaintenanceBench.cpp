@@ -5,7 +5,9 @@
 // same keys (account, UIDL and the compared header lines, one line an
 // article); the EML output of the mails against the file-creation peer
 // writing the same bytes to as many files. Prints medians of the rounds and
-// their ratios (TARUVO_BENCH_RECORDS articles, TARUVO_BENCH_ROUNDS rounds).
+// their ratios (TARUVO_BENCH_RECORDS articles, TARUVO_BENCH_ROUNDS rounds),
+// and for the scan the median of the rounds' own ratios (cp and the scan
+// take turns at going first), with the machine's load.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -97,6 +99,17 @@ void WriteBenchRoom(uint32_t count, std::vector<std::string>& mails) {
   if (!store.SaveAndDropEmptyText()) std::abort();
 }
 
+// The ratios of the rounds, in their order, for seeing the spread.
+std::string RatioList(const std::vector<double>& ratios) {
+  std::string list;
+  for (const double ratio : ratios) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%.2f", list.empty() ? "" : " ", ratio);
+    list += text;
+  }
+  return list;
+}
+
 void Report(const char* what, double ours, const char* peer, double theirs) {
   std::printf("%s: taruvo %.3f s, %s %.3f s, ratio %.2f\n", what, ours, peer, theirs, theirs > 0 ? ours / theirs : 0.0);
 }
@@ -123,21 +136,40 @@ int main() {
   (void)taruvo::SetRoomRegistry(&registry);
   std::vector<std::string> mails;
   std::vector<double> scan, copy, detect, sort, eml, peer;
+  std::vector<double> scanRatios;  // each round's scan against its cp
   for (int round = 0; round < rounds; ++round) {
     WriteBenchRoom(count, mails);
     const fs::path log = folder / "LOG" / "L0000002.DAT";
 
-    // The scan with every option of the rooms, beside cp of the log.
-    copy.push_back(SpawnSeconds({"cp", log.string(), (folder / "copy.DAT").string()}));
-    fs::remove(folder / "copy.DAT");
-    taruvo::FileMaintenanceChoice choice;
-    choice.autoDelete = choice.freeSpace = choice.markNewSince = true;
-    taruvo::FileMaintenanceSteps steps;
-    steps.rooms = [room] { return std::vector<taruvo::CRoomInfo*>{room}; };
-    auto start = std::chrono::steady_clock::now();
-    const taruvo::FileMaintenanceResult result = taruvo::RunFileMaintenanceSteps(choice, steps, nullptr, nullptr);
-    scan.push_back(Seconds(start));
-    if (!result.scanCompleted) std::abort();
+    // The scan with every option of the rooms, beside cp of the log, the
+    // two in turns going first, so that neither always meets the machine
+    // as the other left it. cp copies the log as the scan found it, kept
+    // aside before either ran (the scan compacts the log in place).
+    const fs::path uncompacted = folder / "uncompacted.DAT";
+    fs::copy_file(log, uncompacted, fs::copy_options::overwrite_existing);
+    const auto copySide = [&] {
+      copy.push_back(SpawnSeconds({"cp", uncompacted.string(), (folder / "copy.DAT").string()}));
+      fs::remove(folder / "copy.DAT");
+    };
+    const auto scanSide = [&] {
+      taruvo::FileMaintenanceChoice choice;
+      choice.autoDelete = choice.freeSpace = choice.markNewSince = true;
+      taruvo::FileMaintenanceSteps steps;
+      steps.rooms = [room] { return std::vector<taruvo::CRoomInfo*>{room}; };
+      const auto began = std::chrono::steady_clock::now();
+      const taruvo::FileMaintenanceResult result = taruvo::RunFileMaintenanceSteps(choice, steps, nullptr, nullptr);
+      scan.push_back(Seconds(began));
+      if (!result.scanCompleted) std::abort();
+    };
+    if (round % 2 == 0) {
+      copySide();
+      scanSide();
+    } else {
+      scanSide();
+      copySide();
+    }
+    scanRatios.push_back(scan.back() / copy.back());
+    fs::remove(uncompacted);
 
     CMailArticleData store;
     if (!store.Load(kBenchKey, taruvo::StoreText::kIndexFile)) std::abort();
@@ -159,7 +191,7 @@ int main() {
       sort.push_back(SpawnSeconds({"sort", keyFile.string()}));
       taruvo::DuplicateProgress silent;
       std::vector<uint8_t> found;
-      start = std::chrono::steady_clock::now();
+      auto start = std::chrono::steady_clock::now();
       store.DetectDuplicates(found, silent);
       detect.push_back(Seconds(start));
     }
@@ -174,7 +206,7 @@ int main() {
       std::vector<MAILADDATA*> records;
       for (size_t i = 0; i < store.GetRecordCount(); ++i) records.push_back(store.GetRecord(i));
       ::sync();
-      start = std::chrono::steady_clock::now();
+      auto start = std::chrono::steady_clock::now();
       for (size_t i = 0; i < mails.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "mail%07zu.eml", i + 1);
@@ -195,6 +227,8 @@ int main() {
   std::printf("%u articles (%zu kept), %d rounds, medians (load %.1f):\n", count, mails.size(), rounds,
               taruvo::bench::LoadAverage());
   Report("file maintenance scan (auto-delete, free space, recount)", Median(scan), "cp of the log", Median(copy));
+  std::printf("  the scan against cp, median of the rounds' ratios: %.2f (rounds %s)\n", Median(scanRatios),
+              RatioList(scanRatios).c_str());
   Report("duplicate detection", Median(detect), "sort of the keys", Median(sort));
   Report("EML output", Median(eml), "file-creation peer", Median(peer));
   (void)taruvo::SetRoomRegistry(nullptr);

@@ -5,10 +5,11 @@
 // size given as an argument (default TARUVO_BENCH_MAILS, else 100,000), so
 // that `PredecessorImportBench 100000 300000 1000000` shows whether the
 // import stays linear. Each of TARUVO_BENCH_ROUNDS rounds (default 5)
-// copies the mailbox's index and text log with cp, syncs the copy, then
+// copies the mailbox's index and text log with cp and syncs the copy, and
 // imports it into a fresh data folder (the new log written beside the
-// room's files, synced, renamed into place, the index written); the median
-// ratios are printed with the machine's load. The benchmark and its peers
+// room's files, synced, renamed into place, the index written), the two in
+// turns going first; the medians of the rounds' ratios are printed with
+// the machine's load. The benchmark and its peers
 // run on one processor. On a disk the write-back of the bytes bounds both
 // the import and cp with sync; the import hands its log to the disk as it
 // goes, so its final sync finds little left, but it cannot come nearer
@@ -69,6 +70,7 @@ class NoQuestions final : public taruvo::OldLogQuestions {
 // no longer in the page cache).
 struct ImportWork {
   double cpuSeconds = 0;
+  double systemSeconds = 0;  // of cpuSeconds, in the kernel
   double pageFaults = 0;
   double blocksRead = 0;
 };
@@ -80,8 +82,8 @@ ImportWork WorkSince(const rusage& before) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
   };
   ImportWork work;
-  work.cpuSeconds =
-      seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+  work.systemSeconds = seconds(after.ru_stime) - seconds(before.ru_stime);
+  work.cpuSeconds = seconds(after.ru_utime) - seconds(before.ru_utime) + work.systemSeconds;
   work.pageFaults = static_cast<double>(after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt);
   work.blocksRead = static_cast<double>(after.ru_inblock - before.ru_inblock);
   return work;
@@ -143,42 +145,61 @@ bool Measure(const std::filesystem::path& folder, long count, size_t wantedBytes
   std::vector<double> syncedRatios;
   std::vector<double> cps;
   std::vector<double> synceds;
-  std::vector<double> ours;
+  std::vector<double> imports;
   std::vector<double> loads;
   std::vector<double> cpus;
+  std::vector<double> systems;
   std::vector<double> faults;
   std::vector<double> reads;
   int32_t imported = 0;
   for (int round = 0; round < rounds; ++round) {
     loads.push_back(LoadAverage());
-    const double copy = cp();
-    const double synced = copy + syncCopies();
-    std::filesystem::remove_all(copies);  // no more in the page cache than the import's own bytes
+    double copy = 0;
+    double synced = 0;
+    const auto copySide = [&] {
+      copy = cp();
+      synced = copy + syncCopies();
+      std::filesystem::remove_all(copies);  // no more in the page cache than the import's own bytes
+    };
     ImportWork work;
-    const double import = ImportOnce(source, folder / "data", imported, work);
-    std::filesystem::remove_all(folder / "data");
+    double import = 0;
+    const auto importSide = [&] {
+      import = ImportOnce(source, folder / "data", imported, work);
+      std::filesystem::remove_all(folder / "data");
+    };
+    // Alternated, so that neither side always runs on a machine (and a
+    // disk) the other has just left busy.
+    if (round % 2 == 0) {
+      copySide();
+      importSide();
+    } else {
+      importSide();
+      copySide();
+    }
     if (copy <= 0 || import < 0 || imported != count) {
       std::fprintf(stderr, "round %d failed: cp %.3f s, import %.3f s, %d articles\n", round, copy, import, imported);
       return false;
     }
     cps.push_back(copy);
     synceds.push_back(synced);
-    ours.push_back(import);
+    imports.push_back(import);
     ratios.push_back(import / copy);
     syncedRatios.push_back(import / synced);
     cpus.push_back(work.cpuSeconds);
+    systems.push_back(work.systemSeconds);
     faults.push_back(work.pageFaults);
     reads.push_back(work.blocksRead);
   }
   const double perArticle = 1e6 / static_cast<double>(count);
   std::printf("import %ld predecessor articles of %zu bytes, %.1f MB, load %.1f: import %.3f s (%.2f us an article), "
               "cp %.3f s, ratio %.2f (median of %d rounds)\n",
-              count, bytes, size / 1e6, Median(loads), Median(ours), Median(ours) * perArticle, Median(cps),
+              count, bytes, size / 1e6, Median(loads), Median(imports), Median(imports) * perArticle, Median(cps),
               Median(ratios), rounds);
   std::printf("  against cp and sync of the copies (%.3f s, %.2f us an article): ratio %.2f\n", Median(synceds),
               Median(synceds) * perArticle, Median(syncedRatios));
-  std::printf("  the import's work an article: %.2f us of processor time, %.3f page faults, %.3f disk blocks read\n",
-              Median(cpus) * perArticle, Median(faults) / static_cast<double>(count),
+  std::printf("  the import's work an article: %.2f us of processor time (%.2f us in the kernel), %.3f page faults, "
+              "%.3f disk blocks read\n",
+              Median(cpus) * perArticle, Median(systems) * perArticle, Median(faults) / static_cast<double>(count),
               Median(reads) / static_cast<double>(count));
   std::fflush(stdout);
   std::filesystem::remove_all(source);

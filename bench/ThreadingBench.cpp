@@ -3,10 +3,11 @@
 // floor that the parent extraction (which sorts by key and then searches)
 // cannot beat. Prints seconds and articles per second for the full
 // extraction, an incremental one after the newest 1% arrived, and the thread
-// view, each as the median of TARUVO_BENCH_ROUNDS rounds (default 5) so that
-// a busy machine blurs the ratio less, with the machine's load beside it; the
-// benchmark stays on one processor. TARUVO_BENCH_ARTICLES runs one size
-// instead of both.
+// view, each as the median of TARUVO_BENCH_ROUNDS rounds (default 5) and its
+// ratio to the sort as the median of the rounds' ratios (of wall-clock and
+// of processor time) so that a busy machine blurs the ratio less, with the
+// machine's load beside it; the benchmark stays on one processor.
+// TARUVO_BENCH_ARTICLES runs one size instead of both.
 //
 // Headers come from memory (formatted on demand), so the figures measure
 // threading itself, not the reading of the text log.
@@ -102,46 +103,72 @@ void Fresh(std::vector<MAILADDATA>& records, size_t from) {
   }
 }
 
-void Report(const char* what, uint32_t n, double seconds, double floor) {
-  std::printf("  %-34s %8.3f s  %12.0f articles/s  %5.1fx the sort\n", what, seconds, n / seconds, seconds / floor);
+// The wall-clock and processor seconds of one measurement in each round.
+struct Times {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+};
+
+// Starts a measurement; Stop adds its times to the rounds' list.
+struct Stopwatch {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  double cpu = taruvo::bench::CpuSeconds();
+  void Stop(Times& times) const {
+    times.wall.push_back(Seconds(wall));
+    times.cpu.push_back(taruvo::bench::CpuSeconds() - cpu);
+  }
+};
+
+// The median of the rounds' ratios, each round's pair taken together: on a
+// shared machine the sort and the extraction of one round met the same load.
+double MedianRatio(const std::vector<double>& ours, const std::vector<double>& floor) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < ours.size() && i < floor.size(); ++i) ratios.push_back(ours[i] / floor[i]);
+  return taruvo::bench::Median(ratios);
+}
+
+void Report(const char* what, uint32_t n, const Times& times, const Times& floor) {
+  const double seconds = taruvo::bench::Median(times.wall);
+  std::printf("  %-34s %8.3f s  %12.0f articles/s  %5.2fx the sort (processor time %5.2fx)\n", what, seconds,
+              n / seconds, MedianRatio(times.wall, floor.wall), MedianRatio(times.cpu, floor.cpu));
 }
 
 // Each measurement in every round; reported as the median of the rounds.
 struct RoundTimes {
-  std::vector<double> sort;
-  std::vector<double> full;
-  std::vector<double> incremental;
-  std::vector<double> view;
+  Times sort;
+  Times full;
+  Times incremental;
+  Times view;
 };
 
 void Round(Room& room, GeneratedHeaders& headers, RoundTimes& times) {
   const uint32_t n = static_cast<uint32_t>(room.records.size());
   std::vector<MAILADDATA> copy = room.records;
-  auto start = std::chrono::steady_clock::now();
+  const Stopwatch sorting;
   std::sort(copy.begin(), copy.end(), [](const MAILADDATA& a, const MAILADDATA& b) { return a.key < b.key; });
-  times.sort.push_back(Seconds(start));
+  sorting.Stop(times.sort);
 
   Fresh(room.records, 0);
-  start = std::chrono::steady_clock::now();
+  Stopwatch watch;
   taruvo::ExtractThreadParents(room.records, headers, false);
-  times.full.push_back(Seconds(start));
+  watch.Stop(times.full);
 
   // The newest 1% arrive (without parents), the rest keep theirs.
   const size_t from = n - n / 100;
   Fresh(room.records, from);
-  start = std::chrono::steady_clock::now();
+  watch = Stopwatch();
   taruvo::ExtractThreadParents(room.records, headers, true);
-  times.incremental.push_back(Seconds(start));
+  watch.Stop(times.incremental);
 
   std::vector<uint32_t> order(n);
   for (uint32_t i = 0; i < n; ++i) order[i] = i;
-  start = std::chrono::steady_clock::now();
+  watch = Stopwatch();
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     return taruvo::CompareRecordOrder(room.records[a], room.records[b]) < 0;
   });
   taruvo::ThreadView view;
   taruvo::BuildThreadView(room.records, order, view);
-  times.view.push_back(Seconds(start));
+  watch.Stop(times.view);
 }
 
 void Run(uint32_t n, long rounds) {
@@ -156,11 +183,11 @@ void Run(uint32_t n, long rounds) {
   using taruvo::bench::Median;
   std::printf("%u articles, median of %ld rounds (each round measures all four side by side), load %.1f\n", n, rounds,
               Median(loads));
-  const double sort = Median(times.sort);
+  const double sort = Median(times.sort.wall);
   std::printf("  %-34s %8.3f s  %12.0f articles/s\n", "plain sort of the records by key", sort, n / sort);
-  Report("full extraction", n, Median(times.full), sort);
-  Report("incremental extraction (1% new)", n, Median(times.incremental), sort);
-  Report("display order and thread view", n, Median(times.view), sort);
+  Report("full extraction", n, times.full, times.sort);
+  Report("incremental extraction (1% new)", n, times.incremental, times.sort);
+  Report("display order and thread view", n, times.view, times.sort);
 
   size_t linked = 0;
   for (uint32_t i = 0; i < n; ++i) linked += room.records[i].parentId == room.parents[i] ? 1 : 0;

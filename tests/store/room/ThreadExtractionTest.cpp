@@ -218,20 +218,29 @@ class PlainParents {
   }
 
   // The parent id and reference distance of a record searched afresh.
-  std::pair<uint32_t, uint16_t> Of(const MAILADDATA& record) const {
+  std::pair<uint32_t, uint16_t> Of(const MAILADDATA& record) const { return Of(record, 0, kUnresolvedReference); }
+
+  // The same for a record whose parent was set at a distance before: the
+  // references farther than it are not tried, and when none nearer is
+  // found, the parent stays.
+  std::pair<uint32_t, uint16_t> Of(const MAILADDATA& record, uint32_t parent, uint16_t parentDistance) const {
     const Mail& mail = m_room.headers.mails.at(record.id);
     const std::vector<std::string>& refs = mail.references.empty() ? mail.inReplyTo : mail.references;
     if (refs.empty()) return {0, 1};
     const uint32_t limit = Limit(record.date);
     const size_t n = refs.size();
-    for (size_t distance = 1; distance <= std::min(n, kMaxTriedReferences); ++distance) {
+    const size_t reachable = std::min(n, kMaxTriedReferences);
+    const size_t tried = parent != 0 ? std::min<size_t>(reachable, parentDistance) : reachable;
+    const std::pair<uint32_t, uint16_t> none =
+        parent != 0 && parentDistance < reachable ? std::pair{parent, parentDistance} : std::pair{0u, kUnresolvedReference};
+    for (size_t distance = 1; distance <= tried; ++distance) {
       const auto it = m_byId.find(refs[n - distance]);
       if (it == m_byId.end()) continue;
       for (const uint32_t i : it->second) {
         if (m_room.records[i].date <= limit) return {m_room.records[i].id, static_cast<uint16_t>(distance)};
       }
     }
-    return {0, kUnresolvedReference};
+    return none;
   }
 
  private:
@@ -250,18 +259,16 @@ class PlainParents {
 // with equal and differing stamps, forged ids sharing a key, references to
 // mails not there, dates all over the calendar (no time of day, days past
 // their month, before 1980), unreadable headers and articles that are not
-// MIME. The extraction gives what the plain rule gives for every article.
-TEST(ThreadExtractionTest, ALargeRoomGetsTheParentsThePlainRuleGives) {
-  constexpr uint32_t kArticles = 30000;
-  std::mt19937 random(20261217);
+// MIME.
+void FillBendingRoom(Room& room, uint32_t articles, uint32_t seed) {
+  std::mt19937 random(seed);
   const auto pick = [&](uint32_t below) { return static_cast<uint32_t>(random() % below); };
   std::vector<std::string> pool;
-  for (uint32_t i = 0; i < kArticles / 2; ++i) pool.push_back("<m" + std::to_string(i) + "@example.com>");
+  for (uint32_t i = 0; i < articles / 2; ++i) pool.push_back("<m" + std::to_string(i) + "@example.com>");
   // Ids sharing one key, a few at each of a handful of keys and a crowd at one.
   for (uint32_t i = 0; i < 40; ++i) pool.push_back(test::CollidingId(0xC0FFEE00u + i % 5, i));
   for (uint32_t i = 0; i < 30; ++i) pool.push_back(test::CollidingId(0x0BADF00Du, 100 + i));
-  Room room;
-  for (uint32_t id = 1; id <= kArticles; ++id) {
+  for (uint32_t id = 1; id <= articles; ++id) {
     Mail mail;
     mail.messageId = pick(50) == 0 ? std::string() : pool[pick(static_cast<uint32_t>(pool.size()))];
     std::vector<std::string> refs;
@@ -278,25 +285,72 @@ TEST(ThreadExtractionTest, ALargeRoomGetsTheParentsThePlainRuleGives) {
     record.number = pick(3000);
     if (pick(30) == 0) record.kind = 0;
   }
-  const PlainParents plain(room);
-  room.Extract(false);
+}
+
+// Checks every record of the room against the plain rule, given each
+// record's parent data before the extraction; returns how many have a parent.
+size_t ExpectPlainParents(const Room& room, const PlainParents& plain, const std::vector<MAILADDATA>& before) {
   size_t linked = 0;
+  for (size_t i = 0; i < room.records.size(); ++i) {
+    const MAILADDATA& record = room.records[i];
+    const Mail& mail = room.headers.mails.at(record.id);
+    if ((record.kind & MailKind::kMime) == 0 || !mail.readable) {
+      EXPECT_EQ(record.parentId, before[i].parentId) << record.id;
+      EXPECT_EQ(record.referenceDistance, before[i].referenceDistance) << record.id;
+      continue;
+    }
+    const auto [parent, distance] = plain.Of(record, before[i].parentId, before[i].referenceDistance);
+    EXPECT_EQ(record.parentId, parent) << record.id;
+    EXPECT_EQ(record.referenceDistance, distance) << record.id;
+    if (record.parentId != parent || record.referenceDistance != distance) return linked;
+    linked += parent != 0 ? 1 : 0;
+  }
+  return linked;
+}
+
+// The extraction gives what the plain rule gives for every article.
+TEST(ThreadExtractionTest, ALargeRoomGetsTheParentsThePlainRuleGives) {
+  constexpr uint32_t kArticles = 30000;
+  Room room;
+  FillBendingRoom(room, kArticles, 20261217);
+  const PlainParents plain(room);
+  const std::vector<MAILADDATA> before = room.records;
+  room.Extract(false);
   for (const MAILADDATA& record : room.records) {
     const Mail& mail = room.headers.mails.at(record.id);
     if ((record.kind & MailKind::kMime) == 0 || !mail.readable) {
       ASSERT_EQ(record.parentId, 0u) << record.id;
       ASSERT_EQ(record.referenceDistance, kUnresolvedReference) << record.id;
-      continue;
     }
-    const auto [parent, distance] = plain.Of(record);
-    ASSERT_EQ(record.parentId, parent) << record.id;
-    ASSERT_EQ(record.referenceDistance, distance) << record.id;
-    linked += parent != 0 ? 1 : 0;
   }
   // The room is one where most replies find a parent.
-  EXPECT_GT(linked, kArticles / 3);
+  EXPECT_GT(ExpectPlainParents(room, plain, before), kArticles / 3);
 }
 
+// A room searched in more than one batch, and searched again after some
+// parents moved past their children's week: the references nearer than a
+// parent already set are tried, in rounds by distance, and a parent no
+// nearer reference replaces is kept.
+TEST(ThreadExtractionTest, ARoomOfSeveralSearchBatchesSearchedAgainKeepsThePlainRule) {
+  constexpr uint32_t kArticles = 100000;
+  Room room;
+  FillBendingRoom(room, kArticles, 20261218);
+  std::vector<MAILADDATA> before = room.records;
+  room.Extract(false);
+  EXPECT_GT(ExpectPlainParents(room, PlainParents(room), before), kArticles / 3);
+
+  // A tenth of the articles get a date a year later: parents found before
+  // may now be too late, and nearer references may now find none.
+  std::mt19937 random(7);
+  for (MAILADDATA& record : room.records) {
+    if (random() % 10 == 0) record.date += uint32_t{1} << 21;
+    record.flags |= MailFlag::kThreadWork;
+  }
+  before = room.records;
+  const PlainParents again(room);
+  room.Extract(false);
+  ExpectPlainParents(room, again, before);
+}
 TEST(ThreadExtractionTest, DatesBefore1980UseTheirOwnDateAndSkipThePrePass) {
   Room room;
   room.Add(1, Id("<early@x>"), Day(1979, 3, 1));
