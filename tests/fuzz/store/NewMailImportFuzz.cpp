@@ -234,9 +234,11 @@ int Run(const uint8_t* data, size_t size) {
   for (const MAILADDATA& record : after.records) {
     if (before.articles.contains(record.id) && before.articles.at(record.id) == after.articles.at(record.id)) continue;
     const std::string& stored = after.articles.at(record.id);
-    // A received mail taken in is no longer new on its server's list.
-    if (const auto server = after.servers.find(record.id);
-        server != after.servers.end() && server->second.first == u"me@example.com") {
+    // A received mail taken in is no longer new on its server's list (a
+    // sent copy names no mail of a server, whatever its lines say).
+    const auto server = after.servers.find(record.id);
+    const bool received = (record.kind & MailKind::kSent) == 0;
+    if (received && server != after.servers.end() && server->second.first == u"me@example.com") {
       if (const CReceiveMailItem* item = serverList.FindByUIDL(server->second.second)) {
         fuzz::Check((item->Flags & RMI_NEW) == 0);
       }
