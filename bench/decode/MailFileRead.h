@@ -5,23 +5,42 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace taruvo::bench {
 
 struct FileBuffer {
-  std::unique_ptr<char[]> data;
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<char[], Free> data;
   size_t capacity = 0;
   size_t length = 0;
   std::string_view View() const { return {data.get(), length}; }
 };
+
+// Room for at least size bytes, not zero-filled, in whole huge pages where
+// the system gives them: the kernel's copy of a mail of megabytes into it
+// and the pass that reads it back then walk a few pages instead of
+// thousands.
+inline std::unique_ptr<char[], FileBuffer::Free> AllocateFileBuffer(size_t& size) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  size = (size + kHugePage - 1) / kHugePage * kHugePage;
+  auto* const bytes = static_cast<char*>(std::aligned_alloc(kHugePage, size));
+  if (bytes == nullptr) throw std::bad_alloc();
+  (void)::madvise(bytes, size, MADV_HUGEPAGE);  // a hint: without it the pages are small
+  return std::unique_ptr<char[], FileBuffer::Free>(bytes);
+}
 
 // Reads the whole regular file at path into buffer, in reads of at most
 // piece bytes, calling taken(what was read so far) after each one (while
@@ -38,8 +57,8 @@ bool ReadWholeFile(const std::filesystem::path& path, FileBuffer& buffer, size_t
   ssize_t got = 0;
   for (;;) {
     if (buffer.length == buffer.capacity) {
-      const size_t capacity = std::max(2 * buffer.capacity, kLeast);
-      auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+      size_t capacity = std::max(2 * buffer.capacity, kLeast);
+      auto grown = AllocateFileBuffer(capacity);
       if (buffer.length != 0) std::memcpy(grown.get(), buffer.data.get(), buffer.length);
       buffer.data = std::move(grown);
       buffer.capacity = capacity;

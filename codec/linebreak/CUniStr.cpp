@@ -96,7 +96,7 @@ const BmpClassTable& BmpClasses() {
 struct BmpLayout {
   static constexpr uint32_t kClassAfterHiragana = 8;  // shift of the second class
   static constexpr uint32_t kCombining = 1U << 16;
-  static constexpr uint32_t kRightToLeft = 1U << 17;
+  static constexpr uint32_t kNotPlain = 1U << 17;  // right-to-left, or a surrogate
   static constexpr uint32_t kWord = 1U << 18;  // kCharWord after another unit
   static constexpr uint32_t kWordAfterHiragana = 1U << 19;
   static constexpr uint32_t kSetsKana = 1U << 20;  // the state becomes kHiragana's value
@@ -113,7 +113,7 @@ const std::vector<uint32_t>& BmpLayouts() {
       const uint32_t afterHiragana = classes.classes[2 * u + 1];
       uint32_t entry = plain | afterHiragana << BmpLayout::kClassAfterHiragana;
       if (IsCombiningType(t)) entry |= BmpLayout::kCombining;
-      if ((t & kTypeRightToLeft) != 0) entry |= BmpLayout::kRightToLeft;
+      if ((t & kTypeRightToLeft) != 0 || (u >= 0xD800 && u <= 0xDFFF)) entry |= BmpLayout::kNotPlain;
       if (u < 0x380 && plain == kClassHalfAlnum) entry |= BmpLayout::kWord;
       if (u < 0x380 && afterHiragana == kClassHalfAlnum) entry |= BmpLayout::kWordAfterHiragana;
       if ((t & kBothKana) != kBothKana) entry |= BmpLayout::kSetsKana;
@@ -159,9 +159,6 @@ void CUniStr::Empty() {
 
 bool CUniStr::BuildBmpCharFlags() {
   const std::vector<uint32_t>& layouts = BmpLayouts();
-  for (const char16_t u : m_text) {
-    if (IsHighSurrogate(u) || IsLowSurrogate(u) || (layouts[u] & BmpLayout::kRightToLeft) != 0) return false;
-  }
   m_flags.resize(m_text.size());
   // Without branches on the kana state, which Japanese text turns at
   // nearly every character.
@@ -171,6 +168,7 @@ bool CUniStr::BuildBmpCharFlags() {
   for (size_t i = 0; i < m_text.size(); ++i) {
     const char16_t u = m_text[i];
     const uint32_t entry = layouts[u];
+    if ((entry & BmpLayout::kNotPlain) != 0) return false;  // the general way sets every flag again
     const bool afterVisible = before > 0x20;
     before = u;
     if (afterVisible && (entry & BmpLayout::kCombining) != 0) {

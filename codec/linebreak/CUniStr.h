@@ -121,7 +121,8 @@ class CUniStr {
   void BuildCharFlags();
   // The same for a text of units of the Basic Multilingual Plane without
   // surrogates or right-to-left characters (nearly every mail), from one
-  // table per unit; false, with nothing built, for any other text.
+  // table per unit; false for any other text (whose flags the general way
+  // then sets, each of them).
   bool BuildBmpCharFlags();
   // Index one past the character (base and continuation units) at i.
   size_t CharEnd(size_t i) const;

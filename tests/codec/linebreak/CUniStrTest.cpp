@@ -6,6 +6,7 @@
 #include <random>
 
 #include "codec/linebreak/CUnicodeMap.h"
+#include "codec/linebreak/CharTypes.h"
 #include "tests/codec/DefaultBreakSets.h"
 #include "platform/services/TextMeasurer.h"
 
@@ -172,12 +173,14 @@ TEST(CUniStrFlags, PlaneTextGetsTheFlagsOfTheGeneralWay) {
       }
     }
   };
-  // Every unit but the surrogates, after a letter, a space, a hiragana and
-  // a katakana.
+  // Every unit but the surrogates and the right-to-left ones (which send a
+  // text the general way), after a letter, a space, a hiragana and a
+  // katakana.
+  const uint16_t* const types = BmpCharTypes();
   for (const char16_t before : {u'a', u' ', u'\u3042', u'\u30A2'}) {
     std::u16string text;
     for (uint32_t u = 0; u < 0x10000; ++u) {
-      if (u >= 0xD800 && u <= 0xDFFF) continue;
+      if ((u >= 0xD800 && u <= 0xDFFF) || (types[u] & kTypeRightToLeft) != 0) continue;
       text += before;
       text += static_cast<char16_t>(u);
     }
@@ -193,6 +196,9 @@ TEST(CUniStrFlags, PlaneTextGetsTheFlagsOfTheGeneralWay) {
     if (n % 5 == 0) text += u'\0';
     compare(text);
   }
+  // A right-to-left unit or a lone surrogate late in the text sends it the
+  // general way after the table has set the flags before it.
+  for (const char16_t late : {char16_t{0x05D0}, char16_t{0xD800}, char16_t{0xDC00}}) compare(pool + pool + late + pool);
 }
 
 TEST(CUniStr, NulBecomesSpaceAndRightToLeftBecomesQuestionMark) {
