@@ -7,6 +7,8 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "app/frames/Notifications.h"
 #include "app/router/CommandTarget.h"
@@ -78,6 +80,10 @@ class ControlCenter final : public ControlCenterHost, public CommandTarget {
   void RunCommand(std::uint32_t id) override;
 
  private:
+  // Widens the bar to its mailbox rows while it is fitted to them (a first
+  // run's bar, until the user drags its edge).
+  void FitBarToRows();
+
   CMainFrame& m_frame;
   WindowSession& m_session;
   CTCCWSData& m_record;
@@ -85,6 +91,8 @@ class ControlCenter final : public ControlCenterHost, public CommandTarget {
   QPointer<CTCCDialogBar> m_bar;
   QPointer<ControlCenterDialog> m_dialog;
   QPointer<CTCCFrame> m_child;
+  bool m_fitToRows = false;
+  std::optional<int> m_fittedWidth;
 };
 
 }  // namespace taruvo

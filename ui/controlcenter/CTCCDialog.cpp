@@ -380,6 +380,7 @@ void CTCCDialog::DispatchNotification(const TCCNOTIFY* record) {
   CurrentControlCenterServices().RefreshPropertiesPage();
   // The routed main commands stay disabled until the selection changes again.
   ClearCommandList();
+  if (afterNotification) afterNotification();
 }
 
 void CTCCDialog::resizeEvent(QResizeEvent* event) {

@@ -87,6 +87,8 @@ class CTCCDialog : public QWidget {
   // answers 1; code 50 hides the pages' tips and answers 1; others 0.
   int64_t OnInternalNotification(uint32_t code, const TCCNOTIFY* record);
   void DispatchNotification(const TCCNOTIFY* record);
+  // Run after each notification the pages took (their rows may have changed).
+  std::function<void()> afterNotification;
   void HideTips();
 
   // Whether the tab strip sits under the buttons now (narrow layout).

@@ -1,7 +1,7 @@
-// Every settings sheet on a 1024×768 screen, offscreen: opened as the
-// program opens it, it is as large as its largest page, so that on every
-// page every control is shown whole without a scroll bar, and the sheet
-// lies wholly on the screen.
+// Every settings sheet (and the account and mailbox property sheets) on a
+// 1024×768 screen, offscreen: opened as the program opens it, it is as
+// large as its largest page, so that on every page every control is shown
+// whole without a scroll bar, and the sheet lies wholly on the screen.
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
@@ -30,6 +30,9 @@
 #include "options/other/OtherSettingsSheet.h"
 #include "options/sending/SendingSettingsSheet.h"
 #include "platform/services/SecretStore.h"
+#include "transfer/accounts/CAccountData.h"
+#include "transfer/ui/CAccountPropertySheet.h"
+#include "ui/controlcenter/CTCCPropertySheet.h"
 #include "tests/options/FakeNetworkManager.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
@@ -147,22 +150,47 @@ TEST(SheetsFitTheScreen, EverySettingsSheetShowsEveryPageWhole) {
   }
 }
 
-// The editor's sheet keeps its pages in a tab widget of its own.
-TEST(SheetsFitTheScreen, TheEditorSheetShowsEveryPageWhole) {
-  const KeepOnScreen fitting;
-  SheetInputs inputs;
-  EditorSettingsSheet sheet(inputs.settings, *inputs.editorKeys, nullptr, inputs.dir.Path());
+// A sheet that keeps its pages in a tab widget of its own; `only`, a page
+// the sheet opened at, checks that page alone.
+void CheckTabbedSheet(QDialog& sheet, int only = -1) {
   sheet.show();
   ASSERT_TRUE(WaitUntil([&] { return sheet.isVisible(); }));
   ExpectOnTheScreen(sheet);
   auto* tabs = sheet.findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
   for (int index = 0; index < tabs->count(); ++index) {
+    if (only >= 0 && index != only) continue;
     SCOPED_TRACE(index);
     tabs->setCurrentIndex(index);
     QWidget& page = *tabs->widget(index);
     ASSERT_TRUE(WaitUntil([&] { return page.isVisible(); }));
+    ExpectNoScrollBar(page);
     ExpectControlsShown(sheet, page);
+  }
+}
+
+TEST(SheetsFitTheScreen, TheTabbedSheetsShowEveryPageWhole) {
+  const KeepOnScreen fitting;
+  SheetInputs inputs;
+  {
+    SCOPED_TRACE("内蔵エディタ設定");
+    EditorSettingsSheet sheet(inputs.settings, *inputs.editorKeys, nullptr, inputs.dir.Path());
+    CheckTabbedSheet(sheet);
+  }
+  // A new account's first page refuses to be left empty: each page is
+  // opened as the sheet's first.
+  for (int page = 0; page < 2; ++page) {
+    SCOPED_TRACE("アカウントのプロパティ");
+    CAccountData account;
+    CAccountPropertySheet::Options options;
+    options.firstPage = page;
+    CAccountPropertySheet sheet(account, options);
+    CheckTabbedSheet(sheet, page);
+  }
+  {
+    SCOPED_TRACE("メールボックスのプロパティ");
+    CTCCPropertySheet sheet(inputs.settings, nullptr);
+    CheckTabbedSheet(sheet);
   }
 }
 
