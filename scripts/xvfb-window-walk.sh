@@ -74,15 +74,17 @@ report() { "$walk_python" "$here/xvfb-window-report.py" "$1" "$report_file" "${@
 # window, open (the open mailboxes' names), page (the control center's),
 # dialogs and menus (how many are shown).
 take_report() {
+  fetch_report || return 1
+  eval "$(report state)"
+}
+# fetch_report: the report alone.
+fetch_report() {
   rm -f "$report_file"
   : >"$report_file.request"
   local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
-    if [ ! -e "$report_file.request" ] && [ -s "$report_file" ]; then
-      eval "$(report state)"
-      return 0
-    fi
+    [ ! -e "$report_file.request" ] && [ -s "$report_file" ] && return 0
     kill -0 "$app_pid" 2>/dev/null || { echo "the program ended" >&2; return 1; }
-    sleep 0.05
+    sleep 0.03
   done
   echo "the program wrote no window report" >&2
   return 1
@@ -91,14 +93,18 @@ take_report() {
 # settle: reports until two in a row are the same (a step's placements may
 # follow it through the event queue).
 settle() {
-  take_report || return 1
+  fetch_report || return 1
   cp "$report_file" "$work/previous.json"
   local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
     sleep 0.1
-    take_report || return 1
-    cmp -s "$report_file" "$work/previous.json" && return 0
+    fetch_report || return 1
+    if cmp -s "$report_file" "$work/previous.json"; then
+      eval "$(report state)"
+      return 0
+    fi
     cp "$report_file" "$work/previous.json"
   done
+  eval "$(report state)"
 }
 
 # report_until PREDICATE ARGS...: reports until the predicate holds, for up
@@ -124,7 +130,8 @@ is_maximized() { [ "$maximized" = 1 ]; }
 not_maximized() { [ -n "$kind" ] && [ "$maximized" = 0 ]; }
 # With a report of their own, for wait_until.
 menus_at_least() { take_report && [ "$menus" -ge "$1" ]; }
-no_menu_shown() { take_report && [ "$menus" -eq 0 ]; }
+# (A quit without questions ends the program with its menu.)
+no_menu_shown() { kill -0 "$app_pid" 2>/dev/null || return 0; take_report && [ "$menus" -eq 0 ]; }
 
 # Failures: the step, the seed, the faults with the windows' geometry, the
 # report and a screenshot; the walk ends unless told to go on.
@@ -265,7 +272,6 @@ send_dialog() {  # SUBJECT (empty: as offered)
   local dialog
   dialog=$(wait_for_window_titled "$app_pid" "メール送信（１／２）" "$work/app.log") || { fail_step "no send dialog"; return 1; }
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  wait_until_painted "$dialog" || true
   check_windows
   if [ -n "$1" ]; then
     xdotool key --clearmodifiers alt+o
@@ -276,7 +282,6 @@ send_dialog() {  # SUBJECT (empty: as offered)
   press_key_in "$dialog" Return
   dialog=$(wait_for_window_titled "$app_pid" "メール送信（２／２）" "$work/app.log") || { fail_step "no second step of the send dialog"; return 1; }
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  wait_until_painted "$dialog" || true
   check_windows
   press_key_in "$dialog" Return
   wait_until_gone "$dialog" || true
@@ -307,15 +312,18 @@ editor_text() {
   xdotool key g
   report_until active_is_editor || fail_step "テキスト修正 opened no editor"
 }
+# The windows as a cancelled quit must leave them: each one's title, kind,
+# state and geometry (the window that asked may come to the front).
+arrangement() { report layout | sed 's/ ; /\n/g; s/|[01]|\([01]|[01]|\)/|\1/g' | sort | tr '\n' ';'; }
 quit_cancel() {
   local before after
   settle
-  before=$(report layout | sed 's/|[01]|\([01]|[01]|\)/|\1/g')
+  before=$(arrangement)
   menu f x
   answer いいえ || return
   report_until no_dialog_shown || { fail_step "the question stayed after いいえ"; return; }
   settle
-  after=$(report layout | sed 's/|[01]|\([01]|[01]|\)/|\1/g')
+  after=$(arrangement)
   [ "$before" = "$after" ] || fail_step "the cancelled quit changed the windows" "before: $before" "after:  $after"
 }
 restart() {
@@ -416,7 +424,8 @@ else
       [ "$kind" = mailbox ] && choices+=(editor-new editor-reply)
     fi
     [ "$editors" -gt 0 ] && choices+=(quit-cancel quit-cancel)
-    choices+=(restart)
+    # A new start takes as long as several steps: now and then.
+    [ $((RANDOM % 3)) -eq 0 ] && choices+=(restart)
     choice=${choices[$((RANDOM % ${#choices[@]}))]}
     case $choice in
       open-first) run open_in_tree "$first" ;;

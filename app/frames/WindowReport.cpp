@@ -35,7 +35,7 @@ namespace taruvo {
 namespace {
 
 // How often the request file is looked for.
-constexpr int kPollMilliseconds = 50;
+constexpr int kPollMilliseconds = 20;
 
 QJsonArray Rect(const QRect& rect) { return QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()}; }
 
