@@ -238,11 +238,7 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
   if (!records.empty()) {
     store->MergeRecords(std::move(records), false);
     bool committed = false;
-    // The index image whole at once, rather than grown by copies that
-    // fault in twice its size of fresh memory.
     std::string image;
-    image.reserve(store->Index().records.size() * (kRecordSizeV5 + 2 * sizeof(uint32_t)) + (size_t{1} << 16));
-    AdviseHugePages(image.data(), image.capacity());
     CArchive ar = CArchive::ForStoring(image, newIndex);
     StoreIndex(ar, store->Index(), store->Threading());
     if (WriteSyncedFile(newIndex, image)) {
