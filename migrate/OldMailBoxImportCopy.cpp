@@ -21,6 +21,7 @@
 #include "platform/archive/CArchive.h"
 #include "platform/text/Cp932.h"
 #include "platform/files/FileErrors.h"
+#include "platform/files/HugePages.h"
 #include "platform/files/RemoveQuietly.h"
 #include "platform/text/WideText.h"
 #include "store/files/CDemmandLoadObject.h"
@@ -142,6 +143,9 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
 
   std::vector<MAILADDATA> records;
   records.reserve(old.Records().size());
+  // Tens of megabytes for a large mailbox, written once: huge pages spare
+  // a fault for every 4 KiB of them, which cost more than the writes.
+  AdviseHugePages(records.data(), records.capacity() * sizeof(MAILADDATA));
   size_t damaged = 0;
   bool copyStopped = false;
   bool readFailed = false;
@@ -230,6 +234,7 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
                                               u"取り込めませんでした。"});
   }
 
+  bool indexInPlace = false;
   if (!records.empty()) {
     store->MergeRecords(std::move(records), false);
     bool committed = false;
@@ -247,7 +252,10 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
       // write it again when it is released. A failed rename leaves $I$,
       // which the room's next load puts in place; the store then saves the
       // index itself as well.
-      if (RenameDurably(newIndex, StoreFilePath(store->KeyPath()))) store->SetChanged(false);
+      if (RenameDurably(newIndex, StoreFilePath(store->KeyPath()))) {
+        store->SetChanged(false);
+        indexInPlace = true;
+      }
     } else {
       RemoveQuietly(newIndex);
       store->Index() = IndexContents{};
@@ -259,6 +267,11 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
   RemoveQuietly(newText);
   store->PublishCounts(false);
   handle->Unlock(kImportChangedAll);
+  // Unlocking marks the store possibly changed, which would make its
+  // release build the whole index image again only to find it equal to
+  // the file just put in place (for a large room, as much work as writing
+  // it). Nothing has said it changed since: its image is that file.
+  if (indexInPlace && !store->IsMarkedChanged()) store->SetChanged(false);
   for (StoreReport& report : store->TakeReports()) result.messages.push_back(report.failure);
   if (Outcome released = handle->Release(); !released && !released.Error().text.empty()) {
     result.messages.push_back(released.Error());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "foundation/files/CCFile.h"
 
@@ -35,11 +36,23 @@ uint8_t* CopyBuffer::Buffer() {
 }
 
 uint64_t CopyBuffer::CopyStream(CXXFile& destination, CXXFile& source, uint64_t sourceOffset, uint64_t count) {
-  uint8_t* buffer = Buffer();
   source.Seek(static_cast<int64_t>(sourceOffset), SeekOrigin::Begin);
-  return CopyChunks(
-      buffer, m_chunkSize, count, [&](uint8_t* b, uint32_t n) { return source.Read(b, n); },
-      [&](const uint8_t* b, uint32_t n) { destination.Write(b, n); });
+  // The bytes go from the source's block straight to the destination, a
+  // view at a time, not through this buffer: one copy fewer of every byte.
+  const auto blockSize = static_cast<uint64_t>(source.GetBlockSize());
+  uint64_t copied = 0;
+  while (copied < count) {
+    const uint64_t blockLeft = blockSize - source.GetPosition() % blockSize;
+    const auto want = static_cast<uint32_t>(std::min(count - copied, blockLeft));
+    const std::optional<CXXFile::SharedBytes> piece = source.ReadShared(want);
+    if (!piece) break;
+    if (piece->size > 0) {
+      destination.Write(piece->data, piece->size);
+      copied += piece->size;
+    }
+    if (piece->size < want) break;
+  }
+  return copied;
 }
 
 bool CopyBuffer::CopyFile(const std::filesystem::path& source, const std::filesystem::path& destination) {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/files/HugePages.h"
 #include "platform/text/Cp932.h"
 
 namespace taruvo {
@@ -77,6 +78,20 @@ uint64_t CArchive::ReadU64() { return ReadUnsigned(8); }
 void CArchive::WriteBytes(const void* data, size_t length) {
   assert(IsStoring());
   m_out->append(static_cast<const char*>(data), length);
+}
+
+void CArchive::ReserveForStoring(size_t bytes) {
+  assert(IsStoring());
+  if (m_out->capacity() - m_out->size() >= bytes) return;
+  m_out->reserve(m_out->size() + bytes);
+  AdviseHugePages(m_out->data(), m_out->capacity());
+}
+
+char* CArchive::AppendForStoring(size_t length) {
+  assert(IsStoring());
+  const size_t at = m_out->size();
+  m_out->resize(at + length);
+  return m_out->data() + at;
 }
 
 void CArchive::ReadBytes(void* data, size_t length) {

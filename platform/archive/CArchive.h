@@ -47,6 +47,13 @@ class CArchive {
   void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
   void WriteI64(int64_t value) { WriteU64(static_cast<uint64_t>(value)); }
   void WriteBytes(const void* data, size_t length);
+  // Storing: makes room for bytes more at once, in huge pages where the
+  // kernel allows, so that a large image is not grown by copies that fault
+  // in fresh memory twice its size.
+  void ReserveForStoring(size_t bytes);
+  // Storing: appends length bytes (zero) and returns where they begin, for
+  // the caller to write in place; valid until the next write.
+  char* AppendForStoring(size_t length);
 
   // Each raises CArchiveException(endOfFile) when too few bytes are left.
   uint8_t ReadU8();

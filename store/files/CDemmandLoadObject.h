@@ -63,6 +63,8 @@ class CDemmandLoadObject : public CObject, public std::enable_shared_from_this<C
   // Marks the object as possibly changed: saved only if its image then
   // differs from its file.
   void MarkPossiblyChanged() { m_possiblyChanged = true; }
+  // Changed by a call that said so (SetChanged), not only possibly.
+  bool IsMarkedChanged() const { return m_changed; }
   // Marks the object changed; false clears both marks.
   void SetChanged(bool changed = true) {
     m_changed = changed;

@@ -88,24 +88,35 @@ bool ThreadBlockIsWhole(const IndexContents& index) {
 }  // namespace
 
 void StoreIndex(CArchive& ar, const IndexContents& index, bool threading) {
+  // Thread data that is not whole is left out, so that the next load
+  // extracts the threads again instead of reading a view that does not fit.
+  const bool threadBlock = threading && ThreadBlockIsWhole(index);
+  // The image at its size at once (counts and CRCs at their largest): on
+  // this machine the faults of memory touched anew cost more than the
+  // writes, and growing the image by copies touched twice its size.
+  constexpr size_t kArrayOverhead = 10;
+  size_t bytes = 64 + index.records.size() * kRecordSizeV5 + kArrayOverhead + index.order.size() * sizeof(uint32_t);
+  if (threadBlock) {
+    bytes += 3 * kArrayOverhead + index.threadOrder.size() * sizeof(index.threadOrder[0]) +
+             index.threadDepth.size() * sizeof(index.threadDepth[0]) +
+             index.parentIndex.size() * sizeof(index.parentIndex[0]);
+  }
+  ar.ReserveForStoring(bytes);
   ar.WriteU16(kIndexVersion);
   ar.WriteU32(index.position);
   ar.WriteU32(static_cast<uint32_t>(index.records.size()));
-  std::string stored(index.records.size() * kRecordSizeV5, '\0');
+  const size_t storedBytes = index.records.size() * kRecordSizeV5;
+  char* stored = ar.AppendForStoring(storedBytes);
   // The display state is of this run only (a load clears it): written as
   // clear, so that an index whose records did not change saves to the same
   // bytes whatever rows were shown.
   for (size_t i = 0; i < index.records.size(); ++i) {
     MAILADDATA record = index.records[i];
     record.flags &= ~MailFlag::kDisplayStateValid;
-    StoreRecordBytes(record, stored.data() + i * kRecordSizeV5);
+    StoreRecordBytes(record, stored + i * kRecordSizeV5);
   }
-  ar.WriteBytes(stored.data(), stored.size());
-  ar.WriteU32(Crc32(stored.data(), stored.size()));
+  ar.WriteU32(Crc32(stored, storedBytes));
   WriteCountedArray(ar, index.order);
-  // Thread data that is not whole is left out, so that the next load
-  // extracts the threads again instead of reading a view that does not fit.
-  const bool threadBlock = threading && ThreadBlockIsWhole(index);
   ar.WriteU32(threadBlock ? 1 : 0);
   if (!threadBlock) return;
   ar.WriteU32(index.viewMode);

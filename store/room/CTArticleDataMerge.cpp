@@ -72,9 +72,15 @@ size_t CTArticleData::MergeRecords(std::vector<MAILADDATA> block, bool sort) {
     std::sort(block.begin(), block.end(), ById);
   }
 
-  const auto middle = static_cast<std::ptrdiff_t>(records.size());
-  records.insert(records.end(), block.begin(), block.end());
-  std::inplace_merge(records.begin(), records.begin() + middle, records.end(), ById);
+  if (records.empty()) {
+    // A room filled whole (an import) takes the block as it is: a copy of
+    // a million records is tens of megabytes of fresh memory.
+    records = std::move(block);
+  } else {
+    const auto middle = static_cast<std::ptrdiff_t>(records.size());
+    records.insert(records.end(), block.begin(), block.end());
+    std::inplace_merge(records.begin(), records.begin() + middle, records.end(), ById);
+  }
 
   m_sessionHadRecords = true;
   SetChanged();
