@@ -230,7 +230,10 @@ Outcome CTAddressBookIndex::SaveMembers(const CABIItem& group, const std::vector
   const std::filesystem::path path = GroupMemberFilePath(group.id);
   std::error_code ec;
   if (std::filesystem::create_directory(path.parent_path(), ec)) ::chmod(path.parent_path().c_str(), 0700);
+  // What LoadMembers would refuse is not written: the file on disk stays.
+  if (members.size() > kMaxMembers) return Failure{path, u" 同報グループのメンバーが多すぎます。"};
   const std::string bytes = "\xEF\xBB\xBF" + ToUtf8(MemberFileText(members));
+  if (bytes.size() > kMaxMemberFileBytes) return Failure{path, u" 同報グループのメンバーファイルが大きすぎます。"};
   if (!ReplaceFileSafely(path, bytes)) return Failure{path, u" 同報グループのメンバーファイルを書き込めません。"};
   return {};
 }

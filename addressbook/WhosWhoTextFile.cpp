@@ -1,10 +1,10 @@
 #include "addressbook/WhosWhoTextFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <set>
 
 #include "foundation/text/TextConversion.h"
+#include "platform/files/WholeFiles.h"
 #include "platform/text/Cp932.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/text/WideText.h"
@@ -73,17 +73,11 @@ TextFileEncoding EncodingOfBytes(std::string_view bytes) {
 }
 
 bool ReadWhosWhoFileBytes(const std::filesystem::path& path, uintmax_t limit, std::string& bytes, bool& tooLarge) {
-  tooLarge = false;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  if (std::filesystem::file_size(path, ec) > limit) {
-    tooLarge = true;
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  // A file the user names: a link to it is followed, but a pipe or device
+  // in its place is refused without waiting for its other end.
+  if (ReadRegularFileWhole(path, bytes, limit, true)) return true;
+  tooLarge = errno == EFBIG;
+  return false;
 }
 
 // The field up to the next TAB (or the end); moves the cursor behind it.

@@ -46,6 +46,8 @@ class CTediData {
   [[nodiscard]] Outcome LoadFile(const std::filesystem::path& path);
   // UTF-16LE with its mark, CR LF after every line. The file is replaced
   // through a synced sibling: the old one stays whole until the new one is.
+  // A text longer than LoadFile takes (kMaxFileBytes as written) is refused
+  // with kFileTooLargeMessage, and the file stays as it was.
   [[nodiscard]] Outcome SaveTextFile(const std::filesystem::path& path) const;
   // One byte per line: each line's flag. The save clears the change bits
   // only when the file was written.

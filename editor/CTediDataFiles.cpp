@@ -80,6 +80,9 @@ Outcome CTediData::SaveTextFile(const std::filesystem::path& path) const {
     PutUnitsLe(bytes, line->Text());
     PutUnitsLe(bytes, u"\r\n");
   }
+  // A file its load would refuse is not written: the one on disk stays, and
+  // the text stays in the editor for the user to shorten.
+  if (bytes.size() > kMaxFileBytes) return Failure{path, std::u16string(kFileTooLargeMessage)};
   if (!ReplaceDraftFile(path, bytes)) return Failure{path, u"ファイルを作成できません。"};
   return {};
 }

@@ -35,7 +35,7 @@ std::filesystem::path WithSuffix(std::filesystem::path path, const char* suffix)
 // The whole file, or none when it cannot be read, also when the memory
 // left cannot hold it.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) try {
-  std::unique_ptr<RawFile> file = OpenUnsharedDiskFile(path, CFileMode::modeRead);
+  std::unique_ptr<RawFile> file = OpenUnsharedDiskFile(path, CFileMode::modeRead | CFileMode::modeOutsideFile);
   if (file == nullptr) return std::nullopt;
   const std::optional<uint64_t> size = file->Size();
   if (!size || *size > 0xFFFFFFFFu) return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) try 
 // when either file fails.
 bool CopyDurably(const std::filesystem::path& source, const std::filesystem::path& target,
                  const RawFileOpener& opener) {
-  std::unique_ptr<RawFile> in = OpenUnsharedDiskFile(source, CFileMode::modeRead);
+  std::unique_ptr<RawFile> in = OpenUnsharedDiskFile(source, CFileMode::modeRead | CFileMode::modeOutsideFile);
   if (in == nullptr) return false;
   bool ok = false;
   {
@@ -121,6 +121,11 @@ bool IndexFitsText(std::string_view image, const std::filesystem::path& textPath
 }
 
 }  // namespace
+
+bool CTaruvoLogImporter::SourceTextOpens(const CTLIMailBoxItem& item) {
+  return OpenUnsharedDiskFile(LogFileOf(item.base, ".DAT"), CFileMode::modeRead | CFileMode::modeOutsideFile) !=
+         nullptr;
+}
 
 void CTaruvoLogImporter::CopyFiles(const CTLIMailBoxItem& item, CRoomInfo& room, TaruvoLogImportResult& result) {
   const std::filesystem::path base = StoreFilePath(room.GetLogBase());

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "foundation/files/CFileMode.h"
 #include "foundation/files/PathNoCase.h"
 #include "foundation/settings/CTripleFile.h"
 #include "platform/text/WideText.h"
@@ -39,14 +40,14 @@ Outcome ListTaruvoLogMailboxes(const std::filesystem::path& folder, std::vector<
   {
     const std::filesystem::path path = folder / kRoomInfoFileName;
     CTripleFile file;
-    if (!file.Open(path, 0, kSourceDamaged)) return Failure{path, std::u16string(kCannotOpenFile)};
+    if (!file.Open(path, CFileMode::modeLeaveOddFiles, kSourceDamaged)) return Failure{path, std::u16string(kCannotOpenFile)};
     std::vector<std::u16string> problems;
     source.Read(file, problems);
     file.Close();
   }
   const std::filesystem::path path = folder / "SELECTOR.DAT";
   CTripleFile file;
-  if (!file.Open(path, 0, kSourceDamaged)) return Failure{path, std::u16string(kCannotOpenFile)};
+  if (!file.Open(path, CFileMode::modeLeaveOddFiles, kSourceDamaged)) return Failure{path, std::u16string(kCannotOpenFile)};
   for (std::u16string line; ReadSettingsLine(file, line);) {
     if (line.empty() || line[0] != u'2') continue;
     const std::optional<uint32_t> id = RoomIdOfLine(std::u16string_view(line).substr(1));

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A copy of the program whose folder the installer left halfway through an
 # update (its list UPDATE.LST in the work folder $$TEMP$$1, as a run killed
-# between its renames leaves it) says so and ends with status 1 once the
-# message is read, before it touches the data folder. Once the installer
-# has finished (the work folder gone), the same copy starts. A screenshot of
-# the message is kept (Qt's message boxes copy no text here to check).
+# between its renames leaves it) puts the old files back, says so and ends
+# with status 1 once the message is read, before it touches the data folder;
+# the work folder is gone and the next start of the same copy goes on. A
+# screenshot of the message is kept (Qt's message boxes copy no text here
+# to check).
 # Usage: xvfb-half-updated.sh TARUVO ARTEFACT_DIR
 set -euo pipefail
 program=${1:?taruvo}
@@ -28,7 +29,11 @@ folder=$work/opt
 work_folder="$folder/\$\$TEMP\$\$1"
 mkdir -p "$work_folder/old"
 ln "$program" "$folder/taruvo" 2>/dev/null || cp "$program" "$folder/taruvo"
-printf 'O taruvo\n' >"$work_folder/UPDATE.LST"
+# The old program kept by the update is the same program here, so that the
+# folder it is put back in still starts.
+ln "$program" "$work_folder/old/taruvo" 2>/dev/null || cp "$program" "$work_folder/old/taruvo"
+printf 'new\n' >"$folder/added.txt"
+printf 'O taruvo\nN added.txt\n' >"$work_folder/UPDATE.LST"
 data=$work/data
 
 "$folder/taruvo" "$data" >"$work/half.log" 2>&1 &
@@ -48,12 +53,14 @@ wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" = 1 ] || fail "the half-updated program ended with status $status"
 [ ! -e "$data" ] || fail "the half-updated program touched its data folder"
+[ ! -e "$work_folder" ] || fail "the update cut off was not undone"
+[ ! -e "$folder/added.txt" ] || fail "a file the update added stayed"
+[ -x "$folder/taruvo" ] || fail "the old program was not put back"
 
-# The installer finished: the same program starts (its first dialog shows
-# and it keeps running).
-rm -rf "$work_folder"
+# The update undone: the same program starts (its first dialog shows and it
+# keeps running).
 "$folder/taruvo" "$data" >"$work/whole.log" 2>&1 &
 app_pid=$!
 wait_for_any_dialog "$app_pid" >/dev/null || fail "the program did not start once the update was whole"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended once the update was whole"
-echo "a half-updated program refuses to start with a message; the whole one starts"
+echo "a half-updated program undoes the update, says so and ends; the next start goes on"

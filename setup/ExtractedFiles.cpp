@@ -1,4 +1,4 @@
-// Writing extracted files and removing work folders.
+// Writing extracted files and making work folders.
 #include "setup/ExtractedFiles.h"
 
 #include <fcntl.h>
@@ -21,21 +21,8 @@ namespace taruvo {
 namespace {
 
 constexpr int kWorkFolderCount = 100;
-constexpr std::string_view kWorkFolderPrefix = "$$TEMP$$";
 // Enough of a file's start to tell a program.
 constexpr size_t kProgramHeadBytes = 4;
-// Deeper trees than this in a work folder are left: a program folder kept
-// for an update holds few levels, and each level holds a descriptor open.
-constexpr int kDeepestRemoval = 64;
-
-void RemoveEntriesIn(int folder, int depth) {
-  for (const std::string& name : ListFolderNames(folder)) {
-    if (unlinkat(folder, name.c_str(), 0) == 0 || errno != EISDIR || depth >= kDeepestRemoval) continue;
-    const UniqueFd sub = OpenSubfolder(folder, name.c_str());
-    if (sub.IsOpen()) RemoveEntriesIn(sub.Get(), depth + 1);
-    (void)unlinkat(folder, name.c_str(), AT_REMOVEDIR);
-  }
-}
 
 }  // namespace
 
@@ -64,6 +51,7 @@ bool FolderEntrySink::Begin(const std::u16string& name, uint64_t fileTime, uint3
     return false;
   }
   if (size > (m_freeBytes ? m_freeBytes() : FreeBytesIn(m_folder))) {
+    m_noSpace = true;
     errno = ENOSPC;
     return false;
   }
@@ -73,7 +61,9 @@ bool FolderEntrySink::Begin(const std::u16string& name, uint64_t fileTime, uint3
 
 bool FolderEntrySink::Write(std::string_view piece) {
   if (m_head.size() < kProgramHeadBytes) m_head += piece.substr(0, kProgramHeadBytes - m_head.size());
-  return m_fd >= 0 && WriteAllToDescriptor(m_fd, piece);
+  if (m_fd >= 0 && WriteAllToDescriptor(m_fd, piece)) return true;
+  m_noSpace = m_noSpace || errno == ENOSPC || errno == EDQUOT;
+  return false;
 }
 
 bool FolderEntrySink::Finish() {
@@ -121,13 +111,6 @@ std::string CreateWorkFolder(int parent, std::string_view prefix) {
   return {};
 }
 
-void RemoveWorkFolder(int parent, const std::string& name) {
-  const UniqueFd folder = OpenSubfolder(parent, name.c_str());
-  if (!folder.IsOpen()) return;
-  RemoveEntriesIn(folder.Get(), 0);
-  (void)unlinkat(parent, name.c_str(), AT_REMOVEDIR);
-}
-
 void RemoveWorkFoldersOf(int parent, std::string_view prefix) {
   for (const std::string& name : ListFolderNames(parent)) {
     if (!name.starts_with(prefix)) continue;
@@ -144,11 +127,6 @@ bool LiesInWorkFolder(const std::filesystem::path& path) {
     if (IsWorkFolderName(part.string())) return true;
   }
   return false;
-}
-
-bool IsWorkFolderName(std::string_view name) {
-  const size_t digits = name.find_last_not_of("0123456789") + 1;
-  return digits < name.size() && name.substr(0, digits).ends_with(kWorkFolderPrefix);
 }
 
 }  // namespace taruvo

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/files/InterruptedUpdates.h"
 #include "setup/PayloadEntries.h"
 #include "setup/PayloadLocator.h"
 
@@ -45,6 +46,9 @@ class FolderEntrySink final : public PayloadSink {
   // True when the sink failed because of the payload rather than the
   // folder: a name twice, or a name longer than a file name here may be.
   bool RefusedADamagedEntry() const { return m_damaged; }
+  // True when the sink failed because the volume is full: an entry larger
+  // than its free space, or a write refused for space.
+  bool RanOutOfSpace() const { return m_noSpace; }
 
   bool Begin(const std::u16string& name, uint64_t fileTime, uint32_t size) override;
   bool Write(std::string_view piece) override;
@@ -56,6 +60,7 @@ class FolderEntrySink final : public PayloadSink {
   std::function<bool()> m_beforeEach;
   std::function<uint64_t()> m_freeBytes;
   bool m_damaged = false;
+  bool m_noSpace = false;
   int m_fd = -1;
   std::string m_name;
   uint64_t m_fileTime = 0;
@@ -72,19 +77,11 @@ int ExtractPayloadInto(const PayloadSource& source, const LocatedPayload& payloa
 // be made (mode 0700). Its name, or empty when none could be made.
 std::string CreateWorkFolder(int parent, std::string_view prefix = {});
 
-// Removes parent/name with everything in it, sub-folders included; links
-// are removed as links, never followed. What cannot be removed stays.
-void RemoveWorkFolder(int parent, const std::string& name);
-
 // Removes every work folder in parent whose name is exactly prefix +
 // "$$TEMP$$n".
 void RemoveWorkFoldersOf(int parent, std::string_view prefix);
 
 // True when a folder of the path is a work folder (by name).
 bool LiesInWorkFolder(const std::filesystem::path& path);
-
-// True for the names of work folders: any name that ends in "$$TEMP$$n"
-// ("$$TEMP$$0" inside a program folder, ".taruvo.$$TEMP$$0" beside it).
-bool IsWorkFolderName(std::string_view name);
 
 }  // namespace taruvo

@@ -30,6 +30,8 @@ inline constexpr std::u16string_view kMsgDamagedInstaller =
 inline constexpr std::u16string_view kMsgCannotCreateFolder = u"フォルダの作成ができません。";
 inline constexpr std::u16string_view kMsgCannotCreateTemporary =
     u"一時ファイルを作成できません。インストール先が書き込み可能でない場合は書き込み可能なドライブを指定してください。";
+inline constexpr std::u16string_view kMsgNotEnoughSpace =
+    u"インストール先のディスクの空き容量が足りません。空き容量を増やしてからやり直すか、別のドライブを指定してください。";
 inline constexpr std::u16string_view kMsgExtractionError =
     u"解凍でエラーが起きました。インストールプログラムのファイルが壊れている可能性があります。ダウンロードし直してください。";
 inline constexpr std::u16string_view kMsgFolderInTheWay =

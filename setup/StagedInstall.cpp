@@ -51,6 +51,18 @@ std::u16string CopyFailedText(int error) {
   return FormatSetupText(kMsgCopyFailed, error, kMsgCopyFailedHint);
 }
 
+// The work folder parent/name opened and locked as in use by this run; -1
+// when it cannot be.
+int HeldWorkFolder(int parent, const std::string& name) {
+  const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (!HoldWorkFolder(fd)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 StagedInstall::StagedInstall(const PayloadSource& source, const LocatedPayload& payload, InstallTarget target)
@@ -178,6 +190,10 @@ std::optional<std::u16string> StagedInstall::ReplaceInPlace() {
   m_stageName = CreateWorkFolder(m_programFd);
   if (m_stageName.empty()) return Fail(std::u16string(kMsgCannotCreateTemporary));
   m_stageParentFd = m_programFd;
+  // Held while this run lasts: the program's start (which undoes an update
+  // cut off in the program folder) leaves a held work folder alone.
+  m_stageLockFd = HeldWorkFolder(m_programFd, m_stageName);
+  if (m_stageLockFd < 0) return Fail(std::u16string(kMsgCannotCreateTemporary));
   const UniqueFd stage = OpenSubfolder(m_programFd, m_stageName.c_str());
   if (!stage.IsOpen()) return Fail(std::u16string(kMsgCannotCreateTemporary));
   if (auto failed = Extract(stage.Get())) return failed;
@@ -189,6 +205,7 @@ std::optional<std::u16string> StagedInstall::Extract(int stage) {
   if (!Hook("extract")) return Fail(std::u16string(kMsgCannotCreateTemporary));
   FolderEntrySink sink(stage);
   sink.SetBeforeEach([this] { return Hook("extract file"); });
+  if (m_freeBytes) sink.SetFreeSpace(m_freeBytes);
   const int count = ExtractPayloadEntries(m_source, m_payload.EntryStart(), m_payload.header.entrySize, sink);
   m_names = sink.Names();
   // A damaged download is told as one (download it again); only what the
@@ -196,7 +213,7 @@ std::optional<std::u16string> StagedInstall::Extract(int stage) {
   if (count == kPayloadFormatError || (count == kPayloadWriterFailed && sink.RefusedADamagedEntry())) {
     return Fail(std::u16string(kMsgExtractionError));
   }
-  if (count < 0) return Fail(std::u16string(kMsgCannotCreateTemporary));
+  if (count < 0) return Fail(std::u16string(sink.RanOutOfSpace() ? kMsgNotEnoughSpace : kMsgCannotCreateTemporary));
   if (static_cast<uint32_t>(count) != m_payload.header.fileCount) return Fail(std::u16string(kMsgWrongFileCount));
   return std::nullopt;
 }
@@ -217,6 +234,8 @@ std::optional<std::u16string> StagedInstall::Replace() {
   const UniqueFd stage = OpenSubfolder(m_stageParentFd, m_stageName.c_str());
   m_keepName = CreateWorkFolder(m_programFd);
   if (!stage.IsOpen() || m_keepName.empty()) return Fail(std::u16string(kMsgCannotCreateTemporary));
+  m_keepLockFd = HeldWorkFolder(m_programFd, m_keepName);
+  if (m_keepLockFd < 0) return Fail(std::u16string(kMsgCannotCreateTemporary));
   const UniqueFd keep = OpenSubfolder(m_programFd, m_keepName.c_str());
   std::vector<JournalEntry> entries;
   if (!keep.IsOpen() || !Hook("keep") || !SaveOldFiles(m_programFd, keep.Get(), m_names, entries) ||
@@ -253,7 +272,7 @@ void StagedInstall::CloseFolders() {
   m_stageName.clear();
   m_keepName.clear();
   m_stageParentFd = -1;
-  for (int* fd : {&m_programFd, &m_parentFd}) {
+  for (int* fd : {&m_programFd, &m_parentFd, &m_stageLockFd, &m_keepLockFd}) {
     if (*fd >= 0) close(*fd);
     *fd = -1;
   }

@@ -13,6 +13,7 @@
 // folders).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -48,6 +49,9 @@ class StagedInstall {
   std::optional<std::u16string> Run();
 
   void SetStepHook(InstallStepHook hook) { m_hook = std::move(hook); }
+  // Where the free space of the folder extracted into is asked (its volume
+  // unless set), so that a test can stand for a volume nearly full.
+  void SetFreeSpace(std::function<uint64_t()> freeBytes) { m_freeBytes = std::move(freeBytes); }
   // The names written, in archive order (after Run).
   const std::vector<std::string>& Names() const { return m_names; }
 
@@ -69,6 +73,7 @@ class StagedInstall {
   const LocatedPayload& m_payload;
   InstallTarget m_target;
   InstallStepHook m_hook;
+  std::function<uint64_t()> m_freeBytes;
   int m_programFd = -1;
   // The program folder's real place (links resolved), and its parent
   // folder when the two folders can be exchanged there (else -1).
@@ -79,6 +84,10 @@ class StagedInstall {
   int m_stageParentFd = -1;
   std::string m_stageName;
   std::string m_keepName;
+  // The work folders of a file-by-file update, opened and locked while the
+  // run lasts (-1 when none).
+  int m_stageLockFd = -1;
+  int m_keepLockFd = -1;
   // Folders this run made, the outermost first.
   std::vector<std::filesystem::path> m_createdFolders;
   std::vector<std::string> m_names;

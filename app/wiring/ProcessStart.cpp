@@ -98,7 +98,11 @@ Installation InstallUserServices() {
 }
 
 std::optional<int> RefuseHalfUpdatedProgram() {
-  if (!IsHalfUpdated(ProgramFolder())) return std::nullopt;
+  switch (UndoHalfUpdate(ProgramFolder())) {
+    case HalfUpdate::kNone: return std::nullopt;
+    case HalfUpdate::kUndone: CurrentPrompt().Message(kMsgHalfUpdateUndone, UserPrompt::Kind::Information); return 1;
+    case HalfUpdate::kStillHalf: break;
+  }
   CurrentPrompt().Message(kMsgHalfUpdatedProgram, UserPrompt::Kind::Error);
   return 1;
 }

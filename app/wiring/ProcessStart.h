@@ -27,8 +27,10 @@ CommandLineOptions ReadCommandLine(int argc, char** argv);
 // The user is asked through Qt dialogs (prompt, charset choice, beep).
 Installation InstallUserServices();
 // A program whose own folder the installer left halfway through an update
-// (old and new files mixed) says so and gives the exit code; nothing
-// otherwise. Asked before the data folder is touched.
+// (old and new files mixed) puts the old files back, says so and gives the
+// exit code (the user starts the old program again); one whose update is
+// still going on, or could not be undone, says so too. Nothing otherwise.
+// Asked before the data folder is touched.
 std::optional<int> RefuseHalfUpdatedProgram();
 // Takes the data folder for this run; a later start hands its request to
 // the owner and gets the exit code it ends with.

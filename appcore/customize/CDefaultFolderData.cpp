@@ -117,7 +117,7 @@ std::unique_ptr<CDefaultFolderData> LoadDefaultFolders(const std::filesystem::pa
 
 bool SaveDefaultFolders(const std::filesystem::path& dataFolder, const CDefaultFolderData& folders) {
   return SaveGuardedObjectFile(dataFolder / std::filesystem::path(CDefaultFolderData::kFileName), folders,
-                               CDefaultFolderData::kLabel);
+                               CDefaultFolderData::kLabel, nullptr, CDefaultFolderData::kMaxFileBytes);
 }
 
 }  // namespace taruvo

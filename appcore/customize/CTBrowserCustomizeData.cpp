@@ -135,7 +135,7 @@ bool CTBrowserCustomizeData::Load(const std::filesystem::path& dataFolder) {
 
 bool CTBrowserCustomizeData::Save(const std::filesystem::path& dataFolder) const {
   CTripleFile file;
-  (void)file.Open(dataFolder / std::filesystem::path(kFileName), 0x1001, u"");
+  (void)file.Open(dataFolder / std::filesystem::path(kFileName), 0x1001, u"", kMaxFileBytes);
   WriteSettingsString(file, ToText());
   return file.Commit();
 }

@@ -40,7 +40,7 @@ CustomColors LoadCustomColors(const std::filesystem::path& dataFolder) {
 
 bool SaveCustomColors(const std::filesystem::path& dataFolder, const CustomColors& colors) {
   CTripleFile file;
-  (void)file.Open(dataFolder / std::filesystem::path(kCustomColorsFileName), 0x1001, u"");
+  (void)file.Open(dataFolder / std::filesystem::path(kCustomColorsFileName), 0x1001, u"", kMaxCustomColorsFileBytes);
   WriteSettingsString(file, CustomColorsToText(colors));
   return file.Commit();
 }

@@ -51,7 +51,7 @@ bool ForwardLineHistory::Load(const std::filesystem::path& dataFolder) {
 
 bool ForwardLineHistory::Save(const std::filesystem::path& dataFolder) const {
   CTripleFile file;
-  (void)file.Open(dataFolder / std::filesystem::path(kFileName), 0x1001, u"");
+  (void)file.Open(dataFolder / std::filesystem::path(kFileName), 0x1001, u"", kMaxFileBytes);
   WriteSettingsString(file, ToText());
   return file.Commit();
 }

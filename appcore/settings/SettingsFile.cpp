@@ -536,7 +536,7 @@ std::u16string SettingsText(const AppSettings& settings, const fs::path& dataFol
 
 bool SaveSettings(const AppSettings& settings, const fs::path& dataFolder) {
   CTripleFile file;
-  (void)file.Open(dataFolder / kSettingsFileName, 3, std::u16string_view());
+  (void)file.Open(dataFolder / kSettingsFileName, 3, std::u16string_view(), kMaxSettingsFileBytes);
   file.WriteText(SettingsText(settings, dataFolder));
   return file.Commit();
 }

@@ -30,7 +30,7 @@ std::optional<std::vector<std::u16string>> ReadSettingsTextFile(const std::files
 bool WriteSettingsTextFile(const std::filesystem::path& dataFolder, std::string_view name,
                            std::u16string_view text) {
   CTripleFile file;
-  if (!file.Open(dataFolder / std::string(name), 3, std::u16string_view())) return false;
+  if (!file.Open(dataFolder / std::string(name), 3, std::u16string_view(), kMaxSmallSettingsFileBytes)) return false;
   WriteSettingsString(file, text);
   return file.Commit();
 }

@@ -134,7 +134,7 @@ std::string CMailBuilder::NextBoundaryCandidate(int64_t now) const {
 
 bool CMailBuilder::ForwardedMailHolds(const std::filesystem::path& path, std::string_view delimiter) const {
   CXXFile file(kFileBlockSize);
-  if (!std::filesystem::is_regular_file(path) || !file.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
+  if (!file.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::modeOutsideFile)) {
     return false;  // WriteAttachment reports it
   }
   const uint64_t length = file.GetLength();

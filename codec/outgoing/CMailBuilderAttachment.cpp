@@ -55,8 +55,11 @@ Outcome CMailBuilder::CheckAttachment(const std::filesystem::path& path) const {
 
 Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed) {
   CXXFile in(kFileBlockSize);
-  // A folder opens for reading on Linux but is no attachment.
-  if (!std::filesystem::is_regular_file(path) || !in.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
+  // Only a regular file is an attachment: a folder, or a pipe or device
+  // (which would hold the send until something wrote to it), is refused by
+  // the open itself, so nothing can be put in the file's place between a
+  // check and the open.
+  if (!in.Open(path, CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::modeOutsideFile)) {
     return Failure{path, kCannotOpenAttachment};
   }
   // Checked before any file was made; checked again, as the record may have changed since.

@@ -85,7 +85,7 @@ bool ConvertAttachmentText(const std::filesystem::path& path, std::string_view t
   int codePage = charsetName ? CharsetNameToCodePage(*charsetName) : -1;
   TextFileEncoding encoding = kTextUtf16LE;
   CXXFile file(kFileBlockSize);
-  if (!file.Open(path, CFileMode::modeRead | CFileMode::typeBinary)) {
+  if (!file.Open(path, CFileMode::modeRead | CFileMode::typeBinary | CFileMode::modeOutsideFile)) {
     prompt.Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
     return true;
   }
@@ -108,7 +108,7 @@ bool ConvertTextFileCommand(const std::filesystem::path& initialFolder, UserProm
   if (!path) return false;
   const std::u16string cannotOpen = Utf8ToUtf16(path->string()) + kCannotOpenSuffix;
   CXXFile file(kFileBlockSize);
-  if (!file.Open(*path, CFileMode::modeRead | CFileMode::typeBinary)) {
+  if (!file.Open(*path, CFileMode::modeRead | CFileMode::typeBinary | CFileMode::modeOutsideFile)) {
     prompt.Message(cannotOpen, UserPrompt::Kind::Error);
     return false;
   }

@@ -99,7 +99,7 @@ bool MayRewrite(const std::filesystem::path& path) {
   }
   FileHandle probe;
   return static_cast<bool>(probe.Open(path, FileHandle::Access::ReadWrite, FileHandle::kDenyNone,
-                                      FileHandle::Creation::OpenExisting));
+                                      FileHandle::Creation::OpenExisting, true, true));
 }
 
 using StreamConversion = std::function<void(CXXFile& input, CXXFile& output)>;
@@ -167,7 +167,7 @@ bool ReplaceFileByConversion(const std::filesystem::path& path, const StreamConv
     return false;
   }
   CXXFile input(kFileBlockSize);
-  if (!MayRewrite(path) || !input.Open(path, CFileMode::modeRead | CFileMode::typeBinary)) {
+  if (!MayRewrite(path) || !input.Open(path, CFileMode::modeRead | CFileMode::typeBinary | CFileMode::modeOutsideFile)) {
     prompt.Message(kFileCannotOpenMessage, UserPrompt::Kind::Error);
     return false;
   }

@@ -528,7 +528,7 @@ void CSendMailDialog::OnTextFile() {
   TextFileEncoding encoding = kTextShiftJis;
   try {
     CXXFile file(64 * 1024);
-    if (!file.Open(*path, CFileMode::modeRead | CFileMode::shareDenyWrite)) {
+    if (!file.Open(*path, CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::modeOutsideFile)) {
       CurrentPrompt().Message(WideFromPath(*path) + u" ファイルを開けません。", UserPrompt::Kind::Warning);
       return;
     }

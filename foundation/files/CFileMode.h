@@ -27,6 +27,15 @@ struct CFileMode {
   // Our own bit: only a regular file is opened, never through a symbolic
   // link, and a pipe or device in its place is refused without blocking.
   static constexpr uint32_t modeRegularFile = 0x200000;
+  // Our own bit, for a file from outside the data folder (an import
+  // source, a file to attach, to convert or to read addresses from): only a
+  // regular file is opened, and a pipe or device in its place is refused
+  // without blocking; unlike modeRegularFile, a symbolic link is followed.
+  static constexpr uint32_t modeOutsideFile = 0x800000;
+  // Our own bit, for settings files read from a folder the program only
+  // reads (another installation): what is no regular file under a
+  // generation's name stays where it is instead of being moved aside.
+  static constexpr uint32_t modeLeaveOddFiles = 0x400000;
 };
 
 }  // namespace taruvo

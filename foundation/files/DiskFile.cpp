@@ -66,20 +66,22 @@ namespace {
 
 std::unique_ptr<RawFile> OpenPlanned(const std::filesystem::path& path, uint32_t mode, const OpenPlan& plan,
                                      bool askOnSharing = true) {
-  const bool regularOnly = (mode & CFileMode::modeRegularFile) != 0;
+  const bool followLinks = (mode & CFileMode::modeRegularFile) == 0;
+  const bool regularOnly = (mode & (CFileMode::modeRegularFile | CFileMode::modeOutsideFile)) != 0;
   FileHandle handle;
   bool prepared = false;
   for (;;) {
     const FileHandle::OpenResult result =
-        handle.Open(path, plan.access, plan.deny, plan.creation, !regularOnly, regularOnly);
+        handle.Open(path, plan.access, plan.deny, plan.creation, followLinks, regularOnly);
     if (result) break;
     if (result.sharingViolation) {
       if (!askOnSharing || !PromptSharingViolation(path)) return nullptr;
       continue;
     }
     // One more try after making the path writable; this also creates a
-    // missing folder for a read, which callers rely on.
-    if (prepared) return nullptr;
+    // missing folder for a read, which callers rely on. Nothing outside the
+    // data folder is changed for a read.
+    if (prepared || (mode & CFileMode::modeOutsideFile) != 0) return nullptr;
     prepared = true;
     (void)PrepareWritePath(path);
   }

@@ -30,17 +30,19 @@ bool CTripleFile::Open(const std::filesystem::path& path, uint32_t mode, std::u1
   m_writer.reset();
   SetLength(0);
   m_writeMode = (mode & CFileMode::modeAccessMask) != 0;
+  m_maxBytes = maxBytes;
   if (m_writeMode) {
     m_opened = true;
     m_writer = std::make_unique<BomTextWriter>(*this, kTextUtf8, true);
     return true;
   }
-  m_opened = LoadNewest(maxBytes);
+  m_opened = LoadNewest(maxBytes, (mode & CFileMode::modeLeaveOddFiles) != 0 ? OddGenerations::LeaveInPlace
+                                                                             : OddGenerations::MoveAside);
   m_reader = std::make_unique<BomTextReader>(*this);
   return m_opened;
 }
 
-bool CTripleFile::LoadNewest(uint64_t maxBytes) {
+bool CTripleFile::LoadNewest(uint64_t maxBytes, OddGenerations odd) {
   const NewestGeneration newest = LoadNewestGeneration(
       m_path,
       [this](std::string_view file) {
@@ -53,7 +55,7 @@ bool CTripleFile::LoadNewest(uint64_t maxBytes) {
         SeekToBegin();
         return true;
       },
-      maxBytes);
+      maxBytes, odd);
   if (!newest.loaded && (newest.anyDamaged || newest.anyUnopened)) {
     const std::u16string text = u"設定ファイルが破損しています。設定が失われました。\r\n" +
                                 WideFromPath(m_path) + u"*\r\n" + m_damageText;
@@ -66,6 +68,14 @@ bool CTripleFile::Commit() {
   assert(m_opened && m_writeMode);
   m_opened = false;
   const std::string frame = BuildTextGeneration(m_header, GetContents());
+  if (frame.size() > m_maxBytes) {
+    // Written, the file would be refused as damaged at the next load and
+    // what it holds lost: the generations on disk stay as they are.
+    CurrentPrompt().Message(std::u16string(kSettingsTooLargeText) + u"\r\n" + WideFromPath(m_path) + u"*\r\n" +
+                                m_damageText,
+                            UserPrompt::Kind::Error);
+    return false;
+  }
   return CommitGenerations(m_path, frame, [](const std::filesystem::path&) {},
                            [](std::string_view file) { return ParseTextGeneration(file).has_value(); });
 }

@@ -20,13 +20,17 @@ namespace taruvo {
 class BomTextReader;
 class BomTextWriter;
 
+// Told when a commit would write a file longer than its reader takes.
+inline constexpr std::u16string_view kSettingsTooLargeText =
+    u"設定ファイルが大きすぎるため保存できませんでした。前回保存した内容が残っています。";
+
 class CTripleFile : public CXXMemFile {
  public:
   CTripleFile();
   // Commits when still opened for writing; a failure is logged, never thrown.
   ~CTripleFile();
 
-  // Only mode & 3 matters. Non-zero opens for writing: the text collects in
+  // Only mode & 3 and modeLeaveOddFiles matter. Non-zero mode & 3 opens for writing: the text collects in
   // memory behind a UTF-8 byte-order mark; always true. Zero opens for
   // reading: loads the newest generation that checks out and positions the
   // reader behind its byte-order mark; false when none does. When none
@@ -34,7 +38,9 @@ class CTripleFile : public CXXMemFile {
   // opened (in use, not permitted, not a regular file), the user is told
   // (through CurrentPrompt) with the path and damageText; when none exists,
   // false comes without that message. A generation longer than maxBytes
-  // (the most the file's format can need) counts as damaged unread.
+  // (the most the file's format can need) counts as damaged unread. A
+  // generation that is no regular file is moved aside as damaged unless
+  // mode holds CFileMode::modeLeaveOddFiles.
   [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, std::u16string_view damageText,
                           uint64_t maxBytes = kMaxGenerationFileBytes);
   [[nodiscard]] bool Open(const std::filesystem::path& path, uint32_t mode, const char16_t* damageText,
@@ -43,7 +49,9 @@ class CTripleFile : public CXXMemFile {
   }
 
   // Writes the text to both generations, the newest sound one last (see
-  // CommitGenerations). False when a generation could not be written. The
+  // CommitGenerations). False when a generation could not be written, or
+  // when the file would be longer than the maxBytes given to Open (its
+  // reader's bound): then nothing is written and the user is told. The
   // container is closed afterwards; the text stays in memory.
   [[nodiscard]] bool Commit();
   // Commits when opened for writing (the result is lost: callers that care
@@ -64,9 +72,10 @@ class CTripleFile : public CXXMemFile {
   void SetHeader(const GenerationHeader& header) { m_header = header; }
 
  private:
-  bool LoadNewest(uint64_t maxBytes);
+  bool LoadNewest(uint64_t maxBytes, OddGenerations odd);
 
   GenerationHeader m_header{};
+  uint64_t m_maxBytes = kMaxGenerationFileBytes;
   std::filesystem::path m_path;
   std::u16string m_damageText;
   bool m_opened = false;

@@ -104,8 +104,11 @@ bool AcceptWithinMemory(const std::function<bool(std::string_view)>& accept, std
 }  // namespace
 
 NewestGeneration LoadNewestGeneration(const std::filesystem::path& base,
-                                      const std::function<bool(std::string_view)>& accept, uint64_t maxBytes) {
+                                      const std::function<bool(std::string_view)>& accept, uint64_t maxBytes,
+                                      OddGenerations odd) {
   NewestGeneration result;
+  if (odd == OddGenerations::MoveAside) result.movedAside = MoveAsideWhatIsNoFile(base);
+  result.anyUnopened = !result.movedAside.empty();
   for (const std::filesystem::path& path : GenerationsNewestFirst(base)) {
     std::string bytes;
     const GenerationRead read = ReadGenerationFile(path, bytes, maxBytes);
@@ -186,35 +189,70 @@ bool AnyGenerationExists(const std::filesystem::path& base) {
   return std::filesystem::exists(GenerationPath(base, 0), ec) || std::filesystem::exists(GenerationPath(base, 1), ec);
 }
 
-std::vector<std::filesystem::path> KeepGenerationsAside(const std::filesystem::path& base) {
+namespace {
+
+// NAME0.damaged, or NAME0.damaged.1, ... when taken.
+std::filesystem::path DamagedName(const std::filesystem::path& from) {
   namespace fs = std::filesystem;
-  std::vector<fs::path> kept;
+  std::error_code ec;
+  fs::path to = from;
+  to += ".damaged";
+  for (int n = 1; fs::exists(fs::symlink_status(to, ec)) && n < 1000; ++n) {
+    to = from;
+    to += ".damaged." + std::to_string(n);
+  }
+  return to;
+}
+
+// Renames from to to, only onto a free name, so nothing the user may still
+// recover is lost.
+bool MoveAside(const std::filesystem::path& from, const std::filesystem::path& to, bool regular) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(to, ec)) || ::rename(from.c_str(), to.c_str()) != 0) return false;
+  if (regular) fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
+  return true;
+}
+
+// Puts each existing generation of base aside (the name itself: a link in
+// its place, not what it points to): what no regular file is, and a
+// regular file past kMaxGenerationFileBytes, is moved; other files are
+// copied (never with onlyOdd, which leaves regular files alone). Where each
+// went.
+std::vector<std::filesystem::path> PutGenerationsAside(const std::filesystem::path& base, bool onlyOdd) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> aside;
   for (int g = 0; g < 2; ++g) {
-    fs::path from = GenerationPath(base, g);
+    const fs::path from = GenerationPath(base, g);
     std::error_code ec;
-    if (!fs::exists(from, ec)) continue;
-    fs::path to = from;
-    to += ".damaged";
-    for (int n = 1; fs::exists(to, ec) && n < 1000; ++n) {
-      to = from;
-      to += ".damaged." + std::to_string(n);
-    }
-    const uintmax_t size = fs::file_size(from, ec);
-    if (!ec && size > kMaxGenerationFileBytes) {
-      // Moved rather than copied, and only onto a free name, so nothing the
-      // user may still recover is lost or duplicated at that size.
-      if (!fs::exists(to, ec) && ::rename(from.c_str(), to.c_str()) == 0) {
-        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
-        kept.push_back(to);
-      }
+    const fs::file_status status = fs::symlink_status(from, ec);
+    const bool regular = fs::is_regular_file(status);
+    if (ec || !fs::exists(status) || (onlyOdd && regular)) continue;
+    const fs::path to = DamagedName(from);
+    const uintmax_t size = regular ? fs::file_size(from, ec) : 0;
+    if (!regular || (!ec && size > kMaxGenerationFileBytes)) {
+      // Moved rather than copied: a copy of a file that size could fill the
+      // disk, and what is no regular file can be neither copied nor written
+      // over (left in place, it would be told as damage at every start).
+      if (MoveAside(from, to, regular)) aside.push_back(to);
       continue;
     }
     if (fs::copy_file(from, to, fs::copy_options::none, ec)) {
       fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
-      kept.push_back(to);
+      aside.push_back(to);
     }
   }
-  return kept;
+  return aside;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> MoveAsideWhatIsNoFile(const std::filesystem::path& base) {
+  return PutGenerationsAside(base, true);
+}
+
+std::vector<std::filesystem::path> KeepGenerationsAside(const std::filesystem::path& base) {
+  return PutGenerationsAside(base, false);
 }
 
 }  // namespace taruvo

@@ -62,13 +62,22 @@ struct NewestGeneration {
   // starting from defaults must be told like damage.
   bool anyUnopened = false;
   std::filesystem::path path;  // the generation taken
+  // Where generations that were no regular file went (MoveAside).
+  std::vector<std::filesystem::path> movedAside;
 };
+// What a load does with a generation that is no regular file (a pipe,
+// socket, device, folder or link under its name): in the data folder it is
+// moved aside as damaged before anything is read, so that it is told once
+// and the next commit can write both generations; in a folder the program
+// only reads from (another installation) it is left in place, unread.
+enum class OddGenerations { MoveAside, LeaveInPlace };
 // Tries the generations newest first; accept gets one file's bytes and says
 // whether they were sound and taken. A generation longer than maxBytes, or
 // one whose reading or acceptance runs out of memory, counts as damaged.
 NewestGeneration LoadNewestGeneration(const std::filesystem::path& base,
                                       const std::function<bool(std::string_view)>& accept,
-                                      uint64_t maxBytes = kMaxGenerationFileBytes);
+                                      uint64_t maxBytes = kMaxGenerationFileBytes,
+                                      OddGenerations odd = OddGenerations::MoveAside);
 
 enum class GenerationWrite {
   Written,    // on disk, synced with its folder
@@ -96,7 +105,13 @@ bool AnyGenerationExists(const std::filesystem::path& base);
 // when taken), mode 0600, so that the next save cannot overwrite what the
 // user may still recover. A generation longer than kMaxGenerationFileBytes
 // is renamed there instead: a copy of a file that size (a sparse one can
-// claim gigabytes) could fill the disk. The copies made.
+// claim gigabytes) could fill the disk. So is anything that is no regular
+// file (a pipe, socket, device, folder or symbolic link under the name):
+// it cannot be copied or written over, and the link itself moves, not what
+// it points to. The copies and moves made.
 std::vector<std::filesystem::path> KeepGenerationsAside(const std::filesystem::path& base);
+// Moves only the generations of base that are no regular file there; the
+// moves made.
+std::vector<std::filesystem::path> MoveAsideWhatIsNoFile(const std::filesystem::path& base);
 
 }  // namespace taruvo

@@ -66,7 +66,7 @@ std::unique_ptr<CObject> LoadGuardedObjectFile(const std::filesystem::path& base
 }
 
 bool SaveGuardedObjectFile(const std::filesystem::path& base, const CObject& object,
-                           std::u16string_view description, const GenerationHeader* header) {
+                           std::u16string_view description, const GenerationHeader* header, uint64_t maxBytes) {
   std::string image;
   try {
     CArchive ar = CArchive::ForStoring(image);
@@ -78,6 +78,14 @@ bool SaveGuardedObjectFile(const std::filesystem::path& base, const CObject& obj
     return false;
   }
   const std::string frame = BuildObjectGeneration(header != nullptr ? *header : GenerationHeader{}, image);
+  if (frame.size() > maxBytes) {
+    // Written, it would be refused as damaged at the next load: the
+    // generations on disk stay as they are.
+    CurrentPrompt().Message(WideFromPath(base) + u"* " + std::u16string(kObjectFileTooLargeText) + u"\r\n" +
+                                std::u16string(description),
+                            UserPrompt::Kind::Error);
+    return false;
+  }
   const CRuntimeClass* runtimeClass = object.GetRuntimeClass();
   return CommitGenerations(
       base, frame,

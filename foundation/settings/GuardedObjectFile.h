@@ -34,13 +34,19 @@ std::unique_ptr<T> LoadGuardedObjectFile(const std::filesystem::path& base, std:
       LoadGuardedObjectFile(base, &T::kRuntimeClass, description, nullptr, maxBytes).release()));
 }
 
+// Told when a save would write a file longer than its reader takes.
+inline constexpr std::u16string_view kObjectFileTooLargeText =
+    u"ファイルが大きすぎるため保存できませんでした。前回保存した内容が残っています。";
+
 // Archives the object (no class record in front) and writes both
-// generations. False when archiving failed (no file touched) or when a
-// generation could not be written; each failure has been told to the user
-// with the description. A null header means 64 zero bytes.
+// generations. False when archiving failed or the file would be longer than
+// maxBytes (the bound its load is given; no file touched in either case), or
+// when a generation could not be written; each failure has been told to the
+// user with the description. A null header means 64 zero bytes.
 [[nodiscard]] bool SaveGuardedObjectFile(const std::filesystem::path& base, const CObject& object,
                                          std::u16string_view description,
-                                         const GenerationHeader* header = nullptr);
+                                         const GenerationHeader* header = nullptr,
+                                         uint64_t maxBytes = kMaxGenerationFileBytes);
 
 // One generation file: the object, or null when the file cannot be opened
 // or does not check out (frame, CRCs, archive).

@@ -137,10 +137,10 @@ bool WriteHeadLast(const std::filesystem::path& path, std::string_view bytes, si
 
 void SetUnnamedLinkForm(UnnamedLinkForm form) { g_wholeFileLinkForm.store(form); }
 
-bool ReadRegularFileWhole(const std::filesystem::path& path, std::string& buffer, uint64_t limit) {
+bool ReadRegularFileWhole(const std::filesystem::path& path, std::string& buffer, uint64_t limit, bool followLinks) {
   // Non-blocking, so that a FIFO put at path fails instead of waiting; a
   // regular file's reads ignore the flag.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | (followLinks ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {

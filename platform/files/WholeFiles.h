@@ -15,10 +15,13 @@ namespace taruvo {
 
 // Reads the regular file at path whole into buffer (its capacity is kept,
 // so a reused buffer allocates nothing): one open, one fstat, one read, one
-// close. A symbolic link at path, anything but a regular file, a file of
-// more than limit bytes and a failed read give false (errno tells which;
-// EFBIG for the limit), with buffer's content unspecified.
-[[nodiscard]] bool ReadRegularFileWhole(const std::filesystem::path& path, std::string& buffer, uint64_t limit);
+// close. A symbolic link at path (unless followLinks: a file from outside
+// the data folder), anything but a regular file (a pipe is refused without
+// waiting for its other end), a file of more than limit bytes and a failed
+// read give false (errno tells which; EFBIG for the limit), with buffer's
+// content unspecified.
+[[nodiscard]] bool ReadRegularFileWhole(const std::filesystem::path& path, std::string& buffer, uint64_t limit,
+                                        bool followLinks = false);
 
 // How WriteFileWhole puts a file in place.
 enum class WholeFileWay {

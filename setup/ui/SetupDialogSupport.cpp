@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
@@ -41,9 +43,21 @@ void PlaceSetupDialog(QDialog& dialog) {
 
 }  // namespace
 
+int CaptionFittingWidth(const QDialog& dialog) {
+  // Title bars commonly draw the caption bold; the window's icon and its
+  // buttons take their room beside it.
+  QFont font = dialog.font();
+  font.setBold(true);
+  constexpr int kTitleBarControls = 160;
+  return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + kTitleBarControls;
+}
+
 void PrepareSetupDialog(QDialog& dialog, std::u16string_view title, std::u16string_view caption) {
   dialog.setWindowTitle(ToQString(caption.empty() ? std::u16string(title) : std::u16string(title) + u" " +
                                                                                  std::u16string(caption)));
+  // A dialog of a few short lines would otherwise be narrower than its
+  // caption, which the title bar then cuts.
+  dialog.setMinimumWidth(std::max(dialog.minimumWidth(), CaptionFittingWidth(dialog)));
   for (QLabel* label : dialog.findChildren<QLabel*>()) label->setText(Filled(label->text()));
   for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) button->setText(Filled(button->text()));
   for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) group->setTitle(Filled(group->title()));

@@ -1,7 +1,7 @@
 // What every installer dialog does as it opens: its caption is the setup
 // title and its own caption, "$APP$" and "$EXE$" in its controls' texts are
-// filled in, and it is centred on its owner (or the screen) and kept inside
-// the screen's work area.
+// filled in, it is wide enough for its caption, and it is centred on its
+// owner (or the screen) and kept inside the screen's work area.
 #pragma once
 
 #include <QString>
@@ -16,8 +16,11 @@ class QWidget;
 
 namespace taruvo {
 
-// Captions, placeholders and position; call once the controls exist.
+// Captions, placeholders and position; call once the controls exist. The
+// dialog is made at least CaptionFittingWidth wide.
 void PrepareSetupDialog(QDialog& dialog, std::u16string_view title, std::u16string_view caption);
+// The width at which a title bar shows the dialog's whole caption.
+int CaptionFittingWidth(const QDialog& dialog);
 
 // Controls named by their id.
 QLabel* AddSetupLabel(QWidget* parent, std::u16string_view text, int id = 0);

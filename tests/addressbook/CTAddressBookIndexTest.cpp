@@ -146,6 +146,33 @@ TEST(CTAddressBookIndexTest, TooLargeMemberFileIsRefusedWithAMessage) {
   EXPECT_EQ(ReadFileBytes(index.GroupMemberFilePath(group->id)).size(), bytes.size()) << "the file stays";
 }
 
+// The largest member file a save writes loads back; a save that its load
+// would refuse (too many members, too many bytes) writes nothing.
+TEST(CTAddressBookIndexTest, TheLargestMemberFileSavedLoadsBackAndALargerOneIsRefused) {
+  TempDir dir;
+  CTAddressBookIndex index(dir.Path());
+  const CABIItem* group = index.AddGroup(u"all");
+  std::vector<ADDRESS_NAME> most;
+  for (size_t i = 0; i < CTAddressBookIndex::kMaxMembers; ++i) {
+    most.push_back(Member(u"m" + Utf8ToUtf16(std::to_string(i)) + u"@x"));
+  }
+  ASSERT_TRUE(index.SaveMembers(*group, most));
+  std::vector<ADDRESS_NAME> members;
+  ASSERT_TRUE(index.LoadMembers(*group, members));
+  EXPECT_EQ(members, most);
+  const std::string kept = ReadFileBytes(index.GroupMemberFilePath(group->id));
+
+  std::vector<ADDRESS_NAME> tooMany = most;
+  tooMany.push_back(Member(u"one.more@x"));
+  EXPECT_FALSE(index.SaveMembers(*group, tooMany));
+  // 1,000 members of 70,000 units each: over 64 MiB as written.
+  std::vector<ADDRESS_NAME> tooLong(1000, Member(u"long@x", std::u16string(70000, u'n')));
+  const Outcome refused = index.SaveMembers(*group, tooLong);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.Error().text.find(u"大きすぎます"), std::u16string::npos);
+  EXPECT_EQ(ReadFileBytes(index.GroupMemberFilePath(group->id)), kept) << "the file on disk stays";
+}
+
 TEST(CTAddressBookIndexTest, UnreadableMemberFileFailsTheExpansion) {
   TempDir dir;
   CTAddressBookIndex index(dir.Path());

@@ -8,6 +8,7 @@
 #include "platform/outcome/Outcome.h"
 #include "platform/text/WideText.h"
 #include "tests/support/HexBytes.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo::test {
@@ -147,6 +148,18 @@ TEST(WhosWhoTextFileTest, ImportFailures) {
   EXPECT_NE(tooMany.Error().text.find(u"多すぎます"), std::u16string::npos);
   EXPECT_TRUE(entries.empty());
   EXPECT_EQ(ReadFileBytes(dir / "big.txt").size(), big.size());
+
+  // A named pipe in the file's place is refused at once; nothing writes to
+  // it, so a reader that waited would wait for ever.
+  Outcome piped;
+  EXPECT_TRUE(test::EndsWithPipeInPlace(dir / "pipe.txt", [&] { piped = ReadWhosWhoImportFile(dir / "pipe.txt", 0, entries); }));
+  ASSERT_FALSE(piped);
+  EXPECT_EQ(piped.Error().text, kCannotOpenMessage);
+  // A link to a file is the file the user named.
+  WriteFileBytes(dir / "real.txt", "N\tp@x\r\n");
+  std::filesystem::create_symlink(dir / "real.txt", dir / "link.txt");
+  ASSERT_TRUE(ReadWhosWhoImportFile(dir / "link.txt", kWhosWhoNameAddress, entries));
+  EXPECT_EQ(entries.size(), 1u);
 }
 
 TEST(WhosWhoTextFileTest, ReimportAddsNothingAndMarksTheMatches) {

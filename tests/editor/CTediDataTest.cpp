@@ -106,6 +106,31 @@ TEST(CTediDataTest, TextFileRoundTripsByteForByte) {
   EXPECT_EQ(ReadFileBytes(dir / "F.STX"), HexBytes("FF FE"));
 }
 
+// The longest text a save writes is one its load takes back; a longer one
+// is refused and the file on disk stays as it was.
+TEST(CTediDataTest, TheLargestTextFileSavedLoadsBackAndALargerOneIsRefused) {
+  TempDir dir;
+  const EditorSettings settings = EditorSettings::Defaults();
+  CTediData data(settings);
+  // 2 + 165 lines x (6,353 units + CR LF) x 2 bytes: exactly the bound.
+  std::vector<std::u16string> lines(165, std::u16string(6353, u'a'));
+  SetShownLines(data, lines);
+  ASSERT_TRUE(data.SaveTextFile(dir / "D.STX"));
+  ASSERT_EQ(std::filesystem::file_size(dir / "D.STX"), CTediData::kMaxFileBytes);
+  CTediData loaded(settings);
+  ASSERT_TRUE(loaded.LoadFile(dir / "D.STX"));
+  EXPECT_EQ(ShownLines(loaded), ShownLines(data));
+
+  lines.back() += u'b';
+  SetShownLines(data, lines);
+  const Outcome refused = data.SaveTextFile(dir / "D.STX");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.Error().text, CTediData::kFileTooLargeMessage);
+  EXPECT_EQ(std::filesystem::file_size(dir / "D.STX"), CTediData::kMaxFileBytes);
+  ASSERT_TRUE(loaded.LoadFile(dir / "D.STX"));
+  EXPECT_EQ(loaded.LineCount(), 165);
+}
+
 TEST(CTediDataTest, SetTextAndGetTextRoundTrip) {
   const EditorSettings settings = EditorSettings::Defaults();
   CTediData data(settings);

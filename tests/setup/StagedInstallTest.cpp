@@ -224,6 +224,63 @@ TEST(StagedInstall, AFolderSharedWithManyOtherFilesIsUpdatedFileByFile) {
 int UpdateKilledAt(const PackedInstaller& installer, const std::filesystem::path& program, int step,
                    std::string_view namedStep = {});
 
+// A file-by-file update (a program folder of more than 4,096 entries)
+// killed between two of its renames leaves old and new files mixed with
+// the list; what the next start of the program does (undoing cut-off
+// updates) brings back the old files whole. While an update runs, that
+// same undoing leaves its work folders alone.
+TEST(StagedInstall, AFileByFileUpdateKilledBetweenRenamesIsUndoneAtTheNextStartButNotWhileItRuns) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  const std::filesystem::path& program = installed.program;
+  for (int i = 0; i < 4100; ++i) test::WriteFileBytes(program / ("other" + std::to_string(i)), "");
+  const auto undo = [&] {
+    const UniqueFd folder(open(program.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return RecoverInterruptedUpdates(folder.Get());
+  };
+  for (int nth = 2; nth <= 5; ++nth) {
+    SCOPED_TRACE("killed before rename " + std::to_string(nth));
+    const int killed = test::RunInChild([&] {
+      (void)Install(installed.second, {program, {}}, [nth, calls = 0](std::string_view step) mutable {
+        if (step == "replace" && ++calls == nth) ::raise(SIGKILL);
+        return true;
+      });
+      return 0;
+    });
+    ASSERT_EQ(killed, -SIGKILL);
+    EXPECT_EQ(GenerationIn(program), 0) << "old and new files mixed";
+    EXPECT_EQ(undo(), 0u);
+    EXPECT_EQ(GenerationIn(program), 1);
+    EXPECT_TRUE(WorkFoldersIn(program).empty());
+  }
+  // The same undoing from another process while the update is at its
+  // renames changes nothing of it.
+  size_t left = 0;
+  ASSERT_EQ(Install(installed.second, {program, {}}, [&, calls = 0](std::string_view step) mutable {
+              if (step == "replace" && ++calls == 3) {
+                left = static_cast<size_t>(test::RunInChild([&] { return static_cast<int>(undo()); }));
+              }
+              return true;
+            }),
+            std::nullopt);
+  EXPECT_EQ(left, 1u) << "the running update's list was left to it";
+  ExpectFiles(program, SixFiles(2));
+  EXPECT_TRUE(WorkFoldersIn(program).empty());
+}
+
+// An entry larger than the free space of the folder is refused as a lack
+// of space, not as a folder that cannot be written.
+TEST(StagedInstall, AnEntryLargerThanTheFreeSpaceIsToldAsNotEnoughSpace) {
+  const InstalledFirst installed;
+  ASSERT_TRUE(installed.ok);
+  StagedInstall install(installed.second.Source(), installed.second.Found(), {installed.program, {}});
+  install.SetFreeSpace([] { return uint64_t{3}; });
+  EXPECT_EQ(install.Run(), std::optional<std::u16string>(kMsgNotEnoughSpace));
+  ExpectFiles(installed.program, SixFiles(1));
+  EXPECT_TRUE(WorkFoldersIn(installed.program).empty());
+  EXPECT_TRUE(WorkFoldersIn(installed.home.Path()).empty());
+}
+
 // Where the program folder's parent cannot be written, no new folder can be
 // made beside it: the files are replaced one by one, undone on failure.
 TEST(StagedInstall, WithoutAWritableParentAnUpdateGoesFileByFileAndAFailureIsUndone) {

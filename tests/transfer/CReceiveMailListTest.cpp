@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <future>
 
 #include "foundation/digests/Crc32.h"
 #include "tests/support/ContainerText.h"
+#include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "transfer/AccessContext.h"
 #include "transfer/accounts/CAccountData.h"
 
 namespace taruvo {
@@ -105,6 +108,61 @@ TEST(InServerFile, DamagedFilesLoadToWhatIsSound) {
   EXPECT_EQ(items[0]->TimeSeen, DefaultTimeSeen());
   EXPECT_EQ(lists.Lists[0]->LastID, 2u);
   EXPECT_FALSE(std::filesystem::exists(probe.GetHeaderPath(5)));
+}
+
+// Two accounts at the most mails a server's list may hold, each with the
+// longest UIDL a server may give and a long Message-ID, make a file that
+// its load still reads.
+TEST(InServerFile, TwoAccountsAtTheServerMailLimitFitTheLoadsBound) {
+  CReceiveMailItem item;
+  item.ID = 2 * kMaxServerMails;
+  item.UIDL = std::string(70, 'u');
+  item.MsgID = "<" + std::string(98, 'm') + ">";
+  item.Time = 0xFFFFFFFF;
+  item.TimeSeen = INT64_MIN;
+  item.Flags = 0xFFFFFFFF;
+  item.Size = INT64_MIN;
+  const uint64_t listBytes = std::string_view("List:\nAccountID=FFFFFFFF\n//\n").size();
+  const uint64_t fileBytes = 2 * (listBytes + kMaxServerMails * InServerItemText(item).size()) + 4096;
+  EXPECT_LE(fileBytes, CReceiveMailLists(std::filesystem::path()).maxFileBytes);
+}
+
+// The longest file a save writes loads back whole; a save that would write
+// a longer one is refused and told, and what is on disk stays as it was.
+TEST(InServerFile, ASaveLongerThanTheLoadsBoundIsRefusedAndKeepsTheFile) {
+  test::TempDir dir;
+  test::ScriptedPrompt prompt;
+  CReceiveMailLists lists(dir.Path());
+  lists.maxFileBytes = 64 * 1024;
+  CReceiveMailList& list = *lists.GetList(7, true);
+  const auto add = [&] {
+    auto item = list.NewItem();
+    item->UIDL = "uidl-" + std::to_string(item->ID);
+    item->MsgID = "<" + std::to_string(item->ID) + "@example.org>";
+    int index = 0;
+    ASSERT_EQ(list.FindByUIDL(item->UIDL, &index), nullptr);
+    list.Insert(index, std::move(item));
+  };
+  // As many items as fit, each save writing the largest file yet.
+  size_t saved = 0;
+  bool refused = false;
+  // 64 KiB hold some 400 such items.
+  for (int i = 0; i < 2000 && !refused; ++i) {
+    add();
+    refused = !lists.Save();
+    if (!refused) saved = list.Items.size();
+  }
+  ASSERT_TRUE(refused) << "a file longer than its load takes was written";
+  ASSERT_GT(saved, 100u);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_NE(prompt.History()[0].text.find(u"大きすぎる"), std::u16string::npos);
+
+  CReceiveMailLists loaded(dir.Path());
+  loaded.maxFileBytes = lists.maxFileBytes;
+  ASSERT_TRUE(loaded.Load());
+  ASSERT_EQ(loaded.Lists.size(), 1u);
+  EXPECT_EQ(loaded.Lists[0]->Items.size(), saved);
+  EXPECT_EQ(prompt.History().size(), 1u) << "the file written was refused at its load";
 }
 
 TEST(CReceiveMailItem, ApplyAccountPolicy) {

@@ -2,6 +2,9 @@
 // damaged file is no identity (the next attempt makes and writes a new one).
 #include "transfer/smtp/SendIdentity.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TestPaths.h"
@@ -97,6 +100,28 @@ TEST(SendIdentityTest, TheDraftDigestFollowsTheDraftAndItsAttachments) {
   EXPECT_NE(DraftDigest(draft, {"/home/joe/a.pdf"}), DraftDigest(draft, {"/home/joe/b.pdf"}));
   // Names are kept apart: two names are not one joined name.
   EXPECT_NE(DraftDigest(draft, {"ab", "c"}), DraftDigest(draft, {"a", "bc"}));
+}
+
+// An attached file edited in place (same name) changes the digest, by its
+// size or by its modification time; an untouched one keeps it.
+TEST(SendIdentityTest, TheDraftDigestFollowsTheAttachedFilesContents) {
+  test::TempDir dir;
+  const std::string draft = "To: amy@example.net\r\nSubject: hi\r\n\r\nHello.\r\n";
+  const std::filesystem::path file = dir / "a.txt";
+  const auto write = [&](const std::string& text, int64_t seconds) {
+    test::WriteFileBytes(file, text);
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::from_sys(
+                                               std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+  };
+  write("abc", 1'700'000'000);
+  const std::string digest = DraftDigest(draft, {file});
+  EXPECT_EQ(DraftDigest(draft, {file}), digest);
+  write("abd", 1'700'000'001);
+  EXPECT_NE(DraftDigest(draft, {file}), digest);
+  write("abc", 1'700'000'000);
+  EXPECT_EQ(DraftDigest(draft, {file}), digest);
+  write("abcd", 1'700'000'000);
+  EXPECT_NE(DraftDigest(draft, {file}), digest);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <type_traits>
 
@@ -135,6 +136,44 @@ class SmtpDialogue : public test::AccountDialogueFixture {
       if (line.starts_with(name)) return line;
     }
     return {};
+  }
+
+  // The Message-ID and Date lines of three attempts to send item: two to a
+  // server that never answers the end of data, then, after change (what
+  // the user does meanwhile), one that takes the mail.
+  struct Attempts {
+    std::vector<std::string> ids, dates;
+  };
+  Attempts RetriedAroundAChange(SendReservation& item, const std::function<void()>& change) {
+    const std::string unanswered =
+        "S: 220 ready\nC: *\nS: 250 ok\nC: mail from:<joe@example.org>\nS: 250 ok\n"
+        "C: rcpt to:<amy@example.net>\nS: 250 ok\nC: data\nS: 354 go\n!data\n!close\n";
+    Attempts attempts;
+    const auto run = [&](const std::string& transcript) {
+      EXPECT_EQ(RunAccount(transcript), "");
+      const auto blocks = DataBlocks();
+      ASSERT_EQ(blocks.size(), 1u);
+      attempts.ids.push_back(MessageIdOf(blocks[0]));
+      attempts.dates.push_back(FieldOf(blocks[0], "Date:"));
+    };
+    for (int i = 0; i < 2; ++i) {
+      run(unanswered);
+      EXPECT_EQ(item.Stat & SendReservation::kSent, 0u);
+    }
+    change();
+    run("S: 220 ready\nC: *\nS: 250 ok\nC: mail from:<joe@example.org>\nS: 250 ok\n"
+        "C: rcpt to:<amy@example.net>\nS: 250 ok\nC: data\nS: 354 go\n!data\nS: 250 queued\n"
+        "C: quit\nS: 221 bye\n");
+    EXPECT_TRUE(item.Stat & SendReservation::kSent);
+    attempts.ids.resize(3);
+    attempts.dates.resize(3);
+    return attempts;
+  }
+
+  // Sets the file's modification time to whole seconds since 1970.
+  static void SetSeconds(const std::filesystem::path& file, int64_t seconds) {
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::from_sys(
+                                               std::chrono::sys_seconds(std::chrono::seconds(seconds))));
   }
 
   RecordedToDoList m_toDo;
@@ -539,40 +578,38 @@ TEST_F(SmtpDialogue, AliasFromIsTheEnvelopeSender) {
 // the user edits the draft it is another mail, with an identity of its own.
 TEST_F(SmtpDialogue, AnEditedDraftGoesOutUnderANewIdentity) {
   SendReservation& item = Draft("To: amy@example.net\r\nSubject: first\r\n");
-  const auto setSeconds = [&](int64_t seconds) {
-    std::filesystem::last_write_time(item.draftPath, std::filesystem::file_time_type::clock::from_sys(
-                                                         std::chrono::sys_seconds(std::chrono::seconds(seconds))));
-  };
-  setSeconds(1'700'000'000);
-  const std::string unanswered =
-      "S: 220 ready\nC: *\nS: 250 ok\nC: mail from:<joe@example.org>\nS: 250 ok\n"
-      "C: rcpt to:<amy@example.net>\nS: 250 ok\nC: data\nS: 354 go\n!data\n!close\n";
-  std::vector<std::string> ids, dates;
-  const auto run = [&](const std::string& transcript) {
-    EXPECT_EQ(RunAccount(transcript), "");
-    const auto blocks = DataBlocks();
-    ASSERT_EQ(blocks.size(), 1u);
-    ids.push_back(MessageIdOf(blocks[0]));
-    dates.push_back(FieldOf(blocks[0], "Date:"));
-  };
-  run(unanswered);
-  ASSERT_EQ(item.Stat & SendReservation::kSent, 0u);
-  run(unanswered);
-  ASSERT_EQ(item.Stat & SendReservation::kSent, 0u);
-  EXPECT_EQ(ids[1], ids[0]);
-  EXPECT_EQ(dates[1], dates[0]);
-
-  // The user corrects the draft; the reservation stays the same one.
-  test::WriteFileBytes(item.draftPath, "To: amy@example.net\r\nSubject: corrected\r\n\r\nHello.\r\n");
-  setSeconds(1'700'000'600);
-  run(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "C: quit\nS: 221 bye\n");
-  EXPECT_TRUE(item.Stat & SendReservation::kSent);
-  EXPECT_NE(ids[2], ids[0]);
-  EXPECT_NE(dates[2], dates[0]);
+  SetSeconds(item.draftPath, 1'700'000'000);
+  const Attempts attempts = RetriedAroundAChange(item, [&] {
+    // The user corrects the draft; the reservation stays the same one.
+    test::WriteFileBytes(item.draftPath, "To: amy@example.net\r\nSubject: corrected\r\n\r\nHello.\r\n");
+    SetSeconds(item.draftPath, 1'700'000'600);
+  });
+  EXPECT_EQ(attempts.ids[1], attempts.ids[0]);
+  EXPECT_EQ(attempts.dates[1], attempts.dates[0]);
+  EXPECT_NE(attempts.ids[2], attempts.ids[0]);
+  EXPECT_NE(attempts.dates[2], attempts.dates[0]);
   const std::optional<SendIdentity> kept = LoadSendIdentity(SendIdentityPath(item.draftPath));
   ASSERT_TRUE(kept);
-  EXPECT_EQ(ids[2], "Message-ID: <" + kept->messageIdLocal + "@" + kept->messageIdDomain + ">");
+  EXPECT_EQ(attempts.ids[2], "Message-ID: <" + kept->messageIdLocal + "@" + kept->messageIdDomain + ">");
   EXPECT_EQ(kept->date, 1'700'000'600);
+}
+
+// A file attached to the draft and edited in place between two attempts
+// (same name, same size) makes another mail: it goes out under a new
+// Message-ID and Date. Left unchanged, the retry keeps the first identity.
+TEST_F(SmtpDialogue, AnAttachmentEditedBetweenAttemptsGoesOutUnderANewIdentity) {
+  SendReservation& item = Draft("To: amy@example.net\r\nSubject: report\r\n");
+  const std::filesystem::path attachment = m_dir / "report.txt";
+  test::WriteFileBytes(attachment, "first figures\r\n");
+  SetSeconds(attachment, 1'700'000'000);
+  item.Attach = {attachment};
+  const Attempts attempts = RetriedAroundAChange(item, [&] {
+    test::WriteFileBytes(attachment, "fixed figures\r\n");
+    SetSeconds(attachment, 1'700'000'600);
+  });
+  EXPECT_EQ(attempts.ids[1], attempts.ids[0]);
+  EXPECT_EQ(attempts.dates[1], attempts.dates[0]);
+  EXPECT_NE(attempts.ids[2], attempts.ids[0]);
 }
 
 // An identity file that reads but holds what no mail can carry (the draft

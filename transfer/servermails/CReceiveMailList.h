@@ -20,6 +20,16 @@ namespace taruvo {
 class CAccountData;
 
 // Added to the message shown when no generation of INSERVER.DAT can be read.
+// The longest INSERVER.DAT read, and so written: a million mails (the most
+// one server's list may hold) take about 160 MB at the lengths servers give
+// (UIDL and Message-ID of some 40 bytes each), so several accounts at that
+// limit fit. The whole file and the copies its load makes are held in
+// memory at once, which bounds it from above. A save that would be longer
+// is refused and told; the file and journal on disk stay as they were.
+inline constexpr uint64_t kMaxInServerFileBytes = uint64_t{1} << 30;
+// Told when a save is refused for that.
+inline constexpr char16_t kInServerFileTooLargeText[] =
+    u"サーバーに残っているメールの一覧 (INSERVER.DAT) が大きすぎるため保存できませんでした。";
 inline constexpr char16_t kInServerFileDamageText[] = u"サーバーに残っているメールの一覧 (INSERVER.DAT) を読み込めませんでした。";
 // Shown when a dialog's choices could not be saved (they stay in memory).
 inline constexpr char16_t kInServerSaveFailureText[] = u"サーバーに残っているメールの一覧 (INSERVER.DAT) を保存できませんでした。";
@@ -105,7 +115,9 @@ class CReceiveMailLists {
   // Load appends what it reads. False when the file is there but could not
   // be read (the user has been told); a missing file is no failure.
   bool Load();
-  // The whole file, safely; the journal goes once the file holds it.
+  // The whole file, safely; the journal goes once the file holds it. A file
+  // longer than maxFileBytes is not written (the user is told): the file and
+  // the journal on disk stay as they were.
   [[nodiscard]] bool Save();
   // After one item was inserted: one synced record in the journal instead of
   // the whole file (a full save when the journal cannot take it). With
@@ -123,6 +135,8 @@ class CReceiveMailLists {
   const std::filesystem::path& DataFolder() const { return m_dataFolder; }
 
   std::vector<std::unique_ptr<CReceiveMailList>> Lists;
+  // The longest file Load reads and Save writes (tests lower it).
+  uint64_t maxFileBytes = kMaxInServerFileBytes;
 
  private:
   std::filesystem::path m_dataFolder;

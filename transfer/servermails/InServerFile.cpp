@@ -7,6 +7,7 @@
 #include "foundation/files/CFileMode.h"
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/GenerationFiles.h"
+#include "platform/services/UserPrompt.h"
 #include "store/files/KillPoints.h"
 #include "transfer/servermails/CReceiveMailList.h"
 
@@ -159,7 +160,7 @@ std::string InServerFileText(const CReceiveMailLists& lists) {
 bool CReceiveMailLists::Load() {
   const std::filesystem::path base = m_dataFolder / "INSERVER.DAT";
   CTripleFile file;
-  const bool opened = file.Open(base, CFileMode::modeRead, kInServerFileDamageText);
+  const bool opened = file.Open(base, CFileMode::modeRead, kInServerFileDamageText, maxFileBytes);
   if (opened) ParseInServerText(file.GetContents(), *this);
   // Items added after the last full save, also when the file itself is missing.
   m_journal.Replay(*this);
@@ -167,9 +168,16 @@ bool CReceiveMailLists::Load() {
 }
 
 bool CReceiveMailLists::Save() {
-  CTripleFile file;
-  if (!file.Open(m_dataFolder / "INSERVER.DAT", CFileMode::modeCreate | CFileMode::modeWrite, u"")) return false;
   const std::string text = InServerFileText(*this);
+  if (text.size() > maxFileBytes) {
+    // Refused before the container's 32-bit write could cut it short.
+    CurrentPrompt().Message(kInServerFileTooLargeText, UserPrompt::Kind::Error);
+    return false;
+  }
+  CTripleFile file;
+  if (!file.Open(m_dataFolder / "INSERVER.DAT", CFileMode::modeCreate | CFileMode::modeWrite, u"", maxFileBytes)) {
+    return false;
+  }
   file.Write(text.data(), static_cast<uint32_t>(text.size()));
   if (!file.Commit()) return false;
   StoreKillPoint("inserver.saved");

@@ -5,7 +5,10 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 #include "foundation/digests/DigestHex.h"
 #include "foundation/digests/Sha1.h"
@@ -137,6 +140,17 @@ std::string DraftDigest(std::string_view draft, const std::vector<std::filesyste
   for (const std::filesystem::path& attachment : attachments) {
     // A NUL ends each name, as no name holds one.
     add(attachment.native());
+    add(std::string_view("\0", 1));
+    // A file edited in place between two attempts is another mail: its size
+    // and modification time (to the nanosecond) join its name. A file that
+    // cannot be looked at adds nothing, so a retry still finds it the same.
+    struct stat st {};
+    if (::stat(attachment.c_str(), &st) == 0) {
+      const std::string stamp = std::to_string(static_cast<uint64_t>(st.st_size)) + ' ' +
+                                std::to_string(static_cast<int64_t>(st.st_mtim.tv_sec)) + '.' +
+                                std::to_string(static_cast<int64_t>(st.st_mtim.tv_nsec));
+      add(stamp);
+    }
     add(std::string_view("\0", 1));
   }
   uint8_t digest[20];

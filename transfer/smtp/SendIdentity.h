@@ -32,7 +32,8 @@ struct SendIdentity {
 };
 
 // What the identity is tied to: the draft's bytes and the files attached to
-// it, as 40 lowercase hexadecimal digits.
+// it (their names, sizes and modification times), as 40 lowercase
+// hexadecimal digits.
 std::string DraftDigest(std::string_view draft, const std::vector<std::filesystem::path>& attachments);
 
 // The identity in the file; nullopt when there is none or it is damaged: no

@@ -3,6 +3,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -15,6 +17,7 @@
 #include "platform/files/FileErrors.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/text/WideText.h"
+#include "store/files/KillPoints.h"
 #include "store/files/MAILADDATA.h"
 #include "store/room/CMailArticleData.h"
 #include "ui/output/OutputTarget.h"
@@ -46,6 +49,22 @@ void CutAppendBack(const fs::path& path, uint64_t length, bool hadEof) {
 }
 
 Failure WriteFailure(const fs::path& path) { return Failure{path, kCannotWriteOutput}; }
+
+// Gives the complete file at from the name to, never replacing a file there:
+// 0, EEXIST when to is taken, or another errno. A file system that cannot
+// rename without replacing (or link) gets a check then a plain rename.
+int NameWithoutReplacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    (void)::unlink(from.c_str());
+    return 0;
+  }
+  if (errno == EEXIST) return EEXIST;
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
 
 // Writes every record through the writer; false at the first short copy.
 bool WriteOutputRecords(CMailArticleData& store, std::span<MAILADDATA* const> records, uint32_t format, CXXFile& log,
@@ -236,33 +255,55 @@ Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records,
   };
   for (MAILADDATA* record : records) {
     if (!CMailArticleData::IsMimeArticle(*record)) continue;
-    // Never over a file: one that appeared since the numbering was chosen
-    // moves this mail to the next number.
+    if (job.nextNumber == 0 || job.nextNumber > kLastEmlNumber) return failure(job.folder);
+    // Written whole under a hidden name beside the numbered one and synced,
+    // then named: a kill or a full disk never leaves a numbered file cut
+    // short, which the next export would keep as if it were whole.
+    fs::path writing;
     CXXExclusiveFile file;
-    fs::path path;
+    // A hidden name of a killed export (or of a forked copy of this
+    // process) may be taken: another is drawn.
     bool open = false;
-    while (!open) {
-      if (job.nextNumber == 0 || job.nextNumber > kLastEmlNumber) return failure(job.folder);
-      path = MakeEmlFilePath(job, job.nextNumber);
-      open = file.Open(path);
-      if (!open && file.LastError() != EEXIST) return failure(path);
-      if (!open) ++job.nextNumber;
+    for (int tries = 0; tries < 8 && !open; ++tries) {
+      writing = TemporarySiblingPath(MakeEmlFilePath(job, job.nextNumber));
+      open = file.Open(writing);
+      if (!open && file.LastError() != EEXIST) break;
     }
+    if (!open) return failure(MakeEmlFilePath(job, job.nextNumber));
     try {
       BomTextWriter writer(file, kTextShiftJis, false);
       const bool whole = store.CopyArticleText(1, *record, log, file, writer, copier);
+      StoreKillPoint("eml-text-copied");
+      const bool synced = whole && file.Flush();
       file.Close();
-      if (!whole) {
-        RemoveOutputFile(path);
-        return failure(path);
+      if (!synced) {
+        RemoveOutputFile(writing);
+        return failure(MakeEmlFilePath(job, job.nextNumber));
       }
     } catch (const CFileException&) {
       try {
         if (file.IsOpen()) file.Close();
       } catch (const CFileException&) {
       }
-      RemoveOutputFile(path);
-      return failure(path);
+      RemoveOutputFile(writing);
+      return failure(MakeEmlFilePath(job, job.nextNumber));
+    }
+    StoreKillPoint("eml-synced");
+    // Never over a file: one that appeared since the numbering was chosen
+    // moves this mail to the next number.
+    for (;;) {
+      if (job.nextNumber == 0 || job.nextNumber > kLastEmlNumber) {
+        RemoveOutputFile(writing);
+        return failure(job.folder);
+      }
+      const fs::path path = MakeEmlFilePath(job, job.nextNumber);
+      const int named = NameWithoutReplacing(writing, path);
+      if (named == 0) break;
+      if (named != EEXIST) {
+        RemoveOutputFile(writing);
+        return failure(path);
+      }
+      ++job.nextNumber;
     }
     ++job.writtenCount;
     ++job.nextNumber;

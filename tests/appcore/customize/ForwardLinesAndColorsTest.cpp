@@ -6,6 +6,7 @@
 #include "appcore/customize/CustomColors.h"
 #include "appcore/customize/ForwardLineHistory.h"
 #include "foundation/settings/CTripleFile.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -44,6 +45,36 @@ TEST(ForwardLineHistoryTest, ReadsItsTwoKindsOfLinesAndWritesThemBack) {
     EXPECT_EQ(history.endLines, c.end);
     EXPECT_EQ(history.ToText(), c.written);
   }
+}
+
+// The histories grow without a count: a file near the most its load takes
+// (4 MiB) is saved and loads back; a save past it writes nothing, says so,
+// and the file on disk still loads.
+TEST(ForwardLineHistoryTest, TheLargestFileSavedLoadsBackAndALargerOneIsRefused) {
+  TempDir dir;
+  ScriptedPrompt prompt;
+  ForwardLineHistory history;
+  // Each line is written "S=" and 1,000 units and a line feed: 1,003 bytes.
+  const auto textBytes = [&] { return history.startLines.size() * 1003; };
+  const auto add = [&] { history.startLines.push_back(std::u16string(1000, u'x')); };
+  // The container adds its header and byte-order mark: well under 256 bytes.
+  while (textBytes() + 1003 + 256 <= ForwardLineHistory::kMaxFileBytes) add();
+  ASSERT_EQ(Utf16ToUtf8(history.ToText()).size(), textBytes());
+  ASSERT_TRUE(history.Save(dir.Path()));
+  const size_t saved = history.startLines.size();
+  EXPECT_GT(std::filesystem::file_size(dir / "FWDLINES.DAT0"), ForwardLineHistory::kMaxFileBytes - 2500);
+  ForwardLineHistory loaded;
+  ASSERT_TRUE(loaded.Load(dir.Path()));
+  EXPECT_EQ(loaded.startLines.size(), saved);
+  EXPECT_TRUE(prompt.History().empty());
+
+  while (textBytes() <= ForwardLineHistory::kMaxFileBytes) add();
+  EXPECT_FALSE(history.Save(dir.Path())) << "a file longer than its load takes was written";
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_NE(prompt.History()[0].text.find(kSettingsTooLargeText), std::u16string::npos);
+  ASSERT_TRUE(loaded.Load(dir.Path()));
+  EXPECT_EQ(loaded.startLines.size(), saved);
+  EXPECT_EQ(prompt.History().size(), 1u) << "the file on disk was refused at its load";
 }
 
 TEST(ForwardLineHistoryTest, TenThousandLinesLoadAndWritingTwiceGivesTheSameBytes) {

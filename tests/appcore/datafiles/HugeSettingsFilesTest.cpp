@@ -1,7 +1,9 @@
 // A settings file of gigabytes in place of a small one (a sparse file costs
-// nothing on disk): each loader refuses it unread, tells the damage, goes
-// on with its defaults and moves the file aside.
+// nothing on disk), or a pipe or a folder under its name: each loader
+// refuses it unread, tells the damage once, goes on with its defaults and
+// moves it aside.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@ void MakeSparseFile(const std::filesystem::path& path, off_t size) {
   ::close(fd);
 }
 
-TEST(HugeSettingsFilesTest, EachLoaderRefusesAGigabyteFileUnreadAndKeepsItsDefaults) {
+TEST(HugeSettingsFilesTest, EachLoaderMovesAGigabyteFileOrAPipeAsideUnreadAndKeepsItsDefaults) {
   struct Case {
     const char* name;
     const char* file;
@@ -73,25 +75,45 @@ TEST(HugeSettingsFilesTest, EachLoaderRefusesAGigabyteFileUnreadAndKeepsItsDefau
          return folders != nullptr && !folders->Loaded();
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    MakeSparseFile(dir / c.file, kHugeFileBytes);
-    ScriptedPrompt prompt;
-    ReadCountingGenerationIo reads;
+  struct Odd {
+    const char* name;
+    void (*make)(const std::filesystem::path& path);
+    bool (*isAside)(const std::filesystem::path& path);
+  };
+  const Odd odds[] = {
+      {"gigabytes", [](const std::filesystem::path& p) { MakeSparseFile(p, kHugeFileBytes); },
+       [](const std::filesystem::path& p) {
+         // Moved aside whole: no copy of gigabytes is made.
+         std::error_code ec;
+         return std::filesystem::file_size(p, ec) == static_cast<uintmax_t>(kHugeFileBytes);
+       }},
+      {"pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }},
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       [](const std::filesystem::path& p) { return std::filesystem::is_directory(p); }},
+  };
+  for (const Odd& odd : odds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(odd.name) + " " + c.name);
+      TempDir dir;
+      odd.make(dir / c.file);
+      ScriptedPrompt prompt;
+      ReadCountingGenerationIo reads;
 
-    EXPECT_TRUE(c.loadsDefaults(dir.Path()));
+      EXPECT_TRUE(c.loadsDefaults(dir.Path()));
 
-    EXPECT_EQ(reads.BytesRead(), 0u) << "the file was read before its size was checked";
-    ASSERT_EQ(prompt.History().size(), 1u);
-    EXPECT_NE(prompt.History()[0].text.find(u"破損"), std::u16string::npos);
-    // Moved aside whole, so the next save cannot write over it and no copy
-    // of gigabytes is made.
-    std::filesystem::path aside = dir / c.file;
-    aside += ".damaged";
-    std::error_code ec;
-    EXPECT_EQ(std::filesystem::file_size(aside, ec), static_cast<uintmax_t>(kHugeFileBytes)) << ec.message();
-    EXPECT_FALSE(std::filesystem::exists(dir / c.file));
+      EXPECT_EQ(reads.BytesRead(), 0u) << "the file was read before it was checked";
+      ASSERT_EQ(prompt.History().size(), 1u);
+      EXPECT_NE(prompt.History()[0].text.find(u"破損"), std::u16string::npos);
+      // Moved aside, so the next save cannot write over it and the next
+      // start does not tell it again.
+      std::filesystem::path aside = dir / c.file;
+      aside += ".damaged";
+      EXPECT_TRUE(odd.isAside(aside));
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / c.file)));
+      EXPECT_TRUE(c.loadsDefaults(dir.Path()));
+      EXPECT_EQ(prompt.History().size(), 1u) << "told again at the next start";
+    }
   }
 }
 

@@ -1,10 +1,14 @@
 #include "appcore/startup/HalfUpdatedProgram.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/KillInChild.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -35,6 +39,44 @@ TEST(HalfUpdatedProgram, OnlyTheInstallersListOfAnUpdateInProgressStopsTheStart)
   }
   EXPECT_FALSE(IsHalfUpdated({}));
   EXPECT_FALSE(IsHalfUpdated("/nonexistent/taruvo"));
+}
+
+// An update the installer left halfway (killed between its renames) is
+// undone at the start: the old files come back from the work folder, a new
+// file that had no old one goes, and the work folders go. One that a
+// running installer holds is left to it.
+TEST(HalfUpdatedProgram, TheStartUndoesAnUpdateCutOffButNotOneStillRunning) {
+  test::TempDir program;
+  const auto makeHalf = [&] {
+    test::WriteFileBytes(program / "taruvo", "new program");
+    test::WriteFileBytes(program / "added.txt", "new file");
+    test::WriteFileBytes(program / "DefTypes.txt", "old types");
+    std::filesystem::create_directories(program / "$$TEMP$$1/old");
+    test::WriteFileBytes(program / "$$TEMP$$1/old/taruvo", "old program");
+    test::WriteFileBytes(program / "$$TEMP$$1/old/DefTypes.txt", "old types");
+    test::WriteFileBytes(program / "$$TEMP$$1/UPDATE.LST", "O taruvo\nN added.txt\nO DefTypes.txt\n");
+    std::filesystem::create_directories(program / "$$TEMP$$0");
+    test::WriteFileBytes(program / "$$TEMP$$0/DefTypes.txt", "new types");
+  };
+  makeHalf();
+  {
+    // A running installer holds its work folder.
+    const int held = ::open((program / "$$TEMP$$1").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const int status = test::RunInChild([&] { return static_cast<int>(UndoHalfUpdate(program.Path())); });
+    ::close(held);
+    EXPECT_EQ(status, static_cast<int>(HalfUpdate::kStillHalf));
+    EXPECT_EQ(test::ReadFileBytes(program / "taruvo"), "new program");
+    EXPECT_TRUE(IsHalfUpdated(program.Path()));
+  }
+  EXPECT_EQ(UndoHalfUpdate(program.Path()), HalfUpdate::kUndone);
+  EXPECT_EQ(test::ReadFileBytes(program / "taruvo"), "old program");
+  EXPECT_EQ(test::ReadFileBytes(program / "DefTypes.txt"), "old types");
+  EXPECT_FALSE(std::filesystem::exists(program / "added.txt"));
+  EXPECT_FALSE(std::filesystem::exists(program / "$$TEMP$$0"));
+  EXPECT_FALSE(std::filesystem::exists(program / "$$TEMP$$1"));
+  EXPECT_EQ(UndoHalfUpdate(program.Path()), HalfUpdate::kNone);
 }
 
 }  // namespace

@@ -295,24 +295,67 @@ TEST(CTripleFileTest, TwoFailedCommitsInARowKeepTheLastSoundCopy) {
 }
 
 // A pipe in place of a generation is refused at once instead of waiting for
-// a writer; the user is told, and a commit writes the other generation and
-// leaves the pipe where it is.
-TEST(CTripleFileTest, PipeInPlaceOfAGenerationIsToldAndKept) {
+// a writer; it is moved aside as damaged and the user is told, once, and a
+// commit writes both generations again. Opened with modeLeaveOddFiles (a
+// folder the program only reads) the pipe stays where it is.
+TEST(CTripleFileTest, PipeInPlaceOfAGenerationIsToldOnceAndMovedAside) {
   ScriptedPrompt prompt;
   TempDir dir;
   const auto path = dir / "SETTING.DAT";
   ASSERT_EQ(mkfifo((dir / "SETTING.DAT1").c_str(), 0600), 0);
-  EXPECT_FALSE(ReadAll(path).has_value());
+  {
+    CTripleFile file;
+    EXPECT_FALSE(file.Open(path, CFileMode::modeLeaveOddFiles, u""));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "SETTING.DAT1"));
+  }
   ASSERT_EQ(prompt.History().size(), 1u);
-  EXPECT_EQ(prompt.History()[0].text, DamageMessage(dir));
+  EXPECT_FALSE(ReadAll(path).has_value());
+  ASSERT_EQ(prompt.History().size(), 2u);
+  EXPECT_EQ(prompt.History()[1].text, DamageMessage(dir));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "SETTING.DAT1.damaged"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "SETTING.DAT1")));
+  EXPECT_FALSE(ReadAll(path).has_value());
+  EXPECT_EQ(prompt.History().size(), 2u) << "told once";
   {
     CTripleFile file;
     ASSERT_TRUE(file.Open(path, 0x1001, u""));
     WriteSettingsString(file, u"a=1\n");
-    EXPECT_FALSE(file.Commit());
+    EXPECT_TRUE(file.Commit());
   }
-  EXPECT_TRUE(std::filesystem::is_fifo(dir / "SETTING.DAT1"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "SETTING.DAT1"));
   EXPECT_EQ(ReadAll(path), std::vector<std::u16string>{u"a=1"});
+}
+
+// A commit that would write more than the bound its load is given writes
+// nothing and tells the user; the largest one loads back.
+TEST(CTripleFileTest, ACommitLongerThanItsLoadsBoundIsRefused) {
+  ScriptedPrompt prompt;
+  TempDir dir;
+  const auto path = dir / "LIST.DAT";
+  constexpr uint64_t kBound = 4096;
+  std::u16string text;
+  std::optional<std::u16string> largest;
+  bool refused = false;
+  for (int i = 0; i < 2000 && !refused; ++i) {
+    text += u"entry\n";
+    CTripleFile file;
+    ASSERT_TRUE(file.Open(path, 0x1001, u"", kBound));
+    WriteSettingsString(file, text);
+    refused = !file.Commit();
+    if (!refused) largest = text;
+  }
+  ASSERT_TRUE(refused) << "a file longer than its load takes was written";
+  ASSERT_TRUE(largest.has_value());
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_NE(prompt.History()[0].text.find(kSettingsTooLargeText), std::u16string::npos);
+  EXPECT_LE(std::filesystem::file_size(dir / "LIST.DAT0"), kBound);
+  EXPECT_GT(std::filesystem::file_size(dir / "LIST.DAT0"), kBound - 16);
+  CTripleFile file;
+  ASSERT_TRUE(file.Open(path, 0, u"", kBound));
+  std::u16string line;
+  size_t lines = 0;
+  while (ReadSettingsLine(file, line)) ++lines;
+  EXPECT_EQ(lines, largest->size() / 6);
 }
 
 }  // namespace

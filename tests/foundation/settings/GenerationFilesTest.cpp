@@ -166,6 +166,8 @@ TEST(GenerationFilesTest, UnopenableGenerationKeepsTheSoundOne) {
 
 // Neither a pipe nor a link in place of a generation is opened: reading
 // must not wait for a writer, and nothing is read or written through a link.
+// In a folder the program only reads they stay; in the data folder they are
+// moved aside before the read, once, so that the next commit writes both.
 TEST(GenerationFilesTest, OnlyRegularFilesAreGenerations) {
   TempDir dir;
   ASSERT_EQ(mkfifo((dir / "F0").c_str(), 0600), 0);
@@ -174,14 +176,57 @@ TEST(GenerationFilesTest, OnlyRegularFilesAreGenerations) {
   std::string bytes;
   EXPECT_EQ(ReadGenerationFile(dir / "F0", bytes), GenerationRead::CannotOpen);
   EXPECT_EQ(ReadGenerationFile(dir / "F1", bytes), GenerationRead::CannotOpen);
-  const NewestGeneration newest = LoadNewestGeneration(dir / "F", [](std::string_view) { return true; });
-  EXPECT_FALSE(newest.loaded);
-  EXPECT_TRUE(newest.anyUnopened);
+  const auto acceptAll = [](std::string_view) { return true; };
+  const NewestGeneration left =
+      LoadNewestGeneration(dir / "F", acceptAll, kMaxGenerationFileBytes, OddGenerations::LeaveInPlace);
+  EXPECT_FALSE(left.loaded);
+  EXPECT_TRUE(left.anyUnopened);
+  EXPECT_TRUE(left.movedAside.empty());
   EXPECT_EQ(WriteGenerationFile(dir / "F0", "new"), GenerationWrite::NotOpened);
   EXPECT_EQ(WriteGenerationFile(dir / "F1", "new"), GenerationWrite::NotOpened);
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "F0"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "F1"));
   EXPECT_EQ(test::ReadFileBytes(dir / "target"), "outside");
+
+  const NewestGeneration moved = LoadNewestGeneration(dir / "F", acceptAll);
+  EXPECT_FALSE(moved.loaded);
+  EXPECT_TRUE(moved.anyUnopened);
+  EXPECT_EQ(moved.movedAside, (std::vector<std::filesystem::path>{dir / "F0.damaged", dir / "F1.damaged"}));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "F0.damaged"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "F1.damaged"));
+  EXPECT_EQ(test::ReadFileBytes(dir / "target"), "outside");
+  const NewestGeneration again = LoadNewestGeneration(dir / "F", acceptAll);
+  EXPECT_FALSE(again.anyUnopened || again.anyDamaged) << "told once";
+  EXPECT_TRUE(CommitGenerations(dir / "F", "new", [](const auto&) {}));
+}
+
+// Whatever is no regular file under a generation's name is moved aside
+// whole (it can be neither copied nor written over), a link as the link;
+// a regular file is copied.
+TEST(GenerationFilesTest, KeepingAsideMovesWhatIsNoFile) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path& path, const std::filesystem::path& folder);
+  };
+  const Case cases[] = {
+      {"pipe", [](const auto& p, const auto&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"folder", [](const auto& p, const auto&) { std::filesystem::create_directory(p); }},
+      {"link", [](const auto& p, const auto& f) { std::filesystem::create_symlink(f / "target", p); }},
+      {"dangling link", [](const auto& p, const auto& f) { std::filesystem::create_symlink(f / "gone", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test::WriteFileBytes(dir / "target", "outside");
+    c.make(dir / "F1", dir.Path());
+    test::WriteFileBytes(dir / "F0", "regular");
+    const std::vector<std::filesystem::path> kept = KeepGenerationsAside(dir / "F");
+    EXPECT_EQ(kept, (std::vector<std::filesystem::path>{dir / "F0.damaged", dir / "F1.damaged"}));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "F1")));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir / "F1.damaged")));
+    EXPECT_EQ(test::ReadFileBytes(dir / "F0.damaged"), "regular");
+    EXPECT_EQ(test::ReadFileBytes(dir / "target"), "outside");
+  }
 }
 
 // The kinds of generation file, each with a way to tell old from new.

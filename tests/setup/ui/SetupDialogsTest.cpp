@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include "setup/ui/CNewFolderDialog.h"
 #include "setup/ui/CSetupMainDialog.h"
 #include "setup/ui/CShortcutDialog.h"
+#include "setup/ui/CUpdateChoiceDialog.h"
 #include "setup/ui/QtSetupWindows.h"
 #include "setup/ui/SetupControlIds.h"
 #include "tests/support/SetupFixtures.h"
@@ -84,6 +86,25 @@ TEST(SetupDialogs, TheNewFolderDialogProposesTaruvo3AndRefusesAnExistingName) {
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(Control<QLineEdit>(&dialog, ids::kNewFolderName)->text(), QStringLiteral("Taruvo3"));
   EXPECT_FALSE(std::filesystem::exists(home / "Taruvo3"));
+}
+
+// Each dialog is wide enough for the title bar to show its whole caption
+// (the update choice's is the longest beside its few short lines).
+TEST(SetupDialogs, EveryCaptionFitsItsTitleBar) {
+  test::ThrowawayHome home;
+  SetupUnderTest setup(home.Path());
+  ASSERT_TRUE(setup.installer.Ok());
+  CUpdateChoiceDialog update(nullptr, setup.context, setup.windows);
+  CNewFolderDialog fresh(nullptr, setup.context, setup.windows);
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&update, &fresh}) {
+    SCOPED_TRACE(dialog->windowTitle().toStdString());
+    dialog->show();
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    EXPECT_GE(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 96);
+    dialog->hide();
+  }
+  EXPECT_EQ(update.windowTitle(), QStringLiteral("タルボ 2.10 のインストール (バージョンアップ)"));
 }
 
 TEST(SetupDialogs, ANewInstallationThroughEveryDialog) {

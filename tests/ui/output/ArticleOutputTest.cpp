@@ -14,8 +14,10 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <map>
 
 #include "store/files/DataFolder.h"
+#include "store/files/KillPoints.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
@@ -322,6 +324,68 @@ TEST_F(ArticleOutputTest, EmlFilesForTheMimeMailsOnlyNumberedAfterExistingOnes) 
   ASSERT_FALSE(stopped);
   EXPECT_EQ(stopped.Error().text, std::u16string(kCannotWriteOutput) + u"\r\n\r\n" + EmlWrittenSoFar(1));
   EXPECT_EQ(full.writtenCount, 1u);
+  m_doc.UnlockStore(0);
+}
+
+// An EML export killed at any step leaves each numbered file whole or not
+// there at all; the next export numbers on after what is there and writes
+// every mail whole.
+TEST_F(ArticleOutputTest, AKilledEmlExportLeavesNoNumberedFileCutShort) {
+  std::vector<std::string> expected;
+  for (int n = 1; n <= 3; ++n) {
+    std::string body;
+    // Several blocks of the file layer, so that a cut file is shorter.
+    for (int line = 0; line < 12000; ++line) body += "mail " + std::to_string(n) + " line " + std::to_string(line) + "\n";
+    const std::string mail = SimpleMail(n, "big " + std::to_string(n), body);
+    QueueMail(n, "Received-Mail;New", mail);
+    expected.push_back(LfToCrLf(mail));
+  }
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 3u);
+  const auto numbered = [](const fs::path& folder) {
+    std::map<uint32_t, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() == 15 && name.starts_with("mail") && name.ends_with(".eml")) {
+        files[static_cast<uint32_t>(std::stoul(name.substr(4, 7)))] = test::ReadFileBytes(entry.path());
+      }
+    }
+    return files;
+  };
+  int kills = 0;
+  for (int step = 1; step <= 7; ++step) {
+    SCOPED_TRACE(step);
+    const fs::path folder = m_out / ("run" + std::to_string(step));
+    fs::create_directories(folder);
+    const int status = test::RunInChild([&] {
+      EMLOUTPUTJOB job;
+      job.folder = folder;
+      job.prefix = u"mail";
+      job.nextNumber = 1;
+      test::ChooseKillStep(step);
+      SetStoreKillPointHook(&test::KillAtChosenStep);
+      return OutputEml(Store(), records, job, m_dir.Path(), {}) ? 0 : 1;
+    });
+    if (status == -SIGKILL) {
+      ++kills;
+    } else {
+      EXPECT_EQ(status, 0);
+    }
+    const std::map<uint32_t, std::string> left = numbered(folder);
+    for (const auto& [number, bytes] : left) {
+      ASSERT_LE(number, expected.size());
+      EXPECT_EQ(bytes, expected[number - 1]) << "mail" << number << ".eml is cut short";
+    }
+    EMLOUTPUTJOB next;
+    next.folder = folder;
+    next.prefix = u"mail";
+    next.nextNumber = FirstFreeEmlNumber(folder, next.prefix);
+    ASSERT_TRUE(OutputEml(Store(), records, next, m_dir.Path(), {}));
+    const std::map<uint32_t, std::string> after = numbered(folder);
+    ASSERT_EQ(after.size(), left.size() + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(after.at(static_cast<uint32_t>(left.size() + 1 + i)), expected[i]);
+  }
+  EXPECT_EQ(kills, 6);
   m_doc.UnlockStore(0);
 }
 
