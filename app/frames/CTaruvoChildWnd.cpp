@@ -81,7 +81,14 @@ void CTaruvoChildWnd::ActivateFrame() {
     PlaceOnceAreaShown([this] { ApplyPendingPlacement(); });
   }
   if (first && (startsMinimized || (windowState() & Qt::WindowMinimized)) && m_session.restoring) return;
-  if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+  if (QMdiArea* area = mdiArea()) {
+    // The area gives the keyboard to a window it activates, but not to the
+    // one already active: opened again from the tree, that one would leave
+    // the keyboard (and with it the menu's commands) in the tree.
+    const bool wasActive = area->activeSubWindow() == this;
+    area->setActiveSubWindow(this);
+    if (wasActive && !isMinimized() && !isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void CTaruvoChildWnd::ApplyPendingPlacement() {
