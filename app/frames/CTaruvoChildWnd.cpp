@@ -96,7 +96,15 @@ void CTaruvoChildWnd::ApplyPendingPlacement() {
   if (!m_pendingState) return;
   if (m_pendingGeometry) {
     m_normal = ReachableRect(*m_pendingGeometry);
-    setGeometry(m_normal);
+    // A window the area has maximised already (a mailbox reopened while its
+    // record says maximised) keeps the rectangle for its restore: set now,
+    // it would shrink the maximised window to it, the area's grey showing
+    // around it.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
+      m_normalWaits = true;
+    } else {
+      setGeometry(m_normal);
+    }
   }
   // Setting the state it already has would put back the geometry the area
   // remembered, so the state changes only when it differs.
