@@ -9,9 +9,9 @@
 #include <QMdiArea>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/frames/ComposeSettings.h"
