@@ -146,6 +146,8 @@ def check(report, tiled=False):
         if w['minimized']:
             continue
         g = w['global']
+        if w['maximized'] and g[2:] != area[2:]:
+            faults.append(f'{where}: maximised, but not the size of the area {rect_text(area)}')
         if not inside(g, area):
             faults.append(f'{where}: not wholly inside the area {rect_text(area)}')
         if not inside(g, screen):

@@ -20,15 +20,22 @@
 # window's geometry and leaves a screenshot of the screen in OUTPUT_DIR;
 # with TARUVO_WALK_KEEP_GOING=1 the walk goes on after a failed step (to
 # see every fault at once) and fails at its end.
-# Usage: xvfb-window-walk.sh PROGRAM PROBE OUTPUT_DIR WIDTHxHEIGHT fixed|SEED
-#   PROBE: the compose probe, which writes the accounts and the reservation.
+# Usage: xvfb-window-walk.sh PROGRAM PROBE CORPUS_DIR OUTPUT_DIR WIDTHxHEIGHT fixed|SEED
+#   PROBE: the compose probe, which writes the accounts and the reservation;
+#   CORPUS_DIR: the shared mail corpus, whose Japanese mail joins the first
+#   account's.
 set -euo pipefail
 program=${1:?program}
 probe=${2:?probe}
-output=${3:?output folder}
-xvfb_screen=${4:?screen size}
-order=${5:?fixed or a seed}
+corpus=${3:?corpus folder}
+# The shared folder may live elsewhere, as the other tests allow.
+[ -n "${TARUVO_SHARED:-}" ] && corpus="$TARUVO_SHARED/corpus/mail-fixtures"
+output=${4:?output folder}
+xvfb_screen=${5:?screen size}
+order=${6:?fixed or a seed}
 here=$(cd "$(dirname "$0")" && pwd)
+japanese="$corpus/multi_charset/japanese_iso_2022.eml"
+[ -r "$japanese" ] || { echo "no corpus mail at $japanese"; exit 1; }
 
 # shellcheck source=xvfb-dialogs.sh
 . "$here/xvfb-dialogs.sh"
@@ -53,11 +60,8 @@ for account in me@example.com you@example.com; do
       "$n" "$n" "$account" "$n" "$n" "$n" "$n" | queue_received "$data" "$n" "$account" "U$n" $((1700000000 + n))
   done
 done
-# A Japanese mail of the corpus too, when the shared folder is there.
-corpus=${TARUVO_SHARED:-$here/../../shared}/corpus/mail-fixtures
-if [ -r "$corpus/multi_charset/japanese_iso_2022.eml" ]; then
-  queue_received "$data" 20 me@example.com U20 1600000000 <"$corpus/multi_charset/japanese_iso_2022.eml"
-fi
+# The corpus's Japanese mail among the first account's.
+queue_received "$data" 20 me@example.com U20 1600000000 <"$japanese"
 
 export TARUVO_WINDOW_REPORT=$work/report.json
 report_file=$TARUVO_WINDOW_REPORT

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "store/services/LongOperation.h"
 #include "appcore/CommandIds.h"
@@ -420,10 +422,25 @@ bool CMainFrame::AskChildrenBeforeQuit() {
     auto* child = qobject_cast<CTaruvoChildWnd*>(w);
     if (child && !child->property("taruvoClosed").toBool()) children.push_back(child);
   }
+  // A window that asks comes to the front, and in a maximised area takes
+  // the maximised state over from the active one: the arrangement is put
+  // back when the quit is cancelled.
+  const QPointer<QMdiSubWindow> active = m_mdiArea->activeSubWindow();
+  std::vector<std::pair<QRect, Qt::WindowStates>> placements;
+  for (const QPointer<CTaruvoChildWnd>& child : children) placements.emplace_back(child->geometry(), child->windowState());
   for (const QPointer<CTaruvoChildWnd>& child : children) {
     if (child && !child->AskBeforeQuit()) {
       for (const QPointer<CTaruvoChildWnd>& asked : children) {
         if (asked) asked->QuitCancelled();
+      }
+      if (active) m_mdiArea->setActiveSubWindow(active);
+      for (std::size_t i = 0; i < placements.size(); ++i) {
+        const QPointer<CTaruvoChildWnd>& window = children[static_cast<qsizetype>(i)];
+        const auto& [rect, state] = placements[i];
+        if (!window || (state & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0) continue;
+        if ((window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) == 0 && window->geometry() != rect) {
+          window->setGeometry(rect);
+        }
       }
       return false;
     }

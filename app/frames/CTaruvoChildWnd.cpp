@@ -81,7 +81,14 @@ void CTaruvoChildWnd::ActivateFrame() {
     PlaceOnceAreaShown([this] { ApplyPendingPlacement(); });
   }
   if (first && (startsMinimized || (windowState() & Qt::WindowMinimized)) && m_session.restoring) return;
-  if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
+  if (QMdiArea* area = mdiArea()) {
+    // The area gives the keyboard to a window it activates, but not to the
+    // one already active: opened again from the tree, that one would leave
+    // the keyboard (and with it the menu's commands) in the tree.
+    const bool wasActive = area->activeSubWindow() == this;
+    area->setActiveSubWindow(this);
+    if (wasActive && !isMinimized() && !isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void CTaruvoChildWnd::ApplyPendingPlacement() {
@@ -89,7 +96,15 @@ void CTaruvoChildWnd::ApplyPendingPlacement() {
   if (!m_pendingState) return;
   if (m_pendingGeometry) {
     m_normal = ReachableRect(*m_pendingGeometry);
-    setGeometry(m_normal);
+    // A window the area has maximised already (a mailbox reopened while its
+    // record says maximised) keeps the rectangle for its restore: set now,
+    // it would shrink the maximised window to it, the area's grey showing
+    // around it.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
+      m_normalWaits = true;
+    } else {
+      setGeometry(m_normal);
+    }
   }
   // Setting the state it already has would put back the geometry the area
   // remembered, so the state changes only when it differs.

@@ -442,17 +442,22 @@ TEST_F(ArrangedWindowsTest, TheReceivingMailboxCommandOpensTheAccountsMailbox) {
 // タルボの終了 answered いいえ at an editor's question leaves every window
 // as it was: the mail windows are not closed before the question, and with
 // two editors a yes to the first does nothing until the last has answered.
+// An editor that asks comes to the front (in a maximised area it is
+// maximised in turn): the cancelled quit puts back which window is active
+// and where each one stood.
 TEST_F(ArrangedWindowsTest, ACancelledQuitLeavesEveryWindowOpen) {
   struct Case {
     const char* name;
     std::vector<bool> existing;  // the editors: テキスト修正 of a draft on disk, or a new mail
     std::vector<bool> answers;
     std::u16string_view lastQuestion;
+    bool maximised = false;  // the last editor maximised before the quit
   };
   const Case cases[] = {
       {"a new mail, no", {false}, {false}, CMesEditDoc::kDiscardQuestion},
       {"a draft being revised, no", {true}, {false}, CMesEditDoc::kRevertQuestion},
       {"yes to the first editor, no to the second", {false, true}, {true, false}, CMesEditDoc::kRevertQuestion},
+      {"no to the first editor, the second maximised", {false, true}, {false}, CMesEditDoc::kDiscardQuestion, true},
   };
   Start(kScreens[1]);
   for (const Case& c : cases) {
@@ -461,9 +466,13 @@ TEST_F(ArrangedWindowsTest, ACancelledQuitLeavesEveryWindowOpen) {
     ASSERT_NE(windows->OpenRoom(work), nullptr);
     std::vector<QPointer<CMesEditFrame>> editors;
     for (bool existing : c.existing) editors.push_back(OpenEditor(existing));
+    if (c.maximised) editors.back()->MaximizeInClient();
     const size_t listed = Listed();
     const size_t open = OpenWindows().size();
     CheckEveryWindow("before quitting");
+    QMdiSubWindow* const active = frame->MdiArea()->activeSubWindow();
+    std::vector<std::pair<QRect, bool>> placements;
+    for (CTaruvoChildWnd* w : OpenWindows()) placements.emplace_back(w->geometry(), w->isMaximized());
     for (bool answer : c.answers) prompt.Answer(answer);
     EXPECT_FALSE(frame->close());
     EXPECT_EQ(prompt.History().back().text, c.lastQuestion);
@@ -477,6 +486,12 @@ TEST_F(ArrangedWindowsTest, ACancelledQuitLeavesEveryWindowOpen) {
     EXPECT_EQ(Listed(), listed) << "a yes acted before the last answer";
     EXPECT_FALSE(session.closing);
     CheckEveryWindow("after the cancelled quit");
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow(), active) << "another window stayed in front";
+    const std::vector<CTaruvoChildWnd*> after = OpenWindows();
+    for (size_t i = 0; i < after.size() && i < placements.size(); ++i) {
+      EXPECT_EQ(after[i]->isMaximized(), placements[i].second) << "window " << i;
+      EXPECT_EQ(after[i]->geometry(), placements[i].first) << "window " << i << " moved";
+    }
     // Closing them now asks again, and a yes closes.
     for (size_t i = 0; i < editors.size(); ++i) prompt.Answer(true);
     ASSERT_TRUE(Run(kCmdCloseAllWindows));
