@@ -208,7 +208,7 @@ answer() {
 mailbox_page() {
   take_report
   page_is mailboxes && return 0
-  menu v o g
+  menu v g g
   report_until page_is mailboxes || fail_step "the control center did not show its mailbox page"
 }
 open_in_tree() {  # NAME
@@ -307,7 +307,7 @@ editor_reply() {
 editor_text() {
   local point
   take_report
-  page_is todo || { menu v o r; report_until page_is todo || { fail_step "the control center did not show its to-do page"; return; }; }
+  page_is todo || { menu v g r; report_until page_is todo || { fail_step "the control center did not show its to-do page"; return; }; }
   # Row 0 is the root, 1 the first account, 2 its first reservation.
   point=$(report page-row 2) || { fail_step "the to-do page lists no reservation"; return; }
   # shellcheck disable=SC2086
