@@ -421,7 +421,7 @@ open_room_by_number() {
 # printing what the clipboard holds.
 copy_shown_article() {
   local deadline=$(wait_deadline 2); while before_deadline "$deadline"; do
-    xdotool mousemove --window "$window" 350 "$1" click 1
+    xdotool mousemove --window "$window" 600 "$1" click 1
     sleep 0.5
     xdotool mousemove --window "$window" 400 300 click 1
     xdotool key --clearmodifiers ctrl+a ctrl+c
