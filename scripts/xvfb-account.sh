@@ -132,7 +132,7 @@ deadline=$(wait_deadline 10); while before_deadline "$deadline"; do [ -z "$(wind
   screenshot "$artefacts/account-sheet-refused.png"
   fail "the sheet did not take the account (see account-sheet-refused.png)"
 }
-list=$(wait_named 'アカウント — *')
+list=$(wait_named 'アカウント')
 shot "$list" "$artefacts/account-list.png"
 xdotool windowfocus --sync "$list"
 xdotool key Escape

@@ -424,15 +424,17 @@ open_room_by_number() {
 
 # copy_shown_article ROW_Y LINE: in the mail window that just opened at its
 # fixed place in the empty workspace, a click on the row at ROW_Y (main
-# frame coordinates) shows its article below, a click in the text gives that the
-# keyboard, and Ctrl+A, Ctrl+C copy it out, until the clipboard holds LINE
+# frame coordinates; on its title, clear of the mark icons and the sender's
+# address whatever the control center's width) shows its article below, a
+# click in the text below its lines (clear of the header's links) gives it
+# the keyboard, and Ctrl+A, Ctrl+C copy it out, until the clipboard holds LINE
 # (a click that came before the window showed is simply made again); fails
 # printing what the clipboard holds.
 copy_shown_article() {
   local deadline=$(wait_deadline 2); while before_deadline "$deadline"; do
-    xdotool mousemove --window "$window" 350 "$1" click 1
+    xdotool mousemove --window "$window" 700 "$1" click 1
     sleep 0.5
-    xdotool mousemove --window "$window" 400 300 click 1
+    xdotool mousemove --window "$window" 700 500 click 1
     xdotool key --clearmodifiers ctrl+a ctrl+c
     local inner_deadline=$(wait_deadline 3); while before_deadline "$inner_deadline"; do
       xclip -o -selection clipboard 2>/dev/null | grep -qF "$2" && return 0

@@ -95,8 +95,8 @@ wait_for_popup || { shot 1-failed; exit 1; }
 xdotool key m
 dialog=$(wait_for_dialog_titled "$app_pid" "ファイル保守" "$work/app.log") || exit 1
 wait_until_painted "$dialog" || exit 1
-for row in 66 137 299 329; do
-  xdotool mousemove --window "$dialog" $((row == 299 ? 37 : 17)) "$row" click 1
+for row in 66 118 282 311; do
+  xdotool mousemove --window "$dialog" $((row == 282 ? 37 : 17)) "$row" click 1
   sleep 0.3
 done
 window_shot "$dialog" "$output/maintenance-1-options.png"

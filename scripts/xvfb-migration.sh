@@ -93,7 +93,7 @@ window_shot "$wizard" "$output/migration-1-folder.png"
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 typed=0
 for _ in 1 2 3 4 5; do
-  xdotool mousemove --window "$wizard" 200 98 click 1
+  xdotool mousemove --window "$wizard" 200 81 click 1
   xdotool key ctrl+a
   xdotool type --delay 20 "$source"
   xdotool key ctrl+a ctrl+c

@@ -12,7 +12,8 @@ writes them) for what a person sees in the reading pane and in a popup menu.
       leftmost link, so the mail must hold a line that starts with a link.
   xvfb-pixels.py rows SHOT
       "X Y HEIGHT" for each run of selected rows of a list (drawn in the
-      selection blue across 100 pixels or more), top to bottom: a point
+      selection blue across 100 pixels or more; the rightmost such run of a
+      line), top to bottom: a point
       inside it and its height in pixels.
   xvfb-pixels.py menu SHOT
       "ITEMS SEPARATORS": the rows of text and the separator lines of a
@@ -103,11 +104,22 @@ def rows(picture):
     found = []
     marked = []
     for y in range(picture.height):
-        xs = [x for x in range(picture.width) if picture.at(x, y) == SELECTED]
-        if len(xs) >= 100:
-            marked.append((y, min(xs)))
+        # The rightmost run of the selection blue 100 pixels or longer: the
+        # control center's selected row, left of the mail window, is not a
+        # list row.
+        start, runs = None, []
+        for x in range(picture.width + 1):
+            blue = x < picture.width and picture.at(x, y) == SELECTED
+            if blue and start is None:
+                start = x
+            elif not blue and start is not None:
+                if x - start >= 100:
+                    runs.append(start)
+                start = None
+        if runs:
+            marked.append((y, runs[-1]))
     for band in bands([y for y, _ in marked], 0):
-        left = min(x for y, x in marked if y in band)
+        left = max(x for y, x in marked if y in band)
         found.append(f'{left + 40} {(band[0] + band[-1]) // 2} {len(band)}')
     return found
 
