@@ -89,14 +89,31 @@ answer_message() {
 }
 
 # open_tools_sheet TITLE KEY: the sheet of the ツール menu's item KEY, in
-# front (sets `sheet`).
+# front (sets `sheet`). A sheet builds every page as it opens, so a page's
+# file may be told damaged before the sheet shows: such messages are
+# answered and counted in `told`.
 open_tools_sheet() {
+  local deadline w
   xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
   sleep 1
   xdotool key --clearmodifiers alt+t
   sleep 0.5
   xdotool key "$2"
-  sheet=$(wait_for_dialog_titled "$app_pid" "$1" "$work/app.log") || fail "$1 did not open"
+  sheet=""
+  told=0
+  deadline=$(wait_deadline 60)
+  while [ -z "$sheet" ]; do
+    before_deadline "$deadline" || fail "$1 did not open"
+    if w=$(message_window); then
+      told=$((told + 1))
+      answer_message "$w" "$2-opening-message-$told"
+      continue
+    fi
+    for w in $(xdotool search --onlyvisible --pid "$app_pid" --name "^$1" 2>/dev/null || true); do
+      [ "$w" != "$frame" ] && sheet=$w
+    done
+    sleep 0.1
+  done
   xdotool windowfocus --sync "$sheet" 2>/dev/null || true
   sleep 0.5
 }
@@ -110,7 +127,6 @@ xdotool key --clearmodifiers alt+l
 # A message may come first (its title is the program's); the chooser is
 # the other window.
 chooser=""
-told=0
 deadline=$(wait_deadline 30)
 while [ -z "$chooser" ]; do
   before_deadline "$deadline" || fail "the colour chooser did not open"
@@ -136,7 +152,6 @@ wait_until_gone "$sheet" || fail "コントロールセンター設定 stayed op
 # メール送信設定's forward page reads FWDLINES.DAT: the sheet's pages are
 # gone through until its damage is told and the file kept aside.
 open_tools_sheet メール送信設定 w
-told=0
 pages=0
 deadline=$(wait_deadline 60)
 until [ -e "$data/FWDLINES.DAT0.damaged" ]; do

@@ -52,6 +52,24 @@ QJsonObject Pane(const QWidget& widget) {
                      {"char", widget.fontMetrics().averageCharWidth()}};
 }
 
+// A point a little into a row's text: past its tree lines, box and mark
+// icons, wherever the bar's width has put them (a click on a mark icon
+// would change the mark instead of choosing the row).
+int TextX(const CTrCtrl& control, int row, const QRect& rect) {
+  int textStart = -1;
+  for (int x = rect.left(); x < rect.right(); x += 2) {
+    const std::optional<TrHit> hit = control.HitTest(QPoint(x, rect.center().y()));
+    if (!hit || hit->row != row) continue;
+    if (hit->part != kTrPartText) {
+      textStart = -1;
+    } else if (textStart < 0) {
+      textStart = x;
+    }
+  }
+  if (textStart < 0) return std::min(rect.width() / 3, 120);
+  return std::min(textStart + 24, rect.right() - 1);
+}
+
 // The rows of a tree-and-list control that lie in its viewport: a point in
 // each (global) and what `describe` adds.
 template <typename Describe>
@@ -61,7 +79,7 @@ QJsonArray Rows(const CTrCtrl& control, Describe describe) {
   for (int row = control.GetTopRow(); row < control.GetRowCount(); ++row) {
     const QRect rect = control.RowRect(row);
     if (rect.top() >= viewport.height()) break;
-    const QPoint centre = viewport.mapToGlobal(QPoint(std::min(rect.width() / 3, 120), rect.center().y()));
+    const QPoint centre = viewport.mapToGlobal(QPoint(TextX(control, row, rect), rect.center().y()));
     QJsonObject entry = describe(row);
     entry["row"] = row;
     entry["x"] = centre.x();

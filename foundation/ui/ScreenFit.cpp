@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -42,20 +43,6 @@ int Fit(int start, int length, int areaStart, int areaLength, int minimum, int& 
   return std::max(areaStart, std::min(start, latest));
 }
 
-bool IsFittedKind(const QWidget* widget) {
-  if (!widget->isWindow()) return false;
-  switch (widget->windowType()) {
-    case Qt::Popup:
-    case Qt::ToolTip:
-    case Qt::SplashScreen:
-    case Qt::Desktop:
-    case Qt::SubWindow:
-      return false;
-    default:
-      return true;
-  }
-}
-
 class ScreenFitFilter final : public QObject {
  public:
   using QObject::QObject;
@@ -64,7 +51,7 @@ class ScreenFitFilter final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       auto* widget = static_cast<QWidget*>(watched);
-      if (IsFittedKind(widget)) FitWindowOnScreen(widget);
+      if (IsFramedWindow(widget)) FitWindowOnScreen(widget);
     }
     return false;
   }
@@ -103,6 +90,12 @@ void FitWindowOnScreen(QWidget* window) {
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                            frame.bottom() - client.bottom());
     placed = FitFrameOnArea(frame, area, minimum.grownBy(margins)).marginsRemoved(margins);
+  } else if (window->property(kPlacedByClientRect).toBool()) {
+    // Not shown yet, placed by its inner rectangle: the frame will stand
+    // around it, so that is what goes onto the area. Keeping room below
+    // instead would move a restored window up by its title bar at every start.
+    const QMargins margins = EstimatedFrame(window);
+    placed = FitFrameOnArea(client.marginsAdded(margins), area, minimum.grownBy(margins)).marginsRemoved(margins);
   } else {
     // Not shown yet: a window system puts the frame where the window is
     // asked to be and the window inside it, so the room for a frame is kept
@@ -120,6 +113,20 @@ void FitWindowOnScreen(QWidget* window) {
     window->resize(placed.size());
   } else {
     window->setGeometry(placed);
+  }
+}
+
+bool IsFramedWindow(const QWidget* widget) {
+  if (!widget->isWindow()) return false;
+  switch (widget->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+    case Qt::SubWindow:
+      return false;
+    default:
+      return true;
   }
 }
 

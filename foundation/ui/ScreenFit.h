@@ -19,10 +19,20 @@ namespace taruvo {
 // lies on the area is returned as it is.
 QRect FitFrameOnArea(const QRect& frame, const QRect& area, const QSize& minimum);
 
+// Set (true) on a window whose place was given as the rectangle inside its
+// frame (setGeometry before it shows, as a restored placement is): the
+// window system then puts the frame around that rectangle, its title bar
+// above it, rather than below and to the right of the corner asked for.
+inline constexpr char kPlacedByClientRect[] = "taruvoPlacedByClientRect";
+
 // Fits the window (not maximised, minimised or full screen) onto the usable
 // area of its screen, frame included; a window narrower than its title is
 // first widened to show the whole title where the screen has room.
 void FitWindowOnScreen(QWidget* window);
+
+// Whether the widget is a window that the window system frames and titles:
+// a top-level window that is not a menu, tip, splash screen or MDI child.
+bool IsFramedWindow(const QWidget* widget);
 
 // From now on every top-level window is fitted as it is shown (menus,
 // tips and other pop-ups excepted). The program installs it at start; the

@@ -7,6 +7,7 @@
 
 #include "foundation/ProgramVersion.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/ScreenFit.h"
 
 namespace taruvo {
 
@@ -22,18 +23,9 @@ class UntitledWindowFilter final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (!widget->isWindow() || !widget->windowTitle().isEmpty()) return false;
-    switch (widget->windowType()) {
-      case Qt::Popup:
-      case Qt::ToolTip:
-      case Qt::SplashScreen:
-      case Qt::Desktop:
-      case Qt::SubWindow:
-        return false;
-      default:
-        widget->setWindowTitle(ToQString(kProgramTitle));
-        return false;
-    }
+    if (!IsFramedWindow(widget) || !widget->windowTitle().isEmpty()) return false;
+    widget->setWindowTitle(ToQString(kProgramTitle));
+    return false;
   }
 };
 

@@ -1,5 +1,7 @@
 #include "foundation/ui/WindowPlacement.h"
 
+#include "foundation/ui/ScreenFit.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -73,6 +75,7 @@ void SetNormalGeometry(QWidget* window, const QRect& normal, Qt::WindowStates st
     window->resize(normal.size());
   } else {
     window->setGeometry(normal);
+    window->setProperty(kPlacedByClientRect, true);
   }
   window->setWindowState(state);
 }

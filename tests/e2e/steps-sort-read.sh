@@ -164,6 +164,25 @@ save_attachment() {
   xdotool key --clearmodifiers F6
 }
 
+# unread_mode: 表示 → ブラウズモード → 未読モード. The access cleared the
+# new marks, and after that the new-mail mode's next move starts at the
+# mailbox after the open one, even after a restart; reading the sorted
+# mailbox's mails in their order is the unread mode's.
+unread_mode() {
+  local deadline
+  xdotool windowfocus --sync "$frame" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+v
+  wait_for_popup || return 1
+  xdotool key m
+  sleep 0.5
+  xdotool key u
+  deadline=$(wait_deadline 10)
+  while shown_popup_window >/dev/null; do
+    before_deadline "$deadline" || { echo "the browse mode's menu stayed open"; return 1; }
+    sleep 0.1
+  done
+}
+
 run_sorted() {
   local box_id row name presses
   # The focus starts on the mailbox page: Home selects the root.
@@ -194,6 +213,7 @@ run_sorted() {
   echo "reading three mails; the one on row $row carries $name"
   mkdir -p "$work/saved"
   start_program || return 1
+  unread_mode || return 1
   open_by_number "$box_id" || return 1
   screenshot "$shots-5-opened.png"
   for presses in 1 2 3; do
