@@ -135,8 +135,10 @@ while [ -z "$chooser" ]; do
     answer_message "$w" "colour-message-$told"
     continue
   fi
+  # A message just mapped is no chooser: it is answered at the next turn.
   for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
-    [ "$w" != "$sheet" ] && [ "$w" != "$frame" ] && chooser=$w
+    [ "$w" != "$sheet" ] && [ "$w" != "$frame" ] || continue
+    [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = タルボ ] || chooser=$w
   done
   sleep 0.1
 done
