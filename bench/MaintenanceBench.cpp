@@ -135,7 +135,8 @@ int main() {
   room->name = u"bench";
   (void)taruvo::SetRoomRegistry(&registry);
   std::vector<std::string> mails;
-  std::vector<double> scan, copy, detect, sort, eml, peer;
+  std::vector<double> scan, copy, detect, sort, eml, peer, peerSynced;
+  std::vector<double> emlRatios, emlSyncedRatios;  // each round's export against its peer
   std::vector<double> scanRatios;  // each round's scan against its cp
   for (int round = 0; round < rounds; ++round) {
     WriteBenchRoom(count, mails);
@@ -197,7 +198,10 @@ int main() {
     }
 
     // EML output of every mail, beside the same bytes written to as many
-    // new files.
+    // new files, the two in turns going first. The export makes its files
+    // durable before it names them, so beside the peer alone the peer with
+    // one sync of its files at the end is the like-for-like figure on a
+    // disk (in memory the two are the same).
     {
       for (const fs::path& sub : {folder / "out", folder / "peer"}) {
         fs::remove_all(sub);
@@ -205,23 +209,40 @@ int main() {
       }
       std::vector<MAILADDATA*> records;
       for (size_t i = 0; i < store.GetRecordCount(); ++i) records.push_back(store.GetRecord(i));
-      ::sync();
-      auto start = std::chrono::steady_clock::now();
-      for (size_t i = 0; i < mails.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "mail%07zu.eml", i + 1);
-        taruvo::bench::PeerWrite(folder / "peer" / name, mails[i], taruvo::bench::PeerCreate::Named);
+      const auto peerSide = [&] {
+        ::sync();
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < mails.size(); ++i) {
+          char name[32];
+          std::snprintf(name, sizeof name, "mail%07zu.eml", i + 1);
+          taruvo::bench::PeerWrite(folder / "peer" / name, mails[i], taruvo::bench::PeerCreate::Named);
+        }
+        peer.push_back(Seconds(start));
+        const int peerFolder = ::open((folder / "peer").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (peerFolder < 0 || ::syncfs(peerFolder) != 0) std::abort();
+        ::close(peerFolder);
+        peerSynced.push_back(Seconds(start));
+      };
+      const auto emlSide = [&] {
+        taruvo::EMLOUTPUTJOB job;
+        job.folder = folder / "out";
+        job.prefix = u"mail";
+        job.nextNumber = 1;
+        ::sync();
+        const auto start = std::chrono::steady_clock::now();
+        const bool written = static_cast<bool>(taruvo::OutputEml(store, records, job, folder, {}));
+        eml.push_back(Seconds(start));
+        if (!written || job.writtenCount != records.size()) std::abort();
+      };
+      if (round % 2 == 0) {
+        peerSide();
+        emlSide();
+      } else {
+        emlSide();
+        peerSide();
       }
-      peer.push_back(Seconds(start));
-      taruvo::EMLOUTPUTJOB job;
-      job.folder = folder / "out";
-      job.prefix = u"mail";
-      job.nextNumber = 1;
-      ::sync();
-      start = std::chrono::steady_clock::now();
-      const bool written = static_cast<bool>(taruvo::OutputEml(store, records, job, folder, {}));
-      eml.push_back(Seconds(start));
-      if (!written || job.writtenCount != records.size()) std::abort();
+      emlRatios.push_back(eml.back() / peer.back());
+      emlSyncedRatios.push_back(eml.back() / peerSynced.back());
     }
   }
   std::printf("%u articles (%zu kept), %d rounds, medians (load %.1f):\n", count, mails.size(), rounds,
@@ -231,6 +252,10 @@ int main() {
               RatioList(scanRatios).c_str());
   Report("duplicate detection", Median(detect), "sort of the keys", Median(sort));
   Report("EML output", Median(eml), "file-creation peer", Median(peer));
+  std::printf("  the output against the peer, median of the rounds' ratios: %.2f (rounds %s)\n", Median(emlRatios),
+              RatioList(emlRatios).c_str());
+  std::printf("  against the peer with a sync of its files (%.3f s): %.2f (rounds %s)\n", Median(peerSynced),
+              Median(emlSyncedRatios), RatioList(emlSyncedRatios).c_str());
   (void)taruvo::SetRoomRegistry(nullptr);
   fs::remove_all(folder);
   return 0;

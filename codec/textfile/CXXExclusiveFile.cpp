@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "codec/textfile/SiblingFileWrite.h"
 #include "foundation/files/FileBlocks.h"
 
 namespace taruvo {
@@ -47,7 +48,10 @@ class ExclusiveFile final : public RawFile {
     return static_cast<uint64_t>(info.st_size);
   }
   bool Resize(uint64_t length) override { return ::ftruncate(m_fd, static_cast<off_t>(length)) == 0; }
-  bool Sync() override { return ::fsync(m_fd) == 0; }
+  bool Sync() override {
+    CountSiblingSync();
+    return ::fsync(m_fd) == 0;
+  }
 
  private:
   const int m_fd;

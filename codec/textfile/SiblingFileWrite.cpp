@@ -48,10 +48,7 @@ SiblingWriteResult WriteSiblingFile(const std::filesystem::path& target, const s
   bool whole = false;
   try {
     whole = write(file);
-    if (sync == SiblingSync::Now) {
-      CountSiblingSync();
-      whole = file.Flush() && whole;
-    }
+    if (sync == SiblingSync::Now) whole = file.Flush() && whole;
     file.Close();
   } catch (const CFileException& error) {
     try {

@@ -39,8 +39,9 @@ SiblingWriteResult WriteSiblingFile(const std::filesystem::path& target, const s
                                     SiblingSync sync, std::filesystem::path& temporary, Failure& failure);
 
 // The disk syncs sibling writes of this process asked for so far (a file
-// written alone: one; a batch: one per file system and folder), so that a
-// test can compare the work of saving many files with that of a few.
+// written alone: one; a batch: one per file system and folder; every sync
+// of a newly created file counts), so that a test can compare the work of
+// saving many files with that of a few.
 uint64_t SiblingSyncCount();
 // Counts one more (the batch's syncs).
 void CountSiblingSync();

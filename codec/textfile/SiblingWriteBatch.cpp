@@ -1,9 +1,6 @@
 // Files written beside their targets and put in place as one batch.
 #include "codec/textfile/SiblingWriteBatch.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <set>
 
@@ -11,21 +8,6 @@
 #include "platform/files/RemoveQuietly.h"
 
 namespace taruvo {
-
-namespace {
-
-// Every file written on the file system that holds folder reaches the disk
-// (syncfs: one flush for the whole batch instead of one per file).
-bool SyncFileSystemOf(const std::filesystem::path& folder) {
-  const std::filesystem::path at = folder.empty() ? std::filesystem::path(".") : folder;
-  const int fd = ::open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::syncfs(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
-}  // namespace
 
 SiblingWriteBatch::~SiblingWriteBatch() {
   for (const Waiting& waiting : m_waiting) RemoveQuietly(waiting.temporary);

@@ -22,4 +22,15 @@ bool SyncFolder(const std::filesystem::path& folder) {
   return result == 0;
 }
 
+bool SyncFileSystemOf(const std::filesystem::path& folder) {
+  const std::filesystem::path at = folder.empty() ? std::filesystem::path(".") : folder;
+  const int fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = syncfs(fd) == 0;
+  const int saved = errno;
+  close(fd);
+  errno = saved;
+  return synced;
+}
+
 }  // namespace taruvo

@@ -11,4 +11,9 @@ namespace taruvo {
 // sync failed.
 [[nodiscard]] bool SyncFolder(const std::filesystem::path& folder);
 
+// Every file written on the file system that holds folder reaches the disk
+// (syncfs): one flush for a whole batch of files instead of one per file.
+// False when the folder cannot be opened or the sync failed.
+[[nodiscard]] bool SyncFileSystemOf(const std::filesystem::path& folder);
+
 }  // namespace taruvo

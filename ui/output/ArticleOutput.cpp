@@ -11,10 +11,12 @@
 #include <system_error>
 
 #include "codec/textfile/CXXExclusiveFile.h"
+#include "codec/textfile/SiblingFileWrite.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/CopyBuffer.h"
 #include "platform/files/FileErrors.h"
+#include "platform/files/FolderSync.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/text/WideText.h"
 #include "store/files/KillPoints.h"
@@ -29,6 +31,10 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kOutputBlock = 65536;
 constexpr uint32_t kOutputCopyChunk = 32768;
+// An EML export names its files in batches of at most this many files or
+// bytes: one flush of the disk a batch, and few hidden files left by a kill.
+constexpr size_t kEmlBatchFiles = 1024;
+constexpr uint64_t kEmlBatchBytes = 64ull << 20;
 
 void RemoveOutputFile(const fs::path& path) {
   std::error_code ec;
@@ -253,64 +259,99 @@ Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records,
   const auto failure = [&job](const fs::path& path) {
     return Failure{path, std::u16string(kCannotWriteOutput) + u"\r\n\r\n" + EmlWrittenSoFar(job.writtenCount)};
   };
-  for (MAILADDATA* record : records) {
-    if (!CMailArticleData::IsMimeArticle(*record)) continue;
-    if (job.nextNumber == 0 || job.nextNumber > kLastEmlNumber) return failure(job.folder);
-    // Written whole under a hidden name beside the numbered one and synced,
-    // then named: a kill or a full disk never leaves a numbered file cut
-    // short, which the next export would keep as if it were whole.
-    fs::path writing;
-    CXXExclusiveFile file;
-    // A hidden name of a killed export (or of a forked copy of this
-    // process) may be taken: another is drawn.
-    bool open = false;
-    for (int tries = 0; tries < 8 && !open; ++tries) {
-      writing = TemporarySiblingPath(MakeEmlFilePath(job, job.nextNumber));
-      open = file.Open(writing);
-      if (!open && file.LastError() != EEXIST) break;
-    }
-    if (!open) return failure(MakeEmlFilePath(job, job.nextNumber));
-    try {
-      BomTextWriter writer(file, kTextShiftJis, false);
-      const bool whole = store.CopyArticleText(1, *record, log, file, writer, copier);
-      StoreKillPoint("eml-text-copied");
-      const bool synced = whole && file.Flush();
-      file.Close();
-      if (!synced) {
-        RemoveOutputFile(writing);
-        return failure(MakeEmlFilePath(job, job.nextNumber));
-      }
-    } catch (const CFileException&) {
-      try {
-        if (file.IsOpen()) file.Close();
-      } catch (const CFileException&) {
-      }
-      RemoveOutputFile(writing);
-      return failure(MakeEmlFilePath(job, job.nextNumber));
+  // Each file is written whole under a hidden name beside the numbered ones;
+  // a batch of them is made durable with one flush of the file system and
+  // only then named, so a kill or a full disk never leaves a numbered file
+  // cut short (which the next export would keep as if it were whole), and
+  // the disk is not asked for a flush per file.
+  std::vector<fs::path> waiting;
+  uint64_t waitingBytes = 0;
+  uint32_t named = job.writtenCount;
+  // Names the waiting files in order; false (with failed set) when they
+  // could not be made durable or one could not be named.
+  fs::path failedAt;
+  const auto nameWaiting = [&]() -> bool {
+    if (waiting.empty()) return true;
+    CountSiblingSync();
+    if (!SyncFileSystemOf(job.folder)) {
+      for (const fs::path& writing : waiting) RemoveOutputFile(writing);
+      failedAt = MakeEmlFilePath(job, job.nextNumber);
+      waiting.clear();
+      return false;
     }
     StoreKillPoint("eml-synced");
-    // Never over a file: one that appeared since the numbering was chosen
-    // moves this mail to the next number.
-    for (;;) {
-      if (job.nextNumber == 0 || job.nextNumber > kLastEmlNumber) {
-        RemoveOutputFile(writing);
-        return failure(job.folder);
+    size_t i = 0;
+    bool whole = true;
+    for (; i < waiting.size() && whole; ++i) {
+      // Never over a file: one that appeared since the numbering was chosen
+      // moves this mail to the next number.
+      for (;;) {
+        if (job.nextNumber == 0 || job.nextNumber > kLastEmlNumber) {
+          failedAt = job.folder;
+          whole = false;
+          break;
+        }
+        const fs::path path = MakeEmlFilePath(job, job.nextNumber);
+        const int result = NameWithoutReplacing(waiting[i], path);
+        if (result == 0) {
+          ++named;
+          ++job.nextNumber;
+          break;
+        }
+        if (result != EEXIST) {
+          failedAt = path;
+          whole = false;
+          break;
+        }
+        ++job.nextNumber;
       }
-      const fs::path path = MakeEmlFilePath(job, job.nextNumber);
-      const int named = NameWithoutReplacing(writing, path);
-      if (named == 0) break;
-      if (named != EEXIST) {
-        RemoveOutputFile(writing);
-        return failure(path);
-      }
-      ++job.nextNumber;
     }
+    if (!whole) --i;
+    for (; i < waiting.size(); ++i) RemoveOutputFile(waiting[i]);
+    waiting.clear();
+    waitingBytes = 0;
+    // The new names last as long as the bytes they name.
+    (void)SyncFolder(job.folder);  // the files are named; a folder that cannot sync changes nothing for the user
+    return whole;
+  };
+  // Names what waits and ends the run: with the failure of the naming if
+  // it failed, else with a failure at stoppedAt when given.
+  const auto finish = [&](const fs::path* stoppedAt) -> Outcome {
+    const bool allNamed = nameWaiting();
+    job.writtenCount = named;
+    if (!allNamed) return failure(failedAt);
+    if (stoppedAt != nullptr) return failure(*stoppedAt);
+    return {};
+  };
+  for (MAILADDATA* record : records) {
+    if (!CMailArticleData::IsMimeArticle(*record)) continue;
+    // The waiting files take the numbers from nextNumber on.
+    const uint64_t number = uint64_t{job.nextNumber} + waiting.size();
+    if (job.nextNumber == 0 || number > kLastEmlNumber) return finish(&job.folder);
+    const fs::path target = MakeEmlFilePath(job, static_cast<uint32_t>(number));
+    fs::path writing;
+    Failure unwritten;
+    const SiblingWriteResult written = WriteSiblingFile(
+        target,
+        [&](CXXFile& file) {
+          BomTextWriter writer(file, kTextShiftJis, false);
+          const bool whole = store.CopyArticleText(1, *record, log, file, writer, copier);
+          StoreKillPoint("eml-text-copied");
+          return whole;
+        },
+        SiblingSync::Later, writing, unwritten);
+    if (written != SiblingWriteResult::Replaced) return finish(&target);
+    waiting.push_back(writing);
+    waitingBytes += record->length;
     ++job.writtenCount;
-    ++job.nextNumber;
+    if ((waiting.size() >= kEmlBatchFiles || waitingBytes >= kEmlBatchBytes) && !nameWaiting()) {
+      job.writtenCount = named;
+      return failure(failedAt);
+    }
     if (afterEach) afterEach();
     if (job.cancel != 0) break;
   }
-  return {};
+  return finish(nullptr);
 }
 
 }  // namespace taruvo

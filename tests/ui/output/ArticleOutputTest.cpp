@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 
+#include "codec/textfile/SiblingFileWrite.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -353,7 +354,9 @@ TEST_F(ArticleOutputTest, AKilledEmlExportLeavesNoNumberedFileCutShort) {
     return files;
   };
   int kills = 0;
-  for (int step = 1; step <= 7; ++step) {
+  // Every step that kills is tried, then one that runs whole.
+  bool ranWhole = false;
+  for (int step = 1; step <= 40 && !ranWhole; ++step) {
     SCOPED_TRACE(step);
     const fs::path folder = m_out / ("run" + std::to_string(step));
     fs::create_directories(folder);
@@ -370,6 +373,7 @@ TEST_F(ArticleOutputTest, AKilledEmlExportLeavesNoNumberedFileCutShort) {
       ++kills;
     } else {
       EXPECT_EQ(status, 0);
+      ranWhole = true;
     }
     const std::map<uint32_t, std::string> left = numbered(folder);
     for (const auto& [number, bytes] : left) {
@@ -385,7 +389,34 @@ TEST_F(ArticleOutputTest, AKilledEmlExportLeavesNoNumberedFileCutShort) {
     ASSERT_EQ(after.size(), left.size() + expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(after.at(static_cast<uint32_t>(left.size() + 1 + i)), expected[i]);
   }
-  EXPECT_EQ(kills, 6);
+  EXPECT_TRUE(ranWhole);
+  // Each file's copy and the naming of the batch at least.
+  EXPECT_GE(kills, 4);
+  m_doc.UnlockStore(0);
+}
+
+// Exporting many mails asks the disk for a flush per batch, not per file:
+// on a disk one flush a file made an export of thousands of mails many
+// times slower than writing the files.
+TEST_F(ArticleOutputTest, AnEmlExportFlushesTheDiskPerBatchNotPerFile) {
+  constexpr int kMails = 600;
+  for (int n = 1; n <= kMails; ++n) QueueMail(n, "Received-Mail;New", SimpleMail(n, "mail " + std::to_string(n), "body\n"));
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), static_cast<size_t>(kMails));
+  EMLOUTPUTJOB job;
+  job.folder = m_out;
+  job.prefix = u"many";
+  uint32_t progress = 0;
+  const uint64_t before = SiblingSyncCount();
+  ASSERT_TRUE(OutputEml(Store(), records, job, m_dir.Path(), [&] { progress = job.writtenCount; }));
+  const uint64_t syncs = SiblingSyncCount() - before;
+  EXPECT_EQ(job.writtenCount, static_cast<uint32_t>(kMails));
+  EXPECT_EQ(progress, static_cast<uint32_t>(kMails)) << "the progress counts every file written";
+  EXPECT_LE(syncs, 4u) << "one flush of the disk a file";
+  EXPECT_EQ(test::ReadFileBytes(MakeEmlFilePath(job, kMails)), LfToCrLf(SimpleMail(kMails, "mail " + std::to_string(kMails), "body\n")));
+  size_t hidden = 0;
+  for (const auto& entry : fs::directory_iterator(m_out)) hidden += entry.path().filename().string().starts_with(".") ? 1 : 0;
+  EXPECT_EQ(hidden, 0u) << "no hidden file is left";
   m_doc.UnlockStore(0);
 }
 
