@@ -3,9 +3,7 @@
 // records sharing it or, for a key many records share (a CRC collision storm, or
 // one Message-ID stored many times), an index of that key's records built
 // once per run and searched by date. Each record's Message-ID is read at
-// most once per run. The table is filled and probed a cache-sized partition
-// at a time, the keys of each round of references spread over the
-// partitions first.
+// most once per run.
 #include "store/room/ThreadExtraction.h"
 
 #include <algorithm>
@@ -30,14 +28,15 @@ namespace {
 constexpr int64_t kWeekSeconds = 604800;
 constexpr uint32_t kNoRecord = ~uint32_t{0};
 
-// Reserves room for n elements backed by huge pages where the kernel allows
-// them: the arrays of a large room are written all over, and with small
-// pages the faults and translation misses cost as much as the work.
+// The large working arrays of a run (the table, the lists of records, the
+// Message-ID slots and blocks) each take a mapping of whole huge pages of
+// their own, reserved at their full size: they are written all over, and
+// with small pages the faults and translation misses cost as much as the
+// work. Memory from the heap had huge pages only where the heap happened to
+// hand out fresh pages, so the same room's threading cost up to three times
+// as much depending on what the process had freed before.
 template <typename T>
-void ReserveHuge(std::vector<T>& values, size_t n) {
-  values.reserve(n);
-  AdviseHugePages(values.data(), n * sizeof(T));
-}
+using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
 
 bool ReadArticleHeader(CXXFile& log, const MAILADDATA& record, HeaderLines& lines) {
   // A length of 0 would read as "no end"; such a record has no header.
@@ -82,7 +81,7 @@ class MessageIdCache {
  public:
   MessageIdCache(const std::vector<MAILADDATA>& records, ThreadHeaderSource& source)
       : m_records(records), m_source(source) {
-    ReserveHuge(m_slots, records.size());
+    m_slots.reserve(records.size());
     m_slots.resize(records.size());
   }
 
@@ -124,8 +123,7 @@ class MessageIdCache {
     const size_t size = sizeof(size_t) + id.size();
     if (m_capacity - m_used < size) {
       m_capacity = std::max(kBlockBytes, size);
-      m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_capacity));
-      AdviseHugePages(m_blocks.back().get(), m_capacity);
+      m_blocks.emplace_back(static_cast<char*>(AllocateLarge(m_capacity)), BlockFree{m_capacity});
       m_used = 0;
     }
     char* at = m_blocks.back().get() + m_used;
@@ -138,8 +136,14 @@ class MessageIdCache {
 
   const std::vector<MAILADDATA>& m_records;
   ThreadHeaderSource& m_source;
-  std::vector<const char*> m_slots;
-  std::vector<std::unique_ptr<char[]>> m_blocks;
+  // A block of kept ids, handed back whole.
+  struct BlockFree {
+    size_t bytes;
+    void operator()(char* block) const noexcept { FreeLarge(block, bytes); }
+  };
+
+  LargeArray<const char*> m_slots;
+  std::vector<std::unique_ptr<char[], BlockFree>> m_blocks;
   size_t m_capacity = 0;  // bytes of the last block
   size_t m_used = 0;      // bytes used of it
   std::string m_scratch;
@@ -150,67 +154,43 @@ class MessageIdCache {
 // records go into a flat open-addressing table of twice as many slots as
 // records, placed by their key mixed with a seed taken for each table (a
 // sender can forge Message-IDs whose CRCs crowd one place of the key range,
-// never one place of a table it cannot predict). A slot carries what the
-// lookup compares (key, date) and returns (id), so a lookup touches its slot
-// and the candidate's Message-ID, never the record. The records of a key
-// that several share (copies of one mail, or a CRC collision) are kept apart
-// in that order, their slot naming their range.
-//
-// The table is cut into partitions of a size the second-level cache holds,
-// by the high bits of the mixed key, and a key's probes stay inside its
-// partition. It is filled and probed a partition at a time: the records
-// (and, in the search, the keys looked up) are first spread over the
-// partitions in one pass in order, so that every random access falls in the
-// partition at hand, in cache, and every pass over main memory is in order.
-// A table probed key by key missed the caches on nearly every lookup of a
-// large room.
+// never one place of a table it cannot predict). A lookup reads one slot
+// (rarely its neighbours), which a batch can request ahead, where a sorted
+// array or buckets cost a dependent read more, and the table is filled in
+// one pass without sorting the room. A slot carries what the lookup
+// compares (key, date) and returns (id), so a lookup touches its slot and
+// the candidate's Message-ID, never the record. The records of a key that
+// several share (copies of one mail, or a CRC collision) are kept apart in
+// that order, their slot naming their range.
 class MessageIdLookup {
  public:
-  // A record of a key no other record has: its key, date, index into the
-  // records and id. For a shared key, index is kSharedMark plus the start of
-  // the key's range in m_shared, and id is the range's length. An empty
-  // slot, or no slot found, has index kNoRecord.
-  struct Entry {
-    uint32_t key;
-    uint32_t date;
-    uint32_t index;
-    uint32_t id;
-  };
-
-  MessageIdLookup(const std::vector<MAILADDATA>& records, const std::vector<uint32_t>& indices, MessageIdCache& ids)
+  MessageIdLookup(const std::vector<MAILADDATA>& records, const LargeArray<uint32_t>& indices, MessageIdCache& ids)
       : m_records(records), m_ids(ids) {
     Place(indices);
   }
 
-  size_t Partitions() const { return m_slots.empty() ? 0 : size_t{1} << m_partitionBits; }
-  // The partition a key is looked up in.
-  size_t PartitionOf(uint32_t key) const {
-    return m_partitionBits == 0 ? 0 : static_cast<size_t>(Mixed(key) >> (32 - m_partitionBits));
+  // Requests the slot where a key's search starts.
+  void PrefetchSlot(uint32_t key) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(key)]);
   }
 
-  // The slot of the key, an entry with index kNoRecord when no record has
-  // it. Falls in the key's partition.
-  Entry SlotOf(uint32_t key) const {
-    if (m_slots.empty()) return kEmpty;
-    const size_t at = PositionOf(key);
-    return at < m_slots.size() ? m_slots[at] : kEmpty;
+  // The record index of the first entry of the key, kNoRecord for none.
+  uint32_t FirstIndexOf(uint32_t key) const {
+    const Entry* slot = SlotOf(key);
+    if (slot == nullptr) return kNoRecord;
+    return IsShared(*slot) ? m_shared[SharedStart(*slot)].index : slot->index;
   }
 
-  // The record index of the first entry of a found slot, kNoRecord for none.
-  uint32_t FirstIndexOf(const Entry& slot) const {
-    if (slot.index == kNoRecord) return kNoRecord;
-    return IsShared(slot) ? m_shared[SharedStart(slot)].index : slot.index;
-  }
-
-  // The id of the record found through the key's slot, 0 for none.
-  uint32_t Find(const Entry& slot, std::string_view messageId, uint32_t dateLimit) {
-    if (slot.index == kNoRecord) return 0;
-    if (!IsShared(slot)) {
-      if (slot.date > dateLimit || m_ids.Of(slot.index) != messageId) return 0;
-      return slot.id;
+  // The id of the record found, 0 for none. key is the CRC of messageId.
+  uint32_t Find(std::string_view messageId, uint32_t key, uint32_t dateLimit) {
+    const Entry* slot = SlotOf(key);
+    if (slot == nullptr) return 0;
+    if (!IsShared(*slot)) {
+      if (slot->date > dateLimit || m_ids.Of(slot->index) != messageId) return 0;
+      return slot->id;
     }
-    const size_t lo = SharedStart(slot);
-    const size_t hi = lo + slot.id;
+    const size_t lo = SharedStart(*slot);
+    const size_t hi = lo + slot->id;
     if (hi - lo <= kShortWalk) {
       for (size_t pos = lo; pos < hi; ++pos) {
         const Entry& candidate = m_shared[pos];
@@ -229,62 +209,68 @@ class MessageIdLookup {
   }
 
  private:
-  static constexpr Entry kEmpty{0, 0, kNoRecord, 0};
+  // A record of a key no other record has: its key, date, index into the
+  // records and id. For a shared key, index is kSharedMark plus the start of
+  // the key's range in m_shared, and id is the range's length.
+  struct Entry {
+    uint32_t key;
+    uint32_t date;
+    uint32_t index;
+    uint32_t id;
+  };
   static constexpr uint32_t kSharedMark = uint32_t{1} << 31;
   static bool IsShared(const Entry& slot) { return (slot.index & kSharedMark) != 0; }
   static size_t SharedStart(const Entry& slot) { return slot.index & ~kSharedMark; }
-  // Slots of one partition: 32,768 of 16 bytes, half the second-level cache.
-  static constexpr int kPartitionSlotBits = 15;
 
-  uint32_t Mixed(uint32_t key) const { return (key ^ m_seed) * 0x9E3779B1u; }
-  size_t Home(uint32_t key) const { return Mixed(key) >> m_shift; }
-  // The slot after at, wrapping inside its partition.
-  size_t Next(size_t at) const { return (at & ~m_partitionMask) | ((at + 1) & m_partitionMask); }
+  size_t Home(uint32_t key) const { return static_cast<uint32_t>((key ^ m_seed) * 0x9E3779B1u) >> m_shift; }
 
   // The position of the key's slot, m_slots.size() when no record has it.
   size_t PositionOf(uint32_t key) const {
-    for (size_t at = Home(key);; at = Next(at)) {
+    if (m_slots.empty()) return 0;
+    for (size_t at = Home(key);; at = (at + 1) & m_mask) {
       const Entry& slot = m_slots[at];
       if (slot.index == kNoRecord) return m_slots.size();
       if (slot.key == key) return at;
     }
   }
+  // The slot of the key, null when no record has it.
+  const Entry* SlotOf(uint32_t key) const {
+    const size_t at = PositionOf(key);
+    return at < m_slots.size() ? &m_slots[at] : nullptr;
+  }
 
-  // Fills the table a partition at a time; the records of shared keys are
-  // gathered, put in ThreadLookupBefore order, and their slots pointed at
-  // their ranges.
-  void Place(const std::vector<uint32_t>& indices) {
+  // Fills the table; the records of shared keys are gathered, put in
+  // ThreadLookupBefore order, and their slots pointed at their ranges.
+  void Place(const LargeArray<uint32_t>& indices) {
     if (indices.empty()) return;
     int bits = 1;
     while ((size_t{1} << bits) < indices.size() * 2) ++bits;
     m_shift = 32 - bits;
-    const int slotBits = std::min(bits, kPartitionSlotBits);
-    m_partitionBits = bits - slotBits;
-    m_partitionMask = (size_t{1} << slotBits) - 1;
-    ReserveHuge(m_slots, size_t{1} << bits);
-    m_slots.assign(size_t{1} << bits, kEmpty);
-
-    // The records' entries, spread over the partitions in one pass.
-    std::vector<size_t> starts(Partitions() + 1, 0);
-    std::vector<Entry> staged;
-    ReserveHuge(staged, indices.size());
-    for (const uint32_t index : indices) {
-      const MAILADDATA& record = m_records[index];
-      staged.push_back(Entry{record.key, record.date, index, record.id});
-      ++starts[PartitionOf(record.key) + 1];
+    m_mask = (size_t{1} << bits) - 1;
+    m_slots.reserve(size_t{1} << bits);
+    m_slots.assign(size_t{1} << bits, Entry{0, 0, kNoRecord, 0});
+    // The records are read in order, their slots at random: requesting the
+    // slot of a record some way ahead lets those misses overlap.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < indices.size(); ++i) {
+      if (i + kAhead < indices.size()) PrefetchSlot(m_records[indices[i + kAhead]].key);
+      const MAILADDATA& record = m_records[indices[i]];
+      const Entry entry{record.key, record.date, indices[i], record.id};
+      for (size_t at = Home(record.key);; at = (at + 1) & m_mask) {
+        Entry& slot = m_slots[at];
+        if (slot.index == kNoRecord) {
+          slot = entry;
+          break;
+        }
+        if (slot.key != record.key) continue;
+        if (!IsShared(slot)) {
+          m_shared.push_back(slot);
+          slot.index = kSharedMark;
+        }
+        m_shared.push_back(entry);
+        break;
+      }
     }
-    for (size_t p = 0; p < Partitions(); ++p) starts[p + 1] += starts[p];
-    std::vector<Entry> spread;
-    ReserveHuge(spread, indices.size());
-    spread.resize(indices.size());
-    {
-      std::vector<size_t> next(starts.begin(), starts.end() - 1);
-      for (const Entry& entry : staged) spread[next[PartitionOf(entry.key)]++] = entry;
-    }
-    staged = {};
-    for (const Entry& entry : spread) Insert(entry);
-    spread = {};
-
     if (m_shared.empty()) return;
     std::sort(m_shared.begin(), m_shared.end(), [&](const Entry& x, const Entry& y) {
       if (x.key != y.key) return x.key < y.key;
@@ -297,23 +283,6 @@ class MessageIdLookup {
       slot.index = kSharedMark | static_cast<uint32_t>(lo);
       slot.id = static_cast<uint32_t>(hi - lo);
       lo = hi;
-    }
-  }
-
-  void Insert(const Entry& entry) {
-    for (size_t at = Home(entry.key);; at = Next(at)) {
-      Entry& slot = m_slots[at];
-      if (slot.index == kNoRecord) {
-        slot = entry;
-        return;
-      }
-      if (slot.key != entry.key) continue;
-      if (!IsShared(slot)) {
-        m_shared.push_back(slot);
-        slot.index = kSharedMark;
-      }
-      m_shared.push_back(entry);
-      return;
     }
   }
 
@@ -354,271 +323,112 @@ class MessageIdLookup {
 
   const std::vector<MAILADDATA>& m_records;
   MessageIdCache& m_ids;
-  std::vector<Entry> m_slots;   // the table; an empty slot has index kNoRecord
+  LargeArray<Entry> m_slots;    // the table; an empty slot has index kNoRecord
   std::vector<Entry> m_shared;  // the records of shared keys, by key, then in ThreadLookupBefore order
   // The clock's nanoseconds at the table's making: nothing a sender can know.
   uint32_t m_seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   int m_shift = 31;             // a key's first slot is its mixed key >> m_shift
-  int m_partitionBits = 0;      // the partition is the mixed key's top bits
-  size_t m_partitionMask = 0;   // slots of a partition - 1
+  size_t m_mask = 0;            // slots - 1
   std::unordered_map<size_t, Group> m_groups;
 };
 
 enum class SearchMode { set, mark };
 
-// The references of the records of a search, each one's length and bytes,
-// nearest first, a record's all in one block. Blocks are kept for the next
-// batch of records, so that their pages are faulted in once.
-class ReferenceText {
- public:
-  // Room for bytes more; where they go.
-  char* Claim(size_t bytes) {
-    if (m_block == m_blocks.size() || m_capacity - m_used < bytes) {
-      if (m_block < m_blocks.size()) ++m_block;
-      while (m_block < m_blocks.size() && m_sizes[m_block] < bytes) ++m_block;
-      if (m_block == m_blocks.size()) {
-        m_sizes.push_back(std::max(kBlockBytes, bytes));
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_sizes.back()));
-        AdviseHugePages(m_blocks.back().get(), m_sizes.back());
-      }
-      m_capacity = m_sizes[m_block];
-      m_used = 0;
-    }
-    char* at = m_blocks[m_block].get() + m_used;
-    m_used += bytes;
-    m_kept += bytes;
-    return at;
-  }
-
-  static std::string_view At(const char* kept) {
-    uint32_t length = 0;
-    std::memcpy(&length, kept, sizeof length);
-    return std::string_view(kept + sizeof length, length);
-  }
-
-  size_t Kept() const { return m_kept; }
-  // Forgets what is kept; the blocks are used again.
-  void Clear() {
-    m_block = 0;
-    m_capacity = m_sizes.empty() ? 0 : m_sizes[0];
-    m_used = 0;
-    m_kept = 0;
-  }
-
- private:
-  static constexpr size_t kBlockBytes = size_t{4} << 20;
-  std::vector<std::unique_ptr<char[]>> m_blocks;
-  std::vector<size_t> m_sizes;
-  size_t m_block = 0;     // the block written, m_blocks.size() before the first
-  size_t m_capacity = 0;  // its bytes
-  size_t m_used = 0;      // bytes used of it
-  size_t m_kept = 0;      // bytes kept in all
+// One record of a batch being searched, with its references read.
+struct PendingSearch {
+  MAILADDATA* record = nullptr;
+  bool search = false;             // false: left as it is (set by hand, unreadable)
+  std::vector<std::string> refs;
+  uint32_t nearestKey = 0;         // the key of the last (nearest) reference
+  uint32_t candidate = kNoRecord;  // the first record of that key, for prefetching
 };
 
-// The records of a search whose references are read and kept, and the
-// references themselves. The search goes in rounds: round r tries the r-th
-// nearest reference of every record not yet settled, so that each round's
-// keys can be looked up a partition at a time.
-class ParentSearch {
- public:
-  ParentSearch(std::vector<MAILADDATA>& records, SearchMode mode, MessageIdLookup& lookup, MessageIdCache& ids,
-               const std::function<void()>& onStep)
-      : m_records(records), m_mode(mode), m_lookup(lookup), m_ids(ids), m_onStep(onStep) {}
+// Reads the references of a record to search, unless its parent data says
+// it is not searched. The table slot of the nearest reference is requested.
+void PrepareSearch(MAILADDATA& record, ThreadHeaderSource& source, MessageIdLookup& lookup, PendingSearch& pending) {
+  pending.record = &record;
+  pending.candidate = kNoRecord;
+  pending.search = false;
+  if (record.referenceDistance == 0 || (record.referenceDistance == 1 && record.parentId == 0)) return;
+  if (!source.ReadReferences(record, pending.refs)) return;
+  pending.search = true;
+  if (pending.refs.empty()) return;
+  pending.nearestKey = Crc32OfStringA(pending.refs.back());
+  lookup.PrefetchSlot(pending.nearestKey);
+}
 
-  // Reads the references of a record to search (unless its parent data says
-  // it is not searched) and keeps those to try. A record without any is
-  // settled at once.
-  void Add(uint32_t index, ThreadHeaderSource& source) {
-    MAILADDATA& record = m_records[index];
-    if (record.referenceDistance == 0 || (record.referenceDistance == 1 && record.parentId == 0) ||
-        !source.ReadReferences(record, m_refs)) {
-      Step();
-      return;
-    }
-    if (m_refs.empty()) {
-      m_changed |= record.parentId != 0 || record.referenceDistance != 1;
-      record.parentId = 0;
-      record.referenceDistance = 1;
-      Step();
-      return;
-    }
-    const size_t n = m_refs.size();
-    const size_t tried = std::min(n, kMaxTriedReferences);
+// The parent search of one record whose references are read. True when its
+// parent data or (marking) its work flag changed.
+bool SearchParent(PendingSearch& pending, SearchMode mode, MessageIdLookup& lookup) {
+  MAILADDATA& record = *pending.record;
+  if (!pending.search) return false;
+  const uint32_t oldParent = record.parentId;
+  const uint16_t oldDistance = record.referenceDistance;
+  const std::vector<std::string>& refs = pending.refs;
+  if (refs.empty()) {
+    record.parentId = 0;
+    record.referenceDistance = 1;
+    return oldParent != 0 || oldDistance != 1;
+  }
+  const size_t n = refs.size();
+  const uint32_t limit = DateLimit(record.date);
+  const size_t lowest = n > kMaxTriedReferences ? n - kMaxTriedReferences : 0;
+  for (size_t i = n; i-- > lowest;) {
+    const size_t distance = n - i;
     // References farther than the present parent are not tried.
-    const bool cut = record.parentId != 0 && record.referenceDistance < tried;
-    const size_t tries = cut ? record.referenceDistance : tried;
-    size_t bytes = 0;
-    for (size_t i = n - tries; i < n; ++i) bytes += sizeof(uint32_t) + m_refs[i].size();
-    char* at = m_text.Claim(bytes);
-    m_pending.push_back(Pending{index, Crc32OfStringA(m_refs[n - 1]), DateLimit(record.date),
-                                static_cast<uint32_t>(tries), cut, at});
-    for (size_t i = n; i-- > n - tries;) {
-      const uint32_t length = static_cast<uint32_t>(m_refs[i].size());
-      std::memcpy(at, &length, sizeof length);
-      std::memcpy(at + sizeof length, m_refs[i].data(), length);
-      at += sizeof length + length;
-    }
-  }
-
-  // Room for the records to come.
-  void Reserve(size_t records) { ReserveHuge(m_pending, records); }
-
-  // Bytes of references kept, to bound what a batch holds.
-  size_t KeptBytes() const { return m_text.Kept(); }
-
-  // Searches the records added since the last call, and forgets them.
-  void Run() {
-    std::vector<uint32_t> active(m_pending.size());
-    for (uint32_t k = 0; k < active.size(); ++k) active[k] = k;
-    uint32_t round = 1;
-    // Spreading the keys pays while there are many; the few records left
-    // after the first rounds (long reference lists that find nothing) try
-    // the rest of theirs one by one.
-    for (; active.size() >= kFewLeft; ++round) SearchRound(active, round);
-    for (const uint32_t k : active) {
-      for (uint32_t r = round; !Try(m_pending[k], m_lookup.SlotOf(m_pending[k].key), r); ++r) {
-      }
-    }
-    m_pending.clear();
-    m_text.Clear();
-  }
-
-  bool Changed() const { return m_changed; }
-
- private:
-  // Fewer records than this left to search try their references one by one.
-  static constexpr size_t kFewLeft = 1024;
-
-  struct Pending {
-    uint32_t index;    // of the record
-    uint32_t key;      // of its next reference to try
-    uint32_t limit;    // the latest date of a parent
-    uint32_t tries;    // references to try
-    bool cut;          // fewer tried because of the present parent
-    const char* next;  // its next reference to try, in m_text
-  };
-
-  void Step() {
-    if (m_onStep) m_onStep();
-  }
-
-  // Tries the round's reference of every active record; those still
-  // unsettled stay active, for the next round.
-  void SearchRound(std::vector<uint32_t>& active, uint32_t round) {
-    const size_t count = active.size();
-    const size_t partitions = std::max<size_t>(m_lookup.Partitions(), 1);
-    // The keys spread over the partitions, and looked up a partition at a
-    // time; the slots found replace them.
-    m_starts.assign(partitions + 1, 0);
-    for (const uint32_t k : active) ++m_starts[m_lookup.PartitionOf(m_pending[k].key) + 1];
-    for (size_t p = 0; p < partitions; ++p) m_starts[p + 1] += m_starts[p];
-    if (m_slots.capacity() < count) ReserveHuge(m_slots, count);
-    m_slots.resize(count);
-    m_next.assign(m_starts.begin(), m_starts.end() - 1);
-    for (const uint32_t k : active) {
-      m_slots[m_next[m_lookup.PartitionOf(m_pending[k].key)]++].key = m_pending[k].key;
-    }
-    for (MessageIdLookup::Entry& slot : m_slots) slot = m_lookup.SlotOf(slot.key);
-
-    // Back in record order, each key found is checked on the whole
-    // Message-ID, whose slot and bytes are requested some records ahead.
-    constexpr size_t kAhead = 16;
-    m_next.assign(m_starts.begin(), m_starts.end() - 1);
-    m_ahead.assign(m_starts.begin(), m_starts.end() - 1);
-    m_aheadCandidates.assign(kAhead, kNoRecord);
-    const auto request = [&](size_t j) {
-      uint32_t candidate = kNoRecord;
-      if (j < count) {
-        candidate = m_lookup.FirstIndexOf(m_slots[m_ahead[m_lookup.PartitionOf(m_pending[active[j]].key)]++]);
-        if (candidate != kNoRecord) m_ids.PrefetchSlot(candidate);
-      }
-      m_aheadCandidates[j % kAhead] = candidate;
-    };
-    for (size_t j = 0; j < kAhead; ++j) request(j);
-    size_t kept = 0;
-    for (size_t j = 0; j < count; ++j) {
-      const uint32_t soon = m_aheadCandidates[(j + kAhead / 2) % kAhead];
-      if (j + kAhead / 2 < count && soon != kNoRecord) m_ids.PrefetchBytes(soon);
-      Pending& pending = m_pending[active[j]];
-      const MessageIdLookup::Entry& slot = m_slots[m_next[m_lookup.PartitionOf(pending.key)]++];
-      request(j + kAhead);
-      if (!Try(pending, slot, round)) active[kept++] = active[j];
-    }
-    active.resize(kept);
-  }
-
-  // Tries a record's reference at the distance (its next one) through the
-  // slot of its key; true when the record is settled, else its next
-  // reference (and key) is the one after.
-  bool Try(Pending& pending, const MessageIdLookup::Entry& slot, uint32_t distance) {
-    const std::string_view reference = ReferenceText::At(pending.next);
-    const uint32_t parent = m_lookup.Find(slot, reference, pending.limit);
-    if (parent != 0 || distance == pending.tries) {
-      Settle(pending, parent, distance);
+    if (record.parentId != 0 && distance > record.referenceDistance) return false;
+    const uint32_t key = i == n - 1 ? pending.nearestKey : Crc32OfStringA(refs[i]);
+    const uint32_t found = lookup.Find(refs[i], key, limit);
+    if (found == 0) continue;
+    if (mode == SearchMode::mark) {
+      record.flags |= MailFlag::kThreadWork;
       return true;
     }
-    pending.next = reference.data() + reference.size();
-    pending.key = Crc32OfStringA(ReferenceText::At(pending.next));
-    return false;
+    record.parentId = found;
+    record.referenceDistance = static_cast<uint16_t>(distance);
+    return oldParent != found || oldDistance != distance;
   }
+  if (mode == SearchMode::mark) return false;
+  record.parentId = 0;
+  record.referenceDistance = kUnresolvedReference;
+  return oldParent != 0 || oldDistance != kUnresolvedReference;
+}
 
-  // Sets what the search of a record found: parent (0 for none) at the
-  // distance, or nothing when the record's own parent is nearer.
-  void Settle(const Pending& pending, uint32_t parent, uint32_t distance) {
-    MAILADDATA& record = m_records[pending.index];
-    Step();
-    if (parent != 0) {
-      if (m_mode == SearchMode::mark) {
-        record.flags |= MailFlag::kThreadWork;
-        m_changed = true;
-        return;
-      }
-      m_changed |= record.parentId != parent || record.referenceDistance != distance;
-      record.parentId = parent;
-      record.referenceDistance = static_cast<uint16_t>(distance);
-      return;
-    }
-    if (pending.cut || m_mode == SearchMode::mark) return;
-    m_changed |= record.parentId != 0 || record.referenceDistance != kUnresolvedReference;
-    record.parentId = 0;
-    record.referenceDistance = kUnresolvedReference;
-  }
-
-  std::vector<MAILADDATA>& m_records;
-  SearchMode m_mode;
-  MessageIdLookup& m_lookup;
-  MessageIdCache& m_ids;
-  const std::function<void()>& m_onStep;
-  std::vector<std::string> m_refs;  // the last record's references, read into reused strings
-  std::vector<Pending> m_pending;
-  ReferenceText m_text;
-  // A round's buffers, kept from round to round.
-  std::vector<size_t> m_starts;  // where each partition's keys start in m_slots
-  std::vector<size_t> m_next;
-  std::vector<size_t> m_ahead;
-  std::vector<uint32_t> m_aheadCandidates;
-  std::vector<MessageIdLookup::Entry> m_slots;
-  bool m_changed = false;
-};
-
-// Searches the parents of the records at the indices given (ascending): their
-// references are read in order and kept, up to a bound on the bytes held,
-// and each such batch is searched in rounds. Records do not depend on each
-// other's results, so the outcome is that of searching them one by one.
-bool SearchParents(std::vector<MAILADDATA>& records, const std::vector<uint32_t>& searched, SearchMode mode,
+// Searches the records at the indices given (ascending), in batches: a lookup is a
+// chain of dependent reads far apart in memory (the table's slot, the
+// candidate's Message-ID slot, its bytes), so each batch first requests
+// every record's next read and only then uses them, and the waits overlap
+// instead of following one another. Records do not depend on each other's results, so
+// the outcome is that of searching them one by one.
+bool SearchParents(std::vector<MAILADDATA>& records, const LargeArray<uint32_t>& searched, SearchMode mode,
                    MessageIdLookup& lookup, MessageIdCache& ids, ThreadHeaderSource& source,
                    const std::function<void()>& onStep) {
-  // Large enough that a batch of a large room meets each partition of the
-  // table many times over.
-  constexpr size_t kBatchBytes = size_t{64} << 20;
-  ParentSearch search(records, mode, lookup, ids, onStep);
-  search.Reserve(searched.size());
+  constexpr size_t kBatch = 16;
+  std::vector<PendingSearch> batch(kBatch);
+  size_t count = 0;
+  bool changed = false;
+  const auto resolve = [&] {
+    for (size_t i = 0; i < count; ++i) {
+      PendingSearch& pending = batch[i];
+      if (!pending.search || pending.refs.empty()) continue;
+      pending.candidate = lookup.FirstIndexOf(pending.nearestKey);
+      if (pending.candidate != kNoRecord) ids.PrefetchSlot(pending.candidate);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      if (batch[i].candidate != kNoRecord) ids.PrefetchBytes(batch[i].candidate);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      changed |= SearchParent(batch[i], mode, lookup);
+      if (onStep) onStep();
+    }
+    count = 0;
+  };
   for (const uint32_t index : searched) {
-    search.Add(index, source);
-    if (search.KeptBytes() >= kBatchBytes) search.Run();
+    PrepareSearch(records[index], source, lookup, batch[count++]);
+    if (count == kBatch) resolve();
   }
-  search.Run();
-  return search.Changed();
+  resolve();
+  return changed;
 }
 
 // 1 January 1980, 00:00 in the time of the packed dates (Japan time).
@@ -668,7 +478,8 @@ bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& 
   if (incremental) {
     // A mail that arrived late may be the parent of older ones: flag the
     // older records whose references name one of the new records.
-    std::vector<uint32_t> collected;
+    LargeArray<uint32_t> collected;
+    collected.reserve(records.size());
     uint32_t earliest = ~uint32_t{0};
     bool anyUnflagged = false;
     for (uint32_t i = 0; i < records.size(); ++i) {
@@ -686,7 +497,8 @@ bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& 
     if (earliestSeconds) {
       uint32_t from = earliest;
       if (*earliestSeconds >= Start1980() + kWeekSeconds) from = SecondsToPackedDateTime(*earliestSeconds - kWeekSeconds);
-      std::vector<uint32_t> older;
+      LargeArray<uint32_t> older;
+      older.reserve(records.size());
       for (uint32_t i = 0; i < records.size(); ++i) {
         if (IsMime(records[i]) && !IsFlagged(records[i]) && records[i].date >= from) older.push_back(i);
       }
@@ -697,10 +509,10 @@ bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& 
 
   // One pass over the records (tens of megabytes in a large room) finds
   // both the articles looked up and those searched.
-  std::vector<uint32_t> mime;
-  std::vector<uint32_t> flagged;
-  ReserveHuge(mime, records.size());
-  ReserveHuge(flagged, records.size());
+  LargeArray<uint32_t> mime;
+  LargeArray<uint32_t> flagged;
+  mime.reserve(records.size());
+  flagged.reserve(records.size());
   for (uint32_t i = 0; i < records.size(); ++i) {
     if (!IsMime(records[i])) continue;
     mime.push_back(i);
