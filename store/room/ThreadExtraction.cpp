@@ -28,14 +28,15 @@ namespace {
 constexpr int64_t kWeekSeconds = 604800;
 constexpr uint32_t kNoRecord = ~uint32_t{0};
 
-// Reserves room for n elements backed by huge pages where the kernel allows
-// them: the arrays of a large room are written all over, and with small
-// pages the faults and translation misses cost as much as the work.
+// The large working arrays of a run (the table, the lists of records, the
+// Message-ID slots and blocks) each take a mapping of whole huge pages of
+// their own, reserved at their full size: they are written all over, and
+// with small pages the faults and translation misses cost as much as the
+// work. Memory from the heap had huge pages only where the heap happened to
+// hand out fresh pages, so the same room's threading cost up to three times
+// as much depending on what the process had freed before.
 template <typename T>
-void ReserveHuge(std::vector<T>& values, size_t n) {
-  values.reserve(n);
-  AdviseHugePages(values.data(), n * sizeof(T));
-}
+using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
 
 bool ReadArticleHeader(CXXFile& log, const MAILADDATA& record, HeaderLines& lines) {
   // A length of 0 would read as "no end"; such a record has no header.
@@ -80,7 +81,7 @@ class MessageIdCache {
  public:
   MessageIdCache(const std::vector<MAILADDATA>& records, ThreadHeaderSource& source)
       : m_records(records), m_source(source) {
-    ReserveHuge(m_slots, records.size());
+    m_slots.reserve(records.size());
     m_slots.resize(records.size());
   }
 
@@ -122,8 +123,7 @@ class MessageIdCache {
     const size_t size = sizeof(size_t) + id.size();
     if (m_capacity - m_used < size) {
       m_capacity = std::max(kBlockBytes, size);
-      m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_capacity));
-      AdviseHugePages(m_blocks.back().get(), m_capacity);
+      m_blocks.emplace_back(static_cast<char*>(AllocateLarge(m_capacity)), BlockFree{m_capacity});
       m_used = 0;
     }
     char* at = m_blocks.back().get() + m_used;
@@ -136,8 +136,14 @@ class MessageIdCache {
 
   const std::vector<MAILADDATA>& m_records;
   ThreadHeaderSource& m_source;
-  std::vector<const char*> m_slots;
-  std::vector<std::unique_ptr<char[]>> m_blocks;
+  // A block of kept ids, handed back whole.
+  struct BlockFree {
+    size_t bytes;
+    void operator()(char* block) const noexcept { FreeLarge(block, bytes); }
+  };
+
+  LargeArray<const char*> m_slots;
+  std::vector<std::unique_ptr<char[], BlockFree>> m_blocks;
   size_t m_capacity = 0;  // bytes of the last block
   size_t m_used = 0;      // bytes used of it
   std::string m_scratch;
@@ -158,7 +164,7 @@ class MessageIdCache {
 // that order, their slot naming their range.
 class MessageIdLookup {
  public:
-  MessageIdLookup(const std::vector<MAILADDATA>& records, const std::vector<uint32_t>& indices, MessageIdCache& ids)
+  MessageIdLookup(const std::vector<MAILADDATA>& records, const LargeArray<uint32_t>& indices, MessageIdCache& ids)
       : m_records(records), m_ids(ids) {
     Place(indices);
   }
@@ -235,13 +241,13 @@ class MessageIdLookup {
 
   // Fills the table; the records of shared keys are gathered, put in
   // ThreadLookupBefore order, and their slots pointed at their ranges.
-  void Place(const std::vector<uint32_t>& indices) {
+  void Place(const LargeArray<uint32_t>& indices) {
     if (indices.empty()) return;
     int bits = 1;
     while ((size_t{1} << bits) < indices.size() * 2) ++bits;
     m_shift = 32 - bits;
     m_mask = (size_t{1} << bits) - 1;
-    ReserveHuge(m_slots, size_t{1} << bits);
+    m_slots.reserve(size_t{1} << bits);
     m_slots.assign(size_t{1} << bits, Entry{0, 0, kNoRecord, 0});
     // The records are read in order, their slots at random: requesting the
     // slot of a record some way ahead lets those misses overlap.
@@ -317,7 +323,7 @@ class MessageIdLookup {
 
   const std::vector<MAILADDATA>& m_records;
   MessageIdCache& m_ids;
-  std::vector<Entry> m_slots;   // the table; an empty slot has index kNoRecord
+  LargeArray<Entry> m_slots;    // the table; an empty slot has index kNoRecord
   std::vector<Entry> m_shared;  // the records of shared keys, by key, then in ThreadLookupBefore order
   // The clock's nanoseconds at the table's making: nothing a sender can know.
   uint32_t m_seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -394,7 +400,7 @@ bool SearchParent(PendingSearch& pending, SearchMode mode, MessageIdLookup& look
 // every record's next read and only then uses them, and the waits overlap
 // instead of following one another. Records do not depend on each other's results, so
 // the outcome is that of searching them one by one.
-bool SearchParents(std::vector<MAILADDATA>& records, const std::vector<uint32_t>& searched, SearchMode mode,
+bool SearchParents(std::vector<MAILADDATA>& records, const LargeArray<uint32_t>& searched, SearchMode mode,
                    MessageIdLookup& lookup, MessageIdCache& ids, ThreadHeaderSource& source,
                    const std::function<void()>& onStep) {
   constexpr size_t kBatch = 16;
@@ -472,7 +478,8 @@ bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& 
   if (incremental) {
     // A mail that arrived late may be the parent of older ones: flag the
     // older records whose references name one of the new records.
-    std::vector<uint32_t> collected;
+    LargeArray<uint32_t> collected;
+    collected.reserve(records.size());
     uint32_t earliest = ~uint32_t{0};
     bool anyUnflagged = false;
     for (uint32_t i = 0; i < records.size(); ++i) {
@@ -490,7 +497,8 @@ bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& 
     if (earliestSeconds) {
       uint32_t from = earliest;
       if (*earliestSeconds >= Start1980() + kWeekSeconds) from = SecondsToPackedDateTime(*earliestSeconds - kWeekSeconds);
-      std::vector<uint32_t> older;
+      LargeArray<uint32_t> older;
+      older.reserve(records.size());
       for (uint32_t i = 0; i < records.size(); ++i) {
         if (IsMime(records[i]) && !IsFlagged(records[i]) && records[i].date >= from) older.push_back(i);
       }
@@ -501,10 +509,10 @@ bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& 
 
   // One pass over the records (tens of megabytes in a large room) finds
   // both the articles looked up and those searched.
-  std::vector<uint32_t> mime;
-  std::vector<uint32_t> flagged;
-  ReserveHuge(mime, records.size());
-  ReserveHuge(flagged, records.size());
+  LargeArray<uint32_t> mime;
+  LargeArray<uint32_t> flagged;
+  mime.reserve(records.size());
+  flagged.reserve(records.size());
   for (uint32_t i = 0; i < records.size(); ++i) {
     if (!IsMime(records[i])) continue;
     mime.push_back(i);
