@@ -116,31 +116,44 @@ const char* IcuConverterName(int codePage) {
 }
 
 IcuCodePageConverter::IcuCodePageConverter(int codePage) {
-  const char* name = IcuConverterName(codePage);
-  if (name == nullptr) return;
-  UErrorCode err = U_ZERO_ERROR;
-  m_converter = ucnv_open(name, &err);
-  if (U_FAILURE(err)) {
-    m_converter = nullptr;
-    return;
-  }
-  ucnv_setToUCallBack(m_converter, ToUnicodeReplacement, nullptr, nullptr, nullptr, &err);
+  m_name = IcuConverterName(codePage);
+  if (m_name == nullptr) return;
+  // UTF-8 is ICU's own algorithm and always opens; its converter is opened
+  // only when text that is not whole, well-formed UTF-8 comes (opening and
+  // closing one for every header word and text part cost more than the
+  // conversion of most of them).
   m_utf8 = codePage == 65001;
+  if (!m_utf8) (void)Open();
 }
 
 IcuCodePageConverter::~IcuCodePageConverter() {
   if (m_converter != nullptr) ucnv_close(m_converter);
 }
 
+bool IcuCodePageConverter::Open() {
+  if (m_converter != nullptr) return true;
+  if (m_name == nullptr) return false;
+  UErrorCode err = U_ZERO_ERROR;
+  m_converter = ucnv_open(m_name, &err);
+  if (U_FAILURE(err)) {
+    m_converter = nullptr;
+    m_name = nullptr;
+    return false;
+  }
+  ucnv_setToUCallBack(m_converter, ToUnicodeReplacement, nullptr, nullptr, nullptr, &err);
+  return true;
+}
+
 void IcuCodePageConverter::Convert(std::string_view bytes, bool last, std::u16string& out) {
-  if (m_converter == nullptr) return;
+  if (m_name == nullptr) return;
   if (m_utf8 && !m_mayHoldBytes) {
     bytes.remove_prefix(AppendWellFormedUtf8(bytes, out));
     if (bytes.empty()) {
-      if (last) ucnv_resetToUnicode(m_converter);
+      if (last && m_converter != nullptr) ucnv_resetToUnicode(m_converter);
       return;
     }
   }
+  if (!Open()) return;
   const char* source = bytes.data();
   const char* const sourceEnd = bytes.data() + bytes.size();
   std::array<UChar, 8192> chunk;

@@ -166,7 +166,8 @@ bool CUniStr::BuildBmpCharFlags() {
   uint32_t baseClass = 0;
   char16_t before = 0;
   for (size_t i = 0; i < m_text.size(); ++i) {
-    const char16_t u = m_text[i];
+    char16_t u = m_text[i];
+    if (u == u'\0') u = m_text[i] = u' ';  // every NUL shows as a space
     const uint32_t entry = layouts[u];
     if ((entry & BmpLayout::kNotPlain) != 0) return false;  // the general way sets every flag again
     const bool afterVisible = before > 0x20;
@@ -187,8 +188,8 @@ bool CUniStr::BuildBmpCharFlags() {
 }
 
 void CUniStr::BuildCharFlags() {
-  std::replace(m_text.begin(), m_text.end(), u'\0', u' ');
   if (BuildBmpCharFlags()) return;
+  std::replace(m_text.begin(), m_text.end(), u'\0', u' ');
   std::vector<uint32_t> types = TypesOfUnits(m_text);
   if (std::any_of(types.begin(), types.end(), [](uint32_t t) { return (t & kTypeRightToLeft) != 0; })) {
     m_source = m_text;
