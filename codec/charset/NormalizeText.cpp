@@ -34,25 +34,27 @@ constexpr struct {
     {0x0000, 0x02FF}, {0x3000, 0x3029}, {0x3041, 0x3096}, {0x309B, 0x30FF}, {0x4E00, 0x9FFF}, {0xFF01, 0xFFEE},
 };
 
-constexpr std::array<uint64_t, 1024> kPlainUnits = [] {
-  std::array<uint64_t, 1024> bits{};
+// One byte a unit (64 KiB, of which text touches a few lines): a look-up
+// and an AND a unit, without shifts.
+constexpr std::array<uint8_t, 0x10000> kPlainUnits = [] {
+  std::array<uint8_t, 0x10000> plain{};
   for (const auto& range : kPlainRanges) {
-    for (uint32_t u = range.first; u <= range.last; ++u) bits[u >> 6] |= uint64_t{1} << (u & 63);
+    for (uint32_t u = range.first; u <= range.last; ++u) plain[u] = 1;
   }
-  return bits;
+  return plain;
 }();
 
 // Whether text holds only such units (most mail text, Japanese or not):
 // then it is in NFC without asking ICU.
 bool IsPlainText(std::u16string_view text) {
-  uint64_t plain = 1;
-  for (const char16_t unit : text) plain &= kPlainUnits[unit >> 6] >> (unit & 63);
+  uint8_t plain = 1;
+  for (const char16_t unit : text) plain &= kPlainUnits[unit];
   return plain != 0;
 }
 
 }  // namespace
 
-bool IsNormalizationPlainUnit(char16_t unit) { return (kPlainUnits[unit >> 6] >> (unit & 63) & 1) != 0; }
+bool IsNormalizationPlainUnit(char16_t unit) { return kPlainUnits[unit] != 0; }
 
 bool LoadNormalizeString() { return Instance(kNormalizationC) != nullptr; }
 
