@@ -36,18 +36,17 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/decode/JapaneseMailCorpus.h"
-#include "bench/decode/MailFileRead.h"
 #include "bench/decode/OurMailDisplay.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/filter/CNewLineFilter.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXMemFile.h"
+#include "platform/files/FileReadBuffer.h"
 
 namespace {
 
 using taruvo::bench::EnvNumber;
-using taruvo::bench::FileBuffer;
-using taruvo::bench::ReadWholeFile;
+using taruvo::FileReadBuffer;
 using taruvo::bench::Iconv;
 using taruvo::bench::Rounds;
 using taruvo::bench::Seconds;
@@ -320,11 +319,11 @@ MailFolder WriteMailFolder() {
 
 size_t OursFromFiles(const MailFolder& mails, std::vector<char>& store) {
   size_t units = 0;
-  FileBuffer buffer;
+  FileReadBuffer buffer;
   taruvo::CSuperMailDecoder decoder;
   for (const auto& path : mails.files) {
-    if (!ReadWholeFile(path, buffer)) continue;
-    const std::string_view bytes = buffer.View();
+    if (!buffer.Read(path)) continue;
+    const std::string_view bytes = buffer.Bytes();
     // The line-end rule writes straight into the store buffer.
     if (store.size() < 2 * bytes.size()) store.resize(2 * bytes.size());
     bool afterCr = false;
@@ -341,9 +340,9 @@ size_t OursFromFiles(const MailFolder& mails, std::vector<char>& store) {
 
 size_t GMimeFromFiles(const std::vector<std::filesystem::path>& files) {
   size_t bytes = 0;
-  FileBuffer buffer;
+  FileReadBuffer buffer;
   for (const auto& path : files) {
-    if (ReadWholeFile(path, buffer)) bytes += GMimeMailToDisplay(buffer.data.get(), buffer.length);
+    if (buffer.Read(path)) bytes += GMimeMailToDisplay(buffer.Bytes().data(), buffer.Bytes().size());
   }
   return bytes;
 }

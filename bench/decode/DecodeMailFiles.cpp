@@ -10,10 +10,12 @@
 #include "bench/decode/DisplayOutput.h"
 #include "bench/decode/MailFileList.h"
 #include "bench/decode/OurMailDisplay.h"
+#include "platform/files/HeapReuse.h"
 
 int main(int argc, char** argv) {
   std::FILE* out = taruvo::bench::OpenDisplayOutput(argc, argv);
   if (out == nullptr) return argc != 3 ? 2 : 1;
+  taruvo::KeepFreedHeapForReuse();  // as the program does at start-up
   const auto display = std::make_unique<taruvo::bench::OurMailDisplay>();
   int unread = 0;
   for (const std::filesystem::path& path : taruvo::bench::MailFilesIn(argv[1])) {

@@ -11,11 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "bench/decode/DisplayOutput.h"
 #include "bench/decode/MailFileList.h"
-#include "bench/decode/MailFileRead.h"
+#include "platform/files/FileReadBuffer.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ void WriteText(GMimeObject*, GMimeObject* part, gpointer data) {
   g_free(text);
 }
 
-void WriteMail(const taruvo::bench::FileBuffer& mail, std::FILE* out) {
-  GMimeStream* stream = g_mime_stream_mem_new_with_buffer(mail.data.get(), mail.length);
+void WriteMail(std::string_view mail, std::FILE* out) {
+  GMimeStream* stream = g_mime_stream_mem_new_with_buffer(mail.data(), mail.size());
   GMimeParser* parser = g_mime_parser_new_with_stream(stream);
   GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
   if (message != nullptr) {
@@ -57,11 +58,12 @@ int main(int argc, char** argv) {
     const iconv_t cd = iconv_open("UTF-8", from);
     if (cd != reinterpret_cast<iconv_t>(-1)) loaded.push_back(cd);
   }
-  taruvo::bench::FileBuffer buffer;
+  // The same reading as ours: one kept buffer, never zero-filled.
+  taruvo::FileReadBuffer buffer;
   int unread = 0;
   for (const std::filesystem::path& path : taruvo::bench::MailFilesIn(argv[1])) {
-    if (taruvo::bench::ReadWholeFile(path, buffer)) {
-      WriteMail(buffer, out);
+    if (buffer.Read(path)) {
+      WriteMail(buffer.Bytes(), out);
     } else {
       ++unread;
     }

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "bench/decode/MailFileRead.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/region/StoreFormView.h"
 #include "platform/text/WideText.h"
@@ -26,21 +25,15 @@ class OurMailDisplay {
     return DecodeOpened();
   }
 
-  // The same for the mail file at path, read whole into a buffer kept from
-  // one mail to the next (never zero-filled), each piece taken into the
-  // store's form as it comes; nothing when the file cannot be read whole.
+  // The same for the mail file at path, read as the nested-mail window
+  // reads its file (StoreFormView::OpenMailFile); nothing when the file
+  // cannot be read whole.
   std::optional<std::string_view> DecodeFile(const std::filesystem::path& path) {
-    if (!ReadWholeFile(path, m_mail, kPiece, [&](std::string_view readSoFar) { m_file.TakeMailStart(readSoFar); })) {
-      return std::nullopt;
-    }
-    return Decode(m_mail.View());
+    if (!m_file.OpenMailFile(path)) return std::nullopt;
+    return DecodeOpened();
   }
 
  private:
-  // A piece that stays in the processor's second-level cache until it is
-  // taken (1 MiB measured best against 64 KiB to the whole file at once).
-  static constexpr size_t kPiece = 1 << 20;
-
   // Decodes the open mail as a mail window does. The mail is read in the
   // store's form (every line end CR LF), converted only where the decoder
   // reads it.
@@ -56,7 +49,6 @@ class OurMailDisplay {
     return m_text;
   }
 
-  FileBuffer m_mail;
   StoreFormView m_file;
   CSuperMailDecoder m_decoder;
   std::string m_text;

@@ -2,7 +2,9 @@
 #include "codec/charset/CharsetNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstring>
 #include "platform/text/AsciiCase.h"
 
 namespace taruvo {
@@ -71,7 +73,32 @@ const CCSNTable& Table() {
 
 }  // namespace
 
-const CHARSETROW* FindCharsetEntry(std::string_view name) { return Table().Find(name); }
+const CHARSETROW* FindCharsetEntry(std::string_view name) {
+  // The same few names come again and again (a mail's charset, its header
+  // words', its parts'): each thread remembers the last ones it looked up,
+  // spelt as they came, instead of searching the index with case folding.
+  struct Remembered {
+    std::array<char, 32> name{};
+    size_t length = 0;  // 0: unused
+    const CHARSETROW* row = nullptr;
+  };
+  thread_local std::array<Remembered, 4> remembered{};
+  thread_local size_t next = 0;
+  const bool rememberable = !name.empty() && name.size() <= Remembered{}.name.size();
+  if (rememberable) {
+    for (const Remembered& r : remembered) {
+      if (r.length == name.size() && std::memcmp(r.name.data(), name.data(), name.size()) == 0) return r.row;
+    }
+  }
+  const CHARSETROW* const row = Table().Find(name);
+  if (rememberable) {
+    Remembered& r = remembered[next++ % remembered.size()];
+    std::memcpy(r.name.data(), name.data(), name.size());
+    r.length = name.size();
+    r.row = row;
+  }
+  return row;
+}
 
 int CharsetNameToCodePage(std::string_view name) {
   const CHARSETROW* row = FindCharsetEntry(name);

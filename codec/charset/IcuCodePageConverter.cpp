@@ -75,24 +75,26 @@ size_t AppendWellFormedUtf8(std::string_view bytes, std::u16string& out) {
   const auto* const end = p + bytes.size();
   const auto continuation = [](unsigned c) { return (c & 0xC0) == 0x80; };
   while (p < end) {
-    uint64_t word = 0;
-    if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
-      for (int k = 0; k < 8; ++k) o[k] = p[k];
-      p += 8;
-      o += 8;
-      continue;
-    }
     const unsigned b = *p;
+    // ASCII eight bytes at a time; the three-byte form (kana, kanji) is
+    // tested before the two-byte one, since Japanese text is mostly those.
     if (b < 0x80) {
-      *o++ = static_cast<char16_t>(b);
-      ++p;
-    } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && continuation(p[1])) {
-      *o++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
-      p += 2;
+      uint64_t word = 0;
+      if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+        for (int k = 0; k < 8; ++k) o[k] = p[k];
+        p += 8;
+        o += 8;
+      } else {
+        *o++ = static_cast<char16_t>(b);
+        ++p;
+      }
     } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && continuation(p[1]) && continuation(p[2]) &&
                (b != 0xE0 || p[1] >= 0xA0) && (b != 0xED || p[1] < 0xA0)) {
       *o++ = static_cast<char16_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
       p += 3;
+    } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && continuation(p[1])) {
+      *o++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
+      p += 2;
     } else if (b >= 0xF0 && b < 0xF5 && end - p >= 4 && continuation(p[1]) && continuation(p[2]) &&
                continuation(p[3]) && (b != 0xF0 || p[1] >= 0x90) && (b != 0xF4 || p[1] < 0x90)) {
       const uint32_t c = ((b & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)) - 0x10000;
@@ -116,31 +118,44 @@ const char* IcuConverterName(int codePage) {
 }
 
 IcuCodePageConverter::IcuCodePageConverter(int codePage) {
-  const char* name = IcuConverterName(codePage);
-  if (name == nullptr) return;
-  UErrorCode err = U_ZERO_ERROR;
-  m_converter = ucnv_open(name, &err);
-  if (U_FAILURE(err)) {
-    m_converter = nullptr;
-    return;
-  }
-  ucnv_setToUCallBack(m_converter, ToUnicodeReplacement, nullptr, nullptr, nullptr, &err);
+  m_name = IcuConverterName(codePage);
+  if (m_name == nullptr) return;
+  // UTF-8 is ICU's own algorithm and always opens; its converter is opened
+  // only when text that is not whole, well-formed UTF-8 comes (opening and
+  // closing one for every header word and text part cost more than the
+  // conversion of most of them).
   m_utf8 = codePage == 65001;
+  if (!m_utf8) (void)Open();
 }
 
 IcuCodePageConverter::~IcuCodePageConverter() {
   if (m_converter != nullptr) ucnv_close(m_converter);
 }
 
+bool IcuCodePageConverter::Open() {
+  if (m_converter != nullptr) return true;
+  if (m_name == nullptr) return false;
+  UErrorCode err = U_ZERO_ERROR;
+  m_converter = ucnv_open(m_name, &err);
+  if (U_FAILURE(err)) {
+    m_converter = nullptr;
+    m_name = nullptr;
+    return false;
+  }
+  ucnv_setToUCallBack(m_converter, ToUnicodeReplacement, nullptr, nullptr, nullptr, &err);
+  return true;
+}
+
 void IcuCodePageConverter::Convert(std::string_view bytes, bool last, std::u16string& out) {
-  if (m_converter == nullptr) return;
+  if (m_name == nullptr) return;
   if (m_utf8 && !m_mayHoldBytes) {
     bytes.remove_prefix(AppendWellFormedUtf8(bytes, out));
     if (bytes.empty()) {
-      if (last) ucnv_resetToUnicode(m_converter);
+      if (last && m_converter != nullptr) ucnv_resetToUnicode(m_converter);
       return;
     }
   }
+  if (!Open()) return;
   const char* source = bytes.data();
   const char* const sourceEnd = bytes.data() + bytes.size();
   std::array<UChar, 8192> chunk;

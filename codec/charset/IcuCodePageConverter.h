@@ -22,13 +22,17 @@ class IcuCodePageConverter {
   IcuCodePageConverter& operator=(const IcuCodePageConverter&) = delete;
 
   // False when ICU has no converter for the code page.
-  bool IsOpen() const { return m_converter != nullptr; }
+  bool IsOpen() const { return m_name != nullptr; }
   // Appends the UTF-16 of bytes to out; bytes invalid in the code page become
   // U+FFFD. Without last, a sequence cut off at the end waits for the next
   // call; with it, the converter ends the text and starts afresh.
   void Convert(std::string_view bytes, bool last, std::u16string& out);
 
  private:
+  // Opens the converter when it is not yet; false when ICU cannot.
+  bool Open();
+
+  const char* m_name = nullptr;  // null when ICU has no converter for the page
   UConverter* m_converter = nullptr;
   bool m_utf8 = false;        // code page 65001: well-formed text skips ICU
   bool m_mayHoldBytes = false;  // ICU may keep a cut-off sequence from the last call

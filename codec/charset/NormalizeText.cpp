@@ -3,6 +3,9 @@
 
 #include <unicode/unorm2.h>
 
+#include <array>
+#include <cstdint>
+
 namespace taruvo {
 namespace {
 
@@ -19,13 +22,46 @@ const UNormalizer2* Instance(int form) {
   return U_SUCCESS(err) ? n : nullptr;
 }
 
+// Ranges of units that NFC keeps as they are wherever they stand: quick
+// check yes and combining class 0, so nothing composes with them or moves.
+// Latin to the spacing modifiers, CJK punctuation before the tone marks,
+// kana without the combining voicing marks, the unified ideographs, the
+// full-width and half-width forms. The normaliser's test checks every unit.
+constexpr struct {
+  char16_t first;
+  char16_t last;
+} kPlainRanges[] = {
+    {0x0000, 0x02FF}, {0x3000, 0x3029}, {0x3041, 0x3096}, {0x309B, 0x30FF}, {0x4E00, 0x9FFF}, {0xFF01, 0xFFEE},
+};
+
+// One byte a unit (64 KiB, of which text touches a few lines): a look-up
+// and an AND a unit, without shifts.
+constexpr std::array<uint8_t, 0x10000> kPlainUnits = [] {
+  std::array<uint8_t, 0x10000> plain{};
+  for (const auto& range : kPlainRanges) {
+    for (uint32_t u = range.first; u <= range.last; ++u) plain[u] = 1;
+  }
+  return plain;
+}();
+
+// Whether text holds only such units (most mail text, Japanese or not):
+// then it is in NFC without asking ICU.
+bool IsPlainText(std::u16string_view text) {
+  uint8_t plain = 1;
+  for (const char16_t unit : text) plain &= kPlainUnits[unit];
+  return plain != 0;
+}
+
 }  // namespace
+
+bool IsNormalizationPlainUnit(char16_t unit) { return kPlainUnits[unit] != 0; }
 
 bool LoadNormalizeString() { return Instance(kNormalizationC) != nullptr; }
 
 bool IsNormalizedText(int form, std::u16string_view text) {
   const UNormalizer2* normalizer = Instance(form);
   if (text.empty() || normalizer == nullptr || text.size() > INT32_MAX / 4) return true;
+  if (form == kNormalizationC && IsPlainText(text)) return true;
   const auto* src = reinterpret_cast<const UChar*>(text.data());
   const auto length = static_cast<int32_t>(text.size());
   // The quick check's table settles nearly all text (ASCII, kana, kanji) at

@@ -22,5 +22,8 @@ std::u16string NormalizeText(int form, std::u16string_view text);
 // Whether NormalizeText would give the text back unchanged, known without
 // copying it (also true when the form is unknown).
 bool IsNormalizedText(int form, std::u16string_view text);
+// Whether NFC keeps the unit as it is wherever it stands (text of such
+// units IsNormalizedText settles for NFC without ICU).
+bool IsNormalizationPlainUnit(char16_t unit);
 
 }  // namespace taruvo

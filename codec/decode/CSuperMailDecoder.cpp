@@ -16,6 +16,9 @@ namespace taruvo {
 namespace {
 
 constexpr size_t kDelimiterLookAhead = 1024;
+// Room made at once for a part's header lines: a mail's own header has
+// about a dozen, a part's two or three.
+constexpr size_t kUsualHeaderLines = 16;
 
 bool IsEmptyOr(std::string_view value, std::string_view expected) {
   return value.empty() || EqualsNoCase(value, expected);
@@ -109,6 +112,7 @@ CSuperMailDecoder::PartHeader CSuperMailDecoder::ReadPartHeaderLines(CXXFile& te
 CSuperMailDecoder::PartHeader CSuperMailDecoder::ReadPartHeaderLines(const CSMDPartInfo& part) {
   PartHeader header;
   header.bodyStart = part.End();
+  header.lines.reserve(kUsualHeaderLines);  // one allocation, not one per doubling
   FileRegionLines lines(*m_text, Absolute(part.start), Absolute(part.End()));
   std::string line;
   uint64_t kept = 0;

@@ -57,12 +57,15 @@ void CSuperMailDecoder::SplitEmbeddedBlocks(std::unique_ptr<CSMDPartInfo> part, 
   const uint64_t end = part->End();
   const uint64_t content = part->ContentStart();
   uint64_t from = content >= 2 ? content - 2 : 0;
-  auto current = std::make_unique<CSMDPartInfo>(*part);
+  // The text before the next block; the part itself (not copied) while no
+  // block is found, as in nearly every mail.
+  std::unique_ptr<CSMDPartInfo> current;
   // Each block found adds itself and the text after it.
   while (budget >= 2) {
     const std::optional<Block> block =
         pass == EmbeddedPass::Uuencode ? FindUuencodeBlock(from, end) : FindBinHexBlock(from, end);
     if (!block) break;
+    if (!current) current = std::make_unique<CSMDPartInfo>(*part);
     current->length = block->start - current->start;
     if (current->length > 0) out.push_back(std::move(current));
     auto piece = std::make_unique<CSMDPartInfo>();
@@ -83,6 +86,7 @@ void CSuperMailDecoder::SplitEmbeddedBlocks(std::unique_ptr<CSMDPartInfo> part, 
     from = block->end - 2;
     budget -= 2;
   }
+  if (!current) current = std::move(part);
   current->length = end - std::min(end, current->start);
   if (current->length > 0) out.push_back(std::move(current));
 }

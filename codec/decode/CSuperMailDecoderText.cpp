@@ -40,6 +40,9 @@ std::u16string OmissionLine() { return std::u16string(30, u' ') + u"《中略》
 
 bool EndsWithCrLf(CXXFile& file, uint64_t start, uint64_t end) {
   if (end - start < 2) return false;
+  // Bytes in memory are looked at in place: a read of two bytes through
+  // the file would copy its whole block.
+  if (const std::optional<std::string_view> memory = BytesInMemory(file, end - 2, end)) return *memory == "\r\n";
   char last[2] = {};
   file.Seek(static_cast<int64_t>(end - 2), SeekOrigin::Begin);
   return file.Read(last, 2) == 2 && last[0] == '\r' && last[1] == '\n';

@@ -292,7 +292,40 @@ std::u16string CopyWideText(std::u16string_view units, bool lineBreaksToSpaces) 
   return text;
 }
 
+namespace {
+
+// Whether the code page reads every byte from 0x20 to 0x7E (and tab, CR
+// and LF) as that ASCII character, whatever came before: the Japanese
+// pages (escapes and shift states begin with other bytes), UTF-8, ASCII,
+// ISO 8859 and the Windows single-byte pages. Not so EBCDIC, UTF-7 ("+")
+// or HZ ("~"), which stay with the converter.
+bool ReadsPrintableAsAscii(int codePage) {
+  switch (codePage) {
+    case kCodePageJisByEscapes: case kCodePage932: case 20127: case 20932: case 50220: case 50221: case 50222:
+    case 51932: case kCodePageUtf8:
+      return true;
+    default:
+      return (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28599) ||
+             codePage == 28605;
+  }
+}
+
+bool IsPrintableAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    return (c >= 0x20 && c <= 0x7E) || c == '\t' || c == '\r' || c == '\n';
+  });
+}
+
+}  // namespace
+
 std::u16string ConvertToUnicode(std::string_view bytes, int codePage, bool lineBreaksToSpaces, bool normalize) {
+  // Header text is mostly plain ASCII between its encoded words: it reads
+  // as itself (and is normalised) in these pages without a converter.
+  if (ReadsPrintableAsAscii(codePage) && IsPrintableAscii(bytes)) {
+    std::u16string text(bytes.begin(), bytes.end());
+    if (lineBreaksToSpaces) std::replace_if(text.begin(), text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+    return text;
+  }
   CCharSetStringToWideCharFilter filter(codePage, false, normalize);
   std::u16string text = CopyWideText(filter.Convert(bytes), lineBreaksToSpaces);
   text += CopyWideText(filter.Flush(), lineBreaksToSpaces);

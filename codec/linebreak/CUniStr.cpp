@@ -90,35 +90,37 @@ const BmpClassTable& BmpClasses() {
 }
 
 // What BuildCharFlags makes of one unit of the Basic Multilingual Plane
-// that is no surrogate, packed: its class after another unit and after a
-// hiragana, whether it combines with a visible unit before it, whether it
-// is right-to-left, and how it sets the after-hiragana state.
+// that is no surrogate, once for each state before it (after a hiragana or
+// not, the low and the high half): the flag entry it gets, the state after
+// it, whether it combines with a visible unit before it, and whether it
+// is right-to-left.
 struct BmpLayout {
-  static constexpr uint32_t kClassAfterHiragana = 8;  // shift of the second class
-  static constexpr uint32_t kCombining = 1U << 16;
-  static constexpr uint32_t kNotPlain = 1U << 17;  // right-to-left, or a surrogate
-  static constexpr uint32_t kWord = 1U << 18;  // kCharWord after another unit
-  static constexpr uint32_t kWordAfterHiragana = 1U << 19;
-  static constexpr uint32_t kSetsKana = 1U << 20;  // the state becomes kHiragana's value
-  static constexpr uint32_t kHiragana = 1U << 21;
+  static constexpr uint32_t kFlags = 0xFFFFF;  // class and kCharWord, as the entry takes them
+  static constexpr uint32_t kAfterHiragana = 1U << 20;  // the state after the unit
+  static constexpr uint32_t kCombining = 1U << 21;
+  static constexpr uint32_t kNotPlain = 1U << 22;  // right-to-left, or a surrogate
+  static_assert((kCharClassMask | kCharWord) <= kFlags);
 };
 
-const std::vector<uint32_t>& BmpLayouts() {
-  static const std::vector<uint32_t> table = [] {
+const std::vector<uint64_t>& BmpLayouts() {
+  static const std::vector<uint64_t> table = [] {
     const BmpClassTable& classes = BmpClasses();
-    std::vector<uint32_t> built(0x10000);
+    std::vector<uint64_t> built(0x10000);
     for (uint32_t u = 0; u < 0x10000; ++u) {
       const uint32_t t = classes.basis[u];
-      const uint32_t plain = classes.classes[2 * u];
-      const uint32_t afterHiragana = classes.classes[2 * u + 1];
-      uint32_t entry = plain | afterHiragana << BmpLayout::kClassAfterHiragana;
-      if (IsCombiningType(t)) entry |= BmpLayout::kCombining;
-      if ((t & kTypeRightToLeft) != 0 || (u >= 0xD800 && u <= 0xDFFF)) entry |= BmpLayout::kNotPlain;
-      if (u < 0x380 && plain == kClassHalfAlnum) entry |= BmpLayout::kWord;
-      if (u < 0x380 && afterHiragana == kClassHalfAlnum) entry |= BmpLayout::kWordAfterHiragana;
-      if ((t & kBothKana) != kBothKana) entry |= BmpLayout::kSetsKana;
-      if ((t & kBothKana) == kTypeHiragana) entry |= BmpLayout::kHiragana;
-      built[u] = entry;
+      uint32_t common = 0;
+      if (IsCombiningType(t)) common |= BmpLayout::kCombining;
+      if ((t & kTypeRightToLeft) != 0 || (u >= 0xD800 && u <= 0xDFFF)) common |= BmpLayout::kNotPlain;
+      // A kana of both scripts keeps the state; any other unit sets it.
+      const bool keepsState = (t & kBothKana) == kBothKana;
+      const bool hiragana = (t & kBothKana) == kTypeHiragana;
+      for (uint32_t afterHiragana = 0; afterHiragana < 2; ++afterHiragana) {
+        const uint32_t cls = classes.classes[2 * u + afterHiragana];
+        uint32_t half = common | cls << kCharClassShift;
+        if (u < 0x380 && cls == kClassHalfAlnum) half |= kCharWord;
+        if (keepsState ? afterHiragana != 0 : hiragana) half |= BmpLayout::kAfterHiragana;
+        built[u] |= uint64_t{half} << (32 * afterHiragana);
+      }
     }
     return built;
   }();
@@ -158,37 +160,34 @@ void CUniStr::Empty() {
 }
 
 bool CUniStr::BuildBmpCharFlags() {
-  const std::vector<uint32_t>& layouts = BmpLayouts();
+  const uint64_t* const layouts = BmpLayouts().data();
   m_flags.resize(m_text.size());
-  // Without branches on the kana state, which Japanese text turns at
-  // nearly every character.
-  uint32_t afterHiragana = 0;  // 0 or 1
+  // One look-up a unit, without branches on the kana state, which
+  // Japanese text turns at nearly every character.
+  uint32_t state = 0;  // 0, or 32 after a hiragana: the half of the entry to take
   uint32_t baseClass = 0;
   char16_t before = 0;
   for (size_t i = 0; i < m_text.size(); ++i) {
-    const char16_t u = m_text[i];
-    const uint32_t entry = layouts[u];
-    if ((entry & BmpLayout::kNotPlain) != 0) return false;  // the general way sets every flag again
+    char16_t u = m_text[i];
+    if (u == u'\0') u = m_text[i] = u' ';  // every NUL shows as a space
+    const auto half = static_cast<uint32_t>(layouts[u] >> state);
+    if ((half & BmpLayout::kNotPlain) != 0) return false;  // the general way sets every flag again
     const bool afterVisible = before > 0x20;
     before = u;
-    if (afterVisible && (entry & BmpLayout::kCombining) != 0) {
+    if (afterVisible && (half & BmpLayout::kCombining) != 0) {
       m_flags[i] = kCharCombining | baseClass;
       continue;
     }
-    const uint32_t cls = (entry >> (afterHiragana * BmpLayout::kClassAfterHiragana)) & 0xFF;
-    const uint32_t word = (entry >> (std::countr_zero(BmpLayout::kWord) + afterHiragana)) & 1;
-    const uint32_t sets = (entry >> std::countr_zero(BmpLayout::kSetsKana)) & 1;
-    const uint32_t hiragana = (entry >> std::countr_zero(BmpLayout::kHiragana)) & 1;
-    afterHiragana = (hiragana & sets) | (afterHiragana & (sets ^ 1));
-    baseClass = cls << kCharClassShift;
-    m_flags[i] = baseClass | (word * kCharWord);
+    m_flags[i] = half & BmpLayout::kFlags;
+    baseClass = half & kCharClassMask;
+    state = (half & BmpLayout::kAfterHiragana) != 0 ? 32 : 0;
   }
   return true;
 }
 
 void CUniStr::BuildCharFlags() {
-  std::replace(m_text.begin(), m_text.end(), u'\0', u' ');
   if (BuildBmpCharFlags()) return;
+  std::replace(m_text.begin(), m_text.end(), u'\0', u' ');
   std::vector<uint32_t> types = TypesOfUnits(m_text);
   if (std::any_of(types.begin(), types.end(), [](uint32_t t) { return (t & kTypeRightToLeft) != 0; })) {
     m_source = m_text;

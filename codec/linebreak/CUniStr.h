@@ -123,6 +123,7 @@ class CUniStr {
   // surrogates or right-to-left characters (nearly every mail), from one
   // table per unit; false for any other text (whose flags the general way
   // then sets, each of them).
+  // Every NUL it passes becomes a space.
   bool BuildBmpCharFlags();
   // Index one past the character (base and continuation units) at i.
   size_t CharEnd(size_t i) const;

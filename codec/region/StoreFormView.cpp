@@ -20,6 +20,11 @@ namespace taruvo {
 
 namespace {
 
+// A mail file is read in pieces of this size, each counted while it stays
+// in the processor's second-level cache (1 MiB measured best against 64 KiB
+// and the whole file at once).
+constexpr size_t kReadPiece = size_t{1} << 20;
+
 // Bytes of the mail per block: small enough that reading a part's header
 // converts little of the body behind it.
 constexpr uint64_t kBlock = 4096;
@@ -44,7 +49,7 @@ uint64_t CountScalar(const char* bytes, size_t count, bool afterCr, bool afterLi
 
 #if defined(__x86_64__)
 // Notes the line-opening dashes of one round (rare: never in base64).
-__attribute__((noinline)) void NoteDashes(uint32_t starts, uint64_t base, std::vector<uint64_t>& dashes) {
+__attribute__((noinline)) void NoteDashes(uint64_t starts, uint64_t base, std::vector<uint64_t>& dashes) {
   for (; starts != 0; starts &= starts - 1) dashes.push_back(base + static_cast<unsigned>(std::countr_zero(starts)));
 }
 
@@ -104,8 +109,52 @@ __attribute__((target("avx2"))) uint64_t CountAvx2(const char* bytes, size_t cou
   return length + CountScalar(bytes + i, count - i, crLast, crLast || bytes[i - 1] == '\n', base + i, dashes);
 }
 
+// The same sixty-four bytes a round, each comparison a bit mask: the byte
+// before each byte is the mask shifted by one and the last bit of the round
+// before, so every byte is loaded once. A round without a CR or a "-" (and
+// no CR just before it) only counts its line ends.
+__attribute__((target("avx512bw,popcnt"))) uint64_t CountAvx512(const char* bytes, size_t count, bool readableBefore,
+                                                                 bool afterCr, bool afterLineEnd, uint64_t base,
+                                                                 std::vector<uint64_t>* dashes) {
+  const size_t first = readableBefore ? 0 : 1;
+  if (count < first + 64) return CountScalar(bytes, count, afterCr, afterLineEnd, base, dashes);
+  uint64_t length = CountScalar(bytes, first, afterCr, afterLineEnd, base, dashes);
+  // Whether the byte before the round is a CR, and whether it ends a line.
+  uint64_t crBefore = first == 0 ? afterCr : bytes[0] == '\r';
+  uint64_t endBefore = first == 0 ? afterLineEnd : bytes[0] == '\r' || bytes[0] == '\n';
+  const __m512i cr = _mm512_set1_epi8('\r');
+  const __m512i lf = _mm512_set1_epi8('\n');
+  const __m512i dash = _mm512_set1_epi8('-');
+  uint64_t ends = 0;
+  uint64_t pairs = 0;
+  size_t i = first;
+  for (; count - i >= 64; i += 64) {
+    const __m512i block = _mm512_loadu_si512(bytes + i);
+    const uint64_t crs = _mm512_cmpeq_epi8_mask(block, cr);
+    const uint64_t lfs = _mm512_cmpeq_epi8_mask(block, lf);
+    const uint64_t dashesHere = _mm512_cmpeq_epi8_mask(block, dash);
+    const uint64_t lineEnds = crs | lfs;
+    const uint64_t crsBefore = crs << 1 | crBefore;
+    const uint64_t endsBefore = lineEnds << 1 | endBefore;
+    crBefore = crs >> 63;
+    endBefore = lineEnds >> 63;
+    ends += static_cast<uint64_t>(std::popcount(lineEnds));
+    if ((crsBefore | dashesHere) == 0) continue;
+    pairs += static_cast<uint64_t>(std::popcount(lfs & crsBefore));
+    const uint64_t starts = dashesHere & endsBefore;
+    if (dashes != nullptr && starts != 0) NoteDashes(starts, base + i, *dashes);
+  }
+  length += (i - first) + ends - 2 * pairs;
+  return length + CountScalar(bytes + i, count - i, crBefore != 0, endBefore != 0, base + i, dashes);
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512bw");
   return has;
 }
 #endif
@@ -115,6 +164,7 @@ bool HasAvx2() {
 uint64_t Count(const char* bytes, size_t count, bool readableBefore, bool afterCr, bool afterLineEnd, uint64_t base,
                std::vector<uint64_t>* dashes) {
 #if defined(__x86_64__)
+  if (HasAvx512()) return CountAvx512(bytes, count, readableBefore, afterCr, afterLineEnd, base, dashes);
   if (HasAvx2()) return CountAvx2(bytes, count, readableBefore, afterCr, afterLineEnd, base, dashes);
 #else
   (void)readableBefore;
@@ -244,6 +294,16 @@ void StoreFormView::TakeMailStart(std::string_view readSoFar) { m_blocks->TakeSt
 void StoreFormView::OpenMail(std::string_view mail, const std::filesystem::path& name) {
   m_blocks->Open(mail);
   (void)CXXFile::Open(name, CFileMode::modeRead);
+}
+
+bool StoreFormView::OpenMailFile(const std::filesystem::path& path) {
+  if (IsOpen()) Close();
+  if (!m_file.Read(path, kReadPiece, [this](std::string_view readSoFar) { TakeMailStart(readSoFar); })) {
+    m_blocks->reading = false;
+    return false;
+  }
+  OpenMail(m_file.Bytes(), path);
+  return true;
 }
 
 uint64_t StoreFormView::StoreLength() const { return m_blocks->Length(); }

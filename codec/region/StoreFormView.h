@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/files/CXXFile.h"
+#include "platform/files/FileReadBuffer.h"
 
 namespace taruvo {
 
@@ -30,6 +31,12 @@ class StoreFormView : public CXXFile {
   // must outlive the open view. The buffers are kept from one mail to the
   // next. Never fails.
   void OpenMail(std::string_view mail, const std::filesystem::path& name = {});
+
+  // Reads the mail file at path whole into a buffer the view keeps from one
+  // file to the next (never zero-filled), counting each piece as it comes
+  // while it is still in the processor's cache, and opens it as OpenMail
+  // does. False, with the view closed, when the file cannot be read whole.
+  [[nodiscard]] bool OpenMailFile(const std::filesystem::path& path);
 
   // The length of the store's form (what GetLength gives while open).
   uint64_t StoreLength() const;
@@ -50,6 +57,7 @@ class StoreFormView : public CXXFile {
   struct Blocks;
 
   std::unique_ptr<Blocks> m_blocks;
+  FileReadBuffer m_file;
 };
 
 }  // namespace taruvo

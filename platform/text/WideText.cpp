@@ -1,5 +1,8 @@
 #include "platform/text/WideText.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace taruvo {
 
 namespace {
@@ -65,6 +68,38 @@ std::string NarrowAscii(std::u16string_view text) {
   return out;
 }
 
+namespace {
+
+// The UTF-8 of text without surrogates into out: ASCII four units at a
+// time, and the three-byte form (kana, kanji) tested before the two-byte
+// one, since Japanese text is mostly those two.
+void BmpToUtf8(std::u16string_view text, char* out) {
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  while (p < end) {
+    uint64_t four = 0;
+    if (end - p >= 4 && (std::memcpy(&four, p, 8), (four & 0xFF80FF80FF80FF80ull) == 0)) {
+      for (int k = 0; k < 4; ++k) out[k] = static_cast<char>(p[k]);
+      out += 4;
+      p += 4;
+      continue;
+    }
+    const char32_t c = *p++;
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+    } else if (c >= 0x800) {
+      *out++ = static_cast<char>(0xE0 | (c >> 12));
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+      *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+}  // namespace
+
 std::string Utf16ToUtf8(std::u16string_view text) {
   // The exact length first, then the bytes written through a pointer: a
   // display text of megabytes is converted without a check of capacity
@@ -90,6 +125,10 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     }
   }
   std::string out(length, '\0');
+  if (!surrogates) {
+    BmpToUtf8(text, out.data());
+    return out;
+  }
   char* o = out.data();
   const char16_t* p = text.data();
   const char16_t* const end = p + text.size();

@@ -49,6 +49,11 @@ TEST(WideText, EachUnitTakesTheBytesOfItsForm) {
       {"a lone low surrogate first", low + u"a", "\xEF\xBF\xBD" "a"},
       {"a high surrogate before a letter", high + u"a", "\xEF\xBF\xBD" "a"},
       {"two high surrogates then a low one", high + high + low, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+      // Runs of ASCII go four units at a time: around and inside such runs.
+      {"ASCII runs of every length around others", u"abcd\u65E5abcde\u00E9abc\u65E5ab\u65E5a\u65E5abcdefgh",
+       "abcd\xE6\x97\xA5" "abcde\xC3\xA9" "abc\xE6\x97\xA5" "ab\xE6\x97\xA5" "a\xE6\x97\xA5" "abcdefgh"},
+      {"the last ASCII of each width", u"\u007F\u0080\u07FF\u0800\uFFFFzzz",
+       "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBFzzz"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

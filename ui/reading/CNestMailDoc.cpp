@@ -7,9 +7,9 @@
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/HeaderFieldLines.h"
 #include "codec/header/InternalHeaderLines.h"
+#include "codec/region/StoreFormView.h"
 #include "foundation/dates/MailDate.h"
 #include "foundation/dates/PackedDateTime.h"
-#include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/files/FileErrors.h"
 #include "platform/services/UserPrompt.h"
@@ -25,8 +25,10 @@
 namespace taruvo {
 namespace {
 
-constexpr int32_t kNestMailBlockSize = 0x10000;
-constexpr uint32_t kNestMailReadMode = CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::modeRegularFile;
+// The nested mail's file is read whole and shown to the decoder in the
+// store's form (every line end CR LF), as stored mail is: a mail saved with
+// LF line ends (most .eml files) is then split into its parts like any
+// other, instead of being one part whose delimiters are never found.
 
 int g_defaultNestMailFont = 1;
 
@@ -88,8 +90,8 @@ int CNestMailDoc::DefaultFontSelection() { return g_defaultNestMailFont; }
 
 bool CNestMailDoc::OnOpenDocument(const std::filesystem::path& path) {
   m_path = path;
-  CXXFile file(kNestMailBlockSize);
-  if (!file.Open(path, kNestMailReadMode)) {
+  StoreFormView file;
+  if (!file.OpenMailFile(path)) {
     TellUser(WideFromPath(path) + u"をオープンできません。");
     return false;
   }
@@ -125,8 +127,8 @@ void CNestMailDoc::OnDisplaySettingsChanged() { SetFontSelection(m_fontSelection
 
 void CNestMailDoc::Rebuild() {
   if (!m_decoder) return;
-  CXXFile file(kNestMailBlockSize);
-  if (!file.Open(m_path, kNestMailReadMode)) {
+  StoreFormView file;
+  if (!file.OpenMailFile(m_path)) {
     TellUser(WideFromPath(m_path) + u"を開けません。");
     return;
   }
@@ -162,8 +164,8 @@ void CNestMailDoc::ShowInView() {
 
 Outcome CNestMailDoc::SavePart(uint32_t index, const std::filesystem::path& path, bool convert) {
   if (!m_decoder || index >= m_decoder->GetAttachmentCount()) return Failure{path, kCannotExtractAttachment};
-  CXXFile file(kNestMailBlockSize);
-  if (!file.Open(m_path, kNestMailReadMode)) return Failure{m_path, u"を開けません。"};
+  StoreFormView file;
+  if (!file.OpenMailFile(m_path)) return Failure{m_path, u"を開けません。"};
   const AttachmentExtractOptions options{convert, CurrentMailWindowSettings().convertAttachedHtmlFile};
   return ExtractAttachmentTo(*m_decoder, file, 0, index, path, m_dataFolder, options);
 }
@@ -207,8 +209,8 @@ ReplySource CNestMailDoc::PrepareCompose(int kind, std::u16string_view selectedT
   }
   // The dialog's own decoder of the file, as it reads the forward from it.
   auto decoder = std::make_unique<CSuperMailDecoder>();
-  CXXFile file(kNestMailBlockSize);
-  if (file.Open(m_path, kNestMailReadMode)) {
+  StoreFormView file;
+  if (file.OpenMailFile(m_path)) {
     try {
       if (decoder->Decode(file, 0, 0, file.GetLength(), false, false, nullptr, 0, false, 0)) {
         source.decoder = std::move(decoder);

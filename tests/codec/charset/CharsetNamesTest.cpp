@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
+#include <vector>
 
 namespace taruvo {
 namespace {
@@ -47,6 +49,27 @@ TEST(CharsetNames, LooksUpNamesWithoutRegardToCase) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CharsetNameToCodePage(c.name), c.codePage);
   }
+}
+
+// Names looked up again and again, in turns longer than what a thread
+// remembers, and alike but for case, length or a last character, give
+// what the first look-up gave.
+TEST(CharsetNames, ANameLookedUpAgainGivesTheSameRow) {
+  const char* const names[] = {"utf-8", "UTF-8", "utf-8x", "utf-", "x-unknown", "iso-2022-jp", "Shift_JIS",
+                               "shift_jiS", "big5", "a-name-longer-than-thirty-two-characters-utf-8"};
+  std::vector<const CHARSETROW*> first;
+  for (const char* name : names) first.push_back(FindCharsetEntry(name));
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < std::size(names); ++i) {
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(FindCharsetEntry(names[i]), first[i]);
+      EXPECT_EQ(FindCharsetEntry(names[i]), first[i]);
+    }
+  }
+  EXPECT_EQ(first[0], first[1]);
+  EXPECT_EQ(first[2], nullptr);
+  EXPECT_EQ(first[3], nullptr);
+  EXPECT_EQ(first[6], first[7]);
 }
 
 TEST(CharsetNames, AnyOtherNameGivesTheJisByEscapesPage) {

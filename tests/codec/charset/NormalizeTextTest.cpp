@@ -1,6 +1,7 @@
 #include "codec/charset/NormalizeText.h"
 
 #include <gtest/gtest.h>
+#include <unicode/unorm2.h>
 
 namespace taruvo {
 namespace {
@@ -31,6 +32,31 @@ TEST(NormalizeText, ExpandsBeyondTheFirstGuess) {
   std::u16string text(5000, u'\ufdfa');
   const std::u16string out = NormalizeText(kNormalizationKD, text);
   EXPECT_GT(out.size(), text.size() * 10);
+}
+
+// The units whose text NFC settles without ICU are, by ICU's own answer,
+// quick-check yes in NFC and of combining class 0.
+TEST(NormalizeText, PlainUnitsAreKeptByNfc) {
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* const nfc = unorm2_getNFCInstance(&err);
+  ASSERT_TRUE(U_SUCCESS(err));
+  size_t plain = 0;
+  for (uint32_t u = 0; u < 0x10000; ++u) {
+    const auto unit = static_cast<char16_t>(u);
+    if (!IsNormalizationPlainUnit(unit)) continue;
+    ++plain;
+    SCOPED_TRACE(u);
+    const auto* const text = reinterpret_cast<const UChar*>(&unit);
+    EXPECT_EQ(unorm2_quickCheck(nfc, text, 1, &err), UNORM_YES);
+    EXPECT_EQ(unorm2_getCombiningClass(nfc, u), 0);
+    ASSERT_TRUE(U_SUCCESS(err));
+  }
+  EXPECT_GT(plain, 20000u);  // the ideographs at least
+  // Text of them is normalised as it is; a unit outside still goes to ICU.
+  EXPECT_TRUE(IsNormalizedText(kNormalizationC, u"\u304b\u304c\u4e00 ok"));
+  EXPECT_FALSE(IsNormalizedText(kNormalizationC, u"\u304b\u3099"));
+  EXPECT_FALSE(IsNormalizedText(kNormalizationD, u"\u304c"));
+  EXPECT_FALSE(IsNormalizedText(kNormalizationKC, u"\uff76"));
 }
 
 }  // namespace

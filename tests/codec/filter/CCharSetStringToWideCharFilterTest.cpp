@@ -139,6 +139,24 @@ TEST(CCharSetStringToWideCharFilter, Utf16HoldsTwiceAsMuchAndKeepsSurrogatePairs
   EXPECT_EQ(cut.Flush(), u"\U0001F600");
 }
 
+// Printable ASCII in the pages that read it as itself goes without a
+// converter: every such byte must come out as the converter gives it.
+TEST(ConvertToUnicode, PrintableAsciiReadsAsTheConverterReadsIt) {
+  std::string ascii = "\t\r\n";
+  for (char c = 0x20; c <= 0x7E; ++c) ascii += c;
+  for (const int codePage : {-1, 932, 20127, 20932, 50220, 50221, 50222, 51932, 65001, 1250, 1251, 1252, 1253, 1254, 1255,
+                             1256, 1257, 1258, 28591, 28592, 28593, 28594, 28595, 28596, 28597, 28598, 28599, 28605,
+                             /* not ASCII-compatible: through the converter */ 37, 65000, 52936}) {
+    SCOPED_TRACE(codePage);
+    for (const bool spaces : {false, true}) {
+      CCharSetStringToWideCharFilter filter(codePage, false, true);
+      std::u16string expected = CopyWideText(filter.Convert(ascii), spaces);
+      expected += CopyWideText(filter.Flush(), spaces);
+      EXPECT_EQ(ConvertToUnicode(ascii, codePage, spaces, true), expected);
+    }
+  }
+}
+
 TEST(ConvertToUnicode, TurnsNulsAndOptionallyLineBreaksIntoSpaces) {
   EXPECT_EQ(ConvertToUnicode("a\r\nb", 932, true, false), u"a  b");
   EXPECT_EQ(ConvertToUnicode("a\r\nb", 932, false, false), u"a\r\nb");

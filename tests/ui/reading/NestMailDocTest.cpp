@@ -136,6 +136,37 @@ TEST_F(NestMailDocTest, ShowsTheHeaderStripTextAndFilesAndRemovesItsFile) {
   EXPECT_FALSE(fs::exists(work));
 }
 
+// A nested mail saved with other line ends than CR LF (an attached .eml
+// file nearly always has LF) is split into its parts as the CR LF one is:
+// the same text, the same file, saved with the same bytes.
+TEST_F(NestMailDocTest, SplitsAMailFileWhateverItsLineEnds) {
+  struct Case {
+    const char* name;
+    std::string_view lineEnd;
+  };
+  const Case cases[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string mail;
+    for (std::string_view rest = kNestedMail; !rest.empty();) {
+      const size_t end = rest.find("\r\n");
+      mail += rest.substr(0, end);
+      mail += c.lineEnd;
+      rest.remove_prefix(end + 2);
+    }
+    CNestMailDoc doc(dir.Path());
+    ASSERT_TRUE(doc.OnOpenDocument(MakeTemp(mail)));
+    EXPECT_EQ(doc.HeaderStrip().at(1), u"inner subject");
+    EXPECT_NE(doc.DisplayText().find(u"the nested text"), std::u16string::npos);
+    EXPECT_EQ(doc.DisplayText().find(u"AAECAwQ="), std::u16string::npos);
+    ASSERT_EQ(doc.Attachments().size(), 1u);
+    EXPECT_EQ(doc.Attachments()[0].path.filename(), "data.bin");
+    test::TempDir out;
+    ASSERT_TRUE(doc.SavePart(doc.Attachments()[0].index, out / "saved.bin", false).Succeeded());
+    EXPECT_EQ(test::ReadFileBytes(out / "saved.bin"), std::string("\x00\x01\x02\x03\x04", 5));
+  }
+}
+
 TEST_F(NestMailDocTest, TitlesASubjectlessMailAndTakesTheDefaultFont) {
   struct Case {
     const char* name;

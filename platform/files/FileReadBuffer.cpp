@@ -1,0 +1,79 @@
+// Whole files read into one growing buffer, never zero-filled.
+#include "platform/files/FileReadBuffer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/files/HugePages.h"
+
+namespace taruvo {
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kLeast = 65536;
+// Past this a file is not read (a mail is at most 4 GiB).
+constexpr size_t kMostRoom = size_t{8} << 30;
+
+}  // namespace
+
+// Doubles the room, in whole huge pages where the system gives them: the
+// kernel's copy of a file of megabytes into it and the pass that reads it
+// back then walk a few pages instead of thousands.
+bool FileReadBuffer::Grow(size_t least) {
+  if (m_capacity > kMostRoom / 2 || least > kMostRoom) return false;
+  size_t capacity = std::max({2 * m_capacity, kLeast, least});
+  capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+  auto* const bytes = static_cast<char*>(std::aligned_alloc(kHugePage, capacity));
+  if (bytes == nullptr) return false;
+  AdviseHugePages(bytes, capacity);
+  if (m_length != 0) std::memcpy(bytes, m_data.get(), m_length);
+  m_data.reset(bytes);
+  m_capacity = capacity;
+  return true;
+}
+
+bool FileReadBuffer::Read(const std::filesystem::path& path, size_t piece,
+                          const std::function<void(std::string_view)>& taken) {
+  m_length = 0;
+  // Non-blocking, so that a pipe in the file's place is refused rather
+  // than waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  // Room for the file as it is now and one byte more, so that its last
+  // read comes back short: the room is made before anything is read into
+  // it, and nothing read is ever copied to a larger one unless the file
+  // grows while it is read. A read that returns less than asked reached the
+  // end of a regular file, so a file smaller than the room costs one read
+  // per piece; its size is only this hint (it may change meanwhile).
+  if (whole && m_capacity <= static_cast<uint64_t>(info.st_size)) {
+    whole = Grow(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size) + 1, kMostRoom + 1)));
+  }
+  while (whole) {
+    if (m_length == m_capacity && !Grow(0)) {
+      whole = false;
+      break;
+    }
+    const size_t asked = std::min(std::max<size_t>(piece, 1), m_capacity - m_length);
+    const ssize_t got = ::read(fd, m_data.get() + m_length, asked);
+    if (got < 0) {
+      whole = false;
+      break;
+    }
+    m_length += static_cast<size_t>(got);
+    if (got != 0 && taken) taken(Bytes());
+    if (static_cast<size_t>(got) < asked) break;
+  }
+  ::close(fd);
+  if (!whole) m_length = 0;
+  return whole;
+}
+
+}  // namespace taruvo
