@@ -14,7 +14,9 @@
 // the import and cp with sync; the import hands its log to the disk as it
 // goes, so its final sync finds little left, but it cannot come nearer
 // plain cp (whose bytes are still in memory when it ends) without giving up
-// that a crash leaves the room empty or whole.
+// that a crash leaves the room empty or whole. TARUVO_BENCH_PERF_CTL and
+// TARUVO_BENCH_PERF_ACK (BenchSupport.h's PerfWindow) let perf stat or perf
+// record count the imports alone.
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,10 +107,12 @@ double ImportOnce(const std::filesystem::path& source, const std::filesystem::pa
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   const auto start = std::chrono::steady_clock::now();
+  std::optional<taruvo::bench::PerfWindow> profiled(std::in_place);
   taruvo::OldMailBoxImport import(registry, host, progress, questions);
   const taruvo::OldMailBoxImportResult result = import.Run(taruvo::OldMailBoxImportRequest{source, u"big", false, {}});
   const double seconds = Seconds(start);
   work = WorkSince(before);
+  profiled.reset();
   taruvo::SetRoomRegistry(previous);
   imported = result.messages.empty() ? result.counts.imported : -1;
   return seconds;

@@ -154,6 +154,7 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
     WriteTextHeader(*out);
     uint64_t wholeEnd = out->GetPosition();
     uint64_t writeBackFrom = 0;
+    uint64_t forgetFrom = 0;
     for (size_t i = 0; i < old.Records().size(); ++i) {
       const OLDMAILADDATA& article = old.Records()[i];
       if (i % kImportRefreshEvery == 0) m_progress.Refresh(counts);
@@ -197,6 +198,12 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
       wholeEnd = out->GetPosition();
       if (wholeEnd - writeBackFrom >= kImportWriteBackEvery) {
         out->StartWriteBack();
+        // What went to the disk a step earlier is written by now: the cache
+        // lets it go, and the next blocks reuse its memory. Kept, a large
+        // mailbox filled the memory with its new log and every further
+        // page was one the system had to find anew, so that the work per
+        // article grew with the mailbox.
+        forgetFrom = out->ForgetWritten(forgetFrom, writeBackFrom);
         writeBackFrom = wholeEnd;
       }
       records.push_back(record);

@@ -33,6 +33,9 @@ class RawFile {
   [[nodiscard]] virtual bool Sync() = 0;
   // Starts the write-back of what was written, without waiting (a hint).
   virtual void StartWriteBack() {}
+  // Waits for the write-back of the bytes from offset on for length and
+  // drops them from the system's cache (a hint: the stored bytes stay).
+  virtual void ForgetWritten(uint64_t /*offset*/, uint64_t /*length*/) {}
 };
 
 // How CXXFile::Open turns a path and CFileMode bits into storage; nullptr

@@ -71,6 +71,10 @@ class FileHandle {
   [[nodiscard]] bool Sync();
   // Starts writing the dirty pages to the disk without waiting; a hint only.
   void StartWriteBack();
+  // Waits until the bytes from offset on for length are on the disk and
+  // lets the system drop them from its cache; a hint only, which neither
+  // makes them durable nor changes what the file holds.
+  void ForgetWritten(uint64_t offset, uint64_t length);
 
   int LastError() const { return m_lastError; }
   int Descriptor() const { return m_fd; }
