@@ -271,7 +271,7 @@ uint64_t CXXFile::ForgetWritten(uint64_t from, uint64_t to) {
   const uint64_t end = to / static_cast<uint64_t>(m_blockSize) * static_cast<uint64_t>(m_blockSize);
   if (m_raw == nullptr || end <= from) return from;
   FlushBlock();
-  m_raw->ForgetWritten(from, end - from);
+  if (!m_raw->ForgetWritten(from, end - from)) throw CFileException(CFileException::hardIO, -1, m_fileName);
   return end;
 }
 

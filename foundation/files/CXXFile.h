@@ -96,7 +96,9 @@ class CXXFile {
   // `from` up to the block that holds `to` are on the disk and lets the
   // system's cache drop them, so that writing a large file takes no more
   // of the memory than a small one. The bytes stay as they were. Returns
-  // where the bytes let go end: the `from` of the next call.
+  // where the bytes let go end: the `from` of the next call. Raises
+  // CFileException when the disk failed a write of the file (which Flush
+  // may then no longer report): the bytes from `from` on may be lost.
   uint64_t ForgetWritten(uint64_t from, uint64_t to);
 
   const std::filesystem::path& GetFilePath() const { return m_fileName; }

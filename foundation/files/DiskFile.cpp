@@ -55,7 +55,7 @@ class DiskFile final : public RawFile {
   }
   bool Sync() override { return m_handle.Sync(); }
   void StartWriteBack() override { m_handle.StartWriteBack(); }
-  void ForgetWritten(uint64_t offset, uint64_t length) override { m_handle.ForgetWritten(offset, length); }
+  bool ForgetWritten(uint64_t offset, uint64_t length) override { return m_handle.ForgetWritten(offset, length); }
 
  private:
   FileHandle m_handle;

@@ -122,14 +122,31 @@ class ForgetfulDisk final : public test::ForwardingRawFile {
     m_written = std::max(m_written, offset + count);
     return ForwardingRawFile::WriteAt(offset, buffer, count);
   }
-  void ForgetWritten(uint64_t offset, uint64_t length) override {
+  bool ForgetWritten(uint64_t offset, uint64_t length) override {
     m_forgets.push_back(Forget{offset, offset + length, m_written});
-    ForwardingRawFile::ForgetWritten(offset, length);
+    return ForwardingRawFile::ForgetWritten(offset, length);
   }
 
  private:
   std::vector<Forget>& m_forgets;
   uint64_t m_written = 0;
+};
+
+// A disk whose write-back tells of a failed write at its second wait, as a
+// disk that fails a block after taking it does.
+class FailingWriteBack final : public test::ForwardingRawFile {
+ public:
+  FailingWriteBack(std::unique_ptr<RawFile> inner, const std::filesystem::path&, uint64_t& failedFrom)
+      : ForwardingRawFile(std::move(inner)), m_failedFrom(failedFrom) {}
+  bool ForgetWritten(uint64_t offset, uint64_t length) override {
+    if (++m_calls < 2) return ForwardingRawFile::ForgetWritten(offset, length);
+    m_failedFrom = offset;
+    return false;
+  }
+
+ private:
+  uint64_t& m_failedFrom;
+  int m_calls = 0;
 };
 
 const std::vector<std::u16string> kMemberIds{std::u16string(test::kFixtureMemberA),
@@ -602,6 +619,25 @@ TEST_F(OldMailBoxImportTest, ALargeLogIsLetGoFromTheCacheBehindTheCopy) {
   }
   // All but the last steps of the log.
   EXPECT_GE(next + (uint64_t{17} << 20), logSize);
+}
+
+// A write the disk failed during the write-back is told as a failed write,
+// and only the articles wholly before what was then waited for stay: the
+// system tells of such a failure once, so the final sync would not.
+TEST_F(OldMailBoxImportTest, AFailureToldByTheWriteBackKeepsOnlyWhatWasWrittenBefore) {
+  test::WriteLargePredecessorMailbox(m_source, u"big", 4000, 9000);
+  uint64_t failedFrom = 0;
+  const OldMailBoxImportResult result = Import(u"big", test::WrappingOpener<FailingWriteBack>(failedFrom));
+  ASSERT_FALSE(result.messages.empty());
+  EXPECT_NE(result.messages[0].text.find(u"書き込めない"), std::u16string::npos);
+  ASSERT_GT(failedFrom, 0u);
+  auto store = LoadRoom(result.roomId);
+  EXPECT_TRUE(Reports(*store).empty());
+  ASSERT_GT(store->GetRecordCount(), 0u);
+  EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(result.counts.imported));
+  const MAILADDATA& last = *store->GetRecord(store->GetRecordCount() - 1);
+  EXPECT_LE(last.textOffset + last.length, failedFrom);
+  EXPECT_EQ(std::filesystem::file_size(store->GetTextFilePath()), last.textOffset + last.length);
 }
 
 // The predecessor's text log failing to read stops the import with the

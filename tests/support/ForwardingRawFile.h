@@ -25,7 +25,7 @@ class ForwardingRawFile : public RawFile {
   bool Resize(uint64_t length) override { return m_inner->Resize(length); }
   bool Sync() override { return m_inner->Sync(); }
   void StartWriteBack() override { m_inner->StartWriteBack(); }
-  void ForgetWritten(uint64_t offset, uint64_t length) override { m_inner->ForgetWritten(offset, length); }
+  bool ForgetWritten(uint64_t offset, uint64_t length) override { return m_inner->ForgetWritten(offset, length); }
 
  private:
   std::unique_ptr<RawFile> m_inner;

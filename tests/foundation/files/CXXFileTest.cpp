@@ -326,9 +326,9 @@ class RecordedForgets final : public test::ForwardingRawFile {
   RecordedForgets(std::unique_ptr<RawFile> disk, const std::filesystem::path&,
                   std::vector<std::pair<uint64_t, uint64_t>>& ranges)
       : ForwardingRawFile(std::move(disk)), m_ranges(ranges) {}
-  void ForgetWritten(uint64_t offset, uint64_t length) override {
+  bool ForgetWritten(uint64_t offset, uint64_t length) override {
     m_ranges.emplace_back(offset, offset + length);
-    ForwardingRawFile::ForgetWritten(offset, length);
+    return ForwardingRawFile::ForgetWritten(offset, length);
   }
 
  private:
