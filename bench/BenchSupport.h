@@ -130,6 +130,35 @@ inline double Median(std::vector<double> values) {
   return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
+// A profiler's window around the part of a bench that is measured: with
+// TARUVO_BENCH_PERF_CTL and TARUVO_BENCH_PERF_ACK naming the two fifos of
+// `perf stat` or `perf record` started with `-D -1 --control
+// fifo:CTL,ACK`, the profiler counts only between Open and Close (not the
+// making of the input, nor the peer). Without them it does nothing.
+class PerfWindow {
+ public:
+  PerfWindow() { Tell("enable\n"); }
+  ~PerfWindow() { Tell("disable\n"); }
+  PerfWindow(const PerfWindow&) = delete;
+  PerfWindow& operator=(const PerfWindow&) = delete;
+
+ private:
+  static void Tell(const char* command) {
+    const char* control = std::getenv("TARUVO_BENCH_PERF_CTL");
+    const char* ack = std::getenv("TARUVO_BENCH_PERF_ACK");
+    if (control == nullptr || ack == nullptr) return;
+    const int out = open(control, O_WRONLY | O_CLOEXEC);
+    if (out < 0) return;
+    const int in = open(ack, O_RDONLY | O_CLOEXEC);
+    if (write(out, command, std::strlen(command)) > 0 && in >= 0) {
+      char answer[16];
+      (void)read(in, answer, sizeof answer);  // the profiler has switched
+    }
+    if (in >= 0) close(in);
+    close(out);
+  }
+};
+
 // The bytes converted by glibc's iconv from one encoding to another.
 inline std::string Iconv(const char* to, const char* from, std::string_view in) {
   iconv_t cd = iconv_open(to, from);

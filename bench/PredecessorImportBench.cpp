@@ -5,16 +5,19 @@
 // size given as an argument (default TARUVO_BENCH_MAILS, else 100,000), so
 // that `PredecessorImportBench 100000 300000 1000000` shows whether the
 // import stays linear. Each of TARUVO_BENCH_ROUNDS rounds (default 5)
-// copies the mailbox's index and text log with cp and syncs the copy, and
+// copies each mailbox's index and text log with cp and syncs the copy, and
 // imports it into a fresh data folder (the new log written beside the
 // room's files, synced, renamed into place, the index written), the two in
-// turns going first; the medians of the rounds' ratios are printed with
-// the machine's load. The benchmark and its peers
+// turns going first, the sizes in turns too (all the mailboxes are made
+// first: the folder holds them all at once); the medians of the rounds'
+// ratios are printed with the machine's load. The benchmark and its peers
 // run on one processor. On a disk the write-back of the bytes bounds both
 // the import and cp with sync; the import hands its log to the disk as it
 // goes, so its final sync finds little left, but it cannot come nearer
 // plain cp (whose bytes are still in memory when it ends) without giving up
-// that a crash leaves the room empty or whole.
+// that a crash leaves the room empty or whole. TARUVO_BENCH_PERF_CTL and
+// TARUVO_BENCH_PERF_ACK (BenchSupport.h's PerfWindow) let perf stat or perf
+// record count the imports alone.
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -22,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,10 +109,12 @@ double ImportOnce(const std::filesystem::path& source, const std::filesystem::pa
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   const auto start = std::chrono::steady_clock::now();
+  std::optional<taruvo::bench::PerfWindow> profiled(std::in_place);
   taruvo::OldMailBoxImport import(registry, host, progress, questions);
   const taruvo::OldMailBoxImportResult result = import.Run(taruvo::OldMailBoxImportRequest{source, u"big", false, {}});
   const double seconds = Seconds(start);
   work = WorkSince(before);
+  profiled.reset();
   taruvo::SetRoomRegistry(previous);
   imported = result.messages.empty() ? result.counts.imported : -1;
   return seconds;
@@ -122,62 +129,54 @@ size_t FittingArticleBytes(long count, size_t wanted) {
   return static_cast<size_t>(std::min<uint64_t>(wanted, fitting));
 }
 
-// Measures one mailbox size; false when a round failed.
-bool Measure(const std::filesystem::path& folder, long count, size_t wantedBytes, int rounds) {
-  const size_t bytes = FittingArticleBytes(count, wantedBytes);
-  const std::filesystem::path source = folder / "lurabet";
-  std::filesystem::remove_all(source);
-  taruvo::test::WriteLargePredecessorMailbox(source, u"big", static_cast<uint32_t>(count), bytes);
-  const std::filesystem::path mix = source / "MAIL" / "big.MIX";
-  const std::filesystem::path text = source / "MAIL" / "big.TXT";
-  const double size = static_cast<double>(std::filesystem::file_size(mix) + std::filesystem::file_size(text));
-  const std::filesystem::path copies = folder / "copies";
-  const auto cp = [&] {
-    std::filesystem::remove_all(copies);
-    std::filesystem::create_directories(copies);
-    return SpawnSeconds({"cp", mix.string(), text.string(), copies.string()});
-  };
-  const auto syncCopies = [&] {
-    return SpawnSeconds({"sync", (copies / "big.MIX").string(), (copies / "big.TXT").string()});
-  };
-  (void)cp();  // the source in the page cache for both
-  std::vector<double> ratios;
-  std::vector<double> syncedRatios;
-  std::vector<double> cps;
-  std::vector<double> synceds;
-  std::vector<double> imports;
-  std::vector<double> loads;
-  std::vector<double> cpus;
-  std::vector<double> systems;
-  std::vector<double> faults;
-  std::vector<double> reads;
-  int32_t imported = 0;
-  for (int round = 0; round < rounds; ++round) {
+// One mailbox size: its source, what its rounds measured, and its line of
+// the results.
+class SizeUnderTest {
+ public:
+  SizeUnderTest(const std::filesystem::path& folder, long count, size_t wantedBytes)
+      : m_count(count),
+        m_bytes(FittingArticleBytes(count, wantedBytes)),
+        m_folder(folder),
+        m_source(folder / ("lurabet-" + std::to_string(count))) {
+    std::filesystem::remove_all(m_source);
+    taruvo::test::WriteLargePredecessorMailbox(m_source, u"big", static_cast<uint32_t>(count), m_bytes);
+    m_size = static_cast<double>(std::filesystem::file_size(Mix()) + std::filesystem::file_size(Text()));
+    (void)Copy();  // the source in the page cache for both
+    std::filesystem::remove_all(Copies());
+  }
+  ~SizeUnderTest() { std::filesystem::remove_all(m_source); }
+  SizeUnderTest(const SizeUnderTest&) = delete;
+  SizeUnderTest& operator=(const SizeUnderTest&) = delete;
+
+  // One round: cp with sync and the import, importFirst saying which goes
+  // first; false when it failed.
+  bool Round(bool importFirst) {
     loads.push_back(LoadAverage());
     double copy = 0;
     double synced = 0;
     const auto copySide = [&] {
-      copy = cp();
-      synced = copy + syncCopies();
-      std::filesystem::remove_all(copies);  // no more in the page cache than the import's own bytes
+      copy = Copy();
+      synced = copy + SpawnSeconds({"sync", (Copies() / "big.MIX").string(), (Copies() / "big.TXT").string()});
+      std::filesystem::remove_all(Copies());  // no more in the page cache than the import's own bytes
     };
     ImportWork work;
     double import = 0;
+    int32_t imported = 0;
     const auto importSide = [&] {
-      import = ImportOnce(source, folder / "data", imported, work);
-      std::filesystem::remove_all(folder / "data");
+      import = ImportOnce(m_source, m_folder / "data", imported, work);
+      std::filesystem::remove_all(m_folder / "data");
     };
     // Alternated, so that neither side always runs on a machine (and a
     // disk) the other has just left busy.
-    if (round % 2 == 0) {
-      copySide();
+    if (importFirst) {
       importSide();
+      copySide();
     } else {
-      importSide();
       copySide();
+      importSide();
     }
-    if (copy <= 0 || import < 0 || imported != count) {
-      std::fprintf(stderr, "round %d failed: cp %.3f s, import %.3f s, %d articles\n", round, copy, import, imported);
+    if (copy <= 0 || import < 0 || imported != m_count) {
+      std::fprintf(stderr, "%ld articles: cp %.3f s, import %.3f s, %d articles\n", m_count, copy, import, imported);
       return false;
     }
     cps.push_back(copy);
@@ -189,20 +188,57 @@ bool Measure(const std::filesystem::path& folder, long count, size_t wantedBytes
     systems.push_back(work.systemSeconds);
     faults.push_back(work.pageFaults);
     reads.push_back(work.blocksRead);
+    return true;
   }
-  const double perArticle = 1e6 / static_cast<double>(count);
-  std::printf("import %ld predecessor articles of %zu bytes, %.1f MB, load %.1f: import %.3f s (%.2f us an article), "
-              "cp %.3f s, ratio %.2f (median of %d rounds)\n",
-              count, bytes, size / 1e6, Median(loads), Median(imports), Median(imports) * perArticle, Median(cps),
-              Median(ratios), rounds);
-  std::printf("  against cp and sync of the copies (%.3f s, %.2f us an article): ratio %.2f\n", Median(synceds),
-              Median(synceds) * perArticle, Median(syncedRatios));
-  std::printf("  the import's work an article: %.2f us of processor time (%.2f us in the kernel), %.3f page faults, "
-              "%.3f disk blocks read\n",
-              Median(cpus) * perArticle, Median(systems) * perArticle, Median(faults) / static_cast<double>(count),
-              Median(reads) / static_cast<double>(count));
+
+  void Print() const {
+    const double perArticle = 1e6 / static_cast<double>(m_count);
+    std::printf("import %ld predecessor articles of %zu bytes, %.1f MB, load %.1f: import %.3f s (%.2f us an article), "
+                "cp %.3f s, ratio %.2f (median of %zu rounds)\n",
+                m_count, m_bytes, m_size / 1e6, Median(loads), Median(imports), Median(imports) * perArticle,
+                Median(cps), Median(ratios), imports.size());
+    std::printf("  against cp and sync of the copies (%.3f s, %.2f us an article): ratio %.2f\n", Median(synceds),
+                Median(synceds) * perArticle, Median(syncedRatios));
+    std::printf("  the import's work an article: %.2f us of processor time (%.2f us in the kernel), %.3f page faults, "
+                "%.3f disk blocks read\n",
+                Median(cpus) * perArticle, Median(systems) * perArticle, Median(faults) / static_cast<double>(m_count),
+                Median(reads) / static_cast<double>(m_count));
+  }
+
+ private:
+  std::filesystem::path Mix() const { return m_source / "MAIL" / "big.MIX"; }
+  std::filesystem::path Text() const { return m_source / "MAIL" / "big.TXT"; }
+  std::filesystem::path Copies() const { return m_folder / "copies"; }
+  double Copy() const {
+    std::filesystem::remove_all(Copies());
+    std::filesystem::create_directories(Copies());
+    return SpawnSeconds({"cp", Mix().string(), Text().string(), Copies().string()});
+  }
+
+  long m_count;
+  size_t m_bytes;
+  std::filesystem::path m_folder;
+  std::filesystem::path m_source;
+  double m_size = 0;
+  std::vector<double> ratios, syncedRatios, cps, synceds, imports, loads, cpus, systems, faults, reads;
+};
+
+// Measures every size, the sizes taking turns round by round (in the
+// opposite order every other round): a load that drifts while the bench
+// runs then falls on every size alike instead of on the one measured at
+// that moment, which made the work per article look as if it moved with
+// the size. All the sources are made first. False when a round failed.
+bool Measure(const std::filesystem::path& folder, const std::vector<long>& counts, size_t wantedBytes, int rounds) {
+  std::vector<std::unique_ptr<SizeUnderTest>> sizes;
+  for (const long count : counts) sizes.push_back(std::make_unique<SizeUnderTest>(folder, count, wantedBytes));
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      SizeUnderTest& size = *sizes[round % 2 == 0 ? i : sizes.size() - 1 - i];
+      if (!size.Round(round % 2 == 1)) return false;
+    }
+  }
+  for (const auto& size : sizes) size->Print();
   std::fflush(stdout);
-  std::filesystem::remove_all(source);
   return true;
 }
 
@@ -227,13 +263,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = pattern;
   taruvo::RegisterStoreClasses();
   taruvo::RegisterMigrateClasses();
-  bool ok = true;
-  for (const long count : counts) {
-    if (!Measure(folder, count, bytes, rounds)) {
-      ok = false;
-      break;
-    }
-  }
+  const bool ok = Measure(folder, counts, bytes, rounds);
   std::printf("(the import syncs its room before the rename that makes it whole after a crash; plain cp leaves\n"
               " its bytes in memory, so on a disk the ratio against cp and sync is the like-for-like one)\n");
   std::filesystem::remove_all(folder);

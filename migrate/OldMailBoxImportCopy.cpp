@@ -5,8 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -94,10 +97,11 @@ bool CutBackDurably(const std::filesystem::path& path, uint64_t length) {
 
 // After a failed write: the records whose articles are wholly on disk, the
 // file cut after the last of them. The file's own length counts, not what
-// was handed to it, since a block that failed may have been written in part.
-void KeepWholeArticles(const std::filesystem::path& path, std::vector<MAILADDATA>& records) {
+// was handed to it, since a block that failed may have been written in part;
+// so does sure, where the disk is known to have failed a write after it.
+void KeepWholeArticles(const std::filesystem::path& path, std::vector<MAILADDATA>& records, uint64_t sure) {
   std::error_code ec;
-  const uint64_t onDisk = std::filesystem::file_size(path, ec);
+  const uint64_t onDisk = std::min(std::filesystem::file_size(path, ec), sure);
   if (ec || onDisk < kTextLogHead.size()) {
     records.clear();
     return;
@@ -149,11 +153,14 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
   size_t damaged = 0;
   bool copyStopped = false;
   bool readFailed = false;
+  // Where the disk failed a write that its write-back told of.
+  uint64_t surelyWritten = std::numeric_limits<uint64_t>::max();
   CopyBuffer copier(kCopyChunk);
   try {
     WriteTextHeader(*out);
     uint64_t wholeEnd = out->GetPosition();
     uint64_t writeBackFrom = 0;
+    uint64_t forgetFrom = 0;
     for (size_t i = 0; i < old.Records().size(); ++i) {
       const OLDMAILADDATA& article = old.Records()[i];
       if (i % kImportRefreshEvery == 0) m_progress.Refresh(counts);
@@ -197,6 +204,18 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
       wholeEnd = out->GetPosition();
       if (wholeEnd - writeBackFrom >= kImportWriteBackEvery) {
         out->StartWriteBack();
+        // What went to the disk a step earlier is written by now: the cache
+        // lets it go, and the next blocks reuse its memory. Kept, a large
+        // mailbox filled the memory with its new log and every further
+        // page was one the system had to find anew, so that the work per
+        // article grew with the mailbox.
+        try {
+          forgetFrom = out->ForgetWritten(forgetFrom, writeBackFrom);
+        } catch (const CFileException&) {
+          // Every earlier wait found the bytes before forgetFrom written.
+          surelyWritten = forgetFrom;
+          throw;
+        }
         writeBackFrom = wholeEnd;
       }
       records.push_back(record);
@@ -216,7 +235,7 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
   out.reset();
   StoreKillPoint("predecessor-text-synced");
   if (copyStopped) {
-    KeepWholeArticles(newText, records);
+    KeepWholeArticles(newText, records, surelyWritten);
     counts.imported = static_cast<int32_t>(records.size());
     counts.sent = 0;
     for (const MAILADDATA& record : records) counts.sent += (record.kind & MailKind::kSent) != 0 ? 1 : 0;

@@ -266,6 +266,15 @@ void CXXFile::StartWriteBack() {
   if (m_raw != nullptr) m_raw->StartWriteBack();
 }
 
+uint64_t CXXFile::ForgetWritten(uint64_t from, uint64_t to) {
+  // The block that holds `to` is written again as it fills: it stays.
+  const uint64_t end = to / static_cast<uint64_t>(m_blockSize) * static_cast<uint64_t>(m_blockSize);
+  if (m_raw == nullptr || end <= from) return from;
+  FlushBlock();
+  if (!m_raw->ForgetWritten(from, end - from)) throw CFileException(CFileException::hardIO, -1, m_fileName);
+  return end;
+}
+
 void CXXFile::LoadBlock(bool load) {
   const uint64_t wanted = m_position / static_cast<uint64_t>(m_blockSize);
   if (wanted == m_currentBlock) return;

@@ -92,6 +92,14 @@ class CXXFile {
   [[nodiscard]] bool Flush();
   // Hands the written blocks to the disk without waiting for them.
   void StartWriteBack();
+  // For a file written once from start to end: waits until the bytes from
+  // `from` up to the block that holds `to` are on the disk and lets the
+  // system's cache drop them, so that writing a large file takes no more
+  // of the memory than a small one. The bytes stay as they were. Returns
+  // where the bytes let go end: the `from` of the next call. Raises
+  // CFileException when the disk failed a write of the file (which Flush
+  // may then no longer report): the bytes from `from` on may be lost.
+  uint64_t ForgetWritten(uint64_t from, uint64_t to);
 
   const std::filesystem::path& GetFilePath() const { return m_fileName; }
   int32_t GetBlockSize() const { return m_blockSize; }

@@ -55,6 +55,7 @@ class DiskFile final : public RawFile {
   }
   bool Sync() override { return m_handle.Sync(); }
   void StartWriteBack() override { m_handle.StartWriteBack(); }
+  bool ForgetWritten(uint64_t offset, uint64_t length) override { return m_handle.ForgetWritten(offset, length); }
 
  private:
   FileHandle m_handle;

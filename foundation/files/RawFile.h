@@ -33,6 +33,10 @@ class RawFile {
   [[nodiscard]] virtual bool Sync() = 0;
   // Starts the write-back of what was written, without waiting (a hint).
   virtual void StartWriteBack() {}
+  // Waits for the write-back of the bytes from offset on for length and
+  // drops them from the system's cache (the stored bytes stay). False when
+  // the storage failed a write, which its Sync may then no longer report.
+  [[nodiscard]] virtual bool ForgetWritten(uint64_t /*offset*/, uint64_t /*length*/) { return true; }
 };
 
 // How CXXFile::Open turns a path and CFileMode bits into storage; nullptr

@@ -166,6 +166,20 @@ void FileHandle::StartWriteBack() {
   (void)sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
+bool FileHandle::ForgetWritten(uint64_t offset, uint64_t length) {
+  if (length == 0) return true;
+  const auto from = static_cast<off_t>(offset);
+  const auto count = static_cast<off_t>(length);
+  // Only clean pages can be dropped: wait for their write-back first.
+  constexpr unsigned kWritten = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  if (sync_file_range(m_fd, from, count, kWritten) != 0) {
+    if (errno == EINVAL || errno == ESPIPE) return true;  // not a file that is written back
+    return Fail();
+  }
+  (void)posix_fadvise(m_fd, from, count, POSIX_FADV_DONTNEED);
+  return true;
+}
+
 bool FileHandle::Sync() {
   if (fsync(m_fd) == 0) return true;
   if (errno == EINVAL || errno == EROFS) return true;  // not a file that can be synced

@@ -71,6 +71,12 @@ class FileHandle {
   [[nodiscard]] bool Sync();
   // Starts writing the dirty pages to the disk without waiting; a hint only.
   void StartWriteBack();
+  // Waits until the bytes from offset on for length are on the disk and
+  // lets the system drop them from its cache; this neither makes them
+  // durable nor changes what the file holds. False (errno in LastError())
+  // when the disk failed a write of the file: the system tells that once
+  // only, so a later Sync would no longer report it.
+  [[nodiscard]] bool ForgetWritten(uint64_t offset, uint64_t length);
 
   int LastError() const { return m_lastError; }
   int Descriptor() const { return m_fd; }

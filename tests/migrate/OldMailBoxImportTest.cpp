@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 
@@ -104,6 +105,48 @@ class FailingReads final : public test::ForwardingRawFile {
 
  private:
   uint64_t& m_limit;
+};
+
+// A disk that records which bytes the writer let the cache drop, and how
+// far it had written when it did.
+class ForgetfulDisk final : public test::ForwardingRawFile {
+ public:
+  struct Forget {
+    uint64_t from;
+    uint64_t to;
+    uint64_t writtenThen;
+  };
+  ForgetfulDisk(std::unique_ptr<RawFile> inner, const std::filesystem::path&, std::vector<Forget>& forgets)
+      : ForwardingRawFile(std::move(inner)), m_forgets(forgets) {}
+  bool WriteAt(uint64_t offset, const void* buffer, uint32_t count) override {
+    m_written = std::max(m_written, offset + count);
+    return ForwardingRawFile::WriteAt(offset, buffer, count);
+  }
+  bool ForgetWritten(uint64_t offset, uint64_t length) override {
+    m_forgets.push_back(Forget{offset, offset + length, m_written});
+    return ForwardingRawFile::ForgetWritten(offset, length);
+  }
+
+ private:
+  std::vector<Forget>& m_forgets;
+  uint64_t m_written = 0;
+};
+
+// A disk whose write-back tells of a failed write at its second wait, as a
+// disk that fails a block after taking it does.
+class FailingWriteBack final : public test::ForwardingRawFile {
+ public:
+  FailingWriteBack(std::unique_ptr<RawFile> inner, const std::filesystem::path&, uint64_t& failedFrom)
+      : ForwardingRawFile(std::move(inner)), m_failedFrom(failedFrom) {}
+  bool ForgetWritten(uint64_t offset, uint64_t length) override {
+    if (++m_calls < 2) return ForwardingRawFile::ForgetWritten(offset, length);
+    m_failedFrom = offset;
+    return false;
+  }
+
+ private:
+  uint64_t& m_failedFrom;
+  int m_calls = 0;
 };
 
 const std::vector<std::u16string> kMemberIds{std::u16string(test::kFixtureMemberA),
@@ -537,6 +580,64 @@ TEST_F(OldMailBoxImportTest, AFailingDiskKeepsTheWholeArticles) {
     }
     EXPECT_FALSE(std::filesystem::exists(StoreFilePath(store->LogBase()).string() + ".$T$"));
   }
+}
+
+// A large mailbox's new log does not stay in the system's cache as it is
+// written: what went to the disk a step earlier is let go, in order, well
+// behind the writing, so that the memory a large import takes does not grow
+// with the mailbox. The log comes whole all the same.
+TEST_F(OldMailBoxImportTest, ALargeLogIsLetGoFromTheCacheBehindTheCopy) {
+  constexpr uint32_t kArticles = 4000;
+  test::WriteLargePredecessorMailbox(m_source, u"big", kArticles, 9000);
+  std::vector<ForgetfulDisk::Forget> forgets;
+  const OldMailBoxImportResult result = Import(u"big", test::WrappingOpener<ForgetfulDisk>(forgets));
+  EXPECT_TRUE(result.messages.empty());
+  auto store = LoadRoom(result.roomId);
+  EXPECT_TRUE(Reports(*store).empty());
+  ASSERT_EQ(store->GetRecordCount(), kArticles);
+  const MAILADDATA& last = *store->GetRecord(kArticles - 1);
+  const uint64_t logSize = std::filesystem::file_size(store->GetTextFilePath());
+  EXPECT_EQ(logSize, last.textOffset + last.length);
+  // The last article, read back through the log's scrambling, is the
+  // predecessor's last one.
+  const uint32_t body = last.length - last.internalHeaderLength;
+  CXXFile log(CTArticleData::kTextBlockSize);
+  ASSERT_TRUE(store->OpenTextForRead(log));
+  log.Seek(static_cast<int64_t>(logSize - body), SeekOrigin::Begin);
+  std::string tail(body, '\0');
+  ASSERT_EQ(log.Read(tail.data(), body), body);
+  const std::string source = SourceText(u"big");
+  EXPECT_TRUE(tail == source.substr(source.size() - body));
+  ASSERT_GE(forgets.size(), 2u);
+  uint64_t next = 0;
+  for (const ForgetfulDisk::Forget& forget : forgets) {
+    EXPECT_EQ(forget.from, next);
+    EXPECT_GT(forget.to, forget.from);
+    // A step (8 MiB) behind what was written.
+    EXPECT_LE(forget.to + (uint64_t{8} << 20), forget.writtenThen);
+    next = forget.to;
+  }
+  // All but the last steps of the log.
+  EXPECT_GE(next + (uint64_t{17} << 20), logSize);
+}
+
+// A write the disk failed during the write-back is told as a failed write,
+// and only the articles wholly before what was then waited for stay: the
+// system tells of such a failure once, so the final sync would not.
+TEST_F(OldMailBoxImportTest, AFailureToldByTheWriteBackKeepsOnlyWhatWasWrittenBefore) {
+  test::WriteLargePredecessorMailbox(m_source, u"big", 4000, 9000);
+  uint64_t failedFrom = 0;
+  const OldMailBoxImportResult result = Import(u"big", test::WrappingOpener<FailingWriteBack>(failedFrom));
+  ASSERT_FALSE(result.messages.empty());
+  EXPECT_NE(result.messages[0].text.find(u"書き込めない"), std::u16string::npos);
+  ASSERT_GT(failedFrom, 0u);
+  auto store = LoadRoom(result.roomId);
+  EXPECT_TRUE(Reports(*store).empty());
+  ASSERT_GT(store->GetRecordCount(), 0u);
+  EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(result.counts.imported));
+  const MAILADDATA& last = *store->GetRecord(store->GetRecordCount() - 1);
+  EXPECT_LE(last.textOffset + last.length, failedFrom);
+  EXPECT_EQ(std::filesystem::file_size(store->GetTextFilePath()), last.textOffset + last.length);
 }
 
 // The predecessor's text log failing to read stops the import with the

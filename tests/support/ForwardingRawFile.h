@@ -24,6 +24,8 @@ class ForwardingRawFile : public RawFile {
   std::optional<uint64_t> Size() override { return m_inner->Size(); }
   bool Resize(uint64_t length) override { return m_inner->Resize(length); }
   bool Sync() override { return m_inner->Sync(); }
+  void StartWriteBack() override { m_inner->StartWriteBack(); }
+  bool ForgetWritten(uint64_t offset, uint64_t length) override { return m_inner->ForgetWritten(offset, length); }
 
  private:
   std::unique_ptr<RawFile> m_inner;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "foundation/files/ByteScramble.h"
 #include "platform/services/AccessThread.h"
@@ -315,6 +317,60 @@ TEST(CXXFile, WholeBlockWritesDoNotReadTheOldBlock) {
     std::string expected = old;
     expected.replace(c.at, c.count, data);
     EXPECT_EQ(ReadFileBytes(path), expected);
+  }
+}
+
+// Records what the file asks the system's cache to let go.
+class RecordedForgets final : public test::ForwardingRawFile {
+ public:
+  RecordedForgets(std::unique_ptr<RawFile> disk, const std::filesystem::path&,
+                  std::vector<std::pair<uint64_t, uint64_t>>& ranges)
+      : ForwardingRawFile(std::move(disk)), m_ranges(ranges) {}
+  bool ForgetWritten(uint64_t offset, uint64_t length) override {
+    m_ranges.emplace_back(offset, offset + length);
+    return ForwardingRawFile::ForgetWritten(offset, length);
+  }
+
+ private:
+  std::vector<std::pair<uint64_t, uint64_t>>& m_ranges;
+};
+
+// A file written from start to end lets the cache drop what lies before the
+// block it is writing: whole blocks only (the block that holds `to` is
+// written again as it fills), and the bytes stay as they were, through
+// writes that go on in that block and past it.
+TEST(CXXFile, ForgettingWrittenBytesKeepsThem) {
+  struct Case {
+    const char* name;
+    int32_t blockSize;
+    uint64_t from;
+    uint64_t to;
+    uint64_t expectedEnd;  // == from: nothing is let go
+  };
+  const Case kCases[] = {
+      {"up to inside a block", 4096, 0, 3 * 4096 + 100, 3 * 4096},
+      {"up to a block's start", 4096, 4096, 3 * 4096, 3 * 4096},
+      {"within the block being written", 4096, 2 * 4096, 2 * 4096 + 50, 2 * 4096},
+      {"large blocks", 65536, 0, 150000, 131072},
+  };
+  TempDir dir;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / "forgotten";
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    CXXFile file(c.blockSize, test::WrappingOpener<RecordedForgets>(ranges));
+    ASSERT_TRUE(file.Open(path, kCreateReadWrite));
+    const std::string bytes = Pattern(300000, 11);
+    file.Write(bytes.data(), static_cast<uint32_t>(c.to));
+    EXPECT_EQ(file.ForgetWritten(c.from, c.to), c.expectedEnd);
+    if (c.expectedEnd == c.from) {
+      EXPECT_TRUE(ranges.empty());
+    } else {
+      EXPECT_EQ(ranges, (std::vector<std::pair<uint64_t, uint64_t>>{{c.from, c.expectedEnd}}));
+    }
+    file.Write(bytes.data() + c.to, static_cast<uint32_t>(bytes.size() - c.to));
+    file.Close();
+    EXPECT_TRUE(SameBytes(ReadFileBytes(path), bytes));
   }
 }
 
