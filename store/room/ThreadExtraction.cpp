@@ -172,6 +172,34 @@ class MessageIdCache {
   std::string m_scratch;
 };
 
+// The records a step goes through, in ascending index order: those of a
+// list, or (no list) every MIME record, only those with the work flag when
+// flaggedOnly. A full run goes through the records themselves: lists of
+// them would cost a pass over the records and their own pages.
+struct RecordSelection {
+  const LargeArray<uint32_t>* list = nullptr;
+  bool flaggedOnly = false;
+
+  // Calls visit(index, ahead) for each record selected, ahead being a
+  // record some way on (kNoRecord near the end) whose data can be requested.
+  template <typename Visit>
+  void ForEach(const std::vector<MAILADDATA>& records, Visit&& visit) const {
+    constexpr size_t kAhead = 16;
+    if (list != nullptr) {
+      const size_t n = list->size();
+      for (size_t i = 0; i < n; ++i) visit((*list)[i], i + kAhead < n ? (*list)[i + kAhead] : kNoRecord);
+      return;
+    }
+    const auto n = static_cast<uint32_t>(records.size());
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!IsMime(records[i]) || (flaggedOnly && !IsFlagged(records[i]))) continue;
+      visit(i, i + kAhead < n ? i + static_cast<uint32_t>(kAhead) : kNoRecord);
+    }
+  }
+  // How many records at most are selected.
+  size_t Bound(const std::vector<MAILADDATA>& records) const { return list != nullptr ? list->size() : records.size(); }
+};
+
 // Message-ID lookup: the first record in ThreadLookupBefore order whose
 // Message-ID is the wanted one and whose date is not after the limit. The
 // records go into a flat open-addressing table of twice as many slots as
@@ -188,7 +216,7 @@ class MessageIdCache {
 // collision) are kept apart in that order, their slot naming their range.
 class MessageIdLookup {
  public:
-  MessageIdLookup(const std::vector<MAILADDATA>& records, const LargeArray<uint32_t>& indices, MessageIdCache& ids,
+  MessageIdLookup(const std::vector<MAILADDATA>& records, const RecordSelection& indices, MessageIdCache& ids,
                   LargeBlockPool* pool)
       : m_records(records), m_ids(ids), m_slots(LargeArrayAllocator<Entry>(pool)) {
     Place(indices);
@@ -281,24 +309,24 @@ class MessageIdLookup {
 
   // Fills the table; the records of shared keys are gathered, put in
   // ThreadLookupBefore order, and their slots pointed at their ranges.
-  void Place(const LargeArray<uint32_t>& indices) {
-    if (indices.empty()) return;
+  void Place(const RecordSelection& indices) {
+    const size_t bound = indices.Bound(m_records);
+    if (bound == 0) return;
     int bits = 1;
-    while ((size_t{1} << bits) < indices.size() * 2) ++bits;
+    while ((size_t{1} << bits) < bound * 2) ++bits;
     m_shift = 32 - bits;
     m_mask = (size_t{1} << bits) - 1;
     m_slots.reserve(size_t{1} << bits);
     m_slots.assign(size_t{1} << bits, Entry{0, kNoRecord});
     // The records are read in order, their slots at random: requesting the
     // slot of a record some way ahead lets those misses overlap.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < indices.size(); ++i) {
-      if (i + kAhead < indices.size()) PrefetchSlot(m_records[indices[i + kAhead]].key);
-      const MAILADDATA& record = m_records[indices[i]];
+    indices.ForEach(m_records, [&](uint32_t index, uint32_t ahead) {
+      if (ahead != kNoRecord) PrefetchSlot(m_records[ahead].key);
+      const MAILADDATA& record = m_records[index];
       for (size_t at = Home(record.key);; at = (at + 1) & m_mask) {
         Entry& slot = m_slots[at];
         if (slot.index == kNoRecord) {
-          slot = Entry{record.key, indices[i]};
+          slot = Entry{record.key, index};
           break;
         }
         if (slot.key != record.key) continue;
@@ -306,10 +334,10 @@ class MessageIdLookup {
           m_shared.push_back(SharedOf(slot.index));
           slot.index = kSharedMark;
         }
-        m_shared.push_back(SharedOf(indices[i]));
+        m_shared.push_back(SharedOf(index));
         break;
       }
-    }
+    });
     if (m_shared.empty()) return;
     std::sort(m_shared.begin(), m_shared.end(), [&](const Shared& x, const Shared& y) {
       if (x.key != y.key) return x.key < y.key;
@@ -438,7 +466,7 @@ bool SearchParent(PendingSearch& pending, SearchMode mode, MessageIdLookup& look
 // every record's next read and only then uses them, and the waits overlap
 // instead of following one another. Records do not depend on each other's results, so
 // the outcome is that of searching them one by one.
-bool SearchParents(std::vector<MAILADDATA>& records, const LargeArray<uint32_t>& searched, SearchMode mode,
+bool SearchParents(std::vector<MAILADDATA>& records, const RecordSelection& searched, SearchMode mode,
                    MessageIdLookup& lookup, MessageIdCache& ids, ThreadHeaderSource& source,
                    const std::function<void()>& onStep) {
   constexpr size_t kBatch = 16;
@@ -463,10 +491,10 @@ bool SearchParents(std::vector<MAILADDATA>& records, const LargeArray<uint32_t>&
     }
     count = 0;
   };
-  for (const uint32_t index : searched) {
+  searched.ForEach(records, [&](uint32_t index, uint32_t /*ahead*/) {
     PrepareSearch(records[index], source, lookup, batch[count++]);
     if (count == kBatch) resolve();
-  }
+  });
   resolve();
   return changed;
 }
@@ -545,24 +573,14 @@ bool ExtractWithPool(std::vector<MAILADDATA>& records, ThreadHeaderSource& sourc
       for (uint32_t i = 0; i < records.size(); ++i) {
         if (IsMime(records[i]) && !IsFlagged(records[i]) && records[i].date >= from) older.push_back(i);
       }
-      MessageIdLookup lookup(records, collected, ids, pool);
-      changed |= SearchParents(records, older, SearchMode::mark, lookup, ids, source, onStep);
+      MessageIdLookup lookup(records, RecordSelection{&collected}, ids, pool);
+      changed |= SearchParents(records, RecordSelection{&older}, SearchMode::mark, lookup, ids, source, onStep);
     }
   }
 
-  // One pass over the records (tens of megabytes in a large room) finds
-  // both the articles looked up and those searched.
-  LargeArray<uint32_t> mime(large);
-  LargeArray<uint32_t> flagged(large);
-  mime.reserve(records.size());
-  flagged.reserve(records.size());
-  for (uint32_t i = 0; i < records.size(); ++i) {
-    if (!IsMime(records[i])) continue;
-    mime.push_back(i);
-    if (IsFlagged(records[i])) flagged.push_back(i);
-  }
-  MessageIdLookup lookup(records, mime, ids, pool);
-  changed |= SearchParents(records, flagged, SearchMode::set, lookup, ids, source, onStep);
+  // Every MIME record is looked up, those with the work flag searched.
+  MessageIdLookup lookup(records, RecordSelection{}, ids, pool);
+  changed |= SearchParents(records, RecordSelection{nullptr, true}, SearchMode::set, lookup, ids, source, onStep);
   return changed;
 }
 
