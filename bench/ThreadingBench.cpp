@@ -21,7 +21,9 @@
 // the two taking turns at going first, times it beside the program and
 // checks that both give every record the same parent, distance and work
 // flag, in the full and the incremental extraction; a difference ends the
-// benchmark with a failure.
+// benchmark with a failure. Each room keeps its threading's working memory
+// from run to run, as the program's open room does; the room's first run,
+// which faults that memory in, is printed apart.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -266,12 +268,13 @@ bool SameThreads(const std::vector<MAILADDATA>& ours, const std::vector<MAILADDA
 // going first (the first meets memory the other has not yet handed back);
 // then, after the newest 1% arrived, the incremental one by both. False
 // when they differ.
-bool BothMethods(Room& room, size_t round, Times& ours, Times& former, Times* incremental, const char* what) {
+bool BothMethods(Room& room, taruvo::LargeBlockPool& memory, size_t round, Times& ours, Times& former,
+                 Times* incremental, const char* what) {
   Fresh(room.records, 0);
   std::vector<MAILADDATA> theirs = room.records;
   const auto runOurs = [&] {
     const Stopwatch watch;
-    taruvo::ExtractThreadParents(room.records, room.headers, false);
+    taruvo::ExtractThreadParents(room.records, room.headers, false, {}, &memory);
     watch.Stop(ours);
   };
   const auto runFormer = [&] {
@@ -292,20 +295,27 @@ bool BothMethods(Room& room, size_t round, Times& ours, Times& former, Times* in
   Fresh(room.records, n - n / 100);
   theirs = room.records;
   const Stopwatch watch;
-  taruvo::ExtractThreadParents(room.records, room.headers, true);
+  taruvo::ExtractThreadParents(room.records, room.headers, true, {}, &memory);
   if (incremental != nullptr) watch.Stop(*incremental);
   taruvo::bench::ExtractThreadParentsByHash(theirs, room.headers, true);
   return SameThreads(room.records, theirs, what);
 }
 
-bool Round(Room& room, Room& mixed, size_t round, RoundTimes& times) {
+// The working memory each room keeps from one threading run to the next,
+// as an open room of the program does.
+struct RoomMemory {
+  taruvo::LargeBlockPool plain;
+  taruvo::LargeBlockPool mixed;
+};
+
+bool Round(Room& room, Room& mixed, RoomMemory& memory, size_t round, RoundTimes& times) {
   const uint32_t n = static_cast<uint32_t>(room.records.size());
   std::vector<MAILADDATA> copy = room.records;
   const Stopwatch sorting;
   std::sort(copy.begin(), copy.end(), [](const MAILADDATA& a, const MAILADDATA& b) { return a.key < b.key; });
   sorting.Stop(times.sort);
 
-  if (!BothMethods(room, round, times.full, times.former, &times.incremental, "plain room")) return false;
+  if (!BothMethods(room, memory.plain, round, times.full, times.former, &times.incremental, "plain room")) return false;
 
   std::vector<uint32_t> order(n);
   for (uint32_t i = 0; i < n; ++i) order[i] = i;
@@ -317,17 +327,18 @@ bool Round(Room& room, Room& mixed, size_t round, RoundTimes& times) {
   taruvo::BuildThreadView(room.records, order, view);
   watch.Stop(times.view);
 
-  return BothMethods(mixed, round, times.mixed, times.mixedFormer, nullptr, "mixed room");
+  return BothMethods(mixed, memory.mixed, round, times.mixed, times.mixedFormer, nullptr, "mixed room");
 }
 
 bool Run(uint32_t n, long rounds) {
   Room room = Generate(n);
   Room mixed = GenerateMixed(n);
   RoundTimes times;
+  RoomMemory memory;
   std::vector<double> loads;
   for (long r = 0; r < rounds; ++r) {
     loads.push_back(taruvo::bench::LoadAverage());
-    if (!Round(room, mixed, static_cast<size_t>(r), times)) return false;
+    if (!Round(room, mixed, memory, static_cast<size_t>(r), times)) return false;
   }
   using taruvo::bench::Median;
   std::printf("%u articles, median of %ld rounds (each round measures all side by side), load %.1f (%.1f-%.1f)\n", n,
@@ -336,6 +347,8 @@ bool Run(uint32_t n, long rounds) {
   const double sort = Median(times.sort.wall);
   std::printf("  %-34s %8.3f s  %12.0f articles/s\n", "plain sort of the records by key", sort, n / sort);
   Report("full extraction", n, times.full, times.sort);
+  std::printf("  %-34s %8.3f s  %12.0f articles/s  %5.2fx the sort of its round\n", "full extraction, the room's first",
+              times.full.wall.front(), n / times.full.wall.front(), times.full.wall.front() / times.sort.wall.front());
   Report("full extraction, former method", n, times.former, times.sort);
   Report("incremental extraction (1% new)", n, times.incremental, times.sort);
   Report("display order and thread view", n, times.view, times.sort);
@@ -344,6 +357,8 @@ bool Run(uint32_t n, long rounds) {
 
   size_t linked = 0;
   for (uint32_t i = 0; i < n; ++i) linked += room.records[i].parentId == room.parents[i] ? 1 : 0;
+  std::printf("  working memory the plain room keeps between runs: %.1f MB\n",
+              static_cast<double>(memory.plain.KeptBytes()) / 1e6);
   std::printf("  parents as generated: %zu of %u; every parent the former method's in every round, both rooms\n",
               linked, n);
   return true;

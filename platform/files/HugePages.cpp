@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace taruvo {
 
@@ -47,6 +48,74 @@ void FreeLarge(void* data, size_t bytes) noexcept {
     return;
   }
   munmap(data, RoundedUp(bytes));
+}
+
+LargeBlockPool::~LargeBlockPool() {
+  for (const Block& block : m_kept) FreeLarge(block.data, block.bytes);
+  for (const Block& block : m_lent) FreeLarge(block.data, block.bytes);
+}
+
+void* LargeBlockPool::Take(size_t bytes) {
+  if (bytes < kHugePage) return AllocateLarge(bytes);
+  const size_t size = RoundedUp(bytes);
+  size_t best = m_kept.size();
+  for (size_t i = 0; i < m_kept.size(); ++i) {
+    if (m_kept[i].bytes >= size && (best == m_kept.size() || m_kept[i].bytes < m_kept[best].bytes)) best = i;
+  }
+  // A kept block may be larger than asked for: the pool notes its real
+  // size, which the one giving it back does not know.
+  m_lent.reserve(m_lent.size() + 1);
+  if (best == m_kept.size()) {
+    void* data = AllocateLarge(size);
+    m_lent.push_back(Block{data, size, false});
+    return data;
+  }
+  const Block block = m_kept[best];
+  m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(best));
+  m_lent.push_back(block);
+  return block.data;
+}
+
+void LargeBlockPool::Give(void* data, size_t bytes) noexcept {
+  if (data == nullptr) return;
+  if (bytes < kHugePage) {
+    FreeLarge(data, bytes);
+    return;
+  }
+  size_t size = RoundedUp(bytes);
+  for (size_t i = 0; i < m_lent.size(); ++i) {
+    if (m_lent[i].data != data) continue;
+    size = m_lent[i].bytes;
+    m_lent[i] = m_lent.back();
+    m_lent.pop_back();
+    break;
+  }
+  try {
+    m_kept.push_back(Block{data, size, true});
+  } catch (...) {
+    FreeLarge(data, size);
+    return;
+  }
+  (void)madvise(data, size, MADV_FREE);
+}
+
+void LargeBlockPool::Trim() noexcept {
+  size_t kept = 0;
+  for (Block& block : m_kept) {
+    if (!block.given) {
+      FreeLarge(block.data, block.bytes);
+      continue;
+    }
+    block.given = false;
+    m_kept[kept++] = block;
+  }
+  m_kept.resize(kept);
+}
+
+size_t LargeBlockPool::KeptBytes() const {
+  size_t bytes = 0;
+  for (const Block& block : m_kept) bytes += block.bytes;
+  return bytes;
 }
 
 }  // namespace taruvo

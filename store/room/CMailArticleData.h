@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "codec/decode/AFI.h"
+#include "platform/files/HugePages.h"
 #include "platform/outcome/OutcomeFwd.h"
 #include "store/room/ArticleProperties.h"
 #include "store/room/CTArticleData.h"
@@ -291,6 +292,10 @@ class CMailArticleData : public CTArticleData {
 
  private:
   static constexpr size_t kMailStatusLineLengthValue = 75;
+  // The working memory of the room's threading, kept from one run to the
+  // next (after a fetch the room threads again) and handed back when the
+  // room closes.
+  LargeBlockPool m_threadMemory;
 };
 
 // What deleting attachments takes from an article of the predecessor

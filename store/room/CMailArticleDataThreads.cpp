@@ -30,7 +30,7 @@ void CMailArticleData::ExtractThreads(CXXFile& log, bool incremental) {
   LogThreadHeaderSource source(log);
   const bool changed = ExtractThreadParents(m_index.records, source, incremental, [&] {
     if (++processed % 50 == 0) progress.SetPos(processed);
-  });
+  }, &m_threadMemory);
   if (changed) SetChanged();
 }
 

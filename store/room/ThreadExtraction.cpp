@@ -34,7 +34,10 @@ constexpr uint32_t kNoRecord = ~uint32_t{0};
 // with small pages the faults and translation misses cost as much as the
 // work. Memory from the heap had huge pages only where the heap happened to
 // hand out fresh pages, so the same room's threading cost up to three times
-// as much depending on what the process had freed before.
+// as much depending on what the process had freed before. When the caller
+// keeps a pool for the room, the mappings of one run are reused by the
+// next, whose writes then find their pages in place instead of faulting
+// in pages the kernel zeroes first (a fifth of a large room's threading).
 template <typename T>
 using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
 
@@ -79,8 +82,8 @@ uint32_t DateLimit(uint32_t date) {
 // themselves, and blocks never move, unlike one growing buffer.
 class MessageIdCache {
  public:
-  MessageIdCache(const std::vector<MAILADDATA>& records, ThreadHeaderSource& source)
-      : m_records(records), m_source(source) {
+  MessageIdCache(const std::vector<MAILADDATA>& records, ThreadHeaderSource& source, LargeBlockPool* pool)
+      : m_records(records), m_source(source), m_pool(pool), m_slots(LargeArrayAllocator<const char*>(pool)) {
     m_slots.reserve(records.size());
     m_slots.resize(records.size());
   }
@@ -109,37 +112,57 @@ class MessageIdCache {
 
  private:
   static constexpr size_t kBlockBytes = size_t{4} << 20;
-  // A kept id is its length (a size_t, unaligned) followed by its bytes;
-  // a slot points at one, at kNone for none, or is null while not read.
-  static constexpr char kNone[sizeof(size_t)] = {};
+  // A kept id is its length followed by its bytes: one byte for a length
+  // below kLongLength (every usual Message-ID), else kLongLength and the
+  // length as a size_t (unaligned). A slot points at one, at kNone for
+  // none, or is null while not read.
+  static constexpr unsigned char kLongLength = 0xFF;
+  static constexpr char kNone[1] = {};
 
   static std::string_view Bytes(const char* kept) {
+    const auto first = static_cast<unsigned char>(kept[0]);
+    if (first != kLongLength) return std::string_view(kept + 1, first);
     size_t length = 0;
-    std::memcpy(&length, kept, sizeof length);
-    return std::string_view(kept + sizeof length, length);
+    std::memcpy(&length, kept + 1, sizeof length);
+    return std::string_view(kept + 1 + sizeof length, length);
   }
 
   const char* Keep(const std::string& id) {
-    const size_t size = sizeof(size_t) + id.size();
+    const size_t length = id.size();
+    const size_t prefix = length < kLongLength ? 1 : 1 + sizeof length;
+    const size_t size = prefix + length;
     if (m_capacity - m_used < size) {
       m_capacity = std::max(kBlockBytes, size);
-      m_blocks.emplace_back(static_cast<char*>(AllocateLarge(m_capacity)), BlockFree{m_capacity});
+      m_blocks.emplace_back(static_cast<char*>(m_pool != nullptr ? m_pool->Take(m_capacity) : AllocateLarge(m_capacity)),
+                            BlockFree{m_capacity, m_pool});
       m_used = 0;
     }
     char* at = m_blocks.back().get() + m_used;
-    const size_t length = id.size();
-    std::memcpy(at, &length, sizeof length);
-    std::memcpy(at + sizeof length, id.data(), length);
+    if (prefix == 1) {
+      at[0] = static_cast<char>(length);
+    } else {
+      at[0] = static_cast<char>(kLongLength);
+      std::memcpy(at + 1, &length, sizeof length);
+    }
+    std::memcpy(at + prefix, id.data(), length);
     m_used += size;
     return at;
   }
 
   const std::vector<MAILADDATA>& m_records;
   ThreadHeaderSource& m_source;
+  LargeBlockPool* m_pool;
   // A block of kept ids, handed back whole.
   struct BlockFree {
     size_t bytes;
-    void operator()(char* block) const noexcept { FreeLarge(block, bytes); }
+    LargeBlockPool* pool;
+    void operator()(char* block) const noexcept {
+      if (pool != nullptr) {
+        pool->Give(block, bytes);
+      } else {
+        FreeLarge(block, bytes);
+      }
+    }
   };
 
   LargeArray<const char*> m_slots;
@@ -147,6 +170,34 @@ class MessageIdCache {
   size_t m_capacity = 0;  // bytes of the last block
   size_t m_used = 0;      // bytes used of it
   std::string m_scratch;
+};
+
+// The records a step goes through, in ascending index order: those of a
+// list, or (no list) every MIME record, only those with the work flag when
+// flaggedOnly. A full run goes through the records themselves: lists of
+// them would cost a pass over the records and their own pages.
+struct RecordSelection {
+  const LargeArray<uint32_t>* list = nullptr;
+  bool flaggedOnly = false;
+
+  // Calls visit(index, ahead) for each record selected, ahead being a
+  // record some way on (kNoRecord near the end) whose data can be requested.
+  template <typename Visit>
+  void ForEach(const std::vector<MAILADDATA>& records, Visit&& visit) const {
+    constexpr size_t kAhead = 16;
+    if (list != nullptr) {
+      const size_t n = list->size();
+      for (size_t i = 0; i < n; ++i) visit((*list)[i], i + kAhead < n ? (*list)[i + kAhead] : kNoRecord);
+      return;
+    }
+    const auto n = static_cast<uint32_t>(records.size());
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!IsMime(records[i]) || (flaggedOnly && !IsFlagged(records[i]))) continue;
+      visit(i, i + kAhead < n ? i + static_cast<uint32_t>(kAhead) : kNoRecord);
+    }
+  }
+  // How many records at most are selected.
+  size_t Bound(const std::vector<MAILADDATA>& records) const { return list != nullptr ? list->size() : records.size(); }
 };
 
 // Message-ID lookup: the first record in ThreadLookupBefore order whose
@@ -157,15 +208,17 @@ class MessageIdCache {
 // never one place of a table it cannot predict). A lookup reads one slot
 // (rarely its neighbours), which a batch can request ahead, where a sorted
 // array or buckets cost a dependent read more, and the table is filled in
-// one pass without sorting the room. A slot carries what the lookup
-// compares (key, date) and returns (id), so a lookup touches its slot and
-// the candidate's Message-ID, never the record. The records of a key that
-// several share (copies of one mail, or a CRC collision) are kept apart in
-// that order, their slot naming their range.
+// one pass without sorting the room. A slot is the key and the record's
+// index, eight bytes, so that the table's lines are half as many to fill
+// and miss as with the date and id beside them; those two are read from
+// the candidate's record, which the batch requests with its Message-ID.
+// The records of a key that several share (copies of one mail, or a CRC
+// collision) are kept apart in that order, their slot naming their range.
 class MessageIdLookup {
  public:
-  MessageIdLookup(const std::vector<MAILADDATA>& records, const LargeArray<uint32_t>& indices, MessageIdCache& ids)
-      : m_records(records), m_ids(ids) {
+  MessageIdLookup(const std::vector<MAILADDATA>& records, const RecordSelection& indices, MessageIdCache& ids,
+                  LargeBlockPool* pool)
+      : m_records(records), m_ids(ids), m_slots(LargeArrayAllocator<Entry>(pool)) {
     Place(indices);
   }
 
@@ -181,19 +234,23 @@ class MessageIdLookup {
     return IsShared(*slot) ? m_shared[SharedStart(*slot)].index : slot->index;
   }
 
+  // Requests the record a candidate's date and id are read from.
+  void PrefetchRecord(uint32_t index) const { __builtin_prefetch(&m_records[index]); }
+
   // The id of the record found, 0 for none. key is the CRC of messageId.
   uint32_t Find(std::string_view messageId, uint32_t key, uint32_t dateLimit) {
     const Entry* slot = SlotOf(key);
     if (slot == nullptr) return 0;
     if (!IsShared(*slot)) {
-      if (slot->date > dateLimit || m_ids.Of(slot->index) != messageId) return 0;
-      return slot->id;
+      const MAILADDATA& record = m_records[slot->index];
+      if (record.date > dateLimit || m_ids.Of(slot->index) != messageId) return 0;
+      return record.id;
     }
     const size_t lo = SharedStart(*slot);
-    const size_t hi = lo + slot->id;
+    const size_t hi = m_shared[lo].end;
     if (hi - lo <= kShortWalk) {
       for (size_t pos = lo; pos < hi; ++pos) {
-        const Entry& candidate = m_shared[pos];
+        const Shared& candidate = m_shared[pos];
         if (candidate.date > dateLimit) continue;
         if (m_ids.Of(candidate.index) == messageId) return candidate.id;
       }
@@ -209,18 +266,29 @@ class MessageIdLookup {
   }
 
  private:
-  // A record of a key no other record has: its key, date, index into the
-  // records and id. For a shared key, index is kSharedMark plus the start of
-  // the key's range in m_shared, and id is the range's length.
+  // A slot of the table: a key and the index of the record that has it. For
+  // a shared key, index is kSharedMark plus the start of the key's range in
+  // m_shared.
   struct Entry {
+    uint32_t key;
+    uint32_t index;
+  };
+  // A record of a shared key, with what the walk compares and returns; the
+  // first of a key's range holds where the range ends.
+  struct Shared {
     uint32_t key;
     uint32_t date;
     uint32_t index;
     uint32_t id;
+    uint32_t end = 0;
   };
   static constexpr uint32_t kSharedMark = uint32_t{1} << 31;
   static bool IsShared(const Entry& slot) { return (slot.index & kSharedMark) != 0; }
   static size_t SharedStart(const Entry& slot) { return slot.index & ~kSharedMark; }
+  Shared SharedOf(uint32_t index) const {
+    const MAILADDATA& record = m_records[index];
+    return Shared{record.key, record.date, index, record.id};
+  }
 
   size_t Home(uint32_t key) const { return static_cast<uint32_t>((key ^ m_seed) * 0x9E3779B1u) >> m_shift; }
 
@@ -241,47 +309,45 @@ class MessageIdLookup {
 
   // Fills the table; the records of shared keys are gathered, put in
   // ThreadLookupBefore order, and their slots pointed at their ranges.
-  void Place(const LargeArray<uint32_t>& indices) {
-    if (indices.empty()) return;
+  void Place(const RecordSelection& indices) {
+    const size_t bound = indices.Bound(m_records);
+    if (bound == 0) return;
     int bits = 1;
-    while ((size_t{1} << bits) < indices.size() * 2) ++bits;
+    while ((size_t{1} << bits) < bound * 2) ++bits;
     m_shift = 32 - bits;
     m_mask = (size_t{1} << bits) - 1;
     m_slots.reserve(size_t{1} << bits);
-    m_slots.assign(size_t{1} << bits, Entry{0, 0, kNoRecord, 0});
+    m_slots.assign(size_t{1} << bits, Entry{0, kNoRecord});
     // The records are read in order, their slots at random: requesting the
     // slot of a record some way ahead lets those misses overlap.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < indices.size(); ++i) {
-      if (i + kAhead < indices.size()) PrefetchSlot(m_records[indices[i + kAhead]].key);
-      const MAILADDATA& record = m_records[indices[i]];
-      const Entry entry{record.key, record.date, indices[i], record.id};
+    indices.ForEach(m_records, [&](uint32_t index, uint32_t ahead) {
+      if (ahead != kNoRecord) PrefetchSlot(m_records[ahead].key);
+      const MAILADDATA& record = m_records[index];
       for (size_t at = Home(record.key);; at = (at + 1) & m_mask) {
         Entry& slot = m_slots[at];
         if (slot.index == kNoRecord) {
-          slot = entry;
+          slot = Entry{record.key, index};
           break;
         }
         if (slot.key != record.key) continue;
         if (!IsShared(slot)) {
-          m_shared.push_back(slot);
+          m_shared.push_back(SharedOf(slot.index));
           slot.index = kSharedMark;
         }
-        m_shared.push_back(entry);
+        m_shared.push_back(SharedOf(index));
         break;
       }
-    }
+    });
     if (m_shared.empty()) return;
-    std::sort(m_shared.begin(), m_shared.end(), [&](const Entry& x, const Entry& y) {
+    std::sort(m_shared.begin(), m_shared.end(), [&](const Shared& x, const Shared& y) {
       if (x.key != y.key) return x.key < y.key;
       return ThreadLookupBefore(m_records[x.index], m_records[y.index]);
     });
     for (size_t lo = 0; lo < m_shared.size();) {
       size_t hi = lo + 1;
       while (hi < m_shared.size() && m_shared[hi].key == m_shared[lo].key) ++hi;
-      Entry& slot = m_slots[PositionOf(m_shared[lo].key)];
-      slot.index = kSharedMark | static_cast<uint32_t>(lo);
-      slot.id = static_cast<uint32_t>(hi - lo);
+      m_shared[lo].end = static_cast<uint32_t>(hi);
+      m_slots[PositionOf(m_shared[lo].key)].index = kSharedMark | static_cast<uint32_t>(lo);
       lo = hi;
     }
   }
@@ -324,7 +390,7 @@ class MessageIdLookup {
   const std::vector<MAILADDATA>& m_records;
   MessageIdCache& m_ids;
   LargeArray<Entry> m_slots;    // the table; an empty slot has index kNoRecord
-  std::vector<Entry> m_shared;  // the records of shared keys, by key, then in ThreadLookupBefore order
+  std::vector<Shared> m_shared;  // the records of shared keys, by key, then in ThreadLookupBefore order
   // The clock's nanoseconds at the table's making: nothing a sender can know.
   uint32_t m_seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   int m_shift = 31;             // a key's first slot is its mixed key >> m_shift
@@ -400,7 +466,7 @@ bool SearchParent(PendingSearch& pending, SearchMode mode, MessageIdLookup& look
 // every record's next read and only then uses them, and the waits overlap
 // instead of following one another. Records do not depend on each other's results, so
 // the outcome is that of searching them one by one.
-bool SearchParents(std::vector<MAILADDATA>& records, const LargeArray<uint32_t>& searched, SearchMode mode,
+bool SearchParents(std::vector<MAILADDATA>& records, const RecordSelection& searched, SearchMode mode,
                    MessageIdLookup& lookup, MessageIdCache& ids, ThreadHeaderSource& source,
                    const std::function<void()>& onStep) {
   constexpr size_t kBatch = 16;
@@ -412,7 +478,9 @@ bool SearchParents(std::vector<MAILADDATA>& records, const LargeArray<uint32_t>&
       PendingSearch& pending = batch[i];
       if (!pending.search || pending.refs.empty()) continue;
       pending.candidate = lookup.FirstIndexOf(pending.nearestKey);
-      if (pending.candidate != kNoRecord) ids.PrefetchSlot(pending.candidate);
+      if (pending.candidate == kNoRecord) continue;
+      ids.PrefetchSlot(pending.candidate);
+      lookup.PrefetchRecord(pending.candidate);
     }
     for (size_t i = 0; i < count; ++i) {
       if (batch[i].candidate != kNoRecord) ids.PrefetchBytes(batch[i].candidate);
@@ -423,10 +491,10 @@ bool SearchParents(std::vector<MAILADDATA>& records, const LargeArray<uint32_t>&
     }
     count = 0;
   };
-  for (const uint32_t index : searched) {
+  searched.ForEach(records, [&](uint32_t index, uint32_t /*ahead*/) {
     PrepareSearch(records[index], source, lookup, batch[count++]);
     if (count == kBatch) resolve();
-  }
+  });
   resolve();
   return changed;
 }
@@ -470,15 +538,18 @@ bool IsThreadableDate(uint32_t packedDate) {
   return day.ok() && PackedHour(packedDate) < 24 && PackedMinute(packedDate) < 61;
 }
 
-bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& source, bool incremental,
-                          const std::function<void()>& onStep) {
-  MessageIdCache ids(records, source);
+namespace {
+
+bool ExtractWithPool(std::vector<MAILADDATA>& records, ThreadHeaderSource& source, bool incremental,
+                     const std::function<void()>& onStep, LargeBlockPool* pool) {
+  const LargeArrayAllocator<uint32_t> large(pool);
+  MessageIdCache ids(records, source, pool);
   bool changed = false;
 
   if (incremental) {
     // A mail that arrived late may be the parent of older ones: flag the
     // older records whose references name one of the new records.
-    LargeArray<uint32_t> collected;
+    LargeArray<uint32_t> collected(large);
     collected.reserve(records.size());
     uint32_t earliest = ~uint32_t{0};
     bool anyUnflagged = false;
@@ -497,29 +568,30 @@ bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& 
     if (earliestSeconds) {
       uint32_t from = earliest;
       if (*earliestSeconds >= Start1980() + kWeekSeconds) from = SecondsToPackedDateTime(*earliestSeconds - kWeekSeconds);
-      LargeArray<uint32_t> older;
+      LargeArray<uint32_t> older(large);
       older.reserve(records.size());
       for (uint32_t i = 0; i < records.size(); ++i) {
         if (IsMime(records[i]) && !IsFlagged(records[i]) && records[i].date >= from) older.push_back(i);
       }
-      MessageIdLookup lookup(records, collected, ids);
-      changed |= SearchParents(records, older, SearchMode::mark, lookup, ids, source, onStep);
+      MessageIdLookup lookup(records, RecordSelection{&collected}, ids, pool);
+      changed |= SearchParents(records, RecordSelection{&older}, SearchMode::mark, lookup, ids, source, onStep);
     }
   }
 
-  // One pass over the records (tens of megabytes in a large room) finds
-  // both the articles looked up and those searched.
-  LargeArray<uint32_t> mime;
-  LargeArray<uint32_t> flagged;
-  mime.reserve(records.size());
-  flagged.reserve(records.size());
-  for (uint32_t i = 0; i < records.size(); ++i) {
-    if (!IsMime(records[i])) continue;
-    mime.push_back(i);
-    if (IsFlagged(records[i])) flagged.push_back(i);
-  }
-  MessageIdLookup lookup(records, mime, ids);
-  changed |= SearchParents(records, flagged, SearchMode::set, lookup, ids, source, onStep);
+  // Every MIME record is looked up, those with the work flag searched.
+  MessageIdLookup lookup(records, RecordSelection{}, ids, pool);
+  changed |= SearchParents(records, RecordSelection{nullptr, true}, SearchMode::set, lookup, ids, source, onStep);
+  return changed;
+}
+
+}  // namespace
+
+bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& source, bool incremental,
+                          const std::function<void()>& onStep, LargeBlockPool* memory) {
+  const bool changed = ExtractWithPool(records, source, incremental, onStep, memory);
+  // Every block of this run is back in the pool; those of an earlier,
+  // larger run that this one did not take are handed back.
+  if (memory != nullptr) memory->Trim();
   return changed;
 }
 

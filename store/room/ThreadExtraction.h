@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/HugePages.h"
 #include "store/files/MAILADDATA.h"
 
 namespace taruvo {
@@ -57,10 +58,13 @@ constexpr size_t kMaxTriedReferences = kUnresolvedReference - 1;
 // afterwards). With incremental, older records that one of the flagged
 // records may now parent (dated at most a week before the earliest of them)
 // are flagged first. onStep is called after every record processed (for a
-// progress count); may be empty. Whether any record changed (parent data,
-// or a work flag set by the incremental step).
+// progress count); may be empty. memory, when given, is the room's pool of
+// working memory: the run takes its large arrays from it and gives them
+// back, so that the room's next run reuses them (it then holds what one
+// run used until the pool is destroyed). Whether any record changed (parent
+// data, or a work flag set by the incremental step).
 bool ExtractThreadParents(std::vector<MAILADDATA>& records, ThreadHeaderSource& source, bool incremental,
-                          const std::function<void()>& onStep = {});
+                          const std::function<void()>& onStep = {}, LargeBlockPool* memory = nullptr);
 
 // A packed date usable by the incremental step: year 1970-3000, a real day
 // of its month, hour below 24, minute below 61.

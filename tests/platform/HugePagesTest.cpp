@@ -1,5 +1,6 @@
 // Large working arrays in mappings of whole huge pages: aligned, writable to
-// their last byte, handed back whole, and usable as a vector's storage.
+// their last byte, handed back whole, usable as a vector's storage, and kept
+// in a pool from one run to the next.
 #include "platform/files/HugePages.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,46 @@ TEST(HugePagesTest, AVectorGrowsAcrossMappingsKeepingItsValues) {
   values.clear();
   values.shrink_to_fit();
   EXPECT_EQ(values.capacity(), 0u);
+}
+
+TEST(HugePagesTest, APoolReusesGivenBlocksAndTrimsThoseNoRunGaveBack) {
+  LargeBlockPool pool;
+  auto* first = static_cast<unsigned char*>(pool.Take(3 * kHugePage / 2));
+  first[0] = 7;
+  pool.Give(first, 3 * kHugePage / 2);
+  EXPECT_EQ(pool.KeptBytes(), 2 * kHugePage);
+  // The kept block serves a request it fits; a larger one gets its own.
+  auto* again = static_cast<unsigned char*>(pool.Take(2 * kHugePage));
+  EXPECT_EQ(again, first);
+  auto* larger = static_cast<unsigned char*>(pool.Take(3 * kHugePage));
+  EXPECT_NE(larger, first);
+  EXPECT_EQ(pool.KeptBytes(), 0u);
+  larger[3 * kHugePage - 1] = 1;
+  pool.Give(again, 2 * kHugePage);
+  pool.Give(larger, 3 * kHugePage);
+  pool.Trim();
+  EXPECT_EQ(pool.KeptBytes(), 5 * kHugePage);
+
+  // A run that takes only the smaller block (the smallest that fits):
+  // the larger one, not given back since, is handed back by the next Trim.
+  auto* taken = static_cast<unsigned char*>(pool.Take(kHugePage));
+  EXPECT_EQ(taken, first);
+  taken[kHugePage - 1] = 2;
+  pool.Give(taken, kHugePage);
+  pool.Trim();
+  EXPECT_EQ(pool.KeptBytes(), 2 * kHugePage);
+  EXPECT_FALSE(Mapped(larger));
+
+  // Below a huge page the heap serves and nothing is kept.
+  void* small = pool.Take(100);
+  pool.Give(small, 100);
+  EXPECT_EQ(pool.KeptBytes(), 2 * kHugePage);
+
+  // A vector on the pool's memory.
+  std::vector<uint32_t, LargeArrayAllocator<uint32_t>> values{LargeArrayAllocator<uint32_t>(&pool)};
+  values.assign(kHugePage / sizeof(uint32_t), 5);
+  EXPECT_EQ(values.data(), reinterpret_cast<uint32_t*>(first));
+  EXPECT_EQ(std::accumulate(values.begin(), values.end(), uint64_t{0}), uint64_t{5} * values.size());
 }
 
 }  // namespace

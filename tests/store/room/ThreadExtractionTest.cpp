@@ -76,7 +76,9 @@ class Room {
   void ClearWork() {
     for (MAILADDATA& r : records) r.flags &= ~MailFlag::kThreadWork;
   }
-  void Extract(bool incremental) { ExtractThreadParents(records, headers, incremental); }
+  void Extract(bool incremental, LargeBlockPool* memory = nullptr) {
+    ExtractThreadParents(records, headers, incremental, {}, memory);
+  }
   std::vector<uint32_t> DisplayOrder() const {
     std::vector<uint32_t> order(records.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -351,6 +353,47 @@ TEST(ThreadExtractionTest, ARoomOfSeveralSearchBatchesSearchedAgainKeepsThePlain
   room.Extract(false);
   ExpectPlainParents(room, again, before);
 }
+// Runs that take their working memory from one kept pool find in it what
+// the runs before left (a larger room's table, ids, lists): each still gets
+// the plain rule's parents, full or incremental, and the pool keeps no more
+// than the last run used.
+TEST(ThreadExtractionTest, RunsReusingKeptMemoryKeepThePlainRule) {
+  LargeBlockPool memory;
+  Room large;
+  FillBendingRoom(large, 300000, 20261219);
+  std::vector<MAILADDATA> before = large.records;
+  large.Extract(false, &memory);
+  EXPECT_GT(ExpectPlainParents(large, PlainParents(large), before), 100000u);
+  const size_t keptAfterLarge = memory.KeptBytes();
+  EXPECT_GT(keptAfterLarge, 0u);
+
+  Room small;
+  FillBendingRoom(small, 30000, 20261220);
+  before = small.records;
+  const PlainParents plainSmall(small);
+  small.Extract(false, &memory);
+  EXPECT_GT(ExpectPlainParents(small, plainSmall, before), 10000u);
+  EXPECT_LE(memory.KeptBytes(), keptAfterLarge);
+
+  // The large room again, a tenth of it redated and a hundredth new: the
+  // incremental run over memory the small room wrote last.
+  std::mt19937 random(11);
+  for (size_t i = 0; i < large.records.size(); ++i) {
+    MAILADDATA& record = large.records[i];
+    if (random() % 10 == 0) record.date += uint32_t{1} << 21;
+    record.flags &= ~MailFlag::kThreadWork;
+    if (i >= large.records.size() - large.records.size() / 100) record.flags |= MailFlag::kThreadWork;
+  }
+  Room fresh = large;
+  large.Extract(true, &memory);
+  fresh.Extract(true);
+  for (size_t i = 0; i < large.records.size(); ++i) {
+    ASSERT_EQ(large.records[i].parentId, fresh.records[i].parentId) << large.records[i].id;
+    ASSERT_EQ(large.records[i].referenceDistance, fresh.records[i].referenceDistance) << large.records[i].id;
+    ASSERT_EQ(large.records[i].flags, fresh.records[i].flags) << large.records[i].id;
+  }
+}
+
 TEST(ThreadExtractionTest, DatesBefore1980UseTheirOwnDateAndSkipThePrePass) {
   Room room;
   room.Add(1, Id("<early@x>"), Day(1979, 3, 1));
