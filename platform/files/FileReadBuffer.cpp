@@ -15,7 +15,6 @@ namespace taruvo {
 
 namespace {
 
-constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kLeast = 65536;
 // Past this a file is not read (a mail is at most 4 GiB).
 constexpr size_t kMostRoom = size_t{8} << 30;
@@ -28,8 +27,8 @@ constexpr size_t kMostRoom = size_t{8} << 30;
 bool FileReadBuffer::Grow(size_t least) {
   if (m_capacity > kMostRoom / 2 || least > kMostRoom) return false;
   size_t capacity = std::max({2 * m_capacity, kLeast, least});
-  capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-  auto* const bytes = static_cast<char*>(std::aligned_alloc(kHugePage, capacity));
+  capacity = (capacity + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  auto* const bytes = static_cast<char*>(std::aligned_alloc(kHugePageBytes, capacity));
   if (bytes == nullptr) return false;
   AdviseHugePages(bytes, capacity);
   if (m_length != 0) std::memcpy(bytes, m_data.get(), m_length);

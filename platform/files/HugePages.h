@@ -9,6 +9,9 @@
 
 namespace taruvo {
 
+// The size of a huge page on the machines the program runs on.
+inline constexpr size_t kHugePageBytes = size_t{2} << 20;
+
 // Advises huge pages for the whole 2 MiB pages inside [data, data + bytes).
 // Only a hint: blocks below 2 MiB and refusals are ignored.
 void AdviseHugePages(const void* data, size_t bytes);
