@@ -17,7 +17,7 @@ namespace taruvo::test {
 namespace {
 
 // Runs work on a thread of its own and waits up to wait for it; then frees
-// a reader blocked on the pipe at pipe by opening and closing its other end
+// a reader or writer blocked on the pipe at pipe by opening its other end
 // until work ends. late, when given, is set once the wait is over.
 bool EndsWithin(const std::filesystem::path& pipe, const std::function<void()>& work, std::chrono::seconds wait,
                 std::atomic<bool>* late = nullptr) {
@@ -37,12 +37,16 @@ bool EndsWithin(const std::filesystem::path& pipe, const std::function<void()>& 
     if (!inTime && late != nullptr) *late = true;
     // Unblocks a reader waiting in open() for a writer, then one waiting in
     // read() for data: each open and close of the other end ends its wait.
+    // A writer waiting in open() for a reader gets one for a while, which
+    // takes what it writes.
     while (!done) {
       lock.unlock();
+      const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd >= 0) ::close(fd);
       lock.lock();
       ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; });
+      if (reader >= 0) ::close(reader);
     }
   }
   worker.join();
