@@ -26,7 +26,7 @@ namespace taruvo::test {
 // every round ended within wait (a blocked reader is freed as above). The
 // regular file is at path again afterwards.
 [[nodiscard]] bool EndsWhilePipeSwapsIn(const std::filesystem::path& path, std::string_view bytes,
-                                        const std::function<void()>& work, int rounds = 3000,
+                                        const std::function<void()>& work, int rounds = 20000,
                                         std::chrono::seconds wait = std::chrono::seconds(60));
 
 // What a table row puts at a reader's path; an empty one stands for a named

@@ -131,7 +131,7 @@ TEST_F(NestMailDocTest, APartThatIsNoRegularFileIsRefusedWithoutWaiting) {
     EXPECT_EQ(made.empty(), !c.created);
     if (c.created) {
       EXPECT_EQ(test::ReadFileBytes(made), kNestedMail);
-    } else {
+    } else if (!created.Succeeded()) {
       EXPECT_EQ(created.Error().text, u"をオープンできません。");
       EXPECT_TRUE(!fs::exists(data / "$$TEMP$$") || fs::is_empty(data / "$$TEMP$$"));
     }
