@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "addressbook/Cp932Key.h"
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/text/TextConversion.h"
+#include "platform/files/WholeFiles.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
@@ -210,15 +210,14 @@ bool ParseMemberLines(const std::vector<std::u16string>& lines, std::vector<ADDR
 Outcome CTAddressBookIndex::LoadMembers(const CABIItem& group, std::vector<ADDRESS_NAME>& members) const {
   members.clear();
   const std::filesystem::path path = GroupMemberFilePath(group.id);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return Failure{path, u" 同報グループメンバーをロードできません。"};
-  if (size > kMaxMemberFileBytes) return Failure{path, u" 同報グループのメンバーファイルが大きすぎます。"};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure{path, u" 同報グループメンバーをロードできません。"};
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return Failure{path, u" 同報グループメンバーをロードできません。"};
+  // Judged and read through one non-blocking open: a pipe put at the name
+  // never holds the window that shows the group.
+  std::string bytes;
+  if (!ReadRegularFileWhole(path, bytes, kMaxMemberFileBytes, true)) {
+    if (errno == ENOENT) return {};  // a group without members yet
+    if (errno == EFBIG) return Failure{path, u" 同報グループのメンバーファイルが大きすぎます。"};
+    return Failure{path, u" 同報グループメンバーをロードできません。"};
+  }
   if (!ParseMemberLines(SplitMemberText(DecodeTextBuffer(bytes)), members, kMaxMembers)) {
     members.clear();
     return Failure{path, u" 同報グループのメンバーが多すぎます。"};

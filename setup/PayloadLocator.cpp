@@ -101,7 +101,9 @@ int SetupPayload::Locate(const std::filesystem::path& file) { return OpenAndLoca
 int SetupPayload::OpenAndLocate(const char* path) {
   if (m_fd >= 0) close(m_fd);
   m_source.reset();
-  m_fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a pipe at the path is refused at once; a regular
+  // file's reads ignore the flag.
+  m_fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat info {};
   if (m_fd < 0 || fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     m_found = LocatedPayload{};

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
+#include <algorithm>
+#include <string_view>
 
 #include "platform/files/DescriptorWrites.h"
+#include "platform/files/WholeFiles.h"
 #include "platform/process/DesktopEntry.h"
 #include "platform/text/WideText.h"
 #include "setup/FolderChecks.h"
@@ -22,16 +24,25 @@ namespace {
 constexpr int kLastShortcutNumber = 999;
 constexpr std::string_view kIconFile = "taruvo.svg";
 
+// The user-dirs file is a few lines; anything longer is no such file.
+constexpr uint64_t kMaxUserDirsBytes = 1 << 20;
+
 // XDG_DESKTOP_DIR="$HOME/Desktop" from the user-dirs file; empty when absent.
 std::filesystem::path DesktopFromUserDirs(const std::filesystem::path& home) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::filesystem::path file =
       (config != nullptr && config[0] == '/' ? std::filesystem::path(config) : home / ".config") / "user-dirs.dirs";
-  std::ifstream in(file);
+  // Read only as a regular file, without waiting: a pipe at the name would
+  // hold the installer's window.
+  std::string text;
+  if (!ReadRegularFileWhole(file, text, kMaxUserDirsBytes, true)) return {};
   constexpr std::string_view kKey = "XDG_DESKTOP_DIR=\"";
-  for (std::string line; std::getline(in, line);) {
+  for (std::string_view rest = text; !rest.empty();) {
+    const size_t end = std::min(rest.find('\n'), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
     if (!line.starts_with(kKey) || !line.ends_with('"')) continue;
-    std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+    const std::string value(line.substr(kKey.size(), line.size() - kKey.size() - 1));
     if (value.starts_with("$HOME")) return home.string() + value.substr(5);
     if (value.starts_with('/')) return value;
   }

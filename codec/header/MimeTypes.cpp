@@ -16,10 +16,11 @@ std::string LookupMimeType(std::u16string_view extension, const std::filesystem:
   if (extension.empty()) return {};
   std::u16string key(extension.front() == u'.' ? extension.substr(1) : extension);
   key += u'=';
-  // The tables are optional: a missing or unreadable one is no error.
-  if (!std::filesystem::is_regular_file(table)) return {};
+  // The tables are optional: a missing or unreadable one is no error. Only
+  // a regular file is read, judged by the open itself, so that a pipe at
+  // the name is refused at once instead of holding the thread.
   CXXFile file(kFileBlockSize);
-  if (!file.Open(table, CFileMode::modeRead | CFileMode::shareDenyWrite)) return {};
+  if (!file.Open(table, CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::modeOutsideFile)) return {};
   try {
     BomTextReader reader(file);
     std::u16string line;

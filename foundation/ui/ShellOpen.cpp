@@ -4,11 +4,13 @@
 #include <QMimeType>
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
+#include <optional>
 #include <string>
 
 #include "foundation/text/NumberText.h"
 #include "foundation/ui/QtText.h"
+#include "platform/files/WholeFiles.h"
 #include "platform/text/AsciiCase.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/process/ProgramLaunch.h"
@@ -95,17 +97,18 @@ ShellRefusal JudgeMimeType(const QMimeType& type) {
   return ShellRefusal::None;
 }
 
+// How much of a file the MIME database looks at to judge its content.
+constexpr size_t kMimeHeadBytes = 16384;
+
 // The few signatures that must be caught even where the MIME database lacks
 // a rule: any interpreter line, ELF and Windows programs.
-ShellRefusal JudgeSignature(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  char head[4] = {};
-  in.read(head, sizeof head);
-  const std::string_view bytes(head, static_cast<std::size_t>(in.gcount()));
+ShellRefusal JudgeSignature(std::string_view bytes) {
   if (bytes.starts_with("#!")) return ShellRefusal::Script;
   if (bytes.starts_with("\x7F" "ELF") || bytes.starts_with("MZ")) return ShellRefusal::Program;
   return ShellRefusal::None;
 }
+
+QByteArray QtBytes(std::string_view bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
 bool HasPifName(const std::filesystem::path& file) {
   const std::u16string name = WideFromPath(file.filename());
@@ -123,9 +126,14 @@ ShellRefusal FirstRefusal(std::initializer_list<ShellRefusal> verdicts) {
 }
 
 // The type the MIME database finds in the file (by its content first), so
-// that the user sees exactly what was refused.
+// that the user sees exactly what was refused. The content is read through
+// one non-blocking open: what is no regular file by now is named by its
+// name alone.
 std::u16string RefusedFileType(const std::filesystem::path& file) {
-  const QMimeType type = QMimeDatabase().mimeTypeForFile(QtPath(file), QMimeDatabase::MatchDefault);
+  const QMimeDatabase mimes;
+  const std::optional<RegularFileHead> head = ReadRegularFileHead(file, kMimeHeadBytes, true);
+  const QMimeType type = head ? mimes.mimeTypeForFileNameAndData(QtPath(file), QtBytes(head->bytes))
+                              : mimes.mimeTypeForFile(QtPath(file), QMimeDatabase::MatchExtension);
   if (!type.isValid()) return {};
   QString described = type.name();
   if (!type.comment().isEmpty()) described += QStringLiteral("、") + type.comment();
@@ -171,21 +179,31 @@ ShellRefusal JudgeFileForShell(const std::filesystem::path& file) {
   const std::filesystem::file_status status = std::filesystem::status(file, ec);
   if (ec || status.type() == std::filesystem::file_type::not_found) return JudgeName(file);
   if (status.type() == std::filesystem::file_type::directory) return ShellRefusal::None;
+  // Devices are refused without being opened.
   if (status.type() != std::filesystem::file_type::regular) return ShellRefusal::NotAFile;
+  // The content and the mode come from one non-blocking open, so that a pipe
+  // put at the path after the check above neither hangs this thread nor is
+  // judged as the file that was there.
+  const std::optional<RegularFileHead> head = ReadRegularFileHead(file, kMimeHeadBytes, true);
+  if (!head && errno == EISDIR) return ShellRefusal::None;
+  if (!head && errno == EINVAL) return ShellRefusal::NotAFile;
+  if (!head && errno == ENOENT) return JudgeName(file);
   using std::filesystem::perms;
-  if ((status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none) {
+  const perms mode = head ? static_cast<perms>(head->mode) & perms::mask : status.permissions();
+  if ((mode & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none) {
     return ShellRefusal::Program;
   }
   // A link's target is judged by its own name too: the desktop may go by either.
   const std::filesystem::path target = std::filesystem::canonical(file, ec);
   const QMimeDatabase mimes;
+  const std::string_view bytes = head ? std::string_view(head->bytes) : std::string_view();
   return FirstRefusal({
       JudgeName(file),
       ec ? ShellRefusal::None : JudgeName(target),
       HasPifName(target) ? ShellRefusal::PifFile : ShellRefusal::None,
-      JudgeSignature(file),
+      JudgeSignature(bytes),
       JudgeMimeType(mimes.mimeTypeForFile(QtPath(file), QMimeDatabase::MatchExtension)),
-      JudgeMimeType(mimes.mimeTypeForFile(QtPath(file), QMimeDatabase::MatchContent)),
+      head ? JudgeMimeType(mimes.mimeTypeForData(QtBytes(bytes))) : ShellRefusal::None,
   });
 }
 

@@ -6,13 +6,13 @@
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "foundation/WaveHeader.h"
 #include "foundation/ui/QtText.h"
+#include "platform/files/WholeFiles.h"
 #include "platform/text/WideText.h"
 
 namespace taruvo {
@@ -57,16 +57,11 @@ void Play(SoundEvent event, const PlannedSound& sound) {
   effect->play();
 }
 
+// Judged by what the opened file holds, never by a check of the name and
+// a second open: a pipe put at the path would hang the window thread.
 bool IsPlayableWaveFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::string head(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kWaveHeadBytes)), '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
-  return IsCompleteWave(head, size);
+  const std::optional<RegularFileHead> head = ReadRegularFileHead(path, kWaveHeadBytes, true);
+  return head && IsCompleteWave(head->bytes, head->size);
 }
 
 bool IsKeyEvent(QEvent::Type type) {

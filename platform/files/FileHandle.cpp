@@ -54,8 +54,10 @@ FileHandle::OpenResult FileHandle::Open(const std::filesystem::path& path, Acces
                                         unsigned deny, Creation creation, bool followLinks, bool regularOnly) {
   Close();
   OpenResult result;
-  // Opening a FIFO blocks until its other end opens, unless non-blocking.
-  const int flags = OpenFlags(access, creation, followLinks) | (regularOnly ? O_NONBLOCK : 0);
+  // Opening a FIFO blocks until its other end opens, unless non-blocking:
+  // every open is, so that a pipe put at any path this layer opens cannot
+  // hold the thread (reads and writes go by offset, which a pipe refuses).
+  const int flags = OpenFlags(access, creation, followLinks) | O_NONBLOCK;
   const int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) {
     result.osError = m_lastError = errno;
@@ -69,10 +71,8 @@ FileHandle::OpenResult FileHandle::Open(const std::filesystem::path& path, Acces
   struct stat st {};
   if (fstat(fd, &st) != 0) return fail(errno);
   if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-  if (regularOnly) {
-    if (!S_ISREG(st.st_mode)) return fail(EINVAL);
-    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return fail(errno);
-  }
+  if (regularOnly && !S_ISREG(st.st_mode)) return fail(EINVAL);
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return fail(errno);
   if ((deny & kUnshared) == 0) {
     switch (TakeShareLocks(fd, true, access == Access::ReadWrite, deny)) {
       case ShareLockResult::Taken: break;

@@ -44,9 +44,11 @@ class FileHandle {
 
   // Opens path; an open handle is closed first. A directory is refused
   // (EISDIR). With followLinks false a symbolic link at path is refused
-  // (ELOOP). With regularOnly anything but a regular file is refused
-  // (EINVAL) without waiting for a pipe's other end. CreateAlways empties the
-  // file only after the share check passed.
+  // (ELOOP). No open waits for a pipe's other end (a pipe opened for
+  // writing without a reader fails with ENXIO, and reads and writes of an
+  // opened pipe fail with ESPIPE). With regularOnly anything but a regular
+  // file is refused (EINVAL). CreateAlways empties the file only after the
+  // share check passed.
   [[nodiscard]] OpenResult Open(const std::filesystem::path& path, Access access, unsigned deny,
                                 Creation creation, bool followLinks = true, bool regularOnly = false);
   // Closes the descriptor, which drops its share locks.

@@ -133,23 +133,36 @@ bool WriteHeadLast(const std::filesystem::path& path, std::string_view bytes, si
   return written;
 }
 
+// Opens path for reading only when the opened descriptor is a regular file;
+// -1 otherwise (errno EISDIR for a folder, EINVAL for a pipe or device).
+// Non-blocking, so that a FIFO put at path fails instead of waiting; a
+// regular file's reads ignore the flag.
+int OpenRegularForRead(const std::filesystem::path& path, bool followLinks, struct stat& st) {
+  const int fd = ::open(path.c_str(), O_RDONLY | (followLinks ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0) {
+    CloseKeepingErrno(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size < 0) {
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 void SetUnnamedLinkForm(UnnamedLinkForm form) { g_wholeFileLinkForm.store(form); }
 
 bool ReadRegularFileWhole(const std::filesystem::path& path, std::string& buffer, uint64_t limit, bool followLinks) {
-  // Non-blocking, so that a FIFO put at path fails instead of waiting; a
-  // regular file's reads ignore the flag.
-  const int fd = ::open(path.c_str(), O_RDONLY | (followLinks ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    CloseKeepingErrno(fd);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode) || st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit) {
+  const int fd = OpenRegularForRead(path, followLinks, st);
+  if (fd < 0) return false;
+  if (static_cast<uint64_t>(st.st_size) > limit) {
     ::close(fd);
-    errno = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? EFBIG : EINVAL;
+    errno = EFBIG;
     return false;
   }
   buffer.resize(static_cast<size_t>(st.st_size));
@@ -161,6 +174,24 @@ bool ReadRegularFileWhole(const std::filesystem::path& path, std::string& buffer
   buffer.resize(done);
   ::close(fd);
   return true;
+}
+
+std::optional<RegularFileHead> ReadRegularFileHead(const std::filesystem::path& path, size_t count, bool followLinks) {
+  struct stat st {};
+  const int fd = OpenRegularForRead(path, followLinks, st);
+  if (fd < 0) return std::nullopt;
+  RegularFileHead head;
+  head.size = static_cast<uint64_t>(st.st_size);
+  head.mode = static_cast<unsigned>(st.st_mode);
+  head.bytes.resize(static_cast<size_t>(std::min<uint64_t>(count, head.size)));
+  size_t done = 0;
+  if (!ReadAllAt(fd, head.bytes.data(), head.bytes.size(), done)) {
+    CloseKeepingErrno(fd);
+    return std::nullopt;
+  }
+  head.bytes.resize(done);
+  ::close(fd);
+  return head;
 }
 
 bool WriteFileWhole(const std::filesystem::path& path, std::string_view bytes, size_t headLength, WholeFileWay way,

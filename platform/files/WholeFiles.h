@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,21 @@ namespace taruvo {
 // content unspecified.
 [[nodiscard]] bool ReadRegularFileWhole(const std::filesystem::path& path, std::string& buffer, uint64_t limit,
                                         bool followLinks = false);
+
+// The first bytes of a regular file and what its opened descriptor says of
+// it, for a check that needs only a file's head (a signature, a header).
+struct RegularFileHead {
+  std::string bytes;   // at most the count asked for; fewer only at the end
+  uint64_t size = 0;   // the whole file's length
+  unsigned mode = 0;   // st_mode (permission bits and kind)
+};
+// Reads up to count bytes from the start of the regular file at path,
+// judging the file by the descriptor it opened, so that nothing put at path
+// after a check by name is read in its place. As ReadRegularFileWhole, a
+// pipe or device is refused without waiting, and a symbolic link only with
+// followLinks. Nothing on failure (errno tells why).
+[[nodiscard]] std::optional<RegularFileHead> ReadRegularFileHead(const std::filesystem::path& path, size_t count,
+                                                                 bool followLinks = false);
 
 // How WriteFileWhole puts a file in place.
 enum class WholeFileWay {

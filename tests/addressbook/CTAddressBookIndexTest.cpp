@@ -8,6 +8,7 @@
 #include "foundation/text/TextConversion.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/text/WideText.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -181,6 +182,47 @@ TEST(CTAddressBookIndexTest, UnreadableMemberFileFailsTheExpansion) {
   std::vector<ADDRESS_NAME> list = {Member(u"x@example.jp"), Member(u"g")};
   EXPECT_FALSE(index.ExpandGroups(list));
   EXPECT_EQ(Addresses(list), (std::vector<std::u16string>{u"x@example.jp", u"g"})) << "unchanged";
+}
+
+// A member file is judged by the file it opened: what is no regular file
+// fails with the message of an unreadable one (a missing one is no
+// members), and a pipe at the name, even one put there after a check of the
+// name, never holds the window that loads it.
+TEST(CTAddressBookIndexTest, AMemberFileThatIsNoRegularFileIsNotWaitedFor) {
+  TempDir dir;
+  CTAddressBookIndex index(dir.Path());
+  const CABIItem* group = index.AddGroup(u"g");
+  const std::filesystem::path path = index.GroupMemberFilePath(group->id);
+  std::filesystem::create_directories(path.parent_path());
+  const std::string bytes = "a@example.jp\r\nA\r\n";
+  struct Case {
+    const char* name;
+    PathMaker make;  // empty: a pipe with no writer
+    bool loaded;
+    size_t members;
+  };
+  const Case kCases[] = {
+      {"pipe", {}, false, 0},
+      {"folder", MakeFolderAt, false, 0},
+      {"dangling link, no members yet", MakeDanglingLinkAt, true, 0},
+      {"ordinary", MakeFileWith(bytes), true, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path);
+    std::vector<ADDRESS_NAME> members;
+    Outcome loaded;
+    EXPECT_TRUE(EndsWithMadeAt(path, c.make, [&] { loaded = index.LoadMembers(*group, members); }))
+        << "waited on the pipe";
+    EXPECT_EQ(loaded.Succeeded(), c.loaded);
+    if (!c.loaded) EXPECT_EQ(loaded.Error().text, u" 同報グループメンバーをロードできません。");
+    EXPECT_EQ(members.size(), c.members);
+  }
+  std::filesystem::remove_all(path);
+  EXPECT_TRUE(EndsWhilePipeSwapsIn(path, bytes, [&] {
+    std::vector<ADDRESS_NAME> members;
+    (void)index.LoadMembers(*group, members);
+  })) << "opened a pipe put in place of the checked file";
 }
 
 TEST(CTAddressBookIndexTest, DeleteRemovesTheMemberFileEvenReadOnly) {

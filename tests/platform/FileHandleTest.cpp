@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -70,6 +73,44 @@ TEST(FileHandle, RefusesDirectoriesAndUnwantedLinks) {
   EXPECT_FALSE(handle.Open(dir / "link", Access::ReadWrite, FileHandle::kDenyNone, Creation::CreateAlways, false));
   EXPECT_EQ(ReadFileBytes(dir / "target"), "data");
   EXPECT_TRUE(handle.Open(dir / "link", Access::Read, FileHandle::kDenyNone, Creation::OpenExisting));
+}
+
+// No open waits for a pipe's other end, whatever the caller asked for, and
+// an opened pipe is never read as a file's content.
+TEST(FileHandle, NoOpenWaitsForAPipe) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    test::PathMaker make;  // empty: a pipe with no writer
+    Access access;
+    Creation creation;
+    bool regularOnly;
+    int error;          // errno of a refused open, 0 when it opens
+    const char* bytes;  // what a read gives once opened; nullptr: the read fails
+  };
+  const Case kCases[] = {
+      {"pipe read", {}, Access::Read, Creation::OpenExisting, false, 0, nullptr},
+      {"pipe read and written", {}, Access::ReadWrite, Creation::OpenAlways, false, 0, nullptr},
+      {"pipe, regular only", {}, Access::Read, Creation::OpenExisting, true, EINVAL, nullptr},
+      {"folder", test::MakeFolderAt, Access::Read, Creation::OpenExisting, false, EISDIR, nullptr},
+      {"dangling link", test::MakeDanglingLinkAt, Access::Read, Creation::OpenExisting, false, ENOENT, nullptr},
+      {"ordinary", test::MakeFileWith("data"), Access::Read, Creation::OpenExisting, true, 0, "data"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = dir / c.name;
+    FileHandle handle;
+    FileHandle::OpenResult opened;
+    EXPECT_TRUE(test::EndsWithMadeAt(path, c.make, [&] {
+      opened = handle.Open(path, c.access, FileHandle::kDenyNone, c.creation, true, c.regularOnly);
+    })) << "waited on the pipe";
+    EXPECT_EQ(opened.osError, c.error);
+    if (!opened) continue;
+    std::string bytes(8, '\0');
+    const std::optional<size_t> read = handle.Read(bytes.data(), bytes.size());
+    ASSERT_EQ(read.has_value(), c.bytes != nullptr);
+    if (read) EXPECT_EQ(bytes.substr(0, *read), c.bytes);
+  }
 }
 
 TEST(FileHandle, ReadsWritesAndSizes) {

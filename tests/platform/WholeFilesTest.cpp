@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tests/support/KillInChild.h"
@@ -59,6 +61,47 @@ TEST(ReadRegularFileWhole, ReadsRegularFilesOnlyAndWithinTheLimit) {
   errno = 0;
   EXPECT_FALSE(ReadRegularFileWhole(dir / "large", buffer, 4999));
   EXPECT_EQ(errno, EFBIG);
+}
+
+TEST(ReadRegularFileHead, ReadsTheHeadOfRegularFilesOnly) {
+  TempDir dir;
+  WriteFileBytes(dir / "wave", "RIFF....WAVEfmt ");
+  WriteFileBytes(dir / "short", "MZ");
+  std::filesystem::create_symlink(dir / "wave", dir / "link");
+  std::filesystem::create_symlink("gone", dir / "dangling");
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ::chmod((dir / "short").c_str(), 0700);
+  struct Case {
+    const char* name;
+    const char* file;
+    bool followLinks;
+    const char* head;  // nullptr: refused
+    int error;         // errno when refused
+  };
+  const Case kCases[] = {
+      {"head of a longer file", "wave", false, "RIFF", 0},
+      {"file shorter than asked", "short", false, "MZ", 0},
+      {"link followed when asked", "link", true, "RIFF", 0},
+      {"link refused otherwise", "link", false, nullptr, ELOOP},
+      {"dangling link", "dangling", true, nullptr, ENOENT},
+      {"folder", "folder", true, nullptr, EISDIR},
+      {"FIFO without a writer, never waited for", "fifo", true, nullptr, EINVAL},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    errno = 0;
+    const std::optional<RegularFileHead> head = ReadRegularFileHead(dir / c.file, 4, c.followLinks);
+    ASSERT_EQ(head.has_value(), c.head != nullptr);
+    if (head) {
+      EXPECT_EQ(head->bytes, c.head);
+      EXPECT_EQ(head->size, std::filesystem::file_size(dir / c.file));
+      EXPECT_TRUE(S_ISREG(head->mode));
+    } else {
+      EXPECT_EQ(errno, c.error);
+    }
+  }
+  EXPECT_EQ(ReadRegularFileHead(dir / "short", 4)->mode & 0777, 0700u);
 }
 
 struct WayRow {

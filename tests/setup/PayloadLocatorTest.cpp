@@ -6,6 +6,7 @@
 
 #include "setup/PayloadEntries.h"
 #include "tests/setup/PayloadFixtures.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -84,6 +85,12 @@ TEST(PayloadLocator, FilesThatCannotBeOpenedOrHoldNoPayload) {
   EXPECT_EQ(missing.Locate(dir / "missing"), kPayloadCannotOpen);
   SetupPayload folder;
   EXPECT_EQ(folder.Locate(dir.Path()), kPayloadCannotOpen);
+  // A pipe with no writer is refused at once.
+  SetupPayload pipe;
+  int pipeCode = kPayloadFound;
+  EXPECT_TRUE(test::EndsWithPipeInPlace(dir / "pipe", [&] { pipeCode = pipe.Locate(dir / "pipe"); }))
+      << "waited on the pipe";
+  EXPECT_EQ(pipeCode, kPayloadCannotOpen);
   // The test program itself is an installer without a payload; its image
   // holds the marker's piece but never a whole marker.
   SetupPayload own;

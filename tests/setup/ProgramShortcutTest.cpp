@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "setup/SetupTexts.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/SetupFixtures.h"
 
 namespace taruvo {
@@ -70,6 +71,35 @@ TEST(ProgramShortcut, TheDesktopFromUserDirsAndTheMenuFolder) {
   struct stat info {};
   ASSERT_EQ(stat(made.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+// The user-dirs file is read only as a regular file: a pipe at its name (no
+// writer), a folder or a dangling link count as no such file (the desktop
+// is then ~/Desktop) instead of holding the installer.
+TEST(ProgramShortcut, AUserDirsFileThatIsNoRegularFileIsNotWaitedFor) {
+  test::ThrowawayHome home;
+  std::filesystem::create_directories(home / ".config");
+  std::filesystem::create_directories(home / "Desktop");
+  std::filesystem::create_directories(home / "机");
+  const std::filesystem::path file = home / ".config/user-dirs.dirs";
+  struct Case {
+    const char* name;
+    test::PathMaker make;  // empty: a pipe with no writer
+    const char* desktop;
+  };
+  const Case kCases[] = {
+      {"pipe", {}, "Desktop"},
+      {"folder", test::MakeFolderAt, "Desktop"},
+      {"dangling link", test::MakeDanglingLinkAt, "Desktop"},
+      {"ordinary", test::MakeFileWith("XDG_DESKTOP_DIR=\"$HOME/机\"\n"), "机"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file);
+    std::optional<std::filesystem::path> desktop;
+    EXPECT_TRUE(test::EndsWithMadeAt(file, c.make, [&] { desktop = DesktopFolder(); })) << "waited on the pipe";
+    EXPECT_EQ(desktop, std::optional(home / c.desktop));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ContainerText.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/servermails/CReceiveMailList.h"
 
@@ -123,6 +124,56 @@ TEST_F(InServerJournalTest, ATornOrDamagedRecordEndsTheReplay) {
     next.Load();
     EXPECT_EQ(InServerFileText(next), InServerFileText(loaded));
     EXPECT_EQ(next.GetList(7, false)->Items.size(), expected + 1);
+  }
+}
+
+// Only a regular journal is replayed or appended to: a pipe at its name
+// (no writer, no reader), a folder or a link neither holds the loading nor
+// the fetch, and the added item reaches the file by a full save (which a
+// folder in the journal's place refuses, as it cannot remove it).
+TEST_F(InServerJournalTest, AJournalThatIsNoRegularFileIsNotWaitedFor) {
+  std::string journal;
+  {
+    test::TempDir other;
+    CReceiveMailLists lists(other.Path());
+    AddItem(lists, "kept");
+    journal = test::ReadFileBytes(other / "INSERVER.JNL");
+  }
+  struct Case {
+    const char* name;
+    test::PathMaker make;  // empty: a pipe with no writer
+    size_t replayed;       // items the load finds before the new one
+    bool saved;            // whether the new one was kept
+  };
+  const Case kCases[] = {
+      {"pipe", {}, 0, true},
+      {"folder", test::MakeFolderAt, 0, false},
+      {"dangling link", test::MakeDanglingLinkAt, 0, true},
+      {"ordinary", test::MakeFileWith(journal), 1, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Journal());
+    for (const char* name : {"INSERVER.DAT", "INSERVER.DAT0", "INSERVER.DAT1"}) std::filesystem::remove(m_dir / name);
+    size_t replayed = 99;
+    bool saved = false;
+    EXPECT_TRUE(test::EndsWithMadeAt(Journal(), c.make, [&] {
+      CReceiveMailLists lists(m_dir.Path());
+      lists.Load();
+      CReceiveMailList& list = *lists.GetList(7, true);
+      replayed = list.Items.size();
+      auto item = list.NewItem();
+      item->UIDL = "new";
+      const CReceiveMailItem& stored = *item;
+      list.Insert(static_cast<int>(replayed), std::move(item));
+      saved = lists.SaveAddedItem(7, stored);
+    })) << "waited on the pipe";
+    EXPECT_EQ(replayed, c.replayed);
+    EXPECT_EQ(saved, c.saved);
+    if (!c.saved) continue;
+    CReceiveMailLists next(m_dir.Path());
+    next.Load();
+    EXPECT_EQ(next.GetList(7, true)->Items.size(), c.replayed + 1);
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -122,6 +124,33 @@ TEST(SendIdentityTest, TheDraftDigestFollowsTheAttachedFilesContents) {
   EXPECT_EQ(DraftDigest(draft, {file}), digest);
   write("abcd", 1'700'000'000);
   EXPECT_NE(DraftDigest(draft, {file}), digest);
+}
+
+// What is no regular file at the identity's name is no identity, and a pipe
+// there never holds the access thread.
+TEST(SendIdentityTest, OnlyARegularFileIsReadAndAPipeIsNotWaitedFor) {
+  test::TempDir dir;
+  const std::string sound = "Message-ID-Local: a\r\nMessage-ID-Domain: b\r\nDate: 1700000000\r\nDraft-Digest: " +
+                            std::string(kDigest) + "\r\n";
+  struct Case {
+    const char* name;
+    test::PathMaker make;  // empty: a pipe with no writer
+    bool identity;
+  };
+  const Case kCases[] = {
+      {"pipe", {}, false},
+      {"folder", test::MakeFolderAt, false},
+      {"dangling link", test::MakeDanglingLinkAt, false},
+      {"oversized", test::MakeFileWith(std::string(4097, '\n')), false},
+      {"ordinary", test::MakeFileWith(sound), true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = SendIdentityPath(dir / (std::string(c.name) + ".STX"));
+    std::optional<SendIdentity> read;
+    EXPECT_TRUE(test::EndsWithMadeAt(path, c.make, [&] { read = LoadSendIdentity(path); })) << "waited on the pipe";
+    EXPECT_EQ(read.has_value(), c.identity);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "codec/encoding/Base64.h"
 #include "codec/header/CMailHeaderInfo.h"
 #include "platform/text/WideText.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/AccountDialogueFixture.h"
@@ -670,6 +673,58 @@ TEST_F(SmtpDialogue, DraftsUpToFiveMebibytesAreSent) {
   EXPECT_TRUE(fits.Stat & SendReservation::kSent);
   EXPECT_EQ(over.Stat & SendReservation::kSent, 0u);
   EXPECT_NE(Utf16ToUtf8(m_report.ErrorText()).find("draft1.STX ファイルが大きすぎます。"), std::string::npos);
+}
+
+// A draft is read only when a regular file holds it: a pipe at its name (no
+// writer will come), a folder or a dangling link leave the reservation for
+// the next access with a message, without holding the access thread.
+TEST_F(SmtpDialogue, ADraftThatIsNoRegularFileIsNotWaitedFor) {
+  struct Case {
+    const char* name;
+    test::PathMaker make;  // empty: a pipe with no writer
+    bool sent;
+  };
+  const Case kCases[] = {
+      {"pipe", {}, false},
+      {"folder", test::MakeFolderAt, false},
+      {"dangling link", test::MakeDanglingLinkAt, false},
+      {"ordinary", test::MakeFileWith("To: amy@example.net\r\n\r\nHi.\r\n"), true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_items.clear();
+    SendReservation& item = Draft("To: amy@example.net\r\n");
+    std::filesystem::remove(item.draftPath);
+    item.draftPath = m_dir / (std::string(c.name) + ".STX");
+    const std::string transcript = std::string("S: 220 ready\nC: *\nS: 250 ok\n") + (c.sent ? kOneMail : "") +
+                                   "C: quit\nS: 221 bye\n";
+    EXPECT_TRUE(test::EndsWithMadeAt(item.draftPath, c.make, [&] { EXPECT_EQ(RunAccount(transcript), ""); }))
+        << "waited on the pipe";
+    EXPECT_EQ((item.Stat & SendReservation::kSent) != 0, c.sent);
+    const std::string errors = Utf16ToUtf8(m_report.ErrorText());
+    EXPECT_EQ(errors.find(std::string(c.name) + ".STX ファイルを開けません。") != std::string::npos, !c.sent) << errors;
+  }
+}
+
+// The sent copy is taken only from a regular work file: a pipe put in its
+// place once the mail is built is reported, and the mail still counts as sent.
+TEST_F(SmtpDialogue, ASentCopyWorkFileSwappedForAPipeIsNotWaitedFor) {
+  SendReservation& item = Draft("To: amy@example.net\r\nSubject: copy\r\n");
+  const std::filesystem::path pipe = m_dir / "pipe";
+  SmtpSendOptions options;
+  options.sendFormBuilt = [&](const std::filesystem::path& send) {
+    const std::filesystem::path log = send.parent_path() / "SendMail0.tmp";
+    ASSERT_TRUE(std::filesystem::remove(log));
+    ASSERT_EQ(::link(pipe.c_str(), log.c_str()), 0);
+  };
+  EXPECT_TRUE(test::EndsWithPipeInPlace(pipe, [&] {
+    EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "C: quit\nS: 221 bye\n", options),
+              "");
+  })) << "waited on the pipe";
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
+  EXPECT_TRUE(SpoolFiles().empty());
+  const std::string errors = Utf16ToUtf8(m_report.ErrorText());
+  EXPECT_NE(errors.find("送信メールの内容をログファイルに記録できません。"), std::string::npos) << errors;
 }
 
 TEST_F(SmtpDialogue, AHugeReplyIsRefused) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/digests/Crc32.h"
+#include "platform/files/WholeFiles.h"
 #include "store/files/KillPoints.h"
 #include "transfer/servermails/CReceiveMailList.h"
 
@@ -54,19 +55,12 @@ bool WriteWhole(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string ReadAll(const std::filesystem::path& path, bool& exists) {
+// The journal's bytes; nothing when it is missing or no regular file (a
+// pipe at its name is refused without waiting for a writer) or longer than
+// the file it journals may grow.
+std::string ReadAll(const std::filesystem::path& path) {
   std::string bytes;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  exists = fd >= 0;
-  if (fd < 0) return bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  if (!ReadRegularFileWhole(path, bytes, kMaxInServerFileBytes)) bytes.clear();
   return bytes;
 }
 
@@ -94,12 +88,15 @@ InServerJournal::~InServerJournal() {
 
 bool InServerJournal::Open() {
   if (m_fd >= 0) return true;
-  m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Non-blocking, so that a pipe at the name fails (no reader: ENXIO)
+  // instead of holding the fetch; only a regular file is appended to.
+  m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (m_fd < 0) return false;
   // Bytes past the replayed records (a torn tail, or records of a file this
   // object never loaded) would hide whatever follows them from the replay.
   struct stat status{};
-  if (::fstat(m_fd, &status) != 0 ||
+  if (::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
       (static_cast<uint64_t>(status.st_size) != m_soundLength &&
        ::ftruncate(m_fd, static_cast<off_t>(m_soundLength)) != 0)) {
     ::close(m_fd);
@@ -136,8 +133,7 @@ bool InServerJournal::SyncAppended() {
 }
 
 void InServerJournal::Replay(CReceiveMailLists& lists) {
-  bool exists = false;
-  const std::string bytes = ReadAll(m_path, exists);
+  const std::string bytes = ReadAll(m_path);
   m_pending = m_pending || !bytes.empty();
   std::string_view rest = bytes;
   std::string_view text;

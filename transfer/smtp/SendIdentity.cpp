@@ -3,7 +3,6 @@
 
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 
 #include "foundation/digests/DigestHex.h"
 #include "foundation/digests/Sha1.h"
+#include "platform/files/WholeFiles.h"
 #include "store/files/SafeFileWrite.h"
 #include "transfer/smtp/SendReservation.h"
 
@@ -19,7 +19,7 @@ namespace taruvo {
 namespace {
 
 // The file holds at most these few short lines; anything longer is damage.
-constexpr std::streamsize kMaxIdentityBytes = 4096;
+constexpr uint64_t kMaxIdentityBytes = 4096;
 // An id part longer than this could not stand with the other in one
 // Message-ID header line of 998 bytes.
 constexpr size_t kMaxIdPartBytes = 250;
@@ -97,12 +97,9 @@ std::filesystem::path SendIdentityPath(const std::filesystem::path& draft) {
 }
 
 std::optional<SendIdentity> LoadSendIdentity(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(static_cast<size_t>(kMaxIdentityBytes) + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad() || in.gcount() > kMaxIdentityBytes) return std::nullopt;
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  // A pipe at the name is refused without waiting for a writer.
+  std::string bytes;
+  if (!ReadRegularFileWhole(path, bytes, kMaxIdentityBytes, true)) return std::nullopt;
   SendIdentity identity;
   std::string_view rest = bytes;
   while (!rest.empty()) {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
-#include <fstream>
+#include <cerrno>
 #include <optional>
 
 #include "codec/header/CMailHeaderInfo.h"
@@ -21,6 +21,8 @@
 #include "platform/text/AsciiCase.h"
 #include "platform/text/Cp932.h"
 #include "platform/files/FileErrors.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/WholeFiles.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/text/WideText.h"
 #include "store/files/KillPoints.h"
@@ -90,7 +92,7 @@ void CountSent(SmtpSession& session, size_t bytes) {
 bool SendMailText(SmtpSession& session, const std::filesystem::path& file, std::string_view messageId,
                   std::string& tail) {
   CXXFile in(kFileBlockSize);
-  if (!in.Open(file, CFileMode::modeRead)) {
+  if (!in.Open(file, CFileMode::modeRead | CFileMode::modeRegularFile)) {
     session.access.ReportErrorUnlessStopped(WideFromPath(file) + u" ファイルを開けません。\r\n");
     return false;
   }
@@ -358,20 +360,26 @@ std::string EnvelopeSender(SmtpSession& session, const CMailHeaderInfo& header) 
 
 bool WriteSentCopy(SmtpSession& session, const std::filesystem::path& logForm) {
   AccessContext& access = session.access;
-  std::ifstream in(logForm, std::ios::binary);
-  if (!in) return false;
+  // Only a regular file is copied: a pipe put in the work file's place
+  // would hold the access thread, and with it every access, for good.
+  FileHandle in;
+  if (!in.Open(logForm, FileHandle::Access::Read, FileHandle::kDenyNone, FileHandle::Creation::OpenExisting, false,
+               true)) {
+    return false;
+  }
   const std::string leading = "$ype: Sent-Mail\r\nMy-Account: " + Utf16ToCp932(session.account.Address) +
                               "\r\nTaruvo-Time: " + std::to_string(access.startTime) + "\r\n\r\n";
   std::filesystem::path path;
   std::unique_ptr<SpoolFile> spool = SpoolFile::Create(access.spool, access.SpoolFolder(), ".ne$", false, leading, path);
   if (!spool) return false;
   std::string chunk(32768, '\0');
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const std::streamsize got = in.gcount();
-    if (got > 0 && !spool->AppendBytes(std::string_view(chunk.data(), static_cast<size_t>(got)))) return false;
+  for (;;) {
+    const std::optional<size_t> got = in.Read(chunk.data(), chunk.size());
+    if (!got) return false;
+    if (*got == 0) break;
+    if (!spool->AppendBytes(std::string_view(chunk.data(), *got))) return false;
   }
-  if (in.bad() || !spool->Complete()) return false;
+  if (!spool->Complete()) return false;
   // The sent copy gets its Unicode cache as received mail does.
   if (access.cacheWorkers != nullptr) access.cacheWorkers->Enqueue(spool->Path());
   return true;
@@ -469,20 +477,13 @@ class ReservationSend {
     m_date = std::time(nullptr);
     struct stat status{};
     if (::stat(draft.c_str(), &status) == 0) m_date = status.st_mtime;
+    // One non-blocking open that takes only a regular file, so that a pipe
+    // at the draft's name cannot hold the access thread; as much room as
+    // the draft needs, not the limit's 5 MiB cleared for every mail.
     std::string bytes;
-    {
-      std::ifstream in(draft, std::ios::binary);
-      if (!in) return Unsettled(draftText + u" ファイルを開けません。\r\n");
-      // As much room as the draft needs (one byte more tells a draft past
-      // the limit), not the limit's 5 MiB cleared for every mail.
-      const std::streamoff length = in.seekg(0, std::ios::end).tellg();
-      in.seekg(0, std::ios::beg);
-      if (length < 0 || !in) return Unsettled(draftText + u" ファイルを開けません。\r\n");
-      bytes.resize(static_cast<size_t>(std::min<std::streamoff>(length, kMaxDraftSize)) + 1);
-      in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      if (in.bad()) return Unsettled(draftText + u" ファイルを開けません。\r\n");
-      bytes.resize(static_cast<size_t>(in.gcount()));
-      if (bytes.size() > kMaxDraftSize) return Unsettled(draftText + u" ファイルが大きすぎます。\r\n");
+    if (!ReadRegularFileWhole(draft, bytes, kMaxDraftSize, true)) {
+      if (errno == EFBIG) return Unsettled(draftText + u" ファイルが大きすぎます。\r\n");
+      return Unsettled(draftText + u" ファイルを開けません。\r\n");
     }
     m_draftDigest = DraftDigest(bytes, m_item.Attach);
     const std::u16string text = DecodeTextBuffer(bytes);

@@ -37,9 +37,12 @@ bool ExtractEqualsNoCase(std::string_view a, std::string_view b) {
 // Whatever the decoder or a conversion left: the file is the user's alone
 // and never runs.
 void KeepPrivateAndInert(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Non-blocking, so that a pipe put at the name cannot hold the window
+  // thread; only the regular file that was written is changed.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return;
-  (void)::fchmod(fd, 0600);
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) (void)::fchmod(fd, 0600);
   ::close(fd);
 }
 

@@ -84,8 +84,13 @@ void ResetNestMailTempCounter() { g_nestMailCounter = 0; }
 Outcome CreateNestMailTempFile(const std::filesystem::path& dataFolder, const std::filesystem::path& partFile,
                                std::filesystem::path& made) {
   made.clear();
-  NestMailFd source(::open(partFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (source.get() < 0) return Failure{partFile, u"をオープンできません。"};
+  // Non-blocking and judged by the opened descriptor: a pipe at the part's
+  // name is refused at once instead of holding the window thread.
+  NestMailFd source(::open(partFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  struct stat status {};
+  if (source.get() < 0 || ::fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return Failure{partFile, u"をオープンできません。"};
+  }
   std::filesystem::path path = MakeNestMailTempPath(dataFolder);
   NestMailFd folder(OpenNestMailFolder(path.parent_path()));
   if (folder.get() < 0) return Failure{path.parent_path(), kCannotMakeNestMailFile};

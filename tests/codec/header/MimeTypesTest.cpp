@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -71,6 +72,36 @@ TEST(MimeTypesTest, MissingTablesAreNoError) {
   // Looking a table up never creates anything.
   EXPECT_FALSE(fs::exists(empty / "nowhere"));
   EXPECT_EQ(MimeTypeForExtension(u".jpg", {}), "application/octet-stream");
+}
+
+// A table is judged by what its open found: what is no regular file is no
+// table, and a pipe at its name, even one put there after a check of the
+// name, never holds the thread that builds a mail.
+TEST(MimeTypesTest, ATableThatIsNoRegularFileIsNotWaitedFor) {
+  test::TempDir dir;
+  const std::string table = "jpg=image/x-mine\r\n";
+  struct Case {
+    const char* name;
+    test::PathMaker make;  // empty: a pipe with no writer
+    std::string type;
+  };
+  const Case kCases[] = {
+      {"pipe", {}, ""},
+      {"folder", test::MakeFolderAt, ""},
+      {"dangling link", test::MakeDanglingLinkAt, ""},
+      {"ordinary", test::MakeFileWith(table), "image/x-mine"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir / (std::string(c.name) + ".txt");
+    std::string type = "unset";
+    EXPECT_TRUE(test::EndsWithMadeAt(path, c.make, [&] { type = LookupMimeType(u".jpg", path); }))
+        << "waited on the pipe";
+    EXPECT_EQ(type, c.type);
+  }
+  EXPECT_TRUE(test::EndsWhilePipeSwapsIn(dir / "swapped.txt", table, [&] {
+    (void)LookupMimeType(u".jpg", dir / "swapped.txt");
+  })) << "opened a pipe put in place of the checked file";
 }
 
 }  // namespace

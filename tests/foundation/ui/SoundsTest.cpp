@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QSoundEffect>
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "platform/text/WideText.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/ui/QtPrinters.h"
@@ -62,6 +65,41 @@ TEST(Sounds, PlanFollowsSwitchesFilesAndNewMail) {
       EXPECT_EQ(sound.file, waveName);
     }
   }
+}
+
+// What is no regular file at the sound's path beeps, and a pipe there (or
+// put there between a check and an open) never holds up the window thread.
+TEST(Sounds, PlanBeepsWithoutWaitingForWhatIsNoFile) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "target.wav", SilentWave());
+  using Kind = PlannedSound::Kind;
+  struct Case {
+    const char* name;
+    test::PathMaker make;  // empty: a pipe with no writer
+    Kind kind;
+  };
+  const Case kCases[] = {
+      {"pipe", {}, Kind::Beep},
+      {"folder", test::MakeFolderAt, Kind::Beep},
+      {"dangling link", test::MakeDanglingLinkAt, Kind::Beep},
+      {"ordinary wave", test::MakeFileWith(SilentWave()), Kind::Wave},
+      {"link to a wave", [&](const std::filesystem::path& p) { std::filesystem::create_symlink(dir / "target.wav", p); },
+       Kind::Wave},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = dir / (std::string(c.name) + ".wav");
+    const SoundSettings settings{.beepOnAPEnd = true, .waveFileAPEnd = WideFromPath(path)};
+    PlannedSound sound;
+    EXPECT_TRUE(test::EndsWithMadeAt(path, c.make, [&] { sound = PlanSound(SoundEvent::AutopilotEnd, settings); }))
+        << "waited on the pipe";
+    EXPECT_EQ(sound.kind, c.kind);
+  }
+  const std::filesystem::path swapped = dir / "swapped.wav";
+  const SoundSettings settings{.beepOnAPEnd = true, .waveFileAPEnd = WideFromPath(swapped)};
+  EXPECT_TRUE(test::EndsWhilePipeSwapsIn(swapped, SilentWave(), [&] { (void)PlanSound(SoundEvent::AutopilotEnd, settings); },
+                                         100000))
+      << "opened a pipe put in place of the checked file";
 }
 
 TEST(Sounds, PlayingNeverFailsEvenWithoutAnAudioDevice) {

@@ -14,6 +14,7 @@
 #include "codec/header/AddressList.h"
 #include "platform/outcome/Outcome.h"
 #include "store/services/WhosWhoNames.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -100,6 +101,40 @@ TEST_F(NestMailDocTest, RefusesALinkForTheFolderAndAMissingPart) {
     EXPECT_TRUE(made.empty());
     EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
     EXPECT_FALSE(created.Error().Message().empty());
+  }
+}
+
+// The part is copied only from a regular file: a pipe at its name (no
+// writer), a folder or a dangling link are refused at once with the open's
+// message, and nothing is left in the temporary folder.
+TEST_F(NestMailDocTest, APartThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  struct Case {
+    const char* name;
+    test::PathMaker make;  // empty: a pipe with no writer
+    bool created;
+  };
+  const Case kCases[] = {
+      {"pipe", {}, false},
+      {"folder", test::MakeFolderAt, false},
+      {"dangling link", test::MakeDanglingLinkAt, false},
+      {"ordinary", test::MakeFileWith(std::string(kNestedMail)), true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir data;
+    const fs::path source = dir / (std::string(c.name) + ".eml");
+    fs::path made;
+    Outcome created;
+    EXPECT_TRUE(test::EndsWithMadeAt(source, c.make, [&] { created = CreateNestMailTempFile(data.Path(), source, made); }))
+        << "waited on the pipe";
+    EXPECT_EQ(created.Succeeded(), c.created);
+    EXPECT_EQ(made.empty(), !c.created);
+    if (c.created) {
+      EXPECT_EQ(test::ReadFileBytes(made), kNestedMail);
+    } else if (!created.Succeeded()) {
+      EXPECT_EQ(created.Error().text, u"をオープンできません。");
+      EXPECT_TRUE(!fs::exists(data / "$$TEMP$$") || fs::is_empty(data / "$$TEMP$$"));
+    }
   }
 }
 
