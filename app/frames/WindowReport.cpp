@@ -178,7 +178,9 @@ QJsonObject TopLevel(QWidget& window) {
     if (!button->isVisible()) continue;
     buttons.append(QJsonObject{{"text", button->text()}, {"rect", Rect(GlobalRect(*button))}});
   }
+  // The X window, for the walk to give it the keyboard.
   return QJsonObject{{"title", window.windowTitle()},
+                     {"window", static_cast<qint64>(window.winId())},
                      {"class", window.metaObject()->className()},
                      {"modal", window.isModal()},
                      {"frame", Rect(window.frameGeometry())},
