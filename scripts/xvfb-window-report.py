@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads the program's window report (app/frames/WindowReport.h: JSON that
 the program writes on request when TARUVO_WINDOW_REPORT names a file) for
-the window walk (scripts/xvfb-window-walk.sh).
+the window walk: scripts/xvfb-window-walk.py reads its functions as a
+module; the command line below serves a look at a saved report by hand.
 
   xvfb-window-report.py check REPORT [--tiled]
       Every open window against what a person needs of it; one line per
