@@ -337,6 +337,10 @@ class Walk:
     def active_is_mailbox(self, name):
         return self.s['kind'] == 'mailbox' and self.s['base'] == name
 
+    def first_row_selected(self):
+        rows = (wr.active_window(self.report) or {}).get('panes', {}).get('list', {}).get('rows', [])
+        return bool(rows) and rows[0].get('selected', False)
+
     def menus_at_least(self, count):
         return self.take_report() and self.s['menus'] >= count
 
@@ -552,6 +556,13 @@ class Walk:
             self.fail_step('the mailbox window lists no mail to reply to')
             return
         self.click_at(point)
+        # As a person sees the mail chosen before pressing the key: the
+        # program takes Ctrl+U once it has shown the row selected and has
+        # been idle since (it enables its commands when idle).
+        if not self.report_until(self.first_row_selected):
+            self.fail_step('a click on the first mail did not select it')
+            return
+        self.settle()
         self.xdo.key('ctrl+u', clear=True)
         self.send_dialog('')
 
