@@ -62,16 +62,19 @@ export QT_QPA_PLATFORM=offscreen
 # The tests' temporary folders in memory when it has room for the largest of
 # them (a mail of 1 GiB) beside the others: the store syncs every write, and
 # on a disk the syncs of the crash tests make up much of the run. A process
-# killed mid-write leaves the same files in memory as on a disk.
-test_tmp=""
+# killed mid-write leaves the same files in memory as on a disk. Either way
+# they lie in one folder of this run, removed at its end, so that what a
+# crashed test or fuzz process could not remove goes too.
 shm_free_kib=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
 if [ "${shm_free_kib:-0}" -ge $((3 * 1024 * 1024)) ]; then
   test_tmp=$(mktemp -d /dev/shm/taruvo-tests.XXXXXX)
-  # Open to all with the sticky bit, as /tmp is: the servers the tests start
-  # and the tests run as an unprivileged user make their files in it too.
-  chmod 1777 "$test_tmp"
-  trap 'rm -rf "$test_tmp"; phase_report' EXIT
+else
+  test_tmp=$(mktemp -d "${TMPDIR:-/tmp}/taruvo-tests.XXXXXX")
 fi
+# Open to all with the sticky bit, as /tmp is: the servers the tests start
+# and the tests run as an unprivileged user make their files in it too.
+chmod 1777 "$test_tmp"
+trap 'rm -rf "$test_tmp"; phase_report' EXIT
 # CTest starts the tests it knows to be long first, from the times of its
 # last run; a fresh build has none, and would leave the long batches and the
 # programs under Xvfb for the end, beside idle cores. tests/ctest-costs.txt
@@ -91,7 +94,7 @@ export TARUVO_TEST_BATCHES=1
 # A failed test fails the run at its end: the ThreadSanitizer tests and the
 # fuzzing still run, so that one run shows all that is wrong.
 tests_failed=0
-TMPDIR=${test_tmp:-${TMPDIR:-/tmp}} ctest --test-dir "$build" --output-on-failure -j $((2 * jobs + 1)) \
+TMPDIR=$test_tmp ctest --test-dir "$build" --output-on-failure -j $((2 * jobs + 1)) \
   --timeout 900 || tests_failed=1
 
 # The Debian package of the tested build: its contents and dependencies, and
@@ -127,10 +130,14 @@ fi
 fuzz_long_lines="LineReaderFuzz BomTextFuzz MailTextFuzz MimeWalkFuzz PcCommHeadFuzz TextLogRebuildFuzz StoredTextFuzz TransferDecodeFuzz ReplyLineFuzz Pop3DataFuzz"
 fuzz_one() {
   local fuzzer=$1 seconds=$2 findings=$3
-  local name work status=0 length
+  local name work scratch status=0 length
   local -a extra=()
   name=$(basename "$fuzzer")
   work=$(mktemp -d)
+  # The target's scratch folder (tests/fuzz/ScratchFolder.h) goes in here,
+  # removed below however the fuzzer ended: one that found a crash ends
+  # without removing its own.
+  scratch=$(mktemp -d "$test_tmp/$name.XXXXXX")
   [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$work/"
   if [[ " $fuzz_long_lines " == *" $name "* ]]; then
     for length in 131071 131072 131073; do
@@ -141,14 +148,14 @@ fuzz_one() {
   fi
   # libFuzzer stops once more than -max_total_time whole seconds have passed
   # since its process started, so N gives a target N + 1 seconds.
-  if ! "$fuzzer" -max_total_time=$((seconds > 1 ? seconds - 1 : 1)) -timeout=10 -rss_limit_mb=4096 -max_len=140000 "${extra[@]}" \
+  if ! TMPDIR=$scratch "$fuzzer" -max_total_time=$((seconds > 1 ? seconds - 1 : 1)) -timeout=10 -rss_limit_mb=4096 -max_len=140000 "${extra[@]}" \
        -dict=tests/fuzz/mail.dict -artifact_prefix="$findings-" "$work" >"$work.log" 2>&1; then
     tail -n 40 "$work.log"
     echo "FUZZ FINDING: $name found a failing input (saved under $findings-*)"
     status=1
   fi
   echo "fuzzed $name for ${seconds}s"
-  rm -rf "$work" "$work.log"
+  rm -rf "$work" "$work.log" "$scratch"
   return $status
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads the program's window report (app/frames/WindowReport.h: JSON that
 the program writes on request when TARUVO_WINDOW_REPORT names a file) for
-the window walk (scripts/xvfb-window-walk.sh).
+the window walk: scripts/xvfb-window-walk.py reads its functions as a
+module; the command line below serves a look at a saved report by hand.
 
   xvfb-window-report.py check REPORT [--tiled]
       Every open window against what a person needs of it; one line per
@@ -179,7 +180,94 @@ def check(report, tiled=False):
 
 
 def middle(r):
-    return f'{r[0] + r[2] // 2} {r[1] + r[3] // 2}'
+    return (r[0] + r[2] // 2, r[1] + r[3] // 2)
+
+
+def window_lines(report):
+    """One line per child window, top of the stack last."""
+    return [' '.join(str(v) for v in (w['kind'], int(w['active']), int(w['maximized']), *w['global'], w['title']))
+            for w in report.get('windows', [])]
+
+
+def state(report):
+    """What the walk steers by (see the usage above)."""
+    windows = report.get('windows', [])
+    w = active_window(report) or {}
+    pages = [t.get('page') for t in report.get('trees', [])]
+    return {
+        'all': len(windows),
+        'editors': sum(x['kind'] == 'editor' for x in windows),
+        'mailboxes': sum(x['kind'] == 'mailbox' for x in windows),
+        'kind': w.get('kind', ''),
+        'title': w.get('title', ''),
+        'base': re.sub(r':\d+$', '', w.get('title', '')),
+        'maximized': int(bool(w.get('maximized'))),
+        'open': ','.join(sorted({re.sub(r':\d+$', '', x['title']) for x in windows if x['kind'] == 'mailbox'})),
+        'page': pages[0] if pages else 'none',
+        'dialogs': len(report.get('dialogs', [])),
+        'menus': report.get('menus', 0),
+    }
+
+
+def layout(report):
+    """The child windows, their states and geometry, and the shown dialogs."""
+    parts = [f'{w["title"]}|{w["kind"]}|{int(w["active"])}|{int(w["maximized"])}|{int(w["minimized"])}|'
+             f'{rect_text(w["global"])}' for w in report.get('windows', [])]
+    parts += [f'dialog {d["title"]} {rect_text(d["frame"])}' for d in report.get('dialogs', [])]
+    return parts
+
+
+def tree_row(report, name):
+    """A point on the mailbox tree's row named NAME, or None."""
+    for tree in report.get('trees', []):
+        if tree.get('page') != 'mailboxes':
+            continue
+        for row in tree.get('rows', []):
+            if 'room' in row and row['name'] == name:
+                return (row['x'], row['y'])
+    return None
+
+
+def page_row(report, number):
+    """A point on row NUMBER of the control center's shown page, or None."""
+    for tree in report.get('trees', []):
+        for row in tree.get('rows', []):
+            if row['row'] == number:
+                return (row['x'], row['y'])
+    return None
+
+
+def list_row(report):
+    """A point on the first row of the active mailbox window's list, or None."""
+    w = active_window(report)
+    rows = (w or {}).get('panes', {}).get('list', {}).get('rows', [])
+    return (rows[0]['x'], rows[0]['y']) if rows else None
+
+
+def title_bar(report):
+    """A point on the active child window's title bar, or None."""
+    w = active_window(report)
+    if w is None or w['maximized']:
+        return None
+    g = w['global']
+    # Left of the title bar's buttons, inside the bar.
+    return (g[0] + min(g[2] // 3, 150), g[1] + 10)
+
+
+def button(report, text):
+    """The middle of a shown dialog's button whose text starts with TEXT, or None."""
+    for d in report.get('dialogs', []):
+        for b in d.get('buttons', []):
+            if plain(b['text']).startswith(text):
+                return middle(b['rect'])
+    return None
+
+
+def print_point(point):
+    if point is None:
+        return 1
+    print(*point)
+    return 0
 
 
 def main():
@@ -194,81 +282,32 @@ def main():
             print(fault)
         return 1 if faults else 0
     if mode == 'windows':
-        for w in report.get('windows', []):
-            g = w['global']
-            print(w['kind'], int(w['active']), int(w['maximized']), *g, w['title'])
+        for line in window_lines(report):
+            print(line)
         return 0
     if mode == 'state':
-        windows = report.get('windows', [])
-        w = active_window(report) or {}
-        pages = [t.get('page') for t in report.get('trees', [])]
-        values = {
-            'all': len(windows),
-            'editors': sum(x['kind'] == 'editor' for x in windows),
-            'mailboxes': sum(x['kind'] == 'mailbox' for x in windows),
-            'kind': w.get('kind', ''),
-            'title': w.get('title', ''),
-            'base': re.sub(r':\d+$', '', w.get('title', '')),
-            'maximized': int(bool(w.get('maximized'))),
-            'open': ','.join(sorted({re.sub(r':\d+$', '', x['title']) for x in windows if x['kind'] == 'mailbox'})),
-            'page': pages[0] if pages else 'none',
-            'dialogs': len(report.get('dialogs', [])),
-            'menus': report.get('menus', 0),
-        }
-        print(' '.join(f'{name}={shlex.quote(str(value))}' for name, value in values.items()))
+        print(' '.join(f'{name}={shlex.quote(str(value))}' for name, value in state(report).items()))
         return 0
     if mode == 'layout':
-        parts = [f'{w["title"]}|{w["kind"]}|{int(w["active"])}|{int(w["maximized"])}|{int(w["minimized"])}|'
-                 f'{rect_text(w["global"])}' for w in report.get('windows', [])]
-        parts += [f'dialog {d["title"]} {rect_text(d["frame"])}' for d in report.get('dialogs', [])]
-        print(' ; '.join(parts))
+        print(' ; '.join(layout(report)))
         return 0
     if mode == 'tree-names':
         for name in mailbox_names(report):
             print(name)
         return 0
     if mode == 'tree-row':
-        for tree in report.get('trees', []):
-            if tree.get('page') != 'mailboxes':
-                continue
-            for row in tree.get('rows', []):
-                if 'room' in row and row['name'] == args[0]:
-                    print(row['x'], row['y'])
-                    return 0
-        return 1
+        return print_point(tree_row(report, args[0]))
     if mode == 'page':
-        pages = [t.get('page') for t in report.get('trees', [])]
-        print(pages[0] if pages else 'none')
+        print(state(report)['page'])
         return 0
     if mode == 'page-row':
-        for tree in report.get('trees', []):
-            for row in tree.get('rows', []):
-                if row['row'] == int(args[0]):
-                    print(row['x'], row['y'])
-                    return 0
-        return 1
+        return print_point(page_row(report, int(args[0])))
     if mode == 'list-row':
-        w = active_window(report)
-        rows = (w or {}).get('panes', {}).get('list', {}).get('rows', [])
-        if not rows:
-            return 1
-        print(rows[0]['x'], rows[0]['y'])
-        return 0
+        return print_point(list_row(report))
     if mode == 'title-bar':
-        w = active_window(report)
-        if w is None or w['maximized']:
-            return 1
-        g = w['global']
-        # Left of the title bar's buttons, inside the bar.
-        print(g[0] + min(g[2] // 3, 150), g[1] + 10)
-        return 0
+        return print_point(title_bar(report))
     if mode == 'button':
-        for d in report.get('dialogs', []):
-            for b in d.get('buttons', []):
-                if plain(b['text']).startswith(args[0]):
-                    print(middle(b['rect']))
-                    return 0
-        return 1
+        return print_point(button(report, args[0]))
     if mode == 'dialogs':
         for d in report.get('dialogs', []):
             print(d['title'])

@@ -30,6 +30,7 @@
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/reading/CNestMailView.h"
+#include "ui/treelist/TrCtrlItem.h"
 
 namespace taruvo {
 namespace {
@@ -147,7 +148,11 @@ QJsonObject ChildWindow(QMdiSubWindow& window, const QMdiArea& area) {
       QJsonObject list = Pane(*mail->TitleView());
       CTrCtrl& control = mail->TitleView()->Ctrl();
       list["count"] = control.GetRowCount();
-      list["rows"] = Rows(control, [](int) { return QJsonObject{}; });
+      // Whether each row is selected: a click on a row has been taken in.
+      list["rows"] = Rows(control, [&control](int row) {
+        const TRCTRLITEM* item = control.GetRowItem(row);
+        return QJsonObject{{"selected", item != nullptr && (item->flags & TRIF_SELECTED) != 0}};
+      });
       panes["list"] = list;
     }
     if (mail->LowerView() != nullptr) panes["text"] = Pane(*mail->LowerView());
@@ -178,7 +183,9 @@ QJsonObject TopLevel(QWidget& window) {
     if (!button->isVisible()) continue;
     buttons.append(QJsonObject{{"text", button->text()}, {"rect", Rect(GlobalRect(*button))}});
   }
+  // The X window, for the walk to give it the keyboard.
   return QJsonObject{{"title", window.windowTitle()},
+                     {"window", static_cast<qint64>(window.winId())},
                      {"class", window.metaObject()->className()},
                      {"modal", window.isModal()},
                      {"frame", Rect(window.frameGeometry())},

@@ -7,8 +7,9 @@
 // renamed over it) and the request is removed. The report is JSON: the
 // screen, the main frame and its area, the mailbox tree's rows, every child
 // window of the area (kind, title, geometry, state, panes) and every other
-// shown top-level window with its buttons. Timers run inside modal loops,
-// so a report is written while a question waits for its answer too.
+// shown top-level window with its buttons and its X window. Timers run
+// inside modal loops, so a report is written while a question waits for its
+// answer too.
 #pragma once
 
 #include <QJsonObject>

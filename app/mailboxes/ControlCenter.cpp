@@ -18,6 +18,19 @@
 #include "ui/controlcenter/CTCCDialogBar.h"
 
 namespace taruvo {
+namespace {
+
+// The bar's dock has no title: in its place an empty widget of no height.
+// A plain widget has no size hint, which the dock reads as a title of
+// height -1, and it then asked for a negative minimum height at every
+// layout (Qt warned of it at every start).
+class NoTitleBar final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QSize sizeHint() const override { return {0, 0}; }
+};
+
+}  // namespace
 
 std::int64_t ControlCenterDialog::OnNotification(const Notification& notification) {
   return OnInternalNotification(notification.code, nullptr);
@@ -28,7 +41,7 @@ ControlCenter::ControlCenter(CMainFrame& frame, AppSettings& settings, WindowSes
     : m_frame(frame), m_session(session), m_record(record) {
   m_dock = new QDockWidget(&frame);
   m_dock->setObjectName(QStringLiteral("TCCDock"));
-  auto* noTitle = new QWidget(m_dock);
+  auto* noTitle = new NoTitleBar(m_dock);
   noTitle->setFixedHeight(0);
   m_dock->setTitleBarWidget(noTitle);
   m_dock->setFeatures(QDockWidget::NoDockWidgetFeatures);

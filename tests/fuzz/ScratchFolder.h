@@ -1,7 +1,10 @@
 // A folder of the fuzz process's own, for the targets whose readers take
-// files: made on first use, removed at exit. It lies in memory (/dev/shm)
-// where there is one: the readers sync what they write, and thousands of
-// syncs to a disk would make up most of a replay's time.
+// files: made on first use, removed at exit. It lies in TMPDIR when that is
+// set, else in memory (/dev/shm) where there is one: the readers sync what
+// they write, and thousands of syncs to a disk would make up most of a
+// replay's time. A process that ends by a crash or a sanitizer's report
+// skips the removal; scripts/test.sh gives every fuzz process a TMPDIR of
+// its own and removes that whatever the ending.
 #pragma once
 
 #include <stdlib.h>
@@ -16,10 +19,15 @@ namespace taruvo::fuzz {
 inline const std::filesystem::path& ScratchFolder() {
   static const std::filesystem::path folder = [] {
     std::error_code ec;
+    const auto usable = [&ec](const std::filesystem::path& folder) {
+      return !folder.empty() && std::filesystem::is_directory(folder, ec) && access(folder.c_str(), W_OK) == 0;
+    };
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::filesystem::path chosen = tmpdir != nullptr ? tmpdir : "";
     const std::filesystem::path memory = "/dev/shm";
-    const std::filesystem::path base =
-        std::filesystem::is_directory(memory, ec) && access(memory.c_str(), W_OK) == 0 ? memory
-                                                                                       : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = usable(chosen)   ? chosen
+                                       : usable(memory) ? memory
+                                                        : std::filesystem::temp_directory_path();
     std::string pattern = (base / "taruvo-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     return std::filesystem::path(pattern);

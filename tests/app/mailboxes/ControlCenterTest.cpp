@@ -1,7 +1,8 @@
 // The control center in the main frame (offscreen): docked in the left
 // bar, moved into its own child window and back with its selection and
 // expansion intact, closed with the other windows and shown again, the
-// commands that show it at a page, and its saved placement.
+// commands that show it at a page, its saved placement, and the bar's
+// untitled dock.
 #include "app/mailboxes/ControlCenter.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -79,6 +82,32 @@ TEST_F(ControlCenterFixture, AFirstRunsBarShowsItsRowsWhole) {
   EXPECT_LE(center->Bar()->BarWidth(), std::max(frames.tccDialogBarWidth, frame->width() * 2 / 5));
   center->RestoreBarState(frames, true);
   EXPECT_EQ(center->Bar()->BarWidth(), frames.tccDialogBarWidth);
+}
+
+// The bar has no title: it fills its dock from the dock's top edge, and
+// laying the dock out asks for no negative size (Qt warns of one).
+QStringList* layoutWarnings = nullptr;
+void KeepLayoutWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtWarningMsg && layoutWarnings != nullptr) layoutWarnings->append(message);
+}
+
+TEST_F(ControlCenterFixture, TheBarFillsItsUntitledDockFromItsTopEdge) {
+  QStringList warnings;
+  layoutWarnings = &warnings;
+  const QtMessageHandler previous = qInstallMessageHandler(KeepLayoutWarning);
+  auto* dock = frame->findChild<QDockWidget*>(QStringLiteral("TCCDock"));
+  ASSERT_NE(dock, nullptr);
+  center->ShowBar(false);
+  center->ShowBar(true);
+  dock->layout()->invalidate();
+  dock->layout()->activate();
+  QCoreApplication::processEvents();
+  qInstallMessageHandler(previous);
+  layoutWarnings = nullptr;
+  EXPECT_GE(dock->minimumHeight(), 0);
+  EXPECT_EQ(center->Bar()->geometry().top(), 0) << "the bar starts at the dock's top edge";
+  EXPECT_EQ(center->Bar()->height(), dock->height());
+  EXPECT_TRUE(warnings.filter(QStringLiteral("Negative sizes")).isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 TEST_F(ControlCenterFixture, DockUndockAndDockAgainKeepTheSameWidgetWithItsSelectionAndExpansion) {
