@@ -223,7 +223,13 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
       ++((record.kind & MailKind::kSent) != 0 ? counts.sent : counts.received);
       StoreKillPoint("predecessor-article");
     }
-    if (!out->Flush()) throw CFileException(CFileException::hardIO, -1, newText);
+    if (!out->Flush()) {
+      // The system tells of a failed write-back once: what the failed sync
+      // covered may not be on the disk although the file reads back whole,
+      // so only what an earlier wait found written is kept.
+      surelyWritten = forgetFrom;
+      throw CFileException(CFileException::hardIO, -1, newText);
+    }
     out->Close();
   } catch (const CFileException& error) {
     std::fprintf(stderr, "taruvo: import of %s stopped: %s\n", newText.c_str(), error.what());

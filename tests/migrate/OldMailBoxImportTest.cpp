@@ -149,6 +149,25 @@ class FailingWriteBack final : public test::ForwardingRawFile {
   int m_calls = 0;
 };
 
+// A disk whose write-back fails a block that the import's waits did not
+// cover, and tells of it once, at the final sync: the file still reads
+// back whole, and a second sync succeeds.
+class FailingFinalSync final : public test::ForwardingRawFile {
+ public:
+  FailingFinalSync(std::unique_ptr<RawFile> inner, const std::filesystem::path&, uint64_t& confirmedEnd)
+      : ForwardingRawFile(std::move(inner)), m_confirmedEnd(confirmedEnd) {}
+  bool ForgetWritten(uint64_t offset, uint64_t length) override {
+    const bool written = ForwardingRawFile::ForgetWritten(offset, length);
+    if (written) m_confirmedEnd = std::max(m_confirmedEnd, offset + length);
+    return written;
+  }
+  bool Sync() override { return m_told++ != 0 && ForwardingRawFile::Sync(); }
+
+ private:
+  uint64_t& m_confirmedEnd;
+  int m_told = 0;
+};
+
 const std::vector<std::u16string> kMemberIds{std::u16string(test::kFixtureMemberA),
                                              std::u16string(test::kFixtureMemberB), u""};
 
@@ -637,6 +656,25 @@ TEST_F(OldMailBoxImportTest, AFailureToldByTheWriteBackKeepsOnlyWhatWasWrittenBe
   EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(result.counts.imported));
   const MAILADDATA& last = *store->GetRecord(store->GetRecordCount() - 1);
   EXPECT_LE(last.textOffset + last.length, failedFrom);
+  EXPECT_EQ(std::filesystem::file_size(store->GetTextFilePath()), last.textOffset + last.length);
+}
+
+// A failed final sync is told once: the articles it covered are not kept,
+// though the file reads back whole, only those an earlier wait found
+// written.
+TEST_F(OldMailBoxImportTest, AFailedFinalSyncKeepsOnlyWhatEarlierWaitsFoundWritten) {
+  test::WriteLargePredecessorMailbox(m_source, u"big", 4000, 9000);
+  uint64_t confirmedEnd = 0;
+  const OldMailBoxImportResult result = Import(u"big", test::WrappingOpener<FailingFinalSync>(confirmedEnd));
+  ASSERT_FALSE(result.messages.empty());
+  EXPECT_NE(result.messages[0].text.find(u"書き込めない"), std::u16string::npos);
+  ASSERT_GT(confirmedEnd, 0u);
+  auto store = LoadRoom(result.roomId);
+  ASSERT_GT(store->GetRecordCount(), 0u);
+  EXPECT_LT(store->GetRecordCount(), 4000u);
+  EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(result.counts.imported));
+  const MAILADDATA& last = *store->GetRecord(store->GetRecordCount() - 1);
+  EXPECT_LE(last.textOffset + last.length, confirmedEnd);
   EXPECT_EQ(std::filesystem::file_size(store->GetTextFilePath()), last.textOffset + last.length);
 }
 
