@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <random>
 
 #include "migrate/CMailBoxDB.h"
@@ -640,42 +641,38 @@ TEST_F(OldMailBoxImportTest, ALargeLogIsLetGoFromTheCacheBehindTheCopy) {
   EXPECT_GE(next + (uint64_t{17} << 20), logSize);
 }
 
-// A write the disk failed during the write-back is told as a failed write,
-// and only the articles wholly before what was then waited for stay: the
-// system tells of such a failure once, so the final sync would not.
+// A write the disk failed, told by the write-back (once only), stops the
+// import; only the articles wholly before what an earlier wait found
+// written are kept, though the file reads back whole. Told at a wait
+// during the copy, or at the final sync of the new log.
 TEST_F(OldMailBoxImportTest, AFailureToldByTheWriteBackKeepsOnlyWhatWasWrittenBefore) {
-  test::WriteLargePredecessorMailbox(m_source, u"big", 4000, 9000);
-  uint64_t failedFrom = 0;
-  const OldMailBoxImportResult result = Import(u"big", test::WrappingOpener<FailingWriteBack>(failedFrom));
-  ASSERT_FALSE(result.messages.empty());
-  EXPECT_NE(result.messages[0].text.find(u"書き込めない"), std::u16string::npos);
-  ASSERT_GT(failedFrom, 0u);
-  auto store = LoadRoom(result.roomId);
-  EXPECT_TRUE(Reports(*store).empty());
-  ASSERT_GT(store->GetRecordCount(), 0u);
-  EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(result.counts.imported));
-  const MAILADDATA& last = *store->GetRecord(store->GetRecordCount() - 1);
-  EXPECT_LE(last.textOffset + last.length, failedFrom);
-  EXPECT_EQ(std::filesystem::file_size(store->GetTextFilePath()), last.textOffset + last.length);
-}
-
-// A failed final sync is told once: the articles it covered are not kept,
-// though the file reads back whole, only those an earlier wait found
-// written.
-TEST_F(OldMailBoxImportTest, AFailedFinalSyncKeepsOnlyWhatEarlierWaitsFoundWritten) {
-  test::WriteLargePredecessorMailbox(m_source, u"big", 4000, 9000);
-  uint64_t confirmedEnd = 0;
-  const OldMailBoxImportResult result = Import(u"big", test::WrappingOpener<FailingFinalSync>(confirmedEnd));
-  ASSERT_FALSE(result.messages.empty());
-  EXPECT_NE(result.messages[0].text.find(u"書き込めない"), std::u16string::npos);
-  ASSERT_GT(confirmedEnd, 0u);
-  auto store = LoadRoom(result.roomId);
-  ASSERT_GT(store->GetRecordCount(), 0u);
-  EXPECT_LT(store->GetRecordCount(), 4000u);
-  EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(result.counts.imported));
-  const MAILADDATA& last = *store->GetRecord(store->GetRecordCount() - 1);
-  EXPECT_LE(last.textOffset + last.length, confirmedEnd);
-  EXPECT_EQ(std::filesystem::file_size(store->GetTextFilePath()), last.textOffset + last.length);
+  struct Case {
+    const char* name;
+    std::u16string mailbox;
+    std::function<RawFileOpener(uint64_t&)> opener;
+  };
+  const Case cases[] = {
+      {"at a wait", u"big1", [](uint64_t& end) { return test::WrappingOpener<FailingWriteBack>(end); }},
+      {"at the final sync", u"big2", [](uint64_t& end) { return test::WrappingOpener<FailingFinalSync>(end); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string& name = c.mailbox;
+    test::WriteLargePredecessorMailbox(m_source, name, 4000, 9000);
+    uint64_t writtenEnd = 0;
+    const OldMailBoxImportResult result = Import(name, c.opener(writtenEnd));
+    ASSERT_FALSE(result.messages.empty());
+    EXPECT_NE(result.messages[0].text.find(u"書き込めない"), std::u16string::npos);
+    ASSERT_GT(writtenEnd, 0u);
+    auto store = LoadRoom(result.roomId);
+    EXPECT_TRUE(Reports(*store).empty());
+    ASSERT_GT(store->GetRecordCount(), 0u);
+    EXPECT_LT(store->GetRecordCount(), 4000u);
+    EXPECT_EQ(store->GetRecordCount(), static_cast<size_t>(result.counts.imported));
+    const MAILADDATA& last = *store->GetRecord(store->GetRecordCount() - 1);
+    EXPECT_LE(last.textOffset + last.length, writtenEnd);
+    EXPECT_EQ(std::filesystem::file_size(store->GetTextFilePath()), last.textOffset + last.length);
+  }
 }
 
 // The predecessor's text log failing to read stops the import with the
