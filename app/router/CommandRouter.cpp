@@ -2,13 +2,18 @@
 #include "app/router/CommandRouter.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 
 #include "store/services/LongOperation.h"
 
 namespace taruvo {
 
-CommandRouter::CommandRouter(QObject* parent) : QObject(parent) {}
+CommandRouter::CommandRouter(QObject* parent) : QObject(parent) {
+  if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
+}
 
 QAction* CommandRouter::Action(std::uint32_t id) {
   if (QAction* existing = FindAction(id)) return existing;
@@ -72,6 +77,25 @@ void CommandRouter::WatchMenu(QMenu* menu) {
       if (ok && FindAction(id) == action) Refresh(id);
     }
   });
+}
+
+bool CommandRouter::eventFilter(QObject* watched, QEvent* event) {
+  // In a long operation no command runs (Execute), so nothing is asked.
+  if (event->type() != QEvent::ShortcutOverride || LongOperationScope::Active()) {
+    return QObject::eventFilter(watched, event);
+  }
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const QKeySequence pressed(key->keyCombination());
+  for (const auto& [id, action] : m_actions) {
+    if (action->isEnabled()) continue;
+    for (const QKeySequence& shortcut : action->shortcuts()) {
+      if (shortcut.matches(pressed) == QKeySequence::ExactMatch) {
+        Refresh(id);
+        break;
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace taruvo

@@ -1,7 +1,10 @@
 // The one owner of the program's actions: a QAction per numeric command id
 // (the id in data() and as objectName), and the chain of targets asked, in
 // order, whether they handle a command and whether it is enabled. Menus
-// refresh their actions' states when they open; the idle pass refreshes all.
+// refresh their actions' states when they open; the idle pass refreshes all,
+// and a key that is a disabled action's shortcut refreshes that action
+// before the key is matched, so a shortcut typed before the idle pass after
+// a change (a new selection) is not lost.
 #pragma once
 
 #include <QObject>
@@ -46,6 +49,12 @@ class CommandRouter : public QObject {
   void RefreshAll();
   // Refreshes the menu's actions each time it is about to show.
   void WatchMenu(QMenu* menu);
+
+ protected:
+  // The key of every ShortcutOverride (sent before the key is matched
+  // against the shortcuts) refreshes the disabled actions it is a shortcut
+  // of.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Chain m_chain;

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +24,7 @@
 #include "app/commands/CAboutDlg.h"
 #include "app/frames/CMainFrame.h"
 #include "app/router/CommandRouter.h"
+#include "app/router/CommandTarget.h"
 #include "appcore/CommandIds.h"
 #include "appcore/MainMenuLayout.h"
 #include "foundation/ui/QtText.h"
@@ -162,6 +166,35 @@ TEST_F(MenuBarFixture, ItemsRunThroughTheChainAndShowTheHandlersState) {
   EXPECT_FALSE(router.FindAction(kCmdBrowseUnread)->isChecked());
   router.FindAction(kCmdSortRules)->trigger();
   EXPECT_EQ(ran, (std::vector<std::uint32_t>{kCmdAbout, kCmdBrowseUnread})) << "a disabled item runs nothing";
+}
+
+// A shortcut typed after a change (a new selection) but before the next
+// idle pass finds its action enabled when the key is matched: the key's
+// ShortcutOverride, which comes first, refreshes the disabled actions it is
+// a shortcut of, and only those.
+TEST(CommandRouterShortcuts, AShortcutTypedBeforeTheIdlePassFindsItsCommandEnabled) {
+  QWidget window;
+  CommandRouter router(&window);
+  CommandTable table;
+  bool selected = false;
+  table.On(
+      7001, [] {}, [&](CommandState& s) { s.enabled = selected; });
+  table.On(
+      7002, [] {}, [&](CommandState& s) { s.enabled = selected; });
+  router.SetChain([&] { return std::vector<CommandTarget*>{&table}; });
+  QAction* reply = router.Action(7001);
+  reply->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+  QAction* other = router.Action(7002);
+  other->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  window.addAction(reply);
+  window.addAction(other);
+  router.RefreshAll();
+  ASSERT_FALSE(reply->isEnabled());
+  selected = true;
+  QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_U, Qt::ControlModifier);
+  QCoreApplication::sendEvent(&window, &override);
+  EXPECT_TRUE(reply->isEnabled()) << "the typed shortcut's action is refreshed before the key is matched";
+  EXPECT_FALSE(other->isEnabled()) << "other actions wait for the idle pass";
 }
 
 TEST(AboutBox, ShowsVersionFoldersAndOpensTheDownloadPage) {
