@@ -417,6 +417,12 @@ class Walk:
             return False
         # The question as it is asked: every window and its buttons checked.
         self.check_windows()
+        # The program may report the box before the window manager has
+        # placed and shown it; a click then meets the window below. The
+        # box is brought up first (bounded), as a person's eye would find it.
+        dialog = next((d.get('window') for d in self.report.get('dialogs', []) if d.get('window')), None)
+        if dialog:
+            self.xdo.activate(dialog)
         self.click_at(point)
         return True
 
