@@ -681,6 +681,7 @@ class Walk:
             steps = int(os.environ.get('TARUVO_WALK_STEPS', '60'))
             log(f'seed {self.order}, {steps} steps')
             rand = BashRandom(int(self.order))
+            restarted = False
             while self.step < steps:
                 self.take_report()
                 s = self.s
@@ -706,6 +707,11 @@ class Walk:
                 if rand() % 3 == 0:
                     choices.append('restart')
                 choice = choices[rand() % len(choices)]
+                # Every seed restarts at least once, halfway at the latest,
+                # so that each seed's windows are brought back by a new start.
+                if not restarted and self.step + 1 >= steps // 2:
+                    choice = 'restart'
+                restarted = restarted or choice == 'restart'
                 step = {'open-first': ('open_in_tree', first), 'open-second': ('open_in_tree', second),
                         'open-receiving': ('open_receiving',)}.get(choice, (choice.replace('-', '_'),))
                 self.run(*step)
