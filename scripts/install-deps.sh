@@ -34,6 +34,9 @@ packages=(
   xdg-utils libglib2.0-bin
   # passwords in the desktop keyring, and the Secret Service its tests start
   qtkeychain-qt6-dev gnome-keyring dbus
+  # a loop-mounted file system whose writes fail in the write-back, for the
+  # tests of what a failed write-back leaves (run as root)
+  e2fsprogs mount
   # locale sources, from which a settings test builds a comma-decimal locale
   locales
   # a real Japanese input method for the editor's input test under Xvfb

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <set>
 
-#include "platform/files/FolderSync.h"
 #include "platform/files/RemoveQuietly.h"
 
 namespace taruvo {
@@ -15,6 +14,8 @@ SiblingWriteBatch::~SiblingWriteBatch() {
 
 SiblingWriteResult SiblingWriteBatch::Write(const std::filesystem::path& target,
                                             const std::function<bool(CXXFile&)>& write, Failure& failure) {
+  const std::filesystem::path folder = target.parent_path();
+  if (!m_flushes.contains(folder)) m_flushes.emplace(folder, FileSystemFlush(folder));
   std::filesystem::path temporary;
   const SiblingWriteResult result = WriteSiblingFile(target, write, SiblingSync::Later, temporary, failure);
   if (result == SiblingWriteResult::Replaced) m_waiting.push_back({std::move(temporary), target});
@@ -28,11 +29,11 @@ std::vector<bool> SiblingWriteBatch::Commit(std::vector<Failure>& failures) {
   if (waiting.empty()) return placed;
   // Every sibling's bytes on disk before any of them replaces a target.
   std::set<std::filesystem::path> folders;
-  for (const Waiting& file : waiting) folders.insert(file.temporary.parent_path());
+  for (const Waiting& file : waiting) folders.insert(file.target.parent_path());
   bool durable = true;
   for (const std::filesystem::path& folder : folders) {
     CountSiblingSync();
-    durable = SyncFileSystemOf(folder) && durable;
+    durable = m_flushes.at(folder).Flush() && durable;
   }
   if (!durable) {
     for (const Waiting& file : waiting) {

@@ -9,10 +9,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "codec/textfile/SiblingFileWrite.h"
 #include "foundation/files/CXXFile.h"
+#include "platform/files/FolderSync.h"
 #include "platform/outcome/Outcome.h"
 
 namespace taruvo {
@@ -41,6 +43,9 @@ class SiblingWriteBatch {
     std::filesystem::path target;
   };
   std::vector<Waiting> m_waiting;
+  // One flush for each folder written to, made before its first write so
+  // that Commit hears of every write-back that failed since.
+  std::map<std::filesystem::path, FileSystemFlush> m_flushes;
 };
 
 }  // namespace taruvo

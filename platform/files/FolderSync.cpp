@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace taruvo {
 
@@ -22,15 +23,25 @@ bool SyncFolder(const std::filesystem::path& folder) {
   return result == 0;
 }
 
-bool SyncFileSystemOf(const std::filesystem::path& folder) {
+FileSystemFlush::FileSystemFlush(const std::filesystem::path& folder) {
   const std::filesystem::path at = folder.empty() ? std::filesystem::path(".") : folder;
-  const int fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = syncfs(fd) == 0;
-  const int saved = errno;
-  close(fd);
-  errno = saved;
-  return synced;
+  m_fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_fd < 0) m_openError = errno;
+}
+
+FileSystemFlush::~FileSystemFlush() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+FileSystemFlush::FileSystemFlush(FileSystemFlush&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_openError(other.m_openError) {}
+
+bool FileSystemFlush::Flush() {
+  if (m_fd < 0) {
+    errno = m_openError;
+    return false;
+  }
+  return syncfs(m_fd) == 0;
 }
 
 }  // namespace taruvo

@@ -11,9 +11,30 @@ namespace taruvo {
 // sync failed.
 [[nodiscard]] bool SyncFolder(const std::filesystem::path& folder);
 
-// Every file written on the file system that holds folder reaches the disk
-// (syncfs): one flush for a whole batch of files instead of one per file.
-// False when the folder cannot be opened or the sync failed.
-[[nodiscard]] bool SyncFileSystemOf(const std::filesystem::path& folder);
+// One flush (syncfs) makes every file written on a folder's file system
+// durable: one disk flush for a whole batch of files instead of one per
+// file. The system tells a failed write-back once to each descriptor that
+// was open when it happened; one opened after another program's flush had
+// already been told would hear nothing, and a batch's lost bytes would be
+// taken as written. So this is made before the first write it answers for,
+// and each Flush answers for everything written on the file system since
+// the one before it (or since this was made).
+class FileSystemFlush {
+ public:
+  explicit FileSystemFlush(const std::filesystem::path& folder);
+  ~FileSystemFlush();
+  FileSystemFlush(FileSystemFlush&& other) noexcept;
+  FileSystemFlush& operator=(FileSystemFlush&&) = delete;
+  FileSystemFlush(const FileSystemFlush&) = delete;
+  FileSystemFlush& operator=(const FileSystemFlush&) = delete;
+
+  // True when every write since the last Flush reached the disk; false
+  // (errno set) when one failed or the folder could not be opened.
+  [[nodiscard]] bool Flush();
+
+ private:
+  int m_fd = -1;
+  int m_openError = 0;
+};
 
 }  // namespace taruvo

@@ -267,13 +267,17 @@ Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records,
   std::vector<fs::path> waiting;
   uint64_t waitingBytes = 0;
   uint32_t named = job.writtenCount;
+  // Made before the first file is written, so that each batch's flush hears
+  // of any write-back of ours that failed, even one another program's flush
+  // was told of first.
+  FileSystemFlush flush(job.folder);
   // Names the waiting files in order; false (with failed set) when they
   // could not be made durable or one could not be named.
   fs::path failedAt;
   const auto nameWaiting = [&]() -> bool {
     if (waiting.empty()) return true;
     CountSiblingSync();
-    if (!SyncFileSystemOf(job.folder)) {
+    if (!flush.Flush()) {
       for (const fs::path& writing : waiting) RemoveOutputFile(writing);
       failedAt = MakeEmlFilePath(job, job.nextNumber);
       waiting.clear();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/DiskThatFailsWrites.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -73,6 +74,29 @@ TEST(SiblingWriteBatchTest, ATargetThatCannotBeReplacedFailsAloneAndIsReported) 
   EXPECT_EQ(test::ReadFileBytes(dir / "one"), "one");
   EXPECT_EQ(test::ReadFileBytes(dir / "two"), "two");
   EXPECT_EQ(FilesIn(dir.Path()), 3u);
+}
+
+// A disk that fails the batch's bytes in its write-back, and another
+// program's flush that was told of it first: Commit still hears of it and
+// replaces nothing, where a flush opened only at Commit heard nothing and
+// put a file whose bytes were lost over the target.
+TEST(SiblingWriteBatchTest, AWriteBackFailureToldFirstToAnotherProgramStillKeepsTheTarget) {
+  test::DiskThatFailsWrites disk;
+  if (!disk.Unavailable().empty()) GTEST_SKIP() << disk.Unavailable();
+  const std::filesystem::path target = disk.Folder() / "target";
+  test::WriteFileBytes(target, "old");
+  test::AnotherProgramFlushes(disk.Folder());
+  SiblingWriteBatch batch;
+  Failure failure;
+  ASSERT_EQ(batch.Write(target, Writer(std::string(size_t{16} << 20, 'n'), true), failure),
+            SiblingWriteResult::Replaced);
+  test::AnotherProgramFlushes(disk.Folder());
+  std::vector<Failure> failures;
+  EXPECT_EQ(batch.Commit(failures), std::vector<bool>{false});
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].path, target);
+  EXPECT_EQ(test::ReadFileBytes(target), "old");
+  EXPECT_EQ(FilesIn(disk.Folder()), 2u) << "the target and the file system's lost+found only";
 }
 
 }  // namespace

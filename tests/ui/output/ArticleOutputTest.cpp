@@ -23,6 +23,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
+#include "tests/support/DiskThatFailsWrites.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/ReceivingRoomTest.h"
 #include "tests/support/TestPaths.h"
@@ -227,6 +228,30 @@ TEST_F(ArticleOutputTest, OutputNeverLandsOnTheProgramsOwnData) {
   job.prefix = u"../x";
   EXPECT_FALSE(OutputEml(Store(), records, job, m_dir.Path(), {}));
   EXPECT_EQ(job.writtenCount, 0u);
+  m_doc.UnlockStore(0);
+}
+
+// A disk that fails an EML file's bytes in its write-back, and another
+// program's flush told of it first: the batch's own flush still hears of it,
+// so no numbered file stands for bytes that were lost.
+TEST_F(ArticleOutputTest, AWriteBackFailureToldFirstToAnotherProgramNamesNoEmlFile) {
+  test::DiskThatFailsWrites disk;
+  if (!disk.Unavailable().empty()) GTEST_SKIP() << disk.Unavailable();
+  std::string big = SimpleMail(1, "big", std::string(size_t{12} << 20, 'x') + "\n");
+  big.insert(0, "MIME-Version: 1.0\n");
+  QueueMail(1, "Received-Mail;New", big);
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EMLOUTPUTJOB job;
+  job.folder = disk.Folder();
+  job.prefix = u"mail";
+  job.nextNumber = 1;
+  const Outcome told =
+      OutputEml(Store(), records, job, m_dir.Path(), [&] { test::AnotherProgramFlushes(disk.Folder()); });
+  ASSERT_FALSE(told);
+  EXPECT_EQ(told.Error().text.find(kCannotWriteOutput), 0u);
+  EXPECT_EQ(job.writtenCount, 0u);
+  EXPECT_FALSE(fs::exists(disk.Folder() / "mail0000001.eml"));
   m_doc.UnlockStore(0);
 }
 
