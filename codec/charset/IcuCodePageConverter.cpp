@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace taruvo {
 namespace {
@@ -62,6 +67,120 @@ void ToUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char
   ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
 }
 
+// One character of well-formed UTF-8 at p (eight bytes of ASCII at once)
+// written at o; false, with nothing taken, when p holds none (or only the
+// start of one). The three-byte form (kana, kanji) is tested before the
+// two-byte one, since Japanese text is mostly those.
+[[gnu::always_inline]] inline bool TakeWellFormed(const unsigned char*& p, const unsigned char* end, char16_t*& o) {
+  const auto continuation = [](unsigned c) { return (c & 0xC0) == 0x80; };
+  const unsigned b = *p;
+  if (b < 0x80) {
+    uint64_t word = 0;
+    if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
+      for (int k = 0; k < 8; ++k) o[k] = p[k];
+      p += 8;
+      o += 8;
+    } else {
+      *o++ = static_cast<char16_t>(b);
+      ++p;
+    }
+  } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && continuation(p[1]) && continuation(p[2]) &&
+             (b != 0xE0 || p[1] >= 0xA0) && (b != 0xED || p[1] < 0xA0)) {
+    *o++ = static_cast<char16_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+    p += 3;
+  } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && continuation(p[1])) {
+    *o++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
+    p += 2;
+  } else if (b >= 0xF0 && b < 0xF5 && end - p >= 4 && continuation(p[1]) && continuation(p[2]) &&
+             continuation(p[3]) && (b != 0xF0 || p[1] >= 0x90) && (b != 0xF4 || p[1] < 0x90)) {
+    const uint32_t c = ((b & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)) - 0x10000;
+    *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
+    *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    p += 4;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+#if defined(__x86_64__)
+#define TARUVO_AVX512_VBMI __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi")))
+
+// The bytes at offset, offset + 3 … offset + 45 of bytes.
+TARUVO_AVX512_VBMI __m128i EveryThirdByte(__m512i bytes, int offset) {
+  const __m128i step = _mm_setr_epi8(0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45);
+  const __m128i at = _mm_add_epi8(step, _mm_set1_epi8(static_cast<char>(offset)));
+  return _mm512_castsi512_si128(_mm512_permutexvar_epi8(_mm512_castsi128_si512(at), bytes));
+}
+
+// Up to sixteen three-byte characters in a row at p, which has at least 48
+// bytes, each character's bytes gathered into lanes of their own; writes
+// the units of those before the first that is not one (well-formed) and
+// returns how many.
+TARUVO_AVX512_VBMI size_t TakeThreeByteRun(const unsigned char* p, char16_t* o) {
+  const __m512i bytes = _mm512_maskz_loadu_epi8((__mmask64{1} << 48) - 1, p);
+  const __m128i lead = EveryThirdByte(bytes, 0);
+  const __m128i second = EveryThirdByte(bytes, 1);
+  const __m128i third = EveryThirdByte(bytes, 2);
+  const __m128i top2 = _mm_set1_epi8(static_cast<char>(0xC0));
+  const __m128i top4 = _mm_set1_epi8(static_cast<char>(0xF0));
+  __mmask16 sound = _mm_cmpeq_epi8_mask(_mm_and_si128(lead, top4), _mm_set1_epi8(static_cast<char>(0xE0)));
+  sound &= _mm_cmpeq_epi8_mask(_mm_and_si128(second, top2), _mm_set1_epi8(static_cast<char>(0x80)));
+  sound &= _mm_cmpeq_epi8_mask(_mm_and_si128(third, top2), _mm_set1_epi8(static_cast<char>(0x80)));
+  // Neither an overlong form (E0 below A0) nor a surrogate (ED from A0 on).
+  const __mmask16 lowSecond = _mm_cmplt_epu8_mask(second, _mm_set1_epi8(static_cast<char>(0xA0)));
+  sound &= ~(_mm_cmpeq_epi8_mask(lead, _mm_set1_epi8(static_cast<char>(0xE0))) & lowSecond);
+  sound &= ~(_mm_cmpeq_epi8_mask(lead, _mm_set1_epi8(static_cast<char>(0xED))) & ~lowSecond);
+  const auto count = static_cast<unsigned>(std::countr_one(static_cast<unsigned>(sound)));
+  if (count == 0) return 0;
+  const __m256i low6 = _mm256_set1_epi16(0x3F);
+  const __m256i units = _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi16(_mm256_cvtepu8_epi16(lead), 12),
+                      _mm256_slli_epi16(_mm256_and_si256(_mm256_cvtepu8_epi16(second), low6), 6)),
+      _mm256_and_si256(_mm256_cvtepu8_epi16(third), low6));
+  _mm256_mask_storeu_epi16(o, static_cast<__mmask16>((1U << count) - 1), units);
+  return count;
+}
+
+// Up to thirty-two ASCII bytes in a row at p, which has at least 32 bytes;
+// writes their units and returns how many.
+TARUVO_AVX512_VBMI size_t TakeAsciiRun(const unsigned char* p, char16_t* o) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const auto count = static_cast<unsigned>(_tzcnt_u32(static_cast<uint32_t>(_mm256_movemask_epi8(bytes))));
+  _mm512_mask_storeu_epi16(o, static_cast<__mmask32>((uint64_t{1} << count) - 1), _mm512_cvtepu8_epi16(bytes));
+  return count;
+}
+
+// AppendWellFormedUtf8's walk with runs of ASCII and of three-byte
+// characters taken at once while 48 bytes are left.
+TARUVO_AVX512_VBMI void TakeWellFormedAvx512(const unsigned char*& p, const unsigned char* end, char16_t*& o) {
+  while (p < end) {
+    if (end - p >= 48) {
+      if (*p < 0x80) {
+        const size_t count = TakeAsciiRun(p, o);
+        p += count;
+        o += count;
+        continue;
+      }
+      if (*p >= 0xE0 && *p < 0xF0) {
+        const size_t count = TakeThreeByteRun(p, o);
+        p += 3 * count;
+        o += count;
+        if (count != 0) continue;
+      }
+    }
+    if (!TakeWellFormed(p, end, o)) return;
+  }
+}
+#undef TARUVO_AVX512_VBMI
+
+bool HasAvx512Vbmi() {
+  static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                          __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi");
+  return has;
+}
+#endif
+
 // Appends the UTF-16 of the longest start of bytes that is whole,
 // well-formed UTF-8, and returns its length; ICU converts the rest from
 // there (a character boundary, so it reads it as it would have in the
@@ -73,38 +192,17 @@ size_t AppendWellFormedUtf8(std::string_view bytes, std::u16string& out) {
   char16_t* o = out.data() + start;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = p + bytes.size();
-  const auto continuation = [](unsigned c) { return (c & 0xC0) == 0x80; };
-  while (p < end) {
-    const unsigned b = *p;
-    // ASCII eight bytes at a time; the three-byte form (kana, kanji) is
-    // tested before the two-byte one, since Japanese text is mostly those.
-    if (b < 0x80) {
-      uint64_t word = 0;
-      if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0)) {
-        for (int k = 0; k < 8; ++k) o[k] = p[k];
-        p += 8;
-        o += 8;
-      } else {
-        *o++ = static_cast<char16_t>(b);
-        ++p;
-      }
-    } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && continuation(p[1]) && continuation(p[2]) &&
-               (b != 0xE0 || p[1] >= 0xA0) && (b != 0xED || p[1] < 0xA0)) {
-      *o++ = static_cast<char16_t>((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-      p += 3;
-    } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && continuation(p[1])) {
-      *o++ = static_cast<char16_t>((b & 0x1F) << 6 | (p[1] & 0x3F));
-      p += 2;
-    } else if (b >= 0xF0 && b < 0xF5 && end - p >= 4 && continuation(p[1]) && continuation(p[2]) &&
-               continuation(p[3]) && (b != 0xF0 || p[1] >= 0x90) && (b != 0xF4 || p[1] < 0x90)) {
-      const uint32_t c = ((b & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)) - 0x10000;
-      *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
-      *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-      p += 4;
-    } else {
-      break;
+#if defined(__x86_64__)
+  if (HasAvx512Vbmi()) {
+    TakeWellFormedAvx512(p, end, o);
+  } else {
+    while (p < end && TakeWellFormed(p, end, o)) {
     }
   }
+#else
+  while (p < end && TakeWellFormed(p, end, o)) {
+  }
+#endif
   out.resize(static_cast<size_t>(o - out.data()));
   return static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(bytes.data()));
 }

@@ -6,6 +6,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace taruvo {
 namespace {
 
@@ -44,9 +48,35 @@ constexpr std::array<uint8_t, 0x10000> kPlainUnits = [] {
   return plain;
 }();
 
+#if defined(__x86_64__)
+// The test of IsPlainText thirty-two units a round, against the ranges
+// themselves; false at the first round with a unit outside them. Leaves at
+// the units after the last full round.
+__attribute__((target("avx512f,avx512bw"))) bool PlainRoundsAvx512(std::u16string_view& text) {
+  for (; text.size() >= 32; text.remove_prefix(32)) {
+    const __m512i units = _mm512_loadu_si512(text.data());
+    __mmask32 plain = 0;
+    for (const auto& range : kPlainRanges) {
+      const __m512i offsets = _mm512_sub_epi16(units, _mm512_set1_epi16(static_cast<short>(range.first)));
+      plain |= _mm512_cmple_epu16_mask(offsets, _mm512_set1_epi16(static_cast<short>(range.last - range.first)));
+    }
+    if (plain != 0xFFFFFFFF) return false;
+  }
+  return true;
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512bw");
+  return has;
+}
+#endif
+
 // Whether text holds only such units (most mail text, Japanese or not):
 // then it is in NFC without asking ICU.
 bool IsPlainText(std::u16string_view text) {
+#if defined(__x86_64__)
+  if (HasAvx512() && !PlainRoundsAvx512(text)) return false;
+#endif
   uint8_t plain = 1;
   for (const char16_t unit : text) plain &= kPlainUnits[unit];
   return plain != 0;

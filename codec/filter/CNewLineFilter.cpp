@@ -34,9 +34,13 @@ const char* PutLineEnd(const char* p, const char* end, char*& out, bool& afterCr
 #if defined(__x86_64__)
 // The rounds of WriteCrLf thirty-two bytes at a time, while that many are
 // left: a long line (a base64 attachment's) takes half the rounds.
-__attribute__((target("avx2"))) void WriteCrLfAvx2(const char*& p, const char* end, char*& out, bool& afterCr) {
+__attribute__((target("avx2"))) void WriteCrLfAvx2(const char*& input, const char* end, char*& output, bool& afterCr) {
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i lf = _mm256_set1_epi8('\n');
+  // In registers for the loop: a byte stored through out could otherwise be
+  // the pointers themselves, read back after every store.
+  const char* p = input;
+  char* out = output;
   while (end - p >= 32) {
     const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const auto mask = static_cast<uint32_t>(
@@ -52,6 +56,8 @@ __attribute__((target("avx2"))) void WriteCrLfAvx2(const char*& p, const char* e
     out += k;
     p = PutLineEnd(p, end, out, afterCr);
   }
+  input = p;
+  output = out;
 }
 
 bool HasAvx2() {

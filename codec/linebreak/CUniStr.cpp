@@ -5,6 +5,10 @@
 #include <bit>
 #include <cassert>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "codec/linebreak/CJIS90Map.h"
 #include "codec/linebreak/CUnicodeMap.h"
 #include "codec/linebreak/CharTypes.h"
@@ -127,6 +131,44 @@ const std::vector<uint64_t>& BmpLayouts() {
   return table;
 }
 
+// The same entries in sixteen bits, for the rounds of sixteen units that
+// gather them: a quarter of the memory, so that the table of a text of
+// kanji stays in the processor's second-level cache. Each half (after no
+// hiragana in bits 0-5, after one in bits 6-11) holds its class, kCharWord
+// and the state after the unit; then kCombining and kNotPlain. One entry
+// more at the end, since a gather reads four bytes.
+struct PackedBmpLayout {
+  static constexpr int kHalfBits = 6;
+  static constexpr uint32_t kClass = 0xF;
+  static constexpr uint32_t kWord = 0x10;
+  static constexpr uint32_t kAfterHiragana = 0x20;
+  static constexpr uint32_t kCombining = 1U << 12;
+  static constexpr uint32_t kNotPlain = 1U << 13;
+  static_assert(kCharWord == kWord);
+};
+
+const std::vector<uint16_t>& PackedBmpLayouts() {
+  static const std::vector<uint16_t> table = [] {
+    const uint64_t* const layouts = BmpLayouts().data();
+    std::vector<uint16_t> built(0x10001);
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+      uint32_t entry = 0;
+      for (int afterHiragana = 0; afterHiragana < 2; ++afterHiragana) {
+        const auto half = static_cast<uint32_t>(layouts[u] >> (32 * afterHiragana));
+        uint32_t packed = (half & kCharClassMask) >> kCharClassShift | (half & kCharWord);
+        if ((half & BmpLayout::kAfterHiragana) != 0) packed |= PackedBmpLayout::kAfterHiragana;
+        entry |= packed << (PackedBmpLayout::kHalfBits * afterHiragana);
+        if ((half & BmpLayout::kCombining) != 0) entry |= PackedBmpLayout::kCombining;
+        if ((half & BmpLayout::kNotPlain) != 0) entry |= PackedBmpLayout::kNotPlain;
+      }
+      assert((static_cast<uint32_t>(layouts[u]) & BmpLayout::kFlags & ~(kCharClassMask | kCharWord)) == 0);
+      built[u] = static_cast<uint16_t>(entry);
+    }
+    return built;
+  }();
+  return table;
+}
+
 }  // namespace
 
 CUniStr::CUniStr(std::u16string_view text) : m_text(text) { Finalize(); }
@@ -159,30 +201,116 @@ void CUniStr::Empty() {
   *this = CUniStr();
 }
 
+namespace {
+
+// Where BuildBmpCharFlags stands between units: the half of the entry to
+// take (0, or 32 after a hiragana), the class a combining unit continues,
+// and the unit before.
+struct BmpFlagsWalk {
+  uint32_t state = 0;
+  uint32_t baseClass = 0;
+  char16_t before = 0;
+
+  // Flags of the units [from, to) one by one; false at a unit that is not
+  // plain (the general way then sets every flag again).
+  bool Units(const uint64_t* layouts, char16_t* text, uint32_t* flags, size_t from, size_t to) {
+    // Without branches on the kana state, which Japanese text turns at
+    // nearly every character.
+    for (size_t i = from; i < to; ++i) {
+      char16_t u = text[i];
+      if (u == u'\0') u = text[i] = u' ';  // every NUL shows as a space
+      const auto half = static_cast<uint32_t>(layouts[u] >> state);
+      if ((half & BmpLayout::kNotPlain) != 0) return false;
+      const bool afterVisible = before > 0x20;
+      before = u;
+      if (afterVisible && (half & BmpLayout::kCombining) != 0) {
+        flags[i] = kCharCombining | baseClass;
+        continue;
+      }
+      flags[i] = half & BmpLayout::kFlags;
+      baseClass = half & kCharClassMask;
+      state = (half & BmpLayout::kAfterHiragana) != 0 ? 32 : 0;
+    }
+    return true;
+  }
+
+#if defined(__x86_64__)
+  // The same sixteen units a round, their packed entries gathered at
+  // once. The state before each unit is that after the nearest unit
+  // before it that sets it (any unit but a kana of both scripts), found for
+  // the whole round by one addition that carries a set state through the
+  // units that keep it. A round with a combining unit after a visible one
+  // goes unit by unit. Returns where it stopped: at the last full round, or
+  // at a unit that is not plain (the caller's walk then finds it).
+  __attribute__((target("avx512f,avx512bw,avx512vl"))) size_t Rounds(const uint16_t* packed, const uint64_t* layouts,
+                                                                     char16_t* text, uint32_t* flags, size_t count) {
+    const __m512i halfBits = _mm512_set1_epi32((1 << PackedBmpLayout::kHalfBits) - 1);
+    const __m512i classBits = _mm512_set1_epi32(PackedBmpLayout::kClass);
+    const __m512i wordBit = _mm512_set1_epi32(PackedBmpLayout::kWord);
+    const __m512i notPlain = _mm512_set1_epi32(PackedBmpLayout::kNotPlain);
+    const __m512i combines = _mm512_set1_epi32(PackedBmpLayout::kCombining);
+    const __m512i afterHiragana = _mm512_set1_epi32(PackedBmpLayout::kAfterHiragana);
+    size_t i = 0;
+    for (; count - i >= 16; i += 16) {
+      __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+      const __mmask16 nuls = _mm256_cmpeq_epi16_mask(units, _mm256_setzero_si256());
+      if (nuls != 0) {
+        units = _mm256_mask_mov_epi16(units, nuls, _mm256_set1_epi16(u' '));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(text + i), units);
+      }
+      // Four bytes from each unit's entry: its own two and the next one's.
+      const __m512i entries = _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(units), packed, 2);
+      if (_mm512_test_epi32_mask(entries, notPlain) != 0) return i;
+      const __mmask16 combining = _mm512_test_epi32_mask(entries, combines);
+      if (combining != 0) {
+        // Units after a visible one: the unit before each is the round
+        // moved up by one, the last of the round before first.
+        const __m256i unitsBefore = _mm256_alignr_epi8(units, _mm256_permute2x128_si256(units, units, 0x08), 14);
+        __mmask16 afterVisible = _mm256_cmpgt_epu16_mask(unitsBefore, _mm256_set1_epi16(0x20));
+        afterVisible = static_cast<__mmask16>((afterVisible & ~1U) | (before > 0x20 ? 1U : 0U));
+        if ((combining & afterVisible) != 0) {
+          if (!Units(layouts, text, flags, i, i + 16)) return i;
+          continue;
+        }
+      }
+      const __m512i low = _mm512_and_si512(entries, halfBits);
+      const __m512i high = _mm512_and_si512(_mm512_srli_epi32(entries, PackedBmpLayout::kHalfBits), halfBits);
+      const uint32_t afterLow = _mm512_test_epi32_mask(low, afterHiragana);
+      const uint32_t afterHigh = _mm512_test_epi32_mask(high, afterHiragana);
+      // A unit keeps the state when its halves differ (set after a
+      // hiragana only); any other sets it to what both halves say.
+      const uint32_t keeps = afterLow ^ afterHigh;
+      const uint32_t sets = afterLow & ~keeps;
+      const uint32_t entering = state != 0 ? 1 : 0;
+      const uint32_t carried = (sets << 1 | entering) & keeps;
+      const uint32_t after = sets | (((carried + keeps) ^ keeps) & keeps);  // the state after each unit
+      const __m512i halves = _mm512_mask_mov_epi32(low, static_cast<__mmask16>(after << 1 | entering), high);
+      const __m512i taken = _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(halves, classBits), kCharClassShift),
+                                            _mm512_and_si512(halves, wordBit));
+      _mm512_storeu_si512(flags + i, taken);
+      // The last unit's, taken from the registers: read back from memory
+      // they would wait for the store.
+      state = (after >> 15 & 1) != 0 ? 32 : 0;
+      baseClass = static_cast<uint32_t>(_mm_extract_epi32(_mm512_extracti32x4_epi32(taken, 3), 3)) & kCharClassMask;
+      before = static_cast<char16_t>(_mm256_extract_epi16(units, 15));
+    }
+    return i;
+  }
+#endif
+};
+
+}  // namespace
+
 bool CUniStr::BuildBmpCharFlags() {
   const uint64_t* const layouts = BmpLayouts().data();
   m_flags.resize(m_text.size());
-  // One look-up a unit, without branches on the kana state, which
-  // Japanese text turns at nearly every character.
-  uint32_t state = 0;  // 0, or 32 after a hiragana: the half of the entry to take
-  uint32_t baseClass = 0;
-  char16_t before = 0;
-  for (size_t i = 0; i < m_text.size(); ++i) {
-    char16_t u = m_text[i];
-    if (u == u'\0') u = m_text[i] = u' ';  // every NUL shows as a space
-    const auto half = static_cast<uint32_t>(layouts[u] >> state);
-    if ((half & BmpLayout::kNotPlain) != 0) return false;  // the general way sets every flag again
-    const bool afterVisible = before > 0x20;
-    before = u;
-    if (afterVisible && (half & BmpLayout::kCombining) != 0) {
-      m_flags[i] = kCharCombining | baseClass;
-      continue;
-    }
-    m_flags[i] = half & BmpLayout::kFlags;
-    baseClass = half & kCharClassMask;
-    state = (half & BmpLayout::kAfterHiragana) != 0 ? 32 : 0;
-  }
-  return true;
+  BmpFlagsWalk walk;
+  size_t done = 0;
+#if defined(__x86_64__)
+  static const bool vectors = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+  if (vectors) done = walk.Rounds(PackedBmpLayouts().data(), layouts, m_text.data(), m_flags.data(), m_text.size());
+#endif
+  return walk.Units(layouts, m_text.data(), m_flags.data(), done, m_text.size());
 }
 
 void CUniStr::BuildCharFlags() {

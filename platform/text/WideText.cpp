@@ -1,7 +1,14 @@
+// UTF-8 and UTF-16 converted both ways, the display texts of megabytes
+// among them.
 #include "platform/text/WideText.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace taruvo {
 
@@ -98,6 +105,75 @@ void BmpToUtf8(std::u16string_view text, char* out) {
   }
 }
 
+#if defined(__x86_64__)
+// The same sixteen units a round: each unit's one, two or three bytes are
+// built in a lane of four, and the lanes' used bytes packed together. A
+// round of ASCII only narrows. The units after the last full round go
+// through BmpToUtf8.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2"))) void BmpToUtf8Avx512(std::u16string_view text,
+                                                                                     char* out) {
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  const __m512i low6 = _mm512_set1_epi32(0x3F);
+  const __m512i continuation = _mm512_set1_epi32(0x80);
+  for (; end - p >= 16; p += 16) {
+    const __m512i units = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    const __mmask16 ascii = _mm512_cmplt_epu32_mask(units, _mm512_set1_epi32(0x80));
+    if (ascii == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtepi32_epi8(units));
+      out += 16;
+      continue;
+    }
+    const __mmask16 two = _mm512_cmplt_epu32_mask(units, _mm512_set1_epi32(0x800)) & ~ascii;
+    const __m512i last = _mm512_or_si512(continuation, _mm512_and_si512(units, low6));
+    const __m512i middle = _mm512_or_si512(continuation, _mm512_and_si512(_mm512_srli_epi32(units, 6), low6));
+    // Three bytes: 1110xxxx 10xxxxxx 10xxxxxx, first byte lowest.
+    __m512i lanes = _mm512_or_si512(
+        _mm512_or_si512(_mm512_or_si512(_mm512_set1_epi32(0xE0), _mm512_srli_epi32(units, 12)),
+                        _mm512_slli_epi32(middle, 8)),
+        _mm512_slli_epi32(last, 16));
+    const __m512i twoBytes = _mm512_or_si512(_mm512_or_si512(_mm512_set1_epi32(0xC0), _mm512_srli_epi32(units, 6)),
+                                             _mm512_slli_epi32(last, 8));
+    lanes = _mm512_mask_mov_epi32(lanes, two, twoBytes);
+    lanes = _mm512_mask_mov_epi32(lanes, ascii, units);
+    __m512i used = _mm512_set1_epi32(0x00FFFFFF);
+    used = _mm512_mask_mov_epi32(used, two, _mm512_set1_epi32(0x0000FFFF));
+    used = _mm512_mask_mov_epi32(used, ascii, _mm512_set1_epi32(0x000000FF));
+    const __mmask64 keep = _mm512_test_epi8_mask(used, used);
+    const __m512i packed = _mm512_maskz_compress_epi8(keep, lanes);
+    const auto count = static_cast<unsigned>(std::popcount(keep));
+    _mm512_mask_storeu_epi8(out, (__mmask64{1} << count) - 1, packed);
+    out += count;
+  }
+  BmpToUtf8(std::u16string_view(p, static_cast<size_t>(end - p)), out);
+}
+
+// The count of Utf16ToUtf8 thirty-two units a round: adds to length the
+// bytes each unit takes beyond one, and notes any surrogate. Returns how
+// many units it counted (whole rounds only).
+__attribute__((target("avx512f,avx512bw,popcnt"))) size_t CountBmpUtf8Avx512(std::u16string_view text, size_t& length,
+                                                                             bool& surrogates) {
+  size_t i = 0;
+  __mmask32 anySurrogate = 0;
+  for (; text.size() - i >= 32; i += 32) {
+    const __m512i units = _mm512_loadu_si512(text.data() + i);
+    const __mmask32 two = _mm512_cmpge_epu16_mask(units, _mm512_set1_epi16(0x80));
+    const __mmask32 three = _mm512_cmpge_epu16_mask(units, _mm512_set1_epi16(0x800));
+    anySurrogate |= _mm512_cmpeq_epi16_mask(_mm512_and_si512(units, _mm512_set1_epi16(static_cast<short>(0xF800))),
+                                            _mm512_set1_epi16(static_cast<short>(0xD800)));
+    length += static_cast<size_t>(std::popcount(two)) + static_cast<size_t>(std::popcount(three));
+  }
+  surrogates |= anySurrogate != 0;
+  return i;
+}
+
+bool HasAvx512Vbmi2() {
+  static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                          __builtin_cpu_supports("avx512vbmi2");
+  return has;
+}
+#endif
+
 }  // namespace
 
 std::string Utf16ToUtf8(std::u16string_view text) {
@@ -108,7 +184,11 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   // many units a round.
   size_t length = text.size();
   bool surrogates = false;
-  for (const char16_t unit : text) {
+  size_t counted = 0;
+#if defined(__x86_64__)
+  if (HasAvx512Vbmi2()) counted = CountBmpUtf8Avx512(text, length, surrogates);
+#endif
+  for (const char16_t unit : text.substr(counted)) {
     length += static_cast<size_t>(unit >= 0x80) + static_cast<size_t>(unit >= 0x800);
     surrogates |= (unit & 0xF800) == 0xD800;
   }
@@ -126,6 +206,12 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   }
   std::string out(length, '\0');
   if (!surrogates) {
+#if defined(__x86_64__)
+    if (HasAvx512Vbmi2()) {
+      BmpToUtf8Avx512(text, out.data());
+      return out;
+    }
+#endif
     BmpToUtf8(text, out.data());
     return out;
   }

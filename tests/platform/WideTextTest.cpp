@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <thread>
 
 #include "platform/services/AccessThread.h"
@@ -59,6 +60,29 @@ TEST(WideText, EachUnitTakesTheBytesOfItsForm) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
   }
+}
+
+// Long texts go sixteen units a round: units of every width at every place
+// in a round and runs of each across the rounds' ends come back whole
+// through the decoder, each taking the bytes of its form.
+TEST(WideText, LongTextsOfEveryWidthComeBackWhole) {
+  const std::u16string pool = u"ab \u00E9\u07FF\u0800\u3042\u65E5\uFFFD\uFFFF\u007F\u0080";
+  std::mt19937 random(7);
+  for (int n = 0; n < 500; ++n) {
+    std::u16string text;
+    const int length = n % 120;
+    const size_t run = random() % pool.size();
+    for (int k = 0; k < length; ++k) text += n % 7 == 0 ? pool[run] : pool[random() % pool.size()];
+    size_t bytes = 0;
+    for (const char16_t unit : text) bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+    const std::string utf8 = Utf16ToUtf8(text);
+    SCOPED_TRACE(n);
+    EXPECT_EQ(utf8.size(), bytes);
+    EXPECT_EQ(Utf8ToUtf16(utf8), text);
+  }
+  // A surrogate pair late in a long text sends it the way of pairs.
+  const std::u16string japanese(40, u'\u65E5');
+  EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(japanese + u"\U0001F600" + japanese)), japanese + u"\U0001F600" + japanese);
 }
 
 TEST(AccessThread, FlagBelongsToTheThreadThatSetIt) {

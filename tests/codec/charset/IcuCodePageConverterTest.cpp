@@ -183,19 +183,16 @@ TEST(IcuCodePageConverter, EveryRowOfTheCharsetTableThatNamesAConverterOpensIt) 
 // UTF-8 that is well-formed skips ICU; whatever the mix of well-formed and
 // broken sequences and wherever the pieces are cut, the result must be
 // ICU's own (one U+FFFD per maximal broken part).
-TEST(IcuCodePageConverter, Utf8MatchesIcuWhateverTheMixAndTheCuts) {
-  const std::vector<std::string> pieces = {
-      "plain ascii text ", "\r\n", "\xC3\xA9", "\xE3\x81\x82", "\xEF\xBB\xBF", "\xEF\xBC\x81",
-      "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80",
-      "\xF0\x80\x80\xAF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\x80", "\xE3\x81", "\xF0\x9F\x98",
-      "\xC3", "0123456789abcdef"};
+// Texts of random pieces converted whole and in pieces cut at random places
+// (inside sequences too) give what ICU gives for the whole.
+void ExpectUtf8AsIcuGivesIt(const std::vector<std::string>& pieces, uint32_t seed, size_t mostPieces) {
   UErrorCode err = U_ZERO_ERROR;
   UConverter* icu = ucnv_open("UTF-8", &err);
   ASSERT_TRUE(U_SUCCESS(err));
-  std::mt19937 random(65001);
+  std::mt19937 random(seed);
   for (int round = 0; round < 400; ++round) {
     std::string text;
-    const size_t count = random() % 24;
+    const size_t count = random() % mostPieces;
     for (size_t i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
     std::u16string expected(text.size() + 1, u'\0');
     err = U_ZERO_ERROR;
@@ -203,7 +200,6 @@ TEST(IcuCodePageConverter, Utf8MatchesIcuWhateverTheMixAndTheCuts) {
                                     text.data(), static_cast<int32_t>(text.size()), &err);
     ASSERT_TRUE(U_SUCCESS(err)) << "round " << round;
     expected.resize(static_cast<size_t>(n));
-    // Whole, then in pieces cut at random places (inside sequences too).
     IcuCodePageConverter converter(65001);
     std::u16string whole;
     converter.Convert(text, true, whole);
@@ -218,6 +214,28 @@ TEST(IcuCodePageConverter, Utf8MatchesIcuWhateverTheMixAndTheCuts) {
     EXPECT_EQ(cut, expected) << "round " << round << " cut";
   }
   ucnv_close(icu);
+}
+
+TEST(IcuCodePageConverter, Utf8MatchesIcuWhateverTheMixAndTheCuts) {
+  ExpectUtf8AsIcuGivesIt({"plain ascii text ", "\r\n", "\xC3\xA9", "\xE3\x81\x82", "\xEF\xBB\xBF", "\xEF\xBC\x81",
+                          "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                          "\xF0\x80\x80\xAF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\x80", "\xE3\x81",
+                          "\xF0\x9F\x98", "\xC3", "0123456789abcdef"},
+                         65001, 24);
+}
+
+// Japanese text goes in runs of three-byte characters and of ASCII taken
+// sixteen and thirty-two at a time: long runs of both, broken at every
+// place by the other forms, by the edges of the three-byte form (the
+// first and last above the overlong and below the surrogates) and by
+// what is not well-formed.
+TEST(IcuCodePageConverter, LongJapaneseUtf8MatchesIcu) {
+  ExpectUtf8AsIcuGivesIt({"\xE3\x81\x82", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE4\xBB\xB6",
+                          "\xE3\x81\x8A\xE4\xB8\x96\xE8\xA9\xB1\xE3\x81\xAB\xE3\x81\xAA\xE3\x81\xA3\xE3\x81\xA6",
+                          "\xEF\xBD\xB6", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBF",
+                          "\xE0\x9F\xBF", "\xED\xA0\x80", "\xE3\x81", "\xE3\xC1\x82", "\xE3\x81\xC2", "\xC3\xA9",
+                          "\xF0\x9F\x98\x80", " ", "\r\n", "plain ascii text of some length, ", "\x80", "\xFF"},
+                         932, 60);
 }
 
 }  // namespace

@@ -59,5 +59,26 @@ TEST(NormalizeText, PlainUnitsAreKeptByNfc) {
   EXPECT_FALSE(IsNormalizedText(kNormalizationKC, u"\uff76"));
 }
 
+// Long text is settled thirty-two units a round: every unit of the plane,
+// after a Latin letter and after a kana at places all over the rounds,
+// gets ICU's own verdict.
+TEST(NormalizeText, LongTextGetsIcusVerdictForEveryUnit) {
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* const nfc = unorm2_getNFCInstance(&err);
+  ASSERT_TRUE(U_SUCCESS(err));
+  const std::u16string around = u"\u304b\u4e00e a\u30a2\uff76\u3000\u304bA\u4e00\u304b\u304b\u304b\u304b\u304b\u304b";
+  for (uint32_t u = 0; u < 0x10000; ++u) {
+    if (u >= 0xD800 && u <= 0xDFFF) continue;
+    for (const size_t after : {size_t{2}, size_t{0}}) {  // "e", a kana
+      std::u16string text = around + around + around + around;
+      text[around.size() * (u % 4) + after + 1] = static_cast<char16_t>(u);
+      const bool icu = unorm2_isNormalized(nfc, reinterpret_cast<const UChar*>(text.data()),
+                                           static_cast<int32_t>(text.size()), &err);
+      ASSERT_TRUE(U_SUCCESS(err));
+      if (IsNormalizedText(kNormalizationC, text) != icu) ADD_FAILURE() << "U+" << std::hex << u;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace taruvo

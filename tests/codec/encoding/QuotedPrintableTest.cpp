@@ -1,6 +1,10 @@
 #include "codec/encoding/QuotedPrintable.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
+
 #include "foundation/files/CFileMode.h"
 #include "tests/codec/MailCorpusParts.h"
 #include "tests/support/TestPaths.h"
@@ -66,6 +70,46 @@ TEST(QuotedPrintable, ChunkedDecodingAgreesWithWholeDecoding) {
       EXPECT_EQ(out, c.out);
       EXPECT_EQ(decoder.Ok(), c.ok);
     }
+  }
+}
+
+// Long runs of escapes (Japanese text, nearly every byte escaped) are
+// decoded up to sixteen escapes at once: runs of every length, broken at
+// every place by a soft break, text, a bad digit or a cut escape, decode as
+// the states do byte by byte.
+TEST(QuotedPrintable, LongRunsOfEscapesDecodeAsByteByByte) {
+  const std::string japanese(20, 'x');
+  std::string run;
+  std::string bytes;
+  for (int k = 0; k < 40; ++k) {
+    run += k % 2 == 0 ? "=E3" : "=8a";
+    bytes += k % 2 == 0 ? "\xE3" : "\x8A";
+  }
+  EXPECT_EQ(QuotedPrintableDecode(run, nullptr), bytes);
+  const char* const breaks[] = {"=\r\n", "=\n", "abc", "=G1", "=4G", "=4", "==41", "=\xE3\x81"};
+  std::mt19937 random(11);
+  for (int n = 0; n < 600; ++n) {
+    std::string in;
+    const size_t length = static_cast<size_t>(n % 60);
+    for (size_t k = 0; k < length; ++k) {
+      const uint32_t pick = random() % 24;
+      if (pick < 20) {
+        const char* const hex = "0123456789ABCDEFabcdef";
+        in += '=';
+        in += hex[random() % 22];
+        in += hex[random() % 22];
+      } else {
+        in += breaks[random() % std::size(breaks)];
+      }
+    }
+    bool wholeOk = false;
+    const std::string whole = QuotedPrintableDecode(in, &wholeOk);
+    QuotedPrintableDecoder decoder;
+    std::string byByte;
+    for (const char c : in) decoder.Feed(std::string_view(&c, 1), &byByte);
+    SCOPED_TRACE(in);
+    EXPECT_EQ(whole, byByte);
+    EXPECT_EQ(wholeOk, decoder.Ok());
   }
 }
 

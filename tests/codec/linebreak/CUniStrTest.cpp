@@ -199,6 +199,48 @@ TEST(CUniStrFlags, PlaneTextGetsTheFlagsOfTheGeneralWay) {
   // A right-to-left unit or a lone surrogate late in the text sends it the
   // general way after the table has set the flags before it.
   for (const char16_t late : {char16_t{0x05D0}, char16_t{0xD800}, char16_t{0xDC00}}) compare(pool + pool + late + pool);
+  // Texts of every length up to a few rounds of sixteen units, where the
+  // kana state runs on through marks that keep it across the rounds' ends;
+  // without combining marks (the rounds take the text whole), with one now
+  // and then (a round unit by unit), and with NULs anywhere.
+  const std::u16string kana = u"\u3042\u30A2\u30FC\u30FC\u30FC\uFF70\uFF9E\u309B a1\u4E00\u3000\uFF71\u3093";
+  for (int n = 0; n < 400; ++n) {
+    std::u16string text;
+    const int length = n % 100;
+    for (int k = 0; k < length; ++k) {
+      const uint32_t pick = random() % 64;
+      text += pick == 0 && n % 3 == 1 ? u'\u0301' : pick == 1 && n % 4 == 2 ? u'\0' : kana[pick % kana.size()];
+    }
+    compare(text);
+  }
+  for (const char16_t opening : {u'\u3042', u'\u30A2', u'a'}) {
+    for (size_t marks = 0; marks < 40; ++marks) {
+      compare(std::u16string(1, opening) + std::u16string(marks, u'\u30FC') + u"\u30A2\u30FC\u3042" +
+              std::u16string(20, u'\uFF70') + u"a\u30FC");
+    }
+  }
+  // A combining mark after a visible unit and after a space, at every
+  // place in a round.
+  for (size_t at = 0; at < 40; ++at) {
+    std::u16string text(48, u'\u3042');
+    text[at] = u'\u3099';
+    compare(text);
+    if (at == 0) continue;
+    text[at - 1] = u' ';
+    compare(text);
+  }
+}
+
+// The NULs the flags are set past read as spaces, wherever they stand.
+TEST(CUniStr, EveryNulOfALongTextBecomesASpace) {
+  for (size_t at = 0; at < 40; ++at) {
+    std::u16string text(40, u'\u3042');
+    text[at] = u'\0';
+    std::u16string shown = text;
+    shown[at] = u' ';
+    SCOPED_TRACE(at);
+    EXPECT_EQ(CUniStr(text).Text(), shown);
+  }
 }
 
 TEST(CUniStr, NulBecomesSpaceAndRightToLeftBecomesQuestionMark) {
