@@ -208,17 +208,20 @@ struct RecordSelection {
 // never one place of a table it cannot predict). A lookup reads one slot
 // (rarely its neighbours), which a batch can request ahead, where a sorted
 // array or buckets cost a dependent read more, and the table is filled in
-// one pass without sorting the room. A slot is the key and the record's
-// index, eight bytes, so that the table's lines are half as many to fill
-// and miss as with the date and id beside them; those two are read from
-// the candidate's record, which the batch requests with its Message-ID.
-// The records of a key that several share (copies of one mail, or a CRC
-// collision) are kept apart in that order, their slot naming their range.
+// one pass without sorting the room. A slot is four bytes: the record's
+// index and a few bits more of the mixed key (a fingerprint), so that the
+// table is a quarter of what slots with the key, date and id beside the
+// index would take, fewer lines to zero, fill and miss; a slot whose
+// fingerprint matches is confirmed on the key of the candidate's record,
+// which the batch requests with its Message-ID anyway, as the date and id
+// are read from it. The records of a key that several share (copies of one
+// mail, or a CRC collision) are kept apart in that order, their slot
+// naming their range.
 class MessageIdLookup {
  public:
   MessageIdLookup(const std::vector<MAILADDATA>& records, const RecordSelection& indices, MessageIdCache& ids,
                   LargeBlockPool* pool)
-      : m_records(records), m_ids(ids), m_slots(LargeArrayAllocator<Entry>(pool)) {
+      : m_records(records), m_ids(ids), m_slots(LargeArrayAllocator<uint32_t>(pool)) {
     Place(indices);
   }
 
@@ -227,11 +230,18 @@ class MessageIdLookup {
     if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(key)]);
   }
 
-  // The record index of the first entry of the key, kNoRecord for none.
-  uint32_t FirstIndexOf(uint32_t key) const {
-    const Entry* slot = SlotOf(key);
-    if (slot == nullptr) return kNoRecord;
-    return IsShared(*slot) ? m_shared[SharedStart(*slot)].index : slot->index;
+  // The record index of the first entry of the first slot whose
+  // fingerprint the key matches, kNoRecord for none: a guess of the
+  // candidate, for requesting its data (the key is not confirmed, which
+  // would wait for the record).
+  uint32_t GuessIndexOf(uint32_t key) const {
+    if (m_slots.empty()) return kNoRecord;
+    const uint32_t print = PrintOf(key);
+    for (size_t at = Home(key);; at = (at + 1) & m_mask) {
+      const uint32_t slot = m_slots[at];
+      if (slot == kEmpty) return kNoRecord;
+      if ((slot & m_printMask) == print) return IsShared(slot) ? m_shared[Payload(slot)].index : Payload(slot);
+    }
   }
 
   // Requests the record a candidate's date and id are read from.
@@ -239,14 +249,15 @@ class MessageIdLookup {
 
   // The id of the record found, 0 for none. key is the CRC of messageId.
   uint32_t Find(std::string_view messageId, uint32_t key, uint32_t dateLimit) {
-    const Entry* slot = SlotOf(key);
-    if (slot == nullptr) return 0;
-    if (!IsShared(*slot)) {
-      const MAILADDATA& record = m_records[slot->index];
-      if (record.date > dateLimit || m_ids.Of(slot->index) != messageId) return 0;
+    const size_t at = PositionOf(key);
+    if (at == m_slots.size()) return 0;
+    const uint32_t slot = m_slots[at];
+    if (!IsShared(slot)) {
+      const MAILADDATA& record = m_records[Payload(slot)];
+      if (record.date > dateLimit || m_ids.Of(Payload(slot)) != messageId) return 0;
       return record.id;
     }
-    const size_t lo = SharedStart(*slot);
+    const size_t lo = Payload(slot);
     const size_t hi = m_shared[lo].end;
     if (hi - lo <= kShortWalk) {
       for (size_t pos = lo; pos < hi; ++pos) {
@@ -266,13 +277,12 @@ class MessageIdLookup {
   }
 
  private:
-  // A slot of the table: a key and the index of the record that has it. For
-  // a shared key, index is kSharedMark plus the start of the key's range in
-  // m_shared.
-  struct Entry {
-    uint32_t key;
-    uint32_t index;
-  };
+  // A slot: the fingerprint in the bits above m_indexBits + 1, the shared
+  // mark below them, and a payload in the low m_indexBits: the record's
+  // index plus one, or for a shared key the start of its range in m_shared
+  // (while the table is being filled, the index plus one of the key's first
+  // record). 0 is an empty slot.
+  static constexpr uint32_t kEmpty = 0;
   // A record of a shared key, with what the walk compares and returns; the
   // first of a key's range holds where the range ends.
   struct Shared {
@@ -282,29 +292,32 @@ class MessageIdLookup {
     uint32_t id;
     uint32_t end = 0;
   };
-  static constexpr uint32_t kSharedMark = uint32_t{1} << 31;
-  static bool IsShared(const Entry& slot) { return (slot.index & kSharedMark) != 0; }
-  static size_t SharedStart(const Entry& slot) { return slot.index & ~kSharedMark; }
+  bool IsShared(uint32_t slot) const { return (slot & m_sharedMark) != 0; }
+  // The record index, or the start of a shared key's range.
+  uint32_t Payload(uint32_t slot) const { return (slot & (m_sharedMark - 1)) - (IsShared(slot) && m_finished ? 0 : 1); }
+  uint32_t KeyOf(uint32_t slot) const {
+    return IsShared(slot) && m_finished ? m_shared[Payload(slot)].key : m_records[Payload(slot)].key;
+  }
   Shared SharedOf(uint32_t index) const {
     const MAILADDATA& record = m_records[index];
     return Shared{record.key, record.date, index, record.id};
   }
 
-  size_t Home(uint32_t key) const { return static_cast<uint32_t>((key ^ m_seed) * 0x9E3779B1u) >> m_shift; }
+  uint32_t Mixed(uint32_t key) const { return static_cast<uint32_t>((key ^ m_seed) * 0x9E3779B1u); }
+  size_t Home(uint32_t key) const { return Mixed(key) >> m_shift; }
+  // The fingerprint of a key, in its place in a slot: bits of the mixed
+  // key below those that chose its home.
+  uint32_t PrintOf(uint32_t key) const { return (Mixed(key) << (32 - m_shift)) & m_printMask; }
 
   // The position of the key's slot, m_slots.size() when no record has it.
   size_t PositionOf(uint32_t key) const {
     if (m_slots.empty()) return 0;
+    const uint32_t print = PrintOf(key);
     for (size_t at = Home(key);; at = (at + 1) & m_mask) {
-      const Entry& slot = m_slots[at];
-      if (slot.index == kNoRecord) return m_slots.size();
-      if (slot.key == key) return at;
+      const uint32_t slot = m_slots[at];
+      if (slot == kEmpty) return m_slots.size();
+      if ((slot & m_printMask) == print && KeyOf(slot) == key) return at;
     }
-  }
-  // The slot of the key, null when no record has it.
-  const Entry* SlotOf(uint32_t key) const {
-    const size_t at = PositionOf(key);
-    return at < m_slots.size() ? &m_slots[at] : nullptr;
   }
 
   // Fills the table; the records of shared keys are gathered, put in
@@ -316,40 +329,55 @@ class MessageIdLookup {
     while ((size_t{1} << bits) < bound * 2) ++bits;
     m_shift = 32 - bits;
     m_mask = (size_t{1} << bits) - 1;
+    // The payload holds a record index plus one; the fingerprint takes the
+    // bits left (at least one, as rooms stay far below 2^30 records).
+    int indexBits = 1;
+    while ((size_t{1} << indexBits) <= m_records.size()) ++indexBits;
+    m_sharedMark = uint32_t{1} << indexBits;
+    m_printMask = ~((m_sharedMark << 1) - 1);
     m_slots.reserve(size_t{1} << bits);
-    m_slots.assign(size_t{1} << bits, Entry{0, kNoRecord});
+    m_slots.assign(size_t{1} << bits, kEmpty);
     // The records are read in order, their slots at random: requesting the
     // slot of a record some way ahead lets those misses overlap.
     indices.ForEach(m_records, [&](uint32_t index, uint32_t ahead) {
       if (ahead != kNoRecord) PrefetchSlot(m_records[ahead].key);
-      const MAILADDATA& record = m_records[index];
-      for (size_t at = Home(record.key);; at = (at + 1) & m_mask) {
-        Entry& slot = m_slots[at];
-        if (slot.index == kNoRecord) {
-          slot = Entry{record.key, index};
+      const uint32_t key = m_records[index].key;
+      const uint32_t print = PrintOf(key);
+      for (size_t at = Home(key);; at = (at + 1) & m_mask) {
+        uint32_t& slot = m_slots[at];
+        if (slot == kEmpty) {
+          slot = print | (index + 1);
           break;
         }
-        if (slot.key != record.key) continue;
+        if ((slot & m_printMask) != print || KeyOf(slot) != key) continue;
         if (!IsShared(slot)) {
-          m_shared.push_back(SharedOf(slot.index));
-          slot.index = kSharedMark;
+          m_shared.push_back(SharedOf(Payload(slot)));
+          slot |= m_sharedMark;
         }
         m_shared.push_back(SharedOf(index));
         break;
       }
     });
-    if (m_shared.empty()) return;
+    if (m_shared.empty()) {
+      m_finished = true;
+      return;
+    }
     std::sort(m_shared.begin(), m_shared.end(), [&](const Shared& x, const Shared& y) {
       if (x.key != y.key) return x.key < y.key;
       return ThreadLookupBefore(m_records[x.index], m_records[y.index]);
     });
+    // The slots of the shared keys are found while they still name a
+    // record, then pointed at their ranges.
+    std::vector<std::pair<size_t, uint32_t>> ranges;
     for (size_t lo = 0; lo < m_shared.size();) {
       size_t hi = lo + 1;
       while (hi < m_shared.size() && m_shared[hi].key == m_shared[lo].key) ++hi;
       m_shared[lo].end = static_cast<uint32_t>(hi);
-      m_slots[PositionOf(m_shared[lo].key)].index = kSharedMark | static_cast<uint32_t>(lo);
+      ranges.emplace_back(PositionOf(m_shared[lo].key), static_cast<uint32_t>(lo));
       lo = hi;
     }
+    for (const auto& [at, lo] : ranges) m_slots[at] = (m_slots[at] & m_printMask) | m_sharedMark | lo;
+    m_finished = true;
   }
 
   // Keys shared by at most this many records are walked; more get an index.
@@ -389,7 +417,10 @@ class MessageIdLookup {
 
   const std::vector<MAILADDATA>& m_records;
   MessageIdCache& m_ids;
-  LargeArray<Entry> m_slots;    // the table; an empty slot has index kNoRecord
+  LargeArray<uint32_t> m_slots;  // the table
+  uint32_t m_sharedMark = 1;     // the bit above the payload
+  uint32_t m_printMask = 0;      // the fingerprint's bits
+  bool m_finished = false;       // the shared keys' slots name their ranges
   std::vector<Shared> m_shared;  // the records of shared keys, by key, then in ThreadLookupBefore order
   // The clock's nanoseconds at the table's making: nothing a sender can know.
   uint32_t m_seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -477,7 +508,7 @@ bool SearchParents(std::vector<MAILADDATA>& records, const RecordSelection& sear
     for (size_t i = 0; i < count; ++i) {
       PendingSearch& pending = batch[i];
       if (!pending.search || pending.refs.empty()) continue;
-      pending.candidate = lookup.FirstIndexOf(pending.nearestKey);
+      pending.candidate = lookup.GuessIndexOf(pending.nearestKey);
       if (pending.candidate == kNoRecord) continue;
       ids.PrefetchSlot(pending.candidate);
       lookup.PrefetchRecord(pending.candidate);

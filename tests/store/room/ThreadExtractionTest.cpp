@@ -590,6 +590,38 @@ TEST(ThreadExtractionTest, CollisionStormReadsEachHeaderOnce) {
   EXPECT_LE(room.headers.idReads, kStorm);
 }
 
+// Keys that differ only in their top eight bits agree in every bit below
+// after any mixing that XORs a seed and multiplies, so the table's slots
+// cannot tell them apart by the bits they keep beside the record index:
+// each candidate must be confirmed on its record's key. Articles with
+// ordinary ids come first and take slots where the family's keys would
+// start, so that those are pushed along onto each other's way. Every
+// family article replies to the one before; every other one also names
+// (nearest) an id of the same family that no article carries.
+TEST(ThreadExtractionTest, KeysAlikeBelowTheirTopBitsAreToldApart) {
+  constexpr uint32_t kOthers = 64;
+  constexpr uint32_t kFamily = 192;
+  const auto keyOf = [](uint32_t j) { return 0x00C0FFEEu ^ (j << 24); };
+  Room room;
+  for (uint32_t i = 1; i <= kOthers; ++i) room.Add(i, Id("<other" + std::to_string(i) + "@x>"), Day(2024, 5, 1));
+  std::vector<std::string> ids;
+  for (uint32_t j = 0; j < kFamily; ++j) ids.push_back(test::CollidingId(keyOf(j), j));
+  for (uint32_t j = 0; j < kFamily; ++j) {
+    std::vector<std::string> refs;
+    if (j > 0) refs.push_back(ids[j - 1]);
+    if (j > 0 && j % 2 == 0) refs.push_back(test::CollidingId(keyOf(kFamily + j % 64), 1000 + j));
+    room.Add(kOthers + j + 1, Id(ids[j], refs), Day(2024, 5, 1));
+  }
+  const std::vector<MAILADDATA> before = room.records;
+  room.Extract(false);
+  for (uint32_t j = 1; j < kFamily; ++j) {
+    const MAILADDATA& record = room.records[kOthers + j];
+    EXPECT_EQ(record.parentId, kOthers + j) << j;
+    EXPECT_EQ(record.referenceDistance, j % 2 == 0 ? 2 : 1) << j;
+  }
+  ExpectPlainParents(room, PlainParents(room), before);
+}
+
 // Parents are found by key however the room's keys fall: at both ends of the
 // key range, next to each other, and shared, in rooms small and large (the
 // lookup is a table sized by the room, whose probes wrap at its end).
