@@ -438,6 +438,10 @@ struct PendingSearch {
   std::vector<std::string> refs;
   uint32_t nearestKey = 0;         // the key of the last (nearest) reference
   uint32_t candidate = kNoRecord;  // the first record of that key, for prefetching
+  // When no record has the nearest key: the key of the reference before it
+  // (its slot requested with the batch's), else kNoNextKey.
+  uint64_t nextKey = kNoNextKey;
+  static constexpr uint64_t kNoNextKey = ~uint64_t{0};
 };
 
 // Reads the references of a record to search, unless its parent data says
@@ -474,7 +478,12 @@ bool SearchParent(PendingSearch& pending, SearchMode mode, MessageIdLookup& look
     const size_t distance = n - i;
     // References farther than the present parent are not tried.
     if (record.parentId != 0 && distance > record.referenceDistance) return false;
-    const uint32_t key = i == n - 1 ? pending.nearestKey : Crc32OfStringA(refs[i]);
+    uint32_t key = pending.nearestKey;
+    if (i == n - 2 && pending.nextKey != PendingSearch::kNoNextKey) {
+      key = static_cast<uint32_t>(pending.nextKey);
+    } else if (i != n - 1) {
+      key = Crc32OfStringA(refs[i]);
+    }
     const uint32_t found = lookup.Find(refs[i], key, limit);
     if (found == 0) continue;
     if (mode == SearchMode::mark) {
@@ -507,14 +516,31 @@ bool SearchParents(std::vector<MAILADDATA>& records, const RecordSelection& sear
   const auto resolve = [&] {
     for (size_t i = 0; i < count; ++i) {
       PendingSearch& pending = batch[i];
+      pending.nextKey = PendingSearch::kNoNextKey;
       if (!pending.search || pending.refs.empty()) continue;
       pending.candidate = lookup.GuessIndexOf(pending.nearestKey);
-      if (pending.candidate == kNoRecord) continue;
-      ids.PrefetchSlot(pending.candidate);
-      lookup.PrefetchRecord(pending.candidate);
+      if (pending.candidate != kNoRecord) {
+        ids.PrefetchSlot(pending.candidate);
+        lookup.PrefetchRecord(pending.candidate);
+      } else if (pending.refs.size() >= 2) {
+        // The nearest reference names a mail the room does not hold (often
+        // so in list mail): the next one is searched, and its slot is
+        // requested now instead of missing then.
+        const uint32_t key = Crc32OfStringA(pending.refs[pending.refs.size() - 2]);
+        pending.nextKey = key;
+        lookup.PrefetchSlot(key);
+      }
     }
     for (size_t i = 0; i < count; ++i) {
-      if (batch[i].candidate != kNoRecord) ids.PrefetchBytes(batch[i].candidate);
+      PendingSearch& pending = batch[i];
+      if (pending.candidate != kNoRecord) {
+        ids.PrefetchBytes(pending.candidate);
+      } else if (pending.nextKey != PendingSearch::kNoNextKey) {
+        const uint32_t next = lookup.GuessIndexOf(static_cast<uint32_t>(pending.nextKey));
+        if (next == kNoRecord) continue;
+        ids.PrefetchSlot(next);
+        lookup.PrefetchRecord(next);
+      }
     }
     for (size_t i = 0; i < count; ++i) {
       changed |= SearchParent(batch[i], mode, lookup);
