@@ -77,47 +77,69 @@ uint32_t DateLimit(uint32_t date) {
 }
 
 // The Message-ID of each record, read once. The bytes of the ids read are
-// kept in large blocks with a pointer and length per record index: a
-// million small strings each on the heap cost more than the lookups
-// themselves, and blocks never move, unlike one growing buffer.
+// kept in large blocks with a four-byte reference per record index (where
+// a pointer would take eight: at a million records that array is the
+// size of the ids kept): a million small strings each on the heap cost
+// more than the lookups themselves, and blocks never move, unlike one
+// growing buffer.
 class MessageIdCache {
  public:
   MessageIdCache(const std::vector<MAILADDATA>& records, ThreadHeaderSource& source, LargeBlockPool* pool)
-      : m_records(records), m_source(source), m_pool(pool), m_slots(LargeArrayAllocator<const char*>(pool)) {
+      : m_records(records), m_source(source), m_pool(pool), m_slots(LargeArrayAllocator<uint32_t>(pool)) {
     m_slots.reserve(records.size());
     m_slots.resize(records.size());
   }
 
   // Empty when the header gives none.
   std::string_view Of(uint32_t index) {
-    const char*& slot = m_slots[index];
-    if (slot == nullptr) {
-      slot = kNone;
-      if (m_source.ReadMessageId(m_records[index], m_scratch) && !m_scratch.empty()) slot = Keep(m_scratch);
+    uint32_t& slot = m_slots[index];
+    if (slot == kUnread || slot == kUnkept) {
+      const bool read = m_source.ReadMessageId(m_records[index], m_scratch) && !m_scratch.empty();
+      if (!read) {
+        slot = kNone;
+      } else if (slot == kUnread) {
+        slot = Keep(m_scratch);
+      }
+      // An id past what the blocks can hold is read again each time: it
+      // stays valid until the next call, which is all a caller keeps it.
+      if (read && slot == kUnkept) return m_scratch;
     }
-    return Bytes(slot);
+    return slot == kNone ? std::string_view() : Bytes(At(slot));
   }
 
   // Requests the slot of a record, then (once the slot is at hand) its
   // bytes, or the record itself when its id is still to be read.
   void PrefetchSlot(uint32_t index) const { __builtin_prefetch(&m_slots[index]); }
   void PrefetchBytes(uint32_t index) const {
-    const char* slot = m_slots[index];
-    if (slot != nullptr) {
-      __builtin_prefetch(slot);
-    } else {
+    const uint32_t slot = m_slots[index];
+    if (slot >= kFirstKept) {
+      __builtin_prefetch(At(slot));
+    } else if (slot != kNone) {
       __builtin_prefetch(&m_records[index]);
     }
   }
 
  private:
-  static constexpr size_t kBlockBytes = size_t{4} << 20;
+  static constexpr int kBlockBits = 22;
+  static constexpr size_t kBlockBytes = size_t{1} << kBlockBits;
+  // A slot: kUnread, kNone (no id), kUnkept (an id the blocks cannot take:
+  // longer than a block, or past the last block a reference can name), or
+  // kFirstKept plus the block number shifted by kBlockBits plus the
+  // position in the block.
+  static constexpr uint32_t kUnread = 0;
+  static constexpr uint32_t kNone = 1;
+  static constexpr uint32_t kUnkept = 2;
+  static constexpr uint32_t kFirstKept = 3;
+  static constexpr size_t kMaxBlocks = ((uint64_t{1} << 32) - kFirstKept) >> kBlockBits;
   // A kept id is its length followed by its bytes: one byte for a length
   // below kLongLength (every usual Message-ID), else kLongLength and the
-  // length as a size_t (unaligned). A slot points at one, at kNone for
-  // none, or is null while not read.
+  // length as a size_t (unaligned).
   static constexpr unsigned char kLongLength = 0xFF;
-  static constexpr char kNone[1] = {};
+
+  const char* At(uint32_t slot) const {
+    const uint32_t at = slot - kFirstKept;
+    return m_blocks[at >> kBlockBits].get() + (at & (kBlockBytes - 1));
+  }
 
   static std::string_view Bytes(const char* kept) {
     const auto first = static_cast<unsigned char>(kept[0]);
@@ -127,14 +149,15 @@ class MessageIdCache {
     return std::string_view(kept + 1 + sizeof length, length);
   }
 
-  const char* Keep(const std::string& id) {
+  uint32_t Keep(const std::string& id) {
     const size_t length = id.size();
     const size_t prefix = length < kLongLength ? 1 : 1 + sizeof length;
     const size_t size = prefix + length;
-    if (m_capacity - m_used < size) {
-      m_capacity = std::max(kBlockBytes, size);
-      m_blocks.emplace_back(static_cast<char*>(m_pool != nullptr ? m_pool->Take(m_capacity) : AllocateLarge(m_capacity)),
-                            BlockFree{m_capacity, m_pool});
+    if (size > kBlockBytes) return kUnkept;
+    if (m_blocks.empty() || kBlockBytes - m_used < size) {
+      if (m_blocks.size() == kMaxBlocks) return kUnkept;
+      m_blocks.emplace_back(static_cast<char*>(m_pool != nullptr ? m_pool->Take(kBlockBytes) : AllocateLarge(kBlockBytes)),
+                            BlockFree{m_pool});
       m_used = 0;
     }
     char* at = m_blocks.back().get() + m_used;
@@ -145,8 +168,9 @@ class MessageIdCache {
       std::memcpy(at + 1, &length, sizeof length);
     }
     std::memcpy(at + prefix, id.data(), length);
+    const auto slot = static_cast<uint32_t>(kFirstKept + ((m_blocks.size() - 1) << kBlockBits) + m_used);
     m_used += size;
-    return at;
+    return slot;
   }
 
   const std::vector<MAILADDATA>& m_records;
@@ -154,21 +178,19 @@ class MessageIdCache {
   LargeBlockPool* m_pool;
   // A block of kept ids, handed back whole.
   struct BlockFree {
-    size_t bytes;
     LargeBlockPool* pool;
     void operator()(char* block) const noexcept {
       if (pool != nullptr) {
-        pool->Give(block, bytes);
+        pool->Give(block, kBlockBytes);
       } else {
-        FreeLarge(block, bytes);
+        FreeLarge(block, kBlockBytes);
       }
     }
   };
 
-  LargeArray<const char*> m_slots;
+  LargeArray<uint32_t> m_slots;
   std::vector<std::unique_ptr<char[], BlockFree>> m_blocks;
-  size_t m_capacity = 0;  // bytes of the last block
-  size_t m_used = 0;      // bytes used of it
+  size_t m_used = 0;  // bytes used of the last block
   std::string m_scratch;
 };
 

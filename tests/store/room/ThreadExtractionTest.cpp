@@ -590,6 +590,33 @@ TEST(ThreadExtractionTest, CollisionStormReadsEachHeaderOnce) {
   EXPECT_LE(room.headers.idReads, kStorm);
 }
 
+// Message-IDs of every length are found and confirmed: short ones, those
+// around the length that changes how a kept id is stored, and ones longer
+// than a block of kept ids (a hostile header), which are read again when
+// they are needed again. Each has two replies, so its id is compared twice.
+TEST(ThreadExtractionTest, MessageIdsOfAnyLengthAreFound) {
+  const struct {
+    const char* name;
+    size_t length;
+  } kCases[] = {{"short", 10}, {"just below the long form", 254}, {"the long form", 255}, {"long", 70000},
+                {"longer than a block", (size_t{5} << 20)}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Room room;
+    const std::string id = "<" + std::string(c.length - 4, 'a') + "@x>";
+    ASSERT_EQ(id.size(), c.length);
+    room.Add(1, Id(id), Day(2024, 5, 1));
+    room.Add(2, Id("<r1@x>", {id}), Day(2024, 5, 2));
+    room.Add(3, Id("<r2@x>", {id, "<gone@x>"}), Day(2024, 5, 3));
+    room.Add(4, Id("<r3@x>", {"<" + std::string(c.length - 4, 'b') + "@x>"}), Day(2024, 5, 3));
+    room.Extract(false);
+    EXPECT_EQ(room.Get(2).parentId, 1u);
+    EXPECT_EQ(room.Get(3).parentId, 1u);
+    EXPECT_EQ(room.Get(3).referenceDistance, 2);
+    EXPECT_EQ(room.Get(4).parentId, 0u);
+  }
+}
+
 // Keys that differ only in their top eight bits agree in every bit below
 // after any mixing that XORs a seed and multiplies, so the table's slots
 // cannot tell them apart by the bits they keep beside the record index:
