@@ -357,8 +357,14 @@ class MessageIdLookup {
     while ((size_t{1} << indexBits) <= m_records.size()) ++indexBits;
     m_sharedMark = uint32_t{1} << indexBits;
     m_printMask = ~((m_sharedMark << 1) - 1);
-    m_slots.reserve(size_t{1} << bits);
-    m_slots.assign(size_t{1} << bits, kEmpty);
+    // A table of a quarter of a huge page or more is given a whole one, so
+    // that it comes from the room's pool, mapped once and kept between
+    // runs, instead of from the heap, which may hand each run fresh pages
+    // to fault in (a 100,000-article room's table is 1 MB).
+    const size_t slots = size_t{1} << bits;
+    const size_t wholePage = kHugePageBytes / sizeof(uint32_t);
+    m_slots.reserve(slots >= wholePage / 4 ? std::max(slots, wholePage) : slots);
+    m_slots.assign(slots, kEmpty);
     // The records are read in order, their slots at random: requesting the
     // slot of a record some way ahead lets those misses overlap.
     indices.ForEach(m_records, [&](uint32_t index, uint32_t ahead) {
