@@ -59,6 +59,15 @@ bool ReadArticleHeader(CXXFile& log, const MAILADDATA& record, HeaderLines& line
 bool IsMime(const MAILADDATA& record) { return (record.kind & MailKind::kMime) != 0; }
 bool IsFlagged(const MAILADDATA& record) { return (record.flags & MailFlag::kThreadWork) != 0; }
 
+// ThreadLookupBefore's order, over records or over what a table keeps of them.
+template <typename Record>
+bool LookupBefore(const Record& a, const Record& b) {
+  if (a.key != b.key) return a.key < b.key;
+  if (a.timestamp2 != b.timestamp2) return a.timestamp2 > b.timestamp2;
+  if (a.number != b.number) return a.number > b.number;
+  return a.id < b.id;
+}
+
 // The latest packed date a parent may have: a week after the child's date,
 // or the child's date itself when it does not convert (before 1980).
 uint32_t DateLimit(uint32_t date) {
@@ -299,19 +308,22 @@ class MessageIdLookup {
   }
 
  private:
-  // A slot: the fingerprint in the bits above m_indexBits + 1, the shared
-  // mark below them, and a payload in the low m_indexBits: the record's
+  // A slot: the fingerprint in the bits above the shared mark, and a
+  // payload in the bits below it (m_sharedMark - 1): the record's
   // index plus one, or for a shared key the start of its range in m_shared
   // (while the table is being filled, the index plus one of the key's first
   // record). 0 is an empty slot.
   static constexpr uint32_t kEmpty = 0;
-  // A record of a shared key, with what the walk compares and returns; the
-  // first of a key's range holds where the range ends.
+  // A record of a shared key, with what the walk compares and returns and
+  // what orders it (so that sorting them reads no record); the first of a
+  // key's range holds where the range ends.
   struct Shared {
     uint32_t key;
     uint32_t date;
     uint32_t index;
     uint32_t id;
+    int64_t timestamp2;
+    uint32_t number;
     uint32_t end = 0;
   };
   bool IsShared(uint32_t slot) const { return (slot & m_sharedMark) != 0; }
@@ -322,7 +334,7 @@ class MessageIdLookup {
   }
   Shared SharedOf(uint32_t index) const {
     const MAILADDATA& record = m_records[index];
-    return Shared{record.key, record.date, index, record.id};
+    return Shared{record.key, record.date, index, record.id, record.timestamp2, record.number};
   }
 
   uint32_t Mixed(uint32_t key) const { return static_cast<uint32_t>((key ^ m_seed) * 0x9E3779B1u); }
@@ -390,10 +402,7 @@ class MessageIdLookup {
       m_finished = true;
       return;
     }
-    std::sort(m_shared.begin(), m_shared.end(), [&](const Shared& x, const Shared& y) {
-      if (x.key != y.key) return x.key < y.key;
-      return ThreadLookupBefore(m_records[x.index], m_records[y.index]);
-    });
+    std::sort(m_shared.begin(), m_shared.end(), LookupBefore<Shared>);
     // The slots of the shared keys are found while they still name a
     // record, then pointed at their ranges.
     std::vector<std::pair<size_t, uint32_t>> ranges;
@@ -607,12 +616,7 @@ bool LogThreadHeaderSource::ReadMessageId(const MAILADDATA& record, std::string&
   return !messageId.empty();
 }
 
-bool ThreadLookupBefore(const MAILADDATA& a, const MAILADDATA& b) {
-  if (a.key != b.key) return a.key < b.key;
-  if (a.timestamp2 != b.timestamp2) return a.timestamp2 > b.timestamp2;
-  if (a.number != b.number) return a.number > b.number;
-  return a.id < b.id;
-}
+bool ThreadLookupBefore(const MAILADDATA& a, const MAILADDATA& b) { return LookupBefore(a, b); }
 
 bool IsThreadableDate(uint32_t packedDate) {
   const int year = PackedYear(packedDate);
