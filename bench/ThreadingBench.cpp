@@ -23,7 +23,9 @@
 // flag, in the full and the incremental extraction; a difference ends the
 // benchmark with a failure. Each room keeps its threading's working memory
 // from run to run, as the program's open room does; the room's first run,
-// which faults that memory in, is printed apart.
+// which faults that memory in, is printed apart. TARUVO_BENCH_PERF_CTL and
+// TARUVO_BENCH_PERF_ACK (BenchSupport.h's PerfWindow) let a profiler count
+// the program's full extractions only.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -273,6 +275,7 @@ bool BothMethods(Room& room, taruvo::LargeBlockPool& memory, size_t round, Times
   Fresh(room.records, 0);
   std::vector<MAILADDATA> theirs = room.records;
   const auto runOurs = [&] {
+    const taruvo::bench::PerfWindow profiled;
     const Stopwatch watch;
     taruvo::ExtractThreadParents(room.records, room.headers, false, {}, &memory);
     watch.Stop(ours);

@@ -59,6 +59,15 @@ bool ReadArticleHeader(CXXFile& log, const MAILADDATA& record, HeaderLines& line
 bool IsMime(const MAILADDATA& record) { return (record.kind & MailKind::kMime) != 0; }
 bool IsFlagged(const MAILADDATA& record) { return (record.flags & MailFlag::kThreadWork) != 0; }
 
+// ThreadLookupBefore's order, over records or over what a table keeps of them.
+template <typename Record>
+bool LookupBefore(const Record& a, const Record& b) {
+  if (a.key != b.key) return a.key < b.key;
+  if (a.timestamp2 != b.timestamp2) return a.timestamp2 > b.timestamp2;
+  if (a.number != b.number) return a.number > b.number;
+  return a.id < b.id;
+}
+
 // The latest packed date a parent may have: a week after the child's date,
 // or the child's date itself when it does not convert (before 1980).
 uint32_t DateLimit(uint32_t date) {
@@ -77,47 +86,69 @@ uint32_t DateLimit(uint32_t date) {
 }
 
 // The Message-ID of each record, read once. The bytes of the ids read are
-// kept in large blocks with a pointer and length per record index: a
-// million small strings each on the heap cost more than the lookups
-// themselves, and blocks never move, unlike one growing buffer.
+// kept in large blocks with a four-byte reference per record index (where
+// a pointer would take eight: at a million records that array is the
+// size of the ids kept): a million small strings each on the heap cost
+// more than the lookups themselves, and blocks never move, unlike one
+// growing buffer.
 class MessageIdCache {
  public:
   MessageIdCache(const std::vector<MAILADDATA>& records, ThreadHeaderSource& source, LargeBlockPool* pool)
-      : m_records(records), m_source(source), m_pool(pool), m_slots(LargeArrayAllocator<const char*>(pool)) {
+      : m_records(records), m_source(source), m_pool(pool), m_slots(LargeArrayAllocator<uint32_t>(pool)) {
     m_slots.reserve(records.size());
     m_slots.resize(records.size());
   }
 
   // Empty when the header gives none.
   std::string_view Of(uint32_t index) {
-    const char*& slot = m_slots[index];
-    if (slot == nullptr) {
-      slot = kNone;
-      if (m_source.ReadMessageId(m_records[index], m_scratch) && !m_scratch.empty()) slot = Keep(m_scratch);
+    uint32_t& slot = m_slots[index];
+    if (slot == kUnread || slot == kUnkept) {
+      const bool read = m_source.ReadMessageId(m_records[index], m_scratch) && !m_scratch.empty();
+      if (!read) {
+        slot = kNone;
+      } else if (slot == kUnread) {
+        slot = Keep(m_scratch);
+      }
+      // An id past what the blocks can hold is read again each time: it
+      // stays valid until the next call, which is all a caller keeps it.
+      if (read && slot == kUnkept) return m_scratch;
     }
-    return Bytes(slot);
+    return slot == kNone ? std::string_view() : Bytes(At(slot));
   }
 
   // Requests the slot of a record, then (once the slot is at hand) its
   // bytes, or the record itself when its id is still to be read.
   void PrefetchSlot(uint32_t index) const { __builtin_prefetch(&m_slots[index]); }
   void PrefetchBytes(uint32_t index) const {
-    const char* slot = m_slots[index];
-    if (slot != nullptr) {
-      __builtin_prefetch(slot);
-    } else {
+    const uint32_t slot = m_slots[index];
+    if (slot >= kFirstKept) {
+      __builtin_prefetch(At(slot));
+    } else if (slot != kNone) {
       __builtin_prefetch(&m_records[index]);
     }
   }
 
  private:
-  static constexpr size_t kBlockBytes = size_t{4} << 20;
+  static constexpr int kBlockBits = 22;
+  static constexpr size_t kBlockBytes = size_t{1} << kBlockBits;
+  // A slot: kUnread, kNone (no id), kUnkept (an id the blocks cannot take:
+  // longer than a block, or past the last block a reference can name), or
+  // kFirstKept plus the block number shifted by kBlockBits plus the
+  // position in the block.
+  static constexpr uint32_t kUnread = 0;
+  static constexpr uint32_t kNone = 1;
+  static constexpr uint32_t kUnkept = 2;
+  static constexpr uint32_t kFirstKept = 3;
+  static constexpr size_t kMaxBlocks = ((uint64_t{1} << 32) - kFirstKept) >> kBlockBits;
   // A kept id is its length followed by its bytes: one byte for a length
   // below kLongLength (every usual Message-ID), else kLongLength and the
-  // length as a size_t (unaligned). A slot points at one, at kNone for
-  // none, or is null while not read.
+  // length as a size_t (unaligned).
   static constexpr unsigned char kLongLength = 0xFF;
-  static constexpr char kNone[1] = {};
+
+  const char* At(uint32_t slot) const {
+    const uint32_t at = slot - kFirstKept;
+    return m_blocks[at >> kBlockBits].get() + (at & (kBlockBytes - 1));
+  }
 
   static std::string_view Bytes(const char* kept) {
     const auto first = static_cast<unsigned char>(kept[0]);
@@ -127,14 +158,15 @@ class MessageIdCache {
     return std::string_view(kept + 1 + sizeof length, length);
   }
 
-  const char* Keep(const std::string& id) {
+  uint32_t Keep(const std::string& id) {
     const size_t length = id.size();
     const size_t prefix = length < kLongLength ? 1 : 1 + sizeof length;
     const size_t size = prefix + length;
-    if (m_capacity - m_used < size) {
-      m_capacity = std::max(kBlockBytes, size);
-      m_blocks.emplace_back(static_cast<char*>(m_pool != nullptr ? m_pool->Take(m_capacity) : AllocateLarge(m_capacity)),
-                            BlockFree{m_capacity, m_pool});
+    if (size > kBlockBytes) return kUnkept;
+    if (m_blocks.empty() || kBlockBytes - m_used < size) {
+      if (m_blocks.size() == kMaxBlocks) return kUnkept;
+      m_blocks.emplace_back(static_cast<char*>(m_pool != nullptr ? m_pool->Take(kBlockBytes) : AllocateLarge(kBlockBytes)),
+                            BlockFree{m_pool});
       m_used = 0;
     }
     char* at = m_blocks.back().get() + m_used;
@@ -145,8 +177,9 @@ class MessageIdCache {
       std::memcpy(at + 1, &length, sizeof length);
     }
     std::memcpy(at + prefix, id.data(), length);
+    const auto slot = static_cast<uint32_t>(kFirstKept + ((m_blocks.size() - 1) << kBlockBits) + m_used);
     m_used += size;
-    return at;
+    return slot;
   }
 
   const std::vector<MAILADDATA>& m_records;
@@ -154,21 +187,19 @@ class MessageIdCache {
   LargeBlockPool* m_pool;
   // A block of kept ids, handed back whole.
   struct BlockFree {
-    size_t bytes;
     LargeBlockPool* pool;
     void operator()(char* block) const noexcept {
       if (pool != nullptr) {
-        pool->Give(block, bytes);
+        pool->Give(block, kBlockBytes);
       } else {
-        FreeLarge(block, bytes);
+        FreeLarge(block, kBlockBytes);
       }
     }
   };
 
-  LargeArray<const char*> m_slots;
+  LargeArray<uint32_t> m_slots;
   std::vector<std::unique_ptr<char[], BlockFree>> m_blocks;
-  size_t m_capacity = 0;  // bytes of the last block
-  size_t m_used = 0;      // bytes used of it
+  size_t m_used = 0;  // bytes used of the last block
   std::string m_scratch;
 };
 
@@ -208,17 +239,20 @@ struct RecordSelection {
 // never one place of a table it cannot predict). A lookup reads one slot
 // (rarely its neighbours), which a batch can request ahead, where a sorted
 // array or buckets cost a dependent read more, and the table is filled in
-// one pass without sorting the room. A slot is the key and the record's
-// index, eight bytes, so that the table's lines are half as many to fill
-// and miss as with the date and id beside them; those two are read from
-// the candidate's record, which the batch requests with its Message-ID.
-// The records of a key that several share (copies of one mail, or a CRC
-// collision) are kept apart in that order, their slot naming their range.
+// one pass without sorting the room. A slot is four bytes: the record's
+// index and a few bits more of the mixed key (a fingerprint), so that the
+// table is a quarter of what slots with the key, date and id beside the
+// index would take, fewer lines to zero, fill and miss; a slot whose
+// fingerprint matches is confirmed on the key of the candidate's record,
+// which the batch requests with its Message-ID anyway, as the date and id
+// are read from it. The records of a key that several share (copies of one
+// mail, or a CRC collision) are kept apart in that order, their slot
+// naming their range.
 class MessageIdLookup {
  public:
   MessageIdLookup(const std::vector<MAILADDATA>& records, const RecordSelection& indices, MessageIdCache& ids,
                   LargeBlockPool* pool)
-      : m_records(records), m_ids(ids), m_slots(LargeArrayAllocator<Entry>(pool)) {
+      : m_records(records), m_ids(ids), m_slots(LargeArrayAllocator<uint32_t>(pool)) {
     Place(indices);
   }
 
@@ -227,11 +261,18 @@ class MessageIdLookup {
     if (!m_slots.empty()) __builtin_prefetch(&m_slots[Home(key)]);
   }
 
-  // The record index of the first entry of the key, kNoRecord for none.
-  uint32_t FirstIndexOf(uint32_t key) const {
-    const Entry* slot = SlotOf(key);
-    if (slot == nullptr) return kNoRecord;
-    return IsShared(*slot) ? m_shared[SharedStart(*slot)].index : slot->index;
+  // The record index of the first entry of the first slot whose
+  // fingerprint the key matches, kNoRecord for none: a guess of the
+  // candidate, for requesting its data (the key is not confirmed, which
+  // would wait for the record).
+  uint32_t GuessIndexOf(uint32_t key) const {
+    if (m_slots.empty()) return kNoRecord;
+    const uint32_t print = PrintOf(key);
+    for (size_t at = Home(key);; at = (at + 1) & m_mask) {
+      const uint32_t slot = m_slots[at];
+      if (slot == kEmpty) return kNoRecord;
+      if ((slot & m_printMask) == print) return IsShared(slot) ? m_shared[Payload(slot)].index : Payload(slot);
+    }
   }
 
   // Requests the record a candidate's date and id are read from.
@@ -239,14 +280,15 @@ class MessageIdLookup {
 
   // The id of the record found, 0 for none. key is the CRC of messageId.
   uint32_t Find(std::string_view messageId, uint32_t key, uint32_t dateLimit) {
-    const Entry* slot = SlotOf(key);
-    if (slot == nullptr) return 0;
-    if (!IsShared(*slot)) {
-      const MAILADDATA& record = m_records[slot->index];
-      if (record.date > dateLimit || m_ids.Of(slot->index) != messageId) return 0;
+    const size_t at = PositionOf(key);
+    if (at == m_slots.size()) return 0;
+    const uint32_t slot = m_slots[at];
+    if (!IsShared(slot)) {
+      const MAILADDATA& record = m_records[Payload(slot)];
+      if (record.date > dateLimit || m_ids.Of(Payload(slot)) != messageId) return 0;
       return record.id;
     }
-    const size_t lo = SharedStart(*slot);
+    const size_t lo = Payload(slot);
     const size_t hi = m_shared[lo].end;
     if (hi - lo <= kShortWalk) {
       for (size_t pos = lo; pos < hi; ++pos) {
@@ -266,45 +308,50 @@ class MessageIdLookup {
   }
 
  private:
-  // A slot of the table: a key and the index of the record that has it. For
-  // a shared key, index is kSharedMark plus the start of the key's range in
-  // m_shared.
-  struct Entry {
-    uint32_t key;
-    uint32_t index;
-  };
-  // A record of a shared key, with what the walk compares and returns; the
-  // first of a key's range holds where the range ends.
+  // A slot: the fingerprint in the bits above the shared mark, and a
+  // payload in the bits below it (m_sharedMark - 1): the record's
+  // index plus one, or for a shared key the start of its range in m_shared
+  // (while the table is being filled, the index plus one of the key's first
+  // record). 0 is an empty slot.
+  static constexpr uint32_t kEmpty = 0;
+  // A record of a shared key, with what the walk compares and returns and
+  // what orders it (so that sorting them reads no record); the first of a
+  // key's range holds where the range ends.
   struct Shared {
     uint32_t key;
     uint32_t date;
     uint32_t index;
     uint32_t id;
+    int64_t timestamp2;
+    uint32_t number;
     uint32_t end = 0;
   };
-  static constexpr uint32_t kSharedMark = uint32_t{1} << 31;
-  static bool IsShared(const Entry& slot) { return (slot.index & kSharedMark) != 0; }
-  static size_t SharedStart(const Entry& slot) { return slot.index & ~kSharedMark; }
+  bool IsShared(uint32_t slot) const { return (slot & m_sharedMark) != 0; }
+  // The record index, or the start of a shared key's range.
+  uint32_t Payload(uint32_t slot) const { return (slot & (m_sharedMark - 1)) - (IsShared(slot) && m_finished ? 0 : 1); }
+  uint32_t KeyOf(uint32_t slot) const {
+    return IsShared(slot) && m_finished ? m_shared[Payload(slot)].key : m_records[Payload(slot)].key;
+  }
   Shared SharedOf(uint32_t index) const {
     const MAILADDATA& record = m_records[index];
-    return Shared{record.key, record.date, index, record.id};
+    return Shared{record.key, record.date, index, record.id, record.timestamp2, record.number};
   }
 
-  size_t Home(uint32_t key) const { return static_cast<uint32_t>((key ^ m_seed) * 0x9E3779B1u) >> m_shift; }
+  uint32_t Mixed(uint32_t key) const { return static_cast<uint32_t>((key ^ m_seed) * 0x9E3779B1u); }
+  size_t Home(uint32_t key) const { return Mixed(key) >> m_shift; }
+  // The fingerprint of a key, in its place in a slot: bits of the mixed
+  // key below those that chose its home.
+  uint32_t PrintOf(uint32_t key) const { return (Mixed(key) << (32 - m_shift)) & m_printMask; }
 
   // The position of the key's slot, m_slots.size() when no record has it.
   size_t PositionOf(uint32_t key) const {
     if (m_slots.empty()) return 0;
+    const uint32_t print = PrintOf(key);
     for (size_t at = Home(key);; at = (at + 1) & m_mask) {
-      const Entry& slot = m_slots[at];
-      if (slot.index == kNoRecord) return m_slots.size();
-      if (slot.key == key) return at;
+      const uint32_t slot = m_slots[at];
+      if (slot == kEmpty) return m_slots.size();
+      if ((slot & m_printMask) == print && KeyOf(slot) == key) return at;
     }
-  }
-  // The slot of the key, null when no record has it.
-  const Entry* SlotOf(uint32_t key) const {
-    const size_t at = PositionOf(key);
-    return at < m_slots.size() ? &m_slots[at] : nullptr;
   }
 
   // Fills the table; the records of shared keys are gathered, put in
@@ -316,40 +363,58 @@ class MessageIdLookup {
     while ((size_t{1} << bits) < bound * 2) ++bits;
     m_shift = 32 - bits;
     m_mask = (size_t{1} << bits) - 1;
-    m_slots.reserve(size_t{1} << bits);
-    m_slots.assign(size_t{1} << bits, Entry{0, kNoRecord});
+    // The payload holds a record index plus one; the fingerprint takes the
+    // bits left (at least one, as rooms stay far below 2^30 records).
+    int indexBits = 1;
+    while ((size_t{1} << indexBits) <= m_records.size()) ++indexBits;
+    m_sharedMark = uint32_t{1} << indexBits;
+    m_printMask = ~((m_sharedMark << 1) - 1);
+    // A table of a quarter of a huge page or more is given a whole one, so
+    // that it comes from the room's pool, mapped once and kept between
+    // runs, instead of from the heap, which may hand each run fresh pages
+    // to fault in (a 100,000-article room's table is 1 MB).
+    const size_t slots = size_t{1} << bits;
+    const size_t wholePage = kHugePageBytes / sizeof(uint32_t);
+    m_slots.reserve(slots >= wholePage / 4 ? std::max(slots, wholePage) : slots);
+    m_slots.assign(slots, kEmpty);
     // The records are read in order, their slots at random: requesting the
     // slot of a record some way ahead lets those misses overlap.
     indices.ForEach(m_records, [&](uint32_t index, uint32_t ahead) {
       if (ahead != kNoRecord) PrefetchSlot(m_records[ahead].key);
-      const MAILADDATA& record = m_records[index];
-      for (size_t at = Home(record.key);; at = (at + 1) & m_mask) {
-        Entry& slot = m_slots[at];
-        if (slot.index == kNoRecord) {
-          slot = Entry{record.key, index};
+      const uint32_t key = m_records[index].key;
+      const uint32_t print = PrintOf(key);
+      for (size_t at = Home(key);; at = (at + 1) & m_mask) {
+        uint32_t& slot = m_slots[at];
+        if (slot == kEmpty) {
+          slot = print | (index + 1);
           break;
         }
-        if (slot.key != record.key) continue;
+        if ((slot & m_printMask) != print || KeyOf(slot) != key) continue;
         if (!IsShared(slot)) {
-          m_shared.push_back(SharedOf(slot.index));
-          slot.index = kSharedMark;
+          m_shared.push_back(SharedOf(Payload(slot)));
+          slot |= m_sharedMark;
         }
         m_shared.push_back(SharedOf(index));
         break;
       }
     });
-    if (m_shared.empty()) return;
-    std::sort(m_shared.begin(), m_shared.end(), [&](const Shared& x, const Shared& y) {
-      if (x.key != y.key) return x.key < y.key;
-      return ThreadLookupBefore(m_records[x.index], m_records[y.index]);
-    });
+    if (m_shared.empty()) {
+      m_finished = true;
+      return;
+    }
+    std::sort(m_shared.begin(), m_shared.end(), LookupBefore<Shared>);
+    // The slots of the shared keys are found while they still name a
+    // record, then pointed at their ranges.
+    std::vector<std::pair<size_t, uint32_t>> ranges;
     for (size_t lo = 0; lo < m_shared.size();) {
       size_t hi = lo + 1;
       while (hi < m_shared.size() && m_shared[hi].key == m_shared[lo].key) ++hi;
       m_shared[lo].end = static_cast<uint32_t>(hi);
-      m_slots[PositionOf(m_shared[lo].key)].index = kSharedMark | static_cast<uint32_t>(lo);
+      ranges.emplace_back(PositionOf(m_shared[lo].key), static_cast<uint32_t>(lo));
       lo = hi;
     }
+    for (const auto& [at, lo] : ranges) m_slots[at] = (m_slots[at] & m_printMask) | m_sharedMark | lo;
+    m_finished = true;
   }
 
   // Keys shared by at most this many records are walked; more get an index.
@@ -389,7 +454,10 @@ class MessageIdLookup {
 
   const std::vector<MAILADDATA>& m_records;
   MessageIdCache& m_ids;
-  LargeArray<Entry> m_slots;    // the table; an empty slot has index kNoRecord
+  LargeArray<uint32_t> m_slots;  // the table
+  uint32_t m_sharedMark = 1;     // the bit above the payload
+  uint32_t m_printMask = 0;      // the fingerprint's bits
+  bool m_finished = false;       // the shared keys' slots name their ranges
   std::vector<Shared> m_shared;  // the records of shared keys, by key, then in ThreadLookupBefore order
   // The clock's nanoseconds at the table's making: nothing a sender can know.
   uint32_t m_seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -407,6 +475,10 @@ struct PendingSearch {
   std::vector<std::string> refs;
   uint32_t nearestKey = 0;         // the key of the last (nearest) reference
   uint32_t candidate = kNoRecord;  // the first record of that key, for prefetching
+  // When no record has the nearest key: the key of the reference before it
+  // (its slot requested with the batch's), else kNoNextKey.
+  uint64_t nextKey = kNoNextKey;
+  static constexpr uint64_t kNoNextKey = ~uint64_t{0};
 };
 
 // Reads the references of a record to search, unless its parent data says
@@ -443,7 +515,12 @@ bool SearchParent(PendingSearch& pending, SearchMode mode, MessageIdLookup& look
     const size_t distance = n - i;
     // References farther than the present parent are not tried.
     if (record.parentId != 0 && distance > record.referenceDistance) return false;
-    const uint32_t key = i == n - 1 ? pending.nearestKey : Crc32OfStringA(refs[i]);
+    uint32_t key = pending.nearestKey;
+    if (i == n - 2 && pending.nextKey != PendingSearch::kNoNextKey) {
+      key = static_cast<uint32_t>(pending.nextKey);
+    } else if (i != n - 1) {
+      key = Crc32OfStringA(refs[i]);
+    }
     const uint32_t found = lookup.Find(refs[i], key, limit);
     if (found == 0) continue;
     if (mode == SearchMode::mark) {
@@ -476,14 +553,31 @@ bool SearchParents(std::vector<MAILADDATA>& records, const RecordSelection& sear
   const auto resolve = [&] {
     for (size_t i = 0; i < count; ++i) {
       PendingSearch& pending = batch[i];
+      pending.nextKey = PendingSearch::kNoNextKey;
       if (!pending.search || pending.refs.empty()) continue;
-      pending.candidate = lookup.FirstIndexOf(pending.nearestKey);
-      if (pending.candidate == kNoRecord) continue;
-      ids.PrefetchSlot(pending.candidate);
-      lookup.PrefetchRecord(pending.candidate);
+      pending.candidate = lookup.GuessIndexOf(pending.nearestKey);
+      if (pending.candidate != kNoRecord) {
+        ids.PrefetchSlot(pending.candidate);
+        lookup.PrefetchRecord(pending.candidate);
+      } else if (pending.refs.size() >= 2) {
+        // The nearest reference names a mail the room does not hold (often
+        // so in list mail): the next one is searched, and its slot is
+        // requested now instead of missing then.
+        const uint32_t key = Crc32OfStringA(pending.refs[pending.refs.size() - 2]);
+        pending.nextKey = key;
+        lookup.PrefetchSlot(key);
+      }
     }
     for (size_t i = 0; i < count; ++i) {
-      if (batch[i].candidate != kNoRecord) ids.PrefetchBytes(batch[i].candidate);
+      PendingSearch& pending = batch[i];
+      if (pending.candidate != kNoRecord) {
+        ids.PrefetchBytes(pending.candidate);
+      } else if (pending.nextKey != PendingSearch::kNoNextKey) {
+        const uint32_t next = lookup.GuessIndexOf(static_cast<uint32_t>(pending.nextKey));
+        if (next == kNoRecord) continue;
+        ids.PrefetchSlot(next);
+        lookup.PrefetchRecord(next);
+      }
     }
     for (size_t i = 0; i < count; ++i) {
       changed |= SearchParent(batch[i], mode, lookup);
@@ -522,12 +616,7 @@ bool LogThreadHeaderSource::ReadMessageId(const MAILADDATA& record, std::string&
   return !messageId.empty();
 }
 
-bool ThreadLookupBefore(const MAILADDATA& a, const MAILADDATA& b) {
-  if (a.key != b.key) return a.key < b.key;
-  if (a.timestamp2 != b.timestamp2) return a.timestamp2 > b.timestamp2;
-  if (a.number != b.number) return a.number > b.number;
-  return a.id < b.id;
-}
+bool ThreadLookupBefore(const MAILADDATA& a, const MAILADDATA& b) { return LookupBefore(a, b); }
 
 bool IsThreadableDate(uint32_t packedDate) {
   const int year = PackedYear(packedDate);

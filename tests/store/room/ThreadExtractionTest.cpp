@@ -184,6 +184,11 @@ TEST(ThreadExtractionTest, AParentUpToAWeekLaterIsFoundAnywhereInTheCalendar) {
       {"the first day a week runs into next month", PackDateTime(2023, 2, 22, 0, 0), PackDateTime(2023, 3, 1, 0, 0)},
       {"across a leap day", PackDateTime(2024, 2, 25, 12, 0), PackDateTime(2024, 3, 3, 12, 0)},
       {"across the new year", PackDateTime(2023, 12, 28, 8, 5), PackDateTime(2024, 1, 4, 8, 5)},
+      {"late in a month of 31 days", PackDateTime(2023, 1, 25, 17, 45), PackDateTime(2023, 2, 1, 17, 45)},
+      {"the last day of a month of 30 days", PackDateTime(2023, 4, 30, 6, 0), PackDateTime(2023, 5, 7, 6, 0)},
+      {"from a leap day", PackDateTime(2024, 2, 29, 23, 59), PackDateTime(2024, 3, 7, 23, 59)},
+      {"a week that stays in a month of 31 days", PackDateTime(2023, 7, 24, 1, 2), PackDateTime(2023, 7, 31, 1, 2)},
+      {"into the last year the dates hold", PackDateTime(2046, 12, 31, 0, 0), PackDateTime(2047, 1, 7, 0, 0)},
       {"no time of day counts as midnight", PackDateTime(2024, 5, 3, 30, 0), PackDateTime(2024, 5, 10, 0, 0)},
       {"a day past its month runs on", PackDateTime(2023, 2, 30, 9, 0), PackDateTime(2023, 3, 9, 9, 0)},
       {"before 1980 only its own date", PackDateTime(1979, 5, 3, 10, 20), PackDateTime(1979, 5, 3, 10, 20)},
@@ -588,6 +593,65 @@ TEST(ThreadExtractionTest, CollisionStormReadsEachHeaderOnce) {
   for (MAILADDATA& r : room.records) r.flags = (r.id % 2) ? MailFlag::kThreadWork : 0;
   room.Extract(true);
   EXPECT_LE(room.headers.idReads, kStorm);
+}
+
+// Message-IDs of every length are found and confirmed: short ones, those
+// around the length that changes how a kept id is stored, and ones longer
+// than a block of kept ids (a hostile header), which are read again when
+// they are needed again. Each has two replies, so its id is compared twice.
+TEST(ThreadExtractionTest, MessageIdsOfAnyLengthAreFound) {
+  const struct {
+    const char* name;
+    size_t length;
+  } kCases[] = {{"short", 10}, {"just below the long form", 254}, {"the long form", 255}, {"long", 70000},
+                {"longer than a block", (size_t{5} << 20)}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Room room;
+    const std::string id = "<" + std::string(c.length - 4, 'a') + "@x>";
+    ASSERT_EQ(id.size(), c.length);
+    room.Add(1, Id(id), Day(2024, 5, 1));
+    room.Add(2, Id("<r1@x>", {id}), Day(2024, 5, 2));
+    room.Add(3, Id("<r2@x>", {id, "<gone@x>"}), Day(2024, 5, 3));
+    room.Add(4, Id("<r3@x>", {"<" + std::string(c.length - 4, 'b') + "@x>"}), Day(2024, 5, 3));
+    room.Extract(false);
+    EXPECT_EQ(room.Get(2).parentId, 1u);
+    EXPECT_EQ(room.Get(3).parentId, 1u);
+    EXPECT_EQ(room.Get(3).referenceDistance, 2);
+    EXPECT_EQ(room.Get(4).parentId, 0u);
+  }
+}
+
+// Keys that differ only in their top eight bits agree in every bit below
+// after any mixing that XORs a seed and multiplies, so the table's slots
+// cannot tell them apart by the bits they keep beside the record index:
+// each candidate must be confirmed on its record's key. Articles with
+// ordinary ids come first and take slots where the family's keys would
+// start, so that those are pushed along onto each other's way. Every
+// family article replies to the one before; every other one also names
+// (nearest) an id of the same family that no article carries.
+TEST(ThreadExtractionTest, KeysAlikeBelowTheirTopBitsAreToldApart) {
+  constexpr uint32_t kOthers = 64;
+  constexpr uint32_t kFamily = 192;
+  const auto keyOf = [](uint32_t j) { return 0x00C0FFEEu ^ (j << 24); };
+  Room room;
+  for (uint32_t i = 1; i <= kOthers; ++i) room.Add(i, Id("<other" + std::to_string(i) + "@x>"), Day(2024, 5, 1));
+  std::vector<std::string> ids;
+  for (uint32_t j = 0; j < kFamily; ++j) ids.push_back(test::CollidingId(keyOf(j), j));
+  for (uint32_t j = 0; j < kFamily; ++j) {
+    std::vector<std::string> refs;
+    if (j > 0) refs.push_back(ids[j - 1]);
+    if (j > 0 && j % 2 == 0) refs.push_back(test::CollidingId(keyOf(kFamily + j % 64), 1000 + j));
+    room.Add(kOthers + j + 1, Id(ids[j], refs), Day(2024, 5, 1));
+  }
+  const std::vector<MAILADDATA> before = room.records;
+  room.Extract(false);
+  for (uint32_t j = 1; j < kFamily; ++j) {
+    const MAILADDATA& record = room.records[kOthers + j];
+    EXPECT_EQ(record.parentId, kOthers + j) << j;
+    EXPECT_EQ(record.referenceDistance, j % 2 == 0 ? 2 : 1) << j;
+  }
+  ExpectPlainParents(room, PlainParents(room), before);
 }
 
 // Parents are found by key however the room's keys fall: at both ends of the
