@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "codec/fragment/CFragmentManager.h"
 #include "codec/outgoing/CMailSplitter.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
 #include "store/files/JournalText.h"
 #include "store/files/RoomFacts.h"
 #include "store/import/ArticleMoves.h"
@@ -50,6 +52,10 @@ class DevicesInFilesPlaceTest : public test::RoomFixture {
   void TearDown() override {
     SetRoomRegistry(m_previousRegistry);
     SetRoomFactsSource(m_previousFacts);
+  }
+
+  std::filesystem::path FragmentIndexPath() const {
+    return m_dir / "Fragments" / PathFromWide(CFragmentManager::MakeFileName(1, CFragmentManager::kIndexPiece));
   }
 
   // The records of the source room as a mover takes them.
@@ -102,6 +108,13 @@ TEST_F(DevicesInFilesPlaceTest, EachReaderRefusesWhatIsNoRegularFileAtOnce) {
          std::string text;
          return !ReadJournalFile(m_dir / "LOG" / "journal", text);
        }},
+      {"a fragment set's index", [&] { return FragmentIndexPath(); },
+       [&] {
+         CFragmentManager fragments(m_dir.Path());
+         fragments.Load();
+         const std::vector<Failure> failures = fragments.TakeFailures();
+         return failures.size() == 1 && failures[0].path == FragmentIndexPath();
+       }},
       {"a mail to split", [&] { return m_outside / "mail.eml"; },
        [&] {
          CMailSplitter splitter;
@@ -123,6 +136,7 @@ TEST_F(DevicesInFilesPlaceTest, EachReaderRefusesWhatIsNoRegularFileAtOnce) {
     for (const Kind& k : kKinds) {
       SCOPED_TRACE(std::string(r.name) + ", " + k.name);
       const std::filesystem::path place = r.place();
+      std::filesystem::create_directories(place.parent_path());
       std::filesystem::path kept = place;
       kept += ".kept";
       if (std::filesystem::exists(place)) std::filesystem::rename(place, kept);
