@@ -145,6 +145,13 @@ void MakeSocketAt(const std::filesystem::path& path) {
   ::close(fd);
 }
 
+std::vector<NoFileKind> NoRegularFileKinds() {
+  return {{"link to /dev/zero", MakeLinkTo("/dev/zero")},
+          {"link to /dev/urandom", MakeLinkTo("/dev/urandom")},
+          {"pipe", {}},
+          {"socket", MakeSocketAt}};
+}
+
 void EndsWithinOrStops(const std::function<void()>& work, std::chrono::seconds wait) {
   (void)EndsWithin(nullptr, work, wait);
 }

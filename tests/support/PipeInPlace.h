@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace taruvo::test {
 
@@ -41,6 +42,15 @@ PathMaker MakeFileWith(std::string bytes);
 PathMaker MakeLinkTo(std::filesystem::path target);
 // A Unix domain socket's name at path.
 void MakeSocketAt(const std::filesystem::path& path);
+
+// What a reader of a file may find at its name instead: links to devices
+// that read without end (/dev/zero, /dev/urandom), a named pipe with no
+// writer (its maker is empty) and a socket.
+struct NoFileKind {
+  const char* name;
+  PathMaker make;
+};
+std::vector<NoFileKind> NoRegularFileKinds();
 
 // Runs work on a thread of its own and waits up to wait for it. Nothing
 // frees a reader held by a device (one that reads /dev/zero to its end

@@ -261,13 +261,7 @@ TEST(CReceiveMailList, LookupsIdsAndHeaderFiles) {
   // What is no regular file at a header's name is no header (it read as an
   // empty one before), and a pipe there is refused without waiting.
   const std::filesystem::path odd = list.GetHeaderPath(list.Items[1]->ID);
-  const struct {
-    const char* name;
-    test::PathMaker make;  // empty: a pipe with no writer
-  } kOdd[] = {{"link to /dev/zero", test::MakeLinkTo("/dev/zero")},
-              {"link to /dev/urandom", test::MakeLinkTo("/dev/urandom")},
-              {"pipe", {}}};
-  for (const auto& c : kOdd) {
+  for (const test::NoFileKind& c : test::NoRegularFileKinds()) {
     SCOPED_TRACE(c.name);
     bool loaded = true;
     EXPECT_TRUE(test::EndsWithMadeAt(odd, c.make, [&] { loaded = list.LoadItemHeader(*list.Items[1], back); }));

@@ -122,18 +122,8 @@ TEST_F(DevicesInFilesPlaceTest, EachReaderRefusesWhatIsNoRegularFileAtOnce) {
          return !split && split.Error().path == m_outside / "mail.eml";
        }},
   };
-  struct Kind {
-    const char* name;
-    test::PathMaker make;  // empty: a pipe with no writer
-  };
-  const Kind kKinds[] = {
-      {"link to /dev/zero", test::MakeLinkTo("/dev/zero")},
-      {"link to /dev/urandom", test::MakeLinkTo("/dev/urandom")},
-      {"pipe", {}},
-      {"socket", test::MakeSocketAt},
-  };
   for (const Reader& r : kReaders) {
-    for (const Kind& k : kKinds) {
+    for (const test::NoFileKind& k : test::NoRegularFileKinds()) {
       SCOPED_TRACE(std::string(r.name) + ", " + k.name);
       const std::filesystem::path place = r.place();
       std::filesystem::create_directories(place.parent_path());
