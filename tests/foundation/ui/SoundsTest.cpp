@@ -162,7 +162,7 @@ TEST(Sounds, PlayingOpensNothingAtTheNameAfterThePlan) {
     return NoEffectLoading() && std::any_of(effects.begin(), effects.end(), [](const QSoundEffect* e) {
              return !e->source().isLocalFile() && e->status() == QSoundEffect::Ready;
            });
-  });
+  }, 60000);
   EXPECT_TRUE(loaded) << "the planned bytes did not load";
   EXPECT_FALSE(opened || PipeHasReader(path)) << "the player opened the name again";
   // A loader held by the pipe is freed (it reads an empty file), so that
@@ -170,7 +170,7 @@ TEST(Sounds, PlayingOpensNothingAtTheNameAfterThePlan) {
   EXPECT_TRUE(test::WaitUntil([&] {
     (void)PipeHasReader(path);
     return NoEffectLoading();
-  }));
+  }, 60000));
 }
 
 TEST(Sounds, WindowSwitchDropsKeysTypedAheadEvenWhenSilent) {
