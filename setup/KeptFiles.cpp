@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -30,19 +32,23 @@ struct KeepWalk {
   size_t entries = 0;
 };
 
+// Copies the regular file name, as long as it was when opened. Not blocking
+// on the open and judged by the opened descriptor: a pipe put at the name
+// would hold the installer for good, and a device would read without end.
 bool CopyFileBytes(int from, int to, const std::string& name) {
-  const UniqueFd in(openat(from, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  const UniqueFd in(openat(from, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
-  if (!in.IsOpen() || fstat(in.Get(), &info) != 0) return false;
+  if (!in.IsOpen() || fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   const UniqueFd out(openat(to, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 07777));
   if (!out.IsOpen()) return false;
   char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(in.Get(), buffer, sizeof buffer);
+  for (auto left = static_cast<uint64_t>(info.st_size); left > 0;) {
+    const ssize_t got = read(in.Get(), buffer, static_cast<size_t>(std::min<uint64_t>(left, sizeof buffer)));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) break;
     if (!WriteAllToDescriptor(out.Get(), std::string_view(buffer, static_cast<size_t>(got)))) return false;
+    left -= static_cast<uint64_t>(got);
   }
   const timespec times[2] = {info.st_atim, info.st_mtim};
   (void)futimens(out.Get(), times);

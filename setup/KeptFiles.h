@@ -11,8 +11,9 @@
 namespace taruvo {
 
 // from/name as to/name, the same file where the file system can link it,
-// else a copy of its bytes, mode and times (synced). False when neither
-// could be made.
+// else a copy of its bytes (as many as it held when opened), mode and times
+// (synced); only a regular file is copied, and a pipe is refused without
+// waiting. False when neither could be made.
 [[nodiscard]] bool LinkOrCopyFile(int from, int to, const std::string& name);
 
 enum class KeepResult {

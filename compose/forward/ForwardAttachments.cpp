@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 #include "codec/decode/AFI.h"
 #include "codec/decode/CMailTextDecoder.h"
+#include "codec/region/StoreFormView.h"
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/files/FileErrors.h"
@@ -53,8 +55,19 @@ Outcome CheckForwardSource(const ForwardSource& source, CXXFile& log) {
   return {};
 }
 
-bool OpenForwardLog(const ForwardSource& source, CXXFile& log) {
-  return log.Open(source.logPath, CFileMode::modeRead | CFileMode::shareDenyNone);
+// The source's file as its decoder counts it: a room's log as it is, or a
+// mail file of its own in the store's form (its LF line ends read as CR LF,
+// so that its parts split as the window showing it splits them). Null when
+// it cannot be opened.
+std::unique_ptr<CXXFile> OpenForwardLog(const ForwardSource& source) {
+  if (source.mailFile) {
+    auto view = std::make_unique<StoreFormView>();
+    if (!view->OpenMailFile(source.logPath)) return nullptr;
+    return view;
+  }
+  auto log = std::make_unique<CXXFile>(kForwardCopyChunk);
+  if (!log->Open(source.logPath, CFileMode::modeRead | CFileMode::shareDenyNone)) return nullptr;
+  return log;
 }
 
 }  // namespace
@@ -96,8 +109,9 @@ Outcome BuildForwardAttachments(const std::filesystem::path& folder, const Forwa
   if (error || std::filesystem::is_symlink(folder) || !std::filesystem::is_directory(folder)) {
     return Failure{folder, u" フォルダを作成できません。"};
   }
-  CXXFile log(kForwardCopyChunk);
-  if (!OpenForwardLog(source, log)) return Failure{source.logPath, u" テキストファイルを開けません。"};
+  const std::unique_ptr<CXXFile> opened = OpenForwardLog(source);
+  if (opened == nullptr) return Failure{source.logPath, u" テキストファイルを開けません。"};
+  CXXFile& log = *opened;
   try {
     if (Outcome checked = CheckForwardSource(source, log); !checked) return checked;
     if (mode == ForwardMode::wholeMail) {
@@ -181,8 +195,9 @@ std::u16string ForwardDistortion::Text() const {
 ForwardDistortion CheckForwardDistortion(const ForwardSource& source, CMailTextDecoder* decoder) {
   ForwardDistortion d;
   if (decoder == nullptr) return d;
-  CXXFile log(kForwardCopyChunk);
-  if (!OpenForwardLog(source, log)) return d;
+  const std::unique_ptr<CXXFile> opened = OpenForwardLog(source);
+  if (opened == nullptr) return d;
+  CXXFile& log = *opened;
   try {
     if (!CheckForwardSource(source, log)) return d;
     if (!decoder->Decode(log, source.offset, source.internalHeaderLength,

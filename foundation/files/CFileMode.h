@@ -24,13 +24,16 @@ struct CFileMode {
   // No text translation is ever done; both bits are ignored.
   static constexpr uint32_t typeText = 0x4000;
   static constexpr uint32_t typeBinary = 0x8000;
-  // Our own bit: only a regular file is opened, never through a symbolic
-  // link, and a pipe or device in its place is refused without blocking.
+  // Every open of a file on disk that reads it (all but write-only ones)
+  // takes only a regular file (or a symbolic link to one) and refuses a
+  // pipe, device or socket without blocking. Our own bit: the same for a
+  // write-only open, and never through a symbolic link.
   static constexpr uint32_t modeRegularFile = 0x200000;
   // Our own bit, for a file from outside the data folder (an import
   // source, a file to attach, to convert or to read addresses from): only a
-  // regular file is opened, and a pipe or device in its place is refused
-  // without blocking; unlike modeRegularFile, a symbolic link is followed.
+  // regular file is opened, even for writing only, and a failed open
+  // changes nothing there (no folder is made, no mode bit changed); unlike
+  // modeRegularFile, a symbolic link is followed.
   static constexpr uint32_t modeOutsideFile = 0x800000;
   // Our own bit, for settings files read from a folder the program only
   // reads (another installation): what is no regular file under a

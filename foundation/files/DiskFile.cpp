@@ -1,5 +1,7 @@
 #include "foundation/files/DiskFile.h"
 
+#include <cerrno>
+
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/SharedFileAccess.h"
 #include "platform/files/FileHandle.h"
@@ -68,13 +70,20 @@ namespace {
 std::unique_ptr<RawFile> OpenPlanned(const std::filesystem::path& path, uint32_t mode, const OpenPlan& plan,
                                      bool askOnSharing = true) {
   const bool followLinks = (mode & CFileMode::modeRegularFile) == 0;
-  const bool regularOnly = (mode & (CFileMode::modeRegularFile | CFileMode::modeOutsideFile)) != 0;
+  // A file whose content is read is a regular file (or a link to one): a
+  // device at its name would read without end or as anything (/dev/zero,
+  // /dev/urandom), so it is refused like a file that cannot be opened. Only
+  // a write-only open takes a device, as CCFile's does (/dev/full).
+  const bool regularOnly = (mode & CFileMode::modeAccessMask) != CFileMode::modeWrite ||
+                           (mode & (CFileMode::modeRegularFile | CFileMode::modeOutsideFile)) != 0;
   FileHandle handle;
   bool prepared = false;
   for (;;) {
     const FileHandle::OpenResult result =
         handle.Open(path, plan.access, plan.deny, plan.creation, followLinks, regularOnly);
     if (result) break;
+    // Nothing makes what is no regular file into one.
+    if (result.osError == EINVAL) return nullptr;
     if (result.sharingViolation) {
       if (!askOnSharing || !PromptSharingViolation(path)) return nullptr;
       continue;

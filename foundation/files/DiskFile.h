@@ -10,7 +10,10 @@
 
 namespace taruvo {
 
-// Opens path with CFileMode bits. nullptr when the file cannot be opened,
+// Opens path with CFileMode bits. An open that reads (modeRead,
+// modeReadWrite) takes only a regular file (or a symbolic link to one,
+// unless modeRegularFile): a pipe, device or socket at path is refused at
+// once, without a prompt. nullptr when the file cannot be opened,
 // after the sharing-violation prompt (retry as often as the user asks) and
 // one retry after PrepareWritePath. Never throws.
 [[nodiscard]] std::unique_ptr<RawFile> OpenDiskFile(const std::filesystem::path& path, uint32_t mode);

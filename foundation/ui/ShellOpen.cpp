@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/text/NumberText.h"
+#include "foundation/ui/FileMimeType.h"
 #include "foundation/ui/QtText.h"
 #include "platform/files/WholeFiles.h"
 #include "platform/text/AsciiCase.h"
@@ -97,9 +98,6 @@ ShellRefusal JudgeMimeType(const QMimeType& type) {
   return ShellRefusal::None;
 }
 
-// How much of a file the MIME database looks at to judge its content.
-constexpr size_t kMimeHeadBytes = 16384;
-
 // The few signatures that must be caught even where the MIME database lacks
 // a rule: any interpreter line, ELF and Windows programs.
 ShellRefusal JudgeSignature(std::string_view bytes) {
@@ -130,10 +128,7 @@ ShellRefusal FirstRefusal(std::initializer_list<ShellRefusal> verdicts) {
 // one non-blocking open: what is no regular file by now is named by its
 // name alone.
 std::u16string RefusedFileType(const std::filesystem::path& file) {
-  const QMimeDatabase mimes;
-  const std::optional<RegularFileHead> head = ReadRegularFileHead(file, kMimeHeadBytes, true);
-  const QMimeType type = head ? mimes.mimeTypeForFileNameAndData(QtPath(file), QtBytes(head->bytes))
-                              : mimes.mimeTypeForFile(QtPath(file), QMimeDatabase::MatchExtension);
+  const QMimeType type = MimeTypeOfFile(file);
   if (!type.isValid()) return {};
   QString described = type.name();
   if (!type.comment().isEmpty()) described += QStringLiteral("、") + type.comment();

@@ -1,6 +1,7 @@
 #include "foundation/ui/Sounds.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QEvent>
 #include <QPointer>
 #include <QSoundEffect>
@@ -11,7 +12,6 @@
 #include <string>
 
 #include "foundation/WaveHeader.h"
-#include "foundation/ui/QtText.h"
 #include "platform/files/WholeFiles.h"
 #include "platform/text/WideText.h"
 
@@ -46,22 +46,22 @@ QSoundEffect* EffectFor(SoundEvent event) {
   return effect.data();
 }
 
-void Play(SoundEvent event, const PlannedSound& sound) {
-  if (sound.kind == PlannedSound::Kind::Silence) return;
-  QSoundEffect* effect = sound.kind == PlannedSound::Kind::Wave ? EffectFor(event) : nullptr;
-  if (effect == nullptr) {
-    QApplication::beep();
-    return;
-  }
-  effect->setSource(QUrl::fromLocalFile(ToQString(sound.file)));
-  effect->play();
+// The player takes its sound from the bytes themselves: given the file's
+// name, its loader thread would open the name again, and a pipe or device
+// put there after the check would hold that thread for good.
+QUrl SourceOfBytes(const std::string& bytes) {
+  QByteArray url("data:audio/wav;base64,");
+  url += QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64();
+  return QUrl::fromEncoded(url);
 }
 
-// Judged by what the opened file holds, never by a check of the name and
-// a second open: a pipe put at the path would hang the window thread.
-bool IsPlayableWaveFile(const std::filesystem::path& path) {
-  const std::optional<RegularFileHead> head = ReadRegularFileHead(path, kWaveHeadBytes, true);
-  return head && IsCompleteWave(head->bytes, head->size);
+// The file's whole content when it is a playable WAV file, read once by
+// the opened file (a regular file; a pipe at the path is refused at once).
+std::optional<std::string> ReadPlayableWaveFile(const std::filesystem::path& path) {
+  std::string bytes;
+  if (!ReadRegularFileWhole(path, bytes, kMaxSoundFileBytes, true)) return std::nullopt;
+  if (!IsCompleteWave(std::string_view(bytes).substr(0, kWaveHeadBytes), bytes.size())) return std::nullopt;
+  return bytes;
 }
 
 bool IsKeyEvent(QEvent::Type type) {
@@ -97,23 +97,35 @@ PlannedSound PlanSound(SoundEvent event, const SoundSettings& settings, bool new
       break;
   }
   if (!on) return {};
-  if (file->empty()) return {PlannedSound::Kind::Beep, {}};
+  if (file->empty()) return {PlannedSound::Kind::Beep, {}, {}};
   // A file that cannot be played gives the beep. Damaged files are caught
   // here: the player would wait for their missing data forever.
-  if (!IsPlayableWaveFile(PathFromWide(*file))) return {PlannedSound::Kind::Beep, {}};
-  return {PlannedSound::Kind::Wave, *file};
+  std::optional<std::string> bytes = ReadPlayableWaveFile(PathFromWide(*file));
+  if (!bytes) return {PlannedSound::Kind::Beep, {}, {}};
+  return {PlannedSound::Kind::Wave, *file, std::move(*bytes)};
+}
+
+void PlayPlannedSound(SoundEvent event, const PlannedSound& sound) {
+  if (sound.kind == PlannedSound::Kind::Silence) return;
+  QSoundEffect* effect = sound.kind == PlannedSound::Kind::Wave ? EffectFor(event) : nullptr;
+  if (effect == nullptr) {
+    QApplication::beep();
+    return;
+  }
+  effect->setSource(SourceOfBytes(sound.bytes));
+  effect->play();
 }
 
 void PlayAutopilotEndSound(const SoundSettings& settings, bool newMail) {
-  Play(SoundEvent::AutopilotEnd, PlanSound(SoundEvent::AutopilotEnd, settings, newMail));
+  PlayPlannedSound(SoundEvent::AutopilotEnd, PlanSound(SoundEvent::AutopilotEnd, settings, newMail));
 }
 
 void PlayNoMoreArticleSound(const SoundSettings& settings) {
-  Play(SoundEvent::NoMoreArticle, PlanSound(SoundEvent::NoMoreArticle, settings));
+  PlayPlannedSound(SoundEvent::NoMoreArticle, PlanSound(SoundEvent::NoMoreArticle, settings));
 }
 
 void PlayWindowSwitchSound(const SoundSettings& settings) {
-  Play(SoundEvent::WindowSwitch, PlanSound(SoundEvent::WindowSwitch, settings));
+  PlayPlannedSound(SoundEvent::WindowSwitch, PlanSound(SoundEvent::WindowSwitch, settings));
   DropTypedAheadKeys();
 }
 

@@ -3,6 +3,7 @@
 // cannot play, the system beep.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace taruvo {
@@ -20,13 +21,21 @@ struct SoundSettings {
 
 enum class SoundEvent { AutopilotEnd, NoMoreArticle, WindowSwitch };
 
+// The largest WAV file played; a larger one gives the beep.
+constexpr std::uint64_t kMaxSoundFileBytes = std::uint64_t{16} << 20;
+
 // What an event sounds like with these settings: nothing, the beep, or the
-// WAV file (which then exists and holds a complete WAVE header and data).
+// WAV file, read once when planned: bytes then hold its whole content, a
+// complete WAVE header and data. It is played from those bytes, never by
+// opening the file's name again.
 struct PlannedSound {
   enum class Kind { Silence, Beep, Wave } kind = Kind::Silence;
   std::u16string file;
+  std::string bytes;
 };
 PlannedSound PlanSound(SoundEvent event, const SoundSettings& settings, bool newMail = false);
+// Plays what was planned for event (on the event's own sound effect).
+void PlayPlannedSound(SoundEvent event, const PlannedSound& sound);
 
 void PlayAutopilotEndSound(const SoundSettings& settings, bool newMail);
 void PlayNoMoreArticleSound(const SoundSettings& settings);

@@ -132,21 +132,9 @@ PlannedSound CSoundDialog::TrialSound(SoundEvent event) const {
 void CSoundDialog::Trial(SoundEvent event) {
   const PlannedSound planned = TrialSound(event);
   if (planned.kind == PlannedSound::Kind::Silence) return;
-  SoundSettings play;
-  switch (event) {
-    case SoundEvent::AutopilotEnd:
-      play.beepOnAPEnd = true, play.waveFileAPEnd = planned.file;
-      PlayAutopilotEndSound(play, true);
-      break;
-    case SoundEvent::WindowSwitch:
-      play.beepOnWindowSwitch = true, play.waveFileWindowSwitch = planned.file;
-      PlayWindowSwitchSound(play);
-      break;
-    case SoundEvent::NoMoreArticle:
-      play.beepOnNoMoreArticle = true, play.waveFileNoMoreArticle = planned.file;
-      PlayNoMoreArticleSound(play);
-      break;
-  }
+  // Plays the bytes the plan read, as the events themselves do.
+  PlayPlannedSound(event, planned);
+  if (event == SoundEvent::WindowSwitch) DropTypedAheadKeys();
 }
 
 void CSoundDialog::Browse(SoundEvent event) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -45,30 +46,25 @@ bool FileReadBuffer::Read(const std::filesystem::path& path, size_t piece,
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info {};
-  bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  // Room for the file as it is now and one byte more, so that its last
-  // read comes back short: the room is made before anything is read into
-  // it, and nothing read is ever copied to a larger one unless the file
-  // grows while it is read. A read that returns less than asked reached the
-  // end of a regular file, so a file smaller than the room costs one read
-  // per piece; its size is only this hint (it may change meanwhile).
-  if (whole && m_capacity <= static_cast<uint64_t>(info.st_size)) {
-    whole = Grow(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size) + 1, kMostRoom + 1)));
-  }
-  while (whole) {
-    if (m_length == m_capacity && !Grow(0)) {
-      whole = false;
-      break;
-    }
-    const size_t asked = std::min(std::max<size_t>(piece, 1), m_capacity - m_length);
+  bool whole = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= kMostRoom;
+  // The file is read as far as its size when opened and no further: one
+  // that grows while it is read gives what it held then, and one of the
+  // kernel's that says 0 but reads on for gigabytes (/proc/self/pagemap)
+  // gives nothing. The room is made before anything is read into it, so
+  // nothing read is ever copied to a larger one.
+  const size_t size = whole ? static_cast<size_t>(info.st_size) : 0;
+  if (whole && m_capacity < size) whole = Grow(size);
+  while (whole && m_length < size) {
+    const size_t asked = std::min(std::max<size_t>(piece, 1), size - m_length);
     const ssize_t got = ::read(fd, m_data.get() + m_length, asked);
     if (got < 0) {
+      if (errno == EINTR) continue;
       whole = false;
       break;
     }
+    if (got == 0) break;  // cut short meanwhile: what it still holds
     m_length += static_cast<size_t>(got);
-    if (got != 0 && taken) taken(Bytes());
-    if (static_cast<size_t>(got) < asked) break;
+    if (taken) taken(Bytes());
   }
   ::close(fd);
   if (!whole) m_length = 0;

@@ -15,10 +15,10 @@ namespace taruvo {
 
 class FileReadBuffer {
  public:
-  // Reads the regular file at path whole (a symbolic link is followed),
-  // in reads of at most piece bytes, calling taken, when given, with what
-  // was read so far after each one (while its bytes are still in the
-  // processor's cache). False when the file cannot be opened, is no
+  // Reads the regular file at path whole, as far as its size when opened
+  // (a symbolic link is followed), in reads of at most piece bytes, calling
+  // taken, when given, with what was read so far after each one (while its
+  // bytes are still in the processor's cache). False when the file cannot be opened, is no
   // regular file, cannot be read whole or is too large for the memory
   // given (beyond 8 GiB always); Bytes() is then empty.
   [[nodiscard]] bool Read(const std::filesystem::path& path, size_t piece = SIZE_MAX,

@@ -77,6 +77,10 @@ class ReplyServices {
 // Where a forward takes the mail from.
 struct ForwardSource {
   std::filesystem::path logPath;
+  // logPath is a mail file of its own with any line ends (a nested mail's
+  // temporary file), read in the store's form (every line end CR LF) as its
+  // window reads it: offset and length then count in that form.
+  bool mailFile = false;
   uint64_t offset = 0;
   uint16_t internalHeaderLength = 0;
   uint32_t length = 0;

@@ -52,6 +52,26 @@ TEST(FileReadBuffer, ShowsWhatWasReadAfterEachPiece) {
   EXPECT_EQ(seen, (std::vector<size_t>{4096, 8192, 10000}));
 }
 
+// A file is read as far as its size when it was opened: one that grows
+// while it is read (here: after the first piece) gives what it held then,
+// and a kernel file that says 0 bytes but reads on for gigabytes gives none.
+TEST(FileReadBuffer, ReadsNoFurtherThanTheSizeWhenOpened) {
+  test::TempDir dir;
+  const std::string bytes(10000, 'z');
+  const auto path = dir / "mail.eml";
+  test::WriteFileBytes(path, bytes);
+  FileReadBuffer buffer;
+  bool grown = false;
+  ASSERT_TRUE(buffer.Read(path, 4096, [&](std::string_view) {
+    if (!grown) test::WriteFileBytes(path, bytes + std::string(1 << 20, 'g'));
+    grown = true;
+  }));
+  EXPECT_EQ(buffer.Bytes(), bytes);
+  std::filesystem::create_symlink("/proc/self/pagemap", dir / "pagemap.eml");
+  ASSERT_TRUE(buffer.Read(dir / "pagemap.eml"));
+  EXPECT_TRUE(buffer.Bytes().empty());
+}
+
 TEST(FileReadBuffer, RefusesWhatIsNoReadableRegularFile) {
   test::TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);

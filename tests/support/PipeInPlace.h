@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace taruvo::test {
 
@@ -37,8 +38,29 @@ void MakeFolderAt(const std::filesystem::path& path);
 void MakeDanglingLinkAt(const std::filesystem::path& path);
 PathMaker MakeFileWith(std::string bytes);
 
+// A symbolic link to target (a device: /dev/zero, /dev/urandom, /dev/null).
+PathMaker MakeLinkTo(std::filesystem::path target);
+// A Unix domain socket's name at path.
+void MakeSocketAt(const std::filesystem::path& path);
+
+// What a reader of a file may find at its name instead: links to devices
+// that read without end (/dev/zero, /dev/urandom), a named pipe with no
+// writer (its maker is empty) and a socket.
+struct NoFileKind {
+  const char* name;
+  PathMaker make;
+};
+std::vector<NoFileKind> NoRegularFileKinds();
+
+// Runs work on a thread of its own and waits up to wait for it. Nothing
+// frees a reader held by a device (one that reads /dev/zero to its end
+// reads for ever), so when work has not ended then, the test program
+// reports it and stops instead of hanging.
+void EndsWithinOrStops(const std::function<void()>& work, std::chrono::seconds wait = std::chrono::seconds(60));
+
 // Puts what make makes at path and runs work; with make empty, a pipe, as
-// EndsWithPipeInPlace. True when work ended (a reader of the pipe in time).
+// EndsWithPipeInPlace, else as EndsWithinOrStops. True when work ended (a
+// reader of the pipe in time).
 [[nodiscard]] bool EndsWithMadeAt(const std::filesystem::path& path, const PathMaker& make,
                                   const std::function<void()>& work);
 

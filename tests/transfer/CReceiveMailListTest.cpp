@@ -9,6 +9,7 @@
 
 #include "foundation/digests/Crc32.h"
 #include "tests/support/ContainerText.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/AccessContext.h"
@@ -257,6 +258,16 @@ TEST(CReceiveMailList, LookupsIdsAndHeaderFiles) {
   EXPECT_EQ(back, header);
   EXPECT_FALSE(list.LoadItemHeader(*list.Items[1], back));
   EXPECT_TRUE(back.empty());
+  // What is no regular file at a header's name is no header (it read as an
+  // empty one before), and a pipe there is refused without waiting.
+  const std::filesystem::path odd = list.GetHeaderPath(list.Items[1]->ID);
+  for (const test::NoFileKind& c : test::NoRegularFileKinds()) {
+    SCOPED_TRACE(c.name);
+    bool loaded = true;
+    EXPECT_TRUE(test::EndsWithMadeAt(odd, c.make, [&] { loaded = list.LoadItemHeader(*list.Items[1], back); }));
+    EXPECT_FALSE(loaded);
+    std::filesystem::remove(odd);
+  }
 
   // Clean-up: files of unknown ids go, other names stay; lists of gone accounts go.
   test::WriteFileBytes(dir / "INSVRHDRS" / "0000000A" / "00000000000000FF.DAT", "x");

@@ -6,8 +6,7 @@
 #include <QMimeDatabase>
 #include <QStyle>
 
-#include "foundation/ui/QtText.h"
-#include "platform/text/WideText.h"
+#include "foundation/ui/FileMimeType.h"
 
 namespace taruvo {
 namespace {
@@ -28,8 +27,7 @@ void EnsureIconThemeFallback() {
 
 QString FileTypeName(const std::filesystem::path& file, bool enclosedMail) {
   if (enclosedMail) return QStringLiteral("message/rfc822");
-  const QMimeDatabase mimes;
-  return mimes.mimeTypeForFile(ToQString(WideFromPath(file)), QMimeDatabase::MatchDefault).name();
+  return MimeTypeOfFile(file).name();
 }
 
 QIcon FileTypeIcon(const std::filesystem::path& file, bool enclosedMail) {

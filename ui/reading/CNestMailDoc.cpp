@@ -197,12 +197,11 @@ ReplySource CNestMailDoc::PrepareCompose(int kind, std::u16string_view selectedT
   if (kind == 3 && mail.isPartial) source.refusal = u"分割メールの断片は転送できません。";
   source.quoteText = m_displayText;
   source.selection = std::u16string(selectedText);
+  // The forward reads the file as the window does, in the store's form, so
+  // that a mail with LF line ends forwards split into its parts too.
   ForwardSource& forward = source.forward;
   forward.logPath = m_path;
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(m_path, error);
-  forward.length = error ? 0 : static_cast<uint32_t>(std::min<uintmax_t>(size, 0xFFFFFFFFu));
-  forward.valid = !error;
+  forward.mailFile = true;
   if (!mail.from.empty()) {
     forward.fromName = mail.from.front().displayName;
     forward.fromAddress = mail.from.front().address;
@@ -211,6 +210,8 @@ ReplySource CNestMailDoc::PrepareCompose(int kind, std::u16string_view selectedT
   auto decoder = std::make_unique<CSuperMailDecoder>();
   StoreFormView file;
   if (file.OpenMailFile(m_path)) {
+    forward.length = static_cast<uint32_t>(std::min<uint64_t>(file.GetLength(), 0xFFFFFFFFu));
+    forward.valid = file.GetLength() <= 0xFFFFFFFFu;
     try {
       if (decoder->Decode(file, 0, 0, file.GetLength(), false, false, nullptr, 0, false, 0)) {
         source.decoder = std::move(decoder);

@@ -13,6 +13,7 @@
 #include "codec/outgoing/CMailBuilder.h"
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "platform/text/WideText.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -184,6 +185,16 @@ TEST(ForwardAttachmentsTest, RecordPathsAndReadingRecords) {
   EXPECT_EQ(record.subtype, "png");
   EXPECT_EQ(record.displayName, u"日本");
   EXPECT_FALSE(record.Load(folder / "2$.png", data / "UPLOAD"));
+  // What is no regular file at a record's name is no record (a device read
+  // as an empty one before), and a pipe there is refused without waiting.
+  for (const test::NoFileKind& c : test::NoRegularFileKinds()) {
+    SCOPED_TRACE(c.name);
+    bool loaded = true;
+    EXPECT_TRUE(test::EndsWithMadeAt(folder / "3_.dat", c.make,
+                                     [&] { loaded = record.Load(folder / "3$.png", data / "UPLOAD"); }));
+    EXPECT_FALSE(loaded);
+    std::filesystem::remove(folder / "3_.dat");
+  }
 }
 
 TEST(ForwardAttachmentsTest, TheBuilderEmbedsOnlyTheWholeForwardedMail) {

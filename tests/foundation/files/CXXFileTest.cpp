@@ -13,6 +13,7 @@
 #include "platform/files/FileErrors.h"
 #include "platform/text/WideText.h"
 #include "tests/support/ForwardingRawFile.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -498,6 +499,69 @@ TEST(CXXFile, FailedOpenCreatesOneMissingFolder) {
   EXPECT_FALSE(file.Open(dir / "two" / "levels" / "file.dat", kCreateWrite));
   EXPECT_FALSE(std::filesystem::exists(dir / "two"));
   EXPECT_FALSE(file.Open(dir.Path(), CFileMode::modeRead)) << "a folder is not a file";
+}
+
+// An open that reads takes only a regular file or a link to one: a device
+// at the name would read zeros or noise without end, a pipe or socket
+// nothing at all. Each is refused at once, with no prompt and no folder
+// made, while a write-only open may still go to a device.
+TEST(CXXFile, OpensThatReadTakeOnlyRegularFiles) {
+  struct Maker {
+    const char* name;
+    test::PathMaker make;  // empty: a pipe with no writer
+  };
+  const Maker kMakers[] = {
+      {"pipe", {}},
+      {"link to /dev/zero", test::MakeLinkTo("/dev/zero")},
+      {"link to /dev/urandom", test::MakeLinkTo("/dev/urandom")},
+      {"link to /dev/null", test::MakeLinkTo("/dev/null")},
+      {"socket", test::MakeSocketAt},
+      {"link to a regular file", test::MakeLinkTo("target")},
+  };
+  struct Mode {
+    const char* name;
+    uint32_t mode;
+  };
+  const Mode kModes[] = {
+      {"read", CFileMode::modeRead},
+      {"read denying writes", CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::typeBinary},
+      {"read and write", kReadWrite | CFileMode::shareDenyWrite},
+      {"create, keep content", kCreateReadWrite | CFileMode::modeNoTruncate},
+      {"write only, outside file", CFileMode::modeWrite | CFileMode::modeOutsideFile},
+  };
+  TempDir dir;
+  WriteFileBytes(dir / "target", "regular");
+  for (const Maker& m : kMakers) {
+    const bool regular = std::string_view(m.name) == "link to a regular file";
+    for (const Mode& mode : kModes) {
+      SCOPED_TRACE(std::string(m.name) + ", " + mode.name);
+      const auto path = dir / "place";
+      std::filesystem::remove(path);
+      ScriptedPrompt prompt;
+      bool opened = false;
+      std::string bytes(4 * 65536, 'x');
+      uint32_t got = 0;
+      EXPECT_TRUE(test::EndsWithMadeAt(path, m.make, [&] {
+        CXXFile file(65536);
+        opened = file.Open(path, mode.mode);
+        if (!opened) return;
+        try {
+          // A read of more than two blocks goes straight to the file.
+          while (const uint32_t piece = file.Read(bytes.data() + got, static_cast<uint32_t>(bytes.size() - got))) {
+            got += piece;
+          }
+        } catch (const CFileException&) {
+          ADD_FAILURE() << "opened a file it cannot read";
+        }
+      })) << "waited on the pipe";
+      EXPECT_EQ(opened, regular);
+      if (regular && (mode.mode & CFileMode::modeAccessMask) != CFileMode::modeWrite) {
+        EXPECT_EQ(bytes.substr(0, got), "regular");
+      }
+      EXPECT_TRUE(prompt.History().empty());
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "target"), "regular");
 }
 
 TEST(CXXFile, SetLengthCutsAndExtendsTheStoredFile) {

@@ -1,11 +1,16 @@
 #include "foundation/ui/Sounds.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSoundEffect>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -23,6 +28,21 @@ namespace {
 std::string SilentWave() {
   return std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1F\0\0\x80\x3E\0\0\x02\0\x10\0data\x04\0\0\0\0\0\0\0",
                      48);
+}
+
+bool NoEffectLoading() {
+  const auto effects = qApp->findChildren<QSoundEffect*>();
+  return std::all_of(effects.begin(), effects.end(),
+                     [](const QSoundEffect* e) { return e->status() != QSoundEffect::Loading; });
+}
+
+// A pipe's other end opened without waiting: it opens only while a reader
+// holds (or waits in opening) the pipe.
+bool PipeHasReader(const std::filesystem::path& pipe) {
+  const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (writer < 0) return false;
+  ::close(writer);
+  return true;
 }
 
 TEST(Sounds, PlanFollowsSwitchesFilesAndNewMail) {
@@ -114,11 +134,43 @@ TEST(Sounds, PlayingNeverFailsEvenWithoutAnAudioDevice) {
   PlayAutopilotEndSound(settings, true);
   // Let the files finish loading (or fail to): an effect torn down mid-load at
   // exit leaves Qt's loader behind.
-  EXPECT_TRUE(test::WaitUntil([] {
-    const auto effects = qApp->findChildren<QSoundEffect*>();
-    return std::all_of(effects.begin(), effects.end(),
-                       [](const QSoundEffect* e) { return e->status() != QSoundEffect::Loading; });
-  }));
+  EXPECT_TRUE(test::WaitUntil(NoEffectLoading));
+}
+
+// The player gets the bytes read when the sound was planned, not the
+// file's name: what is put at the name afterwards (here a pipe that no one
+// writes, which would hold the player's loader thread) is never opened, and
+// the sound still loads.
+TEST(Sounds, PlayingOpensNothingAtTheNameAfterThePlan) {
+  test::TempDir dir;
+  const std::filesystem::path path = dir / "end.wav";
+  test::WriteFileBytes(path, SilentWave());
+  const SoundSettings settings{.beepOnAPEnd = true, .waveFileAPEnd = WideFromPath(path)};
+  const PlannedSound sound = PlanSound(SoundEvent::AutopilotEnd, settings);
+  ASSERT_EQ(sound.kind, PlannedSound::Kind::Wave);
+  EXPECT_EQ(sound.bytes, SilentWave());
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  PlayPlannedSound(SoundEvent::AutopilotEnd, sound);
+  const QUrl name = QUrl::fromLocalFile(QString::fromStdString(path.string()));
+  const auto effects = qApp->findChildren<QSoundEffect*>();
+  EXPECT_TRUE(std::none_of(effects.begin(), effects.end(), [&](const QSoundEffect* e) { return e->source() == name; }))
+      << "the player was given the name";
+  bool opened = false;
+  const bool loaded = test::WaitUntil([&] {
+    opened = opened || PipeHasReader(path);
+    return NoEffectLoading() && std::any_of(effects.begin(), effects.end(), [](const QSoundEffect* e) {
+             return !e->source().isLocalFile() && e->status() == QSoundEffect::Ready;
+           });
+  }, 60000);
+  EXPECT_TRUE(loaded) << "the planned bytes did not load";
+  EXPECT_FALSE(opened || PipeHasReader(path)) << "the player opened the name again";
+  // A loader held by the pipe is freed (it reads an empty file), so that
+  // the program can end.
+  EXPECT_TRUE(test::WaitUntil([&] {
+    (void)PipeHasReader(path);
+    return NoEffectLoading();
+  }, 60000));
 }
 
 TEST(Sounds, WindowSwitchDropsKeysTypedAheadEvenWhenSilent) {

@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include "codec/header/AddressList.h"
+#include "compose/forward/CFwdAttachedFileData.h"
+#include "compose/forward/ForwardAttachments.h"
 #include "platform/outcome/Outcome.h"
 #include "store/services/WhosWhoNames.h"
 #include "tests/support/PipeInPlace.h"
@@ -171,9 +173,29 @@ TEST_F(NestMailDocTest, ShowsTheHeaderStripTextAndFilesAndRemovesItsFile) {
   EXPECT_FALSE(fs::exists(work));
 }
 
+// Accounts by address; one account owns me@example.com.
+class NestMailReplyServices final : public ReplyServices {
+ public:
+  bool HasAccounts() override { return true; }
+  std::optional<ReplyAccount> AccountForRoom(uint32_t roomId) override {
+    askedRoom = roomId;
+    return std::nullopt;
+  }
+  std::optional<ReplyAccount> AccountByAddress(std::u16string_view address) override {
+    if (address != u"me@example.com") return std::nullopt;
+    return ReplyAccount{5, u"mine", u"me@example.com", {}};
+  }
+  std::optional<ReplyAccount> FirstAccount() override { return std::nullopt; }
+  bool ReadPcHead(CXXFile&, MAILADDATA&, PcReplyHead&) override { return false; }
+  void FillNames(std::vector<ADDRESS_NAME>&) override {}
+  uint32_t askedRoom = 0;
+};
+
 // A nested mail saved with other line ends than CR LF (an attached .eml
 // file nearly always has LF) is split into its parts as the CR LF one is:
-// the same text, the same file, saved with the same bytes.
+// the same text, the same file, saved with the same bytes; forwarded, its
+// text is the forward's text and its file an attachment of the forward, and
+// forwarded whole it is the mail in CR LF.
 TEST_F(NestMailDocTest, SplitsAMailFileWhateverItsLineEnds) {
   struct Case {
     const char* name;
@@ -199,6 +221,35 @@ TEST_F(NestMailDocTest, SplitsAMailFileWhateverItsLineEnds) {
     test::TempDir out;
     ASSERT_TRUE(doc.SavePart(doc.Attachments()[0].index, out / "saved.bin", false).Succeeded());
     EXPECT_EQ(test::ReadFileBytes(out / "saved.bin"), std::string("\x00\x01\x02\x03\x04", 5));
+
+    NestMailReplyServices services;
+    ReplySource source = doc.PrepareCompose(3, u"", services);
+    ASSERT_EQ(source.action, ReplyAction::forward);
+    EXPECT_EQ(source.forward.length, sizeof kNestedMail - 1);
+    const fs::path upload = dir / "UPLOAD";
+    const fs::path folder = upload / "26010109000000";
+    fs::create_directories(upload);
+    std::vector<std::u16string> forwarded;
+    ASSERT_TRUE(BuildForwardAttachments(folder, source.forward, source.decoder.get(), ForwardMode::parts, upload,
+                                        forwarded)
+                    .Succeeded());
+    // The text is the forward's quoted text; the attached file alone goes along.
+    EXPECT_NE(source.quoteText.find(u"the nested text"), std::u16string::npos);
+    EXPECT_EQ(source.quoteText.find(u"AAECAwQ="), std::u16string::npos);
+    ASSERT_EQ(forwarded.size(), 1u);
+    CFwdAttachedFileData file;
+    ASSERT_TRUE(file.Load(fs::path(forwarded[0]), upload));
+    EXPECT_EQ(file.type, "application");
+    EXPECT_EQ(file.subtype, "octet-stream");
+    EXPECT_EQ(file.displayName, u"元メール:data.bin");
+    EXPECT_EQ(fs::path(forwarded[0]).filename(), "1$.bin");
+    EXPECT_EQ(test::ReadFileBytes(fs::path(forwarded[0])), std::string("\x00\x01\x02\x03\x04", 5));
+
+    ASSERT_TRUE(BuildForwardAttachments(folder, source.forward, nullptr, ForwardMode::wholeMail, upload, forwarded)
+                    .Succeeded());
+    ASSERT_EQ(forwarded.size(), 1u);
+    EXPECT_EQ(test::ReadFileBytes(fs::path(forwarded[0])), kNestedMail);
+    DeleteForwardFolder(folder);
   }
 }
 
@@ -228,24 +279,6 @@ TEST_F(NestMailDocTest, AFileThatCannotBeOpenedIsToldAndNothingIsShown) {
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, missing.u16string() + u"をオープンできません。");
 }
-
-// Accounts by address; one account owns me@example.com.
-class NestMailReplyServices final : public ReplyServices {
- public:
-  bool HasAccounts() override { return true; }
-  std::optional<ReplyAccount> AccountForRoom(uint32_t roomId) override {
-    askedRoom = roomId;
-    return std::nullopt;
-  }
-  std::optional<ReplyAccount> AccountByAddress(std::u16string_view address) override {
-    if (address != u"me@example.com") return std::nullopt;
-    return ReplyAccount{5, u"mine", u"me@example.com", {}};
-  }
-  std::optional<ReplyAccount> FirstAccount() override { return std::nullopt; }
-  bool ReadPcHead(CXXFile&, MAILADDATA&, PcReplyHead&) override { return false; }
-  void FillNames(std::vector<ADDRESS_NAME>&) override {}
-  uint32_t askedRoom = 0;
-};
 
 TEST_F(NestMailDocTest, PreparesTheSendDialogFromTheNestedMail) {
   const fs::path temp = MakeTemp();
