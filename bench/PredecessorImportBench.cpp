@@ -94,10 +94,17 @@ ImportWork WorkSince(const rusage& before) {
   return work;
 }
 
-// Seconds to import the mailbox into a new, empty data folder; imported
-// receives the articles the room holds, work what else the import cost.
-double ImportOnce(const std::filesystem::path& source, const std::filesystem::path& data, int32_t& imported,
-                  ImportWork& work) {
+// Whether perf is to count the imports of a mailbox of count articles.
+bool Profiled(long count) {
+  const long only = EnvNumber("TARUVO_BENCH_PERF_MAILS", 0);
+  return only <= 0 || only == count;
+}
+
+// Seconds to import the mailbox of count articles into a new, empty data
+// folder; imported receives the articles the room holds, work what else
+// the import cost.
+double ImportOnce(const std::filesystem::path& source, long count, const std::filesystem::path& data,
+                  int32_t& imported, ImportWork& work) {
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data / "LOG");
   if (!taruvo::SetDataFolder(data)) return -1;
@@ -109,7 +116,8 @@ double ImportOnce(const std::filesystem::path& source, const std::filesystem::pa
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   const auto start = std::chrono::steady_clock::now();
-  std::optional<taruvo::bench::PerfWindow> profiled(std::in_place);
+  std::optional<taruvo::bench::PerfWindow> profiled;
+  if (Profiled(count)) profiled.emplace();
   taruvo::OldMailBoxImport import(registry, host, progress, questions);
   const taruvo::OldMailBoxImportResult result = import.Run(taruvo::OldMailBoxImportRequest{source, u"big", false, {}});
   const double seconds = Seconds(start);
@@ -163,7 +171,7 @@ class SizeUnderTest {
     double import = 0;
     int32_t imported = 0;
     const auto importSide = [&] {
-      import = ImportOnce(m_source, m_folder / "data", imported, work);
+      import = ImportOnce(m_source, m_count, m_folder / "data", imported, work);
       std::filesystem::remove_all(m_folder / "data");
     };
     // Alternated, so that neither side always runs on a machine (and a
