@@ -1,8 +1,9 @@
 // Importing a predecessor mailbox into a new room against cp of the same
 // files, side by side in one run: generated Japanese articles of about
-// 4.6 KB (TARUVO_BENCH_MAIL_BYTES says otherwise; less when the mailbox
-// would pass the 4 GiB its 32-bit offsets reach) in one mailbox of each
-// size given as an argument (default TARUVO_BENCH_MAILS, else 100,000), so
+// 4.6 KB (TARUVO_BENCH_MAIL_BYTES says otherwise; less when the largest
+// mailbox would pass the 4 GiB its 32-bit offsets reach, and then in every
+// mailbox, so that the work an article compares like with like) in one
+// mailbox of each size given as an argument (default TARUVO_BENCH_MAILS, else 100,000), so
 // that `PredecessorImportBench 100000 300000 1000000` shows whether the
 // import stays linear. Each of TARUVO_BENCH_ROUNDS rounds (default 5)
 // copies each mailbox's index and text log with cp and syncs the copy, and
@@ -141,9 +142,9 @@ size_t FittingArticleBytes(long count, size_t wanted) {
 // the results.
 class SizeUnderTest {
  public:
-  SizeUnderTest(const std::filesystem::path& folder, long count, size_t wantedBytes)
+  SizeUnderTest(const std::filesystem::path& folder, long count, size_t bytes)
       : m_count(count),
-        m_bytes(FittingArticleBytes(count, wantedBytes)),
+        m_bytes(bytes),
         m_folder(folder),
         m_source(folder / ("lurabet-" + std::to_string(count))) {
     std::filesystem::remove_all(m_source);
@@ -238,7 +239,11 @@ class SizeUnderTest {
 // the size. All the sources are made first. False when a round failed.
 bool Measure(const std::filesystem::path& folder, const std::vector<long>& counts, size_t wantedBytes, int rounds) {
   std::vector<std::unique_ptr<SizeUnderTest>> sizes;
-  for (const long count : counts) sizes.push_back(std::make_unique<SizeUnderTest>(folder, count, wantedBytes));
+  // Articles of one size in every mailbox: with smaller articles in the
+  // largest alone, its copy moved fewer bytes an article, and its work an
+  // article looked lower by as much (a tenth at 1,000,000).
+  const size_t bytes = FittingArticleBytes(*std::max_element(counts.begin(), counts.end()), wantedBytes);
+  for (const long count : counts) sizes.push_back(std::make_unique<SizeUnderTest>(folder, count, bytes));
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < sizes.size(); ++i) {
       SizeUnderTest& size = *sizes[round % 2 == 0 ? i : sizes.size() - 1 - i];
