@@ -21,6 +21,7 @@
 // record count the imports alone.
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -129,6 +131,47 @@ double ImportOnce(const std::filesystem::path& source, long count, const std::fi
   return seconds;
 }
 
+// ImportOnce in a program started for it alone, as cp is for its copy:
+// an import in the bench's own process took its arrays from memory that
+// an earlier, smaller import had freed (no page to fault in, none to zero),
+// while the arrays of 300,000 articles and more, past the size glibc maps
+// anew, came fresh every time, and the smaller sizes looked cheaper an
+// article than any user's one import is. Each import now starts from a
+// new process; what it measures is the same stretch as before.
+double ImportInItsOwnProcess(const std::filesystem::path& source, long count, const std::filesystem::path& data,
+                             int32_t& imported, ImportWork& work) {
+  const std::filesystem::path answer = data.string() + ".result";
+  std::filesystem::remove(answer);
+  int status = 0;
+  if (SpawnSeconds({"/proc/self/exe", "--import-once", source.string(), std::to_string(count), data.string(),
+                    answer.string()},
+                   &status) < 0 ||
+      !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  FILE* in = std::fopen(answer.c_str(), "r");
+  if (in == nullptr) return -1;
+  double seconds = -1;
+  const int read = std::fscanf(in, "%lf %d %lf %lf %lf %lf", &seconds, &imported, &work.cpuSeconds,
+                               &work.systemSeconds, &work.pageFaults, &work.blocksRead);
+  std::fclose(in);
+  std::filesystem::remove(answer);
+  return read == 6 ? seconds : -1;
+}
+
+// The child's side of ImportInItsOwnProcess: one import, its figures
+// written to the answer file.
+int ImportOnceAndAnswer(char** argv) {
+  ImportWork work;
+  int32_t imported = 0;
+  const double seconds = ImportOnce(argv[2], std::atol(argv[3]), argv[4], imported, work);
+  FILE* out = std::fopen(argv[5], "w");
+  if (out == nullptr) return 1;
+  std::fprintf(out, "%.9f %d %.9f %.9f %.0f %.0f\n", seconds, imported, work.cpuSeconds, work.systemSeconds,
+               work.pageFaults, work.blocksRead);
+  return std::fclose(out) == 0 && seconds >= 0 ? 0 : 1;
+}
+
 // The article size asked for, made smaller when count articles of it would
 // pass the last offset a predecessor index can hold.
 size_t FittingArticleBytes(long count, size_t wanted) {
@@ -172,7 +215,7 @@ class SizeUnderTest {
     double import = 0;
     int32_t imported = 0;
     const auto importSide = [&] {
-      import = ImportOnce(m_source, m_count, m_folder / "data", imported, work);
+      import = ImportInItsOwnProcess(m_source, m_count, m_folder / "data", imported, work);
       std::filesystem::remove_all(m_folder / "data");
     };
     // Alternated, so that neither side always runs on a machine (and a
@@ -258,6 +301,11 @@ bool Measure(const std::filesystem::path& folder, const std::vector<long>& count
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string_view(argv[1]) == "--import-once") {
+    taruvo::RegisterStoreClasses();
+    taruvo::RegisterMigrateClasses();
+    return ImportOnceAndAnswer(argv);
+  }
   std::vector<long> counts;
   for (int i = 1; i < argc; ++i) {
     const long count = std::atol(argv[i]);
