@@ -7,7 +7,8 @@
 // that `PredecessorImportBench 100000 300000 1000000` shows whether the
 // import stays linear. Each of TARUVO_BENCH_ROUNDS rounds (default 5)
 // copies each mailbox's index and text log with cp and syncs the copy, and
-// imports it into a fresh data folder (the new log written beside the
+// imports it, in a program started for that import as cp is for its copy,
+// into a fresh data folder (the new log written beside the
 // room's files, synced, renamed into place, the index written), the two in
 // turns going first, the sizes in turns too (all the mailboxes are made
 // first: the folder holds them all at once); the medians of the rounds'

@@ -15,7 +15,7 @@ SiblingWriteBatch::~SiblingWriteBatch() {
 SiblingWriteResult SiblingWriteBatch::Write(const std::filesystem::path& target,
                                             const std::function<bool(CXXFile&)>& write, Failure& failure) {
   const std::filesystem::path folder = target.parent_path();
-  if (!m_flushes.contains(folder)) m_flushes.emplace(folder, FileSystemFlush(folder));
+  m_flushes.try_emplace(folder, folder);
   std::filesystem::path temporary;
   const SiblingWriteResult result = WriteSiblingFile(target, write, SiblingSync::Later, temporary, failure);
   if (result == SiblingWriteResult::Replaced) m_waiting.push_back({std::move(temporary), target});

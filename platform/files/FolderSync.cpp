@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace taruvo {
 
@@ -23,25 +22,24 @@ bool SyncFolder(const std::filesystem::path& folder) {
   return result == 0;
 }
 
-FileSystemFlush::FileSystemFlush(const std::filesystem::path& folder) {
+namespace {
+
+int OpenFolderOf(const std::filesystem::path& folder) {
   const std::filesystem::path at = folder.empty() ? std::filesystem::path(".") : folder;
-  m_fd = open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (m_fd < 0) m_openError = errno;
+  return open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-FileSystemFlush::~FileSystemFlush() {
-  if (m_fd >= 0) close(m_fd);
-}
+}  // namespace
 
-FileSystemFlush::FileSystemFlush(FileSystemFlush&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_openError(other.m_openError) {}
+FileSystemFlush::FileSystemFlush(const std::filesystem::path& folder)
+    : m_folder(OpenFolderOf(folder)), m_openError(m_folder.IsOpen() ? 0 : errno) {}
 
 bool FileSystemFlush::Flush() {
-  if (m_fd < 0) {
+  if (!m_folder.IsOpen()) {
     errno = m_openError;
     return false;
   }
-  return syncfs(m_fd) == 0;
+  return syncfs(m_folder.Get()) == 0;
 }
 
 }  // namespace taruvo

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/files/OpenedFolder.h"
+
 namespace taruvo {
 
 // fsync on the folder. True when synced, or when the file system cannot sync
@@ -22,9 +24,6 @@ namespace taruvo {
 class FileSystemFlush {
  public:
   explicit FileSystemFlush(const std::filesystem::path& folder);
-  ~FileSystemFlush();
-  FileSystemFlush(FileSystemFlush&& other) noexcept;
-  FileSystemFlush& operator=(FileSystemFlush&&) = delete;
   FileSystemFlush(const FileSystemFlush&) = delete;
   FileSystemFlush& operator=(const FileSystemFlush&) = delete;
 
@@ -33,7 +32,7 @@ class FileSystemFlush {
   [[nodiscard]] bool Flush();
 
  private:
-  int m_fd = -1;
+  UniqueFd m_folder;
   int m_openError = 0;
 };
 
