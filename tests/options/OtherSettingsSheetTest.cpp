@@ -328,6 +328,23 @@ TEST(OtherSettingsSheet, TheDefaultMailerButtonRunsTheDialogAndTheLabelFollows) 
   EXPECT_EQ(label->text(), QStringLiteral("タルボは既定のメーラーです。"));
 }
 
+// The その他 page says what its controls are and nothing more.
+TEST(OtherSettingsSheet, TheOtherPageShowsOnlyItsOwnTexts) {
+  OtherFixture f;
+  OtherSettingsSheet& sheet = f.Open();
+  f.ToPage(OtherSettingsSheet::kOtherPage);
+  QWidget* page = sheet.Page(OtherSettingsSheet::kOtherPage);
+  ASSERT_NE(page, nullptr);
+  QStringList texts;
+  for (const QLabel* label : page->findChildren<QLabel*>()) texts.push_back(label->text());
+  texts.sort();
+  QStringList expected{QStringLiteral("パスワードは未設定です。"), QStringLiteral("タルボは既定のメーラーではありません。"),
+                       QStringLiteral("タルボが既定のメーラーでなかった場合、タルボ起動時に(&B)"),
+                       QStringLiteral("アクセス中(&N)"), QStringLiteral("オフライン(&F)")};
+  expected.sort();
+  EXPECT_EQ(texts, expected);
+}
+
 TEST(OtherSettingsSheet, TheChildWindowCountIsOneToThirty) {
   OtherFixture f;
   OtherSettingsSheet& sheet = f.Open();
