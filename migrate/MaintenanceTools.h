@@ -9,10 +9,6 @@ namespace taruvo {
 // broken off with its abort button, or every step done.
 enum class FileMaintenanceEnd { kCancelled, kAborted, kCompleted };
 
-// What the user is told when the run ended.
-inline constexpr char16_t kMaintenanceCompleted[] = u"ファイル保守が終了しました。";
-inline constexpr char16_t kMaintenanceAborted[] = u"ファイル保守を中断しました。";
-
 class MaintenanceTools {
  public:
   virtual ~MaintenanceTools() = default;

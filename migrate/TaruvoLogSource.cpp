@@ -15,8 +15,6 @@ namespace taruvo {
 
 namespace {
 
-constexpr std::u16string_view kSourceDamaged = u" は壊れています。";
-
 std::optional<uint32_t> RoomIdOfLine(std::u16string_view rest) {
   std::string digits;
   for (char16_t c : rest) {
@@ -40,14 +38,14 @@ Outcome ListTaruvoLogMailboxes(const std::filesystem::path& folder, std::vector<
   {
     const std::filesystem::path path = folder / kRoomInfoFileName;
     CTripleFile file;
-    if (!file.Open(path, CFileMode::modeLeaveOddFiles, kSourceDamaged)) return Failure{path, std::u16string(kCannotOpenFile)};
+    if (!file.Open(path, CFileMode::modeLeaveOddFiles, std::u16string_view())) return Failure{path, std::u16string(kCannotOpenFile)};
     std::vector<std::u16string> problems;
     source.Read(file, problems);
     file.Close();
   }
   const std::filesystem::path path = folder / "SELECTOR.DAT";
   CTripleFile file;
-  if (!file.Open(path, CFileMode::modeLeaveOddFiles, kSourceDamaged)) return Failure{path, std::u16string(kCannotOpenFile)};
+  if (!file.Open(path, CFileMode::modeLeaveOddFiles, std::u16string_view())) return Failure{path, std::u16string(kCannotOpenFile)};
   for (std::u16string line; ReadSettingsLine(file, line);) {
     if (line.empty() || line[0] != u'2') continue;
     const std::optional<uint32_t> id = RoomIdOfLine(std::u16string_view(line).substr(1));

@@ -122,9 +122,8 @@ bool ProgramSettingsSheets::ShowOtherSettingsSheet() {
   OtherSettingsSheet sheet(m_settings, *folders, std::move(hooks), m_hooks.dataFolder, Parent());
   if (sheet.exec() != QDialog::Accepted) return false;
   sheet.TakeValues(m_settings, *folders);
-  if (!SaveDefaultFolders(m_hooks.dataFolder, *folders)) {
-    CurrentPrompt().Message(u"FOLDERS.DAB を保存できませんでした。", UserPrompt::Kind::Error);
-  }
+  // A generation that cannot be written is told by the file itself.
+  (void)SaveDefaultFolders(m_hooks.dataFolder, *folders);
   return true;
 }
 

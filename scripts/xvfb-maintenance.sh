@@ -4,8 +4,8 @@
 # with six deleted (taken out of the index, their text left in the log) and
 # its Unicode cache missing or damaged. With the mailbox's window open, runs
 # ファイル → 保守 with every box ticked and waits for it to end: its end is
-# told and the window still shows its mailbox (the main frame's title names
-# it, as before); in the mailbox's window runs the duplicate
+# not told by a box and the window still shows its mailbox (the main frame's
+# title names it, as before); in the mailbox's window runs the duplicate
 # detection and deletes what it found; selects every article and writes them
 # out through the EML wizard. After the program ended: the log is smaller,
 # the cache sound and no cache work left pending, the planted copy gone, and
@@ -107,12 +107,8 @@ maintenance_over() {
     [ "$(stat -c %s "$log")" -lt "$log_before" ]
 }
 wait_until 120 maintenance_over || { echo "the maintenance did not end"; shot 2-failed; exit 1; }
-# The end is told; the window still shows its mailbox.
-told=$(wait_for_dialog_titled "$app_pid" "タルボ" "$work/app.log") || { echo "the end was not told"; shot 2-failed; exit 1; }
-wait_until_painted "$told" || exit 1
-window_shot "$told" "$output/maintenance-2-told.png"
-press_key_in "$told" Return
-wait_until_gone "$told" || exit 1
+# The end is not told by a box of its own; the window still shows its
+# mailbox.
 sleep 1
 shot 2-maintained
 title_after=$(xdotool getwindowname "$window")
@@ -122,9 +118,15 @@ title_after=$(xdotool getwindowname "$window")
 }
 
 # The mailbox's window (by its id), the duplicate detection from 編集 →
-# アーティクル (access keys E, I, $), and its delete button.
-xdotool key --clearmodifiers ctrl+shift+o
-dialog=$(wait_for_dialog_titled "$app_pid" "タルボ" "$work/app.log") || exit 1
+# アーティクル (access keys E, I, $), and its delete button. Until the
+# maintenance's last step (saving everything) is over, commands are refused:
+# the key is given again until its dialog opens.
+number_dialog_opened() {
+  xdotool key --clearmodifiers ctrl+shift+o
+  sleep 0.5
+  dialog=$(visible_dialog "$app_pid")
+}
+wait_until 30 number_dialog_opened || { echo "番号でメールボックスを開く did not open"; shot 3-failed; exit 1; }
 press_key_in "$dialog" ctrl+a
 xdotool type 2
 xdotool key Return

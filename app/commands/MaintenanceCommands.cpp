@@ -62,11 +62,6 @@ void AddMaintenanceCommands(CommandTable& table, MaintenanceCommandHooks given) 
           if (hooks->saveAll && !hooks->saveAll()) {
             CurrentPrompt().Message(kDataNotSavedMessage, UserPrompt::Kind::Error);
           }
-          if (end == FileMaintenanceEnd::kCompleted) {
-            CurrentPrompt().Message(kMaintenanceCompleted, UserPrompt::Kind::Information);
-          } else if (end == FileMaintenanceEnd::kAborted) {
-            CurrentPrompt().Message(kMaintenanceAborted, UserPrompt::Kind::Information);
-          }
         });
       },
       idle);

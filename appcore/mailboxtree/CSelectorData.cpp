@@ -14,8 +14,6 @@ namespace taruvo {
 
 namespace {
 
-constexpr std::u16string_view kSelectorDamageText = u"メールボックスのツリー (SELECTOR.DAT) を読み込めませんでした。";
-
 // The decimal number at the start of text (blanks before it skipped), or
 // none when there is no digit; values past the room ids read as one past them.
 std::optional<uint32_t> SelectorLeadingNumber(std::u16string_view text) {
@@ -89,7 +87,7 @@ SelectorLoad CSelectorData::Load(const std::filesystem::path& dataFolder) {
 bool CSelectorData::ReadFile(const std::filesystem::path& path, std::vector<std::u16string>& problems) {
   Clear();
   CTripleFile file;
-  if (!file.Open(path, 0, kSelectorDamageText)) return false;
+  if (!file.Open(path, 0, std::u16string_view())) return false;
   std::vector<std::u16string> lines;
   for (std::u16string line; file.ReadTextLine(line);) lines.push_back(std::move(line));
   file.Close();

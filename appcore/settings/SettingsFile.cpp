@@ -488,7 +488,7 @@ LoadSettingsResult LoadSettings(AppSettings& settings, const fs::path& dataFolde
     CurrentPrompt().Message(WideFromPath(base) + u" は大きすぎるため読み込めませんでした。", UserPrompt::Kind::Error);
   } else {
     CTripleFile file;
-    if (file.Open(base, 0, u"設定ファイルが壊れています。既定の設定で起動します。")) {
+    if (file.Open(base, 0, std::u16string_view())) {
       loaded = true;
       std::u16string line;
       while (file.ReadTextLine(line)) ApplyLine(settings, line, result);

@@ -269,16 +269,16 @@ CTaruvoLogImportSheet::CTaruvoLogImportSheet(CTaruvoLogImporter& importer, QWidg
   };
   chooseFiles = [this](bool multiple) {
     const bool pair = m_importer.pairMode;
-    const QString filter = pair ? QStringLiteral("IDXファイル (*.IDX *.idx)") : QStringLiteral("DATファイル (*.DAT *.dat)");
-    const QString start = ToQString(WideFromPath(LastListedFolder()));
-    QStringList names;
-    if (multiple) {
-      names = QFileDialog::getOpenFileNames(this, QString(), start, filter);
-    } else if (const QString name = QFileDialog::getOpenFileName(this, QString(), start, filter); !name.isEmpty()) {
-      names.push_back(name);
-    }
+    // Qt's own dialog, which matches the pattern without regard to case, as
+    // the files of an installation on Windows may be named either way.
+    QFileDialog dialog(this, QString(), ToQString(WideFromPath(LastListedFolder())),
+                       pair ? QStringLiteral("IDXファイル (*.IDX)") : QStringLiteral("DATファイル (*.DAT)"));
+    dialog.setObjectName(QStringLiteral("chooseFiles"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     std::vector<std::filesystem::path> files;
-    for (const QString& name : names) files.push_back(PathFromWide(FromQString(name)));
+    if (dialog.exec() != QDialog::Accepted) return files;
+    for (const QString& name : dialog.selectedFiles()) files.push_back(PathFromWide(FromQString(name)));
     return files;
   };
   m_method = new CIncludeTaruvoLogMethodDialog(*this);

@@ -1,6 +1,7 @@
 // The lock on another data folder's EXCL.DAT for the import from another
-// installation: our own EXCL.DAT lock, taken once, whose file is deleted
-// again on release when it had to be created.
+// installation: our own EXCL.DAT lock, taken once. An EXCL.DAT it had to
+// create stays (holding "YES") when the lock is let go, as in any data
+// folder the program has run on.
 #pragma once
 
 #include "foundation/files/ExclusionFile.h"
@@ -12,7 +13,7 @@ class ExclusionSourceLock final : public SourceFolderLock {
  public:
   ~ExclusionSourceLock() override { Release(); }
   Result Acquire(const std::filesystem::path& folder) override;
-  void Release() override { m_file.Release(true); }
+  void Release() override { m_file.Release(); }
 
  private:
   ExclusionFile m_file;

@@ -112,13 +112,11 @@ void CAPCMiscDialog::UpdateControls() {
 }
 
 bool CAPCMiscDialog::OnKillActive() {
-  // Checked even while auto-delete is off: the days stay stored.
-  bool ok = false;
-  const int days = Find<QLineEdit>(QStringLiteral("RawLogDuration"))->text().trimmed().toInt(&ok);
-  if (!ok || days < 1 || days > 3650) {
-    Refuse(kRawLogDurationMessage, QStringLiteral("RawLogDuration"));
-    return false;
-  }
+  // Checked even while auto-delete is off: the days stay stored. Text that
+  // is no number is refused rather than read as 0 days, which would delete
+  // every raw log at the next start.
+  int32_t days = 0;
+  if (!ReadInteger(QStringLiteral("RawLogDuration"), days)) return false;
   m_duration = days;
   m_keep = CheckValue(*this, QStringLiteral("KeepRawLog"));
   m_flush = CheckValue(*this, QStringLiteral("FlushRawLog"));

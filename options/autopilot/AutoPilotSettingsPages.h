@@ -11,10 +11,6 @@ namespace taruvo {
 
 struct AppSettings;
 
-// RawLogDuration: a typo must never become 0 days, which would delete
-// every log at once.
-inline constexpr char16_t kRawLogDurationMessage[] = u"通信ログを削除するまでの日数は1～3650の範囲で指定してください。";
-
 class CAPCViewDialog : public PropertyPage {
   Q_OBJECT
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "appcore/customize/CTBrowserCustomizeData.h"
 #include "codec/ui/CMailHeaderSettingDialog.h"
@@ -76,9 +77,15 @@ void CTBCLayoutDialog::OnInitDialog() {
   auto* zoom = MakeNamed<QGroupBox>(QStringLiteral("TitleHeight"));
   zoom->setTitle(QStringLiteral("ウィンドウ上段(タイトル)の高さ"));
   auto* zoomLayout = new QVBoxLayout(zoom);
-  AddNumberEdit(*zoomLayout, QStringLiteral("ZoomInit"), QStringLiteral("初期値(&Z) %"), m_zoomInit);
-  AddNumberEdit(*zoomLayout, QStringLiteral("ZoomTitle"), QStringLiteral("タイトルズーム時(&X) %"), m_zoomTitle);
-  AddNumberEdit(*zoomLayout, QStringLiteral("ZoomText"), QStringLiteral("テキストズーム時(&Y) %"), m_zoomText);
+  for (const auto& [name, label, value] :
+       {std::tuple{QStringLiteral("ZoomInit"), QStringLiteral("初期値(&Z)"), m_zoomInit},
+        std::tuple{QStringLiteral("ZoomTitle"), QStringLiteral("タイトルズーム時(&X)"), m_zoomTitle},
+        std::tuple{QStringLiteral("ZoomText"), QStringLiteral("テキストズーム時(&Y)"), m_zoomText}}) {
+    AddNumberEdit(*zoomLayout, name, label, value);
+    // The unit stands after the edit, in the edit's row.
+    auto* row = static_cast<QBoxLayout*>(zoomLayout->itemAt(zoomLayout->count() - 1)->layout());
+    row->addWidget(new QLabel(QStringLiteral("%")));
+  }
   right->addWidget(zoom);
   AddRadios(*right, QStringLiteral("SplitterPrev"), QStringLiteral("ウィンドウを開いたときの仕切り位置(&S)"),
             {QStringLiteral("初期値を使う"), QStringLiteral("前回の位置を使う")}, m_splitterPrev);

@@ -43,10 +43,6 @@ void COptionOtherOtherDialog::OnInitDialog() {
   auto* setPassword = MakeNamed<QPushButton>(QStringLiteral("setPassword"), QStringLiteral("パスワード設定(&S)..."));
   passwordRow->addWidget(setPassword);
   passwordLayout->addLayout(passwordRow);
-  // Two fixed lines: a wrapped label would be squeezed by the sheet's layout.
-  passwordLayout->addWidget(new QLabel(QStringLiteral(
-      "起動時パスワードはタルボのウィンドウを開かせないためのものです。\n"
-      "データフォルダのファイルは暗号化されず、ほかのプログラムからは読めます。")));
   layout->addWidget(password);
 
   auto* mailer = new QGroupBox(QStringLiteral("既定のメーラー"));

@@ -140,7 +140,7 @@ void CSoundDialog::Trial(SoundEvent event) {
 void CSoundDialog::Browse(SoundEvent event) {
   const SoundRow& row = SoundRowOf(event);
   QFileDialog dialog(this, QStringLiteral("サウンドファイル"), ToQString(WideFromPath(m_dataFolder)),
-                     QStringLiteral("サウンドファイル (*.WAV *.wav);;すべてのファイル (*)"));
+                     QStringLiteral("サウンドファイル (*.WAV);;すべてのファイル (*)"));
   dialog.setObjectName(QStringLiteral("BrowseFile"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);

@@ -65,13 +65,10 @@ void COptionSendGenericDialog::UpdateControls() {
 }
 
 bool COptionSendGenericDialog::OnKillActive() {
-  // A typo must not become 0: that would remove every sent reservation at once.
-  bool ok = false;
-  const int days = Find<QLineEdit>(QStringLiteral("ToDoItemDuration"))->text().trimmed().toInt(&ok);
-  if (!ok || days < 0) {
-    Refuse(kToDoDurationMessage, QStringLiteral("ToDoItemDuration"));
-    return false;
-  }
+  // Text that is no number is refused rather than read as 0 days, which
+  // would remove every sent reservation at the next purge.
+  int32_t days = 0;
+  if (!ReadInteger(QStringLiteral("ToDoItemDuration"), days)) return false;
   m_showToName = CheckValue(*this, QStringLiteral("ShowToName"));
   m_deleteToDoItem = CheckValue(*this, QStringLiteral("DeleteToDoItem"));
   m_duration = days;

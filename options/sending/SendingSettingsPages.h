@@ -13,9 +13,6 @@ namespace taruvo {
 
 struct AppSettings;
 
-// The days of ToDoItemDuration: a whole number, 0 or more.
-inline constexpr char16_t kToDoDurationMessage[] = u"予約を削除するまでの日数は0以上の整数で指定してください。";
-
 class COptionSendGenericDialog : public PropertyPage {
   Q_OBJECT
 

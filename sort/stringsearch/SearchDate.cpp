@@ -1,5 +1,8 @@
 #include "sort/stringsearch/SearchDate.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "foundation/text/MailText.h"
@@ -8,14 +11,22 @@ namespace taruvo {
 
 namespace {
 
-// Digits only, at most nine of them (no sign, no blanks): "-5" is no year.
+// A decimal number read to the text's end: blanks before it and a sign are
+// allowed; a number past the range of int stops at its end, as the C
+// library's reading does.
 bool ReadSearchDatePart(std::u16string_view text, int& value) {
-  if (text.empty() || text.size() > 9) return false;
-  value = 0;
-  for (const char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-    value = value * 10 + (c - u'0');
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  if (i == text.size()) return false;
+  constexpr int64_t kMost = std::numeric_limits<int>::max();
+  int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return false;
+    magnitude = std::min<int64_t>(magnitude * 10 + (text[i] - u'0'), kMost + 1);
   }
+  value = static_cast<int>(negative ? -magnitude : std::min(magnitude, kMost));
   return true;
 }
 

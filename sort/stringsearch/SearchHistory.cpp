@@ -9,7 +9,7 @@ namespace taruvo {
 
 void LoadSearchHistory(const std::filesystem::path& dataFolder, CHistoryStringArray& history) {
   CTripleFile file;
-  if (!file.Open(dataFolder / kSearchHistoryFileName, 0, u"文字列検索の履歴")) return;
+  if (!file.Open(dataFolder / kSearchHistoryFileName, 0, std::u16string_view())) return;
   // The file lists the most recent first; each Select of a new text puts it
   // on top, so the lines go in from the last. A lone CR ends an entry too.
   std::vector<std::u16string> lines = ReadSettingsLinesEndedByCr(file);

@@ -17,8 +17,6 @@
 namespace taruvo {
 namespace {
 
-constexpr std::u16string_view kDamageText = u"メールボックスの一覧 (ROOMINFO.DAT) を読み込めませんでした。";
-
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && CompareWideNNoCase(a, b, a.size()) == 0;
 }
@@ -36,7 +34,7 @@ RoomInfoLoad CRoomInfoArray::Load() {
   RoomInfoLoad load;
   const std::filesystem::path base = StoreFilePath(kRoomInfoFileName);
   CTripleFile file;
-  if (file.Open(base, 0, kDamageText)) {
+  if (file.Open(base, 0, std::u16string_view())) {
     load.loaded = true;
     Read(file, load.problems);
     file.Close();

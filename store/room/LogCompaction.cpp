@@ -134,7 +134,7 @@ LogCompaction::CompactResult LogCompaction::Compact(bool report, bool force) {
   // Opened again without the transform for the copy.
   log.Close();
   try {
-    CProgressionDisplay progress(label, 0, 1, true);
+    CProgressionDisplay progress(label, 0, 10, true);
     CXXFile stored(kCopyBlock);
     if (!stored.Open(m_store.GetTextFilePath(), CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::typeBinary)) {
       return CompactResult::Failed;
@@ -147,10 +147,6 @@ LogCompaction::CompactResult LogCompaction::Compact(bool report, bool force) {
     StoreKillPoint("compact-create");
     WriteScrambled(out, kTextLogHead);
     int64_t done = 0;
-    // The count is shown in steps: text for every article of a large room
-    // would cost more than its copy. A small room still counts on, at least
-    // every 64th of its articles.
-    const int64_t step = std::clamp<int64_t>(static_cast<int64_t>(compacted.records.size()) / 64, 1, 1024);
     for (MAILADDATA& record : compacted.records) {
       const bool addLineEnd = !EndsWithLineEnd(stored, record);
       const uint64_t oldOffset = record.textOffset;
@@ -162,9 +158,8 @@ LogCompaction::CompactResult LogCompaction::Compact(bool report, bool force) {
       CopyArticle(stored, out, oldLength);
       if (addLineEnd) WriteScrambled(out, "\r\n");
       StoreKillPoint("compact-article");
-      if (++done % step == 0) progress.SetPos(done);
+      progress.SetPos(++done);
     }
-    progress.SetPos(done);
     if (!out.Flush()) throw CFileException(CFileException::hardIO, -1, newLogPath);
     StoreKillPoint("compact-sync");
     out.Close();

@@ -18,8 +18,11 @@
 #include "store/registry/RoomInfoLoad.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/room/UnicodeCacheMaintenance.h"
+#include "tests/support/ContainerText.h"
 #include "tests/support/ForwardingRawFile.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/store/OtherDataFolder.h"
 #include "tests/support/memory/AllocationCeiling.h"
 #include "tests/support/store/RoomFixture.h"
@@ -186,6 +189,18 @@ TEST_F(CTaruvoLogImporterTest, SourcesThatAreNoDataFolderOrLackTheirFilesAreRefu
   const Outcome none = importer.OpenSource(m_other / "LOG");
   ASSERT_FALSE(none);
   EXPECT_EQ(none.Error().Message(), kNotTaruvoFolder);
+  {
+    // A damaged tree: the container says so with its path alone, and the
+    // source is refused as one whose file cannot be opened.
+    test::ScriptedPrompt prompt;
+    test::WriteFileBytes(m_other / "SELECTOR.DAT0", "not a generation");
+    test::WriteFileBytes(m_other / "SELECTOR.DAT1", "not a generation");
+    const Outcome damaged = importer.OpenSource(m_other.Path());
+    ASSERT_FALSE(damaged);
+    EXPECT_EQ(damaged.Error().path, m_other / "SELECTOR.DAT");
+    ASSERT_EQ(prompt.History().size(), 1u);
+    EXPECT_EQ(prompt.History()[0].text, test::ContainerDamageMessage(m_other / "SELECTOR.DAT"));
+  }
   std::filesystem::remove(m_other / "SELECTOR.DAT0");
   std::filesystem::remove(m_other / "SELECTOR.DAT1");
   const Outcome noTree = importer.OpenSource(m_other.Path());

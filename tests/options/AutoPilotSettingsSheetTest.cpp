@@ -236,9 +236,8 @@ TEST(AutoPilotSettingsSheet, NumberBoxesAreRefusedOutsideTheirRanges) {
       {AutoPilotSettingsSheet::kDialUpPage, "RASRetryWait", QStringLiteral("100000000"), u""},
       {AutoPilotSettingsSheet::kDialUpPage, "WaitAfterRAS", QStringLiteral("-1"), u""},
       {AutoPilotSettingsSheet::kViewPage, "TooManyMailWarningThreshold", QStringLiteral("many"), kIntegerMessage},
-      {AutoPilotSettingsSheet::kMiscPage, "RawLogDuration", QStringLiteral("x14"), kRawLogDurationMessage},
-      {AutoPilotSettingsSheet::kMiscPage, "RawLogDuration", QStringLiteral("0"), kRawLogDurationMessage},
-      {AutoPilotSettingsSheet::kMiscPage, "RawLogDuration", QStringLiteral("3651"), kRawLogDurationMessage},
+      {AutoPilotSettingsSheet::kMiscPage, "RawLogDuration", QStringLiteral("x14"), kIntegerMessage},
+      {AutoPilotSettingsSheet::kMiscPage, "RawLogDuration", QStringLiteral(""), kIntegerMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " " + c.text.toStdString());
@@ -252,6 +251,17 @@ TEST(AutoPilotSettingsSheet, NumberBoxesAreRefusedOutsideTheirRanges) {
     if (!c.message.empty()) EXPECT_EQ(prompt.History()[0].text, c.message);
     EXPECT_NE(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(f.settings.RawLogDuration, 14);
+  }
+  // The raw logs' days have no range: any whole number is taken as typed.
+  for (const int days : {0, 3651}) {
+    SCOPED_TRACE(days);
+    PilotFixture f;
+    AutoPilotSettingsSheet& sheet = f.Open(AutoPilotSettingsSheet::kMiscPage);
+    PilotNamed<QLineEdit>(sheet, "RawLogDuration")->setText(QString::number(days));
+    ScriptedPrompt prompt;
+    f.Ok();
+    EXPECT_TRUE(prompt.History().empty());
+    EXPECT_EQ(f.settings.RawLogDuration, days);
   }
 }
 

@@ -205,7 +205,8 @@ TEST(MailWindowSettingsSheet, TheWheelUnitGivesTheSignAndLayoutControlsFollowThe
   EXPECT_EQ(sheet.Copy().IconHorizontal, 1);
 }
 
-// The zoom edits and the wheel amounts stand under their headings.
+// The zoom edits and the wheel amounts stand under their headings, each
+// after its label (the zoom values with "%" after them).
 TEST(MailWindowSettingsSheet, TheZoomAndWheelEditsStandUnderTheirHeadings) {
   struct Case {
     const char* name;
@@ -213,12 +214,18 @@ TEST(MailWindowSettingsSheet, TheZoomAndWheelEditsStandUnderTheirHeadings) {
     const char* group;
     QString heading;
     std::vector<const char*> edits;
+    QStringList labels;
+    QString unit;
   };
   const Case kCases[] = {
       {"layout", MailWindowSettingsSheet::kLayoutPage, "TitleHeight", QStringLiteral("ウィンドウ上段(タイトル)の高さ"),
-       {"ZoomInit", "ZoomTitle", "ZoomText"}},
+       {"ZoomInit", "ZoomTitle", "ZoomText"},
+       {QStringLiteral("初期値(&Z)"), QStringLiteral("タイトルズーム時(&X)"), QStringLiteral("テキストズーム時(&Y)")},
+       QStringLiteral("%")},
       {"input", MailWindowSettingsSheet::kInputPage, "WheelAmounts", QStringLiteral("ホイール操作時のスクロール量"),
-       {"TitleWheelSetting", "TextWheelSetting"}},
+       {"TitleWheelSetting", "TextWheelSetting"},
+       {QStringLiteral("タイトル(&W)"), QStringLiteral("テキスト(&X)")},
+       QString()},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -231,7 +238,19 @@ TEST(MailWindowSettingsSheet, TheZoomAndWheelEditsStandUnderTheirHeadings) {
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), c.heading);
     EXPECT_TRUE(group->isVisibleTo(&sheet));
-    for (const char* edit : c.edits) EXPECT_NE(group->findChild<QLineEdit*>(QString::fromLatin1(edit)), nullptr) << edit;
+    for (size_t i = 0; i < c.edits.size(); ++i) {
+      const char* name = c.edits[i];
+      auto* edit = group->findChild<QLineEdit*>(QString::fromLatin1(name));
+      ASSERT_NE(edit, nullptr) << name;
+      QStringList labels;
+      for (QLabel* label : group->findChildren<QLabel*>()) {
+        if (label->buddy() == edit) labels.push_back(label->text());
+      }
+      EXPECT_EQ(labels, QStringList{c.labels[static_cast<qsizetype>(i)]}) << name;
+    }
+    int units = 0;
+    for (QLabel* label : group->findChildren<QLabel*>()) units += !c.unit.isEmpty() && label->text() == c.unit ? 1 : 0;
+    EXPECT_EQ(units, c.unit.isEmpty() ? 0 : static_cast<int>(c.edits.size()));
   }
 }
 

@@ -21,10 +21,12 @@
 #include "foundation/settings/AppSettings.h"
 #include "appcore/settings/SettingsFile.h"
 #include "appcore/settings/StartPassword.h"
+#include "foundation/settings/GenerationFiles.h"
 #include "options/controlcenter/CEnableTreeDialog.h"
 #include "options/other/CFolderOptionDialog.h"
 #include "options/other/COptionRecoverPointDialog.h"
 #include "options/ProgramSettingsSheets.h"
+#include "platform/text/WideText.h"
 #include "tests/options/SettingsDiff.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -114,6 +116,31 @@ TEST(OtherSettingsSheet, OkWritesTheExpectedKeysAndTheFoldersAndCancelWritesNoth
       EXPECT_EQ(f.folders.GetFolder(2), u"/data");
     }
   }
+}
+
+// A FOLDERS.DAB that cannot be written is told by the file's own message for
+// each generation, and by nothing more.
+TEST(OtherSettingsSheet, AFolderFileThatCannotBeWrittenIsToldByItself) {
+  OtherFixture f;
+  WriteFileBytes(f.dir / "file", "x");
+  ProgramSettingsSheets::Hooks hooks;
+  hooks.dataFolder = f.dir / "file";
+  hooks.folders = [&f] { return &f.folders; };
+  ProgramSettingsSheets sheets(f.settings, hooks);
+  WhenDialogNamed(QStringLiteral("otherSettingsSheet"), [](QWidget* widget) {
+    OtherNamed<QPushButton>(*widget, QStringLiteral("1"))->click();
+  });
+  ScriptedPrompt prompt;
+  EXPECT_TRUE(sheets.Show(SettingsSheet::kOtherSettings, false));
+  std::vector<std::u16string> told;
+  for (const ScriptedPrompt::Asked& asked : prompt.History()) told.push_back(asked.text);
+  const std::filesystem::path base = f.dir / "file" / "FOLDERS.DAB";
+  std::vector<std::u16string> expected;
+  for (int generation : {0, 1}) {
+    expected.push_back(WideFromPath(GenerationPath(base, generation)) +
+                       u" ファイルに書き込めません\r\nファイル指定時のフォルダの既定値");
+  }
+  EXPECT_EQ(told, expected);
 }
 
 TEST(OtherSettingsSheet, ClickableIsTheSumOfTheTwoFlagsShown) {
@@ -326,6 +353,23 @@ TEST(OtherSettingsSheet, TheDefaultMailerButtonRunsTheDialogAndTheLabelFollows) 
   OtherNamed<QPushButton>(sheet, QStringLiteral("setDefaultMailer"))->click();
   EXPECT_EQ(f.mailerDialogs, 1);
   EXPECT_EQ(label->text(), QStringLiteral("タルボは既定のメーラーです。"));
+}
+
+// The その他 page says what its controls are and nothing more.
+TEST(OtherSettingsSheet, TheOtherPageShowsOnlyItsOwnTexts) {
+  OtherFixture f;
+  OtherSettingsSheet& sheet = f.Open();
+  f.ToPage(OtherSettingsSheet::kOtherPage);
+  QWidget* page = sheet.Page(OtherSettingsSheet::kOtherPage);
+  ASSERT_NE(page, nullptr);
+  QStringList texts;
+  for (const QLabel* label : page->findChildren<QLabel*>()) texts.push_back(label->text());
+  texts.sort();
+  QStringList expected{QStringLiteral("パスワードは未設定です。"), QStringLiteral("タルボは既定のメーラーではありません。"),
+                       QStringLiteral("タルボが既定のメーラーでなかった場合、タルボ起動時に(&B)"),
+                       QStringLiteral("アクセス中(&N)"), QStringLiteral("オフライン(&F)")};
+  expected.sort();
+  EXPECT_EQ(texts, expected);
 }
 
 TEST(OtherSettingsSheet, TheChildWindowCountIsOneToThirty) {

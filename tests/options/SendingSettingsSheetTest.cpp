@@ -230,24 +230,28 @@ TEST(SendingSettingsSheet, ALargeHistoryFileLoadsWhole) {
   EXPECT_EQ(back.startLines.front(), u"------ Start of forwarded message ------");
 }
 
-TEST(SendingSettingsSheet, ReservationDaysMustBeANumberOfZeroOrMore) {
-  for (const char* text : {"", "l4", "-1"}) {
-    SCOPED_TRACE(text);
+// Text that is no number is refused (never read as 0 days, which would
+// remove every sent reservation); any whole number is taken as typed.
+TEST(SendingSettingsSheet, ReservationDaysMustBeAWholeNumber) {
+  struct Case {
+    const char* text;
+    bool refused;
+    int32_t days;
+  };
+  const Case kCases[] = {{"", true, 14},    {"l4", true, 14},   {"1.5", true, 14},
+                         {" 0 ", false, 0}, {"-1", false, -1}, {"5000", false, 5000}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
     SendingFixture f;
     SendingSettingsSheet& sheet = f.Open();
-    SendNamed<QLineEdit>(sheet, "ToDoItemDuration")->setText(QString::fromLatin1(text));
+    SendNamed<QLineEdit>(sheet, "ToDoItemDuration")->setText(QString::fromLatin1(c.text));
     ScriptedPrompt prompt;
     f.Ok();
-    ASSERT_EQ(prompt.History().size(), 1u);
-    EXPECT_EQ(prompt.History()[0].text, kToDoDurationMessage);
-    EXPECT_NE(sheet.result(), QDialog::Accepted);
-    EXPECT_EQ(f.settings.ToDoItemDuration, 14);
+    ASSERT_EQ(prompt.History().size(), c.refused ? 1u : 0u);
+    if (c.refused) EXPECT_EQ(prompt.History()[0].text, kIntegerMessage);
+    EXPECT_EQ(sheet.result() == QDialog::Accepted, !c.refused);
+    EXPECT_EQ(f.settings.ToDoItemDuration, c.days);
   }
-  SendingFixture f;
-  SendingSettingsSheet& sheet = f.Open();
-  SendNamed<QLineEdit>(sheet, "ToDoItemDuration")->setText(QStringLiteral(" 0 "));
-  f.Ok();
-  EXPECT_EQ(f.settings.ToDoItemDuration, 0) << "0 typed on purpose is taken";
 }
 
 TEST(SendingSettingsSheet, TheFontBoxShowsWholePoints) {

@@ -52,6 +52,29 @@ TEST(SoundPage, AClearBoxDisablesItsSoundAndKeepsTheFile) {
   EXPECT_EQ(settings.WaveFileAPEnd, u"/sounds/end.wav");
 }
 
+// The browse dialog lists the sound files by the one pattern (Qt's own
+// dialog matches it without regard to case, so "ding.wav" is listed too) and
+// every file; the chosen path goes into its event's edit.
+TEST(SoundPage, BrowsingOffersSoundFilesThenEveryFile) {
+  TempDir dir;
+  WriteFileBytes(dir / "ding.wav", PlayableWave());
+  AppSettings settings;
+  ResetSettings(settings);
+  CSoundDialog page(settings, dir.Path());
+  page.EnsureInitialised();
+  QStringList filters;
+  WhenDialogNamed(QStringLiteral("BrowseFile"), [&](QWidget* widget) {
+    auto* dialog = static_cast<QFileDialog*>(widget);
+    filters = dialog->nameFilters();
+    dialog->selectFile(QString::fromStdString((dir / "ding.wav").string()));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  ChildNamed<QPushButton>(page, "WaveFileNoMoreArticleBrowse")->click();
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("サウンドファイル (*.WAV)"), QStringLiteral("すべてのファイル (*)")}));
+  EXPECT_EQ(ChildNamed<QLineEdit>(page, "WaveFileNoMoreArticle")->text(),
+            QString::fromStdString((dir / "ding.wav").string()));
+}
+
 TEST(SoundPage, ATrialFallsBackToTheBeepWithoutAPlayableFile) {
   TempDir dir;
   WriteFileBytes(dir / "ok.wav", PlayableWave());

@@ -10,6 +10,7 @@
 
 #include "foundation/files/CFileMode.h"
 #include "foundation/settings/CTripleFile.h"
+#include "platform/text/WideText.h"
 
 namespace taruvo::test {
 
@@ -26,6 +27,12 @@ inline std::string ReadContainerBody(const std::filesystem::path& path) {
   const std::string text(file.GetContents());
   EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF"));
   return text.substr(3);
+}
+
+// What a container tells when no generation of base reads: the path and
+// nothing after it, for every file of the program.
+inline std::u16string ContainerDamageMessage(const std::filesystem::path& base) {
+  return u"設定ファイルが破損しています。設定が失われました。\r\n" + WideFromPath(base) + u"*\r\n";
 }
 
 }  // namespace taruvo::test

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -20,9 +19,6 @@
 
 namespace taruvo {
 namespace {
-
-inline constexpr char16_t kZeroDaysQuestion[] =
-    u"保存日数を0日にすると、削除できるすべてのアーティクルが次の自動削除で削除されます。よろしいですか？";
 
 void ShowChoice(QComboBox* combo, std::optional<int> index) { combo->setCurrentIndex(index.value_or(-1)); }
 
@@ -72,10 +68,6 @@ CTCCPropAutoDel::CTCCPropAutoDel(CTCCPropertySheet& sheet) : CTCCPropertyPage(sh
     box->addLayout(grid);
     box->addWidget(group->includeUnread);
   }
-  m_daysError = new QLabel(this);
-  m_daysError->setObjectName(IdName(kDaysError));
-  m_daysError->setStyleSheet(QStringLiteral("color: #b00000"));
-  layout->addWidget(m_daysError);
   layout->addStretch(1);
   Connect(m_common, false);
   Connect(m_own, true);
@@ -100,7 +92,6 @@ CTCCPropAutoDel::Group CTCCPropAutoDel::MakeGroup(bool, const std::vector<int>& 
   const auto days = [this](int id) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(IdName(id));
-    edit->setValidator(new QIntValidator(0, kMaxAutoDeleteDays, edit));
     return edit;
   };
   g.titleMarking = combo(ids[0], {"○保存", "×削除"});
@@ -148,8 +139,8 @@ void CTCCPropAutoDel::Connect(const Group& group, bool own) {
   for (const auto& [daysEdit, forTitle] : {std::pair{group.titleDays, true}, std::pair{group.fullDays, false}}) {
     QLineEdit* edit = daysEdit;
     const bool title = forTitle;
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, own, title] { CommitDays(edit, own, title); });
-    connect(edit, &QLineEdit::textEdited, this, [this] { m_daysError->clear(); });
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, own, title](const QString& text) { TakeDays(FromQString(text), own, title); });
   }
   connect(group.includeUnread, &QCheckBox::clicked, this, [this, own](bool checked) {
     if (m_filling) return;
@@ -158,28 +149,17 @@ void CTCCPropAutoDel::Connect(const Group& group, bool own) {
   });
 }
 
-void CTCCPropAutoDel::CommitDays(QLineEdit* edit, bool own, bool title) {
-  if (m_filling || !edit->isEnabled() || !edit->isModified()) return;
-  const std::optional<int16_t> days = ParseDaysText(FromQString(edit->text()));
+void CTCCPropAutoDel::TakeDays(std::u16string_view text, bool own, bool title) {
+  // An emptied edit (cleared to type anew) holds no number yet: read as 0
+  // days it would let the next automatic deletion take every article.
+  if (m_filling || text.empty()) return;
+  const std::optional<int16_t> days = ParseDaysText(text);
   if (!days) {
-    // Told on the page, once; the stored value stays and the text is kept.
-    m_daysError->setText(QString::fromUtf16(kDaysInvalidMessage));
-    return;
-  }
-  m_daysError->clear();
-  edit->setModified(false);
-  if (*days == 0 && !CurrentPrompt().OkCancel(kZeroDaysQuestion)) {
-    Refresh();
+    // The stored value stays and the typed text is kept.
+    TellUser(kDaysInvalidMessage, UserPrompt::Kind::Warning);
     return;
   }
   for (AutoDeleteRule* rule : Targets(own)) (title ? rule->titleOnlyDays : rule->fullDays) = *days;
-}
-
-void CTCCPropAutoDel::CommitPending() {
-  for (const Group* group : {&m_common, &m_own}) {
-    CommitDays(group->titleDays, group == &m_own, true);
-    CommitDays(group->fullDays, group == &m_own, false);
-  }
 }
 
 void CTCCPropAutoDel::Fill(const Group& g, const std::vector<AutoDeleteRule*>& rules) {

@@ -1,11 +1,12 @@
 // The auto-delete page of the mailbox properties sheet ("自動削除", page
 // 405): the common defaults and the selected mailboxes' own rules, each
-// change applied at once. A days entry takes digits only, is taken when its
-// editing finishes (or the sheet closes), refuses an empty or too large
-// value with a note on the page, and asks before 0 days.
+// change applied at once. A days entry is taken at every change of its
+// text; one that is not a number of at most 32767 is told and stores
+// nothing, and an emptied entry stores nothing.
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "store/registry/AutoDeleteRule.h"
@@ -24,7 +25,6 @@ class CTCCPropAutoDel final : public CTCCPropertyPage {
   static constexpr int kOwnSwitch = 1264;
   static constexpr int kTarget = 1461;
   static constexpr int kAppliesTo = 1466;
-  static constexpr int kDaysError = 1999;  // the page's note on a refused days entry
 
   // The controls of one group, by their ids (common, own).
   struct Group {
@@ -39,7 +39,6 @@ class CTCCPropAutoDel final : public CTCCPropertyPage {
 
   explicit CTCCPropAutoDel(CTCCPropertySheet& sheet);
   void Refresh() override;
-  void CommitPending() override;
   const Group& Common() const { return m_common; }
   const Group& Own() const { return m_own; }
 
@@ -51,14 +50,13 @@ class CTCCPropAutoDel final : public CTCCPropertyPage {
   void Fill(const Group& group, const std::vector<AutoDeleteRule*>& rules);
   void Disable(const Group& group);
   void Connect(const Group& group, bool own);
-  void CommitDays(QLineEdit* edit, bool own, bool title);
+  void TakeDays(std::u16string_view text, bool own, bool title);
 
   Group m_common{};
   Group m_own{};
   QCheckBox* m_ownSwitch = nullptr;
   QLineEdit* m_target = nullptr;
   QLabel* m_appliesTo = nullptr;
-  QLabel* m_daysError = nullptr;
   bool m_filling = false;
 };
 

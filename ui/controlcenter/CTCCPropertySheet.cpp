@@ -83,8 +83,6 @@ void CTCCPropertySheet::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTCCPropertySheet::hideEvent(QHideEvent* event) {
-  // An entry still being typed is taken as the sheet goes.
-  for (int i = 0; i < m_tabs->count(); ++i) Page(i)->CommitPending();
   if (m_initialised) {
     m_settings.TCC[1] = x();
     m_settings.TCC[2] = y();

@@ -23,8 +23,6 @@ class CTCCPropertyPage : public QWidget {
   CTCCPropertySheet& Sheet() const { return m_sheet; }
   // Fills the page from the sheet's rooms.
   virtual void Refresh() {}
-  // The sheet is closing: pending entries are taken.
-  virtual void CommitPending() {}
 
  private:
   CTCCPropertySheet& m_sheet;

@@ -4,8 +4,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "appcore/customize/CTBrowserCustomizeData.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/RoomWindowOpener.h"
+#include "store/room/AllLoadedStores.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"
 #include "ui/controlcenter/ControlCenterServices.h"
@@ -13,6 +15,7 @@
 #include "ui/controlcenter/SVTRNode.h"
 #include "ui/marks/ArticleMarkCodes.h"
 #include "ui/marks/CTArticleMark.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {
@@ -112,6 +115,11 @@ TrTextResult CTCCSVTRPage::GetItemText(int item, std::span<const TRCTRLMARKCELL>
 void CTCCSVTRPage::OpenRow(int row) {
   auto* room = dynamic_cast<CRoomSVTRNode*>(NodeOfRow(row));
   if (room == nullptr) return;
+  // A mailbox chosen here is where the person reads on: the next article
+  // of the new-article mode no longer starts over from the first mailbox,
+  // as a clearing of the new marks asked.
+  (void)TakeBrowseRestartRequest();
+  if (CTBrowserCustomizeData* customize = InstalledBrowserCustomize()) customize->ForceFirstArticle = 0;
   room->Refresh();
   if (room->room && OpenRoomWindow(*room->room, true)) OnWindowOpened(*room);
 }

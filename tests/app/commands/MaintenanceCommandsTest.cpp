@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/ApplicationCommands.h"
 #include "app/router/CommandTarget.h"
 #include "appcore/CommandIds.h"
 #include "migrate/MaintenanceTools.h"
@@ -80,21 +81,20 @@ TEST(MaintenanceCommandsTest, EachRunsWithTheTimerHeld) {
   }
 }
 
-// The windows read their mailboxes again after any run, and how the run
-// ended is told; a cancelled dialog did nothing and tells nothing.
-TEST(MaintenanceCommandsTest, AfterARunTheWindowsReadAgainAndItsEndIsTold) {
+// The windows read their mailboxes again after any run; however the run
+// ended, nothing more is said (the scan and the cache phase showed their
+// progress, an abort was the user's own).
+TEST(MaintenanceCommandsTest, AfterARunTheWindowsReadAgainAndNothingIsTold) {
   struct Case {
     const char* name;
     FileMaintenanceEnd end;
     std::vector<std::string> runs;
-    std::u16string told;
   };
   const Case kCases[] = {
       {"completed", FileMaintenanceEnd::kCompleted,
-       {"maintenance held 1", "code 5", "mailboxes shown again", "save all"}, kMaintenanceCompleted},
-      {"aborted", FileMaintenanceEnd::kAborted,
-       {"maintenance held 1", "code 5", "mailboxes shown again", "save all"}, kMaintenanceAborted},
-      {"cancelled", FileMaintenanceEnd::kCancelled, {"maintenance held 1", "code 5", "save all"}, u""},
+       {"maintenance held 1", "code 5", "mailboxes shown again", "save all"}},
+      {"aborted", FileMaintenanceEnd::kAborted, {"maintenance held 1", "code 5", "mailboxes shown again", "save all"}},
+      {"cancelled", FileMaintenanceEnd::kCancelled, {"maintenance held 1", "code 5", "save all"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -103,13 +103,26 @@ TEST(MaintenanceCommandsTest, AfterARunTheWindowsReadAgainAndItsEndIsTold) {
     f.tools.end = c.end;
     f.commands.RunCommand(kCmdMaintenance);
     EXPECT_EQ(f.tools.runs, c.runs);
-    if (c.told.empty()) {
-      EXPECT_TRUE(prompt.History().empty());
-    } else {
-      ASSERT_EQ(prompt.History().size(), 1u);
-      EXPECT_EQ(prompt.History()[0].text, c.told);
-    }
+    EXPECT_TRUE(prompt.History().empty());
   }
+}
+
+// A save that fails afterwards is still told.
+TEST(MaintenanceCommandsTest, AFailedSaveAfterTheRunIsTold) {
+  test::ScriptedPrompt prompt;
+  MaintenanceCommandHooks hooks;
+  hooks.saveAll = [] { return false; };
+  struct NoTools final : MaintenanceTools {
+    FileMaintenanceEnd RunFileMaintenance() override { return FileMaintenanceEnd::kCompleted; }
+    void RunMigrationWizard() override {}
+    void RunTaruvoLogImport() override {}
+  } tools;
+  hooks.tools = &tools;
+  CommandTable commands;
+  AddMaintenanceCommands(commands, std::move(hooks));
+  commands.RunCommand(kCmdMaintenance);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kDataNotSavedMessage);
 }
 
 TEST(MaintenanceCommandsTest, DuringAnAccessTheImportsSayWhyTheOthersAreSilent) {

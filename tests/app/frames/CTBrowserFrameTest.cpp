@@ -403,8 +403,7 @@ TEST_F(BrowserFrameTest, MaintenanceLeavesAnOpenWindowShowingItsMailbox) {
   EXPECT_EQ(mail->windowTitle(), QStringLiteral("受信箱"));
   EXPECT_EQ(mail->TitleView()->RowCount(), 30);
   EXPECT_EQ(mail->TitleView()->ShownArticleId(), shown);
-  ASSERT_EQ(prompt.History().size(), 1u);
-  EXPECT_EQ(prompt.History()[0].text, kMaintenanceCompleted);
+  EXPECT_TRUE(prompt.History().empty()) << "the end of the run is not told";
 }
 
 // Articles another part removes from the room (a mail whose whole copy came

@@ -14,6 +14,7 @@
 #include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "tests/support/ContainerText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"
@@ -138,6 +139,8 @@ TEST_F(CSelectorDataTest, DamagedOrMissingFilesFallBackToTheBackupThenToTheRegis
   EXPECT_FALSE(load.readComplete);
   EXPECT_TRUE(load.fromBackup);
   EXPECT_EQ(load.keptAside.size(), 1u) << "the damaged generation is copied aside before a save";
+  ASSERT_FALSE(m_prompt.History().empty());
+  EXPECT_EQ(m_prompt.History()[0].text, test::ContainerDamageMessage(m_dir / kSelectorFileName));
   // The backup's folder, then the rooms it lacked, in the registry's order.
   EXPECT_EQ(tree.FormatText(), std::u16string(kSelectorFileComment) + u"\n1F\t1\n22\n0\n21\n23\n212\n");
   EXPECT_EQ(SelectorBody(m_dir / kSelectorBackupName), backup) << "a backup read is not rewritten";

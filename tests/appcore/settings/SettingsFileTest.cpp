@@ -14,6 +14,7 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/WideText.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/ContainerText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -283,7 +284,8 @@ TEST_F(SettingsMalformedTest, BothGenerationsDamagedAreReportedAndKeptAside) {
   EXPECT_EQ(result.state, LoadSettingsResult::State::Damaged);
   EXPECT_FALSE(result.IsFirstRun());
   ASSERT_EQ(result.keptAside.size(), 2u);
-  EXPECT_FALSE(m_prompt.History().empty()) << "the user is told";
+  ASSERT_EQ(m_prompt.History().size(), 1u) << "the user is told";
+  EXPECT_EQ(m_prompt.History()[0].text, test::ContainerDamageMessage(m_dir / "SETTING.DAT"));
   EXPECT_EQ(s.DeleteStxFile, 1);
   ASSERT_TRUE(SaveSettings(s, m_dir.Path()));
   EXPECT_EQ(test::ReadFileBytes(result.keptAside[0]), "not a generation file") << "the damaged copy survives a save";

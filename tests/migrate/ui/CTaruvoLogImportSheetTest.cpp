@@ -3,8 +3,12 @@
 // each page, a source whose program runs, and Cancel on every page.
 #include "migrate/ui/CTaruvoLogImportSheet.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +20,8 @@
 #include "store/registry/RoomRegistry.h"
 #include "migrate/ui/ExclusionSourceLock.h"
 #include "tests/support/LockingChild.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
 #include "tests/support/store/OtherDataFolder.h"
 #include "tests/support/store/RoomFixture.h"
 
@@ -88,7 +94,8 @@ TEST_F(TaruvoLogImportSheetTest, TheFolderMethodImportsTheTickedMailboxes) {
   EXPECT_EQ(NextFromFolder(""), CIncludeTaruvoLogFolderDialog::kPageId);
   EXPECT_EQ(NextFromFolder(m_other / "LOG"), CIncludeTaruvoLogFolderDialog::kPageId);
   EXPECT_EQ(Shown(), (std::vector<std::u16string>{u"フォルダを指定してください。", std::u16string(kNotTaruvoFolder)}));
-  // The source has no EXCL.DAT: the one made for the lock goes again.
+  // The source has no EXCL.DAT: one is made for the lock, and it stays
+  // (holding "YES") when the lock is let go, as every data folder keeps one.
   EXPECT_EQ(NextFromFolder(m_other.Path()), CIncludeTaruvoLogMailBoxDialog::kPageId);
   EXPECT_TRUE(m_importer->SourceLocked());
   EXPECT_TRUE(std::filesystem::exists(m_other / "EXCL.DAT"));
@@ -111,7 +118,30 @@ TEST_F(TaruvoLogImportSheetTest, TheFolderMethodImportsTheTickedMailboxes) {
   EXPECT_EQ(inbox->Count(RoomCount::Records), m_texts[3].size());
   m_sheet.reset();
   m_importer.reset();
-  EXPECT_FALSE(std::filesystem::exists(m_other / "EXCL.DAT"));
+  EXPECT_EQ(test::ReadFileBytes(m_other / "EXCL.DAT"), "YES");
+  const int excl = ::open((m_other / "EXCL.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_EQ(::flock(excl, LOCK_EX | LOCK_NB), 0) << "the lock itself is let go";
+  ::close(excl);
+}
+
+// The file page's dialog offers the one type of its method, as "IDXファイル
+// (*.IDX)" or "DATファイル (*.DAT)", and gives back what was chosen.
+TEST_F(TaruvoLogImportSheetTest, TheFileDialogOffersTheTypeOfItsMethod) {
+  CTaruvoLogImportSheet sheet(*m_importer, nullptr);
+  for (const bool pair : {true, false}) {
+    SCOPED_TRACE(pair ? "pairs" : ".DAT files");
+    m_importer->pairMode = pair;
+    const std::filesystem::path chosen = m_other / "LOG" / (pair ? "L0000005.IDX" : "L0000005.DAT");
+    QStringList filters;
+    test::WhenDialogNamed(QStringLiteral("chooseFiles"), [&](QWidget* widget) {
+      auto* dialog = static_cast<QFileDialog*>(widget);
+      filters = dialog->nameFilters();
+      dialog->selectFile(QString::fromStdString(chosen.string()));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(sheet.chooseFiles(false), std::vector<std::filesystem::path>{chosen});
+    EXPECT_EQ(filters, QStringList{pair ? QStringLiteral("IDXファイル (*.IDX)") : QStringLiteral("DATファイル (*.DAT)")});
+  }
 }
 
 TEST_F(TaruvoLogImportSheetTest, ListedFilesAreCheckedForTheirExtensionAndImported) {
@@ -202,7 +232,9 @@ TEST_F(TaruvoLogImportSheetTest, CancelOnEveryPageChangesNothing) {
     m_sheet.reset();
     m_importer.reset();
     ExpectDataFolderUntouched();
-    EXPECT_FALSE(std::filesystem::exists(m_other / "EXCL.DAT"));
+    // Only the walk that took the source folder's lock made its EXCL.DAT.
+    EXPECT_EQ(std::filesystem::exists(m_other / "EXCL.DAT"), i == 2);
+    std::filesystem::remove(m_other / "EXCL.DAT");
   }
 }
 

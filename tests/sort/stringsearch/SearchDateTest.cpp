@@ -26,12 +26,15 @@ TEST(SearchDateTest, Table) {
       {"day 0", u"2024/1/0", false, {}},
       {"hyphens", u"2024-1-5", false, {}},
       {"trailing letter", u"2024/1/5x", false, {}},
-      {"sign", u"-5/1/1", false, {}},
-      {"plus sign", u"+24/1/1", false, {}},
-      {"blank", u" 24/1/1", false, {}},
+      {"minus sign", u"-5/1/1", true, {1995, 1, 1}},
+      {"plus sign", u"+24/1/+1", true, {2024, 1, 1}},
+      {"blanks before each part", u" 24/ 1/\t5", true, {2024, 1, 5}},
+      {"blank after a part", u"2024 /1/5", false, {}},
+      {"a sign alone", u"-/1/1", false, {}},
+      {"negative month", u"2024/-1/5", false, {}},
       {"one slash", u"2024/1", false, {}},
       {"empty part", u"2024//1", false, {}},
-      {"overlong digits", u"99999999999/1/1", false, {}},
+      {"a year past the range of int", u"99999999999/1/1", true, {2147483647, 1, 1}},
   };
   for (const DateCase& c : cases) {
     SCOPED_TRACE(c.name);

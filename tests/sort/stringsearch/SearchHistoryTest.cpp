@@ -8,6 +8,7 @@
 #include "foundation/settings/CTripleFile.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/settings/GenerationFrames.h"
+#include "tests/support/ContainerText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -31,6 +32,19 @@ TEST(SearchHistoryTest, TopTrimAndRoundTrip) {
   LoadSearchHistory(dir / "missing", none);
   EXPECT_EQ(none.GetSize(), 0u);
   EXPECT_TRUE(prompt.History().empty());
+}
+
+// A history no generation of which reads is told with the file's path
+// alone, and the history starts empty.
+TEST(SearchHistoryTest, ADamagedFileIsToldByItsPathAndGivesAnEmptyHistory) {
+  test::TempDir dir;
+  test::ScriptedPrompt prompt;
+  for (int generation : {0, 1}) test::WriteFileBytes(GenerationPath(dir / kSearchHistoryFileName, generation), "no file");
+  CHistoryStringArray history;
+  LoadSearchHistory(dir.Path(), history);
+  EXPECT_EQ(history.GetSize(), 0u);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, test::ContainerDamageMessage(dir / kSearchHistoryFileName));
 }
 
 // An entry far longer than any search (a pasted page of half-width kana,

@@ -9,6 +9,7 @@
 #include "foundation/settings/GenerationFrames.h"
 #include "store/files/DataFolder.h"
 #include "store/files/RoomFacts.h"
+#include "tests/support/ContainerText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 
@@ -272,6 +273,7 @@ TEST_F(RoomInfoTest, DamagedGenerationFallsBackAndBothBadIsTold) {
   EXPECT_EQ(rooms.size(), 0u);
   ASSERT_EQ(m_prompt.History().size(), 1u);
   EXPECT_EQ(m_prompt.History()[0].kind, "message");
+  EXPECT_EQ(m_prompt.History()[0].text, test::ContainerDamageMessage(StoreFilePath(kRoomInfoFileName)));
   ASSERT_EQ(load.keptAside.size(), 2u);
   ASSERT_TRUE(rooms.Save());
   EXPECT_EQ(test::ReadFileBytes(load.keptAside[1]), broken);

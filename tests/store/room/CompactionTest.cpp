@@ -30,8 +30,8 @@ class CompactionTest : public RoomFixture {
   // Eleven articles of which 3, 6 and 9 were deleted from the index, and
   // article 2 without a final line end; each article's text grown by
   // bodyBytes of further lines.
-  void MakeSparseRoom(size_t bodyBytes = 0) {
-    std::vector<GeneratedArticle> articles = GenerateArticles(11);
+  void MakeSparseRoom(size_t bodyBytes = 0, size_t count = 11) {
+    std::vector<GeneratedArticle> articles = GenerateArticles(count);
     for (GeneratedArticle& article : articles) {
       for (size_t added = 0; added < bodyBytes; added += 64) article.bytes += std::string(62, 'b') + "\r\n";
     }
@@ -111,10 +111,10 @@ TEST_F(CompactionTest, FreesSpaceAndEndsEveryArticleWithALineEnd) {
   }
 }
 
-// A small room shows its count go up while its articles are copied, not
-// only the last count at the end.
-TEST_F(CompactionTest, ASmallRoomCountsItsArticlesAsTheyAreCopied) {
-  MakeSparseRoom();
+// The count of copied articles goes up in steps of ten while they are
+// copied.
+TEST_F(CompactionTest, TheCopiedArticlesAreCountedInStepsOfTen) {
+  MakeSparseRoom(0, 40);
   auto store = OpenRoom();
   const size_t articles = store->GetRecordCount();
   MemoryProgressSink sink;
@@ -134,9 +134,8 @@ TEST_F(CompactionTest, ASmallRoomCountsItsArticlesAsTheyAreCopied) {
     }
     counts.push_back(count);
   }
-  std::vector<int> expected;
-  for (size_t i = 0; i <= articles; ++i) expected.push_back(static_cast<int>(i));
-  EXPECT_EQ(counts, expected);
+  ASSERT_EQ(articles, 27u);
+  EXPECT_EQ(counts, (std::vector<int>{0, 10, 20}));
 }
 
 TEST_F(CompactionTest, ArticlesAcrossTheCopyBlocksComeThroughWhole) {

@@ -112,10 +112,10 @@ struct PropertySheetFixture : testing::Test {
   T* Control(QWidget& page, int id) const {
     return page.findChild<T*>(QString::number(id));
   }
+  // Typing: the edit's text changes one character at a time.
   void Type(QLineEdit* edit, const QString& text) {
-    edit->setText(text);
-    edit->setModified(true);
-    emit edit->editingFinished();
+    edit->clear();
+    for (qsizetype i = 1; i <= text.size(); ++i) edit->setText(text.left(i));
   }
 };
 
@@ -144,32 +144,30 @@ TEST_F(PropertySheetFixture, OwnSettingsSwitchInItsThreeStates) {
   EXPECT_EQ(rooms.GetRoom(2, false)->rule.titleOnlyDays, 30) << "the rule stays for the next switch";
 }
 
-TEST_F(PropertySheetFixture, DaysEntriesAreCheckedAndReachRoomInfo) {
+// Every change of a days entry is taken at once; text that is no number of
+// at most 32767 is told at each change and stores nothing, and an emptied
+// entry stores nothing.
+TEST_F(PropertySheetFixture, DaysEntriesAreCheckedAtEveryChangeAndReachRoomInfo) {
   sheet->AddRoom(2);
   sheet->Open();
   QLineEdit* days = AutoDel().Own().titleDays;
-  auto* note = Control<QLabel>(AutoDel(), CTCCPropAutoDel::kDaysError);
   Type(days, QStringLiteral("1a"));
-  EXPECT_EQ(note->text(), QString::fromUtf16(kDaysInvalidMessage));
-  EXPECT_EQ(rooms.GetRoom(2, false)->rule.titleOnlyDays, 30) << "the old value stays";
-  EXPECT_EQ(days->text(), QStringLiteral("1a")) << "the typed text stays";
-  EXPECT_TRUE(prompt.History().empty()) << "no box for a bad entry";
-  Type(days, QString());
-  EXPECT_EQ(rooms.GetRoom(2, false)->rule.titleOnlyDays, 30) << "empty is not a value";
-
-  // 0 days asks first; cancel keeps the value.
-  Type(days, QStringLiteral("0"));
   ASSERT_EQ(prompt.History().size(), 1u);
-  EXPECT_EQ(prompt.History()[0].kind, "okcancel");
-  EXPECT_EQ(rooms.GetRoom(2, false)->rule.titleOnlyDays, 30);
-
-  // An entry still being typed is taken when the sheet closes.
-  days->setText(QStringLiteral("21"));
-  days->setModified(true);
-  sheet->close();
+  EXPECT_EQ(prompt.History()[0].text, kDaysInvalidMessage);
+  EXPECT_EQ(rooms.GetRoom(2, false)->rule.titleOnlyDays, 1) << "\"1\" was taken before \"1a\" was refused";
+  EXPECT_EQ(days->text(), QStringLiteral("1a")) << "the typed text stays";
+  Type(days, QStringLiteral("40000"));
+  EXPECT_EQ(prompt.History().size(), 2u) << "only the fifth digit passes 32767";
+  EXPECT_EQ(rooms.GetRoom(2, false)->rule.titleOnlyDays, 4000);
+  days->clear();
+  EXPECT_EQ(rooms.GetRoom(2, false)->rule.titleOnlyDays, 4000) << "an emptied entry is no value";
+  Type(days, QStringLiteral("0"));
+  EXPECT_EQ(rooms.GetRoom(2, false)->rule.titleOnlyDays, 0) << "0 days is taken as typed";
+  Type(days, QStringLiteral("21"));
+  EXPECT_EQ(prompt.History().size(), 2u);
   EXPECT_EQ(rooms.GetRoom(2, false)->rule.titleOnlyDays, 21);
-  EXPECT_EQ(note->text(), QString());
 
+  sheet->close();
   ASSERT_TRUE(rooms.Save());
   CRoomInfoArray reread;
   (void)reread.Load();

@@ -7,15 +7,19 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "appcore/customize/CTBrowserCustomizeData.h"
 #include "foundation/settings/AppSettings.h"
 #include "appcore/settings/SettingsFile.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/registry/RoomWindowOpener.h"
+#include "store/services/MailDisplaySettings.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/SVTRNode.h"
 #include "ui/marks/ArticleMarkCodes.h"
+#include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"
+#include "ui/settings/ReadingPaneSettings.h"
 #include "tests/support/ui/RecordingControlCenterServices.h"
 
 namespace taruvo {
@@ -130,6 +134,33 @@ TEST_F(MailboxPageFixture, OpensOnlyASingleSelectedMailbox) {
   Page().SetRowSelected(1, true);
   Page().OnPageCommand(kCmdTCCOpen);
   EXPECT_EQ(opened.rooms.size(), 2u) << "two rows: nothing opens";
+}
+
+// Opening a mailbox (the command or Enter) clears the flag a clearing of
+// the new marks set, so the next article of the new-article mode does not
+// start over from the first mailbox.
+TEST_F(MailboxPageFixture, OpeningAMailboxEndsTheRestartOfTheNewArticleMode) {
+  // Installing applies the customisation to the windows' settings, which
+  // go back as they were afterwards.
+  const ReadingPaneSettings pane = CurrentReadingPaneSettings();
+  const MailDisplaySettings display = CurrentMailDisplaySettings();
+  CTBrowserCustomizeData customize;
+  CTBrowserCustomizeData* previous = InstallBrowserCustomize(&customize);
+  SelectOnly(1);
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Enter" : "the command");
+    customize.ForceFirstArticle = 1;
+    if (byKey) {
+      PressKeyOnPage(Qt::Key_Return);
+    } else {
+      Page().OnPageCommand(kCmdTCCOpen);
+    }
+    EXPECT_EQ(customize.ForceFirstArticle, 0);
+  }
+  (void)InstallBrowserCustomize(previous);
+  SetReadingPaneSettings(pane);
+  SetMailDisplaySettings(display);
+  EXPECT_EQ(opened.rooms, (std::vector<uint32_t>{2, 2}));
 }
 
 TEST_F(MailboxPageFixture, SearchWithTheRootSelectedTakesEveryMailboxBelowIt) {
