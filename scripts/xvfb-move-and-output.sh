@@ -81,14 +81,17 @@ edit_articles_command() {  # KEY: Edit > Articles > the item with KEY
   xdotool key "$1"
 }
 eval "$(xdotool getwindowgeometry --shell "$frame")"
-# A new mail window's rows lie at fixed places in the MDI area.
-row_y() { echo $((Y + 88 + 21 * ($1 - 1))); }
+# A new mail window's rows lie at fixed places in the MDI area; a window
+# opened while another lies there opens one cascade step (a title bar's
+# height) further right and down, by `step`.
+step=0
+row_y() { echo $((Y + step + 88 + 21 * ($1 - 1))); }
 # wait_for_rows ROW: until that row of the new window shows text.
 wait_for_rows() {
   local colours
   local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     screenshot "$work/probe.png"
-    colours=$(pngtopnm "$work/probe.png" 2>/dev/null | pnmcut -left $((X + 280)) -top $(($(row_y "$1") - 7)) -width 300 -height 14 2>/dev/null |
+    colours=$(pngtopnm "$work/probe.png" 2>/dev/null | pnmcut -left $((X + step + 280)) -top $(($(row_y "$1") - 7)) -width 300 -height 14 2>/dev/null |
       ppmhist -noheader 2>/dev/null | wc -l)
     [ "$colours" -ge 3 ] && return 0
     sleep 0.2
@@ -98,8 +101,8 @@ wait_for_rows() {
 }
 # select_rows FIRST LAST PICTURE: a click on FIRST, a Shift+click on LAST.
 select_rows() {
-  xdotool mousemove $((X + 450)) "$(row_y "$1")" click 1
-  xdotool keydown shift mousemove $((X + 450)) "$(row_y "$2")" click 1 keyup shift
+  xdotool mousemove $((X + step + 450)) "$(row_y "$1")" click 1
+  xdotool keydown shift mousemove $((X + step + 450)) "$(row_y "$2")" click 1 keyup shift
   sleep 0.5  # for the picture only
   screenshot "$3"
 }
@@ -118,6 +121,7 @@ screenshot "$output/move-done.png"
 # Mailbox 3 (beta's) now has its two mails and the three moved ones; the
 # moved ones are selected and written as EML files.
 open_mailbox 3
+step=24
 # Its third row: the window of mailbox 2 under it has only one left.
 wait_for_rows 3
 screenshot "$output/output-opened.png"

@@ -4,11 +4,15 @@ the program writes on request when TARUVO_WINDOW_REPORT names a file) for
 the window walk: scripts/xvfb-window-walk.py reads its functions as a
 module; the command line below serves a look at a saved report by hand.
 
-  xvfb-window-report.py check REPORT [--tiled]
+  xvfb-window-report.py check REPORT [--tiled|--cascaded]
       Every open window against what a person needs of it; one line per
       fault, with the window's title and geometry; fails when there is any.
-      --tiled: the windows share the area by their number (並べて表示), and
-      an editor's button row may be cut short.
+      --tiled, --cascaded: the windows were just arranged (並べて表示,
+      重ねて表示): no two at one place, every title bar in view, and after
+      a tiling where the windows can share the area, none over another.
+  xvfb-window-report.py new-window REPORT
+      The active window, just opened, against the others: not exactly over
+      another (at the same top-left corner).
   xvfb-window-report.py windows REPORT
       One line per child window of the area, top of the stack last:
       "KIND ACTIVE MAXIMIZED X Y W H TITLE" (X Y W H on the screen).
@@ -50,8 +54,10 @@ import sys
 # or text log (L0000001), a draft (26121511300001.STX), a work folder.
 INTERNAL = re.compile(r'(^|[^0-9A-Za-z])L\d{7}([^0-9]|$)|\.(IDX|STX|TXT|ST\$|CC\$)\b|\$\$TEMP\$\$', re.I)
 # A window's least usable size, beyond what the program itself asks for:
-# room for a title bar and panes of a few rows each.
-LEAST = {'mailbox': (200, 150), 'editor': (300, 200)}
+# room for a title bar and panes of a few rows each; an editor's title bar,
+# button row and a few lines (its panes are checked on their own, and a
+# tiling of a small area gives it no more than that).
+LEAST = {'mailbox': (200, 150), 'editor': (300, 150)}
 DEFAULT_LEAST = (160, 120)
 # "A few rows": the least height of a pane, in lines of its font, and its
 # least width in characters.
@@ -103,6 +109,85 @@ def active_window(report):
     return None
 
 
+def where_of(w):
+    return f'the {w["kind"]} window "{w["title"]}" at {rect_text(w["global"])}' + \
+        (' (maximised)' if w['maximized'] else '')
+
+
+def normal_windows(report):
+    """The shown windows neither maximised nor minimised, bottom of the stack first."""
+    return [w for w in shown_windows(report) if not w['maximized'] and not w['minimized']]
+
+
+def usable_in_area(w, area):
+    """The window's usable size, bounded by the area as the program bounds it."""
+    usable = w.get('usable') or LEAST.get(w['kind'], DEFAULT_LEAST)
+    return (min(usable[0], area[2]), min(usable[1], area[3]))
+
+
+def even_grid_fits(area, usable):
+    """Whether equal cells of some grid (rows, or columns, of as even a
+    count as the number allows) hold every window at its usable size: a
+    tiling must then leave no window over another."""
+    count = len(usable)
+    for columns in (False, True):
+        for lines in range(1, count + 1):
+            fits, index = True, 0
+            for line in range(lines):
+                in_line = count // lines + (1 if line >= lines - count % lines else 0)
+                cell = (area[2] // lines, area[3] // in_line) if columns else (area[2] // in_line, area[3] // lines)
+                for _ in range(in_line):
+                    fits = fits and cell[0] >= usable[index][0] and cell[1] >= usable[index][1]
+                    index += 1
+            if fits:
+                return True
+    return False
+
+
+def room_for_title_bars(area, usable, title_bar):
+    """Whether the area is high enough for every title bar above a stack of
+    the windows in one column at their usable heights."""
+    tallest = max((u[1] for u in usable), default=0)
+    return area[3] - tallest >= title_bar * (len(usable) - 1)
+
+
+def overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def arrangement_faults(report, arranged):
+    """After 並べて表示 or 重ねて表示 (ARRANGED: 'tile' or 'cascade')."""
+    faults = []
+    area = report['area']
+    windows = normal_windows(report)
+    usable = [usable_in_area(w, area) for w in windows]
+    title_bar = max((w.get('titleBar', 24) for w in windows), default=24)
+    shared = arranged == 'tile' and even_grid_fits(area, usable)
+    titles = room_for_title_bars(area, usable, title_bar)
+    for i, below in enumerate(windows):
+        g = below['global']
+        bar = (g[0], g[1], g[2], below.get('titleBar', title_bar))
+        for above in windows[i + 1:]:
+            h = above['global']
+            if g[:2] == h[:2]:
+                faults.append(f'{where_of(below)} and {where_of(above)}: two windows at one place')
+            if titles and overlap(bar, h):
+                faults.append(f'{where_of(below)}: its title bar lies under {where_of(above)}')
+            if shared and overlap(g, h):
+                faults.append(f'{where_of(below)} and {where_of(above)} overlap, where a tiling of the area '
+                              f'{rect_text(area)} fits them')
+    return faults
+
+
+def new_window_faults(report):
+    """The active window, just opened, is not exactly over another."""
+    w = active_window(report)
+    if w is None or w['maximized'] or w['minimized']:
+        return []
+    return [f'{where_of(w)} opened exactly over {where_of(other)}' for other in normal_windows(report)
+            if other is not w and other['global'][:2] == w['global'][:2]]
+
+
 def pane_faults(name, pane, where):
     faults = []
     r = pane['rect']
@@ -116,7 +201,7 @@ def pane_faults(name, pane, where):
     return faults
 
 
-def check(report, tiled=False):
+def check(report, arranged=None):
     faults = []
     screen = report.get('screen')
     if screen is None:
@@ -133,8 +218,7 @@ def check(report, tiled=False):
     for tree in trees:
         faults += pane_faults('tree', tree, 'the control center')
     for w in shown_windows(report):
-        where = f'the {w["kind"]} window "{w["title"]}" at {rect_text(w["global"])}' + \
-            (' (maximised)' if w['maximized'] else '')
+        where = where_of(w)
         title = w['title']
         if not title.strip():
             faults.append(f'{where}: it has no title')
@@ -153,8 +237,9 @@ def check(report, tiled=False):
             faults.append(f'{where}: not wholly inside the area {rect_text(area)}')
         if not inside(g, screen):
             faults.append(f'{where}: not wholly on the screen {rect_text(screen)}')
+        # Where the area is smaller, the area's size is the least.
         least = LEAST.get(w['kind'], DEFAULT_LEAST)
-        least = (max(least[0], w['minimum'][0]), max(least[1], w['minimum'][1]))
+        least = (min(max(least[0], w['minimum'][0]), area[2]), min(max(least[1], w['minimum'][1]), area[3]))
         if g[2] < least[0] or g[3] < least[1]:
             faults.append(f'{where}: smaller than its usable minimum {least[0]}x{least[1]}')
         panes = w.get('panes', {})
@@ -165,10 +250,13 @@ def check(report, tiled=False):
             if name == 'buttons':
                 if not panes[name].get('visible'):
                     faults.append(f'{where}: its button row is not shown')
-                elif panes[name].get('cut', 0) > 0 and not tiled:
+                elif panes[name].get('cut', 0) > 0 and w.get('usable', [0])[0] <= area[2]:
+                    # Cut only where the area is narrower than the window's usable width.
                     faults.append(f'{where}: its button row has no room for {panes[name]["cut"]} button(s)')
                 continue
             faults += pane_faults(name, panes[name], where)
+    if arranged:
+        faults += arrangement_faults(report, arranged)
     for d in report.get('dialogs', []):
         where = f'the dialog "{d["title"]}" at {rect_text(d["frame"])}'
         if not inside(d['frame'], screen):
@@ -277,7 +365,12 @@ def main():
     mode, report = sys.argv[1], load(sys.argv[2])
     args = sys.argv[3:]
     if mode == 'check':
-        faults = check(report, '--tiled' in args)
+        faults = check(report, 'tile' if '--tiled' in args else 'cascade' if '--cascaded' in args else None)
+        for fault in faults:
+            print(fault)
+        return 1 if faults else 0
+    if mode == 'new-window':
+        faults = new_window_faults(report)
         for fault in faults:
             print(fault)
         return 1 if faults else 0

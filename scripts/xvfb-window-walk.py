@@ -96,6 +96,7 @@ class Xdo:
             'xdo_send_keysequence_window': [xdo_p, window, ctypes.c_char_p, useconds],
             'xdo_enter_text_window': [xdo_p, window, ctypes.c_char_p, useconds],
             'xdo_activate_window': [xdo_p, window],
+            'xdo_set_window_size': [xdo_p, window, ctypes.c_int, ctypes.c_int, ctypes.c_int],
             'xdo_focus_window': [xdo_p, window],
             'xdo_get_active_window': [xdo_p, ctypes.POINTER(window)],
             'xdo_get_focused_window': [xdo_p, ctypes.POINTER(window)],
@@ -183,9 +184,22 @@ class Xdo:
         self.flush()
         return self._reached(self.lib.xdo_get_focused_window, window)
 
+    def set_size(self, window, width, height):
+        """The window's size asked of the window manager (windowsize), as a
+        drag of its corner ends."""
+        self.lib.xdo_set_window_size(self.xdo, window, width, height, 0)
+        self.flush()
+
 
 class StepFailed(Exception):
     pass
+
+
+# The main frame dragged down as a person did: its area narrower and lower
+# than a mailbox window beside the control center's bar.
+SMALL_FRAME = (532, 446)
+# The control center's bar before it fits its rows (FRAMES.DAT's default).
+DEFAULT_BAR_WIDTH = 200
 
 
 class Walk:
@@ -203,7 +217,10 @@ class Walk:
         self.failures = 0
         self.step = 0
         self.step_name = 'start'
-        self.tiled = False
+        # The arrangement the step just made ('tile', 'cascade'), checked after it.
+        self.arranged = None
+        # The frame's size before the walk made it small (None: not small).
+        self.frame_size = None
         self.xdo = Xdo()
 
     # The program.
@@ -370,7 +387,13 @@ class Walk:
         if not self.settle():
             self.fail_step('no report of the windows')
             return
-        faults = wr.check(self.report, self.tiled)
+        faults = wr.check(self.report, self.arranged)
+        if faults:
+            self.fail_step(*faults)
+
+    def check_new_window(self):
+        """A window the step opened is not exactly over another."""
+        faults = wr.new_window_faults(self.report)
         if faults:
             self.fail_step(*faults)
 
@@ -499,18 +522,49 @@ class Walk:
         if not self.report_until(lambda: self.s['kind'] != '' and self.s['maximized'] == 0):
             self.fail_step('the restore button did not restore the window')
 
-    # After 並べて表示 the windows share the area by their number, until they
-    # are arranged anew: an editor's button row may then be cut short.
+    # The check after the step holds the arrangement to what it promises.
     def cascade(self):
         self.menu('w', 'c')
-        self.tiled = False
+        self.arranged = 'cascade'
 
     def tile(self):
         self.menu('w', 't')
-        self.tiled = True
+        self.arranged = 'tile'
+
+    def toggle_frame(self):
+        """A double-click on the main frame's title bar (the window
+        manager's): maximised, or restored when it is; false when the frame
+        did not follow."""
+        self.settle()
+        frame = self.report['frame']
+        was = frame['maximized']
+        outer, inner = frame['frame'], frame['rect']
+        self.click_at((outer[0] + outer[2] // 2, outer[1] + max((inner[1] - outer[1]) // 2, 1)), 2)
+        if not self.report_until(lambda: self.report['frame']['maximized'] != was):
+            self.fail_step("a double-click on the main frame's title bar did not " + ('restore' if was else 'maximise') + ' it')
+            return False
+        return self.settle()
+
+    def maximize_frame(self):
+        self.toggle_frame()
+
+    def resize_frame(self):
+        """The main frame dragged down to SMALL_FRAME (restored first when
+        maximised), or, when the walk made it small, back to the size it had."""
+        self.settle()
+        if self.report['frame']['maximized'] and not self.toggle_frame():
+            return
+        before = tuple(self.report['frame']['rect'][2:])
+        if self.frame_size is None:
+            self.frame_size, wanted = before, SMALL_FRAME
+        else:
+            wanted, self.frame_size = self.frame_size, None
+        log(f'  the main frame from {before[0]}x{before[1]} to {wanted[0]}x{wanted[1]}')
+        self.xdo.set_size(self.window, *wanted)
+        if not self.report_until(lambda: tuple(self.report['frame']['rect'][2:]) != before):
+            self.fail_step(f'the main frame kept its size {before[0]}x{before[1]}')
 
     def close_all(self):
-        self.tiled = False
         self.menu('w', 'x')
         # An editor asks before it closes: はい.
         until = deadline(30)
@@ -620,7 +674,6 @@ class Walk:
     def restart(self):
         self.settle()
         before = self.s['open']
-        self.tiled = False
         self.menu('f', 'x')
         # Each question (an open editor's) answered はい, until the program ends.
         until = deadline(60)
@@ -645,8 +698,13 @@ class Walk:
         self.step += 1
         self.step_name = ' '.join((name,) + args)
         log(f'step {self.step}: {self.step_name}')
+        self.take_report()
+        windows = self.s['all']
+        self.arranged = None
         getattr(self, name)(*args)
         self.check_windows()
+        if name != 'restart' and self.s['all'] > windows:
+            self.check_new_window()
         log(f'  step {self.step} took {time.monotonic() - began:.1f} s')
 
     def walk(self):
@@ -666,9 +724,24 @@ class Walk:
             log(f"the tree's first mailbox is {first}, not {self.receiving}")
             return 1
         log(f'screen {self.screen}; mailboxes: {" ".join(mailboxes)}; the receiving one: {self.receiving}')
+        # The second account's long name widened the bar at this first start,
+        # and the area beside it is narrower by as much.
+        bar = self.report.get('bar')
+        log(f'the control center\'s bar: {wr.rect_text(bar) if bar else "not shown"}')
+        if not bar or bar[2] <= DEFAULT_BAR_WIDTH:
+            log(f'the bar did not widen to the mailbox {second}')
+            return 1
         if self.order == 'fixed':
-            for step in (('open_receiving',), ('open_in_tree', second), ('new_window',), ('open_in_tree', first),
-                         ('tile',), ('cascade',), ('maximize',), ('restore',), ('close_all',),
+            # Two mailbox windows tiled beside the widened bar; the frame
+            # maximised and two further windows of one mailbox; the frame made
+            # small with a window maximised, then the windows restored,
+            # arranged and opened in it.
+            for step in (('open_receiving',), ('open_in_tree', second), ('tile',), ('maximize_frame',),
+                         ('new_window',), ('new_window',),
+                         ('open_in_tree', first), ('tile',), ('cascade',), ('maximize',), ('restore',),
+                         ('maximize',), ('resize_frame',), ('restore',), ('cascade',), ('tile',), ('close_all',),
+                         ('open_in_tree', second), ('new_window',), ('editor_new',), ('tile',), ('cascade',),
+                         ('resize_frame',), ('close_all',),
                          ('open_in_tree', second), ('maximize',), ('editor_new',), ('restore',), ('quit_cancel',),
                          ('open_in_tree', first), ('editor_reply',), ('quit_cancel',), ('close_all',),
                          ('editor_text',), ('open_in_tree', second), ('cascade',), ('quit_cancel',),
@@ -703,6 +776,7 @@ class Walk:
                         choices += ['editor-new', 'editor-reply']
                 if s['editors'] > 0:
                     choices += ['quit-cancel', 'quit-cancel']
+                choices.append('resize-frame')
                 # A new start takes as long as several steps: now and then.
                 if rand() % 3 == 0:
                     choices.append('restart')

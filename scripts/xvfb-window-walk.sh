@@ -7,14 +7,18 @@
 # a child window maximised by a double-click on its title bar and restored
 # by the button in the menu bar, an editor opened for a new mail, a reply
 # and テキスト修正, ファイル → タルボの終了 answered いいえ, and the quit
-# answered はい and a new start on the saved workspace), first in a fixed
+# answered はい, a new start on the saved workspace, and the main frame
+# dragged down smaller than its windows and back), first in a fixed
 # order, or, given a seed, in a random order of TARUVO_WALK_STEPS (60)
 # steps. After every step every open window is checked against what a
 # person needs of it (scripts/xvfb-window-report.py): wholly inside the
 # area and on the screen, at least its usable size, each of its panes
 # (list, text, tree) a few rows high and wide, its title the mailbox's or
 # the mail's and never an internal file name, every dialog's buttons on the
-# screen. The child windows live inside the main frame, where the X tools
+# screen. After 重ねて表示 and 並べて表示 no two windows lie at one place and
+# every title bar shows, and after a tiling where the windows can share the
+# area none lies over another; a window that opens does not open exactly
+# over another. The walk also checks that the bar widened at the first start. The child windows live inside the main frame, where the X tools
 # do not see them: the program reports them itself (TARUVO_WINDOW_REPORT,
 # app/frames/WindowReport.h). A failure names the seed, the step and the
 # window's geometry and leaves a screenshot of the screen in OUTPUT_DIR;
@@ -52,13 +56,14 @@ mkdir -p "$output"
 label="window-walk-$xvfb_screen-$order"
 rm -f "$output/$label"-*.png
 
-# Two accounts (Probe, me@example.com; Second, you@example.com), a
-# reservation of the first, and mail of each in the queue, which the start
-# imports and the sort puts into a mailbox per account.
+# Two accounts (Probe, me@example.com; Second, yamada.taro@example.test,
+# whose mailbox's row widens the control center's bar at the first start and
+# so narrows the area), a reservation of the first, and mail of each in the
+# queue, which the start imports and the sort puts into a mailbox per account.
 data="$work/data"
 "$probe" prepare-accounts "$data"
 n=0
-for account in me@example.com you@example.com; do
+for account in me@example.com yamada.taro@example.test; do
   for _ in 1 2 3 4 5 6; do
     n=$((n + 1))
     printf 'From: Sender %d <sender%d@example.com>\nTo: %s\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\nMessage-ID: <walk%d@example.com>\nSubject: walk mail %d\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n\nbody of mail %d\n' \

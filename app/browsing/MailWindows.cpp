@@ -3,7 +3,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStyle>
 #include <algorithm>
 
 #include "app/frames/CTBrowserFrame.h"
@@ -130,12 +129,13 @@ CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32
 CTBrowserFrame* MailWindows::OpenNewWindow(CTBrowserFrame& from) {
   const uint32_t roomId = from.Document().RoomId();
   if (m_area == nullptr || m_area() == nullptr) return nullptr;
-  CTBrowserFrame* frame = AddFrame(from.SharedDocument(), roomId, nullptr);
+  CTBrowserFrame* frame = AddFrame(from.SharedDocument(), roomId, nullptr, &from);
   NumberWindows(roomId);
   return frame;
 }
 
-CTBrowserFrame* MailWindows::AddFrame(std::shared_ptr<CTTitleDoc> doc, uint32_t roomId, CTitleWSData* state) {
+CTBrowserFrame* MailWindows::AddFrame(std::shared_ptr<CTTitleDoc> doc, uint32_t roomId, CTitleWSData* state,
+                                      const CTBrowserFrame* from) {
   QMdiArea* area = m_area();
   const bool placed = state != nullptr && state->valid != 0;
   auto* frame = new CTBrowserFrame(std::move(doc), state, m_session, m_dataFolder);
@@ -149,11 +149,16 @@ CTBrowserFrame* MailWindows::AddFrame(std::shared_ptr<CTTitleDoc> doc, uint32_t 
   frame->ActivateFrame();
   if (!placed && !frame->isMinimized()) {
     // A room's first window: most of the area, rather than the size of the
-    // panes' hints; a further one a little lower and to the right of it.
-    // A window opened maximised takes it when it is restored.
+    // panes' hints; a further one asks for the place of the window it came
+    // from, and so opens at the next cascade place from it: the person sees
+    // a window open. A window opened maximised takes it when it is restored.
     const QSize room = area->viewport()->size();
-    const int offset = state == nullptr ? frame->style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
-    frame->SetNormalGeometry(QRect(offset, offset, room.width() * 9 / 10, room.height() * 9 / 10));
+    QRect rect(0, 0, room.width() * 9 / 10, room.height() * 9 / 10);
+    if (from != nullptr) {
+      const bool normal = !(from->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+      rect = normal || !from->NormalGeometry().isValid() ? from->geometry() : from->NormalGeometry();
+    }
+    frame->SetNormalGeometry(rect);
   }
   return frame;
 }

@@ -54,7 +54,8 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
   std::vector<CTBrowserFrame*> WindowsOf(uint32_t roomId) const;
   // A further window on the document of `from`: its own views on the same
   // store, opened on the selection and cursor `from` has written into the
-  // store. The room's window state stays with the first window.
+  // store, at the next cascade place from `from`. The room's window state
+  // stays with the first window.
   CTBrowserFrame* OpenNewWindow(CTBrowserFrame& from);
   // Runs the closing of the windows beyond the open-window limit: a room
   // whose window it closes loses its further windows too, rather than
@@ -74,8 +75,10 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
 
  private:
   CTBrowserFrame* Open(const std::filesystem::path& indexPath, uint32_t roomId);
-  // The frame's hooks and its place in the area.
-  CTBrowserFrame* AddFrame(std::shared_ptr<CTTitleDoc> doc, uint32_t roomId, CTitleWSData* state);
+  // The frame's hooks and its place in the area; a further window's
+  // (without a state) one cascade step from `from`.
+  CTBrowserFrame* AddFrame(std::shared_ptr<CTTitleDoc> doc, uint32_t roomId, CTitleWSData* state,
+                           const CTBrowserFrame* from = nullptr);
   // After one of the room's windows closed: the room's window state passes
   // to a window left on it, and the windows are numbered anew.
   void WindowClosed(uint32_t roomId);

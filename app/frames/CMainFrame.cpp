@@ -55,6 +55,7 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   new DialogOwnerActivation(this);
   m_mdiArea->setObjectName("MDIClient");
   setCentralWidget(m_mdiArea);
+  KeepWindowsInsideArea(*m_mdiArea);
   setDockOptions(dockOptions());
   connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::WatchChildTitle);
 

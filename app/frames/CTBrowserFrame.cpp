@@ -310,7 +310,17 @@ void CTBrowserFrame::showEvent(QShowEvent* event) {
 void CTBrowserFrame::resizeEvent(QResizeEvent* event) {
   CTaruvoChildWnd::resizeEvent(event);
   ApplyPendingLayout();
+  KeepPanesUsable();
   NoteStateChanged();
+}
+
+void CTBrowserFrame::KeepPanesUsable() {
+  const QList<int> sizes = m_splitter->sizes();
+  const int least = MinimumPaneHeight();
+  const int total = sizes.value(0) + sizes.value(1);
+  if (sizes.size() != 2 || PanesUsable() || sizes[0] == 0 || sizes[1] == 0 || total < 2 * least) return;
+  const int top = std::clamp(sizes[0], least, total - least);
+  m_splitter->setSizes({top, total - top});
 }
 
 void CTBrowserFrame::moveEvent(QMoveEvent* event) {

@@ -155,6 +155,10 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   void ZoomInitial();
   // Both panes at least MinimumPaneHeight.
   bool PanesUsable() const;
+  // A window made smaller (tiled, fitted into a smaller area) squeezes its
+  // lower pane: a pane shown below its least height gets it back from the
+  // other where the window has room for both. A pane a zoom closed stays so.
+  void KeepPanesUsable();
 
   std::shared_ptr<CTTitleDoc> m_doc;
   CTitleWSData* m_titleRecord;

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
+#include "app/frames/WindowArrangement.h"
+#include "app/frames/WindowPlaces.h"
 #include "foundation/ui/ScreenFit.h"
 #include "store/services/LongOperation.h"
 
@@ -95,7 +97,9 @@ void CTaruvoChildWnd::ApplyPendingPlacement() {
   m_placing = false;
   if (!m_pendingState) return;
   if (m_pendingGeometry) {
-    m_normal = ReachableRect(*m_pendingGeometry);
+    // Kept inside the area, no larger than it (a window larger than the
+    // area has its title bar buttons out of reach).
+    m_normal = FreePlaceInArea(ReachableRect(*m_pendingGeometry));
     // A window the area has maximised already (a mailbox reopened while its
     // record says maximised) keeps the rectangle for its restore: set now,
     // it would shrink the maximised window to it, the area's grey showing
@@ -199,8 +203,32 @@ QRect CTaruvoChildWnd::UsableRectInArea() const {
   return QRect(FitFrameOnArea(QRect(from.topLeft(), wanted), area->rect(), wanted).topLeft(), wanted);
 }
 
+std::vector<QPoint> CTaruvoChildWnd::OtherWindowsCorners() const {
+  std::vector<QPoint> corners;
+  const QMdiArea* area = mdiArea();
+  if (area == nullptr) return corners;
+  for (QMdiSubWindow* window : area->subWindowList()) {
+    if (window == this || window->isHidden() || window->isMinimized() || window->property("taruvoClosed").toBool()) {
+      continue;
+    }
+    const auto* child = qobject_cast<const CTaruvoChildWnd*>(window);
+    // One still to be placed stands where the area put it for now.
+    if (child && (child->m_awaitingPlace || child->m_placing)) continue;
+    const bool restores = child && window->isMaximized() && child->m_normal.isValid();
+    corners.push_back(restores ? child->m_normal.topLeft() : window->geometry().topLeft());
+  }
+  return corners;
+}
+
+QRect CTaruvoChildWnd::FreePlaceInArea(const QRect& rect) const {
+  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (area == nullptr || area->size().isEmpty()) return rect;
+  return FreePlace(rect, UsableSizeInArea(), area->size(), TitleBarHeight(*this), OtherWindowsCorners());
+}
+
 void CTaruvoChildWnd::SetNormalGeometry(const QRect& rect) {
-  m_normal = QRect(rect.topLeft(), rect.size().expandedTo(UsableSizeInArea()));
+  m_awaitingPlace = false;
+  m_normal = FreePlaceInArea(QRect(rect.topLeft(), rect.size().expandedTo(UsableSizeInArea())));
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
     m_normalWaits = true;
     RecordPlacement();
@@ -221,7 +249,11 @@ void CTaruvoChildWnd::PlaceOnceAreaShown(std::function<void()> place) {
     place();
     return;
   }
-  new PlacementAtAreaShow(area, this, std::move(place));
+  m_awaitingPlace = true;
+  new PlacementAtAreaShow(area, this, [this, place = std::move(place)] {
+    place();
+    m_awaitingPlace = false;
+  });
 }
 
 void CTaruvoChildWnd::OnActivated(QMdiSubWindow* window) {
@@ -289,10 +321,14 @@ void CTaruvoChildWnd::changeEvent(QEvent* event) {
 
 void CTaruvoChildWnd::RestoreUsableNormal() {
   // The area puts back the size the window had before it was maximised,
-  // which may be the area's own first size for a window opened maximised.
-  if (!m_normalWaits && IsUsableSize(size())) return;
+  // which may be the area's own first size for a window opened maximised,
+  // or larger than the area has become meanwhile.
+  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  const QSize room = area != nullptr ? area->size() : QSize();
+  if (!m_normalWaits && IsUsableSize(size()) && FitInArea(geometry(), room) == geometry()) return;
+  const QRect normal = m_normalWaits || !IsUsableSize(size()) ? m_normal : geometry();
   m_normalWaits = false;
-  setGeometry(m_normal.isValid() && IsUsableSize(m_normal.size()) ? m_normal : UsableRectInArea());
+  setGeometry(FitInArea(normal.isValid() && IsUsableSize(normal.size()) ? normal : UsableRectInArea(), room));
 }
 
 void CTaruvoChildWnd::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/frames/Notifications.h"
 #include "app/router/CommandTarget.h"
@@ -48,9 +49,10 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   QSize UsableSizeInArea() const;
   // The rectangle OpenAtUsableSize gives (empty without an area).
   QRect UsableRectInArea() const;
-  // The window's normal rectangle (kept to its usable size): applied at
-  // once, or, while the window is maximised or minimised, when it is
-  // restored.
+  // The normal rectangle of a window that opens (kept to its usable size,
+  // inside the area, and moved on by cascade steps off the place of any
+  // other window): applied at once, or, while the window is maximised or
+  // minimised, when it is restored.
   void SetNormalGeometry(const QRect& rect);
   // The normal rectangle restored and recorded (empty before the first).
   QRect NormalGeometry() const { return m_normal; }
@@ -101,6 +103,11 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   void ApplyPendingPlacement();
   QRect ReachableRect(const QRect& remembered) const;
   bool IsUsableSize(const QSize& size) const;
+  // The top-left corners of the area's other windows (of a maximised one,
+  // its normal place), where a window that opens does not go.
+  std::vector<QPoint> OtherWindowsCorners() const;
+  // The rectangle inside the area, off the other windows' corners.
+  QRect FreePlaceInArea(const QRect& rect) const;
   // Back from maximised or minimised: the waiting normal rectangle, or a
   // usable one when the area restored a size the window cannot be used at.
   void RestoreUsableNormal();
@@ -113,6 +120,7 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   bool m_firstActivation = true;
   bool m_restoreMaximized = false;  // minimised from the maximised state
   bool m_placing = false;           // the first placement waits for the area
+  bool m_awaitingPlace = false;     // a placement waits for the area to show
   QRect m_normal;                   // the restored geometry in the area
   bool m_normalWaits = false;       // m_normal goes on when the window is restored
   // The first-show placement, applied once the window is shown.

@@ -1,13 +1,17 @@
-// Cascading and tiling the MDI area's windows at usable sizes.
+// Cascading and tiling the MDI area's windows at usable sizes, and keeping
+// them inside the area.
 #include "app/frames/WindowArrangement.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <QVariant>
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "app/frames/CTaruvoChildWnd.h"
+#include "app/frames/WindowPlaces.h"
 
 namespace taruvo {
 
@@ -27,6 +31,72 @@ std::vector<QMdiSubWindow*> WindowsToArrange(QMdiArea& area) {
   }
   return windows;
 }
+
+// The windows' title bars are one height: the tallest one shown.
+int StepOf(const std::vector<QMdiSubWindow*>& windows) {
+  int step = 0;
+  for (const QMdiSubWindow* window : windows) step = std::max(step, TitleBarHeight(*window));
+  return step;
+}
+
+// Keeps the area's normal windows inside it as its size changes. A window
+// the area squeezed gets back the rectangle it had, as far as the area lets
+// it, until it is moved or sized otherwise; every window is at least its
+// usable size (bounded by the area).
+class InsideArea final : public QObject {
+ public:
+  explicit InsideArea(QMdiArea& area) : QObject(&area), m_area(area), m_viewport(area.viewport()) {
+    m_viewport->installEventFilter(this);
+  }
+
+  // Only a move or a size reaches the area: other events come while the
+  // area is taken down, when it can no longer be asked anything.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Move && type != QEvent::Resize) return false;
+    if (watched == m_viewport) {
+      if (type == QEvent::Resize && m_viewport->isVisible()) Fit();
+    } else if (!m_fitting) {
+      // Moved or sized by the person or an arrangement: that is its place now.
+      watched->setProperty(kSqueezedFrom, QVariant());
+      watched->removeEventFilter(this);
+    }
+    return false;
+  }
+
+ private:
+  static constexpr char kSqueezedFrom[] = "taruvoSqueezedFrom";
+
+  void Fit() {
+    const QSize room = m_viewport->size();
+    m_fitting = true;
+    for (QMdiSubWindow* window : m_area.subWindowList()) {
+      if (window->isHidden() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) ||
+          window->property("taruvoClosed").toBool()) {
+        continue;
+      }
+      const QVariant kept = window->property(kSqueezedFrom);
+      QRect wanted = kept.isValid() ? kept.toRect() : window->geometry();
+      if (const auto* child = qobject_cast<const CTaruvoChildWnd*>(window)) {
+        wanted.setSize(wanted.size().expandedTo(child->UsableSizeInArea()));
+      }
+      const QRect fitted = FitInArea(wanted, room);
+      if (!kept.isValid() && fitted != wanted) {
+        window->setProperty(kSqueezedFrom, window->geometry());
+        window->installEventFilter(this);
+      } else if (kept.isValid() && fitted == wanted) {
+        window->setProperty(kSqueezedFrom, QVariant());
+        window->removeEventFilter(this);
+      }
+      if (fitted != window->geometry()) window->setGeometry(fitted);
+    }
+    m_fitting = false;
+  }
+
+  QMdiArea& m_area;
+  QWidget* m_viewport;
+  bool m_fitting = false;
+};
 
 std::vector<QSize> UsableSizes(const std::vector<QMdiSubWindow*>& windows) {
   std::vector<QSize> usable;
@@ -48,66 +118,29 @@ void Place(QMdiArea& area, QMdiSubWindow* active, const std::vector<QMdiSubWindo
 
 }  // namespace
 
-std::vector<QRect> CascadeRects(const QSize& area, int step, const std::vector<QSize>& usable) {
-  std::vector<QRect> rects;
-  const int count = static_cast<int>(usable.size());
-  if (count == 0 || area.isEmpty()) return rects;
-  step = std::max(step, 1);
-  const int less = step * (count - 1);
-  const QSize common = QSize(area.width() - less, area.height() - less).expandedTo(area * 2 / 3);
-  int offset = 0;
-  for (const QSize& least : usable) {
-    const QSize size = common.expandedTo(least).boundedTo(area);
-    if (offset + size.width() > area.width() || offset + size.height() > area.height()) offset = 0;
-    rects.emplace_back(QPoint(offset, offset), size);
-    offset += step;
-  }
-  return rects;
-}
-
-std::vector<QRect> TileRects(const QSize& area, const std::vector<QSize>& usable) {
-  std::vector<QRect> rects;
-  const int count = static_cast<int>(usable.size());
-  if (count == 0 || area.isEmpty()) return rects;
-  const int columns = std::max(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))), 1);
-  const int rows = (count + columns - 1) / columns;
-  // The last row's missing cells give their height to the first row's.
-  const int missing = rows * columns - count;
-  std::vector<QRect> cells;
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      if (row == 1 && column < missing) continue;
-      const int left = area.width() * column / columns;
-      const int right = area.width() * (column + 1) / columns;
-      const int top = area.height() * row / rows;
-      const int tall = row == 0 && column < missing && rows > 1 ? 2 : 1;
-      const int bottom = area.height() * std::min(row + tall, rows) / rows;
-      cells.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    }
-  }
-  for (int i = 0; i < count; ++i) {
-    const QRect& cell = cells[static_cast<size_t>(i)];
-    const QSize size = cell.size().expandedTo(usable[static_cast<size_t>(i)]).boundedTo(area);
-    const int left = std::min(cell.left(), area.width() - size.width());
-    const int top = std::min(cell.top(), area.height() - size.height());
-    rects.emplace_back(QPoint(left, top), size);
-  }
-  return rects;
+int TitleBarHeight(const QMdiSubWindow& window) {
+  // The area sets a normal window's top margin to its title bar, with any
+  // frame a style draws above it; a maximised or minimised window's says
+  // nothing of its normal one.
+  const bool normal = !(window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+  const int title = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  return normal ? std::max(title, window.contentsMargins().top()) : title;
 }
 
 void CascadeSubWindows(QMdiArea& area) {
   QMdiSubWindow* active = area.activeSubWindow();
   const std::vector<QMdiSubWindow*> windows = WindowsToArrange(area);
   if (windows.empty()) return;
-  const int step = area.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front());
-  Place(area, active, windows, CascadeRects(area.viewport()->size(), step, UsableSizes(windows)));
+  Place(area, active, windows, CascadeRects(area.viewport()->size(), StepOf(windows), UsableSizes(windows)));
 }
 
 void TileSubWindows(QMdiArea& area) {
   QMdiSubWindow* active = area.activeSubWindow();
   const std::vector<QMdiSubWindow*> windows = WindowsToArrange(area);
   if (windows.empty()) return;
-  Place(area, active, windows, TileRects(area.viewport()->size(), UsableSizes(windows)));
+  Place(area, active, windows, TileRects(area.viewport()->size(), StepOf(windows), UsableSizes(windows)));
 }
+
+void KeepWindowsInsideArea(QMdiArea& area) { new InsideArea(area); }
 
 }  // namespace taruvo

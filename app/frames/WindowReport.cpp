@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDockWidget>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,7 @@
 #include "app/frames/CNestMailFrame.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/frames/CTCCFrame.h"
+#include "app/frames/WindowArrangement.h"
 #include "compose/ui/CToDoTree.h"
 #include "editor/ui/CMesEditView.h"
 #include "foundation/ui/QtText.h"
@@ -140,7 +142,13 @@ QJsonObject ChildWindow(QMdiSubWindow& window, const QMdiArea& area) {
                      {"maximized", window.isMaximized()},
                      {"minimized", window.isMinimized()},
                      {"active", area.activeSubWindow() == &window},
-                     {"minimum", QJsonArray{window.minimumWidth(), window.minimumHeight()}}};
+                     {"minimum", QJsonArray{window.minimumWidth(), window.minimumHeight()}},
+                     {"titleBar", TitleBarHeight(window)}};
+  // The least size at which the window can be used, before the area bounds it.
+  if (const auto* child = qobject_cast<const CTaruvoChildWnd*>(&window)) {
+    const QSize usable = child->UsableMinimumSize();
+    report["usable"] = QJsonArray{usable.width(), usable.height()};
+  }
   QJsonObject panes;
   if (auto* mail = dynamic_cast<CTBrowserFrame*>(&window)) {
     report["kind"] = "mailbox";
@@ -251,6 +259,10 @@ QJsonObject WindowReport::Describe() {
                                 {"rect", Rect(frame->geometry())},
                                 {"maximized", frame->isMaximized()}};
   report["area"] = Rect(GlobalRect(*area.viewport()));
+  // The control center's bar beside the area, when it shows.
+  for (const QDockWidget* bar : frame->findChildren<QDockWidget*>()) {
+    if (bar->isVisible()) report["bar"] = Rect(GlobalRect(*bar));
+  }
   // A maximised child's buttons (minimise, restore, close) in the menu bar.
   if (QWidget* corner = frame->menuBar()->cornerWidget(Qt::TopRightCorner); corner != nullptr && corner->isVisible()) {
     report["controls"] = Rect(GlobalRect(*corner));

@@ -5,8 +5,9 @@
 // file; then, whenever a file of that name with ".request" appended
 // appears, the report is written to the named file (beside it first, then
 // renamed over it) and the request is removed. The report is JSON: the
-// screen, the main frame and its area, the mailbox tree's rows, every child
-// window of the area (kind, title, geometry, state, panes) and every other
+// screen, the main frame, its area and the control center's bar beside it,
+// the mailbox tree's rows, every child window of the area (kind, title,
+// geometry, state, usable size, title bar height, panes) and every other
 // shown top-level window with its buttons and its X window. Timers run
 // inside modal loops, so a report is written while a question waits for its
 // answer too.

@@ -8,7 +8,8 @@
 //     to-do page lists it under that account; Ctrl+T opens the reservation's
 //     attach-files dialog.
 //   prepare-accounts DATA: the same with a second account in ACCOUNT.DAT
-//     (you@example.com), the draft closed (no autosave copy: the start
+//     (yamada.taro@example.test, a name longer than the control center's
+//     bar holds at first), the draft closed (no autosave copy: the start
 //     offers nothing), for the window walk.
 //   check DATA SUBJECT BODY: the draft holds the subject and the body (UTF-8
 //     arguments), its autosave copy is gone, and TODOLIST.DAT holds the
@@ -63,7 +64,7 @@ uint32_t WriteProbeAccount(const std::filesystem::path& data, bool second) {
   if (second) {
     auto other = std::make_unique<taruvo::CAccountData>();
     other->Title = u"Second";
-    other->Address = u"you@example.com";
+    other->Address = u"yamada.taro@example.test";
     other->RecvServer = u"127.0.0.1";
     other->Account = u"you";
     (void)accounts.Add(std::move(other));

@@ -1,10 +1,14 @@
 // The MDI area arranged as a person arranges it, offscreen: mail windows on
 // two mailboxes, a second window on one, editors, opened by the program's
 // openers and moved through the main frame's window commands (cascade,
-// tile, maximise, restore, close all, reopen, quit). After every step every
-// open window is checked: inside the area, at least its usable size, both
-// panes of a mail window showing rows, the editor's whole button row, a
-// name for a title, and no unusable size or split in what would be saved.
+// tile, maximise, restore, close all, reopen, quit), in areas narrowed by a
+// wide control center's bar and by a main frame made small. After every
+// step every open window is checked: inside the area, at least its usable
+// size, both panes of a mail window showing rows, the editor's whole button
+// row, a name for a title, and no unusable size or split in what would be
+// saved; after an arrangement, every title bar in view, no two windows at
+// one place and, where they fit, none over another; a window that opens
+// does not open over another.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -220,6 +224,49 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
     return open;
   }
 
+  // The frame made so much smaller (or larger) that its area has the size
+  // given, as far as the frame's own least size allows; the area's size.
+  QSize ResizeAreaTo(const QSize& wanted) {
+    QWidget* viewport = frame->MdiArea()->viewport();
+    for (int tries = 0; tries < 3 && viewport->size() != wanted; ++tries) {
+      const QSize before = viewport->size();
+      frame->resize(frame->size() + wanted - before);
+      (void)test::WaitUntil([&] { return viewport->size() != before; });
+    }
+    return viewport->size();
+  }
+
+  // The windows in the area that are neither maximised nor minimised, the
+  // bottom of the stack first.
+  std::vector<QMdiSubWindow*> NormalWindows() const {
+    std::vector<QMdiSubWindow*> normal;
+    for (QMdiSubWindow* w : frame->MdiArea()->subWindowList(QMdiArea::StackingOrder)) {
+      if (w->isVisible() && !w->isMaximized() && !w->isMinimized() && !w->property("taruvoClosed").toBool()) {
+        normal.push_back(w);
+      }
+    }
+    return normal;
+  }
+
+  // After an arrangement: no two windows at one place, each title bar in
+  // view (no window above covers any of it), and where the windows share
+  // the area, none over another. After windows opened: no two at one place.
+  void CheckArranged(const std::string& step, bool shared, bool titleBars = true) {
+    QCoreApplication::processEvents();
+    const std::vector<QMdiSubWindow*> normal = NormalWindows();
+    for (size_t i = 0; i < normal.size(); ++i) {
+      const QRect bar(normal[i]->pos(), QSize(normal[i]->width(), TitleBarHeight(*normal[i])));
+      for (size_t j = i + 1; j < normal.size(); ++j) {
+        SCOPED_TRACE(step + ": \"" + normal[i]->windowTitle().toStdString() + "\" at " +
+                     Describe(normal[i]->geometry()) + " and \"" + normal[j]->windowTitle().toStdString() + "\" at " +
+                     Describe(normal[j]->geometry()));
+        EXPECT_NE(normal[i]->pos(), normal[j]->pos()) << "two windows at one place";
+        if (titleBars) EXPECT_FALSE(bar.intersects(normal[j]->geometry())) << "a title bar lies under the window above";
+        if (shared) EXPECT_FALSE(normal[i]->geometry().intersects(normal[j]->geometry())) << "the windows overlap";
+      }
+    }
+  }
+
   // The checks on every open window after a step.
   void CheckEveryWindow(const std::string& step) {
     QCoreApplication::processEvents();
@@ -323,43 +370,128 @@ TEST_F(ArrangedWindowsTest, CascadeKeepsEveryWindowUsable) {
   }
 }
 
-// The cascade's rectangles: the common size shrinks by a step per window
-// down to two thirds of the area, never below a window's usable size nor
-// past the area, and the offsets start again at the corner.
-TEST(WindowArrangementTest, RectanglesStepAndStayUsable) {
-  const QSize area(900, 600);
-  std::vector<QRect> rects = CascadeRects(area, 20, {{320, 200}, {320, 200}, {880, 420}});
-  ASSERT_EQ(rects.size(), 3u);
-  EXPECT_EQ(rects[0], QRect(0, 0, 860, 560));
-  EXPECT_EQ(rects[1], QRect(20, 20, 860, 560));
-  EXPECT_EQ(rects[2], QRect(0, 0, 880, 560)) << "its usable width; one more step would reach past the area";
-  rects = CascadeRects(area, 20, std::vector<QSize>(12, QSize(320, 200)));
-  for (const QRect& r : rects) {
-    EXPECT_EQ(r.size(), QSize(680, 400)) << "less a step a window, down to two thirds of the area";
-    EXPECT_TRUE(QRect(QPoint(), area).contains(r));
-  }
-  EXPECT_EQ(rects[5].topLeft(), QPoint(100, 100));
-  EXPECT_EQ(rects[11].topLeft(), QPoint(0, 0));
-  rects = CascadeRects(QSize(300, 150), 20, {{320, 200}});
-  EXPECT_EQ(rects[0], QRect(0, 0, 300, 150)) << "never larger than the area";
+// 並べて表示 beside a control center's bar widened to a long account name
+// (the area 557x645 at 1024x768): two mailbox windows, and a mailbox window
+// with an editor, one above the other, without overlapping; 重ねて表示
+// shows every title bar.
+TEST_F(ArrangedWindowsTest, TilingBesideAWideBarLeavesNoWindowUnderAnother) {
+  Start(kScreens[0]);
+  ASSERT_EQ(ResizeAreaTo({557, 645}), QSize(557, 645));
+  ASSERT_NE(windows->OpenRoom(inbox), nullptr);
+  ASSERT_TRUE(Run(kCmdNewWindow));
+  ASSERT_TRUE(Run(kCmdTileWindows));
+  CheckEveryWindow("two mailbox windows tiled");
+  CheckArranged("two mailbox windows tiled", true);
+  frame->MdiArea()->activeSubWindow()->close();
+  ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().size() == 1; }));
+  ASSERT_NE(OpenEditor(false), nullptr);
+  ASSERT_TRUE(Run(kCmdTileWindows));
+  CheckEveryWindow("a mailbox window and an editor tiled");
+  CheckArranged("a mailbox window and an editor tiled", true);
+  ASSERT_TRUE(Run(kCmdCascadeWindows));
+  CheckEveryWindow("cascaded");
+  CheckArranged("cascaded", false);
+  prompt.Answer(true);
+  ASSERT_TRUE(Run(kCmdCloseAllWindows));
+  ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
 }
 
-// The tiling's rectangles: a grid whose first row takes the height the
-// short last row leaves, each cell widened to its window's usable size and
-// kept inside the area.
-TEST(WindowArrangementTest, TilesAreCellsWidenedToTheirUsableSize) {
-  const QSize area(900, 600);
-  std::vector<QRect> rects = TileRects(area, std::vector<QSize>(3, QSize(200, 150)));
-  ASSERT_EQ(rects.size(), 3u);
-  EXPECT_EQ(rects[0], QRect(0, 0, 450, 600)) << "two cells high";
-  EXPECT_EQ(rects[1], QRect(450, 0, 450, 300));
-  EXPECT_EQ(rects[2], QRect(450, 300, 450, 300));
-  rects = TileRects(area, {{200, 150}, {200, 150}, {200, 150}, {200, 150}, {200, 150}, {200, 150}, {200, 150},
-                           {200, 150}, {500, 150}});
-  ASSERT_EQ(rects.size(), 9u);
-  EXPECT_EQ(rects[0], QRect(0, 0, 300, 200));
-  EXPECT_EQ(rects[8], QRect(400, 400, 500, 200)) << "wider than its cell, moved back inside";
-  for (const QRect& r : rects) EXPECT_TRUE(QRect(QPoint(), area).contains(r));
+// A main frame dragged smaller than its windows: a normal window moves and
+// shrinks into the area, a maximised one comes back no larger than the
+// area, and 重ねて表示 and 並べて表示 set the two windows apart, every title
+// bar in view.
+TEST_F(ArrangedWindowsTest, ASmallFrameKeepsEveryWindowInsideIt) {
+  Start(kScreens[0]);
+  CTBrowserFrame* mail = windows->OpenRoom(inbox);
+  ASSERT_NE(mail, nullptr);
+  ASSERT_TRUE(Run(kCmdNewWindow));
+  CTaruvoChildWnd* further = OpenWindows().back();
+  const QSize large = frame->MdiArea()->viewport()->size();
+  std::vector<QRect> places;
+  for (CTaruvoChildWnd* w : OpenWindows()) places.push_back(w->geometry());
+  const QSize small = ResizeAreaTo({201, 371});
+  ASSERT_LT(small.width(), mail->UsableMinimumSize().width()) << "the frame would not get small enough";
+  CheckEveryWindow("the frame made small");
+  // A mailbox opened in the small frame, then the frame made large again:
+  // the squeezed windows get their places back, the new one its usable size.
+  ASSERT_NE(windows->OpenRoom(work), nullptr);
+  ASSERT_EQ(ResizeAreaTo(large), large);
+  CheckEveryWindow("the frame made large again");
+  for (size_t i = 0; i < places.size(); ++i) {
+    EXPECT_EQ(OpenWindows()[i]->geometry(), places[i]) << "window " << i + 1 << " did not get its place back";
+  }
+  windows->FindWindow(work)->close();
+  ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().size() == 2; }));
+  frame->MdiArea()->setActiveSubWindow(further);
+  further->showMaximized();
+  ResizeAreaTo(small);
+  further->showNormal();
+  CheckEveryWindow("restored in the small frame");
+  ASSERT_TRUE(Run(kCmdCascadeWindows));
+  CheckEveryWindow("cascaded in the small frame");
+  CheckArranged("cascaded in the small frame", false);
+  ASSERT_TRUE(Run(kCmdTileWindows));
+  CheckEveryWindow("tiled in the small frame");
+  CheckArranged("tiled in the small frame", false);
+  ASSERT_TRUE(Run(kCmdCloseAllWindows));
+  ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+  // A mailbox remembered larger than the area opens inside it.
+  CTitleWSData* state = windows->StateOf(inbox);
+  state->rect = {300, 40, 300 + 557, 40 + 645};
+  state->maximized = 0;
+  state->valid = 1;
+  session.childrenMaximized = false;
+  ASSERT_NE(windows->OpenRoom(inbox), nullptr);
+  CheckEveryWindow("reopened in the small frame");
+  ASSERT_TRUE(Run(kCmdCloseAllWindows));
+  ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+}
+
+// 新しいウィンドウを開く opens each further window one cascade step from the
+// window it came from, also while the windows are maximised (for when they
+// are restored); a mailbox opened without a remembered place and a second
+// editor at the remembered editor rectangle do not open over another.
+TEST_F(ArrangedWindowsTest, NewWindowsOpenOffTheOthers) {
+  for (const QSize& screen : kScreens) {
+    SCOPED_TRACE(Describe(QRect(QPoint(), screen)));
+    Start(screen);
+    CTBrowserFrame* mail = windows->OpenRoom(inbox);
+    ASSERT_NE(mail, nullptr);
+    for (int n = 0; n < 3; ++n) ASSERT_TRUE(Run(kCmdNewWindow));
+    std::vector<CTaruvoChildWnd*> open = OpenWindows();
+    ASSERT_EQ(open.size(), 4u);
+    const int step = TitleBarHeight(*open.front());
+    for (size_t i = 1; i < open.size(); ++i) {
+      EXPECT_EQ(open[i]->pos(), open[i - 1]->pos() + QPoint(step, step)) << "window " << i + 1;
+    }
+    // From a window the person moved: a step from where it is now.
+    frame->MdiArea()->setActiveSubWindow(open[1]);
+    open[1]->setGeometry(100, 60, 500, 400);
+    ASSERT_TRUE(Run(kCmdNewWindow));
+    EXPECT_EQ(OpenWindows().back()->pos(), open[1]->pos() + QPoint(step, step));
+    ASSERT_NE(windows->OpenRoom(work), nullptr);
+    CheckArranged("another mailbox opened", false, false);
+    appSettings.MesEditSizeInfo = {{1, 30, 40, 30 + 620, 40 + 420}, true};
+    appSettings.MesEditSize = 1;
+    ASSERT_NE(OpenEditor(false), nullptr);
+    ASSERT_NE(OpenEditor(false), nullptr);
+    CheckArranged("two editors at the remembered rectangle", false, false);
+    CheckEveryWindow("every window opened");
+    prompt.Answer(true);
+    prompt.Answer(true);
+    ASSERT_TRUE(Run(kCmdCloseAllWindows));
+    ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+    // Maximised: restored, each further window lies a step from the one before.
+    mail = windows->OpenRoom(inbox);
+    ASSERT_NE(mail, nullptr);
+    mail->showMaximized();
+    for (int n = 0; n < 3; ++n) ASSERT_TRUE(Run(kCmdNewWindow));
+    for (CTaruvoChildWnd* w : OpenWindows()) w->showNormal();
+    CheckArranged("further windows opened maximised, restored", false, false);
+    CheckEveryWindow("further windows opened maximised, restored");
+    ASSERT_TRUE(Run(kCmdCloseAllWindows));
+    ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
+  }
 }
 
 // A mailbox window whose split was saved with a list of no height (a

@@ -106,15 +106,18 @@ TEST_F(ChildFixture, WindowsOpenWhenTheProgramClosesStayOpen) {
   EXPECT_EQ(record.frame, nullptr);
 }
 
-TEST_F(ChildFixture, RectangleOffASmallScreenComesBackOnItsEdge) {
-  // The frame is 640 x 480: a rectangle saved on a larger screen.
+// A rectangle saved on a larger screen (the frame is 640 x 480) comes back
+// with its size, wholly inside the area at its far corner: on the reachable
+// area's edge it would reach past the area, its title bar buttons out of
+// sight.
+TEST_F(ChildFixture, RectangleOffASmallScreenComesBackInsideTheArea) {
   CWSData& record = records.emplace_back();
   ASSERT_TRUE(record.Parse(u"1 0 0 1500 1100 1800 1300 0 1"));
   TestChild* child = Open(&record);
-  const QRect reachable = CTaruvoChildWnd::ReachableArea(frame.MdiArea()->viewport());
-  EXPECT_EQ(child->geometry().topLeft(), QPoint(reachable.right() + 1, reachable.bottom() + 1));
+  const QRect area = frame.MdiArea()->viewport()->rect();
   EXPECT_EQ(child->geometry().size(), QSize(300, 200));
-  EXPECT_LT(reachable.right(), 640);
+  EXPECT_EQ(child->geometry().bottomRight(), area.bottomRight());
+  EXPECT_LT(area.right(), 640);
 }
 
 // A window without a remembered placement (a new mail's editor) left where
