@@ -46,7 +46,9 @@ struct RoomScanResult {
 };
 
 // Visits rooms in order; a room whose store cannot be opened or locked is
-// passed over without a message.
+// passed over without a message. A room whose text log is there but cannot
+// be read is named in the reports once (CTArticleData::TextLogProblem), also
+// when it was loaded before the scan.
 RoomScanResult ScanRoomsForMaintenance(std::span<CRoomInfo* const> rooms, const RoomScanOptions& options,
                                        RoomScanProgress* progress);
 

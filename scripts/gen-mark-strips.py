@@ -17,6 +17,8 @@ import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+# No bytecode cache of the imported script beside the scripts in the checkout.
+sys.dont_write_bytecode = True
 spec = importlib.util.spec_from_file_location("toolbar", HERE / "gen-toolbar-strip.py")
 toolbar = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(toolbar)

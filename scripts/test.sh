@@ -4,6 +4,8 @@
 # build holds the libFuzzer targets, each of which then runs for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The Python the tests run writes no bytecode cache into the checkout.
+export PYTHONDONTWRITEBYTECODE=1
 
 # Each phase's wall time and the CPU time of what it ran, printed as it ends
 # and as a table at the end, so that a slow run shows where its time went.

@@ -5,6 +5,10 @@
 # frame shows, taking a screenshot of each dialog when a folder is given.
 # Needs DISPLAY, xdotool, xprop, xdpyinfo, xwd, xwdtopnm and pnmtopng.
 
+# The Python these tests run (the window walk imports the report's checks)
+# writes no bytecode cache into the checkout.
+export PYTHONDONTWRITEBYTECODE=1
+
 # Every wait is bounded by time, not by a count of polls: under load each
 # poll can take seconds, and a count then stretches a wait without end.
 # wait_deadline SECONDS prints the moment a wait of SECONDS (as an idle

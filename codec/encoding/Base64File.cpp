@@ -16,7 +16,8 @@ constexpr uint32_t kChunkBytes = kLineBytes * 1024;  // whole lines per read
 
 }  // namespace
 
-void Base64EncodeFile(CXXFile& input, CXXFile& output) {
+void Base64EncodeFile(CXXFile& input, CXXFile& output,
+                      const std::function<void(const uint8_t* bytes, uint32_t count)>& seen) {
   std::vector<uint8_t> in(kChunkBytes);
   std::vector<char> out;
   out.reserve(kChunkBytes / kLineBytes * 78);
@@ -29,6 +30,7 @@ void Base64EncodeFile(CXXFile& input, CXXFile& output) {
       got += n;
     }
     if (got == 0) break;
+    if (seen) seen(in.data(), got);
     out.clear();
     for (uint32_t at = 0; at < got; at += kLineBytes) {
       const uint32_t n = std::min(kLineBytes, got - at);

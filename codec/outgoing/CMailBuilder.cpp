@@ -10,6 +10,8 @@
 #include "codec/header/HeaderSafety.h"
 #include "codec/outgoing/COutgoingTextConverter.h"
 #include "codec/outgoing/FileFailureTexts.h"
+#include "foundation/digests/DigestHex.h"
+#include "foundation/digests/Sha1.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/CXXMemFile.h"
@@ -212,9 +214,17 @@ Outcome CMailBuilder::WriteCopies(CXXFile& send, CXXFile& log, const std::vector
     WriteLines(*file, {""});
   }
   for (const auto& attachment : attachments) {
+    Sha1Context digest;
+    Sha1Init(digest);
     for (CXXFile* file : {&send, &log}) {
       WriteLines(*file, {"--" + boundary});
-      if (Outcome written = WriteAttachment(*file, attachment, allowed); !written) return written;
+      Sha1Context* sent = file == &send && m_attachmentDigests != nullptr ? &digest : nullptr;
+      if (Outcome written = WriteAttachment(*file, attachment, allowed, sent); !written) return written;
+    }
+    if (m_attachmentDigests != nullptr) {
+      uint8_t bytes[20];
+      Sha1Final(digest, bytes);
+      m_attachmentDigests->push_back(DigestHex(bytes, sizeof bytes));
     }
   }
   WriteLines(send, {"--" + boundary + "--"});
@@ -226,6 +236,8 @@ Outcome CMailBuilder::Build(const MailBuildRequest& request) {
   if (Outcome checked = CheckRequest(request); !checked) return checked;
   const CMailHeaderInfo& header = request.header;
   m_dateTime = request.date;
+  m_attachmentDigests = request.attachmentDigests;
+  if (m_attachmentDigests != nullptr) m_attachmentDigests->clear();
   m_noBeginChars = request.noBeginChars;
   m_noEndChars = request.noEndChars;
 

@@ -25,6 +25,7 @@ inline constexpr size_t kMailLineLimit = 998;
 
 class CUnicodeMap;
 class CXXFile;
+struct Sha1Context;
 
 // The program's version as the X-Mailer line shows it.
 inline constexpr char kMailerVersion[] = "2.10";
@@ -70,6 +71,10 @@ struct MailBuildRequest {
   std::vector<std::string> references{};  // the last ten are written
   std::string messageId{};                // with angle brackets
   int64_t date = 0;                     // seconds since 1970
+  // When given, gets for each attachment, in order, the SHA-1 of its bytes
+  // as the send copy carries them (40 lowercase hexadecimal digits): what
+  // was read while it was written, so the digest is that of what goes out.
+  std::vector<std::string>* attachmentDigests = nullptr;
   // Where long texts may not be cut (either may be null).
   const CUnicodeMap* noBeginChars = nullptr;
   const CUnicodeMap* noEndChars = nullptr;
@@ -111,8 +116,10 @@ class CMailBuilder {
   // Folded so that lines stay within 76 bytes unless one address is longer.
   void AddAddressListField(std::vector<std::string>& lines, std::string_view label,
                            const std::vector<ADDRESS_NAME>& list, CharsetFlags allowed, bool withName) const;
-  // One attachment part without its delimiter line.
-  Outcome WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed);
+  // One attachment part without its delimiter line; digest, when given,
+  // takes in the file's bytes as they are read.
+  Outcome WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed,
+                          Sha1Context* digest = nullptr);
 
  private:
   struct Body;
@@ -145,6 +152,7 @@ class CMailBuilder {
 
   MailBuilderSettings m_settings;
   int64_t m_dateTime = 0;
+  std::vector<std::string>* m_attachmentDigests = nullptr;
   const CUnicodeMap* m_noBeginChars = nullptr;
   const CUnicodeMap* m_noEndChars = nullptr;
   std::function<std::string()> m_boundarySource;

@@ -4,6 +4,7 @@
 #include "codec/header/HeaderFieldLines.h"
 #include "codec/header/HeaderSafety.h"
 #include "codec/outgoing/CMailBuilder.h"
+#include "foundation/digests/Sha1.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/CopyBuffer.h"
@@ -53,7 +54,8 @@ Outcome CMailBuilder::CheckAttachment(const std::filesystem::path& path) const {
   return {};
 }
 
-Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed) {
+Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed,
+                                     Sha1Context* digest) {
   CXXFile in(kFileBlockSize);
   // Only a regular file is an attachment: a folder, or a pipe or device
   // (which would hold the send until something wrote to it), is refused by
@@ -81,10 +83,12 @@ Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path&
   if (!charset.empty()) lines.push_back("\tcharset=\"" + charset + "\"" + (quotedName.empty() ? "" : ";"));
   if (!quotedName.empty()) lines.push_back("\tname=" + quotedName);
 
+  std::function<void(const uint8_t*, uint32_t)> seen;
+  if (digest != nullptr) seen = [digest](const uint8_t* bytes, uint32_t count) { Sha1Update(*digest, bytes, count); };
   if (fields.forwardedMail) {
     lines.emplace_back();
     WriteLines(out, lines);
-    CopyBuffer(32768).CopyStream(out, in, 0, in.GetLength());
+    CopyBuffer(32768).CopyStream(out, in, 0, in.GetLength(), seen);
     out.Write("\r\n", 2);
     return {};
   }
@@ -94,7 +98,7 @@ Outcome CMailBuilder::WriteAttachment(CXXFile& out, const std::filesystem::path&
   lines.emplace_back();
   WriteLines(out, lines);
   in.SeekToBegin();
-  Base64EncodeFile(in, out);
+  Base64EncodeFile(in, out, seen);
   out.Write("\r\n", 2);
   return {};
 }

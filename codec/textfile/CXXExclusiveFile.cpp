@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <random>
 
 #include "codec/textfile/SiblingFileWrite.h"
 #include "foundation/files/FileBlocks.h"
@@ -68,15 +67,5 @@ CXXExclusiveFile::CXXExclusiveFile()
         }
         return std::make_unique<ExclusiveFile>(fd);
       }) {}
-
-std::filesystem::path TemporarySiblingPath(const std::filesystem::path& target) {
-  thread_local std::mt19937_64 generator(std::random_device{}());
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string name = ".taruvo-save-";
-  uint64_t value = generator();
-  for (int i = 0; i < 16; ++i, value >>= 4) name.push_back(kHex[value & 15]);
-  name += ".tmp";
-  return target.parent_path() / name;
-}
 
 }  // namespace taruvo

@@ -22,9 +22,4 @@ class CXXExclusiveFile : public CXXFile {
   int m_error = 0;
 };
 
-// A path beside target for writing it out before it replaces target: a
-// hidden name of our own in the same folder (so the final rename stays on
-// one file system). Each call gives another name.
-std::filesystem::path TemporarySiblingPath(const std::filesystem::path& target);
-
 }  // namespace taruvo

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "codec/textfile/CXXExclusiveFile.h"
+#include "codec/textfile/SiblingClaim.h"
 #include "platform/files/FileErrors.h"
 #include "platform/files/RemoveQuietly.h"
 
@@ -21,8 +22,9 @@ std::atomic<uint64_t> g_siblingSyncs{0};
 
 SiblingWriteResult WriteThroughSibling(const std::filesystem::path& target, const std::function<bool(CXXFile&)>& write,
                                        Failure& failure) {
+  SiblingClaim claim(target.parent_path(), SiblingKind::Save);
   std::filesystem::path temporary;
-  const SiblingWriteResult written = WriteSiblingFile(target, write, SiblingSync::Now, temporary, failure);
+  const SiblingWriteResult written = WriteSiblingFile(target, write, SiblingSync::Now, claim, temporary, failure);
   if (written != SiblingWriteResult::Replaced) return written;
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
     RemoveQuietly(temporary);
@@ -33,11 +35,12 @@ SiblingWriteResult WriteThroughSibling(const std::filesystem::path& target, cons
 }
 
 SiblingWriteResult WriteSiblingFile(const std::filesystem::path& target, const std::function<bool(CXXFile&)>& write,
-                                    SiblingSync sync, std::filesystem::path& temporary, Failure& failure) {
+                                    SiblingSync sync, SiblingClaim& claim, std::filesystem::path& temporary,
+                                    Failure& failure) {
   CXXExclusiveFile file;
   bool opened = false;
-  for (int attempt = 0; attempt < kSiblingNameAttempts && !opened; ++attempt) {
-    temporary = TemporarySiblingPath(target);
+  for (int attempt = 0; attempt < kSiblingNameAttempts && !opened && claim.IsHeld(); ++attempt) {
+    temporary = claim.NextPath();
     opened = file.Open(temporary);
     if (!opened && file.LastError() != EEXIST) break;
   }

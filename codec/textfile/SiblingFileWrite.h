@@ -1,8 +1,9 @@
 // Writing a file that replaces its target only once it is whole: the data
 // goes into a new file beside the target (CXXExclusiveFile: O_EXCL,
-// O_NOFOLLOW, 0600), which is renamed over the target when the writer says
-// it is complete and it was flushed, and removed otherwise. Saved
-// attachments are written this way.
+// O_NOFOLLOW, 0600) under a name of the writer's claim on the folder
+// (SiblingClaim), which is renamed over the target when the writer says it
+// is complete and it was flushed, and removed otherwise. Saved attachments
+// are written this way.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "platform/outcome/Outcome.h"
 
 namespace taruvo {
+
+class SiblingClaim;
 
 enum class SiblingWriteResult {
   Replaced,  // target now holds what write wrote
@@ -24,7 +27,8 @@ inline constexpr char16_t kSiblingCannotCreate[] = u" ファイルが作れま�
 inline constexpr char16_t kSiblingCannotReadWrite[] = u" ファイルの読み書きに失敗しました。";
 
 // write fills the new file and returns whether it is whole; a file error it
-// raises is caught here.
+// raises is caught here. The folder is claimed for this one file, as a save
+// of attachments.
 SiblingWriteResult WriteThroughSibling(const std::filesystem::path& target, const std::function<bool(CXXFile&)>& write,
                                        Failure& failure);
 
@@ -33,10 +37,12 @@ SiblingWriteResult WriteThroughSibling(const std::filesystem::path& target, cons
 // many files).
 enum class SiblingSync { Now, Later };
 // The first half of WriteThroughSibling: the whole new file, synced as
-// asked and closed, at temporary (Replaced), but not yet renamed; a file
-// that is not whole or failed is removed.
+// asked and closed, at temporary (Replaced), a name of claim (which holds
+// target's folder), but not yet renamed; a file that is not whole or failed
+// is removed.
 SiblingWriteResult WriteSiblingFile(const std::filesystem::path& target, const std::function<bool(CXXFile&)>& write,
-                                    SiblingSync sync, std::filesystem::path& temporary, Failure& failure);
+                                    SiblingSync sync, SiblingClaim& claim, std::filesystem::path& temporary,
+                                    Failure& failure);
 
 // The disk syncs sibling writes of this process asked for so far (a file
 // written alone: one; a batch: one per file system and folder; every sync

@@ -16,8 +16,9 @@ SiblingWriteResult SiblingWriteBatch::Write(const std::filesystem::path& target,
                                             const std::function<bool(CXXFile&)>& write, Failure& failure) {
   const std::filesystem::path folder = target.parent_path();
   m_flushes.try_emplace(folder, folder);
+  SiblingClaim& claim = m_claims.try_emplace(folder, folder, SiblingKind::Save).first->second;
   std::filesystem::path temporary;
-  const SiblingWriteResult result = WriteSiblingFile(target, write, SiblingSync::Later, temporary, failure);
+  const SiblingWriteResult result = WriteSiblingFile(target, write, SiblingSync::Later, claim, temporary, failure);
   if (result == SiblingWriteResult::Replaced) m_waiting.push_back({std::move(temporary), target});
   return result;
 }
@@ -26,7 +27,10 @@ std::vector<bool> SiblingWriteBatch::Commit(std::vector<Failure>& failures) {
   std::vector<Waiting> waiting = std::move(m_waiting);
   m_waiting.clear();
   std::vector<bool> placed(waiting.size(), false);
-  if (waiting.empty()) return placed;
+  if (waiting.empty()) {
+    m_claims.clear();
+    return placed;
+  }
   // Every sibling's bytes on disk before any of them replaces a target.
   std::set<std::filesystem::path> folders;
   for (const Waiting& file : waiting) folders.insert(file.target.parent_path());
@@ -40,6 +44,7 @@ std::vector<bool> SiblingWriteBatch::Commit(std::vector<Failure>& failures) {
       RemoveQuietly(file.temporary);
       failures.push_back(Failure{file.target, kSiblingCannotReadWrite});
     }
+    m_claims.clear();
     return placed;
   }
   for (size_t i = 0; i < waiting.size(); ++i) {
@@ -50,6 +55,8 @@ std::vector<bool> SiblingWriteBatch::Commit(std::vector<Failure>& failures) {
     }
     placed[i] = true;
   }
+  // No file waits any more: the claims go.
+  m_claims.clear();
   // The new names last as long as the bytes they name.
   for (const std::filesystem::path& folder : folders) {
     CountSiblingSync();

@@ -1,6 +1,7 @@
 // Many files written beside their targets and put in place together, for a
 // save of every attachment of a mail: each goes whole into a new sibling of
-// its target with no sync of its own, and Commit makes them all durable at
+// its target (a name of the batch's claim on the folder, as a save of
+// attachments) with no sync of its own, and Commit makes them all durable at
 // once (one sync of their file system), renames each over its target and
 // then syncs each folder once. A target is never replaced by a file whose
 // bytes are not yet on disk, and the work grows with the number of files,
@@ -12,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "codec/textfile/SiblingClaim.h"
 #include "codec/textfile/SiblingFileWrite.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/files/FolderSync.h"
@@ -46,6 +48,9 @@ class SiblingWriteBatch {
   // One flush for each folder written to, made before its first write so
   // that Commit hears of every write-back that failed since.
   std::map<std::filesystem::path, FileSystemFlush> m_flushes;
+  // The batch's claim on each folder written to, held while files wait
+  // there (given up at Commit, or after the waiting files at the end).
+  std::map<std::filesystem::path, SiblingClaim> m_claims;
 };
 
 }  // namespace taruvo

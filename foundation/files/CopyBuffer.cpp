@@ -35,7 +35,8 @@ uint8_t* CopyBuffer::Buffer() {
   return m_buffer.get();
 }
 
-uint64_t CopyBuffer::CopyStream(CXXFile& destination, CXXFile& source, uint64_t sourceOffset, uint64_t count) {
+uint64_t CopyBuffer::CopyStream(CXXFile& destination, CXXFile& source, uint64_t sourceOffset, uint64_t count,
+                                const std::function<void(const uint8_t* bytes, uint32_t count)>& seen) {
   source.Seek(static_cast<int64_t>(sourceOffset), SeekOrigin::Begin);
   // The bytes go from the source's block straight to the destination, a
   // view at a time, not through this buffer: one copy fewer of every byte.
@@ -47,6 +48,7 @@ uint64_t CopyBuffer::CopyStream(CXXFile& destination, CXXFile& source, uint64_t 
     const std::optional<CXXFile::SharedBytes> piece = source.ReadShared(want);
     if (!piece) break;
     if (piece->size > 0) {
+      if (seen) seen(piece->data, piece->size);
       destination.Write(piece->data, piece->size);
       copied += piece->size;
     }

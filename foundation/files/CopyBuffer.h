@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "foundation/files/CXXFile.h"
@@ -17,9 +18,11 @@ class CopyBuffer {
   CopyBuffer& operator=(const CopyBuffer&) = delete;
 
   // Copies count bytes from offset of source to the destination's position;
-  // returns the bytes copied (fewer when the source ends first). File errors
-  // raise CFileException.
-  uint64_t CopyStream(CXXFile& destination, CXXFile& source, uint64_t sourceOffset, uint64_t count);
+  // returns the bytes copied (fewer when the source ends first). seen, when
+  // given, sees every piece copied, in order. File errors raise
+  // CFileException.
+  uint64_t CopyStream(CXXFile& destination, CXXFile& source, uint64_t sourceOffset, uint64_t count,
+                      const std::function<void(const uint8_t* bytes, uint32_t count)>& seen = {});
   // Copies a whole file, creating or emptying the destination. False when
   // either file cannot be opened or not every byte was copied; read and
   // write errors raise CFileException.

@@ -9,6 +9,7 @@
 
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
+#include "foundation/files/DamagedAside.h"
 #include "foundation/files/FileBlocks.h"
 #include "platform/files/FileErrors.h"
 #include "platform/files/FolderSync.h"
@@ -191,29 +192,6 @@ bool AnyGenerationExists(const std::filesystem::path& base) {
 
 namespace {
 
-// NAME0.damaged, or NAME0.damaged.1, ... when taken.
-std::filesystem::path DamagedName(const std::filesystem::path& from) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path to = from;
-  to += ".damaged";
-  for (int n = 1; fs::exists(fs::symlink_status(to, ec)) && n < 1000; ++n) {
-    to = from;
-    to += ".damaged." + std::to_string(n);
-  }
-  return to;
-}
-
-// Renames from to to, only onto a free name, so nothing the user may still
-// recover is lost.
-bool MoveAside(const std::filesystem::path& from, const std::filesystem::path& to, bool regular) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(to, ec)) || ::rename(from.c_str(), to.c_str()) != 0) return false;
-  if (regular) fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
-  return true;
-}
-
 // Puts each existing generation of base aside (the name itself: a link in
 // its place, not what it points to): what no regular file is, and a
 // regular file past kMaxGenerationFileBytes, is moved; other files are
@@ -228,13 +206,13 @@ std::vector<std::filesystem::path> PutGenerationsAside(const std::filesystem::pa
     const fs::file_status status = fs::symlink_status(from, ec);
     const bool regular = fs::is_regular_file(status);
     if (ec || !fs::exists(status) || (onlyOdd && regular)) continue;
-    const fs::path to = DamagedName(from);
+    const fs::path to = FreeDamagedName(from);
     const uintmax_t size = regular ? fs::file_size(from, ec) : 0;
     if (!regular || (!ec && size > kMaxGenerationFileBytes)) {
       // Moved rather than copied: a copy of a file that size could fill the
       // disk, and what is no regular file can be neither copied nor written
       // over (left in place, it would be told as damage at every start).
-      if (MoveAside(from, to, regular)) aside.push_back(to);
+      if (MoveAsideTo(from, to, regular)) aside.push_back(to);
       continue;
     }
     if (fs::copy_file(from, to, fs::copy_options::none, ec)) {

@@ -3,6 +3,7 @@
 #include "store/room/LogCompaction.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "foundation/CProgressionDisplay.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
+#include "foundation/files/DamagedAside.h"
+#include "platform/files/FolderSync.h"
+#include "platform/files/WholeFiles.h"
 #include "platform/files/FileErrors.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/services/UserPrompt.h"
@@ -57,6 +61,13 @@ std::filesystem::path CTArticleData::GetTextFilePath() const {
 
 bool CTArticleData::OpenTextForRead(CXXFile& file) const {
   return file.Open(GetTextFilePath(), CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::typeBinary, true);
+}
+
+std::optional<Failure> CTArticleData::TextLogProblem() const {
+  const std::filesystem::path log = GetTextFilePath();
+  // Judged on the opened descriptor, through a link, without waiting on a pipe.
+  if (ReadRegularFileHead(log, 0, true) || errno == ENOENT) return std::nullopt;
+  return Failure{{}, m_roomName + u"\r\n\r\n" + WideFromPath(log) + u" " + std::u16string(kCannotOpenTextLog)};
 }
 
 bool CTArticleData::OpenTextForUpdate(CXXFile& file) const {
@@ -185,6 +196,7 @@ bool CTArticleData::Load(const std::filesystem::path& keyPath, uint32_t labelId)
   BeforeLoad();
   m_sessionHadRecords = false;
   LogCompaction(*this).RecoverInterruptedCompaction();
+  MoveOddIndexAside(keyPath);
   if (!LoadIndexFile(keyPath, labelId)) {
     m_index = IndexContents{};
     // Half an import must not come back through the rebuild.
@@ -197,9 +209,23 @@ bool CTArticleData::Load(const std::filesystem::path& keyPath, uint32_t labelId)
   // the records stay listed (their texts cannot be shown) and nothing is
   // deleted, so putting the log back restores the room.
   if (!m_index.records.empty()) m_sessionHadRecords = true;
+  // Told once as the room opens, not left to show as empty articles.
+  if (std::optional<Failure> problem = TextLogProblem()) KeepReport(StoreReport{std::move(*problem)});
   RecoverDependentFiles();
   RecountMarks();
   return true;
+}
+
+// In place, such a thing could be neither read nor replaced by the save of
+// the index rebuilt from the log: the rebuild, and its notices, came back at
+// every load and the marks were lost each time.
+void CTArticleData::MoveOddIndexAside(const std::filesystem::path& keyPath) {
+  const std::filesystem::path index = StoreFilePath(keyPath);
+  const std::optional<std::filesystem::path> aside = MoveAsideWhatIsNoRegularFile(index);
+  if (!aside) return;
+  (void)SyncFolder(index.parent_path());  // moved either way; the next load would only move it again
+  Notify(m_roomName + u"\r\n\r\n" + WideFromPath(index) + u"\r\n" + std::u16string(kOddIndexMovedAside) + u"\r\n" +
+         WideFromPath(*aside));
 }
 
 void CTArticleData::RecoverFromText() {

@@ -11,17 +11,25 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/outcome/Outcome.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/files/IndexFile.h"
 #include "store/files/MAILADDATA.h"
 #include "store/files/MarkCounters.h"
 
 namespace taruvo {
+
+// What the load tells of a text log it cannot read (after the room's name
+// and the log's path), and of what it moved away from the index's name
+// (between that name and where it went).
+inline constexpr char16_t kCannotOpenTextLog[] = u"テキストファイルを開けません。";
+inline constexpr char16_t kOddIndexMovedAside[] = u"はファイルではないため、次の名前に移しました。";
 
 class BomTextWriter;
 class CopyBuffer;
@@ -57,7 +65,12 @@ class CTArticleData : public CDemmandLoadObject {
   // information. A compaction cut short by a crash is finished or undone
   // first. After a failed rebuild, or one whose index could not be
   // saved, the load-failed flag is set: this session writes and deletes
-  // nothing of the room. Always true.
+  // nothing of the room. What stands at the index's name and is no regular
+  // file (a folder, a pipe, a socket, a link to a device), which could be
+  // neither read nor replaced, is first moved aside under a ".damaged"
+  // name, with a notice, so the index rebuilt from the log is saved in its
+  // place. A text log that is there but cannot be read (TextLogProblem) is
+  // kept as a report. Always true.
   bool Load(const std::filesystem::path& keyPath, uint32_t labelId) override;
   // Only reads the saved index into this object (no recovery, no rebuild,
   // nothing written): for checking what another room's index lists. False
@@ -79,6 +92,12 @@ class CTArticleData : public CDemmandLoadObject {
   // reading and writing without creating it. False when it cannot be opened.
   [[nodiscard]] bool OpenTextForRead(CXXFile& file) const;
   [[nodiscard]] bool OpenTextForUpdate(CXXFile& file) const;
+  // What to tell about a text log that is there but cannot be read as one
+  // (a folder, a pipe, a socket, a link to a device, a file not permitted):
+  // every article of the room shows empty. Nothing for a readable log, and
+  // nothing for a missing one (the index stays as it is until the log is
+  // put back).
+  std::optional<Failure> TextLogProblem() const;
 
   // ---- the records
   IndexContents& Index() { return m_index; }
@@ -275,6 +294,7 @@ class CTArticleData : public CDemmandLoadObject {
 
  private:
   void StartLoad(const std::filesystem::path& keyPath);
+  void MoveOddIndexAside(const std::filesystem::path& keyPath);
   bool LoadIndexFile(const std::filesystem::path& keyPath, uint32_t labelId);
   void RecoverFromText();
   // Whole: records rebuilt and the index saved. Partial: records (or none)

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/WideText.h"
+#include "store/files/CDemmandLoadObject.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/room/CTArticleData.h"
+#include "store/room/RoomStoreOpen.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
@@ -72,6 +77,38 @@ TEST_F(RoomScanTest, AnAbortStopsBeforeTheNextRoomAndStillTidies) {
   EXPECT_FALSE(result.completed);
   EXPECT_TRUE(after);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "LOG/L0000001.IDX"));
+}
+
+// A room whose text log is no file (every article shows empty) is named
+// once in the scan's reports, whether the scan loads the room or finds it
+// loaded already (a mail window shows it, and its load told it then).
+TEST_F(RoomScanTest, ARoomWhoseLogIsNoFileIsReportedOnce) {
+  const std::filesystem::path log = m_dir / "LOG/L0000001.DAT";
+  std::vector<test::NoFileKind> kinds = test::NoRegularFileKinds();
+  kinds.push_back({"folder", test::MakeFolderAt});
+  for (const test::NoFileKind& k : kinds) {
+    for (const bool loadedBefore : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (loadedBefore ? ", loaded before" : ""));
+      const std::string bytes = test::ReadFileBytes(log);
+      std::filesystem::remove(log);
+      std::vector<std::u16string> reports;
+      EXPECT_TRUE(test::EndsWithMadeAt(log, k.make, [&] {
+        std::unique_ptr<CDemmandLoadHandle> window;
+        if (loadedBefore) {
+          window = OpenRoomIndex(*m_rooms[0]);
+          ASSERT_NE(window, nullptr);
+          EXPECT_EQ(window->Object()->TakeReports().size(), 1u) << "told as it loaded";
+        }
+        for (const StoreReport& report : ScanRoomsForMaintenance(m_rooms, {}, &m_progress).reports) {
+          reports.push_back(report.failure.Message());
+        }
+        if (window) (void)window->Release();
+      })) << "waited on the pipe";
+      EXPECT_EQ(reports, std::vector<std::u16string>{u"one\r\n\r\n" + WideFromPath(log) + u" " + kCannotOpenTextLog});
+      std::filesystem::remove(log);
+      test::WriteFileBytes(log, bytes);
+    }
+  }
 }
 
 TEST_F(RoomScanTest, NoRoomsNothingDone) {

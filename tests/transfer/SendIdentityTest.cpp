@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/PipeInPlace.h"
+#include "tests/support/Sha1Oracle.h"
 #include "tests/support/TestPaths.h"
 
 namespace taruvo {
@@ -89,7 +90,8 @@ TEST(SendIdentityTest, WrittenIsReadBackAndDamageIsNoIdentity) {
 }
 
 // The digest changes with any byte of the draft and with the files
-// attached, and with nothing else.
+// attached (their paths and the digests of their bytes), and with nothing
+// else.
 TEST(SendIdentityTest, TheDraftDigestFollowsTheDraftAndItsAttachments) {
   const std::string draft = "To: amy@example.net\r\nSubject: hi\r\n\r\nHello.\r\n";
   const std::string digest = DraftDigest(draft, {});
@@ -98,32 +100,33 @@ TEST(SendIdentityTest, TheDraftDigestFollowsTheDraftAndItsAttachments) {
   std::string edited = draft;
   edited[edited.size() - 3] = '!';
   EXPECT_NE(DraftDigest(edited, {}), digest);
-  EXPECT_NE(DraftDigest(draft, {"/home/joe/a.pdf"}), digest);
-  EXPECT_NE(DraftDigest(draft, {"/home/joe/a.pdf"}), DraftDigest(draft, {"/home/joe/b.pdf"}));
+  const AttachedBytes a{"/home/joe/a.pdf", std::string(kDigest)};
+  EXPECT_NE(DraftDigest(draft, {a}), digest);
+  EXPECT_EQ(DraftDigest(draft, {a}), DraftDigest(draft, {{"/home/joe/a.pdf", std::string(kDigest)}}));
+  EXPECT_NE(DraftDigest(draft, {a}), DraftDigest(draft, {{"/home/joe/b.pdf", std::string(kDigest)}}));
+  std::string otherBytes(kDigest);
+  otherBytes[0] = '1';
+  EXPECT_NE(DraftDigest(draft, {a}), DraftDigest(draft, {{"/home/joe/a.pdf", otherBytes}}));
   // Names are kept apart: two names are not one joined name.
-  EXPECT_NE(DraftDigest(draft, {"ab", "c"}), DraftDigest(draft, {"a", "bc"}));
+  EXPECT_NE(DraftDigest(draft, {{"ab", ""}, {"c", ""}}), DraftDigest(draft, {{"a", ""}, {"bc", ""}}));
 }
 
-// An attached file edited in place (same name) changes the digest, by its
-// size or by its modification time; an untouched one keeps it.
-TEST(SendIdentityTest, TheDraftDigestFollowsTheAttachedFilesContents) {
+// The digest identity files held before the attachments' bytes counted,
+// written out by hand: the draft, then each attached file's path, a NUL,
+// its size and modification time, a NUL (nothing between the NULs for a
+// file that cannot be looked at).
+TEST(SendIdentityTest, TheEarlierDigestIsTheDraftWithEachFilesSizeAndTime) {
   test::TempDir dir;
   const std::string draft = "To: amy@example.net\r\nSubject: hi\r\n\r\nHello.\r\n";
   const std::filesystem::path file = dir / "a.txt";
-  const auto write = [&](const std::string& text, int64_t seconds) {
-    test::WriteFileBytes(file, text);
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::from_sys(
-                                               std::chrono::sys_seconds(std::chrono::seconds(seconds))));
-  };
-  write("abc", 1'700'000'000);
-  const std::string digest = DraftDigest(draft, {file});
-  EXPECT_EQ(DraftDigest(draft, {file}), digest);
-  write("abd", 1'700'000'001);
-  EXPECT_NE(DraftDigest(draft, {file}), digest);
-  write("abc", 1'700'000'000);
-  EXPECT_EQ(DraftDigest(draft, {file}), digest);
-  write("abcd", 1'700'000'000);
-  EXPECT_NE(DraftDigest(draft, {file}), digest);
+  test::WriteFileBytes(file, "abc");
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::from_sys(
+                                             std::chrono::sys_seconds(std::chrono::seconds(1'700'000'000))));
+  const std::filesystem::path missing = dir / "gone.txt";
+  const std::string text = draft + file.native() + std::string(1, '\0') + "3 1700000000.0" + std::string(1, '\0') +
+                           missing.native() + std::string(2, '\0');
+  EXPECT_EQ(StampedDraftDigest(draft, {file, missing}), test::Sha1Hex(text));
+  EXPECT_EQ(StampedDraftDigest(draft, {}), DraftDigest(draft, {}));
 }
 
 // What is no regular file at the identity's name is no identity, and a pipe

@@ -17,6 +17,7 @@
 #include "platform/text/WideText.h"
 #include "tests/support/PipeInPlace.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/Sha1Oracle.h"
 #include "tests/support/TestPaths.h"
 #include "tests/transfer/AccountDialogueFixture.h"
 #include "tests/transfer/AccessInFolder.h"
@@ -146,6 +147,7 @@ class SmtpDialogue : public test::AccountDialogueFixture {
   // the user does meanwhile), one that takes the mail.
   struct Attempts {
     std::vector<std::string> ids, dates;
+    std::vector<std::string> last;  // the mail as the last attempt sent it
   };
   Attempts RetriedAroundAChange(SendReservation& item, const std::function<void()>& change) {
     const std::string unanswered =
@@ -158,6 +160,7 @@ class SmtpDialogue : public test::AccountDialogueFixture {
       ASSERT_EQ(blocks.size(), 1u);
       attempts.ids.push_back(MessageIdOf(blocks[0]));
       attempts.dates.push_back(FieldOf(blocks[0], "Date:"));
+      attempts.last = blocks[0];
     };
     for (int i = 0; i < 2; ++i) {
       run(unanswered);
@@ -597,22 +600,67 @@ TEST_F(SmtpDialogue, AnEditedDraftGoesOutUnderANewIdentity) {
   EXPECT_EQ(kept->date, 1'700'000'600);
 }
 
-// A file attached to the draft and edited in place between two attempts
-// (same name, same size) makes another mail: it goes out under a new
-// Message-ID and Date. Left unchanged, the retry keeps the first identity.
-TEST_F(SmtpDialogue, AnAttachmentEditedBetweenAttemptsGoesOutUnderANewIdentity) {
+// The identity follows the bytes of the files attached: a file only touched
+// between two attempts (same bytes, a new time) is the same mail and goes
+// again under the first Message-ID, so a reader can tell the copy; one whose
+// bytes changed is another mail, even with its size and time put back.
+TEST_F(SmtpDialogue, AnAttachmentsBytesDecideWhetherARetryIsTheSameMail) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // the file's content after the change
+    int64_t seconds;    // its modification time after the change
+    bool sameMail;
+  };
+  const Case kCases[] = {
+      {"only touched", "first figures\r\n", 1'700'000'600, true},
+      {"edited, size and time put back", "fixed figures\r\n", 1'700'000'000, false},
+      {"edited", "fixed figures, all\r\n", 1'700'000'600, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_items.clear();
+    SendReservation& item = Draft("To: amy@example.net\r\nSubject: report\r\n");
+    const std::filesystem::path attachment = m_dir / "report.txt";
+    test::WriteFileBytes(attachment, "first figures\r\n");
+    SetSeconds(attachment, 1'700'000'000);
+    item.Attach = {attachment};
+    const Attempts attempts = RetriedAroundAChange(item, [&] {
+      test::WriteFileBytes(attachment, c.bytes);
+      SetSeconds(attachment, c.seconds);
+    });
+    EXPECT_EQ(attempts.ids[1], attempts.ids[0]);
+    EXPECT_EQ(attempts.dates[1], attempts.dates[0]);
+    EXPECT_EQ(attempts.ids[2] == attempts.ids[0], c.sameMail) << attempts.ids[2];
+    // The mail that went out is the draft with the file as it is now.
+    const std::string base64 = Base64EncodeToString(c.bytes);
+    EXPECT_NE(std::find(attempts.last.begin(), attempts.last.end(), base64), attempts.last.end());
+    EXPECT_NE(std::find(attempts.last.begin(), attempts.last.end(), "Hello."), attempts.last.end());
+  }
+}
+
+// An identity file written before the attachments' bytes counted holds the
+// digest of their names, sizes and times: while those are as they were, the
+// retry keeps its identity (the reply to the first attempt may have been
+// lost), and the file is tied to the bytes from then on.
+TEST_F(SmtpDialogue, AnIdentityWrittenWithTheEarlierDigestKeepsItsMail) {
   SendReservation& item = Draft("To: amy@example.net\r\nSubject: report\r\n");
   const std::filesystem::path attachment = m_dir / "report.txt";
-  test::WriteFileBytes(attachment, "first figures\r\n");
-  SetSeconds(attachment, 1'700'000'000);
+  test::WriteFileBytes(attachment, "figures\r\n");
   item.Attach = {attachment};
-  const Attempts attempts = RetriedAroundAChange(item, [&] {
-    test::WriteFileBytes(attachment, "fixed figures\r\n");
-    SetSeconds(attachment, 1'700'000'600);
-  });
-  EXPECT_EQ(attempts.ids[1], attempts.ids[0]);
-  EXPECT_EQ(attempts.dates[1], attempts.dates[0]);
-  EXPECT_NE(attempts.ids[2], attempts.ids[0]);
+  const std::string draft = test::ReadFileBytes(item.draftPath);
+  const std::filesystem::path identity = SendIdentityPath(item.draftPath);
+  ASSERT_TRUE(SaveSendIdentity(identity, {"first.1", "example.org", "", "", 1'700'000'000,
+                                          StampedDraftDigest(draft, item.Attach)}));
+  EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail + "C: quit\nS: 221 bye\n"), "");
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
+  const auto blocks = DataBlocks();
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(MessageIdOf(blocks[0]), "Message-ID: <first.1@example.org>");
+  const std::optional<SendIdentity> kept = LoadSendIdentity(identity);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->messageIdLocal, "first.1");
+  EXPECT_EQ(kept->draftDigest, DraftDigest(draft, {{attachment, test::Sha1Hex("figures\r\n")}}))
+      << "tied to the bytes now";
 }
 
 // An identity file that reads but holds what no mail can carry (the draft

@@ -65,6 +65,36 @@ bool IsSoundIdentity(const SendIdentity& identity) {
          IsDigest(identity.draftDigest);
 }
 
+// In pieces: a draft may be larger than one count of the digest holds.
+void AddToDraftDigest(Sha1Context& context, std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size(); at += 1u << 20) {
+    const std::string_view piece = bytes.substr(at, 1u << 20);
+    Sha1Update(context, piece.data(), static_cast<uint32_t>(piece.size()));
+  }
+}
+
+// The digest's state once the draft's bytes are in.
+Sha1Context DigestOfDraft(std::string_view draft) {
+  Sha1Context context;
+  Sha1Init(context);
+  AddToDraftDigest(context, draft);
+  return context;
+}
+
+std::string FinishDigest(Sha1Context& context) {
+  uint8_t digest[20];
+  Sha1Final(context, digest);
+  return DigestHex(digest, sizeof digest);
+}
+
+// A NUL ends each name and each value, as none holds one.
+void AddAttachment(Sha1Context& context, const std::filesystem::path& path, std::string_view value) {
+  AddToDraftDigest(context, path.native());
+  AddToDraftDigest(context, std::string_view("\0", 1));
+  AddToDraftDigest(context, value);
+  AddToDraftDigest(context, std::string_view("\0", 1));
+}
+
 bool HoldsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 // One line "Key: value"; false for a line of no known key.
@@ -123,36 +153,26 @@ bool SaveSendIdentity(const std::filesystem::path& path, const SendIdentity& ide
   return ReplaceFileSafely(path, bytes);
 }
 
-std::string DraftDigest(std::string_view draft, const std::vector<std::filesystem::path>& attachments) {
-  Sha1Context context;
-  Sha1Init(context);
-  // In pieces: a draft may be larger than one count of the digest holds.
-  const auto add = [&](std::string_view bytes) {
-    for (size_t at = 0; at < bytes.size(); at += 1u << 20) {
-      const std::string_view piece = bytes.substr(at, 1u << 20);
-      Sha1Update(context, piece.data(), static_cast<uint32_t>(piece.size()));
-    }
-  };
-  add(draft);
+std::string DraftDigest(std::string_view draft, const std::vector<AttachedBytes>& attachments) {
+  Sha1Context context = DigestOfDraft(draft);
+  for (const AttachedBytes& attachment : attachments) AddAttachment(context, attachment.path, attachment.digest);
+  return FinishDigest(context);
+}
+
+std::string StampedDraftDigest(std::string_view draft, const std::vector<std::filesystem::path>& attachments) {
+  Sha1Context context = DigestOfDraft(draft);
   for (const std::filesystem::path& attachment : attachments) {
-    // A NUL ends each name, as no name holds one.
-    add(attachment.native());
-    add(std::string_view("\0", 1));
-    // A file edited in place between two attempts is another mail: its size
-    // and modification time (to the nanosecond) join its name. A file that
-    // cannot be looked at adds nothing, so a retry still finds it the same.
+    // A file that cannot be looked at added nothing.
+    std::string stamp;
     struct stat st {};
     if (::stat(attachment.c_str(), &st) == 0) {
-      const std::string stamp = std::to_string(static_cast<uint64_t>(st.st_size)) + ' ' +
-                                std::to_string(static_cast<int64_t>(st.st_mtim.tv_sec)) + '.' +
-                                std::to_string(static_cast<int64_t>(st.st_mtim.tv_nsec));
-      add(stamp);
+      stamp = std::to_string(static_cast<uint64_t>(st.st_size)) + ' ' +
+              std::to_string(static_cast<int64_t>(st.st_mtim.tv_sec)) + '.' +
+              std::to_string(static_cast<int64_t>(st.st_mtim.tv_nsec));
     }
-    add(std::string_view("\0", 1));
+    AddAttachment(context, attachment, stamp);
   }
-  uint8_t digest[20];
-  Sha1Final(context, digest);
-  return DigestHex(digest, sizeof digest);
+  return FinishDigest(context);
 }
 
 SendIdentity IdentityOf(const SendRecord& record) {

@@ -3,8 +3,9 @@
 // kept in a small file beside the draft. A mail whose end of text the server
 // took without answering is sent again by a later access, maybe after a
 // crash; its readers can then tell the copy from a second mail. The file
-// also holds a digest of the draft it was made for: once the user edits the
-// draft, it is another mail and gets an identity of its own.
+// also holds a digest of the mail it was made for (the draft's bytes and
+// those of its attachments): once the user edits the draft or an attached
+// file, it is another mail and gets an identity of its own.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +32,24 @@ struct SendIdentity {
   std::string draftDigest;  // DraftDigest of the draft the identity was made for
 };
 
+// One file attached to the draft as a mail carried it: its path and the
+// SHA-1 of its bytes as they went out (40 lowercase hexadecimal digits; the
+// mail builder gives it).
+struct AttachedBytes {
+  std::filesystem::path path;
+  std::string digest;
+};
+
 // What the identity is tied to: the draft's bytes and the files attached to
-// it (their names, sizes and modification times), as 40 lowercase
-// hexadecimal digits.
-std::string DraftDigest(std::string_view draft, const std::vector<std::filesystem::path>& attachments);
+// it (their paths and bytes), as 40 lowercase hexadecimal digits. A file
+// only touched keeps it; one whose bytes changed does not, whatever its size
+// and modification time say.
+std::string DraftDigest(std::string_view draft, const std::vector<AttachedBytes>& attachments);
+// The digest identity files held before the attachments' bytes counted:
+// the draft's bytes and each attached file's path, size and modification
+// time (to the nanosecond) as it stands now. An identity file that holds it
+// was written for this mail by that earlier version, as far as can be told.
+std::string StampedDraftDigest(std::string_view draft, const std::vector<std::filesystem::path>& attachments);
 
 // The identity in the file; nullopt when there is none or it is damaged: no
 // Message-ID, date or draft digest in it, an id part that is empty where

@@ -401,45 +401,38 @@ bool SameIdentity(const SendIdentity& a, const SendIdentity& b) {
          a.partialIdLocal == b.partialIdLocal && a.partialIdDomain == b.partialIdDomain && a.date == b.date;
 }
 
-// The Message-ID parts kept with the reservation, made at the first attempt
-// (`partial`: the common id of its pieces). The identity file beside the
-// draft decides: its identity is taken when it is sound and was made for
-// the draft as it is now (draftDigest); otherwise the reservation's is
-// dropped, and with an edited draft also what went out of the former mail,
-// which the changed one does not continue. New parts are written there
-// before any of the mail goes out. Nullopt when they could not be written:
-// the mail is not sent, as a copy sent later could not be told from a new
-// mail.
-std::optional<MessageIdParts> KeptParts(SmtpSession& session, SendReservation& item, const CMailHeaderInfo& header,
-                                        int64_t date, bool partial, const std::string& draftDigest) {
-  const std::filesystem::path file = SendIdentityPath(item.GetFilePath());
-  std::optional<SendIdentity> kept = LoadSendIdentity(file);
-  const bool edited = kept && kept->draftDigest != draftDigest;
-  if (edited) kept.reset();
-  if (kept && !SameIdentity(*kept, IdentityOf(item.record))) {
-    session.toDoList.Update(item, [&](SendReservation& changed) { TakeIdentity(changed.record, *kept); });
-  } else if (!kept && (!item.record.messageIdLocal.empty() || item.record.date != 0)) {
-    session.toDoList.Update(item, [&](SendReservation& changed) {
-      TakeIdentity(changed.record, SendIdentity{});
-      if (edited) changed.record.delivered.clear();
-    });
-  }
-  std::string& local = partial ? item.record.partialIdLocal : item.record.messageIdLocal;
-  std::string& domain = partial ? item.record.partialIdDomain : item.record.messageIdDomain;
-  if (local.empty()) {
-    MessageIdParts made;
-    const bool keep = !partial && session.options.keepUserMessageId;
-    MakeMessageIdParts(made, session.account.Address, session.localName, keep ? header.messageId : std::string(),
-                       WideFromPath(session.access.dataFolder));
+// New Message-ID parts for the reservation's mail (the draft's own
+// Message-ID kept when the user asked for it) or for its pieces.
+MessageIdParts NewParts(SmtpSession& session, const CMailHeaderInfo& header, bool pieces) {
+  MessageIdParts made;
+  const bool keep = !pieces && session.options.keepUserMessageId;
+  MakeMessageIdParts(made, session.account.Address, session.localName, keep ? header.messageId : std::string(),
+                     WideFromPath(session.access.dataFolder));
+  return made;
+}
+
+// Writes the identity beside the draft and gives it to the reservation;
+// false when it could not be written (the mail is then not sent, as a copy
+// sent later could not be told from a new mail).
+bool KeepIdentity(SmtpSession& session, SendReservation& item, const SendIdentity& identity) {
+  if (!SaveSendIdentity(SendIdentityPath(item.GetFilePath()), identity)) return false;
+  session.toDoList.Update(item, [&](SendReservation& changed) { TakeIdentity(changed.record, identity); });
+  return true;
+}
+
+// The common id of the mail's pieces, made at its first attempt in pieces
+// and kept with its identity; nullopt when it could not be written.
+std::optional<MessageIdParts> PieceParts(SmtpSession& session, SendReservation& item, const CMailHeaderInfo& header,
+                                         const std::string& draftDigest) {
+  if (item.record.partialIdLocal.empty()) {
+    const MessageIdParts made = NewParts(session, header, true);
     SendIdentity identity = IdentityOf(item.record);
     identity.draftDigest = draftDigest;
-    (partial ? identity.partialIdLocal : identity.messageIdLocal) = made.localPart;
-    (partial ? identity.partialIdDomain : identity.messageIdDomain) = made.domain;
-    if (identity.date == 0) identity.date = date;
-    if (!SaveSendIdentity(file, identity)) return std::nullopt;
-    session.toDoList.Update(item, [&](SendReservation& changed) { TakeIdentity(changed.record, identity); });
+    identity.partialIdLocal = made.localPart;
+    identity.partialIdDomain = made.domain;
+    if (!KeepIdentity(session, item, identity)) return std::nullopt;
   }
-  return MessageIdParts{local, domain};
+  return MessageIdParts{item.record.partialIdLocal, item.record.partialIdDomain};
 }
 
 // What became of one reservation, as the POP3 side reports its exchanges.
@@ -462,6 +455,7 @@ class ReservationSend {
     StepEnd end = ReadDraft();
     if (!end) end = PrepareEnvelope();
     if (!end) end = BuildMail();
+    if (!end) end = SettleIdentity();
     if (!end) end = SendMail();
     return end ? *end : Settle();
   }
@@ -474,9 +468,9 @@ class ReservationSend {
   StepEnd ReadDraft() {
     const std::filesystem::path draft = m_item.GetFilePath();
     const std::u16string draftText = WideFromPath(draft);
-    m_date = std::time(nullptr);
+    m_draftTime = std::time(nullptr);
     struct stat status{};
-    if (::stat(draft.c_str(), &status) == 0) m_date = status.st_mtime;
+    if (::stat(draft.c_str(), &status) == 0) m_draftTime = status.st_mtime;
     // One non-blocking open that takes only a regular file, so that a pipe
     // at the draft's name cannot hold the access thread; as much room as
     // the draft needs, not the limit's 5 MiB cleared for every mail.
@@ -485,9 +479,10 @@ class ReservationSend {
       if (errno == EFBIG) return Unsettled(draftText + u" ファイルが大きすぎます。\r\n");
       return Unsettled(draftText + u" ファイルを開けません。\r\n");
     }
-    m_draftDigest = DraftDigest(bytes, m_item.Attach);
     const std::u16string text = DecodeTextBuffer(bytes);
-    bytes.clear();
+    // Kept for the mail's digest, which the attachments' bytes complete as
+    // the mail is built.
+    m_draftBytes = std::move(bytes);
     std::u16string error;
     if (!ParseDraftHeader(text, m_header, m_body, error)) return Unsettled(draftText + u" " + error + u"\r\n");
     m_access.ReportProgress(m_header.subject + u"\r\n");
@@ -495,18 +490,23 @@ class ReservationSend {
     return kGoOn;
   }
 
-  // The work files, the Message-ID kept with the reservation, the envelope.
+  // The work files, the identity the mail is built with, the envelope. The
+  // identity kept beside the draft is taken on trust until the built mail
+  // shows whether it is still the mail that identity was made for
+  // (SettleIdentity); without one the mail gets new parts and the draft's
+  // time.
   StepEnd PrepareEnvelope() {
     const std::filesystem::path temp = m_access.dataFolder / "$$TEMP$$";
     std::error_code ignored;
     std::filesystem::create_directories(temp, ignored);
     m_work = WorkFiles{temp / "SendMail1.tmp", temp / "SendMail0.tmp", temp / "SendMail2.tmp"};
-    const std::optional<MessageIdParts> parts = KeptParts(m_session, m_item, m_header, m_date, false, m_draftDigest);
-    if (!parts) return Unsettled(WideFromPath(SendIdentityPath(m_item.GetFilePath())) + u" ファイルを作成できません。\r\n");
-    m_parts = *parts;
-    m_messageId = FormatMessageId(m_parts, 0);
-    // The date of the first attempt, whatever became of the draft's time since.
-    if (m_item.record.date != 0) m_date = m_item.record.date;
+    m_kept = LoadSendIdentity(SendIdentityPath(m_item.GetFilePath()));
+    if (m_kept) {
+      // The date of the first attempt, whatever became of the draft's time since.
+      TakeParts({m_kept->messageIdLocal, m_kept->messageIdDomain}, m_kept->date);
+    } else {
+      TakeParts(NewParts(m_session, m_header, false), m_draftTime);
+    }
     m_addresses = EnvelopeRecipients(m_session, m_item, m_header);
     m_sender = EnvelopeSender(m_session, m_header);
     if (!IsSafeEnvelopeAddress(Text(m_sender))) {
@@ -531,13 +531,14 @@ class ReservationSend {
     request.logPath = m_work.log;
     request.header = m_header;
     request.sender = m_account.Address;
-    request.body = std::move(m_body);
+    request.body = m_body;  // kept: a mail found edited is built again
     request.options = ~0u;
     request.attachments = m_item.Attach;
     request.inReplyTo = m_item.InReplyTo;
     request.references = m_item.References;
     request.messageId = m_messageId;
     request.date = m_date;
+    request.attachmentDigests = &m_attachmentDigests;
     request.noBeginChars = m_session.options.noBeginChars;
     request.noEndChars = m_session.options.noEndChars;
     if (const Outcome built = builder.Build(request); !built) return Unsettled(built.Error().Message());
@@ -546,6 +547,66 @@ class ReservationSend {
     m_size = std::filesystem::file_size(m_work.send, sizeError);
     if (sizeError) return Unsettled(WideFromPath(m_work.send) + u" ファイルを開けません。\r\n");
     return kGoOn;
+  }
+
+  // Decides the identity by the mail as built: the kept one when it was
+  // made for this draft with these attachments' bytes (or, written by an
+  // earlier version, with their names, sizes and times as they are now, and
+  // then tied to the bytes from here on); else, with the reservation's
+  // former identity and what went out of the former mail dropped, a new one,
+  // and the mail built again under it. The identity is on disk before any
+  // of the mail goes out.
+  StepEnd SettleIdentity() {
+    m_draftDigest = BuiltDigest();
+    if (m_kept) {
+      const bool same = m_kept->draftDigest == m_draftDigest;
+      if (same || m_kept->draftDigest == StampedDraftDigest(m_draftBytes, m_item.Attach)) {
+        if (!same) {
+          SendIdentity tied = *m_kept;
+          tied.draftDigest = m_draftDigest;
+          // Not written, the next attempt finds the earlier form again.
+          (void)SaveSendIdentity(SendIdentityPath(m_item.GetFilePath()), tied);
+        }
+        if (!SameIdentity(*m_kept, IdentityOf(m_item.record))) {
+          m_session.toDoList.Update(m_item, [&](SendReservation& changed) { TakeIdentity(changed.record, *m_kept); });
+        }
+        return kGoOn;
+      }
+      // Another mail than the identity's: the user edited the reservation.
+      m_session.toDoList.Update(m_item, [](SendReservation& changed) {
+        TakeIdentity(changed.record, SendIdentity{});
+        changed.record.delivered.clear();
+      });
+      m_kept.reset();
+      TakeParts(NewParts(m_session, m_header, false), m_draftTime);
+      if (const StepEnd end = BuildMail()) return end;
+      m_draftDigest = BuiltDigest();
+    } else if (!m_item.record.messageIdLocal.empty() || m_item.record.date != 0) {
+      // Parts in the reservation without their file cannot be tied to this mail.
+      m_session.toDoList.Update(m_item, [](SendReservation& changed) { TakeIdentity(changed.record, SendIdentity{}); });
+    }
+    SendIdentity identity{m_parts.localPart, m_parts.domain, {}, {}, m_date, m_draftDigest};
+    if (!KeepIdentity(m_session, m_item, identity)) {
+      return Unsettled(WideFromPath(SendIdentityPath(m_item.GetFilePath())) + u" ファイルを作成できません。\r\n");
+    }
+    return kGoOn;
+  }
+
+  // The Message-ID and date the mail is built with.
+  void TakeParts(const MessageIdParts& parts, int64_t date) {
+    m_parts = parts;
+    m_messageId = FormatMessageId(m_parts, 0);
+    m_date = date;
+  }
+
+  // The digest of the mail as last built: the draft and the bytes of its
+  // attachments as the builder read them into the mail.
+  std::string BuiltDigest() const {
+    std::vector<AttachedBytes> attached;
+    for (size_t i = 0; i < m_item.Attach.size() && i < m_attachmentDigests.size(); ++i) {
+      attached.push_back({m_item.Attach[i], m_attachmentDigests[i]});
+    }
+    return DraftDigest(m_draftBytes, attached);
   }
 
   StepEnd SendMail() {
@@ -566,7 +627,7 @@ class ReservationSend {
   // Split into pieces of Frgsz KB; each piece goes to the recipients that
   // still need it.
   StepEnd SendPieces() {
-    const std::optional<MessageIdParts> kept = KeptParts(m_session, m_item, m_header, m_date, true, m_draftDigest);
+    const std::optional<MessageIdParts> kept = PieceParts(m_session, m_item, m_header, m_draftDigest);
     if (!kept) return Unsettled(WideFromPath(SendIdentityPath(m_item.GetFilePath())) + u" ファイルを作成できません。\r\n");
     const MessageIdParts& common = *kept;
     CMailSplitter splitter;
@@ -670,8 +731,12 @@ class ReservationSend {
   AccessContext& m_access;
   const CAccountData& m_account;
   SendReservation& m_item;
-  int64_t m_date = 0;
-  std::string m_draftDigest;  // of the draft as read for this attempt
+  int64_t m_draftTime = 0;  // the draft's modification time
+  int64_t m_date = 0;       // the mail's Date
+  std::string m_draftBytes;
+  std::optional<SendIdentity> m_kept;  // the identity beside the draft, until SettleIdentity
+  std::vector<std::string> m_attachmentDigests;  // of the mail as last built
+  std::string m_draftDigest;  // of the mail as sent in this attempt
   CMailHeaderInfo m_header;
   std::u16string m_body;
   WorkFiles m_work;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "codec/textfile/CXXExclusiveFile.h"
+#include "codec/textfile/SiblingClaim.h"
 #include "codec/textfile/SiblingFileWrite.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
@@ -143,7 +144,10 @@ Outcome OutputText(CMailArticleData& store, std::span<MAILADDATA* const> records
 
   // A new file, or the whole replacement of an old one written beside it
   // and renamed over it only once it is complete.
-  const fs::path writing = exists ? TemporarySiblingPath(target) : target;
+  std::optional<SiblingClaim> claim;
+  if (exists) claim.emplace(target.parent_path(), SiblingKind::Text);
+  const fs::path writing = claim ? claim->NextPath() : target;
+  if (writing.empty()) return Failure{target, u"ファイルがオープンできません。"};
   CXXExclusiveFile file;
   if (!file.Open(writing)) return Failure{target, u"ファイルがオープンできません。"};
   try {
@@ -263,7 +267,11 @@ Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records,
   // a batch of them is made durable with one flush of the file system and
   // only then named, so a kill or a full disk never leaves a numbered file
   // cut short (which the next export would keep as if it were whole), and
-  // the disk is not asked for a flush per file.
+  // the disk is not asked for a flush per file. The hidden names are this
+  // export's claim on the folder, which also clears away what a killed
+  // export left there; it is given up once every waiting file is named or
+  // removed.
+  SiblingClaim claim(job.folder, SiblingKind::Eml);
   std::vector<fs::path> waiting;
   uint64_t waitingBytes = 0;
   uint32_t named = job.writtenCount;
@@ -343,7 +351,7 @@ Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records,
           StoreKillPoint("eml-text-copied");
           return whole;
         },
-        SiblingSync::Later, writing, unwritten);
+        SiblingSync::Later, claim, writing, unwritten);
     if (written != SiblingWriteResult::Replaced) return finish(&target);
     waiting.push_back(writing);
     waitingBytes += record->length;

@@ -11,6 +11,7 @@
 #include "platform/outcome/Outcome.h"
 #include "platform/text/WideText.h"
 #include "tests/support/ProgramOutput.h"
+#include "tests/support/Sha1Oracle.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TimeZoneScope.h"
 
@@ -44,6 +45,7 @@ struct Built {
   std::u16string error;
   std::string send, log;
   fs::path sendPath, logPath;
+  std::vector<std::string> attachmentDigests;  // what the builder gave for each attachment
 };
 
 Built BuildMail(const Request& request, const test::TempDir& dir, MailBuilderSettings settings = {},
@@ -64,7 +66,8 @@ Built BuildMail(const Request& request, const test::TempDir& dir, MailBuilderSet
                                          .inReplyTo = request.inReplyTo,
                                          .references = request.references,
                                          .messageId = request.messageId,
-                                         .date = kDate});
+                                         .date = kDate,
+                                         .attachmentDigests = &built.attachmentDigests});
   built.ok = outcome.Succeeded();
   if (!outcome) built.error = outcome.Error().Message();
   if (fs::exists(built.sendPath)) built.send = test::ReadFileBytes(built.sendPath);
@@ -369,6 +372,11 @@ TEST(CMailBuilderTest, AttachmentsReadBackWithTheirNamesAndBytes) {
   EXPECT_NE(built.send.find("\tfilename=\"=?iso-2022-jp?B?GyRCPEw/PxsoSi5wbmc=?=\"\r\n"), std::string::npos);
   EXPECT_NE(built.send.find("Content-Type: message/rfc822;\r\n\tname=\"=?iso-2022-jp?B?"), std::string::npos);
   EXPECT_NE(built.send.find("\r\n\r\n" + forwarded + "\r\n--=_B2=_\r\n"), std::string::npos);
+  // The digest of each file's bytes as the mail carries them, Base64 or as it is.
+  EXPECT_EQ(built.attachmentDigests,
+            (std::vector<std::string>{test::Sha1Hex(binary), test::Sha1Hex(std::string("\x1F\x8B\x08\x00gz", 6)),
+                                      test::Sha1Hex(""), test::Sha1Hex("quoted"), test::Sha1Hex("\x89PNG"),
+                                      test::Sha1Hex(forwarded), test::Sha1Hex("long")}));
 
   const std::vector<SeenAttachment> seen = {
       {u"photo.JPG", "image/pjpeg", binary, {}},

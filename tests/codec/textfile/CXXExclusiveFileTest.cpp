@@ -39,14 +39,5 @@ TEST(CXXExclusiveFileTest, NeverWritesThroughALink) {
   EXPECT_EQ(test::ReadFileBytes(temp / "victim"), "keep");
 }
 
-TEST(CXXExclusiveFileTest, SiblingNamesStayInTheFolderAndDiffer) {
-  const std::filesystem::path target = "/some/folder/report.pdf";
-  const std::filesystem::path a = TemporarySiblingPath(target);
-  const std::filesystem::path b = TemporarySiblingPath(target);
-  EXPECT_EQ(a.parent_path(), target.parent_path());
-  EXPECT_NE(a, b);
-  EXPECT_EQ(a.filename().string()[0], '.');
-}
-
 }  // namespace
 }  // namespace taruvo

@@ -8,6 +8,8 @@
 #include "store/files/IndexFile.h"
 #include "store/files/StatusLine.h"
 #include "store/files/TextLogHead.h"
+#include "platform/text/WideText.h"
+#include "tests/support/PipeInPlace.h"
 #include "tests/support/store/RoomFixture.h"
 
 namespace taruvo::test {
@@ -103,17 +105,88 @@ TEST_F(ArticleStoreLoadTest, LogWhoseArticlesAreAllRemovedIsKeptAside) {
 TEST_F(ArticleStoreLoadTest, RebuildWhoseIndexCannotBeSavedIsPartial) {
   const std::vector<MAILADDATA> stored = MakeRoom(GenerateArticles(3));
   const std::string log = ReadLog();
-  // A folder where the index should be: it cannot be read nor replaced.
+  // The index is lost, and a folder where its replacement is written first
+  // keeps the rebuilt one from being saved.
   std::filesystem::remove(IndexPath());
-  std::filesystem::create_directory(IndexPath());
+  std::filesystem::path sibling = IndexPath();
+  sibling += ".tmp";
+  std::filesystem::create_directory(sibling);
   auto store = OpenRoom();
   EXPECT_EQ(store->GetRecordCount(), 3u) << "the records found are shown";
   EXPECT_TRUE(store->LoadFailed());
   store->Index().records.clear();
   store->SetChanged();
   EXPECT_TRUE(store->Unload());
-  EXPECT_TRUE(std::filesystem::is_directory(IndexPath()));
+  EXPECT_FALSE(std::filesystem::exists(IndexPath()));
   EXPECT_EQ(ReadLog(), log);
+}
+
+// What may stand at a room's file names instead of a file: a folder, links
+// to devices that read without end, a named pipe with no writer, a socket.
+std::vector<NoFileKind> OddKindsAtARoomsNames() {
+  std::vector<NoFileKind> kinds = NoRegularFileKinds();
+  kinds.push_back({"folder", MakeFolderAt});
+  return kinds;
+}
+
+// A text log that is no file shows every article empty: the load tells it
+// once, naming the log, and leaves it where it is.
+TEST_F(ArticleStoreLoadTest, ALogThatIsNoFileIsToldOnceAsTheRoomOpens) {
+  for (const NoFileKind& k : OddKindsAtARoomsNames()) {
+    SCOPED_TRACE(k.name);
+    MakeRoom(GenerateArticles(10));
+    std::filesystem::remove(LogPath());
+    std::vector<std::u16string> reports;
+    size_t records = 0;
+    EXPECT_TRUE(EndsWithMadeAt(LogPath(), k.make, [&] {
+      auto store = OpenRoom();
+      records = store->GetRecordCount();
+      reports = Reports(*store);
+    })) << "waited on the pipe";
+    EXPECT_EQ(records, 10u);
+    EXPECT_EQ(reports, std::vector<std::u16string>{u"L0000001\r\n\r\n" + WideFromPath(LogPath()) + u" " +
+                                                   kCannotOpenTextLog});
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(LogPath())));
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(LogPath()))) << "left as it is";
+    std::filesystem::remove(LogPath());
+    std::filesystem::remove(IndexPath());
+  }
+}
+
+// What is no file at the index's name could be neither read nor replaced:
+// it is moved aside once, with a notice, and the index rebuilt from the log
+// is saved in its place, so the next load reads it and keeps its marks.
+TEST_F(ArticleStoreLoadTest, WhatIsNoFileAtTheIndexsNameIsMovedAsideOnce) {
+  for (const NoFileKind& k : OddKindsAtARoomsNames()) {
+    SCOPED_TRACE(k.name);
+    MakeRoom(GenerateArticles(5));
+    std::filesystem::remove(IndexPath());
+    std::filesystem::path aside = IndexPath();
+    aside += ".damaged";
+    std::vector<std::u16string> reports;
+    EXPECT_TRUE(EndsWithMadeAt(IndexPath(), k.make, [&] {
+      auto store = OpenRoom();
+      EXPECT_EQ(store->GetRecordCount(), 5u);
+      EXPECT_FALSE(store->LoadFailed());
+      reports = Reports(*store);
+      store->GetRecord(1)->flags |= MailFlag::kSpade;
+      store->SetChanged();
+      EXPECT_TRUE(store->Unload());
+    })) << "waited on the pipe";
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports[0], u"L0000001\r\n\r\n" + WideFromPath(IndexPath()) + u"\r\n" + kOddIndexMovedAside +
+                              u"\r\n" + WideFromPath(aside));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside)));
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(aside))) << "moved as it was";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(IndexPath())));
+    auto again = OpenRoom();
+    EXPECT_TRUE(Reports(*again).empty()) << "told once";
+    ASSERT_EQ(again->GetRecordCount(), 5u);
+    EXPECT_NE(again->GetRecord(1)->flags & MailFlag::kSpade, 0u) << "the mark was saved";
+    std::filesystem::remove(aside);
+    std::filesystem::remove(IndexPath());
+    std::filesystem::remove(LogPath());
+  }
 }
 
 // Many changed records over several windows, with lines that begin in the

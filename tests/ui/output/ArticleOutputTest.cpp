@@ -354,8 +354,8 @@ TEST_F(ArticleOutputTest, EmlFilesForTheMimeMailsOnlyNumberedAfterExistingOnes) 
 }
 
 // An EML export killed at any step leaves each numbered file whole or not
-// there at all; the next export numbers on after what is there and writes
-// every mail whole.
+// there at all; the next export numbers on after what is there, writes
+// every mail whole and clears the hidden files the killed one left.
 TEST_F(ArticleOutputTest, AKilledEmlExportLeavesNoNumberedFileCutShort) {
   std::vector<std::string> expected;
   for (int n = 1; n <= 3; ++n) {
@@ -413,6 +413,9 @@ TEST_F(ArticleOutputTest, AKilledEmlExportLeavesNoNumberedFileCutShort) {
     const std::map<uint32_t, std::string> after = numbered(folder);
     ASSERT_EQ(after.size(), left.size() + expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(after.at(static_cast<uint32_t>(left.size() + 1 + i)), expected[i]);
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path() << " is left";
+    }
   }
   EXPECT_TRUE(ranWhole);
   // Each file's copy and the naming of the batch at least.
