@@ -233,12 +233,6 @@ uint32_t FirstFreeEmlNumber(const fs::path& folder, std::u16string_view prefix) 
   return highest >= kLastEmlNumber ? 0 : highest + 1;
 }
 
-std::u16string EmlWrittenSoFar(uint32_t written) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%u", written);
-  return u"それまでに" + Utf8ToUtf16(digits) + u"個のファイルを出力しました。";
-}
-
 void CountEmlArticles(std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job) {
   job.mimeCount = job.nonMimeCount = 0;
   for (const MAILADDATA* record : records) {
@@ -259,10 +253,7 @@ Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records,
   CXXFile log(CTArticleData::kTextBlockSize);
   if (!store.OpenTextForRead(log)) return Failure{store.GetTextFilePath(), u"テキストファイルを開けません。"};
   CopyBuffer copier(kOutputCopyChunk);
-  // What was written before a failure is said with it.
-  const auto failure = [&job](const fs::path& path) {
-    return Failure{path, std::u16string(kCannotWriteOutput) + u"\r\n\r\n" + EmlWrittenSoFar(job.writtenCount)};
-  };
+  const auto failure = [](const fs::path& path) { return Failure{path, kCannotWriteOutput}; };
   // Each file is written whole under a hidden name beside the numbered ones;
   // a batch of them is made durable with one flush of the file system and
   // only then named, so a kill or a full disk never leaves a numbered file

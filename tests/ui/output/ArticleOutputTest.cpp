@@ -341,14 +341,14 @@ TEST_F(ArticleOutputTest, EmlFilesForTheMimeMailsOnlyNumberedAfterExistingOnes) 
   EXPECT_EQ(test::ReadFileBytes(MakeEmlFilePath(clash, 12 + mime)), first);
   EXPECT_TRUE(fs::exists(MakeEmlFilePath(clash, 12 + 2 * mime - 1)));
   EXPECT_FALSE(fs::exists(MakeEmlFilePath(clash, 12 + 2 * mime)));
-  // Past the last number the run stops and says how far it came.
+  // Past the last number the run stops with the one message that says so.
   EMLOUTPUTJOB full;
   full.folder = m_out;
   full.prefix = u"last";
   full.nextNumber = kLastEmlNumber;
   const Outcome stopped = OutputEml(Store(), records, full, m_dir.Path(), {});
   ASSERT_FALSE(stopped);
-  EXPECT_EQ(stopped.Error().text, std::u16string(kCannotWriteOutput) + u"\r\n\r\n" + EmlWrittenSoFar(1));
+  EXPECT_EQ(stopped.Error().text, u"出力ファイルに書き込めません。");
   EXPECT_EQ(full.writtenCount, 1u);
   m_doc.UnlockStore(0);
 }
