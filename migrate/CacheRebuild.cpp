@@ -43,7 +43,7 @@ RoomScanResult RebuildUnicodeCaches(std::span<CRoomInfo* const> rooms, const Cac
   for (CRoomInfo* room : rooms) {
     progress.PumpEvents();
     if (progress.Cancelled()) break;
-    progress.SetRoomName(room->name);
+    progress.SetRoomName(room->ShownName());
     WithMailStore(*room, result, [&](CMailArticleData& store) {
       if (options.discardFirst) (void)UnicodeCacheMaintenance(store).DiscardUnicodeCache(true);
       bool compactionUseful = false;
@@ -60,7 +60,7 @@ RoomScanResult RebuildUnicodeCaches(std::span<CRoomInfo* const> rooms, const Cac
     for (CRoomInfo* room : rooms) {
       progress.PumpEvents();
       if (progress.Cancelled()) break;
-      progress.SetRoomName(room->name);
+      progress.SetRoomName(room->ShownName());
       WithMailStore(*room, result, [&](CMailArticleData& store) {
         if (Outcome rebuilt = UnicodeCacheMaintenance(store).RebuildUnicodeCache(true, progress); !rebuilt) {
           result.reports.push_back(StoreReport{rebuilt.Error(), UserPrompt::Kind::Error});

@@ -121,7 +121,7 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
   std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(room);
   auto* store = handle == nullptr ? nullptr : dynamic_cast<CTArticleData*>(handle->Object());
   if (store == nullptr || !handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
-    result.messages.push_back(Failure{{}, room.name + u"\r\nメールボックスを開けないため、取り込みを中止します。"});
+    result.messages.push_back(Failure{{}, room.ShownName() + u"\r\nメールボックスを開けないため、取り込みを中止します。"});
     return;
   }
   if (store->GetRecordCount() != 0) {

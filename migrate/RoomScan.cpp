@@ -56,7 +56,7 @@ RoomScanResult ScanRoomsForMaintenance(std::span<CRoomInfo* const> rooms, const 
   size_t remaining = rooms.size();
   for (CRoomInfo* room : rooms) {
     if (progress != nullptr) {
-      progress->SetRoom(room->name, remaining);
+      progress->SetRoom(room->ShownName(), remaining);
       if (progress->Aborted()) {
         result.completed = false;
         break;

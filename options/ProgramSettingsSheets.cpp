@@ -34,7 +34,13 @@ bool ProgramSettingsSheets::Show(SettingsSheet sheet, bool atSpecialPage) {
   return false;
 }
 
-QWidget* ProgramSettingsSheets::Parent() const { return m_hooks.parent ? m_hooks.parent() : nullptr; }
+QWidget* ProgramSettingsSheets::Parent() const {
+  QWidget* parent = m_hooks.parent ? m_hooks.parent() : nullptr;
+  // Before the main frame shows (the first run's colour check) a sheet
+  // centred on it would open at the screen's corner: it centres on the
+  // screen, as the first run's other dialogs do.
+  return parent != nullptr && parent->isVisible() ? parent : nullptr;
+}
 
 bool ProgramSettingsSheets::ShowControlCenterSheet(bool atFontPage) {
   ControlCenterSettingsSheet sheet(m_settings, m_hooks.dataFolder, Parent());
@@ -99,7 +105,7 @@ void ProgramSettingsSheets::WriteMailWindowFiles() {
 }
 
 bool ProgramSettingsSheets::ShowSendingSheet() {
-  SendingSettingsSheet sheet(m_settings, m_hooks.dataFolder, m_hooks.parent ? m_hooks.parent() : nullptr);
+  SendingSettingsSheet sheet(m_settings, m_hooks.dataFolder, Parent());
   if (sheet.exec() != QDialog::Accepted) return false;
   if (sheet.ForwardPage().HistorySaveFailed()) {
     CurrentPrompt().Message(u"FWDLINES.DAT を保存できませんでした。", UserPrompt::Kind::Error);
@@ -110,7 +116,7 @@ bool ProgramSettingsSheets::ShowSendingSheet() {
 bool ProgramSettingsSheets::ShowAutoPilotSheet(bool atDialUpPage) {
   if (m_hooks.dialUpEntries == nullptr) m_hooks.dialUpEntries = std::make_shared<NmcliDialUpEntries>();
   AutoPilotSettingsSheet sheet(m_settings, m_hooks.dataFolder, *m_hooks.dialUpEntries, CurrentSecretStore(),
-                               m_hooks.refreshAccessDialog, m_hooks.parent ? m_hooks.parent() : nullptr);
+                               m_hooks.refreshAccessDialog, Parent());
   if (atDialUpPage) sheet.SetActivePage(AutoPilotSettingsSheet::kDialUpPage);
   return sheet.exec() == QDialog::Accepted;
 }

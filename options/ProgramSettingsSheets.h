@@ -36,7 +36,7 @@ class ProgramSettingsSheets final : public SettingsSheets {
     // loaded them (the sheet then does not open).
     std::function<CTBrowserCustomizeData*()> customize;
     std::function<CTBKCustomizeList*()> keys;
-    // The sheets' parent window.
+    // The sheets' parent window; while it is not shown they open without one.
     std::function<QWidget*()> parent;
     // The line-breaking characters changed: the editor rebuilds its tables.
     std::function<void()> breakCharactersChanged;

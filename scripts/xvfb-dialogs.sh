@@ -473,9 +473,11 @@ PY
 # wait_for_main_frame PID LOG [SHOT_PREFIX]: prints the main frame's window
 # id once it shows; fails when the program ends first or nothing shows in
 # 30 seconds. Dialogs are told from the main frame by their window type
-# (a dialog lists DIALOG before NORMAL).
+# (a dialog lists DIALOG before NORMAL). With dialog_look naming a function,
+# it is called as "dialog_look WINDOW NAME" (its output goes to standard
+# error) once for each dialog, as it first shows.
 wait_for_main_frame() {
-  local pid=$1 log=$2 shots=${3:-} answered=0 window type name
+  local pid=$1 log=$2 shots=${3:-} answered=0 window type name looked=" "
   local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$log" >&2; return 1; }
     for window in $(xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
@@ -486,6 +488,10 @@ wait_for_main_frame() {
           sleep 0.3  # let it paint before the picture
           answered=$((answered + 1))
           [ -n "$shots" ] && screenshot "$shots-dialog-$answered.png"
+          if [ -n "${dialog_look:-}" ] && [[ $looked != *" $window "* ]]; then
+            looked="$looked$window "
+            "$dialog_look" "$window" "$name" >&2
+          fi
           echo "answering dialog $answered: $name" >&2
           xdotool windowfocus --sync "$window" 2>/dev/null || true
           case $name in

@@ -19,6 +19,11 @@ writes them) for what a person sees in the reading pane and in a popup menu.
       "ITEMS SEPARATORS": the rows of text and the separator lines of a
       popup menu photographed alone; then "X Y" for each row of text, top
       to bottom: a point on it, in the menu's own coordinates.
+  xvfb-pixels.py title SHOT
+      How many columns of a window manager's title bar photographed alone
+      hold anything drawn on the bar (the title's letters, the icon, the
+      buttons): a pixel counts where it stands out from its row's
+      commonest colour, which is the bar's own (a gradient runs down it).
 """
 import sys
 
@@ -143,8 +148,20 @@ def menu(picture):
     return [f'{len(items)} {len(bands(lined, 0))}'] + [f'{w // 3} {(b[0] + b[-1]) // 2}' for b in items]
 
 
+def title(picture):
+    common = []
+    for y in range(picture.height):
+        row = [picture.at(x, y) for x in range(picture.width)]
+        common.append(max(set(row), key=row.count))
+    drawn = 0
+    for x in range(picture.width):
+        if any(sum(abs(a - b) for a, b in zip(picture.at(x, y), common[y])) > 90 for y in range(picture.height)):
+            drawn += 1
+    return [str(drawn)]
+
+
 def main():
-    modes = {'lines': lines, 'rows': rows, 'menu': menu}
+    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'title': title}
     if len(sys.argv) != 3 or sys.argv[1] not in modes:
         print(__doc__, file=sys.stderr)
         return 2

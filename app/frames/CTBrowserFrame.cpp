@@ -27,8 +27,6 @@
 #include "foundation/ui/VirtualKeyMap.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/services/UserPrompt.h"
-#include "platform/text/WideText.h"
-#include "store/files/RoomFacts.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
 #include "store/ui/ArticlePropertySheet.h"
@@ -136,10 +134,7 @@ void CTBrowserFrame::SetWindowNumber(int number) {
 void CTBrowserFrame::UpdateTitle() {
   const CRoomInfo* room = GetRoom();
   if (room == nullptr) return;
-  // The receiving room is in no tree and named after its file until the
-  // user names it: its window says what it is instead.
-  const bool fileName = room->name == Utf8ToUtf16(FormatRoomFileName(room->id));
-  QString title = room->temporary != 0 && fileName ? QStringLiteral("受信メールボックス") : ToQString(room->name);
+  QString title = ToQString(room->ShownName());
   if (m_windowNumber > 0) title += QStringLiteral(":%1").arg(m_windowNumber);
   setWindowTitle(title);
 }

@@ -17,6 +17,7 @@
 #include "codec/textfile/CharsetChooser.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/ButtonOrderStyle.h"
+#include "foundation/ui/DialogProse.h"
 #include "foundation/ui/MessageBoxLayout.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtTranslations.h"
@@ -68,6 +69,8 @@ void SetUpQtApplication(QApplication& app) {
   KeepWindowsOnScreen(app);
   // Every message box is as wide as its text, broken where a reader expects.
   LayOutEveryMessageBox(app);
+  // And every dialog's wrapping text, as it shows and as it changes.
+  LayOutEveryDialogProse(app);
   // Qt's own buttons (はい, いいえ, キャンセル) and dialogs speak the
   // program's language.
   if (!InstallQtJapaneseTranslations(app)) {

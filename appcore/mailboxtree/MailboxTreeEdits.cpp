@@ -251,7 +251,7 @@ Outcome MailboxTreeEdits::Delete(const std::vector<SelectorNode*>& selected) {
   for (const uint32_t id : roomIds) {
     if (!IsObjectLoaded(MakeRoomLogBase(id).concat(".IDX"))) continue;
     const CRoomInfo* room = m_rooms.GetRoom(id, false);
-    return Failure{{}, u"メールボックス「" + (room ? room->name : std::u16string()) +
+    return Failure{{}, u"メールボックス「" + (room ? room->ShownName() : std::u16string()) +
                            u"」は検索などでまだ使われています。終わってから削除してください。"};
   }
   const std::u16string before = m_tree.FormatText();
@@ -273,9 +273,13 @@ Outcome MailboxTreeEdits::Delete(const std::vector<SelectorNode*>& selected) {
       !saved) {
     return saved;
   }
+  // Each mailbox by its name, with its files for the person who removes them.
   std::u16string notDeleted;
   for (const uint32_t id : roomIds) {
-    if (!DeleteRoomLogFiles(id)) notDeleted += u" " + Utf8ToUtf16(MakeRoomLogBase(id).string());
+    if (DeleteRoomLogFiles(id)) continue;
+    const auto kept = std::find_if(keptRooms.begin(), keptRooms.end(), [id](const CRoomInfo& r) { return r.id == id; });
+    if (kept != keptRooms.end()) notDeleted += u" 「" + kept->ShownName() + u"」";
+    notDeleted += u" (" + Utf8ToUtf16(MakeRoomLogBase(id).generic_string()) + u")";
   }
   m_host.NotifyControlCenter(kTCCRoomsChanged);
   m_host.NotifyControlCenter(kTCCToDoChanged);

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -21,21 +23,9 @@ QMargins EstimatedFrame(const QWidget* window) {
   return {4, title + 4, 4, 4};
 }
 
-// The width at which the window system shows the whole title: the title as
-// it shows it (with the program's name after a dash), and room for the
-// title bar's buttons.
-int TitleWidth(const QWidget* window) {
-  QString title = window->windowTitle();
-  if (title.isEmpty()) return 0;
-  // Qt adds a display name only where one was set; unset, it reads as the
-  // application's name.
-  const QString program = QGuiApplication::applicationDisplayName();
-  if (!program.isEmpty() && program != QCoreApplication::applicationName() && title != program) {
-    title += QStringLiteral(" — ") + program;
-  }
-  const int buttons = 3 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-  return window->fontMetrics().horizontalAdvance(title) + buttons + 24;
-}
+// Beside the title, what a title bar draws: the window's icon, up to three
+// buttons and the gaps between them.
+constexpr int kTitleBarControls = 160;
 
 int Fit(int start, int length, int areaStart, int areaLength, int minimum, int& fitted) {
   fitted = std::min(length, std::max(areaLength, minimum));
@@ -77,7 +67,7 @@ void FitWindowOnScreen(QWidget* window) {
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
   // A box narrower than its title has the title cut off.
-  if (const int titleWidth = TitleWidth(window); window->width() < titleWidth && titleWidth < area.width() &&
+  if (const int titleWidth = TitleFittingWidth(*window); window->width() < titleWidth && titleWidth < area.width() &&
                                                  titleWidth <= window->maximumWidth()) {
     window->resize(titleWidth, window->height());
   }
@@ -114,6 +104,22 @@ void FitWindowOnScreen(QWidget* window) {
   } else {
     window->setGeometry(placed);
   }
+}
+
+int TitleFittingWidth(const QWidget& window) {
+  QString title = window.windowTitle();
+  if (title.isEmpty()) return 0;
+  // Qt adds a display name only where one was set; unset, it reads as the
+  // application's name.
+  const QString program = QGuiApplication::applicationDisplayName();
+  if (!program.isEmpty() && program != QCoreApplication::applicationName() && title != program) {
+    title += QStringLiteral(" — ") + program;
+  }
+  // Title bars commonly draw the title bold, in a font of their own about
+  // the size of the dialogs' one.
+  QFont font = window.font();
+  font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(title) + kTitleBarControls;
 }
 
 bool IsFramedWindow(const QWidget* widget) {

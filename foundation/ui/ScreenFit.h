@@ -30,6 +30,10 @@ inline constexpr char kPlacedByClientRect[] = "taruvoPlacedByClientRect";
 // first widened to show the whole title where the screen has room.
 void FitWindowOnScreen(QWidget* window);
 
+// The width at which a title bar shows the window's whole title (with the
+// program's name after it where Qt adds one), its icon and its buttons.
+int TitleFittingWidth(const QWidget& window);
+
 // Whether the widget is a window that the window system frames and titles:
 // a top-level window that is not a menu, tip, splash screen or MDI child.
 bool IsFramedWindow(const QWidget* widget);

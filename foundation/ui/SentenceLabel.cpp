@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStringList>
+#include <QVariant>
 #include <algorithm>
 
 #include "foundation/text/ProseLines.h"
@@ -16,6 +17,10 @@ namespace {
 
 // About 60 full-width characters of the usual dialog font.
 constexpr int kComfortableLine = 960;
+
+// What LayOutProse was given and what it made of it, kept on the label.
+constexpr char kSourceProperty[] = "taruvoProseSource";
+constexpr char kShownProperty[] = "taruvoProseShown";
 
 }  // namespace
 
@@ -60,11 +65,22 @@ void LayOutProse(QLabel& label, const QString& text, int maxWidth) {
   for (const QString& line : broken.split(u'\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
   label.setTextFormat(Qt::PlainText);
   label.setText(broken);
+  label.setProperty(kSourceProperty, text);
+  label.setProperty(kShownProperty, broken);
   // Wrapping stays on for a line that a later font makes wider; a little
   // room over the measured text keeps the label's own margin and rounding
   // from pushing the last mark of a line down.
   label.setWordWrap(true);
   label.setMinimumWidth(widest + label.margin() * 2 + std::max(0, label.indent()) + metrics.averageCharWidth());
+}
+
+bool ShowsLaidOutProse(const QLabel& label) {
+  const QVariant shown = label.property(kShownProperty);
+  return shown.isValid() && shown.toString() == label.text();
+}
+
+QString ProseSource(const QLabel& label) {
+  return ShowsLaidOutProse(label) ? label.property(kSourceProperty).toString() : label.text();
 }
 
 QLabel* NewSentenceLabel(const QString& text) {

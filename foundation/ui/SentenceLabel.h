@@ -30,6 +30,13 @@ QString BreakProseText(const QString& text, const QFontMetrics& metrics, int max
 // least as wide as its widest line.
 void LayOutProse(QLabel& label, const QString& text, int maxWidth);
 
+// Whether the label still shows the lines LayOutProse gave it (no text set
+// since).
+bool ShowsLaidOutProse(const QLabel& label);
+// The text the label was given: what LayOutProse broke into its lines while
+// the label still shows them, else the label's own text (set since).
+QString ProseSource(const QLabel& label);
+
 // A wrapping label of the text laid out as above for the primary screen.
 QLabel* NewSentenceLabel(const QString& text);
 

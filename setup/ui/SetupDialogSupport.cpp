@@ -3,7 +3,6 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QGuiApplication>
@@ -14,7 +13,9 @@
 #include <algorithm>
 
 #include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogProse.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/ScreenFit.h"
 #include "setup/SetupTexts.h"
 #include "setup/ui/SetupControlIds.h"
 
@@ -43,24 +44,17 @@ void PlaceSetupDialog(QDialog& dialog) {
 
 }  // namespace
 
-int CaptionFittingWidth(const QDialog& dialog) {
-  // Title bars commonly draw the caption bold; the window's icon and its
-  // buttons take their room beside it.
-  QFont font = dialog.font();
-  font.setBold(true);
-  constexpr int kTitleBarControls = 160;
-  return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + kTitleBarControls;
-}
-
 void PrepareSetupDialog(QDialog& dialog, std::u16string_view title, std::u16string_view caption) {
   dialog.setWindowTitle(ToQString(caption.empty() ? std::u16string(title) : std::u16string(title) + u" " +
                                                                                  std::u16string(caption)));
   // A dialog of a few short lines would otherwise be narrower than its
   // caption, which the title bar then cuts.
-  dialog.setMinimumWidth(std::max(dialog.minimumWidth(), CaptionFittingWidth(dialog)));
+  dialog.setMinimumWidth(std::max(dialog.minimumWidth(), TitleFittingWidth(dialog)));
   for (QLabel* label : dialog.findChildren<QLabel*>()) label->setText(Filled(label->text()));
   for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) button->setText(Filled(button->text()));
   for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) group->setTitle(Filled(group->title()));
+  // Its texts broken as they will show, so that it is placed at its size.
+  LayOutDialogProse(dialog);
   PlaceSetupDialog(dialog);
 }
 

@@ -1,7 +1,8 @@
 // What every installer dialog does as it opens: its caption is the setup
 // title and its own caption, "$APP$" and "$EXE$" in its controls' texts are
-// filled in, it is wide enough for its caption, and it is centred on its
-// owner (or the screen) and kept inside the screen's work area.
+// filled in, it is wide enough for its caption, its wrapping texts are
+// broken where a reader expects, and it is centred on its owner (or the
+// screen) and kept inside the screen's work area.
 #pragma once
 
 #include <QString>
@@ -17,10 +18,9 @@ class QWidget;
 namespace taruvo {
 
 // Captions, placeholders and position; call once the controls exist. The
-// dialog is made at least CaptionFittingWidth wide.
+// dialog is made at least as wide as its title bar needs for its caption
+// (TitleFittingWidth, ScreenFit.h).
 void PrepareSetupDialog(QDialog& dialog, std::u16string_view title, std::u16string_view caption);
-// The width at which a title bar shows the dialog's whole caption.
-int CaptionFittingWidth(const QDialog& dialog);
 
 // Controls named by their id.
 QLabel* AddSetupLabel(QWidget* parent, std::u16string_view text, int id = 0);

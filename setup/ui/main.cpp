@@ -4,6 +4,8 @@
 #include <string>
 
 #include "foundation/ui/ButtonOrderStyle.h"
+#include "foundation/ui/DialogProse.h"
+#include "foundation/ui/MessageBoxLayout.h"
 #include "foundation/ui/QtTranslations.h"
 #include "platform/services/UserPrompt.h"
 #include "setup/PayloadLocator.h"
@@ -18,6 +20,10 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle(new taruvo::ButtonOrderStyle);
+  // Its messages and its dialogs' texts are broken where a reader expects,
+  // as the mail program's are.
+  taruvo::LayOutEveryMessageBox(app);
+  taruvo::LayOutEveryDialogProse(app);
   (void)taruvo::InstallQtJapaneseTranslations(app);
   taruvo::SetupPayload payload;
   const int code = payload.LocateOwn();

@@ -119,17 +119,17 @@ void CStringSearchRun::SearchMailbox(CRoomInfo& room) {
   }
   ++m_result.roomsVisited;
   m_result.lastRoomId = room.id;
-  m_progress.SetRoomName(room.name);
+  m_progress.SetRoomName(room.ShownName());
   PassMode mode = static_cast<PassMode>(m_request->condition);
   if (mode == PassMode::Or && room.searchValid == 0) mode = PassMode::New;
   std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(room);
   auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
   if (store == nullptr) {
-    m_result.failures.push_back({room.GetIndexPath(), u" メールボックス「" + room.name + u"」を開けないため検索できませんでした。"});
+    m_result.failures.push_back({room.GetIndexPath(), u" メールボックス「" + room.ShownName() + u"」を開けないため検索できませんでした。"});
     return;
   }
   if (!handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
-    m_result.failures.push_back({room.GetIndexPath(), u" メールボックス「" + room.name + u"」は使用中のため検索できませんでした。"});
+    m_result.failures.push_back({room.GetIndexPath(), u" メールボックス「" + room.ShownName() + u"」は使用中のため検索できませんでした。"});
     return;
   }
   (void)store->ImportPending();
@@ -137,7 +137,7 @@ void CStringSearchRun::SearchMailbox(CRoomInfo& room) {
   CXXFile log(CTArticleData::kTextBlockSize);
   if (!store->OpenTextForRead(log)) {
     if (!candidates.empty()) {
-      m_result.failures.push_back({store->GetTextFilePath(), u" メールボックス「" + room.name + u"」のテキストを読めないため検索できませんでした。"});
+      m_result.failures.push_back({store->GetTextFilePath(), u" メールボックス「" + room.ShownName() + u"」のテキストを読めないため検索できませんでした。"});
     }
   } else {
     CXXFile cacheFile(kSearchCacheBlockSize);

@@ -54,7 +54,7 @@ std::u16string JoinSearchRoomNames(const std::vector<const CRoomInfo*>& rooms) {
       break;
     }
     if (!text.empty()) text += u", ";
-    text += room->name;
+    text += room->ShownName();
   }
   return text;
 }

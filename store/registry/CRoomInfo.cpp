@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/settings/CTripleFile.h"
+#include "platform/text/WideText.h"
 #include "store/files/RoomFacts.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -60,6 +61,11 @@ bool ReadCounts(std::array<uint32_t, kRoomCountSlots>& counts, std::u16string_vi
 }
 
 }  // namespace
+
+std::u16string CRoomInfo::ShownName() const {
+  if (temporary != 0 && name == Utf8ToUtf16(FormatRoomFileName(id))) return std::u16string(kReceivingRoomName);
+  return name;
+}
 
 std::string CRoomInfo::GetFileName() const { return FormatRoomFileName(id); }
 
@@ -134,7 +140,7 @@ void CRoomInfo::ReadSection(std::span<const std::u16string> lines, size_t& next,
       // The mail window has four text font styles.
       textFontStyle = style >= 1 && style <= 4 ? static_cast<uint32_t>(style) : 1;
     } else if (TakeKey(line, u"ct=")) {
-      if (!ReadCounts(counts, line)) problems.push_back(u"部屋「" + name + u"」の記事数が不正でした。補正して読み込みました。");
+      if (!ReadCounts(counts, line)) problems.push_back(u"メールボックス「" + ShownName() + u"」の記事数が不正でした。補正して読み込みました。");
     } else if (TakeKey(line, u"adel=")) {
       ownRule = 1;
       ParseAutoDelete(rule, line);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/registry/AutoDeleteRule.h"
@@ -17,6 +18,9 @@ namespace taruvo {
 
 class CRoomInfoArray;
 class CTripleFile;
+
+// What the receiving room is called while it bears its file's name.
+inline constexpr std::u16string_view kReceivingRoomName = u"受信メールボックス";
 
 // The ten published counts, in their order on the "ct=" line.
 enum class RoomCount : size_t { Records, New, Unread, SearchHits, SavePlanned, Check, Spade, Heart, Club, Diamond };
@@ -38,6 +42,11 @@ class CRoomInfo {
   // mail window reads it.
   std::optional<std::u16string> windowState;
 
+  // The name the person knows the mailbox by, for every text that names it:
+  // its name in the mailbox tree; the receiving room, which is in no tree
+  // and named after its file until it is given a name, is
+  // kReceivingRoomName.
+  std::u16string ShownName() const;
   // "L0000012".
   std::string GetFileName() const;
   // "LOG/L0000012", relative to the data folder.

@@ -83,7 +83,7 @@ void CRoomInfoArray::ReadLines(std::span<const std::u16string> lines, std::vecto
       auto room = std::make_unique<CRoomInfo>();
       room->ReadSection(lines, next, problems);
       if (room->id == 0) {
-        problems.push_back(u"部屋「" + room->name + u"」の番号 (id=) がないか 1 から 9999999 の範囲外です。この部屋は読み込みませんでした。");
+        problems.push_back(u"メールボックス「" + room->ShownName() + u"」の番号 (id=) がないか 1 から 9999999 の範囲外です。このメールボックスは読み込みませんでした。");
         continue;
       }
       room->m_registry = this;
@@ -100,8 +100,8 @@ void CRoomInfoArray::SortAndDedupe(std::vector<std::u16string>* problems) {
   auto same = [problems](const std::unique_ptr<CRoomInfo>& kept, const std::unique_ptr<CRoomInfo>& other) {
     if (kept->id != other->id) return false;
     if (problems) {
-      problems->push_back(u"部屋番号 " + FormatRoomInfoNumber(other->id) + u" が重複しています。「" + kept->name +
-                          u"」を残し、「" + other->name + u"」は読み込みませんでした。");
+      problems->push_back(u"メールボックスの番号 " + FormatRoomInfoNumber(other->id) + u" が重複しています。「" + kept->ShownName() +
+                          u"」を残し、「" + other->ShownName() + u"」は読み込みませんでした。");
     }
     return true;
   };

@@ -24,7 +24,7 @@ class RegistryRoomFacts final : public RoomFactsSource {
     CRoomInfoArray* registry = g_registry.Find();
     CRoomInfo* room = registry && roomId != 0 ? registry->GetRoom(roomId, true) : nullptr;
     if (room == nullptr) return RoomFacts{Utf8ToUtf16(FormatRoomFileName(roomId)), false};
-    return RoomFacts{room->name, room->threading != 0};
+    return RoomFacts{room->ShownName(), room->threading != 0};
   }
 };
 

@@ -2,15 +2,18 @@
 // sheets, offscreen: OK takes the pages' values (the wheel's percentage as a
 // negative amount), Cancel leaves SETTING.DAT's values as they were, a wheel
 // amount out of range keeps the page, and the colour check's samples follow
-// what its buttons' sheets changed.
+// what its buttons' sheets changed and it opens centred before the main
+// frame shows.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 
 #include "appcore/customize/CTBrowserCustomizeData.h"
@@ -158,6 +161,35 @@ TEST(ColourCheck, BeforeTheCommandsExistItOpensTheSheetsItHolds) {
   });
   (void)f.sheets->Show(SettingsSheet::kColourCheck, false);
   EXPECT_TRUE(opened);
+}
+
+// At the first start the main frame exists but is not shown yet: the check
+// opens in the middle of the screen, as the first run's other dialogs do,
+// and not centred on the hidden frame at the screen's corner.
+TEST(ColourCheck, BeforeTheMainFrameShowsItIsCentredOnTheScreen) {
+  TempDir dir;
+  AppSettings settings;
+  ResetSettings(settings);
+  QWidget frame;
+  frame.setGeometry(0, 0, 320, 200);
+  ProgramSettingsSheets::Hooks hooks;
+  hooks.parent = [&frame] { return &frame; };
+  hooks.dataFolder = dir.Path();
+  ProgramSettingsSheets sheets(settings, hooks);
+  QRect shown;
+  QWidget* owner = &frame;
+  WhenDialogNamed(QStringLiteral("526"), [&shown, &owner](QWidget* dialog) {
+    shown = dialog->frameGeometry();
+    owner = dialog->parentWidget();
+    ChildNamed<QPushButton>(*dialog, "1")->click();
+  });
+  (void)sheets.Show(SettingsSheet::kColourCheck, false);
+  EXPECT_EQ(owner, nullptr);
+  // Across too, where the screen is wide enough for it.
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint offCentre = shown.center() - area.center();
+  EXPECT_LE(std::abs(offCentre.y()), 2) << "at " << shown.x() << "," << shown.y();
+  if (shown.width() <= area.width()) EXPECT_LE(std::abs(offCentre.x()), 2) << "at " << shown.x() << "," << shown.y();
 }
 
 TEST(ColourCheck, SamplesTakeTheirTwoColoursFromTheirSources) {

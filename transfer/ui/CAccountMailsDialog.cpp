@@ -18,6 +18,7 @@
 #include "foundation/containers/CCommonValue.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/ScreenFit.h"
 #include "foundation/ui/WindowPlacement.h"
 #include "platform/services/UserPrompt.h"
 #include "transfer/accounts/CAccountArray.h"
@@ -185,6 +186,8 @@ void CAccountMailsDialog::showEvent(QShowEvent* event) {
     if (const QScreen* shown = screen()) normal = normal.intersected(shown->availableGeometry());
   }
   if (normal.isValid()) PlaceWindowOnMonitor(this, normal);
+  // The enlarged rectangle is the inside: its frame goes onto the screen too.
+  FitWindowOnScreen(this);
 }
 
 void CAccountMailsDialog::ShowMonth(int entry) {

@@ -162,7 +162,7 @@ void ArticleCommands::MoveSelected() {
   std::vector<std::u16string> names;
   std::vector<uint32_t> ids;
   for (const CRoomInfo* room : targets) {
-    names.push_back(room->name);
+    names.push_back(room->ShownName());
     ids.push_back(room->id);
   }
   const std::optional<size_t> chosen = m_host.ChooseMoveTarget(names);
@@ -380,7 +380,7 @@ void ArticleCommands::DetectDuplicates() {
     CMailArticleData* store = Doc().LockStore(true);
     if (store == nullptr) return;
     const CRoomInfo* room = Doc().Room();
-    std::unique_ptr<DuplicateDialog> dialog = m_host.ShowDuplicateDialog(room ? room->name : u"");
+    std::unique_ptr<DuplicateDialog> dialog = m_host.ShowDuplicateDialog(room ? room->ShownName() : u"");
     CancelWatch watch(dialog.get());
     std::vector<uint8_t> result;
     store->DetectDuplicates(result, watch);

@@ -200,7 +200,7 @@ void CMarkTree::ClearMarks() {
     auto* store = handle ? dynamic_cast<CMailArticleData*>(handle->Object()) : nullptr;
     // A store another window or a search holds is left as it is, and told.
     if (store == nullptr || !handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
-      skipped += (skipped.empty() ? u"" : u"、") + room->name;
+      skipped += (skipped.empty() ? u"" : u"、") + room->ShownName();
       if (handle) (void)handle->Release();
       continue;
     }

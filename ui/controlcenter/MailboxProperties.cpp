@@ -27,7 +27,7 @@ std::u16string PropertiesTargetText(std::span<CRoomInfo* const> rooms) {
       break;
     }
     if (!text.empty()) text += u", ";
-    text += room->name;
+    text += room->ShownName();
   }
   return text;
 }

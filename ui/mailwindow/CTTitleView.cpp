@@ -86,7 +86,7 @@ uint32_t CTTitleView::GetCtrlStyle(uint32_t style) { return style | TRCS_LIST; }
 void CTTitleView::OnInitialUpdate() {
   const CRoomInfo* room = m_doc.Room();
   if (room) m_fontStyle = static_cast<int>(room->textFontStyle);
-  CProgressionDisplay progress((room ? room->name : std::u16string()) + u" 表示準備中", 0, 10, true);
+  CProgressionDisplay progress((room ? room->ShownName() : std::u16string()) + u" 表示準備中", 0, 10, true);
   if (CMailArticleData* store = m_doc.LockStore(false)) {
     m_viewMode = store->GetViewMode() == kThreadMode ? kThreadMode : kFlatMode;
     m_doc.UnlockStore(0);

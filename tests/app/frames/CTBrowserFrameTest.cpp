@@ -52,9 +52,7 @@
 #include "app/frames/ProgramReplies.h"
 #include "app/router/CommandRouter.h"
 #include "compose/draft/DraftText.h"
-#include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoItem.h"
-#include "compose/todo/ToDoListSaves.h"
 #include "compose/ui/CMailWizardDialog.h"
 #include "compose/ui/SendDialogs.h"
 #include "sort/searcher/CStringSearcherList.h"
@@ -68,12 +66,12 @@
 #include "store/files/StoreReport.h"
 #include "store/services/WhosWhoNames.h"
 #include "tests/app/commands/HeldAccess.h"
-#include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/FileDialogAnswer.h"
 #include "tests/support/ui/QtWait.h"
+#include "tests/support/ui/SendDialogInputs.h"
 #include "tests/support/ui/RecordedOneKeyBrowsing.h"
 #include "transfer/accounts/CAccountArray.h"
 #include "ui/articles/ArticleCommands.h"
@@ -691,20 +689,13 @@ TEST_F(BrowserFrameTest, RepliesToAMailWithATenMegabyteHeaderAreBounded) {
   test::WriteFileBytes(dir / "NEW" / "0000000031.ne$",
                        "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U31\r\nTaruvo-Time: "
                        "1700000031\r\n\r\n" + header + "\r\nthe body\r\n");
-  CAccountArray accounts;
+  test::SendDialogInputs send;
   auto account = std::make_unique<CAccountData>();
   account->ID = 1;
   account->Address = u"me@example.com";
-  accounts.Accounts.push_back(std::move(account));
-  test::ComposeTestEnvironment drafts;
-  CToDoListContainer container;
-  ToDoListSaves saves{drafts.Data()};
+  send.accounts.Accounts.push_back(std::move(account));
   test::ScriptedPrompt prompt;
-  SendDialogContext context;
-  context.dataFolder = drafts.Data();
-  context.accounts = &accounts;
-  context.container = &container;
-  context.saves = &saves;
+  SendDialogContext context = send.Context();
   context.settings = &settings;
   QtSendDialogs dialogs(context, [] { return nullptr; });
   std::vector<CSendMailToDoItem*> placed;
@@ -717,7 +708,7 @@ TEST_F(BrowserFrameTest, RepliesToAMailWithATenMegabyteHeaderAreBounded) {
     placed.push_back(dialog.Placed());
     return dialog.result();
   };
-  ProgramReplies replies(accounts, dialogs);
+  ProgramReplies replies(send.accounts, dialogs);
   SetProgramReplies(&replies);
   CTBrowserFrame* mail = windows->OpenReceivingRoom();
   ASSERT_NE(mail, nullptr);

@@ -33,6 +33,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/FileDialogAnswer.h"
 #include "tests/support/ui/QtWait.h"
+#include "tests/support/ui/SendDialogInputs.h"
 #include "transfer/accounts/CAccountArray.h"
 
 namespace taruvo {
@@ -40,17 +41,11 @@ namespace {
 
 constexpr int64_t kSendTestTime = 1767225600;  // 2026-01-01 09:00 in Tokyo
 
-struct SendDialogFixture {
-  test::ComposeTestEnvironment env;
-  CAccountArray accounts;
-  CToDoListContainer container;
-  ToDoListSaves saves{env.Data()};
-  AppSettings settings;
+struct SendDialogFixture : test::SendDialogInputs {
   test::ScriptedPrompt prompt;
   int listChanges = 0;
 
   SendDialogFixture() {
-    ResetSettings(settings);
     settings.ReservationMessage = 0;
     settings.FwdDistortionWarning = 0;
     for (uint32_t id : {1u, 2u}) {
@@ -62,12 +57,7 @@ struct SendDialogFixture {
     }
   }
   SendDialogContext Context() {
-    SendDialogContext c;
-    c.dataFolder = env.Data();
-    c.accounts = &accounts;
-    c.container = &container;
-    c.saves = &saves;
-    c.settings = &settings;
+    SendDialogContext c = SendDialogInputs::Context();
     c.listChanged = [this] { ++listChanges; };
     return c;
   }

@@ -8,22 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTextLayout>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "foundation/text/ProseLines.h"
 #include "foundation/ui/SentenceLabel.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/ProgramSources.h"
+#include "tests/support/ui/ProseCheck.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo {
@@ -115,101 +111,14 @@ void CollectTexts(const std::string& code, std::vector<std::string>& texts) {
 
 std::vector<QString> ProgramTexts() {
   std::vector<std::string> texts;
-  const std::filesystem::path root = test::SourceDir();
-  for (const char* folder : {"platform", "foundation", "codec", "store", "transfer", "sort", "editor", "compose",
-                             "addressbook", "migrate", "appcore", "ui", "options", "app", "setup"}) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
-      const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-      std::ifstream in(entry.path());
-      std::stringstream code;
-      code << in.rdbuf();
-      CollectTexts(code.str(), texts);
-    }
-  }
+  test::ForEachProgramSource(
+      [&texts](const std::filesystem::path&, const std::string& code) { CollectTexts(code, texts); });
   std::vector<QString> unique;
   for (const std::string& text : texts) {
     const QString q = QString::fromStdString(text);
     if (std::find(unique.begin(), unique.end(), q) == unique.end()) unique.push_back(q);
   }
   return unique;
-}
-
-// ---- What a label draws: its text's lines, each wrapped as Qt wraps it
-// at the label's width.
-
-QStringList DrawnLines(const QLabel& label) {
-  QStringList drawn;
-  const int width = label.contentsRect().width() - 2 * label.margin() - std::max(0, label.indent());
-  QTextOption option;
-  option.setWrapMode(label.wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-  for (const QString& line : label.text().split(u'\n')) {
-    QTextLayout layout(line, label.font());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    bool any = false;
-    for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine()) {
-      piece.setLineWidth(width);
-      drawn.append(line.mid(piece.textStart(), piece.textLength()));
-      any = true;
-    }
-    layout.endLayout();
-    if (!any) drawn.append(QString());
-  }
-  return drawn;
-}
-
-int Visible(const QString& line) {
-  int count = 0;
-  for (QChar c : line) count += c.isSpace() || c.isLowSurrogate() ? 0 : 1;
-  return count;
-}
-
-QString WithoutSpaces(QString text) {
-  text.remove(u' ');
-  text.remove(u'\u3000');
-  return text;
-}
-
-// Checks the drawn lines of one text against its paragraphs.
-void ExpectWellBroken(const QString& text, const QStringList& drawn, const QFontMetrics& metrics, int limit) {
-  QString normal = text;
-  normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  normal.replace(u'\r', u'\n');
-  qsizetype next = 0;
-  for (const QString& paragraph : normal.split(u'\n')) {
-    const QString whole = WithoutSpaces(paragraph);
-    QStringList lines;
-    QString joined;
-    while (next < drawn.size() && (lines.isEmpty() || joined.size() < whole.size())) {
-      lines.append(drawn[next]);
-      joined += WithoutSpaces(drawn[next++]);
-    }
-    ASSERT_EQ(joined, whole) << "the drawn lines lose text";
-    if (metrics.horizontalAdvance(paragraph.trimmed()) <= limit) {
-      EXPECT_EQ(lines.size(), 1) << "a paragraph that fits is broken: " << paragraph.toStdString();
-    }
-    // Where each line ends in the paragraph: a break at a space lies
-    // between words whatever their kinds.
-    qsizetype at = 0;
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-      const QString left = lines[i].trimmed();
-      const QString right = lines[i + 1].trimmed();
-      for (QChar c : left) {
-        while (at < paragraph.size() && paragraph[at] != c) ++at;
-        ++at;
-      }
-      const bool atSpace = at < paragraph.size() && paragraph[at].isSpace();
-      for (const QString& line : {left, right}) {
-        EXPECT_GE(Visible(line), 3) << "a line of " << Visible(line) << " characters: " << line.toStdString();
-      }
-      if (left.isEmpty() || right.isEmpty() || atSpace) continue;
-      const ProseKind before = KindOfProseChar(left.back().unicode());
-      const ProseKind after = KindOfProseChar(right.front().unicode());
-      EXPECT_FALSE(before == after && before != ProseKind::kOther && before != ProseKind::kSpace)
-          << "broken inside a word: " << left.toStdString() << " / " << right.toStdString();
-    }
-  }
 }
 
 TEST(MessageBoxLayout, EveryMessageOfTheProgramIsBrokenBetweenWordsAndFitsItsBox) {
@@ -228,8 +137,7 @@ TEST(MessageBoxLayout, EveryMessageOfTheProgramIsBrokenBetweenWordsAndFitsItsBox
     ASSERT_TRUE(test::WaitUntil([&] { return box.isVisible(); }));
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     ASSERT_NE(label, nullptr);
-    const QStringList drawn = DrawnLines(*label);
-    ExpectWellBroken(text, drawn, label->fontMetrics(), label->contentsRect().width() - label->fontMetrics().averageCharWidth());
+    test::ExpectLabelWellBroken(*label, text);
     EXPECT_LE(box.width(), area.width());
     box.hide();
     if (HasFailure()) break;

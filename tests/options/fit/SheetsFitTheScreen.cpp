@@ -33,29 +33,12 @@
 #include "transfer/accounts/CAccountData.h"
 #include "transfer/ui/CAccountPropertySheet.h"
 #include "ui/controlcenter/CTCCPropertySheet.h"
-#include "tests/options/FakeNetworkManager.h"
+#include "tests/options/SheetInputs.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo::test {
 namespace {
-
-// What every sheet is opened over.
-struct SheetInputs {
-  TempDir dir;
-  AppSettings settings;
-  CDefaultFolderData folders{u"/data"};
-  CTBrowserCustomizeData customize;
-  std::unique_ptr<CTBKCustomizeList> browseKeys = CTBKCustomizeList::MakeDefault();
-  std::unique_ptr<CTediKeyCustomizeList> editorKeys = CTediKeyCustomizeList::MakeDefault();
-  FakeNetworkManager nm;
-  MemorySecretStore secrets;
-  NmcliDialUpEntries entries{nm.Options()};
-  SheetInputs() {
-    ResetSettings(settings);
-    nm.Write("profiles", "Wired connection 1:802-3-ethernet\nOffice DSL:pppoe\n");
-  }
-};
 
 // The page's controls lie whole inside the part of the sheet that shows it.
 void ExpectControlsShown(const QWidget& sheet, const QWidget& page) {

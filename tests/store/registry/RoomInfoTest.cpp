@@ -141,6 +141,32 @@ TEST_F(RoomInfoTest, TemporaryRoomNeverKeepsThreads) {
   EXPECT_EQ(rooms.GetTempRoom(false), rooms.GetRoom(5, false));
 }
 
+// The name every text gives a mailbox: the receiving room, which no tree
+// shows, by what it is while it bears its file's name.
+TEST(RoomInfoShownNameTest, TheReceivingRoomIsNotNamedAfterItsFile) {
+  struct Case {
+    const char* name;
+    uint32_t temporary;
+    std::u16string roomName;
+    std::u16string shown;
+  };
+  const Case kCases[] = {
+      {"the receiving room under its file's name", 1, u"L0000007", u"受信メールボックス"},
+      {"the receiving room given a name", 1, u"受信箱", u"受信箱"},
+      {"the receiving room under another room's file name", 1, u"L0000008", u"L0000008"},
+      {"a mailbox of the tree under its file's name", 0, u"L0000007", u"L0000007"},
+      {"a mailbox of the tree", 0, u"仕事", u"仕事"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CRoomInfo room;
+    room.id = 7;
+    room.temporary = c.temporary;
+    room.name = c.roomName;
+    EXPECT_EQ(room.ShownName(), c.shown);
+  }
+}
+
 TEST_F(RoomInfoTest, NewIdSkipsIdsWhoseFilesExist) {
   for (const bool fileThere : {true, false}) {
     SCOPED_TRACE(fileThere);

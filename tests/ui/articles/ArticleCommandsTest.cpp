@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -25,6 +26,7 @@
 #include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
 #include "tests/support/KillInChild.h"
+#include "tests/support/MemoryProgressSink.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "ui/mailwindow/CTTitleView.h"
@@ -527,6 +529,8 @@ TEST_F(ArticleCommandsTest, DeletingAttachmentsAsksTwiceAndRefusesDuringAnAccess
 }
 
 TEST_F(ArticleCommandsTest, DuplicateDetectionWithoutCopiesSelectsNothing) {
+  test::MemoryProgressSink status;
+  ProgressSink* previousSink = SetCurrentProgressSink(&status);
   auto w = OpenReceiving();
   ArticleCommands commands(*w->view, m_host, m_dir.Path());
   m_host.accessRunning = true;
@@ -542,6 +546,17 @@ TEST_F(ArticleCommandsTest, DuplicateDetectionWithoutCopiesSelectsNothing) {
   EXPECT_EQ(m_host.choicesAwaited, 1);
   EXPECT_EQ(commands.SelectedCount(), 0) << "no row stays selected";
   EXPECT_EQ(w->view->RowCount(), 5) << "nothing to delete";
+  // The receiving room is named as its window is titled, not after its file.
+  EXPECT_EQ(m_host.duplicateRooms, std::vector<std::u16string>{u"受信メールボックス"});
+  // So do the progress texts of its import and of its window (reading and
+  // writing its index name the file).
+  for (const std::u16string_view shown :
+       {u"アーティクル取り込み中 受信メールボックス", u"インデックスを更新中 受信メールボックス", u"受信メールボックス 表示準備中"}) {
+    EXPECT_TRUE(std::any_of(status.shown.begin(), status.shown.end(),
+                            [shown](const std::u16string& text) { return text.starts_with(shown); }))
+        << Utf16ToUtf8(shown);
+  }
+  SetCurrentProgressSink(previousSink);
 }
 
 TEST_F(ArticleCommandsTest, DuplicateDetectionSelectsAPlantedCopyAndDeletesItOnRequest) {
