@@ -49,6 +49,11 @@ CAboutDlg::CAboutDlg(const std::filesystem::path& programFolder, const std::file
     accept();
     if (open) open();
   });
+  // The box's help, offered as every dialog's is: greyed while no help
+  // listens.
+  QPushButton* help = buttons->addButton(QStringLiteral("ヘルプ"), QDialogButtonBox::HelpRole);
+  help->setObjectName(QString::number(kHelpId));
+  ConnectHelpButton(this, help, &CAboutDlg::helpRequested);
   layout->addWidget(buttons);
 }
 

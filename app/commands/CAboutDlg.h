@@ -1,6 +1,7 @@
 // The About box, "タルボのバージョン情報" (dialog 100): the version line,
 // the program folder and the data folder; "アップデート(&U)" closes it and
-// opens the program's download page.
+// opens the program's download page; "ヘルプ" (57670) follows the help
+// policy of every dialog.
 #pragma once
 
 #include <QDialog>
@@ -18,8 +19,13 @@ class CAboutDlg : public QDialog {
   CAboutDlg(const std::filesystem::path& programFolder, const std::filesystem::path& dataFolder,
             bool keepsUserMessageId, std::function<void()> openDownloadPage, QWidget* parent = nullptr);
 
+  static constexpr int kHelpId = 57670;
+
   // "Version 2.10 64-bit Edition", with " + H1" when asked for.
   static QString VersionLine(bool keepsUserMessageId);
+
+ signals:
+  void helpRequested();
 };
 
 }  // namespace taruvo

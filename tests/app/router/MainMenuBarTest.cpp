@@ -214,6 +214,10 @@ TEST(AboutBox, ShowsVersionFoldersAndOpensTheDownloadPage) {
     EXPECT_EQ(about.findChild<QLabel*>("1256")->text(), QStringLiteral("/usr/bin"));
     EXPECT_EQ(about.findChild<QLabel*>("1223")->text(), QStringLiteral("/home/a/データ"));
     about.show();
+    const QPushButton* help = about.findChild<QPushButton*>("57670");
+    ASSERT_NE(help, nullptr) << "the box offers its help button";
+    EXPECT_EQ(help->text(), QStringLiteral("ヘルプ"));
+    EXPECT_FALSE(help->isEnabled()) << "no help listens, so the button is greyed";
     about.findChild<QPushButton*>("1322")->click();
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(about.isVisible()) << "the box closes before the page opens";
