@@ -85,10 +85,12 @@ TEST_F(SortStoreTest, UnusableDestinationKeepsItsMailInPlaceWhileOthersMove) {
     std::function<void(const fs::path& folder, CRoomInfo&, std::unique_ptr<CDemmandLoadHandle>&)> spoil;
   };
   const Case cases[] = {
-      {"index cannot open", u"Attach",
+      {"log cannot be written", u"Attach",
        [](const fs::path& folder, CRoomInfo& room, std::unique_ptr<CDemmandLoadHandle>&) {
-         // An index that is a folder can be neither read nor written.
-         fs::create_directory(folder / room.GetIndexPath());
+         // A text log that is a folder takes no article.
+         fs::path log = folder / room.GetLogBase();
+         log += ".DAT";
+         fs::create_directory(log);
        }},
       {"lock refused", u"Sent",
        [](const fs::path&, CRoomInfo& room, std::unique_ptr<CDemmandLoadHandle>& holder) {

@@ -141,7 +141,7 @@ TEST_F(CTStringSearchDialogTest, RefusalsKeepTheDialogOpenAndTheTextInTheHistory
   const std::u16string dateMessage = u"日付を「年/月/日」で指定するか、または、指定しない場合は空欄にしてください。";
   const Refusal cases[] = {
       {"faulty expression", u"a OR", u"", u"", u"式に誤りがあります。"},
-      {"signed date", u"apple", u"-5/1/1", u"", dateMessage},
+      {"negative month", u"apple", u"2024/-1/5", u"", dateMessage},
       {"bad to date", u"apple", u"", u"2024/13/1", dateMessage},
       {"from after to", u"apple", u"2024/2/1", u"2024/1/31", dateMessage},
   };
