@@ -25,14 +25,11 @@ namespace {
 
 constexpr char16_t kMembersUnreadable[] = u"同報グループメンバーをロードできません。";
 
-// Reads a group's members; a file that cannot be read is said, with the
-// reason when known.
+// Reads a group's members; a file that cannot be read, whatever the
+// reason, is said in the one sentence.
 bool ReadGroupMembers(const CTAddressBookIndex& index, const CABIItem& group, std::vector<ADDRESS_NAME>& members) {
-  const Outcome read = index.LoadMembers(group, members);
-  if (read) return true;
-  std::u16string text = kMembersUnreadable;
-  if (!read.Error().text.empty()) text += u"\r\n" + read.Error().Message();
-  CurrentPrompt().Message(text, UserPrompt::Kind::Warning);
+  if (index.LoadMembers(group, members)) return true;
+  CurrentPrompt().Message(kMembersUnreadable, UserPrompt::Kind::Warning);
   return false;
 }
 

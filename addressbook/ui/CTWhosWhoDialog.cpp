@@ -20,9 +20,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "addressbook/WhosWhoTextFile.h"
 #include "addressbook/ui/CWhosWhoAddDialog.h"
+#include "codec/ui/CEncodeComboBox.h"
 #include "foundation/files/DialogFolders.h"
 #include "foundation/ui/CExtFileDialog.h"
 #include "foundation/ui/WindowPlacement.h"
@@ -52,10 +54,14 @@ QPushButton* WhosWhoButton(int id, const QString& text) {
   return button;
 }
 
-// A choice among radio buttons, as the operation and format dialogs ask it.
-bool ChooseAmong(QWidget* parent, const QString& title, const QString& groupTitle, const QStringList& texts,
-                 const std::vector<bool>& enabled, int& chosen, QComboBox* extra = nullptr) {
+// A choice among radio buttons, as the operation and format dialogs ask it;
+// `extra` (with its label) below them, handed back to the caller unparented
+// so that it can be read after the dialog is gone.
+bool ChooseAmong(QWidget* parent, int dialogId, const QString& title, const QString& groupTitle,
+                 const QStringList& texts, const std::vector<bool>& enabled, int& chosen, QComboBox* extra = nullptr,
+                 const QString& extraLabel = {}) {
   QDialog dialog(parent);
+  dialog.setObjectName(IdName(dialogId));
   dialog.setWindowTitle(title);
   auto* layout = new QVBoxLayout(&dialog);
   auto* box = new QGroupBox(groupTitle);
@@ -69,9 +75,16 @@ bool ChooseAmong(QWidget* parent, const QString& title, const QString& groupTitl
     boxLayout->addWidget(radio);
   }
   layout->addWidget(box);
-  if (extra != nullptr) layout->addWidget(extra);
+  if (extra != nullptr) {
+    auto* label = new QLabel(extraLabel);
+    label->setBuddy(extra);
+    layout->addWidget(label);
+    layout->addWidget(extra);
+  }
   layout->addWidget(new DialogButtonRow(&dialog));
-  if (dialog.exec() != QDialog::Accepted) return false;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (extra != nullptr) extra->setParent(nullptr);
+  if (!accepted) return false;
   chosen = std::max(0, group.checkedId());
   return true;
 }
@@ -102,7 +115,7 @@ CTWhosWhoDialog::CTWhosWhoDialog(WhosWhoDialogContext context, QWidget* parent)
   };
   chooseOperation = [this](bool hasSelection, bool hasItems, int& operation) {
     operation = 0;
-    return ChooseAmong(this, QStringLiteral("ファイル入出力"), QStringLiteral("操作(&O)"),
+    return ChooseAmong(this, 328, QStringLiteral("ファイル入出力"), QStringLiteral("操作(&O)"),
                        {QStringLiteral("テキストファイルからメンバーを取り込む"),
                         QStringLiteral("選択されたメンバーをテキストファイルに出力する"),
                         QStringLiteral("すべてのメンバーをテキストファイルに出力する")},
@@ -110,22 +123,20 @@ CTWhosWhoDialog::CTWhosWhoDialog(WhosWhoDialogContext context, QWidget* parent)
   };
   chooseFormat = [this](bool exporting, int& format, int& encoding) {
     format = 0;
-    QComboBox* encodings = nullptr;
+    std::unique_ptr<CEncodeComboBox> encodings;
     if (exporting) {
-      encodings = new QComboBox;
+      encodings = std::make_unique<CEncodeComboBox>();
       encodings->setObjectName(IdName(1332));
-      encodings->addItems({QStringLiteral("Shift_JIS"), QStringLiteral("UTF-8"), QStringLiteral("UTF-16 (リトルエンディアン)"),
-                           QStringLiteral("UTF-16 (ビッグエンディアン)")});
-      encodings->setCurrentIndex(std::clamp(encoding, 0, 3));
+      encodings->Fill(static_cast<TextFileEncoding>(std::clamp(encoding, 0, 3)));
     }
-    if (!ChooseAmong(this, QStringLiteral("ファイル形式"), QStringLiteral("行の形式(&L)"),
+    if (!ChooseAmong(this, 330, QStringLiteral("ファイル形式"), QStringLiteral("行の形式(&L)"),
                      {QStringLiteral("グループ、名前、アドレスの順にタブで区切られている"),
                       QStringLiteral("名前、アドレスの順にタブで区切られている"),
                       QStringLiteral("アドレス、名前の順にタブで区切られている")},
-                     {true, true, true}, format, encodings)) {
+                     {true, true, true}, format, encodings.get(), QStringLiteral("文字コード(&E)"))) {
       return false;
     }
-    if (encodings != nullptr) encoding = encodings->currentIndex();
+    if (encodings != nullptr) encoding = encodings->GetEncoding();
     return true;
   };
   askAppend = [this](const std::filesystem::path&) -> std::optional<bool> {
@@ -540,7 +551,7 @@ void CTWhosWhoDialog::OnSend() {
     return;
   }
   int field = 0;
-  if (!ChooseAmong(this, QStringLiteral("メール送信"), QStringLiteral("宛先の指定方法"),
+  if (!ChooseAmong(this, 149, QStringLiteral("メール送信"), QStringLiteral("宛先の指定方法"),
                    {QStringLiteral("&To:"), QStringLiteral("&Cc:"), QStringLiteral("&Bcc:")}, {true, true, true}, field)) {
     return;
   }

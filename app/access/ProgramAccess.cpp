@@ -127,15 +127,6 @@ void ProgramAccess::RunTimerDialog() {
 
 bool ProgramAccess::SaveTimerSchedule() { return m_timerData.Save(m_context.DataFolder()); }
 
-AccessChoice ProgramAccess::PageChoice() const {
-  if (m_preview) return *m_preview;
-  if (m_lastChoice) return *m_lastChoice;
-  const AppSettings& s = m_context.Settings();
-  const AccessDefaults defaults{s.CDIMail, s.CDIToDo, s.CDIClearNew, s.CDIHangup};
-  if (m_app.Accounts() == nullptr) return AccessChoice{};
-  return InitialAccessChoice(defaults, *m_app.Accounts());
-}
-
 void ProgramAccess::StartDefaultAccess() {
   if (m_control.Running()) return;
   const AppSettings& settings = m_context.Settings();

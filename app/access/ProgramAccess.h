@@ -54,12 +54,10 @@ class ProgramAccess final : public AccessWindows {
   // The status window's placement into the settings (APSW), once it has
   // been shown; SaveAll's first step.
   void RecordStatusWindowPlacement();
-  // The open Access dialog's choice, while it is open (the to-do page's
-  // preview of which reservations would run).
+  // The open Access dialog's choice as the person has set it so far, while
+  // the dialog is open; none while it is closed. The to-do page draws its
+  // rows and gives its reasons against this alone.
   const std::optional<AccessChoice>& Preview() const { return m_preview; }
-  // The choice the to-do page draws against: the open dialog's, else the
-  // last one started, else the defaults of the settings.
-  AccessChoice PageChoice() const;
 
   // AccessWindows.
   void ShowAccessDialog() override;

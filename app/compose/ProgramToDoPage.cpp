@@ -28,7 +28,7 @@ ProgramToDoPage::ProgramToDoPage(AppContext& context, CTaruvoApp& app, ProgramAc
   m_services.purge = [&settings] {
     return PurgeSettings{settings.DeleteToDoItem != 0, settings.ToDoItemDuration};
   };
-  m_services.accessChoice = [&access]() -> std::optional<AccessChoice> { return access.PageChoice(); };
+  m_services.accessChoice = [&access]() -> std::optional<AccessChoice> { return access.Preview(); };
   m_services.runningAccess = [&access]() -> std::optional<std::vector<uint32_t>> {
     if (!access.Control().Running()) return std::nullopt;
     return access.Control().Accounts();

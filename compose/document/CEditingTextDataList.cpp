@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "compose/document/AutoSaveCopy.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "editor/EditorFiles.h"
+#include "foundation/text/NumberText.h"
 #include "platform/text/Cp932.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/process/ProgramLaunch.h"
@@ -16,11 +19,9 @@
 namespace taruvo {
 namespace {
 
-// A program name shown in a message is cut to this many characters.
-constexpr size_t kShownNameLimit = 200;
-
-void TellStartFailed(UserPrompt& prompt, std::u16string_view reason) {
-  prompt.Message(std::u16string(CEditingTextDataList::kStartFailedMessage) + u"(" + std::u16string(reason) + u")",
+// The message with the system's error number, as a failed start shows it.
+void TellStartFailed(UserPrompt& prompt, int error) {
+  prompt.Message(std::u16string(CEditingTextDataList::kStartFailedMessage) + u"(" + DecimalText(error) + u")",
                  UserPrompt::Kind::Error);
 }
 
@@ -60,14 +61,9 @@ CEditingTextDataList::~CEditingTextDataList() = default;
 
 bool CEditingTextDataList::CheckProgram(std::vector<std::string>& words) {
   words = SplitCommandWords(Utf16ToUtf8(m_settings().commandLine));
-  if (words.empty()) {
-    TellStartFailed(m_prompt, u"エディタのコマンドラインが設定されていません");
-    return false;
-  }
-  if (FindProgram(words[0]).empty()) {
-    std::u16string name = Utf8ToUtf16(words[0]);
-    if (name.size() > kShownNameLimit) name = name.substr(0, kShownNameLimit) + u"…";
-    TellStartFailed(m_prompt, name + u" が見つかりません");
+  // Without a program named, the draft itself is never started in its place.
+  if (words.empty() || FindProgram(words[0]).empty()) {
+    TellStartFailed(m_prompt, ENOENT);
     return false;
   }
   return true;
@@ -80,7 +76,7 @@ bool CEditingTextDataList::Launch(const std::filesystem::path& draft) {
   // marks its path holds.
   words.push_back(draft.string());
   if (Outcome launched = LaunchProgram(words); !launched) {
-    TellStartFailed(m_prompt, launched.Error().text);
+    TellStartFailed(m_prompt, errno);
     return false;
   }
   return true;

@@ -1,8 +1,6 @@
 // The reservation step.
 #include "compose/reserve/ReservationStep.h"
 
-#include <unistd.h>
-
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoItem.h"
 #include "compose/todo/ToDoListSaves.h"
@@ -79,11 +77,8 @@ bool ReserveNewToDoItems(std::vector<std::unique_ptr<CToDoItem>>& items, bool ca
   for (const auto& item : items) raw.push_back(item.get());
   const std::optional<uint32_t> kind = KindToApply(raw, cancelAllowed, services);
   if (!kind) {
-    // Nobody else has these items; their drafts would only wait for the
-    // exit clean-up, which keeps drafts when the user said so.
-    for (const auto& item : items) {
-      if (item->HasFile()) ::unlink(item->GetFilePath().c_str());
-    }
+    // The items go; their drafts wait in UPLOAD/ for the clean-up at the
+    // end, which keeps them when the user has said so.
     items.clear();
     return false;
   }

@@ -42,7 +42,8 @@ struct ReservationServices {
 [[nodiscard]] bool ReserveToDoItems(const std::vector<CToDoItem*>& listed, bool cancelAllowed,
                                     const ReservationServices& services);
 // New items, which enter the list in their order. When the user cancels,
-// they are deleted together with their drafts, and items is emptied.
+// they are deleted (their drafts stay for the clean-up at the end), and
+// items is emptied.
 [[nodiscard]] bool ReserveNewToDoItems(std::vector<std::unique_ptr<CToDoItem>>& items, bool cancelAllowed,
                                        const ReservationServices& services);
 

@@ -114,8 +114,8 @@ void CToDoTree::OnWhyNotDone() {
   if (selected.size() != 1) return;
   CTDTRNode* node = ToDoNodeOfItem(static_cast<int>(selected.front()));
   if (node == nullptr || !(node->IsReservation() || node->IsServerReservation())) return;
-  // The choice of the open Access dialog, else the one the next access
-  // would take: the reason is known whether or not the dialog is open.
+  // The reasons name the Access dialog's ticks, so they are given only
+  // against the dialog the person has open, as its ticks stand now.
   const std::optional<AccessChoice> known =
       Services().accessChoice ? Services().accessChoice() : std::optional<AccessChoice>{};
   if (!known) {

@@ -34,9 +34,10 @@ struct ToDoPageServices {
   ComposeItemActions* actions = nullptr;
   // DeleteToDoItem and ToDoItemDuration.
   std::function<PurgeSettings()> purge;
-  // The access choice rows are drawn against and a reservation's reason is
-  // given by (the open Access dialog's, or the one the next access would
-  // take); none: no row is drawn as carried out next, and no reason given.
+  // The open Access dialog's choice, as its ticks stand now: rows are drawn
+  // and a reservation's reason is given against it. None while the dialog
+  // is closed: no row is drawn as carried out next, and the reason command
+  // asks for the dialog.
   std::function<std::optional<AccessChoice>()> accessChoice;
   // The accounts of the running access; none while no access runs.
   std::function<std::optional<std::vector<uint32_t>>()> runningAccess;

@@ -305,8 +305,8 @@ std::unique_ptr<QMenu> CLurEditView::MakeContextMenu() {
     add(editmenu::kCopyLink, u"ハイパーリンクのコピー");
     return menu;
   }
-  // The shared context menu; 0 is a separator. Each item has a key of its
-  // own (コピー has C, すべて選択 A).
+  // The shared context menu; 0 is a separator. An item the main menu holds
+  // carries the main menu's label.
   static constexpr std::pair<int, std::u16string_view> kItems[] = {
       {editmenu::kUndo, u"元に戻す(&U)"},
       {editmenu::kRedo, u"やり直し(&R)"},
@@ -316,8 +316,8 @@ std::unique_ptr<QMenu> CLurEditView::MakeContextMenu() {
       {editmenu::kPaste, u"貼り付け(&P)"},
       {editmenu::kDelete, u"削除(&D)"},
       {0, u""},
-      {editmenu::kSelectAll, u"すべて選択(&A)"},
-      {editmenu::kPasteQuoted, u"引用符付き貼り付け(&Q)"},
+      {editmenu::kSelectAll, u"すべてを選択(&A)"},
+      {editmenu::kPasteQuoted, u"引用符つき貼り付け(&Q)"},
       {editmenu::kPasteFile, u"ファイル貼り付け(&F)..."},
       {editmenu::kFormat, u"整形(&W)"},
       {editmenu::kFormMode, u"自動整形(&V)"},
@@ -325,10 +325,10 @@ std::unique_ptr<QMenu> CLurEditView::MakeContextMenu() {
       {editcmd::kPostReserve, u"予約(&S)"},
       {editcmd::kPostCancelReservation, u"予約キャンセル(&K)"},
       {editcmd::kPostCancelEditing, u"編集キャンセル(&E)"},
-      {editcmd::kPostAttachedFiles, u"添付ファイル(&I)..."},
+      {editcmd::kPostAttachedFiles, u"添付ファイル(&A)..."},
       {0, u""},
-      {editcmd::kPostReservationOrigin, u"予約元(&O)"},
-      {editmenu::kEditorSettings, u"内蔵エディタ設定(&G)..."},
+      {editcmd::kPostReservationOrigin, u"予約元のウィンドウ/アーティクル(&Z)"},
+      {editmenu::kEditorSettings, u"内蔵エディタ設定(&E)..."},
   };
   for (const auto& [id, label] : kItems) add(id, label);
   return menu;

@@ -85,14 +85,9 @@ void QtEditorHost::OpenLink(std::u16string_view link, int mode) {
     if (actions != nullptr && mode != 2) actions->NewMailTo(address);
     return;
   }
-  const QString scheme = url.scheme().toLower();
-  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-    (void)OpenLinkWithShell(link, ShellOpenSettings{});
-    return;
-  }
-  std::u16string question(kLinkNotOpenedQuestion);
-  question += link;
-  if (CurrentPrompt().YesNo(question, false)) (void)SetClipboardPlain(link);
+  // Every other link goes to the shell's gate, which opens only what is
+  // safe to open and says why it refuses the rest.
+  (void)OpenLinkWithShell(link, ShellOpenSettings{});
 }
 
 }  // namespace taruvo

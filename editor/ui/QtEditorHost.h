@@ -42,8 +42,4 @@ class QtEditorHost : public TediEditorHost {
   QWidget* m_owner;
 };
 
-// The question shown for a link that is not opened.
-inline constexpr std::u16string_view kLinkNotOpenedQuestion =
-    u"このリンクは開きません。クリップボードにコピーしますか？\r\n";
-
 }  // namespace taruvo

@@ -31,12 +31,10 @@ constexpr std::u16string_view kAssociationHint =
     u"このファイルにアプリケーションが関連付けられているか確認してください。"
     u"関連付けについてはデスクトップ環境のヘルプをご覧ください。";
 
-// The numbers the failure message has always shown for these two causes,
-// and the reason in words after them.
+// The numbers the failure message shows for these two causes, as the
+// shell's own results for them always were.
 constexpr int kFileNotFound = 2;
 constexpr int kNoAssociation = 31;
-constexpr std::u16string_view kFileNotFoundReason = u"ファイルが見つかりません。";
-constexpr std::u16string_view kNoApplicationReason = u"この種類のファイルやリンクを開くアプリケーションがありません。";
 
 constexpr std::array kProgramExtensions = {
     "exe", "com", "scr", "msi", "msp", "cpl", "jar", "jnlp", "appimage", "run",
@@ -123,18 +121,6 @@ ShellRefusal FirstRefusal(std::initializer_list<ShellRefusal> verdicts) {
   return ShellRefusal::None;
 }
 
-// The type the MIME database finds in the file (by its content first), so
-// that the user sees exactly what was refused. The content is read through
-// one non-blocking open: what is no regular file by now is named by its
-// name alone.
-std::u16string RefusedFileType(const std::filesystem::path& file) {
-  const QMimeType type = MimeTypeOfFile(file);
-  if (!type.isValid()) return {};
-  QString described = type.name();
-  if (!type.comment().isEmpty()) described += QStringLiteral("、") + type.comment();
-  return u"（ファイルの種類：" + FromQString(described) + u"）";
-}
-
 UrlOpener& CurrentOpener() {
   static UrlOpener opener;
   return opener;
@@ -161,7 +147,6 @@ bool LaunchDesktopOpener(const QUrl& url, DesktopFailure failedLater) {
 void ReportFailure(bool hint, std::u16string_view name, int code, const ShellOpenSettings& settings) {
   if (!settings.showError) return;
   std::u16string text = std::u16string(name) + std::u16string(kCannotOpen) + DecimalText(code) + u")。";
-  text += code == kFileNotFound ? kFileNotFoundReason : kNoApplicationReason;
   if (hint) text += kAssociationHint;
   CurrentPrompt().Message(text, UserPrompt::Kind::Error);
 }
@@ -226,7 +211,7 @@ std::u16string RefusalMessage(ShellRefusal refusal, std::u16string_view name) {
     case ShellRefusal::DesktopEntry:
       return quoted + u"はコマンドを起動するデスクトップ・ファイル(.desktop)" + std::u16string(blocked);
     case ShellRefusal::NotAFile:
-      return quoted + u"は通常のファイルではない" + std::u16string(blocked);
+      return quoted + u"は通常のファイルではないため、タルボからは開けないようになっています。";
     case ShellRefusal::Link:
       return quoted + u"はタルボからは開けないリンクです。開けるのは http、https、ftp、mailto のリンクだけです。";
   }
@@ -238,11 +223,7 @@ ShellOpenResult OpenFileWithShell(bool hint, std::u16string_view file, const She
   const std::filesystem::path path = PathFromWide(file);
   const std::u16string name(shownName.empty() ? file : shownName);
   if (const ShellRefusal refusal = JudgeFileForShell(path); refusal != ShellRefusal::None) {
-    std::u16string text = RefusalMessage(refusal, name);
-    if (refusal == ShellRefusal::Program || refusal == ShellRefusal::Script || refusal == ShellRefusal::DesktopEntry) {
-      text += RefusedFileType(path);
-    }
-    CurrentPrompt().Message(text, UserPrompt::Kind::Warning);
+    CurrentPrompt().Message(RefusalMessage(refusal, name), UserPrompt::Kind::Warning);
     return ShellOpenResult::Refused;
   }
   std::error_code ec;

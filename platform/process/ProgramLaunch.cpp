@@ -74,16 +74,26 @@ std::string FindProgram(std::string_view word) {
 Outcome LaunchProgram(const std::vector<std::string>& words) { return LaunchProgram(words, nullptr); }
 
 Outcome LaunchProgram(const std::vector<std::string>& words, std::function<void(int status)> ended) {
-  if (words.empty()) return Failure{{}, u"起動するプログラムが指定されていません。"};
+  if (words.empty()) {
+    errno = ENOENT;
+    return Failure{{}, u"起動するプログラムが指定されていません。"};
+  }
   const std::string program = FindProgram(words[0]);
-  if (program.empty()) return Failure{words[0], u"プログラムが見つかりません。"};
+  if (program.empty()) {
+    errno = ENOENT;
+    return Failure{words[0], u"プログラムが見つかりません。"};
+  }
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   pid_t child = 0;
   const int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (error != 0) return Failure{program, Utf8ToUtf16(std::strerror(error))};
+  if (error != 0) {
+    Failure failure{program, Utf8ToUtf16(std::strerror(error))};
+    errno = error;
+    return failure;
+  }
   // The child runs on its own; a waiter keeps it from lingering as a zombie
   // once it ends, and tells how it ended to whoever asked.
   std::thread([child, ended = std::move(ended)] {

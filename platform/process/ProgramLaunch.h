@@ -23,7 +23,8 @@ std::string FindProgram(std::string_view word);
 
 // Starts words[0] (found through FindProgram) with words as its arguments;
 // the child is reaped by a detached waiter, never waited for here. A failure
-// names the program and the system's reason.
+// names the program and the system's reason, and leaves that reason's
+// number in errno (ENOENT when no program was found).
 [[nodiscard]] Outcome LaunchProgram(const std::vector<std::string>& words);
 // The same, and `ended` is called with the child's exit status (-1 when a
 // signal ended it) once it ends, on the waiter's thread, not the caller's.

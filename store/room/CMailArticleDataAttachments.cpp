@@ -32,8 +32,8 @@ namespace {
 constexpr uint64_t kTitleSearch = 1024;
 
 // A message of the deletion, kept with the store for its caller.
-void KeepMessage(CMailArticleData& store, std::u16string text, UserPrompt::Kind kind = UserPrompt::Kind::Error) {
-  store.KeepReport(StoreReport{Failure{{}, std::move(text)}, kind});
+void KeepMessage(CMailArticleData& store, std::u16string text) {
+  store.KeepReport(StoreReport{Failure{{}, std::move(text)}, UserPrompt::Kind::Error});
 }
 
 std::filesystem::path TemporaryCopyPath() { return DataFolder() / "$$TEMP$$" / "DAFTEMP.$$$"; }
@@ -286,8 +286,6 @@ size_t CMailArticleData::DeleteAttachments(const std::vector<MAILADDATA*>& recor
   if (changes.empty()) return 0;
   SetChanged();
   KeepIfFailed(Unload());
-  KeepMessage(*this, u"添付ファイルを削除しました。空いた領域は、次にテキストファイルを圧縮したときに戻ります。",
-              UserPrompt::Kind::Information);
   return changes.size();
 }
 

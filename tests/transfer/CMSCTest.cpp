@@ -14,6 +14,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/text/Cp932.h"
 #include "platform/text/WideText.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/ScriptedServer.h"
@@ -114,8 +115,8 @@ TEST(CMSCConnect, FailureTexts) {
   for (bool tls : {false, true}) {
     connection = CreateMSC(tls, 2000, 2000, 2000);
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", silentPort, false));
-    EXPECT_EQ(Text(connection->GetErrorText()),
-              "接続に失敗しました(111)。サーバーが接続を拒否しました。サーバー名とポート番号を確認してください。");
+    // The number alone: the text ends there.
+    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(111)。");
   }
 }
 
@@ -200,6 +201,16 @@ TEST(CMSCTimeouts, EachLimitGivesItsTextInTime) {
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", listener.Port(), false));
     EXPECT_EQ(Text(connection->GetErrorText()), "接続がタイムアウトしました。");
     EXPECT_GE(MsSince(start), 300);
+    EXPECT_LT(MsSince(start), test::kOtherLimitMs);
+  }
+  {
+    // TLS connects as the system does, so its time-out is the system's.
+    SCOPED_TRACE("TLS connect to a server that does not answer");
+    FullListener listener;
+    auto connection = CreateMSC(true, 300, test::kOtherLimitMs, test::kOtherLimitMs);
+    const auto start = Clock::now();
+    EXPECT_FALSE(connection->Connect(u"127.0.0.1", listener.Port(), false));
+    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(110)。");
     EXPECT_LT(MsSince(start), test::kOtherLimitMs);
   }
   {
@@ -293,8 +304,10 @@ TEST_F(CMSCTls, AVerifiedServerCarriesLinesAndNamesItsProtocol) {
   }
 }
 
-TEST_F(CMSCTls, BadCertificatesAndBrokenHandshakesFailWithTheirReason) {
-  // The user sees why: the fixed text, then OpenSSL's reason.
+TEST_F(CMSCTls, BadCertificatesAndBrokenHandshakesFailWithTheHandshakeText) {
+  // Every failed handshake gives the one text, on screen and in the log;
+  // nothing follows it.
+  const std::string kHandshakeFailed = "接続に失敗しました(SSL_connect)。";
   test::TempDir otherDir;
   test::TestCertificates otherAuthority(otherDir.Path());
   struct Case {
@@ -317,19 +330,18 @@ TEST_F(CMSCTls, BadCertificatesAndBrokenHandshakesFailWithTheirReason) {
     ScriptedServer server("S: +OK", ScriptedServer::Tls{c.certificate.chain, c.certificate.key});
     auto connection = CreateMSC(true, 5000, 5000, 5000);
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", server.Port(), false));
-    const std::string reason = X509_verify_cert_error_string(c.verifyError);
-    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(SSL_connect)。" + reason);
+    EXPECT_EQ(Text(connection->GetErrorText()), kHandshakeFailed);
     SetRawLog(nullptr);
-    // The communication log names the reason too.
-    EXPECT_NE(test::ReadFileBytes(logDir / "raw.log").find(reason), std::string::npos);
+    const std::string logged = test::ReadFileBytes(logDir / "raw.log");
+    EXPECT_NE(logged.find("###" + Utf16ToCp932(Utf8ToUtf16(kHandshakeFailed)) + "\r\n"), std::string::npos);
+    EXPECT_EQ(logged.find(X509_verify_cert_error_string(c.verifyError)), std::string::npos);
   }
   {
     SCOPED_TRACE("peer resets during the handshake");
     ScriptedServer server("!read\n!reset");
     auto connection = CreateMSC(true, 5000, 5000, 5000);
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", server.Port(), false));
-    EXPECT_TRUE(Text(connection->GetErrorText()).starts_with("接続に失敗しました(SSL_connect)。受信でエラーが発生しました("))
-        << Text(connection->GetErrorText());
+    EXPECT_EQ(Text(connection->GetErrorText()), kHandshakeFailed);
   }
   {
     SCOPED_TRACE("silent server: the handshake ends at the receive limit");
@@ -337,11 +349,13 @@ TEST_F(CMSCTls, BadCertificatesAndBrokenHandshakesFailWithTheirReason) {
     auto connection = CreateMSC(true, test::kOtherLimitMs, test::kOtherLimitMs, 300);
     const auto start = Clock::now();
     EXPECT_FALSE(connection->Connect(u"127.0.0.1", server.Port(), false));
-    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(SSL_connect)。受信がタイムアウトしました。");
+    EXPECT_EQ(Text(connection->GetErrorText()), kHandshakeFailed);
     EXPECT_LT(MsSince(start), test::kOtherLimitMs);
   }
 }
 
+// A TLS receive that runs over its limit fails as a read the TLS library
+// could not complete, with that library's error code (SSL_ERROR_SYSCALL).
 TEST_F(CMSCTls, ASilentTlsServerGivesTheReceiveTimeout) {
   const auto leaf = m_certificates->Issue("server", "IP:127.0.0.1");
   ScriptedServer server("!stall", ScriptedServer::Tls{leaf.chain, leaf.key});
@@ -355,7 +369,7 @@ TEST_F(CMSCTls, ASilentTlsServerGivesTheReceiveTimeout) {
   const auto start = Clock::now();
   std::string line;
   EXPECT_FALSE(connection->ReceiveString(line));
-  EXPECT_EQ(Text(connection->GetErrorText()), "受信がタイムアウトしました。");
+  EXPECT_EQ(Text(connection->GetErrorText()), "受信でエラーが発生しました(OpenSSLエラーコード5)。");
   const long long took = MsSince(start);
   EXPECT_GE(took, kReceiveMs);
   EXPECT_LT(took, kOtherMs);

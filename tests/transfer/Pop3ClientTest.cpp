@@ -394,6 +394,13 @@ TEST_F(Pop3Dialogue, DeleteOnlyCountsAfterQuit) {
                 "C: quit\n!close\n"),
             "");
   for (auto& item : List()->Items) EXPECT_EQ(item->Flags & RMI_GONE, 0u);
+
+  // A DELE whose answer never comes: its text has no full stop.
+  const size_t toldBefore = m_report.ErrorText().size();
+  EXPECT_EQ(Run(std::string(kLogon) + "C: uidl\nS: +OK\nS: 1 a\nS: 2 b\nS: 3 c\nS: .\nC: dele 1\n!close\n"), "");
+  const std::string told = Utf8Of(m_report.ErrorText().substr(toldBefore));
+  EXPECT_NE(told.find("deleコマンドの応答を受信できません受信でエラーが発生しました(NO DATA)。\r\n"), std::string::npos)
+      << told;
 }
 
 TEST_F(Pop3Dialogue, AReusedUidlIsANewMailAndIsNotDeletedUnseen) {
@@ -476,6 +483,18 @@ TEST_F(Pop3Dialogue, AFullDiskKeepsTheDollarAndSendsNoQuit) {
   const auto path = m_dir / "NEW" / "0000000001.ne$";
   EXPECT_EQ(test::ReadFileBytes(path).substr(0, 1), "$");
   EXPECT_EQ(Utf8Of(m_report.ErrorText()), Utf16ToUtf8(WideFromPath(path)) + "ファイルに書き込めません。\r\n");
+}
+
+// A spool file that cannot be made is told right after its path, with no
+// line end of its own, and the dialogue ends without QUIT.
+TEST_F(Pop3Dialogue, ASpoolFileThatCannotBeMadeIsToldRightAfterItsPath) {
+  test::WriteFileBytes(m_dir / "NEW", "a file where the spool folder belongs");
+  EXPECT_EQ(Run(std::string(kLogon) + "C: uidl\nS: +OK\nS: 1 abc\nS: .\nC: list\nS: +OK\nS: 1 120\nS: .\n"), "");
+  const std::vector<test::RecordingAccessReport::Error> errors = m_report.Errors();
+  ASSERT_FALSE(errors.empty());
+  const std::u16string told = errors.back().text;
+  EXPECT_TRUE(told.ends_with(u"ファイルを作成できません。")) << Utf16ToUtf8(told);
+  EXPECT_TRUE(told.starts_with(WideFromPath(m_dir / "NEW"))) << Utf16ToUtf8(told);
 }
 
 }  // namespace

@@ -552,15 +552,17 @@ TEST_F(SmtpDialogue, TooManyRecipientsRetriesInANewTransactionAndTemporaryFailur
   EXPECT_EQ(SpoolFiles().size(), 1u);
 }
 
-TEST_F(SmtpDialogue, UnusableEnvelopeAddressesAreRefusedAndAForeignFromIsWarned) {
+// The envelope sender is the draft's From as written (the account's
+// address without one); an address that could add a command is refused.
+TEST_F(SmtpDialogue, UnusableEnvelopeAddressesAreRefusedAndTheFromIsTheEnvelopeSender) {
   SendReservation& item = Draft("From: boss@example.com\r\nTo: b\u00fc@x.test, ok@x.test\r\n");
   EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\n"
-                       "C: mail from:<joe@example.org>\nS: 250 ok\nC: rcpt to:<ok@x.test>\nS: 250 ok\n"
+                       "C: mail from:<boss@example.com>\nS: 250 ok\nC: rcpt to:<ok@x.test>\nS: 250 ok\n"
                        "C: data\nS: 354 go\n!data\nS: 250 ok\nC: quit\nS: 221 bye\n"),
             "");
   const std::string errors = Utf16ToUtf8(m_report.ErrorText());
   EXPECT_NE(errors.find("このアドレスには使えない文字が含まれているため"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("boss@example.com はアカウントのアドレスではない"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("boss@example.com"), std::string::npos) << errors;
   EXPECT_TRUE(item.Stat & SendReservation::kSent);
   EXPECT_FALSE(IsSafeEnvelopeAddress(u"a b@x"));
   EXPECT_FALSE(IsSafeEnvelopeAddress(u"a>b@x"));
@@ -569,11 +571,10 @@ TEST_F(SmtpDialogue, UnusableEnvelopeAddressesAreRefusedAndAForeignFromIsWarned)
   EXPECT_TRUE(IsSafeEnvelopeAddress(u"a+b@x.test"));
 }
 
-TEST_F(SmtpDialogue, AliasFromIsTheEnvelopeSender) {
-  m_account.Aliases = {u"joe.alias@example.org"};
+TEST_F(SmtpDialogue, TheFromIsTheEnvelopeSenderAsWritten) {
   Draft("From: Joe <Joe.Alias@example.org>\r\nTo: amy@example.net\r\n");
   EXPECT_EQ(RunAccount("S: 220 ready\nC: *\nS: 250 ok\n"
-                       "C: mail from:<joe.alias@example.org>\nS: 250 ok\nC: rcpt to:<amy@example.net>\nS: 250 ok\n"
+                       "C: mail from:<Joe.Alias@example.org>\nS: 250 ok\nC: rcpt to:<amy@example.net>\nS: 250 ok\n"
                        "C: data\nS: 354 go\n!data\nS: 250 ok\nC: quit\nS: 221 bye\n"),
             "");
   EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "");

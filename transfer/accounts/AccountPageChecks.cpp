@@ -20,17 +20,15 @@ PageCheck Refuse(UserPrompt& prompt, std::u16string_view text, AccountControl fo
   return Stay(focus);
 }
 
-// A port box: a whole decimal number from 1 to 65535, or empty or 0 for the
-// protocol's usual port.
+// A port box: a whole decimal number, empty or 0 for the protocol's usual
+// port; the focus goes to the server box. A number no port can have is
+// refused the same way: it would be cut to another port.
 std::optional<PageCheck> CheckPort(UserPrompt& prompt, std::u16string_view text, std::u16string_view server,
-                                   AccountControl box) {
+                                   AccountControl serverBox) {
   const std::optional<int32_t> port = WholeDecimal(text);
-  if (!port) {
-    return Refuse(prompt,
-                  std::u16string(server) + u"のポート番号の指定が間違っています。10進数で指定してください。", box);
-  }
-  if (*port < 0 || *port > 65535) {
-    return Refuse(prompt, std::u16string(server) + u"のポート番号は1から65535までの数で指定してください。", box);
+  if (!port || *port < 0 || *port > 65535) {
+    return Refuse(prompt, std::u16string(server) + u"のポート番号の指定が間違っています。10進数で指定してください。",
+                  serverBox);
   }
   return std::nullopt;
 }
@@ -59,7 +57,7 @@ std::optional<PageCheck> CheckServers(const AccountBasicForm& form, UserPrompt& 
   if (form.recvServer.empty()) {
     return Refuse(prompt, u"POP3サーバー名が未設定です。サーバー名を設定してください。", AccountControl::RecvServer);
   }
-  if (auto bad = CheckPort(prompt, form.recvPort, u"POP3サーバー名", AccountControl::RecvPort)) return bad;
+  if (auto bad = CheckPort(prompt, form.recvPort, u"POP3サーバー名", AccountControl::RecvServer)) return bad;
   if (form.account.empty() &&
       prompt.YesNo(u"POP3サーバーのアカウント名が未設定です。アカウント名を指定してください。", true)) {
     return Stay(AccountControl::Account);
@@ -71,7 +69,7 @@ std::optional<PageCheck> CheckServers(const AccountBasicForm& form, UserPrompt& 
   if (form.sendServer.empty() && prompt.YesNo(u"SMTPサーバー名が未設定です。設定しますか？", true)) {
     return Stay(AccountControl::SendServer);
   }
-  if (auto bad = CheckPort(prompt, form.sendPort, u"SMTPサーバー名", AccountControl::SendPort)) return bad;
+  if (auto bad = CheckPort(prompt, form.sendPort, u"SMTPサーバー名", AccountControl::SendServer)) return bad;
   return std::nullopt;
 }
 

@@ -14,7 +14,6 @@
 #include "platform/text/WideText.h"
 #include "transfer/connection/CRawLog.h"
 #include "transfer/connection/ServerAddress.h"
-#include "transfer/connection/SocketErrorReason.h"
 
 namespace taruvo {
 
@@ -134,8 +133,7 @@ bool CMSC::ConnectSocket(std::u16string_view host, uint16_t port, bool preferIPv
     case IoStatus::ok:
       return true;
     case IoStatus::timedOut:
-      SetError(u"接続がタイムアウトしました。");
-      Abort();  // a timed-out connection counts as aborted, as a stop does
+      ReportConnectTimeout();
       return false;
     case IoStatus::aborted:
       LogAborted();
@@ -144,8 +142,13 @@ bool CMSC::ConnectSocket(std::u16string_view host, uint16_t port, bool preferIPv
     case IoStatus::failed:
       break;
   }
-  SetError(u"接続に失敗しました(" + DecimalText(result.error) + u")。" + std::u16string(SocketErrorReason(result.error)));
+  SetError(u"接続に失敗しました(" + DecimalText(result.error) + u")。");
   return false;
+}
+
+void CMSC::ReportConnectTimeout() {
+  SetError(u"接続がタイムアウトしました。");
+  Abort();  // a timed-out connection counts as aborted, as a stop does
 }
 
 void CMSC::GetLocalHostNames(std::vector<std::u16string>& out) {

@@ -68,6 +68,9 @@ class CMSC {
   static void LogAborted();
   // Resolves, opens the socket and connects it with the connect time-out.
   [[nodiscard]] bool ConnectSocket(std::u16string_view host, uint16_t port, bool preferIPv6);
+  // The connect ran over its limit: the time-out text, and the connection
+  // counts as aborted.
+  virtual void ReportConnectTimeout();
   // Sends the bytes (never 0 of them) once Send has checked and logged them.
   [[nodiscard]] virtual bool SendLogged(const char* bytes, size_t length) = 0;
   // The poll limit of a time-out value (below 0: none).

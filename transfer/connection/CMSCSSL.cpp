@@ -7,6 +7,7 @@
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
+#include <cerrno>
 #include <sstream>
 
 #include "foundation/text/NumberText.h"
@@ -131,36 +132,24 @@ bool CMSCSSL::Connect(std::u16string_view host, uint16_t port, bool preferIPv6) 
     return false;
   }
   if (step.result != 1) {
-    SetError(u"接続に失敗しました(SSL_connect)。" + HandshakeFailureReason(step));
+    SetError(u"接続に失敗しました(SSL_connect)。");
     return false;
   }
   TakeCipher();
   return true;
 }
 
-std::u16string CMSCSSL::HandshakeFailureReason(const Step& step) const {
-  // The certificate's verdict first: it is what the user can act on.
-  const long verified = SSL_get_verify_result(m_ssl);
-  if (verified != X509_V_OK) return Cp932ToUtf16(X509_verify_cert_error_string(verified));
-  if (step.io.status == IoStatus::timedOut) return u"受信がタイムアウトしました。";
-  if (step.io.status == IoStatus::failed) return u"受信でエラーが発生しました(" + DecimalText(step.io.error) + u")。";
-  if (const unsigned long queued = ERR_peek_error(); queued != 0) {
-    if (const char* reason = ERR_reason_error_string(queued)) return Cp932ToUtf16(reason);
-  }
-  if (m_peerEnded) return u"サーバーが接続を閉じました。";
-  return u"OpenSSLエラーコード" + DecimalText(step.error);
-}
+void CMSCSSL::ReportConnectTimeout() { SetError(u"接続に失敗しました(" + DecimalText(ETIMEDOUT) + u")。"); }
 
 void CMSCSSL::ReportIoFailure(const IoResult& io, bool sending) {
   if (io.status == IoStatus::aborted) {
     LogAborted();
-  } else if (io.status == IoStatus::timedOut) {
-    SetError(sending ? u"送信がタイムアウトしました。" : u"受信がタイムアウトしました。");
-    Abort();
-  } else {
-    SetError((sending ? u"送信でエラーが発生しました(" : u"受信でエラーが発生しました(") + DecimalText(io.error) +
-             u")。");
+    return;
   }
+  // A time-out or a socket error reaches TLS as a failed system call: the
+  // TLS library's error code is what names it.
+  SetError((sending ? u"送信でエラーが発生しました(OpenSSLエラーコード" : u"受信でエラーが発生しました(OpenSSLエラーコード") +
+           DecimalText(SSL_ERROR_SYSCALL) + u")。");
 }
 
 bool CMSCSSL::SendLogged(const char* data, size_t length) {

@@ -14,9 +14,8 @@ class CMSCSSL final : public CMSC {
   ~CMSCSSL() override;
 
   // A certificate that does not verify or does not match the host fails
-  // with "接続に失敗しました(SSL_connect)。" followed by the reason (OpenSSL's
-  // verdict on the certificate, a time-out, a reset); there is no way to
-  // skip the check.
+  // with "接続に失敗しました(SSL_connect)。", as every other failed handshake
+  // does; there is no way to skip the check.
   bool Connect(std::u16string_view host, uint16_t port, bool preferIPv6) override;
   int32_t ReceiveRaw() override;
   void Close() override;
@@ -26,6 +25,8 @@ class CMSCSSL final : public CMSC {
   bool SendLogged(const char* bytes, size_t length) override;
   // 0 means no limit on a TLS connection.
   int LimitMs(uint32_t timeout) const override;
+  // A TLS connect that runs over the limit fails as one the system timed out.
+  void ReportConnectTimeout() override;
 
  private:
   struct Step {
@@ -41,8 +42,6 @@ class CMSCSSL final : public CMSC {
   [[nodiscard]] IoResult FeedIncoming(int limitMs);
   [[nodiscard]] bool SetUpTls(std::u16string_view host);
   void ReportIoFailure(const IoResult& io, bool sending);
-  // Why a handshake failed, for the end of the error text.
-  std::u16string HandshakeFailureReason(const Step& step) const;
   void TakeCipher();
 
   SSL_CTX* m_context = nullptr;

@@ -19,7 +19,10 @@ bool Pop3Send(AccessContext& access, CMSC& connection, const Pop3Command& comman
 
 Pop3Outcome Pop3Reply(AccessContext& access, CMSC& connection, const Pop3Command& command, std::string& reply) {
   if (!connection.ReceiveString(reply)) {
-    access.ReportErrorUnlessStopped(std::u16string(command.name) + u"コマンドの応答を受信できません。" +
+    // DELE's text has always gone without its full stop.
+    const std::u16string_view cannotReceive =
+        command.name == u"dele" ? u"コマンドの応答を受信できません" : u"コマンドの応答を受信できません。";
+    access.ReportErrorUnlessStopped(std::u16string(command.name) + std::u16string(cannotReceive) +
                                     connection.GetErrorText() + u"\r\n");
     return Pop3Outcome::failed;
   }

@@ -148,7 +148,8 @@ bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountDa
                                                    item.UIDL, access.startTime),
                                  path);
   if (!spool) {
-    access.ReportErrorUnlessStopped(WideFromPath(path) + u"ファイルを作成できません。\r\n");
+    // Directly after the path, and without a line end of its own.
+    access.ReportErrorUnlessStopped(WideFromPath(path) + u"ファイルを作成できません。");
     return false;
   }
   const std::u16string name = whole ? u"retr" : u"top";

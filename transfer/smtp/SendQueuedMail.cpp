@@ -342,20 +342,11 @@ std::vector<std::string> EnvelopeRecipients(SmtpSession& session, SendReservatio
   return addresses;
 }
 
-// The account's address, or the alias the draft's From names; a From that
-// is neither is warned about and the account's address is used.
-std::string EnvelopeSender(SmtpSession& session, const CMailHeaderInfo& header) {
-  const CAccountData& account = session.account;
-  if (header.from.empty() || header.from.front().address.empty()) return NarrowAscii(account.Address);
-  const std::u16string& from = header.from.front().address;
-  auto same = [&](const std::u16string& candidate) { return AsciiLowered(Utf16ToUtf8(candidate)) == AsciiLowered(Utf16ToUtf8(from)); };
-  if (same(account.Address)) return NarrowAscii(account.Address);
-  for (const std::u16string& alias : account.Aliases) {
-    if (same(alias) && IsSafeEnvelopeAddress(alias)) return NarrowAscii(alias);
-  }
-  session.access.ReportErrorUnlessStopped(u"差出人(From:)の " + from + u" はアカウントのアドレスではないため、エンベロープの差出人には " +
-                                          account.Address + u" を使います。\r\n");
-  return NarrowAscii(account.Address);
+// The first address of the draft's From; the account's address when there
+// is none.
+std::u16string EnvelopeSender(const CAccountData& account, const CMailHeaderInfo& header) {
+  if (header.from.empty() || header.from.front().address.empty()) return account.Address;
+  return header.from.front().address;
 }
 
 bool WriteSentCopy(SmtpSession& session, const std::filesystem::path& logForm) {
@@ -508,10 +499,12 @@ class ReservationSend {
       TakeParts(NewParts(m_session, m_header, false), m_draftTime);
     }
     m_addresses = EnvelopeRecipients(m_session, m_item, m_header);
-    m_sender = EnvelopeSender(m_session, m_header);
-    if (!IsSafeEnvelopeAddress(Text(m_sender))) {
-      return Unsettled(m_account.Address + u" このアドレスには使えない文字が含まれているため、送信できません。\r\n");
+    const std::u16string sender = EnvelopeSender(m_account, m_header);
+    // Nothing else may go into MAIL FROM: a line end there would be a command of its own.
+    if (!IsSafeEnvelopeAddress(sender)) {
+      return Unsettled(sender + u" このアドレスには使えない文字が含まれているため、送信できません。\r\n");
     }
+    m_sender = NarrowAscii(sender);
     return kGoOn;
   }
 

@@ -223,7 +223,7 @@ TEST_F(AddressBookGroupDialogTest, UnreadableMembersAreSaidAndNotEdited) {
   CTAddressBookDialog dialog(index);
   EXPECT_EQ(dialog.MembersText(), u"");
   ASSERT_FALSE(prompt.History().empty());
-  EXPECT_EQ(prompt.History().back().text.rfind(u"同報グループメンバーをロードできません。", 0), 0u);
+  EXPECT_EQ(prompt.History().back().text, u"同報グループメンバーをロードできません。");
   bool edited = false;
   dialog.editMembers = [&](const std::u16string&, std::vector<ADDRESS_NAME>&, const CTAddressBookDialog::SaveMembers&) {
     edited = true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -292,6 +293,36 @@ TEST_F(WhosWhoDialogTest, ExportStartsFromTheKeptEncodingAndKeepsTheChoice) {
   EXPECT_EQ(offered, kTextUtf8);
   EXPECT_EQ(kept, kTextUtf16BE);
   EXPECT_EQ(test::ReadFileBytes(dir / "out.txt").substr(0, 2), std::string("\xFE\xFF")) << "UTF-16 big endian";
+}
+
+// The format dialog of an export: the three line formats and the shared
+// encoding box under "文字コード(&E)", on the encoding the export starts from.
+TEST_F(WhosWhoDialogTest, TheFormatDialogOffersTheSharedEncodingBox) {
+  CTWhosWhoDialog dialog(Context());
+  QStringList rows;
+  QString label;
+  QString selected;
+  test::WhenModalAppears([&](QWidget* format) {
+    EXPECT_EQ(format->objectName(), IdName(330));
+    auto* box = format->findChild<QComboBox*>(IdName(1332));
+    ASSERT_NE(box, nullptr);
+    for (int i = 0; i < box->count(); ++i) rows << box->itemText(i);
+    selected = box->currentText();
+    for (auto* shown : format->findChildren<QLabel*>()) {
+      if (shown->buddy() == box) label = shown->text();
+    }
+    box->setCurrentIndex(box->findText(QStringLiteral("Shift-JIS")));
+    static_cast<QDialog*>(format)->accept();
+  });
+  int format = -1;
+  int encoding = kTextUtf16LE;
+  ASSERT_TRUE(dialog.chooseFormat(true, format, encoding));
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("Unicode"), QStringLiteral("Unicode big endian"),
+                               QStringLiteral("UTF-8"), QStringLiteral("Shift-JIS")}));
+  EXPECT_EQ(selected, QStringLiteral("Unicode"));
+  EXPECT_EQ(label, QStringLiteral("文字コード(&E)"));
+  EXPECT_EQ(format, 0);
+  EXPECT_EQ(encoding, kTextShiftJis);
 }
 
 // The export as the program runs it: the save dialog adds ".txt" to a typed

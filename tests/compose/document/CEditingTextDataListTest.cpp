@@ -107,26 +107,36 @@ TEST(CEditingTextDataListTest, AnEditorThatLeavesWithoutSavingReservesNothing) {
 }
 
 TEST(CEditingTextDataListTest, AProgramThatCannotStartIsToldBeforeAnythingIsWritten) {
+  // The message and the system's error number in brackets, nothing more.
   struct Case {
     const char* name;
-    std::u16string commandLine;
+    std::u16string commandLine;  // empty with textFile: that file, marked executable
+    bool textFile;
+    std::u16string message;
   };
   const Case cases[] = {
-      {"empty", u""},
-      {"missing", u"/no/such/editor --wait"},
-      {"10,000 characters", std::u16string(10'000, u'e')},
-      {"not executable", u"/etc/hostname"},
+      {"empty", u"", false, u"エディタの起動に失敗しました。(2)"},
+      {"missing", u"/no/such/editor --wait", false, u"エディタの起動に失敗しました。(2)"},
+      {"10,000 characters", std::u16string(10'000, u'e'), false, u"エディタの起動に失敗しました。(2)"},
+      // Marked executable but no program: the system refuses to run it.
+      {"no program inside", u"", true, u"エディタの起動に失敗しました。(8)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorFixture f;
     f.editorSettings.commandLine = c.commandLine;
+    if (c.textFile) {
+      // Beside the scripts the other cases run, so the folder allows running.
+      const std::filesystem::path words = f.scripts / "words.txt";
+      WriteFileBytes(words, "just words\n");
+      ::chmod(words.c_str(), 0700);
+      f.editorSettings.commandLine = Utf8ToUtf16(words.string());
+    }
     EXPECT_FALSE(f.list.StartEditingNew(u"Subject: x\r\n", f.NewItem(u"26121511000004.STX")));
     EXPECT_FALSE(std::filesystem::exists(f.Upload("26121511000004.STX")));
     EXPECT_EQ(f.list.Size(), 0u);
     ASSERT_EQ(f.prompt.History().size(), 1u);
-    EXPECT_TRUE(f.prompt.History()[0].text.starts_with(CEditingTextDataList::kStartFailedMessage));
-    EXPECT_LT(f.prompt.History()[0].text.size(), 400u);
+    EXPECT_EQ(f.prompt.History()[0].text, c.message);
   }
 }
 

@@ -88,14 +88,16 @@ TEST(ReservationStepTest, TheDialogStartsOnTheCommonKindAndItsChoiceApplies) {
   }
 }
 
-TEST(ReservationStepTest, CancellingNewItemsDeletesThemAndTheirDrafts) {
+// The items go; their drafts stay in UPLOAD/ for the clean-up at the end,
+// which keeps them when DeleteStxFile is off.
+TEST(ReservationStepTest, CancellingNewItemsDeletesThemAndLeavesTheirDrafts) {
   StepFixture f;
   std::vector<std::unique_ptr<CToDoItem>> items;
   items.push_back(f.NewItem(0, u"A.STX"));
   const std::filesystem::path draft = items[0]->GetFilePath();
   EXPECT_FALSE(ReserveNewToDoItems(items, true, f.services));
   EXPECT_TRUE(items.empty());
-  EXPECT_FALSE(std::filesystem::exists(draft));
+  EXPECT_TRUE(std::filesystem::exists(draft));
   EXPECT_EQ(f.Listed(), 0u);
   EXPECT_EQ(f.changed, 0);
   EXPECT_FALSE(std::filesystem::exists(f.env.Data() / "TODOLIST.DAT0"));

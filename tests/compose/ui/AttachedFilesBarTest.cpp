@@ -224,8 +224,8 @@ TEST_F(AttachedFilesBarTest, RefusesTheScriptFromTheDialogAndFromTheIconList) {
   dialog.OpenSelected(false);
   EXPECT_TRUE(m_opened.empty()) << "a script never reaches the desktop";
   ASSERT_EQ(prompt.History().size(), 1u);
-  EXPECT_NE(prompt.History()[0].text.find(u"スクリプト"), std::u16string::npos);
-  EXPECT_NE(prompt.History()[0].text.find(u"（ファイルの種類：application/x-ruby"), std::u16string::npos)
+  EXPECT_NE(prompt.History()[0].text.find(u"スクリプトのため、タルボからは開けないようになっています。"),
+            std::u16string::npos)
       << Utf16ToUtf8(prompt.History()[0].text);
   EXPECT_EQ(m_frame->requests.size(), 1u) << "the part was written before it was judged";
 

@@ -22,6 +22,7 @@
 #include "compose/ui/ToDoTreeBuild.h"
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/settings/AppSettings.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/RecordedComposeItemActions.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -458,38 +459,90 @@ TEST_F(ToDoTreeFixture, ResendingASentMailForgetsWhoGotIt) {
   EXPECT_TRUE(dynamic_cast<CSendMailToDoItem*>(Item(older))->record.delivered.empty());
 }
 
-// The reason is given against the choice the next access would take,
-// with no Access dialog open; only a program that knows no choice asks for
-// the dialog.
-TEST_F(ToDoTreeFixture, WhyNotDoneGivesTheReasonWithoutTheAccessDialog) {
+// The reasons name the Access dialog's ticks: with the dialog closed the
+// command asks for it; with it open, the reasons follow its ticks as they
+// stand (a server-mail delete of unread mail adds its own).
+TEST_F(ToDoTreeFixture, WhyNotDoneAnswersAgainstTheOpenAccessDialog) {
+  const std::u16string unticked =
+      u"アクセスのダイアログボックスの「予約」のチェックが外れています。予約実行するにはこの項目のチェックをつけてください。\r\n\r\n";
+  const std::u16string notChosen =
+      u"この項目を実行するアカウントがアクセスのダイアログボックスで選ばれていません。アカウント欄でチェックをつけてください。\r\n\r\n";
+  const std::u16string unread =
+      u"読み取りが完了していないため、今回のアクセスでは削除は行われません。この項目は、読み取りが完了したあと、その次の回のアクセスで実行されます。\r\n\r\n";
+  const std::u16string none = u"予約実行しない要因はみつかりませんでした。\r\n\r\n";
   struct Case {
     const char* name;
-    bool choiceKnown;
-    const char16_t* told;
+    bool dialogOpen;
+    bool reservations;
+    std::vector<uint32_t> accounts;
+    const char16_t* row;
+    std::u16string told;  // the message, or the reason dialog's text
   };
   const Case kCases[] = {
-      {"the next access's choice", true, u"予約実行しない要因はみつかりませんでした。"},
-      {"no choice known", false, kToDoOpenAccessDialogMessage},
+      {"dialog closed", false, true, {1}, u"メール送信 first",
+       u"アクセスのダイアログボックスを開いた状態で、このメニューを選び直してください。"},
+      {"dialog closed, server mail", false, true, {1}, u"メール受信 03/04 05:06 Lunch",
+       u"アクセスのダイアログボックスを開いた状態で、このメニューを選び直してください。"},
+      {"open, all ticked", true, true, {1}, u"メール送信 first", none},
+      {"open, 予約 cleared", true, false, {1}, u"メール送信 first", unticked},
+      {"open, account unticked", true, true, {2}, u"メール送信 first", notChosen},
+      {"open, both", true, false, {}, u"メール削除 03/04 05:06 Unread", unticked + notChosen + unread},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    if (!c.choiceKnown) services.accessChoice = []() -> std::optional<AccessChoice> { return std::nullopt; };
-    Select({u"メール送信 first"});
+    AccessChoice open;
+    open.reservations = c.reservations;
+    open.accounts = c.accounts;
+    services.accessChoice = [&]() -> std::optional<AccessChoice> {
+      return c.dialogOpen ? std::optional<AccessChoice>(open) : std::nullopt;
+    };
+    page->OnAccessStateChanged();
+    Select({c.row});
     QString shown;
-    if (c.choiceKnown) {
-      test::WhenDialogNamed(QStringLiteral("1546"), [&shown](QWidget* dialog) {
+    bool reasonShown = false;
+    if (c.dialogOpen) {
+      test::WhenDialogNamed(QStringLiteral("1546"), [&](QWidget* dialog) {
+        reasonShown = true;
         if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1674"))) shown = text->toPlainText();
         static_cast<QDialog*>(dialog)->reject();
       });
     }
     const size_t asked = prompt.History().size();
     page->OnWhyNotDone();
-    if (c.choiceKnown) {
-      EXPECT_TRUE(shown.startsWith(QString::fromStdU16String(c.told))) << shown.toStdString();
+    if (c.dialogOpen) {
+      EXPECT_TRUE(reasonShown);
+      // The edit box shows each CR LF as one line break.
+      EXPECT_EQ(shown.remove(QChar(u'\r')), QString::fromStdU16String(c.told).remove(QChar(u'\r')));
       EXPECT_EQ(prompt.History().size(), asked);
     } else {
       ASSERT_EQ(prompt.History().size(), asked + 1);
       EXPECT_EQ(prompt.History().back().text, c.told);
+    }
+  }
+}
+
+// A row is drawn as carried out next only while the Access dialog is open
+// and its ticks take it in.
+TEST_F(ToDoTreeFixture, RowsFollowTheOpenAccessDialog) {
+  struct Case {
+    const char* name;
+    std::optional<AccessChoice> open;
+    bool secondFont;
+  };
+  AccessChoice cleared;
+  cleared.reservations = false;
+  cleared.accounts = {1};
+  const Case kCases[] = {
+      {"dialog open", choice, true},
+      {"dialog closed", std::nullopt, false},
+      {"予約 cleared", cleared, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    services.accessChoice = [&]() { return c.open; };
+    page->OnAccessStateChanged();
+    for (const char16_t* row : {u"メール送信 first", u"メール受信 03/04 05:06 Lunch"}) {
+      EXPECT_EQ(Rows()[static_cast<size_t>(RowOf(row))].secondFont, c.secondFont) << Utf16ToUtf8(row);
     }
   }
 }

@@ -21,7 +21,6 @@
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "tests/support/ScriptedPrompt.h"
-#include "tests/support/ui/MenuAccessKeys.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo::test {
@@ -239,7 +238,9 @@ struct RecordedMailAddressActions final : MailAddressActions {
   void ShowInAddressBook(std::u16string_view address) override { calls.emplace_back(2, std::u16string(address)); }
 };
 
-TEST_F(EditViewFixture, LinksOpenOnlyAsTheReadingPaneDoes) {
+// A link goes to the shell's gate (which opens web and ftp links and
+// refuses the others with its message); an address starts a new mail.
+TEST_F(EditViewFixture, LinksGoToTheShellsGateAndAddressesToANewMail) {
   std::vector<QUrl> opened;
   const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
     opened.push_back(url);
@@ -248,18 +249,20 @@ TEST_F(EditViewFixture, LinksOpenOnlyAsTheReadingPaneDoes) {
   RecordedMailAddressActions addresses;
   SetMailAddressActions(&addresses);
   ScriptedPrompt prompt;
-  prompt.Answer(true);
-  ASSERT_TRUE(view.SetText(u"https://example.jp/a\r\nmailto:who@example.jp\r\nfriend@example.jp\r\ntelnet://host.example"));
+  ASSERT_TRUE(view.SetText(
+      u"https://example.jp/a\r\nmailto:who@example.jp\r\nfriend@example.jp\r\ntelnet://host.example\r\nftp://ftp.example.jp/f"));
   const int cw = view.CharWidth();
-  for (int line = 0; line < 4; ++line) {
+  for (int line = 0; line < 5; ++line) {
     ClickAt(view.viewport(), view.PointOf({line, 2}) + QPoint(cw / 4, 2));
   }
-  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0].toString(), QStringLiteral("https://example.jp/a"));
+  EXPECT_EQ(opened[1].toString(), QStringLiteral("ftp://ftp.example.jp/f"));
   EXPECT_EQ(addresses.calls, (std::vector<std::pair<int, std::u16string>>{{1, u"who@example.jp"},
                                                                        {1, u"friend@example.jp"}}));
-  ASSERT_EQ(prompt.History().size(), 1u);  // telnet: shown and offered for copying
-  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("telnet://host.example"));
+  // telnet: refused by the gate with its message, and nothing asked.
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, RefusalMessage(ShellRefusal::Link, u"telnet://host.example"));
   SetMailAddressActions(nullptr);
   SetUrlOpener(previous);
 }
@@ -285,7 +288,16 @@ TEST_F(EditViewFixture, ContextMenuOffersTheViewsCommands) {
   EXPECT_EQ(ids.join(QLatin1Char(',')),
             QStringLiteral("57643,57644,57635,57634,57637,57632,57642,32836,32837,32834,32776,205,204,32867,32897,"
                            "32959,32891"));
-  EXPECT_EQ(SharedAccessKeys(*menu), QStringList()) << "a key shared by two items chooses neither";
+  // The items the main menu holds carry its labels.
+  QStringList labels;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) labels << action->text();
+  }
+  EXPECT_EQ(labels.join(QLatin1Char('|')),
+            QStringLiteral("元に戻す(&U)|やり直し(&R)|切り取り(&T)|コピー(&C)|貼り付け(&P)|削除(&D)|すべてを選択(&A)|"
+                           "引用符つき貼り付け(&Q)|ファイル貼り付け(&F)...|整形(&W)|自動整形(&V)|予約(&S)|"
+                           "予約キャンセル(&K)|編集キャンセル(&E)|添付ファイル(&A)...|"
+                           "予約元のウィンドウ/アーティクル(&Z)|内蔵エディタ設定(&E)..."));
   view.Editor().SetCaret(0, 0, false);
   view.Editor().SetCaret(0, 2, true);
   EXPECT_TRUE(view.IsMenuCommandEnabled(editmenu::kCut));

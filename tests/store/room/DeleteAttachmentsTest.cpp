@@ -162,10 +162,8 @@ TEST_F(DeleteAttachmentsTest, ShortenedCopiesAreAppendedAndTheRecordsRepointed) 
   EXPECT_EQ(old.cacheOffset, kNoCacheOffset);
   ASSERT_EQ(m_stripper.seen.size(), 1u);
   EXPECT_EQ(m_stripper.seen[0], kOldBody.size());  // decoding starts after the title line
-  // The user hears where the space went.
-  const std::vector<std::u16string> told = Reports(*store);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find(u"圧縮"), std::u16string::npos);
+  // A deletion that went well tells nothing: the article shown again is the answer.
+  EXPECT_TRUE(Reports(*store).empty());
 
   // Saved at once: a fresh load sees the same records.
   const std::vector<MAILADDATA> records = store->Index().records;
