@@ -108,10 +108,15 @@ CTWhosWhoDialog::CTWhosWhoDialog(WhosWhoDialogContext context, QWidget* parent)
   };
   chooseFile = [this](bool save) {
     if (save) return ChooseTextOutputFile(this, kFolderWhosWhoExport, m_context.addExt);
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("ファイルの取り込み"),
-                                                      DialogStartFolder(kFolderWhosWhoImport),
-                                                      QStringLiteral("テキストファイル (*.TXT *.txt);;すべてのファイル (*)"));
-    return PathFromWide(FromQString(path));
+    // Qt's own dialog, which matches "*.TXT" without regard to case, so a
+    // file named x.txt is listed too.
+    QFileDialog dialog(this, QStringLiteral("ファイルの取り込み"), DialogStartFolder(kFolderWhosWhoImport));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QtNameFilter({u"テキストファイル (*.TXT)", u"*.TXT"}),
+                           QtNameFilter({u"すべてのファイル", u"*.*"})});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::filesystem::path();
+    return PathFromWide(FromQString(dialog.selectedFiles().first()));
   };
   chooseOperation = [this](bool hasSelection, bool hasItems, int& operation) {
     operation = 0;

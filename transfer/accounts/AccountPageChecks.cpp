@@ -13,9 +13,9 @@
 namespace taruvo {
 namespace {
 
-PageCheck Stay(AccountControl focus) { return PageCheck{false, focus}; }
+AccountPageCheck Stay(AccountControl focus) { return AccountPageCheck{false, focus}; }
 
-PageCheck Refuse(UserPrompt& prompt, std::u16string_view text, AccountControl focus) {
+AccountPageCheck Refuse(UserPrompt& prompt, std::u16string_view text, AccountControl focus) {
   prompt.Message(text, UserPrompt::Kind::Warning);
   return Stay(focus);
 }
@@ -23,7 +23,7 @@ PageCheck Refuse(UserPrompt& prompt, std::u16string_view text, AccountControl fo
 // A port box: a whole decimal number, empty or 0 for the protocol's usual
 // port; the focus goes to the server box. A number no port can have is
 // refused the same way: it would be cut to another port.
-std::optional<PageCheck> CheckPort(UserPrompt& prompt, std::u16string_view text, std::u16string_view server,
+std::optional<AccountPageCheck> CheckPort(UserPrompt& prompt, std::u16string_view text, std::u16string_view server,
                                    AccountControl serverBox) {
   const std::optional<int32_t> port = WholeDecimal(text);
   if (!port || *port < 0 || *port > 65535) {
@@ -41,7 +41,7 @@ bool SameAddressElsewhere(const CAccountArray* accounts, const CAccountData* edi
   return false;
 }
 
-std::optional<PageCheck> CheckIdentity(const AccountBasicForm& form, const CAccountArray* accounts,
+std::optional<AccountPageCheck> CheckIdentity(const AccountBasicForm& form, const CAccountArray* accounts,
                                        const CAccountData* edited, UserPrompt& prompt) {
   if (form.address.empty()) return Refuse(prompt, u"メールアドレスを指定してください。", AccountControl::Address);
   if (form.address.find(u'@') == std::u16string::npos) {
@@ -53,7 +53,7 @@ std::optional<PageCheck> CheckIdentity(const AccountBasicForm& form, const CAcco
   return std::nullopt;
 }
 
-std::optional<PageCheck> CheckServers(const AccountBasicForm& form, UserPrompt& prompt) {
+std::optional<AccountPageCheck> CheckServers(const AccountBasicForm& form, UserPrompt& prompt) {
   if (form.recvServer.empty()) {
     return Refuse(prompt, u"POP3サーバー名が未設定です。サーバー名を設定してください。", AccountControl::RecvServer);
   }
@@ -73,7 +73,7 @@ std::optional<PageCheck> CheckServers(const AccountBasicForm& form, UserPrompt& 
   return std::nullopt;
 }
 
-std::optional<PageCheck> CheckMailOnServer(const AccountBasicForm& form, UserPrompt& prompt) {
+std::optional<AccountPageCheck> CheckMailOnServer(const AccountBasicForm& form, UserPrompt& prompt) {
   const AccountBasicEnabled on = BasicEnabled(form);
   if (on.readThreshold && !WholeDecimal(TrimText(form.readThreshold))) {
     return Refuse(prompt, u"サイズは半角数字で指定してください。", AccountControl::ReadThreshold);
@@ -84,7 +84,7 @@ std::optional<PageCheck> CheckMailOnServer(const AccountBasicForm& form, UserPro
   return std::nullopt;
 }
 
-std::optional<PageCheck> CheckAdvice(AccountBasicForm& form, QuorraAdviceAsker& advice, UserPrompt& prompt) {
+std::optional<AccountPageCheck> CheckAdvice(AccountBasicForm& form, QuorraAdviceAsker& advice, UserPrompt& prompt) {
   bool changed = false;
   if (QuorraAdviceDue(form) && advice.AskToTakeAdvice()) changed = ApplyQuorraAdvice(form);
   const QuorraServers found = FindQuorraServers(form);
@@ -100,7 +100,7 @@ std::optional<PageCheck> CheckAdvice(AccountBasicForm& form, QuorraAdviceAsker& 
 
 // A password that would cross the network readable on the way is sent only
 // after the user agreed once; without such a password the permission goes.
-std::optional<PageCheck> CheckPlainPasswords(AccountBasicForm& form, UserPrompt& prompt) {
+std::optional<AccountPageCheck> CheckPlainPasswords(AccountBasicForm& form, UserPrompt& prompt) {
   const bool popPlain = !form.popSsl && !form.apop && !form.password.empty();
   const std::u16string& smtpPassword = form.smtpSpecific ? form.smtpPassword : form.password;
   const bool smtpPlain = form.smtpAuth && !form.smtpSsl && !form.smtpAuthSecure && !smtpPassword.empty();
@@ -118,17 +118,17 @@ std::optional<PageCheck> CheckPlainPasswords(AccountBasicForm& form, UserPrompt&
 
 }  // namespace
 
-PageCheck CheckBasicPage(AccountBasicForm& form, const CAccountArray* accounts, const CAccountData* edited,
+AccountPageCheck CheckBasicPage(AccountBasicForm& form, const CAccountArray* accounts, const CAccountData* edited,
                          QuorraAdviceAsker& advice, UserPrompt& prompt) {
   if (auto stay = CheckIdentity(form, accounts, edited, prompt)) return *stay;
   if (auto stay = CheckServers(form, prompt)) return *stay;
   if (auto stay = CheckMailOnServer(form, prompt)) return *stay;
   if (auto stay = CheckAdvice(form, advice, prompt)) return *stay;
   if (auto stay = CheckPlainPasswords(form, prompt)) return *stay;
-  return PageCheck{};
+  return AccountPageCheck{};
 }
 
-PageCheck CheckAdvancedPage(const AccountAdvancedForm& form, UserPrompt& prompt) {
+AccountPageCheck CheckAdvancedPage(const AccountAdvancedForm& form, UserPrompt& prompt) {
   const std::optional<int32_t> timeOut = WholeDecimal(TrimText(form.timeOut));
   if (!timeOut) return Refuse(prompt, u"タイムアウトは半角数字で指定してください。", AccountControl::TimeOut);
   // Shorter waits give up on servers that are merely slow.
@@ -136,7 +136,7 @@ PageCheck CheckAdvancedPage(const AccountAdvancedForm& form, UserPrompt& prompt)
   if (!WholeDecimal(TrimText(form.maxRcpt))) {
     return Refuse(prompt, u"最大同報送信先数は半角数字で指定してください。", AccountControl::MaxRcpt);
   }
-  return PageCheck{};
+  return AccountPageCheck{};
 }
 
 }  // namespace taruvo

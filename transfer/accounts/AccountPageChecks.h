@@ -33,7 +33,7 @@ enum class AccountControl {
   MaxRcpt,
 };
 
-struct PageCheck {
+struct AccountPageCheck {
   bool leave = true;
   AccountControl focus = AccountControl::None;
 };
@@ -55,9 +55,9 @@ inline constexpr char16_t kPlainPasswordQuestion[] =
 // with the same address; `edited` is the account the page edits (null for
 // one not yet in the array). The advice may change the form; so does the
 // plain-password question (AllowPlainPassword).
-PageCheck CheckBasicPage(AccountBasicForm& form, const CAccountArray* accounts, const CAccountData* edited,
+AccountPageCheck CheckBasicPage(AccountBasicForm& form, const CAccountArray* accounts, const CAccountData* edited,
                          QuorraAdviceAsker& advice, UserPrompt& prompt);
 // The advanced page.
-PageCheck CheckAdvancedPage(const AccountAdvancedForm& form, UserPrompt& prompt);
+AccountPageCheck CheckAdvancedPage(const AccountAdvancedForm& form, UserPrompt& prompt);
 
 }  // namespace taruvo

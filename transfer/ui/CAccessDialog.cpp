@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 #include "platform/services/UserPrompt.h"
 #include "transfer/accounts/CAccountArray.h"
@@ -66,18 +68,13 @@ CAccessDialog::CAccessDialog(const AccessChoice& initial, const CAccountArray& a
   row->addWidget(makeDefault);
   row->addWidget(dialUp);
   layout->addLayout(row);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("アクセス(&G)"), this);
-  ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
-  cancel->setObjectName(QStringLiteral("2"));
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, &CAccessDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &CAccessDialog::reject);
+  const QString helpName = IdName(kHelpId);
+  QDialogButtonBox* buttons =
+      MakeButtonRow(this, {{QStringLiteral("アクセス(&G)"), IdName(1), QDialogButtonBox::AcceptRole},
+                           {QStringLiteral("キャンセル"), IdName(2), QDialogButtonBox::RejectRole},
+                           {QStringLiteral("ヘルプ"), helpName, QDialogButtonBox::HelpRole}});
+  ConnectHelpButton(this, Button(buttons, helpName), &CAccessDialog::helpRequested);
+  layout->addWidget(buttons);
   connect(makeDefault, &QPushButton::clicked, this, [this] {
     if (m_hooks.makeDefault) m_hooks.makeDefault(Choice());
   });

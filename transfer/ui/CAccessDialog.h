@@ -1,7 +1,8 @@
 // The Access dialog, "アクセス" (dialog 137), modeless and at most one: what
 // an access does and for which accounts. While open it publishes its
 // choice as a preview (the to-do page shows which reservations would run);
-// "アクセス(&G)" checks the choice and hands it over to start the access.
+// "アクセス(&G)" checks the choice and hands it over to start the access;
+// "ヘルプ" follows the help policy of every dialog.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +19,8 @@ class CAccessDialog : public QDialog {
   Q_OBJECT
 
  public:
+  static constexpr int kHelpId = 57670;
+
   struct Hooks {
     // The dialog's choice while it is open; null when it closed.
     std::function<void(const AccessChoice*)> publishPreview;
@@ -43,6 +46,9 @@ class CAccessDialog : public QDialog {
   AccessChoice Choice() const;
   // Publishes the preview again (after the dial-up settings changed).
   void Refresh(bool showHangUp);
+
+ signals:
+  void helpRequested();
 
  protected:
   void accept() override;

@@ -8,11 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 #include "platform/services/UserPrompt.h"
 #include "transfer/accounts/CAccountArray.h"
@@ -94,16 +95,13 @@ CAccessTimerDialog::CAccessTimerDialog(CTimerData& schedule, const CAccountArray
   layout->addLayout(when);
   layout->addWidget(new QLabel(QStringLiteral("時刻は「時:分」で指定"), this));
 
-  auto* buttons = new QHBoxLayout;
-  auto* ok = Named(new QPushButton(QStringLiteral("セットする"), this), 1);
-  ok->setDefault(true);
-  auto* cancel = Named(new QPushButton(QStringLiteral("セットしない"), this), 2);
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, &CAccessTimerDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &CAccessTimerDialog::reject);
+  const QString helpName = IdName(kHelpId);
+  QDialogButtonBox* buttons =
+      MakeButtonRow(this, {{QStringLiteral("セットする"), IdName(1), QDialogButtonBox::AcceptRole},
+                           {QStringLiteral("セットしない"), IdName(2), QDialogButtonBox::RejectRole},
+                           {QStringLiteral("ヘルプ"), helpName, QDialogButtonBox::HelpRole}});
+  ConnectHelpButton(this, Button(buttons, helpName), &CAccessTimerDialog::helpRequested);
+  layout->addWidget(buttons);
   for (QRadioButton* button : {m_ownSettings, m_listed, m_types[0], m_types[1], m_types[2]}) {
     connect(button, &QRadioButton::toggled, this, [this] { UpdateControls(); });
   }

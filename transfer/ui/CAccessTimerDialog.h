@@ -2,7 +2,8 @@
 // timer access does, for which accounts, and when. It edits a copy of the
 // schedule: "セットする" makes the copy live only when it passes its checks,
 // so no invalid schedule ever runs; "セットしない" (and closing) stores the
-// entries with the schedule switched off.
+// entries with the schedule switched off. "ヘルプ" follows the help policy
+// of every dialog.
 #pragma once
 
 #include <QDialog>
@@ -23,6 +24,8 @@ class CAccessTimerDialog : public QDialog {
   Q_OBJECT
 
  public:
+  static constexpr int kHelpId = 57670;
+
   CAccessTimerDialog(CTimerData& schedule, const CAccountArray& accounts, QWidget* parent = nullptr);
 
   TimerChoice Choice() const;
@@ -30,6 +33,9 @@ class CAccessTimerDialog : public QDialog {
  public slots:
   void accept() override;
   void reject() override;
+
+ signals:
+  void helpRequested();
 
  private:
   void UpdateControls();

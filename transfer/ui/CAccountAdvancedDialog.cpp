@@ -83,7 +83,7 @@ void CAccountAdvancedDialog::OnReplyAddresses() {
 
 bool CAccountAdvancedDialog::OnKillActive() {
   ReadControls();
-  const PageCheck check = CheckAdvancedPage(m_form, CurrentPrompt());
+  const AccountPageCheck check = CheckAdvancedPage(m_form, CurrentPrompt());
   if (!check.leave) {
     if (auto* box = findChild<QWidget*>(CAccountBasicDialog::ControlName(check.focus))) box->setFocus();
   }

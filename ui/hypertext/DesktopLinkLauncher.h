@@ -1,7 +1,6 @@
-// The program's link launcher: web pages to the desktop through
-// QDesktopServices (an argument vector, never a shell), mail addresses to
-// the send dialog or the address book, other links shown with an offer to
-// copy them.
+// The program's link launcher: links to the shell's gate (xdg-open by an
+// argument vector, never a shell), mail addresses to the send dialog or the
+// address book.
 #pragma once
 
 #include "ui/hypertext/LinkActions.h"
@@ -22,17 +21,13 @@ class DesktopLinkLauncher final : public LinkLauncher {
   DesktopLinkLauncher(SendDialogOpener& sendDialogs, WhosWhoDialog& whosWho)
       : m_sendDialogs(sendDialogs), m_whosWho(whosWho) {}
 
-  void OpenWebPage(const QUrl& url) override;
+  void OpenWithShell(std::u16string_view link) override;
   void OpenSendDialog(const MailtoDraft& draft) override;
   void OpenWhosWho(const std::vector<std::u16string>& entries) override;
-  void ShowUnopenedLink(std::u16string_view link) override;
 
  private:
   SendDialogOpener& m_sendDialogs;
   WhosWhoDialog& m_whosWho;
 };
-
-// The question ShowUnopenedLink asks.
-std::u16string UnopenedLinkQuestion(std::u16string_view link);
 
 }  // namespace taruvo

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "codec/linebreak/LinkRuns.h"
-#include "foundation/ui/QtText.h"
 #include "platform/text/AsciiCase.h"
 #include "ui/hypertext/CHTCtrl.h"
 #include "ui/hypertext/StringSearchers.h"
@@ -21,27 +20,12 @@ bool IsTakenLinkMailtoHeader(std::u16string_view name) {
 
 }  // namespace
 
-QUrl WebPageUrl(std::u16string_view text) {
-  for (char16_t c : text) {
-    if (c < 0x20 || c == 0x7F) return {};
-  }
-  if (!StartsWithNoCase(text, u"http:") && !StartsWithNoCase(text, u"https:")) return {};
-  const QUrl url(ToQString(text), QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty()) return {};
-  const QString scheme = url.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ? url : QUrl();
-}
-
 void OpenLink(std::u16string_view text, int mode, int clickedEMailAddress, bool urlDecodeAlwaysUI,
               LinkLauncher& launcher) {
   text = TrimLinkBlanks(text);
   if (text.empty()) return;
   if (ClassifyLink(text) == kLinkForDesktop) {
-    if (const QUrl url = WebPageUrl(text); !url.isEmpty()) {
-      launcher.OpenWebPage(url);
-    } else {
-      launcher.ShowUnopenedLink(text);
-    }
+    launcher.OpenWithShell(text);
     return;
   }
   MailtoDraft draft;

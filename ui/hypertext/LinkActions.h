@@ -1,11 +1,10 @@
 // Colouring a mail body for the hypertext control (quote lines, links,
-// search hits) and acting on a clicked link. Opening is the safe form: only
-// http and https pages go to the desktop; a mail address opens the
-// program's own send dialog or address book, never sending anything; any
-// other link is only shown, with an offer to copy it.
+// search hits) and acting on a clicked link: a link goes to the shell's
+// gate, which opens what is safe and says why it refuses the rest; a mail
+// address opens the program's own send dialog or address book, never
+// sending anything.
 #pragma once
 
-#include <QUrl>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,14 +22,13 @@ class StringSearcherList;
 class LinkLauncher {
  public:
   virtual ~LinkLauncher() = default;
-  // An http or https page, handed to the desktop (xdg-open, no shell).
-  virtual void OpenWebPage(const QUrl& url) = 0;
+  // A link that is no mail address, handed to the shell's gate (xdg-open,
+  // no shell), which reports a refusal or a failure itself.
+  virtual void OpenWithShell(std::u16string_view link) = 0;
   // A new mail in the send dialog, filled in and shown; never sent by itself.
   virtual void OpenSendDialog(const MailtoDraft& draft) = 0;
   // The Rid'o Zed address book showing these entries (address U+0008 name).
   virtual void OpenWhosWho(const std::vector<std::u16string>& entries) = 0;
-  // A link the program does not open: shown exactly, with an offer to copy it.
-  virtual void ShowUnopenedLink(std::u16string_view link) = 0;
 };
 
 LinkLauncher& CurrentLinkLauncher();
@@ -46,10 +44,6 @@ void OpenLink(std::u16string_view text, int mode, int clickedEMailAddress, bool 
               LinkLauncher& launcher);
 // With the installed settings and launcher.
 void OpenLink(std::u16string_view text, int mode);
-
-// Whether a link text may go to the desktop: an http or https URL with a
-// host and no control characters. The URL to open, else an empty one.
-QUrl WebPageUrl(std::u16string_view text);
 
 struct ColourOptions {
   std::vector<std::u16string> quotePrefixes;

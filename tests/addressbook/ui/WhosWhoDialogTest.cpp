@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -268,6 +269,44 @@ TEST_F(WhosWhoDialogTest, ImportTwiceAddsOnceAndSelectsTheMatches) {
     EXPECT_EQ(list.GetCount(), 5u) << round;
     EXPECT_EQ(dialog.SelectedEntries().size(), 2u) << round;
   }
+}
+
+// The import's file dialog offers text files as "テキストファイル (*.TXT)",
+// which lists a file named in lower case too, then every file.
+TEST_F(WhosWhoDialogTest, TheImportDialogOffersTextFilesOfEitherCase) {
+  test::WriteFileBytes(dir / "in.txt", "\tCarol\tcarol@example.jp\r\n");
+  test::WriteFileBytes(dir / "notes.dat", "");
+  CTWhosWhoDialog dialog(Context());
+  QStringList filters;
+  QStringList listed;
+  test::WhenModalAppears([&](QWidget* widget) {
+    auto* files = qobject_cast<QFileDialog*>(widget);
+    if (files == nullptr) {
+      ADD_FAILURE() << "no file dialog";
+      static_cast<QDialog*>(widget)->reject();
+      return;
+    }
+    filters = files->nameFilters();
+    files->setDirectory(ToQString(WideFromPath(dir.Path())));
+    auto* view = files->findChild<QListView*>(QStringLiteral("listView"));
+    const auto names = [view] {
+      QStringList shown;
+      const QModelIndex root = view->rootIndex();
+      for (int row = 0; row < view->model()->rowCount(root); ++row) {
+        shown << view->model()->index(row, 0, root).data().toString();
+      }
+      return shown;
+    };
+    EXPECT_TRUE(test::WaitUntil([&] { return !names().isEmpty(); }));
+    listed = names();
+    files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("in.txt"));
+    static_cast<QDialog*>(files)->accept();
+    // A refusal fails the test on the path below rather than hanging it.
+    if (files->isVisible()) static_cast<QDialog*>(files)->reject();
+  });
+  EXPECT_EQ(dialog.chooseFile(false), dir / "in.txt");
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("テキストファイル (*.TXT)"), QStringLiteral("すべてのファイル (*)")}));
+  EXPECT_EQ(listed, QStringList{QStringLiteral("in.txt")});
 }
 
 TEST_F(WhosWhoDialogTest, ExportStartsFromTheKeptEncodingAndKeepsTheChoice) {

@@ -619,10 +619,9 @@ TEST_F(BrowserFrameTest, AddressBookChangeRepaintsTheRowsWithTheNewNames) {
 // Keeps what the mail window asks of the address book.
 class WhosWhoRecordingLauncher final : public LinkLauncher {
  public:
-  void OpenWebPage(const QUrl&) override {}
+  void OpenWithShell(std::u16string_view) override {}
   void OpenSendDialog(const MailtoDraft&) override {}
   void OpenWhosWho(const std::vector<std::u16string>& entries) override { requests.push_back(entries); }
-  void ShowUnopenedLink(std::u16string_view) override {}
   std::vector<std::vector<std::u16string>> requests;
 };
 
@@ -926,12 +925,11 @@ namespace taruvo {
 namespace {
 
 struct RecordingLinkLauncher : LinkLauncher {
-  std::vector<QUrl> pages;
+  std::vector<std::u16string> links;
   std::vector<std::u16string> sendTo;
-  void OpenWebPage(const QUrl& url) override { pages.push_back(url); }
+  void OpenWithShell(std::u16string_view link) override { links.emplace_back(link); }
   void OpenSendDialog(const MailtoDraft& draft) override { sendTo.push_back(draft.address); }
   void OpenWhosWho(const std::vector<std::u16string>&) override {}
-  void ShowUnopenedLink(std::u16string_view) override {}
 };
 
 // The reading pane as the mail window fills it: quoted lines, the link and
@@ -979,8 +977,7 @@ TEST_F(BrowserFrameTest, ShownMailHasItsQuoteLinkAndSearchHitRuns) {
   CTTextHTCtrl& text = mail->LowerView()->Text();
   ASSERT_TRUE(text.NextRunOfKind(kHTKindLink));
   text.RunCommand(static_cast<int>(kCmdLinkOpen));
-  ASSERT_EQ(launcher.pages.size(), 1u);
-  EXPECT_EQ(launcher.pages[0].toString(), QStringLiteral("https://example.com/page"));
+  EXPECT_EQ(launcher.links, std::vector<std::u16string>{u"https://example.com/page"});
   ASSERT_TRUE(text.NextRunOfKind(kHTKindLink));
   text.RunCommand(static_cast<int>(kCmdLinkSendMail));
   EXPECT_EQ(launcher.sendTo, (std::vector<std::u16string>{u"taro@example.jp"}));

@@ -21,10 +21,9 @@ namespace {
 struct RecordedLinkLauncher final : LinkLauncher {
   std::vector<std::u16string> sendDialogs;
   std::vector<std::vector<std::u16string>> whosWho;
-  void OpenWebPage(const QUrl&) override {}
+  void OpenWithShell(std::u16string_view) override {}
   void OpenSendDialog(const MailtoDraft& draft) override { sendDialogs.push_back(draft.address); }
   void OpenWhosWho(const std::vector<std::u16string>& entries) override { whosWho.push_back(entries); }
-  void ShowUnopenedLink(std::u16string_view) override {}
 };
 
 TEST(LinkInstallation, ComposeAddressLinksOpenTheSendDialogAndTheAddressBook) {

@@ -108,7 +108,7 @@ TEST(AccountPageChecks, TheBasicPageChecksInOrderWithItsMessagesAndFocus) {
     AccountBasicForm form = GoodForm();
     c.change(form);
     ScriptedAdvice advice;
-    const PageCheck check = CheckBasicPage(form, nullptr, nullptr, advice, prompt);
+    const AccountPageCheck check = CheckBasicPage(form, nullptr, nullptr, advice, prompt);
     EXPECT_EQ(check.leave, c.leave);
     EXPECT_EQ(check.focus, c.focus);
     std::vector<std::u16string> asked;
@@ -129,7 +129,7 @@ TEST(AccountPageChecks, TwoAccountsMayNotShareAnAddressButTheEditedOneKeepsItsOw
   {
     test::ScriptedPrompt prompt;
     AccountBasicForm form = GoodForm();  // joe@example.org: the local part without case
-    const PageCheck check = CheckBasicPage(form, &accounts, mine, advice, prompt);
+    const AccountPageCheck check = CheckBasicPage(form, &accounts, mine, advice, prompt);
     EXPECT_FALSE(check.leave);
     EXPECT_EQ(check.focus, AccountControl::None);
     ASSERT_EQ(prompt.History().size(), 1u);
@@ -194,7 +194,7 @@ TEST(AccountPageChecks, TakingTheAdviceSetsTheRecommendedValuesAndKeepsThePageOn
   ScriptedAdvice advice;
   advice.answer = true;
   test::ScriptedPrompt prompt;
-  PageCheck check = CheckBasicPage(form, nullptr, nullptr, advice, prompt);
+  AccountPageCheck check = CheckBasicPage(form, nullptr, nullptr, advice, prompt);
   EXPECT_FALSE(check.leave);
   EXPECT_EQ(advice.asked, 1);
   ASSERT_EQ(prompt.History().size(), 1u);
@@ -218,7 +218,7 @@ TEST(AccountPageChecks, AServiceSendServerWithItsOwnLogOnNeedsItsAccountAndPassw
   form.smtpSpecific = true;
   ScriptedAdvice advice;
   test::ScriptedPrompt prompt;
-  const PageCheck check = CheckBasicPage(form, nullptr, nullptr, advice, prompt);
+  const AccountPageCheck check = CheckBasicPage(form, nullptr, nullptr, advice, prompt);
   EXPECT_FALSE(check.leave);
   EXPECT_EQ(check.focus, AccountControl::SmtpAccount);
   EXPECT_EQ(advice.asked, 0);
@@ -269,7 +269,7 @@ TEST(AccountPageChecks, APasswordGoesWithoutTlsOnlyAfterTheUserAgreedOnce) {
     test::ScriptedPrompt prompt;
     for (bool answer : c.answers) prompt.Answer(answer);
     ScriptedAdvice advice;
-    const PageCheck check = CheckBasicPage(form, nullptr, nullptr, advice, prompt);
+    const AccountPageCheck check = CheckBasicPage(form, nullptr, nullptr, advice, prompt);
     EXPECT_EQ(check.leave, c.leave);
     EXPECT_EQ(check.focus, c.focus);
     EXPECT_EQ(form.allowPlainPassword, c.allowed);
@@ -305,7 +305,7 @@ TEST(AccountPageChecks, TheAdvancedPageChecksTimeOutAndRecipients) {
     form.timeOut = c.timeOut;
     form.maxRcpt = c.maxRcpt;
     test::ScriptedPrompt prompt;
-    const PageCheck check = CheckAdvancedPage(form, prompt);
+    const AccountPageCheck check = CheckAdvancedPage(form, prompt);
     EXPECT_EQ(check.leave, c.leave);
     EXPECT_EQ(check.focus, c.focus);
     ASSERT_EQ(prompt.History().size(), c.message.empty() ? 0u : 1u);

@@ -3,7 +3,7 @@
 // one address chosen apart, the preview it publishes, Return starting the
 // access from the account list; the timer dialog editing a copy (an invalid
 // schedule never goes live, "セットしない" switches it off) and focusing
-// the edit a check refers to.
+// the edit a check refers to; the help button of both.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -217,6 +217,42 @@ TEST_F(TimerDialogFixture, SetNotSwitchesTheScheduleOffWithTheEntries) {
   EXPECT_EQ(schedule.TimerAccess, 0);
   EXPECT_EQ(schedule.AccountFlag, 1);
   EXPECT_EQ(schedule.Account, (std::vector<std::u16string>{u"b@example.com"}));
+}
+
+// Both dialogs offer "ヘルプ" as every dialog does: greyed while nothing
+// listens to their help, and pressed through to whatever does.
+TEST_F(TimerDialogFixture, BothDialogsOfferTheirHelpUnderTheOneHelpPolicy) {
+  CAccessDialog access(InitialAccessChoice({}, accounts), accounts, false, {});
+  CAccessTimerDialog timer(schedule, accounts);
+  const struct {
+    const char* name;
+    QDialog* dialog;
+    std::function<void(const std::function<void()>&)> listen;
+  } cases[] = {
+      {"access", &access, [&](const std::function<void()>& f) {
+         QObject::connect(&access, &CAccessDialog::helpRequested, f);
+       }},
+      {"timer", &timer, [&](const std::function<void()>& f) {
+         QObject::connect(&timer, &CAccessTimerDialog::helpRequested, f);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* help = c.dialog->findChild<QPushButton*>(QStringLiteral("57670"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(), QStringLiteral("ヘルプ"));
+    c.dialog->show();
+    EXPECT_FALSE(help->isEnabled()) << "nothing listens: greyed";
+    c.dialog->hide();
+    int asked = 0;
+    c.listen([&asked] { ++asked; });
+    c.dialog->show();
+    ASSERT_TRUE(help->isEnabled());
+    help->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(c.dialog->isVisible()) << "help leaves the dialog open";
+    c.dialog->hide();
+  }
 }
 
 TEST(TimerScheduleCheck, FirstProblemWins) {

@@ -24,10 +24,11 @@ namespace taruvo {
 namespace {
 
 struct PaneRecordingLaunches final : LinkLauncher {
-  void OpenWebPage(const QUrl& url) override { calls.push_back("web " + url.toString().toStdString()); }
+  void OpenWithShell(std::u16string_view link) override {
+    calls.push_back("shell " + QString::fromStdU16String(std::u16string(link)).toStdString());
+  }
   void OpenSendDialog(const MailtoDraft&) override { calls.push_back("send"); }
   void OpenWhosWho(const std::vector<std::u16string>&) override { calls.push_back("whoswho"); }
-  void ShowUnopenedLink(std::u16string_view) override { calls.push_back("shown"); }
   std::vector<std::string> calls;
 };
 

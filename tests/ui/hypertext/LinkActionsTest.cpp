@@ -1,13 +1,13 @@
-// Opening links against a recording launcher: only http and https reach
-// the desktop, a mail address fills a send dialog (To, Cc, Subject, Body
-// only) or the address book, everything else is only shown; the colouring
-// of a body with quote lines, links and search hits.
+// Opening links against a recording launcher: a link that is no mail
+// address goes to the shell's gate, a mail address fills a send dialog (To,
+// Cc, Subject, Body only) or the address book; the desktop launcher as the
+// program installs it; the colouring of a body with quote lines, links and
+// search hits.
 #include "ui/hypertext/LinkActions.h"
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QClipboard>
+#include <QUrl>
 
 #include "foundation/ui/ShellOpen.h"
 #include "tests/support/RecordedSendDialogs.h"
@@ -20,7 +20,7 @@ namespace taruvo {
 namespace {
 
 struct LinkRecordingLauncher final : LinkLauncher {
-  void OpenWebPage(const QUrl& url) override { calls.push_back(u"web " + url.toString().toStdU16String()); }
+  void OpenWithShell(std::u16string_view link) override { calls.push_back(u"shell " + std::u16string(link)); }
   void OpenSendDialog(const MailtoDraft& draft) override {
     std::u16string call = u"send";
     for (const MailtoHeader& h : draft.headers) call += u" " + h.name + u"=" + h.value;
@@ -30,7 +30,6 @@ struct LinkRecordingLauncher final : LinkLauncher {
   void OpenWhosWho(const std::vector<std::u16string>& entries) override {
     calls.push_back(u"whoswho " + entries.at(0));
   }
-  void ShowUnopenedLink(std::u16string_view link) override { calls.push_back(u"shown " + std::u16string(link)); }
   std::vector<std::u16string> calls;
 };
 
@@ -42,17 +41,15 @@ struct LinkOpenCase {
   std::u16string_view call;  // empty: nothing happens
 };
 
-TEST(LinkActions, OpenLinkDoesOnlyWhatIsSafe) {
+TEST(LinkActions, OpenLinkHandsLinksToTheShellAndAddressesToTheProgram) {
   const LinkOpenCase cases[] = {
-      {"http", u"http://example.com/a?b=c", 0, 0, u"web http://example.com/a?b=c"},
-      {"https in capitals", u"HTTPS://example.com/", 0, 0, u"web https://example.com/"},
-      {"blanks trimmed", u" \u3000http://example.com/\r\n", 0, 0, u"web http://example.com/"},
-      {"javascript only shown", u"javascript:alert(1)", 0, 0, u"shown javascript:alert(1)"},
-      {"file only shown", u"file:///etc/passwd", 0, 0, u"shown file:///etc/passwd"},
-      {"ftp only shown", u"ftp://files.example/x", 0, 0, u"shown ftp://files.example/x"},
-      {"http without a host", u"http://", 0, 0, u"shown http://"},
-      {"control character", u"http://a.example/\x01x", 0, 0, u"shown http://a.example/\x01x"},
-      {"other scheme", u"tel:+81312345678", 0, 0, u"shown tel:+81312345678"},
+      {"http", u"http://example.com/a?b=c", 0, 0, u"shell http://example.com/a?b=c"},
+      {"https in capitals", u"HTTPS://example.com/", 0, 0, u"shell HTTPS://example.com/"},
+      {"blanks trimmed", u" \u3000http://example.com/\r\n", 0, 0, u"shell http://example.com/"},
+      {"a scheme with an @", u"ftp://user@files.example/x", 0, 1, u"shell ftp://user@files.example/x"},
+      {"file", u"file:///etc/passwd", 0, 0, u"shell file:///etc/passwd"},
+      {"other scheme", u"tel:+81312345678", 0, 0, u"shell tel:+81312345678"},
+      {"any mode", u"news:comp.mail", 2, 0, u"shell news:comp.mail"},
       {"address, setting 0", u"taro@example.com", 0, 0, u"send To=taro@example.com body="},
       {"address, setting 1", u"taro@example.com", 0, 1, u"whoswho taro@example.com\u0008"},
       {"address, setting 2", u"taro@example.com", 0, 2, u""},
@@ -79,27 +76,34 @@ TEST(LinkActions, OpenLinkDoesOnlyWhatIsSafe) {
   }
 }
 
-TEST(LinkActions, TheDesktopLauncherOpensWebPagesAndOffersToCopyTheRest) {
+// The program's launcher: the gate opens web and ftp links and refuses the
+// others with its own message, asking nothing; a failure is told as the
+// setting ShowShellExecuteError asks.
+TEST(LinkActions, TheDesktopLauncherHandsLinksToTheShellsGate) {
   std::vector<QUrl> opened;
-  const UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
+  bool opens = true;
+  const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
     opened.push_back(url);
-    return true;
+    return opens;
   });
   test::RecordedSendDialogOpener sendDialogs;
   test::RecordingWhosWhoDialog whosWho;
   DesktopLinkLauncher launcher(sendDialogs, whosWho);
   test::ScriptedPrompt prompt;
-  prompt.Answer(true);
-  prompt.Answer(false);
-  for (std::u16string_view link : {u"https://example.com/", u"file:///etc/passwd", u"javascript:x", u"mailto:a@b.example?subject=S"}) {
+  for (std::u16string_view link : {u"https://example.com/", u"file:///etc/passwd", u"ftp://files.example/x",
+                                   u"javascript:x", u"mailto:a@b.example?subject=S"}) {
     OpenLink(link, 0, 0, false, launcher);
   }
-  launcher.OpenWebPage(QUrl(QStringLiteral("file:///etc/passwd")));
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.com/")));
+  EXPECT_EQ(opened, (std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/")),
+                                       QUrl(QStringLiteral("ftp://files.example/x"))}));
   ASSERT_EQ(prompt.History().size(), 2u);
-  EXPECT_EQ(prompt.History()[0].text, UnopenedLinkQuestion(u"file:///etc/passwd"));
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("file:///etc/passwd"));
+  EXPECT_EQ(prompt.History()[0].text, RefusalMessage(ShellRefusal::Link, u"file:///etc/passwd"));
+  EXPECT_EQ(prompt.History()[1].text, RefusalMessage(ShellRefusal::Link, u"javascript:x"));
+  for (const test::ScriptedPrompt::Asked& asked : prompt.History()) EXPECT_EQ(asked.kind, "message");
+  opens = false;
+  OpenLink(u"http://a.example/", 0, 0, false, launcher);
+  ASSERT_EQ(prompt.History().size(), 3u);
+  EXPECT_EQ(prompt.History()[2].text, u"http://a.example/を開けません(31)。");
   ASSERT_EQ(sendDialogs.Requests().size(), 1u);
   EXPECT_EQ(sendDialogs.Requests()[0].address, u"a@b.example");
   OpenLink(u"x@y.example", 2, 0, false, launcher);
