@@ -23,7 +23,9 @@ std::optional<std::filesystem::path> QtCharsetChooser::ChooseTextFile(const std:
   QFileDialog dialog(QApplication::activeWindow());
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  // Qt matches name filters without regard to case, so *.TXT also lists x.txt.
+  // Qt's own dialog matches name filters without regard to case, so *.TXT
+  // also lists x.txt; a desktop's native dialog may not.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilters(
       {QtNameFilter({u"テキストファイル (*.TXT)", u"*.TXT"}), QtNameFilter({u"すべてのファイル", u"*.*"})});
   dialog.setDirectory(ToQString(Utf8ToUtf16(initialFolder.string())));
