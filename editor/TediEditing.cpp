@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "editor/CTediEditor.h"
+#include "editor/EditorQuoteRewrapper.h"
 #include "foundation/text/MailText.h"
 #include "platform/services/TextMeasurer.h"
 
@@ -97,8 +98,7 @@ void CTediEditor::InsertTextQuoted(std::u16string_view text, bool quoted, bool s
     return;
   }
   if (m_caret.column != 0) InsertText(u"\r\n", false, false);
-  const CUniStrQuoteRewrapper rewrapper(m_settings.noBegin.get(), m_settings.noEnd.get(), m_settings.findLinks,
-                                        m_settings.wrapMeasurer);
+  const EditorQuoteRewrapper rewrapper(m_settings);
   std::u16string quotedText;
   if (QuoteTextLines(quotedText, text, m_quoteMark, m_settings.wrapQuoted ? &rewrapper : nullptr,
                      m_settings.quoteKeepsLinks)) {

@@ -2,8 +2,8 @@
 # A reply in the running program, under its own Xvfb, from the received mail
 # to its delivery: a private Dovecot and Postfix stand behind the data
 # folder's one account (tests/app/AccessServers.cpp), whose NEW/ queue holds
-# the corpus's ISO-2022-JP mail (with a Message-ID and References added),
-# which start-up imports. The mail's
+# the corpus's ISO-2022-JP mail (with a Message-ID and References added, and
+# a line of 137 characters after its text), which start-up imports. The mail's
 # mailbox is opened and the mail shown; Ctrl+U starts a reply, the send
 # dialog is photographed, Return goes to step 2 and Return again accepts it.
 # The compose window opens on the reply (the checker reads its autosave
@@ -11,11 +11,12 @@
 # open: it must end without asking and keep the text. The next start offers
 # the draft again (answered Yes), Ctrl+Enter (bound in EDITKEY.DAB) reserves
 # it, and the checker reads the reservation and its draft: headers,
-# threading, quote marks, the typed line and the Japanese text. Then the
+# threading, the quote with its header lines and the long line re-wrapped,
+# the typed line and the Japanese text. Then the
 # toolbar's access button runs an access, while the server does not know
 # the recipient yet: the reply is refused and given up. Once the address is
-# set up at the server, 再送信する on the control center's to-do page and a
-# second access send it; once the program has quit, Postfix must have
+# set up at the server, 再送信する on the control center's to-do page (its
+# run kind asked) and a second access send it; once the program has quit, Postfix must have
 # delivered the reply once, threaded, with its Japanese subject and an
 # ISO-2022-JP body, and TODOLIST.DAT must mark it sent. (Where Postfix
 # cannot run, nothing is sent and the test says so.)
@@ -61,6 +62,7 @@ export SSL_CERT_FILE
 {
   printf 'Message-ID: <jp1@example.com>\r\nReferences: <jp0@example.com>\r\nDate: Mon, 5 Jun 2023 10:00:00 +0900\r\n'
   cat "$japanese"
+  printf "Please read the minutes of Monday's meeting before Friday, because every decision we took and every question still open is listed there.\r\n"
 } | queue_received "$data" 1 me@example.com U1 1600000000
 
 use_leak_suppressions
@@ -221,15 +223,15 @@ if [ "$(cat "$work/servers/sending")" = 1 ]; then
   window_shot "$question" "$output/reply-resend-question.png" || true
   press_key_in "$question" Return
   wait_until_gone "$question" || exit 1
-  # The run kind is asked: the next access.
-  if dialog=$(wait_until 10 visible_dialog "$app_pid"); then
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-    wait_until_painted "$dialog" || true
-    press_key_in "$dialog" alt+g
-    sleep 0.3
-    press_key_in "$dialog" Return
-    wait_until_gone "$dialog" || exit 1
-  fi
+  # The run kind is asked, as for any reservation: the next access.
+  dialog=$(wait_until 10 visible_dialog "$app_pid") || { echo "再送信する did not ask the run kind"; screenshot "$output/reply-no-run-kind.png"; exit 1; }
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  wait_until_painted "$dialog" || true
+  window_shot "$dialog" "$output/reply-resend-run-kind.png" || true
+  press_key_in "$dialog" alt+g
+  sleep 0.3
+  press_key_in "$dialog" Return
+  wait_until_gone "$dialog" || exit 1
   not_given_up() { ! "$servers" check-given-up "$data" >/dev/null 2>&1; }
   wait_until 30 not_given_up || { echo "再送信する left the reply given up"; screenshot "$output/reply-not-resent.png"; exit 1; }
   ended_before=$(access_ends)

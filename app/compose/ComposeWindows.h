@@ -14,6 +14,7 @@
 #include "compose/document/ComposeServices.h"
 #include "compose/draft/DraftEditor.h"
 #include "compose/ui/CMakingReservationDialog.h"
+#include "editor/EditorQuoteRewrapper.h"
 #include "editor/EditorSettings.h"
 
 class QMdiArea;
@@ -83,7 +84,13 @@ class ComposeWindows final : public DraftEditor {
   std::function<void()> saveSettings;
 
   EditorSettings& Settings() { return m_editorSettings; }
+  // Re-wraps the quotes of replies and forwards as the editor re-wraps a
+  // quoted paste, with the settings of the moment.
+  const QuoteRewrapper& QuoteRewrapping() const { return m_quoteRewrapper; }
   CEditingTextDataList* ExternalEditor() { return m_external.get(); }
+  // How a reservation's run kind is asked (the run-kind dialog, when
+  // ReservationMessage asks for it); null before the to-do list is loaded.
+  const ReservationServices* Reservation() { return Ready() ? m_reservation.get() : nullptr; }
   ProgramComposeItemActions& Actions() { return *m_actions; }
 
  private:
@@ -95,6 +102,7 @@ class ComposeWindows final : public DraftEditor {
   AppSettings& m_settings;
   CTaruvoApp& m_app;
   EditorSettings m_editorSettings;
+  EditorQuoteRewrapper m_quoteRewrapper{m_editorSettings};
   QtReservationKindChooser m_chooser;
   std::unique_ptr<ProgramComposeItemActions> m_actions;
   std::unique_ptr<ReservationServices> m_reservation;

@@ -25,6 +25,8 @@ ProgramToDoPage::ProgramToDoPage(AppContext& context, CTaruvoApp& app, ProgramAc
   m_services.serverLists = app.ServerMailLists();
   m_services.accounts = app.Accounts();
   m_services.actions = &compose.Actions();
+  // A resend asks the run kind as a reservation from the editor does.
+  m_services.reservation = [&compose] { return compose.Reservation(); };
   m_services.purge = [&settings] {
     return PurgeSettings{settings.DeleteToDoItem != 0, settings.ToDoItemDuration};
   };

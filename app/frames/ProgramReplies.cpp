@@ -6,6 +6,9 @@
 #include "platform/services/UserPrompt.h"
 #include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
+#include "store/registry/CRoomInfo.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
 #include "store/room/PcCommMailHead.h"
 #include "transfer/accounts/CAccountArray.h"
 
@@ -22,6 +25,15 @@ ProcessService<ProgramReplies> g_programReplies;
 }  // namespace
 
 bool ProgramReplies::HasAccounts() { return !m_accounts.Accounts.empty(); }
+
+std::optional<ReplyAccount> ProgramReplies::AccountForRoom(uint32_t roomId) {
+  CRoomInfoArray* rooms = CurrentRoomRegistry();
+  const CRoomInfo* room = rooms != nullptr ? rooms->GetRoom(roomId, false) : nullptr;
+  if (room == nullptr) return std::nullopt;
+  const CAccountData* account = m_accounts.FindForRoom(room->name);
+  if (account == nullptr) return std::nullopt;
+  return ReplyAccountOf(*account);
+}
 
 std::optional<ReplyAccount> ProgramReplies::AccountByAddress(std::u16string_view address) {
   const CAccountData* account = m_accounts.FindByAddress(address, true);

@@ -19,14 +19,17 @@ class ProgramReplies final : public ReplyServices {
   ProgramReplies(CAccountArray& accounts, SendDialog& dialog) : m_accounts(accounts), m_dialog(dialog) {}
 
   bool HasAccounts() override;
-  // Rooms name no account yet: the account comes from the mail itself.
-  std::optional<ReplyAccount> AccountForRoom(uint32_t) override { return std::nullopt; }
+  // The account whose default sort destination is the room's name, else
+  // the one whose address or alias the name is (CAccountArray::FindForRoom);
+  // none for a room the registry does not hold.
+  std::optional<ReplyAccount> AccountForRoom(uint32_t roomId) override;
   std::optional<ReplyAccount> AccountByAddress(std::u16string_view address) override;
   std::optional<ReplyAccount> FirstAccount() override;
   // The head of a PC-communication mail, as its reply goes: the sender (a
   // gateway mail's Reply-To first) with its name, the title and the account.
   bool ReadPcHead(CXXFile& log, MAILADDATA& record, PcReplyHead& head) override;
-  // The address book's names come with the address book.
+  // The send dialog gives the recipients the Rid'o Zed list's names when it
+  // is preset (FillRecipientNames), so nothing is filled here.
   void FillNames(std::vector<ADDRESS_NAME>&) override {}
 
   // Runs the command on the store (which the caller holds locked) for the

@@ -21,13 +21,16 @@ namespace taruvo {
 
 namespace {
 
-SendDialogContext SendContextOf(ProgramCore& core) {
+SendDialogContext SendContextOf(ProgramCore& core, const ComposeWindows& compose) {
   SendDialogContext context;
   context.dataFolder = core.dataFolder;
   context.accounts = core.app.Accounts();
   context.container = &core.app.ToDo()->Container();
   context.saves = &core.app.ToDo()->Saves();
   context.settings = &core.context.Settings();
+  // Quotes re-wrap (WrapIncludeLines, FwdWrapLine) with the editor's
+  // line-breaking characters.
+  context.rewrapper = &compose.QuoteRewrapping();
   context.listChanged = [&core] { core.app.ToDo()->MarkChanged(); };
   return context;
 }
@@ -51,7 +54,7 @@ RunParts::RunParts(ProgramCore& core, ProgramWindows& windows, StartupServices& 
       access(core.context, core.app, startup.timerData, startup.timerSchedule),
       browseModes(idleQueue),
       toDoPage(core.context, core.app, access, windows.compose),
-      sendContext(SendContextOf(core)),
+      sendContext(SendContextOf(core, windows.compose)),
       sendDialogs(sendContext, [this]() -> QWidget* { return &frame; }),
       replies(*core.app.Accounts(), sendDialogs),
       nestMailWindows([&core]() { return core.MdiArea(); }, core.session, core.dataFolder),

@@ -16,11 +16,7 @@ uint32_t GetDisplayDecodeFlags(const CTBrowserCustomizeData& customize) {
 
 MailDisplaySettings WithBrowserCustomize(MailDisplaySettings display, const CTBrowserCustomizeData& customize) {
   display.displayDecodeFlags = GetDisplayDecodeFlags(customize);
-  // A value outside the three modes (a hand-edited file) shows no header
-  // rather than an unknown selection.
-  const int32_t mode = customize.ShowMailHeader;
-  display.headerMode = mode >= kHeaderNone && mode <= kHeaderListed ? static_cast<HeaderDisplayMode>(mode)
-                                                                    : kHeaderNone;
+  display.headerMode = HeaderDisplayModeOf(customize.ShowMailHeader);
   // The field names are kept in code page 932; the decoder compares UTF-8.
   display.headerFields.clear();
   for (const std::string& field : customize.MailHeaderField) {

@@ -8,11 +8,7 @@ namespace taruvo {
 MailDisplaySettings MailDisplayFromSettings(const AppSettings& settings) {
   MailDisplaySettings display;
   display.squelch = settings.Squelch;
-  // A value outside the three modes (a hand-edited file) quotes no header
-  // rather than an unknown selection.
-  const int32_t mode = settings.IncludeMailHeader;
-  display.quoteHeaderMode = mode >= kHeaderNone && mode <= kHeaderListed ? static_cast<HeaderDisplayMode>(mode)
-                                                                          : kHeaderNone;
+  display.quoteHeaderMode = HeaderDisplayModeOf(settings.IncludeMailHeader);
   display.quoteHeaderFields.clear();
   for (const std::u16string& field : settings.IncludeMailHeaderField) {
     display.quoteHeaderFields.push_back(Utf16ToUtf8(field));

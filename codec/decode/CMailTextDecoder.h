@@ -43,6 +43,12 @@ enum HeaderDisplayMode : int32_t {
   kHeaderListed = 2,
 };
 
+// The mode a settings value names; a value outside the three modes (a
+// hand-edited file) shows no header rather than an unknown selection.
+constexpr HeaderDisplayMode HeaderDisplayModeOf(int32_t value) {
+  return value >= kHeaderNone && value <= kHeaderListed ? static_cast<HeaderDisplayMode>(value) : kHeaderNone;
+}
+
 // What Decode reads: the stored text, the article's offset in it (base), the
 // mail's offset within the article and its length; cache (may be null) and
 // cacheOffset name the article's Unicode-cache record, which is taken only

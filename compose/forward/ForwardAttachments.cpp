@@ -32,21 +32,24 @@ bool IsPlainForwardExtension(std::u16string_view extension) {
   });
 }
 
-// Names of stored parts and records: digits, then "$" or "_", then nothing
-// or "." and more.
-bool IsForwardFolderEntry(std::u16string_view name) {
-  size_t digits = 0;
-  while (digits < name.size() && name[digits] >= u'0' && name[digits] <= u'9') ++digits;
-  if (digits >= name.size() || (name[digits] != u'$' && name[digits] != u'_')) return false;
-  return digits + 1 == name.size() || name[digits + 1] == u'.';
-}
-
 std::u16string ForwardNumber(uint32_t n) {
   const std::string digits = std::to_string(n);
   return std::u16string(digits.begin(), digits.end());
 }
 
-// The source's checks: a whole mail within the log file.
+}  // namespace
+
+std::unique_ptr<CXXFile> OpenForwardLog(const ForwardSource& source) {
+  if (source.mailFile) {
+    auto view = std::make_unique<StoreFormView>();
+    if (!view->OpenMailFile(source.logPath)) return nullptr;
+    return view;
+  }
+  auto log = std::make_unique<CXXFile>(kForwardCopyChunk);
+  if (!log->Open(source.logPath, CFileMode::modeRead | CFileMode::shareDenyNone, source.scrambled)) return nullptr;
+  return log;
+}
+
 Outcome CheckForwardSource(const ForwardSource& source, CXXFile& log) {
   if (!source.valid || source.internalHeaderLength > source.length ||
       source.offset + source.length > log.GetLength()) {
@@ -55,22 +58,12 @@ Outcome CheckForwardSource(const ForwardSource& source, CXXFile& log) {
   return {};
 }
 
-// The source's file as its decoder counts it: a room's log as it is, or a
-// mail file of its own in the store's form (its LF line ends read as CR LF,
-// so that its parts split as the window showing it splits them). Null when
-// it cannot be opened.
-std::unique_ptr<CXXFile> OpenForwardLog(const ForwardSource& source) {
-  if (source.mailFile) {
-    auto view = std::make_unique<StoreFormView>();
-    if (!view->OpenMailFile(source.logPath)) return nullptr;
-    return view;
-  }
-  auto log = std::make_unique<CXXFile>(kForwardCopyChunk);
-  if (!log->Open(source.logPath, CFileMode::modeRead | CFileMode::shareDenyNone)) return nullptr;
-  return log;
+bool IsForwardFolderEntry(std::u16string_view name) {
+  size_t digits = 0;
+  while (digits < name.size() && name[digits] >= u'0' && name[digits] <= u'9') ++digits;
+  if (digits >= name.size() || (name[digits] != u'$' && name[digits] != u'_')) return false;
+  return digits + 1 == name.size() || name[digits + 1] == u'.';
 }
-
-}  // namespace
 
 std::filesystem::path ForwardFolderOf(const std::filesystem::path& draft) {
   std::u16string text = WideFromPath(draft);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,27 @@ namespace taruvo {
 
 class CMailTextDecoder;
 
+class CXXFile;
+
+// The source's file as its decoder counts it: a room's log as it is stored
+// (scrambled when the source says so), or a mail file of its own in the
+// store's form (its LF line ends read as CR LF, so that its parts split as
+// the window showing it splits them). Null when it cannot be opened.
+std::unique_ptr<CXXFile> OpenForwardLog(const ForwardSource& source);
+// The source's checks against its opened file: a whole mail within it,
+// else "インデックスが壊れているため転送できません。".
+[[nodiscard]] Outcome CheckForwardSource(const ForwardSource& source, CXXFile& log);
+
 // Forward the parts one by one, or the whole mail as one attached mail.
 enum class ForwardMode : int { parts = 0, wholeMail = 1 };
 
 // The forward folder of a draft: its path without the four-character
 // extension.
 std::filesystem::path ForwardFolderOf(const std::filesystem::path& draft);
+
+// Names of stored parts and records: digits, then "$" or "_", then nothing
+// or "." and more ("2$.pdf", "2_.dat", "1$").
+bool IsForwardFolderEntry(std::u16string_view name);
 
 // Removes the stored parts and records ("<digits>$…", "<digits>_…") from
 // the folder, then the folder when nothing else is left in it.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "compose/send/SendMailText.h"
+#include "foundation/ui/ControlNames.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
 #include "platform/services/UserPrompt.h"
@@ -96,7 +97,9 @@ CMailWizardDialog::CMailWizardDialog(QWidget* parent) : QDialog(parent) {
   QDialogButtonBox* buttons =
       MakeButtonRow(this, {{QStringLiteral("OK"), QStringLiteral("ok"), QDialogButtonBox::AcceptRole},
                            {QStringLiteral("< 戻る(&B)"), QStringLiteral("back"), QDialogButtonBox::ActionRole},
-                           {QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("cancel"), QDialogButtonBox::RejectRole}});
+                           {QStringLiteral("ｷｬﾝｾﾙ"), QStringLiteral("cancel"), QDialogButtonBox::RejectRole},
+                           {QStringLiteral("ﾍﾙﾌﾟ"), IdName(kHelpId), QDialogButtonBox::HelpRole}});
+  ConnectHelpButton(this, Button(buttons, IdName(kHelpId)), &CMailWizardDialog::helpRequested);
   grid->addWidget(buttons, 6, 0, 1, 3);
   connect(Button(buttons, QStringLiteral("back")), &QPushButton::clicked, this, &CMailWizardDialog::OnBack);
   connect(m_delete, &QPushButton::clicked, this, &CMailWizardDialog::OnDelete);

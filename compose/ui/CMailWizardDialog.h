@@ -25,6 +25,7 @@ class CMailWizardDialog : public QDialog {
  public:
   static constexpr int kBack = 265;
   static constexpr int kHeaderBox = 246, kFooterBox = 247;
+  static constexpr int kHelpId = 57670;
 
   explicit CMailWizardDialog(QWidget* parent = nullptr);
   ~CMailWizardDialog() override;
@@ -42,6 +43,10 @@ class CMailWizardDialog : public QDialog {
 
   // The placeholder help, thirteen lines each ending in CR LF.
   static std::u16string HelpText();
+
+ signals:
+  // "ﾍﾙﾌﾟ"; the button is offered only while something listens.
+  void helpRequested();
 
  public slots:
   void accept() override;

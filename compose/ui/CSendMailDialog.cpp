@@ -21,6 +21,7 @@
 
 #include "compose/draft/DraftEditor.h"
 #include "compose/draft/DraftHeaderLines.h"
+#include "compose/forward/ForwardText.h"
 #include "compose/reserve/ReservationStep.h"
 #include "compose/send/NewDraft.h"
 #include "compose/send/RecipientNames.h"
@@ -38,6 +39,8 @@
 #include "foundation/files/CXXFile.h"
 #include "foundation/files/DialogFolders.h"
 #include "foundation/settings/AppSettings.h"
+#include "foundation/ui/ControlNames.h"
+#include "foundation/ui/DialogButtonRow.h"
 #include "foundation/text/MailText.h"
 #include "foundation/ui/DialogStartFolder.h"
 #include "foundation/ui/FileFilter.h"
@@ -171,9 +174,13 @@ CSendMailDialog::CSendMailDialog(SendDialogContext context, QWidget* parent)
   next->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
   cancel->setObjectName(QStringLiteral("cancel"));
+  auto* help = new QPushButton(QStringLiteral("ﾍﾙﾌﾟ"), this);
+  help->setObjectName(IdName(kHelpId));
+  ConnectHelpButton(this, help, &CSendMailDialog::helpRequested);
   buttons->addStretch();
   buttons->addWidget(next);
   buttons->addWidget(cancel);
+  buttons->addWidget(help);
   grid->addLayout(buttons, row, 0, 1, 3);
   connect(next, &QPushButton::clicked, this, &CSendMailDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &CSendMailDialog::reject);
@@ -438,9 +445,13 @@ std::u16string CSendMailDialog::BodyFor(const Checked& c, std::u16string_view qu
     body += templates.Replace(s->FwdStartLine);
     EndWithLineBreak(body);
   }
+  const std::u16string forwarded =
+      ForwardedMailText(m_source->forward, m_source->decoder.get(),
+                        s != nullptr ? ForwardHeaderChoiceOf(s->FwdMailHeader, s->FwdMailHeaderField)
+                                     : ForwardHeaderChoice{});
   std::u16string quoted;
-  if (!m_source->quoteText.empty()) {
-    (void)QuoteTextLines(quoted, m_source->quoteText, s != nullptr ? s->FwdLeader : u"> ",
+  if (!forwarded.empty()) {
+    (void)QuoteTextLines(quoted, forwarded, s != nullptr ? s->FwdLeader : u"> ",
                          s != nullptr && s->FwdWrapLine != 0 ? m_context.rewrapper : nullptr,
                          s != nullptr && s->FwdNoWrapClickableString != 0);
     EndWithLineBreak(quoted);

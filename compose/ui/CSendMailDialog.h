@@ -74,6 +74,7 @@ class CSendMailDialog : public QDialog {
 
  public:
   enum Field { kAction, kAccount, kTitle, kTo, kCc, kBcc, kSender, kReplyTo };
+  static constexpr int kHelpId = 57670;
 
   explicit CSendMailDialog(SendDialogContext context, QWidget* parent = nullptr);
   ~CSendMailDialog() override;
@@ -102,6 +103,10 @@ class CSendMailDialog : public QDialog {
   std::optional<Field> FocusedField() const { return m_focused; }
 
   SendDialogHooks hooks;
+
+ signals:
+  // "ﾍﾙﾌﾟ"; the button is offered only while something listens.
+  void helpRequested();
 
  public slots:
   void accept() override;

@@ -65,7 +65,8 @@ void CToDoTree::OnResend() {
   if (ids.empty() || Services().toDo == nullptr) return;
   if (!CurrentPrompt().YesNo(kToDoResendQuestion, true)) return;
   int32_t kind = 0;
-  if (Services().reservation && !AskReservationKind(kind, true, *Services().reservation)) return;
+  const ReservationServices* reservation = Services().reservation ? Services().reservation() : nullptr;
+  if (reservation != nullptr && !AskReservationKind(kind, true, *reservation)) return;
   int taken = 0;
   {
     CToDoListHandle handle(*Services().toDo);

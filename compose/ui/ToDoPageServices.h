@@ -28,8 +28,10 @@ struct ToDoPageServices {
   ToDoListSaves* saves = nullptr;
   CReceiveMailListsContainer* serverLists = nullptr;
   const CAccountArray* accounts = nullptr;
-  // The run-kind question of a resend (none: kind 0 at once).
-  const ReservationServices* reservation = nullptr;
+  // What the run-kind question of a resend goes through (its dialog and
+  // the ReservationMessage setting of the moment); unset or null: kind 0
+  // at once.
+  std::function<const ReservationServices*()> reservation;
   // The attached-files dialog and the origin mailbox of a reservation.
   ComposeItemActions* actions = nullptr;
   // DeleteToDoItem and ToDoItemDuration.

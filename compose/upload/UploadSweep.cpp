@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "compose/forward/ForwardAttachments.h"
 #include "compose/upload/UploadNames.h"
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoEnvironment.h"
@@ -49,11 +50,14 @@ void UnlinkUploadEntry(int folder, const std::string& name, const struct stat& i
   ::unlinkat(folder, name.c_str(), 0);
 }
 
-// A forward folder: its stored parts and records, then the folder itself.
+// A forward folder: its stored parts and records, then the folder itself
+// when nothing else is left in it (a file of another name stays, and with
+// it the folder).
 void DeleteForwardFolder(int upload, const std::string& name) {
   const UniqueFd folder = OpenSubfolder(upload, name.c_str());
   if (!folder.IsOpen()) return;
   for (const std::string& entry : ListFolderNames(folder.Get())) {
+    if (!IsForwardFolderEntry(Utf8ToUtf16(entry))) continue;
     struct stat info {};
     if (::fstatat(folder.Get(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)) {
       UnlinkUploadEntry(folder.Get(), entry, info);

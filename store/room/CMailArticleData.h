@@ -159,6 +159,10 @@ class CMailArticleData : public CTArticleData {
                       CXXFile* log, bool quoteHeaders);
   // The readable text of the export: the display text of GetArticleInfo.
   bool GetArticleDisplayText(MAILADDATA& record, CXXFile& log, std::u16string& text) override;
+  // The text a reply quotes: the display text of GetArticleInfo with the
+  // header lines of quoted text (IncludeMailHeader, IncludeMailHeaderField).
+  // False when no decoder can be made.
+  virtual bool GetQuoteText(MAILADDATA& record, CXXFile& log, std::u16string& text);
   static constexpr std::u16string_view kSquelchedText = u"この発言者はスケルチされています。\r\n";
   static constexpr std::u16string_view kPcCommHeaderText = u"パソコン通信で送受信したメールは表示できません。";
   static constexpr std::u16string_view kArticlePastLogEnd =
@@ -292,6 +296,8 @@ class CMailArticleData : public CTArticleData {
 
  private:
   static constexpr size_t kMailStatusLineLengthValue = 75;
+  // The shown characters of the article's display text (GetArticleInfo).
+  bool ShownTextOf(MAILADDATA& record, CXXFile& log, bool quoteHeaders, std::u16string& text);
   // The working memory of the room's threading, kept from one run to the
   // next (after a fetch the room threads again) and handed back when the
   // room closes.

@@ -212,6 +212,7 @@ class ReplyPreparer {
   void FillForwardSource(const CMailHeaderInfo& mail, MAILADDATA& record) {
     ForwardSource& f = m_source.forward;
     f.logPath = m_store.GetTextFilePath();
+    f.scrambled = CTArticleData::kTextScrambled;
     f.offset = record.textOffset;
     try {
       (void)CMailArticleData::SeekToMail(m_log, record);
@@ -267,7 +268,7 @@ class ReplyPreparer {
     bool haveText = false;
     if (m_logOpen) {
       try {
-        haveText = m_store.GetArticleDisplayText(record, m_log, text);
+        haveText = m_store.GetQuoteText(record, m_log, text);
       } catch (const CFileException&) {
         haveText = false;
       }

@@ -60,7 +60,8 @@ std::filesystem::path CTArticleData::GetTextFilePath() const {
 }
 
 bool CTArticleData::OpenTextForRead(CXXFile& file) const {
-  return file.Open(GetTextFilePath(), CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::typeBinary, true);
+  return file.Open(GetTextFilePath(), CFileMode::modeRead | CFileMode::shareDenyWrite | CFileMode::typeBinary,
+                   kTextScrambled);
 }
 
 std::optional<Failure> CTArticleData::TextLogProblem() const {
@@ -77,7 +78,8 @@ bool CTArticleData::OpenTextForUpdate(CXXFile& file) const {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(GetTextFilePath(), ec)) return false;
   return file.Open(GetTextFilePath(),
-                   CFileMode::modeReadWrite | CFileMode::shareDenyWrite | CFileMode::typeBinary, true);
+                   CFileMode::modeReadWrite | CFileMode::shareDenyWrite | CFileMode::typeBinary,
+                   kTextScrambled);
 }
 
 MAILADDATA* CTArticleData::FindRecordById(uint32_t id) {

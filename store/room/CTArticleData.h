@@ -49,6 +49,8 @@ class CTArticleData : public CDemmandLoadObject {
  public:
   // The text log's buffer (and the rebuild's read size).
   static constexpr int32_t kTextBlockSize = 65536;
+  // The text log is stored scrambled (CXXFile's scrambled mode).
+  static constexpr bool kTextScrambled = true;
 
   CTArticleData() = default;
 

@@ -168,14 +168,22 @@ void CMailArticleData::GetArticleInfo(MAILADDATA& record, std::unique_ptr<CMailT
   decoder->DisplayBlock().AppendString(GetPlaceholderText(record, *text));
 }
 
-bool CMailArticleData::GetArticleDisplayText(MAILADDATA& record, CXXFile& log, std::u16string& text) {
+bool CMailArticleData::ShownTextOf(MAILADDATA& record, CXXFile& log, bool quoteHeaders, std::u16string& text) {
   text.clear();
   std::unique_ptr<CMailTextDecoder> decoder;
-  GetArticleInfo(record, decoder, false, &log, false);
+  GetArticleInfo(record, decoder, false, &log, quoteHeaders);
   if (decoder == nullptr) return false;
   // Only a window lays text out: the shown characters are enough here.
   text = decoder->DisplayBlock().ShownText();
   return true;
+}
+
+bool CMailArticleData::GetArticleDisplayText(MAILADDATA& record, CXXFile& log, std::u16string& text) {
+  return ShownTextOf(record, log, false, text);
+}
+
+bool CMailArticleData::GetQuoteText(MAILADDATA& record, CXXFile& log, std::u16string& text) {
+  return ShownTextOf(record, log, true, text);
 }
 
 MAILADDATA* CMailArticleData::GetParentRecord(const MAILADDATA* record) {

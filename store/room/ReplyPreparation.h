@@ -81,6 +81,8 @@ struct ForwardSource {
   // temporary file), read in the store's form (every line end CR LF) as its
   // window reads it: offset and length then count in that form.
   bool mailFile = false;
+  // logPath is stored scrambled (a room's text log), and is read so.
+  bool scrambled = false;
   uint64_t offset = 0;
   uint16_t internalHeaderLength = 0;
   uint32_t length = 0;

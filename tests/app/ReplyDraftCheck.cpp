@@ -9,7 +9,9 @@
 //     an autosave copy, with the answered mail's Message-ID as In-Reply-To
 //     and its References followed by that Message-ID; its draft in UPLOAD/
 //     names the sender, the Japanese subject with one "Re: ", the account's
-//     From and the Japanese text quoted with "> " (and holds LINE).
+//     From and the Japanese text quoted with "> " below the header lines
+//     chosen for quotes, the long line re-wrapped so that no quoted line
+//     reaches 80 columns (and holds LINE).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +23,7 @@
 #include "compose/todo/ToDoListFile.h"
 #include "editor/CTediData.h"
 #include "editor/EditorSettings.h"
+#include "platform/services/TextMeasurer.h"
 #include "platform/text/WideText.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +45,18 @@ int CheckReplyText(const std::u16string& text, const std::string& typed) {
       u"\r\n";
   if (!text.starts_with(expectedStart)) return Fail("the header lines are wrong", text);
   if (text.find(u"\r\n> すみません。\r\n") == std::u16string::npos) return Fail("the quote is missing", text);
+  if (text.find(u"\r\n> Subject: まみむめも\r\n") == std::u16string::npos) {
+    return Fail("the quote lacks the header lines chosen for quotes", text);
+  }
+  if (text.find(u"\r\n> Please read the minutes") == std::u16string::npos ||
+      text.find(u" listed there.\r\n") == std::u16string::npos) {
+    return Fail("the long line is not quoted", text);
+  }
+  for (size_t at = text.find(u"\r\n> "); at != std::u16string::npos; at = text.find(u"\r\n> ", at + 2)) {
+    const size_t end = text.find(u"\r\n", at + 2);
+    const std::u16string_view line = std::u16string_view(text).substr(at + 2, end - at - 2);
+    if (MeasureTextColumns(line) >= 80) return Fail("a quoted line was not re-wrapped", std::u16string(line));
+  }
   if (!typed.empty() && text.find(Utf8ToUtf16(typed)) == std::u16string::npos) return Fail("the typed line is missing", text);
   return 0;
 }

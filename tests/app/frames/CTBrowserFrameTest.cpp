@@ -4,7 +4,7 @@
 // first, the pane layout kept in the room's "WS=" text and restored, the
 // notifications for the window, the keyboard in a window a closed dialog
 // opened, the reading commands, replies to a mail
-// with a huge header, and the string search opened from the window with the
+// with a huge header, a forward from the room's log, and the string search opened from the window with the
 // hits it leads to, and the colour runs (quotes, links, hits) of the shown mail.
 #include "app/frames/CTBrowserFrame.h"
 #include "compose/ui/CAttachedFilesBar.h"
@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QSplitter>
 #include <QStatusBar>
@@ -44,6 +45,7 @@
 #include "appcore/CommandIds.h"
 #include "foundation/settings/AppSettings.h"
 #include "foundation/ui/StatusBarProgressSink.h"
+#include "platform/text/WideText.h"
 #include "appcore/settings/SettingsFile.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/MailWindowCommandHost.h"
@@ -135,6 +137,52 @@ struct BrowserFrameTest : testing::Test {
   void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
+  }
+  // Opens the receiving room and selects and shows only the first mail
+  // whose row shows the text; false when no row does.
+  bool ShowOnlyTheMailShowing(std::u16string_view text) {
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    if (mail == nullptr) return false;
+    CTTitleView& title = *mail->TitleView();
+    for (int row = 0; row < title.RowCount(); ++row) {
+      if (title.RowText(row).find(text) == std::u16string::npos) continue;
+      title.SelectRowAndShow(row, false);
+      title.Ctrl().SetRowSelected(row, true);
+      return true;
+    }
+    return false;
+  }
+};
+
+// The send dialog over one account, me@example.com, with both steps
+// accepted as they open; every reservation placed is kept.
+struct AcceptingSendDialogs {
+  test::SendDialogInputs inputs;
+  QtSendDialogs dialogs;
+  std::vector<CSendMailToDoItem*> placed;
+  // Typed into To before OK when not empty.
+  QString to;
+
+  explicit AcceptingSendDialogs(AppSettings& settings) : dialogs(ContextOver(settings), [] { return nullptr; }) {
+    dialogs.run = [this](CSendMailDialog& dialog) {
+      dialog.hooks.runWizard = [](CMailWizardDialog& wizard) {
+        wizard.accept();
+        return static_cast<int>(QDialog::Accepted);
+      };
+      if (!to.isEmpty()) dialog.findChild<QPlainTextEdit*>(QStringLiteral("to"))->setPlainText(to);
+      dialog.accept();
+      placed.push_back(dialog.Placed());
+      return dialog.result();
+    };
+  }
+  SendDialogContext ContextOver(AppSettings& settings) {
+    auto account = std::make_unique<CAccountData>();
+    account->ID = 1;
+    account->Address = u"me@example.com";
+    inputs.accounts.Accounts.push_back(std::move(account));
+    SendDialogContext context = inputs.Context();
+    context.settings = &settings;
+    return context;
   }
 };
 
@@ -688,37 +736,12 @@ TEST_F(BrowserFrameTest, RepliesToAMailWithATenMegabyteHeaderAreBounded) {
   test::WriteFileBytes(dir / "NEW" / "0000000031.ne$",
                        "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U31\r\nTaruvo-Time: "
                        "1700000031\r\n\r\n" + header + "\r\nthe body\r\n");
-  test::SendDialogInputs send;
-  auto account = std::make_unique<CAccountData>();
-  account->ID = 1;
-  account->Address = u"me@example.com";
-  send.accounts.Accounts.push_back(std::move(account));
   test::ScriptedPrompt prompt;
-  SendDialogContext context = send.Context();
-  context.settings = &settings;
-  QtSendDialogs dialogs(context, [] { return nullptr; });
-  std::vector<CSendMailToDoItem*> placed;
-  dialogs.run = [&](CSendMailDialog& dialog) {
-    dialog.hooks.runWizard = [](CMailWizardDialog& wizard) {
-      wizard.accept();
-      return static_cast<int>(QDialog::Accepted);
-    };
-    dialog.accept();
-    placed.push_back(dialog.Placed());
-    return dialog.result();
-  };
-  ProgramReplies replies(send.accounts, dialogs);
+  AcceptingSendDialogs send(settings);
+  const std::vector<CSendMailToDoItem*>& placed = send.placed;
+  ProgramReplies replies(send.inputs.accounts, send.dialogs);
   SetProgramReplies(&replies);
-  CTBrowserFrame* mail = windows->OpenReceivingRoom();
-  ASSERT_NE(mail, nullptr);
-  CTTitleView& title = *mail->TitleView();
-  int row = -1;
-  for (int r = 0; r < title.RowCount() && row < 0; ++r) {
-    if (title.RowText(r).find(u"big@example.com") != std::u16string::npos) row = r;
-  }
-  ASSERT_GE(row, 0) << "the mail was imported";
-  title.SelectRowAndShow(row, false);
-  title.Ctrl().SetRowSelected(row, true);
+  ASSERT_TRUE(ShowOnlyTheMailShowing(u"big@example.com")) << "the mail was imported";
 
   ASSERT_TRUE(frame->Router().Execute(kCmdReserveReply));
   ASSERT_EQ(placed.size(), 1u);
@@ -740,6 +763,45 @@ TEST_F(BrowserFrameTest, RepliesToAMailWithATenMegabyteHeaderAreBounded) {
   const std::optional<std::u16string> all = ReadDraftText(placed[1]->fullPath);
   ASSERT_TRUE(all.has_value());
   EXPECT_LT(all->size(), 1'000'000u) << "the draft is bounded";
+  SetProgramReplies(nullptr);
+}
+
+// Forwarding a mail of the room: its parts come out of the room's stored
+// log as the mail holds them, and the body quotes the mail with the header
+// lines chosen for forwards.
+TEST_F(BrowserFrameTest, AForwardTakesItsPartsAndTextFromTheRoomsLog) {
+  test::WriteFileBytes(dir / "NEW" / "0000000031.ne$",
+                       "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U31\r\nTaruvo-Time: "
+                       "1700000031\r\n\r\nFrom: Hanako <fw@example.com>\r\nTo: me@example.com\r\n"
+                       "Date: Mon, 5 Jun 2023 11:00:00 +0900\r\nMessage-ID: <fw@example.com>\r\nSubject: report\r\n"
+                       "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n"
+                       "Content-Type: text/plain\r\n\r\nsee the report\r\n--b\r\nContent-Type: application/pdf; "
+                       "name=\"r.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n--b--\r\n");
+  settings.FwdMethod = 0;
+  settings.FwdDistortionWarning = 0;
+  settings.FwdMailHeader = 2;
+  settings.FwdMailHeaderField = {u"From", u"Subject"};
+  settings.FwdLeader = u"> ";
+  settings.FwdStartLine.clear();
+  settings.FwdEndLine.clear();
+  test::ScriptedPrompt prompt;
+  AcceptingSendDialogs send(settings);
+  send.to = QStringLiteral("friend@example.com");
+  ProgramReplies replies(send.inputs.accounts, send.dialogs);
+  SetProgramReplies(&replies);
+  ASSERT_TRUE(ShowOnlyTheMailShowing(u"Hanako")) << "the mail was imported";
+
+  ASSERT_TRUE(frame->Router().Execute(kCmdReserveForward));
+  ASSERT_EQ(send.placed.size(), 1u);
+  const CSendMailToDoItem* placed = send.placed[0];
+  ASSERT_NE(placed, nullptr) << "the forward was reserved";
+  ASSERT_EQ(placed->Attach.size(), 1u);
+  EXPECT_EQ(test::ReadFileBytes(std::filesystem::path(placed->Attach[0])), "%PDF-1.4\n");
+  const std::optional<std::u16string> draft = ReadDraftText(placed->fullPath);
+  ASSERT_TRUE(draft.has_value());
+  EXPECT_TRUE(draft->ends_with(u"\r\n\r\n> From: Hanako <fw@example.com>\r\n> Subject: report\r\n> \r\n"
+                               u"> see the report\r\n"))
+      << Utf16ToUtf8(*draft);
   SetProgramReplies(nullptr);
 }
 

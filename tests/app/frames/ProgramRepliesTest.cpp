@@ -1,6 +1,7 @@
 // The program's replies read a PC-communication mail's head as the reply
 // wants it: the sender and name of a received mail, the recipients without
-// names of a sent one, the title in code page 932 and the account.
+// names of a sent one, the title in code page 932 and the account; and a
+// room names the account whose mail is sorted into it.
 #include "app/frames/ProgramReplies.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "store/files/MAILADDATA.h"
+#include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
 #include "store/room/CTArticleData.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/TestPaths.h"
@@ -63,6 +66,43 @@ TEST(ProgramReplies, ReadsThePcCommunicationHeadOfReceivedAndSentMail) {
     EXPECT_EQ(head.subject, c.subject);
     EXPECT_EQ(head.ownAddress, u"pcme@pc.invalid");
   }
+}
+
+TEST(ProgramReplies, ARoomNamesTheAccountWhoseMailIsSortedIntoIt) {
+  CAccountArray accounts;
+  auto work = std::make_unique<CAccountData>();
+  work->Address = u"work@example.jp";
+  work->DefSortDest = u"Work";
+  auto home = std::make_unique<CAccountData>();
+  home->Address = u"home@example.jp";
+  home->Aliases = {u"family@example.jp"};
+  const uint32_t workId = accounts.Add(std::move(work))->ID;
+  const uint32_t homeId = accounts.Add(std::move(home))->ID;
+  CRoomInfoArray rooms;
+  CRoomInfoArray* previous = SetRoomRegistry(&rooms);
+  struct Case {
+    const char* name;
+    uint32_t roomId;
+    std::u16string roomName;  // empty: the room is not registered
+    uint32_t accountId;       // 0: none
+  };
+  const Case cases[] = {
+      {"the default sort destination, in any case", 3, u"WORK", workId},
+      {"a room named by an address", 4, u"home@example.jp", homeId},
+      {"a room named by an alias", 5, u"Family@example.jp", homeId},
+      {"a room no account sorts into", 6, u"Lists", 0},
+      {"a room the registry does not hold", 7, u"", 0},
+  };
+  test::RecordedSendDialog dialog;
+  ProgramReplies replies(accounts, dialog);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.roomName.empty()) rooms.GetRoom(c.roomId, true)->name = c.roomName;
+    const std::optional<ReplyAccount> account = replies.AccountForRoom(c.roomId);
+    ASSERT_EQ(account.has_value(), c.accountId != 0);
+    if (account) EXPECT_EQ(account->id, c.accountId);
+  }
+  SetRoomRegistry(previous);
 }
 
 }  // namespace

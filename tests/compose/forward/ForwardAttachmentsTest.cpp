@@ -1,17 +1,22 @@
 // Forwarding a stored multipart mail (a named PDF, two unnamed parts, an
 // enclosed mail, an HTML alternative) in both modes: the exact stored files
-// and records; hostile part names stay inside the folder and forge no record
-// line; a damaged index length is refused; the real builder embeds the
-// whole forwarded mail as message/rfc822 and nothing else unencoded.
+// and records, from a plain or a scrambled log; the forwarded text with the
+// chosen header lines; hostile part names stay inside the folder and forge
+// no record line; a damaged index length is refused; the real builder embeds
+// the whole forwarded mail as message/rfc822 and nothing else unencoded.
 #include "compose/forward/ForwardAttachments.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/outgoing/CMailBuilder.h"
 #include "compose/forward/CFwdAttachedFileData.h"
+#include "compose/forward/ForwardText.h"
+#include "foundation/files/CFileMode.h"
+#include "foundation/files/CXXFile.h"
 #include "platform/text/WideText.h"
 #include "tests/support/PipeInPlace.h"
 #include "tests/support/TestPaths.h"
@@ -59,6 +64,16 @@ struct ForwardFixture {
     return names;
   }
   std::string Record(const std::string& name) const { return test::ReadFileBytes(folder / name); }
+  // The log stored scrambled, as a room keeps it.
+  void Scramble() {
+    const std::string plain = test::ReadFileBytes(source.logPath);
+    CXXFile log(4096);
+    ASSERT_TRUE(log.Open(source.logPath, CFileMode::modeCreate | CFileMode::modeWrite, true));
+    log.Write(plain.data(), static_cast<uint32_t>(plain.size()));
+    log.Close();
+    ASSERT_NE(test::ReadFileBytes(source.logPath), plain);
+    source.scrambled = true;
+  }
 };
 
 std::string ForwardRecordText(const std::string& ty, const std::string& st, const std::string& cs,
@@ -127,6 +142,55 @@ TEST(ForwardAttachmentsTest, HostileNamesStayInsideAndForgeNoRecordLine) {
     EXPECT_EQ(read.type, "application");
     EXPECT_EQ(read.storedName.find_first_of(u"\r\n"), std::u16string::npos);
   }
+}
+
+// A room's log is stored scrambled: its parts, the whole mail and its text
+// are forwarded as the mail holds them.
+TEST(ForwardAttachmentsTest, AScrambledLogForwardsAsTheMailHoldsIt) {
+  ForwardFixture f;
+  f.Scramble();
+  CSuperMailDecoder decoder;
+  std::vector<std::u16string> out;
+  ASSERT_TRUE(BuildForwardAttachments(f.folder, f.source, &decoder, ForwardMode::parts, f.upload, out));
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(test::ReadFileBytes(f.folder / "2$.pdf"), "%PDF-1.4\n");
+  EXPECT_EQ(ForwardedMailText(f.source, &decoder, ForwardHeaderChoice{}), u"plain body");
+  ASSERT_TRUE(BuildForwardAttachments(f.folder, f.source, nullptr, ForwardMode::wholeMail, f.upload, out));
+  EXPECT_EQ(test::ReadFileBytes(f.folder / "1$.eml"), f.mail);
+}
+
+// The forward's body quotes the mail with the header lines chosen for
+// forwards; a source that cannot be read quotes nothing.
+TEST(ForwardAttachmentsTest, TheForwardedTextTakesTheChosenHeaderLines) {
+  struct Case {
+    const char* name;
+    int32_t mode;
+    std::vector<std::u16string> fields;
+    std::function<void(ForwardFixture&)> spoil;
+    std::u16string text;
+  };
+  const auto none = [](ForwardFixture&) {};
+  const Case cases[] = {
+      {"no header", 0, {u"From"}, none, u"plain body"},
+      // In the mail's order; a field the mail lacks is left out.
+      {"listed fields", 2, {u"Subject", u"From", u"Date"}, none,
+       u"From: Hanako <hanako@example.jp>\r\nSubject: report\r\n\r\nplain body"},
+      {"every field", 1, {}, none,
+       u"From: Hanako <hanako@example.jp>\r\nTo: me@example.jp\r\nSubject: report\r\nMIME-Version: 1.0\r\n"
+       u"Content-Type: multipart/mixed; boundary=\"outer\"\r\n\r\nplain body"},
+      {"a mode no list offers", 7, {u"From"}, none, u"plain body"},
+      {"the log gone", 2, {u"From"}, [](ForwardFixture& f) { std::filesystem::remove(f.source.logPath); }, u""},
+      {"the mail past the log's end", 2, {u"From"}, [](ForwardFixture& f) { f.source.length += 1000; }, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForwardFixture f;
+    c.spoil(f);
+    CSuperMailDecoder decoder;
+    EXPECT_EQ(ForwardedMailText(f.source, &decoder, ForwardHeaderChoiceOf(c.mode, c.fields)), c.text);
+  }
+  ForwardFixture f;
+  EXPECT_EQ(ForwardedMailText(f.source, nullptr, ForwardHeaderChoice{}), u"") << "no decoder";
 }
 
 TEST(ForwardAttachmentsTest, ADamagedIndexLengthIsRefused) {

@@ -14,6 +14,7 @@
 
 #include "appcore/CommandIds.h"
 #include "appcore/settings/SettingsFile.h"
+#include "compose/reserve/ReservationStep.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListSaves.h"
@@ -397,6 +398,54 @@ TEST_F(ToDoTreeFixture, ResendAndStopResend) {
   prompt.Answer(true);
   page->OnStopResend();
   EXPECT_EQ(Item(first)->Stat & CToDoItem::kSent, 0u);
+}
+
+// "再送信する" asks the run kind (from kind 0) when the user wants to be
+// asked; a cancel there leaves the reservation sent.
+TEST_F(ToDoTreeFixture, ResendAsksTheRunKindWhenTheUserWantsToBeAsked) {
+  struct KindAnswer final : ReservationKindChooser {
+    std::optional<uint32_t> answer;
+    std::vector<uint32_t> asked;
+    std::optional<uint32_t> ChooseKind(uint32_t kind, bool cancelAllowed) override {
+      EXPECT_TRUE(cancelAllowed);
+      asked.push_back(kind);
+      return answer;
+    }
+  };
+  struct Case {
+    const char* name;
+    bool askKind;  // ReservationMessage
+    std::optional<uint32_t> answer;
+    size_t questions;
+    bool sent;
+    uint32_t pend;
+  };
+  const Case cases[] = {
+      {"asked, the timer access chosen", true, 2u, 1, false, 2},
+      {"asked, cancelled", true, std::nullopt, 1, true, 0},
+      {"not asked", false, 3u, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      CToDoListHandle handle(toDo);
+      CToDoItem* item = LockToDoList(handle).FindById(older);
+      item->Stat |= CToDoItem::kSent;
+      item->Pend = 0;
+    }
+    KindAnswer chooser;
+    chooser.answer = c.answer;
+    const ReservationServices reservation{toDo, saves, chooser, c.askKind, [] {}, [](const Failure&) {}};
+    services.reservation = [&reservation] { return &reservation; };
+    page->OnToDoListChanged();
+    Select({u"メール送信 older"});
+    prompt.Answer(true);
+    page->OnResend();
+    EXPECT_EQ(chooser.asked, std::vector<uint32_t>(c.questions, 0u));
+    EXPECT_EQ((Item(older)->Stat & CToDoItem::kSent) != 0, c.sent);
+    EXPECT_EQ(Item(older)->Pend, c.pend);
+    services.reservation = nullptr;
+  }
 }
 
 // A reservation given up (every recipient refused, or too many failed

@@ -25,8 +25,12 @@
 #include "compose/ui/CSendMailDialog.h"
 #include "compose/ui/SendDialogs.h"
 #include "compose/wizard/CMailWizardData.h"
+#include "editor/EditorQuoteRewrapper.h"
+#include "editor/EditorSettings.h"
 #include "foundation/settings/AppSettings.h"
 #include "foundation/ui/QtText.h"
+#include "platform/services/TextMeasurer.h"
+#include "platform/text/WideText.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/KnownWhosWhoNames.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -318,11 +322,13 @@ TEST(SendMailDialogTest, BackFromStepTwoStaysAndCancelEndsWithoutAReservation) {
 struct ForwardedMailLog {
   std::filesystem::path path;
   ForwardSource source;
-  ForwardedMailLog(const std::filesystem::path& folder) : path(folder / "room.txt") {
+  ForwardedMailLog(const std::filesystem::path& folder, const std::string& body = "body")
+      : path(folder / "room.txt") {
     const std::string internal = "My-Account: me@example.jp\r\n";
     const std::string mail =
         "From: =?UTF-8?B?6Iqx5a2Q?= <hanako@example.jp>\r\nSubject: report\r\nMIME-Version: 1.0\r\n"
-        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nbody\r\n"
+        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n"
+        "Content-Type: text/plain; charset=utf-8\r\n\r\n" + body + "\r\n"
         "--b\r\nContent-Type: application/pdf; name=\"r.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
         "JVBERg==\r\n--b--\r\n";
     test::WriteFileBytes(path, "xx" + internal + mail);
@@ -344,7 +350,12 @@ TEST(SendMailDialogTest, ForwardInBothModes) {
     std::vector<std::string> files;
   };
   const Case cases[] = {
-      {"parts", 0, u"--- 花子 さんから ---\r\n>> 本文\r\n--- ここまで ---\r\n", {"1$.pdf", "1_.dat"}},
+      // The mail itself is quoted (the chosen header lines, its text), not
+      // the text the reply would quote.
+      {"parts", 0,
+       u"--- 花子 さんから ---\r\n>> From: 花子 <hanako@example.jp>\r\n>> Subject: report\r\n>> \r\n>> body\r\n"
+       u"--- ここまで ---\r\n",
+       {"1$.pdf", "1_.dat"}},
       {"whole mail", 1, u"", {"1$.eml", "1_.dat"}},
   };
   for (const Case& c : cases) {
@@ -378,6 +389,108 @@ TEST(SendMailDialogTest, ForwardInBothModes) {
     ASSERT_EQ(item.Attach.size(), 1u);
     EXPECT_EQ(std::filesystem::path(item.Attach[0]), folder / c.files[0]);
     for (const std::string& file : c.files) EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
+  }
+}
+
+// The quoted lines of a reply and of a forward are re-wrapped to 79 columns
+// with the quote mark when their setting asks for it, and kept otherwise.
+TEST(SendMailDialogTest, QuotesAreRewrappedWhenTheirSettingAsks) {
+  // 50 wide characters: 100 columns.
+  std::u16string longLine;
+  for (int i = 0; i < 50; ++i) longLine += u'あ';
+  struct Case {
+    const char* name;
+    ReplyAction action;
+    int32_t wrapReply;    // WrapIncludeLines
+    int32_t wrapForward;  // FwdWrapLine
+    bool wrapped;
+  };
+  const Case cases[] = {
+      {"reply, wrapped", ReplyAction::reply, 1, 0, true},
+      {"reply, kept", ReplyAction::reply, 0, 1, false},
+      {"forward, wrapped", ReplyAction::forward, 0, 1, true},
+      {"forward, kept", ReplyAction::forward, 1, 0, false},
+  };
+  const EditorSettings editorSettings = EditorSettings::Defaults();
+  const EditorQuoteRewrapper rewrapper(editorSettings);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendDialogFixture f;
+    f.settings.WrapIncludeLines = c.wrapReply;
+    f.settings.FwdWrapLine = c.wrapForward;
+    f.settings.FwdMailHeader = 0;
+    f.settings.FwdLeader = u"> ";
+    f.settings.FwdStartLine.clear();
+    f.settings.FwdEndLine.clear();
+    ForwardedMailLog log(f.env.Data(), Utf16ToUtf8(longLine));
+    ReplySource source = ReceivedMailSource();
+    source.action = c.action;
+    source.quoteText = longLine + u"\r\n";
+    source.forward = log.source;
+    source.decoder = std::make_unique<CSuperMailDecoder>();
+    SendDialogContext context = f.Context();
+    context.rewrapper = &rewrapper;
+    CSendMailDialog dialog(context);
+    dialog.SetReplySource(source);
+    dialog.hooks.runWizard = WizardTyping(u"", u"> ");
+    ASSERT_TRUE(dialog.Prepare());
+    SendChild<QRadioButton>(dialog, "quoteWhole")->setChecked(true);
+    SendChild<QPlainTextEdit>(dialog, "to")->setPlainText(QStringLiteral("friend@example.jp"));
+    dialog.accept();
+    ASSERT_NE(dialog.Placed(), nullptr);
+    const std::u16string draft = ReadDraftText(dialog.Placed()->fullPath).value_or(u"?");
+    const std::u16string body = draft.substr(draft.find(u"\r\n\r\n") + 4);
+    std::u16string joined;
+    size_t lines = 0;
+    for (size_t at = 0; at < body.size();) {
+      const size_t end = body.find(u"\r\n", at);
+      ASSERT_NE(end, std::u16string::npos);
+      const std::u16string_view line = std::u16string_view(body).substr(at, end - at);
+      ASSERT_TRUE(line.starts_with(u"> ")) << Utf16ToUtf8(body);
+      EXPECT_LT(MeasureTextColumns(line), c.wrapped ? 80 : 200);
+      joined += line.substr(2);
+      ++lines;
+      at = end + 2;
+    }
+    EXPECT_EQ(joined, longLine);
+    EXPECT_EQ(lines, c.wrapped ? 2u : 1u);
+  }
+}
+
+TEST(SendMailDialogTest, BothStepsOfferHelpOnlyWhileSomethingListens) {
+  SendDialogFixture f;
+  CSendMailDialog send(f.Context());
+  CMailWizardDialog wizard;
+  int asked = 0;
+  struct Step {
+    QDialog* dialog;
+    int helpId;
+    std::function<void()> listen;
+  };
+  const Step steps[] = {
+      {&send, CSendMailDialog::kHelpId,
+       [&] { QObject::connect(&send, &CSendMailDialog::helpRequested, [&asked] { ++asked; }); }},
+      {&wizard, CMailWizardDialog::kHelpId,
+       [&] { QObject::connect(&wizard, &CMailWizardDialog::helpRequested, [&asked] { ++asked; }); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.dialog->windowTitle().toStdString());
+    QPushButton* help = step.dialog->findChild<QPushButton*>(QString::number(step.helpId));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(), QStringLiteral("ﾍﾙﾌﾟ"));
+    step.dialog->show();
+    ASSERT_TRUE(test::WaitUntil([&] { return step.dialog->isVisible(); }));
+    EXPECT_FALSE(help->isEnabled()) << "nothing answers it";
+    step.dialog->hide();
+    step.listen();
+    asked = 0;
+    step.dialog->show();
+    ASSERT_TRUE(test::WaitUntil([&] { return step.dialog->isVisible(); }));
+    ASSERT_TRUE(help->isEnabled());
+    help->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(step.dialog->isVisible());
+    step.dialog->hide();
   }
 }
 

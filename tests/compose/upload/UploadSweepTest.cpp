@@ -51,6 +51,10 @@ TEST(UploadSweepTest, OnlyWhatNoReservationUsesGoes) {
     std::filesystem::create_directory(up / "25030709050003");
     test::WriteFileBytes(up / "25030709050003" / "1$.eml", "x");
     test::WriteFileBytes(up / "25030709050003" / "1_.dat", "x");
+    // A forward folder that holds a file of another name keeps it, and
+    // stays with it.
+    std::filesystem::create_directory(up / "25030709050007");
+    for (const char* name : {"2$.pdf", "2_.dat", "mine.txt"}) test::WriteFileBytes(up / "25030709050007" / name, "x");
     // Links out of the folder, named as what the sweep deletes.
     test::TempDir outside;
     test::WriteFileBytes(outside / "precious.txt", "keep");
@@ -77,6 +81,9 @@ TEST(UploadSweepTest, OnlyWhatNoReservationUsesGoes) {
     EXPECT_FALSE(exists("25030709050001.cc$$"));
     EXPECT_FALSE(exists("25030709050002.CC$"));
     EXPECT_FALSE(exists("25030709050003"));
+    EXPECT_TRUE(exists("25030709050007/mine.txt"));
+    EXPECT_FALSE(exists("25030709050007/2$.pdf"));
+    EXPECT_FALSE(exists("25030709050007/2_.dat"));
     EXPECT_TRUE(exists("notes.txt"));
     EXPECT_FALSE(exists("25030709050004.SN$"));
     // The link to a folder is no forward folder: it stays, and so does

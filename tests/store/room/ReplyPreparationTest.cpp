@@ -4,18 +4,20 @@
 // forward source the send dialog is given.
 #include <gtest/gtest.h>
 
+#include "foundation/files/CFileMode.h"
 #include "store/room/ReplyPreparation.h"
+#include "store/services/MailDisplaySettings.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/store/RoomFixture.h"
 
 namespace taruvo {
 namespace {
 
-// Display texts without the reading layer: PC-communication articles get a
+// Quote texts without the reading layer: PC-communication articles get a
 // head of the service, the others a line naming them.
 class ReplyStore final : public CMailArticleData {
  public:
-  bool GetArticleDisplayText(MAILADDATA& record, CXXFile&, std::u16string& text) override {
+  bool GetQuoteText(MAILADDATA& record, CXXFile&, std::u16string& text) override {
     if ((record.kind & MailKind::kMime) != 0) {
       text = u"display text of " + std::u16string(1, static_cast<char16_t>(u'0' + record.id)) + u"\r\n";
     } else {
@@ -143,6 +145,8 @@ TEST_F(ReplyPreparationTest, ReplyToAReceivedMail) {
   EXPECT_EQ(s.forward.fromAddress, u"sender@example.org");
   EXPECT_EQ(s.forward.offset, m_store->FindRecordById(1)->textOffset);
   EXPECT_EQ(s.forward.internalHeaderLength, std::string("My-Account: alias@example.com\r\n\r\n").size());
+  EXPECT_TRUE(s.forward.scrambled) << "a room's log is stored scrambled";
+  EXPECT_FALSE(s.forward.mailFile);
   EXPECT_NE(s.decoder, nullptr);
   EXPECT_TRUE(s.refusal.empty());
   EXPECT_TRUE(Reports(*m_store).empty());
@@ -243,6 +247,52 @@ TEST_F(ReplyPreparationTest, NoAccountOrNoLogOpensNothing) {
   ASSERT_TRUE(fresh.account);
   EXPECT_EQ(fresh.account->name, u"room");
   EXPECT_EQ(fresh.allowed, ReplyAction::newMail);
+}
+
+// The room's own store: the quote carries the header lines of quoted text
+// (IncludeMailHeader), not those the mail window shows, and the forward
+// source reads the mail back from the room's stored log.
+TEST_F(ReplyPreparationTest, ARealRoomQuotesWithTheQuotingHeaderAndForwardsFromItsLog) {
+  m_store.reset();
+  std::unique_ptr<CMailArticleData> store = OpenRoom();
+  const MailDisplaySettings previous = CurrentMailDisplaySettings();
+  struct Case {
+    const char* name;
+    HeaderDisplayMode mode;
+    std::vector<std::string> fields;
+    std::u16string quote;
+  };
+  const Case cases[] = {
+      {"no header", kHeaderNone, {}, u"body\r\n"},
+      {"the listed fields", kHeaderListed, {"Subject", "Cc"},
+       u"Cc: ALIAS@example.com, other@example.org\r\nSubject: hello\r\n\r\nbody\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MailDisplaySettings settings;
+    settings.headerMode = kHeaderListed;
+    settings.headerFields = {"From"};
+    settings.quoteHeaderMode = c.mode;
+    settings.quoteHeaderFields = c.fields;
+    SetMailDisplaySettings(settings);
+    MAILADDATA* record = store->FindRecordById(1);
+    test::RecordedSendDialog dialog;
+    ASSERT_EQ(store->Reply(std::span<MAILADDATA* const>(&record, 1), 1, u"", ReplyCommand::kForward, m_services,
+                           dialog),
+              ReplyResult::dialogShown);
+    ASSERT_EQ(dialog.calls.size(), 1u);
+    const ReplySource& s = dialog.calls.front();
+    EXPECT_EQ(s.quoteText, c.quote);
+    const ForwardSource& f = s.forward;
+    CXXFile log(CTArticleData::kTextBlockSize);
+    ASSERT_TRUE(log.Open(f.logPath, CFileMode::modeRead, f.scrambled));
+    log.Seek(static_cast<int64_t>(f.offset + f.internalHeaderLength), SeekOrigin::Begin);
+    std::string mail(f.length - f.internalHeaderLength, '\0');
+    ASSERT_EQ(log.Read(mail.data(), static_cast<uint32_t>(mail.size())), mail.size());
+    EXPECT_TRUE(mail.starts_with("From: Sender <sender@example.org>\r\n")) << mail;
+    EXPECT_TRUE(mail.ends_with("\r\nbody\r\n")) << mail;
+  }
+  SetMailDisplaySettings(previous);
 }
 
 // The threading headers of a reply stay bounded whatever the answered
