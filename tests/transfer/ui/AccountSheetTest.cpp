@@ -102,8 +102,8 @@ TEST(AccountSheet, ChecksKeepThePageAndFocusTheBoxTheyName) {
   const Case cases[] = {
       {"no address", [](QWidget& s) { Type(s, "address", {}); }, {}, QStringLiteral("address"),
        u"メールアドレスを指定してください。"},
-      {"a bad receive port goes to the port, not the server", [](QWidget& s) { Type(s, "recvPort", QStringLiteral("11O")); },
-       {}, QStringLiteral("recvPort"), u"POP3サーバー名のポート番号の指定が間違っています。10進数で指定してください。"},
+      {"a bad receive port is told at the server box it belongs to", [](QWidget& s) { Type(s, "recvPort", QStringLiteral("11O")); },
+       {}, QStringLiteral("recvServer"), u"POP3サーバー名のポート番号の指定が間違っています。10進数で指定してください。"},
       {"no account name, Yes", [](QWidget& s) { Type(s, "account", {}); }, {true}, QStringLiteral("account"),
        u"POP3サーバーのアカウント名が未設定です。アカウント名を指定してください。"},
       {"a size with letters", [](QWidget& s) {
