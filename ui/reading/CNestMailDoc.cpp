@@ -195,7 +195,7 @@ ReplySource CNestMailDoc::PrepareCompose(int kind, std::u16string_view selectedT
   source.allowed = !answerable ? ReplyAction::newMail : mail.isPartial ? ReplyAction::replyAll : ReplyAction::forward;
   source.action = std::min(NestMailAction(kind), source.allowed);
   if (kind == 3 && mail.isPartial) source.refusal = u"分割メールの断片は転送できません。";
-  source.quoteText = m_displayText;
+  source.quoteText = m_displayText;  // unless the file decodes anew below
   source.selection = std::u16string(selectedText);
   // The forward reads the file as the window does, in the store's form, so
   // that a mail with LF line ends forwards split into its parts too.
@@ -214,6 +214,11 @@ ReplySource CNestMailDoc::PrepareCompose(int kind, std::u16string_view selectedT
     forward.valid = file.GetLength() <= 0xFFFFFFFFu;
     try {
       if (decoder->Decode(file, 0, 0, file.GetLength(), false, false, nullptr, 0, false, 0)) {
+        // A reply quotes the mail with the header lines chosen for quoting,
+        // as a reply from a mailbox does, not with those the window shows.
+        const MailDisplaySettings& settings = CurrentMailDisplaySettings();
+        decoder->WriteDisplayText(file, 0, 0, settings.quoteHeaderMode, settings.quoteHeaderFields, nullptr, 0);
+        source.quoteText = decoder->DisplayBlock().ShownText();
         source.decoder = std::move(decoder);
       }
     } catch (const CFileException&) {

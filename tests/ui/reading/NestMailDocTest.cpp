@@ -15,6 +15,8 @@
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/forward/ForwardAttachments.h"
 #include "platform/outcome/Outcome.h"
+#include "platform/text/WideText.h"
+#include "store/services/MailDisplaySettings.h"
 #include "store/services/WhosWhoNames.h"
 #include "tests/support/PipeInPlace.h"
 #include "tests/support/RecordedSendDialogs.h"
@@ -322,6 +324,19 @@ TEST_F(NestMailDocTest, PreparesTheSendDialogFromTheNestedMail) {
     EXPECT_NE(source.decoder, nullptr);
     EXPECT_NE(source.quoteText.find(u"the nested text"), std::u16string::npos);
   }
+  // A reply quotes the header lines chosen for quoting, whatever the window
+  // shows.
+  const MailDisplaySettings before = CurrentMailDisplaySettings();
+  MailDisplaySettings quoting = before;
+  quoting.headerMode = kHeaderNone;
+  quoting.quoteHeaderMode = kHeaderListed;
+  quoting.quoteHeaderFields = {"Subject"};
+  SetMailDisplaySettings(quoting);
+  const std::u16string quoted = doc.PrepareCompose(1, u"", services).quoteText;
+  SetMailDisplaySettings(before);
+  EXPECT_EQ(quoted.rfind(u"Subject: inner subject", 0), 0u) << "quoted: " << Utf16ToUtf8(quoted);
+  EXPECT_EQ(quoted.find(u"From:"), std::u16string::npos);
+  EXPECT_NE(quoted.find(u"the nested text"), std::u16string::npos);
   // Without an account of the origin's address, the room's is asked for.
   doc.SetOrigin(NestMailOrigin{u"nobody@example.com", 77, 1});
   (void)doc.PrepareCompose(1, u"", services);
