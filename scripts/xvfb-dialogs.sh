@@ -269,39 +269,51 @@ close_popups() {
 
 # menu_path WINDOW KEY ITEM...: WINDOW's menu opened by Alt+KEY, then the
 # items' access keys, each submenu waited for, the last closing the menus.
-# On a loaded machine a key can come before the menu holds the keyboard,
-# and nothing comes of it; as a person would, the whole path is then done
-# again from the start, every menu closed first, at most three times in
-# all, each repetition said on standard error ("retried: ..."); fails,
+# On a loaded machine a key now and then comes to nothing (one pressed as
+# its menu was reported open); as a person would, the whole path is then
+# done again from the start, every menu closed first, at most three times
+# in all, each repetition said on standard error ("retried: ..."); fails,
 # saying what did not happen, when it never goes through.
-menu_path() {
-  local window=$1 key=$2 attempt fault=""
-  shift 2
+menu_path() { menu_attempts menu_path_once "$@"; }
+# menu_open WINDOW KEY ITEM...: the same, but every item opens a submenu
+# and the last stays open for the caller.
+menu_open() { menu_attempts menu_open_once "$@"; }
+
+# menu_attempts ONCE WINDOW KEY ITEM...: ONCE (which prints what did not
+# happen) until it goes through, as menu_path says.
+menu_attempts() {
+  local once=$1 window=$2 key=$3 attempt fault=""
+  shift 3
   for attempt in 1 2 3; do
     if [ "$attempt" -gt 1 ]; then
       echo "retried: the menu path Alt+$key $*, as $fault (attempt $attempt of 3)" >&2
       close_popups
     fi
-    fault=$(menu_path_once "$window" "$key" "$@") && return 0
+    fault=$("$once" "$window" "$key" "$@") && return 0
   done
   echo "$fault" >&2
   return 1
 }
-# menu_path_once WINDOW KEY ITEM...: one go; prints what did not happen.
-menu_path_once() {
+# menu_open_once WINDOW KEY ITEM...: one go of menu_open.
+menu_open_once() {
   local window=$1 key=$2 depth=1
   shift 2
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers "alt+$key"
   wait_until 10 popups_at_least 1 || { echo "Alt+$key opened no menu"; return 1; }
-  while [ $# -gt 1 ]; do
+  for item in "$@"; do
     depth=$((depth + 1))
-    xdotool key "$1"
-    wait_until 10 popups_at_least "$depth" || { echo "the key $1 opened no submenu"; return 1; }
-    shift
+    xdotool key "$item"
+    wait_until 10 popups_at_least "$depth" || { echo "the key $item opened no submenu"; return 1; }
   done
-  xdotool key "$1"
-  wait_until 10 popups_fewer_than 1 || { echo "the menu stayed open after the key $1"; return 1; }
+}
+# menu_path_once WINDOW KEY ITEM...: one go of menu_path.
+menu_path_once() {
+  local window=$1 key=$2 last=${*: -1}
+  shift 2
+  menu_open_once "$window" "$key" "${@:1:$#-1}" || return 1
+  xdotool key "$last"
+  wait_until 10 popups_fewer_than 1 || { echo "the menu stayed open after the key $last"; return 1; }
 }
 
 # show_todo_page FRAME: the control center's to-do page through the frame's
