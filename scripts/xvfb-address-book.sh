@@ -104,10 +104,7 @@ if same_cells "$output/address-book-before.png"; then
 fi
 
 # 表示(&V) → Rid'o Zed(&O)...: O is the item's own key and opens it.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers alt+v
-sleep 0.5
-xdotool key o
+menu_path "$window" v o || { screenshot "$output/address-book-missing.png"; exit 1; }
 dialog=$(wait_for_window_titled "$app_pid" "Rid'o Zed" "$work/app.log") || { screenshot "$output/address-book-missing.png"; exit 1; }
 wait_until_painted "$dialog" || exit 1
 window_shot "$dialog" "$output/address-book-dialog.png"
@@ -159,9 +156,7 @@ shows_name "$output/address-book-restarted.png" || { echo "after a restart the t
 # which is written at once.
 xdotool mousemove $((X + 300)) $((Y + 89)) click 1
 sleep 0.5
-xdotool key --clearmodifiers alt+v
-sleep 0.5
-xdotool key o
+menu_path "$window" v o || exit 1
 question=$(wait_for_dialog_titled "$app_pid" "Rid'o Zed" "$work/app.log") || exit 1
 wait_until_painted "$question" || true
 window_shot "$question" "$output/address-book-auto-add.png"

@@ -39,8 +39,7 @@ xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync
 copied_text() { timeout 5 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true; }
 
 # ベストテン(&B) → 1: the mailbox the import filed the mail in.
-xdotool key --clearmodifiers alt+b
-sleep 0.5
+menu_open "$frame" b || exit 1
 screenshot "$output/best-ten-menu.png"
 xdotool key 1
 shown() {
@@ -54,9 +53,7 @@ screenshot "$output/best-ten-window.png"
 
 # ヘルプ(&H) → FAQページ(&Q): the opener is asked, fails, and that is told.
 xdotool key --clearmodifiers Escape
-xdotool key --clearmodifiers alt+h
-sleep 0.5
-xdotool key q
+menu_path "$frame" h q || exit 1
 told=$(wait_for_dialog_titled "$app_pid" タルボ "$work/app.log") || { echo "the opener's failure was not told"; exit 1; }
 wait_until_painted "$told" || exit 1
 window_shot "$told" "$output/best-ten-open-failed.png"

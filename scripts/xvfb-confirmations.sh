@@ -40,10 +40,7 @@ sleep 1
 # to 確認メッセージ, its first box, Return as OK.
 toggle_delete_confirmation() {  # SHOT
   local sheet
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+t
-  sleep 0.5
-  xdotool key o
+  menu_path "$window" t o || { shot "$1-failed"; exit 1; }
   sheet=$(wait_for_dialog_titled "$app_pid" その他の設定 "$work/app.log") || { shot "$1-failed"; exit 1; }
   xdotool windowfocus --sync "$sheet" 2>/dev/null || true
   sleep 0.5

@@ -241,15 +241,85 @@ shown_popup_window() {
   return 1
 }
 
+# popup_count: how many popup menus the program shows now.
+popup_count() {
+  local w count=0
+  for w in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*("taruvo" "taruvo").*/\1/p'); do
+    if xwininfo -all -id "$w" 2>/dev/null | tr '\n' ' ' | grep -q 'IsViewable.*Override Redirect State: yes'; then
+      count=$((count + 1))
+    fi
+  done
+  echo "$count"
+}
+popups_at_least() { [ "$(popup_count)" -ge "$1" ]; }
+popups_fewer_than() { [ "$(popup_count)" -lt "$1" ]; }
+
+# close_popups: Escape until no popup menu shows, one at a time; bounded.
+# Escape is pressed only while a menu shows: in a window it has a meaning
+# of its own.
+close_popups() {
+  local shown
+  local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
+    shown=$(popup_count)
+    [ "$shown" -eq 0 ] && return 0
+    xdotool key Escape
+    wait_until 2 popups_fewer_than "$shown" || true
+  done
+}
+
+# menu_path WINDOW KEY ITEM...: WINDOW's menu opened by Alt+KEY, then the
+# items' access keys, each submenu waited for, the last closing the menus.
+# On a loaded machine a key now and then comes to nothing (one pressed as
+# its menu was reported open); as a person would, the whole path is then
+# done again from the start, every menu closed first, at most three times
+# in all, each repetition said on standard error ("retried: ..."); fails,
+# saying what did not happen, when it never goes through.
+menu_path() { menu_attempts menu_path_once "$@"; }
+# menu_open WINDOW KEY ITEM...: the same, but every item opens a submenu
+# and the last stays open for the caller.
+menu_open() { menu_attempts menu_open_once "$@"; }
+
+# menu_attempts ONCE WINDOW KEY ITEM...: ONCE (which prints what did not
+# happen) until it goes through, as menu_path says.
+menu_attempts() {
+  local once=$1 window=$2 key=$3 attempt fault=""
+  shift 3
+  for attempt in 1 2 3; do
+    if [ "$attempt" -gt 1 ]; then
+      echo "retried: the menu path Alt+$key $*, as $fault (attempt $attempt of 3)" >&2
+      close_popups
+    fi
+    fault=$("$once" "$window" "$key" "$@") && return 0
+  done
+  echo "$fault" >&2
+  return 1
+}
+# menu_open_once WINDOW KEY ITEM...: one go of menu_open.
+menu_open_once() {
+  local window=$1 key=$2 depth=1
+  shift 2
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --clearmodifiers "alt+$key"
+  wait_until 10 popups_at_least 1 || { echo "Alt+$key opened no menu"; return 1; }
+  for item in "$@"; do
+    depth=$((depth + 1))
+    xdotool key "$item"
+    wait_until 10 popups_at_least "$depth" || { echo "the key $item opened no submenu"; return 1; }
+  done
+}
+# menu_path_once WINDOW KEY ITEM...: one go of menu_path.
+menu_path_once() {
+  local window=$1 key=$2 last=${*: -1}
+  shift 2
+  menu_open_once "$window" "$key" "${@:1:$#-1}" || return 1
+  xdotool key "$last"
+  wait_until 10 popups_fewer_than 1 || { echo "the menu stayed open after the key $last"; return 1; }
+}
+
 # show_todo_page FRAME: the control center's to-do page through the frame's
 # menu bar: 表示(&V) > コントロールセンター(&G) > 予約(&R).
 show_todo_page() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+v
-  sleep 0.3
-  xdotool key g
-  sleep 0.3
-  xdotool key r
+  menu_path "$1" v g r || return 1
   sleep 1
 }
 

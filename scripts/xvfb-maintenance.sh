@@ -49,10 +49,7 @@ use_leak_suppressions
 shot() { screenshot "$output/maintenance-$1.png"; }
 # article_menu: opens 編集 → アーティクル (access keys E, I).
 article_menu() {
-  xdotool key --clearmodifiers alt+e
-  wait_for_popup || { shot "$1-failed"; exit 1; }
-  xdotool key i
-  sleep 0.5
+  menu_open "$window" e i || { shot "$1-failed"; exit 1; }
 }
 articles() { "$probe" titles "$data" 2 | wc -l; }
 
@@ -89,10 +86,7 @@ case $title_before in
 esac
 # ファイル → 保守 (its access key M); every box ticked by a click (freeing
 # space ticks the cache check, which enables its re-creation).
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers alt+f
-wait_for_popup || { shot 1-failed; exit 1; }
-xdotool key m
+menu_path "$window" f m || { shot 1-failed; exit 1; }
 dialog=$(wait_for_dialog_titled "$app_pid" "ファイル保守" "$work/app.log") || exit 1
 wait_until_painted "$dialog" || exit 1
 for row in 66 118 282 311; do
@@ -136,8 +130,7 @@ sleep 1
 xdotool mousemove --window "$window" 400 64 click 1
 sleep 0.5
 shot 3-window
-article_menu 3
-xdotool key dollar
+menu_path "$window" e i dollar || { shot 3-failed; exit 1; }
 dialog=$(wait_for_dialog_titled "$app_pid" "重複検出" "$work/app.log") || exit 1
 wait_until_painted "$dialog" || exit 1
 sleep 1

@@ -70,9 +70,7 @@ for key in f e v b a t w h; do
 done
 
 # Help → バージョン情報(&A): the About box, closed with Return (OK).
-xdotool key --clearmodifiers alt+h
-wait_for_menu >/dev/null || exit 1
-xdotool key a
+menu_path "$window" h a || { screenshot "$output/menu-missing.png"; exit 1; }
 about=$(wait_for_window_titled "$app_pid" "タルボのバージョン情報" "$work/app.log") || exit 1
 wait_until_painted "$about" || exit 1
 window_shot "$about" "$output/menu-about.png"
@@ -82,12 +80,7 @@ deadline=$(wait_deadline 10); while before_deadline "$deadline"; do find_window_
 
 # View → コントロールセンター(&G) → マーク(&M): the control center at its
 # mark page (the program keeps running; the picture shows it).
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers alt+v
-wait_for_menu >/dev/null || exit 1
-xdotool key g
-sleep 0.5
-xdotool key m
+menu_path "$window" v g m || { screenshot "$output/menu-missing.png"; exit 1; }
 sleep 1
 kill -0 "$app_pid" || { echo "the program ended after the mark page"; exit 1; }
 screenshot "$output/menu-mark-page.png"
@@ -95,12 +88,7 @@ screenshot "$output/menu-mark-page.png"
 # View → コントロールセンター(&G) → メールボックス(&G) and → 予約(&R): the
 # control center at its mailbox and to-do pages.
 for page in g r; do
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+v
-  wait_for_menu >/dev/null || exit 1
-  xdotool key g
-  sleep 0.5
-  xdotool key "$page"
+  menu_path "$window" v g "$page" || { screenshot "$output/menu-missing.png"; exit 1; }
   sleep 1
   kill -0 "$app_pid" || { echo "the program ended after the control center's page $page"; exit 1; }
   screenshot "$output/menu-page-$page.png"
@@ -129,10 +117,7 @@ kill -0 "$app_pid" || { echo "the program ended after the browse-mode switch"; e
 # Tools → その他の設定(&O): Alt+T then O opens the sheet at once; had
 # another item of ツール taken O too, the key would only have moved the
 # highlight and no sheet would come.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers alt+t
-wait_for_menu >/dev/null || exit 1
-xdotool key o
+menu_path "$window" t o || { screenshot "$output/menu-missing.png"; exit 1; }
 other=$(wait_for_dialog_titled "$app_pid" その他の設定 "$work/app.log") || { screenshot "$output/menu-other-missing.png"; exit 1; }
 wait_until_painted "$other" || exit 1
 window_shot "$other" "$output/menu-other-settings.png"
@@ -152,10 +137,7 @@ kill -0 "$app_pid" || { echo "the program ended after the fonts menu"; exit 1; }
 
 # File → すべてを保存(&S): the frame's placement and the window list are written.
 rm -f "$data"/FRAMES.DAT* "$data"/WORKSPAC.DAT*
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers alt+f
-wait_for_menu >/dev/null || exit 1
-xdotool key s
+menu_path "$window" f s || { screenshot "$output/menu-missing.png"; exit 1; }
 deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
   ls "$data"/FRAMES.DAT* "$data"/WORKSPAC.DAT* >/dev/null 2>&1 && break
   sleep 0.1
@@ -164,10 +146,7 @@ ls "$data"/FRAMES.DAT* >/dev/null 2>&1 || { echo "すべてを保存 wrote no FR
 ls "$data"/WORKSPAC.DAT* >/dev/null 2>&1 || { echo "すべてを保存 wrote no WORKSPAC.DAT"; ls "$data"; exit 1; }
 
 # File → タルボの終了(&X): the program ends by itself, cleanly.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers alt+f
-wait_for_menu >/dev/null || exit 1
-xdotool key x
+menu_path "$window" f x || { screenshot "$output/menu-missing.png"; exit 1; }
 status=0
 deadline=$(wait_deadline 30); while before_deadline "$deadline"; do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && { echo "タルボの終了 did not end the program"; exit 1; }

@@ -81,9 +81,7 @@ ticked() { case $(wizard_pixel 31 "$1") in 255\ 255\ 255 | "") return 1 ;; esac;
 both_ticked() { ticked 76 && ticked 91; }
 
 # ファイル → Lurabetメールログ取り込み (its access key T).
-xdotool key --clearmodifiers alt+f
-wait_for_popup || exit 1
-xdotool key t
+menu_path "$window" f t || exit 1
 wizard=$(wait_for_any_dialog "$app_pid") || exit 1
 wait_until_painted "$wizard" || exit 1
 window_shot "$wizard" "$output/migration-1-folder.png"

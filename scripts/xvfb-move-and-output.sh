@@ -54,31 +54,8 @@ open_mailbox() {  # ID
   xdotool key Return
   wait_until_gone "$dialog" || exit 1
 }
-# menu_path KEY...: opens the menu bar's Edit menu and walks KEY... in it,
-# each key pressed only once the menu it goes to shows.
-menus_shown() {
-  local w n=0
-  # Qt's menus are the program's override-redirect windows.
-  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && n=$((n + 1))
-  done
-  echo "$n"
-}
-wait_for_menus() {  # COUNT
-  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
-    [ "$(menus_shown)" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "no menu opened" >&2
-  exit 1
-}
 edit_articles_command() {  # KEY: Edit > Articles > the item with KEY
-  xdotool windowfocus --sync "$frame" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+e
-  wait_for_menus 1
-  xdotool key i
-  wait_for_menus 2
-  xdotool key "$1"
+  menu_path "$frame" e i "$1" || exit 1
 }
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 # A new mail window's rows lie at fixed places in the MDI area; a window

@@ -342,12 +342,20 @@ def title_bar(report):
     return (g[0] + min(g[2] // 3, 150), g[1] + 10)
 
 
+def dialog_button(dialog, text):
+    """The middle of the dialog's button whose text starts with TEXT, or None."""
+    for b in dialog.get('buttons', []):
+        if plain(b['text']).startswith(text):
+            return middle(b['rect'])
+    return None
+
+
 def button(report, text):
     """The middle of a shown dialog's button whose text starts with TEXT, or None."""
     for d in report.get('dialogs', []):
-        for b in d.get('buttons', []):
-            if plain(b['text']).startswith(text):
-                return middle(b['rect'])
+        point = dialog_button(d, text)
+        if point is not None:
+            return point
     return None
 
 

@@ -48,6 +48,13 @@ def deadline(seconds):
     return time.monotonic() + seconds * PATIENCE
 
 
+# A person who sees nothing come of a key or a click does it again; the
+# walk does so too, up to this many times in all, each repetition logged
+# ("retried: ..."), so that input lost on a loaded machine does not fail a
+# step while a program that ignores its input still does.
+ATTEMPTS = 3
+
+
 def log(text):
     print(text, flush=True)
 
@@ -401,26 +408,73 @@ class Walk:
     def focus_frame(self):
         self.xdo.activate(self.window)
 
+    def again(self, what, act, done, seconds=15):
+        """ACT, then up to SECONDS for DONE, at most ATTEMPTS times. On a
+        loaded machine a key can come before the program can take it (a
+        menu that does not hold the keyboard yet) and a click before the
+        window manager has put the window under it in place; nothing comes
+        of either, and a person, having waited and seen nothing happen,
+        does it again. The wait is generous, so that a repetition never
+        meets input that was only slow. False when DONE never holds; ACT
+        returning False (it failed the step) ends the attempts at once."""
+        for attempt in range(1, ATTEMPTS + 1):
+            if attempt > 1:
+                log(f'  retried: {what} (attempt {attempt} of {ATTEMPTS})')
+            if act() is False:
+                return False
+            if self.wait_until(seconds, done):
+                return True
+        return False
+
+    def close_menus(self):
+        """Escape until the report shows no menu, one at a time; bounded.
+        Escape is pressed only while a menu shows: in a window it has a
+        meaning of its own (the control center hands the keyboard to a
+        child window, a child window to the next one)."""
+        until = deadline(10)
+        while self.take_report() and self.s['menus'] > 0 and time.monotonic() < until:
+            shown = self.s['menus']
+            self.xdo.key('Escape')
+            self.wait_until(2, lambda: self.take_report() and self.s['menus'] < shown)
+
+    def popup_path(self, what, open_menu, items):
+        """A menu opened by OPEN_MENU (which says how), then the items'
+        keys, each submenu waited for, the last closing the menus. When a
+        key shows no effect, every menu is closed and the whole path done
+        again from the start, at most ATTEMPTS times; then the step fails."""
+        fault = None
+        for attempt in range(1, ATTEMPTS + 1):
+            if attempt > 1:
+                log(f'  retried: {what}, as {fault} (attempt {attempt} of {ATTEMPTS})')
+                self.close_menus()
+            fault = self.popup_path_once(open_menu, items)
+            if fault is None:
+                return True
+        self.fail_step(fault)
+        return False
+
+    def popup_path_once(self, open_menu, items):
+        """One go along a menu path: None when it went through, else what did not happen."""
+        how = open_menu()
+        if not self.wait_until(10, lambda: self.menus_at_least(1)):
+            return f'{how} opened no menu'
+        for depth, item in enumerate(items[:-1], start=2):
+            self.xdo.key(item)
+            if not self.wait_until(10, lambda: self.menus_at_least(depth)):
+                return f'the key {item} opened no submenu'
+        self.xdo.key(items[-1])
+        if not self.wait_until(10, self.no_menu_shown):
+            return f'the menu stayed open after the key {items[-1]}'
+        return None
+
     def menu(self, key, *items):
         """The frame's menu by its access key, then the items' keys, each
         submenu waited for; the menus are gone when it returns."""
-        self.focus_frame()
-        self.xdo.key(f'alt+{key}', clear=True)
-        if not self.wait_until(10, lambda: self.menus_at_least(1)):
-            self.fail_step(f'Alt+{key} opened no menu')
-            return False
-        depth = 1
-        for item in items[:-1]:
-            self.xdo.key(item)
-            depth += 1
-            if not self.wait_until(10, lambda: self.menus_at_least(depth)):
-                self.fail_step(f'the key {item} opened no submenu')
-                return False
-        self.xdo.key(items[-1])
-        if not self.wait_until(10, self.no_menu_shown):
-            self.fail_step(f'the menu stayed open after the key {items[-1]}')
-            return False
-        return True
+        def open_menu():
+            self.focus_frame()
+            self.xdo.key(f'alt+{key}', clear=True)
+            return f'Alt+{key}'
+        return self.popup_path(f'the menu path Alt+{key} {" ".join(items)}', open_menu, items)
 
     def click_at(self, point, count=1, button=1):
         """A person's click (two: a double-click)."""
@@ -428,26 +482,51 @@ class Walk:
         time.sleep(0.1)
         self.xdo.click(button, count, 60)
 
+    def shown_dialog(self, window):
+        """The last report's entry of the dialog shown in the X window WINDOW, or None."""
+        return next((d for d in self.report.get('dialogs', []) if d.get('window') == window), None)
+
+    def dialog_gone(self, window):
+        """Whether the dialog in WINDOW is no longer shown (or the program ended with it)."""
+        return not self.alive() or (self.take_report(quiet=True) and self.shown_dialog(window) is None)
+
     def answer(self, text):
-        """Clicks the shown dialog's button TEXT (はい, いいえ)."""
+        """Clicks the button TEXT (はい, いいえ) of the question shown and
+        waits until that question has gone; false (the step failed) when it
+        stays."""
         if not self.report_until(self.dialog_shown):
             self.fail_step('no question was asked')
             return False
-        point = wr.button(self.report, text)
-        if point is None:
+        # The question as it is asked: every window and its buttons checked,
+        # on a settled report, which also gives the buttons' places.
+        self.check_windows()
+        box = next((d for d in self.report.get('dialogs', []) if wr.dialog_button(d, text)), None)
+        if box is None:
             titles = '\n'.join(d['title'] for d in self.report.get('dialogs', []))
             self.fail_step(f'the question has no button {text}: {titles}')
             return False
-        # The question as it is asked: every window and its buttons checked.
-        self.check_windows()
+        window = box.get('window')
+
         # The program may report the box before the window manager has
-        # placed and shown it; a click then meets the window below. The
-        # box is brought up first (bounded), as a person's eye would find it.
-        dialog = next((d.get('window') for d in self.report.get('dialogs', []) if d.get('window')), None)
-        if dialog:
-            self.xdo.activate(dialog)
-        self.click_at(point)
-        return True
+        # placed and shown it; a click then meets the window below. The box
+        # is brought up first (bounded), as a person's eye would find it, and
+        # clicked where the last report has its button; again only while
+        # the same box still shows after a generous wait.
+        def click():
+            shown = self.shown_dialog(window)
+            if shown is None:
+                return
+            self.xdo.activate(window)
+            self.click_at(wr.dialog_button(shown, text))
+        if self.again(f'a click on {text} in "{box["title"]}"', click, lambda: self.dialog_gone(window)):
+            return True
+        self.fail_step(f'the question stayed after {text}')
+        return False
+
+    def dialog_titled_now(self, title):
+        """The X window of a dialog of the last report whose title starts with TITLE, or None."""
+        return next((d['window'] for d in self.report.get('dialogs', [])
+                     if d['title'].startswith(title) and d.get('window')), None)
 
     def dialog_titled(self, title):
         """The X window of a shown dialog whose title starts with TITLE,
@@ -456,9 +535,9 @@ class Walk:
         while time.monotonic() < until:
             if not self.fetch_report():
                 break
-            for d in self.report.get('dialogs', []):
-                if d['title'].startswith(title) and d.get('window'):
-                    return d['window']
+            window = self.dialog_titled_now(title)
+            if window is not None:
+                return window
             time.sleep(0.1)
         warn(f'no window titled {title}')
         return None
@@ -474,23 +553,25 @@ class Walk:
 
     def open_in_tree(self, name):
         self.mailbox_page()
-        for _ in range(2):
+
+        def double_click():
             self.take_report()
             point = wr.tree_row(self.report, name)
             if point is None:
                 names = ','.join(wr.mailbox_names(self.report))
                 self.fail_step(f'the tree shows no mailbox {name}: {names},')
-                return
+                return False
             self.click_at(point, 2)
-            if self.report_until(lambda: self.active_is_mailbox(name), 10):
-                return
-        self.fail_step(f'a double-click on {name} in the tree opened no window titled {name} '
-                       f'(the active one: {self.s["title"]})')
+        if not self.again(f'a double-click on {name} in the tree', double_click,
+                          lambda: self.take_report() and self.active_is_mailbox(name), 10):
+            self.fail_step(f'a double-click on {name} in the tree opened no window titled {name} '
+                           f'(the active one: {self.s["title"]})')
 
     def open_receiving(self):
-        self.focus_frame()
-        self.xdo.key('ctrl+shift+i', clear=True)
-        if not self.report_until(lambda: self.active_is_mailbox(self.receiving)):
+        def press():
+            self.focus_frame()
+            self.xdo.key('ctrl+shift+i', clear=True)
+        if not self.again('Ctrl+Shift+I', press, lambda: self.take_report() and self.active_is_mailbox(self.receiving)):
             self.fail_step(f'Ctrl+Shift+I opened no window titled {self.receiving} (the active one: {self.s["title"]})')
 
     def new_window(self):
@@ -500,26 +581,32 @@ class Walk:
         if not self.report_until(lambda: self.s['mailboxes'] == before + 1):
             self.fail_step('新しいウィンドウを開く opened no further window')
 
+    # A double-click that the program took as two clicks (the walk's
+    # input was held up between them) activates the window; made again.
     def maximize(self):
-        self.take_report()
-        point = wr.title_bar(self.report)
-        if point is None:
-            self.fail_step('no active window to maximise')
-            return
-        self.click_at(point, 2)
-        if not self.report_until(lambda: self.s['maximized'] == 1):
+        def double_click():
+            self.take_report()
+            point = wr.title_bar(self.report)
+            if point is None:
+                self.fail_step('no active window to maximise')
+                return False
+            self.click_at(point, 2)
+        if not self.again("a double-click on the active window's title bar", double_click,
+                          lambda: self.take_report() and self.s['maximized'] == 1):
             self.fail_step('a double-click on the title bar did not maximise the window')
 
     def restore(self):
-        self.take_report()
-        corner = self.report.get('controls')
-        if not corner:
-            self.fail_step('the menu bar shows no buttons of a maximised window')
-            return
-        cx, cy, cw, ch = corner
-        # The middle of the three buttons (minimise, restore, close).
-        self.click_at((cx + cw // 2, cy + ch // 2))
-        if not self.report_until(lambda: self.s['kind'] != '' and self.s['maximized'] == 0):
+        def click():
+            self.take_report()
+            corner = self.report.get('controls')
+            if not corner:
+                self.fail_step('the menu bar shows no buttons of a maximised window')
+                return False
+            cx, cy, cw, ch = corner
+            # The middle of the three buttons (minimise, restore, close).
+            self.click_at((cx + cw // 2, cy + ch // 2))
+        if not self.again("a click on the menu bar's restore button", click,
+                          lambda: self.take_report() and self.s['kind'] != '' and self.s['maximized'] == 0):
             self.fail_step('the restore button did not restore the window')
 
     # The check after the step holds the arrangement to what it promises.
@@ -536,11 +623,14 @@ class Walk:
         manager's): maximised, or restored when it is; false when the frame
         did not follow."""
         self.settle()
-        frame = self.report['frame']
-        was = frame['maximized']
-        outer, inner = frame['frame'], frame['rect']
-        self.click_at((outer[0] + outer[2] // 2, outer[1] + max((inner[1] - outer[1]) // 2, 1)), 2)
-        if not self.report_until(lambda: self.report['frame']['maximized'] != was):
+        was = self.report['frame']['maximized']
+
+        def double_click():
+            self.settle()
+            outer, inner = self.report['frame']['frame'], self.report['frame']['rect']
+            self.click_at((outer[0] + outer[2] // 2, outer[1] + max((inner[1] - outer[1]) // 2, 1)), 2)
+        if not self.again("a double-click on the main frame's title bar", double_click,
+                          lambda: self.take_report() and self.report['frame']['maximized'] != was):
             self.fail_step("a double-click on the main frame's title bar did not " + ('restore' if was else 'maximise') + ' it')
             return False
         return self.settle()
@@ -590,20 +680,32 @@ class Walk:
             self.xdo.type('friend@example.com')
             self.xdo.key('alt+t', clear=True)
             self.xdo.type(subject)
-        self.xdo.focus(dialog)
-        self.xdo.key('Return')
+        if not self.accept_dialog(dialog, 'メール送信（１／２）',
+                                  lambda: self.dialog_titled_now('メール送信（２／２）') is not None):
+            return
         dialog = self.dialog_titled('メール送信（２／２）')
         if dialog is None:
             self.fail_step('no second step of the send dialog')
             return
         self.xdo.activate(dialog)
         self.check_windows()
-        self.xdo.focus(dialog)
-        self.xdo.key('Return')
-        self.wait_until(30, lambda: self.fetch_report() and
-                        all(d.get('window') != dialog for d in self.report.get('dialogs', [])))
+        if not self.accept_dialog(dialog, 'メール送信（２／２）', lambda: self.s['kind'] == 'editor'):
+            return
         if not self.report_until(lambda: self.s['kind'] == 'editor'):
             self.fail_step('the send dialog opened no editor')
+
+    def accept_dialog(self, window, title, followed):
+        """Return in the dialog WINDOW (titled TITLE) until it goes or what
+        follows it (FOLLOWED, on the last report) shows; false (the step
+        failed) when neither happens."""
+        def press():
+            self.xdo.focus(window)
+            self.xdo.key('Return')
+        if self.again(f'Return in {title}', press,
+                      lambda: self.dialog_gone(window) or followed()):
+            return True
+        self.fail_step(f'{title} stayed after Return')
+        return False
 
     def editor_new(self):
         if self.menu('a', 'n'):
@@ -615,15 +717,18 @@ class Walk:
         if point is None:
             self.fail_step('the mailbox window lists no mail to reply to')
             return
-        self.click_at(point)
         # As a person sees the mail chosen before pressing the key: the
         # program takes Ctrl+U once it has shown the row selected and has
         # been idle since (it enables its commands when idle).
-        if not self.report_until(self.first_row_selected):
+        if not self.again('a click on the first mail', lambda: self.click_at(point),
+                          lambda: self.take_report() and self.first_row_selected()):
             self.fail_step('a click on the first mail did not select it')
             return
         self.settle()
-        self.xdo.key('ctrl+u', clear=True)
+        if not self.again('Ctrl+U', lambda: self.xdo.key('ctrl+u', clear=True),
+                          lambda: self.fetch_report() and self.dialog_titled_now('メール送信（１／２）') is not None):
+            self.fail_step('Ctrl+U on the chosen mail opened no send dialog')
+            return
         self.send_dialog('')
 
     def editor_text(self):
@@ -633,16 +738,19 @@ class Walk:
             if not self.report_until(lambda: self.s['page'] == 'todo'):
                 self.fail_step('the control center did not show its to-do page')
                 return
-        # Row 0 is the root, 1 the first account, 2 its first reservation.
-        point = wr.page_row(self.report, 2)
-        if point is None:
+        if wr.page_row(self.report, 2) is None:
             self.fail_step('the to-do page lists no reservation')
             return
-        self.click_at(point, 1, 3)
-        if not self.wait_until(10, lambda: self.menus_at_least(1)):
-            self.fail_step("the reservation's menu did not open")
+
+        def open_menu():
+            # Row 0 is the root, 1 the first account, 2 its first reservation.
+            self.take_report()
+            point = wr.page_row(self.report, 2)
+            if point is not None:
+                self.click_at(point, 1, 3)
+            return 'a right-click on the reservation'
+        if not self.popup_path("the reservation's menu → テキスト修正", open_menu, ('g',)):
             return
-        self.xdo.key('g')
         if not self.report_until(lambda: self.s['kind'] == 'editor'):
             self.fail_step('テキスト修正 opened no editor')
 

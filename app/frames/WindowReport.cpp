@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <vector>
 
 #include "app/frames/CMainFrame.h"
@@ -43,6 +44,18 @@ constexpr int kPollMilliseconds = 20;
 QJsonArray Rect(const QRect& rect) { return QJsonArray{rect.x(), rect.y(), rect.width(), rect.height()}; }
 
 QRect GlobalRect(const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); }
+
+// A top-level window's outer rectangle, its window manager's frame
+// included, as the window manager last described the frame. The widget
+// keeps the frame's margins from its last move or resize; openbox, on a
+// loaded machine, can set new ones (a maximised frame loses its borders)
+// only after the window has taken its new size, and the widget then keeps
+// the old ones until it next moves. The window handle reads them anew
+// whenever they change.
+QRect OuterRect(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return handle != nullptr ? handle->frameGeometry() : window.frameGeometry();
+}
 
 // A pane: where it lies, whether it is shown, the part its parents leave
 // visible, and the height of one line of its font (what "a few rows" means).
@@ -196,7 +209,7 @@ QJsonObject TopLevel(QWidget& window) {
                      {"window", static_cast<qint64>(window.winId())},
                      {"class", window.metaObject()->className()},
                      {"modal", window.isModal()},
-                     {"frame", Rect(window.frameGeometry())},
+                     {"frame", Rect(OuterRect(window))},
                      {"rect", Rect(window.geometry())},
                      {"buttons", buttons}};
 }
@@ -255,7 +268,7 @@ QJsonObject WindowReport::Describe() {
   if (frame == nullptr || !frame->isVisible()) return report;
   QMdiArea& area = *frame->MdiArea();
   report["frame"] = QJsonObject{{"title", frame->windowTitle()},
-                                {"frame", Rect(frame->frameGeometry())},
+                                {"frame", Rect(OuterRect(*frame))},
                                 {"rect", Rect(frame->geometry())},
                                 {"maximized", frame->isMaximized()}};
   report["area"] = Rect(GlobalRect(*area.viewport()));
