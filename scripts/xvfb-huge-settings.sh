@@ -152,16 +152,18 @@ press_key_in "$sheet" Escape
 wait_until_gone "$sheet" || fail "コントロールセンター設定 stayed open"
 
 # メール送信設定's forward page reads FWDLINES.DAT: the sheet's pages are
-# gone through until its damage is told and the file kept aside.
+# gone through until its damage is told and the file kept aside. On a
+# loaded machine a Ctrl+Tab now and then comes to nothing, so the pages are
+# gone round again (Ctrl+Tab wraps) until the deadline, not a fixed count.
 open_tools_sheet メール送信設定 w
 pages=0
-deadline=$(wait_deadline 60)
+deadline=$(wait_deadline 120)
 until [ -e "$data/FWDLINES.DAT0.damaged" ]; do
-  before_deadline "$deadline" || fail "no page of メール送信設定 read FWDLINES.DAT"
+  before_deadline "$deadline" || fail "no page of メール送信設定 read FWDLINES.DAT after $pages Ctrl+Tab"
   if w=$(message_window); then
     told=$((told + 1))
     answer_message "$w" "forward-message-$told"
-  elif [ "$pages" -lt 12 ]; then
+  else
     xdotool windowfocus --sync "$sheet" 2>/dev/null || true
     xdotool key --clearmodifiers ctrl+Tab
     pages=$((pages + 1))
