@@ -25,6 +25,6 @@ ForwardHeaderChoice ForwardHeaderChoiceOf(int32_t mode, const std::vector<std::u
 // the source's file cannot be opened or read, does not hold the whole mail,
 // or the mail cannot be decoded (or there is no decoder).
 std::u16string ForwardedMailText(const ForwardSource& source, CMailTextDecoder* decoder,
-                                                const ForwardHeaderChoice& header);
+                                 const ForwardHeaderChoice& header);
 
 }  // namespace taruvo

@@ -143,7 +143,6 @@ bool LaunchDesktopOpener(const QUrl& url, DesktopFailure failedLater) {
   return started.Succeeded();
 }
 
-
 void ReportFailure(bool hint, std::u16string_view name, int code, const ShellOpenSettings& settings) {
   if (!settings.showError) return;
   std::u16string text = std::u16string(name) + std::u16string(kCannotOpen) + DecimalText(code) + u")。";

@@ -23,8 +23,8 @@ AccountPageCheck Refuse(UserPrompt& prompt, std::u16string_view text, AccountCon
 // A port box: a whole decimal number, empty or 0 for the protocol's usual
 // port; the focus goes to the server box. A number no port can have is
 // refused the same way: it would be cut to another port.
-std::optional<AccountPageCheck> CheckPort(UserPrompt& prompt, std::u16string_view text, std::u16string_view server,
-                                   AccountControl serverBox) {
+std::optional<AccountPageCheck> CheckPort(UserPrompt& prompt, std::u16string_view text,
+                                          std::u16string_view server, AccountControl serverBox) {
   const std::optional<int32_t> port = WholeDecimal(text);
   if (!port || *port < 0 || *port > 65535) {
     return Refuse(prompt, std::u16string(server) + u"のポート番号の指定が間違っています。10進数で指定してください。",
@@ -42,7 +42,7 @@ bool SameAddressElsewhere(const CAccountArray* accounts, const CAccountData* edi
 }
 
 std::optional<AccountPageCheck> CheckIdentity(const AccountBasicForm& form, const CAccountArray* accounts,
-                                       const CAccountData* edited, UserPrompt& prompt) {
+                                              const CAccountData* edited, UserPrompt& prompt) {
   if (form.address.empty()) return Refuse(prompt, u"メールアドレスを指定してください。", AccountControl::Address);
   if (form.address.find(u'@') == std::u16string::npos) {
     return Refuse(prompt, u"メールアドレスは@以下をつけて指定してください。", AccountControl::Address);
@@ -119,7 +119,7 @@ std::optional<AccountPageCheck> CheckPlainPasswords(AccountBasicForm& form, User
 }  // namespace
 
 AccountPageCheck CheckBasicPage(AccountBasicForm& form, const CAccountArray* accounts, const CAccountData* edited,
-                         QuorraAdviceAsker& advice, UserPrompt& prompt) {
+                                QuorraAdviceAsker& advice, UserPrompt& prompt) {
   if (auto stay = CheckIdentity(form, accounts, edited, prompt)) return *stay;
   if (auto stay = CheckServers(form, prompt)) return *stay;
   if (auto stay = CheckMailOnServer(form, prompt)) return *stay;

@@ -56,7 +56,7 @@ inline constexpr char16_t kPlainPasswordQuestion[] =
 // one not yet in the array). The advice may change the form; so does the
 // plain-password question (AllowPlainPassword).
 AccountPageCheck CheckBasicPage(AccountBasicForm& form, const CAccountArray* accounts, const CAccountData* edited,
-                         QuorraAdviceAsker& advice, UserPrompt& prompt);
+                                QuorraAdviceAsker& advice, UserPrompt& prompt);
 // The advanced page.
 AccountPageCheck CheckAdvancedPage(const AccountAdvancedForm& form, UserPrompt& prompt);
 

@@ -342,7 +342,7 @@ void CAccountBasicDialog::OnSetPassword(bool smtp) {
 bool CAccountBasicDialog::OnKillActive() {
   ReadControls();
   const AccountPageCheck check = CheckBasicPage(m_form, m_accounts, m_inArray ? &m_account : nullptr, *m_advice,
-                                         CurrentPrompt());
+                                                CurrentPrompt());
   // The advice may have changed the values: the page shows them.
   FillControls();
   UpdateControls();

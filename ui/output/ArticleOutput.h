@@ -69,7 +69,6 @@ bool IsUsableEmlPrefix(std::u16string_view prefix);
 // Counts the MIME mails and the others among the records into the job.
 void CountEmlArticles(std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job);
 
-
 // Writes every MIME mail of the records (in the order given) as a new file
 // (created exclusively: a file that appeared at the next number moves the
 // mail on to the next free one) through the job's numbering; afterEach runs
