@@ -520,7 +520,7 @@ void CTBrowserFrame::AddArticleCommands() {
           return;
         }
         const std::shared_ptr<void> hold = m_commandHost->HoldTimerAccess();
-        RunEmlOutput(*m_title, m_dataFolder, this);
+        RunEmlOutput(*m_title, this);
       },
       anySelected);
   c.On(
