@@ -182,15 +182,20 @@ TEST_F(QueueImportTest, OnlyTheReceivingRoomImports) {
   EXPECT_TRUE(fs::exists(Queue("0000000001.ne$")));
 }
 
-TEST_F(QueueImportTest, ClearNewTimeNeverMovesBack) {
+TEST_F(QueueImportTest, AnArticleReceivedBeforeTheClearNewTimeMovesItBack) {
   SetTimeClearNew(1800000000);
-  WriteQueue("0000000001.ne$", ReceivedMail("Type: Received-Mail;New", 1, "U1", "<1@x>"));
+  WriteQueue("0000000001.ne$", ReceivedMail("Type: Received-Mail;New", 2, "U2", "<2@x>"));
+  WriteQueue("0000000002.ne$", ReceivedMail("Type: Received-Mail;New", 1, "U1", "<1@x>"));
   auto store = OpenRoom();
   ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
-  EXPECT_EQ(TimeClearNew(), 1800000000);
-  ASSERT_EQ(store->GetRecordCount(), 1u);
+  // The earliest receive time wins; each article keeps its own time.
+  EXPECT_EQ(TimeClearNew(), 1700000001);
+  ASSERT_EQ(store->GetRecordCount(), 2u);
+  EXPECT_EQ(store->GetRecord(0)->timestamp, 1700000002);
+  EXPECT_EQ(store->GetRecord(1)->timestamp, 1700000001);
   EXPECT_TRUE(CTArticleData::IsArticleNew(*store->GetRecord(0)));
-  EXPECT_EQ(store->Counters().newArticles, 1u);
+  EXPECT_TRUE(CTArticleData::IsArticleNew(*store->GetRecord(1)));
+  EXPECT_EQ(store->Counters().newArticles, 2u);
 }
 
 struct DuplicateCase {
