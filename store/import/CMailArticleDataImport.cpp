@@ -415,6 +415,11 @@ void QueueImport::Stage(CXXFile& staging) {
   }
   for (const QueueEntry& entry : ListQueue(m_queue)) StageNumber(entry);
   m_progress = nullptr;
+  // A piece or joined mail whose file could not be read or written is told;
+  // its queue file stays for the next import.
+  if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
+    for (Failure& failure : fragments->TakeFailures()) m_store.KeepReport(StoreReport{std::move(failure)});
+  }
 }
 
 bool QueueImport::CopySpoolCache(MAILADDATA& record, const StagedSource& source, CXXFile& cache) {
