@@ -33,10 +33,6 @@ size_t NextSjisBlockStart(const std::vector<char>& block, size_t read) {
   return border > 0 ? border : 1;
 }
 
-}  // namespace
-
-namespace {
-
 uint16_t FormOf(std::string_view bytes) {
   const auto low = static_cast<unsigned char>(bytes[0]);
   return bytes.size() > 1 ? static_cast<uint16_t>(low | static_cast<unsigned char>(bytes[1]) << 8) : low;

@@ -994,6 +994,24 @@ TEST(CTaruvoAppTest, PiecesUnderTwoAddressesOfOneAccountJoinAndARefusedOneIsLogg
   EXPECT_TRUE(h.app.ExitInstance());
 }
 
+// A set's index file that cannot be opened at start-up is told with its
+// path, and start-up goes on without that set.
+TEST(CTaruvoAppTest, AFragmentIndexFileThatCannotBeOpenedIsToldAtStartUp) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  fs::create_directory(data / "Fragments");
+  const fs::path index = data / "Fragments" / "00000001_INDEX.DAT";
+  ASSERT_EQ(mkfifo(index.c_str(), 0600), 0);
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  const auto& asked = prompt.History();
+  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const test::ScriptedPrompt::Asked& a) {
+    return a.text == WideFromPath(index) + u" ファイルを開けません。";
+  }));
+  EXPECT_TRUE(h.app.ExitInstance());
+}
+
 // ACCOUNT.DAT and INSERVER.DAT are read at start-up and written in their
 // places; the store sees them through the installed lookups until the
 // globals are freed.
