@@ -42,10 +42,15 @@ CTTitleDoc::~CTTitleDoc() {
     const std::lock_guard<std::mutex> lock(list.mutex);
     std::erase_if(list.docs, [this](const auto& entry) { return entry.first == this; });
   }
-  if (m_handle) {
-    const Outcome saved = m_handle->Release();
-    if (!saved) std::fprintf(stderr, "taruvo: %s\n", Utf16ToUtf8(saved.Error().Message()).c_str());
-  }
+  ReleaseStore();
+}
+
+void CTTitleDoc::ReleaseStore() {
+  if (!m_handle || m_depth > 0) return;
+  const Outcome saved = m_handle->Release();
+  if (!saved) std::fprintf(stderr, "taruvo: %s\n", Utf16ToUtf8(saved.Error().Message()).c_str());
+  m_handle.reset();
+  m_store = nullptr;
 }
 
 std::optional<uint32_t> CTTitleDoc::RoomIdFromPath(const std::filesystem::path& path) {
