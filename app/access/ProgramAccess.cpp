@@ -54,9 +54,7 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
   m_app.SetAccessControl(&m_control);
   // Where the user left the status window; shown only when an access shows it.
   if (context.Settings().APSW.valid) {
-    const WindowPlacement placement = PlacementFromSettings(context.Settings().APSW);
-    m_window.setGeometry(placement.normal);
-    if (placement.showCmd == WindowPlacement::kShowMaximized) m_window.setWindowState(Qt::WindowMaximized);
+    MoveWindowOnMonitor(&m_window, PlacementFromSettings(context.Settings().APSW));
   }
 }
 
