@@ -10,6 +10,7 @@
 #include "appcore/NotificationCodes.h"
 #include "appcore/datafiles/ProgramToDoList.h"
 #include "appcore/dialup/NmcliDialUp.h"
+#include "appcore/dialup/NmcliNetworkState.h"
 #include "appcore/startup/AppContext.h"
 #include "appcore/startup/CTaruvoApp.h"
 #include "app/frames/CMainFrame.h"
@@ -36,8 +37,10 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
             // The dial-up states come from the access thread.
             (void)PostToUi([this, text] { m_window.SetDialUpText(text); });
           }})),
+      m_network(std::make_unique<NmcliNetworkState>()),
       m_window(*app.ErrorLog(), context.DataFolder() / "ERRORLOG.TXT"),
-      m_thread(context.DataFolder(), *app.Accounts(), *app.ServerMailLists(), m_reservations, m_window, *m_dialUp),
+      m_thread(context.DataFolder(), *app.Accounts(), *app.ServerMailLists(), m_reservations, m_window, *m_dialUp,
+               m_network.get()),
       m_preparation(*app.Accounts(), *app.ServerMailLists(), m_reservations, timerData),
       m_control(m_thread, m_preparation, schedule, app.Flags()) {
   m_control.SetRefused([] { CurrentPrompt().Message(kAccessRefusedMessage, UserPrompt::Kind::Warning); });

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "appcore/dialup/DialUpCredentials.h"
 #include "appcore/settings/SendSettings.h"
 #include "codec/linebreak/CUnicodeMap.h"
 #include "compose/forward/CFwdAttachedFileData.h"
@@ -53,6 +54,21 @@ void IgnoreBrokenPipes() {
   (void)ignored;
 }
 
+// The shared credentials, or with one user name and password per entry
+// those of the entry dialled, where the page kept any.
+void ReadDialCredentials(const AppSettings& s, SecretStore& secrets, AccessRunSettings& settings) {
+  if (s.OneRASInfo == 0) {
+    DialUpCredentials credentials = LoadDialUpCredentials(s, secrets);
+    if (CDUNPWDData* entry = credentials.entries.Find(s.ConnectionName, false)) {
+      settings.dialUser = entry->userName;
+      settings.dialPassword = std::move(entry->password);
+      return;
+    }
+  }
+  SecretReadResult shared = secrets.Read({u"", SecretRole::DialUpPassword});
+  if (shared.status == SecretStatus::Ok) settings.dialPassword = std::move(shared.secret);
+}
+
 }  // namespace
 
 AccessRunSettings AccessRunSettingsFrom(const AppSettings& s, SecretStore& secrets) {
@@ -62,12 +78,10 @@ AccessRunSettings AccessRunSettingsFrom(const AppSettings& s, SecretStore& secre
   settings.onlineThreads = s.OnlineThreads;
   settings.autoDialUp = s.AutoDialUp != 0;
   settings.noDialOnLan = s.NoRASOnLAN != 0;
+  settings.internetAutoDial = s.InternetAutoDial != 0;
   settings.connectionName = s.ConnectionName;
   settings.dialUser = s.RASUserName;
-  if (settings.autoDialUp) {
-    SecretReadResult shared = secrets.Read({u"", SecretRole::DialUpPassword});
-    if (shared.status == SecretStatus::Ok) settings.dialPassword = std::move(shared.secret);
-  }
+  if (settings.autoDialUp) ReadDialCredentials(s, secrets, settings);
   settings.dialRetryCount = s.RASRetryCount;
   settings.dialRetryWait = s.RASRetryWait;
   settings.waitAfterDial = s.WaitAfterRAS;
@@ -260,6 +274,7 @@ bool CAutoPilotThread::ConnectDialUp(Run& run, AccessContext& access, bool& dial
   dialled = s.autoDialUp && !(s.noDialOnLan && m_network != nullptr && m_network->LanConnected());
   if (!dialled) {
     m_status.ShowDialUpControls(false);
+    if (s.internetAutoDial) m_dialUp.AutoDial();
     return true;
   }
   m_status.SetDialState(true);

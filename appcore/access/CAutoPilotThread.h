@@ -47,6 +47,7 @@ struct AccessRunSettings {
   int onlineThreads = 4;
   bool autoDialUp = false;
   bool noDialOnLan = true;
+  bool internetAutoDial = true;  // without dialling of its own, the system may bring a line up
   std::u16string connectionName;
   std::u16string dialUser;
   std::u16string dialPassword;
@@ -64,7 +65,9 @@ struct AccessRunSettings {
 };
 
 // The run's settings; with dialling on, the dial-up password is read from
-// secrets (the settings hold none).
+// secrets (the settings hold none): the shared one, or with OneRASInfo off
+// the user name and password kept for the entry of ConnectionName when
+// there are any.
 AccessRunSettings AccessRunSettingsFrom(const AppSettings& settings, SecretStore& secrets);
 
 class CAutoPilotThread final : public AccessThread {
