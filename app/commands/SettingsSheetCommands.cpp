@@ -35,7 +35,7 @@ void ApplySheetSettings(const SettingsSheetHooks& hooks) {
     ApplyAppSettingsToMailWindow(*hooks.settings);
     ApplyAppSettingsToReadingPane(*hooks.settings);
     // Replies quote the header lines the sheet chose from now on.
-    InstallMailDisplaySettings(*hooks.settings);
+    ApplyAppSettingsToMailDisplay(*hooks.settings);
   }
   if (hooks.composeSettingsChanged) hooks.composeSettingsChanged();
 }

@@ -127,7 +127,8 @@ TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
 }
 
 // The reply page's header lines act from the sheet's OK, not from the next
-// start: the store quotes with them at once.
+// start: the store quotes with them at once, and what the mail window's
+// customisation gave the store stays.
 TEST(SettingsSheetCommandsTest, TheQuotedHeaderLinesActFromTheSendingSheetsOk) {
   SheetFixture f;
   AppSettings settings;
@@ -135,7 +136,9 @@ TEST(SettingsSheetCommandsTest, TheQuotedHeaderLinesActFromTheSendingSheetsOk) {
   f.hooks.settings = &settings;
   CommandTable commands;
   AddSettingsSheetCommands(commands, f.hooks);
-  SetMailDisplaySettings(MailDisplaySettings{});
+  MailDisplaySettings customized;
+  customized.flagsToPreserve = 0x4;  // the mail-window customisation's part
+  SetMailDisplaySettings(customized);
   f.sheets.onOk = [&settings] {
     settings.IncludeMailHeader = 2;
     settings.IncludeMailHeaderField = {u"From", u"Date"};
@@ -143,6 +146,7 @@ TEST(SettingsSheetCommandsTest, TheQuotedHeaderLinesActFromTheSendingSheetsOk) {
   commands.RunCommand(kCmdSendingSettings);
   EXPECT_EQ(CurrentMailDisplaySettings().quoteHeaderMode, kHeaderListed);
   EXPECT_EQ(CurrentMailDisplaySettings().quoteHeaderFields, (std::vector<std::string>{"From", "Date"}));
+  EXPECT_EQ(CurrentMailDisplaySettings().flagsToPreserve, 0x4u) << "the customisation's part stays";
   SetMailDisplaySettings(MailDisplaySettings{});
 }
 
