@@ -9,6 +9,7 @@
 #include "appcore/IdleQueue.h"
 #include "appcore/NotificationCodes.h"
 #include "appcore/datafiles/ProgramToDoList.h"
+#include "appcore/dialup/DialUpCredentials.h"
 #include "appcore/dialup/NmcliDialUp.h"
 #include "appcore/dialup/NmcliNetworkState.h"
 #include "appcore/startup/AppContext.h"
@@ -47,7 +48,14 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
   m_window.stopRequested = [this] { return m_control.StopRequested(); };
   m_window.closeWhenDone = [this] { return m_context.Settings().CloseAPSWindow != 0; };
   m_control.SetBeforeStart([this](const AccessStartRequest&) {
-    m_thread.SetSettings(AccessRunSettingsFrom(m_context.Settings(), m_context.Secrets()));
+    AccessRunSettings settings = AccessRunSettingsFrom(m_context.Settings(), m_context.Secrets());
+    if (settings.autoDialUp) {
+      // One user name and password per entry: the chosen entry's.
+      DialCredentials credentials = ChooseDialCredentials(m_context.Settings(), m_context.Secrets());
+      settings.dialUser = std::move(credentials.user);
+      settings.dialPassword = std::move(credentials.password);
+    }
+    m_thread.SetSettings(std::move(settings));
   });
   m_control.SetStarted([this](const AccessStartRequest& request) { OnStarted(request); });
   m_control.SetAfterAccess([this](bool stopped) { AfterAccess(stopped); });

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "appcore/dialup/DialUpCredentials.h"
 #include "appcore/settings/SendSettings.h"
 #include "codec/linebreak/CUnicodeMap.h"
 #include "compose/forward/CFwdAttachedFileData.h"
@@ -54,21 +53,6 @@ void IgnoreBrokenPipes() {
   (void)ignored;
 }
 
-// The shared credentials, or with one user name and password per entry
-// those of the entry dialled, where the page kept any.
-void ReadDialCredentials(const AppSettings& s, SecretStore& secrets, AccessRunSettings& settings) {
-  if (s.OneRASInfo == 0) {
-    DialUpCredentials credentials = LoadDialUpCredentials(s, secrets);
-    if (CDUNPWDData* entry = credentials.entries.Find(s.ConnectionName, false)) {
-      settings.dialUser = entry->userName;
-      settings.dialPassword = std::move(entry->password);
-      return;
-    }
-  }
-  SecretReadResult shared = secrets.Read({u"", SecretRole::DialUpPassword});
-  if (shared.status == SecretStatus::Ok) settings.dialPassword = std::move(shared.secret);
-}
-
 }  // namespace
 
 AccessRunSettings AccessRunSettingsFrom(const AppSettings& s, SecretStore& secrets) {
@@ -81,7 +65,10 @@ AccessRunSettings AccessRunSettingsFrom(const AppSettings& s, SecretStore& secre
   settings.internetAutoDial = s.InternetAutoDial != 0;
   settings.connectionName = s.ConnectionName;
   settings.dialUser = s.RASUserName;
-  if (settings.autoDialUp) ReadDialCredentials(s, secrets, settings);
+  if (settings.autoDialUp) {
+    SecretReadResult shared = secrets.Read({u"", SecretRole::DialUpPassword});
+    if (shared.status == SecretStatus::Ok) settings.dialPassword = std::move(shared.secret);
+  }
   settings.dialRetryCount = s.RASRetryCount;
   settings.dialRetryWait = s.RASRetryWait;
   settings.waitAfterDial = s.WaitAfterRAS;

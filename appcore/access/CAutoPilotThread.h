@@ -64,10 +64,8 @@ struct AccessRunSettings {
   uint64_t maxMailBytes = 0;  // 0: the largest the store can hold
 };
 
-// The run's settings; with dialling on, the dial-up password is read from
-// secrets (the settings hold none): the shared one, or with OneRASInfo off
-// the user name and password kept for the entry of ConnectionName when
-// there are any.
+// The run's settings; with dialling on, the shared dial-up password is read
+// from secrets (the settings hold none).
 AccessRunSettings AccessRunSettingsFrom(const AppSettings& settings, SecretStore& secrets);
 
 class CAutoPilotThread final : public AccessThread {

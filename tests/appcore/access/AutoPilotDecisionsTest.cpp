@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <tuple>
 
 #include "appcore/IdleFlags.h"
 #include "appcore/access/AccessControl.h"
 #include "appcore/access/CAutoPilotThread.h"
 #include "appcore/access/ListsAccessPreparation.h"
 #include "appcore/access/TimerDataSchedule.h"
-#include "appcore/dialup/DialUpCredentials.h"
 #include "foundation/settings/AppSettings.h"
 #include "appcore/settings/SettingsFile.h"
 #include "platform/services/SecretStore.h"
@@ -249,36 +247,6 @@ TEST(AutoPilotDecisions, TheDialUpSettingsDecideDiallingTheSystemsOwnDialAndTheH
     EXPECT_EQ(a.dialUp.hangUps, c.hangUps);
     EXPECT_TRUE(a.status.recorded.Errors().empty());
   }
-}
-
-// With one user name and password per entry, the access dials with those
-// of ConnectionName's entry; with one for all, with the shared ones.
-TEST(AutoPilotDecisions, PerEntryCredentialsAreTheOnesDialledWhenOneRasInfoIsOff) {
-  AppSettings settings;
-  ResetSettings(settings);
-  settings.AutoDialUp = 1;
-  settings.ConnectionName = u"Office DSL";
-  settings.RASUserName = u"shared-user";
-  MemorySecretStore secrets;
-  ASSERT_EQ(secrets.Store({u"", SecretRole::DialUpPassword}, u"shared-pw"), SecretStatus::Ok);
-  CDUNPWDArray entries;
-  for (const auto& [name, user, password] : {std::tuple{u"Mobile", u"gsm-user", u"gsm-pw"},
-                                             std::tuple{u"office dsl", u"dsl-user", u"dsl-pw"}}) {
-    CDUNPWDData* record = entries.Find(name, true);
-    record->userName = user;
-    record->password = password;
-  }
-  ASSERT_TRUE(StoreDialUpCredentials(settings, secrets, CDUNPWDArray(), entries, u"shared-pw"));
-  for (const auto& [one, user, password] : {std::tuple{1, u"shared-user", u"shared-pw"},
-                                            std::tuple{0, u"dsl-user", u"dsl-pw"}}) {
-    SCOPED_TRACE(one);
-    settings.OneRASInfo = one;
-    const AccessRunSettings run = AccessRunSettingsFrom(settings, secrets);
-    EXPECT_EQ(run.dialUser, user);
-    EXPECT_EQ(run.dialPassword, password);
-  }
-  settings.ConnectionName = u"Elsewhere";
-  EXPECT_EQ(AccessRunSettingsFrom(settings, secrets).dialPassword, u"shared-pw") << "an entry without a record";
 }
 
 TEST(AutoPilotDecisions, ASystemWithoutDialUpSaysSoOnceAndDialsNothing) {
