@@ -635,7 +635,7 @@ bool CTBrowserFrame::HandleKey(QKeyEvent* event) {
   const uint32_t modifiers = OneKeyModifiersOf(event->modifiers());
   if (const std::optional<KeyStroke> key = VirtualKeyFromEvent(*event)) {
     if (CurrentOneKeyBrowsing().RunForKey(key->virtualKey, static_cast<uint32_t>(event->nativeScanCode()),
-                                          modifiers)) {
+                                          modifiers, LayoutCharacterOf(*event))) {
       return true;
     }
   }
