@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -86,6 +87,9 @@ CTBrowserFrame::CTBrowserFrame(std::shared_ptr<CTTitleDoc> doc, CTitleWSData* re
   AddViewCommands();
   AddArticleCommands();
   m_title->OnInitialUpdate();
+  // With InitHideTree the list shows only once the layout and its scroll
+  // position are restored.
+  if (CurrentMailWindowSettings().initHideTree) m_title->Ctrl().hide();
   WatchPanes();
   ApplyImeSetting();
   connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
@@ -251,8 +255,25 @@ void CTBrowserFrame::RestorePaneLayout() {
     m_pendingZoom = true;
   }
   ApplyPendingLayout();
-  if (m_titleRecord && m_titleRecord->scrollTop >= 0) {
-    m_title->Ctrl().SetScrollPositions(m_titleRecord->scrollTop, std::max(m_titleRecord->scrollHPos, 0));
+  if (s.initHideTree) {
+    m_title->Ctrl().show();
+    if (m_titleRecord && m_titleRecord->scrollTop >= 0) {
+      m_title->Ctrl().SetScrollPositions(m_titleRecord->scrollTop, std::max(m_titleRecord->scrollHPos, 0));
+    }
+    // The list may be refused its showing while the window is not shown
+    // yet: it is shown again every 100 ms until it is visible.
+    if (m_showListTimer == nullptr) {
+      m_showListTimer = new QTimer(this);
+      m_showListTimer->setObjectName(QStringLiteral("111"));
+      connect(m_showListTimer, &QTimer::timeout, this, [this] {
+        if (m_title != nullptr && !m_title->Ctrl().isVisible()) {
+          m_title->Ctrl().show();
+          return;
+        }
+        m_showListTimer->stop();
+      });
+    }
+    m_showListTimer->start(100);
   }
   if (QMdiArea* area = mdiArea()) {
     connect(area, &QMdiArea::subWindowActivated, this, &CTBrowserFrame::OnAreaActivation, Qt::UniqueConnection);
