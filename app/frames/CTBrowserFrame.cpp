@@ -67,15 +67,9 @@ CTBrowserFrame::CTBrowserFrame(std::shared_ptr<CTTitleDoc> doc, CTitleWSData* re
   m_splitter->resize(100, 200);
   if (CurrentMailWindowSettings().attachedFiles2x) {
     // The bar sits under both panes, hidden while the mail has no files.
-    auto* panes = new QWidget;
-    auto* layout = new QVBoxLayout(panes);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_splitter, 1);
     m_bar = new CAttachedFilesBar;
     m_bar->SetFrame(this);
-    layout->addWidget(m_bar);
-    setWidget(panes);
+    setWidget(StackOverBar(m_splitter, m_bar));
   } else {
     setWidget(m_splitter);
   }
