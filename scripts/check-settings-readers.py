@@ -9,7 +9,10 @@ The structures: SETTING.DAT's (AppSettings), BROWSE.DAT's
 dialog files' (WHOSDLG.DAT, MAILSDLG.DAT). For each, the files that read and
 write it or show it on an option page are named below; a field counts as
 read when any other source file of the program (tests, benchmarks and fuzz
-targets aside) uses it other than as the target of a plain assignment.
+targets aside) uses a member of its name (after "." or "->", or as
+STRUCTURE::name) other than as the target of a plain assignment. The names
+are the files' keys, so a name shared with another structure's member is
+rare, and the check errs towards passing there.
 
 A field with no reader passes only when a row of the departures table
 (docs/decisions/departures.md) names it in backticks and gives a Linux
@@ -220,6 +223,7 @@ def main():
     if failures:
         print(f"{len(failures)} settings field(s) act nowhere")
         return 1
+    print("every field of the settings structures is read where it acts, or has its reason")
     return 0
 
 
