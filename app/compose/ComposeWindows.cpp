@@ -55,6 +55,9 @@ bool ComposeWindows::Ready() {
     m_reservation->reservationMessage = m_settings.ReservationMessage != 0;
     return true;
   }
+  // The windows are made before start-up reads SETTING.DAT: the editor
+  // takes its values once the to-do list, read after them, is there.
+  FillEditorSettings(m_settings, m_editorSettings);
   IdleFlags& flags = m_app.Flags();
   m_reservation = std::make_unique<ReservationServices>(ReservationServices{
       toDo->Container(), toDo->Saves(), m_chooser, m_settings.ReservationMessage != 0,
