@@ -87,6 +87,8 @@ CMesEditFrame::CMesEditFrame(AppSettings& settings, const EditorSettings& editor
   m_toolBar->setObjectName(QString::number(kToolBarId));
   m_view = new CMesEditView(editorSettings, keyMap, body);
   m_view->setObjectName(QStringLiteral("view"));
+  // Each compose window starts in the form mode the last one closed with.
+  m_view->Editor().SetFormMode(m_settings.MesEditFormMode != 0);
   auto* status = new QStatusBar(body);
   status->setObjectName(QString::number(kStatusBarId));
   status->setSizeGripEnabled(false);
@@ -123,7 +125,12 @@ CMesEditFrame::CMesEditFrame(AppSettings& settings, const EditorSettings& editor
   UpdateStatus();
 }
 
-CMesEditFrame::~CMesEditFrame() { m_autoSave->stop(); }
+CMesEditFrame::~CMesEditFrame() {
+  m_autoSave->stop();
+  KeepFormMode();
+}
+
+void CMesEditFrame::KeepFormMode() { m_settings.MesEditFormMode = m_view->Editor().FormMode() ? 1 : 0; }
 
 void CMesEditFrame::BuildToolBar() {
   int index = 0;
@@ -222,6 +229,7 @@ void CMesEditFrame::closeEvent(QCloseEvent* event) {
     }
   }
   m_autoSave->stop();
+  KeepFormMode();
   CTaruvoChildWnd::closeEvent(event);
 }
 

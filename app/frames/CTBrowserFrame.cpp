@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -66,15 +67,9 @@ CTBrowserFrame::CTBrowserFrame(std::shared_ptr<CTTitleDoc> doc, CTitleWSData* re
   m_splitter->resize(100, 200);
   if (CurrentMailWindowSettings().attachedFiles2x) {
     // The bar sits under both panes, hidden while the mail has no files.
-    auto* panes = new QWidget;
-    auto* layout = new QVBoxLayout(panes);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_splitter, 1);
     m_bar = new CAttachedFilesBar;
     m_bar->SetFrame(this);
-    layout->addWidget(m_bar);
-    setWidget(panes);
+    setWidget(StackOverBar(m_splitter, m_bar));
   } else {
     setWidget(m_splitter);
   }
@@ -86,6 +81,9 @@ CTBrowserFrame::CTBrowserFrame(std::shared_ptr<CTTitleDoc> doc, CTitleWSData* re
   AddViewCommands();
   AddArticleCommands();
   m_title->OnInitialUpdate();
+  // With InitHideTree the list shows only once the layout and its scroll
+  // position are restored.
+  if (CurrentMailWindowSettings().initHideTree) m_title->Ctrl().hide();
   WatchPanes();
   ApplyImeSetting();
   connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
@@ -255,8 +253,25 @@ void CTBrowserFrame::RestorePaneLayout() {
     m_pendingZoom = true;
   }
   ApplyPendingLayout();
-  if (m_titleRecord && m_titleRecord->scrollTop >= 0) {
-    m_title->Ctrl().SetScrollPositions(m_titleRecord->scrollTop, std::max(m_titleRecord->scrollHPos, 0));
+  if (s.initHideTree) {
+    m_title->Ctrl().show();
+    if (m_titleRecord && m_titleRecord->scrollTop >= 0) {
+      m_title->Ctrl().SetScrollPositions(m_titleRecord->scrollTop, std::max(m_titleRecord->scrollHPos, 0));
+    }
+    // The list may be refused its showing while the window is not shown
+    // yet: it is shown again every 100 ms until it is visible.
+    if (m_showListTimer == nullptr) {
+      m_showListTimer = new QTimer(this);
+      m_showListTimer->setObjectName(QStringLiteral("111"));
+      connect(m_showListTimer, &QTimer::timeout, this, [this] {
+        if (m_title != nullptr && !m_title->Ctrl().isVisible()) {
+          m_title->Ctrl().show();
+          return;
+        }
+        m_showListTimer->stop();
+      });
+    }
+    m_showListTimer->start(100);
   }
   if (QMdiArea* area = mdiArea()) {
     connect(area, &QMdiArea::subWindowActivated, this, &CTBrowserFrame::OnAreaActivation, Qt::UniqueConnection);
@@ -643,7 +658,7 @@ bool CTBrowserFrame::HandleKey(QKeyEvent* event) {
   const uint32_t modifiers = OneKeyModifiersOf(event->modifiers());
   if (const std::optional<KeyStroke> key = VirtualKeyFromEvent(*event)) {
     if (CurrentOneKeyBrowsing().RunForKey(key->virtualKey, static_cast<uint32_t>(event->nativeScanCode()),
-                                          modifiers)) {
+                                          modifiers, LayoutCharacterOf(*event))) {
       return true;
     }
   }

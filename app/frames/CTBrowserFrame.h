@@ -167,6 +167,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   CLowerView* m_lower = nullptr;
   // The attached-files bar, when AttachedFiles2x chose it at start-up.
   CAttachedFilesBar* m_bar = nullptr;
+  // Timer 111: shows the title list until it is visible (InitHideTree).
   QTimer* m_showListTimer = nullptr;
   CommandTable m_viewCommands;
   std::filesystem::path m_dataFolder;

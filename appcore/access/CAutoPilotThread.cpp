@@ -62,6 +62,7 @@ AccessRunSettings AccessRunSettingsFrom(const AppSettings& s, SecretStore& secre
   settings.onlineThreads = s.OnlineThreads;
   settings.autoDialUp = s.AutoDialUp != 0;
   settings.noDialOnLan = s.NoRASOnLAN != 0;
+  settings.internetAutoDial = s.InternetAutoDial != 0;
   settings.connectionName = s.ConnectionName;
   settings.dialUser = s.RASUserName;
   if (settings.autoDialUp) {
@@ -260,6 +261,7 @@ bool CAutoPilotThread::ConnectDialUp(Run& run, AccessContext& access, bool& dial
   dialled = s.autoDialUp && !(s.noDialOnLan && m_network != nullptr && m_network->LanConnected());
   if (!dialled) {
     m_status.ShowDialUpControls(false);
+    if (s.internetAutoDial) m_dialUp.AutoDial();
     return true;
   }
   m_status.SetDialState(true);

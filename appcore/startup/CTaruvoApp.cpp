@@ -49,6 +49,7 @@
 #include "store/services/StoreClock.h"
 #include "transfer/accounts/AccountOwnAddresses.h"
 #include "transfer/accounts/CAccountArray.h"
+#include "sort/rules/SortPattern.h"
 #include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/connection/RawLogPurge.h"
 #include "transfer/servermails/ServerListsSortedNotes.h"
@@ -107,6 +108,8 @@ bool CTaruvoApp::InitInstance(const StartupOptions& options) {
   m_storedUserDirectory = m_context.Settings().UserDirectory;
   // The store reads articles with the user's squelch and quoting from here on.
   InstallMailDisplaySettings(m_context.Settings());
+  // Sorting rules find an address under either domain of one service.
+  SetEquivalentServiceDomains(ParseEquivalentServiceDomains(m_context.Settings().EquivalentServiceDomains));
   // Work folders of an earlier run are of no use to this one.
   SweepTemporaryFolders(m_context.DataFolder());
 

@@ -331,6 +331,39 @@ TEST_F(BrowserFrameTest, PaneLayoutIsKeptInTheRoomAndRestored) {
   EXPECT_NE(windows->OpenRoom(roomId), nullptr);
 }
 
+// With InitHideTree the title list shows only once the layout is restored,
+// and then at the recorded scroll position; without it the list shows from
+// the start where the cursor puts it.
+TEST_F(BrowserFrameTest, InitHideTreeShowsTheListAtItsRecordedScrollPositionOnceTheLayoutIsRestored) {
+  uint32_t roomId = 0;
+  {
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    ASSERT_NE(mail, nullptr);
+    roomId = mail->Document().RoomId();
+    mail->close();
+  }
+  for (const bool hide : {true, false}) {
+    SCOPED_TRACE(hide);
+    MailWindowSettings s = CurrentMailWindowSettings();
+    s.initHideTree = hide;
+    SetMailWindowSettings(s);
+    windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, settings, dir.Path());
+    CTitleWSData* record = windows->StateOf(roomId);
+    record->scrollTop = 3;
+    record->scrollHPos = 0;
+    auto doc = std::make_shared<CTTitleDoc>();
+    ASSERT_TRUE(doc->OnOpenDocument(dir / registry.GetRoom(roomId, false)->GetIndexPath(), registry));
+    auto* mail = new CTBrowserFrame(doc, record, session, dir.Path());
+    EXPECT_EQ(mail->TitleView()->Ctrl().isHidden(), hide) << "before the layout is restored";
+    frame->MdiArea()->addSubWindow(mail);
+    mail->resize(500, 300);
+    mail->ActivateFrame();
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->TitleView()->Ctrl().isVisible(); }));
+    EXPECT_EQ(mail->TitleView()->Ctrl().GetTopRow(), hide ? 3 : 0);
+    mail->close();
+  }
+}
+
 TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
   CTBrowserFrame* mail = windows->OpenReceivingRoom();
   ASSERT_NE(mail, nullptr);

@@ -26,6 +26,7 @@
 #include "appcore/settings/StartPassword.h"
 #include "appcore/startup/ClockCheck.h"
 #include "appcore/startup/StartupFrontEnd.h"
+#include "sort/rules/SortPattern.h"
 #include "tests/support/access/RecordingAccessPreparation.h"
 #include "tests/support/access/CountingReceivedMailImport.h"
 #include "tests/support/access/FakeTimerSchedule.h"
@@ -670,6 +671,24 @@ TEST(CTaruvoAppTest, TheStoreReadsWithTheUsersSquelchAndQuotingFromStartUp) {
   ResetSettings(odd);
   odd.IncludeMailHeader = 7;
   EXPECT_EQ(MailDisplayFromSettings(odd).quoteHeaderMode, kHeaderNone);
+}
+
+// The equivalent domains of SETTING.DAT reach the sorting rules at start-up.
+TEST(CTaruvoAppTest, TheSortingRulesTakeTheEquivalentDomainsOfTheSettingsAtStartUp) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings& s) { s.EquivalentServiceDomains = u"@kumo.com @kumo.ne.jp"; });
+  SetEquivalentServiceDomains({});
+  {
+    test::ScriptedPrompt prompt;
+    Harness h(data.Path());
+    ASSERT_TRUE(h.app.InitInstance(Options()));
+    EXPECT_EQ(NormalizeAddressPattern(u"abc@kumo.ne.jp"), u"\"abc@kumo.\"");
+    EXPECT_TRUE(h.app.ExitInstance());
+  }
+  AppSettings saved;
+  ASSERT_EQ(LoadSettings(saved, data.Path()).state, LoadSettingsResult::State::Loaded);
+  EXPECT_EQ(saved.EquivalentServiceDomains, u"@kumo.com @kumo.ne.jp");
+  SetEquivalentServiceDomains({});
 }
 
 // The new marks cleared in one run stay cleared in the next: the clear-new
