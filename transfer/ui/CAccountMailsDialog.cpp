@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "codec/header/CMailHeaderInfo.h"
 #include "foundation/containers/CCommonValue.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
