@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "tests/support/ui/QtWait.h"
 #include "tests/ui/treelist/TrFixture.h"
@@ -17,7 +18,7 @@ namespace {
 
 class TipCtrl : public CTrCtrl {
  public:
-  TipCtrl() : CTrCtrl(TRCS_LIST | TRCS_TIPS) {
+  explicit TipCtrl(uint32_t extraStyle = 0) : CTrCtrl(TRCS_LIST | TRCS_TIPS | extraStyle) {
     test::FillFixture(items, texts);
     texts[3] = std::u16string(200, u'x');
     // Too low for the twelve rows in any font: the vertical bar shows, and
@@ -103,6 +104,24 @@ TEST(CTipSmallWnd, DrawsARowWithTabsAtTheRowsPositions) {
     const QColor background = tip.pixelColor(0, 0);
     EXPECT_EQ(InkColumns(tip, 0, width, background), InkColumns(row, 0, width, background));
   }
+}
+
+// Not a tip case, but the same wide row: a page across on the horizontal
+// bar is four cells, a step one.
+TEST(CTipSmallWnd, AWideRowScrollsAcrossByFourCellsAPage) {
+  TipCtrl ctrl(TRCS_HSCROLL);
+  ctrl.SetItems(&ctrl.items, 3000, -1, -1);  // rows wider than the control
+  QScrollBar* bar = ctrl.horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 8);
+  ASSERT_GT(bar->pageStep(), 4) << "the bar's own page would move farther";
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(ctrl.Logic().GetHScrollPos(), 4);
+  EXPECT_EQ(bar->value(), 4);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(ctrl.Logic().GetHScrollPos(), 5);
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(ctrl.Logic().GetHScrollPos(), 1);
+  EXPECT_EQ(bar->value(), 1);
 }
 
 TEST(CTipSmallWnd, HidesSoonAfterAStillCursorLeaves) {
