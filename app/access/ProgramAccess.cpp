@@ -59,6 +59,9 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
   });
   m_control.SetStarted([this](const AccessStartRequest& request) { OnStarted(request); });
   m_control.SetAfterAccess([this](bool stopped) { AfterAccess(stopped); });
+  m_control.SetDropHiddenAccessDialog([this] {
+    if (m_accessDialog && !m_accessDialog->isVisible()) delete m_accessDialog.data();
+  });
   // The access clears the new marks as of its start; the loaded stores are
   // recounted at the next idle pass, and SaveAll keeps the time.
   m_thread.SetClearNew([](std::time_t now) { ClearNewMarksAndRestartBrowsing(static_cast<int64_t>(now)); });

@@ -212,11 +212,9 @@ bool ComposeWindows::CloseComposeWindowForItem(const CToDoItem* item) {
 }
 
 void ComposeWindows::ResumeDraftsLeftOpen(bool useExternalEditor) {
-  // An external editor cannot take the built-in editor's autosave copies:
-  // they wait for a run with the built-in editor.
-  if (useExternalEditor || !Ready()) return;
+  if (!Ready()) return;
   const std::vector<CSendMailToDoItem*> drafts =
-      FindDraftsLeftOpen(m_services->container, m_services->uploadFolder);
+      DraftsToResume(m_services->container, m_services->uploadFolder, useExternalEditor);
   if (drafts.empty()) return;
   if (CurrentPrompt().YesNo(kResumeDraftsQuestion, true)) {
     for (CSendMailToDoItem* item : drafts) (void)OpenDraft(*item, nullptr);

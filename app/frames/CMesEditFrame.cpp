@@ -197,9 +197,10 @@ std::int64_t CMesEditFrame::OnNotification(const Notification& notification) {
       StartAutoSaveTimer();
       return 1;
     case kNotifyDisplaySettings:
-      // The line-breaking characters changed: the lines are drawn anew.
+      // The line-breaking characters changed: the lines are drawn anew. The
+      // code is not the compose window's own, so its answer is 0.
       m_view->viewport()->update();
-      return 1;
+      return 0;
     case kNotifySaveDraft:
       m_doc->SaveDraft();
       return 1;
@@ -246,6 +247,13 @@ Outcome CMesEditFrame::KeepForNextRun() {
 }
 
 void CMesEditFrame::ShowFirstTime() {
+  // Made active again, the window tells the control center its draft, as a
+  // mail window tells its mailbox (when the center follows the windows).
+  if (QMdiArea* area = mdiArea()) {
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+      if (window == this) m_doc->NotifySelectItem();
+    });
+  }
   ActivateFrame();
   // A draft resumed at the start opens before the main frame shows: its
   // size waits for the area's.

@@ -478,15 +478,17 @@ void CTBrowserFrame::AddViewCommands() {
       kCmdCopy, [this] { m_lower->Text().Copy(); },
       [this](CommandState& s) { s.enabled = !m_lower->Text().GetSelectedText().empty(); });
   c.On(kCmdSelectAll, [this] { m_lower->Text().SelectAll(); });
-  // A new mail is always possible; a reply answers at least one selected
-  // article, a forward exactly one.
-  c.On(kCmdReserveNewMail, [this] { StartReply(kCmdReserveNewMail); });
+  // Each needs a store that allows replies; a reply answers at least one
+  // selected article, a forward exactly one.
+  c.On(
+      kCmdReserveNewMail, [this] { StartReply(kCmdReserveNewMail); },
+      [this](CommandState& s) { s.enabled = StoreOffers().reply; });
   for (const std::uint32_t command : {kCmdReserveReply, kCmdReserveReplyToAll, kCmdReserveForward}) {
     c.On(
         command, [this, command] { StartReply(command); },
         [this, command](CommandState& s) {
           const int selected = m_articles->SelectedCount();
-          s.enabled = command == kCmdReserveForward ? selected == 1 : selected > 0;
+          s.enabled = StoreOffers().reply && (command == kCmdReserveForward ? selected == 1 : selected > 0);
         });
   }
   c.On(kCmdFindText, [this] { m_title->StringSearch(); });
@@ -510,7 +512,9 @@ void CTBrowserFrame::AddArticleCommands() {
   const auto anySelected = [this](CommandState& s) { s.enabled = m_articles->SelectedCount() > 0; };
   const auto oneSelected = [this](CommandState& s) { s.enabled = m_articles->SelectedCount() == 1; };
   c.On(kCmdDeleteArticle, [this] { m_articles->DeleteSelected(); }, anySelected);
-  c.On(kCmdMoveArticles, [this] { m_articles->MoveSelected(); }, anySelected);
+  c.On(
+      kCmdMoveArticles, [this] { m_articles->MoveSelected(); },
+      [this](CommandState& s) { s.enabled = StoreOffers().moveArticles && m_articles->SelectedCount() > 0; });
   c.On(kCmdSelectAllArticles, [this] { m_articles->SelectAll(); });
   c.On(kCmdInvertSelection, [this] { m_articles->InvertSelection(); });
   c.On(kCmdSelectMarked, [this] { m_articles->SelectMarked(CurrentMailWindowSettings().viewModeCurrent); });
@@ -519,15 +523,13 @@ void CTBrowserFrame::AddArticleCommands() {
       [this](CommandState& s) { s.enabled = m_articles->CanSelectThread(); });
   c.On(
       kCmdDeleteAttachments, [this] { m_articles->DeleteAttachments(); },
-      [this](CommandState& s) {
-        CMailArticleData* store = m_doc->LockStore(false);
-        s.enabled = store && store->Offered().deleteAttachments && m_articles->SelectedCount() > 0;
-        if (store) m_doc->UnlockStore(0);
-      });
+      [this](CommandState& s) { s.enabled = StoreOffers().deleteAttachments; });
   c.On(kCmdDetectDuplicates, [this] { m_articles->DetectDuplicates(); });
   c.On(kCmdCompactStore, [this] { m_articles->CompactStore(); });
   c.On(kCmdShowMailHeader, [this] { ShowMailHeader(); }, oneSelected);
-  c.On(kCmdReserveDownload, [this] { m_articles->ReserveDownload(); }, anySelected);
+  c.On(
+      kCmdReserveDownload, [this] { m_articles->ReserveDownload(); },
+      [this](CommandState& s) { s.enabled = StoreOffers().listServerMail; });
   c.On(kCmdOutputText, [this] { RunTextOutput(*m_title, m_dataFolder, this); }, anySelected);
   c.On(
       kCmdOutputEml,
@@ -552,6 +554,15 @@ void CTBrowserFrame::AddArticleCommands() {
         m_doc->UnlockStore(applied ? -1 : 0);
       },
       anySelected);
+}
+
+CTArticleData::Offers CTBrowserFrame::StoreOffers() const {
+  // Asked under a shared lock; a store that cannot be had offers nothing.
+  CMailArticleData* store = m_doc->LockStore(false);
+  if (store == nullptr) return {};
+  const CTArticleData::Offers offers = store->Offered();
+  m_doc->UnlockStore(0);
+  return offers;
 }
 
 void CTBrowserFrame::ShowMailHeader() {

@@ -95,8 +95,12 @@ void CMesEditDoc::SetToDoItem(CSendMailToDoItem* item) {
   m_modified = true;
   if (item == nullptr) return;
   m_editor.SetQuoteMark(item->Leader);
-  if (m_services.selectItem) m_services.selectItem(*item);
+  NotifySelectItem();
   AutoSave();
+}
+
+void CMesEditDoc::NotifySelectItem() {
+  if (m_item != nullptr && m_services.selectItem) m_services.selectItem(*m_item);
 }
 
 void CMesEditDoc::SetText(std::u16string_view text) {

@@ -100,7 +100,7 @@ TEST_F(ComposeFrameFixture, SettingsAndSaveAllReachEveryComposeWindow) {
     EXPECT_FALSE(frame->findChild<QStatusBar*>(QStringLiteral("103"))->isVisible());
   }
   for (const QPointer<CMesEditFrame>& frame : {first, second}) {
-    EXPECT_EQ(SendNotification(frame.data(), kNotifyDisplaySettings), 1);
+    EXPECT_EQ(SendNotification(frame.data(), kNotifyDisplaySettings), 0) << "not a code of the compose window's";
   }
   main.SendToChildFrames(kNotifySaveDraft);
   EXPECT_TRUE(std::filesystem::exists(Upload("26121511100003.STX")));
@@ -108,6 +108,21 @@ TEST_F(ComposeFrameFixture, SettingsAndSaveAllReachEveryComposeWindow) {
   EXPECT_FALSE(Closed(first));
   EXPECT_FALSE(Closed(second));
   EXPECT_EQ(Listed(), 2u);
+}
+
+TEST_F(ComposeFrameFixture, AWindowMadeActiveTellsTheControlCenterItsReservation) {
+  std::vector<uint32_t> told;
+  services.selectItem = [&told](CSendMailToDoItem& item) { told.push_back(item.ItemId()); };
+  QPointer<CMesEditFrame> first = Open(u"26121511100005.STX");
+  QPointer<CMesEditFrame> second = Open(u"26121511100006.STX");
+  const uint32_t firstId = first->Document().Item()->ItemId();
+  const uint32_t secondId = second->Document().Item()->ItemId();
+  told.clear();
+  main.MdiArea()->setActiveSubWindow(first);
+  main.MdiArea()->setActiveSubWindow(second);
+  EXPECT_EQ(told, (std::vector<uint32_t>{firstId, secondId}));
+  // Any code but its own two is answered with 0.
+  EXPECT_EQ(SendNotification(first.data(), kNotifyAccessEnded), 0);
 }
 
 TEST_F(ComposeFrameFixture, ClosingAsksAndNoKeepsTheWindow) {

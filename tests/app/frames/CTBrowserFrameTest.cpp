@@ -1199,6 +1199,10 @@ TEST_F(BrowserFrameTest, CommandStatesFontTextsAndTheSearchModeSwitch) {
     for (int r = 0; r < title.RowCount(); ++r) title.Ctrl().SetRowSelected(r, false);
     for (int row : c.rows) title.Ctrl().SetRowSelected(row, true);
     EXPECT_TRUE(enabled(kCmdReserveNewMail));
+    // The store allows these whatever the selection.
+    EXPECT_TRUE(enabled(kCmdReserveDownload)) << c.rows.size();
+    EXPECT_TRUE(enabled(kCmdDeleteAttachments)) << c.rows.size();
+    EXPECT_EQ(enabled(kCmdMoveArticles), !c.rows.empty()) << c.rows.size();
     EXPECT_EQ(enabled(kCmdReserveReply), c.reply) << c.rows.size();
     EXPECT_EQ(enabled(kCmdReserveReplyToAll), c.reply) << c.rows.size();
     EXPECT_EQ(enabled(kCmdReserveForward), c.forward) << c.rows.size();

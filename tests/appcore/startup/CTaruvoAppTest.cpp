@@ -179,7 +179,9 @@ TEST(CTaruvoAppTest, FirstRunOnAnEmptyFolderAsksInOrderAndCreatesTheFilesInSaveO
   EXPECT_TRUE(fs::exists(data / "EXCL.DAT")) << "a run that started keeps its EXCL.DAT";
 }
 
-TEST(CTaruvoAppTest, DecliningAnyFirstRunQuestionLeavesNoFile) {
+// Declined, the first run writes no data file: the folder it was allowed to
+// make and its EXCL.DAT, taken before the questions, stay.
+TEST(CTaruvoAppTest, DecliningAnyFirstRunQuestionWritesNoDataFile) {
   struct Case { const char* name; bool createFolder; bool clock; bool keepHere; bool folderExists; };
   constexpr Case kCases[] = {
       {"no to creating the folder", false, true, true, false},
@@ -199,8 +201,9 @@ TEST(CTaruvoAppTest, DecliningAnyFirstRunQuestionLeavesNoFile) {
     h.frontEnd.clockAnswer = c.clock;
     EXPECT_FALSE(h.app.InitInstance(Options()));
     EXPECT_TRUE(h.app.ExitInstance());
-    EXPECT_EQ(FilesIn(top.Path()), c.folderExists ? std::vector<std::string>{"data"} : std::vector<std::string>{});
-    EXPECT_EQ(FilesIn(data), std::vector<std::string>{});
+    const bool folder = c.folderExists || c.createFolder;
+    EXPECT_EQ(FilesIn(top.Path()), folder ? std::vector<std::string>{"data"} : std::vector<std::string>{});
+    if (folder) EXPECT_EQ(FilesIn(data), std::vector<std::string>{"EXCL.DAT"});
   }
 }
 
@@ -392,7 +395,8 @@ TEST(CTaruvoAppTest, DataOfANewerVersionIsRefusedAndLeftAlone) {
   EXPECT_EQ(h.frontEnd.shown, (std::vector<std::string>{"frame", "destroy frame"}));
   EXPECT_TRUE(h.app.ExitInstance());
   EXPECT_EQ(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0)), generation);
-  EXPECT_EQ(FilesIn(data.Path()), std::vector<std::string>{"SETTING.DAT0"}) << "its own EXCL.DAT went too";
+  EXPECT_EQ(FilesIn(data.Path()), (std::vector<std::string>{"EXCL.DAT", "SETTING.DAT0"}))
+      << "nothing but the lock it took is added";
 }
 
 // An access thread that runs until it is told to stop.

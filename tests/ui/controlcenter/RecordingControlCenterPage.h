@@ -37,6 +37,7 @@ class RecordingControlCenterPage final : public CTCCPage {
   void OnKind13() override { Note("OnKind13"); }
   void OnAccessStateChanged() override { Note("OnAccessStateChanged"); }
   void OnEditWindowChanged(uint64_t) override { Note("OnEditWindowChanged"); }
+  void OnReturnKey(int row) override { Note(("OnReturnKey " + std::to_string(row)).c_str()); }
   void OnPageCommand(uint32_t id) override {
     Note(("OnPageCommand " + std::to_string(id)).c_str());
     CTCCPage::OnPageCommand(id);
