@@ -177,7 +177,7 @@ TEST(SendMailDialogTest, EachActionWritesItsDraftAndReservation) {
     EXPECT_EQ(item.References, (std::vector<std::string>{"<m0@example.jp>", "<m1@example.jp>"}));
     EXPECT_EQ(item.Title, u"メール送信 Re: 会議の件");
     EXPECT_NE(item.Stat & CToDoItem::kEditing, 0u);
-    EXPECT_EQ(item.Pend, CToDoItem::kHeld);
+    EXPECT_EQ(item.Pend, CToDoItem::kNextAccess);
     EXPECT_EQ(f.Listed(), 1u);
     EXPECT_EQ(f.listChanges, 1);
     CToDoList stored;
