@@ -412,7 +412,9 @@ TEST_F(SmtpDialogue, HugeSizeLimitStillSends) {
   EXPECT_TRUE(item.Stat & SendReservation::kSent);
 }
 
-TEST_F(SmtpDialogue, ARefusedCramLeadsToLoginAndNoCredentialReachesTheLog) {
+// The log shows the user name's line and "###LOG DISABLED" for the
+// password's.
+TEST_F(SmtpDialogue, ARefusedCramLeadsToLoginAndNoPasswordReachesTheLog) {
   m_account.SMTPAUTH = 1;
   m_account.AllowPlainPassword = 1;
   const auto logPath = m_dir / "RawLog" / "raw.log";
@@ -427,22 +429,34 @@ TEST_F(SmtpDialogue, ARefusedCramLeadsToLoginAndNoCredentialReachesTheLog) {
   EXPECT_EQ(mismatches, "");
   EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "");
   const std::string log = test::ReadFileBytes(logPath);
-  EXPECT_NE(log.find("[hidden]"), std::string::npos);
+  EXPECT_NE(log.find("*" + Base64EncodeToString("joe") + "\r\n"), std::string::npos);
+  EXPECT_NE(log.find("###LOG DISABLED\r\n"), std::string::npos);
   EXPECT_EQ(log.find(Base64EncodeToString("secret")), std::string::npos);
-  EXPECT_EQ(log.find(Base64EncodeToString("joe")), std::string::npos);
   EXPECT_EQ(log.find("secret"), std::string::npos);
 }
 
-TEST_F(SmtpDialogue, LoginRefusedWithoutChallengeMovesOnToPlain) {
+// LOGIN or PLAIN refused before the password is asked for ends the
+// account's dialogue without a log-on message; no other mechanism is tried.
+TEST_F(SmtpDialogue, LoginOrPlainRefusedWithoutChallengeEndsTheDialogue) {
   m_account.SMTPAUTH = 1;
   m_account.AllowPlainPassword = 1;
-  Draft("To: amy@example.net\r\n");
-  const std::string plain = Base64EncodeToString(std::string("joe\0joe\0secret", 14));
-  EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 AUTH LOGIN PLAIN\n") +
-                       "C: auth LOGIN\nS: 504 not here\nC: auth PLAIN\nS: 334 \nC: " + plain + "\nS: 235 ok\n" +
-                       kOneMail + "C: quit\nS: 221 bye\n"),
-            "");
-  EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "");
+  struct Case {
+    const char* name;
+    std::string exchange;
+  };
+  const Case cases[] = {
+      {"LOGIN refused", "S: 250 AUTH LOGIN PLAIN\nC: auth LOGIN\nS: 504 not here\n"},
+      {"user name refused", "S: 250 AUTH LOGIN PLAIN\nC: auth LOGIN\nS: 334 VXNlcm5hbWU6\nC: " +
+                                Base64EncodeToString("joe") + "\nS: 535 no\n"},
+      {"PLAIN refused", "S: 250 AUTH PLAIN\nC: auth PLAIN\nS: 504 not here\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendReservation& item = Draft("To: amy@example.net\r\n");
+    EXPECT_EQ(RunAccount("S: 220 ready\nC: *\n" + c.exchange + "!stall\n"), "");
+    EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()).find("ログオンできません"), std::string::npos);
+    EXPECT_EQ(item.Stat & SendReservation::kSent, 0u);
+  }
 }
 
 TEST_F(SmtpDialogue, CramWithoutChallengeIsCancelledAndTheDigestIsRight) {

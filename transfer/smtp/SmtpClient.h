@@ -68,7 +68,7 @@ void SendAccountMails(AccessContext& access, CMSC& connection, const CAccountDat
 [[nodiscard]] bool SmtpLogon(SmtpSession& session);
 
 enum class SmtpAuthResult {
-  broken,    // the dialogue cannot go on (reported)
+  broken,    // the dialogue ends (reported, but for a LOGIN or PLAIN refused before its 334)
   refused,   // the server did not accept; the next mechanism may be tried
   accepted,  // logged on
 };
