@@ -275,9 +275,12 @@ TEST_F(SmtpDialogue, TheUsersOwnMessageIdIsKeptOnlyWhenTheSettingSaysSo) {
     ASSERT_EQ(blocks.size(), 1u);
     const std::string id = MessageIdOf(blocks[0]);
     EXPECT_EQ(id == "Message-ID: <mine.1@example.org>", c.kept) << id;
-    EXPECT_EQ(std::count_if(blocks[0].begin(), blocks[0].end(),
+    // One in the header; not kept, the user's line is the body's first.
+    const auto headerEnd = std::find(blocks[0].begin(), blocks[0].end(), std::string());
+    EXPECT_EQ(std::count_if(blocks[0].begin(), headerEnd,
                             [](const std::string& line) { return line.starts_with("Message-ID:"); }),
               1);
+    EXPECT_EQ(std::find(headerEnd, blocks[0].end(), "Message-ID: <mine.1@example.org>") != blocks[0].end(), !c.keep);
   }
 }
 
@@ -307,14 +310,48 @@ TEST_F(SmtpDialogue, TheIdentityBesideTheDraftIsWrittenBeforeTheMailGoes) {
       << Utf16ToUtf8(m_report.ErrorText());
 }
 
-TEST(DraftHeader, ReadsTheUsersMessageId) {
+TEST(DraftHeader, ReadsTheUsersMessageIdWhenAllowed) {
   CMailHeaderInfo header;
   std::u16string body;
   std::u16string error;
-  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\nMessage-Id:  <x.y@example.org>\r\n\r\nbody", header, body, error));
+  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\nMessage-Id:  <x.y@example.org>\r\n\r\nbody", header, body, error,
+                               true));
   EXPECT_EQ(header.messageId, "<x.y@example.org>");
-  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\n\r\nbody", header, body, error));
+  EXPECT_EQ(body, u"body");
+  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\n\r\nbody", header, body, error, true));
   EXPECT_EQ(header.messageId, "");
+  // Not allowed, the line is the body's first, as the trial build has it.
+  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\nMessage-Id: <x@y>\r\n\r\nbody", header, body, error, false));
+  EXPECT_EQ(header.messageId, "");
+  EXPECT_EQ(body, u"Message-Id: <x@y>\r\n\r\nbody");
+}
+
+// The header ends at the first line that is no field line: words typed
+// where the empty line stood begin the body, and nothing before the next
+// empty line is lost.
+TEST(DraftHeader, TheFirstLineThatIsNoFieldLineBeginsTheBody) {
+  struct Case {
+    const char* name;
+    std::u16string_view draft, body;
+  };
+  const Case cases[] = {
+      {"the empty line", u"To: a@x\r\nSubject: s\r\n\r\nHello\r\n", u"Hello\r\n"},
+      {"typed on the empty line", u"To: a@x\r\nSubject: Re: s\r\nThanks, I agree.\r\n> quoted\r\n\r\nbye\r\n",
+       u"Thanks, I agree.\r\n> quoted\r\n\r\nbye\r\n"},
+      {"a line with a colon", u"To: a@x\r\nNote: read this\r\nbody\r\n", u"Note: read this\r\nbody\r\n"},
+      {"an indented line", u"To: a@x\r\n  indented\r\n\r\n", u"  indented\r\n\r\n"},
+      {"no body", u"To: a@x\r\nSubject: s\r\n", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMailHeaderInfo header;
+    std::u16string body;
+    std::u16string error;
+    ASSERT_TRUE(ParseDraftHeader(c.draft, header, body, error, false));
+    EXPECT_EQ(body, c.body);
+    ASSERT_EQ(header.to.size(), 1u);
+    EXPECT_EQ(header.to[0].address, u"a@x");
+  }
 }
 
 TEST(AccessContextStop, TheObeysStopSwitchIsSharedSafelyBetweenThreads) {
