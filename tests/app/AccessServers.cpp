@@ -25,6 +25,9 @@
 //     same relay port, and WORK/fixed tells that it is up.
 //   serve-new-mails WORK DATA: as serve-reply, for two new mails the test
 //     writes to the same recipient; after WORK/stop, both delivered mails.
+//   serve-old-account WORK DATA: the same Dovecot and relay holding one
+//     corpus mail, no Postfix; ACCOUNT.DAT as for serve but as a file of an
+//     older version writes it, without the AllowPlainPassword key.
 //   check-given-up DATA: TODOLIST.DAT holds one reservation, given up.
 //   serve-loop WORK DATA MAILS: the same Dovecot and relay holding MAILS
 //     mails of the end-to-end tests (tests/support/mailloop/LoopMails.h), each also
@@ -255,7 +258,8 @@ struct AccountOwner {
   std::u16string handle;
 };
 
-bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending, const AccountOwner& owner = {}) {
+bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending, const AccountOwner& owner = {},
+                      bool allowPlainPassword = true) {
   CAccountArray accounts;
   auto account = std::make_unique<CAccountData>();
   account->Title = u"Dovecot";
@@ -264,7 +268,8 @@ bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending
   account->RecvServer = u"127.0.0.1";
   account->RecvPort = port;
   account->Account = u"joe";
-  account->AllowPlainPassword = 1;
+  // Left 0, the key is not written at all, as in the files of older versions.
+  account->AllowPlainPassword = allowPlainPassword ? 1 : 0;
   account->TimeOut = 30;
   if (sending.port != 0) {
     account->SendServer = u"127.0.0.1";
@@ -359,7 +364,7 @@ constexpr char kReplyRecipient[] = "raasdnil@gmail.com";
 // theirs with a Postfix that takes replies to the made mails through a
 // relay that can hold a session's mail text (RelaySmtp), and Ctrl+Enter
 // bound as for the reply test.
-enum class ServeKind { Access, Tls, Reply, ReplyRefused, NewMails, Loop, LoopSend };
+enum class ServeKind { Access, Tls, Reply, ReplyRefused, NewMails, OldAccount, Loop, LoopSend };
 
 bool WriteReserveKey(const fs::path& data) {
   auto keys = CTediKeyCustomizeList::MakeDefault();
@@ -393,7 +398,8 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
   fs::create_directories(work / "server");
   test::TestCertificates certificates(work / "ca");
   const auto leaf = certificates.Issue("dovecot", "IP:127.0.0.1");
-  const bool sending = !tls && kind != ServeKind::Loop && test::PostfixServer::WhyUnavailable().empty();
+  const bool sending = !tls && kind != ServeKind::Loop && kind != ServeKind::OldAccount &&
+                       test::PostfixServer::WhyUnavailable().empty();
   test::DovecotServer server(work / "server", {{"joe", test::kDovecotPassword}}, leaf.chain, leaf.key, false, sending);
   if (loop) {
     fs::create_directories(work / "mails");
@@ -440,7 +446,10 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
   const uint16_t port = test::FreeLoopbackPort();
   const int listener = Listen(port);
   const AccountOwner owner = reply ? AccountOwner{u"me@example.com", u"山田 太郎"} : AccountOwner{};
-  if (listener < 0 || (!tls && (!WriteAccountFile(data, port, smtp, owner) || !WriteAccessToolBar(data)))) return 3;
+  const bool plainAllowed = kind != ServeKind::OldAccount;
+  if (listener < 0 || (!tls && (!WriteAccountFile(data, port, smtp, owner, plainAllowed) || !WriteAccessToolBar(data)))) {
+    return 3;
+  }
   if (kind == ServeKind::Access && sending && !WriteReservations(data)) return 3;
   if ((reply || kind == ServeKind::LoopSend) && !WriteReserveKey(data)) return 3;
   const size_t expected = kind == ServeKind::Access ? kReservations : kind == ServeKind::NewMails ? 2 : 1;
@@ -717,6 +726,7 @@ int main(int argc, char** argv) {
   if (mode == "serve-reply" && argc == 4) return Serve(ServeKind::Reply, argv[2], argv[3], 0);
   if (mode == "serve-reply-refused" && argc == 4) return Serve(ServeKind::ReplyRefused, argv[2], argv[3], 0);
   if (mode == "serve-new-mails" && argc == 4) return Serve(ServeKind::NewMails, argv[2], argv[3], 0);
+  if (mode == "serve-old-account" && argc == 4) return Serve(ServeKind::OldAccount, argv[2], argv[3], 1);
   if (mode == "check-given-up" && argc == 3) return CheckGivenUp(argv[2]);
   if (mode == "check-new-mails" && argc == 6) return CheckNewMails(argv[2], argv[3], {argv[4], argv[5]});
   if (mode == "check-next-access" && argc == 4) return CheckNextAccess(argv[2], std::stoul(argv[3]));
@@ -732,7 +742,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: %s serve WORK DATA MAILS | serve-loop WORK DATA MAILS | serve-loop-send WORK DATA MAILS | serve-tls WORK MAILS | serve-reply WORK DATA | "
-               "serve-new-mails WORK DATA | check-new-mails DATA WORK LINE1 LINE2 | check-next-access DATA COUNT | "
+               "serve-new-mails WORK DATA | serve-old-account WORK DATA | check-new-mails DATA WORK LINE1 LINE2 | check-next-access DATA COUNT | "
                "set-reservation-message DATA 0|1 | check DATA MAILS WORK keyring|no-keyring | check-account DATA PORT | check-reply DATA WORK LINE | "
                "check-reserved DATA COUNT | check-cleared DATA SINCE\n",
                argv[0]);
