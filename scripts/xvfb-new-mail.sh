@@ -3,13 +3,14 @@
 # to their delivery by a private Postfix (tests/app/AccessServers.cpp, its
 # serve-new-mails). 新規送信予約 on the アクセス menu opens the send dialog;
 # the recipient and a subject are typed, Return goes to step 2 and Return
-# again accepts it; a line is typed into the compose window and Ctrl+Enter
+# again accepts it; a line is typed into the compose window (for the second
+# mail a line on the empty line after the header lines too) and Ctrl+Enter
 # (bound in EDITKEY.DAB) reserves it. With ReservationMessage on (the first
 # mail) the run-kind dialog opens and Return accepts the kind it proposes;
 # with it off (the second mail, after a restart) nothing is asked. Each time
 # TODOLIST.DAT must hold the mails for the next access. One access then
 # sends both, and once the program has quit Postfix must have delivered each
-# once and TODOLIST.DAT must mark them sent. (Where Postfix cannot run,
+# once with the lines typed into it and TODOLIST.DAT must mark them sent. (Where Postfix cannot run,
 # nothing is sent and the test says so.)
 # Usage: xvfb-new-mail.sh PROGRAM SERVERS OUTPUT_DIR
 set -euo pipefail
@@ -45,10 +46,11 @@ end_program() { end_program_patiently "$output/new-mail-hung.png"; }
 autosave_copy() { ls "$data/UPLOAD/"*.CC\$ >/dev/null 2>&1; }
 reserved() { ! autosave_copy && [ -n "$(find "$data/UPLOAD" -name '*.STX' -newer "$work/typed")" ]; }
 
-# new_mail N SUBJECT LINE ASKED: the N-th new mail, written and reserved;
-# ASKED (yes or no) is whether the run kind is asked.
+# new_mail N SUBJECT LINE ASKED [HEAD_LINE]: the N-th new mail, written
+# and reserved; ASKED (yes or no) is whether the run kind is asked;
+# HEAD_LINE is typed on the empty line after the draft's three header lines.
 new_mail() {
-  local n=$1 subject=$2 line=$3 asked=$4 dialog wizard
+  local n=$1 subject=$2 line=$3 asked=$4 head_line=${5:-} dialog wizard
   menu_path "$window" a n || exit 1
   dialog=$(wait_for_window "メール送信（１／２）") || exit 1
   activate "$dialog"
@@ -71,6 +73,10 @@ new_mail() {
   # The body's last line; typed in ASCII (see xvfb-compose.sh).
   xdotool key --clearmodifiers ctrl+End
   xdotool type --delay 60 "$line"
+  if [ -n "$head_line" ]; then
+    xdotool key --clearmodifiers ctrl+Home Down Down Down
+    xdotool type --delay 60 "$head_line"
+  fi
   sleep 0.5
   screenshot "$output/new-mail-$n-compose.png"
   touch "$work/typed"
@@ -97,7 +103,7 @@ new_mail 1 "asked first" "first new mail line" yes
 end_program || exit 1
 "$servers" set-reservation-message "$data" 0 || { echo "SETTING.DAT could not be changed"; exit 1; }
 start_program || exit 1
-new_mail 2 "not asked" "second new mail line" no
+new_mail 2 "not asked" "second new mail line" no "typed where the empty line stood"
 
 if [ "$(cat "$work/servers/sending")" = 1 ]; then
   access_ends() { grep -c -a '終了' "$data/ERRORLOG.TXT" 2>/dev/null || true; }
@@ -112,5 +118,6 @@ end_program || exit 1
 touch "$work/servers/stop"
 wait "$servers_pid" || true
 servers_pid=""
-"$servers" check-new-mails "$data" "$work/servers" "first new mail line" "second new mail line"
+"$servers" check-new-mails "$data" "$work/servers" "first new mail line" "second new mail line" \
+  "typed where the empty line stood"
 echo "screenshots: $output/new-mail-1-dialog.png $output/new-mail-1-run-kind.png $output/new-mail-2-compose.png"

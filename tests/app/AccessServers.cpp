@@ -43,8 +43,8 @@
 //     that Message-ID, the subject "Re: " and the Japanese subject, and an
 //     ISO-2022-JP body holding the quote and LINE; TODOLIST.DAT marks it
 //     sent. (Where Postfix cannot run, nothing was sent and it says so.)
-//   check-new-mails DATA WORK LINE1 LINE2: Postfix delivered two mails,
-//     one holding LINE1 and one LINE2, and TODOLIST.DAT marks both sent.
+//   check-new-mails DATA WORK LINE...: Postfix delivered two mails, each
+//     LINE held by one of them, and TODOLIST.DAT marks both sent.
 //   check-next-access DATA COUNT: TODOLIST.DAT holds COUNT reservations,
 //     each for the next access.
 //   set-reservation-message DATA 0|1: SETTING.DAT asks the run kind of a
@@ -639,13 +639,14 @@ int CheckSentReply(const fs::path& data, const fs::path& work, const std::string
 // The two new mails went out once each, with the lines typed into them,
 // and are marked sent.
 int CheckNewMails(const fs::path& data, const fs::path& work, const std::vector<std::string>& typed) {
+  constexpr size_t kNewMails = 2;
   if (test::ReadFileBytes(work / "sending") != "1") {
     std::printf("Postfix cannot run here: nothing was sent, nothing to check\n");
     return 0;
   }
   const size_t delivered = NumberInFile(work / "delivered");
-  if (delivered != typed.size()) {
-    std::printf("delivered %zu mails, not %zu\n", delivered, typed.size());
+  if (delivered != kNewMails) {
+    std::printf("delivered %zu mails, not %zu\n", delivered, kNewMails);
     return 1;
   }
   int failures = 0;
@@ -660,7 +661,7 @@ int CheckNewMails(const fs::path& data, const fs::path& work, const std::vector<
       ++failures;
     }
   }
-  if (test::CheckToDoAllSent(data, typed.size()) != 0) {
+  if (test::CheckToDoAllSent(data, kNewMails) != 0) {
     std::printf("TODOLIST.DAT does not hold the mails marked sent\n");
     ++failures;
   }
@@ -728,7 +729,7 @@ int main(int argc, char** argv) {
   if (mode == "serve-new-mails" && argc == 4) return Serve(ServeKind::NewMails, argv[2], argv[3], 0);
   if (mode == "serve-old-account" && argc == 4) return Serve(ServeKind::OldAccount, argv[2], argv[3], 1);
   if (mode == "check-given-up" && argc == 3) return CheckGivenUp(argv[2]);
-  if (mode == "check-new-mails" && argc == 6) return CheckNewMails(argv[2], argv[3], {argv[4], argv[5]});
+  if (mode == "check-new-mails" && argc >= 5) return CheckNewMails(argv[2], argv[3], {argv + 4, argv + argc});
   if (mode == "check-next-access" && argc == 4) return CheckNextAccess(argv[2], std::stoul(argv[3]));
   if (mode == "set-reservation-message" && argc == 4) return SetReservationMessage(argv[2], std::stoi(argv[3]));
   if (mode == "check-reply" && argc == 5) return CheckSentReply(argv[2], argv[3], argv[4]);
@@ -742,7 +743,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: %s serve WORK DATA MAILS | serve-loop WORK DATA MAILS | serve-loop-send WORK DATA MAILS | serve-tls WORK MAILS | serve-reply WORK DATA | "
-               "serve-new-mails WORK DATA | serve-old-account WORK DATA | check-new-mails DATA WORK LINE1 LINE2 | check-next-access DATA COUNT | "
+               "serve-new-mails WORK DATA | serve-old-account WORK DATA | check-new-mails DATA WORK LINE... | check-next-access DATA COUNT | "
                "set-reservation-message DATA 0|1 | check DATA MAILS WORK keyring|no-keyring | check-account DATA PORT | check-reply DATA WORK LINE | "
                "check-reserved DATA COUNT | check-cleared DATA SINCE\n",
                argv[0]);
