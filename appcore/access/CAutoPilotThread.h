@@ -68,6 +68,10 @@ struct AccessRunSettings {
 // from secrets (the settings hold none).
 AccessRunSettings AccessRunSettingsFrom(const AppSettings& settings, SecretStore& secrets);
 
+// The connect, send and receive time-out of an account's connections in
+// milliseconds: its TimeOut in seconds, times 1,000.
+uint32_t AutoPilotTimeOutMs(const CAccountData& account);
+
 class CAutoPilotThread final : public AccessThread {
  public:
   // Everything lives as long as this object; `stopFlag` is the

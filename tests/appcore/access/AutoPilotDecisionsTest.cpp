@@ -302,5 +302,19 @@ TEST(AutoPilotDecisions, ATakenReservationCannotBeDeletedUntilTheAccessHasEnded)
   EXPECT_TRUE(toDo.Remove("/drafts/a.STX"));
 }
 
+// The account's seconds, times 1,000, long ones included; what a file could
+// hold beyond that stays a wait that ends.
+TEST(AutoPilotDecisions, TheTimeOutIsTheAccountsSecondsInMilliseconds) {
+  const std::pair<int32_t, uint32_t> cases[] = {
+      {180, 180'000}, {10, 10'000}, {3'601, 3'601'000}, {86'400, 86'400'000}, {0, 180'000}, {-5, 180'000},
+      {5'000'000, UINT32_MAX}};
+  for (const auto& [seconds, ms] : cases) {
+    SCOPED_TRACE(seconds);
+    CAccountData account;
+    account.TimeOut = seconds;
+    EXPECT_EQ(AutoPilotTimeOutMs(account), ms);
+  }
+}
+
 }  // namespace
 }  // namespace taruvo

@@ -95,7 +95,7 @@ TEST(ProgramToDoListTest, TheIdlePassFollowsTheDraftsAndWritesAnUnsavedListAgain
   EXPECT_EQ(item->Title, u"メール送信 hello");
   f.toDo->IdleChecks(false, 6'100);
   EXPECT_EQ(item->Title, kMissingDraftTitle);
-  EXPECT_TRUE(f.flags.todoChanged);
+  EXPECT_FALSE(f.flags.todoChanged);  // shown at the page's next rebuild
 
   test::RunUnprivileged(f.data.Path(), [&] {
     test::ScriptedPrompt prompt;
