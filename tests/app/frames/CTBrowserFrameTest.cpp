@@ -31,6 +31,8 @@
 
 #include "app/browsing/MailWindows.h"
 #include "app/browsing/ProgramStringSearch.h"
+#include "ui/controlcenter/CTCCDialog.h"
+#include "ui/controlcenter/ControlCenterServices.h"
 #include "app/browsing/ProgramStoreNotices.h"
 #include "app/commands/BrowseModes.h"
 #include "app/commands/SettingsSheetCommands.h"
@@ -74,6 +76,8 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/FileDialogAnswer.h"
 #include "tests/support/ui/QtWait.h"
+#include "tests/support/ui/RecordingControlCenterServices.h"
+#include "tests/ui/controlcenter/RecordingControlCenterPage.h"
 #include "tests/support/ui/SendDialogInputs.h"
 #include "tests/support/ui/RecordedOneKeyBrowsing.h"
 #include "transfer/accounts/CAccountArray.h"
@@ -950,6 +954,46 @@ TEST_F(BrowserFrameTest, HitsOpenTheMailboxAtItsFirstHitInTheSearchMode) {
   EXPECT_EQ(told[0].kind, CIdleMessage::kAllChildFrames);
   EXPECT_EQ(told[0].wParam, kNotifyBrowseModeChanged);
   SetMailWindowSettings(before);
+}
+
+TEST_F(BrowserFrameTest, ANewSearchTellsTheMarkPageAndHitsInSeveralMailboxesLeadThroughIt) {
+  test::RecordingControlCenterServices services;
+  ControlCenterServices* previousServices = SetControlCenterServices(&services);
+  std::vector<std::string> log;
+  CTCCDialog center(settings, nullptr, [&log](int index, CTCCDialog& d, QWidget* parent) {
+    static const char* const kNames[] = {"Mailboxes", "Marks", "ToDo"};
+    return new RecordingControlCenterPage(kNames[index], d, parent, &log);
+  });
+  SetControlCenterDialog(&center);
+  ProgramStringSearch search(*windows, [] { return nullptr; }, {});
+  int moves = 0;
+  search.SetNextArticleMove([&moves] { ++moves; });
+  const auto& marks = static_cast<RecordingControlCenterPage&>(*center.Page(1));
+
+  CurrentSearchResultWindows().HitsReset();
+  EXPECT_EQ(marks.flagMasks, std::vector<uint32_t>{MailFlag::kSearchHit});
+
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  const uint32_t room = registry.GetTempRoom(false)->id;
+  struct Case {
+    const char* name;
+    int roomsVisited;
+    int moves;
+    int page;
+  };
+  const Case kCases[] = {{"one mailbox opens its window", 1, 0, 0}, {"several lead through the mark page", 3, 1, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    moves = 0;
+    ASSERT_TRUE(center.SelectPage(0));
+    CurrentSearchResultWindows().ShowHits(room, c.roomsVisited);
+    EXPECT_EQ(moves, c.moves);
+    EXPECT_EQ(center.GetCurrentPage(), center.Page(c.page));
+  }
+  EXPECT_EQ(marks.flagMasks.size(), 1u) << "showing the hits clears none";
+  SetControlCenterDialog(nullptr);
+  SetControlCenterServices(previousServices);
 }
 
 }  // namespace

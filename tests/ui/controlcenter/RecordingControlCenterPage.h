@@ -23,7 +23,10 @@ class RecordingControlCenterPage final : public CTCCPage {
   }
   void OnActiveWindowChanged(uint32_t roomId) override { Note("OnActiveWindowChanged"); }
   void OnMarkColumnChanged() override { Note("OnMarkColumnChanged"); }
-  void OnArticleFlagsChanged(uint32_t mask) override { Note("OnArticleFlagsChanged"); }
+  void OnArticleFlagsChanged(uint32_t mask) override {
+    flagMasks.push_back(mask);
+    Note("OnArticleFlagsChanged");
+  }
   void OnToDoListChanged() override { Note("OnToDoListChanged"); }
   void OnRoomsChanged() override { Note("OnRoomsChanged"); }
   void OnBrowseModeChanged() override { Note("OnBrowseModeChanged"); }
@@ -45,6 +48,7 @@ class RecordingControlCenterPage final : public CTCCPage {
 
   const std::string& Name() const { return m_name; }
   std::vector<std::string> calls;
+  std::vector<uint32_t> flagMasks;  // of every kind 7, in order
 
  private:
   void Note(const char* call) {
