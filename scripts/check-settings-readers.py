@@ -83,8 +83,6 @@ ACTS_THROUGH = {
 # Still to be built, each with what stands in its way.
 NOT_YET = {
     "AppSettings": {
-        # Columns are counted by East Asian Width everywhere, not by a font.
-        "SendMailFont",
         # The predecessor's mail is decoded without the filter that reads it.
         "DecodeMailText",
     },

@@ -9,9 +9,17 @@
 #include "app/startup/CPasswordInputDialog.h"
 #include "appcore/startup/CTaruvoApp.h"
 #include "foundation/ProgramVersion.h"
+#include "foundation/ui/FontFaces.h"
 #include "foundation/ui/QtText.h"
+#include "platform/services/TextMeasurer.h"
+#include "ui/hypertext/FontAdvanceCache.h"
 
 namespace taruvo {
+
+void QtStartupFrontEnd::UseMeasuringFont(const CFontSpecifier& font) {
+  // The cache lives for the run, so the installed measurer never dangles.
+  (void)SetSendColumnsMeasurer(&FontAdvanceCache::For(ToQFont(font)));
+}
 
 bool QtStartupFrontEnd::CreateMainFrame() {
   m_frame = std::make_unique<CMainFrame>(m_dataFolder, m_session);

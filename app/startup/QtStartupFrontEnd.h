@@ -17,6 +17,8 @@ class QtStartupFrontEnd final : public StartupFrontEnd {
   QtStartupFrontEnd(std::filesystem::path dataFolder, WindowSession& session)
       : m_dataFolder(std::move(dataFolder)), m_session(session) {}
 
+  // Installs a measurer of that font as SendColumnsMeasurer.
+  void UseMeasuringFont(const CFontSpecifier& font) override;
   bool CreateMainFrame() override;
   void DestroyMainFrame() override { m_frame.reset(); }
   bool ConfirmClock() override;

@@ -108,6 +108,8 @@ bool CTaruvoApp::InitInstance(const StartupOptions& options) {
   m_storedUserDirectory = m_context.Settings().UserDirectory;
   // The store reads articles with the user's squelch and quoting from here on.
   InstallMailDisplaySettings(m_context.Settings());
+  // Taken once: a font changed on the option page counts from the next start.
+  m_frontEnd.UseMeasuringFont(m_context.Settings().SendMailFont);
   // Sorting rules find an address under either domain of one service.
   SetEquivalentServiceDomains(ParseEquivalentServiceDomains(m_context.Settings().EquivalentServiceDomains));
   // Work folders of an earlier run are of no use to this one.

@@ -6,11 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "foundation/settings/CFontSpecifier.h"
+
 namespace taruvo {
 
 class StartupFrontEnd {
  public:
   virtual ~StartupFrontEnd() = default;
+  // Right after the settings are read: the font (face and size) that the
+  // send dialog counts columns in for the rest of the run.
+  virtual void UseMeasuringFont(const CFontSpecifier& /*font*/) {}
   // Creates the main frame (not shown yet); false ends start-up quietly.
   [[nodiscard]] virtual bool CreateMainFrame() = 0;
   // Destroys it again, for a start-up that the user ended.

@@ -179,11 +179,12 @@ std::u16string CTaruvoReplaceString::Replace(std::u16string_view templ) {
   // Kept as pieces are added, so that a long template with many column
   // fields is not measured again and again from the line's start.
   int32_t lineColumns = 0;
+  const TextMeasurer& columnsIn = SendColumnsMeasurer();
   for (;;) {
     Piece piece = NextPiece(templ, cursor);
     int32_t field = std::min(pendingWidth < 0 ? -pendingWidth : pendingWidth, kMaxFieldWidth);
     if (pendingWidth < 0) field = std::max(0, field - lineColumns);
-    const int32_t columns = MeasureTextColumns(piece.text);
+    const int32_t columns = MeasureTextColumnsWith(columnsIn, piece.text);
     if (columns < field) {
       const size_t fill = static_cast<size_t>(field - columns);
       const size_t before = pending == kRight ? fill : pending == kCentre ? fill / 2 : 0;

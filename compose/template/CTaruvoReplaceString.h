@@ -23,7 +23,8 @@ class CTaruvoReplaceString {
                  std::u16string_view otherName, int64_t time);
 
   // Empty for an empty template; else one or more lines, each ending in
-  // CR LF. The result grows at most by the fields' filling (each capped at
+  // CR LF. Fields are counted in columns of SendColumnsMeasurer, so this
+  // runs on the user-interface thread. The result grows at most by the fields' filling (each capped at
   // kMaxFieldWidth columns) and the placeholders' values.
   std::u16string Replace(std::u16string_view templ);
 

@@ -12,6 +12,7 @@ namespace {
 
 CellTextMeasurer g_cells;
 ProcessService<const TextMeasurer> g_reference{g_cells};
+ProcessService<const TextMeasurer> g_sendColumns{g_cells};
 
 }  // namespace
 
@@ -40,9 +41,14 @@ const TextMeasurer* SetReferenceTextMeasurer(const TextMeasurer* measurer) {
   return g_reference.Install(measurer);
 }
 
-int32_t MeasureTextColumns(std::u16string_view text) {
+const TextMeasurer& SendColumnsMeasurer() { return g_sendColumns.Current(); }
+
+const TextMeasurer* SetSendColumnsMeasurer(const TextMeasurer* measurer) { return g_sendColumns.Install(measurer); }
+
+int32_t MeasureTextColumns(std::u16string_view text) { return MeasureTextColumnsWith(ReferenceTextMeasurer(), text); }
+
+int32_t MeasureTextColumnsWith(const TextMeasurer& measurer, std::u16string_view text) {
   if (text.empty()) return 0;
-  const TextMeasurer& measurer = ReferenceTextMeasurer();
   std::vector<int32_t> ends;
   if (!measurer.MeasurePrefixes(text, ends) || ends.size() != text.size()) return 0;
   const int32_t unit = measurer.ZeroWidth();

@@ -64,6 +64,16 @@ const TextMeasurer* SetReferenceTextMeasurer(const TextMeasurer* measurer);
 // The width of a text in columns of the reference measurer, rounded up;
 // 0 for an empty text.
 int32_t MeasureTextColumns(std::u16string_view text);
+// The same in columns of the given measurer.
+int32_t MeasureTextColumnsWith(const TextMeasurer& measurer, std::u16string_view text);
+
+// The application's text-measuring context: the font the person chose for
+// counting the columns of the send dialog's header and footer fields
+// ("SendMailFont"), installed once at start-up; cells until then. The font
+// measurer it holds may only be called on the user-interface thread, so
+// only the send dialog and the send wizard measure with it.
+const TextMeasurer& SendColumnsMeasurer();
+const TextMeasurer* SetSendColumnsMeasurer(const TextMeasurer* measurer);
 // The longest leading part of text that fits into the given columns of the
 // reference measurer; a surrogate pair is never cut.
 std::u16string_view TruncateToColumns(std::u16string_view text, int32_t columns);
