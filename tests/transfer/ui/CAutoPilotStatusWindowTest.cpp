@@ -60,7 +60,7 @@ TEST(CAutoPilotStatusWindow, TenLongErrorsFillThePaneOnceAndAllReachTheLog) {
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(errors.contains(QString(20, QChar(u'a' + i)))) << i;
   EXPECT_FALSE(errors.contains(QString(20, QChar(u'a' + 8))));
   EXPECT_EQ(errors.count(QStringLiteral("これ以上表示できません。")), 1);
-  EXPECT_TRUE(errors.endsWith(QStringLiteral("--- 終了 2024/01/31 09:05:07 ---\n")));
+  EXPECT_TRUE(errors.endsWith(QStringLiteral("これ以上表示できません。--- 終了 2024/01/31 09:05:07 ---\n")));
   const std::string file = test::ReadFileBytes(f.dir / "ERRORLOG.TXT");
   for (int i = 0; i < 10; ++i) EXPECT_NE(file.find(std::string(20, static_cast<char>('a' + i))), std::string::npos);
   EXPECT_NE(file.find("--- 開始 2024/01/31 09:05:07 ---"), std::string::npos);
