@@ -56,8 +56,6 @@ STRUCTURES = [
 KEPT = {
     "AppSettings": {"SaveOnUpdate", "SaveAllSettingsOnDisconnect", "SaveAllSettingsOnTimer", "SASInterval",
                     "LastStxName", "KanaControl", "MailEncoding",
-                    # The Access dialog warns of open compose windows whatever it holds.
-                    "EditorOpenWarning",
                     # A copy of BROWSE.DAT's DisableIME, which is what acts.
                     "IMEControl"},
     "CAccountData": {"RecvType"},

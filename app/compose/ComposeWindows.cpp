@@ -176,7 +176,9 @@ bool ComposeWindows::ActivateComposeWindowForItem(const CToDoItem* item) {
   return false;
 }
 
-bool ComposeWindows::ConfirmAccessStartOver(const std::vector<CMesEditFrame*>& open) {
+bool ComposeWindows::ConfirmAccessStartOver(const std::vector<CMesEditFrame*>& open, const AppSettings& settings) {
+  // The other-settings page's switch for this warning.
+  if (settings.EditorOpenWarning == 0) return true;
   static constexpr std::u16string_view kEditingReservationQuestion =
       u"テキスト編集中です（内蔵エディタウィンドウが開いています）。\r\n"
       u"テキスト編集中の予約はアクセスしても実行されません。\r\nこのままアクセスを開始しますか？";

@@ -58,8 +58,10 @@ class ComposeWindows final : public DraftEditor {
   // the top whose draft is reserved for the next access (and not taken or
   // sent), asks whether to start anyway; No brings that window forward and
   // answers false.
-  bool ConfirmAccessStart() { return ConfirmAccessStartOver(Windows()); }
-  static bool ConfirmAccessStartOver(const std::vector<CMesEditFrame*>& open);
+  bool ConfirmAccessStart() { return ConfirmAccessStartOver(Windows(), m_settings); }
+  // Asks about the top open window whose reservation the access would not
+  // run, unless EditorOpenWarning is off; false keeps the access from starting.
+  static bool ConfirmAccessStartOver(const std::vector<CMesEditFrame*>& open, const AppSettings& settings);
   bool CloseComposeWindowForItem(const CToDoItem* item);
   std::vector<CMesEditFrame*> Windows() const;
 

@@ -181,11 +181,17 @@ TEST_F(ComposeFrameFixture, AnAccessAsksAboutTheTopWindowWhoseReservationWouldNo
   const std::vector<CMesEditFrame*> open = {held, lower, top};
   ASSERT_TRUE(held->GetToDoItem()->Pend == CToDoItem::kHeld && top->GetToDoItem()->Pend == CToDoItem::kNextAccess);
 
+  // With the warning switched off on the other-settings page nothing is asked.
+  appSettings.EditorOpenWarning = 0;
+  EXPECT_TRUE(ComposeWindows::ConfirmAccessStartOver(open, appSettings));
+  EXPECT_TRUE(prompt.History().empty());
+  appSettings.EditorOpenWarning = 1;
+
   // No (the default): the dialog stays and the window asked about comes forward.
   main.MdiArea()->setActiveSubWindow(held);
   main.MdiArea()->setActiveSubWindow(top);
   main.MdiArea()->setActiveSubWindow(held);
-  EXPECT_FALSE(ComposeWindows::ConfirmAccessStartOver(open));
+  EXPECT_FALSE(ComposeWindows::ConfirmAccessStartOver(open, appSettings));
   ASSERT_EQ(prompt.History().size(), 1u) << "one question, for the top window";
   EXPECT_EQ(prompt.History()[0].kind, "yesno");
   EXPECT_NE(prompt.History()[0].text.find(u"このままアクセスを開始しますか？"), std::u16string::npos);
@@ -193,13 +199,13 @@ TEST_F(ComposeFrameFixture, AnAccessAsksAboutTheTopWindowWhoseReservationWouldNo
 
   // Yes: the access starts without asking about the others.
   prompt.Answer(true);
-  EXPECT_TRUE(ComposeWindows::ConfirmAccessStartOver(open));
+  EXPECT_TRUE(ComposeWindows::ConfirmAccessStartOver(open, appSettings));
   EXPECT_EQ(prompt.History().size(), 2u);
 
   // Only held or taken reservations open: nothing is asked.
   lower->GetToDoItem()->Stat |= CToDoItem::kTaken;
   top->GetToDoItem()->Pend = CToDoItem::kAccessAfterNext;
-  EXPECT_TRUE(ComposeWindows::ConfirmAccessStartOver(open));
+  EXPECT_TRUE(ComposeWindows::ConfirmAccessStartOver(open, appSettings));
   EXPECT_EQ(prompt.History().size(), 2u);
   for (CMesEditFrame* frame : open) frame->CloseWithoutAsking();
 }
