@@ -146,7 +146,7 @@ void ProgramAccess::StartDefaultAccess() {
 
 void ProgramAccess::OnStarted(const AccessStartRequest& request) {
   const AppSettings& settings = m_context.Settings();
-  m_window.ApplyHangUpCheck(request.hangUp || request.timer);
+  m_window.ApplyHangUpCheck(request.hangUp);
   m_window.ApplyDialUpControls(settings.AutoDialUp != 0);
   m_window.Reset();
   const bool show = request.timer ? settings.ShowAPSWindowOnTimer != 0 : settings.ShowAPSWindow != 0;

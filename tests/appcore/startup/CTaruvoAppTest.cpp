@@ -531,6 +531,29 @@ TEST(CTaruvoAppTest, AnImportMakesTheLoadedMailboxesRecomputeTheirRows) {
   EXPECT_TRUE(h.app.ExitInstance());
 }
 
+// The receiving mailbox's open windows hear that its list changed once the
+// import has run, so that the mail left there shows at once.
+TEST(CTaruvoAppTest, AnImportTellsTheReceivingMailboxsWindowsThatTheListChanged) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  test::ScriptedPrompt prompt;
+  HarnessWith<StoreReceivedMailImport> h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  CRoomInfo* receiving = h.app.Rooms()->GetTempRoomRegistered();
+  ASSERT_NE(receiving, nullptr);
+  std::vector<int64_t> hints;
+  std::unique_ptr<CDemmandLoadHandle> handle =
+      OpenRoomIndex(*receiving, [&hints](CDemmandLoadHandle&, int64_t hint) { hints.push_back(hint); });
+  ASSERT_TRUE(handle);
+  fs::create_directories(data / "NEW");
+  test::WriteFileBytes(data / "NEW" / "0000000001.ne$", QueuedMail(1));
+  h.import.ImportWaitingMail();
+  EXPECT_EQ(h.import.LastResult(), 1);
+  EXPECT_NE(std::find(hints.begin(), hints.end(), -1), hints.end());
+  (void)handle->Release();
+  EXPECT_TRUE(h.app.ExitInstance());
+}
+
 // The current address space plus `more` bytes: a limit that leaves the
 // process (and the sanitizers' reserved shadow) as it is but refuses any
 // allocation larger than `more`.
