@@ -2,8 +2,6 @@
 // written and listed, and opens nowhere.
 #include "compose/draft/DraftEditor.h"
 
-#include "compose/todo/ToDoItem.h"
-
 #include "platform/services/ProcessService.h"
 
 namespace taruvo {
@@ -13,7 +11,7 @@ namespace {
 class NoDraftEditor final : public DraftEditor {
  public:
   void EditDraft(std::u16string_view, CSendMailToDoItem&, bool) override {}
-  bool EditNewDraft(std::u16string_view, std::unique_ptr<CSendMailToDoItem>) override { return false; }
+  bool EditNewDraft(std::u16string_view, std::unique_ptr<CSendMailToDoItem>&) override { return false; }
 };
 
 ProcessService<DraftEditor>& DraftEditorSlot() {

@@ -511,7 +511,7 @@ void CSendMailDialog::accept() {
   if (m_context.settings != nullptr && m_context.settings->UseExternalEditor != 0) {
     // The external editor writes the draft in its own encoding and keeps the
     // item out of the to-do list until the draft is first saved there.
-    (void)CurrentDraftEditor().EditNewDraft(text, std::move(m_item));
+    (void)CurrentDraftEditor().EditNewDraft(text, m_item);
     QDialog::accept();
     return;
   }

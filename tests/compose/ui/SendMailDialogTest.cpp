@@ -207,7 +207,7 @@ class ExternalDraftEditor final : public DraftEditor {
   ExternalDraftEditor(const ExternalDraftEditor&) = delete;
   ExternalDraftEditor& operator=(const ExternalDraftEditor&) = delete;
   void EditDraft(std::u16string_view, CSendMailToDoItem&, bool) override { ADD_FAILURE() << "listed draft"; }
-  bool EditNewDraft(std::u16string_view text, std::unique_ptr<CSendMailToDoItem> item) override {
+  bool EditNewDraft(std::u16string_view text, std::unique_ptr<CSendMailToDoItem>& item) override {
     return m_list.StartEditingNew(text, std::move(item));
   }
 
