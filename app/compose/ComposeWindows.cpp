@@ -115,7 +115,7 @@ CMesEditFrame* ComposeWindows::OpenDraft(CSendMailToDoItem& item, const std::u16
   return frame;
 }
 
-bool ComposeWindows::EditNewDraft(std::u16string_view text, std::unique_ptr<CSendMailToDoItem> item) {
+bool ComposeWindows::EditNewDraft(std::u16string_view text, std::unique_ptr<CSendMailToDoItem>& item) {
   if (!Ready()) return false;
   if (m_settings.UseExternalEditor != 0) return m_external->StartEditingNew(text, std::move(item));
   CSendMailToDoItem* raw = item.get();

@@ -44,7 +44,7 @@ class ComposeWindows final : public DraftEditor {
   // A new mail whose item is in no list yet: with the built-in editor it
   // enters the to-do list and a compose window opens on text; with the
   // external editor it enters the list at the draft's first save.
-  bool EditNewDraft(std::u16string_view text, std::unique_ptr<CSendMailToDoItem> item);
+  bool EditNewDraft(std::u16string_view text, std::unique_ptr<CSendMailToDoItem>& item) override;
   // A listed reservation: its window to the front, or a new one, or the
   // external editor.
   bool EditListedDraft(CSendMailToDoItem& item);

@@ -84,14 +84,17 @@ bool CEditingTextDataList::Launch(const std::filesystem::path& draft) {
 
 bool CEditingTextDataList::StartEditingNew(std::u16string_view text, std::unique_ptr<CSendMailToDoItem> item) {
   const std::filesystem::path draft = item->GetFilePath();
+  if (draft.empty()) return false;
   std::vector<std::string> words;
-  if (draft.empty() || !CheckProgram(words)) return false;
-  if (!ReplaceDraftFile(draft, EncodeDraftForEditor(text, m_settings().charset))) {
+  bool started = CheckProgram(words);
+  if (started && !ReplaceDraftFile(draft, EncodeDraftForEditor(text, m_settings().charset))) {
     ShowFailure(m_prompt, Failure{draft, u"ファイルを作成できません。"});
-    return false;
+    started = false;
   }
-  const DraftFileFacts facts = ReadDraftFileFacts(draft);
-  if (!facts.exists || !Launch(draft)) {
+  const DraftFileFacts facts = started ? ReadDraftFileFacts(draft) : DraftFileFacts{};
+  if (!started || !facts.exists || !Launch(draft)) {
+    // The mail goes with its item: neither its draft nor the empty file
+    // that held its name is left for a later send to trip over.
     ::unlink(draft.c_str());
     return false;
   }
@@ -115,6 +118,8 @@ void CEditingTextDataList::CheckEdited() {
     }
     // Out of the list before the step, which may let other work run: the
     // draft is reserved once.
+    // Saved in the editor, the mail is written: the reservation may send it.
+    m_entries[i].item->Stat &= ~CToDoItem::kEditing;
     std::vector<std::unique_ptr<CToDoItem>> items;
     items.push_back(std::move(m_entries[i].item));
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));

@@ -52,9 +52,9 @@ class CEditingTextDataList {
 
   // A new mail: its program is checked first, then its draft written and
   // the editor started; the list keeps the item until the draft's first
-  // save. False (told) when the program is missing, the draft cannot be
-  // written or the editor does not start: the item is deleted and its
-  // draft, if written, removed.
+  // save, when the reservation step takes it into the to-do list. False
+  // (told) when the program is missing, the draft cannot be written or the
+  // editor does not start: the item is deleted and its draft removed.
   [[nodiscard]] bool StartEditingNew(std::u16string_view text, std::unique_ptr<CSendMailToDoItem> item);
   // A listed reservation's draft as it is on disk; its changes are the
   // to-do list's own check. False (told) when the editor does not start.

@@ -289,7 +289,8 @@ void CMesEditDoc::SaveDraft() {
     if (!saved.Error().text.empty()) ShowFailure(m_services.prompt, saved.Error());
     return;
   }
-  m_draftOnDisk = true;
+  // A new draft stays new: closing it still asks to discard the
+  // reservation, and there is no reserved text to go back to.
   CToDoListHandle handle(m_services.container);
   (void)LockToDoList(handle).CheckFilesChanged();
 }

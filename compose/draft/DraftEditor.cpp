@@ -11,6 +11,7 @@ namespace {
 class NoDraftEditor final : public DraftEditor {
  public:
   void EditDraft(std::u16string_view, CSendMailToDoItem&, bool) override {}
+  bool EditNewDraft(std::u16string_view, std::unique_ptr<CSendMailToDoItem>&) override { return false; }
 };
 
 ProcessService<DraftEditor>& DraftEditorSlot() {

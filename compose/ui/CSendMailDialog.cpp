@@ -508,6 +508,13 @@ void CSendMailDialog::accept() {
     item.References = answered.references;
   }
   const std::u16string text = ComposeDraftText(c.header, wizard.GetHeaderText(), body, wizard.GetFooterText());
+  if (m_context.settings != nullptr && m_context.settings->UseExternalEditor != 0) {
+    // The external editor writes the draft in its own encoding and keeps the
+    // item out of the to-do list until the draft is first saved there.
+    (void)CurrentDraftEditor().EditNewDraft(text, m_item);
+    QDialog::accept();
+    return;
+  }
   CSendMailToDoItem* placed = nullptr;
   const Outcome outcome = PlaceNewDraft(m_item, text, *m_context.container, *m_context.saves, placed);
   if (placed == nullptr) {

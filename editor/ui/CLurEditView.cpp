@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
@@ -36,6 +37,14 @@ CLurEditView::CLurEditView(const EditorSettings& settings, const CTediKeyCustomi
   setAcceptDrops(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // A page across is 8 columns, whatever width the thumb shows.
+  connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+    if (action != QAbstractSlider::SliderPageStepAdd && action != QAbstractSlider::SliderPageStepSub) return;
+    constexpr int kPageColumns = 8;
+    QScrollBar* bar = horizontalScrollBar();
+    const int step = action == QAbstractSlider::SliderPageStepAdd ? kPageColumns : -kPageColumns;
+    bar->setSliderPosition(std::clamp(bar->value() + step, bar->minimum(), bar->maximum()));
+  });
   EditViewSettings defaults;
   defaults.font = font();
   ApplySettings(defaults);

@@ -297,7 +297,7 @@ void CAccountBasicDialog::UpdateControls() {
   QWidget* focused = focusWidget();
   const bool hadFocus = focused != nullptr && focused->isEnabled();
   m_passwordState->setText(ToQString(PasswordStateText(m_form.password)));
-  m_smtpPasswordState->setText(ToQString(m_form.smtpPassword.empty() ? u"パスワード" : u"パスワード:設定済"));
+  m_smtpPasswordState->setText(ToQString(PasswordStateText(m_form.smtpPassword)));
   const AccountBasicEnabled on = BasicEnabled(m_form);
   ShowIf(m_apop, on.apop);
   ShowIf(m_smtpSpecific, on.smtpSpecific);

@@ -1,7 +1,8 @@
 // The compose window's document against a real to-do list: a new draft
-// autosaved, saved and reserved; the copy a killed editor leaves; cancel
-// edit; a save that fails or a reservation refused; the closing questions;
-// a sent mail reserved again; drafts in other encodings.
+// autosaved, saved and reserved, or saved on request and still new; the
+// copy a killed editor leaves; cancel edit; a save that fails or a
+// reservation refused; the closing questions; a sent mail reserved again;
+// drafts in other encodings.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -65,6 +66,26 @@ TEST(CMesEditDocTest, ANewDraftIsAutosavedThenSavedAndReservedAndTheCopyGoes) {
   ASSERT_EQ(stored.Size(), 1u);
   EXPECT_EQ(stored.At(0)->Stat & CToDoItem::kEditing, 0u);
   EXPECT_TRUE(f.prompt.History().empty());
+}
+
+TEST(CMesEditDocTest, SavingANewDraftOnRequestKeepsItNew) {
+  ComposeDocFixture f;
+  CSendMailToDoItem* item = f.AddItem(u"26121510450011.STX");
+  CTediEditor editor(f.settings, nullptr);
+  CMesEditDoc doc(editor, f.services);
+  doc.SetText(kMail);
+  doc.SetToDoItem(item);
+  doc.SaveDraft();
+  EXPECT_EQ(Reopened(f, f.Upload("26121510450011.STX")), TextOf(editor));
+  EXPECT_EQ(doc.Item(), item);
+  EXPECT_FALSE(doc.CanCancelEdit());
+  EXPECT_FALSE(doc.OnCancelEdit());
+  // Closing asks to discard, and Yes takes the reservation out of the list.
+  f.prompt.Answer(true);
+  ASSERT_TRUE(doc.SaveModified());
+  ASSERT_EQ(f.prompt.History().size(), 1u);
+  EXPECT_EQ(f.prompt.History()[0].text, CMesEditDoc::kDiscardQuestion);
+  EXPECT_EQ(f.Listed(), 0u);
 }
 
 TEST(CMesEditDocTest, AKilledEditorLeavesItsAutosaveCopyWhichTheNextOpeningLoads) {

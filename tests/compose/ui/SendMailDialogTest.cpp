@@ -1,6 +1,7 @@
 // The send dialog offscreen, scripted: new mail, reply (selection and whole
 // text), reply to all and forward (both modes) write the exact draft and
-// reservation; step 2's templates and quote mark reach the draft; the checks
+// reservation; with the external editor the mail waits for the draft's first
+// save there; step 2's templates and quote mark reach the draft; the checks
 // stop with their messages and focus; a ready text file becomes one or two
 // reservations; a mailto: request presets only what it may.
 #include <gtest/gtest.h>
@@ -12,10 +13,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 #include "appcore/settings/SettingsFile.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/outgoing/MailtoUrl.h"
+#include "compose/document/CEditingTextDataList.h"
+#include "compose/draft/DraftEditor.h"
 #include "compose/draft/DraftText.h"
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/CToDoListContainer.h"
@@ -32,7 +39,9 @@
 #include "foundation/settings/AppSettings.h"
 #include "foundation/ui/QtText.h"
 #include "platform/services/TextMeasurer.h"
+#include "platform/text/Cp932.h"
 #include "platform/text/WideText.h"
+#include "tests/support/ComposeDocFixture.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/KnownWhosWhoNames.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -190,6 +199,81 @@ TEST(SendMailDialogTest, EachActionWritesItsDraftAndReservation) {
     EXPECT_EQ(wizard->headers.GetAt(0), u"%N 様");
     EXPECT_EQ(wizard->EntryFor(1, true).quoteMark, u"| ");
   }
+}
+
+// The program's external editor as the draft editor of the send dialog.
+class ExternalDraftEditor final : public DraftEditor {
+ public:
+  explicit ExternalDraftEditor(CEditingTextDataList& list) : m_list(list), m_previous(SetDraftEditor(this)) {}
+  ~ExternalDraftEditor() override { SetDraftEditor(m_previous); }
+  ExternalDraftEditor(const ExternalDraftEditor&) = delete;
+  ExternalDraftEditor& operator=(const ExternalDraftEditor&) = delete;
+  void EditDraft(std::u16string_view, CSendMailToDoItem&, bool) override { ADD_FAILURE() << "listed draft"; }
+  bool EditNewDraft(std::u16string_view text, std::unique_ptr<CSendMailToDoItem>& item) override {
+    return m_list.StartEditingNew(text, std::move(item));
+  }
+
+ private:
+  CEditingTextDataList& m_list;
+  DraftEditor* m_previous;
+};
+
+TEST(SendMailDialogTest, WithTheExternalEditorTheFirstSaveThereReservesTheMail) {
+  SendDialogFixture f;
+  f.settings.UseExternalEditor = 1;
+  f.settings.StxFileCharSet = 0;
+  test::TempDir scripts;
+  const std::filesystem::path editor = scripts.Path() / "edit.sh";
+  // Keeps what it was given, saves one line more, then says it is done.
+  test::WriteFileBytes(editor,
+                       "#!/bin/sh\ncp \"$1\" \"$1.seen\"\nprintf 'added\\r\\n' >> \"$1\"\n"
+                       "touch \"$1.done\"\n");
+  ::chmod(editor.c_str(), 0700);
+  test::ComposeDocKindChooser chooser;
+  ReservationServices reservation{f.container, f.saves, chooser, true, {}, {}};
+  CEditingTextDataList external(
+      reservation,
+      [&] { return ExternalEditorSettings{Utf8ToUtf16(editor.string()), f.settings.StxFileCharSet}; }, f.prompt);
+  ExternalDraftEditor installed(external);
+
+  CMailHeaderInfo header;
+  header.to = {SendTestAddress(u"花子", u"hanako@example.jp")};
+  header.subject = u"外部";
+  CSendMailDialog dialog(f.Context());
+  dialog.SetHeader(header, 1);
+  dialog.SetBodyText(u"本文\r\n");
+  dialog.hooks.clock = [] { return kSendTestTime; };
+  dialog.hooks.runWizard = WizardTyping(u"", u"> ");
+  ASSERT_TRUE(dialog.Prepare());
+  dialog.accept();
+  // Nothing is listed before the editor has saved.
+  EXPECT_EQ(dialog.Placed(), nullptr);
+  EXPECT_EQ(f.Listed(), 0u);
+  EXPECT_EQ(f.listChanges, 0);
+  EXPECT_EQ(external.Size(), 1u);
+  std::filesystem::path draft;
+  for (const std::string& name : UploadEntries(f)) {
+    if (name.ends_with(".STX")) draft = f.env.Upload() / name;
+  }
+  ASSERT_FALSE(draft.empty());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(draft.string() + ".done") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(draft.string() + ".done"));
+  // The editor was given the draft in Shift_JIS, without a mark.
+  EXPECT_EQ(test::ReadFileBytes(draft.string() + ".seen"),
+            Utf16ToCp932(u"To: \"花子\" <hanako@example.jp>\r\nSubject: 外部\r\n" + kFromLine + u"\r\n本文\r\n"));
+
+  external.CheckEdited();
+  EXPECT_EQ(chooser.asked, 1);
+  EXPECT_EQ(external.Size(), 0u);
+  ASSERT_EQ(f.Listed(), 1u);
+  CToDoListHandle handle(f.container);
+  const CToDoItem& item = *LockToDoList(handle).At(0);
+  EXPECT_EQ(item.Stat & CToDoItem::kEditing, 0u);
+  EXPECT_EQ(item.Pend, CToDoItem::kNextAccess);
+  EXPECT_TRUE(item.IsRunnable());
 }
 
 TEST(SendMailDialogTest, ANewMailWithoutPresetAsksBeforeGoingOnEmpty) {

@@ -117,6 +117,20 @@ TEST_F(EditViewFixture, WheelAtMinusFiftyPercentOfTwentyLinesScrollsTen) {
   EXPECT_EQ(view.Editor().FirstLine(), 50);
 }
 
+TEST_F(EditViewFixture, TheHorizontalBarPagesByEightColumnsAndStepsByOne) {
+  ASSERT_TRUE(view.SetText(std::u16string(300, u'x') + u"\r\n"));
+  QScrollBar* bar = view.horizontalScrollBar();
+  ASSERT_GT(bar->pageStep(), 8) << "the bar's own page would move farther";
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(view.Editor().FirstColumn(), 8);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(view.Editor().FirstColumn(), 9);
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(view.Editor().FirstColumn(), 1);
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(view.Editor().FirstColumn(), 0);
+}
+
 TEST_F(EditViewFixture, ATypedBurstIsOneUndoAction) {
   ASSERT_TRUE(view.SetText(u""));
   for (const char* key : {"h", "e", "l", "l", "o"}) {

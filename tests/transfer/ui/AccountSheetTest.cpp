@@ -71,6 +71,7 @@ TEST(AccountSheet, ANewAccountShowsItsSafeDefaultsAndOkWritesWhatWasTyped) {
   // Secure log-on goes with TLS on.
   EXPECT_FALSE(Find<QCheckBox>(sheet, QStringLiteral("apop"))->isVisible());
   EXPECT_EQ(Find<QLabel>(sheet, QStringLiteral("passwordState"))->text(), QStringLiteral("パスワード:未設定"));
+  EXPECT_EQ(Find<QLabel>(sheet, QStringLiteral("smtpPasswordState"))->text(), QStringLiteral("パスワード:未設定"));
 
   FillGoodAccount(sheet);
   SetPasswordThroughDialog(sheet, "setPassword", QStringLiteral("s3cret"));
