@@ -4,6 +4,7 @@
 // forward source the send dialog is given.
 #include <gtest/gtest.h>
 
+#include "codec/decode/DecoderTempFiles.h"
 #include "foundation/files/CFileMode.h"
 #include "store/room/ReplyPreparation.h"
 #include "store/services/MailDisplaySettings.h"
@@ -293,6 +294,37 @@ TEST_F(ReplyPreparationTest, ARealRoomQuotesWithTheQuotingHeaderAndForwardsFromI
     EXPECT_TRUE(mail.ends_with("\r\nbody\r\n")) << mail;
   }
   SetMailDisplaySettings(previous);
+}
+
+// A long part is decoded through a temporary file; when none can be made
+// the quote lacks that part, which the store keeps to be told.
+TEST_F(ReplyPreparationTest, AQuoteThatLacksAPartKeepsItsReport) {
+  m_store.reset();
+  test::GeneratedArticle a = Article(1, MailKind::kMime, MailFlag::kContent, "");
+  a.bytes = "My-Account: alias@example.com\r\n\r\nFrom: big@example.org\r\nSubject: long part\r\n"
+            "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nshort text\r\n--b\r\n"
+            "Content-Transfer-Encoding: base64\r\n\r\n";
+  std::string line;
+  for (int i = 0; i < 19; ++i) line += "QUFB";
+  line += "\r\n";
+  while (a.bytes.size() < 0x300000 + 4096) a.bytes += line;
+  a.bytes += "--b--\r\n";
+  MakeRoom({a});
+  std::unique_ptr<CMailArticleData> store = OpenRoom();
+  const Texts loaded = Reports(*store);
+  test::WriteFileBytes(m_dir / "plain-file", "x");
+  const std::filesystem::path previous = DecoderTempFolder();
+  SetDecoderTempFolder(m_dir / "plain-file" / "sub");
+  CXXFile log(CTArticleData::kTextBlockSize);
+  ASSERT_TRUE(store->OpenTextForRead(log));
+  std::u16string text;
+  const bool quoted = store->GetQuoteText(*store->FindRecordById(1), log, text);
+  SetDecoderTempFolder(previous);
+  ASSERT_TRUE(quoted);
+  EXPECT_NE(text.find(u"short text"), std::u16string::npos);
+  const Texts reports = Reports(*store);
+  ASSERT_EQ(reports.size(), 1u) << loaded.size() << " from the load";
+  EXPECT_NE(reports[0].find(u" 一時ファイルを作成できません。"), std::u16string::npos);
 }
 
 // The threading headers of a reply stay bounded whatever the answered
