@@ -10,6 +10,7 @@
 #include "tests/codec/DecoderTempFolderScope.h"
 #include "tests/codec/StoredMail.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/LongBase64Part.h"
 
 namespace taruvo {
 namespace {
@@ -190,10 +191,7 @@ TEST_F(UnicodeCacheBuilderTest, APartThatCannotBeDecodedMakesNoRecord) {
   // record would keep the part empty for every later reading.
   std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nshort\r\n--b\r\n"
                      "Content-Transfer-Encoding: base64\r\n\r\n";
-  std::string line;
-  for (int i = 0; i < 19; ++i) line += "QUFB";
-  line += "\r\n";
-  while (mail.size() < CSuperMailDecoder::kMemoryPartLimit + 4096) mail += line;
+  test::AppendBase64Lines(mail, CSuperMailDecoder::kMemoryPartLimit + 4096);
   mail += "--b--\r\n";
   test::StoredMail stored(mail);
   test::WriteFileBytes(m_temp / "plain-file", "x");

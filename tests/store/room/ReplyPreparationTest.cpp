@@ -10,6 +10,7 @@
 #include "store/services/MailDisplaySettings.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/store/RoomFixture.h"
+#include "tests/support/LongBase64Part.h"
 
 namespace taruvo {
 namespace {
@@ -304,10 +305,7 @@ TEST_F(ReplyPreparationTest, AQuoteThatLacksAPartKeepsItsReport) {
   a.bytes = "My-Account: alias@example.com\r\n\r\nFrom: big@example.org\r\nSubject: long part\r\n"
             "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nshort text\r\n--b\r\n"
             "Content-Transfer-Encoding: base64\r\n\r\n";
-  std::string line;
-  for (int i = 0; i < 19; ++i) line += "QUFB";
-  line += "\r\n";
-  while (a.bytes.size() < 0x300000 + 4096) a.bytes += line;
+  test::AppendBase64Lines(a.bytes, 0x300000 + 4096);
   a.bytes += "--b--\r\n";
   MakeRoom({a});
   std::unique_ptr<CMailArticleData> store = OpenRoom();

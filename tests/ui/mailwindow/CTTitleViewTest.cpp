@@ -30,6 +30,7 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
+#include "tests/support/LongBase64Part.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/settings/MailWindowSettings.h"
 
@@ -297,10 +298,7 @@ TEST_F(TitleViewTest, APartThatCannotBeDecodedIsTold) {
   std::string mail =
       "From: big@example.com\nSubject: long part\nMessage-ID: <l5@example.com>\n"
       "Content-Type: multipart/mixed; boundary=b\n\n--b\n\nshort text\n--b\nContent-Transfer-Encoding: base64\n\n";
-  std::string line;
-  for (int i = 0; i < 19; ++i) line += "QUFB";
-  line += "\n";
-  while (mail.size() < 0x300000 + 4096) mail += line;
+  test::AppendBase64Lines(mail, 0x300000 + 4096, "\n");
   mail += "--b--\n";
   Write(5, Queued("Type: Received-Mail;New", 5, mail));
   test::WriteFileBytes(m_dir / "plain-file", "x");

@@ -23,6 +23,7 @@
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/LongBase64Part.h"
 #include "ui/reading/CNestMailView.h"
 #include "ui/reading/NestMailFiles.h"
 
@@ -288,10 +289,7 @@ TEST_F(NestMailDocTest, AFileThatCannotBeOpenedIsToldAndNothingIsShown) {
 TEST_F(NestMailDocTest, APartThatCannotBeDecodedIsTold) {
   std::string mail = "From: big@example.org\r\nSubject: long part\r\nContent-Type: multipart/mixed; boundary=b\r\n"
                      "\r\n--b\r\n\r\nshort text\r\n--b\r\nContent-Transfer-Encoding: base64\r\n\r\n";
-  std::string line;
-  for (int i = 0; i < 19; ++i) line += "QUFB";
-  line += "\r\n";
-  while (mail.size() < 0x300000 + 4096) mail += line;
+  test::AppendBase64Lines(mail, 0x300000 + 4096);
   mail += "--b--\r\n";
   const fs::path temp = MakeTemp(mail);
   test::WriteFileBytes(dir / "plain-file", "x");
