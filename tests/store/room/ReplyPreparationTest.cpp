@@ -6,6 +6,7 @@
 
 #include "codec/decode/DecoderTempFiles.h"
 #include "foundation/files/CFileMode.h"
+#include "platform/text/WideText.h"
 #include "store/room/ReplyPreparation.h"
 #include "store/services/MailDisplaySettings.h"
 #include "tests/support/RecordedSendDialogs.h"
@@ -323,6 +324,24 @@ TEST_F(ReplyPreparationTest, AQuoteThatLacksAPartKeepsItsReport) {
   const Texts reports = Reports(*store);
   ASSERT_EQ(reports.size(), 1u) << loaded.size() << " from the load";
   EXPECT_NE(reports[0].find(u" 一時ファイルを作成できません。"), std::u16string::npos);
+}
+
+// A reply to all leaves out the account's own addresses as mail addresses
+// compare: without regard to case, the legacy service's domains as one.
+TEST(ReplyAccountTest, OwnsAddressesAsMailAddressesCompare) {
+  const ReplyAccount account{1, u"me", u"taro@lurabet.invalid", {u"alias@example.com"}};
+  struct Case {
+    const char16_t* address;
+    bool owned;
+  };
+  const Case cases[] = {{u"taro@lurabet.invalid", true},      {u"TARO@mail.lurabet.invalid", true},
+                        {u"taro@pcs.lurabet.invalid", true},  {u"Alias@Example.com", true},
+                        {u"taro@example.com", false},         {u"tarou@lurabet.invalid", false},
+                        {u"alias@example.com.evil", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.address));
+    EXPECT_EQ(account.Owns(c.address), c.owned);
+  }
 }
 
 // The threading headers of a reply stay bounded whatever the answered
