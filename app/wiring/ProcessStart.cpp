@@ -18,6 +18,7 @@
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/ButtonOrderStyle.h"
 #include "foundation/ui/DialogProse.h"
+#include "foundation/ui/FontFaces.h"
 #include "foundation/ui/MessageBoxLayout.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtTranslations.h"
@@ -65,6 +66,9 @@ void SetUpQtApplication(QApplication& app) {
   // program's titles name it themselves ("タルボ - yamada@example.test");
   // a window without a title shows the program's name.
   TitleUntitledWindows(app);
+  // The editor's default font depends on the screen's width; the settings'
+  // defaults are made after this.
+  FollowScreenWidthForDefaultFont();
   // No window opens past the edges of a small screen.
   KeepWindowsOnScreen(app);
   // Every message box is as wide as its text, broken where a reader expects.
