@@ -230,7 +230,7 @@ void CStringSearchRun::CountDamaged() {
 }
 
 void CStringSearchRun::KeepFailures(std::vector<Failure> failures) {
-  for (Failure& failure : failures) m_result.failures.push_back(std::move(failure));
+  for (Failure& failure : failures) m_result.textFailures.push_back(std::move(failure));
 }
 
 void CStringSearchRun::EvaluateInline(CMailArticleData& store, const std::vector<size_t>& candidates,
