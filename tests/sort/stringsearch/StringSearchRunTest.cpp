@@ -222,7 +222,8 @@ TEST_F(StringSearchRunTest, ReleasingTheStoreAfterAPassAsksNothing) {
 }
 
 // A mail's search text past the memory block goes to a temporary file; when
-// none can be made the text searched lacks a part, which the result names.
+// none can be made the text searched lacks a part, which the result keeps to
+// be told.
 TEST_F(StringSearchRunTest, ASpillFileThatCannotBeMadeIsToldOncePerMail) {
   MakeRoom(1, {{"apple one"}, {std::string(3 * 1024 * 1024, 'z') + " apple"}});
   test::WriteFileBytes(m_dir / "plain-file", "x");
@@ -230,9 +231,10 @@ TEST_F(StringSearchRunTest, ASpillFileThatCannotBeMadeIsToldOncePerMail) {
   for (const int threads : {1, 3}) {
     SCOPED_TRACE(threads);
     const StringSearchResult result = Search(u"apple", SearchCondition::New, threads, {1});
-    ASSERT_EQ(result.failures.size(), 1u);
-    EXPECT_EQ(result.failures[0].path.parent_path(), m_dir / "plain-file" / "sub");
-    EXPECT_NE(result.failures[0].Message().find(u" 一時ファイルを作れません"), std::u16string::npos);
+    EXPECT_TRUE(result.failures.empty()) << "every mailbox was searched";
+    ASSERT_EQ(result.textFailures.size(), 1u);
+    EXPECT_EQ(result.textFailures[0].path.parent_path(), m_dir / "plain-file" / "sub");
+    EXPECT_NE(result.textFailures[0].Message().find(u" 一時ファイルを作れません"), std::u16string::npos);
   }
 }
 
