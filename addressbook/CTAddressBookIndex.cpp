@@ -25,11 +25,10 @@ constexpr std::u16string_view kGroupLinePrefix = u"Item=";
 // Member files larger than this are not read at all.
 constexpr uintmax_t kMaxMemberFileBytes = 64u << 20;
 
-// Group order: the key first, the UTF-16 name only between equal keys, so
-// the search by key and the sorted order never disagree.
+// Group order: the names' UTF-16 code units. Two groups never share a key
+// (an added or renamed name that matches one is refused), so this orders
+// the groups as names equal by key would be.
 bool GroupItemLess(const std::unique_ptr<CABIItem>& a, const std::unique_ptr<CABIItem>& b) {
-  const int byKey = CompareCp932Units(a->key, b->key);
-  if (byKey != 0) return byKey < 0;
   return a->name < b->name;
 }
 
@@ -116,20 +115,13 @@ void CTAddressBookIndex::ReadText(std::u16string_view text) {
   std::stable_sort(m_items.begin(), m_items.end(), GroupItemLess);
 }
 
-size_t CTAddressBookIndex::LowerBound(std::string_view key) const {
-  const auto found = std::lower_bound(m_items.begin(), m_items.end(), key,
-                                      [](const std::unique_ptr<CABIItem>& item, std::string_view k) {
-                                        return CompareCp932Units(item->key, k) < 0;
-                                      });
-  return static_cast<size_t>(found - m_items.begin());
-}
-
 const CABIItem* CTAddressBookIndex::FindGroup(std::u16string_view name) const {
   if (name.empty()) return nullptr;
+  // By key, one group after the other: the array is in name order, in which
+  // names equal by key need not stand together.
   const std::string key = MakeCp932Key(name);
-  const size_t at = LowerBound(key);
-  if (at < m_items.size() && m_items[at]->key == key) return m_items[at].get();
-  return nullptr;
+  const auto at = std::find_if(m_items.begin(), m_items.end(), [&key](const auto& item) { return item->key == key; });
+  return at == m_items.end() ? nullptr : at->get();
 }
 
 void CTAddressBookIndex::Insert(std::unique_ptr<CABIItem> item) {

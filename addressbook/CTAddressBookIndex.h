@@ -79,8 +79,6 @@ class CTAddressBookIndex {
   };
   ExpandResult ExpandInto(const std::vector<ADDRESS_NAME>& list, std::vector<std::u16string>& stack,
                           ExpandBudget& budget, std::vector<ADDRESS_NAME>& out) const;
-  // The first position whose item is not below key.
-  size_t LowerBound(std::string_view key) const;
   void Insert(std::unique_ptr<CABIItem> item);
 
   std::filesystem::path m_dataFolder;

@@ -22,6 +22,15 @@ std::deque<CIdleMessage> IdleQueue::TakeAll() {
   return taken;
 }
 
+std::optional<CIdleMessage> IdleQueue::TakeFirst() {
+  std::lock_guard lock(m_mutex);
+  if (m_queue.empty()) return std::nullopt;
+  CIdleMessage first = m_queue.front();
+  m_queue.pop_front();
+  m_pending.store(!m_queue.empty(), std::memory_order_release);
+  return first;
+}
+
 void IdleQueue::Clear() {
   std::lock_guard lock(m_mutex);
   m_queue.clear();

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace taruvo {
 
@@ -28,9 +29,12 @@ class IdleQueue {
   void PostIdleMessage(std::int32_t kind, std::uint32_t message, std::uint64_t wParam,
                        std::uint64_t lParam);
 
-  // Everything queued so far, oldest first, leaving the queue empty. Messages
-  // queued while these are delivered wait for the next pass.
+  // Everything queued so far, oldest first, leaving the queue empty.
   std::deque<CIdleMessage> TakeAll();
+  // The oldest message, taken off the queue; nothing when it is empty. The
+  // delivery takes one at a time, so that messages queued while one is
+  // delivered follow in the same pass, after those queued before them.
+  std::optional<CIdleMessage> TakeFirst();
   // Drops what was never delivered (at exit).
   void Clear();
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/header/DraftFieldLines.h"
 #include "editor/CTediLineData.h"
 #include "editor/CTediUndo.h"
 #include "platform/outcome/OutcomeFwd.h"
@@ -109,10 +110,5 @@ class CTediData {
   int32_t m_changeBits = 0;
   bool m_truncated = false;
 };
-
-// Whether a line begins (without regard to case) with a draft header field
-// name: To:, Cc:, Bcc:, Subject:, Sub:, From:, Reply-To:, Sender:, and
-// Message-ID: when allowed.
-bool IsDraftHeaderLine(std::u16string_view line, bool allowMessageId);
 
 }  // namespace taruvo

@@ -25,8 +25,11 @@ Outcome SaveDraft(CTediData& data, const std::filesystem::path& draft, UserPromp
   if (data.IsTruncated() && std::filesystem::exists(draft) && !prompt.YesNo(kSaveTruncatedQuestion, false)) {
     return Failure{};
   }
-  if (Outcome text = data.SaveTextFile(draft); !text) return text;
-  return data.SaveLineFlags(LineFlagPath(draft));
+  // The flags are written whatever became of the text; only the text's
+  // save decides whether the draft counts as saved.
+  Outcome text = data.SaveTextFile(draft);
+  (void)data.SaveLineFlags(LineFlagPath(draft));
+  return text;
 }
 
 }  // namespace taruvo

@@ -1,6 +1,5 @@
 // Saving a draft of the compose window: the text (.STX), then its line flags
-// (.ST$), so that a failed text write never leaves flags that belong to
-// another text and never marks the draft as saved.
+// (.ST$); the text's save alone says whether the draft is saved.
 #pragma once
 
 #include <filesystem>
@@ -21,9 +20,10 @@ inline constexpr std::u16string_view kSaveTruncatedQuestion =
     u"行数が多すぎたため、テキストの一部が切り捨てられています。このまま保存すると切り捨てた部分は失われます。保存しますか？";
 
 // Writes the draft's text and then its line flags (which clears the change
-// bits). A truncated text asks first through prompt; a "no" leaves both files
-// as they were and returns a failure without text. Each file is replaced
-// through a synced sibling.
+// bits), the flags also when the text could not be written; answers the
+// text's outcome. A truncated text asks first through prompt; a "no" leaves
+// both files as they were and returns a failure without text. Each file is
+// replaced through a synced sibling.
 [[nodiscard]] Outcome SaveDraft(CTediData& data, const std::filesystem::path& draft, UserPrompt& prompt);
 
 }  // namespace taruvo

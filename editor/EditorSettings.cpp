@@ -1,4 +1,4 @@
-// Building the editor's character sets.
+// Building the editor's character sets and its link finder.
 #include "editor/EditorSettings.h"
 
 #include "codec/linebreak/LinkRuns.h"
@@ -14,10 +14,15 @@ void EditorSettings::SetBreakCharacters(std::u16string_view noBeginChars, std::u
   noEnd = std::move(end);
 }
 
+void EditorSettings::SetLinkKinds(uint32_t kinds) {
+  linkKinds = kinds;
+  findLinks = [kinds](std::u16string_view text) { return FindLinkTextRuns(text, kinds); };
+}
+
 EditorSettings EditorSettings::Defaults() {
   EditorSettings settings;
   settings.SetBreakCharacters(kDefaultNoBegin, kDefaultNoEnd);
-  settings.findLinks = FindLinkTextRuns;
+  settings.SetLinkKinds(kClickableDefault);
   return settings;
 }
 

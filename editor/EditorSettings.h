@@ -22,6 +22,7 @@ struct EditorSettings {
   int32_t extraColumns = 2;    // MesEditExtraColumns: how far a no-begin character may hang
   bool noWrapLinks = true;     // MesEditNoWrapClickableString: links move whole to a new line
   bool clickable = true;       // MesEditClickable: link runs are found and shown
+  uint32_t linkKinds = 255;    // Clickable: 4 URLs, 8 mail addresses are links
   int32_t tab = 2;             // MesEditTab: 0 keep TABs, 1 stops every 4, 2 every 8 columns
   bool halfPageScroll = false; // MesEditHalfPageScroll
   bool allowMessageId = false; // a draft may carry its own Message-ID: line
@@ -42,6 +43,8 @@ struct EditorSettings {
 
   // Replaces both character sets.
   void SetBreakCharacters(std::u16string_view noBeginChars, std::u16string_view noEndChars);
+  // The built-in link finder for the kinds of linkKinds.
+  void SetLinkKinds(uint32_t kinds);
   // Settings with the default sets and the built-in link finder.
   static EditorSettings Defaults();
 };

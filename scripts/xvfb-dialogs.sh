@@ -483,6 +483,54 @@ stop_program() {
   if [ "$status" -ne 0 ]; then echo "the program ended with status $status"; cat "$work/app.log"; exit 1; fi
 }
 
+# start_keyring_servers KIND: for a test inside scripts/with-test-keyring.sh
+# (which gives it a home and a bus of its own, so that an account's
+# password, moved into the keyring at the first start, outlives a restart),
+# starts the access tests' servers ($servers) of KIND on $work/servers and
+# $data, which write the account, its toolbar and the key map into the data
+# folder, and trusts the test authority that signed their certificates.
+start_keyring_servers() {
+  if [ -z "${TARUVO_TEST_HOME:-}" ] || [ "${DBUS_SESSION_BUS_ADDRESS:-disabled:}" = disabled: ]; then
+    echo "run through scripts/with-test-keyring.sh"
+    return 1
+  fi
+  start_servers "$work" "$servers" "$1" "$work/servers" "$data" || return 1
+  SSL_CERT_FILE=$(cat "$work/servers/ca-file")
+  export SSL_CERT_FILE
+}
+# start_program_in_keyring: as start_program, for a test inside
+# scripts/with-test-keyring.sh, whose session names a GNOME desktop: Qt's
+# theme for it keeps Return in the send dialog from reaching its default
+# button, so the program runs with Qt's generic theme, as the other Xvfb
+# tests do. Fails (rather than ending the test) when no main frame shows.
+start_program_in_keyring() {
+  QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=generic "$program" -N "$data" >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(wait_for_main_frame "$app_pid" "$work/app.log") || return 1
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+# end_program_patiently SHOT: SIGTERM, and the program must end by itself
+# with status 0; the wait is generous (a loaded machine runs the sanitizer
+# build slowly), and a program still running then is photographed to SHOT.
+program_running() { [ -n "$(ps -o stat= -p "$app_pid" 2>/dev/null | grep -v '^Z')" ]; }
+end_program_patiently() {
+  local status=0
+  kill -TERM "$app_pid"
+  local deadline=$(wait_deadline 120); while before_deadline "$deadline"; do
+    program_running || break
+    sleep 0.1
+  done
+  if program_running; then
+    screenshot "$1"
+    echo "the program did not end on SIGTERM"
+    cat "$work/app.log"
+    return 1
+  fi
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/app.log"; return 1; }
+}
+
 # open_room_by_number ID: 番号でメールボックスを開く (Ctrl+Shift+O) in the
 # main frame ($window, as start_program sets it), the number typed, Return.
 open_room_by_number() {

@@ -42,23 +42,10 @@ start_xvfb "$work" || exit 1
 mkdir -p "$output"
 rm -f "$output"/reply-*.png
 
-# The account's password moves from ACCOUNT.DAT into the keyring at the
-# first start, and the second start (below) finds it there: the test runs
-# inside scripts/with-test-keyring.sh, which gives it a home and a bus of
-# its own. Without that session the password would live in memory only and
-# the second start could not send.
-if [ -z "${TARUVO_TEST_HOME:-}" ] || [ "${DBUS_SESSION_BUS_ADDRESS:-disabled:}" = disabled: ]; then
-  echo "run through scripts/with-test-keyring.sh"
-  exit 1
-fi
-
 # The servers write the account (me@example.com), its toolbar and the key
 # map into the data folder.
 data="$work/data"
-start_servers "$work" "$servers" serve-reply-refused "$work/servers" "$data" || exit 1
-# The program trusts the test authority that signed the servers' certificates.
-SSL_CERT_FILE=$(cat "$work/servers/ca-file")
-export SSL_CERT_FILE
+start_keyring_servers serve-reply-refused || exit 1
 {
   printf 'Message-ID: <jp1@example.com>\r\nReferences: <jp0@example.com>\r\nDate: Mon, 5 Jun 2023 10:00:00 +0900\r\n'
   cat "$japanese"
@@ -74,38 +61,8 @@ wait_for_window() {  # TITLE-START
 
 wait_for_dialog() { wait_for_any_dialog "$app_pid"; }
 
-# start_program: the program on the data folder, its main frame shown (the
-# start-up questions answered) and active; sets app_pid and window. The
-# keyring's session names a GNOME desktop, whose Qt theme keeps Return in the
-# send dialog from reaching its default button; the program runs with Qt's
-# generic theme, as in the other Xvfb tests.
-start_program() {
-  QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=generic "$program" -N "$data" >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=$(wait_for_main_frame "$app_pid" "$work/app.log") || return 1
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
-}
-
-# end_program: SIGTERM, and the program must end by itself with status 0
-# (the wait is generous: a loaded machine runs the sanitizer build slowly).
-running() { [ -n "$(ps -o stat= -p "$app_pid" 2>/dev/null | grep -v '^Z')" ]; }
-end_program() {
-  local status=0
-  kill -TERM "$app_pid"
-  local deadline=$(wait_deadline 120); while before_deadline "$deadline"; do
-    running || break
-    sleep 0.1
-  done
-  if running; then
-    screenshot "$output/reply-hung.png"
-    echo "the program did not end on SIGTERM"
-    cat "$work/app.log"
-    return 1
-  fi
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 0 ] || { echo "the program ended with status $status"; cat "$work/app.log"; return 1; }
-}
+start_program() { start_program_in_keyring; }
+end_program() { end_program_patiently "$output/reply-hung.png"; }
 
 autosave_copy() { ls "$data/UPLOAD/"*.CC\$ >/dev/null 2>&1; }
 reserved() { ! autosave_copy && [ -n "$(find "$data/UPLOAD" -name '*.STX' -newer "$work/typed")" ]; }
@@ -165,8 +122,8 @@ screenshot "$output/reply-resumed.png"
 touch "$work/typed"
 sleep 1.1
 xdotool key --clearmodifiers ctrl+Return
-# The run kind of the reservation is asked (it offers the reply's "held"):
-# Alt+G picks the next access.
+# The run kind of the reservation is asked (it offers the next access,
+# which Alt+G picks again).
 if dialog=$(wait_until 10 visible_dialog "$app_pid"); then
   xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   wait_until_painted "$dialog" || true

@@ -19,7 +19,8 @@ inline constexpr size_t kProgressTrimAbove = 30720;
 inline constexpr size_t kProgressTrimTo = 20480;
 // Error text shown per access; what goes beyond is in the error log only.
 inline constexpr size_t kErrorPaneCap = 32000;
-inline constexpr char16_t kErrorPaneFullText[] = u"これ以上表示できません。\r\n";
+// Said once, without a line end: the end line of the access follows it.
+inline constexpr char16_t kErrorPaneFullText[] = u"これ以上表示できません。";
 
 void AppendProgressText(std::u16string& pane, std::u16string_view text);
 

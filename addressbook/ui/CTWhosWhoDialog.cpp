@@ -158,6 +158,8 @@ CTWhosWhoDialog::CTWhosWhoDialog(WhosWhoDialogContext context, QWidget* parent)
   m_layout.addrWidth = fontMetrics().averageCharWidth() * 50;
   m_layout.sortColumn = m_context.initialSortColumn;
   m_layout.memoHeight = m_layout.memoHeightWanted = 80;
+  // The settings' start, until WHOSDLG.DAT remembers the person's choice.
+  m_layout.showMemo = m_context.initialShowMemo ? 1 : 0;
   m_layout.Load(m_context.dataFolder);
   m_sortColumn = m_layout.sortColumn;
   m_descending = m_layout.descending != 0;

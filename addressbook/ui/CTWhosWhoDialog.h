@@ -36,6 +36,7 @@ struct WhosWhoDialogContext {
   CWhosWhoList* list = nullptr;
   std::filesystem::path dataFolder;  // where WHOSDLG.DAT lives
   int initialSortColumn = 0;         // the setting WhosWhoOrder
+  bool initialShowMemo = true;       // the setting WhosWhoInfo2 is 0
   // The setting WhosWhoOutputTFCS: the encoding an export starts from, and
   // the one chosen there written back (null: UTF-16 little endian).
   int* outputEncoding = nullptr;

@@ -9,7 +9,9 @@
 #include "appcore/IdleQueue.h"
 #include "appcore/NotificationCodes.h"
 #include "appcore/datafiles/ProgramToDoList.h"
+#include "appcore/dialup/DialUpCredentials.h"
 #include "appcore/dialup/NmcliDialUp.h"
+#include "appcore/dialup/NmcliNetworkState.h"
 #include "appcore/startup/AppContext.h"
 #include "appcore/startup/CTaruvoApp.h"
 #include "app/frames/CMainFrame.h"
@@ -36,18 +38,30 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
             // The dial-up states come from the access thread.
             (void)PostToUi([this, text] { m_window.SetDialUpText(text); });
           }})),
+      m_network(std::make_unique<NmcliNetworkState>()),
       m_window(*app.ErrorLog(), context.DataFolder() / "ERRORLOG.TXT"),
-      m_thread(context.DataFolder(), *app.Accounts(), *app.ServerMailLists(), m_reservations, m_window, *m_dialUp),
+      m_thread(context.DataFolder(), *app.Accounts(), *app.ServerMailLists(), m_reservations, m_window, *m_dialUp,
+               m_network.get()),
       m_preparation(*app.Accounts(), *app.ServerMailLists(), m_reservations, timerData),
       m_control(m_thread, m_preparation, schedule, app.Flags()) {
   m_control.SetRefused([] { CurrentPrompt().Message(kAccessRefusedMessage, UserPrompt::Kind::Warning); });
   m_window.stopRequested = [this] { return m_control.StopRequested(); };
   m_window.closeWhenDone = [this] { return m_context.Settings().CloseAPSWindow != 0; };
   m_control.SetBeforeStart([this](const AccessStartRequest&) {
-    m_thread.SetSettings(AccessRunSettingsFrom(m_context.Settings(), m_context.Secrets()));
+    AccessRunSettings settings = AccessRunSettingsFrom(m_context.Settings(), m_context.Secrets());
+    if (settings.autoDialUp) {
+      // One user name and password per entry: the chosen entry's.
+      DialCredentials credentials = ChooseDialCredentials(m_context.Settings(), m_context.Secrets());
+      settings.dialUser = std::move(credentials.user);
+      settings.dialPassword = std::move(credentials.password);
+    }
+    m_thread.SetSettings(std::move(settings));
   });
   m_control.SetStarted([this](const AccessStartRequest& request) { OnStarted(request); });
   m_control.SetAfterAccess([this](bool stopped) { AfterAccess(stopped); });
+  m_control.SetDropHiddenAccessDialog([this] {
+    if (m_accessDialog && !m_accessDialog->isVisible()) delete m_accessDialog.data();
+  });
   // The access clears the new marks as of its start; the loaded stores are
   // recounted at the next idle pass, and SaveAll keeps the time.
   m_thread.SetClearNew([](std::time_t now) { ClearNewMarksAndRestartBrowsing(static_cast<int64_t>(now)); });

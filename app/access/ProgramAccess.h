@@ -78,6 +78,7 @@ class ProgramAccess final : public AccessWindows {
   std::optional<AccessChoice> m_preview;
   AccessReservations& m_reservations;
   std::unique_ptr<DialUpConnection> m_dialUp;
+  std::unique_ptr<NetworkState> m_network;
   CAutoPilotStatusWindow m_window;
   CAutoPilotThread m_thread;
   ListsAccessPreparation m_preparation;

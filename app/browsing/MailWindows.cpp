@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 
+#include "app/browsing/WindowSwitchSound.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "foundation/settings/AppSettings.h"
 #include "platform/services/UserPrompt.h"
@@ -19,7 +20,11 @@ namespace taruvo {
 
 MailWindows::MailWindows(std::function<QMdiArea*()> area, WindowSession& session, const AppSettings& settings,
                          std::filesystem::path dataFolder)
-    : m_area(std::move(area)), m_session(session), m_settings(settings), m_dataFolder(std::move(dataFolder)) {}
+    : windowSwitchSound([this] { PlayWindowSwitchSoundOf(m_settings); }),
+      m_area(std::move(area)),
+      m_session(session),
+      m_settings(settings),
+      m_dataFolder(std::move(dataFolder)) {}
 
 MailWindows::~MailWindows() {
   // No window, closed ones waiting for deletion included, may outlive the
@@ -74,8 +79,8 @@ void MailWindows::WriteState(uint32_t roomId) {
   room->windowState = it->second->Format();
 }
 
-bool MailWindows::OpenWindow(const CRoomInfo& room, const std::filesystem::path& indexPath, bool /*withSound*/) {
-  return Open(indexPath, room.id) != nullptr;
+bool MailWindows::OpenWindow(const CRoomInfo& room, const std::filesystem::path& indexPath, bool withSound) {
+  return Open(indexPath, room.id, withSound) != nullptr;
 }
 
 CTBrowserFrame* MailWindows::OpenRoom(uint32_t id) {
@@ -102,16 +107,18 @@ CTBrowserFrame* MailWindows::OpenReceivingMailbox(const CAccountArray* accounts)
   return OpenReceivingRoom();
 }
 
-CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32_t roomId) {
+CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32_t roomId, bool withSound) {
   const std::vector<CTBrowserFrame*> open = WindowsOf(roomId);
   if (!open.empty()) {
-    // The active one of the room's windows stays in front; else the first.
+    // The active one of the room's windows stays in front; else the first,
+    // which is a switch of windows.
     QMdiArea* area = m_area ? m_area() : nullptr;
     QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
     const auto it = std::find(open.begin(), open.end(), active);
     CTBrowserFrame* frame = it != open.end() ? *it : open.front();
     frame->BringIntoView();
     frame->ActivateFrame();
+    if (withSound && it == open.end()) windowSwitchSound();
     return frame;
   }
   CRoomInfoArray* registry = CurrentRoomRegistry();
@@ -123,7 +130,9 @@ CTBrowserFrame* MailWindows::Open(const std::filesystem::path& indexPath, uint32
     CurrentPrompt().Message(report.failure.Message(), report.kind);
   }
   if (!opened) return nullptr;
-  return AddFrame(std::move(doc), roomId, StateOf(roomId));
+  CTBrowserFrame* frame = AddFrame(std::move(doc), roomId, StateOf(roomId));
+  if (withSound && frame != nullptr) windowSwitchSound();
+  return frame;
 }
 
 CTBrowserFrame* MailWindows::OpenNewWindow(CTBrowserFrame& from) {

@@ -35,7 +35,11 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
   MailWindows(const MailWindows&) = delete;
   MailWindows& operator=(const MailWindows&) = delete;
 
+  // withSound (the control center's openings): a new window, or a switch
+  // to one that was not the active window, plays the window-switch sound.
   bool OpenWindow(const CRoomInfo& room, const std::filesystem::path& indexPath, bool withSound) override;
+  // Plays the window-switch sound; the settings' sound unless replaced.
+  std::function<void()> windowSwitchSound;
   // The window of a room of the registry (made when missing), or null when
   // the room's store cannot be opened.
   CTBrowserFrame* OpenRoom(uint32_t id);
@@ -74,7 +78,7 @@ class MailWindows final : public RoomWindowOpener, public WorkspaceWindowLookup 
   void SetControlCenterRecord(std::function<const CWSData*()> record) { m_controlCenterRecord = std::move(record); }
 
  private:
-  CTBrowserFrame* Open(const std::filesystem::path& indexPath, uint32_t roomId);
+  CTBrowserFrame* Open(const std::filesystem::path& indexPath, uint32_t roomId, bool withSound = false);
   // The frame's hooks and its place in the area; a further window's
   // (without a state) one cascade step from `from`.
   CTBrowserFrame* AddFrame(std::shared_ptr<CTTitleDoc> doc, uint32_t roomId, CTitleWSData* state,

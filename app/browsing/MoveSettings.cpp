@@ -1,8 +1,10 @@
 // The settings of a move across mailboxes.
 #include "app/browsing/MoveSettings.h"
 
+#include "appcore/TCCNotify.h"
 #include "appcore/customize/CTBrowserCustomizeData.h"
 #include "store/room/AllLoadedStores.h"
+#include "ui/controlcenter/CTCCDialog.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"
 
@@ -26,6 +28,10 @@ CrossMailboxSettings MoveSettingsNow() {
 
 void ClearNewMarksAndRestartBrowsing(int64_t seconds) {
   ClearNewMarks(seconds, true);
+  // Posted: the start of an access clears them from inside a message
+  // handler. Only the new-mark columns and the new-article mark page change;
+  // the mailbox tree and the to-do list are as they were.
+  PostNotifyControlCenter(kTCCArticleFlags, kTCCFlagNew);
   if (CTBrowserCustomizeData* customize = InstalledBrowserCustomize()) {
     if (TakeBrowseRestartRequest()) customize->ForceFirstArticle = 1;
   }

@@ -14,9 +14,9 @@ namespace taruvo {
 
 // The settings for the next move; takes the store's request to restart.
 CrossMailboxSettings MoveSettingsNow();
-// Clears the new marks (ClearNewMarks) and sets the restart flag in the
-// installed customisation at once; without one the request waits for the
-// next move.
+// Clears the new marks (ClearNewMarks), posts the control center the change
+// of the new marks, and sets the restart flag in the installed
+// customisation at once; without one the request waits for the next move.
 void ClearNewMarksAndRestartBrowsing(int64_t seconds);
 // After the move: the customisation keeps the restart flag as it left it.
 void KeepMoveSettings(const CrossMailboxSettings& settings);

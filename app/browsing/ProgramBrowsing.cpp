@@ -5,6 +5,7 @@
 
 #include "app/browsing/MailWindows.h"
 #include "app/browsing/MoveSettings.h"
+#include "app/browsing/WindowSwitchSound.h"
 #include "app/frames/CMainFrame.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/router/CommandRouter.h"
@@ -13,7 +14,6 @@
 #include "appcore/startup/AppContext.h"
 #include "appcore/startup/CTaruvoApp.h"
 #include "foundation/settings/AppSettings.h"
-#include "foundation/ui/Sounds.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "ui/controlcenter/CTCCDialog.h"
@@ -134,11 +134,7 @@ void ProgramBrowsing::AnnounceRoom(uint32_t roomId) {
   CTCCDialog* center = GetControlCenter();
   if (center == nullptr) return;
   center->Notify(kTCCActiveWindow, 0, roomId);
-  const AppSettings& s = m_context.Settings();
-  SoundSettings sounds;
-  sounds.beepOnWindowSwitch = s.BeepOnWindowSwitch != 0;
-  sounds.waveFileWindowSwitch = s.WaveFileWindowSwitch;
-  PlayWindowSwitchSound(sounds);
+  PlayWindowSwitchSoundOf(m_context.Settings());
   (void)center->SelectPage(1);
   center->Show();
 }

@@ -4,7 +4,10 @@
 #include "app/browsing/MailWindows.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "sort/searcher/CStringSearcherList.h"
+#include "appcore/TCCNotify.h"
+#include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfo.h"
+#include "ui/controlcenter/CTCCDialog.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/marks/ArticleMarkCodes.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
@@ -70,10 +73,17 @@ void ProgramStringSearch::RunForArticles(const CRoomInfo& room, std::u16string_v
   if (m_open) m_open({room.id}, initial, articlesSelectable);
 }
 
-void ProgramStringSearch::HitsReset() {
+void ProgramStringSearch::RepaintLists() {
   for (CTBrowserFrame* frame : m_windows.Windows()) {
     if (CTTitleView* title = frame->TitleView()) title->OnStoreChanged(StoreChange{StoreChange::Kind::TextsAndMarks});
   }
+}
+
+void ProgramStringSearch::HitsReset() {
+  RepaintLists();
+  // The mark page in its search-result mode lists the mailboxes with hits:
+  // after a new search that finds nothing it must not keep the old ones.
+  NotifyControlCenter(kTCCArticleFlags, MailFlag::kSearchHit);
 }
 
 void ProgramStringSearch::ShowHits(uint32_t lastRoomId, int roomsVisited) {
@@ -82,11 +92,15 @@ void ProgramStringSearch::ShowHits(uint32_t lastRoomId, int roomsVisited) {
   } else {
     (void)ChangeBrowseMode(kModeSearch);
   }
-  HitsReset();
-  // Hits in several mailboxes are led to through the control center's mark
-  // page; one mailbox's open at its first hit.
-  if (roomsVisited > 1) return;
-  if (CTBrowserFrame* frame = m_windows.OpenRoom(lastRoomId)) (void)frame->SelectNextArticle(false, true);
+  RepaintLists();
+  if (roomsVisited <= 1) {
+    if (CTBrowserFrame* frame = m_windows.OpenRoom(lastRoomId)) (void)frame->SelectNextArticle(false, true);
+    return;
+  }
+  // Hits in several mailboxes: the mark page lists them, and the next-article
+  // move from the first mailbox opens the first one at its first hit.
+  if (CTCCDialog* center = GetControlCenter()) (void)center->SelectPage(1);
+  if (m_nextArticle) m_nextArticle();
 }
 
 }  // namespace taruvo

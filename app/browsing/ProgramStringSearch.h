@@ -41,22 +41,29 @@ class ProgramStringSearch final : public StringSearcherList,
   void RunForMailbox(const CRoomInfo& room, std::u16string_view initial) override;
   void RunForArticles(const CRoomInfo& room, std::u16string_view initial, bool articlesSelectable) override;
 
-  // SearchResultWindows: every mail window repaints its list after a reset;
-  // hits select the search-hit browse mode, and a search of one mailbox
-  // opens its window at the first hit.
+  // SearchResultWindows: every mail window repaints its list after a reset
+  // and the control center hears of the cleared hits; hits select the
+  // search-hit browse mode, and a search of one mailbox opens its window at
+  // the first hit, one of several selects the mark page and moves to the
+  // next article from the first mailbox.
   void HitsReset() override;
   void ShowHits(uint32_t lastRoomId, int roomsVisited) override;
   // How the hits' browse mode is set: the program's way tells the windows
   // and the control center; unset, the mode changes alone.
   void SetBrowseModeSetter(std::function<void(int32_t mode)> set) { m_setBrowseMode = std::move(set); }
+  // The next-article move across mailboxes, from the first mailbox of the
+  // tree; unset, hits in several mailboxes only select the mark page.
+  void SetNextArticleMove(std::function<void()> move) { m_nextArticle = std::move(move); }
 
  private:
   class Adapter;
+  void RepaintLists();
 
   MailWindows& m_windows;
   std::function<const CStringSearcherList*()> m_searchers;
   OpenDialog m_open;
   std::function<void(int32_t)> m_setBrowseMode;
+  std::function<void()> m_nextArticle;
   mutable std::vector<std::unique_ptr<Adapter>> m_adapters;
   const StringSearcherList* m_previousSearchers = nullptr;
   StringSearchDialog* m_previousDialog = nullptr;

@@ -46,6 +46,9 @@ void AddApplicationCommands(CommandTable& table, ApplicationCommandHooks given) 
   // A text file from another system rewritten in the charset the user
   // confirms; the file dialog starts in the data folder.
   table.On(kCmdConvertTextFile, [hooks] { (void)ConvertTextFileCommand(hooks->dataFolder, CurrentPrompt()); }, idle);
+  table.On(kCmdReserveNewMail, [hooks] {
+    if (hooks->newSendDialog) hooks->newSendDialog();
+  });
   table.On(kCmdFaqPage, [hooks] { OpenPage(*hooks, FaqPageAddress()); });
   table.On(kCmdDownloadPage, [hooks] { OpenPage(*hooks, DownloadPageAddress()); });
   table.On(

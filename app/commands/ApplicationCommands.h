@@ -1,6 +1,7 @@
 // The application's commands that belong to no window: the About box, the
-// program's web pages, saving everything and the text-file conversion
-// (32884, while no access runs). They join
+// program's web pages, saving everything, the text-file conversion (32884,
+// while no access runs) and a new send reservation where no window offers
+// one of its own (32784, always offered). They join
 // the application's table, last in the chain of command targets.
 #pragma once
 
@@ -29,6 +30,8 @@ struct ApplicationCommandHooks {
   std::function<bool()> saveAll;
   // The window the About box and messages belong to.
   std::function<QWidget*()> parent;
+  // The send dialog for a new mail, with an empty header.
+  std::function<void()> newSendDialog;
 };
 
 // Told when a save of everything (or of the settings) did not write it all.

@@ -10,6 +10,7 @@
 #include "appcore/SettingsSheets.h"
 #include "appcore/TCCNotify.h"
 #include "appcore/access/AccessControl.h"
+#include "appcore/settings/MailDisplayFromSettings.h"
 #include "platform/services/UserPrompt.h"
 #include "transfer/AccountListEditor.h"
 #include "ui/settings/MailWindowSettings.h"
@@ -33,6 +34,8 @@ void ApplySheetSettings(const SettingsSheetHooks& hooks) {
   if (hooks.settings != nullptr) {
     ApplyAppSettingsToMailWindow(*hooks.settings);
     ApplyAppSettingsToReadingPane(*hooks.settings);
+    // Replies quote the header lines the sheet chose from now on.
+    ApplyAppSettingsToMailDisplay(*hooks.settings);
   }
   if (hooks.composeSettingsChanged) hooks.composeSettingsChanged();
 }

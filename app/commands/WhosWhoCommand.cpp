@@ -19,6 +19,7 @@ WhosWhoDialogContext ProgramWhosWho::MakeContext() {
   dialogContext.list = m_app.WhosWho();
   dialogContext.dataFolder = m_context.DataFolder();
   dialogContext.initialSortColumn = m_context.Settings().WhosWhoOrder;
+  dialogContext.initialShowMemo = m_context.Settings().WhosWhoInfo2 == 0;
   dialogContext.outputEncoding = &m_context.Settings().WhosWhoOutputTFCS;
   dialogContext.addExt = m_context.Settings().AddExt != 0;
   // Letter case and character width alike, blanks and line breaks ignored.

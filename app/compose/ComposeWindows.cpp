@@ -24,6 +24,7 @@
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
 #include "ui/controlcenter/CTCCDialog.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 
@@ -54,6 +55,9 @@ bool ComposeWindows::Ready() {
     m_reservation->reservationMessage = m_settings.ReservationMessage != 0;
     return true;
   }
+  // The windows are made before start-up reads SETTING.DAT: the editor
+  // takes its values once the to-do list, read after them, is there.
+  FillEditorSettings(m_settings, m_editorSettings);
   IdleFlags& flags = m_app.Flags();
   m_reservation = std::make_unique<ReservationServices>(ReservationServices{
       toDo->Container(), toDo->Saves(), m_chooser, m_settings.ReservationMessage != 0,
@@ -208,11 +212,9 @@ bool ComposeWindows::CloseComposeWindowForItem(const CToDoItem* item) {
 }
 
 void ComposeWindows::ResumeDraftsLeftOpen(bool useExternalEditor) {
-  // An external editor cannot take the built-in editor's autosave copies:
-  // they wait for a run with the built-in editor.
-  if (useExternalEditor || !Ready()) return;
+  if (!Ready()) return;
   const std::vector<CSendMailToDoItem*> drafts =
-      FindDraftsLeftOpen(m_services->container, m_services->uploadFolder);
+      DraftsToResume(m_services->container, m_services->uploadFolder, useExternalEditor);
   if (drafts.empty()) return;
   if (CurrentPrompt().YesNo(kResumeDraftsQuestion, true)) {
     for (CSendMailToDoItem* item : drafts) (void)OpenDraft(*item, nullptr);
@@ -249,6 +251,12 @@ void ComposeWindows::SettingsChanged(bool breakCharacters) {
   const auto noBegin = m_editorSettings.noBegin, noEnd = m_editorSettings.noEnd;
   FillEditorSettings(m_settings, m_editorSettings);
   if (!breakCharacters) m_editorSettings.noBegin = noBegin, m_editorSettings.noEnd = noEnd;
+  if (breakCharacters) {
+    // The mail windows and the to-do list's trial build break lines with
+    // the same characters as the editor.
+    ApplyAppSettingsToReadingPane(m_settings);
+    if (ProgramToDoList* toDo = m_app.ToDo()) toDo->ReadBreakCharacters();
+  }
   (void)Ready();
 }
 

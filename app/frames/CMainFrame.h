@@ -58,6 +58,10 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   bool IsMainFrameToolBar(const QWidget* widget) const;
   // The dynamic tip of a toolbar button, or nothing for the command's own text.
   std::optional<QString> GetToolTipText(std::uint32_t commandId) const;
+  // What a toolbar button's tip says: the dynamic tip where there is one,
+  // else the command's own string (its menu text without the mnemonic, the
+  // keys and the dots), else the catalogue's name of the button.
+  QString ButtonTipText(std::uint32_t commandId) const;
 
   // The control center (docked or as a window): commands go to it first
   // while the focus is inside it; it also hears code 50.

@@ -2,6 +2,7 @@
 // (cut from the strip in the resources) and their dynamic tips.
 #include <QAction>
 #include <QHelpEvent>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -73,11 +74,11 @@ void CMainFrame::CreateToolBar(const std::vector<int>& entries, int barNumber) {
     const std::uint32_t id = CToolBarCustomizeData::GetButtonId(entry);
     QAction* action = m_router->Action(id);
     if (action->icon().isNull()) action->setIcon(ButtonIcon(entry));
-    // The menu gives the action its text (with mnemonic and keys); the
-    // button's tip is the catalogue's name of the button.
+    // The menu gives the action its text (with mnemonic and keys); a
+    // command no menu holds is named by the catalogue. The tip is made when
+    // asked for (ButtonTipText), from the command's text then.
     const QString buttonText = ToQString(CToolBarCustomizeData::GetButtonText(entry));
     if (action->text().isEmpty()) action->setText(buttonText);
-    action->setToolTip(buttonText);
     bar->addAction(action);
     if (QWidget* button = bar->widgetForAction(action)) {
       button->setMinimumSize(sizes.buttonWidth, sizes.buttonHeight);
@@ -115,17 +116,29 @@ std::optional<QString> CMainFrame::GetToolTipText(std::uint32_t commandId) const
   return std::nullopt;
 }
 
+QString CMainFrame::ButtonTipText(std::uint32_t commandId) const {
+  if (std::optional<QString> tip = GetToolTipText(commandId)) return *tip;
+  QString text = m_router->Action(commandId)->text();
+  // "コピー(&C)\tCtrl+C" and "検索(&F)..." name the commands "コピー" and "検索".
+  text = text.section(QLatin1Char('\t'), 0, 0);
+  text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+  text.remove(QLatin1Char('&'));
+  if (text.endsWith(QLatin1String("..."))) text.chop(3);
+  return text.trimmed();
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     if (auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction()) {
       bool ok = false;
       const std::uint32_t id = button->defaultAction()->data().toUInt(&ok);
-      if (const std::optional<QString> tip = ok ? GetToolTipText(id) : std::nullopt) {
+      if (ok) {
+        const QString tip = ButtonTipText(id);
         const auto* help = static_cast<QHelpEvent*>(event);
-        if (tip->isEmpty()) {
+        if (tip.isEmpty()) {
           QToolTip::hideText();
         } else {
-          QToolTip::showText(help->globalPos(), *tip, button);
+          QToolTip::showText(help->globalPos(), tip, button);
         }
         return true;
       }

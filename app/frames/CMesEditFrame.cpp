@@ -87,6 +87,8 @@ CMesEditFrame::CMesEditFrame(AppSettings& settings, const EditorSettings& editor
   m_toolBar->setObjectName(QString::number(kToolBarId));
   m_view = new CMesEditView(editorSettings, keyMap, body);
   m_view->setObjectName(QStringLiteral("view"));
+  // Each compose window starts in the form mode the last one closed with.
+  m_view->Editor().SetFormMode(m_settings.MesEditFormMode != 0);
   auto* status = new QStatusBar(body);
   status->setObjectName(QString::number(kStatusBarId));
   status->setSizeGripEnabled(false);
@@ -123,7 +125,12 @@ CMesEditFrame::CMesEditFrame(AppSettings& settings, const EditorSettings& editor
   UpdateStatus();
 }
 
-CMesEditFrame::~CMesEditFrame() { m_autoSave->stop(); }
+CMesEditFrame::~CMesEditFrame() {
+  m_autoSave->stop();
+  KeepFormMode();
+}
+
+void CMesEditFrame::KeepFormMode() { m_settings.MesEditFormMode = m_view->Editor().FormMode() ? 1 : 0; }
 
 void CMesEditFrame::BuildToolBar() {
   int index = 0;
@@ -190,9 +197,10 @@ std::int64_t CMesEditFrame::OnNotification(const Notification& notification) {
       StartAutoSaveTimer();
       return 1;
     case kNotifyDisplaySettings:
-      // The line-breaking characters changed: the lines are drawn anew.
+      // The line-breaking characters changed: the lines are drawn anew. The
+      // code is not the compose window's own, so its answer is 0.
       m_view->viewport()->update();
-      return 1;
+      return 0;
     case kNotifySaveDraft:
       m_doc->SaveDraft();
       return 1;
@@ -222,6 +230,7 @@ void CMesEditFrame::closeEvent(QCloseEvent* event) {
     }
   }
   m_autoSave->stop();
+  KeepFormMode();
   CTaruvoChildWnd::closeEvent(event);
 }
 
@@ -238,6 +247,13 @@ Outcome CMesEditFrame::KeepForNextRun() {
 }
 
 void CMesEditFrame::ShowFirstTime() {
+  // Made active again, the window tells the control center its draft, as a
+  // mail window tells its mailbox (when the center follows the windows).
+  if (QMdiArea* area = mdiArea()) {
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+      if (window == this) m_doc->NotifySelectItem();
+    });
+  }
   ActivateFrame();
   // A draft resumed at the start opens before the main frame shows: its
   // size waits for the area's.

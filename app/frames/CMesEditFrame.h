@@ -88,6 +88,8 @@ class CMesEditFrame : public CTaruvoChildWnd {
   // Runs a document command that may end the window.
   void RunClosing(bool closes);
   void RememberPlacement();
+  // The editor's form mode back into MesEditFormMode for the next window.
+  void KeepFormMode();
   // The first placement, on the shown area: the remembered one or a usable size.
   void PlaceFirstTime();
 

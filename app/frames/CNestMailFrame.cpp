@@ -8,6 +8,7 @@
 #include "app/frames/ProgramReplies.h"
 #include "appcore/CommandIds.h"
 #include "appcore/NotificationCodes.h"
+#include "compose/ui/CAttachedFilesBar.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ShellOpen.h"
 #include "platform/outcome/Outcome.h"
@@ -17,6 +18,7 @@
 #include "ui/reading/CNestMailView.h"
 #include "ui/reading/ListedFileOpen.h"
 #include "ui/reading/NestMailOpener.h"
+#include "ui/settings/MailWindowSettings.h"
 #include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
@@ -24,7 +26,20 @@ namespace taruvo {
 CNestMailFrame::CNestMailFrame(std::unique_ptr<CNestMailDoc> doc, WindowSession& session, QWidget* parent)
     : CTaruvoChildWnd(nullptr, session, parent), m_doc(std::move(doc)), m_view(new CNestMailView) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWidget(m_view);
+  if (CurrentMailWindowSettings().attachedFiles2x) {
+    // As in the mail window: the bar under the view, hidden while the mail
+    // has no files, and the icon list left empty.
+    m_bar = new CAttachedFilesBar;
+    m_bar->SetFrame(this);
+    setWidget(StackOverBar(m_view, m_bar));
+    m_doc->showFiles = [this](const std::vector<NestMailAttachment>& files) {
+      std::vector<AttachedFileEntry> entries;
+      for (const NestMailAttachment& file : files) entries.push_back({file.index, file.path, file.enclosedMail, file.text});
+      m_bar->SetFiles(std::move(entries));
+    };
+  } else {
+    setWidget(m_view);
+  }
   m_view->Text().SetFrame(this);
   m_view->FileList().SetFrame(this);
   m_doc->SetView(m_view);
@@ -40,6 +55,8 @@ CNestMailFrame::CNestMailFrame(std::unique_ptr<CNestMailDoc> doc, WindowSession&
 CNestMailFrame::~CNestMailFrame() {
   // The view goes before the document that shows itself in it.
   m_doc->SetView(nullptr);
+  m_doc->showFiles = nullptr;
+  m_bar = nullptr;
   delete widget();
   m_view = nullptr;
 }
@@ -57,6 +74,9 @@ void CNestMailFrame::AddCommands() {
       [this](CommandState& s) { s.enabled = !m_view->Text().GetSelectedText().empty(); });
   c.On(kCmdSelectAll, [this] { m_view->Text().SelectAll(); });
   c.On(kCmdShowMailHeader, [this] { ShowHeader(); });
+  c.On(
+      kCmdAttachedFiles, [this] { if (m_bar) m_bar->OnExtract(); },
+      [this](CommandState& s) { s.enabled = m_bar != nullptr && m_bar->CanExtract(); });
   const std::uint32_t compose[] = {kCmdReserveNewMail, kCmdReserveReply, kCmdReserveReplyToAll, kCmdReserveForward};
   for (int kind = 0; kind < 4; ++kind) c.On(compose[kind], [this, kind] { ComposeFrom(kind); });
   const std::uint32_t fonts[] = {kCmdLowerPaneFont1, kCmdLowerPaneFont2, kCmdLowerPaneFont3, kCmdLowerPaneFont4};

@@ -15,6 +15,8 @@
 
 namespace taruvo {
 
+class CAttachedFilesBar;
+
 class CNestMailView;
 
 class CNestMailFrame : public CTaruvoChildWnd, public TextPaneFrame, public AttachmentListFrame {
@@ -31,6 +33,8 @@ class CNestMailFrame : public CTaruvoChildWnd, public TextPaneFrame, public Atta
 
   CNestMailDoc& Document() const { return *m_doc; }
   CNestMailView& View() const { return *m_view; }
+  // The attached-files bar, or null when the icon list shows the files.
+  CAttachedFilesBar* Bar() const { return m_bar; }
 
   // new mail 0, reply 1, reply to all 2, forward 3: the send dialog.
   void ComposeFrom(int kind);
@@ -54,6 +58,8 @@ class CNestMailFrame : public CTaruvoChildWnd, public TextPaneFrame, public Atta
 
   std::unique_ptr<CNestMailDoc> m_doc;
   CNestMailView* m_view;
+  // The attached-files bar, when AttachedFiles2x chose it at start-up.
+  CAttachedFilesBar* m_bar = nullptr;
 };
 
 }  // namespace taruvo

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -66,15 +67,9 @@ CTBrowserFrame::CTBrowserFrame(std::shared_ptr<CTTitleDoc> doc, CTitleWSData* re
   m_splitter->resize(100, 200);
   if (CurrentMailWindowSettings().attachedFiles2x) {
     // The bar sits under both panes, hidden while the mail has no files.
-    auto* panes = new QWidget;
-    auto* layout = new QVBoxLayout(panes);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_splitter, 1);
     m_bar = new CAttachedFilesBar;
     m_bar->SetFrame(this);
-    layout->addWidget(m_bar);
-    setWidget(panes);
+    setWidget(StackOverBar(m_splitter, m_bar));
   } else {
     setWidget(m_splitter);
   }
@@ -86,6 +81,9 @@ CTBrowserFrame::CTBrowserFrame(std::shared_ptr<CTTitleDoc> doc, CTitleWSData* re
   AddViewCommands();
   AddArticleCommands();
   m_title->OnInitialUpdate();
+  // With InitHideTree the list shows only once the layout and its scroll
+  // position are restored.
+  if (CurrentMailWindowSettings().initHideTree) m_title->Ctrl().hide();
   WatchPanes();
   ApplyImeSetting();
   connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
@@ -255,8 +253,25 @@ void CTBrowserFrame::RestorePaneLayout() {
     m_pendingZoom = true;
   }
   ApplyPendingLayout();
-  if (m_titleRecord && m_titleRecord->scrollTop >= 0) {
-    m_title->Ctrl().SetScrollPositions(m_titleRecord->scrollTop, std::max(m_titleRecord->scrollHPos, 0));
+  if (s.initHideTree) {
+    m_title->Ctrl().show();
+    if (m_titleRecord && m_titleRecord->scrollTop >= 0) {
+      m_title->Ctrl().SetScrollPositions(m_titleRecord->scrollTop, std::max(m_titleRecord->scrollHPos, 0));
+    }
+    // The list may be refused its showing while the window is not shown
+    // yet: it is shown again every 100 ms until it is visible.
+    if (m_showListTimer == nullptr) {
+      m_showListTimer = new QTimer(this);
+      m_showListTimer->setObjectName(QStringLiteral("111"));
+      connect(m_showListTimer, &QTimer::timeout, this, [this] {
+        if (m_title != nullptr && !m_title->Ctrl().isVisible()) {
+          m_title->Ctrl().show();
+          return;
+        }
+        m_showListTimer->stop();
+      });
+    }
+    m_showListTimer->start(100);
   }
   if (QMdiArea* area = mdiArea()) {
     connect(area, &QMdiArea::subWindowActivated, this, &CTBrowserFrame::OnAreaActivation, Qt::UniqueConnection);
@@ -463,15 +478,17 @@ void CTBrowserFrame::AddViewCommands() {
       kCmdCopy, [this] { m_lower->Text().Copy(); },
       [this](CommandState& s) { s.enabled = !m_lower->Text().GetSelectedText().empty(); });
   c.On(kCmdSelectAll, [this] { m_lower->Text().SelectAll(); });
-  // A new mail is always possible; a reply answers at least one selected
-  // article, a forward exactly one.
-  c.On(kCmdReserveNewMail, [this] { StartReply(kCmdReserveNewMail); });
+  // Each needs a store that allows replies; a reply answers at least one
+  // selected article, a forward exactly one.
+  c.On(
+      kCmdReserveNewMail, [this] { StartReply(kCmdReserveNewMail); },
+      [this](CommandState& s) { s.enabled = StoreOffers().reply; });
   for (const std::uint32_t command : {kCmdReserveReply, kCmdReserveReplyToAll, kCmdReserveForward}) {
     c.On(
         command, [this, command] { StartReply(command); },
         [this, command](CommandState& s) {
           const int selected = m_articles->SelectedCount();
-          s.enabled = command == kCmdReserveForward ? selected == 1 : selected > 0;
+          s.enabled = StoreOffers().reply && (command == kCmdReserveForward ? selected == 1 : selected > 0);
         });
   }
   c.On(kCmdFindText, [this] { m_title->StringSearch(); });
@@ -495,7 +512,9 @@ void CTBrowserFrame::AddArticleCommands() {
   const auto anySelected = [this](CommandState& s) { s.enabled = m_articles->SelectedCount() > 0; };
   const auto oneSelected = [this](CommandState& s) { s.enabled = m_articles->SelectedCount() == 1; };
   c.On(kCmdDeleteArticle, [this] { m_articles->DeleteSelected(); }, anySelected);
-  c.On(kCmdMoveArticles, [this] { m_articles->MoveSelected(); }, anySelected);
+  c.On(
+      kCmdMoveArticles, [this] { m_articles->MoveSelected(); },
+      [this](CommandState& s) { s.enabled = StoreOffers().moveArticles && m_articles->SelectedCount() > 0; });
   c.On(kCmdSelectAllArticles, [this] { m_articles->SelectAll(); });
   c.On(kCmdInvertSelection, [this] { m_articles->InvertSelection(); });
   c.On(kCmdSelectMarked, [this] { m_articles->SelectMarked(CurrentMailWindowSettings().viewModeCurrent); });
@@ -504,15 +523,13 @@ void CTBrowserFrame::AddArticleCommands() {
       [this](CommandState& s) { s.enabled = m_articles->CanSelectThread(); });
   c.On(
       kCmdDeleteAttachments, [this] { m_articles->DeleteAttachments(); },
-      [this](CommandState& s) {
-        CMailArticleData* store = m_doc->LockStore(false);
-        s.enabled = store && store->Offered().deleteAttachments && m_articles->SelectedCount() > 0;
-        if (store) m_doc->UnlockStore(0);
-      });
+      [this](CommandState& s) { s.enabled = StoreOffers().deleteAttachments; });
   c.On(kCmdDetectDuplicates, [this] { m_articles->DetectDuplicates(); });
   c.On(kCmdCompactStore, [this] { m_articles->CompactStore(); });
   c.On(kCmdShowMailHeader, [this] { ShowMailHeader(); }, oneSelected);
-  c.On(kCmdReserveDownload, [this] { m_articles->ReserveDownload(); }, anySelected);
+  c.On(
+      kCmdReserveDownload, [this] { m_articles->ReserveDownload(); },
+      [this](CommandState& s) { s.enabled = StoreOffers().listServerMail; });
   c.On(kCmdOutputText, [this] { RunTextOutput(*m_title, m_dataFolder, this); }, anySelected);
   c.On(
       kCmdOutputEml,
@@ -537,6 +554,15 @@ void CTBrowserFrame::AddArticleCommands() {
         m_doc->UnlockStore(applied ? -1 : 0);
       },
       anySelected);
+}
+
+CTArticleData::Offers CTBrowserFrame::StoreOffers() const {
+  // Asked under a shared lock; a store that cannot be had offers nothing.
+  CMailArticleData* store = m_doc->LockStore(false);
+  if (store == nullptr) return {};
+  const CTArticleData::Offers offers = store->Offered();
+  m_doc->UnlockStore(0);
+  return offers;
 }
 
 void CTBrowserFrame::ShowMailHeader() {
@@ -643,7 +669,7 @@ bool CTBrowserFrame::HandleKey(QKeyEvent* event) {
   const uint32_t modifiers = OneKeyModifiersOf(event->modifiers());
   if (const std::optional<KeyStroke> key = VirtualKeyFromEvent(*event)) {
     if (CurrentOneKeyBrowsing().RunForKey(key->virtualKey, static_cast<uint32_t>(event->nativeScanCode()),
-                                          modifiers)) {
+                                          modifiers, LayoutCharacterOf(*event))) {
       return true;
     }
   }

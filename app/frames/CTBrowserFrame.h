@@ -13,6 +13,7 @@
 
 #include "app/frames/CTaruvoChildWnd.h"
 #include "appcore/workspace/CTitleWSData.h"
+#include "store/room/CTArticleData.h"
 #include "ui/hypertext/CTTextHTCtrl.h"
 #include "ui/mailwindow/CTTitleDoc.h"
 #include "ui/mailwindow/TitleViewFrame.h"
@@ -139,6 +140,8 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   void AddArticleCommands();
   // The header viewer on the one selected article's raw header lines.
   void ShowMailHeader();
+  // What the window's store allows (reply, move, attachments, server lists).
+  CTArticleData::Offers StoreOffers() const;
   // The splitter and the views in it, which the frame watches.
   std::array<QWidget*, 6> Panes() const;
   void WatchPanes();
@@ -167,6 +170,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   CLowerView* m_lower = nullptr;
   // The attached-files bar, when AttachedFiles2x chose it at start-up.
   CAttachedFilesBar* m_bar = nullptr;
+  // Timer 111: shows the title list until it is visible (InitHideTree).
   QTimer* m_showListTimer = nullptr;
   CommandTable m_viewCommands;
   std::filesystem::path m_dataFolder;

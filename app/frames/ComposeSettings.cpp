@@ -18,6 +18,7 @@ void FillEditorSettings(const AppSettings& app, EditorSettings& settings) {
   settings.extraColumns = app.MesEditExtraColumns;
   settings.noWrapLinks = app.MesEditNoWrapClickableString != 0;
   settings.clickable = app.MesEditClickable != 0;
+  settings.SetLinkKinds(static_cast<uint32_t>(app.Clickable));
   settings.tab = app.MesEditTab;
   settings.halfPageScroll = app.MesEditHalfPageScroll != 0;
   settings.allowMessageId = app.KeepUserMessageId != 0;
@@ -37,13 +38,18 @@ EditViewSettings MakeEditViewSettings(const AppSettings& app) {
   view.showNewline = app.MesEditShowNewline != 0;
   view.reconversion = app.IMEReconversion != 0;
   view.addExt = app.AddExt != 0;
+  view.clickedEMailAddress = app.ClickedEMailAddress;
+  view.showOpenErrors = app.ShowShellExecuteError != 0;
   view.text = ComposeColor(app.MesEditColor.text);
   view.background = ComposeColor(app.MesEditColor.background);
   view.selectionText = ComposeColor(app.MesEditSelectionColor.text);
   view.selectionBackground = ComposeColor(app.MesEditSelectionColor.background);
   view.quoted = ComposeColor(app.MesEditIncludedColor.text);
+  view.quotedBackground = ComposeColor(app.MesEditIncludedColor.background);
   view.marked = ComposeColor(app.MesChkColor.text);
+  view.markedBackground = ComposeColor(app.MesChkColor.background);
   view.link = ComposeColor(app.MesEditClickableColor.text);
+  view.linkBackground = ComposeColor(app.MesEditClickableColor.background);
   return view;
 }
 

@@ -21,10 +21,12 @@ IdleDispatcher::IdleDispatcher(IdleQueue& queue, QObject* parent) : QObject(pare
   m_retry.setInterval(kRetryMs);
   connect(&m_retry, &QTimer::timeout, this, &IdleDispatcher::Schedule);
   AddStep(kDeliveryStep, [this] {
-    for (const CIdleMessage& message : m_queue.TakeAll()) {
-      if (m_deliver && (message.kind == CIdleMessage::kAllChildFrames ||
-                        message.kind == CIdleMessage::kMainFrame)) {
-        m_deliver(message);
+    // One at a time, the queue's lock not held while one is delivered: what
+    // a receiver queues is delivered in this pass too, after the rest.
+    while (const std::optional<CIdleMessage> message = m_queue.TakeFirst()) {
+      if (m_deliver && (message->kind == CIdleMessage::kAllChildFrames ||
+                        message->kind == CIdleMessage::kMainFrame)) {
+        m_deliver(*message);
       }
     }
   });

@@ -27,13 +27,6 @@ Installation InstallIdleSteps(RunParts& parts) {
       frame.SendToChildFrames(static_cast<std::uint32_t>(message.wParam), message.lParam);
     }
   });
-  // After the steps that change rooms (the import, the recount), so the
-  // control center hears of their changes in the same pass.
-  parts.idle.AddStep(13, [&frame] {
-    if (!TakeRoomsChanged()) return;
-    NotifyControlCenter(kTCCRoomsChanged);
-    frame.Router().RefreshAll();
-  });
   parts.idle.AddStep(20, [&frame] { frame.Router().RefreshAll(); });
   return {};
 }
@@ -55,6 +48,15 @@ Installation InstallAccess(RunParts& parts, ProgramCore& core, ProgramWindows& w
   hooks.saveAll = [&core] { return core.app.SaveAll(); };
   hooks.saveFailed = [] { std::fprintf(stderr, "taruvo: the data could not be saved after the import\n"); };
   auto steps = std::make_shared<AccessEndIdleSteps>(core.app.Flags(), std::move(hooks));
+  // Early in the pass, before the drafts and the idle messages; a change
+  // the import or the recount of this pass makes is told in the next one.
+  parts.idle.AddStep(4, [&frame, &flags = core.app.Flags()] {
+    const bool byStore = TakeRoomsChanged();
+    const bool byCommand = IdleFlags::Take(flags.roomsChanged);
+    if (!byStore && !byCommand) return;
+    NotifyControlCenter(kTCCRoomsChanged);
+    frame.Router().RefreshAll();
+  });
   parts.idle.AddStep(9, [steps] { steps->QuitAfterAccess(); });
   parts.idle.AddStep(10, [steps] { steps->RecountMarks(); });
   parts.idle.AddStep(11, [steps] { steps->ImportPending(); });

@@ -49,6 +49,7 @@ void AddApplicationCommandsOf(RunParts& parts, ProgramCore& core) {
   hooks.saveFrameState = [&frame] { frame.SaveFrameState(); };
   hooks.saveAll = [&app] { return app.SaveAll(); };
   hooks.parent = [&frame]() -> QWidget* { return &frame; };
+  hooks.newSendDialog = [&parts] { parts.sendDialogs.OpenNewMail(0); };
   AddApplicationCommands(parts.accessCommands, std::move(hooks));
 }
 

@@ -24,7 +24,7 @@ namespace taruvo {
 Installation InstallComposition(RunParts& parts, ProgramCore& core, ProgramWindows& windows) {
   CTaruvoApp& app = core.app;
   ComposeWindows& compose = windows.compose;
-  parts.idle.AddStep(7, [&app, &compose] {
+  parts.idle.AddStep(5, [&app, &compose] {
     ProgramToDoList* toDo = app.ToDo();
     if (toDo == nullptr) return;
     const bool uploadChanged = IdleFlags::Take(app.Flags().uploadChanged);
@@ -34,7 +34,7 @@ Installation InstallComposition(RunParts& parts, ProgramCore& core, ProgramWindo
     toDo->IdleChecks(uploadChanged, static_cast<std::uint64_t>(tick.count()));
   });
   // The to-do page follows the list after the checks that may change it.
-  parts.idle.AddStep(8, [&app] {
+  parts.idle.AddStep(7, [&app] {
     if (IdleFlags::Take(app.Flags().todoChanged)) NotifyControlCenter(kTCCToDoChanged);
   });
   Installation installed;

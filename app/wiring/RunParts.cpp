@@ -96,6 +96,7 @@ RunParts::RunParts(ProgramCore& core, ProgramWindows& windows, StartupServices& 
   // The hits' browse mode reaches the windows and the control center as a
   // chosen one does.
   stringSearch.SetBrowseModeSetter([this](int32_t mode) { browseModes.SetBrowseMode(mode); });
+  stringSearch.SetNextArticleMove([this] { browsing.GoToNextArticle(false, true); });
   if (core.app.ServerMailLists() != nullptr) {
     serverMailDialogs.emplace(*core.app.ServerMailLists(), [this]() -> QWidget* { return &frame; });
   }

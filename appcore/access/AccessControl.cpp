@@ -100,7 +100,14 @@ void AccessControl::OnTimerTick(std::time_t now) {
     const int minute = LocalMinuteOfDay(now);
     const int lastMinute = m_haveTicked ? LocalMinuteOfDay(m_lastTick) : -1;
     const bool newMinute = !m_haveTicked || minute != lastMinute || now - m_lastTick >= 60;
-    if (minute >= 0 && newMinute && m_schedule.IsDue(minute)) StartTimerAccess(now);
+    if (minute >= 0 && newMinute && m_schedule.IsDue(minute)) {
+      if (m_dropHiddenDialog) {
+        // No second timer access while the dialog goes.
+        const CTimerDisabler hold(*this);
+        m_dropHiddenDialog();
+      }
+      StartTimerAccess(now);
+    }
   }
   // Minutes that could not be tested are not caught up later.
   m_lastTick = now;

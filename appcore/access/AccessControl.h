@@ -70,6 +70,11 @@ class AccessControl {
   // Told when an access the user asked for (not a timer access) is refused:
   // the program shows kAccessRefusedMessage.
   void SetRefused(std::function<void()> hook) { m_refused = std::move(hook); }
+  // Told when a timer access is about to start (the timer suspended
+  // meanwhile):
+  // an Access dialog that exists but is hidden is destroyed, so that the
+  // next Access command opens a fresh one.
+  void SetDropHiddenAccessDialog(std::function<void()> hook) { m_dropHiddenDialog = std::move(hook); }
   int TimerSuspendCount() const { return m_timerSuspend; }
 
   // Held around every modal dialog that changes what an access uses: the
@@ -97,6 +102,7 @@ class AccessControl {
   std::function<void(bool)> m_afterAccess;
   std::function<void()> m_browseModeSwitch;
   std::function<void()> m_refused;
+  std::function<void()> m_dropHiddenDialog;
 
   bool m_running = false;
   bool m_stopRequested = false;

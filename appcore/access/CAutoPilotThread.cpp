@@ -1,7 +1,9 @@
 // The access thread: its start and end, the order of its steps, the stop.
 #include "appcore/access/CAutoPilotThread.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,6 +27,14 @@
 
 namespace taruvo {
 
+uint32_t AutoPilotTimeOutMs(const CAccountData& account) {
+  // No value of a hand-edited file may turn into a wait that ends at once or
+  // never: 0 or less is the default, and the milliseconds stop at the most
+  // the time-out can hold instead of wrapping round to a short wait.
+  const int64_t seconds = account.TimeOut > 0 ? account.TimeOut : 180;
+  return static_cast<uint32_t>(std::min<int64_t>(seconds * 1000, UINT32_MAX));
+}
+
 namespace {
 
 // "20240131_0905.log": the communication log of an access started then.
@@ -35,12 +45,6 @@ std::string AutoPilotRawLogName(std::time_t now) {
   std::snprintf(name, sizeof name, "%04d%02d%02d_%02d%02d.log", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min);
   return name;
-}
-
-// A connection's time-outs in milliseconds from the account's seconds.
-uint32_t AutoPilotTimeOutMs(const CAccountData& account) {
-  const int64_t seconds = account.TimeOut > 0 ? account.TimeOut : 180;
-  return static_cast<uint32_t>(std::min<int64_t>(seconds, 3600) * 1000);
 }
 
 // A peer that closes a socket must not end the process: a write to it is
@@ -62,6 +66,7 @@ AccessRunSettings AccessRunSettingsFrom(const AppSettings& s, SecretStore& secre
   settings.onlineThreads = s.OnlineThreads;
   settings.autoDialUp = s.AutoDialUp != 0;
   settings.noDialOnLan = s.NoRASOnLAN != 0;
+  settings.internetAutoDial = s.InternetAutoDial != 0;
   settings.connectionName = s.ConnectionName;
   settings.dialUser = s.RASUserName;
   if (settings.autoDialUp) {
@@ -260,6 +265,7 @@ bool CAutoPilotThread::ConnectDialUp(Run& run, AccessContext& access, bool& dial
   dialled = s.autoDialUp && !(s.noDialOnLan && m_network != nullptr && m_network->LanConnected());
   if (!dialled) {
     m_status.ShowDialUpControls(false);
+    if (s.internetAutoDial) m_dialUp.AutoDial();
     return true;
   }
   m_status.SetDialState(true);

@@ -47,6 +47,7 @@ struct AccessRunSettings {
   int onlineThreads = 4;
   bool autoDialUp = false;
   bool noDialOnLan = true;
+  bool internetAutoDial = true;  // without dialling of its own, the system may bring a line up
   std::u16string connectionName;
   std::u16string dialUser;
   std::u16string dialPassword;
@@ -63,9 +64,13 @@ struct AccessRunSettings {
   uint64_t maxMailBytes = 0;  // 0: the largest the store can hold
 };
 
-// The run's settings; with dialling on, the dial-up password is read from
-// secrets (the settings hold none).
+// The run's settings; with dialling on, the shared dial-up password is read
+// from secrets (the settings hold none).
 AccessRunSettings AccessRunSettingsFrom(const AppSettings& settings, SecretStore& secrets);
+
+// The connect, send and receive time-out of an account's connections in
+// milliseconds: its TimeOut in seconds, times 1,000.
+uint32_t AutoPilotTimeOutMs(const CAccountData& account);
 
 class CAutoPilotThread final : public AccessThread {
  public:

@@ -22,7 +22,11 @@ class DialUpConnection {
   [[nodiscard]] virtual bool Dial(const std::u16string& entry, const std::u16string& user,
                                   const std::u16string& password, const std::atomic<bool>& stop,
                                   std::u16string& statusText, bool& reused) = 0;
+  // Hangs up the line of the last successful Dial, dialled or found up.
   virtual void HangUp() = 0;
+  // Without dialling of its own, the access lets the system bring a
+  // connection up when none is; the result does not matter.
+  virtual void AutoDial() {}
 };
 
 // Whether a LAN connection is up (then no dialling is needed).

@@ -129,13 +129,16 @@ const CTBKCustomizeData* CTBKCustomizeList::FindKeyBinding(uint8_t modifiers, ui
   return nullptr;
 }
 
-const CTBKCustomizeData* CTBKCustomizeList::FindKey(uint8_t modifiers, uint32_t virtualKey, int32_t keyToChar) const {
+const CTBKCustomizeData* CTBKCustomizeList::FindKey(uint8_t modifiers, uint32_t virtualKey, int32_t keyToChar,
+                                                    char32_t layoutChar) const {
   if (virtualKey > 255) return nullptr;
   const auto key = static_cast<uint8_t>(virtualKey);
   if (keyToChar == 1 && IsModifierOrLockKey(virtualKey)) return nullptr;
   // Ctrl and Alt never change the character: Ctrl+N finds N's binding
   // with the Ctrl bit.
-  char character = BrowseKeyCharacters().KeyToChar(key, (modifiers & kOneKeyShift) != 0);
+  const bool fromLayout = keyToChar == 1 && layoutChar != 0;
+  char character = fromLayout ? (layoutChar >= 0x20 && layoutChar <= 0x7E ? static_cast<char>(layoutChar) : '\0')
+                              : BrowseKeyCharacters().KeyToChar(key, (modifiers & kOneKeyShift) != 0);
   if (character >= 0x20 && character <= 0x7E) {
     if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
     return FindCharBinding(modifiers, static_cast<uint8_t>(character));

@@ -64,11 +64,15 @@ class CTBKCustomizeList : public CObject {
   const CTBKCustomizeData* FindCharBinding(uint8_t modifiers, uint8_t character) const;
   // The first binding of a named key with exactly these modifiers.
   const CTBKCustomizeData* FindKeyBinding(uint8_t modifiers, uint8_t virtualKey) const;
-  // The binding of a key-down: a key that types a character (on the JIS
-  // layout, shifted with Shift) goes by its character, any other key by
-  // its virtual key. keyToChar is SETTING.DAT's KeyToChar: with 1, a
-  // modifier or lock key alone never finds a binding.
-  const CTBKCustomizeData* FindKey(uint8_t modifiers, uint32_t virtualKey, int32_t keyToChar) const;
+  // The binding of a key-down: a key that types a character goes by its
+  // character, any other key by its virtual key. keyToChar is SETTING.DAT's
+  // KeyToChar: with 1 the character is layoutChar, what the keyboard layout
+  // types with that key and Shift (0 when the window system did not say;
+  // then the program's own table, the JIS layout, stands in), and a modifier
+  // or lock key alone never finds a binding; with any other value the
+  // character comes from the program's own table.
+  const CTBKCustomizeData* FindKey(uint8_t modifiers, uint32_t virtualKey, int32_t keyToChar,
+                                   char32_t layoutChar = 0) const;
 
   // The eight built-in bindings (loaded word 0).
   static std::unique_ptr<CTBKCustomizeList> MakeDefault();

@@ -88,8 +88,7 @@ ProgramToDoList::ProgramToDoList(const std::filesystem::path& dataFolder, const 
               std::fprintf(stderr, "taruvo: %s\n", Utf16ToUtf8(failure.Message()).c_str());
             }
           }) {
-  m_noBegin.Set(settings.MesEditBadForBegin, true);
-  m_noEnd.Set(settings.MesEditBadForEnd, true);
+  ReadBreakCharacters();
   m_env.dataFolder = dataFolder;
   m_env.accountAddress = [&accounts](uint32_t id) {
     const CAccountData* account = accounts.FindById(id);
@@ -156,6 +155,13 @@ void ProgramToDoList::MarkChanged() { m_flags.todoChanged = true; }
 void ProgramToDoList::SweepAtExit() {
   CToDoListHandle handle(m_container);
   SweepUploadFolder(LockToDoList(handle), m_settings.DeleteStxFile != 0);
+}
+
+void ProgramToDoList::ReadBreakCharacters() {
+  m_noBegin.Clear();
+  m_noBegin.Set(m_settings.MesEditBadForBegin, true);
+  m_noEnd.Clear();
+  m_noEnd.Set(m_settings.MesEditBadForEnd, true);
 }
 
 void ProgramToDoList::TellSaveFailure(const Failure& failure) {

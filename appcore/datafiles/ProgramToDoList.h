@@ -59,6 +59,9 @@ class ProgramToDoList {
   // A failed save: into the error log and before the user (user-interface
   // thread).
   void TellSaveFailure(const Failure& failure);
+  // MesEditBadForBegin or MesEditBadForEnd changed: the trial build breaks
+  // lines with the new characters.
+  void ReadBreakCharacters();
 
  private:
   const AppSettings& m_settings;

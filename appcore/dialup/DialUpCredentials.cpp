@@ -66,6 +66,19 @@ DialUpCredentials LoadDialUpCredentials(const AppSettings& settings, SecretStore
   return credentials;
 }
 
+DialCredentials ChooseDialCredentials(const AppSettings& settings, SecretStore& store) {
+  if (settings.OneRASInfo == 0) {
+    DialUpCredentials credentials = LoadDialUpCredentials(settings, store);
+    if (CDUNPWDData* entry = credentials.entries.Find(settings.ConnectionName, false)) {
+      return {entry->userName, std::move(entry->password)};
+    }
+  }
+  DialCredentials shared{settings.RASUserName, {}};
+  SecretReadResult read = store.Read(kSharedKey);
+  if (read.status == SecretStatus::Ok) shared.password = std::move(read.secret);
+  return shared;
+}
+
 bool StoreDialUpCredentials(AppSettings& settings, SecretStore& store, const CDUNPWDArray& before,
                             const CDUNPWDArray& entries, std::u16string_view sharedPassword) {
   bool allInKeyring = true;

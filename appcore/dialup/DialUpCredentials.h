@@ -27,6 +27,15 @@ struct DialUpCredentials {
 // still held one, and the shared password.
 DialUpCredentials LoadDialUpCredentials(const AppSettings& settings, SecretStore& store);
 
+// The user name and password an access dials with: with OneRASInfo off
+// those kept for the entry of ConnectionName, where there are any; else
+// RASUserName and the shared password.
+struct DialCredentials {
+  std::u16string user;
+  std::u16string password;
+};
+DialCredentials ChooseDialCredentials(const AppSettings& settings, SecretStore& store);
+
 // Puts the passwords into the store (an empty one removes its secret, and
 // so does an entry that before had and entries no longer has), the entries'
 // lines without passwords into the settings, and drops the older lines and

@@ -92,10 +92,10 @@ void NmcliDialUp::State(const std::u16string& text) const {
   if (m_options.stateText) m_options.stateText(text);
 }
 
-bool NmcliDialUp::Dial(const std::u16string& entry, const std::u16string& /*user*/, const std::u16string& password,
+bool NmcliDialUp::Dial(const std::u16string& entry, const std::u16string& user, const std::u16string& password,
                        const std::atomic<bool>& stop, std::u16string& statusText, bool& reused) {
   reused = false;
-  m_broughtUp.clear();
+  m_line.clear();
   if (!Available()) {
     statusText = kDialUpNotAvailableText;
     return false;
@@ -118,6 +118,7 @@ bool NmcliDialUp::Dial(const std::u16string& entry, const std::u16string& /*user
       const std::vector<std::string> fields = NmcliTerseFields(TrimmedLine(line));
       if (fields.size() >= 2 && (fields[0] == name || DialUpType(fields[1]))) {
         reused = true;
+        m_line = fields[0];
         return true;
       }
     }
@@ -133,6 +134,8 @@ bool NmcliDialUp::Dial(const std::u16string& entry, const std::u16string& /*user
     return false;
   }
   const std::string type = TrimmedLine(typeRun.output);
+  SetUserName(name, type, user, quick);
+  if (stop) return false;
 
   State(kDiallingText);
   std::vector<std::string> up = {m_options.program, "--wait",
@@ -157,7 +160,7 @@ bool NmcliDialUp::Dial(const std::u16string& entry, const std::u16string& /*user
     return false;
   }
   if (dialled.started && dialled.exitStatus == 0) {
-    m_broughtUp = name;
+    m_line = name;
     statusText = kConnectedText;
     State(statusText);
     return true;
@@ -167,13 +170,35 @@ bool NmcliDialUp::Dial(const std::u16string& entry, const std::u16string& /*user
   return false;
 }
 
+void NmcliDialUp::SetUserName(const std::string& name, const std::string& type, const std::u16string& user,
+                              const ChildRunOptions& options) const {
+  // The kinds whose settings hold a user name; a Bluetooth profile dials
+  // with what its own settings hold.
+  constexpr std::array<std::string_view, 4> kWithUser = {"gsm", "cdma", "pppoe", "adsl"};
+  if (user.empty() || std::find(kWithUser.begin(), kWithUser.end(), type) == kWithUser.end()) return;
+  std::string text = Utf16ToUtf8(user);
+  std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+  // A refused change leaves the profile's own user name, as dialling would.
+  (void)RunChild({m_options.program, "connection", "modify", "--temporary", "id", name, type + ".username", text},
+                 options);
+}
+
 void NmcliDialUp::HangUp() {
-  if (m_broughtUp.empty()) return;
+  if (m_line.empty()) return;
   ChildRunOptions options;
   options.timeLimit = m_options.timeLimit;
-  (void)RunChild({m_options.program, "connection", "down", "id", m_broughtUp}, options);
-  m_broughtUp.clear();
+  (void)RunChild({m_options.program, "connection", "down", "id", m_line}, options);
+  m_line.clear();
   State(kDisconnectedText);
+}
+
+void NmcliDialUp::AutoDial() {
+  if (!Available()) return;
+  ChildRunOptions options;
+  options.timeLimit = m_options.timeLimit;
+  const ChildRunResult state = RunChild({m_options.program, "-t", "-f", "STATE", "general"}, options);
+  if (!state.started || state.exitStatus != 0 || TrimmedLine(state.output).starts_with("connected")) return;
+  (void)RunChild({m_options.program, "networking", "on"}, options);
 }
 
 }  // namespace taruvo

@@ -1,8 +1,9 @@
 // The dial-up line on NetworkManager: a phone-book entry is a connection
 // profile, brought up and down with nmcli (an argument vector, never a
-// shell; the password handed over on a pipe), its states turned into the
-// texts the status window shows. Only a connection this object brought up
-// is hung up.
+// shell; the password handed over on a pipe, the user name set on the
+// profile for this activation only), its states turned into the texts the
+// status window shows. A hang-up takes down the line the last dial brought
+// up or found up; the access decides whether a line found up stays.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "appcore/access/DialUpConnection.h"
+#include "platform/process/ChildRun.h"
 
 namespace taruvo {
 
@@ -32,12 +34,18 @@ class NmcliDialUp final : public DialUpConnection {
   [[nodiscard]] bool Dial(const std::u16string& entry, const std::u16string& user, const std::u16string& password,
                           const std::atomic<bool>& stop, std::u16string& statusText, bool& reused) override;
   void HangUp() override;
+  // Networking switched on when NetworkManager reports no connection, so
+  // that it brings up its profiles that connect by themselves.
+  void AutoDial() override;
 
  private:
   void State(const std::u16string& text) const;
+  // The user name on the profile for its next activation (not saved).
+  void SetUserName(const std::string& name, const std::string& type, const std::u16string& user,
+                   const ChildRunOptions& options) const;
 
   Options m_options;
-  std::string m_broughtUp;  // the profile this object activated; empty when none
+  std::string m_line;  // the profile of the line dialled or found up; empty when none
 };
 
 // One "-t" line of nmcli into its fields: ':' separates, "\:" and "\\" are escapes.

@@ -132,8 +132,6 @@ Outcome MailboxTreeEdits::Rename(SelectorNode& node, std::u16string_view name, b
   const std::u16string oldName = node.label;
   const std::u16string newName(name);
   if (oldName != newName && node.IsMailbox() && renameDestinations && RenameTouchesDestinations(node, newName)) {
-    // The access reads the rules and the accounts while it runs.
-    if (m_host.AccessRunning()) return BusyFailure();
     if (m_rules) {
       const CMailSortList keptRules = *m_rules;
       m_rules->RenameDestination(oldName, newName);

@@ -5,8 +5,9 @@
 
 namespace taruvo {
 
-MailDisplaySettings MailDisplayFromSettings(const AppSettings& settings) {
-  MailDisplaySettings display;
+namespace {
+
+MailDisplaySettings WithAppSettings(MailDisplaySettings display, const AppSettings& settings) {
   display.squelch = settings.Squelch;
   display.quoteHeaderMode = HeaderDisplayModeOf(settings.IncludeMailHeader);
   display.quoteHeaderFields.clear();
@@ -16,8 +17,18 @@ MailDisplaySettings MailDisplayFromSettings(const AppSettings& settings) {
   return display;
 }
 
+}  // namespace
+
+MailDisplaySettings MailDisplayFromSettings(const AppSettings& settings) {
+  return WithAppSettings(MailDisplaySettings{}, settings);
+}
+
 void InstallMailDisplaySettings(const AppSettings& settings) {
   SetMailDisplaySettings(MailDisplayFromSettings(settings));
+}
+
+void ApplyAppSettingsToMailDisplay(const AppSettings& settings) {
+  SetMailDisplaySettings(WithAppSettings(CurrentMailDisplaySettings(), settings));
 }
 
 }  // namespace taruvo

@@ -13,5 +13,8 @@ namespace taruvo {
 // is built.
 MailDisplaySettings MailDisplayFromSettings(const AppSettings& settings);
 void InstallMailDisplaySettings(const AppSettings& settings);
+// The installed settings with the settings' part replaced and the
+// customisation's part kept, after a settings sheet's OK.
+void ApplyAppSettingsToMailDisplay(const AppSettings& settings);
 
 }  // namespace taruvo

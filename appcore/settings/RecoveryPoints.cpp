@@ -125,13 +125,15 @@ void WriteRecoveryPoint(const fs::path& dataFolder, bool enabled, int generation
     int year, month, day;
     if (!DateOfName(name, year, month, day)) continue;
     const std::string date = name.substr(0, 8);
-    if (date == today) continue;  // never deleted
+    // A point dated later than today is no generation while points are
+    // kept; switched off, every dated folder goes, today's too.
     if (enabled && date > today) continue;
     points.push_back(name);
   }
-  // Names begin with the date: newest first.
+  // Names begin with the date: newest first, today's (just written) ahead of
+  // the older generations it keeps.
   std::sort(points.begin(), points.end(), std::greater<>());
-  const size_t keep = enabled ? static_cast<size_t>(std::clamp(generations, 1, 10)) : 0;
+  const size_t keep = enabled ? static_cast<size_t>(std::clamp(generations, 1, 10)) + 1 : 0;
   for (size_t i = keep; i < points.size(); ++i) RemovePoint(root.Get(), points[i]);
 }
 

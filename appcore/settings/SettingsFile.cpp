@@ -133,6 +133,7 @@ const KeyDef kKeys[] = {
     INT_D(SearchThreads),
     {u"UCacheInitializePending", Form::IntD, &AppSettings::UCacheInitializePending, When::NotZero},
     {u"KeepUserMessageId", Form::IntD, &AppSettings::KeepUserMessageId, When::NotZero},
+    {u"EquivalentServiceDomains", Form::Text, &AppSettings::EquivalentServiceDomains, When::NotEmpty},
     // Read only: the forms of older versions and of the Windows program.
     {u"StartInfoU", Form::StartInfo, {}, When::Never},
     {u"StartInfo", Form::StartInfoOld, {}, When::Never},

@@ -49,6 +49,7 @@
 #include "store/services/StoreClock.h"
 #include "transfer/accounts/AccountOwnAddresses.h"
 #include "transfer/accounts/CAccountArray.h"
+#include "sort/rules/SortPattern.h"
 #include "transfer/servermails/CReceiveMailList.h"
 #include "transfer/connection/RawLogPurge.h"
 #include "transfer/servermails/ServerListsSortedNotes.h"
@@ -107,6 +108,8 @@ bool CTaruvoApp::InitInstance(const StartupOptions& options) {
   m_storedUserDirectory = m_context.Settings().UserDirectory;
   // The store reads articles with the user's squelch and quoting from here on.
   InstallMailDisplaySettings(m_context.Settings());
+  // Sorting rules find an address under either domain of one service.
+  SetEquivalentServiceDomains(ParseEquivalentServiceDomains(m_context.Settings().EquivalentServiceDomains));
   // Work folders of an earlier run are of no use to this one.
   SweepTemporaryFolders(m_context.DataFolder());
 
@@ -202,7 +205,6 @@ bool CTaruvoApp::PrepareDataFolder(const StartupOptions& options) {
     return false;
   }
   ::chmod(folder.c_str(), 0700);
-  m_createdDataFolder = true;
   return true;
 }
 
@@ -445,20 +447,13 @@ bool CTaruvoApp::ExitInstance() {
     WriteRecoveryPoint(m_context.DataFolder(), settings.RecoverPoint != 0, settings.RecoverPointGenerations,
                        m_clock ? m_clock() : std::time(nullptr));
   }
-  const bool wroteNothing = !m_globalsLoaded;
   // An access thread that did not end still reads the lists: they stay
   // until the process ends.
   if (accessEnded) DeleteGlobals();
   // Only a run that owns the folder clears its work folders: another
   // run's may be in use.
   if (m_exclusion.Owned()) SweepTemporaryFolders(m_context.DataFolder());
-  // A start that ended before anything was written leaves the folder as it
-  // found it: no EXCL.DAT, and no folder it created.
-  m_exclusion.Release(wroteNothing);
-  if (wroteNothing && m_createdDataFolder) {
-    std::error_code ec;
-    std::filesystem::remove(m_context.DataFolder(), ec);  // only when empty
-  }
+  m_exclusion.Release();
   m_startupComplete = false;
   return saved;
 }

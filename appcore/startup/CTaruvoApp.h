@@ -201,7 +201,6 @@ class CTaruvoApp {
   std::function<std::time_t()> m_clock;
   std::function<void()> m_beforeSettingsSave;
   ExclusionFile m_exclusion;
-  bool m_createdDataFolder = false;
   bool m_frameCreated = false;
 
   IdleFlags m_flags;

@@ -101,9 +101,9 @@ void FindLinkRuns(std::u16string_view text, std::vector<CLSTIND>& runs, uint32_t
   runs.shrink_to_fit();
 }
 
-std::vector<TextRun> FindLinkTextRuns(std::u16string_view text) {
+std::vector<TextRun> FindLinkTextRuns(std::u16string_view text, uint32_t clickable) {
   std::vector<CLSTIND> found;
-  FindLinkRuns(text, found);
+  FindLinkRuns(text, found, clickable);
   std::vector<TextRun> runs;
   runs.reserve(found.size());
   for (const CLSTIND& run : found) runs.push_back({run.start, run.length});

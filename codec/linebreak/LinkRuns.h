@@ -35,7 +35,7 @@ inline void FindLinkRunsInString(std::u16string_view text, std::vector<CLSTIND>&
 
 // The same runs as TextRuns, the form the quoting and the editor's lines
 // take (a LinkRunFinder).
-std::vector<TextRun> FindLinkTextRuns(std::u16string_view text);
+std::vector<TextRun> FindLinkTextRuns(std::u16string_view text, uint32_t clickable = kClickableDefault);
 
 enum LinkClass : int {
   kLinkForDesktop = 0,  // a scheme link (or anything else that is no address)

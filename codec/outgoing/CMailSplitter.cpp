@@ -17,10 +17,6 @@
 namespace taruvo {
 namespace {
 
-// A piece's Message-ID may be this much longer than the partial id
-// ("-" and the piece number, and a local part of another length).
-constexpr size_t kPieceIdSlack = 16;
-
 const char16_t kTooSmall[] = u"分割サイズが小さすぎるためメールを分割できません。\r\n";
 const char16_t kTooManyPieces[] = u"分割数が多すぎるためメールを分割できません。\r\n";
 const char16_t kBadId[] = u"メッセージIDに使えない文字があります。\r\n";
@@ -136,7 +132,9 @@ Outcome CMailSplitter::Plan(const std::filesystem::path& source, int32_t maxPiec
     }
   }
 
-  const size_t idLength = QuotedId(partialId).size() + kPieceIdSlack;
+  // The id's own length (its quotes are in the fixed part of the estimate),
+  // with the backslashes its escaping adds.
+  const size_t idLength = QuotedId(partialId).size() - 2;
   const uint64_t enclosing = EnclosingHeaderBound(idLength);
   const uint64_t first = enclosing + LinesSize(m_innerFields) + 2;
   const uint64_t max = maxPieceSize > 0 ? static_cast<uint64_t>(maxPieceSize) : 0;

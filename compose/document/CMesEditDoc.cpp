@@ -95,8 +95,12 @@ void CMesEditDoc::SetToDoItem(CSendMailToDoItem* item) {
   m_modified = true;
   if (item == nullptr) return;
   m_editor.SetQuoteMark(item->Leader);
-  if (m_services.selectItem) m_services.selectItem(*item);
+  NotifySelectItem();
   AutoSave();
+}
+
+void CMesEditDoc::NotifySelectItem() {
+  if (m_item != nullptr && m_services.selectItem) m_services.selectItem(*m_item);
 }
 
 void CMesEditDoc::SetText(std::u16string_view text) {
@@ -176,21 +180,21 @@ bool CMesEditDoc::OnReserve() {
     if (answer == ResendAnswer::Cancel) return false;
     reserve = answer == ResendAnswer::Yes;
   }
-  // The text is on disk before the item can be sent: a failed save keeps
-  // the window, the item and the autosave copy as they were.
-  if (Outcome saved = OnSaveDocument(m_item->GetFilePath()); !saved) {
-    if (!saved.Error().text.empty()) ShowFailure(m_services.prompt, saved.Error());
-    return false;
-  }
-  m_draftOnDisk = true;
+  // The run kind is settled first: a refused or cancelled reservation
+  // leaves the draft on disk as it was. Until the text is saved below, the
+  // editing mark keeps the item from going out.
   if (reserve) {
-    // A refused reservation keeps the saved text; the item stays open here
-    // and unreserved.
     if (!ReserveToDoItems({m_item}, true, m_services.reservation)) return false;
     // Reserving again is the user's word that the mail should go, also
     // one given up after its recipients were refused.
     if (wasSent || m_item->IsGivenUp()) ReopenItemAndCheck();
   }
+  // A failed save keeps the window, the item and the autosave copy.
+  if (Outcome saved = OnSaveDocument(m_item->GetFilePath()); !saved) {
+    if (!saved.Error().text.empty()) ShowFailure(m_services.prompt, saved.Error());
+    return false;
+  }
+  m_draftOnDisk = true;
   ClearItemBitsAndCheck(CToDoItem::kEditing);
   ReturnItemToList();
   return true;

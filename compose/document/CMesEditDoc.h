@@ -45,6 +45,9 @@ class CMesEditDoc {
   // Binds the document to its reservation and writes a first autosave copy.
   void SetToDoItem(CSendMailToDoItem* item);
   CSendMailToDoItem* Item() const { return m_item; }
+  // Tells the control center the bound reservation (when it follows the
+  // windows); nothing without one.
+  void NotifySelectItem();
   void SetText(std::u16string_view text);
   // The timer: writes the autosave copy when autosave is on, an item is
   // bound and the text changed since the last copy.

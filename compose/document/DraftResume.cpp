@@ -30,6 +30,13 @@ std::vector<CSendMailToDoItem*> FindDraftsLeftOpen(CToDoListContainer& container
   return found;
 }
 
+std::vector<CSendMailToDoItem*> DraftsToResume(CToDoListContainer& container, const std::filesystem::path& uploadFolder,
+                                               bool useExternalEditor) {
+  std::vector<CSendMailToDoItem*> drafts = FindDraftsLeftOpen(container, uploadFolder);
+  if (useExternalEditor) drafts.clear();
+  return drafts;
+}
+
 Outcome HoldDraftsLeftOpen(std::span<CSendMailToDoItem* const> drafts, CToDoListContainer& container,
                            ToDoListSaves& saves) {
   CToDoListHandle handle(container);

@@ -27,6 +27,11 @@ inline constexpr std::u16string_view kDraftsHeldMessage =
 // second as the draft is kept.
 std::vector<CSendMailToDoItem*> FindDraftsLeftOpen(CToDoListContainer& container,
                                                    const std::filesystem::path& uploadFolder);
+// What the start offers to resume: the drafts left open, none with an
+// external editor (its copies wait for a run with the built-in editor).
+// Stale copies are deleted whichever editor is chosen.
+std::vector<CSendMailToDoItem*> DraftsToResume(CToDoListContainer& container, const std::filesystem::path& uploadFolder,
+                                               bool useExternalEditor);
 
 // The drafts the user chose not to resume: each reservation is held until
 // released, so that none goes out with its older saved text while its

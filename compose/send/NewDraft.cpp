@@ -46,10 +46,11 @@ Outcome PlaceNewDraft(std::unique_ptr<CSendMailToDoItem>& item, std::u16string_v
     return Failure{item->fullPath, u"ファイルを作成できません。"};
   }
   (void)item->ReadDraftHeader(0);
+  // The editing mark keeps it from going out until the compose window
+  // reserves it; the run kind stays the next access, which that reservation
+  // proposes. A draft left open by a crash is asked about at the next start.
   item->Stat |= CToDoItem::kEditing;
-  // Held until the user reserves it from the editor: the editing mark is not
-  // kept across a restart, and a draft nobody reserved must never go out.
-  item->Pend = CToDoItem::kHeld;
+  item->Pend = CToDoItem::kNextAccess;
   CToDoListHandle handle(container);
   CToDoList& list = LockToDoList(handle);
   placed = item.get();

@@ -20,8 +20,8 @@ class ToDoListSaves;
 
 // Writes text (UTF-16 with its mark) over the item's draft, whose name it
 // was given at the dialog's opening; then, under the to-do lock, the item
-// enters the list marked as being edited and held (the reservation step
-// gives it its run kind), and the list is saved. On success
+// enters the list marked as being edited, for the next access (the
+// reservation step proposes that kind), and the list is saved. On success
 // item is empty and placed points at the listed item; a failed draft write
 // keeps the item with the caller and the list unchanged. A failed save of
 // the list is returned too, with the item listed.

@@ -5,6 +5,7 @@
 #include "compose/draft/DraftHeaderLines.h"
 #include "foundation/text/MailText.h"
 #include "foundation/text/TextTrim.h"
+#include "platform/services/TextMeasurer.h"
 
 namespace taruvo {
 
@@ -73,7 +74,8 @@ bool ParseAddressEdit(std::u16string_view label, std::u16string_view text, std::
     std::u16string error;
     if (!ValidateAddressList(line, list, number, &error)) {
       while (!error.empty() && (error.back() == u'\n' || error.back() == u'\r')) error.pop_back();
-      message = std::u16string(label) + u"指定が間違っています。\r\n" + error;
+      // The message quotes the line; a huge one must not outgrow the box.
+      message = std::u16string(label) + u"指定が間違っています。\r\n" + std::u16string(LeftByCells(error, 1024));
       return false;
     }
     if (list.size() > kMaxSendRecipients) {
@@ -131,10 +133,11 @@ TemplateParties TemplatePartiesOf(const CMailHeaderInfo& header) {
     parties.ownName = header.from.front().displayName;
   }
   std::vector<std::u16string> names, addresses;
+  // Each list keeps the recipients that have its part: a bare address has
+  // no name, but its address counts.
   for (const ADDRESS_NAME& to : header.to) {
-    if (to.displayName.empty()) continue;
-    names.push_back(to.displayName);
-    addresses.push_back(to.address);
+    if (!to.displayName.empty()) names.push_back(to.displayName);
+    if (!to.address.empty()) addresses.push_back(to.address);
   }
   parties.otherName = JoinNonEmpty(names);
   parties.otherAddress = JoinNonEmpty(addresses);

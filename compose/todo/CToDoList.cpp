@@ -33,23 +33,28 @@ void CToDoList::ReleaseHold(uint32_t kind) {
 }
 
 void CToDoList::PurgeExecuted(int64_t now, const PurgeSettings& settings) {
-  // One cut-off for the whole pass; when the local time cannot be converted
-  // nothing is deleted, but every item still leaves the ended access.
-  const std::optional<int64_t> boundary = settings.deleteSent ? NeverSentBoundary() : std::nullopt;
-  const int64_t duration = int64_t{std::max(settings.durationDays, 1)} * 86'400;
+  const int64_t duration = int64_t{settings.durationDays} * 86'400;
   std::vector<std::unique_ptr<CToDoItem>> kept;
   kept.reserve(m_items.size());
-  for (auto& item : m_items) {
-    const bool sent = (item->Stat & CToDoItem::kSent) != 0 && (item->Stat & CToDoItem::kEditing) == 0;
-    if (boundary && sent && item->Time >= *boundary && now - item->Time > duration) {
-      item->OnRemove();
-      m_byId.erase(item->ItemId());
-      item.reset();
-      continue;
+  auto item = m_items.begin();
+  for (; item != m_items.end(); ++item) {
+    const bool sent = ((*item)->Stat & CToDoItem::kSent) != 0 && ((*item)->Stat & CToDoItem::kEditing) == 0;
+    if (settings.deleteSent && sent) {
+      // Without the cut-off nothing can be judged: the pass ends here, and
+      // the items from this one on stay as they are.
+      const std::optional<int64_t> boundary = settings.neverSentBoundary();
+      if (!boundary) break;
+      if ((*item)->Time >= *boundary && now - (*item)->Time > duration) {
+        (*item)->OnRemove();
+        m_byId.erase((*item)->ItemId());
+        item->reset();
+        continue;
+      }
     }
-    item->Stat &= ~CToDoItem::kTaken;
-    kept.push_back(std::move(item));
+    (*item)->Stat &= ~CToDoItem::kTaken;
+    kept.push_back(std::move(*item));
   }
+  for (; item != m_items.end(); ++item) kept.push_back(std::move(*item));
   m_items = std::move(kept);
 }
 

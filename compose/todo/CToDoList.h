@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,10 @@ namespace taruvo {
 // What the purge after an access reads of the settings.
 struct PurgeSettings {
   bool deleteSent = true;  // DeleteToDoItem
-  int32_t durationDays = 14;  // ToDoItemDuration; below 1 counts as 1
+  int32_t durationDays = 14;  // ToDoItemDuration, as stored: 0 or less purges at once
+  // 1980-01-02 00:00:00 local time (a send time before it means never sent);
+  // tests put a failing conversion in its place.
+  std::optional<int64_t> (*neverSentBoundary)() = NeverSentBoundary;
 };
 
 class CToDoList {
@@ -39,7 +43,8 @@ class CToDoList {
   // Every item whose Pend equals kind gets Pend 0.
   void ReleaseHold(uint32_t kind);
   // Deletes sent items older than the duration (never one being edited or
-  // never sent) and clears every item's taken bit. now is seconds since 1970.
+  // never sent) and clears every item's taken bit; a failed conversion of
+  // the never-sent cut-off ends the pass. now is seconds since 1970.
   void PurgeExecuted(int64_t now, const PurgeSettings& settings);
   // The file checks of the idle pass over the items neither edited nor
   // taken; true when some item's visible state changed.

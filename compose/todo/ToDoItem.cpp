@@ -159,11 +159,11 @@ bool CSendMailToDoItem::CheckFileChanged() {
 bool CSendMailToDoItem::CheckFileMissing() {
   const std::optional<int64_t> modified = DraftModifiedTime(fullPath);
   if (!modified) {
-    // The to-do page must show that the draft has gone.
-    const bool changed = Title != kMissingDraftTitle;
+    // The page shows the mark when it is next rebuilt; this is no change
+    // that rebuilds it.
     Title = kMissingDraftTitle;
     rereadPending = false;
-    return changed;
+    return false;
   }
   return rereadPending && ReadDraftHeader(*modified);
 }

@@ -198,8 +198,10 @@ void CAttachFilesDialog::OnOpen() {
 }
 
 void CAttachFilesDialog::accept() {
-  // Checked before anything is written: a refused size changes nothing,
-  // so Cancel afterwards leaves the settings as they were.
+  // OK starts by taking back the sending choices, so a refused size leaves
+  // neither a plain encoding nor splitting switched on.
+  m_settings.MailEncoding = 0;
+  m_settings.MimeMailFragment = 0;
   const std::optional<uint32_t> size = m_choice.Validate();
   if (!size) {
     TellUser(kFragmentSizeMessage, UserPrompt::Kind::Warning);

@@ -67,4 +67,14 @@ void CAttachedFilesBar::mouseDoubleClickEvent(QMouseEvent* event) {
   QMetaObject::invokeMethod(this, &CAttachedFilesBar::OnExtract, Qt::QueuedConnection);
 }
 
+QWidget* StackOverBar(QWidget* content, CAttachedFilesBar* bar) {
+  auto* panes = new QWidget;
+  auto* layout = new QVBoxLayout(panes);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(content, 1);
+  layout->addWidget(bar);
+  return panes;
+}
+
 }  // namespace taruvo

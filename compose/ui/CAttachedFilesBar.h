@@ -63,4 +63,8 @@ class CAttachedFilesBar : public QFrame {
   std::vector<AttachedFileEntry> m_files;
 };
 
+// A widget that holds content with the bar under it, as a window whose
+// files the bar shows lays them out.
+QWidget* StackOverBar(QWidget* content, CAttachedFilesBar* bar);
+
 }  // namespace taruvo

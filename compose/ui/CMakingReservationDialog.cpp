@@ -5,41 +5,16 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "foundation/ui/DialogButtonRow.h"
+#include "ui/controlcenter/CTCCMarkIcon.h"
 #include "ui/marks/ArticleMarkCodes.h"
 #include "ui/marks/CTArticleMark.h"
 
 namespace taruvo {
 namespace {
-
-// The run-kind mark beside a radio button; a click on it is a click on the
-// button.
-class RunKindMarkIcon final : public QWidget {
- public:
-  RunKindMarkIcon(int state, QRadioButton* linked, QWidget* parent) : QWidget(parent), m_state(state), m_linked(linked) {
-    m_mark.LoadForFontHeight(fontMetrics().height());
-    setFixedSize(m_mark.CellSize().expandedTo(QSize(8, 8)));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    m_mark.DrawMark(painter, 0, 0, kMarkExtra2, m_state);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_linked->click();
-  }
-
- private:
-  CTArticleMark m_mark;
-  int m_state;
-  QRadioButton* m_linked;
-};
 
 constexpr const char16_t* kRunKindTexts[4] = {u"次のアクセスで実行(&G)", u"次の次のアクセスで実行(&N)",
                                                u"次のタイマーアクセスで実行(&T)", u"解除するまで保留(&P)"};
@@ -47,7 +22,11 @@ constexpr const char16_t* kRunKindTexts[4] = {u"次のアクセスで実行(&G)"
 }  // namespace
 
 CMakingReservationDialog::CMakingReservationDialog(int choice, bool cancelAllowed, QWidget* parent)
-    : QDialog(parent), m_group(new QButtonGroup(this)), m_cancelAllowed(cancelAllowed) {
+    : QDialog(parent),
+      m_group(new QButtonGroup(this)),
+      m_cancelAllowed(cancelAllowed),
+      m_marks(std::make_unique<CTArticleMark>()) {
+  m_marks->LoadForFontHeight(fontMetrics().height());
   setObjectName(QString::number(kDialogId));
   setWindowTitle(QStringLiteral("予約"));
   auto* layout = new QVBoxLayout(this);
@@ -57,7 +36,11 @@ CMakingReservationDialog::CMakingReservationDialog(int choice, bool cancelAllowe
     auto* radio = new QRadioButton(QString::fromUtf16(kRunKindTexts[kind]));
     radio->setObjectName(QString::number(kRadioIds[kind]));
     m_group->addButton(radio, kind);
-    auto* icon = new RunKindMarkIcon(kind, radio, box);
+    // The run kind's mark; a press and a release on it are the radio
+    // button's, at the same point.
+    auto* icon = new CTCCMarkIcon(box);
+    icon->SetMark(m_marks.get(), kMarkExtra2, static_cast<uint32_t>(kind), kRadioIds[kind]);
+    icon->setFixedSize(m_marks->CellSize().expandedTo(QSize(8, 8)));
     icon->setObjectName(QString::number(kIconIds[kind]));
     grid->addWidget(icon, kind, 0);
     grid->addWidget(radio, kind, 1);
@@ -71,6 +54,8 @@ CMakingReservationDialog::CMakingReservationDialog(int choice, bool cancelAllowe
   }
   layout->addWidget(buttons);
 }
+
+CMakingReservationDialog::~CMakingReservationDialog() = default;
 
 int CMakingReservationDialog::Choice() const { return m_group->checkedId(); }
 

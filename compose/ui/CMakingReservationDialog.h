@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 #include "compose/reserve/ReservationStep.h"
 
 class QButtonGroup;
 
 namespace taruvo {
+
+class CTArticleMark;
 
 class CMakingReservationDialog : public QDialog {
   Q_OBJECT
@@ -25,6 +28,7 @@ class CMakingReservationDialog : public QDialog {
   // the user may leave without a choice (else Escape, the close box and the
   // disabled Cancel button do nothing).
   CMakingReservationDialog(int choice, bool cancelAllowed, QWidget* parent = nullptr);
+  ~CMakingReservationDialog() override;
 
   int Choice() const;
 
@@ -40,6 +44,7 @@ class CMakingReservationDialog : public QDialog {
  private:
   QButtonGroup* m_group;
   bool m_cancelAllowed;
+  std::unique_ptr<CTArticleMark> m_marks;  // the icons' strip
 };
 
 // The run-kind question of the reservation step, as this dialog.

@@ -616,15 +616,21 @@ int AskForwardDistortion(const std::u16string& conditions, QWidget* parent) {
 }
 
 void CSendMailDialog::ChooseAttachments() {
+  // For 転送 the list edited is that of the forwarded parts, written to disk
+  // now (once per dialog), which OK then takes as it is.
+  if (!m_prepared && !Prepare()) return;
+  const bool forward = Action() == ReplyAction::forward;
+  if (forward && !PrepareForwardAttachments()) return;
+  std::vector<std::u16string>& attachments = forward ? m_forwardAttachments : m_attachments;
   // The dialog edits an item of its own; the reservation made at OK takes
   // the result.
   CSendMailToDoItem chosen;
-  chosen.Attach = m_attachments;
+  chosen.Attach = attachments;
   chosen.Encd = m_encoding;
   chosen.Frgsz = m_fragmentSize;
   CAttachFilesDialog dialog(chosen, nullptr, *m_context.settings, m_context.dataFolder / "UPLOAD", this);
   if (dialog.exec() != QDialog::Accepted) return;
-  m_attachments = chosen.Attach;
+  attachments = chosen.Attach;
   m_encoding = chosen.Encd;
   m_fragmentSize = chosen.Frgsz;
 }

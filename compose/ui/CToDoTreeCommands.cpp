@@ -213,6 +213,9 @@ void CToDoTree::OnOrder() {
     if (item == nullptr || item->Cmd != CToDoItem::kSendMail) return;
     order.emplace(*Services().toDo, item);
   }
+  // An access may have taken the selected reservation since it was chosen:
+  // with nothing to order the dialog does not open.
+  if (order->Input().empty()) return;
   CToDoOrderDialog dialog(*order, *Services().saves, this);
   if (dialog.exec() == QDialog::Accepted) AfterListChanged();
 }

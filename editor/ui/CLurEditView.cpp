@@ -27,6 +27,8 @@ CLurEditView::CLurEditView(const EditorSettings& settings, const CTediKeyCustomi
     m_keyMap = m_defaultKeys.get();
   }
   m_host.onTextChanged = [this] { emit textChanged(); };
+  m_linksClickable = m_settings.clickable;
+  m_linkKinds = m_settings.linkKinds;
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setCursor(Qt::IBeamCursor);
@@ -48,6 +50,15 @@ void CLurEditView::SetKeyMap(const CTediKeyCustomizeList* keyMap) {
 void CLurEditView::ApplySettings(const EditViewSettings& settings) {
   m_view = settings;
   m_host.addExt = m_view.addExt;
+  m_host.clickedEMailAddress = m_view.clickedEMailAddress;
+  m_host.showOpenErrors = m_view.showOpenErrors;
+  // Links switched on or off, or of other kinds, are found again in every
+  // line (and in the lines undo keeps).
+  if (m_settings.clickable != m_linksClickable || m_settings.linkKinds != m_linkKinds) {
+    m_editor->Data().RefreshLinkRuns();
+    m_linksClickable = m_settings.clickable;
+    m_linkKinds = m_settings.linkKinds;
+  }
   m_measurer = std::make_unique<FontTextMeasurer>(m_view.font);
   m_editor->SetViewMeasurer(m_measurer.get());
   m_fontHeight = std::max(1, m_measurer->Metrics().height());
@@ -193,18 +204,17 @@ void CLurEditView::PaintLine(QPainter& painter, int32_t line, int y) {
     const int w = widths[static_cast<size_t>(i)];
     if (x + w >= 0 && x < width) {
       QColor color = quoted ? m_view.quoted : m_view.text;
+      QColor back = quoted ? m_view.quotedBackground : m_view.background;
       bool underline = false;
       if (m_settings.clickable) {
         for (const TediLinkRun& run : lineData.LinkRuns()) {
-          if (i >= run.start && i < run.start + run.length) color = m_view.link, underline = true;
+          if (i < run.start || i >= run.start + run.length) continue;
+          color = m_view.link, back = m_view.linkBackground, underline = true;
         }
       }
-      if (m_editor->IsMarked(line, i)) color = m_view.marked;
-      const bool selected = m_editor->IsInSelection(line, i);
-      if (selected) {
-        painter.fillRect(QRect(x, y, w, m_fontHeight), m_view.selectionBackground);
-        color = m_view.selectionText;
-      }
+      if (m_editor->IsMarked(line, i)) color = m_view.marked, back = m_view.markedBackground;
+      if (m_editor->IsInSelection(line, i)) color = m_view.selectionText, back = m_view.selectionBackground;
+      if (back != m_view.background) painter.fillRect(QRect(x, y, w, m_fontHeight), back);
       if (text[static_cast<size_t>(i)] != u'\t') {
         painter.setPen(color);
         painter.drawText(QRect(x, y, std::max(w, 1) * 2, m_fontHeight), Qt::AlignLeft | Qt::AlignVCenter,

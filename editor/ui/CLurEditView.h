@@ -32,9 +32,14 @@ struct EditViewSettings {
   bool showNewline = true;   // MesEditShowNewline
   bool reconversion = true;  // IMEReconversion
   bool addExt = false;       // AddExt: the text-file dialog adds the file type's extension
+  int clickedEMailAddress = 0;  // ClickedEMailAddress: a clicked address 0 starts a mail, 1 shows it in Rid'o Zed
+  bool showOpenErrors = true;   // ShowShellExecuteError: a link the desktop fails to open is told
   QColor text = Qt::black, background = Qt::white;
   QColor selectionText = Qt::white, selectionBackground = QColor(0x33, 0x66, 0xCC);
-  QColor quoted = QColor(0x00, 0x66, 0x00), marked = Qt::red, link = Qt::blue;
+  // Quoted lines, marked characters and links: text and background.
+  QColor quoted = QColor(0x00, 0x66, 0x00), quotedBackground = Qt::white;
+  QColor marked = Qt::red, markedBackground = Qt::white;
+  QColor link = Qt::blue, linkBackground = Qt::white;
 };
 
 class CLurEditView : public QAbstractScrollArea {
@@ -155,6 +160,9 @@ class CLurEditView : public QAbstractScrollArea {
   bool m_dropInSelf = false;
   bool m_rightDrag = false;
   TediPosition m_dragStart, m_dragEnd;
+  // The link settings the lines' link runs were last found with.
+  bool m_linksClickable = true;
+  uint32_t m_linkKinds = 255;
   std::u16string m_typed;
   QString m_preedit;
   int m_preeditCursor = 0;

@@ -81,13 +81,14 @@ void QtEditorHost::OpenLink(std::u16string_view link, int mode) {
   if (!address.empty()) {
     // An editor without the program around it opens nothing for an address.
     MailAddressActions* actions = FindMailAddressActions();
+    if (mode == 0) mode = clickedEMailAddress == 0 ? 1 : clickedEMailAddress == 1 ? 2 : -1;
     if (actions != nullptr && mode == 2) actions->ShowInAddressBook(address);
-    if (actions != nullptr && mode != 2) actions->NewMailTo(address);
+    if (actions != nullptr && mode == 1) actions->NewMailTo(address);
     return;
   }
   // Every other link goes to the shell's gate, which opens only what is
   // safe to open and says why it refuses the rest.
-  (void)OpenLinkWithShell(link, ShellOpenSettings{});
+  (void)OpenLinkWithShell(link, ShellOpenSettings{showOpenErrors});
 }
 
 }  // namespace taruvo

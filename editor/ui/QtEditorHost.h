@@ -23,9 +23,9 @@ class QtEditorHost : public TediEditorHost {
   std::optional<std::u16string> ClipboardPlain() override;
   std::optional<std::filesystem::path> ChooseTextFile() override;
   void PostCommand(int commandId) override;
-  // http and https open in the browser; a mail address (or mailto:) goes to
-  // the program's own actions; any other link is shown and offered for
-  // copying, never handed to the desktop.
+  // A mail address (or mailto:) goes to the program's own actions: mode 1
+  // a new mail, 2 the Rid'o Zed list, 0 what clickedEMailAddress says;
+  // every other link goes to the shell's gate.
   void OpenLink(std::u16string_view link, int mode) override;
   void TextChanged() override;
 
@@ -37,6 +37,11 @@ class QtEditorHost : public TediEditorHost {
   // The setting AddExt: a name typed in the text-file dialog gets the
   // chosen file type's extension.
   bool addExt = false;
+  // ClickedEMailAddress: what a click on a mail address does (0 a new mail,
+  // 1 the Rid'o Zed list, anything else nothing).
+  int clickedEMailAddress = 0;
+  // ShowShellExecuteError: a link the desktop fails to open is told.
+  bool showOpenErrors = true;
 
  private:
   QWidget* m_owner;

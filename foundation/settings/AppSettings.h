@@ -162,6 +162,10 @@ struct AppSettings {
   // user wrote into the draft (1) instead of a generated one (0, default).
   // Written only when on, so files of older versions stay as they were.
   int32_t KeepUserMessageId;
+  // Sorting rules: the two mail domains of one outside service under which
+  // an address counts as the same ("@name.ne.jp @name.or.jp"); empty, none.
+  // Written only when set.
+  std::u16string EquivalentServiceDomains;
 
   // Not stored: the colour chooser's custom colours (all white at reset).
   std::array<ColorRef, 16> customColors;

@@ -75,4 +75,15 @@ std::optional<KeyStroke> VirtualKeyFromEvent(const QKeyEvent& event) {
   return VirtualKeyFromQtKey(event.key(), event.modifiers(), event.text());
 }
 
+char32_t LayoutCharacterOf(const QKeyEvent& event) {
+  // Latin-1 key symbols are their characters; X gives the symbol of the
+  // Shift level whatever Ctrl and Alt do.
+  const quint32 symbol = event.nativeVirtualKey();
+  if (symbol >= 0x20 && symbol <= 0x7E) return symbol;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return 0;
+  const QString text = event.text();
+  if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() <= 0x7E) return text[0].unicode();
+  return 0;
+}
+
 }  // namespace taruvo

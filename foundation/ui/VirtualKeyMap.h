@@ -15,5 +15,10 @@ namespace taruvo {
 // no virtual key. `text` is the event's text (it decides punctuation keys).
 std::optional<KeyStroke> VirtualKeyFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text = {});
 std::optional<KeyStroke> VirtualKeyFromEvent(const QKeyEvent& event);
+// The character the keyboard layout types with the pressed key and Shift
+// alone (Ctrl and Alt left out), when it is printable ASCII: the X key
+// symbol where the window system gives one, else the event's text while
+// neither Ctrl nor Alt is held; 0 when not known.
+char32_t LayoutCharacterOf(const QKeyEvent& event);
 
 }  // namespace taruvo

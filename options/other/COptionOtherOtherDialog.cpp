@@ -1,6 +1,7 @@
 // The general option sheet's misc page.
 #include "options/other/COptionOtherOtherDialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -60,8 +61,12 @@ void COptionOtherOtherDialog::OnInitDialog() {
            setDefaultMailer);
   layout->addWidget(mailer);
 
-  AddRadios(*layout, QStringLiteral("ShellExecuteActionOpen"), QStringLiteral("添付ファイルなどを開くときのアクション(&C)"),
-            {QStringLiteral("関連付けで「標準」にしたアクション"), QStringLiteral("OPEN")}, shellExecuteAction);
+  QButtonGroup* action =
+      AddRadios(*layout, QStringLiteral("ShellExecuteActionOpen"), QStringLiteral("添付ファイルなどを開くときのアクション(&C)"),
+                {QStringLiteral("関連付けで「標準」にしたアクション"), QStringLiteral("OPEN")}, shellExecuteAction);
+  // The desktop opens a file one way only, with its type's application:
+  // the choice is shown as stored, and cannot be changed.
+  static_cast<QWidget*>(action->parent())->setEnabled(false);
   auto* threads = new QGroupBox(QStringLiteral("マルチスレッド処理のスレッド数"));
   auto* threadsLayout = new QHBoxLayout(threads);
   AddNumberEdit(*threadsLayout, QStringLiteral("OnlineThreads"), QStringLiteral("アクセス中(&N)"), onlineThreads);

@@ -2,6 +2,7 @@
 #include "options/toolbar/CToolBarDialog.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -127,7 +128,7 @@ CToolBarDialog::CToolBarDialog(CToolBarCustomizeData& layout, std::function<QIco
   bottom->addWidget(sizeBox);
   QPushButton* align = ToolBarButton(bottom, "Align", QStringLiteral("バーの配置(&G)..."));
   layoutBox->addLayout(bottom);
-  layoutBox->addWidget(new DialogButtonRow(this));
+  layoutBox->addWidget(new DialogButtonRow(this, kHelpId, &CToolBarDialog::helpRequested));
 
   connect(m_insert, &QPushButton::clicked, this, [this] {
     if (QListWidgetItem* item = m_availableList->currentItem()) InsertId(ToolBarLineId(item), true);
@@ -144,6 +145,9 @@ CToolBarDialog::CToolBarDialog(CToolBarCustomizeData& layout, std::function<QIco
       ShowDescription(list);
       UpdateButtons();
     });
+    // The line describes the list the person is in, also when the focus
+    // comes back to a list whose selection did not change.
+    list->installEventFilter(this);
   }
   LoadSizes();
   FillShown(0);
@@ -204,6 +208,14 @@ void CToolBarDialog::UpdateButtons() {
   m_insert->setEnabled(m_availableList->currentItem() != nullptr);
   m_remove->setEnabled(entry);
   if (QWidget* focus = focusWidget(); focus != nullptr && !focus->isEnabled()) focusNextChild();
+}
+
+bool CToolBarDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    if (watched == m_shownList) ShowDescription(m_shownList);
+    if (watched == m_availableList) ShowDescription(m_availableList);
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void CToolBarDialog::ShowDescription(QListWidget* list) {

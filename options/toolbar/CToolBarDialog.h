@@ -41,6 +41,8 @@ class CToolBarDialog final : public QDialog {
   Q_OBJECT
 
  public:
+  static constexpr int kHelpId = 57670;
+
   // layout outlives the dialog and changes only on OK; icon gives a
   // catalogue button's image (none: no images).
   CToolBarDialog(CToolBarCustomizeData& layout, std::function<QIcon(int index)> icon = {},
@@ -52,6 +54,13 @@ class CToolBarDialog final : public QDialog {
 
  public slots:
   void accept() override;
+
+ signals:
+  // "ヘルプ" pressed (the button is greyed while nothing listens).
+  void helpRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FillShown(int select);

@@ -65,6 +65,28 @@ void TokenizeSortPattern(std::u16string_view text, std::vector<std::u16string>& 
   }
 }
 
+EquivalentServiceDomains ParseEquivalentServiceDomains(std::u16string_view text) {
+  std::vector<std::u16string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto separator = [](char16_t c) { return c == u' ' || c == u'\t' || c == u',' || c == u'\u3000'; };
+    while (i < text.size() && separator(text[i])) ++i;
+    const size_t start = i;
+    while (i < text.size() && !separator(text[i])) ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  // Each domain is more than its at sign, and the two differ.
+  if (words.size() != 2 || words[0] == words[1]) return {};
+  for (const std::u16string& word : words) {
+    if (word.size() < 2 || word[0] != u'@') return {};
+  }
+  // Domains of one service share more than the at sign; others would cut
+  // every address back to its local part.
+  EquivalentServiceDomains domains{words[0], words[1]};
+  if (StemLength(domains) < 2) return {};
+  return domains;
+}
+
 EquivalentServiceDomains CurrentEquivalentServiceDomains() {
   std::lock_guard lock(g_domainsMutex);
   return g_domains;

@@ -20,6 +20,10 @@ struct EquivalentServiceDomains {
   std::u16string first;
   std::u16string second;
 };
+// The setting's text: two domains, each beginning with "@", separated by
+// blanks or a comma, that share more than the at sign. Any other text
+// gives none (both empty).
+EquivalentServiceDomains ParseEquivalentServiceDomains(std::u16string_view text);
 // The domains in use; none (both empty) until the application sets them.
 EquivalentServiceDomains CurrentEquivalentServiceDomains();
 void SetEquivalentServiceDomains(EquivalentServiceDomains domains);

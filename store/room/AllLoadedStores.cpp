@@ -45,7 +45,6 @@ void ClearNewMarks(int64_t seconds, bool restartBrowsing) {
   if (CRoomInfoArray* registry = CurrentRoomRegistry(); registry != nullptr) {
     for (size_t i = 0; i < registry->size(); ++i) (*registry)[i].counts[static_cast<size_t>(RoomCount::New)] = 0;
   }
-  NoteRoomsChanged();
   g_recountRequested = true;
   if (restartBrowsing) g_browseRestart = true;
 }

@@ -10,8 +10,8 @@
 namespace taruvo {
 
 // Makes seconds (since 1970) the clear-new time, sets every room's count of
-// new articles to 0, notes that rooms changed (the idle pass tells the
-// control center), asks the idle pass to recount the loaded stores
+// new articles to 0 (the caller tells the control center that the new
+// marks changed), asks the idle pass to recount the loaded stores
 // (TakeRecountRequest) and, with restartBrowsing, asks the browse mode of
 // new articles to start again from the list of mailboxes
 // (TakeBrowseRestartRequest).

@@ -15,7 +15,7 @@ namespace taruvo {
 
 ArticlePropertySheet::ArticlePropertySheet(CMailArticleData& store, QWidget* parent)
     : QDialog(parent), m_store(store), m_data(ArticlePropertyEdit(store).PresetProperties()), m_tabs(new QTabWidget) {
-  setWindowTitle(QStringLiteral("プロパティ"));
+  setWindowTitle(QStringLiteral("アーティクルのプロパティ"));
   for (const MAILADDATA* record : store.SelectedRecords()) m_selected.push_back(record);
   m_pages = {new CArticlePropMark(m_data.mark), new CArticlePropOrder(m_data.order, store, m_selected),
              new CArticlePropMisc(&store)};

@@ -52,15 +52,32 @@ TEST(CTAddressBookIndexTest, IdsAndNames) {
 TEST(CTAddressBookIndexTest, NamesOutsideTheCodePageAreOneGroupAndTheOrderHolds) {
   TempDir dir;
   CTAddressBookIndex index(dir.Path());
-  // Half-width katakana sorts between the two ranges of double-byte
-  // characters in code page 932 order; the search must agree with the sort.
+  // The order is the names' UTF-16 order (half-width katakana last, where
+  // code page 932 would put it between the double-byte ranges), and every
+  // group is found by its name.
   for (const char16_t* name : {u"ｱ", u"漢", u"A", u"B", u"\u2603x", u"あ", u"b"}) {
     ASSERT_NE(index.AddGroup(name), nullptr) << Utf16ToUtf8(name);
   }
+  EXPECT_EQ(GroupNames(index), (std::vector<std::u16string>{u"A", u"B", u"b", u"\u2603x", u"あ", u"漢", u"ｱ"}));
   for (const auto& item : index.Groups()) EXPECT_EQ(index.FindGroup(item->name), item.get()) << Utf16ToUtf8(item->name);
   // Another character without a code page 932 form gives the same key.
   EXPECT_EQ(index.FindGroup(u"\u2604x"), index.FindGroup(u"\u2603x"));
   EXPECT_EQ(index.AddGroup(u"\u2604x"), nullptr);
+}
+
+// 人事 (U+4EBA) comes before 営業 (U+55B6), though code page 932 has them the
+// other way round; a file in another order is read into that order.
+TEST(CTAddressBookIndexTest, GroupsStandAndAreStoredInUtf16Order) {
+  TempDir dir;
+  CTAddressBookIndex index(dir.Path());
+  index.AddGroup(u"営業");
+  index.AddGroup(u"人事");
+  EXPECT_EQ(GroupNames(index), (std::vector<std::u16string>{u"人事", u"営業"}));
+  EXPECT_EQ(index.ToText(), u"Item=00000002/人事\nItem=00000001/営業\n");
+  index.ReadText(u"Item=00000001/営業\nItem=00000002/人事\n");
+  EXPECT_EQ(GroupNames(index), (std::vector<std::u16string>{u"人事", u"営業"}));
+  ASSERT_TRUE(index.RenameGroup(u"人事", u"総務"));  // U+7DCF: after 営業 now
+  EXPECT_EQ(GroupNames(index), (std::vector<std::u16string>{u"営業", u"総務"}));
 }
 
 TEST(CTAddressBookIndexTest, IndexFileRoundTrip) {

@@ -23,6 +23,11 @@
 //     know the answered mail's sender and refuses the reply; once WORK/fix
 //     appears a Postfix that knows the address takes its place behind the
 //     same relay port, and WORK/fixed tells that it is up.
+//   serve-new-mails WORK DATA: as serve-reply, for two new mails the test
+//     writes to the same recipient; after WORK/stop, both delivered mails.
+//   serve-old-account WORK DATA: the same Dovecot and relay holding one
+//     corpus mail, no Postfix; ACCOUNT.DAT as for serve but as a file of an
+//     older version writes it, without the AllowPlainPassword key.
 //   check-given-up DATA: TODOLIST.DAT holds one reservation, given up.
 //   serve-loop WORK DATA MAILS: the same Dovecot and relay holding MAILS
 //     mails of the end-to-end tests (tests/support/mailloop/LoopMails.h), each also
@@ -38,6 +43,12 @@
 //     that Message-ID, the subject "Re: " and the Japanese subject, and an
 //     ISO-2022-JP body holding the quote and LINE; TODOLIST.DAT marks it
 //     sent. (Where Postfix cannot run, nothing was sent and it says so.)
+//   check-new-mails DATA WORK LINE...: Postfix delivered two mails, each
+//     LINE held by one of them, and TODOLIST.DAT marks both sent.
+//   check-next-access DATA COUNT: TODOLIST.DAT holds COUNT reservations,
+//     each for the next access.
+//   set-reservation-message DATA 0|1: SETTING.DAT asks the run kind of a
+//     reservation (1) or not (0).
 //   check-account DATA PORT: ACCOUNT.DAT holds the one account the test
 //     typed (TLS on, the relay's port), without its password.
 //   check-reserved DATA COUNT: COUNT items of the server list are reserved
@@ -247,7 +258,8 @@ struct AccountOwner {
   std::u16string handle;
 };
 
-bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending, const AccountOwner& owner = {}) {
+bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending, const AccountOwner& owner = {},
+                      bool allowPlainPassword = true) {
   CAccountArray accounts;
   auto account = std::make_unique<CAccountData>();
   account->Title = u"Dovecot";
@@ -256,7 +268,8 @@ bool WriteAccountFile(const fs::path& data, uint16_t port, SendingServer sending
   account->RecvServer = u"127.0.0.1";
   account->RecvPort = port;
   account->Account = u"joe";
-  account->AllowPlainPassword = 1;
+  // Left 0, the key is not written at all, as in the files of older versions.
+  account->AllowPlainPassword = allowPlainPassword ? 1 : 0;
   account->TimeOut = 30;
   if (sending.port != 0) {
     account->SendServer = u"127.0.0.1";
@@ -346,11 +359,12 @@ constexpr char kReplyRecipient[] = "raasdnil@gmail.com";
 // one, nothing is sent, the relay leads to Dovecot's TLS port), the reply
 // test's (nothing to receive; the reply the user makes goes to its
 // recipient, and EDITKEY.DAB binds Ctrl+Enter to the reserve command), or
-// the end-to-end tests' (their mails to receive, kept for the check), or
+// the new-mail test's (as the reply test's, with two mails), or the
+// end-to-end tests' (their mails to receive, kept for the check), or
 // theirs with a Postfix that takes replies to the made mails through a
 // relay that can hold a session's mail text (RelaySmtp), and Ctrl+Enter
 // bound as for the reply test.
-enum class ServeKind { Access, Tls, Reply, ReplyRefused, Loop, LoopSend };
+enum class ServeKind { Access, Tls, Reply, ReplyRefused, NewMails, OldAccount, Loop, LoopSend };
 
 bool WriteReserveKey(const fs::path& data) {
   auto keys = CTediKeyCustomizeList::MakeDefault();
@@ -384,7 +398,8 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
   fs::create_directories(work / "server");
   test::TestCertificates certificates(work / "ca");
   const auto leaf = certificates.Issue("dovecot", "IP:127.0.0.1");
-  const bool sending = !tls && kind != ServeKind::Loop && test::PostfixServer::WhyUnavailable().empty();
+  const bool sending = !tls && kind != ServeKind::Loop && kind != ServeKind::OldAccount &&
+                       test::PostfixServer::WhyUnavailable().empty();
   test::DovecotServer server(work / "server", {{"joe", test::kDovecotPassword}}, leaf.chain, leaf.key, false, sending);
   if (loop) {
     fs::create_directories(work / "mails");
@@ -396,7 +411,7 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
     for (const auto& [uidl, bytes] : test::CorpusMails(mails)) server.AddMail("joe", uidl, bytes);
   }
   if (!server.Start()) return 2;
-  const bool reply = kind == ServeKind::Reply || kind == ServeKind::ReplyRefused;
+  const bool reply = kind == ServeKind::Reply || kind == ServeKind::ReplyRefused || kind == ServeKind::NewMails;
   const std::vector<std::string> recipients = kind == ServeKind::LoopSend ? test::LoopSenders(mails)
                                               : reply ? std::vector<std::string>{kReplyRecipient}
                                                       : std::vector<std::string>{kRecipient};
@@ -431,10 +446,13 @@ int Serve(ServeKind kind, const fs::path& work, const fs::path& data, size_t mai
   const uint16_t port = test::FreeLoopbackPort();
   const int listener = Listen(port);
   const AccountOwner owner = reply ? AccountOwner{u"me@example.com", u"山田 太郎"} : AccountOwner{};
-  if (listener < 0 || (!tls && (!WriteAccountFile(data, port, smtp, owner) || !WriteAccessToolBar(data)))) return 3;
+  const bool plainAllowed = kind != ServeKind::OldAccount;
+  if (listener < 0 || (!tls && (!WriteAccountFile(data, port, smtp, owner, plainAllowed) || !WriteAccessToolBar(data)))) {
+    return 3;
+  }
   if (kind == ServeKind::Access && sending && !WriteReservations(data)) return 3;
   if ((reply || kind == ServeKind::LoopSend) && !WriteReserveKey(data)) return 3;
-  const size_t expected = kind == ServeKind::Access ? kReservations : 1;
+  const size_t expected = kind == ServeKind::Access ? kReservations : kind == ServeKind::NewMails ? 2 : 1;
   test::WriteFileBytes(work / "ca-file", certificates.AuthorityFile().string());
   test::WriteFileBytes(work / "reservations", std::to_string(sending && kind == ServeKind::Access ? kReservations : 0));
   test::WriteFileBytes(work / "sending", sending ? "1" : "0");
@@ -618,6 +636,57 @@ int CheckSentReply(const fs::path& data, const fs::path& work, const std::string
   return 0;
 }
 
+// The two new mails went out once each, with the lines typed into them,
+// and are marked sent.
+int CheckNewMails(const fs::path& data, const fs::path& work, const std::vector<std::string>& typed) {
+  constexpr size_t kNewMails = 2;
+  if (test::ReadFileBytes(work / "sending") != "1") {
+    std::printf("Postfix cannot run here: nothing was sent, nothing to check\n");
+    return 0;
+  }
+  const size_t delivered = NumberInFile(work / "delivered");
+  if (delivered != kNewMails) {
+    std::printf("delivered %zu mails, not %zu\n", delivered, kNewMails);
+    return 1;
+  }
+  int failures = 0;
+  for (const std::string& line : typed) {
+    size_t holding = 0;
+    for (size_t i = 1; i <= delivered; ++i) {
+      const std::string mail = test::ReadFileBytes(work / ("delivered-" + std::to_string(i) + ".eml"));
+      holding += mail.find(line) != std::string::npos ? 1 : 0;
+    }
+    if (holding != 1) {
+      std::printf("%zu delivered mails hold the line \"%s\"\n", holding, line.c_str());
+      ++failures;
+    }
+  }
+  if (test::CheckToDoAllSent(data, kNewMails) != 0) {
+    std::printf("TODOLIST.DAT does not hold the mails marked sent\n");
+    ++failures;
+  }
+  if (failures == 0) std::printf("the new mails went out once each and are marked sent\n");
+  return failures == 0 ? 0 : 1;
+}
+
+int CheckNextAccess(const fs::path& data, size_t expected) {
+  CToDoList list;
+  (void)LoadToDoList(list, data);
+  size_t next = 0;
+  for (size_t i = 0; i < list.Size(); ++i) {
+    std::printf("reservation %zu: run kind %u, state %u\n", i + 1, list.At(i)->Pend, list.At(i)->Stat);
+    next += list.At(i)->Pend == CToDoItem::kNextAccess ? 1 : 0;
+  }
+  return list.Size() == expected && next == expected ? 0 : 1;
+}
+
+int SetReservationMessage(const fs::path& data, int32_t ask) {
+  AppSettings settings;
+  if (LoadSettings(settings, data).state != LoadSettingsResult::State::Loaded) return 2;
+  settings.ReservationMessage = ask;
+  return SaveSettings(settings, data) ? 0 : 2;
+}
+
 // The reply the server refused stays in the to-do list, given up.
 int CheckGivenUp(const fs::path& data) {
   CToDoList list;
@@ -657,7 +726,12 @@ int main(int argc, char** argv) {
   if (mode == "serve-loop-send" && argc == 5) return Serve(ServeKind::LoopSend, argv[2], argv[3], std::stoul(argv[4]));
   if (mode == "serve-reply" && argc == 4) return Serve(ServeKind::Reply, argv[2], argv[3], 0);
   if (mode == "serve-reply-refused" && argc == 4) return Serve(ServeKind::ReplyRefused, argv[2], argv[3], 0);
+  if (mode == "serve-new-mails" && argc == 4) return Serve(ServeKind::NewMails, argv[2], argv[3], 0);
+  if (mode == "serve-old-account" && argc == 4) return Serve(ServeKind::OldAccount, argv[2], argv[3], 1);
   if (mode == "check-given-up" && argc == 3) return CheckGivenUp(argv[2]);
+  if (mode == "check-new-mails" && argc >= 5) return CheckNewMails(argv[2], argv[3], {argv + 4, argv + argc});
+  if (mode == "check-next-access" && argc == 4) return CheckNextAccess(argv[2], std::stoul(argv[3]));
+  if (mode == "set-reservation-message" && argc == 4) return SetReservationMessage(argv[2], std::stoi(argv[3]));
   if (mode == "check-reply" && argc == 5) return CheckSentReply(argv[2], argv[3], argv[4]);
   if (mode == "check-account" && argc == 4) return CheckAccount(argv[2], static_cast<uint16_t>(std::stoul(argv[3])));
   if (mode == "check-reserved" && argc == 4) return CheckReserved(argv[2], std::stoul(argv[3]));
@@ -669,7 +743,8 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: %s serve WORK DATA MAILS | serve-loop WORK DATA MAILS | serve-loop-send WORK DATA MAILS | serve-tls WORK MAILS | serve-reply WORK DATA | "
-               "check DATA MAILS WORK keyring|no-keyring | check-account DATA PORT | check-reply DATA WORK LINE | "
+               "serve-new-mails WORK DATA | serve-old-account WORK DATA | check-new-mails DATA WORK LINE... | check-next-access DATA COUNT | "
+               "set-reservation-message DATA 0|1 | check DATA MAILS WORK keyring|no-keyring | check-account DATA PORT | check-reply DATA WORK LINE | "
                "check-reserved DATA COUNT | check-cleared DATA SINCE\n",
                argv[0]);
   return 64;

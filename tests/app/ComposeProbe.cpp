@@ -21,10 +21,18 @@
 //     removed what no reservation refers to.
 //   print-copies DATA: the text of every autosave copy in UPLOAD/ (the
 //     compose windows open now), as UTF-8, each after a line "== NAME".
+//   prepare-link DATA: as prepare, with a web link at the start of the
+//     draft's body.
+//   print-setting DATA KEY: the line of SETTING.DAT's KEY as the program
+//     would write it ("KEY=value").
+// Every prepared EDITKEY.DAB also binds Ctrl+F12 to the automatic
+// formatting's switch.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "appcore/settings/SettingsFile.h"
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoEnvironment.h"
 #include "compose/todo/ToDoListFile.h"
@@ -32,6 +40,7 @@
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
 #include "editor/EditorSettings.h"
+#include "foundation/settings/AppSettings.h"
 #include "foundation/settings/CTripleFile.h"
 #include "platform/archive/CArchive.h"
 #include "platform/outcome/Outcome.h"
@@ -43,13 +52,15 @@ namespace {
 
 constexpr char16_t kProbeDraft[] = u"26121511300001.STX";
 constexpr char16_t kProbeText[] = u"To: 宛先 <to@example.jp>\r\nSubject: \r\n\r\n下書きの本文です。\r\n";
+constexpr char16_t kProbeLinkText[] =
+    u"To: 宛先 <to@example.jp>\r\nSubject: \r\n\r\nhttps://example.jp/page-with-a-long-name\r\n下書きの本文です。\r\n";
 
 int Fail(const std::string& why) {
   std::fprintf(stderr, "compose probe: %s\n", why.c_str());
   return 1;
 }
 
-enum class Folder { kNoAccount, kOneAccount, kTwoAccounts };
+enum class Folder { kNoAccount, kOneAccount, kTwoAccounts, kWithLink };
 
 // ACCOUNT.DAT with one account, or two (no servers: they are never
 // reached); the first one's id.
@@ -80,7 +91,7 @@ uint32_t WriteProbeAccount(const std::filesystem::path& data, bool second) {
 }
 
 int Prepare(const std::filesystem::path& data, Folder folder) {
-  const bool withAccount = folder != Folder::kNoAccount;
+  const bool withAccount = folder == Folder::kOneAccount || folder == Folder::kTwoAccounts;
   std::filesystem::create_directories(data / "UPLOAD");
   taruvo::RegisterEditorClasses();
   taruvo::CToDoList list;
@@ -94,7 +105,7 @@ int Prepare(const std::filesystem::path& data, Folder folder) {
   list.AddItem(std::move(item));
   const taruvo::EditorSettings settings = taruvo::EditorSettings::Defaults();
   taruvo::CTediData text(settings);
-  (void)text.SetText(kProbeText);
+  (void)text.SetText(folder == Folder::kWithLink ? kProbeLinkText : kProbeText);
   if (!text.SaveTextFile(draft)) return Fail("no draft");
   std::filesystem::path copy = draft;
   copy.replace_extension(".CC$");
@@ -103,6 +114,8 @@ int Prepare(const std::filesystem::path& data, Folder folder) {
   auto keys = taruvo::CTediKeyCustomizeList::MakeDefault();
   keys->m_bindings.push_back(std::make_unique<taruvo::CTediKeyCustomizeData>(
       taruvo::kKeyCtrl, 0x0D, std::vector<uint16_t>{taruvo::editcmd::kReserve}));
+  keys->m_bindings.push_back(std::make_unique<taruvo::CTediKeyCustomizeData>(
+      taruvo::kKeyCtrl, 0x7B, std::vector<uint16_t>{taruvo::editcmd::kFormModeToggle}));
   if (withAccount) {
     // Ctrl+T: the attach-files dialog of the reservation.
     keys->m_bindings.push_back(std::make_unique<taruvo::CTediKeyCustomizeData>(
@@ -166,6 +179,25 @@ int PrintCopies(const std::filesystem::path& data) {
   return error ? Fail("no UPLOAD/ folder") : 0;
 }
 
+int PrintSetting(const std::filesystem::path& data, const std::string& key) {
+  taruvo::AppSettings settings;
+  if (taruvo::LoadSettings(settings, data).state != taruvo::LoadSettingsResult::State::Loaded) {
+    return Fail("SETTING.DAT cannot be read");
+  }
+  const std::string text = taruvo::Utf16ToUtf8(taruvo::SettingsText(settings, data));
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    if (line.rfind(key + "=", 0) == 0) {
+      std::printf("%s\n", line.c_str());
+      return 0;
+    }
+    at = end + 1;
+  }
+  return Fail("SETTING.DAT has no " + key);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,11 +209,13 @@ int main(int argc, char** argv) {
   if (mode == "prepare" && argc == 3) result = Prepare(argv[2], Folder::kNoAccount);
   if (mode == "prepare-account" && argc == 3) result = Prepare(argv[2], Folder::kOneAccount);
   if (mode == "prepare-accounts" && argc == 3) result = Prepare(argv[2], Folder::kTwoAccounts);
+  if (mode == "prepare-link" && argc == 3) result = Prepare(argv[2], Folder::kWithLink);
   if (mode == "check-unlisted" && argc == 3) result = CheckUnlisted(argv[2]);
   if (mode == "check-deleted" && argc == 3) result = CheckDeleted(argv[2]);
   if (mode == "print-copies" && argc == 3) result = PrintCopies(argv[2]);
   if (mode == "check" && argc == 5) result = Check(argv[2], argv[3], argv[4]);
+  if (mode == "print-setting" && argc == 4) result = PrintSetting(argv[2], argv[3]);
   taruvo::SetToDoEnvironment(previous);
-  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | prepare-accounts DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-deleted DATA | print-copies DATA\n");
+  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | prepare-accounts DATA | prepare-link DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-deleted DATA | print-copies DATA | print-setting DATA KEY\n");
   return result;
 }

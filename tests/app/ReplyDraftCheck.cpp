@@ -83,8 +83,9 @@ fs::path AutoSaveCopyOf(const fs::path& draft) {
   return copy.replace_extension(".CC$");
 }
 
-// open: the reply still held, its text in the compose window's autosave
-// copy; else reserved for the next access, its text in the draft.
+// open: the reply still open, for the next access, its text in the compose
+// window's autosave copy; else reserved for the next access, its text in the
+// draft.
 int CheckReply(const fs::path& data, const std::string& typed, bool open) {
   ToDoEnvironment env;
   env.dataFolder = data;
@@ -95,7 +96,7 @@ int CheckReply(const fs::path& data, const std::string& typed, bool open) {
   if (item == nullptr) return 1;
   const fs::path copy = AutoSaveCopyOf(item->GetFilePath());
   if (open) {
-    if (item->Pend != CToDoItem::kHeld) return Fail("the reservation is not held until the user reserves it");
+    if (item->Pend != CToDoItem::kNextAccess) return Fail("the open reply is not proposed for the next access");
     const EditorSettings settings = EditorSettings::Defaults();
     CTediData text(settings);
     if (!text.LoadAutoBackup(copy)) return Fail("the compose window's copy cannot be read");

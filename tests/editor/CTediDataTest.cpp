@@ -232,7 +232,9 @@ TEST(CTediDataTest, DraftsArePrivateAndSavedInOrder) {
   EXPECT_EQ(AutoBackupPath(draft).filename(), "26121505120001.CC$");
 }
 
-TEST(CTediDataTest, AFailedTextWriteLeavesTheFlagsAndTheChangeBits) {
+// The text's save alone answers: a failed text still gets its line flags,
+// and flags that cannot be written do not fail a saved text.
+TEST(CTediDataTest, TheTextsSaveAloneAnswersAndTheFlagsAreAlwaysWritten) {
   TempDir dir;
   const EditorSettings settings = EditorSettings::Defaults();
   CTediData data(settings);
@@ -240,11 +242,15 @@ TEST(CTediDataTest, AFailedTextWriteLeavesTheFlagsAndTheChangeBits) {
   ScriptedPrompt prompt;
   // A folder where the draft should be: the text cannot be written.
   std::filesystem::create_directory(dir / "D.STX");
-  const Outcome saved = SaveDraft(data, dir / "D.STX", prompt);
-  ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.Error().text, u"ファイルを作成できません。");
-  EXPECT_FALSE(std::filesystem::exists(dir / "D.ST$"));
-  EXPECT_EQ(data.ChangeBits(), -1);
+  const Outcome failed = SaveDraft(data, dir / "D.STX", prompt);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.Error().text, u"ファイルを作成できません。");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "D.ST$"));
+  // A folder where the flags should be: the text is saved all the same.
+  std::filesystem::create_directory(dir / "E.ST$");
+  EXPECT_TRUE(SaveDraft(data, dir / "E.STX", prompt));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "E.STX"));
+  EXPECT_TRUE(prompt.History().empty());
 }
 
 TEST(CTediDataTest, ATruncatedTextAsksBeforeReplacingTheOriginal) {

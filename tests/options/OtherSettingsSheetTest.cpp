@@ -372,6 +372,23 @@ TEST(OtherSettingsSheet, TheOtherPageShowsOnlyItsOwnTexts) {
   EXPECT_EQ(texts, expected);
 }
 
+// The opening action has no choice on this desktop: the page shows the
+// stored value with both radios disabled, and keeps it.
+TEST(OtherSettingsSheet, TheOpeningActionIsShownAsStoredAndCannotBeChanged) {
+  for (const int32_t stored : {0, 1}) {
+    SCOPED_TRACE(stored);
+    OtherFixture f;
+    f.settings.ShellExecuteActionOpen = stored;
+    OtherSettingsSheet& sheet = f.Open();
+    f.ToPage(OtherSettingsSheet::kOtherPage);
+    for (int i = 0; i < 2; ++i) {
+      auto* radio = OtherNamed<QRadioButton>(sheet, QStringLiteral("ShellExecuteActionOpen%1").arg(i));
+      EXPECT_FALSE(radio->isEnabled());
+      EXPECT_EQ(radio->isChecked(), i == stored);
+    }
+  }
+}
+
 TEST(OtherSettingsSheet, TheChildWindowCountIsOneToThirty) {
   OtherFixture f;
   OtherSettingsSheet& sheet = f.Open();

@@ -102,6 +102,32 @@ TEST(ToolBarDialog, ABreakAtTheSecondPlaceRoundTripsAndPlacementsWaitForOk) {
   }
 }
 
+// The description line follows the list that gets the focus, and "ヘルプ"
+// is offered as every dialog's is: greyed while nothing listens.
+TEST(ToolBarDialog, TheDescriptionFollowsTheFocusedListAndHelpIsOffered) {
+  CToolBarCustomizeData layout;
+  layout.SetEntries({0, CToolBarCustomizeData::kBreak});
+  CToolBarDialog dialog(layout);
+  dialog.show();
+  auto* shown = ChildNamed<QListWidget>(dialog, "ShownList");
+  auto* available = ChildNamed<QListWidget>(dialog, "AvailableList");
+  auto* description = ChildNamed<QLabel>(dialog, "Description");
+  shown->setCurrentRow(1);
+  available->setCurrentRow(0);
+  const QString availableText = description->text();
+  shown->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return shown->hasFocus(); }));
+  EXPECT_EQ(description->text(), QStringLiteral("ここから下を別のツールバーにする"));
+  available->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return available->hasFocus(); }));
+  EXPECT_EQ(description->text(), availableText);
+
+  auto* help = dialog.findChild<QPushButton*>(QString::number(CToolBarDialog::kHelpId));
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->text(), QStringLiteral("ヘルプ"));
+  EXPECT_FALSE(help->isEnabled()) << "nothing listens: greyed";
+}
+
 TEST(ToolBarDialog, TheMoveButtonsFollowTheSelection) {
   CToolBarCustomizeData layout;
   layout.SetEntries({0, 1, 2});

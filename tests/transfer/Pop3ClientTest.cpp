@@ -199,7 +199,8 @@ TEST_F(Pop3Dialogue, ABrokenFetchLeavesAnUnfinishedFileAndSendsNoQuit) {
   }
 }
 
-TEST_F(Pop3Dialogue, ARefusedFetchLeavesNoFileAndTheNextMailFollows) {
+// The refused mail's file stays unfinished: its "$" and leading lines.
+TEST_F(Pop3Dialogue, ARefusedFetchLeavesItsFileUnfinishedAndTheNextMailFollows) {
   const std::string mismatches = Run(std::string(kLogon) +
                                      "C: uidl\nS: +OK\nS: 1 gone\nS: 2 here\nS: .\n"
                                      "C: list\nS: +OK\nS: 1 10\nS: 2 10\nS: .\n"
@@ -208,8 +209,19 @@ TEST_F(Pop3Dialogue, ARefusedFetchLeavesNoFileAndTheNextMailFollows) {
                                      "C: quit\nS: +OK\n");
   EXPECT_EQ(mismatches, "");
   const auto files = SpoolFiles();
-  ASSERT_EQ(files.size(), 2u);
-  for (const auto& file : files) EXPECT_TRUE(test::ReadFileBytes(file).starts_with("Type:")) << file;
+  ASSERT_EQ(files.size(), 3u);
+  size_t unfinished = 0;
+  for (const auto& file : files) {
+    const std::string bytes = test::ReadFileBytes(file);
+    if (bytes.starts_with("$ype: ")) {
+      ++unfinished;
+      EXPECT_NE(bytes.find("POP3-UIDL: gone\r\n"), std::string::npos);
+      EXPECT_TRUE(bytes.ends_with("\r\n\r\n"));
+    } else {
+      EXPECT_TRUE(bytes.starts_with("Type:")) << file;
+    }
+  }
+  EXPECT_EQ(unfinished, 1u);
   EXPECT_NE(Utf8Of(m_report.ErrorText()).find("retrコマンドに対してサーバーからエラーが返されました。-ERR no such message"),
             std::string::npos);
 }

@@ -275,9 +275,12 @@ TEST_F(SmtpDialogue, TheUsersOwnMessageIdIsKeptOnlyWhenTheSettingSaysSo) {
     ASSERT_EQ(blocks.size(), 1u);
     const std::string id = MessageIdOf(blocks[0]);
     EXPECT_EQ(id == "Message-ID: <mine.1@example.org>", c.kept) << id;
-    EXPECT_EQ(std::count_if(blocks[0].begin(), blocks[0].end(),
+    // One in the header; not kept, the user's line is the body's first.
+    const auto headerEnd = std::find(blocks[0].begin(), blocks[0].end(), std::string());
+    EXPECT_EQ(std::count_if(blocks[0].begin(), headerEnd,
                             [](const std::string& line) { return line.starts_with("Message-ID:"); }),
               1);
+    EXPECT_EQ(std::find(headerEnd, blocks[0].end(), "Message-ID: <mine.1@example.org>") != blocks[0].end(), !c.keep);
   }
 }
 
@@ -307,14 +310,48 @@ TEST_F(SmtpDialogue, TheIdentityBesideTheDraftIsWrittenBeforeTheMailGoes) {
       << Utf16ToUtf8(m_report.ErrorText());
 }
 
-TEST(DraftHeader, ReadsTheUsersMessageId) {
+TEST(DraftHeader, ReadsTheUsersMessageIdWhenAllowed) {
   CMailHeaderInfo header;
   std::u16string body;
   std::u16string error;
-  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\nMessage-Id:  <x.y@example.org>\r\n\r\nbody", header, body, error));
+  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\nMessage-Id:  <x.y@example.org>\r\n\r\nbody", header, body, error,
+                               true));
   EXPECT_EQ(header.messageId, "<x.y@example.org>");
-  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\n\r\nbody", header, body, error));
+  EXPECT_EQ(body, u"body");
+  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\n\r\nbody", header, body, error, true));
   EXPECT_EQ(header.messageId, "");
+  // Not allowed, the line is the body's first, as the trial build has it.
+  ASSERT_TRUE(ParseDraftHeader(u"To: a@example.net\r\nMessage-Id: <x@y>\r\n\r\nbody", header, body, error, false));
+  EXPECT_EQ(header.messageId, "");
+  EXPECT_EQ(body, u"Message-Id: <x@y>\r\n\r\nbody");
+}
+
+// The header ends at the first line that is no field line: words typed
+// where the empty line stood begin the body, and nothing before the next
+// empty line is lost.
+TEST(DraftHeader, TheFirstLineThatIsNoFieldLineBeginsTheBody) {
+  struct Case {
+    const char* name;
+    std::u16string_view draft, body;
+  };
+  const Case cases[] = {
+      {"the empty line", u"To: a@x\r\nSubject: s\r\n\r\nHello\r\n", u"Hello\r\n"},
+      {"typed on the empty line", u"To: a@x\r\nSubject: Re: s\r\nThanks, I agree.\r\n> quoted\r\n\r\nbye\r\n",
+       u"Thanks, I agree.\r\n> quoted\r\n\r\nbye\r\n"},
+      {"a line with a colon", u"To: a@x\r\nNote: read this\r\nbody\r\n", u"Note: read this\r\nbody\r\n"},
+      {"an indented line", u"To: a@x\r\n  indented\r\n\r\n", u"  indented\r\n\r\n"},
+      {"no body", u"To: a@x\r\nSubject: s\r\n", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMailHeaderInfo header;
+    std::u16string body;
+    std::u16string error;
+    ASSERT_TRUE(ParseDraftHeader(c.draft, header, body, error, false));
+    EXPECT_EQ(body, c.body);
+    ASSERT_EQ(header.to.size(), 1u);
+    EXPECT_EQ(header.to[0].address, u"a@x");
+  }
 }
 
 TEST(AccessContextStop, TheObeysStopSwitchIsSharedSafelyBetweenThreads) {
@@ -412,7 +449,9 @@ TEST_F(SmtpDialogue, HugeSizeLimitStillSends) {
   EXPECT_TRUE(item.Stat & SendReservation::kSent);
 }
 
-TEST_F(SmtpDialogue, ARefusedCramLeadsToLoginAndNoCredentialReachesTheLog) {
+// The log shows the user name's line and "###LOG DISABLED" for the
+// password's.
+TEST_F(SmtpDialogue, ARefusedCramLeadsToLoginAndNoPasswordReachesTheLog) {
   m_account.SMTPAUTH = 1;
   m_account.AllowPlainPassword = 1;
   const auto logPath = m_dir / "RawLog" / "raw.log";
@@ -427,22 +466,34 @@ TEST_F(SmtpDialogue, ARefusedCramLeadsToLoginAndNoCredentialReachesTheLog) {
   EXPECT_EQ(mismatches, "");
   EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "");
   const std::string log = test::ReadFileBytes(logPath);
-  EXPECT_NE(log.find("[hidden]"), std::string::npos);
+  EXPECT_NE(log.find("*" + Base64EncodeToString("joe") + "\r\n"), std::string::npos);
+  EXPECT_NE(log.find("###LOG DISABLED\r\n"), std::string::npos);
   EXPECT_EQ(log.find(Base64EncodeToString("secret")), std::string::npos);
-  EXPECT_EQ(log.find(Base64EncodeToString("joe")), std::string::npos);
   EXPECT_EQ(log.find("secret"), std::string::npos);
 }
 
-TEST_F(SmtpDialogue, LoginRefusedWithoutChallengeMovesOnToPlain) {
+// LOGIN or PLAIN refused before the password is asked for ends the
+// account's dialogue without a log-on message; no other mechanism is tried.
+TEST_F(SmtpDialogue, LoginOrPlainRefusedWithoutChallengeEndsTheDialogue) {
   m_account.SMTPAUTH = 1;
   m_account.AllowPlainPassword = 1;
-  Draft("To: amy@example.net\r\n");
-  const std::string plain = Base64EncodeToString(std::string("joe\0joe\0secret", 14));
-  EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250 AUTH LOGIN PLAIN\n") +
-                       "C: auth LOGIN\nS: 504 not here\nC: auth PLAIN\nS: 334 \nC: " + plain + "\nS: 235 ok\n" +
-                       kOneMail + "C: quit\nS: 221 bye\n"),
-            "");
-  EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()), "");
+  struct Case {
+    const char* name;
+    std::string exchange;
+  };
+  const Case cases[] = {
+      {"LOGIN refused", "S: 250 AUTH LOGIN PLAIN\nC: auth LOGIN\nS: 504 not here\n"},
+      {"user name refused", "S: 250 AUTH LOGIN PLAIN\nC: auth LOGIN\nS: 334 VXNlcm5hbWU6\nC: " +
+                                Base64EncodeToString("joe") + "\nS: 535 no\n"},
+      {"PLAIN refused", "S: 250 AUTH PLAIN\nC: auth PLAIN\nS: 504 not here\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendReservation& item = Draft("To: amy@example.net\r\n");
+    EXPECT_EQ(RunAccount("S: 220 ready\nC: *\n" + c.exchange + "!stall\n"), "");
+    EXPECT_EQ(Utf16ToUtf8(m_report.ErrorText()).find("ログオンできません"), std::string::npos);
+    EXPECT_EQ(item.Stat & SendReservation::kSent, 0u);
+  }
 }
 
 TEST_F(SmtpDialogue, CramWithoutChallengeIsCancelledAndTheDigestIsRight) {

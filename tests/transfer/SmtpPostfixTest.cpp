@@ -118,7 +118,8 @@ class SmtpPostfix : public ::testing::Test {
             << secret << " in " << entry.path();
       }
     }
-    EXPECT_NE(test::ReadFileBytes(m_data / "RawLog" / "raw.log").find("[hidden]"), std::string::npos);
+    const std::string log = test::ReadFileBytes(m_data / "RawLog" / "raw.log");
+    EXPECT_TRUE(log.find("[hidden]") != std::string::npos || log.find("###LOG DISABLED") != std::string::npos);
   }
 
   CAccountData Account(uint16_t port, bool tls) {

@@ -30,7 +30,8 @@ TEST(SpoolNumbering, StartsAboveEveryTenDigitSpoolName) {
        {"41.ne$", "00000000041.ne$", "0000000041.ne$.uc$", "0000000041.txt", "000000004x.ne$", "0000000003.tt$"},
        {"0000000050.ne$"},
        "0000000004"},
-      {"numbers past 32 bits", {"4294967299.ne$"}, {}, "4294967300"},
+      {"the largest signed 32-bit number", {"2147483646.ne$"}, {}, "2147483647"},
+      {"numbers past it count as it", {"4294967299.ne$", "9999999999.tt$"}, {}, "2147483648"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

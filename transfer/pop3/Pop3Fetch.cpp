@@ -157,11 +157,9 @@ bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountDa
                                  : "top " + std::to_string(item.Number) + " 0\r\n";
   std::string reply;
   const Pop3Outcome outcome = Pop3Exchange(access, connection, {name, line}, reply);
-  if (outcome == Pop3Outcome::negative) {
-    // Refused: nothing of the mail came, so no unfinished file stays behind.
-    spool->Discard();
-    return true;
-  }
+  // Refused: the file stays unfinished (its "$" and leading lines), as after
+  // any fetch that fails once the file was made; the next mail follows.
+  if (outcome == Pop3Outcome::negative) return true;
   if (outcome != Pop3Outcome::positive) return false;
   access.ReportProgress(whole ? u"◆" : u"◇");
   DataLines state;

@@ -1,6 +1,7 @@
 // Reserving a download or a deletion for mails chosen in a mailbox.
 #include "transfer/servermails/MailDownloadReservation.h"
 
+#include "codec/header/CMailHeaderInfo.h"
 #include "foundation/text/NumberText.h"
 #include "platform/services/TextMeasurer.h"
 #include "transfer/servermails/CReceiveMailList.h"
@@ -33,6 +34,26 @@ std::optional<int64_t> ServerItemSize(CReceiveMailLists& lists, const MDDITEM& r
   const CReceiveMailItem* item = FindRowItem(lists, row);
   if (item == nullptr) return std::nullopt;
   return item->Size;
+}
+
+ServerMailHeaderTexts HeaderTextsOf(const std::vector<std::string>& lines) {
+  ServerMailHeaderTexts texts;
+  CMailHeaderInfo info;
+  (void)info.Parse(lines, HeaderFieldMask::kSubject | HeaderFieldMask::kFrom, -1);
+  texts.subject = info.subject;
+  if (!info.from.empty()) {
+    const ADDRESS_NAME& from = info.from.front();
+    texts.sender = from.displayName.empty() ? from.address : from.displayName;
+  }
+  return texts;
+}
+
+ServerMailHeaderTexts ServerItemHeaderTexts(CReceiveMailLists& lists, const MDDITEM& row) {
+  CReceiveMailList* list = lists.GetList(row.accountId, false);
+  const CReceiveMailItem* item = list == nullptr ? nullptr : list->FindItemById(row.itemId);
+  std::vector<std::string> lines;
+  if (item == nullptr || !list->LoadItemHeader(*item, lines)) return {};
+  return HeaderTextsOf(lines);
 }
 
 std::u16string DownloadRowSizeText(const std::optional<int64_t>& size) {

@@ -1,10 +1,11 @@
-// The draft's own header lines, as sending needs them. The composition
-// subsystem's full parse (distribution groups through the address book) is
-// to replace this; until then group names are not expanded.
+// The draft's own header lines, as sending needs them, split from the body
+// where the compose window's trial build splits them. Group names are not
+// expanded here.
 #include <algorithm>
 
 #include "codec/header/AddressList.h"
 #include "codec/header/CMailHeaderInfo.h"
+#include "codec/header/DraftFieldLines.h"
 #include "codec/header/HeaderIdentifiers.h"
 #include "foundation/text/TextTrim.h"
 #include "platform/text/Cp932.h"
@@ -35,32 +36,29 @@ void AddAddresses(std::u16string_view value, std::vector<ADDRESS_NAME>& list) {
 
 }  // namespace
 
-bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u16string& body,
-                      std::u16string& error) {
+bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u16string& body, std::u16string& error,
+                      bool allowMessageId) {
   header.Clear();
   body.clear();
   error.clear();
-  // Unfolded header fields up to the first empty line.
+  // The header lines are the field lines the compose window and the trial
+  // build count as such, one line each; the first other line ends them. An
+  // empty one is dropped, any other is the body's first line, so that words
+  // typed where the empty line stood reach the mail.
   std::vector<std::u16string> fields;
   size_t position = 0;
-  bool ended = false;
   while (position < text.size()) {
-    size_t end = text.find(u'\n', position);
-    const size_t next = end == std::u16string_view::npos ? text.size() : end + 1;
-    std::u16string_view line = text.substr(position, (end == std::u16string_view::npos ? text.size() : end) - position);
+    const size_t lineStart = position;
+    const size_t end = text.find(u'\n', position);
+    position = end == std::u16string_view::npos ? text.size() : end + 1;
+    std::u16string_view line = text.substr(lineStart, (end == std::u16string_view::npos ? text.size() : end) - lineStart);
     if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-    position = next;
-    if (line.empty()) {
-      ended = true;
+    if (!IsDraftHeaderLine(line, allowMessageId)) {
+      body.assign(line.empty() ? text.substr(position) : text.substr(lineStart));
       break;
     }
-    if ((line.front() == u' ' || line.front() == u'\t') && !fields.empty()) {
-      fields.back().append(line);
-    } else {
-      fields.emplace_back(line);
-    }
+    fields.emplace_back(line);
   }
-  if (ended) body.assign(text.substr(position));
   for (const std::u16string& field : fields) {
     const size_t colon = field.find(u':');
     if (colon == std::u16string::npos) continue;

@@ -475,7 +475,9 @@ class ReservationSend {
     // the mail is built.
     m_draftBytes = std::move(bytes);
     std::u16string error;
-    if (!ParseDraftHeader(text, m_header, m_body, error)) return Unsettled(draftText + u" " + error + u"\r\n");
+    if (!ParseDraftHeader(text, m_header, m_body, error, m_session.options.keepUserMessageId)) {
+      return Unsettled(draftText + u" " + error + u"\r\n");
+    }
     m_access.ReportProgress(m_header.subject + u"\r\n");
     m_access.accountLabel = m_account.Address + u" " + m_header.subject + u" ";
     return kGoOn;

@@ -1,13 +1,17 @@
-// SMTP authentication: CRAM-MD5, LOGIN and PLAIN. Every line that carries a
-// credential or an answer to a challenge goes to the communication log as
-// "[hidden]", and the copies of the password are wiped after use.
+// SMTP authentication: CRAM-MD5, LOGIN and PLAIN. The lines that carry the
+// password go to the communication log as "###LOG DISABLED" (data logging is
+// off while they are sent), the CRAM-MD5 answer, whose digest would let the
+// password be guessed offline, as "[hidden]"; the copies of the password are
+// wiped after use.
 #include <algorithm>
+#include <optional>
 
 #include "codec/encoding/Base64.h"
 #include "foundation/digests/Md5.h"
 #include "platform/text/Cp932.h"
 #include "transfer/AccessContext.h"
 #include "transfer/connection/CMSC.h"
+#include "transfer/connection/CRawLog.h"
 #include "transfer/smtp/SmtpClient.h"
 
 namespace taruvo {
@@ -28,8 +32,11 @@ char FirstChar(const std::vector<std::string>& reply) {
 
 bool SendLine(SmtpSession& session, std::string_view line) { return session.Send(line, kSendFailure); }
 
-bool SendSecret(SmtpSession& session, std::string& line) {
+bool SendSecret(SmtpSession& session, std::string& line, bool password) {
+  std::optional<RawLogDataOffScope> off;
+  if (password) off.emplace();
   const bool sent = session.connection.SendRedacted(line, kHidden);
+  off.reset();
   Wipe(line);
   if (!sent) {
     session.access.ReportErrorUnlessStopped(std::u16string(kSendFailure) + session.connection.GetErrorText() + u"\r\n");
@@ -87,28 +94,29 @@ SmtpAuthResult AuthCramMd5(SmtpSession& session, std::u16string_view user, std::
   Wipe(digest);
   std::string sent = Base64EncodeToString(answer) + "\r\n";
   Wipe(answer);
-  if (!SendSecret(session, sent)) return SmtpAuthResult::broken;
+  if (!SendSecret(session, sent, false)) return SmtpAuthResult::broken;
   return Finish(session);
 }
 
 SmtpAuthResult AuthLogin(SmtpSession& session, std::u16string_view user, std::u16string_view password) {
   std::vector<std::string> reply;
-  const SmtpAuthResult started = Start(session, "LOGIN", reply);
-  if (started != SmtpAuthResult::accepted) return started;
-  std::string name = Base64EncodeToString(Utf16ToCp932(user)) + "\r\n";
-  if (!SendSecret(session, name) || !Read(session, reply)) return SmtpAuthResult::broken;
-  if (FirstChar(reply) != '3') return SmtpAuthResult::refused;
+  // Refused before the password is asked for (no 334 to the AUTH line or to
+  // the user name): the dialogue ends, with nothing more to tell.
+  if (Start(session, "LOGIN", reply) != SmtpAuthResult::accepted) return SmtpAuthResult::broken;
+  const std::string name = Base64EncodeToString(Utf16ToCp932(user)) + "\r\n";
+  if (!SendLine(session, name) || !Read(session, reply)) return SmtpAuthResult::broken;
+  if (FirstChar(reply) != '3') return SmtpAuthResult::broken;
   std::string secret = Utf16ToCp932(password);
   std::string line = Base64EncodeToString(secret) + "\r\n";
   Wipe(secret);
-  if (!SendSecret(session, line)) return SmtpAuthResult::broken;
+  if (!SendSecret(session, line, true)) return SmtpAuthResult::broken;
   return Finish(session);
 }
 
 SmtpAuthResult AuthPlain(SmtpSession& session, std::u16string_view user, std::u16string_view password) {
   std::vector<std::string> reply;
-  const SmtpAuthResult started = Start(session, "PLAIN", reply);
-  if (started != SmtpAuthResult::accepted) return started;
+  // Refused without a 334: the dialogue ends, as for LOGIN.
+  if (Start(session, "PLAIN", reply) != SmtpAuthResult::accepted) return SmtpAuthResult::broken;
   const std::string name = Utf16ToCp932(user);
   std::string credentials = name;
   credentials.push_back('\0');
@@ -117,7 +125,7 @@ SmtpAuthResult AuthPlain(SmtpSession& session, std::u16string_view user, std::u1
   credentials.append(Utf16ToCp932(password));
   std::string line = Base64EncodeToString(credentials) + "\r\n";
   Wipe(credentials);
-  if (!SendSecret(session, line)) return SmtpAuthResult::broken;
+  if (!SendSecret(session, line, true)) return SmtpAuthResult::broken;
   return Finish(session);
 }
 

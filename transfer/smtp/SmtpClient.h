@@ -68,7 +68,7 @@ void SendAccountMails(AccessContext& access, CMSC& connection, const CAccountDat
 [[nodiscard]] bool SmtpLogon(SmtpSession& session);
 
 enum class SmtpAuthResult {
-  broken,    // the dialogue cannot go on (reported)
+  broken,    // the dialogue ends (reported, but for a LOGIN or PLAIN refused before its 334)
   refused,   // the server did not accept; the next mechanism may be tried
   accepted,  // logged on
 };
@@ -93,8 +93,10 @@ bool RecipientLessFromEnd(std::string_view a, std::string_view b);
 bool IsSafeEnvelopeAddress(std::u16string_view address);
 
 // The draft's header lines (To, Cc, Bcc, Subject, Sub, From, Reply-To,
-// Sender, Message-ID) and its body. False with a message when the draft cannot be read.
+// Sender, and Message-ID when allowMessageId) and its body, which starts at
+// the first other line (an empty one is dropped). False with a message when
+// the draft names no recipient.
 [[nodiscard]] bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u16string& body,
-                                    std::u16string& error);
+                                    std::u16string& error, bool allowMessageId);
 
 }  // namespace taruvo

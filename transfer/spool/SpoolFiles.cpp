@@ -9,6 +9,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -31,7 +32,9 @@ bool IsSpoolName(const std::string& name, uint64_t& number) {
   std::string extension = name.substr(10);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension != ".ne$" && extension != ".tt$") return false;
-  number = value;
+  // Read as a signed 32-bit number: anything larger counts as 2147483647, so
+  // the next number still has ten digits.
+  number = std::min<uint64_t>(value, 2'147'483'647);
   return true;
 }
 

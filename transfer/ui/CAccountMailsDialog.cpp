@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "codec/header/CMailHeaderInfo.h"
 #include "foundation/containers/CCommonValue.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/QtText.h"
@@ -24,6 +23,7 @@
 #include "transfer/accounts/CAccountArray.h"
 #include "transfer/accounts/CAccountData.h"
 #include "transfer/servermails/CReceiveMailList.h"
+#include "transfer/servermails/MailDownloadReservation.h"
 
 namespace taruvo {
 
@@ -217,13 +217,9 @@ ServerMailListModel::RowTexts CAccountMailsDialog::FillRow(const CAMDItem& row) 
   texts[Column::Uidl] = ToQString(row.UIDL);
   std::vector<std::string> lines;
   if (LoadStoredHeader(row.ID, lines)) {
-    CMailHeaderInfo info;
-    (void)info.Parse(lines, HeaderFieldMask::kSubject | HeaderFieldMask::kFrom, -1);
-    texts[Column::Subject] = ToQString(info.subject);
-    if (!info.from.empty()) {
-      const ADDRESS_NAME& from = info.from.front();
-      texts[Column::Sender] = ToQString(from.displayName.empty() ? from.address : from.displayName);
-    }
+    const ServerMailHeaderTexts header = HeaderTextsOf(lines);
+    texts[Column::Subject] = ToQString(header.subject);
+    texts[Column::Sender] = ToQString(header.sender);
   }
   return texts;
 }

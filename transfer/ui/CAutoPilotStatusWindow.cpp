@@ -8,12 +8,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "foundation/settings/CCyclicTextLog.h"
 #include "foundation/ui/QtText.h"
 #include "platform/services/UiPost.h"
+#include "transfer/ui/StatusWindowFocus.h"
 
 namespace taruvo {
 
@@ -53,6 +55,7 @@ CAutoPilotStatusWindow::CAutoPilotStatusWindow(CCyclicTextLog& errorLog, std::fi
   setObjectName(QStringLiteral("AutoPilotStatusWindow"));
   resize(400, 400);
   m_tabs = new QTabWidget(this);
+  m_tabs->setObjectName(QStringLiteral("100"));
   m_progressPane = MakeStatusPane(m_tabs);
   m_errorPane = MakeStatusPane(m_tabs);
   m_pastErrorPane = MakeStatusPane(m_tabs);
@@ -63,11 +66,13 @@ CAutoPilotStatusWindow::CAutoPilotStatusWindow(CCyclicTextLog& errorLog, std::fi
   m_stateLine->setReadOnly(true);
   m_stateLine->setEnabled(false);
   m_hangUpBox = new QCheckBox(QStringLiteral("DUN切断"), this);
+  m_hangUpBox->setObjectName(QStringLiteral("105"));
   m_hangUpBox->setLayoutDirection(Qt::RightToLeft);
   m_hangUpBox->setChecked(true);
   m_hangUpBox->setEnabled(false);
   m_hangUpBox->hide();
   m_abortButton = new QPushButton(QStringLiteral("中止"), this);
+  m_abortButton->setObjectName(QStringLiteral("32778"));
   m_abortButton->setEnabled(false);
   auto* row = new QHBoxLayout;
   row->addWidget(m_stateLine, 1);
@@ -80,6 +85,9 @@ CAutoPilotStatusWindow::CAutoPilotStatusWindow(CCyclicTextLog& errorLog, std::fi
   connect(m_abortButton, &QPushButton::clicked, this, [this] {
     if (abort) abort();
   });
+  m_focus = new StatusWindowFocus(*this, *m_tabs,
+                                  {m_tabs->tabBar(), m_progressPane, m_errorPane, m_pastErrorPane, m_stateLine,
+                                   m_hangUpBox, m_abortButton});
   LoadPastErrors();
   SelectTab(kProgressTab);
 }
@@ -98,10 +106,7 @@ void CAutoPilotStatusWindow::ShowAndRaise() {
   activateWindow();
 }
 
-void CAutoPilotStatusWindow::SelectTab(int tab) {
-  m_tabs->setCurrentIndex(tab);
-  if (QWidget* pane = m_tabs->widget(tab); pane != nullptr && isActiveWindow()) pane->setFocus();
-}
+void CAutoPilotStatusWindow::SelectTab(int tab) { m_focus->SelectTabAndFocusPane(tab); }
 
 void CAutoPilotStatusWindow::LoadPastErrors() { SetStatusPaneText(m_pastErrorPane, m_errorLog.GetText()); }
 

@@ -25,6 +25,7 @@ class QTabWidget;
 namespace taruvo {
 
 class CCyclicTextLog;
+class StatusWindowFocus;
 
 class CAutoPilotStatusWindow final : public QWidget, public AccessStatus {
  public:
@@ -98,6 +99,7 @@ class CAutoPilotStatusWindow final : public QWidget, public AccessStatus {
   QLineEdit* m_stateLine;
   QCheckBox* m_hangUpBox;
   QPushButton* m_abortButton;
+  StatusWindowFocus* m_focus;  // a child of the window
 
   std::u16string m_progress;
   ErrorPaneText m_errors;

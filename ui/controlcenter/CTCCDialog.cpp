@@ -2,6 +2,7 @@
 // notifications.
 #include "ui/controlcenter/CTCCDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -468,6 +469,18 @@ bool CTCCDialog::HandleKey(QKeyEvent* event) {
     case Qt::Key_Escape:
       OnEscape();
       return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      // The page's own control answers Enter itself, and a button takes it
+      // as its press; anywhere else in the dialog (the page headers) it is
+      // the current page's Enter on its current row.
+      if (inPage || qobject_cast<QAbstractButton*>(QApplication::focusWidget()) != nullptr) return false;
+      CTCCPage* page = GetCurrentPage();
+      if (page == nullptr) return false;
+      TrCtrlOwner& owner = *page;
+      owner.OnReturnKey(page->Logic().CurrentRow());
+      return true;
+    }
     default:
       return false;
   }

@@ -370,7 +370,9 @@ void CTTitleView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CTTitleView::OnCurrentRowChanged(int row) {
-  if (!CurrentMailWindowSettings().forceShowText || !m_history) return;
+  // Also while the list is set up or rebuilt: the cursor's article is shown
+  // then, though neither read nor entered in the history.
+  if (!CurrentMailWindowSettings().forceShowText) return;
   CMailArticleData* store = m_doc.LockStore(false);
   if (store == nullptr) return;
   MAILADDATA* record = RecordOfRow(*store, row);
@@ -379,7 +381,8 @@ void CTTitleView::OnCurrentRowChanged(int row) {
 }
 
 void CTTitleView::SelectRowAndShow(int row, bool markRead) {
-  if (CurrentMailWindowSettings().forceShowText && m_history) return;
+  // With ForceShowText the cursor's move has shown the article already.
+  if (CurrentMailWindowSettings().forceShowText) return;
   CMailArticleData* store = m_doc.LockStore(false);
   if (store == nullptr) return;
   MAILADDATA* record = RecordOfRow(*store, row);

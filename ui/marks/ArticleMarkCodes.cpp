@@ -36,9 +36,12 @@ std::optional<int> MarkColumn(int code) {
 }
 
 std::optional<MarkCell> MarkCellFor(int code, int state) {
+  // A code without a column of its own has one look whatever the state
+  // (the title list gives such codes no state at all).
+  const std::optional<int> column = MarkColumn(code);
+  if (!column) return MarkCell{0, kMarkNoColumnRow};
   if (state < 0 || state >= kMarkStripRows) return std::nullopt;
-  if (auto column = MarkColumn(code)) return MarkCell{*column, state};
-  return MarkCell{0, kMarkNoColumnRow};
+  return MarkCell{*column, state};
 }
 
 int BrowseModeMarkCode(int mode) {

@@ -43,9 +43,10 @@ struct MarkCell {
   int column;
   int row;
 };
-// The cell a resolved code and a state draw. A state outside 0-5 (the title
-// list passes -1 for codes without a state) names no row: no cell, nothing
-// is drawn. A code without a column draws column 0 of row 2.
+// The cell a resolved code and a state draw. A code without a column draws
+// column 0 of row 2 whatever the state. For a code with one, a state outside
+// 0-5 (the title list passes -1 for the extra columns) names no row: no
+// cell, nothing is drawn.
 std::optional<MarkCell> MarkCellFor(int code, int state);
 
 // The mark code a browse mode stands for; 1 (a code without a column) for

@@ -26,11 +26,11 @@ bool BrowseKeyBrowsing::RunSequenceOf(const CTBKCustomizeData* binding) {
   return true;
 }
 
-bool BrowseKeyBrowsing::RunForKey(uint32_t virtualKey, uint32_t /*keyData*/, uint32_t modifiers) {
+bool BrowseKeyBrowsing::RunForKey(uint32_t virtualKey, uint32_t /*keyData*/, uint32_t modifiers, char32_t layoutChar) {
   const CTBKCustomizeList* keys = m_keys ? m_keys() : nullptr;
   if (keys == nullptr || virtualKey > 255) return false;
   const int32_t keyToChar = m_keyToChar ? m_keyToChar() : 0;
-  return RunSequenceOf(keys->FindKey(static_cast<uint8_t>(modifiers), virtualKey, keyToChar));
+  return RunSequenceOf(keys->FindKey(static_cast<uint8_t>(modifiers), virtualKey, keyToChar, layoutChar));
 }
 
 bool BrowseKeyBrowsing::RunForWheel(int delta, uint32_t modifiers) {

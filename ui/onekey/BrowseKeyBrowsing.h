@@ -35,7 +35,7 @@ class BrowseKeyBrowsing final : public OneKeyBrowsing {
                     std::function<int32_t()> keyToChar)
       : m_keys(std::move(keys)), m_host(host), m_keyToChar(std::move(keyToChar)) {}
 
-  bool RunForKey(uint32_t virtualKey, uint32_t keyData, uint32_t modifiers) override;
+  bool RunForKey(uint32_t virtualKey, uint32_t keyData, uint32_t modifiers, char32_t layoutChar = 0) override;
   // Shift or Ctrl with the wheel look the notch up with the Ctrl bit.
   bool RunForWheel(int delta, uint32_t modifiers) override;
 

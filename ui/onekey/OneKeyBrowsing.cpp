@@ -10,7 +10,7 @@ namespace {
 // Until the program installs its bindings no key has one.
 class NoOneKeyBindings final : public OneKeyBrowsing {
  public:
-  bool RunForKey(uint32_t, uint32_t, uint32_t) override { return false; }
+  bool RunForKey(uint32_t, uint32_t, uint32_t, char32_t) override { return false; }
   bool RunForWheel(int, uint32_t) override { return false; }
 };
 

@@ -13,8 +13,10 @@ class OneKeyBrowsing {
  public:
   virtual ~OneKeyBrowsing() = default;
   // A key went down in a mail window (virtual key, the key data's high word,
-  // modifiers 16 Shift, 8 Ctrl, 4 Alt); true when a binding ran.
-  virtual bool RunForKey(uint32_t virtualKey, uint32_t keyData, uint32_t modifiers) = 0;
+  // modifiers 16 Shift, 8 Ctrl, 4 Alt, and the character the keyboard
+  // layout types with the key and Shift, 0 when not known); true when a
+  // binding ran.
+  virtual bool RunForKey(uint32_t virtualKey, uint32_t keyData, uint32_t modifiers, char32_t layoutChar = 0) = 0;
   // A wheel turn (delta of 120 per notch; smaller turns add up); true when
   // a binding ran.
   virtual bool RunForWheel(int delta, uint32_t modifiers) = 0;

@@ -134,12 +134,14 @@ size_t COneKeyProcessor::Run(OneKeyHost& host) {
   step.codes = &m_codes;
   step.savedStopAtPage = host.StopAtPage() ? 1 : 0;
   if (disable) host.SetStopAtPage(false);
-  // The codes belong to the window the key came to: when it goes (a code
-  // closed it) or another one becomes active, the rest is not run.
-  const void* window = host.ActiveChild();
+  // Each code goes to the window that is active when it runs: after a move
+  // to another mailbox the rest of the binding acts in that mailbox's
+  // window. The codes are the processor's own copy, so a window that a
+  // code closed takes nothing with it.
   size_t sent = 0;
-  for (uint32_t i = 0; i < m_codes.size() && step.continueFlag == 1 && window != nullptr; ++i) {
-    if (host.ActiveChild() != window) break;
+  for (uint32_t i = 0; i < m_codes.size() && step.continueFlag == 1; ++i) {
+    const void* window = host.ActiveChild();
+    if (window == nullptr) break;
     step.index = i;
     step.code = m_codes[i];
     ++sent;

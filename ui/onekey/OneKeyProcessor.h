@@ -1,9 +1,8 @@
 // Running a one-key binding: its codes go one by one, each as a step record,
-// to the mail window that was active when the key came, and each is
-// carried out there (ExecuteOneKeyCode) on what the window offers
-// (OneKeyActions). A code that did its work may end the sequence; so do a
-// window that answers 0, and a window that is no longer the active one
-// (a code closed it). While the sequence runs, StopAtPage is off when
+// to the mail window that is active at that moment, and each is carried out
+// there (ExecuteOneKeyCode) on what the window offers (OneKeyActions). A
+// code that did its work may end the sequence; so do a window that answers
+// 0, and no active window at all (a code closed the last one). While the sequence runs, StopAtPage is off when
 // DisableStopPage asks for it, and comes back afterwards.
 #pragma once
 

@@ -162,7 +162,11 @@ void CNestMailDoc::BuildAttachments(CXXFile& file) {
 }
 
 void CNestMailDoc::ShowInView() {
-  if (m_view) m_view->ShowNestedMail(m_strip, m_display ? m_display : std::make_shared<CUniStr>(), m_attachments);
+  if (m_view) {
+    m_view->ShowNestedMail(m_strip, m_display ? m_display : std::make_shared<CUniStr>(),
+                           showFiles ? std::vector<NestMailAttachment>{} : m_attachments);
+  }
+  if (showFiles) showFiles(m_attachments);
 }
 
 Outcome CNestMailDoc::SavePart(uint32_t index, const std::filesystem::path& path, bool convert) {

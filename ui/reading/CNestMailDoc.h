@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ class CNestMailDoc {
 
   // The view the document shows itself in (may stay null in tests).
   void SetView(CNestMailView* view) { m_view = view; }
+  // Set: the files go to this instead of the view's icon list (the
+  // attached-files bar of AttachedFiles2x), at each display.
+  std::function<void(const std::vector<NestMailAttachment>&)> showFiles;
 
   // Reads and decodes the file, which the document owns from now on (it is
   // deleted with the document even when it cannot be read). False, with

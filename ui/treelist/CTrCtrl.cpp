@@ -49,6 +49,13 @@ CTrCtrl::CTrCtrl(uint32_t style, QWidget* parent)
   m_logic.InitStyle(style);
   RecalcMetrics();
   UpdateTipWindow();
+  // A page across is four cells, not the bar's page: the bar's press on its
+  // groove moves to where the logic put the position.
+  connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+    if (action != QAbstractSlider::SliderPageStepAdd && action != QAbstractSlider::SliderPageStepSub) return;
+    m_logic.HorizontalScroll(action == QAbstractSlider::SliderPageStepAdd ? TrScroll::kPageDown : TrScroll::kPageUp, 0);
+    horizontalScrollBar()->setSliderPosition(m_logic.GetHScrollPos());
+  });
 }
 
 CTrCtrl::~CTrCtrl() = default;

@@ -77,8 +77,10 @@ int MeasureRowText(const QFont& font, std::u16string_view text, std::span<const 
 
 void DrawMeasuredText(QPainter& painter, int x, int top, int height, std::u16string_view text,
                       std::span<const int> widths, int clipRight) {
-  // Runs between tabs are drawn as one string each, starting at their
-  // measured x; a run stops at the clip's right edge.
+  // Runs between blanks (tabs and spaces) are drawn as one string each,
+  // starting at their measured x, and a blank is a gap of its measured
+  // width: a tab widened to its stop and shown as a space (as the tip holds
+  // it) lands where it does in the row. A run stops at the clip's right edge.
   std::size_t start = 0;
   int runX = x;
   int cursor = x;
@@ -93,7 +95,7 @@ void DrawMeasuredText(QPainter& painter, int x, int top, int height, std::u16str
       flush(i);
       return;
     }
-    if (text[i] == u'\t') {
+    if (text[i] == u'\t' || text[i] == u' ') {
       flush(i);
       cursor += widths[i];
       start = i + 1;

@@ -39,8 +39,8 @@ QImage BuildFocusPattern(QColor text, QColor background);
 int MeasureRowText(const QFont& font, std::u16string_view text, std::span<const int> tabStops,
                    std::vector<int>& widths);
 
-// Draws the text from (x, top) at the given per-unit widths, tabs as gaps;
-// skips what lies right of `clipRight`.
+// Draws the text from (x, top) at the given per-unit widths, tabs and spaces
+// as gaps of their widths; skips what lies right of `clipRight`.
 void DrawMeasuredText(QPainter& painter, int x, int top, int height, std::u16string_view text,
                       std::span<const int> widths, int clipRight);
 

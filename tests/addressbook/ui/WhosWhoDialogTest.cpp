@@ -120,6 +120,27 @@ TEST_F(WhosWhoDialogTest, SortingIsStoredInTheLayoutFile) {
   EXPECT_FALSE(WhosWhoChild<QCheckBox>(again, CTWhosWhoDialog::kShowMemoId)->isChecked());
 }
 
+// Without WHOSDLG.DAT the memo box starts as WhosWhoInfo2 says; once the
+// file remembers a choice, the file's choice holds.
+TEST_F(WhosWhoDialogTest, TheMemoStartsAsTheSettingSaysUntilTheFileRemembersAChoice) {
+  for (const bool show : {true, false}) {
+    SCOPED_TRACE(show);
+    WhosWhoDialogContext context = Context();
+    context.initialShowMemo = show;
+    CTWhosWhoDialog dialog(context);
+    EXPECT_EQ(WhosWhoChild<QCheckBox>(dialog, CTWhosWhoDialog::kShowMemoId)->isChecked(), show);
+  }
+  {
+    CTWhosWhoDialog dialog(Context());
+    WhosWhoChild<QCheckBox>(dialog, CTWhosWhoDialog::kShowMemoId)->setChecked(true);
+    dialog.reject();
+  }
+  WhosWhoDialogContext context = Context();
+  context.initialShowMemo = false;
+  CTWhosWhoDialog again(context);
+  EXPECT_TRUE(WhosWhoChild<QCheckBox>(again, CTWhosWhoDialog::kShowMemoId)->isChecked());
+}
+
 // The dialog opens where WHOSDLG.DAT says it was, so that closing it again
 // keeps that place instead of overwriting it with wherever it appeared.
 TEST_F(WhosWhoDialogTest, TheStoredPlaceIsRestoredAndKept) {

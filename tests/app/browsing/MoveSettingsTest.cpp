@@ -3,7 +3,8 @@
 // last article does, and clearing the new marks (the command, after OK)
 // makes the next move of the new-article mode start from the mailbox list
 // instead of the active window, once, with the flag kept in the
-// customisation until a move found an article.
+// customisation until a move found an article; the control center hears
+// that the new marks changed, and nothing more.
 #include "app/browsing/MoveSettings.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,18 @@
 #include "app/router/CommandTarget.h"
 #include "appcore/CommandIds.h"
 #include "appcore/customize/CTBrowserCustomizeData.h"
+#include "appcore/TCCNotify.h"
+#include "store/registry/RoomRegistry.h"
 #include "store/room/AllLoadedStores.h"
 #include "store/services/MailDisplaySettings.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
+#include "tests/support/ui/RecordingControlCenterServices.h"
+#include "tests/ui/controlcenter/RecordingControlCenterPage.h"
+#include "ui/controlcenter/CTCCDialog.h"
+#include "ui/controlcenter/ControlCenterServices.h"
+#include "appcore/settings/SettingsFile.h"
 #include "ui/settings/BrowserCustomizeInstall.h"
 #include "ui/settings/MailWindowSettings.h"
 #include "ui/settings/ReadingPaneSettings.h"
@@ -157,6 +166,31 @@ TEST(MoveSettingsTest, ClearedNewMarksOutliveARestartBeforeTheNextMove) {
   windows.activeHasMore = true;
   EXPECT_EQ(NextArticle(windows), std::vector<std::string>{"open 4"});
   EXPECT_EQ(next.data.ForceFirstArticle, 0) << "the move found an article";
+}
+
+TEST(MoveSettingsTest, ClearedNewMarksTellTheControlCenterOfTheNewMarksOnly) {
+  test::RecordingControlCenterServices services;
+  ControlCenterServices* previousServices = SetControlCenterServices(&services);
+  AppSettings settings;
+  ResetSettings(settings);
+  std::vector<std::string> log;
+  CTCCDialog center(settings, nullptr, [&log](int index, CTCCDialog& d, QWidget* parent) {
+    static const char* const kNames[] = {"Mailboxes", "Marks", "ToDo"};
+    return new RecordingControlCenterPage(kNames[index], d, parent, &log);
+  });
+  SetControlCenterDialog(&center);
+  (void)TakeRoomsChanged();
+  {
+    InstalledCustomize customize;
+    ClearNewMarksInNewArticleMode(customize);
+  }
+  const auto& marks = static_cast<RecordingControlCenterPage&>(*center.Page(1));
+  EXPECT_TRUE(test::WaitUntil([&] { return !marks.flagMasks.empty(); }));
+  EXPECT_EQ(marks.flagMasks, std::vector<uint32_t>{kTCCFlagNew});
+  EXPECT_FALSE(TakeRoomsChanged()) << "no rebuild of the mailbox and to-do pages";
+  (void)TakeBrowseRestartRequest();
+  SetControlCenterDialog(nullptr);
+  SetControlCenterServices(previousServices);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "appcore/NotificationCodes.h"
 #include "appcore/SettingsSheets.h"
 #include "appcore/TCCNotify.h"
+#include "appcore/settings/SettingsFile.h"
+#include "foundation/settings/AppSettings.h"
+#include "store/services/MailDisplaySettings.h"
 #include "tests/app/commands/HeldAccess.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "transfer/AccountListEditor.h"
@@ -25,6 +29,7 @@ class AnsweringSheets final : public SettingsSheets {
   explicit AnsweringSheets(test::HeldAccess& access) : m_access(access) {}
   bool Show(SettingsSheet sheet, bool atSpecialPage) override {
     shown.push_back(sheet);
+    if (accept && onOk) onOk();
     suspendWhileShown.push_back(m_access.control.TimerSuspendCount());
     EXPECT_EQ(atSpecialPage, expectSpecialPage) << "the menu opens each sheet at its first page";
     return accept;
@@ -33,6 +38,8 @@ class AnsweringSheets final : public SettingsSheets {
     if (writes != nullptr) writes->push_back(sheet == SettingsSheet::kMailWindow ? "BROWSE.DAT" : "other");
   }
   std::vector<std::string>* writes = nullptr;
+  // What the sheet's pages change on OK.
+  std::function<void()> onOk;
   bool accept = true;
   bool expectSpecialPage = false;
   std::vector<SettingsSheet> shown;
@@ -117,6 +124,30 @@ TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
                 accept && c.windowsUpdated ? std::vector<bool>{true} : std::vector<bool>{});
     }
   }
+}
+
+// The reply page's header lines act from the sheet's OK, not from the next
+// start: the store quotes with them at once, and what the mail window's
+// customisation gave the store stays.
+TEST(SettingsSheetCommandsTest, TheQuotedHeaderLinesActFromTheSendingSheetsOk) {
+  SheetFixture f;
+  AppSettings settings;
+  ResetSettings(settings);
+  f.hooks.settings = &settings;
+  CommandTable commands;
+  AddSettingsSheetCommands(commands, f.hooks);
+  MailDisplaySettings customized;
+  customized.flagsToPreserve = 0x4;  // the mail-window customisation's part
+  SetMailDisplaySettings(customized);
+  f.sheets.onOk = [&settings] {
+    settings.IncludeMailHeader = 2;
+    settings.IncludeMailHeaderField = {u"From", u"Date"};
+  };
+  commands.RunCommand(kCmdSendingSettings);
+  EXPECT_EQ(CurrentMailDisplaySettings().quoteHeaderMode, kHeaderListed);
+  EXPECT_EQ(CurrentMailDisplaySettings().quoteHeaderFields, (std::vector<std::string>{"From", "Date"}));
+  EXPECT_EQ(CurrentMailDisplaySettings().flagsToPreserve, 0x4u) << "the customisation's part stays";
+  SetMailDisplaySettings(MailDisplaySettings{});
 }
 
 // The mail-window sheet's OK writes SETTING.DAT first, then the sheet's

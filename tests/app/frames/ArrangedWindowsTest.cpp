@@ -571,6 +571,36 @@ TEST_F(ArrangedWindowsTest, TheReceivingMailboxCommandOpensTheAccountsMailbox) {
   EXPECT_EQ(room->windowTitle(), QStringLiteral("受信メールボックス"));
 }
 
+// The control center opens a mailbox with the window-switch sound: a new
+// window, or one brought in front of another, plays it; the window already
+// in front, or an opening without the sound, does not.
+TEST_F(ArrangedWindowsTest, OpeningFromTheControlCenterPlaysTheWindowSwitchSound) {
+  Start(kScreens[0]);
+  int sounds = 0;
+  windows->windowSwitchSound = [&sounds] { ++sounds; };
+  const auto open = [&](uint32_t id, bool withSound) {
+    const CRoomInfo* room = registry.GetRoom(id, false);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(windows->OpenWindow(*room, dir / room->GetIndexPath(), withSound));
+  };
+  const struct {
+    const char* name;
+    uint32_t room;
+    bool withSound;
+    int sounds;
+  } kSteps[] = {
+      {"a new window", inbox, true, 1},     {"another new one", work, true, 2},
+      {"a switch", inbox, true, 3},         {"the one in front", inbox, true, 3},
+      {"a switch without sound", work, false, 3},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    open(step.room, step.withSound);
+    EXPECT_EQ(sounds, step.sounds);
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow(), windows->FindWindow(step.room));
+  }
+}
+
 // タルボの終了 answered いいえ at an editor's question leaves every window
 // as it was: the mail windows are not closed before the question, and with
 // two editors a yes to the first does nothing until the last has answered.

@@ -91,6 +91,30 @@ TEST_F(FrameFixture, AFirstFrameShowsItsWholeToolbar) {
   EXPECT_TRUE(screen.contains(frame->geometry())) << frame->width() << "x" << frame->height();
 }
 
+// A toolbar button's tip is its command's own string, as the menu names
+// the command: without the mnemonic, the keys and the dots.
+TEST_F(FrameFixture, AToolbarButtonsTipIsItsCommandsOwnString) {
+  auto frame = Make();
+  CommandRouter& router = frame->Router();
+  const struct {
+    std::uint32_t id;
+    const char16_t* menuText;
+    const char16_t* tip;
+  } cases[] = {
+      {kCmdCopy, u"コピー(&C)\tCtrl+C", u"コピー"},
+      {kCmdOpenRoomById, u"番号でメールボックスを開く(&N)...\tCtrl+Shift+O", u"番号でメールボックスを開く"},
+      {kCmdMaintenance, u"保守(&M)...", u"保守"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    router.Action(c.id)->setText(QString::fromUtf16(c.menuText));
+    EXPECT_EQ(frame->ButtonTipText(c.id), QString::fromUtf16(c.tip));
+  }
+  // The buttons' dynamic tips stay theirs.
+  frame->Hooks().nthMailboxName = [](int) -> std::optional<QString> { return QStringLiteral("仕事"); };
+  EXPECT_EQ(frame->ButtonTipText(kCmdFirstMailbox), QStringLiteral("仕事"));
+}
+
 // The frame, its child windows and their title bars show the program's
 // icon, not Qt's.
 TEST_F(FrameFixture, ChildWindowsShowTheProgramsIcon) {

@@ -19,6 +19,7 @@
 
 #include "app/compose/ComposeWindows.h"
 #include "app/frames/CMainFrame.h"
+#include "app/frames/ComposeSettings.h"
 #include "app/startup/UnattendedEnd.h"
 #include "appcore/settings/SettingsFile.h"
 #include "compose/document/DraftResume.h"
@@ -99,7 +100,7 @@ TEST_F(ComposeFrameFixture, SettingsAndSaveAllReachEveryComposeWindow) {
     EXPECT_FALSE(frame->findChild<QStatusBar*>(QStringLiteral("103"))->isVisible());
   }
   for (const QPointer<CMesEditFrame>& frame : {first, second}) {
-    EXPECT_EQ(SendNotification(frame.data(), kNotifyDisplaySettings), 1);
+    EXPECT_EQ(SendNotification(frame.data(), kNotifyDisplaySettings), 0) << "not a code of the compose window's";
   }
   main.SendToChildFrames(kNotifySaveDraft);
   EXPECT_TRUE(std::filesystem::exists(Upload("26121511100003.STX")));
@@ -107,6 +108,21 @@ TEST_F(ComposeFrameFixture, SettingsAndSaveAllReachEveryComposeWindow) {
   EXPECT_FALSE(Closed(first));
   EXPECT_FALSE(Closed(second));
   EXPECT_EQ(Listed(), 2u);
+}
+
+TEST_F(ComposeFrameFixture, AWindowMadeActiveTellsTheControlCenterItsReservation) {
+  std::vector<uint32_t> told;
+  services.selectItem = [&told](CSendMailToDoItem& item) { told.push_back(item.ItemId()); };
+  QPointer<CMesEditFrame> first = Open(u"26121511100005.STX");
+  QPointer<CMesEditFrame> second = Open(u"26121511100006.STX");
+  const uint32_t firstId = first->Document().Item()->ItemId();
+  const uint32_t secondId = second->Document().Item()->ItemId();
+  told.clear();
+  main.MdiArea()->setActiveSubWindow(first);
+  main.MdiArea()->setActiveSubWindow(second);
+  EXPECT_EQ(told, (std::vector<uint32_t>{firstId, secondId}));
+  // Any code but its own two is answered with 0.
+  EXPECT_EQ(SendNotification(first.data(), kNotifyAccessEnded), 0);
 }
 
 TEST_F(ComposeFrameFixture, ClosingAsksAndNoKeepsTheWindow) {
@@ -200,6 +216,54 @@ TEST_F(ComposeFrameFixture, PasteFileFindsATypedNameWithTheTextFileExtension) {
   });
   frame->View().Editor().RunCommand(editcmd::kPasteFile, false);
   EXPECT_NE(frame->View().GetText().find(u"pasted from a file"), std::u16string::npos);
+  frame->CloseWithoutAsking();
+}
+
+// Automatic formatting switched off in one compose window stays off in the
+// next: each window starts with MesEditFormMode and leaves its own value
+// there when it closes, which SETTING.DAT then keeps for the next start.
+TEST_F(ComposeFrameFixture, FormModeCarriesFromOneComposeWindowToTheNextAndThroughTheFile) {
+  QPointer<CMesEditFrame> first = Open(u"26121511100013.STX");
+  EXPECT_TRUE(first->View().Editor().FormMode());
+  first->RunCommand(CMesEditFrame::kCmdFormMode);
+  EXPECT_FALSE(first->View().Editor().FormMode());
+  first->CloseWithoutAsking();
+  EXPECT_EQ(appSettings.MesEditFormMode, 0);
+  QPointer<CMesEditFrame> second = Open(u"26121511100014.STX");
+  EXPECT_FALSE(second->View().Editor().FormMode());
+
+  test::TempDir data;
+  ASSERT_TRUE(SaveSettings(appSettings, data.Path()));
+  AppSettings restarted;
+  ASSERT_EQ(LoadSettings(restarted, data.Path()).state, LoadSettingsResult::State::Loaded);
+  EXPECT_EQ(restarted.MesEditFormMode, 0);
+  second->RunCommand(CMesEditFrame::kCmdFormMode);
+  second->CloseWithoutAsking();
+  EXPECT_EQ(appSettings.MesEditFormMode, 1);
+}
+
+// The link kinds of "Clickable" and the editor's colours reach a compose
+// window already open: its lines' links are found again.
+TEST_F(ComposeFrameFixture, LinkKindsChangedOnThePageReachAnOpenComposeWindow) {
+  QPointer<CMesEditFrame> frame = Open(u"26121511100015.STX");
+  ASSERT_TRUE(frame->View().SetText(u"https://example.jp/a who@example.jp"));
+  const auto links = [&] { return frame->View().Editor().Data().Line(0).LinkRuns().size(); };
+  EXPECT_EQ(links(), 2u);
+  for (const auto& [kinds, expected] : {std::pair{0, 0u}, {8, 1u}, {12, 2u}}) {
+    SCOPED_TRACE(kinds);
+    appSettings.Clickable = kinds;
+    FillEditorSettings(appSettings, settings);
+    main.SendToChildFrames(kNotifyRestartAutoSave);
+    EXPECT_EQ(links(), expected);
+  }
+  appSettings.MesEditClickable = 0;
+  FillEditorSettings(appSettings, settings);
+  main.SendToChildFrames(kNotifyRestartAutoSave);
+  appSettings.MesEditClickable = 1;
+  ASSERT_TRUE(frame->View().SetText(u"https://example.jp/a"));
+  FillEditorSettings(appSettings, settings);
+  main.SendToChildFrames(kNotifyRestartAutoSave);
+  EXPECT_EQ(links(), 1u);
   frame->CloseWithoutAsking();
 }
 

@@ -19,6 +19,7 @@
 #include "appcore/CommandIds.h"
 #include "appcore/NotificationCodes.h"
 #include "appcore/settings/SettingsFile.h"
+#include "compose/ui/CAttachedFilesBar.h"
 #include "foundation/settings/AppSettings.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -34,6 +35,7 @@
 #include "ui/reading/CLowerView.h"
 #include "ui/reading/CNestMailView.h"
 #include "ui/reading/NestMailFiles.h"
+#include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {
 namespace {
@@ -105,6 +107,42 @@ TEST_F(NestMailFrameTest, TwoNestedMailsUseTwoFilesAndEachGoesWithItsWindow) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(secondAlive.isNull());
   EXPECT_FALSE(fs::exists(two));
+}
+
+// With AttachedFiles2x the nested mail lists its files in the attached-files
+// bar, whose command "添付ファイル(&A)..." is open, and the icon list stays
+// empty; without it the icon list shows them and there is no bar.
+TEST_F(NestMailFrameTest, WithTheOlderStyleTheBarListsTheNestedMailsFiles) {
+  test::WriteFileBytes(part,
+                       "From: Writer <writer@example.com>\r\nSubject: carried files\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"x\"\r\n\r\n--x\r\nContent-Type: text/plain\r\n\r\n"
+                       "body\r\n--x\r\nContent-Type: application/octet-stream; name=\"data.bin\"\r\n"
+                       "Content-Transfer-Encoding: base64\r\n\r\nAAECAw==\r\n--x--\r\n");
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  for (const bool barStyle : {true, false}) {
+    SCOPED_TRACE(barStyle);
+    MailWindowSettings settings = before;
+    settings.attachedFiles2x = barStyle;
+    SetMailWindowSettings(settings);
+    CNestMailFrame* nested = Open(1);
+    ASSERT_NE(nested, nullptr);
+    CommandState state;
+    const bool known = nested->UpdateCommand(kCmdAttachedFiles, state);
+    if (barStyle) {
+      ASSERT_NE(nested->Bar(), nullptr);
+      ASSERT_EQ(nested->Bar()->Files().size(), 1u);
+      EXPECT_EQ(nested->Bar()->Files()[0].path.filename(), "data.bin");
+      EXPECT_FALSE(nested->Bar()->isHidden());
+      EXPECT_EQ(nested->View().FileList().count(), 0) << "the icon list stays empty";
+      EXPECT_TRUE(known && state.enabled);
+    } else {
+      EXPECT_EQ(nested->Bar(), nullptr);
+      EXPECT_EQ(nested->View().FileList().count(), 1);
+      EXPECT_FALSE(known && state.enabled);
+    }
+    nested->close();
+  }
+  SetMailWindowSettings(before);
 }
 
 TEST_F(NestMailFrameTest, StartsWithTheOpenersFontAndAnswersItsNotifications) {

@@ -31,6 +31,8 @@
 
 #include "app/browsing/MailWindows.h"
 #include "app/browsing/ProgramStringSearch.h"
+#include "ui/controlcenter/CTCCDialog.h"
+#include "ui/controlcenter/ControlCenterServices.h"
 #include "app/browsing/ProgramStoreNotices.h"
 #include "app/commands/BrowseModes.h"
 #include "app/commands/SettingsSheetCommands.h"
@@ -76,6 +78,8 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/FileDialogAnswer.h"
 #include "tests/support/ui/QtWait.h"
+#include "tests/support/ui/RecordingControlCenterServices.h"
+#include "tests/ui/controlcenter/RecordingControlCenterPage.h"
 #include "tests/support/ui/SendDialogInputs.h"
 #include "tests/support/ui/RecordedOneKeyBrowsing.h"
 #include "transfer/accounts/CAccountArray.h"
@@ -340,6 +344,39 @@ TEST_F(BrowserFrameTest, PaneLayoutIsKeptInTheRoomAndRestored) {
   windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, settings, dir.Path());
   EXPECT_EQ(windows->StateOf(roomId)->paneHeight, -1);
   EXPECT_NE(windows->OpenRoom(roomId), nullptr);
+}
+
+// With InitHideTree the title list shows only once the layout is restored,
+// and then at the recorded scroll position; without it the list shows from
+// the start where the cursor puts it.
+TEST_F(BrowserFrameTest, InitHideTreeShowsTheListAtItsRecordedScrollPositionOnceTheLayoutIsRestored) {
+  uint32_t roomId = 0;
+  {
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    ASSERT_NE(mail, nullptr);
+    roomId = mail->Document().RoomId();
+    mail->close();
+  }
+  for (const bool hide : {true, false}) {
+    SCOPED_TRACE(hide);
+    MailWindowSettings s = CurrentMailWindowSettings();
+    s.initHideTree = hide;
+    SetMailWindowSettings(s);
+    windows = std::make_unique<MailWindows>([this] { return frame->MdiArea(); }, session, settings, dir.Path());
+    CTitleWSData* record = windows->StateOf(roomId);
+    record->scrollTop = 3;
+    record->scrollHPos = 0;
+    auto doc = std::make_shared<CTTitleDoc>();
+    ASSERT_TRUE(doc->OnOpenDocument(dir / registry.GetRoom(roomId, false)->GetIndexPath(), registry));
+    auto* mail = new CTBrowserFrame(doc, record, session, dir.Path());
+    EXPECT_EQ(mail->TitleView()->Ctrl().isHidden(), hide) << "before the layout is restored";
+    frame->MdiArea()->addSubWindow(mail);
+    mail->resize(500, 300);
+    mail->ActivateFrame();
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->TitleView()->Ctrl().isVisible(); }));
+    EXPECT_EQ(mail->TitleView()->Ctrl().GetTopRow(), hide ? 3 : 0);
+    mail->close();
+  }
 }
 
 TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
@@ -968,6 +1005,46 @@ TEST_F(BrowserFrameTest, HitsOpenTheMailboxAtItsFirstHitInTheSearchMode) {
   SetMailWindowSettings(before);
 }
 
+TEST_F(BrowserFrameTest, ANewSearchTellsTheMarkPageAndHitsInSeveralMailboxesLeadThroughIt) {
+  test::RecordingControlCenterServices services;
+  ControlCenterServices* previousServices = SetControlCenterServices(&services);
+  std::vector<std::string> log;
+  CTCCDialog center(settings, nullptr, [&log](int index, CTCCDialog& d, QWidget* parent) {
+    static const char* const kNames[] = {"Mailboxes", "Marks", "ToDo"};
+    return new RecordingControlCenterPage(kNames[index], d, parent, &log);
+  });
+  SetControlCenterDialog(&center);
+  ProgramStringSearch search(*windows, [] { return nullptr; }, {});
+  int moves = 0;
+  search.SetNextArticleMove([&moves] { ++moves; });
+  const auto& marks = static_cast<RecordingControlCenterPage&>(*center.Page(1));
+
+  CurrentSearchResultWindows().HitsReset();
+  EXPECT_EQ(marks.flagMasks, std::vector<uint32_t>{MailFlag::kSearchHit});
+
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  const uint32_t room = registry.GetTempRoom(false)->id;
+  struct Case {
+    const char* name;
+    int roomsVisited;
+    int moves;
+    int page;
+  };
+  const Case kCases[] = {{"one mailbox opens its window", 1, 0, 0}, {"several lead through the mark page", 3, 1, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    moves = 0;
+    ASSERT_TRUE(center.SelectPage(0));
+    CurrentSearchResultWindows().ShowHits(room, c.roomsVisited);
+    EXPECT_EQ(moves, c.moves);
+    EXPECT_EQ(center.GetCurrentPage(), center.Page(c.page));
+  }
+  EXPECT_EQ(marks.flagMasks.size(), 1u) << "showing the hits clears none";
+  SetControlCenterDialog(nullptr);
+  SetControlCenterServices(previousServices);
+}
+
 }  // namespace
 }  // namespace taruvo
 
@@ -1215,6 +1292,10 @@ TEST_F(BrowserFrameTest, CommandStatesFontTextsAndTheSearchModeSwitch) {
     for (int r = 0; r < title.RowCount(); ++r) title.Ctrl().SetRowSelected(r, false);
     for (int row : c.rows) title.Ctrl().SetRowSelected(row, true);
     EXPECT_TRUE(enabled(kCmdReserveNewMail));
+    // The store allows these whatever the selection.
+    EXPECT_TRUE(enabled(kCmdReserveDownload)) << c.rows.size();
+    EXPECT_TRUE(enabled(kCmdDeleteAttachments)) << c.rows.size();
+    EXPECT_EQ(enabled(kCmdMoveArticles), !c.rows.empty()) << c.rows.size();
     EXPECT_EQ(enabled(kCmdReserveReply), c.reply) << c.rows.size();
     EXPECT_EQ(enabled(kCmdReserveReplyToAll), c.reply) << c.rows.size();
     EXPECT_EQ(enabled(kCmdReserveForward), c.forward) << c.rows.size();

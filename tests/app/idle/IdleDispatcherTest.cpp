@@ -60,17 +60,22 @@ TEST(IdleDispatcherTest, NothingIsDeliveredWhileAModalDialogIsOpen) {
   EXPECT_TRUE(test::WaitUntil([&] { return delivered == 1; }));
 }
 
-TEST(IdleDispatcherTest, MessagePostedDuringAPassRunsInTheNextPass) {
+// A message queued while another is delivered follows in the same pass,
+// after those queued before it.
+TEST(IdleDispatcherTest, MessageQueuedDuringTheDeliveryFollowsInTheSamePass) {
   IdleQueue queue;
   IdleDispatcher idle(queue);
-  std::vector<int> passOf;
+  std::vector<std::pair<std::uint64_t, int>> delivered;  // (message, pass)
   idle.SetDeliver([&](const CIdleMessage& m) {
-    passOf.push_back(idle.PassCount());
-    if (m.wParam == 1) queue.PostIdleMessage(CIdleMessage::kMainFrame, 0, 2, 0);
+    delivered.emplace_back(m.wParam, idle.PassCount());
+    if (m.wParam == 1) queue.PostIdleMessage(CIdleMessage::kMainFrame, 0, 3, 0);
   });
   queue.PostIdleMessage(CIdleMessage::kMainFrame, 0, 1, 0);
-  ASSERT_TRUE(test::WaitUntil([&] { return passOf.size() == 2; }));
-  EXPECT_EQ(passOf[1], passOf[0] + 1);
+  queue.PostIdleMessage(CIdleMessage::kAllChildFrames, 0, 2, 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return delivered.size() == 3; }));
+  const int pass = delivered[0].second;
+  EXPECT_EQ(delivered, (std::vector<std::pair<std::uint64_t, int>>{{1, pass}, {2, pass}, {3, pass}}));
+  EXPECT_FALSE(queue.HasPending());
 }
 
 TEST(IdleDispatcherTest, StepsRunInTheirOrderAroundTheDelivery) {

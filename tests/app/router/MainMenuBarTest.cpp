@@ -284,4 +284,21 @@ TEST(ApplicationCommands, TextFileConversionAsksFirstAndWaitsForTheAccess) {
   EXPECT_FALSE(state.enabled);
 }
 
+// A new send reservation is the application's too, for the windows that
+// offer none of their own (a compose window): always offered.
+TEST(ApplicationCommands, ANewSendReservationIsAlwaysOffered) {
+  int opened = 0;
+  bool running = true;
+  CommandTable table;
+  ApplicationCommandHooks hooks;
+  hooks.accessRunning = [&] { return running; };
+  hooks.newSendDialog = [&] { ++opened; };
+  AddApplicationCommands(table, hooks);
+  CommandState state;
+  ASSERT_TRUE(table.UpdateCommand(kCmdReserveNewMail, state));
+  EXPECT_TRUE(state.enabled);
+  table.RunCommand(kCmdReserveNewMail);
+  EXPECT_EQ(opened, 1);
+}
+
 }  // namespace taruvo

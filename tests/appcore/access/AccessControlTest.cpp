@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "store/services/LongOperation.h"
 #include "appcore/access/TimerDataSchedule.h"
 #include "tests/support/access/RecordingAccessPreparation.h"
@@ -81,6 +84,21 @@ TEST(AccessControlTest, AClockSetBackwardsStartsNoBurst) {
   EXPECT_EQ(f.TimerStarts(), 1u);
   f.TickEverySecond(LocalTestTime(7, 1, 0), LocalTestTime(7, 2, 59));
   EXPECT_EQ(f.TimerStarts(), 3u);
+}
+
+// A hidden Access dialog goes right before each timer access starts, with
+// the timer held meanwhile, so that the next Access command opens afresh.
+TEST(AccessControlTest, ATimerAccessFirstDropsTheHiddenAccessDialog) {
+  Fixture f;
+  std::vector<std::string> steps;
+  f.access.SetDropHiddenAccessDialog([&] {
+    steps.push_back("drop, timer held " + std::to_string(f.access.TimerSuspendCount()) + ", starts so far " +
+                    std::to_string(f.TimerStarts()));
+  });
+  f.TickEverySecond(LocalTestTime(9, 58, 0), LocalTestTime(10, 3, 0));
+  EXPECT_EQ(f.TimerStarts(), 2u);
+  EXPECT_EQ(steps, (std::vector<std::string>{"drop, timer held 1, starts so far 0", "drop, timer held 1, starts so far 1"}));
+  EXPECT_EQ(f.access.TimerSuspendCount(), 0);
 }
 
 TEST(AccessControlTest, TheTimerWaitsForStartUpAPendingAccessAndTheAccessDialog) {

@@ -4,6 +4,8 @@
 // the end of the access comes last.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "appcore/IdleFlags.h"
 #include "appcore/access/AccessControl.h"
 #include "appcore/access/CAutoPilotThread.h"
@@ -25,6 +27,12 @@
 namespace taruvo {
 namespace {
 
+// A LAN that is up or not, as the test says.
+struct ScriptedLan final : NetworkState {
+  std::atomic<bool> up{false};
+  bool LanConnected() const override { return up; }
+};
+
 // One access over a fresh folder; everything the access touches.
 struct DecisionsAccess {
   test::TempDir dir;
@@ -35,12 +43,13 @@ struct DecisionsAccess {
   TimerDataSchedule schedule{timer};
   IdleFlags flags;
   test::FakeDialUp dialUp;
+  ScriptedLan lan;
   test::RecordedAccessStatus status;
   ListsAccessPreparation preparation{accounts, lists, toDo, timer};
   // Before the thread: the thread's last post may still be on its way when
   // the access reads as ended, so the loop must outlive the thread's join.
   test::ScriptedUiLoop loop;
-  CAutoPilotThread thread{dir.Path(), accounts, lists, toDo, status, dialUp};
+  CAutoPilotThread thread{dir.Path(), accounts, lists, toDo, status, dialUp, &lan};
   AccessControl control{thread, preparation, schedule, flags};
 
   DecisionsAccess() {
@@ -199,6 +208,47 @@ TEST(AutoPilotDecisions, TheDialUpPasswordComesFromTheSecretStore) {
   EXPECT_EQ(run.dialPassword, u"dial-pw");
 }
 
+// AutoDialUp dials unless NoRASOnLAN finds a LAN up; without dialling of
+// its own the access lets the system dial when InternetAutoDial asks; a
+// line found up is hung up at the end unless HoldRAS keeps it.
+TEST(AutoPilotDecisions, TheDialUpSettingsDecideDiallingTheSystemsOwnDialAndTheHangUp) {
+  const struct {
+    const char* name;
+    bool autoDialUp, noDialOnLan, lanUp, internetAutoDial, lineUp, hold;
+    int dials, autoDials, hangUps;
+  } kCases[] = {
+      {"a LAN is up", true, true, true, true, false, true, 0, 1, 0},
+      {"no LAN", true, true, false, true, false, true, 1, 0, 1},
+      {"the LAN not asked", true, false, true, true, false, true, 1, 0, 1},
+      {"no dialling, the system may", false, true, false, true, false, true, 0, 1, 0},
+      {"no dialling at all", false, true, false, false, false, true, 0, 0, 0},
+      {"a line up is held", true, true, false, true, true, true, 1, 0, 0},
+      {"a line up is hung up", true, true, false, true, true, false, 1, 0, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    DecisionsAccess a;
+    a.dialUp.connects = true;
+    a.dialUp.lineUp = c.lineUp;
+    a.lan.up = c.lanUp;
+    AccessRunSettings settings;
+    settings.onlineThreads = 1;
+    settings.autoDialUp = c.autoDialUp;
+    settings.noDialOnLan = c.noDialOnLan;
+    settings.internetAutoDial = c.internetAutoDial;
+    settings.holdDialUp = c.hold;
+    settings.connectionName = u"Office";
+    a.thread.SetSettings(settings);
+    AccessStartRequest request;
+    request.clearNew = false;
+    ASSERT_TRUE(a.Run(request));
+    EXPECT_EQ(a.dialUp.dials, c.dials);
+    EXPECT_EQ(a.dialUp.autoDials, c.autoDials);
+    EXPECT_EQ(a.dialUp.hangUps, c.hangUps);
+    EXPECT_TRUE(a.status.recorded.Errors().empty());
+  }
+}
+
 TEST(AutoPilotDecisions, ASystemWithoutDialUpSaysSoOnceAndDialsNothing) {
   DecisionsAccess a;
   a.AddAccount(test::FreeLoopbackPort());
@@ -250,6 +300,20 @@ TEST(AutoPilotDecisions, ATakenReservationCannotBeDeletedUntilTheAccessHasEnded)
   EXPECT_FALSE(toDo.Remove("/drafts/a.STX"));
   toDo.FinishAccess();
   EXPECT_TRUE(toDo.Remove("/drafts/a.STX"));
+}
+
+// The account's seconds, times 1,000, long ones included; what a file could
+// hold beyond that stays a wait that ends.
+TEST(AutoPilotDecisions, TheTimeOutIsTheAccountsSecondsInMilliseconds) {
+  const std::pair<int32_t, uint32_t> cases[] = {
+      {180, 180'000}, {10, 10'000}, {3'601, 3'601'000}, {86'400, 86'400'000}, {0, 180'000}, {-5, 180'000},
+      {5'000'000, UINT32_MAX}};
+  for (const auto& [seconds, ms] : cases) {
+    SCOPED_TRACE(seconds);
+    CAccountData account;
+    account.TimeOut = seconds;
+    EXPECT_EQ(AutoPilotTimeOutMs(account), ms);
+  }
 }
 
 }  // namespace

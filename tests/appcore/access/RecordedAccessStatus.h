@@ -3,6 +3,7 @@
 // progress text and counter as it comes (to stop the access, say).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -33,10 +34,14 @@ class RecordedAccessStatus final : public AccessStatus {
     if (onCounter) onCounter(kind, value);
   }
   void SetNewMail() override { recorded.SetNewMail(); }
-  void SetHangUpCheck(bool on) override { recorded.SetHangUpCheck(on); }
+  void SetHangUpCheck(bool on) override {
+    recorded.SetHangUpCheck(on);
+    m_hangUp = on;
+  }
   void SetDialState(bool dialling) override { Event(dialling ? "230 1" : "230 0"); }
   void ShowDialUpControls(bool show) override { Event(show ? "501 1" : "501 0"); }
-  bool HangUpCheck() const override { return true; }
+  // On until the access clears it, as the status window's box starts.
+  bool HangUpCheck() const override { return m_hangUp; }
   void AccessEnded() override { Event("250"); }
 
   std::vector<std::string> Events() const {
@@ -52,6 +57,7 @@ class RecordedAccessStatus final : public AccessStatus {
   }
   mutable std::mutex m_lock;
   std::vector<std::string> m_events;
+  std::atomic<bool> m_hangUp{true};
 };
 
 }  // namespace taruvo::test

@@ -111,12 +111,15 @@ TEST(CTBKCustomizeListTest, KeysFindTheirBindings) {
   list.m_bindings.push_back(std::make_unique<CTBKCustomizeData>(kOneKeyShift, 0, 0x74));  // Shift+F5
   list.m_bindings.push_back(std::make_unique<CTBKCustomizeData>(kOneKeyCtrl, 'P', 0));    // Ctrl+P
   list.m_bindings.push_back(std::make_unique<CTBKCustomizeData>(0, 0, 0x22));             // PageDown
+  list.m_bindings.push_back(std::make_unique<CTBKCustomizeData>(0, '@', 0));
+  list.m_bindings.push_back(std::make_unique<CTBKCustomizeData>(0, '"', 0));
   struct Case {
     const char* name;
     uint8_t modifiers;
     uint32_t key;
     int32_t keyToChar;
     int expected;  // binding index, -1 for none
+    char32_t layoutChar = 0;
   };
   const Case cases[] = {
       {"N", 0, 'N', 0, 0},
@@ -131,10 +134,17 @@ TEST(CTBKCustomizeListTest, KeysFindTheirBindings) {
       {"Shift alone with KeyToChar 1", kOneKeyShift, 0x10, 1, -1},
       {"Ctrl alone with KeyToChar 1", kOneKeyCtrl, 0x11, 1, -1},
       {"a key above 255", 0, 0x122, 0, -1},
+      // Shift+2: '"' on the program's own (JIS) table, '@' where the
+      // keyboard layout says so and KeyToChar is 1.
+      {"Shift+2 by the table", kOneKeyShift, '2', 0, 5, U'@'},
+      {"Shift+2 by the layout", kOneKeyShift, '2', 1, 4, U'@'},
+      {"Shift+2, the layout not known", kOneKeyShift, '2', 1, 5},
+      {"the layout's letter for the key", 0, 'A', 1, 0, U'n'},
+      {"a key the layout types nothing printable with", 0, 'N', 1, -1, U'\u00e9'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CTBKCustomizeData* found = list.FindKey(c.modifiers, c.key, c.keyToChar);
+    const CTBKCustomizeData* found = list.FindKey(c.modifiers, c.key, c.keyToChar, c.layoutChar);
     EXPECT_EQ(found, c.expected < 0 ? nullptr : list.m_bindings[static_cast<size_t>(c.expected)].get());
   }
 }

@@ -7,6 +7,7 @@
 #include "appcore/IdleFlags.h"
 #include "appcore/datafiles/ProgramToDoList.h"
 #include "appcore/settings/SettingsFile.h"
+#include "compose/todo/ToDoEnvironment.h"
 #include "compose/todo/ToDoListFile.h"
 #include "compose/wizard/CMailWizardData.h"
 #include "foundation/settings/AppSettings.h"
@@ -94,7 +95,7 @@ TEST(ProgramToDoListTest, TheIdlePassFollowsTheDraftsAndWritesAnUnsavedListAgain
   EXPECT_EQ(item->Title, u"メール送信 hello");
   f.toDo->IdleChecks(false, 6'100);
   EXPECT_EQ(item->Title, kMissingDraftTitle);
-  EXPECT_TRUE(f.flags.todoChanged);
+  EXPECT_FALSE(f.flags.todoChanged);  // shown at the page's next rebuild
 
   test::RunUnprivileged(f.data.Path(), [&] {
     test::ScriptedPrompt prompt;
@@ -116,6 +117,23 @@ TEST(ProgramToDoListTest, TheIdlePassFollowsTheDraftsAndWritesAnUnsavedListAgain
     EXPECT_TRUE(LoadToDoList(stored, f.data.Path()).fileRead);
     EXPECT_EQ(stored.Size(), 1u);
   });
+}
+
+// The trial build breaks lines with the characters the settings hold now,
+// not those of the start.
+TEST(ProgramToDoListTest, TheTrialBuildTakesLineBreakingCharactersChangedMeanwhile) {
+  ProgramToDoFixture f;
+  const ToDoEnvironment& env = CurrentToDoEnvironment();
+  ASSERT_NE(env.noBeginChars, nullptr);
+  EXPECT_TRUE(env.noBeginChars->Contains(u"。", 0));
+  EXPECT_FALSE(env.noBeginChars->Contains(u"X", 0));
+  f.settings.MesEditBadForBegin = u"X";
+  f.settings.MesEditBadForEnd = u"Y";
+  f.toDo->ReadBreakCharacters();
+  EXPECT_TRUE(env.noBeginChars->Contains(u"X", 0));
+  EXPECT_FALSE(env.noBeginChars->Contains(u"。", 0));
+  EXPECT_TRUE(env.noEndChars->Contains(u"Y", 0));
+  EXPECT_FALSE(env.noEndChars->Contains(u"(", 0));
 }
 
 }  // namespace

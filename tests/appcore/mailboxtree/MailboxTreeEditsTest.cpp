@@ -241,19 +241,20 @@ TEST_F(MailboxTreeEditsTest, RefusalsChangeNothing) {
   EXPECT_FALSE(std::filesystem::exists(GenerationPath(m_dir / kSelectorFileName, 0)));
 }
 
-TEST_F(MailboxTreeEditsTest, RenamingDestinationsWaitsForTheAccessButAPlainRenameDoesNot) {
+TEST_F(MailboxTreeEditsTest, ARenameDuringAnAccessRenamesTheDestinationsToo) {
+  // The access never reads the rules' or the accounts' destinations: the
+  // import after it sorts with what they name then.
   m_rooms.GetRoom(3, true)->name = u"Projects";
   ReadTree({u"23"});
   SelectorNode* projects = Child(m_tree.Root(), 0);
   m_host.accessRunning = true;
-  const Outcome refused = m_edits.Rename(*projects, u"Plans", true);
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.Error().Message(), u"通信中はこの操作はできません。");
-  EXPECT_EQ(projects->label, u"Projects");
-  EXPECT_EQ(m_rules.Rules()[0]->destination, u"projects");
-  ASSERT_TRUE(m_edits.Rename(*projects, u"PROJECTS", false)) << "a change of case is the room's own name";
-  EXPECT_EQ(m_rooms.GetRoom(3, false)->name, u"PROJECTS");
-  EXPECT_EQ(m_rules.Rules()[0]->destination, u"projects");
+  ASSERT_TRUE(m_edits.Rename(*projects, u"Plans", true));
+  EXPECT_EQ(projects->label, u"Plans");
+  EXPECT_EQ(m_rules.Rules()[0]->destination, u"Plans");
+  EXPECT_EQ(m_accounts.Accounts[0]->DefSortDest, u"Plans");
+  ASSERT_TRUE(m_edits.Rename(*projects, u"PLANS", false)) << "a change of case is the room's own name";
+  EXPECT_EQ(m_rooms.GetRoom(3, false)->name, u"PLANS");
+  EXPECT_EQ(m_rules.Rules()[0]->destination, u"Plans");
 }
 
 TEST_F(MailboxTreeEditsTest, ADeleteWaitsWhileAStoreIsStillHeld) {

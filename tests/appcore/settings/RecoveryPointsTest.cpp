@@ -117,10 +117,11 @@ TEST_F(RecoveryPointsTest, OnlyRealDatedFoldersCountAndLinksAreNotFollowed) {
   EXPECT_FALSE(fs::exists(Root() / "20261214" / "LINKED.DAT0")) << "a link is not copied";
 }
 
-TEST_F(RecoveryPointsTest, SwitchedOffDeletesOlderPointsButNeverToday) {
-  for (const char* day : {"20261210", "20261214", "20261220"}) MakePoint(day);
+TEST_F(RecoveryPointsTest, SwitchedOffDeletesEveryDatedFolderTodaysToo) {
+  for (const char* day : {"20261210", "20261214", "20261214.old", "20261220"}) MakePoint(day);
+  MakePoint("2026121x");
   WriteRecoveryPoint(m_dir.Path(), false, 5, kToday);
-  EXPECT_EQ(Names(Root()), (std::set<std::string>{"20261214"}));
+  EXPECT_EQ(Names(Root()), (std::set<std::string>{"2026121x"}));
 }
 
 TEST(RecoveryPointNamesTest, SettingsFileNames) {

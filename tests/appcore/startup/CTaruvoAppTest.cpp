@@ -26,6 +26,7 @@
 #include "appcore/settings/StartPassword.h"
 #include "appcore/startup/ClockCheck.h"
 #include "appcore/startup/StartupFrontEnd.h"
+#include "sort/rules/SortPattern.h"
 #include "tests/support/access/RecordingAccessPreparation.h"
 #include "tests/support/access/CountingReceivedMailImport.h"
 #include "tests/support/access/FakeTimerSchedule.h"
@@ -178,7 +179,9 @@ TEST(CTaruvoAppTest, FirstRunOnAnEmptyFolderAsksInOrderAndCreatesTheFilesInSaveO
   EXPECT_TRUE(fs::exists(data / "EXCL.DAT")) << "a run that started keeps its EXCL.DAT";
 }
 
-TEST(CTaruvoAppTest, DecliningAnyFirstRunQuestionLeavesNoFile) {
+// Declined, the first run writes no data file: the folder it was allowed to
+// make and its EXCL.DAT, taken before the questions, stay.
+TEST(CTaruvoAppTest, DecliningAnyFirstRunQuestionWritesNoDataFile) {
   struct Case { const char* name; bool createFolder; bool clock; bool keepHere; bool folderExists; };
   constexpr Case kCases[] = {
       {"no to creating the folder", false, true, true, false},
@@ -198,8 +201,9 @@ TEST(CTaruvoAppTest, DecliningAnyFirstRunQuestionLeavesNoFile) {
     h.frontEnd.clockAnswer = c.clock;
     EXPECT_FALSE(h.app.InitInstance(Options()));
     EXPECT_TRUE(h.app.ExitInstance());
-    EXPECT_EQ(FilesIn(top.Path()), c.folderExists ? std::vector<std::string>{"data"} : std::vector<std::string>{});
-    EXPECT_EQ(FilesIn(data), std::vector<std::string>{});
+    const bool folder = c.folderExists || c.createFolder;
+    EXPECT_EQ(FilesIn(top.Path()), folder ? std::vector<std::string>{"data"} : std::vector<std::string>{});
+    if (folder) EXPECT_EQ(FilesIn(data), std::vector<std::string>{"EXCL.DAT"});
   }
 }
 
@@ -391,7 +395,8 @@ TEST(CTaruvoAppTest, DataOfANewerVersionIsRefusedAndLeftAlone) {
   EXPECT_EQ(h.frontEnd.shown, (std::vector<std::string>{"frame", "destroy frame"}));
   EXPECT_TRUE(h.app.ExitInstance());
   EXPECT_EQ(test::ReadFileBytes(GenerationPath(data / "SETTING.DAT", 0)), generation);
-  EXPECT_EQ(FilesIn(data.Path()), std::vector<std::string>{"SETTING.DAT0"}) << "its own EXCL.DAT went too";
+  EXPECT_EQ(FilesIn(data.Path()), (std::vector<std::string>{"EXCL.DAT", "SETTING.DAT0"}))
+      << "nothing but the lock it took is added";
 }
 
 // An access thread that runs until it is told to stop.
@@ -670,6 +675,24 @@ TEST(CTaruvoAppTest, TheStoreReadsWithTheUsersSquelchAndQuotingFromStartUp) {
   ResetSettings(odd);
   odd.IncludeMailHeader = 7;
   EXPECT_EQ(MailDisplayFromSettings(odd).quoteHeaderMode, kHeaderNone);
+}
+
+// The equivalent domains of SETTING.DAT reach the sorting rules at start-up.
+TEST(CTaruvoAppTest, TheSortingRulesTakeTheEquivalentDomainsOfTheSettingsAtStartUp) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings& s) { s.EquivalentServiceDomains = u"@kumo.com @kumo.ne.jp"; });
+  SetEquivalentServiceDomains({});
+  {
+    test::ScriptedPrompt prompt;
+    Harness h(data.Path());
+    ASSERT_TRUE(h.app.InitInstance(Options()));
+    EXPECT_EQ(NormalizeAddressPattern(u"abc@kumo.ne.jp"), u"\"abc@kumo.\"");
+    EXPECT_TRUE(h.app.ExitInstance());
+  }
+  AppSettings saved;
+  ASSERT_EQ(LoadSettings(saved, data.Path()).state, LoadSettingsResult::State::Loaded);
+  EXPECT_EQ(saved.EquivalentServiceDomains, u"@kumo.com @kumo.ne.jp");
+  SetEquivalentServiceDomains({});
 }
 
 // The new marks cleared in one run stay cleared in the next: the clear-new

@@ -74,8 +74,8 @@ TEST(CMailSplitterTest, SmallMailGivesTheExactPieces) {
   test::TempDir dir;
   test::WriteFileBytes(dir / "mail", kSmallMail);
   CMailSplitter splitter;
-  // 460 bytes hold the first piece's header bound and "line one" but not "line two".
-  ASSERT_TRUE(splitter.Split(dir / "mail", 460, "<p@b>"));
+  // 430 bytes hold the first piece's header estimate and "line one" but not "line two".
+  ASSERT_TRUE(splitter.Split(dir / "mail", 430, "<p@b>"));
   ASSERT_EQ(splitter.PieceCount(), 2u);
   // Pieces may be written in any order and again.
   ASSERT_TRUE(splitter.WritePiece(1, dir / "piece", "<p-2@b>"));
@@ -84,6 +84,22 @@ TEST(CMailSplitterTest, SmallMailGivesTheExactPieces) {
   EXPECT_EQ(test::ReadFileBytes(dir / "piece"), kSmallPiece1);
   ASSERT_TRUE(splitter.WritePiece(1, dir / "piece", "<p-2@b>"));
   EXPECT_EQ(test::ReadFileBytes(dir / "piece"), kSmallPiece2);
+}
+
+// The header estimate counts the id as given: for kSmallMail and "<p@b>"
+// the enclosing header is 280 bytes and the first piece's 413, so 423 bytes
+// hold "line one" in the first piece, 433 the whole body.
+TEST(CMailSplitterTest, TheHeaderEstimateDecidesWhereThePiecesStart) {
+  const std::pair<int32_t, size_t> cases[] = {{422, 0}, {423, 2}, {432, 2}, {433, 1}};
+  for (const auto& [max, pieces] : cases) {
+    SCOPED_TRACE(max);
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "mail", kSmallMail);
+    CMailSplitter splitter;
+    const Outcome split = splitter.Split(dir / "mail", max, "<p@b>");
+    EXPECT_EQ(static_cast<bool>(split), pieces != 0);
+    EXPECT_EQ(splitter.PieceCount(), pieces);
+  }
 }
 
 std::string HeaderOf(const std::string& piece) { return piece.substr(0, piece.find("\r\n\r\n") + 4); }

@@ -145,7 +145,9 @@ TEST(CMesEditDocTest, CancelEditPutsTheReservedTextBack) {
   EXPECT_EQ(Reopened(f, draft), EditorForm(f, kMail));
 }
 
-TEST(CMesEditDocTest, AFailedSaveReservesNothingAndKeepsTheCopy) {
+// The run kind is settled before the save; a save that fails keeps the
+// window, the item (still open here, so it cannot go out) and the copy.
+TEST(CMesEditDocTest, AFailedSaveKeepsTheItemOpenAndTheCopy) {
   ComposeDocFixture f;
   CSendMailToDoItem* item = f.AddItem(u"26121510450005.STX");
   item->Pend = CToDoItem::kHeld;
@@ -162,9 +164,9 @@ TEST(CMesEditDocTest, AFailedSaveReservesNothingAndKeepsTheCopy) {
   RunUnprivileged(f.env.Data(), [&] {
     EXPECT_FALSE(doc.OnReserve());
     EXPECT_EQ(doc.Item(), item);
-    EXPECT_EQ(f.chooser.asked, 0);
-    EXPECT_EQ(item->Pend, CToDoItem::kHeld);
+    EXPECT_EQ(f.chooser.asked, 1);
     EXPECT_NE(item->Stat & CToDoItem::kEditing, 0u);
+    EXPECT_FALSE(item->IsRunnable());
     EXPECT_FALSE(std::filesystem::exists(f.Upload("26121510450005.STX")));
     EXPECT_EQ(ReadFileBytes(copy), copyBytes);
     ASSERT_FALSE(f.prompt.History().empty());
@@ -173,7 +175,9 @@ TEST(CMesEditDocTest, AFailedSaveReservesNothingAndKeepsTheCopy) {
   ::chmod(f.env.Upload().c_str(), 0700);
 }
 
-TEST(CMesEditDocTest, ARefusedReservationKeepsTheSavedTextAndTheItemUnreserved) {
+// A refused or cancelled reservation changes nothing on disk: no draft is
+// written, and the text stays in the window and its autosave copy.
+TEST(CMesEditDocTest, ARefusedReservationWritesNothingAndKeepsTheItemUnreserved) {
   ComposeDocFixture f;
   CSendMailToDoItem* item = f.AddItem(u"26121510450006.STX");
   item->Pend = CToDoItem::kHeld;
@@ -186,11 +190,14 @@ TEST(CMesEditDocTest, ARefusedReservationKeepsTheSavedTextAndTheItemUnreserved) 
   EXPECT_EQ(doc.Item(), item);
   EXPECT_EQ(item->Pend, CToDoItem::kHeld);
   EXPECT_NE(item->Stat & CToDoItem::kEditing, 0u);
-  EXPECT_EQ(ReadFileBytes(f.Upload("26121510450006.STX")), Utf16Draft(TextOf(editor)));
-  EXPECT_TRUE(doc.CanCancelEdit());
-  // Reserving again once the user agrees gives the item back.
+  EXPECT_FALSE(std::filesystem::exists(f.Upload("26121510450006.STX")));
+  EXPECT_FALSE(std::filesystem::exists(f.Upload("26121510450006.ST$")));
+  EXPECT_TRUE(std::filesystem::exists(f.Upload("26121510450006.CC$")));
+  EXPECT_FALSE(doc.CanCancelEdit());
+  // Reserving again once the user agrees saves the text and gives the item back.
   f.chooser.refuse = false;
   EXPECT_TRUE(doc.OnReserve());
+  EXPECT_EQ(ReadFileBytes(f.Upload("26121510450006.STX")), Utf16Draft(TextOf(editor)));
   EXPECT_EQ(item->Stat & CToDoItem::kEditing, 0u);
 }
 

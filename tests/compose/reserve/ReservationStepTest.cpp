@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "compose/reserve/ReservationStep.h"
+#include "compose/send/NewDraft.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListSaves.h"
@@ -85,6 +86,33 @@ TEST(ReservationStepTest, TheDialogStartsOnTheCommonKindAndItsChoiceApplies) {
     EXPECT_EQ(f.Listed(), 2u);
     EXPECT_EQ(f.Stored(), 2u);
     EXPECT_EQ(f.changed, 1);
+  }
+}
+
+// A new mail from the send dialog waits only for its compose window: its
+// reservation proposes the next access, and unasked it goes out then.
+TEST(ReservationStepTest, ANewDraftIsReservedForTheNextAccess) {
+  for (const bool ask : {true, false}) {
+    SCOPED_TRACE(ask ? "asked" : "not asked");
+    StepFixture f;
+    f.services.reservationMessage = ask;
+    auto item = std::make_unique<CSendMailToDoItem>();
+    item->SetFile(u"2607011200" u"0001.STX");
+    CSendMailToDoItem* placed = nullptr;
+    ASSERT_TRUE(PlaceNewDraft(item, u"To: a@example.jp\r\n\r\nbody\r\n", f.container, f.saves, placed));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_FALSE(placed->IsRunnable());  // open in the compose window
+    if (ask) f.chooser.answers.push_back(std::nullopt);
+    if (ask) {
+      EXPECT_FALSE(ReserveToDoItems({placed}, true, f.services));
+      ASSERT_EQ(f.chooser.asked.size(), 1u);
+      EXPECT_EQ(f.chooser.asked[0].first, CToDoItem::kNextAccess);
+      f.chooser.answers.push_back(f.chooser.asked[0].first);  // OK on the proposed kind
+    }
+    ASSERT_TRUE(ReserveToDoItems({placed}, true, f.services));
+    placed->Stat &= ~CToDoItem::kEditing;  // the compose window closes
+    EXPECT_EQ(placed->Pend, CToDoItem::kNextAccess);
+    EXPECT_TRUE(placed->IsRunnable());
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/services/TextMeasurer.h"
+
 namespace taruvo {
 namespace {
 
@@ -70,7 +72,9 @@ TEST(SendMailTextTest, DefaultQuoteChoice) {
   }
 }
 
-TEST(SendMailTextTest, TemplatePartiesTakeNamedToEntriesOnly) {
+// %N takes the To entries that have a name, %I those that have an address,
+// a bare address included; Cc is never taken.
+TEST(SendMailTextTest, TemplatePartiesTakeEachToEntryThatHasThePart) {
   CMailHeaderInfo header;
   header.from = {ADDRESS_NAME{u"太郎", u"taro@example.jp", {}}};
   header.to = {ADDRESS_NAME{u"花子", u"hanako@example.jp", {}}, ADDRESS_NAME{u"", u"anon@example.jp", {}},
@@ -80,7 +84,26 @@ TEST(SendMailTextTest, TemplatePartiesTakeNamedToEntriesOnly) {
   EXPECT_EQ(p.ownName, u"太郎");
   EXPECT_EQ(p.ownAddress, u"taro@example.jp");
   EXPECT_EQ(p.otherName, u"花子, Bob");
-  EXPECT_EQ(p.otherAddress, u"hanako@example.jp, bob@example.jp");
+  EXPECT_EQ(p.otherAddress, u"hanako@example.jp, anon@example.jp, bob@example.jp");
+  header.to = {ADDRESS_NAME{u"", u"anon@example.jp", {}}};
+  EXPECT_EQ(TemplatePartiesOf(header).otherName, u"");
+  EXPECT_EQ(TemplatePartiesOf(header).otherAddress, u"anon@example.jp");
+}
+
+// A line with many faults gives the validator's message for each; what is
+// shown of them is cut to 1,024 cells.
+TEST(SendMailTextTest, ALongValidatorMessageIsCutTo1024Cells) {
+  std::u16string line;
+  for (int i = 0; i < 200; ++i) line += u"名前 <>, ";
+  std::vector<ADDRESS_NAME> list;
+  std::u16string message;
+  ASSERT_FALSE(ParseAddressEdit(u"To: ", line, list, message));
+  const std::u16string prefix = u"To: 指定が間違っています。\r\n";
+  ASSERT_EQ(message.rfind(prefix, 0), 0u);
+  const std::u16string_view shown = std::u16string_view(message).substr(prefix.size());
+  EXPECT_LE(MeasureTextColumns(shown), 1024);
+  EXPECT_GT(MeasureTextColumns(shown), 1000);
+  EXPECT_TRUE(shown.starts_with(u"名前だけでアドレスがありません。(1行目)"));
 }
 
 }  // namespace

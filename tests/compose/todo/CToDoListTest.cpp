@@ -44,9 +44,10 @@ TEST(CToDoListTest, ThePurgeDeletesSentItemsPastTheDurationAtTheSecond) {
       {"never sent", CToDoItem::kSent, DefaultToDoTime(), {}, false},
       {"not sent", 0, now - 400 * day, {}, false},
       {"deletion off", CToDoItem::kSent, now - 400 * day, {false, 14}, false},
-      {"duration 0 counts as 1 day: kept", CToDoItem::kSent, now - day, {true, 0}, false},
-      {"duration 0 counts as 1 day: gone", CToDoItem::kSent, now - day - 1, {true, 0}, true},
-      {"negative duration", CToDoItem::kSent, now - day - 1, {true, -5}, true},
+      {"duration 1: kept at one day", CToDoItem::kSent, now - day, {true, 1}, false},
+      {"duration 0 purges at once", CToDoItem::kSent, now - 1, {true, 0}, true},
+      {"duration 0: sent this second is kept", CToDoItem::kSent, now, {true, 0}, false},
+      {"negative duration", CToDoItem::kSent, now + 4 * day, {true, -5}, true},
       {"taken and sent", CToDoItem::kSent | CToDoItem::kTaken, now - 15 * day, {}, true},
   };
   for (const Case& c : cases) {
@@ -60,6 +61,23 @@ TEST(CToDoListTest, ThePurgeDeletesSentItemsPastTheDurationAtTheSecond) {
     for (const auto& held : list.Items()) EXPECT_EQ(held->Stat & CToDoItem::kTaken, 0u);
     EXPECT_TRUE(InList(list, first));
   }
+}
+
+// Without the never-sent cut-off the pass ends at the first sent item: it
+// and the items after it stay as they are.
+TEST(CToDoListTest, AFailedCutOffEndsThePurge) {
+  CToDoList list;
+  CToDoItem* before = AddListTestItem(list, CToDoItem::kTaken, 0);
+  CToDoItem* sent = AddListTestItem(list, CToDoItem::kSent | CToDoItem::kTaken, 0);
+  CToDoItem* after = AddListTestItem(list, CToDoItem::kTaken, 0);
+  PurgeSettings settings;
+  settings.neverSentBoundary = [] { return std::optional<int64_t>(); };
+  list.PurgeExecuted(1'750'000'000, settings);
+  ASSERT_EQ(list.Size(), 3u);
+  EXPECT_EQ(before->Stat, 0u);
+  EXPECT_EQ(sent->Stat, CToDoItem::kSent | CToDoItem::kTaken);
+  EXPECT_EQ(after->Stat, CToDoItem::kTaken);
+  EXPECT_EQ(list.At(2), after);
 }
 
 TEST(CToDoListTest, HoldsAreReleasedOnlyForTheirKind) {
@@ -131,8 +149,9 @@ TEST(CToDoListTest, TheFileChecksFollowTheDraftWhileNoEditorOrAccessHasIt) {
 
   std::filesystem::remove(idle->fullPath);
   std::filesystem::remove(editing->fullPath);
-  // A vanished draft shows as such at once, and that is a change to show.
-  EXPECT_TRUE(list.CheckFilesMissing());
+  // A vanished draft is marked, but the check reports no change: the page
+  // shows the mark when it is next rebuilt.
+  EXPECT_FALSE(list.CheckFilesMissing());
   EXPECT_EQ(idle->Title, kMissingDraftTitle);
   EXPECT_EQ(editing->Title, u"メール送信");
   EXPECT_FALSE(list.CheckFilesMissing());

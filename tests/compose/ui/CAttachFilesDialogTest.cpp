@@ -131,7 +131,10 @@ TEST_F(AttachDialogFixture, AUuencodedItemOpensUnsplitAndIsStoredAsMimeAtOk) {
   EXPECT_EQ(settings.MailEncoding, 0);
 }
 
-TEST_F(AttachDialogFixture, ARefusedSizeWritesNothingAndCancelKeepsIt) {
+// OK first turns the plain encoding and splitting off: a refused size
+// leaves both off, even after Cancel, and the reservation untouched.
+TEST_F(AttachDialogFixture, ARefusedSizeLeavesEncodingAndSplittingOff) {
+  settings.MimeMailFragment = 1;
   CAttachFilesDialog dialog(*item, &toDo, settings, env.Upload());
   Named<QCheckBox>(dialog, "split")->setChecked(true);
   for (const char* size : {"31", "1025", "64k", ""}) {
@@ -140,12 +143,13 @@ TEST_F(AttachDialogFixture, ARefusedSizeWritesNothingAndCancelKeepsIt) {
     dialog.accept();
     EXPECT_EQ(prompt.History().back().text, kFragmentSizeMessage);
     EXPECT_EQ(settings.MimeMailFragment, 0);
-    EXPECT_EQ(settings.MailEncoding, 2);
+    EXPECT_EQ(settings.MailEncoding, 0);
     EXPECT_EQ(item->Encd, u"uuencode");
   }
   dialog.reject();
   EXPECT_EQ(settings.MimeMailFragment, 0);
-  EXPECT_EQ(settings.MailEncoding, 2);
+  EXPECT_EQ(settings.MailEncoding, 0);
+  EXPECT_EQ(settings.MimeMailFragmentSize, 60);
   EXPECT_EQ(item->Frgsz, 100u);
 }
 
@@ -172,7 +176,7 @@ TEST_F(AttachDialogFixture, OkIsRefusedWhileAnAccessHoldsTheItemAndWhenItIsGone)
   EXPECT_EQ(prompt.History().back().text, kAttachItemBusyMessage);
   EXPECT_NE(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(item->Attach.size(), 2u);
-  EXPECT_EQ(settings.MailEncoding, 2);
+  EXPECT_EQ(settings.MailEncoding, 0);  // OK takes it back first
   {
     CToDoListHandle handle(toDo);
     CToDoList& list = LockToDoList(handle);
@@ -180,7 +184,7 @@ TEST_F(AttachDialogFixture, OkIsRefusedWhileAnAccessHoldsTheItemAndWhenItIsGone)
   }
   dialog.accept();
   EXPECT_EQ(prompt.History().back().text, kAttachItemGoneMessage);
-  EXPECT_EQ(settings.MailEncoding, 2);
+  EXPECT_EQ(settings.MailEncoding, 0);
 }
 
 TEST_F(AttachDialogFixture, TheListButtonsFollowTheSelection) {

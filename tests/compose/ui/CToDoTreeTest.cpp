@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QDialog>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "appcore/CommandIds.h"
 #include "appcore/settings/SettingsFile.h"
@@ -377,6 +379,32 @@ TEST_F(ToDoTreeFixture, ItemsAnAccessTookAfterTheBuildAreNeitherDeletedNorChange
   bool told = false;
   for (const auto& asked : prompt.History()) told = told || asked.text == kToDoItemsHeldMessage;
   EXPECT_TRUE(told);
+}
+
+// An access that has taken the account's idle reservations leaves nothing
+// to order: the order dialog does not open.
+TEST_F(ToDoTreeFixture, TheOrderDialogOpensOnlyWithAReservationToOrder) {
+  for (const bool taken : {true, false}) {
+    SCOPED_TRACE(taken ? "taken" : "idle");
+    Select({u"メール送信 first"});
+    // The account's other idle reservation is taken too.
+    if (taken) {
+      Item(first)->Stat |= CToDoItem::kTaken;
+      Item(held)->Stat |= CToDoItem::kTaken;
+    }
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened = true;
+        modal->close();
+      }
+    });
+    page->OnOrder();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, !taken);
+    Item(first)->Stat &= ~CToDoItem::kTaken;
+    Item(held)->Stat &= ~CToDoItem::kTaken;
+  }
 }
 
 TEST_F(ToDoTreeFixture, ResendAndStopResend) {

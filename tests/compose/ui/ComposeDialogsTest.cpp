@@ -15,6 +15,7 @@
 #include "compose/todo/ToDoListSaves.h"
 #include "compose/todo/ToDoOrder.h"
 #include "compose/ui/CMakingReservationDialog.h"
+#include "ui/controlcenter/CTCCMarkIcon.h"
 #include "compose/ui/CNoDoReasonDialog.h"
 #include "compose/ui/CToDoOrderDialog.h"
 #include "compose/ui/CToDoPropDialog.h"
@@ -25,15 +26,6 @@
 
 namespace taruvo {
 namespace {
-
-void ClickWidget(QWidget* widget) {
-  const QPointF at(2, 2);
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QApplication::sendEvent(widget, &release);
-}
 
 void PressEscape(QWidget* widget) {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -52,11 +44,29 @@ TEST(ComposeDialogsTest, TheRunKindDialogStartsOnTheKindAndAnswersTheChoice) {
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("予約"));
   EXPECT_TRUE(Named<QRadioButton>(dialog, QStringLiteral("1446"))->isChecked());
   EXPECT_EQ(Named<QRadioButton>(dialog, QStringLiteral("1455"))->text(), QStringLiteral("次のアクセスで実行(&G)"));
-  EXPECT_NE(Named<QWidget>(dialog, QStringLiteral("1444")), nullptr);
+  // Each choice has the control center's mark icon beside it: mark 12000
+  // in the choice's state, passing its clicks to the choice.
+  for (int kind = 0; kind < 4; ++kind) {
+    auto* icon = Named<CTCCMarkIcon>(dialog, QString::number(CMakingReservationDialog::kIconIds[kind]));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Code(), 12000u);
+    EXPECT_EQ(icon->State(), static_cast<uint32_t>(kind));
+    EXPECT_EQ(icon->SiblingId(), CMakingReservationDialog::kRadioIds[kind]);
+  }
   dialog.show();
-  // A click on the mark of "held" chooses it.
-  ClickWidget(Named<QWidget>(dialog, QStringLiteral("1444")));
-  EXPECT_EQ(dialog.Choice(), 3);
+  // A press on the mark of "held" presses the choice; with the release it
+  // chooses it.
+  auto* held = Named<QRadioButton>(dialog, QStringLiteral("1438"));
+  auto* mark = Named<QWidget>(dialog, QStringLiteral("1444"));
+  const QPointF at(2, 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, mark->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(mark, &press);
+  EXPECT_TRUE(test::WaitUntil([&] { return held->isDown(); })) << "the press reaches the choice";
+  QMouseEvent release(QEvent::MouseButtonRelease, at, mark->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(mark, &release);
+  EXPECT_TRUE(test::WaitUntil([&] { return dialog.Choice() == 3; }));
   Named<QPushButton>(dialog, QStringLiteral("1"))->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }

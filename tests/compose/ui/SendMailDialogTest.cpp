@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +22,7 @@
 #include "compose/todo/ToDoItem.h"
 #include "compose/todo/ToDoListFile.h"
 #include "compose/todo/ToDoListSaves.h"
+#include "compose/ui/CAttachFilesDialog.h"
 #include "compose/ui/CMailWizardDialog.h"
 #include "compose/ui/CSendMailDialog.h"
 #include "compose/ui/SendDialogs.h"
@@ -177,7 +179,7 @@ TEST(SendMailDialogTest, EachActionWritesItsDraftAndReservation) {
     EXPECT_EQ(item.References, (std::vector<std::string>{"<m0@example.jp>", "<m1@example.jp>"}));
     EXPECT_EQ(item.Title, u"メール送信 Re: 会議の件");
     EXPECT_NE(item.Stat & CToDoItem::kEditing, 0u);
-    EXPECT_EQ(item.Pend, CToDoItem::kHeld);
+    EXPECT_EQ(item.Pend, CToDoItem::kNextAccess);
     EXPECT_EQ(f.Listed(), 1u);
     EXPECT_EQ(f.listChanges, 1);
     CToDoList stored;
@@ -389,6 +391,50 @@ TEST(SendMailDialogTest, ForwardInBothModes) {
     ASSERT_EQ(item.Attach.size(), 1u);
     EXPECT_EQ(std::filesystem::path(item.Attach[0]), folder / c.files[0]);
     for (const std::string& file : c.files) EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
+  }
+}
+
+// 添付 during 転送 edits the forwarded parts, written to disk then: a file
+// added there and a part removed are what OK takes.
+TEST(SendMailDialogTest, TheAttachDialogOfAForwardEditsTheForwardedParts) {
+  for (const bool removePart : {false, true}) {
+    SCOPED_TRACE(removePart ? "part removed" : "file added");
+    SendDialogFixture f;
+    ForwardedMailLog log(f.env.Data());
+    const std::filesystem::path extra = f.env.Data() / "extra.txt";
+    test::WriteFileBytes(extra, "extra\r\n");
+    ReplySource source = ReceivedMailSource();
+    source.action = ReplyAction::forward;
+    source.forward = log.source;
+    source.decoder = std::make_unique<CSuperMailDecoder>();
+    CSendMailDialog dialog(f.Context());
+    dialog.SetReplySource(source);
+    dialog.hooks.runWizard = WizardTyping(u"", u"> ");
+    ASSERT_TRUE(dialog.Prepare());
+    std::vector<std::u16string> listed;
+    test::WhenModalAppears([&](QWidget* modal) {
+      auto* attach = dynamic_cast<CAttachFilesDialog*>(modal);
+      ASSERT_NE(attach, nullptr);
+      listed = attach->Choice().files;
+      if (removePart) {
+        attach->findChild<QListWidget*>(QStringLiteral("files"))->item(0)->setSelected(true);
+        attach->OnRemove();
+      } else {
+        attach->pickFiles = [&](bool, const QString&) { return QStringList{ToQString(extra.u16string())}; };
+        attach->OnAdd(false);
+      }
+      attach->accept();
+    });
+    SendChild<QPushButton>(dialog, "attach")->click();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(listed[0]).filename(), "1$.pdf");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(listed[0])));
+    SendChild<QPlainTextEdit>(dialog, "to")->setPlainText(QStringLiteral("friend@example.jp"));
+    dialog.accept();
+    ASSERT_NE(dialog.Placed(), nullptr);
+    const std::vector<std::u16string> expected =
+        removePart ? std::vector<std::u16string>{} : std::vector<std::u16string>{listed[0], extra.u16string()};
+    EXPECT_EQ(dialog.Placed()->Attach, expected);
   }
 }
 

@@ -267,6 +267,78 @@ TEST_F(EditViewFixture, LinksGoToTheShellsGateAndAddressesToANewMail) {
   SetUrlOpener(previous);
 }
 
+// ClickedEMailAddress decides what a click on an address does; the link
+// menu's own items do what they say whatever it holds. With
+// ShowShellExecuteError off, a link the desktop fails to open is not told.
+TEST_F(EditViewFixture, AClickedAddressFollowsClickedEMailAddressAndOpenErrorsFollowTheirSetting) {
+  RecordedMailAddressActions addresses;
+  SetMailAddressActions(&addresses);
+  ASSERT_TRUE(view.SetText(u"friend@example.jp"));
+  const QPoint onAddress = view.PointOf({0, 2}) + QPoint(view.CharWidth() / 4, 2);
+  const struct {
+    int setting;
+    std::vector<std::pair<int, std::u16string>> calls;
+  } kCases[] = {{0, {{1, u"friend@example.jp"}}}, {1, {{2, u"friend@example.jp"}}}, {2, {}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.setting);
+    EditViewSettings display = view.ViewSettings();
+    display.clickedEMailAddress = c.setting;
+    view.ApplySettings(display);
+    addresses.calls.clear();
+    ClickAt(view.viewport(), onAddress);
+    EXPECT_EQ(addresses.calls, c.calls);
+    addresses.calls.clear();
+    view.RunMenuCommand(editmenu::kMailTo);
+    view.RunMenuCommand(editmenu::kRidoZed);
+    EXPECT_EQ(addresses.calls, (std::vector<std::pair<int, std::u16string>>{{1, u"friend@example.jp"},
+                                                                         {2, u"friend@example.jp"}}));
+  }
+  SetMailAddressActions(nullptr);
+
+  const UrlOpener previous = SetUrlOpener([](const QUrl&) { return false; });
+  ScriptedPrompt prompt;
+  ASSERT_TRUE(view.SetText(u"https://example.jp/a"));
+  for (const bool show : {false, true}) {
+    SCOPED_TRACE(show);
+    EditViewSettings display = view.ViewSettings();
+    display.showOpenErrors = show;
+    view.ApplySettings(display);
+    const size_t before = prompt.History().size();
+    ClickAt(view.viewport(), view.PointOf({0, 2}) + QPoint(view.CharWidth() / 4, 2));
+    EXPECT_EQ(prompt.History().size(), before + (show ? 1u : 0u));
+  }
+  SetUrlOpener(previous);
+}
+
+// Quoted lines, links and marked characters are drawn on their own
+// backgrounds, and the link kinds of "Clickable" decide what is a link.
+TEST_F(EditViewFixture, QuotesLinksAndMarksHaveTheirBackgroundsAndLinkKindsDecideLinks) {
+  view.Editor().SetQuoteMark(u">");
+  ASSERT_TRUE(view.SetText(u"> quoted\r\nsee https://example.jp/a\r\nｱ plain"));
+  EditViewSettings display = view.ViewSettings();
+  display.quotedBackground = QColor(0xFF, 0xEE, 0x00);
+  display.linkBackground = QColor(0x00, 0xEE, 0xFF);
+  display.markedBackground = QColor(0xEE, 0x00, 0xFF);
+  view.ApplySettings(display);
+  const QImage image = view.viewport()->grab().toImage();
+  const auto backgroundAt = [&](TediPosition at) {
+    const QPoint p = view.PointOf(at) * image.devicePixelRatio();
+    return image.pixelColor(p.x(), p.y());
+  };
+  EXPECT_EQ(backgroundAt({0, 3}), display.quotedBackground);
+  EXPECT_EQ(backgroundAt({1, 6}), display.linkBackground);
+  EXPECT_EQ(backgroundAt({2, 0}), display.markedBackground);
+  EXPECT_EQ(backgroundAt({2, 3}), display.background);
+
+  ASSERT_TRUE(view.SetText(u"https://example.jp/a who@example.jp"));
+  for (const auto& [kinds, count] : {std::pair{0u, 0u}, {4u, 1u}, {8u, 1u}, {12u, 2u}}) {
+    SCOPED_TRACE(kinds);
+    settings.SetLinkKinds(kinds);
+    view.ApplySettings(display);
+    EXPECT_EQ(view.Editor().Data().Line(0).LinkRuns().size(), count);
+  }
+}
+
 TEST_F(EditViewFixture, StatusTextsFollowTheCaret) {
   ASSERT_TRUE(view.SetText(u"abc\r\nｱｲ"));
   view.Editor().SetCaret(1, 1, false);

@@ -59,4 +59,31 @@ TEST(VirtualKeyMap, KeyEventsRoundTripThroughTheCharacterTable) {
 }
 
 }  // namespace
+// The layout's character of a key press for one-key browsing with
+// KeyToChar 1: the X key symbol when there is one (Ctrl and Alt do not
+// change it), else the typed text without Ctrl or Alt.
+TEST(VirtualKeyMap, TheLayoutsCharacterIsTheKeySymbolOrThePlainText) {
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint32 symbol;
+    QString text;
+    char32_t expected;
+  };
+  const Case cases[] = {
+      {"a key symbol", Qt::Key_At, Qt::ShiftModifier, 0x40, QStringLiteral("@"), U'@'},
+      {"a key symbol with Ctrl", Qt::Key_N, Qt::ControlModifier, 0x6E, QString(QChar(0x0E)), U'n'},
+      {"text alone", Qt::Key_N, Qt::NoModifier, 0, QStringLiteral("n"), U'n'},
+      {"text with Ctrl", Qt::Key_N, Qt::ControlModifier, 0, QString(QChar(0x0E)), 0},
+      {"no printable character", Qt::Key_Eacute, Qt::NoModifier, 0xE9, QStringLiteral("é"), 0},
+      {"no text", Qt::Key_PageDown, Qt::NoModifier, 0, QString(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, 0, c.symbol, 0, c.text);
+    EXPECT_EQ(LayoutCharacterOf(event), c.expected);
+  }
+}
+
 }  // namespace taruvo

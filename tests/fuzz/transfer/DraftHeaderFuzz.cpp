@@ -1,5 +1,5 @@
-// A draft from UPLOAD/ as sending reads it: decoded text, unfolded header
-// fields, addresses and the user's Message-ID. The parse never throws and a
+// A draft from UPLOAD/ as sending reads it: decoded text, its header field
+// lines, addresses and the user's Message-ID. The parse never throws and a
 // Message-ID it takes is one bracketed identifier without line breaks.
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   taruvo::CMailHeaderInfo header;
   std::u16string body;
   std::u16string error;
-  if (taruvo::ParseDraftHeader(text, header, body, error)) {
+  if (taruvo::ParseDraftHeader(text, header, body, error, size % 2 == 0)) {
     if (header.to.empty() && header.cc.empty() && header.bcc.empty()) std::abort();
     if (body.size() > text.size()) std::abort();
   } else if (error.empty()) {

@@ -218,5 +218,31 @@ TEST(SortPatternTest, AddressesUnderEitherDomainLoseTheirTail) {
   EXPECT_EQ(NormalizeAddressPattern(u"abc@kumo.com", EquivalentServiceDomains{}), u"abc@kumo.com");
 }
 
+// The setting's text names the two domains; anything else names none, so
+// that no address is cut.
+TEST(SortPatternTest, TheSettingNamesTwoDomainsOfOneServiceOrNone) {
+  struct Case {
+    const char* name;
+    std::u16string_view text;
+    std::u16string_view first, second;
+  };
+  const Case cases[] = {
+      {"blank between", u"@kumo.com @kumo.ne.jp", u"@kumo.com", u"@kumo.ne.jp"},
+      {"comma and blanks", u" @kumo.com ,@kumo.ne.jp ", u"@kumo.com", u"@kumo.ne.jp"},
+      {"empty", u"", u"", u""},
+      {"one domain", u"@kumo.com", u"", u""},
+      {"three domains", u"@kumo.com @kumo.ne.jp @kumo.org", u"", u""},
+      {"no at sign", u"kumo.com @kumo.ne.jp", u"", u""},
+      {"only the at sign shared", u"@kumo.com @sora.com", u"", u""},
+      {"the same twice", u"@kumo.com @kumo.com", u"", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EquivalentServiceDomains domains = ParseEquivalentServiceDomains(c.text);
+    EXPECT_EQ(domains.first, c.first);
+    EXPECT_EQ(domains.second, c.second);
+  }
+}
+
 }  // namespace
 }  // namespace taruvo

@@ -40,7 +40,7 @@ TEST_F(AllLoadedStoresTest, WithNoStoreLoadedOnlyTheRoomsChange) {
   EXPECT_EQ(TimeClearNew(), 1800000000);
   EXPECT_EQ(m_first->Count(RoomCount::New), 0u);
   EXPECT_EQ(m_second->Count(RoomCount::New), 0u);
-  EXPECT_TRUE(TakeRoomsChanged());
+  EXPECT_FALSE(TakeRoomsChanged()) << "the mailbox tree is as it was";
   EXPECT_TRUE(TakeRecountRequest());
   EXPECT_FALSE(TakeRecountRequest());
   EXPECT_TRUE(TakeBrowseRestartRequest());

@@ -23,6 +23,7 @@ TEST_F(ArticlePropertySheetTest, OkAppliesEveryPageOnlyWhenAllPass) {
   const std::vector<MAILADDATA> before = store->Index().records;
   ArticlePropertySheet sheet(*store);
   sheet.show();
+  EXPECT_EQ(sheet.windowTitle(), QStringLiteral("アーティクルのプロパティ"));
   ASSERT_EQ(sheet.Tabs()->count(), 3);
   EXPECT_EQ(sheet.Tabs()->tabText(0), QStringLiteral("マーク"));
   EXPECT_EQ(sheet.Tabs()->tabText(1), QStringLiteral("順序"));

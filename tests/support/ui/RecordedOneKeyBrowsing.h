@@ -15,9 +15,10 @@ class RecordedOneKeyBrowsing final : public OneKeyBrowsing {
     uint32_t key = 0;  // 0 for a wheel turn
     int delta = 0;
     uint32_t modifiers = 0;
+    char32_t layoutChar = 0;
   };
-  bool RunForKey(uint32_t virtualKey, uint32_t, uint32_t modifiers) override {
-    m_offers.push_back(Offer{virtualKey, 0, modifiers});
+  bool RunForKey(uint32_t virtualKey, uint32_t, uint32_t modifiers, char32_t layoutChar) override {
+    m_offers.push_back(Offer{virtualKey, 0, modifiers, layoutChar});
     return false;
   }
   bool RunForWheel(int delta, uint32_t modifiers) override {

@@ -1,16 +1,25 @@
 // The status window over a scripted user-interface loop: what the access
 // thread posts reaches the panes in order, the error pane's one cap, the
 // progress trimming, the state line through dialling, progress and a stop,
-// and showing or hiding at the end of the access.
+// showing or hiding at the end of the access, and the keyboard: the tab
+// keys, the Tab cycle over what is shown and enabled, a tab chosen with the
+// mouse, and the pane a reset chose while the window was inactive.
 #include "transfer/ui/CAutoPilotStatusWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <thread>
 
 #include "foundation/settings/CCyclicTextLog.h"
 #include "tests/support/ScriptedUiLoop.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtWait.h"
 
 namespace taruvo {
 namespace {
@@ -51,7 +60,7 @@ TEST(CAutoPilotStatusWindow, TenLongErrorsFillThePaneOnceAndAllReachTheLog) {
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(errors.contains(QString(20, QChar(u'a' + i)))) << i;
   EXPECT_FALSE(errors.contains(QString(20, QChar(u'a' + 8))));
   EXPECT_EQ(errors.count(QStringLiteral("これ以上表示できません。")), 1);
-  EXPECT_TRUE(errors.endsWith(QStringLiteral("--- 終了 2024/01/31 09:05:07 ---\n")));
+  EXPECT_TRUE(errors.endsWith(QStringLiteral("これ以上表示できません。--- 終了 2024/01/31 09:05:07 ---\n")));
   const std::string file = test::ReadFileBytes(f.dir / "ERRORLOG.TXT");
   for (int i = 0; i < 10; ++i) EXPECT_NE(file.find(std::string(20, static_cast<char>('a' + i))), std::string::npos);
   EXPECT_NE(file.find("--- 開始 2024/01/31 09:05:07 ---"), std::string::npos);
@@ -130,6 +139,83 @@ TEST(CAutoPilotStatusWindow, TheHangUpChoiceIsReadAcrossThreads) {
   EXPECT_FALSE(seen);
   f.FromAccessThread([&] { f.window.ShowDialUpControls(false); });
   EXPECT_FALSE(f.window.HangUpBoxVisible());
+}
+
+void PressOnFocus(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(focused, &press);
+}
+
+TEST(CAutoPilotStatusWindow, TheKeyboardFollowsTheTabsAndTheCycleOfShownControls) {
+  StatusWindowFixture f;
+  f.window.ShowAndRaise();
+  ASSERT_TRUE(test::WaitUntil([&] { return f.window.isActiveWindow(); }));
+  auto* tabs = f.window.findChild<QTabWidget*>(QStringLiteral("100"));
+  ASSERT_NE(tabs, nullptr);
+  QTabBar* bar = tabs->tabBar();
+  const auto focused = [] { return QApplication::focusWidget(); };
+  ASSERT_TRUE(test::WaitUntil([&] { return focused() == tabs->widget(0); })) << "the first pane";
+  // Between accesses the state line, the box and the button are off, the
+  // other panes hidden: Tab and Shift+Tab go between the pane and the bar.
+  PressOnFocus(Qt::Key_Tab);
+  EXPECT_EQ(focused(), bar);
+  PressOnFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), tabs->widget(0));
+  PressOnFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), bar);
+  struct Step {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int tab;
+    int focusedPane;  // -1: the bar
+  };
+  const Step kSteps[] = {
+      {"Left on the first tab", Qt::Key_Left, Qt::NoModifier, 0, -1},
+      {"Right keeps the focus on the bar", Qt::Key_Right, Qt::NoModifier, 1, -1},
+      {"Right again", Qt::Key_Right, Qt::NoModifier, 2, -1},
+      {"Right on the last tab", Qt::Key_Right, Qt::NoModifier, 2, -1},
+      {"Ctrl+Tab goes round into the pane", Qt::Key_Tab, Qt::ControlModifier, 0, 0},
+      {"Ctrl+Shift+Tab from the first", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2, 2},
+  };
+  for (const Step& s : kSteps) {
+    SCOPED_TRACE(s.name);
+    PressOnFocus(s.key, s.modifiers);
+    EXPECT_EQ(tabs->currentIndex(), s.tab);
+    EXPECT_EQ(focused(), s.focusedPane < 0 ? static_cast<QWidget*>(bar) : tabs->widget(s.focusedPane));
+  }
+  // A tab chosen with the mouse hands the keyboard to its pane.
+  bar->setFocus();
+  const QPoint at = bar->tabRect(1).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(bar, &release);
+  EXPECT_TRUE(test::WaitUntil([&] { return focused() == tabs->widget(1); }));
+
+  // A reset while another window is active: its pane gets the keyboard when
+  // the window is active again.
+  bar->setFocus();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return other.isActiveWindow(); }));
+  f.window.Reset();
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  f.window.activateWindow();
+  ASSERT_TRUE(test::WaitUntil([&] { return f.window.isActiveWindow(); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return focused() == tabs->widget(0); }));
+  // While an access runs the state line and the button join the cycle.
+  PressOnFocus(Qt::Key_Tab);
+  EXPECT_EQ(focused(), f.window.findChild<QLineEdit*>());
+  PressOnFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+  PressOnFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), bar);
+  PressOnFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), f.window.findChild<QWidget*>(QStringLiteral("32778")));
 }
 
 }  // namespace

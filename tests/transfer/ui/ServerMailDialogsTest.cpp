@@ -264,5 +264,30 @@ TEST_F(ServerMailsFixture, DownloadDialogReservesWhatIsLeftAndListsTheRest) {
   EXPECT_TRUE(remove->isEnabled());
 }
 
+TEST_F(ServerMailsFixture, DownloadDialogNamesTheSenderFromTheStoredHeader) {
+  // The stored header lines name sender and title: a display name, a bare
+  // address, and a mail whose header lines were never stored.
+  Add(1, PackDateTime(2024, 5, 1, 0, 0), RMI_WHOLE, 10, {"From: =?ISO-2022-JP?B?GyRCOzNFRBsoQg==?= <yamada@example.test>", "Subject: one"});
+  Add(2, PackDateTime(2024, 5, 1, 0, 0), RMI_WHOLE, 10, {"From: suzuki@example.test", "Subject: two"});
+  Add(3, PackDateTime(2024, 5, 1, 0, 0), RMI_WHOLE, 10);
+  std::vector<MDDITEM> rows(3);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].accountId = kMailsAccountId;
+    rows[i].itemId = i + 1;
+  }
+  CMailDownloadDialog dialog(container);
+  dialog.SetItems(rows);
+  auto* list = dialog.findChild<QTreeWidget*>(CMailDownloadDialog::kListName);
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  const QString expected[3][2] = {{QStringLiteral("山田"), QStringLiteral("one")},
+                                  {QStringLiteral("suzuki@example.test"), QStringLiteral("two")},
+                                  {QString(), QString()}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list->topLevelItem(i)->text(2), expected[i][0]);
+    EXPECT_EQ(list->topLevelItem(i)->text(3), expected[i][1]);
+  }
+}
+
 }  // namespace
 }  // namespace taruvo

@@ -267,6 +267,12 @@ TEST(CTCCDialog, DeleteReachesAPageOnlyFromThePage) {
                                              "ToDo:OnRoomsChanged"}));
   PressKeyOn(page, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_TRUE(test::WaitUntil([&] { return headers->hasFocus(); })) << "Shift+Tab goes to the tab strip";
+  // Enter there is still the current page's Enter, on its current row.
+  d.log.clear();
+  PressKeyOn(headers, Qt::Key_Return);
+  PressKeyOn(headers, Qt::Key_Enter);
+  const std::string onRow = "Mailboxes:OnReturnKey " + std::to_string(page->Logic().CurrentRow());
+  EXPECT_EQ(d.log, (std::vector<std::string>{onRow, onRow}));
 }
 
 TEST(CTCCDialog, NarrowLayoutSlidesTheTabsUnderTheButtonsAndWideningRestoresTheTop) {

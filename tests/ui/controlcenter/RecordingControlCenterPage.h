@@ -23,7 +23,10 @@ class RecordingControlCenterPage final : public CTCCPage {
   }
   void OnActiveWindowChanged(uint32_t roomId) override { Note("OnActiveWindowChanged"); }
   void OnMarkColumnChanged() override { Note("OnMarkColumnChanged"); }
-  void OnArticleFlagsChanged(uint32_t mask) override { Note("OnArticleFlagsChanged"); }
+  void OnArticleFlagsChanged(uint32_t mask) override {
+    flagMasks.push_back(mask);
+    Note("OnArticleFlagsChanged");
+  }
   void OnToDoListChanged() override { Note("OnToDoListChanged"); }
   void OnRoomsChanged() override { Note("OnRoomsChanged"); }
   void OnBrowseModeChanged() override { Note("OnBrowseModeChanged"); }
@@ -37,6 +40,7 @@ class RecordingControlCenterPage final : public CTCCPage {
   void OnKind13() override { Note("OnKind13"); }
   void OnAccessStateChanged() override { Note("OnAccessStateChanged"); }
   void OnEditWindowChanged(uint64_t) override { Note("OnEditWindowChanged"); }
+  void OnReturnKey(int row) override { Note(("OnReturnKey " + std::to_string(row)).c_str()); }
   void OnPageCommand(uint32_t id) override {
     Note(("OnPageCommand " + std::to_string(id)).c_str());
     CTCCPage::OnPageCommand(id);
@@ -44,6 +48,7 @@ class RecordingControlCenterPage final : public CTCCPage {
 
   const std::string& Name() const { return m_name; }
   std::vector<std::string> calls;
+  std::vector<uint32_t> flagMasks;  // of every kind 7, in order
 
  private:
   void Note(const char* call) {

@@ -152,6 +152,49 @@ TEST_F(TitleViewTest, ShowingWithClearUnreadOffKeepsTheMark) {
   SetMailWindowSettings(settings);
 }
 
+TEST_F(TitleViewTest, WithForceShowTextTheCursorsArticleIsShownOnOpeningAndAfterARebuildWithoutBeingRead) {
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  MailWindowSettings forced = before;
+  forced.forceShowText = true;
+  const auto unread = [](CTTitleView& view, int row) {
+    EXPECT_TRUE(view.LockStore(false));
+    const bool is = (view.RowFacts(row)->flags & kArticleUnread) != 0;
+    view.UnlockStore(0);
+    return is;
+  };
+  {
+    // The saved cursor row of the index.
+    auto w = OpenWindow();
+    const int sent = RowWith(*w->view, u"sent one");
+    CMailArticleData* store = w->doc.LockStore(true);
+    ASSERT_NE(store, nullptr);
+    store->Index().position = static_cast<uint32_t>(sent);
+    w->doc.UnlockStore(0);
+    SetMailWindowSettings(forced);
+    CTTitleView second(w->doc, nullptr, &w->lower, m_dir.Path());
+    second.resize(600, 200);
+    second.OnInitialUpdate();
+    EXPECT_EQ(second.CurrentRow(), sent);
+    EXPECT_EQ(second.ShownArticleId(), *second.RowId(sent)) << "opening";
+    EXPECT_TRUE(unread(second, sent));
+    SetMailWindowSettings(before);
+  }
+  {
+    // The cursor moved with the setting off, then the setting came on.
+    auto w = OpenWindow();
+    CTTitleView& view = *w->view;
+    const int japanese = RowWith(view, u"まみむめも");
+    view.SetCurrentRow(japanese);
+    ASSERT_EQ(view.ShownArticleId(), 0u);
+    SetMailWindowSettings(forced);
+    ASSERT_NE(w->doc.LockStore(true), nullptr);
+    w->doc.UnlockStore(-1);
+    EXPECT_EQ(view.ShownArticleId(), *view.RowId(view.CurrentRow())) << "rebuild";
+    EXPECT_TRUE(unread(view, view.CurrentRow()));
+    SetMailWindowSettings(before);
+  }
+}
+
 TEST_F(TitleViewTest, UnnamedPartsGetMadeUpNamesInAPrivateWorkFolder) {
   auto w = OpenWindow();
   const int report = RowWith(*w->view, u"could not send");

@@ -31,12 +31,14 @@ TEST(ArticleMarkCodes, EveryCodeAndStateToItsCell) {
     for (int state = -1; state <= 6; ++state) {
       SCOPED_TRACE(state);
       const auto cell = MarkCellFor(c.code, state);
-      if (state < 0 || state > 5) {
+      if (c.column >= 0 && (state < 0 || state > 5)) {
         EXPECT_FALSE(cell.has_value());  // names no row: nothing is drawn
         continue;
       }
       ASSERT_TRUE(cell.has_value());
       EXPECT_EQ(cell->column, c.column < 0 ? 0 : c.column);
+      // A code without a column draws its one look whatever the state,
+      // also the title list's -1 and a state past the strip.
       EXPECT_EQ(cell->row, c.column < 0 ? 2 : state);
     }
   }

@@ -1,7 +1,8 @@
 // One-key sequences against a recording mail window: the commands each
 // code issues, stop-if-done, the history codes, mark collection, StopAtPage
 // switched off for the sequence and restored (or kept as a code set it), a
-// code that closes the window, and bindings found for keys and wheel
+// code that closes the window, the codes after a move going to the window
+// moved to, and bindings found for keys and wheel
 // notches (119, 240, -360, small turns that add up, Shift with the wheel).
 #include "ui/onekey/OneKeyProcessor.h"
 
@@ -24,6 +25,7 @@ class RecordingOneKeyWindow final : public OneKeyActions {
   bool historyMoves = true;
   bool* stopAtPage = nullptr;  // the host's, switched by main command 32852
   std::function<void()> onDelete;
+  std::function<void()> onNextArticle;  // main command 32849
 
   void FrameCommand(uint32_t id) override {
     Note("frame", id);
@@ -32,6 +34,7 @@ class RecordingOneKeyWindow final : public OneKeyActions {
   void MainCommand(uint32_t id) override {
     Note("main", id);
     if (id == kCmdStopAtPage && stopAtPage) *stopAtPage = !*stopAtPage;
+    if (id == kCmdNextArticle && onNextArticle) onNextArticle();
   }
   void TextCommand(uint32_t id) override { Note("text", id); }
   void PageTitle(bool down) override { Note("title page", down); }
@@ -81,7 +84,7 @@ class RecordingOneKeyHost final : public OneKeyHost {
   int64_t SendStep(const void* child, ONEKEYSTEP& step) override {
     EXPECT_EQ(child, active);
     stopDuringSteps.push_back(stop);
-    ExecuteOneKeyCode(step, window);
+    ExecuteOneKeyCode(step, *active);
     return answer;
   }
   int ActivePane() override { return pane; }
@@ -171,6 +174,15 @@ TEST(OneKeyProcessorTest, AWindowThatClosesOrAnswersNothingEndsTheSequence) {
   RecordingOneKeyHost none;
   none.active = nullptr;
   EXPECT_EQ(COneKeyProcessor({30100}).Run(none), 0u);
+}
+
+TEST(OneKeyProcessorTest, CodesAfterAMoveToAnotherMailboxRunInItsWindow) {
+  RecordingOneKeyHost host;
+  RecordingOneKeyWindow other;
+  host.window.onNextArticle = [&] { host.active = &other; };
+  EXPECT_EQ(COneKeyProcessor({30100, 40400, 20100}).Run(host), 3u);
+  EXPECT_EQ(host.window.calls, std::vector<std::string>{"main 32849"});
+  EXPECT_EQ(other.calls, (std::vector<std::string>{"focus 3", "text move 2"}));
 }
 
 // Bindings for the wheel, Ctrl+wheel and a per-pane N.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "tests/support/ui/QtWait.h"
 #include "tests/ui/treelist/TrFixture.h"
@@ -16,7 +18,7 @@ namespace {
 
 class TipCtrl : public CTrCtrl {
  public:
-  TipCtrl() : CTrCtrl(TRCS_LIST | TRCS_TIPS) {
+  explicit TipCtrl(uint32_t extraStyle = 0) : CTrCtrl(TRCS_LIST | TRCS_TIPS | extraStyle) {
     test::FillFixture(items, texts);
     texts[3] = std::u16string(200, u'x');
     // Too low for the twelve rows in any font: the vertical bar shows, and
@@ -63,6 +65,63 @@ TEST(CTipSmallWnd, ShowsOverACutOffRowOnly) {
   EXPECT_EQ(ctrl.Tip()->height(), m.rowHeight);
   ctrl.SetTopRow(1, true);  // every scroll hides it
   EXPECT_FALSE(ctrl.Tip()->IsShown());
+}
+
+// The columns of `image` that hold ink (any pixel other than `background`)
+// from x to x + width.
+std::vector<bool> InkColumns(const QImage& image, int x, int width, QColor background) {
+  std::vector<bool> ink(static_cast<std::size_t>(width), false);
+  for (int c = 0; c < width; ++c)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixelColor(x + c, y) != background) ink[static_cast<std::size_t>(c)] = true;
+  return ink;
+}
+
+TEST(CTipSmallWnd, DrawsARowWithTabsAtTheRowsPositions) {
+  // Tab columns as a mail list has them: the tip's date and subject stand
+  // where the row's do, not a tab's width to the left.
+  const struct {
+    const char16_t* text;
+    std::vector<int> stops;
+  } cases[] = {
+      {u"ab\tcd\tef ", {12, 24}},
+      {u"\t12/24\t\u4ef6\u540d \u4ef6\u540d", {6, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases));
+    TipCtrl ctrl;
+    ctrl.SetTabStops(c.stops);
+    ctrl.texts[3] = std::u16string(c.text) + std::u16string(200, u'x');
+    ctrl.viewport()->update();
+    ctrl.Logic().MouseMove(ctrl.RowPoint(3), Qt::NoButton);
+    ASSERT_TRUE(ctrl.Tip()->IsShown());
+    const TrMetrics& m = ctrl.Logic().Metrics();
+    const QImage tip = ctrl.Tip()->grab().toImage();
+    const QImage row = ctrl.viewport()->grab(QRect(ctrl.Logic().RowX(3), 3 * m.rowHeight, tip.width(), m.rowHeight)).toImage();
+    // The part of the row the viewport shows, less the inset at its edge.
+    const int width = std::min(tip.width(), row.width()) - m.textInset - 4;
+    ASSERT_GT(width, 0);
+    const QColor background = tip.pixelColor(0, 0);
+    EXPECT_EQ(InkColumns(tip, 0, width, background), InkColumns(row, 0, width, background));
+  }
+}
+
+// Not a tip case, but the same wide row: a page across on the horizontal
+// bar is four cells, a step one.
+TEST(CTipSmallWnd, AWideRowScrollsAcrossByFourCellsAPage) {
+  TipCtrl ctrl(TRCS_HSCROLL);
+  ctrl.SetItems(&ctrl.items, 3000, -1, -1);  // rows wider than the control
+  QScrollBar* bar = ctrl.horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 8);
+  ASSERT_GT(bar->pageStep(), 4) << "the bar's own page would move farther";
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(ctrl.Logic().GetHScrollPos(), 4);
+  EXPECT_EQ(bar->value(), 4);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(ctrl.Logic().GetHScrollPos(), 5);
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(ctrl.Logic().GetHScrollPos(), 1);
+  EXPECT_EQ(bar->value(), 1);
 }
 
 TEST(CTipSmallWnd, HidesSoonAfterAStillCursorLeaves) {
