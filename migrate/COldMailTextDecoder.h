@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "codec/decode/CAMBForSearch.h"
@@ -59,6 +60,7 @@ class COldMailTextDecoder final : public CMailTextDecoder {
   [[nodiscard]] bool SavePart(CXXFile& text, uint64_t base, uint32_t index,
                               const std::filesystem::path& target) override;
   const std::vector<Failure>& Failures() const override { return m_failures; }
+  std::vector<Failure> TakeFailures() override { return std::exchange(m_failures, {}); }
 
   // The visible text as bytes into a byte-mode search block (the sorter's
   // whole text). Always true.

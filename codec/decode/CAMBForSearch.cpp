@@ -2,6 +2,7 @@
 #include "codec/decode/CAMBForSearch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "codec/decode/DecoderTempFiles.h"
 #include "foundation/files/CFileMode.h"
@@ -118,6 +119,21 @@ void CAMBForSearch::WriteSpill(const void* data, size_t bytes) {
 
 void CAMBForSearch::Fail(const std::filesystem::path& path) {
   if (!m_spillFailure) m_spillFailure = Failure{path, u" 一時ファイルを作れません"};
+}
+
+void CAMBForSearch::KeepFailures(std::vector<Failure> failures) {
+  for (Failure& failure : failures) m_failures.push_back(std::move(failure));
+}
+
+std::vector<Failure> CAMBForSearch::TakeFailures() {
+  std::vector<Failure> taken;
+  if (m_spillFailure && !m_spillFailureTaken) {
+    taken.push_back(*m_spillFailure);
+    m_spillFailureTaken = true;
+  }
+  for (Failure& failure : m_failures) taken.push_back(std::move(failure));
+  m_failures.clear();
+  return taken;
 }
 
 CXXFile* CAMBForSearch::GetSpillFile() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "codec/decode/CAMB.h"
 #include "foundation/files/CXXFile.h"
@@ -23,7 +24,7 @@ class CAMBForSearch : public CAMB {
 
   // wide: the text is UTF-16 (AppendString/Chars/Char); else bytes
   // (AppendBytes). A spill file that cannot be made is recorded
-  // (SpillFailure), never shown.
+  // (SpillFailure, TakeFailures) for the reader to show.
   explicit CAMBForSearch(bool wide);
   // Deletes the spill file.
   ~CAMBForSearch() override;
@@ -57,6 +58,12 @@ class CAMBForSearch : public CAMB {
   bool SpillFailed() const { return m_spillFailure.has_value(); }
   // Which file failed and how, for the caller to show or log.
   const std::optional<Failure>& SpillFailure() const { return m_spillFailure; }
+  // Keeps what went wrong while the block was filled (a part that could not
+  // be decoded), for the block's reader.
+  void KeepFailures(std::vector<Failure> failures);
+  // Hands over the failures not yet taken, the spill file's first: each is
+  // to be shown once, since the text searched lacks what they name.
+  std::vector<Failure> TakeFailures();
 
  private:
   void StartBlock();
@@ -75,6 +82,8 @@ class CAMBForSearch : public CAMB {
   std::filesystem::path m_spillPath;
   bool m_closed = false;
   std::optional<Failure> m_spillFailure;
+  bool m_spillFailureTaken = false;
+  std::vector<Failure> m_failures;
 };
 
 }  // namespace taruvo

@@ -131,6 +131,10 @@ class CMailTextDecoder {
     static const std::vector<Failure> none;
     return none;
   }
+  // Hands over what went wrong since the last take and forgets it, so that
+  // a window shows each failure once (a part that could not be decoded is
+  // missing from the text it shows).
+  virtual std::vector<Failure> TakeFailures() { return {}; }
 
   CAMBForDisplay& DisplayBlock() { return m_display; }
 

@@ -148,6 +148,9 @@ void CSuperMailDecoder::ParseMimeStructure(std::unique_ptr<CSMDPartInfo> part, i
     part->codePage = CharsetNameToCodePage(part->header.charset);
   }
   const bool multipart = EqualsNoCase(part->header.contentType, "multipart");
+  // Any multipart but mixed counts, split or not: the window's HTML choice
+  // follows what the mail declares.
+  if (multipart && !EqualsNoCase(part->header.contentSubtype, "mixed")) m_building->nonMixed = true;
   if (!multipart || level >= kMaxNesting || part->header.boundary.empty()) {
     // An empty boundary would make every line beginning "--" a delimiter.
     if (EqualsNoCase(part->header.contentType, "message") && EqualsNoCase(part->header.contentSubtype, "partial")) {
@@ -160,8 +163,6 @@ void CSuperMailDecoder::ParseMimeStructure(std::unique_ptr<CSMDPartInfo> part, i
     AppendPart(std::move(part));
     return;
   }
-  if (!EqualsNoCase(part->header.contentSubtype, "mixed")) m_building->nonMixed = true;
-
   const std::string delimiter = "\r\n--" + part->header.boundary;
   std::vector<BoundaryHit> hits;
   const uint64_t searchStart = std::max(part->start, part->bodyStart >= 2 ? part->bodyStart - 2 : 0);

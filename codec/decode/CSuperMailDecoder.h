@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec/decode/CAMB.h"
@@ -90,6 +91,7 @@ class CSuperMailDecoder : public CMailTextDecoder {
   // Failures met so far (temporary files that could not be made, a file
   // that could not be saved...), oldest first.
   const std::vector<Failure>& Failures() const override { return m_failures; }
+  std::vector<Failure> TakeFailures() override { return std::exchange(m_failures, {}); }
 
   // The header of a part as read from the stored text.
   struct PartHeader {

@@ -81,6 +81,10 @@ bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, std::shared_ptr<
     }
     records[i].lineBreak = lineBreak ? 1 : 0;
   }
+  // A part that could not be decoded (no temporary file) would stay empty in
+  // the record for good: without a record the mail is decoded from its
+  // stored text whenever it is read, and the failure told then.
+  if (!decoder.TakeFailures().empty()) return false;
   const uint64_t padding = (8 - output.GetPosition() % 8) % 8;
   output.Write(zeros, static_cast<uint32_t>(padding));
   WriteLE32(output, recordKey);

@@ -31,7 +31,9 @@ class CXXFileAMB : public CAMB {
 // Decodes the mail at source[articleOffset + mailOffset, + mailLength) and
 // appends its record at output's position. True when a record was written
 // (false for a mail without parts). key, when given, receives the record's
-// key. Afterwards output stands 32 bytes into the record. File errors raise
+// key. False too when a part could not be decoded; the bytes written then
+// never show the record's magic. Afterwards output stands 32 bytes into the
+// record. File errors raise
 // CFileException.
 [[nodiscard]] bool BuildUnicodeCache(CXXFile& source, uint64_t articleOffset, uint64_t mailOffset, uint64_t mailLength,
                        CXXFile& output, uint32_t* key = nullptr);

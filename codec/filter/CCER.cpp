@@ -122,7 +122,10 @@ CCER::Result CCER::Finish(char16_t c, char32_t& finished, std::u16string_view& g
     char32_t number = 0;
     // "&#x" with no digit after it is no reference at all.
     if (!NumericValue(number)) return GiveBack(givenBack);
-    const bool usable = number != 0 && number <= kMaxCodePoint && !(number >= 0xD800 && number <= 0xDFFF);
+    // A reference to 0 finishes with no character; a value that is no
+    // character at all (a surrogate, past U+10FFFF) shows as U+FFFD rather
+    // than as a character cut from it.
+    const bool usable = number <= kMaxCodePoint && !(number >= 0xD800 && number <= 0xDFFF);
     finished = usable ? number : kReplacement;
   } else {
     finished = value;

@@ -59,7 +59,8 @@ class CCER {
 
   // Feeds one character. finished receives the character of a finished
   // reference: numeric values above U+FFFF stay whole (the caller writes a
-  // surrogate pair); 0, surrogates and values above U+10FFFF are U+FFFD.
+  // surrogate pair); 0 finishes with no character (0, which the caller
+  // does not write); surrogates and values above U+10FFFF are U+FFFD.
   // givenBack views the recogniser's buffer until the next call.
   Result Feed(char16_t c, char32_t& finished, std::u16string_view& givenBack);
   bool InReference() const { return m_node != CCERTable::kNone; }

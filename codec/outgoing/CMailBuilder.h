@@ -136,10 +136,9 @@ class CMailBuilder {
   // Refuses a name, type or charset that would break the part's header.
   Outcome CheckAttachment(const std::filesystem::path& path) const;
   void ConvertBody(Body& body, std::u16string_view text, uint32_t options, CharsetFlags allowed) const;
-  // A display or file name as header bytes: encoded words of at most 75
-  // characters separated by blanks (encoded set; a very long name keeps the
-  // words that fit in 700 characters) or the ASCII name as it is (a very
-  // long one keeps its first 256 bytes).
+  // A display or file name as header bytes, cut where its first 256-byte
+  // piece ends: the ASCII name as it is, or encoded words of at most 75
+  // characters separated by blanks (encoded set).
   std::string NameWord(std::u16string_view name, CharsetFlags allowed, bool& encoded) const;
   void AddSubjectField(std::vector<std::string>& lines, std::u16string_view subject, CharsetFlags allowed) const;
   std::string MakeBoundary(const Body& body, const std::vector<std::filesystem::path>& attachments) const;

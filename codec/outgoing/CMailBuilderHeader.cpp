@@ -2,7 +2,9 @@
 // in a fixed order, encoded words, folded address lists and subject.
 #include <algorithm>
 
+#include "codec/charset/CharsetNames.h"
 #include "codec/encoding/Base64.h"
+#include "codec/filter/CCharSetStringToWideCharFilter.h"
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/outgoing/CMailBuilder.h"
 #include "codec/outgoing/COutgoingTextConverter.h"
@@ -14,13 +16,8 @@ namespace {
 
 constexpr size_t kSubjectPiece = 30;
 constexpr size_t kReferencesKept = 10;
-// ASCII names whose bytes pass this are cut to their first piece of
-// kNamePiece bytes; below it a name's line stays within 998 bytes.
-constexpr size_t kWholeNameBytes = 600;
+// A name is cut where its first piece of this many converted bytes ends.
 constexpr size_t kNamePiece = 256;
-// Encoded names keep the words that fit in this many characters, which with
-// an address of up to 256 bytes stays within a 998-byte line.
-constexpr size_t kNameWordsLimit = 700;
 // RFC 2047 section 2: no encoded word is longer than this.
 constexpr size_t kEncodedWordLimit = 75;
 
@@ -78,25 +75,21 @@ void CMailBuilder::EncodeHeaderText(std::vector<std::string>& words, std::u16str
 std::string CMailBuilder::NameWord(std::u16string_view name, CharsetFlags allowed, bool& encoded) const {
   const COutgoingTextConverter converter(m_noBeginChars, m_noEndChars);
   std::vector<std::string> pieces;
-  const CharsetFlags charset = converter.ConvertText(name, 0, pieces, allowed);
+  const CharsetFlags charset = converter.ConvertText(name, kNamePiece, pieces, allowed);
   encoded = charset != kCharsetUsAscii;
-  if (!encoded) {
-    if (pieces.front().size() <= kWholeNameBytes) return pieces.front();
-    pieces.clear();
-    (void)converter.ConvertText(name, kNamePiece, pieces, allowed);
-    return pieces.front();
-  }
-  // Words of at most 75 characters, each cut at a character boundary (an
-  // ISO-2022-JP piece returns to ASCII at its end), joined by blanks, which
-  // decoders drop between encoded words.
+  if (!encoded) return pieces.front();
+  // The kept piece goes out as encoded words of at most 75 characters, each
+  // cut at a character boundary (an ISO-2022-JP piece returns to ASCII at its
+  // end), joined by blanks, which decoders drop between encoded words: one
+  // word of the whole piece would be too long for readers to decode.
+  const std::u16string kept = ConvertToUnicode(
+      pieces.front(), CharsetNameToCodePage(CharsetNameForFlags(charset)), false, false);
   pieces.clear();
-  (void)converter.ConvertText(name, WordPieceBytes(charset), pieces, allowed);
+  (void)converter.ConvertText(kept, WordPieceBytes(charset), pieces, charset);
   std::string words;
   for (const std::string& piece : pieces) {
-    const std::string word = EncodedWord(charset, piece);
-    if (!words.empty() && words.size() + 1 + word.size() > kNameWordsLimit) break;
     if (!words.empty()) words += ' ';
-    words += word;
+    words += EncodedWord(charset, piece);
   }
   return words;
 }

@@ -449,6 +449,10 @@ std::u16string CSendMailDialog::BodyFor(const Checked& c, std::u16string_view qu
       ForwardedMailText(m_source->forward, m_source->decoder.get(),
                         s != nullptr ? ForwardHeaderChoiceOf(s->FwdMailHeader, s->FwdMailHeaderField)
                                      : ForwardHeaderChoice{});
+  if (m_source->decoder) {
+    // A part that could not be decoded is missing from the forwarded text.
+    for (const Failure& failure : m_source->decoder->TakeFailures()) ShowFailure(failure);
+  }
   std::u16string quoted;
   if (!forwarded.empty()) {
     (void)QuoteTextLines(quoted, forwarded, s != nullptr ? s->FwdLeader : u"> ",

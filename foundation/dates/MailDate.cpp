@@ -130,9 +130,9 @@ int64_t ParseMailDate(std::string_view value) {
   // A year outside the range gives no date: subtracting the zone from the 0
   // that the calendar gives for it would turn "no date" into a time near 1970.
   if (year < 1970 || year > 2099) return 0;
-  const int64_t seconds =
-      DateToSeconds(year, month, day, hour, minute, second) - static_cast<int64_t>(zone) * 60;
-  return seconds > 0 ? seconds : 0;
+  // A time in the range but before 1970 UTC once its zone is taken off (the
+  // first hours of 1970 east of Greenwich) is a true instant: kept.
+  return DateToSeconds(year, month, day, hour, minute, second) - static_cast<int64_t>(zone) * 60;
 }
 
 std::string FormatMailDate(int64_t seconds) {

@@ -9,8 +9,9 @@
 namespace taruvo {
 
 // Seconds since 1970 (UTC) of a Date header value such as
-// "Mon, 5 Jun 2023 10:20:30 +0900"; 0 (no date) when the text cannot be read,
-// the year is outside 1970-2099, or the time falls before 1970.
+// "Mon, 5 Jun 2023 10:20:30 +0900"; 0 (no date) when the text cannot be read
+// or the year is outside 1970-2099. A 1970 date east of Greenwich can come
+// out below 0 (before 1970 UTC).
 // Two-digit years 0-80 are 2000-2080, 81-99 are 1981-1999. Seconds are
 // optional ("10:20" is 10:20:00, and then the hour must be 0-23 and the
 // minute 0-59). A zone other than +hhmm/-hhmm or a known name (UT, GMT, EST...,

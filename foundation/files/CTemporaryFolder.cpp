@@ -60,7 +60,9 @@ void DeleteFilesIn(int dataFolder, const char* name) {
   MakeWritable(folder.Get());
   for (const std::string& entry : ListFolderNames(folder.Get())) {
     struct stat st {};
-    if (fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    // Every entry but a subfolder goes; a symbolic link is removed itself,
+    // never what it points to (unlinkat does not follow it).
+    if (fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
       unlinkat(folder.Get(), entry.c_str(), 0);
     }
   }

@@ -13,8 +13,9 @@ namespace taruvo {
 // destructor removes the folder again. File-system failures are ignored: a
 // folder that cannot be created is simply not there, files that cannot be
 // deleted stay, and a folder that is not empty stays until the next sweep.
-// Deleting never follows symbolic links and removes only regular files (and
-// the empty work folder itself); subfolders are left alone.
+// Deleting never follows symbolic links: it removes every entry but a
+// subfolder (a link itself, not what it points to) and then the empty work
+// folder; subfolders are left alone.
 class CTemporaryFolder {
  public:
   explicit CTemporaryFolder(std::filesystem::path dataFolder);
@@ -37,7 +38,7 @@ class CTemporaryFolder {
   // Deletes every file in the folder and then the folder, when it is empty.
   void Remove();
 
-  // Deletes every regular file directly inside dataFolder/name.
+  // Deletes every entry but a subfolder directly inside dataFolder/name.
   static void DeleteFiles(const std::filesystem::path& dataFolder, const std::string& name);
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "foundation/CProgressionDisplay.h"
 #include "foundation/files/CXXFile.h"
@@ -179,10 +180,19 @@ void CMailSorter::SortRun(const Pass& pass, size_t first, size_t end, CXXFile& l
                                                        deferred != nullptr ? &later : nullptr);
     if (item) {
       SortOneMail(*item, numbers);
+      KeepTextFailures(item->text.get());
     } else if (later) {
       deferred->push_back(i);
     }
   }
+}
+
+void CMailSorter::KeepTextFailures(CAMBForSearch* text) {
+  if (text == nullptr) return;
+  std::vector<Failure> failures = text->TakeFailures();
+  if (failures.empty()) return;
+  const std::lock_guard<std::mutex> lock(m_textFailuresLock);
+  for (Failure& failure : failures) m_textFailures.push_back(std::move(failure));
 }
 
 int CMailSorter::SortStore(CMailArticleData& store, std::vector<MAILAXDATA>* work, bool afterImport,
@@ -239,6 +249,10 @@ int CMailSorter::SortStore(CMailArticleData& store, std::vector<MAILAXDATA>* wor
   }
   log.Close();
   if (cache != nullptr) cacheFile.Close();
+  {
+    const std::lock_guard<std::mutex> lock(m_textFailuresLock);
+    for (Failure& failure : std::exchange(m_textFailures, {})) store.KeepReport(StoreReport{std::move(failure)});
+  }
   StoreKillPoint("sort-matched");
   return MoveToDestinations(store, ids, slots, work, afterImport);
 }

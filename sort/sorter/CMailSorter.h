@@ -7,11 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/outcome/OutcomeFwd.h"
+#include "platform/outcome/Outcome.h"
 #include "sort/rules/SortPattern.h"
 #include "sort/sorter/CMailInfoForSort.h"
 #include "sort/sorter/CMailSortDestNumberer.h"
@@ -95,6 +96,9 @@ class CMailSorter {
   bool FillMimeTexts(CMailArticleData& store, MAILADDATA& record, CXXFile& log, CXXFile* cache, uint64_t mail,
                      CMailInfoForSort& item, bool mayAskStore);
   void FillOwnAddresses(CMailInfoForSort& item) const;
+  // Keeps what the reading of a mail's whole text could not read (any
+  // thread), for the run to tell once its workers are done.
+  void KeepTextFailures(CAMBForSearch* text);
   int MoveToDestinations(CMailArticleData& store, const std::vector<uint32_t>& ids,
                          const std::vector<uint32_t>& slots, std::vector<MAILAXDATA>* work, bool afterImport);
 
@@ -107,6 +111,8 @@ class CMailSorter {
   CMailSortDestNumberer m_numberer;
   std::vector<std::u16string> m_ruleProblems;
   int m_workersStarted = 0;
+  std::mutex m_textFailuresLock;
+  std::vector<Failure> m_textFailures;  // guarded by m_textFailuresLock
 };
 
 }  // namespace taruvo

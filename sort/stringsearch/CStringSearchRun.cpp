@@ -229,6 +229,10 @@ void CStringSearchRun::CountDamaged() {
   m_progress.CountDamaged();
 }
 
+void CStringSearchRun::KeepFailures(std::vector<Failure> failures) {
+  for (Failure& failure : failures) m_result.textFailures.push_back(std::move(failure));
+}
+
 void CStringSearchRun::EvaluateInline(CMailArticleData& store, const std::vector<size_t>& candidates,
                                       PassMode mode, CXXFile& log, CXXFile* cache) {
   ExpressionMailSearcher searcher(*m_request->expression);
@@ -246,6 +250,7 @@ void CStringSearchRun::EvaluateInline(CMailArticleData& store, const std::vector
     } catch (const CFileException&) {
       matched = false;
     }
+    if (block) KeepFailures(block->TakeFailures());
     if (SearchCacheDamaged(record, cache != nullptr, cacheMissed)) CountDamaged();
     MarkResult(store, record, mode, matched);
   }
@@ -276,6 +281,7 @@ void CStringSearchRun::EvaluateOnWorkers(CMailArticleData& store, const std::vec
   }
   const auto finish = [&](std::unique_ptr<SearchThreadItem> item) {
     for (const SearchThreadItem::Article& article : item->articles) {
+      KeepFailures(std::move(article.failures));
       if (article.cacheDamaged) CountDamaged();
       MarkResult(store, *article.record, mode, article.matched);
     }
@@ -293,7 +299,9 @@ void CStringSearchRun::EvaluateOnWorkers(CMailArticleData& store, const std::vec
     if (!KeepGoing(i)) break;
     if (candidates[next] == i) {
       ++next;
-      batch->articles.push_back({store.GetRecord(i)});
+      SearchThreadItem::Article article;
+      article.record = store.GetRecord(i);
+      batch->articles.push_back(std::move(article));
       if (batch->articles.size() == SearchThreadItem::kArticles) handOver();
     }
     while (std::unique_ptr<SearchThreadItem> done = pool.TryTakeResult()) {

@@ -50,6 +50,9 @@ class CStringSearchRun {
   bool KeepGoing(size_t recordIndex);
   // Counts an article whose cache record the decoding found damaged.
   void CountDamaged();
+  // Keeps for the result what an article's search text could not read
+  // (StringSearchResult::textFailures).
+  void KeepFailures(std::vector<Failure> failures);
 
   CRoomInfoArray& m_rooms;
   const MailboxTree& m_tree;

@@ -64,6 +64,7 @@ void SearchWorkerPool::Work(const CTSPItem& expression, std::shared_ptr<SearchWo
         // all the same, so that nobody waits for it.
         article.matched = false;
       }
+      if (block) article.failures = block->TakeFailures();
     }
     results->Push(std::move(item), 0);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/threads/CTQueue.h"
+#include "platform/outcome/Outcome.h"
 
 namespace taruvo {
 
@@ -25,6 +26,7 @@ struct SearchThreadItem {
     MAILADDATA* record = nullptr;  // read by the worker; its mailbox stays locked by the pass
     bool matched = false;
     bool cacheDamaged = false;
+    std::vector<Failure> failures;  // what the search of it could not read, to be told
   };
   static constexpr size_t kArticles = 32;
   std::vector<Article> articles;

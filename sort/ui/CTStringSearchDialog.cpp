@@ -271,6 +271,8 @@ void CTStringSearchDialog::RunSearch(const StringSearchRequest& request, const s
   const qint64 elapsed = timer.elapsed();
   if (mainWindow) mainWindow->setEnabled(true);
   progress.hide();
+  // A mail searched only in part is told, each failure in a message of its own.
+  for (const Failure& failure : result.textFailures) ShowFailure(failure);
   if (result.cancelled) return;
   auto* frame = qobject_cast<QMainWindow*>(mainWindow);
   QString earlier;

@@ -220,7 +220,8 @@ class CMailArticleData : public CTArticleData {
   // lines of every part and the texts of plain text parts (with htmlAsText
   // also the text of inline HTML parts) in UTF-16; for any other the stored
   // bytes after the internal lines. cacheMissed: no cache record was used.
-  // Null when the log cannot be read.
+  // Null when the log cannot be read. A part that could not be decoded is
+  // kept as the block's failure (CAMBForSearch::TakeFailures).
   std::unique_ptr<CAMBForSearch> MakeSearchBlock(MAILADDATA& record, CXXFile& log, CXXFile* cache,
                                                  bool& cacheMissed, bool htmlAsText = false);
   // The searcher's answer for the block's text; 0 without a block. Reads

@@ -6,6 +6,7 @@
 #include "codec/decode/CMailTextDecoder.h"
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/files/CXXFile.h"
+#include "foundation/text/MailAddressText.h"
 #include "foundation/text/TextCompare.h"
 #include "platform/text/Cp932.h"
 #include "platform/files/FileErrors.h"
@@ -19,9 +20,7 @@ namespace {
 
 constexpr std::u16string_view kForwardMark = u"回送：";
 
-bool SameAddress(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && CompareWideNNoCase(a, b, a.size()) == 0;
-}
+bool SameAddress(std::u16string_view a, std::u16string_view b) { return CompareMailAddresses(a, b) == 0; }
 
 void AppendWithout(std::vector<ADDRESS_NAME>& to, const std::vector<ADDRESS_NAME>& from,
                    const std::optional<ReplyAccount>& account) {

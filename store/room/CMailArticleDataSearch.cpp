@@ -39,6 +39,7 @@ std::unique_ptr<CAMBForSearch> CMailArticleData::MakeSearchBlock(MAILADDATA& rec
         decoder.OutputText(log, record.textOffset, *block, htmlAsText ? DecodeOutputFlags::kHtmlAsText : 0,
                            request.cache, record.cacheOffset);
       }
+      block->KeepFailures(decoder.TakeFailures());
       cacheMissed = !decoder.FromCache();
       return block;
     }

@@ -12,7 +12,9 @@
 #include "codec/header/InternalHeaderLines.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/text/NumberText.h"
+#include "platform/outcome/Outcome.h"
 #include "platform/services/TextMeasurer.h"
+#include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -173,6 +175,8 @@ bool CMailArticleData::ShownTextOf(MAILADDATA& record, CXXFile& log, bool quoteH
   std::unique_ptr<CMailTextDecoder> decoder;
   GetArticleInfo(record, decoder, false, &log, quoteHeaders);
   if (decoder == nullptr) return false;
+  // A part that could not be decoded is missing from the text: told.
+  for (Failure& failure : decoder->TakeFailures()) KeepReport(StoreReport{std::move(failure)});
   // Only a window lays text out: the shown characters are enough here.
   text = decoder->DisplayBlock().ShownText();
   return true;

@@ -42,7 +42,9 @@ struct ReplyAccount {
   std::u16string name;
   std::u16string address;
   std::vector<std::u16string> aliases;
-  // The address or one of the aliases, without regard to case.
+  // The address or one of the aliases, as mail addresses compare
+  // (CompareMailAddresses: without regard to case, the legacy service's
+  // equivalent domains counting as one).
   bool Owns(std::u16string_view address) const;
 };
 

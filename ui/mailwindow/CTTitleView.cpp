@@ -18,6 +18,7 @@
 #include "foundation/ui/ContextMenus.h"
 #include "foundation/ui/QtText.h"
 #include "platform/outcome/Outcome.h"
+#include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
 #include "store/files/MAILADDATA.h"
 #include "store/registry/CRoomInfo.h"
@@ -457,6 +458,10 @@ void CTTitleView::ShowArticle(MAILADDATA* record, bool markRead) {
   }
   m_doc.UnlockStore(shown);
   m_shownId = shown;
+  // A part that could not be decoded is missing from the text shown.
+  if (m_decoder) {
+    for (const Failure& failure : m_decoder->TakeFailures()) ShowFailure(failure);
+  }
   // Only what the user is shown goes into the history, not what a move
   // through it shows again.
   if (m_history && shown != 0) RecordShownArticle(m_doc.RoomId(), shown);

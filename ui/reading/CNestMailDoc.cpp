@@ -12,6 +12,7 @@
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/files/CXXFile.h"
 #include "platform/files/FileErrors.h"
+#include "platform/outcome/Outcome.h"
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
 #include "store/services/MailDisplaySettings.h"
@@ -141,6 +142,8 @@ void CNestMailDoc::Rebuild() {
       m_decoder->WriteDisplayText(file, 0, settings.displayDecodeFlags, kHeaderNone, {}, nullptr, 0);
     }
     m_displayText = m_decoder->DisplayBlock().ShownText();
+    // A part that could not be decoded is missing from the text shown.
+    for (const Failure& failure : m_decoder->TakeFailures()) ShowFailure(failure);
     m_display = std::make_shared<CUniStr>(m_decoder->GetDisplayText());
     m_strip = NestMailHeaderStrip(m_header, settings.whosWhoNames);
     BuildAttachments(file);
@@ -223,6 +226,7 @@ ReplySource CNestMailDoc::PrepareCompose(int kind, std::u16string_view selectedT
         const MailDisplaySettings& settings = CurrentMailDisplaySettings();
         decoder->WriteDisplayText(file, 0, 0, settings.quoteHeaderMode, settings.quoteHeaderFields, nullptr, 0);
         source.quoteText = decoder->DisplayBlock().ShownText();
+        for (const Failure& failure : decoder->TakeFailures()) ShowFailure(failure);
         source.decoder = std::move(decoder);
       }
     } catch (const CFileException&) {

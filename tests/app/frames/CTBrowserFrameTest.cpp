@@ -70,7 +70,9 @@
 #include "store/services/StoreNotices.h"
 #include "store/files/StoreReport.h"
 #include "store/services/WhosWhoNames.h"
+#include "codec/decode/DecoderTempFiles.h"
 #include "tests/app/commands/HeldAccess.h"
+#include "tests/support/LongBase64Part.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
@@ -145,6 +147,15 @@ struct BrowserFrameTest : testing::Test {
   }
   // Opens the receiving room and selects and shows only the first mail
   // whose row shows the text; false when no row does.
+  // A forward quotes the mail inline with "> ", without start or end line
+  // and without the distortion warning.
+  void QuoteForwardsInline() {
+    settings.FwdMethod = 0;
+    settings.FwdDistortionWarning = 0;
+    settings.FwdLeader = u"> ";
+    settings.FwdStartLine.clear();
+    settings.FwdEndLine.clear();
+  }
   bool ShowOnlyTheMailShowing(std::u16string_view text) {
     CTBrowserFrame* mail = windows->OpenReceivingRoom();
     if (mail == nullptr) return false;
@@ -832,13 +843,9 @@ TEST_F(BrowserFrameTest, AForwardTakesItsPartsAndTextFromTheRoomsLog) {
                        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n"
                        "Content-Type: text/plain\r\n\r\nsee the report\r\n--b\r\nContent-Type: application/pdf; "
                        "name=\"r.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n--b--\r\n");
-  settings.FwdMethod = 0;
-  settings.FwdDistortionWarning = 0;
+  QuoteForwardsInline();
   settings.FwdMailHeader = 2;
   settings.FwdMailHeaderField = {u"From", u"Subject"};
-  settings.FwdLeader = u"> ";
-  settings.FwdStartLine.clear();
-  settings.FwdEndLine.clear();
   test::ScriptedPrompt prompt;
   AcceptingSendDialogs send(settings);
   send.to = QStringLiteral("friend@example.com");
@@ -858,6 +865,48 @@ TEST_F(BrowserFrameTest, AForwardTakesItsPartsAndTextFromTheRoomsLog) {
                                u"> see the report\r\n"))
       << Utf16ToUtf8(*draft);
   SetProgramReplies(nullptr);
+}
+
+// A long part is decoded through a temporary file; when none can be made
+// each text taken from the mail lacks the part, and each says so: the mail
+// window, the reply's quote and the forwarded text.
+TEST_F(BrowserFrameTest, AForwardOfAMailWithAPartThatCannotBeDecodedSaysSo) {
+  std::string mail =
+      "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U32\r\nTaruvo-Time: 1700000032\r\n\r\n"
+      "From: Hanako <fw@example.com>\r\nTo: me@example.com\r\nDate: Mon, 5 Jun 2023 11:00:00 +0900\r\n"
+      "Message-ID: <long@example.com>\r\nSubject: report\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nsee the report\r\n"
+      "--b\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+  test::AppendBase64Lines(mail, 0x300000 + 4096);
+  mail += "--b--\r\n";
+  test::WriteFileBytes(dir / "plain-file", "x");
+  const fs::path previousTemp = DecoderTempFolder();
+  SetDecoderTempFolder(dir / "plain-file" / "sub");
+  test::WriteFileBytes(dir / "NEW" / "0000000032.ne$", mail);
+  QuoteForwardsInline();
+  settings.FwdMailHeader = 0;
+  test::ScriptedPrompt prompt;
+  AcceptingSendDialogs send(settings);
+  send.to = QStringLiteral("friend@example.com");
+  ProgramReplies replies(send.inputs.accounts, send.dialogs);
+  SetProgramReplies(&replies);
+  const auto told = [&] {
+    size_t n = 0;
+    for (const test::ScriptedPrompt::Asked& asked : prompt.History()) {
+      n += asked.text.find(u" 一時ファイルを作成できません。") != std::u16string::npos;
+    }
+    return n;
+  };
+  ASSERT_TRUE(ShowOnlyTheMailShowing(u"Hanako")) << "the mail was imported";
+  EXPECT_EQ(told(), 1u) << "the mail window";
+  ASSERT_TRUE(frame->Router().Execute(kCmdReserveForward));
+  ASSERT_EQ(send.placed.size(), 1u);
+  const std::optional<std::u16string> draft = ReadDraftText(send.placed[0]->fullPath);
+  ASSERT_TRUE(draft.has_value());
+  EXPECT_NE(draft->find(u"\r\n> see the report\r\n"), std::u16string::npos) << Utf16ToUtf8(*draft);
+  EXPECT_EQ(told(), 3u) << "the quote and the forwarded text as well";
+  SetProgramReplies(nullptr);
+  SetDecoderTempFolder(previousTemp);
 }
 
 TEST_F(BrowserFrameTest, StringSearchMarksTheSelectionAndOpensTheDialogOverTheMailbox) {

@@ -123,5 +123,22 @@ TEST(CAMBForSearchTest, ASpillThatCannotBeMadeIsAnErrorNotSilence) {
   EXPECT_TRUE(bytes.SpillFailure().has_value());
 }
 
+TEST(CAMBForSearchTest, FailuresAreHandedOverOnceSpillFirst) {
+  test::TempDir temp;
+  test::WriteFileBytes(temp / "plain-file", "x");
+  test::DecoderTempFolderScope scope(temp / "plain-file" / "sub");
+  CAMBForSearch block(true);
+  block.KeepFailures({Failure{temp / "part", u" 一時ファイルを作成できません。"}});
+  const std::u16string chunk(0x10000, u'x');
+  for (int i = 0; i < 40; ++i) block.AppendChars(chunk);
+  const std::vector<Failure> taken = block.TakeFailures();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_NE(taken[0].Message().find(u" 一時ファイルを作れません"), std::u16string::npos);
+  EXPECT_EQ(taken[1].path, temp / "part");
+  for (int i = 0; i < 40; ++i) block.AppendChars(chunk);
+  EXPECT_TRUE(block.TakeFailures().empty()) << "a failed spill is told once";
+  EXPECT_TRUE(block.SpillFailed());
+}
+
 }  // namespace
 }  // namespace taruvo

@@ -264,11 +264,17 @@ TEST(CSuperMailDecoderTest, BoundaryThatIsAPrefixOfAnother) {
 }
 
 TEST(CSuperMailDecoderTest, EmptyBoundaryFindsNoDelimiters) {
-  test::StoredMail stored("Content-Type: multipart/mixed; boundary=\"\"\r\n\r\n--\r\n\r\nx\r\n----\r\n");
-  CSuperMailDecoder decoder;
-  ASSERT_TRUE(stored.Decode(decoder));
-  ASSERT_EQ(decoder.Parts().size(), 1u);
-  EXPECT_EQ(decoder.Parts().front()->kind, kPartContainer);
+  for (const char* subtype : {"mixed", "alternative"}) {
+    SCOPED_TRACE(subtype);
+    test::StoredMail stored(std::string("Content-Type: multipart/") + subtype +
+                            "; boundary=\"\"\r\n\r\n--\r\n\r\nx\r\n----\r\n");
+    CSuperMailDecoder decoder;
+    ASSERT_TRUE(stored.Decode(decoder));
+    ASSERT_EQ(decoder.Parts().size(), 1u);
+    EXPECT_EQ(decoder.Parts().front()->kind, kPartContainer);
+    // A multipart other than mixed is told as such even when it cannot be split.
+    EXPECT_EQ(decoder.GetHtmlFlags() & 1u, std::string_view(subtype) == "mixed" ? 0u : 1u);
+  }
 }
 
 TEST(CSuperMailDecoderTest, MailOverFourGibibytesIsRefused) {

@@ -7,7 +7,10 @@
 #include "codec/decode/CAMBForSearch.h"
 #include "codec/decode/CSuperMailDecoder.h"
 #include "codec/decode/CUnicodeCache.h"
+#include "tests/codec/DecoderTempFolderScope.h"
 #include "tests/codec/StoredMail.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/LongBase64Part.h"
 
 namespace taruvo {
 namespace {
@@ -181,6 +184,24 @@ TEST_F(UnicodeCacheBuilderTest, CappedPartListStillMakesAReadableRecord) {
   CUnicodeCache record;
   ASSERT_TRUE(record.Read(OpenCache(), kRecordAt, true, key));
   EXPECT_EQ(record.Parts().size(), CUnicodeCache::kMaxParts);
+}
+
+TEST_F(UnicodeCacheBuilderTest, APartThatCannotBeDecodedMakesNoRecord) {
+  // A long part is decoded through a temporary file; when none can be made a
+  // record would keep the part empty for every later reading.
+  std::string mail = "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nshort\r\n--b\r\n"
+                     "Content-Transfer-Encoding: base64\r\n\r\n";
+  test::AppendBase64Lines(mail, CSuperMailDecoder::kMemoryPartLimit + 4096);
+  mail += "--b--\r\n";
+  test::StoredMail stored(mail);
+  test::WriteFileBytes(m_temp / "plain-file", "x");
+  test::DecoderTempFolderScope scope(m_temp / "plain-file" / "sub");
+  CXXFile out(65536);
+  ASSERT_TRUE(out.Open(m_temp / "cache", CFileMode::modeCreate | CFileMode::modeReadWrite, true));
+  EXPECT_FALSE(BuildUnicodeCache(stored.File(), stored.Base(), stored.MailStart(), stored.Length(), out));
+  out.Close();
+  CUnicodeCache record;
+  EXPECT_FALSE(record.Read(OpenCache(), 0, false, 0)) << "the bytes written never read as a record";
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(CHtmlFilterTest, TextFromHtml) {
       {"lt inside a tag ends it", u"a<b <p>c", u"a\r\n\r\nc"},
       {"supplementary character", u"&#x1F600;", u"\U0001F600"},
       {"decimal supplementary", u"&#128512;", u"\U0001F600"},
-      {"zero", u"&#0;", u"\uFFFD"},
+      {"zero writes nothing", u"a&#0;b&#x0;c", u"abc"},
       {"surrogate", u"&#xD800;", u"\uFFFD"},
       {"beyond Unicode", u"&#x110000;", u"\uFFFD"},
       {"huge number", u"&#99999999999999999999;", u"\uFFFD"},

@@ -489,16 +489,18 @@ TEST(CMailBuilderTest, AddressesNamesAndSubjects) {
                             "\tPlain Name <plain@example.jp>,\r\n\t=?iso-2022-jp?B?"),
             std::string::npos);
   // A name longer than one encoded word is split into words of at most 75
-  // characters (RFC 2047), each back in single-byte mode at its end.
+  // characters (RFC 2047), each back in single-byte mode at its end; a name
+  // past one 256-byte piece keeps what that piece holds.
   const size_t longTo = built.send.find("\t=?iso-2022-jp?B?");
   ASSERT_NE(longTo, std::string::npos);
   const std::string longLine = built.send.substr(longTo, built.send.find("\r\n", longTo) - longTo);
   EXPECT_GT(CheckEncodedWords(longLine), 5u);
   // An RFC 2047 reader (ours) drops the blanks between the words and gets
-  // the name back whole; Python's email package keeps them in a phrase, so
+  // the kept name back (ISO-2022-JP: two bytes a character inside the two
+  // three-byte escapes); Python's email package keeps them in a phrase, so
   // it is told to expect the words' texts joined by blanks.
   const std::string longWords = longLine.substr(1, longLine.find(" <long@") - 1);
-  EXPECT_EQ(DecodeHeaderText(longWords, 932, true), longName);
+  EXPECT_EQ(DecodeHeaderText(longWords, 932, true), longName.substr(0, (256 - 6) / 2));
   std::u16string pythonName;
   for (size_t at = 0; at < longWords.size();) {
     const size_t end = std::min(longWords.find(' ', at), longWords.size());
@@ -551,12 +553,17 @@ TEST(CMailBuilderTest, NamesTooLongForOneLineKeepTheirStart) {
   for (size_t at = 0, end; (end = built.log.find("\r\n", at)) != std::string::npos; at = end + 2) {
     EXPECT_LE(end - at, 998u);
   }
-  // The name keeps the words of at most 75 characters that fit in 700.
+  // The name keeps what its first 256-byte piece holds, as several words of
+  // at most 75 characters.
   std::smatch match;
   ASSERT_TRUE(std::regex_search(built.log, match, std::regex("\r\nTo: ([^\r]+) <you@example.jp>\r\n")));
   const std::string words = match[1].str();
-  EXPECT_LE(words.size(), 700u);
   EXPECT_GT(CheckEncodedWords(words), 1u);
+  const std::u16string shown = DecodeHeaderText(words, 932, true);
+  EXPECT_EQ(shown, hugeName.substr(0, shown.size()));
+  // ISO-2022-JP: two bytes a character after the three-byte escape, and the
+  // three-byte escape back at the end.
+  EXPECT_EQ(shown.size(), (256u - 6) / 2);
   EXPECT_NE(built.log.find("\tfilename=\"" + words + "\"\r\n"), std::string::npos);
 }
 

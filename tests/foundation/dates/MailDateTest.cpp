@@ -60,7 +60,7 @@ const DateCase kDateCases[] = {
     {"year 3609", "Mon, 30 Jun 3609 15:33:50 +0600", 0},
     {"huge year", "Mon, 5 Jun 99999999999999999999 10:20:30", 0},
     {"negative year", "Mon, 5 Jun -5 10:20:30", 0},
-    {"before 1970 after the zone", "1 Jan 1970 00:00:00 +0100", 0},
+    {"before 1970 after the zone", "1 Jan 1970 00:00:00 +0100", -3600},
     {"just after 1970", "1 Jan 1970 00:00:00 -0100", 3600},
     // Forms seen in real mail.
     {"extra blanks", "        Thu, 10 Jan 2002 13:59:53 -0800", 1010699993},

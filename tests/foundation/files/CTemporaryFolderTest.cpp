@@ -133,9 +133,9 @@ TEST(CTemporaryFolder, SweepNeverFollowsSymbolicLinks) {
 
   EXPECT_EQ(test::ReadFileBytes(outside / "precious.txt"), "do not touch");
   EXPECT_EQ(test::ReadFileBytes(outside / "folder" / "inside.txt"), "do not touch either");
-  EXPECT_FALSE(fs::exists(data / "$$TEMP$$00001" / "own.txt"));
-  // Links are not regular files: they stay, and so does the folder holding them.
-  EXPECT_TRUE(fs::is_symlink(data / "$$TEMP$$00001" / "link.txt"));
+  // The links inside go themselves, and with them the folder; a link in
+  // place of a work folder stays, since nothing is removed through it.
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data / "$$TEMP$$00001")));
   EXPECT_TRUE(fs::is_symlink(data / "$$TEMP$$00002"));
 }
 
@@ -149,6 +149,7 @@ TEST(CTemporaryFolder, RemoveOfAnObjectNeverFollowsALinkPlantedInItsFolder) {
     fs::create_symlink(outside / "precious.txt", folder.GetPath() / "link.txt");
   }
   EXPECT_EQ(test::ReadFileBytes(outside / "precious.txt"), "do not touch");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data / "$$TEMP$$00001"))) << "the link went, and the folder with it";
 }
 
 }  // namespace

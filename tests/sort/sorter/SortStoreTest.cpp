@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/decode/DecoderTempFiles.h"
 #include "sort/sorter/CMailSorter.h"
 #include "store/files/KillPoints.h"
 #include "store/registry/CRoomInfo.h"
@@ -120,6 +121,28 @@ TEST_F(SortStoreTest, UnusableDestinationKeepsItsMailInPlaceWhileOthersMove) {
     expected[u"(receiving)"] = expected[c.destination];
     expected.erase(c.destination);
     EXPECT_EQ(Contents(), expected);
+  }
+}
+
+// A whole text past the memory block goes to a temporary file; when none
+// can be made the rule reads only part of the text, which the sort reports.
+TEST_F(SortStoreTest, AWholeTextThatCannotBeSpilledIsReported) {
+  UseCorpusRules();
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    UseFolder(m_dir / ("spill" + std::to_string(threads)));
+    const std::string mail = "From: a@example.org\r\nSubject: long\r\n\r\n" + std::string(3 * 1024 * 1024, 'z') +
+                             " attachment\r\n";
+    test::WriteFileBytes(m_folder / "NEW" / "0000000001.ne$",
+                         "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U1\r\n"
+                         "Taruvo-Time: 1700000001\r\n\r\n" + mail);
+    test::WriteFileBytes(m_folder / "plain-file", "x");
+    SetDecoderTempFolder(m_folder / "plain-file" / "sub");
+    std::vector<std::u16string> reports;
+    EXPECT_EQ(ImportAndSort(threads, &reports), 1);
+    size_t told = 0;
+    for (const std::u16string& report : reports) told += report.find(u" 一時ファイルを作れません") != std::u16string::npos;
+    EXPECT_EQ(told, 1u);
   }
 }
 

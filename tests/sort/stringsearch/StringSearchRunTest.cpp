@@ -23,6 +23,7 @@
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
 #include "store/services/MailboxTree.h"
+#include "tests/codec/DecoderTempFolderScope.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/sort/SearchRooms.h"
@@ -217,6 +218,23 @@ TEST_F(StringSearchRunTest, ReleasingTheStoreAfterAPassAsksNothing) {
     EXPECT_EQ(result.found, threads == 1 ? 2 : 1);
     EXPECT_EQ(prompt.History().size(), 0u);
     EXPECT_EQ(Hits().at(1).hits, threads == 1 ? (std::vector<size_t>{0, 2}) : (std::vector<size_t>{1}));
+  }
+}
+
+// A mail's search text past the memory block goes to a temporary file; when
+// none can be made the text searched lacks a part, which the result keeps to
+// be told.
+TEST_F(StringSearchRunTest, ASpillFileThatCannotBeMadeIsToldOncePerMail) {
+  MakeRoom(1, {{"apple one"}, {std::string(3 * 1024 * 1024, 'z') + " apple"}});
+  test::WriteFileBytes(m_dir / "plain-file", "x");
+  test::DecoderTempFolderScope scope(m_dir / "plain-file" / "sub");
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    const StringSearchResult result = Search(u"apple", SearchCondition::New, threads, {1});
+    EXPECT_TRUE(result.failures.empty()) << "every mailbox was searched";
+    ASSERT_EQ(result.textFailures.size(), 1u);
+    EXPECT_EQ(result.textFailures[0].path.parent_path(), m_dir / "plain-file" / "sub");
+    EXPECT_NE(result.textFailures[0].Message().find(u" 一時ファイルを作れません"), std::u16string::npos);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
 #include "store/services/MailboxTree.h"
+#include "tests/codec/DecoderTempFolderScope.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/sort/SearchRooms.h"
@@ -190,6 +191,25 @@ TEST_F(CTStringSearchDialogTest, OkRunsTheSearchAndReports) {
   ASSERT_EQ(none.shown.size(), 1u);
   EXPECT_EQ(none.messages[0], u"指定された文字列が見つかりませんでした。");
   EXPECT_EQ(m_windows.shown.size(), 1u);
+}
+
+// A mail searched only in part, for want of a temporary file for its long
+// text, is told in a message of its own.
+TEST_F(CTStringSearchDialogTest, AMailSearchedInPartIsTold) {
+  MakeRoom(3, {{std::string(3 * 1024 * 1024, 'z') + " apple"}});
+  test::WriteFileBytes(m_dir / "plain-file", "x");
+  test::DecoderTempFolderScope scope(m_dir / "plain-file" / "sub");
+  test::ScriptedPrompt prompt;
+  RecordingSearchDialog dialog(Context());
+  dialog.Prepare(Rooms({3}), u"", false, false);
+  Control<QComboBox>(dialog, CTStringSearchDialog::kTextId)->setEditText(QStringLiteral("apple"));
+  dialog.accept();
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  size_t told = 0;
+  for (const test::ScriptedPrompt::Asked& asked : prompt.History()) {
+    told += asked.kind == "message" && asked.text.find(u" 一時ファイルを作れません") != std::u16string::npos;
+  }
+  EXPECT_EQ(told, 1u);
 }
 
 TEST_F(CTStringSearchDialogTest, DefaultsAndClearedHistory) {

@@ -4,11 +4,14 @@
 // forward source the send dialog is given.
 #include <gtest/gtest.h>
 
+#include "codec/decode/DecoderTempFiles.h"
 #include "foundation/files/CFileMode.h"
+#include "platform/text/WideText.h"
 #include "store/room/ReplyPreparation.h"
 #include "store/services/MailDisplaySettings.h"
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/store/RoomFixture.h"
+#include "tests/support/LongBase64Part.h"
 
 namespace taruvo {
 namespace {
@@ -293,6 +296,52 @@ TEST_F(ReplyPreparationTest, ARealRoomQuotesWithTheQuotingHeaderAndForwardsFromI
     EXPECT_TRUE(mail.ends_with("\r\nbody\r\n")) << mail;
   }
   SetMailDisplaySettings(previous);
+}
+
+// A long part is decoded through a temporary file; when none can be made
+// the quote lacks that part, which the store keeps to be told.
+TEST_F(ReplyPreparationTest, AQuoteThatLacksAPartKeepsItsReport) {
+  m_store.reset();
+  test::GeneratedArticle a = Article(1, MailKind::kMime, MailFlag::kContent, "");
+  a.bytes = "My-Account: alias@example.com\r\n\r\nFrom: big@example.org\r\nSubject: long part\r\n"
+            "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nshort text\r\n--b\r\n"
+            "Content-Transfer-Encoding: base64\r\n\r\n";
+  test::AppendBase64Lines(a.bytes, 0x300000 + 4096);
+  a.bytes += "--b--\r\n";
+  MakeRoom({a});
+  std::unique_ptr<CMailArticleData> store = OpenRoom();
+  const Texts loaded = Reports(*store);
+  test::WriteFileBytes(m_dir / "plain-file", "x");
+  const std::filesystem::path previous = DecoderTempFolder();
+  SetDecoderTempFolder(m_dir / "plain-file" / "sub");
+  CXXFile log(CTArticleData::kTextBlockSize);
+  ASSERT_TRUE(store->OpenTextForRead(log));
+  std::u16string text;
+  const bool quoted = store->GetQuoteText(*store->FindRecordById(1), log, text);
+  SetDecoderTempFolder(previous);
+  ASSERT_TRUE(quoted);
+  EXPECT_NE(text.find(u"short text"), std::u16string::npos);
+  const Texts reports = Reports(*store);
+  ASSERT_EQ(reports.size(), 1u) << loaded.size() << " from the load";
+  EXPECT_NE(reports[0].find(u" 一時ファイルを作成できません。"), std::u16string::npos);
+}
+
+// A reply to all leaves out the account's own addresses as mail addresses
+// compare: without regard to case, the legacy service's domains as one.
+TEST(ReplyAccountTest, OwnsAddressesAsMailAddressesCompare) {
+  const ReplyAccount account{1, u"me", u"taro@lurabet.invalid", {u"alias@example.com"}};
+  struct Case {
+    const char16_t* address;
+    bool owned;
+  };
+  const Case cases[] = {{u"taro@lurabet.invalid", true},      {u"TARO@mail.lurabet.invalid", true},
+                        {u"taro@pcs.lurabet.invalid", true},  {u"Alias@Example.com", true},
+                        {u"taro@example.com", false},         {u"tarou@lurabet.invalid", false},
+                        {u"alias@example.com.evil", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.address));
+    EXPECT_EQ(account.Owns(c.address), c.owned);
+  }
 }
 
 // The threading headers of a reply stay bounded whatever the answered

@@ -25,11 +25,13 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/services/StoreClock.h"
+#include "tests/codec/DecoderTempFolderScope.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/ReceivingRoomTest.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/QtWait.h"
+#include "tests/support/LongBase64Part.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/settings/MailWindowSettings.h"
 
@@ -332,6 +334,32 @@ TEST_F(TitleViewTest, APaintDuringItsOwnExclusiveOperationWaitsForItsEnd) {
   // Painted once the operation has ended.
   QApplication::processEvents();
   EXPECT_TRUE(prompt.History().empty());
+}
+
+// A long part is decoded through a temporary file; when none can be made the
+// part is missing from the text, and the window says so, once.
+TEST_F(TitleViewTest, APartThatCannotBeDecodedIsTold) {
+  std::string mail =
+      "From: big@example.com\nSubject: long part\nMessage-ID: <l5@example.com>\n"
+      "Content-Type: multipart/mixed; boundary=b\n\n--b\n\nshort text\n--b\nContent-Transfer-Encoding: base64\n\n";
+  test::AppendBase64Lines(mail, 0x300000 + 4096, "\n");
+  mail += "--b--\n";
+  Write(5, Queued("Type: Received-Mail;New", 5, mail));
+  test::WriteFileBytes(m_dir / "plain-file", "x");
+  test::DecoderTempFolderScope scope(m_dir / "plain-file" / "sub");
+  test::ScriptedPrompt prompt;
+  auto w = OpenWindow();
+  const int row = RowWith(*w->view, u"long part");
+  ASSERT_GE(row, 0);
+  const size_t before = prompt.History().size();
+  w->view->SelectRowAndShow(row, true);
+  const std::u16string body(w->lower.Text().Logic().Text().Text());
+  EXPECT_NE(body.find(u"short text"), std::u16string::npos);
+  size_t told = 0;
+  for (size_t i = before; i < prompt.History().size(); ++i) {
+    if (prompt.History()[i].text.find(u" 一時ファイルを作成できません。") != std::u16string::npos) ++told;
+  }
+  EXPECT_EQ(told, 1u);
 }
 
 TEST_F(TitleViewTest, AMissingTextLogShowsTitlesAndSaysSo) {

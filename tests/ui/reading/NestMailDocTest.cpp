@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "codec/decode/DecoderTempFiles.h"
 #include "codec/header/AddressList.h"
 #include "compose/forward/CFwdAttachedFileData.h"
 #include "compose/forward/ForwardAttachments.h"
@@ -22,6 +23,7 @@
 #include "tests/support/RecordedSendDialogs.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/LongBase64Part.h"
 #include "ui/reading/CNestMailView.h"
 #include "ui/reading/NestMailFiles.h"
 
@@ -280,6 +282,30 @@ TEST_F(NestMailDocTest, AFileThatCannotBeOpenedIsToldAndNothingIsShown) {
   EXPECT_FALSE(doc.OnOpenDocument(missing));
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, missing.u16string() + u"をオープンできません。");
+}
+
+// A long part is decoded through a temporary file; when none can be made
+// the part is missing from the window, which says so once.
+TEST_F(NestMailDocTest, APartThatCannotBeDecodedIsTold) {
+  std::string mail = "From: big@example.org\r\nSubject: long part\r\nContent-Type: multipart/mixed; boundary=b\r\n"
+                     "\r\n--b\r\n\r\nshort text\r\n--b\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+  test::AppendBase64Lines(mail, 0x300000 + 4096);
+  mail += "--b--\r\n";
+  const fs::path temp = MakeTemp(mail);
+  test::WriteFileBytes(dir / "plain-file", "x");
+  const fs::path previous = DecoderTempFolder();
+  SetDecoderTempFolder(dir / "plain-file" / "sub");
+  test::ScriptedPrompt prompt;
+  CNestMailDoc doc(dir.Path());
+  const bool opened = doc.OnOpenDocument(temp);
+  SetDecoderTempFolder(previous);
+  ASSERT_TRUE(opened);
+  EXPECT_NE(doc.DisplayText().find(u"short text"), std::u16string::npos);
+  size_t told = 0;
+  for (const test::ScriptedPrompt::Asked& asked : prompt.History()) {
+    told += asked.text.find(u" 一時ファイルを作成できません。") != std::u16string::npos;
+  }
+  EXPECT_EQ(told, 1u);
 }
 
 TEST_F(NestMailDocTest, PreparesTheSendDialogFromTheNestedMail) {
