@@ -230,7 +230,7 @@ int main() {
         job.nextNumber = 1;
         ::sync();
         const auto start = std::chrono::steady_clock::now();
-        const bool written = static_cast<bool>(taruvo::OutputEml(store, records, job, folder, {}));
+        const bool written = static_cast<bool>(taruvo::OutputEml(store, records, job, {}));
         eml.push_back(Seconds(start));
         if (!written || job.writtenCount != records.size()) std::abort();
       };

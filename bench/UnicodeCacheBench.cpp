@@ -102,9 +102,9 @@ PoolRun BuildCaches(const std::vector<std::filesystem::path>& spools, int worker
   {
     CUCThread pool;
     pool.Start(workers);
-    // Handed by name, as the access hands them: each worker opens its own.
+    // Handed open, as the access hands them.
     const double producerStart = ThreadCpuSeconds();
-    for (const auto& spool : spools) pool.Enqueue(spool);
+    for (const auto& spool : spools) pool.Enqueue(spool, OpenSpoolForCache(spool));
     pool.Stop();
     run.producerCpuSeconds = ThreadCpuSeconds() - producerStart;
   }

@@ -10,6 +10,8 @@
 #include "foundation/files/CXXFile.h"
 #include "foundation/settings/PasswordScramble.h"
 #include "foundation/text/MailAddressText.h"
+#include "foundation/text/MailText.h"
+#include "foundation/text/TextTrim.h"
 #include "migrate/CMailBoxDB.h"
 #include "migrate/COldMailArticleData.h"
 #include "migrate/PredecessorFolder.h"
@@ -54,7 +56,9 @@ std::vector<std::u16string> MemberIdsFromUserInfo(std::string& decoded) {
       if (end == std::string::npos) break;
       if (field == 3 || field == 5 || field == 7) {
         std::u16string id;
-        if (NormalizeMemberId(Cp932ToUtf16(std::string_view(decoded).substr(at, end - at)), id)) {
+        // The predecessor kept what was typed, in either width and with blanks.
+        const std::u16string typed = Cp932ToUtf16(std::string_view(decoded).substr(at, end - at));
+        if (NormalizeMemberId(TrimText(FullWidthToHalfWidth(typed)), id)) {
           ids[static_cast<size_t>(field / 2 - 1)] = id;
         }
       }

@@ -11,8 +11,8 @@ namespace taruvo {
 class UnicodeCacheQueue {
  public:
   virtual ~UnicodeCacheQueue() = default;
-  // The file is complete (its "T" on disk) and closed; a worker opens it by
-  // its path. May wait while the pool's queue is full.
+  // The file is complete (its "T" on disk) and closed; it is opened at once
+  // and handed to a worker open. May wait while the pool's queue is full.
   virtual void Enqueue(const std::filesystem::path& path) = 0;
 };
 

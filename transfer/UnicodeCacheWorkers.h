@@ -17,9 +17,9 @@ class UnicodeCacheWorkers final : public UnicodeCacheQueue {
   // Stops the pool when that has not been done.
   ~UnicodeCacheWorkers() override;
 
-  // Queues the file by name, waiting while 32 names per worker wait; the
-  // worker that takes it opens it. A file that cannot be opened is left
-  // without a cache (the import then decodes it itself).
+  // Opens the file and queues it open, waiting while eight files wait. A
+  // file that cannot be opened is left without a cache (the import then
+  // decodes it itself).
   void Enqueue(const std::filesystem::path& path) override;
   // Waits until every queued file has its cache, then ends the workers;
   // later files are not cached.

@@ -57,9 +57,7 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
   m_app.SetAccessControl(&m_control);
   // Where the user left the status window; shown only when an access shows it.
   if (context.Settings().APSW.valid) {
-    const WindowPlacement placement = PlacementFromSettings(context.Settings().APSW);
-    m_window.setGeometry(placement.normal);
-    if (placement.showCmd == WindowPlacement::kShowMaximized) m_window.setWindowState(Qt::WindowMaximized);
+    MoveWindowOnMonitor(&m_window, PlacementFromSettings(context.Settings().APSW));
   }
 }
 
@@ -151,7 +149,7 @@ void ProgramAccess::StartDefaultAccess() {
 
 void ProgramAccess::OnStarted(const AccessStartRequest& request) {
   const AppSettings& settings = m_context.Settings();
-  m_window.ApplyHangUpCheck(request.hangUp || request.timer);
+  m_window.ApplyHangUpCheck(request.hangUp);
   m_window.ApplyDialUpControls(settings.AutoDialUp != 0);
   m_window.Reset();
   const bool show = request.timer ? settings.ShowAPSWindowOnTimer != 0 : settings.ShowAPSWindow != 0;

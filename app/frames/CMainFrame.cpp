@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "store/services/LongOperation.h"
+#include "store/services/SessionEnding.h"
 #include "appcore/CommandIds.h"
 #include "app/frames/CTBrowserFrame.h"
 #include "app/frames/CTaruvoChildWnd.h"
@@ -497,9 +498,11 @@ bool CMainFrame::CloseUnattended() {
 bool CMainFrame::EndSession(bool mayAsk) {
   if (mayAsk && !ConfirmQuitDuringAccess()) return false;
   m_session.endingSession = true;
+  SetSessionEnding(true);
   if (m_hooks.saveWorkspace) m_hooks.saveWorkspace();
   SendToChildFrames(kNotifyWindowsEnding);
   SaveFrameState();
+  SetSessionEnding(false);
   m_session.endingSession = false;
   return true;
 }

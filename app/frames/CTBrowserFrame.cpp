@@ -141,7 +141,11 @@ void CTBrowserFrame::UpdateTitle() {
 
 void CTBrowserFrame::closeEvent(QCloseEvent* event) {
   CTaruvoChildWnd::closeEvent(event);
-  if (event->isAccepted() && onClosed) onClosed();
+  if (!event->isAccepted()) return;
+  // A closed window hears of no more changes, and no longer counts as one
+  // that shows the document (see OnRoomRenamedOrDeleted).
+  if (m_title != nullptr) m_doc->RemoveView(m_title);
+  if (onClosed) onClosed();
 }
 
 std::array<QWidget*, 6> CTBrowserFrame::Panes() const {
@@ -522,7 +526,7 @@ void CTBrowserFrame::AddArticleCommands() {
           return;
         }
         const std::shared_ptr<void> hold = m_commandHost->HoldTimerAccess();
-        RunEmlOutput(*m_title, m_dataFolder, this);
+        RunEmlOutput(*m_title, this);
       },
       anySelected);
   c.On(
@@ -632,7 +636,11 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
 }
 
 void CTBrowserFrame::OnRoomRenamedOrDeleted(const std::filesystem::path& logPath) {
-  if (m_title != nullptr && CTTitleDoc::RoomIdFromPath(logPath) == m_doc->RoomId()) close();
+  if (m_title == nullptr || CTTitleDoc::RoomIdFromPath(logPath) != m_doc->RoomId()) return;
+  // The mailbox's files move or go right after this: once the last window
+  // showing the document has closed, its store must be let go now, not
+  // when the closed windows are deleted later.
+  if (close() && m_doc->Views().empty()) m_doc->ReleaseStore();
 }
 
 bool CTBrowserFrame::RunOneKeyStep(ONEKEYSTEP& step) {

@@ -105,7 +105,7 @@ std::vector<MAILADDATA*> SelectedInOutputOrder(CMailArticleData& store) {
 
 }  // namespace
 
-void RunEmlOutput(CTTitleView& view, const std::filesystem::path& dataFolder, QWidget* parent) {
+void RunEmlOutput(CTTitleView& view, QWidget* parent) {
   if (LongOperationScope::Active()) return;
   view.SaveSelectionToStore();
   CTTitleDoc& doc = view.Document();
@@ -122,7 +122,7 @@ void RunEmlOutput(CTTitleView& view, const std::filesystem::path& dataFolder, QW
     // Only the progress dialog takes input while the files are written.
     LongOperationScope busy;
     COutEmlProgressDialog progress(job, parent);
-    written = OutputEml(*store, records, job, dataFolder, [&] { QApplication::processEvents(); });
+    written = OutputEml(*store, records, job, [&] { QApplication::processEvents(); });
     doc.UnlockStore(0);
   }
   if (!written && !written.Error().text.empty()) ShowFailure(written.Error());

@@ -19,6 +19,6 @@ class CTTitleView;
 void InstallOutputSettings(AppSettings* settings);
 
 void RunTextOutput(CTTitleView& view, const std::filesystem::path& dataFolder, QWidget* parent);
-void RunEmlOutput(CTTitleView& view, const std::filesystem::path& dataFolder, QWidget* parent);
+void RunEmlOutput(CTTitleView& view, QWidget* parent);
 
 }  // namespace taruvo

@@ -19,6 +19,7 @@
 #include "foundation/ui/ButtonOrderStyle.h"
 #include "foundation/ui/DialogCentring.h"
 #include "foundation/ui/DialogProse.h"
+#include "foundation/ui/FontFaces.h"
 #include "foundation/ui/MessageBoxLayout.h"
 #include "foundation/ui/QtSystemBeep.h"
 #include "foundation/ui/QtTranslations.h"
@@ -66,6 +67,9 @@ void SetUpQtApplication(QApplication& app) {
   // program's titles name it themselves ("タルボ - yamada@example.test");
   // a window without a title shows the program's name.
   TitleUntitledWindows(app);
+  // The editor's default font depends on the screen's width; the settings'
+  // defaults are made after this.
+  FollowScreenWidthForDefaultFont();
   // Every dialog stands centred on its owner (or the screen) once framed,
   // however late the window system frames it. Installed before the screen
   // fit, it sees a dialog after the fit has sized it.

@@ -52,7 +52,9 @@ void StoreReceivedMailImport::ImportWaitingMail() {
   auto* store = dynamic_cast<CMailArticleData*>(handle->Object());
   if (handle->Lock(CDemmandLoadHandle::LockMode::Exclusive)) {
     if (store != nullptr) m_lastResult = store->ImportPending();
-    handle->Unlock(0);
+    // -1 tells the receiving mailbox's open windows that their list changed,
+    // so that the mail left there shows without reopening the window.
+    handle->Unlock(-1);
   }
   // What the load, the import and the sort had for the user.
   if (store != nullptr) {

@@ -238,7 +238,14 @@ void CTaruvoApp::LoadGlobals() {
   m_rooms = std::make_unique<CRoomInfoArray>();
   m_selector = std::make_unique<CSelectorData>(m_rooms.get());
   m_errorLog = std::make_unique<CCyclicTextLog>(kErrorLogLimit);
-  m_fragments = std::make_unique<CFragmentManager>(folder);
+  // Pieces received under two addresses of one account join one set; the
+  // account list is read later, and asked when a piece arrives.
+  m_fragments = std::make_unique<CFragmentManager>(folder, [this](std::u16string_view a, std::u16string_view b) {
+    return m_accounts != nullptr && m_accounts->CompareOwnAddresses(a, b) == 0;
+  });
+  m_fragments->SetLog([this](std::u16string_view line) {
+    if (m_errorLog) m_errorLog->AddLine(std::u16string(line));
+  });
   SetImportFragmentManager(m_fragments.get());
   m_accounts = std::make_unique<CAccountArray>();
   m_serverLists = std::make_unique<CReceiveMailListsContainer>(folder);
@@ -288,7 +295,10 @@ void CTaruvoApp::LoadGlobals() {
   }
   for (std::string_view name : kLoadOrder) {
     FilesNamed(name)->Load();
-    if (name == "INSERVER.DAT") m_fragments->Load();
+    if (name == "INSERVER.DAT") {
+      m_fragments->Load();
+      for (const Failure& failure : m_fragments->TakeFailures()) ShowFailure(failure);
+    }
   }
   // The store shows mail as the customisation says; the editor's input
   // method follows the mail window's choice.

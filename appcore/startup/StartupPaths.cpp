@@ -23,20 +23,8 @@ int RewriteMovedDataFolder(AppSettings& settings, std::u16string_view oldFolder,
   const std::u16string to = WithoutTrailingBackslash(newFolder);
   int changed = 0;
   for (std::u16string* path : {&settings.WaveFileAPEnd, &settings.WaveFileWindowSwitch,
-                               &settings.WaveFileNoMoreArticle}) {
+                               &settings.WaveFileNoMoreArticle, &settings.EditorCommandLine}) {
     if (ReplacePathPrefix(*path, from, to)) ++changed;
-  }
-  // The editor command line may be quoted: the program path then starts after
-  // the opening quote.
-  std::u16string& command = settings.EditorCommandLine;
-  if (!command.empty() && command.front() == u'"') {
-    std::u16string inner = command.substr(1);
-    if (ReplacePathPrefix(inner, from, to)) {
-      command = u"\"" + inner;
-      ++changed;
-    }
-  } else if (ReplacePathPrefix(command, from, to)) {
-    ++changed;
   }
   if (relocate) relocate(from, to);
   return changed;

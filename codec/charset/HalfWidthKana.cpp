@@ -9,10 +9,7 @@ namespace taruvo {
 
 namespace {
 
-struct Widening {
-  std::u16string_view from;
-  std::u16string_view to;
-};
+using Widening = HalfWidthKanaWidening;
 
 // Searched in order: the voiced pairs come before the single letters, so a
 // letter followed by its sound mark becomes one character.
@@ -55,6 +52,8 @@ const std::vector<ByteWidening>& ByteWidenings() {
 }
 
 }  // namespace
+
+std::span<const HalfWidthKanaWidening> HalfWidthKanaWidenings() { return kWidenings; }
 
 std::string WidenHalfWidthKana(std::string_view sjis) {
   const std::vector<ByteWidening>& table = ByteWidenings();

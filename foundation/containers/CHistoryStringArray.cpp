@@ -26,12 +26,9 @@ int CHistoryStringArray::Remove(std::u16string_view text) {
   if (it == m_strings.end()) return -1;
   const int index = static_cast<int>(it - m_strings.begin());
   m_strings.erase(it);
-  const int size = static_cast<int>(m_strings.size());
-  if (index < m_current && m_current <= size) {
-    --m_current;
-  } else if (m_current == size) {
-    --m_current;
-  }
+  // The index stays as it is (callers select the entry they want next) unless
+  // it now lies past the last entry.
+  if (m_current >= static_cast<int>(m_strings.size())) --m_current;
   return index;
 }
 

@@ -20,9 +20,8 @@ class CHistoryStringArray : public CObject {
   // result is -1.
   int Select(std::u16string_view text);
   // Removes the first entry equal to the text and returns its former index
-  // (-1 when absent). The current index stays on the same entry; when the
-  // current entry itself went, it moves to the entry after it, or back by
-  // one when there is none.
+  // (-1 when absent). The current index is kept unless it now lies past the
+  // last entry, when it goes back by one.
   int Remove(std::u16string_view text);
   // Keeps the entries below index maximum and the current entry, which then
   // stands right after them.

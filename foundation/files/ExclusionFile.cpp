@@ -21,18 +21,24 @@ ExclusionFile::Result ExclusionFile::Acquire(const std::filesystem::path& dataFo
   Result result = Result::kFailed;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (attempt > 0 && wait) wait();
-    result = TryOnce();
+    result = TryOnce(true);
     if (result != Result::kHeld) break;
   }
   return result;
 }
 
-ExclusionFile::Result ExclusionFile::TryOnce() {
+ExclusionFile::Result ExclusionFile::AcquireExisting(const std::filesystem::path& folder) {
+  Release();
+  m_path = folder / kExclusionFileName;
+  return TryOnce(false);
+}
+
+ExclusionFile::Result ExclusionFile::TryOnce(bool create) {
   bool created = false;
-  int fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = create ? open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600) : -1;
   if (fd >= 0) {
     created = true;
-  } else if (errno == EEXIST) {
+  } else if (!create || errno == EEXIST) {
     // A file left by an earlier run: reading is enough to hold the lock, and
     // works on a folder that has become read-only.
     fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);

@@ -37,6 +37,10 @@ class ExclusionFile {
   // and its descriptor is not inherited by programs this one starts.
   [[nodiscard]] Result Acquire(const std::filesystem::path& dataFolder, int attempts = 4,
                                const std::function<void()>& wait = {});
+  // One try on a file that must be there already, in a folder of another
+  // program that this one only reads: a missing file gives kFailed and is
+  // not made.
+  [[nodiscard]] Result AcquireExisting(const std::filesystem::path& folder);
   bool Owned() const { return m_fd >= 0; }
   // Whether this process created the file (it did not exist before).
   bool Created() const { return m_created; }
@@ -52,7 +56,7 @@ class ExclusionFile {
   void Release(bool removeCreated = false);
 
  private:
-  [[nodiscard]] Result TryOnce();
+  [[nodiscard]] Result TryOnce(bool create);
 
   std::filesystem::path m_path;
   int m_fd = -1;

@@ -77,14 +77,27 @@ bool ReplacePathPrefix(std::u16string& text, std::u16string_view oldFolder, std:
   }
   std::u16string prefix = WithoutTrailingBackslash(oldFolder);
   prefix += kSeparator;
-  if (!PathStartsWithNoCase(text, prefix)) {
-    return false;
+  std::u16string replacement = WithoutTrailingBackslash(newFolder);
+  replacement += kSeparator;
+  // The root has no name of its own, so every separator would count as an
+  // occurrence of it: only a leading one is taken then.
+  const bool leadingOnly = prefix.size() == 1;
+  std::u16string rewritten;
+  bool changed = false;
+  size_t at = 0;
+  while (at < text.size()) {
+    if ((!leadingOnly || at == 0) && PathStartsWithNoCase(std::u16string_view(text).substr(at), prefix)) {
+      rewritten += replacement;
+      at += prefix.size();
+      changed = true;
+    } else {
+      rewritten += text[at++];
+    }
   }
-  std::u16string replaced = WithoutTrailingBackslash(newFolder);
-  replaced += kSeparator;
-  replaced.append(text, prefix.size());
-  text = std::move(replaced);
-  return true;
+  if (changed) {
+    text = std::move(rewritten);
+  }
+  return changed;
 }
 
 }  // namespace taruvo

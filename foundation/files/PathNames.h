@@ -33,9 +33,10 @@ void RemoveTrailingBackslash(std::u16string& path);
 [[nodiscard]] std::u16string CombinePath(std::u16string_view folder, std::u16string_view name);
 
 // Rewrites a stored path after a folder moved. A text equal to the old folder
-// becomes the new folder; a text that begins with the old folder followed by
-// '/' gets the new folder in place of that beginning. Only a leading
-// occurrence counts. Folders compare without regard to case (they may have
+// becomes the new folder; otherwise every occurrence of the old folder
+// followed by '/', anywhere in the text (a command line holds several paths),
+// gets the new folder in its place. When the old folder is the root only a
+// leading occurrence counts. Folders compare without regard to case (they may have
 // been recorded on Windows). Returns whether the text changed; an empty old
 // folder changes nothing.
 bool ReplacePathPrefix(std::u16string& text, std::u16string_view oldFolder, std::u16string_view newFolder);

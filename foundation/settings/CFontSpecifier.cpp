@@ -1,5 +1,6 @@
 #include "foundation/settings/CFontSpecifier.h"
 
+#include <atomic>
 #include <charconv>
 #include <optional>
 #include "foundation/text/NumberText.h"
@@ -11,6 +12,9 @@ namespace {
 
 constexpr std::u16string_view kGothic = u"ＭＳ ゴシック";
 constexpr std::u16string_view kFixedSys = u"FixedSys";
+constexpr int kNarrowScreenWidth = 800;
+
+std::atomic<int> g_screenWidth{0};
 
 // Reads a decimal number (optional blanks and sign, as the stored texts were
 // written by a printf-style formatter and read by a scanf-style reader)
@@ -36,7 +40,7 @@ std::optional<std::int32_t> ReadNumberAndComma(std::u16string_view& text) {
 
 }  // namespace
 
-CFontSpecifier::CFontSpecifier() : CFontSpecifier(kGothic, 90, false, false) {}
+CFontSpecifier::CFontSpecifier() : CFontSpecifier(DefaultForScreenWidth(g_screenWidth.load())) {}
 
 CFontSpecifier::CFontSpecifier(std::u16string_view face, std::int32_t size, bool bold, bool italic)
     : m_face(face), m_size(size), m_bold(bold ? 1 : 0), m_italic(italic ? 1 : 0) {}
@@ -59,9 +63,11 @@ CFontSpecifier::CFontSpecifier(std::u16string_view text) : m_parsed(false) {
 }
 
 CFontSpecifier CFontSpecifier::DefaultForScreenWidth(int screenWidth) {
-  if (screenWidth > 800) return CFontSpecifier(kFixedSys, 0, false, false);
-  return CFontSpecifier();
+  if (screenWidth > kNarrowScreenWidth) return CFontSpecifier(kFixedSys, 0, false, false);
+  return CFontSpecifier(kGothic, 90, false, false);
 }
+
+void CFontSpecifier::SetScreenWidth(int screenWidth) { g_screenWidth.store(screenWidth); }
 
 std::u16string CFontSpecifier::ToText() const {
   return u"0," + DecimalText(m_size) + u"," + DecimalText(m_bold) + u"," + DecimalText(m_italic) + u"," + m_face;

@@ -11,7 +11,8 @@ namespace taruvo {
 
 class CFontSpecifier {
  public:
-  // 9-point "ＭＳ ゴシック", not bold, not italic.
+  // The default for the screen width set by SetScreenWidth (see
+  // DefaultForScreenWidth), not bold, not italic.
   CFontSpecifier();
   CFontSpecifier(std::u16string_view face, std::int32_t size, bool bold, bool italic);
   // Parses the text form. A rejected text gives an empty face, size 0, not
@@ -21,6 +22,9 @@ class CFontSpecifier {
   // The default for a screen of this width in pixels: above 800, "FixedSys"
   // at its own size (0); otherwise 9-point "ＭＳ ゴシック".
   static CFontSpecifier DefaultForScreenWidth(int screenWidth);
+  // The primary screen's width in pixels, which the default follows; set
+  // once at start. Until then (0) the narrow screen's default holds.
+  static void SetScreenWidth(int screenWidth);
 
   // True when the text form was read whole (always true for the other constructors).
   bool IsParsed() const { return m_parsed; }

@@ -88,11 +88,9 @@ void StripInternetGatewayPrefix(std::u16string& address) {
 }
 
 bool NormalizeMemberId(std::u16string_view text, std::u16string& id) {
-  // Typed ids come in either width, with blanks around them.
-  const std::u16string folded = TrimText(FullWidthToHalfWidth(text));
-  if (folded.size() != 8) return false;
+  if (text.size() != 8) return false;
   std::u16string upper;
-  for (const char16_t c : folded) upper += ToUpperUnit(c);
+  for (const char16_t c : text) upper += ToUpperUnit(c);
   const auto letter = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
   const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
   if (!std::all_of(upper.begin(), upper.begin() + 3, letter) ||

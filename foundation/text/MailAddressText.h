@@ -46,9 +46,10 @@ std::u16string NormalizeLegacyAddress(std::u16string_view text,
 // Removes the Internet gateway prefix (any case) from the front of address.
 void StripInternetGatewayPrefix(std::u16string& address);
 
-// True when text, with full-width ASCII folded, blanks trimmed and letters
-// upper-cased, is a member id (three letters A-Z, five digits); then id
-// receives that form. On false id is unchanged.
+// True when text, upper-cased, is a member id (exactly eight characters:
+// three letters A-Z, five digits); then id receives that form. Full-width
+// characters and blanks are taken as they are, so they make no id. On false
+// id is unchanged.
 [[nodiscard]] bool NormalizeMemberId(std::u16string_view text, std::u16string& id);
 // The member id shape on cp932 text: three ASCII letters, then five digits;
 // what follows is not examined.

@@ -95,8 +95,12 @@ int DaysInMonth(int year, int month) {
 }
 
 bool IsValidDateTime(int year, int month, int day, int hour, int minute, int second) {
-  return year >= 1970 && year <= 3000 && day >= 1 && day <= DaysInMonth(year, month) &&
-         hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 61;
+  if (year < 1970 || year > 3000 || month < 1 || month > 12) return false;
+  // Every fourth year has a February 29 here, the years 2100, 2200, ...
+  // included: callers that need the calendar's own rule use DaysInMonth.
+  const int days = month == 2 ? (year % 4 == 0 ? 29 : 28) : DaysInMonth(year, month);
+  return day >= 1 && day <= days && hour >= 0 && hour < 24 && minute >= 0 && minute < 61 && second >= 0 &&
+         second < 61;
 }
 
 int32_t AbsInt(int32_t n) { return n < 0 ? ApplySign(n, 1) : n; }

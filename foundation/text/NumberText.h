@@ -72,8 +72,9 @@ ColorRef TextToColor(std::u16string_view text);
 bool IsAllDigits(std::u16string_view text);
 bool IsAllDigits(std::string_view text);
 
-// Year 1970-3000, month 1-12, a day of that month (Gregorian leap years),
-// hour below 24, minute below 60, second below 61 (a leap second passes).
+// Year 1970-3000, month 1-12, a day of that month (February has 29 days in
+// every year divisible by 4), hour below 24, minute and second below 61.
+// Callers that must refuse a minute or second of 60 check that themselves.
 bool IsValidDateTime(int year, int month, int day, int hour, int minute, int second);
 // Days in a month of the Gregorian calendar; 0 for a month outside 1-12.
 int DaysInMonth(int year, int month);

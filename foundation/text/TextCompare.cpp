@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/text/NumberText.h"
 #include "platform/text/Cp932.h"
@@ -59,13 +60,6 @@ std::ptrdiff_t FindFolded(std::basic_string_view<Unit> text, std::basic_string_v
 }
 
 // The dot-separated numbers of a version text, one at a time.
-int NextVersionPart(std::u16string_view& text) {
-  const std::size_t dot = text.find(u'.');
-  const int value = WideToIntLenient(text.substr(0, dot));
-  text = dot == std::u16string_view::npos ? std::u16string_view() : text.substr(dot + 1);
-  return value;
-}
-
 }  // namespace
 
 char16_t ToUpperUnit(char16_t unit) {
@@ -98,12 +92,15 @@ int CompareNoCaseAnsi(std::string_view a, std::string_view b) {
 }
 
 int CompareVersionText(std::u16string_view a, std::u16string_view b) {
-  while (!a.empty() || !b.empty()) {
-    const int x = NextVersionPart(a);
-    const int y = NextVersionPart(b);
-    if (x != y) return Sign(x, y);
-  }
-  return 0;
+  const auto split = [](std::u16string_view text) {
+    const std::size_t dot = text.find(u'.');
+    if (dot == std::u16string_view::npos) return std::pair<int, std::u16string_view>{0, {}};
+    return std::pair<int, std::u16string_view>{WideToIntLenient(text.substr(0, dot)), text.substr(dot + 1)};
+  };
+  const auto [majorA, minorA] = split(a);
+  const auto [majorB, minorB] = split(b);
+  if (majorA != majorB) return Sign(majorA, majorB);
+  return Sign(minorA.compare(minorB), 0);
 }
 
 int CompareU16(uint16_t a, uint16_t b) { return Sign(a, b); }

@@ -26,8 +26,10 @@ int CompareWideNNoCase(std::u16string_view a, std::u16string_view b, std::size_t
 // the folded forms are equal the exact bytes decide, so the order is total.
 int CompareNoCaseAnsi(std::string_view a, std::string_view b);
 
-// Version texts such as "2.10": the parts between dots compared as numbers
-// from left to right (a missing part counts as 0), so "2.9" < "2.10".
+// Version texts such as "2.10", which the program always writes with a
+// two-digit minor part: the parts before the first dot compared as numbers,
+// then the rest as text, code unit by code unit. A text without a dot has
+// an empty major part (0).
 int CompareVersionText(std::u16string_view a, std::u16string_view b);
 
 int CompareU16(uint16_t a, uint16_t b);

@@ -73,9 +73,9 @@ QFont ToQFont(const CFontSpecifier& specifier) {
   return font;
 }
 
-CFontSpecifier DefaultFontSpecifier() {
+void FollowScreenWidthForDefaultFont() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return CFontSpecifier::DefaultForScreenWidth(screen != nullptr ? screen->geometry().width() : 0);
+  CFontSpecifier::SetScreenWidth(screen != nullptr ? screen->geometry().width() : 0);
 }
 
 }  // namespace taruvo

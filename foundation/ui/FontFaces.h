@@ -25,7 +25,9 @@ QString DisplayFamilyFor(std::u16string_view face);
 // (size 0: the face's own default size), bold and italic.
 QFont ToQFont(const CFontSpecifier& specifier);
 
-// The default choice for the primary screen's width.
-CFontSpecifier DefaultFontSpecifier();
+// Makes the default choice (CFontSpecifier()) follow the primary screen's
+// width: "FixedSys", shown in the system's fixed-pitch font at its own size,
+// on a screen wider than 800 pixels.
+void FollowScreenWidthForDefaultFont();
 
 }  // namespace taruvo

@@ -13,9 +13,6 @@ namespace taruvo {
 
 namespace {
 
-// How much of the title bar must lie on a monitor, side to side, for the user
-// to grab it.
-constexpr int kGripWidth = 64;
 // The frame drawn beside the client area before a window is first shown
 // (when the window system has not told us yet).
 constexpr int kDefaultSideFrame = 4;
@@ -98,16 +95,7 @@ QRect KeepTitleBarReachable(const QRect& frame, const QList<QRect>& monitors, in
   const QRect* monitor = NearestMonitor(frame.topLeft(), monitors);
   if (monitor == nullptr || monitor->isEmpty()) return frame;
   QRect placed = frame;
-  if (placed.top() < monitor->top() - allowance) {
-    placed.moveTop(monitor->top());
-  } else if (placed.top() > monitor->bottom() - allowance) {
-    placed.moveTop(std::max(monitor->top(), monitor->bottom() + 1 - placed.height()));
-  }
-  const int onMonitor = std::min(placed.right(), monitor->right()) - std::max(placed.left(), monitor->left()) + 1;
-  if (onMonitor < std::min(kGripWidth, placed.width())) {
-    const int rightmost = monitor->right() + 1 - placed.width();
-    placed.moveLeft(std::max(monitor->left(), std::min(placed.left(), rightmost)));
-  }
+  if (placed.top() < monitor->top() - allowance) placed.moveTop(monitor->top());
   return placed;
 }
 

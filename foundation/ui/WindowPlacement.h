@@ -26,9 +26,8 @@ struct WindowPlacement {
 // The title-bar rule on an outer (frame) rectangle, given the usable areas of
 // the monitors. The nearest monitor to the rectangle's top-left corner counts.
 // A title bar more than `allowance` pixels above that monitor's top comes
-// down to its top; one below its bottom comes up; a rectangle of which less
-// than a grip's width lies beside the monitor is moved sideways onto it. The
-// size never changes, and a rectangle already reachable is left alone.
+// down to its top, keeping its height. Nothing else moves: the left, right
+// and bottom edges are left as they are.
 QRect KeepTitleBarReachable(const QRect& frame, const QList<QRect>& monitors, int allowance);
 
 // Sets the rectangle as the window's normal (restored) geometry, keeping its

@@ -170,15 +170,14 @@ void CMigWizSheet::reject() {
   if (CurrentPrompt().YesNo(u"中止しますか？", false)) CXWizardSheet::reject();
 }
 
-void CMigWizSheet::ReleaseLock() {
-  // An EXCL.DAT this wizard made goes again: the folder is left as found.
-  m_lock.Release(true);
-}
+void CMigWizSheet::ReleaseLock() { m_lock.Release(); }
 
 bool CMigWizSheet::LockPredecessorFolder() {
   ReleaseLock();
   for (;;) {
-    const ExclusionFile::Result result = m_lock.Acquire(source, 1);
+    // Only an EXCL.DAT that is there is held: without one the wizard goes on
+    // without a lock, and the predecessor's folder gets no file of ours.
+    const ExclusionFile::Result result = m_lock.AcquireExisting(source);
     if (result != ExclusionFile::Result::kHeld) return true;  // locked, or no lock to be had
     switch (askLockHeld()) {
       case LockAnswer::Abort:

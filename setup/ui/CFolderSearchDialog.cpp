@@ -20,15 +20,8 @@
 
 namespace taruvo {
 
-namespace {
-
-// How long one slice of the search may hold the dialog's events back.
-constexpr std::chrono::milliseconds kSearchSlice{20};
-
-}  // namespace
-
 CFolderSearchDialog::CFolderSearchDialog(QWidget* owner, SetupContext& context, QtSetupWindows& windows)
-    : QDialog(owner), m_context(context), m_windows(windows) {
+    : QDialog(owner), m_context(context), m_windows(windows), m_search(context.searchBound) {
   setObjectName(IdName(setup_ids::kSearchDialog));
   auto* layout = new QVBoxLayout(this);
   m_status = AddSetupLabel(this, kSearchRunning, setup_ids::kSearchStatus);
@@ -53,20 +46,29 @@ CFolderSearchDialog::CFolderSearchDialog(QWidget* owner, SetupContext& context, 
 CFolderSearchDialog::~CFolderSearchDialog() { m_search.Clear(); }
 
 void CFolderSearchDialog::SearchSlice() {
-  const auto until = std::chrono::steady_clock::now() + kSearchSlice;
+  const auto until = std::chrono::steady_clock::now() + m_context.searchSlice;
   while (m_search.Step() == FolderSearch::State::Running && std::chrono::steady_clock::now() < until) {
   }
+  ListNewFinds();
   if (m_search.CurrentState() != FolderSearch::State::Running) SearchEnded();
+}
+
+void CFolderSearchDialog::ListNewFinds() {
+  // The list sorts itself; only the finds of this slice are added.
+  for (const std::string& folder : m_search.Finds()) {
+    if (m_listed.insert(folder).second) m_list->addItem(ToQString(Utf8ToUtf16(folder)));
+  }
 }
 
 void CFolderSearchDialog::SearchEnded() {
   m_timer.stop();
-  for (const std::string& folder : m_search.Finds()) m_list->addItem(ToQString(Utf8ToUtf16(folder)));
   const bool full = m_search.CurrentState() == FolderSearch::State::StackFull;
   const bool found = m_list->count() > 0;
   m_status->setText(ToQString(ReplacePlaceholder(full ? kSearchTooMany : found ? kSearchFound : kSearchNothing)));
   m_list->setEnabled(true);
-  m_ok->setEnabled(found);
+  // A search cut short may have missed the installation: OK stays open, and
+  // without a chosen line it asks for one.
+  m_ok->setEnabled(full || found);
   m_search.Clear();
 }
 

@@ -1,11 +1,13 @@
 // Dialog 105: the automatic search for installed copies. The search runs on
 // this thread in short slices between the dialog's events, so the dialog
-// stays responsive and Cancel stops it; the folders found fill a sorted list
-// from which the user picks the installation to update.
+// stays responsive and Cancel stops it; each folder found joins a sorted list
+// as it is found, from which the user picks the installation to update.
 #pragma once
 
 #include <QDialog>
 #include <QTimer>
+#include <set>
+#include <string>
 
 #include "setup/FolderSearch.h"
 #include "setup/ui/SetupContext.h"
@@ -29,11 +31,13 @@ class CFolderSearchDialog : public QDialog {
 
  private:
   void SearchSlice();
+  void ListNewFinds();
   void SearchEnded();
 
   SetupContext& m_context;
   QtSetupWindows& m_windows;
   FolderSearch m_search;
+  std::set<std::string> m_listed;
   QTimer m_timer;
   QLabel* m_status;
   QListWidget* m_list;

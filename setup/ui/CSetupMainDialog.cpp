@@ -38,7 +38,7 @@ void CSetupMainDialog::showEvent(QShowEvent* event) {
   if (m_notice.empty() || m_noticeShown) return;
   m_noticeShown = true;
   // After the window is up, so the notice shows over it.
-  QTimer::singleShot(0, this, [this] { m_context.prompt.Message(m_notice, UserPrompt::Kind::Information); });
+  QTimer::singleShot(0, this, [this] { m_context.prompt.Message(m_notice, UserPrompt::Kind::Warning); });
 }
 
 void CSetupMainDialog::NewInstall() {

@@ -7,7 +7,6 @@
 #include <bit>
 #include <vector>
 
-#include "platform/text/Cp932.h"
 #include "sort/searcher/CSSMap.h"
 
 #if defined(__SSE2__)
@@ -65,30 +64,6 @@ struct Utf16SearchText {
     }
     next = i + 1;
     return text[i];
-  }
-};
-
-// Code page 932 bytes, each character read as the unit it decodes to
-// (a broken pair as U+30FB, the second byte then read on its own).
-struct Cp932SearchText {
-  const unsigned char* bytes;
-  size_t size;
-  char16_t Raw(size_t i, size_t& next) const {
-    if (i >= size || bytes[i] == 0) {
-      next = i;
-      return 0;
-    }
-    const unsigned char lead = bytes[i];
-    if (!IsCp932LeadByte(lead)) {
-      next = i + 1;
-      return Cp932SingleByteUnit(lead);
-    }
-    if (i + 1 < size && IsCp932TrailByte(bytes[i + 1])) {
-      next = i + 2;
-      return Cp932PairUnit(lead, bytes[i + 1]);
-    }
-    next = i + 1;
-    return kCp932DecodeReplacement;
   }
 };
 
@@ -258,12 +233,6 @@ bool CStringSearcherBase::Find(std::u16string_view text, int& position, int& len
     length = static_cast<int>(size);
   }
   return found;
-}
-
-bool CStringSearcherBase::FindCp932(std::string_view bytes, size_t& position, size_t& length) const {
-  const Cp932SearchText source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
-  const SearchMatcher<Cp932SearchText> matcher{*this, source};
-  return matcher.Find([](size_t i) { return i; }, position, length);
 }
 
 }  // namespace taruvo

@@ -51,11 +51,6 @@ class CStringSearcherBase : public CObject {
   virtual bool Find(std::u16string_view text, int& position, int& length) const;
   virtual std::u16string GetPattern() const { return m_pattern; }
 
-  // The same matching over code page 932 bytes (up to their end or a NUL
-  // byte), each character read as its UTF-16 unit; position and length in
-  // bytes.
-  bool FindCp932(std::string_view bytes, size_t& position, size_t& length) const;
-
   int GetCellCount() const { return m_count; }
   const SearchCell& GetCell(int index) const { return m_cells[static_cast<size_t>(index)]; }
   bool IsCaseSensitive() const { return m_caseSensitive; }

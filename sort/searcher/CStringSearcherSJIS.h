@@ -1,13 +1,16 @@
 // The searcher of Shift_JIS (code page 932) bytes, without converting the
-// text first: each character is read as its UTF-16 unit and matched like the
-// UTF-16 searcher does (kana always sensitive), so both find the same
-// occurrences, sound marks and width forms included.
+// text: each character of the pattern becomes a cell of up to four byte
+// forms (the character, its other-width form from HalfFullWidthPairs, and
+// for an ASCII letter the other case in either width), and the text's bytes
+// are compared with them as they stand. Kana always count as different from
+// each other, and so do a voiced kana and its base with a sound mark.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "sort/searcher/CStringSearcherBase.h"
+#include "platform/archive/CObject.h"
 
 namespace taruvo {
 
@@ -25,7 +28,7 @@ class CStringSearcherSJIS : public CObject {
 
   // False, and every search fails, when the pattern has a character without
   // a code page 932 form (the searcher is disabled), gives no cell or needs
-  // more than 80.
+  // more than 80 (a blank skipped after the 80th counts too).
   bool Compile(std::u16string_view pattern, bool caseSensitive, bool widthSensitive, bool ignoreBlanks);
   // Whether the pattern occurs in the bytes (up to their end or a NUL).
   bool Search(std::string_view bytes) const;
@@ -38,8 +41,25 @@ class CStringSearcherSJIS : public CObject {
 
   bool IsDisabled() const { return m_disabled; }
 
+  static constexpr int kMaxCells = 80;
+  // One character of the pattern: its byte forms as 16-bit values (the
+  // first byte low), sorted from the largest, unused ones 0; each mask has
+  // 0xFF where its form has a byte.
+  struct Cell {
+    std::array<uint16_t, 4> forms{};
+    std::array<uint16_t, 4> masks{};
+  };
+  int CellCount() const { return m_count; }
+  const Cell& GetCell(int index) const { return m_cells[static_cast<size_t>(index)]; }
+
  private:
-  CStringSearcherBase m_matcher;
+  // The bytes from position on with the blanks ignored (tabs, line ends,
+  // spaces and full-width spaces) skipped.
+  size_t SkipBlanks(std::string_view bytes, size_t position) const;
+
+  std::array<Cell, kMaxCells> m_cells{};
+  int m_count = 0;
+  bool m_ignoreBlanks = false;
   bool m_disabled = true;
 };
 

@@ -143,13 +143,12 @@ IndexContents LoadIndex(CArchive& ar, bool threading) {
   CheckPermutation(ar, index.order, n);
   index.viewMode = 1;
   const uint32_t threadFlag = index.version >= 4 ? ar.ReadU32() : 0;
-  if (threadFlag > 1) Damage(ar);
-  if (threadFlag != 0) {
-    // A room without threads does not use the block, but a block that does
-    // not check out still means the file is damaged.
-    IndexContents unused;
-    ReadThreadBlock(ar, n, threading ? index : unused);
-    if (threading) return index;
+  // A room without threads never reads the block: whatever it holds, the
+  // records and their order are all that room uses.
+  if (threading && threadFlag > 1) Damage(ar);
+  if (threading && threadFlag != 0) {
+    ReadThreadBlock(ar, n, index);
+    return index;
   }
   if (threading || threadFlag != 0) {
     // Without a usable thread block every parent is unknown; a room that

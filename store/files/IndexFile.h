@@ -51,7 +51,8 @@ void StoreIndex(CArchive& ar, const IndexContents& index, bool threading);
 
 // Reads an index written by any version. Raises CArchiveException on a short
 // file, a CRC mismatch, a version above 5, or counts and indices that do not
-// fit the records. The thread block is taken only when threading is on.
+// fit the records. The thread flag and block are read only when threading
+// is on; a room without threads loads whatever follows its order.
 IndexContents LoadIndex(CArchive& ar, bool threading);
 
 }  // namespace taruvo

@@ -415,6 +415,11 @@ void QueueImport::Stage(CXXFile& staging) {
   }
   for (const QueueEntry& entry : ListQueue(m_queue)) StageNumber(entry);
   m_progress = nullptr;
+  // A piece or joined mail whose file could not be read or written is told;
+  // its queue file stays for the next import.
+  if (CFragmentManager* fragments = ImportFragmentManager(); fragments != nullptr) {
+    for (Failure& failure : fragments->TakeFailures()) m_store.KeepReport(StoreReport{std::move(failure)});
+  }
 }
 
 bool QueueImport::CopySpoolCache(MAILADDATA& record, const StagedSource& source, CXXFile& cache) {
@@ -466,13 +471,12 @@ void QueueImport::PlaceCache(MAILADDATA& record, CXXFile& log, CXXFile& cache) {
 void QueueImport::Append(CXXFile& staging, CXXFile& log, CXXFile* cache) {
   PrepareTextAppend(log);
   CProgressionDisplay progress(u"テキストファイルを更新中", static_cast<int64_t>(m_batch.size()), 10, true);
-  const int64_t clearNew = TimeClearNew();
   int64_t done = 0;
   for (MAILADDATA& record : m_batch) {
     // An article received before the last clearing of new marks still
-    // arrives new: it is stamped at that time instead of moving the
-    // clearing back (which would make cleared articles new again).
-    if (record.timestamp < clearNew) record.timestamp = clearNew;
+    // arrives new: the clearing moves back to its receive time, which
+    // keeps the article's own time for its date and its age.
+    if (record.timestamp < TimeClearNew()) SetTimeClearNew(record.timestamp);
     const uint64_t stagedAt = record.textOffset;
     log.SeekToEnd();
     const std::string line = m_store.GetStatusLine(record) + "\r\n";

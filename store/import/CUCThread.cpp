@@ -9,11 +9,7 @@ namespace taruvo {
 
 CUCThread::CUCThread()
     : CUCThread([](CUCThreadQItem& item) {
-        if (item.file) {
-          (void)WriteSpoolUnicodeCache(item.path, *item.file);
-        } else {
-          (void)WriteSpoolUnicodeCache(item.path);
-        }
+        if (item.file) (void)WriteSpoolUnicodeCache(item.path, *item.file);
       }) {}
 
 CUCThread::CUCThread(JobFunction job) : m_queue(std::make_shared<Queue>()), m_job(std::move(job)) {}
@@ -26,7 +22,6 @@ void CUCThread::Start(int workers) {
   for (int i = 0; i < workers; ++i) {
     m_threads.emplace_back(&CUCThread::Work, Queue::AddWorker(m_queue), std::cref(m_job));
   }
-  m_workers.store(workers);
   m_started.store(true);
 }
 
@@ -35,12 +30,7 @@ void CUCThread::Enqueue(std::filesystem::path path, std::unique_ptr<CXXFile> fil
   item->path = std::move(path);
   item->file = std::move(file);
   // Before Start no worker takes anything, so a bounded push could wait for ever.
-  // A full queue wakes the producer once half of it is taken, not for
-  // every job: each wake is a switch of threads, and with eight workers the
-  // producer spent more time being woken than the workers spent waiting.
-  const int perWorker = item->file ? kQueueBound : kNameQueueBound;
-  const int bound = m_started.load() ? perWorker * m_workers.load() : 0;
-  m_queue->Push(std::move(item), bound, bound / 2);
+  m_queue->Push(std::move(item), m_started.load() ? kQueueBound : 0);
 }
 
 void CUCThread::Stop() {

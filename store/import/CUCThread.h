@@ -1,10 +1,7 @@
-// The Unicode-cache workers of one access: received spool files are queued
-// and each worker writes the ".uc$" cache of the files it takes. The queue
-// is bounded, so the receiving thread waits while the workers are behind
-// (and is woken again once half of the waiting jobs are taken): at most
-// eight open files per worker wait, or 32 names per worker. Files handed by
-// name are read by the worker that takes them, so the opening is spread over
-// the workers instead of holding up the producer.
+// The Unicode-cache workers of one access: each received spool file is
+// queued still open, and each worker writes the ".uc$" cache of the files it
+// takes. At most eight jobs wait in all, so at most eight spool files wait
+// open and the receiving thread waits while the workers are behind.
 #pragma once
 
 #include <atomic>
@@ -19,8 +16,7 @@
 
 namespace taruvo {
 
-// One job: a complete spool file, still open (deleting the job closes it),
-// or only its path (no file), which the worker opens itself.
+// One job: a complete spool file, still open (deleting the job closes it).
 struct CUCThreadQItem {
   std::filesystem::path path;
   std::unique_ptr<CXXFile> file;
@@ -28,13 +24,8 @@ struct CUCThreadQItem {
 
 class CUCThread {
  public:
-  // Jobs with an open file that may wait per started worker.
+  // Jobs that may wait, whatever the number of workers.
   static constexpr int kQueueBound = 8;
-  // Jobs that may wait per started worker when a name is queued: a name
-  // holds no file open, and the deeper queue leaves a producer woken at
-  // half of it the time of 16 jobs per worker to get a CPU before a worker
-  // runs dry (with 8 per worker, workers often waited on an empty queue).
-  static constexpr int kNameQueueBound = 32;
   static constexpr int kMaxWorkers = 8;
   // What a worker does with a job; the default writes its spool cache.
   using JobFunction = std::function<void(CUCThreadQItem&)>;
@@ -49,13 +40,10 @@ class CUCThread {
 
   // Starts `workers` threads (clamped to 1-8); call once, before Stop.
   void Start(int workers);
-  // Queues the job; once the workers run, waits while kQueueBound jobs per
-  // worker wait (kNameQueueBound without a file; before Start nobody would
-  // make room, so it never waits).
-  // After Stop the job is dropped (its file closed).
+  // Queues the job; once the workers run, waits while kQueueBound jobs wait
+  // (before Start nobody would make room, so it never waits). After Stop
+  // the job is dropped (its file closed).
   void Enqueue(std::filesystem::path path, std::unique_ptr<CXXFile> file);
-  // Queues the spool file by name: the worker opens and reads it.
-  void Enqueue(std::filesystem::path path) { Enqueue(std::move(path), nullptr); }
   // Waits until every queued job has been taken and every taken job is
   // finished, then ends the workers. When Start never ran, one worker is
   // started to finish the jobs queued so far.
@@ -70,7 +58,6 @@ class CUCThread {
   std::shared_ptr<Queue> m_queue;
   JobFunction m_job;
   std::vector<std::thread> m_threads;
-  std::atomic<int> m_workers{1};  // started, for the bounds
   std::atomic<bool> m_started{false};
 };
 

@@ -1,7 +1,6 @@
 // Writing and checking the Unicode cache of one spool file.
 #include "store/import/SpoolUnicodeCache.h"
 
-#include <cerrno>
 #include <string>
 
 #include "codec/decode/CUnicodeCache.h"
@@ -63,9 +62,6 @@ SpoolCacheResult LocateMail(CXXFile& spool, MailPlace& place) {
   return SpoolCacheResult::Written;
 }
 
-// Spool files up to this size are read whole into memory and decoded there;
-// larger ones (big attachments) are read window by window from disk.
-constexpr uint64_t kWholeSpoolLimit = uint64_t{16} << 20;
 // A thread keeps buffers up to this size for its next job; a larger one,
 // left by a large mail, is given back.
 constexpr size_t kKeptSpoolBuffer = size_t{1} << 20;
@@ -73,8 +69,6 @@ constexpr size_t kKeptSpoolBuffer = size_t{1} << 20;
 // What one thread keeps from job to job, so that a job allocates little:
 // workers make thousands of caches in an access.
 struct SpoolCacheBuffers {
-  std::string spool;      // the spool file's bytes
-  CXXMemFile source;      // a view of them
   CXXMemFile built;       // the cache as it is built, head still zero
   std::string stored;     // the cache's bytes as stored (scrambled)
 };
@@ -137,22 +131,10 @@ SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, 
   return written ? SpoolCacheResult::Written : SpoolCacheResult::Failed;
 }
 
-SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath) {
-  SpoolCacheBuffers& buffers = ThreadSpoolCacheBuffers();
-  if (ReadRegularFileWhole(spoolPath, buffers.spool, kWholeSpoolLimit)) {
-    // One read instead of a read per window and a call to learn the length.
-    buffers.source.OpenView(buffers.spool, spoolPath);
-    const SpoolCacheResult result = WriteSpoolUnicodeCache(spoolPath, buffers.source);
-    buffers.source.Close();
-    GiveBackLargeBuffer(buffers.spool);
-    return result;
-  }
-  if (errno != EFBIG) return SpoolCacheResult::Unreadable;
-  CXXFile spool(kSpoolReadBlockSize, OpenUnsharedDiskFile);
-  if (!spool.Open(spoolPath, CFileMode::modeRead | CFileMode::modeRegularFile, false)) {
-    return SpoolCacheResult::Unreadable;
-  }
-  return WriteSpoolUnicodeCache(spoolPath, spool);
+std::unique_ptr<CXXFile> OpenSpoolForCache(const std::filesystem::path& spoolPath) {
+  auto spool = std::make_unique<CXXFile>(kSpoolReadBlockSize, OpenUnsharedDiskFile);
+  if (!spool->Open(spoolPath, CFileMode::modeRead | CFileMode::modeRegularFile, false)) return nullptr;
+  return spool;
 }
 
 bool IsSpoolUnicodeCacheFor(CXXFile& cache, uint64_t mailLength, uint32_t key, uint64_t* recordLength) {

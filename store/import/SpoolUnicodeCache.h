@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "foundation/files/CXXFile.h"
 
@@ -31,10 +32,11 @@ enum class SpoolCacheResult {
 // short by a crash never passes for a finished one; any outcome but Written
 // leaves no ".uc$". Buffers are kept per thread for the next call.
 [[nodiscard]] SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath, CXXFile& spool);
-// The same for a spool file given by name, which is read here whole in one
-// go (no link followed, without share locks: spool files are written by this
-// process and nobody else opens them while their cache is made).
-[[nodiscard]] SpoolCacheResult WriteSpoolUnicodeCache(const std::filesystem::path& spoolPath);
+// Opens a finished spool file for WriteSpoolUnicodeCache: a regular file
+// only, no link followed, without share locks (spool files are written by
+// this process and nobody else opens them while their cache is made).
+// Null when it cannot be opened.
+[[nodiscard]] std::unique_ptr<CXXFile> OpenSpoolForCache(const std::filesystem::path& spoolPath);
 
 // True when cache holds a finished spool cache for a mail of mailLength
 // bytes whose record checks out with key; the record then starts at

@@ -32,6 +32,7 @@
 #include "store/files/TextLogHead.h"
 #include "store/room/CTArticleData.h"
 #include "store/room/LogCompaction.h"
+#include "store/services/SessionEnding.h"
 
 namespace taruvo {
 namespace {
@@ -97,7 +98,9 @@ void LogCompaction::RecoverInterruptedCompaction() {
 }
 
 LogCompaction::CompactResult LogCompaction::Compact(bool report, bool force) {
-  if (m_store.LoadFailed()) return CompactResult::Refused;
+  // While the session ends the desktop allows little time: a rewrite cut
+  // off then would only leave work for the next load.
+  if (SessionEnding() || m_store.LoadFailed()) return CompactResult::Refused;
   CXXFile log(CTArticleData::kTextBlockSize);
   if (!m_store.OpenTextForRead(log)) return CompactResult::Failed;
   const TextLogHead head = ReadTextLogHead(log);

@@ -19,7 +19,8 @@ class LogCompaction {
   // old ones and renamed into place; on any failure the originals stay.
   // report: keep a notice (TakeReports) when there is nothing to free; a
   // disk too full for the copy keeps a warning. force: compact even a log
-  // that needs no conversion.
+  // that needs no conversion. Refused, touching nothing, while the session
+  // ends (SessionEnding) or after a failed load.
   CompactResult Compact(bool report, bool force);
   // Finishes or undoes a compaction that a crash cut short (see
   // LogCompaction.cpp); called by the load.

@@ -151,14 +151,14 @@ void CMailArticleData::FillPredecessorInfo(AddressMode mode, MAILADDATA& record,
       info[CTArticleInfo::kOtherName] = Cp932ToUtf16(TrimRightAnsiWide(CutColumns(line, 0, 16)));
     }
     PcCommHead head;
+    // A head whose title place is missing keeps the listing line's title.
+    if (line.size() >= 26) head.title = std::string(CutColumns(line, 25, 40));
     const PcCommHeadMode headMode = mode == AddressMode::Sender ? PcCommHeadMode::Sender : PcCommHeadMode::ReplyTarget;
     if (ParsePcCommMailHeader(log, record, headMode, head)) {
       info[CTArticleInfo::kOtherAddress] = head.address;
       info[CTArticleInfo::kOtherName] = head.name;
       mark = head.mark;
-      // A head without a title keeps the listing line's: the title the
-      // service listed the mail under is better than none.
-      if (!TrimRightAnsiWide(head.title).empty()) info[CTArticleInfo::kTitle] = Cp932ToUtf16(head.title);
+      info[CTArticleInfo::kTitle] = Cp932ToUtf16(head.title);
     }
   }
   info[CTArticleInfo::kMark] = Cp932ToUtf16(mark);

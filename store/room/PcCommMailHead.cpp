@@ -12,7 +12,6 @@
 #include "foundation/text/TextTrim.h"
 #include "platform/text/Cp932.h"
 #include "store/room/CMailArticleData.h"
-#include "store/room/PcCommHeadTitle.h"
 #include "store/services/MailDisplaySettings.h"
 #include "store/services/WhosWhoNames.h"
 
@@ -258,15 +257,16 @@ void ParseReceivedHead(HeadLines& lines, PcCommHeadMode mode, PcCommHead& head, 
     collected.push_back(line);
   }
   if (collected.size() < 4) return;
-  // The title is not taken from here: see FindPcCommHeadTitle.
   const std::string_view c1 = collected[1];
   const std::string_view c2 = collected[2];
   if (c2.size() >= 10 && c2.substr(6, kSubjectLabel.size()) == kSubjectLabel) {
     if (c1.size() >= 25) address = Mid(c1, 24, 34);
     if (c1.size() >= 7) head.name = Cp932ToUtf16(Mid(c1, 6, 16));
+    if (c2.size() >= 13) head.title = std::string(MidRaw(c2, 12));
   } else {
     if (c1.size() >= 23) address = CutReceivedAddress(MidRaw(c1, 22));
     if (c1.size() >= 20) head.name = Cp932ToUtf16(Mid(c1, 4, 16));
+    if (c2.size() >= 11) head.title = std::string(MidRaw(c2, 10));
   }
   const std::u16string prefix = GatewayPrefix(head.name, address);
   if (prefix.empty()) return;
@@ -308,25 +308,10 @@ bool ParsePcCommHead(std::string_view text, uint32_t recordLength, uint32_t flag
     if (!ParseListingHead(lines, recordLength, head, address)) return false;
   } else if ((kind & MailKind::kSent) != 0) {
     ParseSentHead(lines, head, address);
-    // A copy without a "SUB:" line may still carry a title line.
-    if (head.title.empty()) head.title = FindPcCommHeadTitle(text).value_or(std::string());
   } else if ((kind & MailKind::kNoTitleForms) != 0) {
     if (!ParseNoticeHead(lines, recordLength, head, address)) return false;
   } else {
     ParseReceivedHead(lines, mode, head, address);
-    // The title line wherever the head has it, else a gateway's Subject
-    // line, else the title the service listed the mail under (columns
-    // 25-64 of the listing line). The fixed title place is not read: it
-    // holds the title only in a head of exactly the usual lines, and some
-    // other line's text (a copy line, a uuencode name, the body) in a head
-    // of a line more or less.
-    std::optional<std::string> title = FindPcCommHeadTitle(text);
-    if (!title) {
-      HeadLines listing(text);
-      std::string_view first;
-      title = listing.NextWithEnd(first) && first.size() >= 26 ? Mid(first, 25, 40) : std::string();
-    }
-    head.title = std::move(*title);
   }
   FinishHead(address, head);
   return true;

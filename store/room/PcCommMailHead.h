@@ -44,6 +44,10 @@ std::string_view CutColumns(std::string_view line, size_t column, size_t count =
 // Columns count code page 932 bytes, but a cut never splits a double-byte
 // character: a field that starts on a second byte starts after it, one that
 // ends inside a character ends before it. Values never keep a line end.
+// The title comes from the head's fixed place (the third line of a listing,
+// the "SUB:" line of a sent copy, the listing line of a notice, the third
+// line after the opening of a received head); where that place is missing
+// or too short, head.title is left as the caller set it.
 // False only for a listing or notice head shorter than 76 bytes or with
 // fewer than its lines; head may then hold part of the values.
 [[nodiscard]] bool ParsePcCommHead(std::string_view text, uint32_t recordLength, uint32_t flags, uint16_t kind,

@@ -13,8 +13,8 @@
 namespace taruvo {
 
 struct MailDisplaySettings {
-  // Addresses whose mail is not shown, separated by blanks, commas or
-  // semicolons (the "Squelch" setting).
+  // Addresses whose mail is not shown, in any free text (the "Squelch"
+  // setting): a sender whose address occurs in it is squelched.
   std::u16string squelch;
   // The mail window's use of the address book's names: 0 only names the
   // mail lacks, 1 the book's name for every entry.
@@ -44,11 +44,8 @@ struct MailDisplaySettings {
 const MailDisplaySettings& CurrentMailDisplaySettings();
 void SetMailDisplaySettings(MailDisplaySettings settings);
 
-// The squelch text split into its entries (blanks, tabs, line ends, commas
-// and semicolons separate them).
-std::vector<std::u16string> SplitSquelchEntries(std::u16string_view squelch);
-// Whether an address equals one entry of the squelch text, without regard
-// to case. An empty address never matches.
+// Whether an address occurs anywhere in the squelch text, as it is spelt
+// (so also inside a longer word). An empty address never matches.
 bool IsSquelched(std::u16string_view address, std::u16string_view squelch);
 
 }  // namespace taruvo

@@ -8,8 +8,9 @@ ScriptedPrompt::ScriptedPrompt() : m_previous(SetCurrentPrompt(this)) {}
 
 ScriptedPrompt::~ScriptedPrompt() { SetCurrentPrompt(m_previous); }
 
-bool ScriptedPrompt::Next(std::string kind, std::u16string_view text, std::u16string_view second) {
-  m_history.push_back({std::move(kind), std::u16string(text), std::u16string(second), IsUiThread()});
+bool ScriptedPrompt::Next(std::string kind, std::u16string_view text, std::u16string_view second,
+                          Kind messageKind) {
+  m_history.push_back({std::move(kind), std::u16string(text), std::u16string(second), IsUiThread(), messageKind});
   if (m_hook) m_hook(m_history.back());
   if (m_answers.empty()) return false;
   const bool answer = m_answers.front();
@@ -17,7 +18,7 @@ bool ScriptedPrompt::Next(std::string kind, std::u16string_view text, std::u16st
   return answer;
 }
 
-void ScriptedPrompt::Message(std::u16string_view text, Kind) { Next("message", text, {}); }
+void ScriptedPrompt::Message(std::u16string_view text, Kind kind) { Next("message", text, {}, kind); }
 
 bool ScriptedPrompt::YesNo(std::u16string_view text, bool) { return Next("yesno", text, {}); }
 

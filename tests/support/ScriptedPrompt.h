@@ -18,6 +18,7 @@ class ScriptedPrompt final : public UserPrompt {
     std::u16string text;
     std::u16string second;
     bool onUiThread = true;  // asked on the user-interface thread
+    Kind messageKind = Kind::Information;  // the icon of a "message"
   };
 
   // Installs itself as the current prompt; the destructor restores the previous one.
@@ -39,7 +40,8 @@ class ScriptedPrompt final : public UserPrompt {
   bool SharingViolation(std::u16string_view first, std::u16string_view second) override;
 
  private:
-  bool Next(std::string kind, std::u16string_view text, std::u16string_view second);
+  bool Next(std::string kind, std::u16string_view text, std::u16string_view second,
+            Kind messageKind = Kind::Information);
 
   std::deque<bool> m_answers;
   std::vector<Asked> m_history;

@@ -11,8 +11,9 @@
 namespace taruvo {
 namespace {
 
-// Completed spool files handed over by path get their caches; a path that
-// cannot be opened is passed over without holding up the rest.
+// Completed spool files handed over get their caches (each opened at once
+// and queued open); a path that cannot be opened is passed over without
+// holding up the rest.
 TEST(UnicodeCacheWorkersTest, HandedSpoolFilesGetTheirCaches) {
   test::TempDir temp;
   std::vector<std::filesystem::path> spools;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/services/UiPost.h"
+#include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
 #include "store/files/RoomFiles.h"
 #include "store/files/StoreReport.h"
@@ -42,10 +44,22 @@ CTTitleDoc::~CTTitleDoc() {
     const std::lock_guard<std::mutex> lock(list.mutex);
     std::erase_if(list.docs, [this](const auto& entry) { return entry.first == this; });
   }
-  if (m_handle) {
-    const Outcome saved = m_handle->Release();
-    if (!saved) std::fprintf(stderr, "taruvo: %s\n", Utf16ToUtf8(saved.Error().Message()).c_str());
+  ReleaseStore();
+}
+
+void CTTitleDoc::ReleaseStore() {
+  if (!m_handle || m_depth > 0) return;
+  const Outcome saved = m_handle->Release();
+  if (!saved) {
+    // The last window of a mailbox saves its index as it closes; a save
+    // that failed is told once the close is over, not from inside it.
+    const Failure failure = saved.Error();
+    if (!PostToUi([failure] { ShowFailure(failure); })) {
+      std::fprintf(stderr, "taruvo: %s\n", Utf16ToUtf8(failure.Message()).c_str());
+    }
   }
+  m_handle.reset();
+  m_store = nullptr;
 }
 
 std::optional<uint32_t> CTTitleDoc::RoomIdFromPath(const std::filesystem::path& path) {

@@ -81,6 +81,11 @@ class CTTitleDoc {
   // hint, which after an exclusive lock reaches every view of the store.
   void UnlockStore(int64_t hint);
 
+  // Lets the store go now, saving what changed, when no lock of this
+  // document is held: the window closes for its mailbox's files to move,
+  // and its deletion comes later. Nothing is lent afterwards.
+  void ReleaseStore();
+
   const std::vector<TitleDocView*>& Views() const { return m_views; }
   void AddView(TitleDocView* view);
   void RemoveView(TitleDocView* view);

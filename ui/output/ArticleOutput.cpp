@@ -245,9 +245,9 @@ void CountEmlArticles(std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job) {
 }
 
 Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job,
-                  const fs::path& dataFolder, const std::function<void()>& afterEach) {
+                  const std::function<void()>& afterEach) {
   if (!IsUsableEmlPrefix(job.prefix)) return Failure{job.folder, kCannotOutputThere};
-  if (const std::optional<std::u16string> refused = CheckOutputFolder(job.folder, dataFolder)) {
+  if (const std::optional<std::u16string> refused = CheckOutputFolder(job.folder)) {
     return Failure{job.folder, *refused};
   }
   CXXFile log(CTArticleData::kTextBlockSize);

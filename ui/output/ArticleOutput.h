@@ -77,6 +77,6 @@ void CountEmlArticles(std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job);
 // or written ends the loop with its failure, which says how many files were
 // written before it; a partial file is removed.
 [[nodiscard]] Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job,
-                                const std::filesystem::path& dataFolder, const std::function<void()>& afterEach);
+                                const std::function<void()>& afterEach);
 
 }  // namespace taruvo

@@ -30,14 +30,13 @@ bool IsProgramFile(const struct stat& target, const fs::path& dataFolder) {
   return false;
 }
 
-// Whether folder (resolved) is the data folder or lies under its LOG/.
-bool IsProgramFolder(const fs::path& folder, const fs::path& dataFolder) {
+// Whether folder (resolved) is the data folder's LOG/ or lies under it.
+bool IsUnderLogFolder(const fs::path& folder, const fs::path& dataFolder) {
   std::error_code ec;
   const fs::path resolved = fs::weakly_canonical(folder, ec);
   if (ec) return true;
   const fs::path data = fs::weakly_canonical(dataFolder, ec);
   if (ec) return true;
-  if (resolved == data) return true;
   const fs::path log = data / "LOG";
   const auto [end, _] = std::mismatch(log.begin(), log.end(), resolved.begin(), resolved.end());
   return end == log.end();
@@ -54,18 +53,17 @@ std::optional<std::u16string> CheckOutputTarget(const fs::path& target, const fs
   }
   // A link to nothing is refused: where it leads may be made any time.
   if (::lstat(target.c_str(), &info) == 0) return std::u16string(kCannotOutputThere);
-  // A new file: not in the program's folders.
+  // A new file: anywhere but among the mailboxes' files, where one named
+  // like a mailbox's file would become part of that mailbox once it is made.
   std::error_code ec;
   const fs::path resolved = fs::weakly_canonical(target, ec);
-  if (ec || IsProgramFolder(resolved.parent_path(), dataFolder)) return std::u16string(kCannotOutputThere);
+  if (ec || IsUnderLogFolder(resolved.parent_path(), dataFolder)) return std::u16string(kCannotOutputThere);
   return std::nullopt;
 }
 
-std::optional<std::u16string> CheckOutputFolder(const fs::path& folder, const fs::path& dataFolder) {
+std::optional<std::u16string> CheckOutputFolder(const fs::path& folder) {
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || IsProgramFolder(folder, dataFolder)) {
-    return std::u16string(kCannotOutputThere);
-  }
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::u16string(kCannotOutputThere);
   return std::nullopt;
 }
 

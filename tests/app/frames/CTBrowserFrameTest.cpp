@@ -58,6 +58,7 @@
 #include "compose/ui/CMailWizardDialog.h"
 #include "compose/ui/SendDialogs.h"
 #include "sort/searcher/CStringSearcherList.h"
+#include "store/files/CDemmandLoadObject.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -343,6 +344,23 @@ TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
   char name[16];
   std::snprintf(name, sizeof name, "L%07u.DAT", id);
   frame->TellRoomRenamedOrDeleted(dir / "LOG" / name);
+  EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
+}
+
+// A mailbox whose files are about to move (a re-sort) closes its windows,
+// and the store they held is let go at once, before the closed windows are
+// deleted; with two windows on it, once the second has closed too.
+TEST_F(BrowserFrameTest, WindowsClosedForTheirMailboxsFilesLetTheStoreGoAtOnce) {
+  frame->Hooks().openNewWindow = [this](CTBrowserFrame& active) { (void)windows->OpenNewWindow(active); };
+  CTBrowserFrame* first = windows->OpenReceivingRoom();
+  ASSERT_NE(first, nullptr);
+  const fs::path index = first->Document().Room()->GetIndexPath();
+  ASSERT_TRUE(frame->Router().Execute(kCmdNewWindow));
+  ASSERT_EQ(windows->WindowsOf(first->Document().RoomId()).size(), 2u);
+  QPointer<CTBrowserFrame> guard(first);
+  ASSERT_TRUE(IsObjectLoaded(index));
+  frame->TellRoomRenamedOrDeleted(index);
+  EXPECT_FALSE(IsObjectLoaded(index)) << "still held by a window that has closed";
   EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
 }
 

@@ -34,12 +34,12 @@ TEST(ProgramReplies, ReadsThePcCommunicationHeadOfReceivedAndSentMail) {
   const std::string sender = "------\r\nFR  Suzuki Hanako     DEF67890 more\r\n";
   // "    題名：" in code page 932, then the title.
   const std::string received = line1 + sender + "    \x91\xE8\x96\xBC\x81\x46Lunch?\r\n------\r\nbody\r\n";
-  // No title line: the title of the listing line (from column 25).
-  const std::string untitled = std::string("MAIL") + std::string(18, ' ') + "M  Listed title\r\n" + sender +
-                               "    CC    GHI11111\r\n------\r\n\r\nbody\r\n";
+  // The subject form: the name at column 6, the address at 24, the title at 12.
+  const std::string subjectForm = line1 + "------\r\nFR    Kato Ichiro       JKL22222\r\n" +
+                                  "      \x91\xE8\x96\xBC\x81\x46Tea?\r\n------\r\nbody\r\n";
   const Case cases[] = {
       {"received", received, 0, u"DEF67890@lurabet.invalid", {u"Suzuki Hanako"}, "Lunch?"},
-      {"received without a title line", untitled, 0, u"DEF67890@lurabet.invalid", {u"Suzuki Hanako"}, "Listed title"},
+      {"received, subject form", subjectForm, 0, u"JKL22222@lurabet.invalid", {u"Kato Ichiro"}, "Tea?"},
       {"sent to two", "Taro Yamada     \r\nTO:ABC12345,DEF67890\r\nSUB:Hello\r\nbody\r\n", MailKind::kSent,
        u"ABC12345@lurabet.invalid,DEF67890@lurabet.invalid", {}, "Hello"},
       {"sent to one: the name line is the user's", "Taro Yamada     \r\nTO:ABC12345\r\nSUB:Hi\r\n", MailKind::kSent,

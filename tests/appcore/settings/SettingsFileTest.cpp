@@ -45,6 +45,31 @@ AppSettings Apply(std::u16string_view text) {
   return s;
 }
 
+TEST(SettingsFileTest, TheEditorFontFollowsTheScreenWidth) {
+  struct Case {
+    const char* name;
+    int screenWidth;
+    std::u16string_view face;
+    int32_t size;
+  };
+  constexpr Case kCases[] = {
+      {"800 pixels", 800, u"ＭＳ ゴシック", 90},
+      {"wider", 1024, u"FixedSys", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CFontSpecifier::SetScreenWidth(c.screenWidth);
+    AppSettings s;
+    ResetSettings(s);
+    EXPECT_EQ(s.MesEditFont.Face(), c.face);
+    EXPECT_EQ(s.MesEditFont.Size(), c.size);
+    // The other fonts have defaults of their own.
+    EXPECT_EQ(s.TCCFont.Face(), u"ＭＳ ゴシック");
+    EXPECT_EQ(s.TCCFont.Size(), 90);
+  }
+  CFontSpecifier::SetScreenWidth(0);
+}
+
 TEST(SettingsFileTest, MissingFileGivesEveryDefaultAndAFirstRun) {
   TempDir dir;
   AppSettings s;

@@ -536,6 +536,29 @@ TEST(CTaruvoAppTest, AnImportMakesTheLoadedMailboxesRecomputeTheirRows) {
   EXPECT_TRUE(h.app.ExitInstance());
 }
 
+// The receiving mailbox's open windows hear that its list changed once the
+// import has run, so that the mail left there shows at once.
+TEST(CTaruvoAppTest, AnImportTellsTheReceivingMailboxsWindowsThatTheListChanged) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  test::ScriptedPrompt prompt;
+  HarnessWith<StoreReceivedMailImport> h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  CRoomInfo* receiving = h.app.Rooms()->GetTempRoomRegistered();
+  ASSERT_NE(receiving, nullptr);
+  std::vector<int64_t> hints;
+  std::unique_ptr<CDemmandLoadHandle> handle =
+      OpenRoomIndex(*receiving, [&hints](CDemmandLoadHandle&, int64_t hint) { hints.push_back(hint); });
+  ASSERT_TRUE(handle);
+  fs::create_directories(data / "NEW");
+  test::WriteFileBytes(data / "NEW" / "0000000001.ne$", QueuedMail(1));
+  h.import.ImportWaitingMail();
+  EXPECT_EQ(h.import.LastResult(), 1);
+  EXPECT_NE(std::find(hints.begin(), hints.end(), -1), hints.end());
+  (void)handle->Release();
+  EXPECT_TRUE(h.app.ExitInstance());
+}
+
 // The current address space plus `more` bytes: a limit that leaves the
 // process (and the sanitizers' reserved shadow) as it is but refuses any
 // allocation larger than `more`.
@@ -964,6 +987,61 @@ uint32_t WriteAccountAndServerItem(const fs::path& data) {
   list->Insert(0, std::move(item));
   EXPECT_TRUE(lists.Save());
   return id;
+}
+
+std::string QueuedPiece(int n, std::string_view account, std::string_view part) {
+  return "Type: Received-Mail;New\r\nMy-Account: " + std::string(account) + "\r\nPOP3-UIDL: P" + std::to_string(n) +
+         "\r\nTaruvo-Time: " + std::to_string(1'700'000'000 + n) +
+         "\r\n\r\nFrom: sender@example.com\r\nMessage-ID: <p" + std::to_string(n) +
+         "@example.com>\r\nContent-Type: message/partial; id=\"split@example.com\"; " + std::string(part) +
+         "\r\n\r\n" + (n == 1 ? "Message-ID: <whole@example.com>\r\nSubject: whole\r\n\r\nfirst half\r\n"
+                                 : "second half\r\n");
+}
+
+// The fragment manager of the run: the two pieces of a mail received under
+// two addresses of one account (its address and an alias) join at the
+// start-up import, and a piece refused for good goes to the error log.
+TEST(CTaruvoAppTest, PiecesUnderTwoAddressesOfOneAccountJoinAndARefusedOneIsLogged) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  (void)WriteAccountAndServerItem(data.Path());
+  fs::create_directory(data / "NEW");
+  test::WriteFileBytes(data / "NEW" / "0000000001.ne$", QueuedPiece(1, "me@example.com", "number=1; total=2"));
+  test::WriteFileBytes(data / "NEW" / "0000000002.ne$", QueuedPiece(2, "old@example.com", "number=2; total=2"));
+  test::WriteFileBytes(data / "NEW" / "0000000003.ne$", QueuedPiece(3, "me@example.com", "number=5000; total=5000"));
+  test::ScriptedPrompt prompt;
+  HarnessWith<StoreReceivedMailImport> h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  EXPECT_EQ(h.import.LastResult(), 1);
+  // Joined and filed: the set is gone once the mail is saved.
+  std::vector<std::string> indexFiles;
+  if (fs::is_directory(data / "Fragments")) {
+    for (const std::string& name : FilesIn(data / "Fragments")) {
+      if (name.ends_with("_INDEX.DAT")) indexFiles.push_back(name);
+    }
+  }
+  EXPECT_TRUE(indexFiles.empty()) << indexFiles.size() << " sets left unjoined";
+  EXPECT_NE(h.app.ErrorLog()->GetText().find(u"分割メールの番号か総数が正しくないため受け取りませんでした。"),
+            std::u16string::npos);
+  EXPECT_TRUE(h.app.ExitInstance());
+}
+
+// A set's index file that cannot be opened at start-up is told with its
+// path, and start-up goes on without that set.
+TEST(CTaruvoAppTest, AFragmentIndexFileThatCannotBeOpenedIsToldAtStartUp) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  fs::create_directory(data / "Fragments");
+  const fs::path index = data / "Fragments" / "00000001_INDEX.DAT";
+  ASSERT_EQ(mkfifo(index.c_str(), 0600), 0);
+  test::ScriptedPrompt prompt;
+  Harness h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  const auto& asked = prompt.History();
+  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const test::ScriptedPrompt::Asked& a) {
+    return a.text == WideFromPath(index) + u" ファイルを開けません。";
+  }));
+  EXPECT_TRUE(h.app.ExitInstance());
 }
 
 // ACCOUNT.DAT and INSERVER.DAT are read at start-up and written in their

@@ -144,18 +144,18 @@ TEST(StartupPathsTest, MovedFolderRewritesOnlyAtComponentBoundaries) {
   settings.WaveFileAPEnd = u"/old/Mail/sounds/end.wav";
   settings.WaveFileWindowSwitch = u"/old/Mailbox/switch.wav";  // another folder sharing the start
   settings.WaveFileNoMoreArticle = u"/elsewhere/old/Mail/none.wav";
-  settings.EditorCommandLine = u"\"/old/Mail/bin/my editor\" %1";
+  settings.EditorCommandLine = u"\"/old/Mail/bin/my editor\" --dir /old/Mail/edit %1";
   std::u16string relocatedFrom, relocatedTo;
   const int changed = RewriteMovedDataFolder(settings, u"/old/Mail/", u"/new/Mail",
                                              [&](std::u16string_view from, std::u16string_view to) {
                                                relocatedFrom = from;
                                                relocatedTo = to;
                                              });
-  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(changed, 3);
   EXPECT_EQ(settings.WaveFileAPEnd, u"/new/Mail/sounds/end.wav");
   EXPECT_EQ(settings.WaveFileWindowSwitch, u"/old/Mailbox/switch.wav");
-  EXPECT_EQ(settings.WaveFileNoMoreArticle, u"/elsewhere/old/Mail/none.wav");
-  EXPECT_EQ(settings.EditorCommandLine, u"\"/new/Mail/bin/my editor\" %1");
+  EXPECT_EQ(settings.WaveFileNoMoreArticle, u"/elsewhere/new/Mail/none.wav");
+  EXPECT_EQ(settings.EditorCommandLine, u"\"/new/Mail/bin/my editor\" --dir /new/Mail/edit %1");
   EXPECT_EQ(relocatedFrom, u"/old/Mail");
   EXPECT_EQ(relocatedTo, u"/new/Mail");
 }

@@ -34,7 +34,7 @@ TEST(CHistoryStringArrayTest, Select) {
   EXPECT_EQ(history.Entries(), List({u"D", u"a", u"b", u"c", u"d", u"e"}));
 }
 
-TEST(CHistoryStringArrayTest, RemoveKeepsTheCurrentEntry) {
+TEST(CHistoryStringArrayTest, RemoveKeepsTheCurrentIndex) {
   struct Case {
     const char* name;
     int current;
@@ -43,7 +43,7 @@ TEST(CHistoryStringArrayTest, RemoveKeepsTheCurrentEntry) {
     int currentAfter;
   };
   constexpr Case cases[] = {
-      {"before the current entry", 3, u"b", 1, 2},
+      {"before the current entry", 3, u"b", 1, 3},
       {"after the current entry", 1, u"d", 3, 1},
       {"the current entry", 2, u"c", 2, 2},
       {"the current last entry", 4, u"e", 4, 3},

@@ -96,7 +96,7 @@ TEST(PathNames, CombinePathPutsExactlyOneSeparatorBetween) {
   }
 }
 
-TEST(PathNames, ReplacePathPrefixRewritesOnlyALeadingFolder) {
+TEST(PathNames, ReplacePathPrefixRewritesEveryOccurrence) {
   struct Case {
     const char* name;
     std::u16string_view text;
@@ -110,9 +110,12 @@ TEST(PathNames, ReplacePathPrefixRewritesOnlyALeadingFolder) {
       {"longer name is another folder", u"/home/u/Older/x", u"/home/u/Old", u"/srv/New", u"/home/u/Older/x"},
       {"whole text equals the old folder", u"/home/u/old", u"/home/u/Old", u"/srv/New", u"/srv/New"},
       {"trailing separators on both folders", u"/old/a", u"/old/", u"/new/", u"/new/a"},
-      {"old folder in the middle stays", u"/x/old/a", u"/old", u"/new", u"/x/old/a"},
-      {"second occurrence stays", u"/old/old/a", u"/old", u"/new", u"/new/old/a"},
-      {"root as old folder", u"/a/b", u"/", u"/mnt/disk", u"/mnt/disk/a/b"},
+      {"old folder in the middle", u"/x/old/a", u"/old", u"/new", u"/x/new/a"},
+      {"each argument of a command line", u"\"/old/bin/ed\" -d /OLD/tmp /older/x /old/y", u"/old", u"/new",
+       u"\"/new/bin/ed\" -d /new/tmp /older/x /new/y"},
+      {"scan goes on after a replacement", u"/old/old/a", u"/old", u"/new", u"/new/old/a"},
+      {"old folder without a following separator", u"a /old", u"/old", u"/new", u"a /old"},
+      {"root as old folder, leading only", u"/a/b /c", u"/", u"/mnt/disk", u"/mnt/disk/a/b /c"},
       {"empty old folder changes nothing", u"/a/b", u"", u"/new", u"/a/b"},
       {"empty text", u"", u"/old", u"/new", u""},
   };

@@ -115,8 +115,9 @@ TEST(MailAddressText, MemberIds) {
       {"seven characters", u"ABC1234", false, u"unchanged"},
       {"digit in the letters", u"AB112345", false, u"unchanged"},
       {"letter in the digits", u"ABC1234X", false, u"unchanged"},
-      {"full-width is folded", u"\uFF21\uFF42C1234\uFF15", true, u"ABC12345"},
-      {"blanks around are trimmed", u" abc12345\u3000", true, u"ABC12345"},
+      {"full-width is no id", u"\uFF21\uFF42C1234\uFF15", false, u"unchanged"},
+      {"blanks around are no id", u" abc12345\u3000", false, u"unchanged"},
+      {"a blank makes nine characters", u"abc12345 ", false, u"unchanged"},
       {"blank inside", u"ABC 12345", false, u"unchanged"},
   };
   for (const Case& c : kCases) {

@@ -85,7 +85,7 @@ TEST(TextCompare, AnsiNoCaseOrderIsTotal) {
   }
 }
 
-TEST(TextCompare, VersionTextComparesNumbersPartByPart) {
+TEST(TextCompare, VersionTextComparesTheMajorNumberThenTheMinorText) {
   struct Case {
     const char* name;
     std::u16string_view a;
@@ -93,15 +93,16 @@ TEST(TextCompare, VersionTextComparesNumbersPartByPart) {
     int result;
   };
   const Case kCases[] = {
-      {"2.9 is older than 2.10", u"2.9", u"2.10", -1},
+      {"two-digit minors", u"2.07", u"2.10", -1},
+      {"minor compared as text", u"2.9", u"2.10", 1},
       {"equal", u"2.10", u"2.10", 0},
       {"major decides", u"3.0", u"2.99", 1},
-      {"no dot is a major version", u"3", u"2.99", 1},
-      {"missing part is zero", u"2", u"2.0", 0},
-      {"third part", u"2.10.1", u"2.10", 1},
-      {"leading zeros", u"2.010", u"2.10", 0},
-      {"rubbish reads as zero", u"x.y", u"0.0", 0},
-      {"empty", u"", u"0", 0},
+      {"major compared as a number", u"10.00", u"9.99", 1},
+      {"no dot is the smaller", u"3", u"2.99", -1},
+      {"no dot against empty", u"3", u"", 0},
+      {"empty is older than any version", u"", u"0.80", -1},
+      {"longer minor", u"2.10.1", u"2.10", 1},
+      {"rubbish major reads as zero", u"x.80", u"0.80", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

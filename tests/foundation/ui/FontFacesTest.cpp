@@ -4,6 +4,8 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "foundation/ui/CFontPool.h"
 #include "tests/support/ui/QtPrinters.h"
@@ -45,6 +47,17 @@ TEST(FontFaces, SizeBoldAndItalicCarryOver) {
   EXPECT_FALSE(plain.bold());
   EXPECT_FALSE(plain.italic());
   EXPECT_EQ(QFontInfo(plain).family(), QStringLiteral("Noto Sans CJK JP"));
+}
+
+TEST(FontFaces, TheDefaultFollowsThePrimaryScreen) {
+  FollowScreenWidthForDefaultFont();
+  const int width = QGuiApplication::primaryScreen()->geometry().width();
+  EXPECT_EQ(CFontSpecifier().Face(), CFontSpecifier::DefaultForScreenWidth(width).Face());
+  CFontSpecifier::SetScreenWidth(1280);
+  const QFont wide = ToQFont(CFontSpecifier());
+  EXPECT_EQ(QFontInfo(wide).family(), QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
+  EXPECT_TRUE(QFontInfo(wide).fixedPitch());
+  CFontSpecifier::SetScreenWidth(0);
 }
 
 TEST(CFontPool, SharesFontsUntilTheLastRelease) {

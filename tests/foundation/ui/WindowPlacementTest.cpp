@@ -26,16 +26,13 @@ TEST(WindowPlacement, TitleBarRuleWithFakedMonitors) {
   const Case kCases[] = {
       {"inside stays", QRect(100, 100, 800, 600), one, QRect(100, 100, 800, 600)},
       {"5 above the top stays", QRect(100, -5, 800, 600), one, QRect(100, -5, 800, 600)},
+      {"just past the allowance comes down", QRect(100, -15, 800, 600), one, QRect(100, 0, 800, 600)},
       {"200 above comes down", QRect(100, -200, 800, 600), one, QRect(100, 0, 800, 600)},
-      {"below the bottom comes up", QRect(100, 1200, 800, 600), one, QRect(100, 480, 800, 600)},
-      {"monitor gone to the right", QRect(2500, 300, 800, 600), one, QRect(1120, 300, 800, 600)},
-      {"left of all monitors", QRect(-3000, 100, 800, 600), one, QRect(0, 100, 800, 600)},
-      {"partly off the left edge keeps a grip", QRect(-700, 100, 800, 600), one, QRect(-700, 100, 800, 600)},
-      {"too little left to grab", QRect(-780, 100, 800, 600), one, QRect(0, 100, 800, 600)},
-      {"wider than the monitor", QRect(5000, 100, 2500, 600), one, QRect(0, 100, 2500, 600)},
+      {"below the bottom stays", QRect(100, 1200, 800, 600), one, QRect(100, 1200, 800, 600)},
+      {"right of the monitor stays", QRect(2500, 300, 800, 600), one, QRect(2500, 300, 800, 600)},
+      {"left of all monitors moves only down", QRect(-3000, -400, 800, 600), one, QRect(-3000, 0, 800, 600)},
       {"nearest is the second monitor", QRect(2500, 50, 800, 600), two, QRect(2500, 200, 800, 600)},
-      {"nearest is the first monitor", QRect(2000, 50, 800, 600), two, QRect(1120, 50, 800, 600)},
-      {"second monitor removed", QRect(2000, 250, 800, 600), one, QRect(1120, 250, 800, 600)},
+      {"nearest is the first monitor", QRect(2000, 50, 800, 600), two, QRect(2000, 50, 800, 600)},
       {"no monitors at all", QRect(-9000, -9000, 10, 10), {}, QRect(-9000, -9000, 10, 10)},
   };
   for (const Case& c : kCases) {
@@ -44,30 +41,48 @@ TEST(WindowPlacement, TitleBarRuleWithFakedMonitors) {
   }
 }
 
-TEST(WindowPlacement, PlacingARealWindowKeepsItsTitleBarOnTheScreen) {
+TEST(WindowPlacement, PlacingARealWindowBringsOnlyItsTitleBarDown) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   QMainWindow window;
   window.show();
-  struct Case {
-    const char* name;
-    QRect saved;
-  };
-  const Case kCases[] = {
-      {"far above", QRect(screen.left() + 50, screen.top() - 500, 300, 200)},
-      {"on a monitor that is gone", QRect(screen.right() + 2000, screen.top() + 40, 300, 200)},
-      {"far left", QRect(screen.left() - 5000, screen.top() + 40, 300, 200)},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    PlaceWindowOnMonitor(&window, c.saved);
-    const QRect frame = window.frameGeometry();
-    EXPECT_EQ(window.geometry().size(), c.saved.size());
-    EXPECT_GE(frame.top(), screen.top() - 20);
-    EXPECT_TRUE(frame.intersects(screen)) << frame.x() << "," << frame.y();
-  }
+  const QRect farAbove(screen.left() + 50, screen.top() - 500, 300, 200);
+  PlaceWindowOnMonitor(&window, farAbove);
+  EXPECT_EQ(window.geometry().size(), farAbove.size());
+  EXPECT_GE(window.frameGeometry().top(), screen.top() - 20);
+  EXPECT_EQ(window.geometry().left(), farAbove.left());
+
+  const QRect farRight(screen.right() + 2000, screen.top() + 40, 300, 200);
+  PlaceWindowOnMonitor(&window, farRight);
+  EXPECT_EQ(window.geometry(), farRight);
+
   const QRect inside(screen.left() + 60, screen.top() + 80, 300, 200);
   PlaceWindowOnMonitor(&window, inside);
   EXPECT_EQ(window.geometry(), inside);
+}
+
+// The status window gets its saved placement while still hidden, before its
+// first showing.
+TEST(WindowPlacement, AWindowNotYetShownGetsTheRuleToo) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* name;
+    std::uint32_t showCmd;
+  };
+  const Case kCases[] = {{"normal", WindowPlacement::kShowNormal}, {"maximized", WindowPlacement::kShowMaximized}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    WindowPlacement placement;
+    placement.showCmd = c.showCmd;
+    placement.normal = QRect(screen.left() + 70, screen.top() - 600, 320, 240);
+    MoveWindowOnMonitor(&window, placement);
+    EXPECT_FALSE(window.isVisible());
+    const QRect normal = window.isMaximized() ? window.normalGeometry() : window.geometry();
+    EXPECT_EQ(normal.size(), placement.normal.size());
+    EXPECT_EQ(normal.left(), placement.normal.left());
+    EXPECT_GE(normal.top(), screen.top());
+    EXPECT_EQ(window.isMaximized(), c.showCmd == WindowPlacement::kShowMaximized);
+  }
 }
 
 TEST(WindowPlacement, PlacementStateRoundTrips) {

@@ -166,19 +166,27 @@ TEST_F(MigWizSheetTest, ALockHeldByAnotherProcessIsRefused) {
   EXPECT_FALSE(sheet->LockHeld());
 }
 
-TEST_F(MigWizSheetTest, AnExclDatTheWizardMadeIsRemoved) {
+TEST_F(MigWizSheetTest, WithoutAnExclDatTheWizardGoesOnWithoutALock) {
   std::filesystem::remove(m_source / "EXCL.DAT");
   auto sheet = MakeSheet();
   EXPECT_EQ(NextFromFolder(*sheet, m_source), CMigWizMailBoxPage::kPageId);
-  EXPECT_TRUE(sheet->LockHeld());
-  EXPECT_TRUE(std::filesystem::exists(m_source / "EXCL.DAT"));
-  // Back to the folder page lets go.
-  sheet->Back();
   EXPECT_FALSE(sheet->LockHeld());
   EXPECT_FALSE(std::filesystem::exists(m_source / "EXCL.DAT"));
+  EXPECT_EQ(m_lockQuestions, 0);
+  // Back to the folder page and on again: still none is made.
+  sheet->Back();
   EXPECT_EQ(NextFromFolder(*sheet, m_source), CMigWizMailBoxPage::kPageId);
   sheet.reset();
   EXPECT_FALSE(std::filesystem::exists(m_source / "EXCL.DAT"));
+}
+
+TEST_F(MigWizSheetTest, BackToTheFolderPageLetsTheLockGo) {
+  auto sheet = MakeSheet();
+  EXPECT_EQ(NextFromFolder(*sheet, m_source), CMigWizMailBoxPage::kPageId);
+  EXPECT_TRUE(sheet->LockHeld());
+  sheet->Back();
+  EXPECT_FALSE(sheet->LockHeld());
+  EXPECT_TRUE(std::filesystem::exists(m_source / "EXCL.DAT"));
 }
 
 TEST_F(MigWizSheetTest, CancelOnEveryPageChangesNothing) {

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -6,6 +7,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QUrl>
+#include <chrono>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "foundation/ui/ControlNames.h"
@@ -170,6 +173,71 @@ TEST(SetupDialogs, TheSearchDialogListsTheInstallationsItFinds) {
   Click(&dialog, ids::kOk);
   ASSERT_EQ(setup.prompt.History().size(), 1u);
   EXPECT_EQ(setup.prompt.History()[0].text, kMsgChooseTarget);
+}
+
+// One folder per slice: the first root's installation is listed while the
+// second root's folders are still to be searched.
+TEST(SetupDialogs, EachFindIsListedAsItIsFound) {
+  test::ThrowawayHome home;
+  std::filesystem::create_directories(home / "first/inst");
+  test::WriteFileBytes(home / "first/inst/taruvo", "x");
+  for (int i = 0; i < 3; ++i) std::filesystem::create_directories(home / "second" / std::to_string(i));
+  SetupUnderTest setup(home.Path());
+  ASSERT_TRUE(setup.installer.Ok());
+  setup.context.searchRoots = [&home] {
+    return std::vector<std::filesystem::path>{home / "first", home / "second"};
+  };
+  setup.context.searchSlice = std::chrono::milliseconds{0};
+  CFolderSearchDialog dialog(nullptr, setup.context, setup.windows);
+  auto* list = Control<QListWidget>(&dialog, ids::kFoundList);
+  auto* ok = Control<QAbstractButton>(&dialog, ids::kOk);
+  struct Listed {
+    QString folder;
+    bool searching;
+    bool okEnabled;
+  };
+  std::vector<Listed> listed;
+  QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [&](const QModelIndex&, int first, int) {
+    listed.push_back({list->model()->index(first, 0).data().toString(), dialog.Searching(), ok->isEnabled()});
+  });
+  ASSERT_TRUE(test::WaitUntil([&] { return !dialog.Searching(); }));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].folder.toStdString(), (home / "first/inst").string());
+  EXPECT_TRUE(listed[0].searching) << "listed only once the search had ended";
+  EXPECT_FALSE(listed[0].okEnabled);
+  EXPECT_EQ(list->count(), 1);
+  EXPECT_EQ(Control<QLabel>(&dialog, ids::kSearchStatus)->text(), ToQString(kSearchFound));
+}
+
+// A search cut short by its bound found nothing, yet the installation may
+// be where it did not look: OK stays usable and asks for a line.
+TEST(SetupDialogs, ASearchCutShortLeavesOkUsable) {
+  test::ThrowawayHome home;
+  for (int i = 0; i < 8; ++i) std::filesystem::create_directories(home / "many" / std::to_string(i));
+  SetupUnderTest setup(home.Path());
+  ASSERT_TRUE(setup.installer.Ok());
+  setup.context.searchBound = 4;
+  CFolderSearchDialog dialog(nullptr, setup.context, setup.windows);
+  ASSERT_TRUE(test::WaitUntil([&] { return !dialog.Searching(); }));
+  EXPECT_EQ(Control<QLabel>(&dialog, ids::kSearchStatus)->text(), ToQString(ReplacePlaceholder(kSearchTooMany)));
+  EXPECT_EQ(Control<QListWidget>(&dialog, ids::kFoundList)->count(), 0);
+  EXPECT_TRUE(Control<QAbstractButton>(&dialog, ids::kOk)->isEnabled());
+  dialog.show();
+  Click(&dialog, ids::kOk);
+  ASSERT_EQ(setup.prompt.History().size(), 1u);
+  EXPECT_EQ(setup.prompt.History()[0].text, kMsgChooseTarget);
+  EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(SetupDialogs, TheNoticeIsAWarning) {
+  test::ThrowawayHome home;
+  SetupUnderTest setup(home.Path());
+  ASSERT_TRUE(setup.installer.Ok());
+  CSetupMainDialog main(setup.context, setup.windows, u"お知らせ");
+  main.show();
+  ASSERT_TRUE(test::WaitUntil([&] { return !setup.prompt.History().empty(); }));
+  EXPECT_EQ(setup.prompt.History()[0].text, u"お知らせ");
+  EXPECT_EQ(setup.prompt.History()[0].messageKind, UserPrompt::Kind::Warning);
 }
 
 TEST(SetupDialogs, TheShortcutDialogClosesOnlyOnceAShortcutWasMade) {

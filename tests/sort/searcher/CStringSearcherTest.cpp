@@ -1,10 +1,13 @@
 // The UTF-16 and the Shift_JIS searcher against a table of patterns, fold
-// switches and texts; every row the code page can hold also runs through the
-// Shift_JIS searcher, which must agree.
+// switches and texts; the rows the code page can hold also run through the
+// Shift_JIS searcher, which agrees except where its byte cells fold
+// otherwise (its own table below).
 #include "sort/searcher/CStringSearcher.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 #include <string>
 
 #include "platform/text/Cp932.h"
@@ -71,10 +74,17 @@ TEST(CStringSearcherTest, TableOfPatternsAndTexts) {
   }
 }
 
-TEST(CStringSearcherTest, ShiftJisSearcherAgreesOnEveryRow) {
+TEST(CStringSearcherTest, ShiftJisSearcherAgreesOnTheRowsItFoldsAlike) {
+  // Rows where the byte cells answer otherwise: a voiced kana against its
+  // base and a sound mark, and the case of letters other than ASCII.
+  const std::set<std::string_view> kFoldedOtherwise = {
+      "voiced finds base and mark",      "half-width base, full-width mark", "hiragana voiced finds base and mark",
+      "base and mark pattern joins",     "semi-voiced finds base and mark",  "mark with blanks between",
+      "Greek case",                      "restart after a voiced first cell",
+  };
   int compared = 0;
   for (const SearcherCase& c : kSearcherCases) {
-    if (!c.kanaSensitive) continue;
+    if (!c.kanaSensitive || kFoldedOtherwise.contains(c.name)) continue;
     SCOPED_TRACE(c.name);
     const std::string bytes = Utf16ToCp932(c.text);
     ASSERT_EQ(Cp932ToUtf16(bytes), c.text) << "every kana-sensitive row is code page 932 text";
@@ -84,6 +94,67 @@ TEST(CStringSearcherTest, ShiftJisSearcherAgreesOnEveryRow) {
     ++compared;
   }
   EXPECT_GT(compared, 20);
+}
+
+// The Shift_JIS searcher's cells: each character matches its own bytes,
+// its pair of HalfFullWidthPairs when width is not sensitive, and for an
+// ASCII letter the other case; nothing else is folded.
+TEST(CStringSearcherTest, ShiftJisCellsFoldByTheirBytePairs) {
+  struct SjisCase {
+    const char* name;
+    std::u16string_view pattern;
+    bool caseSensitive, widthSensitive, ignoreBlanks;
+    std::u16string_view text;
+    bool found;
+  };
+  constexpr SjisCase kCases[] = {
+      {"grave accent finds its full-width form", u"`", 1, 0, 0, u"x｀y", true},
+      {"tilde finds the overline", u"~", 1, 0, 0, u"x￣y", true},
+      {"overline finds the tilde", u"￣", 1, 0, 0, u"x~y", true},
+      {"backslash finds the yen sign", u"\\", 1, 0, 0, u"C:￥dir", true},
+      {"quotation mark finds the closing curly quote", u"\"", 1, 0, 0, u"a”b", true},
+      {"apostrophe finds the closing curly quote", u"'", 1, 0, 0, u"a’b", true},
+      {"grave accent, width sensitive", u"`", 1, 1, 0, u"x｀y", false},
+      {"voiced kana misses its base and a sound mark", u"ガ", 1, 1, 0, u"カ゛", false},
+      {"voiced kana finds its half-width pair", u"ガ", 1, 0, 0, u"ｶﾞ", true},
+      {"half-width pair finds the voiced kana", u"ｶﾞ", 1, 0, 0, u"ガ", true},
+      {"half-width pair, width sensitive", u"ｶﾞ", 1, 1, 0, u"ガ", false},
+      {"half-width letter before a sound mark is one cell", u"ｶﾞ", 1, 1, 0, u"ｶ", false},
+      {"base and mark pattern misses the voiced kana", u"カ゛", 1, 1, 0, u"ガ", false},
+      {"half-width sound mark finds the full-width one", u"ﾞ", 1, 0, 0, u"゛", true},
+      {"Greek keeps its case", u"Σ", 0, 1, 0, u"σ", false},
+      {"Cyrillic keeps its case", u"Я", 0, 0, 0, u"я", false},
+      {"full-width letter finds the other case in full width", u"Ａ", 0, 1, 0, u"ａ", true},
+      {"full-width letter, width sensitive, misses ASCII", u"Ａ", 0, 1, 0, u"a", false},
+      {"ASCII letter finds all four forms", u"a", 0, 0, 0, u"Ａ", true},
+      {"hiragana and katakana differ", u"カ", 1, 0, 0, u"か", false},
+      {"a trail byte is no character", u"@", 1, 1, 0, u"ァ", false},
+      {"full-width space skipped in the text", u"ab", 1, 1, 1, u"a\u3000b", true},
+      {"tab and line end skipped in the text", u"ab", 1, 1, 1, u"a\t\r\nb", true},
+      {"restart after a partial match", u"ａａｂ", 1, 1, 0, u"ａａａｂ", true},
+  };
+  for (const SjisCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = Utf16ToCp932(c.text);
+    ASSERT_EQ(Cp932ToUtf16(bytes), c.text);
+    CStringSearcherSJIS searcher;
+    ASSERT_TRUE(searcher.Compile(c.pattern, c.caseSensitive, c.widthSensitive, c.ignoreBlanks));
+    EXPECT_EQ(searcher.Search(bytes), c.found);
+  }
+}
+
+// A cell holds the character's forms largest first, with their masks: the
+// ASCII letter a, case and width folded, is ａ, Ａ, a and A.
+TEST(CStringSearcherTest, ShiftJisCellOfALetterHoldsItsFourFormsSorted) {
+  CStringSearcherSJIS searcher;
+  ASSERT_TRUE(searcher.Compile(u"a", false, false, false));
+  ASSERT_EQ(searcher.CellCount(), 1);
+  const CStringSearcherSJIS::Cell& cell = searcher.GetCell(0);
+  EXPECT_EQ(cell.forms, (std::array<uint16_t, 4>{0x8182, 0x6082, 0x61, 0x41}));
+  EXPECT_EQ(cell.masks, (std::array<uint16_t, 4>{0xFFFF, 0xFFFF, 0x00FF, 0x00FF}));
+  ASSERT_TRUE(searcher.Compile(u"ｶﾞ", true, false, false));
+  ASSERT_EQ(searcher.CellCount(), 1);
+  EXPECT_EQ(searcher.GetCell(0).forms, (std::array<uint16_t, 4>{0xDEB6, 0x4B83, 0, 0}));
 }
 
 TEST(CStringSearcherTest, CompileLimits) {

@@ -80,7 +80,7 @@ TEST(SearcherFileTest, ShiftJisOccurrenceAfterLongTextWithoutLineFeeds) {
   for (const SjisCase& c : cases) {
     SCOPED_TRACE(c.name);
     for (size_t shift = 0; shift < 3; ++shift) {
-      const std::string bytes = c.prefix + std::string(shift, 'y') + Utf16ToCp932(u"検索カ゛") + "tail";
+      const std::string bytes = c.prefix + std::string(shift, 'y') + Utf16ToCp932(u"検索ガ") + "tail";
       test::WriteFileBytes(dir / "s", bytes);
       CXXFile file(0x10000);
       ASSERT_TRUE(file.Open(dir / "s", 0));

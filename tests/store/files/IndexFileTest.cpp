@@ -167,11 +167,32 @@ TEST(IndexFileTest, ThreadedRoomWithoutThreadBlockMarksEveryRecordForExtraction)
     EXPECT_EQ(record.parentId, 0u);
     EXPECT_EQ(record.referenceDistance, kUnresolvedReference);
   }
-  // A room without threads ignores a stored thread block and its parents.
-  const IndexContents flat = Load(ThreadedV5(), false);
-  EXPECT_FALSE(flat.threadsToBuild);
-  EXPECT_EQ(flat.records[1].parentId, 0u);
-  EXPECT_EQ(flat.records[1].flags & MailFlag::kThreadWork, 0u);
+  // A room without threads never reads a stored thread block: its parents
+  // are dropped, and whatever the block holds, the index loads.
+  const std::string threaded = ThreadedV5();
+  const size_t blockAt = FlatV5().size();
+  struct Case {
+    const char* name;
+    std::string image;
+  };
+  const Case cases[] = {
+      {"a sound block", threaded},
+      {"a block cut short", threaded.substr(0, blockAt + 6)},
+      {"a parent CRC that does not match", threaded.substr(0, threaded.size() - 4) + HexBytes("00 00 00 00")},
+      {"a view mode out of range", threaded.substr(0, blockAt) + HexBytes("09 00 00 00") + threaded.substr(blockAt + 4)},
+      {"a thread flag of 2", threaded.substr(0, blockAt - 4) + HexBytes("02 00 00 00")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IndexContents flat = Load(c.image, false);
+    EXPECT_FALSE(flat.threadsToBuild);
+    EXPECT_FALSE(flat.hasThreadBlock);
+    ASSERT_EQ(flat.records.size(), 2u);
+    EXPECT_EQ(flat.records[1].parentId, 0u);
+    EXPECT_EQ(flat.records[1].referenceDistance, kUnresolvedReference);
+    EXPECT_EQ(flat.records[1].flags & MailFlag::kThreadWork, 0u);
+    EXPECT_EQ(flat.order, (std::vector<uint32_t>{1, 0}));
+  }
 }
 
 TEST(IndexFileTest, EmptyStoreWritesZeroCrcs) {
@@ -223,7 +244,9 @@ TEST(IndexFileTest, TruncationAnywhereIsRefused) {
 TEST(IndexFileTest, EveryFlippedByteIsRefused) {
   for (const bool threading : {false, true}) {
     const std::string image = threading ? ThreadedV5() : FlatV5();
-    for (size_t at = 0; at < image.size(); ++at) {
+    // A room without threads does not look at the thread flag's value.
+    const size_t checked = threading ? image.size() : image.size() - 4;
+    for (size_t at = 0; at < checked; ++at) {
       SCOPED_TRACE(at);
       std::string damaged = image;
       damaged[at] = static_cast<char>(damaged[at] ^ 0xFF);
@@ -252,7 +275,7 @@ TEST(IndexFileTest, HostileCountsAndIndicesAreRefused) {
       {"order count != n", head + HexBytes("01 00 | 01 00 00 00 | 79 B8 F8 99 | 00 00 00 00"), false},
       {"huge order count", head + HexBytes("FF FF | FF FF FF 7F"), false},
       {"position beyond records", HexBytes("05 00 | 07 00 00 00") + FlatV5().substr(6), false},
-      {"thread flag 2", FlatV5().substr(0, FlatV5().size() - 4) + HexBytes("02 00 00 00"), false},
+      {"thread flag 2", FlatV5().substr(0, FlatV5().size() - 4) + HexBytes("02 00 00 00"), true},
       // Parent index {-1, 5} with its CRC.
       {"parent index >= n",
        ThreadedV5().substr(0, ThreadedV5().size() - 12) + HexBytes("FF FF FF FF 05 00 00 00 | CD 0F 21 C8"), true},

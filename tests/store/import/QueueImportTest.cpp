@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "codec/decode/CUnicodeCache.h"
+#include "codec/fragment/CFragmentManager.h"
 #include "foundation/files/CFileMode.h"
 #include "foundation/files/CXXFile.h"
 #include "foundation/settings/CCyclicTextLog.h"
@@ -182,15 +183,44 @@ TEST_F(QueueImportTest, OnlyTheReceivingRoomImports) {
   EXPECT_TRUE(fs::exists(Queue("0000000001.ne$")));
 }
 
-TEST_F(QueueImportTest, ClearNewTimeNeverMovesBack) {
+TEST_F(QueueImportTest, AnArticleReceivedBeforeTheClearNewTimeMovesItBack) {
   SetTimeClearNew(1800000000);
-  WriteQueue("0000000001.ne$", ReceivedMail("Type: Received-Mail;New", 1, "U1", "<1@x>"));
+  WriteQueue("0000000001.ne$", ReceivedMail("Type: Received-Mail;New", 2, "U2", "<2@x>"));
+  WriteQueue("0000000002.ne$", ReceivedMail("Type: Received-Mail;New", 1, "U1", "<1@x>"));
   auto store = OpenRoom();
   ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
-  EXPECT_EQ(TimeClearNew(), 1800000000);
-  ASSERT_EQ(store->GetRecordCount(), 1u);
+  // The earliest receive time wins; each article keeps its own time.
+  EXPECT_EQ(TimeClearNew(), 1700000001);
+  ASSERT_EQ(store->GetRecordCount(), 2u);
+  EXPECT_EQ(store->GetRecord(0)->timestamp, 1700000002);
+  EXPECT_EQ(store->GetRecord(1)->timestamp, 1700000001);
   EXPECT_TRUE(CTArticleData::IsArticleNew(*store->GetRecord(0)));
-  EXPECT_EQ(store->Counters().newArticles, 1u);
+  EXPECT_TRUE(CTArticleData::IsArticleNew(*store->GetRecord(1)));
+  EXPECT_EQ(store->Counters().newArticles, 2u);
+}
+
+// A piece whose file in Fragments cannot be made is told with that file's
+// path, and its queue file stays for the next import.
+TEST_F(QueueImportTest, APieceTheFragmentManagerCannotStoreIsTold) {
+  test::WriteFileBytes(m_dir / "Fragments", "a file where the folder should be");
+  CFragmentManager fragments(m_dir.Path());
+  fragments.Load();
+  CFragmentManager* previous = SetImportFragmentManager(&fragments);
+  WriteQueue("0000000001.ne$",
+             "Type: Received-Mail;New\r\nMy-Account: me@example.com\r\nPOP3-UIDL: U1\r\nTaruvo-Time: 1700000001"
+             "\r\n\r\nFrom: sender@example.com\r\nMessage-ID: <p1@x>\r\nContent-Type: message/partial; "
+             "id=\"split@x\"; number=1; total=2\r\n\r\nfirst half\r\n");
+  auto store = OpenRoom();
+  ASSERT_TRUE(NewMailImport(*store).ImportNewMailFiles(0));
+  SetImportFragmentManager(previous);
+  // Neither the set's index file nor the piece's own file could be made.
+  const std::vector<StoreReport> reports = store->TakeReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].failure.path, m_dir / "Fragments" / "00000001_INDEX.DAT");
+  EXPECT_EQ(reports[1].failure.path, m_dir / "Fragments" / "00000001_00001.DAT");
+  for (const StoreReport& report : reports) EXPECT_EQ(report.failure.text, u" ファイルを開けません。");
+  EXPECT_TRUE(fs::exists(Queue("0000000001.ne$")));
+  EXPECT_EQ(store->GetRecordCount(), 0u);
 }
 
 struct DuplicateCase {

@@ -115,8 +115,8 @@ TEST(SpoolUnicodeCacheTest, CacheCutAnywhereIsRefused) {
 }
 
 // The stored file is exactly the head (0xB0B2, the mail's length) and the
-// record the builder makes, every byte scrambled; by name and handed open
-// alike, and a stale file under the name is replaced.
+// record the builder makes, every byte scrambled, and a stale file under the
+// name is replaced.
 TEST(SpoolUnicodeCacheTest, StoredBytesAreTheScrambledHeadAndRecord) {
   test::TempDir temp;
   const std::string mail = Mail(5);
@@ -133,14 +133,11 @@ TEST(SpoolUnicodeCacheTest, StoredBytesAreTheScrambledHeadAndRecord) {
   for (char& c : expected) c = static_cast<char>(ScrambleByte(static_cast<uint8_t>(c)));
   struct Case {
     const char* name;
-    bool byName;
     const char* stale;  // bytes already under the cache's name, or null
   };
   const Case kCases[] = {
-      {"by name", true, nullptr},
-      {"handed open", false, nullptr},
-      {"by name, over a longer stale file", true, "x"},
-      {"handed open, over a longer stale file", false, "x"},
+      {"a new file", nullptr},
+      {"over a longer stale file", "x"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -148,9 +145,7 @@ TEST(SpoolUnicodeCacheTest, StoredBytesAreTheScrambledHeadAndRecord) {
     test::WriteFileBytes(spool, kLeading + mail);
     std::filesystem::remove(SpoolUnicodeCachePath(spool));
     if (c.stale != nullptr) test::WriteFileBytes(SpoolUnicodeCachePath(spool), std::string(100000, *c.stale));
-    const SpoolCacheResult result =
-        c.byName ? WriteSpoolUnicodeCache(spool) : WriteSpoolUnicodeCache(spool, *OpenSpool(spool));
-    ASSERT_EQ(result, SpoolCacheResult::Written);
+    ASSERT_EQ(WriteSpoolUnicodeCache(spool, *OpenSpoolForCache(spool)), SpoolCacheResult::Written);
     EXPECT_EQ(test::ReadFileBytes(SpoolUnicodeCachePath(spool)), expected);
   }
 }
@@ -164,8 +159,8 @@ std::string LargeBase64Body(size_t bytes) {
   return body;
 }
 
-// A spool file too large to be read whole is read from disk window by
-// window; its cache is the same as for any other.
+// A spool file larger than the read blocks many times over is read window
+// by window; its cache is the same as for any other.
 TEST(SpoolUnicodeCacheTest, ALargeSpoolFileGetsItsCacheFromDisk) {
   test::TempDir temp;
   const std::string mail = "Message-ID: <large@example.jp>\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
@@ -175,7 +170,7 @@ TEST(SpoolUnicodeCacheTest, ALargeSpoolFileGetsItsCacheFromDisk) {
                            LargeBase64Body(17 << 20) + "--b--\r\n";
   const auto spool = temp / "0000000001.ne$";
   test::WriteFileBytes(spool, kLeading + mail);
-  ASSERT_EQ(WriteSpoolUnicodeCache(spool), SpoolCacheResult::Written);
+  ASSERT_EQ(WriteSpoolUnicodeCache(spool, *OpenSpoolForCache(spool)), SpoolCacheResult::Written);
   EXPECT_TRUE(HasSoundSpoolCache(spool, mail));
 }
 
@@ -188,13 +183,13 @@ TEST(SpoolUnicodeCacheTest, AWorkerKilledWhileWritingLeavesNoCacheTheImportTakes
   const int status = test::RunInChild([&] {
     test::ChooseKillStep(1);
     SetStoreKillPointHook(&test::KillAtChosenStep);
-    (void)WriteSpoolUnicodeCache(spool);
+    (void)WriteSpoolUnicodeCache(spool, *OpenSpoolForCache(spool));
     return 0;
   });
   ASSERT_EQ(status, -SIGKILL) << "the kill point was never reached";
   EXPECT_FALSE(HasSoundSpoolCache(spool, Mail(9)));
   EXPECT_EQ(test::ReadFileBytes(spool), kLeading + Mail(9));
-  ASSERT_EQ(WriteSpoolUnicodeCache(spool), SpoolCacheResult::Written);
+  ASSERT_EQ(WriteSpoolUnicodeCache(spool, *OpenSpoolForCache(spool)), SpoolCacheResult::Written);
   EXPECT_TRUE(HasSoundSpoolCache(spool, Mail(9)));
 }
 
@@ -266,7 +261,7 @@ TEST(CUCThreadTest, StopFinishesEveryQueuedJobAndThenDropsNewOnes) {
 }
 
 TEST(CUCThreadTest, StopWithoutStartFinishesTheQueuedJobs) {
-  for (const int queued : {0, 3, CUCThread::kNameQueueBound + 4}) {
+  for (const int queued : {0, 3, CUCThread::kQueueBound + 4}) {
     SCOPED_TRACE(queued);
     std::atomic<int> done = 0;
     auto stopped = std::async(std::launch::async, [&] {
@@ -300,88 +295,59 @@ TEST(CUCThreadTest, WorkerCountIsKeptBetweenOneAndEight) {
 }
 
 TEST(CUCThreadTest, WorkersWriteTheCacheOfEveryFinishedSpoolFile) {
-  for (const bool byName : {false, true}) {
-    SCOPED_TRACE(byName ? "handed by name, opened by the worker" : "handed open");
-    test::TempDir temp;
-    constexpr int kFiles = 24;
-    std::vector<std::filesystem::path> spools;
-    for (int i = 0; i < kFiles; ++i) {
-      spools.push_back(temp / ("00000001" + std::to_string(10 + i) + ".ne$"));
-      // Every sixth file is still being written: its "$" must keep it from the workers.
-      const std::string leading = i % 6 == 5 ? "$" + kLeading.substr(1) : kLeading;
-      test::WriteFileBytes(spools.back(), leading + Mail(i));
-    }
-    {
-      CUCThread pool;
-      pool.Start(4);
-      // A name that is gone by the time a worker takes it is passed over.
-      if (byName) pool.Enqueue(temp / "0000000999.ne$");
-      for (const auto& spool : spools) {
-        if (byName) {
-          pool.Enqueue(spool);
-        } else {
-          pool.Enqueue(spool, OpenSpool(spool));
-        }
-      }
-      pool.Stop();
-    }
-    EXPECT_FALSE(std::filesystem::exists(SpoolUnicodeCachePath(temp / "0000000999.ne$")));
-    for (int i = 0; i < kFiles; ++i) {
-      SCOPED_TRACE(i);
-      if (i % 6 == 5) {
-        EXPECT_FALSE(std::filesystem::exists(SpoolUnicodeCachePath(spools[i])));
-      } else {
-        EXPECT_TRUE(HasSoundSpoolCache(spools[i], Mail(i)));
-      }
+  test::TempDir temp;
+  constexpr int kFiles = 24;
+  std::vector<std::filesystem::path> spools;
+  for (int i = 0; i < kFiles; ++i) {
+    spools.push_back(temp / ("00000001" + std::to_string(10 + i) + ".ne$"));
+    // Every sixth file is still being written: its "$" must keep it from the workers.
+    const std::string leading = i % 6 == 5 ? "$" + kLeading.substr(1) : kLeading;
+    test::WriteFileBytes(spools.back(), leading + Mail(i));
+  }
+  {
+    CUCThread pool;
+    pool.Start(4);
+    for (const auto& spool : spools) pool.Enqueue(spool, OpenSpool(spool));
+    pool.Stop();
+  }
+  for (int i = 0; i < kFiles; ++i) {
+    SCOPED_TRACE(i);
+    if (i % 6 == 5) {
+      EXPECT_FALSE(std::filesystem::exists(SpoolUnicodeCachePath(spools[i])));
+    } else {
+      EXPECT_TRUE(HasSoundSpoolCache(spools[i], Mail(i)));
     }
   }
 }
 
-// The queue is sized to the workers: with every one of three workers busy,
-// 32 names or eight open files per worker wait before the producer has to.
-TEST(CUCThreadTest, WaitingJobsAreBoundedPerWorker) {
-  constexpr int kWorkers = 3;
+// However many workers run, eight open files wait in all before the
+// producer has to: with every worker busy, the ninth waiting job blocks.
+TEST(CUCThreadTest, EightJobsWaitInAllWhateverTheWorkers) {
   test::TempDir temp;
   const auto spool = temp / "0000000001.ne$";
   test::WriteFileBytes(spool, kLeading + Mail(1));
-  struct Case {
-    const char* name;
-    bool open;
-    int perWorker;
-  };
-  const Case kCases[] = {
-      {"names", false, CUCThread::kNameQueueBound},
-      {"open files", true, CUCThread::kQueueBound},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const auto enqueue = [&](CUCThread& pool) {
-      if (c.open) {
-        pool.Enqueue(spool, OpenSpool(spool));
-      } else {
-        pool.Enqueue(spool);
-      }
-    };
+  for (const int workers : {3, 8}) {
+    SCOPED_TRACE(workers);
     Gate gate;
     CUCThread pool([&](CUCThreadQItem& item) { gate.Job(item); });
-    pool.Start(kWorkers);
-    for (int i = 0; i < kWorkers; ++i) enqueue(pool);
-    gate.WaitStarted(kWorkers);
+    pool.Start(workers);
+    for (int i = 0; i < workers; ++i) pool.Enqueue(spool, OpenSpool(spool));
+    gate.WaitStarted(workers);
     // A bound set too low would hold this filling producer: it fails, not hangs.
     auto filled = std::async(std::launch::async, [&] {
-      for (int i = 0; i < kWorkers * c.perWorker; ++i) enqueue(pool);
+      for (int i = 0; i < CUCThread::kQueueBound; ++i) pool.Enqueue(spool, OpenSpool(spool));
     });
     if (filled.wait_for(60s) != std::future_status::ready) {
       ADD_FAILURE() << "the producer waited before the queue held its bound";
       gate.Open();  // so that the filling and the pool can end
       continue;
     }
-    auto next = std::async(std::launch::async, [&] { enqueue(pool); });
+    auto next = std::async(std::launch::async, [&] { pool.Enqueue(spool, OpenSpool(spool)); });
     EXPECT_EQ(next.wait_for(200ms), std::future_status::timeout);
     gate.Open();
     EXPECT_EQ(next.wait_for(60s), std::future_status::ready);
     pool.Stop();
-    EXPECT_EQ(gate.Done(), kWorkers + kWorkers * c.perWorker + 1);
+    EXPECT_EQ(gate.Done(), workers + CUCThread::kQueueBound + 1);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "store/files/KillPoints.h"
 #include "store/room/LogCompaction.h"
 #include "store/files/TextLogHead.h"
+#include "store/services/SessionEnding.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/MemoryProgressSink.h"
 #include "tests/support/store/RoomFixture.h"
@@ -157,6 +158,21 @@ TEST_F(CompactionTest, CompactLogReportsNothingToFree) {
   EXPECT_TRUE(Reports(*store).empty());
   EXPECT_EQ(LogCompaction(*store).Compact(true, true), LogCompaction::CompactResult::NothingToDo);
   EXPECT_EQ(Reports(*store), std::vector<std::u16string>{std::u16string(StoreResourceText(StoreText::kNoSpaceToFree))});
+}
+
+TEST_F(CompactionTest, NothingIsRewrittenWhileTheSessionEnds) {
+  MakeSparseRoom();
+  auto store = OpenRoom();
+  SetSessionEnding(true);
+  const LogCompaction::CompactResult ending = LogCompaction(*store).Compact(true, true);
+  SetSessionEnding(false);
+  EXPECT_EQ(ending, LogCompaction::CompactResult::Refused);
+  EXPECT_TRUE(Reports(*store).empty());
+  EXPECT_EQ(ReadFileBytes(LogPath()), m_log);
+  EXPECT_EQ(ReadFileBytes(IndexPath()), m_index);
+  // Once the session goes on, the same call frees the space.
+  EXPECT_EQ(LogCompaction(*store).Compact(true, true), LogCompaction::CompactResult::Done);
+  EXPECT_LT(ReadFileBytes(LogPath()).size(), m_log.size());
 }
 
 TEST_F(CompactionTest, OldHeadsAreRewrittenEvenWithNothingRemoved) {

@@ -214,14 +214,28 @@ TEST_F(MailArticleReadingTest, DecoderShowsMailNoticeOrSquelch) {
   EXPECT_TRUE(m_store->GetPlaceholderText(Record(0), m_log).empty());
   EXPECT_EQ(DisplayText(4), u"(none)") << "no decoder for the predecessor's mail until the import installs one";
 
-  // Squelch compares whole addresses, without regard to case.
+  // Squelch looks for the sender's address anywhere in the text, also
+  // inside a longer word, as it is spelt.
+  struct SquelchCase {
+    const char* name;
+    std::u16string_view squelch;
+    bool squelched;
+  };
+  constexpr SquelchCase kSquelchCases[] = {
+      {"an entry of a list", u"other@example.org, spam@example.com", true},
+      {"inside a longer word", u"xspam@example.comx", true},
+      {"no separators at all", u"a@b.cspam@example.comd@e.f", true},
+      {"another case", u"SPAM@Example.com", false},
+      {"only a part of the address", u"spam@example", false},
+      {"empty text", u"", false},
+  };
   MailDisplaySettings settings;
-  settings.squelch = u"other@example.org, SPAM@Example.com";
-  SetMailDisplaySettings(settings);
-  EXPECT_EQ(DisplayText(2), CMailArticleData::kSquelchedText);
-  settings.squelch = u"xspam@example.com spam@example";
-  SetMailDisplaySettings(settings);
-  EXPECT_NE(DisplayText(2), CMailArticleData::kSquelchedText);
+  for (const SquelchCase& c : kSquelchCases) {
+    SCOPED_TRACE(c.name);
+    settings.squelch = std::u16string(c.squelch);
+    SetMailDisplaySettings(settings);
+    EXPECT_EQ(DisplayText(2) == CMailArticleData::kSquelchedText, c.squelched);
+  }
 
   // The export's readable text is the display text.
   std::u16string text;

@@ -97,25 +97,20 @@ std::vector<Case> Cases() {
        u"XYZ98765@lurabet.invalid"},
       {"received, 13-byte forwarding line dropped", receivedLine1 + Sjis(u"回送：") + "XYZ9876\r\n" + c0 + c1 + c2 +
        c3, 200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "Lunch?", u"acct"},
-      // The head's title line wherever it stands, else a Subject line in it.
-      {"received, a head line more before the title line",
-       receivedLine1 + c0 + c1 + Columns({{4, "CC"}, {10, "GHI11111"}}) + "\r\n    " + Sjis(u"題名：") + "Lunch?\r\n" +
-           c3,
-       200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "Lunch?", u"acct"},
-      // Without either, the listing line's title (none here in the first),
-      // whatever the fixed title place holds.
-      {"received, one head line, then the body",
-       receivedLine1 + c1 + "\r\n" + Sjis(u"本文の一行目です。") + "\r\n" + Sjis(u"本文の二行目です。") + "\r\n", 200,
-       kReceived, 0, PcCommHeadMode::Sender, true, u"", u"", "M", "", u"acct"},
-      {"received, three head lines, none a title line",
+      // The title is read by column from the third line after the opening,
+      // whatever that line holds.
+      {"received, subject form: name at 6, address at 24, title at 12",
+       receivedLine1 + c0 + Columns({{0, "FR"}, {6, "Kato Ichiro"}, {24, "JKL22222"}}) + "\r\n" + "      " +
+           Sjis(u"題名：") + "Tea? \r\n" + c3,
+       200, kReceived, 0, PcCommHeadMode::Sender, true, u"JKL22222@lurabet.invalid", u"Kato Ichiro", "M", "Tea? ",
+       u"acct"},
+      {"received, a copy line in the title place",
        Columns({{0, "MAIL"}, {22, "M "}, {25, "Listed title"}}) + "\r\n" + c0 + c1 +
            Columns({{4, Sjis(u"同報：")}, {10, "GHI11111"}}) + "\r\n" + c3 + "\r\nbody\r\n",
-       200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "Listed title", u"acct"},
-      {"received, a Subject line in place of the title line", receivedLine1 + c0 + c1 + "Subject: Lunch?\r\n" + c3,
-       200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "Lunch?", u"acct"},
-      {"sent, a title line in place of SUB:", "Taro Yamada     \r\nTO:ABC12345\r\n    " + Sjis(u"題名：") + "Hello\r\n",
-       200, kReceived, MailKind::kSent, PcCommHeadMode::Sender, true, u"ABC12345@lurabet.invalid", u"Taro Yamada", "",
-       "Hello", u"acct"},
+       200, kReceived, 0, PcCommHeadMode::Sender, true, member2, u"Suzuki Hanako", "M", "GHI11111", u"acct"},
+      {"received, columns count bytes of double-byte text",
+       receivedLine1 + c1 + "\r\n" + Sjis(u"本文の一行目です。") + "\r\n" + Sjis(u"本文の二行目です。") + "\r\n", 200,
+       kReceived, 0, PcCommHeadMode::Sender, true, u"", u"", "M", Sjis(u"目です。"), u"acct"},
       {"gateway, Reply-To ignored for the sender", receivedLine1 + c0 + gatewayC1 + c2 + c3 + gatewayLines, 300,
        kReceived, 0, PcCommHeadMode::Sender, true, u"", u"Jiro", "M", "Lunch?", u"acct"},
       {"gateway, Reply-To wins for a reply", receivedLine1 + c0 + gatewayC1 + c2 + c3 + gatewayLines, 300,
@@ -139,6 +134,34 @@ TEST(PcCommMailHeadTest, FormsColumnsAndLimits) {
     EXPECT_EQ(head.mark, c.mark);
     EXPECT_EQ(head.title, c.title);
     EXPECT_EQ(head.returnAddress, c.returnAddress);
+  }
+}
+
+// Where the head's title place is missing or too short, the title is left
+// as the caller set it (the listing line's, for the title row).
+TEST(PcCommMailHeadTest, AMissingTitlePlaceLeavesTheTitleAsSet) {
+  const std::string line1 = Columns({{0, "MAIL"}, {22, "M "}}) + "\r\n";
+  const std::string c1 = Columns({{0, "FR"}, {4, "Suzuki Hanako"}, {22, "DEF67890"}}) + "\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    uint32_t flags;
+    uint16_t kind;
+    std::string title;
+  } cases[] = {
+      {"received, three head lines", line1 + "------\r\n" + c1 + "short\r\n", kReceived, 0, "as set"},
+      {"received, a third head line of 10 bytes", line1 + "------\r\n" + c1 + "0123456789\r\n------\r\n",
+       kReceived, 0, "as set"},
+      {"sent without SUB:", "Taro Yamada     \r\nTO:ABC12345\r\n", kReceived, MailKind::kSent, "as set"},
+      {"listing with a short third line", line1 + c1 + "TITL\r\n" + std::string(80, ' '), kListing, 0, "as set"},
+      {"notice with a short first line: cleared", "N\r\nx\r\n" + std::string(80, ' '), kReceived, 0x4, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PcCommHead head;
+    head.title = "as set";
+    EXPECT_TRUE(ParsePcCommHead(c.text, 200, c.flags, c.kind, PcCommHeadMode::Sender, head));
+    EXPECT_EQ(head.title, c.title);
   }
 }
 

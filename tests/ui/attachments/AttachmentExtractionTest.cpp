@@ -138,7 +138,6 @@ TEST_F(AttachmentExtractionTest, RefusesTheProgramsDataSpecialFilesAndMissingPar
   const Row rows[] = {
       {"a link to the room's log", 0, linkToLog, true},
       {"the room's log itself", 0, log, true},
-      {"a new file in the data folder", 0, m_dir / "dropped.txt", true},
       {"a new file under LOG/", 0, log.parent_path() / "dropped.txt", true},
       {"a FIFO", 0, fifo, true},
       {"a part that is not there", 7, m_out / "seven.bin", false},
@@ -151,8 +150,10 @@ TEST_F(AttachmentExtractionTest, RefusesTheProgramsDataSpecialFilesAndMissingPar
     else EXPECT_EQ(written.Error().text, kCannotExtractAttachment);
   }
   EXPECT_EQ(ExtractionFileBytes(log), logBefore);
-  EXPECT_FALSE(fs::exists(m_dir / "dropped.txt"));
   EXPECT_FALSE(fs::exists(log.parent_path() / "dropped.txt"));
+  // A new file beside the program's own, which it overwrites nothing of, is written.
+  EXPECT_TRUE(m_view->ExtractAttachment(0, m_dir / "dropped.txt", false));
+  EXPECT_EQ(ExtractionFileBytes(m_dir / "dropped.txt"), "hello, world\n");
   EXPECT_FALSE(fs::exists(m_out / "seven.bin"));
   EXPECT_TRUE(fs::is_symlink(linkToLog));
 }

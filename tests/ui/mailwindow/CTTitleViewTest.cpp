@@ -15,6 +15,7 @@
 
 #include "appcore/settings/SettingsFile.h"
 #include "foundation/files/CXXFile.h"
+#include "foundation/ui/QtUiPost.h"
 #include "foundation/settings/AppSettings.h"
 #include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
@@ -502,6 +503,33 @@ TEST(AttachmentNameTest, ThousandsOfPartsOfOneNameEachGetTheirFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1500);
   folder.Empty();
   EXPECT_EQ(folder.CreateFile(u"a.txt")->filename(), "a.txt");
+}
+
+}  // namespace
+}  // namespace taruvo
+
+namespace taruvo {
+namespace {
+
+// The last window of a mailbox saves its index as it closes; when that save
+// fails, the person is told with the file's path once the window is gone.
+TEST_F(TitleViewTest, AnIndexThatCannotBeSavedAsTheLastWindowClosesIsTold) {
+  { auto w = OpenWindow(); }  // the import, saved
+  test::ScriptedPrompt prompt;
+  QtUiPost post;
+  {
+    auto w = OpenWindow();
+    w->view->SelectRowAndShow(RowWith(*w->view, u"まみむめも"), true);  // a cleared mark to save
+    // A folder with a file in it at the index's name: the save cannot put
+    // the new index in its place.
+    fs::remove(m_path);
+    fs::create_directory(m_path);
+    test::WriteFileBytes(m_path / "kept", "x");
+  }
+  ASSERT_TRUE(test::WaitUntil([&] { return !prompt.History().empty(); }));
+  const std::u16string& told = prompt.History().front().text;
+  EXPECT_NE(told.find(u"ファイルがオープンできません。"), std::u16string::npos) << Utf16ToUtf8(told);
+  EXPECT_NE(told.find(u"IDX"), std::u16string::npos) << Utf16ToUtf8(told);
 }
 
 }  // namespace

@@ -200,7 +200,6 @@ TEST_F(ArticleOutputTest, OutputNeverLandsOnTheProgramsOwnData) {
       {"a data folder file", m_dir / "SETTING.DAT"},
       {"a new file under LOG", m_dir / "LOG" / "x.txt"},
       {"a link to a new file under LOG", m_out / "dangling.txt"},
-      {"a new file in the data folder", m_dir / "OUT.TXT"},
       {"a FIFO", m_out / "fifo"},
       {"a folder", m_out},
   };
@@ -218,16 +217,35 @@ TEST_F(ArticleOutputTest, OutputNeverLandsOnTheProgramsOwnData) {
   EXPECT_EQ(test::ReadFileBytes(log), logBytes);
   EXPECT_EQ(test::ReadFileBytes(m_dir / "SETTING.DAT"), "settings");
   EXPECT_FALSE(fs::exists(m_dir / "LOG" / "NEWFILE.DAT"));
-  EXPECT_FALSE(fs::exists(m_dir / "OUT.TXT"));
-  // The EML output refuses the program's folders too.
+  // A prefix that leads out of the chosen folder is refused.
   EMLOUTPUTJOB job;
-  job.folder = m_dir / "LOG";
-  job.prefix = u"mail";
-  EXPECT_FALSE(OutputEml(Store(), records, job, m_dir.Path(), {}));
   job.folder = m_out;
   job.prefix = u"../x";
-  EXPECT_FALSE(OutputEml(Store(), records, job, m_dir.Path(), {}));
+  EXPECT_FALSE(OutputEml(Store(), records, job, {}));
   EXPECT_EQ(job.writtenCount, 0u);
+  m_doc.UnlockStore(0);
+}
+
+// New files overwrite nothing of the program's: a text file and EML files
+// may be made in the data folder itself.
+TEST_F(ArticleOutputTest, NewFilesMayBeMadeInTheDataFolder) {
+  QueueMail(1, "Received-Mail;New", "MIME-Version: 1.0\n" + SimpleMail(1, "one", "body\n"));
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  bool asked = false;
+  ASSERT_TRUE(OutputText(Store(), records, {1, kTextShiftJis, m_dir / "OUT.TXT"}, m_dir.Path(), [&] {
+    asked = true;
+    return ExistingOutput::Cancel;
+  }));
+  EXPECT_FALSE(asked);
+  EXPECT_NE(test::ReadFileBytes(m_dir / "OUT.TXT").find("Subject: one"), std::string::npos);
+  EMLOUTPUTJOB job;
+  job.folder = m_dir.Path();
+  job.prefix = u"mail";
+  CountEmlArticles(records, job);
+  ASSERT_EQ(job.mimeCount, 1u);
+  ASSERT_TRUE(OutputEml(Store(), records, job, {}));
+  EXPECT_EQ(job.writtenCount, 1u);
+  EXPECT_TRUE(fs::exists(m_dir / "mail0000001.eml"));
   m_doc.UnlockStore(0);
 }
 
@@ -247,7 +265,7 @@ TEST_F(ArticleOutputTest, AWriteBackFailureToldFirstToAnotherProgramNamesNoEmlFi
   job.prefix = u"mail";
   job.nextNumber = 1;
   const Outcome told =
-      OutputEml(Store(), records, job, m_dir.Path(), [&] { test::AnotherProgramFlushes(disk.Folder()); });
+      OutputEml(Store(), records, job, [&] { test::AnotherProgramFlushes(disk.Folder()); });
   ASSERT_FALSE(told);
   EXPECT_EQ(told.Error().text.find(kCannotWriteOutput), 0u);
   EXPECT_EQ(job.writtenCount, 0u);
@@ -277,7 +295,7 @@ TEST_F(ArticleOutputTest, AFullDiskIsReportedAndLeavesNoPartialFile) {
     EMLOUTPUTJOB job;
     job.folder = m_out;
     job.prefix = u"mail";
-    if (OutputEml(Store(), records, job, m_dir.Path(), {}) || job.writtenCount != 0) return 6;
+    if (OutputEml(Store(), records, job, {}) || job.writtenCount != 0) return 6;
     return 0;
   });
   EXPECT_EQ(status, 0);
@@ -311,7 +329,7 @@ TEST_F(ArticleOutputTest, EmlFilesForTheMimeMailsOnlyNumberedAfterExistingOnes) 
   job.nextNumber = FirstFreeEmlNumber(m_out, job.prefix);
   EXPECT_EQ(job.nextNumber, 12u);
   EXPECT_EQ(MakeEmlFileName(job, 12), u"mail0000012.eml");
-  ASSERT_TRUE(OutputEml(Store(), records, job, m_dir.Path(), {}));
+  ASSERT_TRUE(OutputEml(Store(), records, job, {}));
   EXPECT_EQ(job.writtenCount, mime);
   for (uint32_t i = 0; i < mime; ++i) EXPECT_TRUE(fs::exists(MakeEmlFilePath(job, 12 + i)));
   EXPECT_EQ(test::ReadFileBytes(m_out / "mail0000011.eml"), "earlier");
@@ -325,7 +343,7 @@ TEST_F(ArticleOutputTest, EmlFilesForTheMimeMailsOnlyNumberedAfterExistingOnes) 
   cancelled.folder = m_out;
   cancelled.prefix = u"cut";
   cancelled.nextNumber = FirstFreeEmlNumber(m_out, cancelled.prefix);
-  ASSERT_TRUE(OutputEml(Store(), records, cancelled, m_dir.Path(), [&] { cancelled.cancel = 1; }));
+  ASSERT_TRUE(OutputEml(Store(), records, cancelled, [&] { cancelled.cancel = 1; }));
   EXPECT_EQ(cancelled.writtenCount, 1u);
   EXPECT_TRUE(fs::exists(m_out / "cut0000001.eml"));
   EXPECT_FALSE(fs::exists(m_out / "cut0000002.eml"));
@@ -335,7 +353,7 @@ TEST_F(ArticleOutputTest, EmlFilesForTheMimeMailsOnlyNumberedAfterExistingOnes) 
   clash.folder = m_out;
   clash.prefix = u"mail";
   clash.nextNumber = 11;
-  ASSERT_TRUE(OutputEml(Store(), records, clash, m_dir.Path(), {}));
+  ASSERT_TRUE(OutputEml(Store(), records, clash, {}));
   EXPECT_EQ(clash.writtenCount, mime);
   EXPECT_EQ(test::ReadFileBytes(m_out / "mail0000011.eml"), "earlier");
   EXPECT_EQ(test::ReadFileBytes(MakeEmlFilePath(clash, 12 + mime)), first);
@@ -346,7 +364,7 @@ TEST_F(ArticleOutputTest, EmlFilesForTheMimeMailsOnlyNumberedAfterExistingOnes) 
   full.folder = m_out;
   full.prefix = u"last";
   full.nextNumber = kLastEmlNumber;
-  const Outcome stopped = OutputEml(Store(), records, full, m_dir.Path(), {});
+  const Outcome stopped = OutputEml(Store(), records, full, {});
   ASSERT_FALSE(stopped);
   EXPECT_EQ(stopped.Error().text, u"出力ファイルに書き込めません。");
   EXPECT_EQ(full.writtenCount, 1u);
@@ -392,7 +410,7 @@ TEST_F(ArticleOutputTest, AKilledEmlExportLeavesNoNumberedFileCutShort) {
       job.nextNumber = 1;
       test::ChooseKillStep(step);
       SetStoreKillPointHook(&test::KillAtChosenStep);
-      return OutputEml(Store(), records, job, m_dir.Path(), {}) ? 0 : 1;
+      return OutputEml(Store(), records, job, {}) ? 0 : 1;
     });
     if (status == -SIGKILL) {
       ++kills;
@@ -409,7 +427,7 @@ TEST_F(ArticleOutputTest, AKilledEmlExportLeavesNoNumberedFileCutShort) {
     next.folder = folder;
     next.prefix = u"mail";
     next.nextNumber = FirstFreeEmlNumber(folder, next.prefix);
-    ASSERT_TRUE(OutputEml(Store(), records, next, m_dir.Path(), {}));
+    ASSERT_TRUE(OutputEml(Store(), records, next, {}));
     const std::map<uint32_t, std::string> after = numbered(folder);
     ASSERT_EQ(after.size(), left.size() + expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(after.at(static_cast<uint32_t>(left.size() + 1 + i)), expected[i]);
@@ -436,7 +454,7 @@ TEST_F(ArticleOutputTest, AnEmlExportFlushesTheDiskPerBatchNotPerFile) {
   job.prefix = u"many";
   uint32_t progress = 0;
   const uint64_t before = SiblingSyncCount();
-  ASSERT_TRUE(OutputEml(Store(), records, job, m_dir.Path(), [&] { progress = job.writtenCount; }));
+  ASSERT_TRUE(OutputEml(Store(), records, job, [&] { progress = job.writtenCount; }));
   const uint64_t syncs = SiblingSyncCount() - before;
   EXPECT_EQ(job.writtenCount, static_cast<uint32_t>(kMails));
   EXPECT_EQ(progress, static_cast<uint32_t>(kMails)) << "the progress counts every file written";

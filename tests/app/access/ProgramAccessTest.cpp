@@ -1,0 +1,75 @@
+// The running program's access offscreen: what the status window shows as an
+// access starts.
+#include "app/access/ProgramAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "appcore/settings/SettingsFile.h"
+#include "appcore/startup/AppContext.h"
+#include "appcore/startup/CTaruvoApp.h"
+#include "foundation/ui/QtUiPost.h"
+#include "tests/support/AnsweringFrontEnd.h"
+#include "tests/support/KillInChild.h"
+#include "tests/support/ScriptedPrompt.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/access/CountingReceivedMailImport.h"
+#include "tests/support/access/FakeTimerSchedule.h"
+#include "tests/support/ui/QtWait.h"
+#include "transfer/CTimerData.h"
+
+namespace taruvo {
+namespace {
+
+// The hang-up box shows the access's own hang-up option, for a timer-style
+// access too: "-ATU" keeps a dialled line up at the end.
+// The hang-up box shows the access's own hang-up option, for a timer-style
+// access too: "-ATU" keeps a dialled line up at the end. The program's start
+// sets process-wide state, so it runs in a child of its own; the child's
+// status says which case went wrong (bit per case, 64 when start-up failed).
+TEST(ProgramAccessTest, TheHangUpBoxFollowsTheAccessOptionAlone) {
+  struct Case {
+    bool timer;
+    bool hangUp;
+  };
+  constexpr Case kCases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+  test::TempDir dir;
+  const int status = test::RunInChild([&] {
+    AppSettings settings;
+    ResetSettings(settings);
+    if (!SaveSettings(settings, dir.Path())) return 64;
+    test::ScriptedPrompt prompt;
+    // The end of each access comes back to this thread as a posted call.
+    QtUiPost post;
+    AppContext context(dir.Path(), nullptr);
+    test::AnsweringFrontEnd frontEnd;
+    test::CountingReceivedMailImport import;
+    CTaruvoApp app(context, frontEnd, import);
+    StartupOptions options;
+    options.clock = [] { return std::time_t{1'781'600'000}; };
+    options.exclusionWait = [] {};
+    if (!app.InitInstance(options)) return 64;
+    int wrong = 0;
+    {
+      CTimerData timerData;
+      test::FakeTimerSchedule schedule;
+      ProgramAccess access(context, app, timerData, schedule);
+      for (size_t i = 0; i < std::size(kCases); ++i) {
+        AccessStartRequest request;
+        request.receive = true;
+        request.timer = kCases[i].timer;
+        request.hangUp = kCases[i].hangUp;
+        if (!access.Control().StartAccess(request, 1'781'600'000)) return 64;
+        if (access.StatusWindow().HangUpCheck() != kCases[i].hangUp) wrong |= 1 << i;
+        if (!test::WaitUntil([&] { return !access.Control().Running(); })) return 64;
+      }
+    }
+    (void)app.ExitInstance();
+    return wrong;
+  });
+  EXPECT_EQ(status, 0) << "cases 0-3: timer keep, timer hang up, plain keep, plain hang up";
+}
+
+}  // namespace
+}  // namespace taruvo
