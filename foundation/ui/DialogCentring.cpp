@@ -44,8 +44,11 @@ class DialogCentringFilter final : public QObject {
       case QEvent::Show: OnShow(watched); break;
       case QEvent::Hide: OnHide(watched); break;
       case QEvent::Expose: OnExpose(watched); break;
-      case QEvent::Move:
-      case QEvent::Resize: OnFrameMaybeChanged(watched); break;
+      case QEvent::Move: OnFrameMaybeChanged(watched, false); break;
+      // A size the program gives a shown dialog (its texts laid out anew)
+      // is centred again; one the window system reports (the person's
+      // resize) is not.
+      case QEvent::Resize: OnFrameMaybeChanged(watched, !event->spontaneous()); break;
       default: break;
     }
     return false;
@@ -84,14 +87,15 @@ class DialogCentringFilter final : public QObject {
   }
 
   // A frame that came or changed (the window system framed the dialog late,
-  // or changed its decoration) moves the dialog back to the centre; a drag
-  // or a resize by the user keeps the frame as it is and the place.
-  void OnFrameMaybeChanged(QObject* watched) {
+  // or changed its decoration), or a new size the program gave it, moves the
+  // dialog back to the centre; a drag or a resize by the user keeps the
+  // frame as it is and the place.
+  void OnFrameMaybeChanged(QObject* watched, bool resizedByProgram) {
     auto found = m_watches.find(watched);
     if (found == m_watches.end() || found->second.placing) return;
     Watch& watch = found->second;
     if (watch.dialog == nullptr || !Framed(watch.dialog)) return;
-    if (!watch.framed || FrameMargins(watch.dialog) != watch.margins) Centre(watch);
+    if (!watch.framed || resizedByProgram || FrameMargins(watch.dialog) != watch.margins) Centre(watch);
   }
 
   void Centre(Watch& watch) {
