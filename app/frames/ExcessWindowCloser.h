@@ -28,7 +28,7 @@ class RecordWindowLookup : public WorkspaceWindowLookup {
 
 // Returns how many windows were closed. Afterwards the idle work runs up to
 // ten rounds (`idlePass`, when given, answers whether it ran and wants
-// another), and the keys typed while the windows closed are dropped.
+// another), and when a window closed, the keys typed meanwhile are dropped.
 int CloseExcessWindows(const CWSList& list, const RecordWindowLookup& records, int maxWindows,
                        const std::function<bool()>& idlePass = {});
 
