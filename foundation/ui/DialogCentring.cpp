@@ -48,7 +48,7 @@ class DialogCentringFilter final : public QObject {
       // A size the program gives a shown dialog (its texts laid out anew)
       // is centred again; one the window system reports (the person's
       // resize) is not.
-      case QEvent::Resize: OnFrameMaybeChanged(watched, !event->spontaneous()); break;
+      case QEvent::Resize: OnFrameMaybeChanged(watched, !event->spontaneous() || WasCentredSmall(watched)); break;
       default: break;
     }
     return false;
@@ -60,7 +60,15 @@ class DialogCentringFilter final : public QObject {
     QMargins margins;   // the frame as it was at the last centring
     bool framed = false;  // centred once with the window system's frame
     bool placing = false;  // the centring's own move and resize are going on
+    // Centred at a size below the dialog's least (a passing size the window
+    // system reported on a loaded machine): its real size centres it again.
+    bool centredSmall = false;
   };
+
+  bool WasCentredSmall(QObject* watched) const {
+    const auto found = m_watches.find(watched);
+    return found != m_watches.end() && found->second.centredSmall;
+  }
 
   void OnShow(QObject* watched) {
     if (!watched->isWidgetType()) return;
@@ -70,7 +78,7 @@ class DialogCentringFilter final : public QObject {
     if (dialog->testAttribute(Qt::WA_Moved)) return;
     if (dialog->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     Watch& watch = m_watches[dialog];
-    watch = Watch{dialog, {}, false, false};
+    watch = Watch{dialog, {}, false, false, false};
     Centre(watch);
   }
 
@@ -106,6 +114,8 @@ class DialogCentringFilter final : public QObject {
     watch.placing = false;
     watch.framed = Framed(dialog);
     watch.margins = FrameMargins(dialog);
+    const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+    watch.centredSmall = dialog->width() < least.width() || dialog->height() < least.height();
   }
 
   std::map<QObject*, Watch> m_watches;  // the dialogs shown, by address
