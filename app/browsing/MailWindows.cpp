@@ -224,12 +224,13 @@ const WorkspaceWindowState* MailWindows::Find(uint32_t id) const {
   return &state;
 }
 
-void MailWindowStartupSteps::OpenWindow(uint32_t id) {
+bool MailWindowStartupSteps::OpenWindow(uint32_t id) {
   if (id == kControlCenterId) {
-    if (showControlCenter) showControlCenter();
-    return;
+    if (!showControlCenter) return false;
+    showControlCenter();
+    return true;
   }
-  (void)m_windows.OpenRoom(id);
+  return m_windows.OpenRoom(id) != nullptr;
 }
 
 void MailWindowStartupSteps::ResumeDraftsLeftOpen(bool useExternalEditor) {

@@ -120,7 +120,7 @@ class MailWindowStartupSteps final : public StartupSubsystems {
   // as start-up has loaded the lists it reports on; nothing waits here.
   void CreateStatusWindow() override {}
   const WorkspaceWindowLookup& WindowRecords() override { return m_windows; }
-  void OpenWindow(uint32_t id) override;
+  bool OpenWindow(uint32_t id) override;
   // Shows the control center (when no window of the last run comes back,
   // or when it was one of them).
   std::function<void()> showControlCenter;

@@ -20,7 +20,38 @@ const WorkspaceWindowState* RecordWindowLookup::Find(std::uint32_t id) const {
   return &state;
 }
 
-int CloseExcessWindows(const CWSList& list, const RecordWindowLookup& records, int maxWindows) {
+namespace {
+
+// Drops the key events delivered while it is installed.
+class KeyDropper final : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+void DropPendingKeys() {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr) return;
+  KeyDropper dropper;
+  application->installEventFilter(&dropper);
+  // What the window system and the program hold for delivery now is
+  // delivered, the keys among it to no one.
+  QCoreApplication::processEvents();
+  application->removeEventFilter(&dropper);
+}
+
+int CloseExcessWindows(const CWSList& list, const RecordWindowLookup& records, int maxWindows,
+                       const std::function<bool()>& idlePass) {
   // The list is chosen first; closing a window may close others, so each
   // frame is looked at again just before it is closed.
   std::vector<QPointer<CTaruvoChildWnd>> frames;
@@ -34,6 +65,11 @@ int CloseExcessWindows(const CWSList& list, const RecordWindowLookup& records, i
   // The closed windows go now, so that the area and the counts are right
   // for whatever runs next.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (int round = 0; round < 10 && idlePass && idlePass(); ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Keys typed while windows were closing reach none.
+  if (closed > 0) DropPendingKeys();
   return closed;
 }
 

@@ -26,7 +26,14 @@ class RecordWindowLookup : public WorkspaceWindowLookup {
   mutable std::map<std::uint32_t, WorkspaceWindowState> m_states;
 };
 
-// Returns how many windows were closed.
-int CloseExcessWindows(const CWSList& list, const RecordWindowLookup& records, int maxWindows);
+// Returns how many windows were closed. Afterwards the idle work runs up to
+// ten rounds (`idlePass`, when given, answers whether it ran and wants
+// another), and when a window closed, the keys typed meanwhile are dropped.
+int CloseExcessWindows(const CWSList& list, const RecordWindowLookup& records, int maxWindows,
+                       const std::function<bool()>& idlePass = {});
+
+// Delivers what is waiting for delivery now, dropping the key events among
+// it: keys typed while the program was busy reach no window.
+void DropPendingKeys();
 
 }  // namespace taruvo

@@ -78,12 +78,18 @@ Installation InstallFrameHooks(RunParts& parts, ProgramCore& core, ProgramWindow
       std::fprintf(stderr, "taruvo: WORKSPAC.DAT could not be written\n");
     }
   };
-  frame.Hooks().closeExcessWindows = [&context, &mailWindows] {
-    const RecordWindowLookup records([&mailWindows](std::uint32_t id) -> CWSData* {
+  // The control center's own window counts toward the limit and closes for
+  // it like a mail window (back into its bar).
+  frame.Hooks().closeExcessWindows = [&context, &mailWindows, &windows, &idle = parts.idle,
+                                      &queue = parts.idleQueue] {
+    const RecordWindowLookup records([&mailWindows, &windows](std::uint32_t id) -> CWSData* {
+      if (id == kControlCenterId) return &windows.controlCenterRecord;
       return mailWindows.FindWindow(id) ? mailWindows.StateOf(id) : nullptr;
     });
-    mailWindows.CloseExcess(
-        [&] { (void)CloseExcessWindows(context.Workspace(), records, context.Settings().MaxWindows); });
+    const auto idlePass = [&idle, &queue] { return idle.RunPass() && queue.HasPending(); };
+    mailWindows.CloseExcess([&] {
+      (void)CloseExcessWindows(context.Workspace(), records, context.Settings().MaxWindows, idlePass);
+    });
   };
   ProgramAccess& programAccess = parts.access;
   frame.Hooks().notificationHandlers[kNotifyStartDialogAccess] = [&programAccess](const Notification&) {

@@ -1,5 +1,8 @@
 // Reading mail in the running program: nested mails, links (also the
 // compose windows' address links), the header viewer.
+#include <memory>
+
+#include "app/frames/CacheCheckDialogs.h"
 #include "app/wiring/Installers.h"
 #include "app/wiring/LinkInstallation.h"
 #include "app/wiring/ProgramCore.h"
@@ -15,6 +18,10 @@ namespace taruvo {
 Installation InstallReading(RunParts& parts, ProgramCore& core) {
   Installation installed;
   installed.Slot(SetNestMailOpener, static_cast<NestMailOpener*>(&parts.nestMailWindows));
+  // The article properties' cache check shows the maintenance's progress dialog.
+  auto cacheChecks = std::make_shared<CacheCheckDialogs>();
+  installed.OnEnd([cacheChecks] {});
+  installed.Slot(SetUnicodeCacheCheckWindows, static_cast<UnicodeCacheCheckWindows*>(cacheChecks.get()));
   // "今後このメッセージを表示しない" in the warning before opening an
   // attached file turns FileOpenWarning off in SETTING.DAT.
   AppContext& context = core.context;

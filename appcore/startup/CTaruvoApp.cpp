@@ -189,8 +189,11 @@ void CTaruvoApp::RestoreWindows() {
     // list opens last and ends on top.
     chosen = m_context.Workspace().WindowsToRestore(m_steps->WindowRecords(), settings.MaxWindows);
   }
-  if (chosen.empty()) chosen.push_back(kControlCenterId);
-  for (uint32_t id : chosen) m_steps->OpenWindow(id);
+  bool opened = false;
+  for (uint32_t id : chosen) opened = m_steps->OpenWindow(id) || opened;
+  // Without a window reopened (none chosen, or none that would open), the
+  // control center opens instead.
+  if (!opened) (void)m_steps->OpenWindow(kControlCenterId);
 }
 
 bool CTaruvoApp::PrepareDataFolder(const StartupOptions& options) {

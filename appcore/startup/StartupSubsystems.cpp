@@ -21,7 +21,7 @@ class NoStartupSubsystems final : public StartupSubsystems {
   void CreateControlCenterBar() override {}
   void CreateStatusWindow() override {}
   const WorkspaceWindowLookup& WindowRecords() override { return m_records; }
-  void OpenWindow(uint32_t) override {}
+  bool OpenWindow(uint32_t) override { return false; }
   void ResumeDraftsLeftOpen(bool) override {}
   void StartUploadWatcher(IdleFlags&) override {}
   void StopUploadWatcher() override {}

@@ -31,8 +31,9 @@ class StartupSubsystems {
   // The window records the workspace list reopens from; ids without a
   // record (unknown rooms) are skipped.
   virtual const WorkspaceWindowLookup& WindowRecords() = 0;
-  // Opens the window of a room id, or the control center (kControlCenterId).
-  virtual void OpenWindow(uint32_t id) = 0;
+  // Opens the window of a room id, or the control center (kControlCenterId);
+  // whether a window opened.
+  virtual bool OpenWindow(uint32_t id) = 0;
   // Drafts an earlier run left open in the built-in editor: asked about and
   // reopened or held (the to-do list's part). Left alone with an external
   // editor.

@@ -44,8 +44,11 @@ class DialogCentringFilter final : public QObject {
       case QEvent::Show: OnShow(watched); break;
       case QEvent::Hide: OnHide(watched); break;
       case QEvent::Expose: OnExpose(watched); break;
-      case QEvent::Move:
-      case QEvent::Resize: OnFrameMaybeChanged(watched); break;
+      case QEvent::Move: OnFrameMaybeChanged(watched, false); break;
+      // A size the program gives a shown dialog (its texts laid out anew)
+      // is centred again; one the window system reports (the person's
+      // resize) is not.
+      case QEvent::Resize: OnFrameMaybeChanged(watched, !event->spontaneous() || WasCentredSmall(watched)); break;
       default: break;
     }
     return false;
@@ -57,7 +60,15 @@ class DialogCentringFilter final : public QObject {
     QMargins margins;   // the frame as it was at the last centring
     bool framed = false;  // centred once with the window system's frame
     bool placing = false;  // the centring's own move and resize are going on
+    // Centred at a size below the dialog's least (a passing size the window
+    // system reported on a loaded machine): its real size centres it again.
+    bool centredSmall = false;
   };
+
+  bool WasCentredSmall(QObject* watched) const {
+    const auto found = m_watches.find(watched);
+    return found != m_watches.end() && found->second.centredSmall;
+  }
 
   void OnShow(QObject* watched) {
     if (!watched->isWidgetType()) return;
@@ -67,7 +78,7 @@ class DialogCentringFilter final : public QObject {
     if (dialog->testAttribute(Qt::WA_Moved)) return;
     if (dialog->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     Watch& watch = m_watches[dialog];
-    watch = Watch{dialog, {}, false, false};
+    watch = Watch{dialog, {}, false, false, false};
     Centre(watch);
   }
 
@@ -84,14 +95,15 @@ class DialogCentringFilter final : public QObject {
   }
 
   // A frame that came or changed (the window system framed the dialog late,
-  // or changed its decoration) moves the dialog back to the centre; a drag
-  // or a resize by the user keeps the frame as it is and the place.
-  void OnFrameMaybeChanged(QObject* watched) {
+  // or changed its decoration), or a new size the program gave it, moves the
+  // dialog back to the centre; a drag or a resize by the user keeps the
+  // frame as it is and the place.
+  void OnFrameMaybeChanged(QObject* watched, bool resizedByProgram) {
     auto found = m_watches.find(watched);
     if (found == m_watches.end() || found->second.placing) return;
     Watch& watch = found->second;
     if (watch.dialog == nullptr || !Framed(watch.dialog)) return;
-    if (!watch.framed || FrameMargins(watch.dialog) != watch.margins) Centre(watch);
+    if (!watch.framed || resizedByProgram || FrameMargins(watch.dialog) != watch.margins) Centre(watch);
   }
 
   void Centre(Watch& watch) {
@@ -102,6 +114,8 @@ class DialogCentringFilter final : public QObject {
     watch.placing = false;
     watch.framed = Framed(dialog);
     watch.margins = FrameMargins(dialog);
+    const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+    watch.centredSmall = dialog->width() < least.width() || dialog->height() < least.height();
   }
 
   std::map<QObject*, Watch> m_watches;  // the dialogs shown, by address

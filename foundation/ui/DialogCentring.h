@@ -21,8 +21,8 @@ void CentreDialog(QWidget* dialog);
 
 // From now on every dialog that Qt places itself (one not moved by the
 // program) is centred as it shows, again once it is framed, and again
-// whenever its frame changes while it shows (a user's drag leaves the frame
-// as it is). The filter belongs to the application; deleting it ends it.
+// whenever its frame changes or the program resizes it while it shows (a
+// user's drag or resize leaves it where it is). The filter belongs to the application; deleting it ends it.
 QObject* CentreDialogsAsShown(QApplication& application);
 
 }  // namespace taruvo

@@ -20,6 +20,19 @@ ArticlePropertySheet::ArticlePropertySheet(CMailArticleData& store, QWidget* par
   m_pages = {new CArticlePropMark(m_data.mark), new CArticlePropOrder(m_data.order, store, m_selected),
              new CArticlePropMisc(&store)};
   for (ArticlePropertyPage* page : m_pages) m_tabs->addTab(page, page->Title());
+  // A page whose leave check fails stays in front when another tab is
+  // chosen, with the focus its check gave.
+  connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
+    if (m_returning || page == m_current) return;
+    if (m_current >= 0 && m_current < static_cast<int>(m_pages.size()) &&
+        !m_pages[static_cast<std::size_t>(m_current)]->OnKillActive()) {
+      m_returning = true;
+      m_tabs->setCurrentIndex(m_current);
+      m_returning = false;
+      return;
+    }
+    m_current = page;
+  });
   auto* buttons = new DialogButtonRow(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_tabs);
@@ -31,7 +44,10 @@ ArticlePropertySheet::~ArticlePropertySheet() = default;
 bool ArticlePropertySheet::Apply() {
   for (ArticlePropertyPage* page : m_pages) {
     if (!page->OnKillActive()) {
+      m_returning = true;
       m_tabs->setCurrentWidget(page);
+      m_current = m_tabs->currentIndex();
+      m_returning = false;
       return false;
     }
   }

@@ -37,6 +37,8 @@ class ArticlePropertySheet : public QDialog {
   std::vector<const MAILADDATA*> m_selected;
   QTabWidget* m_tabs;
   std::vector<ArticlePropertyPage*> m_pages;
+  int m_current = 0;        // the page in front, whose leave check guards a switch
+  bool m_returning = false;  // putting a refusing page back in front
 };
 
 // Shows the sheet for the store's selected articles and applies it on OK.

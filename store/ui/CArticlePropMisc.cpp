@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "platform/outcome/Outcome.h"
 #include "platform/services/UserPrompt.h"
 #include "store/files/StoreReport.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/UnicodeCacheMaintenance.h"
+#include "store/services/UnicodeCacheCheckWindows.h"
 
 namespace taruvo {
 
@@ -40,7 +42,12 @@ void CArticlePropMisc::OnCheck() {
   QString result = QStringLiteral("正常です");
   m_progress.cancel = false;
   m_progress.broken = 0;
-  switch (UnicodeCacheMaintenance(*m_store).CheckUnicodeCache(false, m_progress)) {
+  // The progress window, while the check and the repair run; without one
+  // the page's own progress counts.
+  UnicodeCacheCheckWindows* windows = CurrentUnicodeCacheCheckWindows();
+  std::unique_ptr<UnicodeCacheCheckWindow> window = windows != nullptr ? windows->Open() : nullptr;
+  UnicodeCacheProgress& progress = window ? static_cast<UnicodeCacheProgress&>(*window) : m_progress;
+  switch (UnicodeCacheMaintenance(*m_store).CheckUnicodeCache(false, progress)) {
     case UnicodeCacheMaintenance::CacheCheckResult::Cancelled:
       result = QStringLiteral("中止しました");
       break;
@@ -48,15 +55,17 @@ void CArticlePropMisc::OnCheck() {
       result = QStringLiteral("Ｕキャッシュファイルを開けません");
       break;
     case UnicodeCacheMaintenance::CacheCheckResult::Done:
-      if (m_progress.broken > 0) {
-        if (const Outcome rebuilt = UnicodeCacheMaintenance(*m_store).RebuildUnicodeCache(false, m_progress);
+      if (progress.broken > 0) {
+        if (window) window->SetRepairPhase();
+        if (const Outcome rebuilt = UnicodeCacheMaintenance(*m_store).RebuildUnicodeCache(false, progress);
             !rebuilt) {
           ShowFailure(rebuilt.Error());
         }
-        result = m_progress.Cancelled() ? QStringLiteral("中止しました") : QStringLiteral("修復しました");
+        result = progress.Cancelled() ? QStringLiteral("中止しました") : QStringLiteral("修復しました");
       }
       break;
   }
+  window.reset();  // closes the window before the result shows
   ShowReports();
   m_result->setText(result);
 }

@@ -24,7 +24,8 @@ class CArticlePropMisc : public ArticlePropertyPage {
 
   QString Title() const override { return QStringLiteral("その他"); }
 
-  // The progress the check reports to; its cancel flag stops the check.
+  // The progress the check reports to without a progress window (the
+  // installed UnicodeCacheCheckWindows); its cancel flag stops the check.
   UnicodeCacheProgress& Progress() { return m_progress; }
 
  private:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +24,12 @@ class RecordingStartupSubsystems final : public StartupSubsystems {
   void CreateControlCenterBar() override { Record("control center bar"); }
   void CreateStatusWindow() override { Record("status window"); }
   const WorkspaceWindowLookup& WindowRecords() override { return records; }
-  void OpenWindow(uint32_t id) override {
+  bool OpenWindow(uint32_t id) override {
     Record(id == kControlCenterId ? "open control center" : "open room " + std::to_string(id));
+    return id == kControlCenterId || !unopenedRooms.contains(id);
   }
+  // Rooms whose window does not open (the room's files cannot be read).
+  std::set<uint32_t> unopenedRooms;
   void ResumeDraftsLeftOpen(bool useExternalEditor) override {
     Record(useExternalEditor ? "drafts (external editor)" : "drafts");
   }

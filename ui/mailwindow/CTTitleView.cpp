@@ -107,6 +107,10 @@ void CTTitleView::OnInitialUpdate() {
   if (cursor >= 0 && cursor < Ctrl().GetRowCount()) {
     Ctrl().SetCurrentAndAnchor(cursor, cursor);
     Ctrl().Logic().EnsureCurrentVisible();
+    // The window comes back with its selected mail shown, as it was left;
+    // reopening it marks nothing read.
+    const TRCTRLITEM* item = Ctrl().Logic().GetRowItem(cursor);
+    if (item != nullptr && (item->flags & TRIF_SELECTED)) SelectRowAndShow(cursor, false);
   }
   update();
   m_history = true;

@@ -96,6 +96,12 @@ void CLowerView::PlaceOnce(LowerPaneInput& in) {
     const QRect r = m_list->visualItemRect(m_list->item(i));
     widest = widest.expandedTo(r.isValid() ? r.size() : m_list->sizeHintForIndex(m_list->model()->index(i, 0)));
   }
+  // An item takes its grid cell (large icons), and the list's own frame and
+  // spacing lie inside the bar too: one row (or column) of items fits without
+  // a scroll bar.
+  widest = widest.expandedTo(m_list->gridSize());
+  const int around = 2 * (m_list->frameWidth() + m_list->spacing());
+  widest += QSize(around, around);
   in.widestItem = widest;
   in.listSize = m_list->isVisible() ? m_list->size() : QSize();
   if (in.listSize.isEmpty()) {

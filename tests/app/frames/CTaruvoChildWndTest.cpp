@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
 #include <deque>
@@ -230,16 +231,23 @@ TEST_F(ChildFixture, ControlCenterWithTheFocusComesFirst) {
   EXPECT_EQ(ran, (std::vector<std::string>{"center", "frame"}));
 }
 
-TEST_F(ChildFixture, OpeningTheEleventhWindowClosesTheLeastRecentlyUsed) {
-  CWSList list;
-  session.moveToFront = [&](CWSData& r) { list.MoveToFront(r.roomId); };
+// Opens windows on records 1..count, each moved to the front of `list` as
+// it is activated; the records by id.
+std::map<std::uint32_t, CWSData*> OpenListedWindows(ChildFixture& f, CWSList& list, std::uint32_t count) {
+  f.session.moveToFront = [&list](CWSData& r) { list.MoveToFront(r.roomId); };
   std::map<std::uint32_t, CWSData*> byId;
-  for (std::uint32_t id = 1; id <= 11; ++id) {
-    CWSData& record = records.emplace_back();
+  for (std::uint32_t id = 1; id <= count; ++id) {
+    CWSData& record = f.records.emplace_back();
     record.roomId = id;
     byId[id] = &record;
-    Open(&record);
+    f.Open(&record);
   }
+  return byId;
+}
+
+TEST_F(ChildFixture, OpeningTheEleventhWindowClosesTheLeastRecentlyUsed) {
+  CWSList list;
+  std::map<std::uint32_t, CWSData*> byId = OpenListedWindows(*this, list, 11);
   const RecordWindowLookup lookup([&](std::uint32_t id) { return byId.count(id) ? byId[id] : nullptr; });
   EXPECT_EQ(CloseExcessWindows(list, lookup, 8), 3);
   for (std::uint32_t id = 1; id <= 11; ++id) {
@@ -248,6 +256,25 @@ TEST_F(ChildFixture, OpeningTheEleventhWindowClosesTheLeastRecentlyUsed) {
     EXPECT_EQ(byId[id]->open, id > 3 ? 1 : 0);
   }
   EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 8);
+}
+
+// Keys typed while the windows closed reach no window; once the program has
+// caught up, keys reach it again. The idle work runs its rounds first.
+TEST_F(ChildFixture, KeysTypedWhileTheWindowsCloseAreDropped) {
+  CWSList list;
+  std::map<std::uint32_t, CWSData*> byId = OpenListedWindows(*this, list, 3);
+  auto* edit = new QLineEdit(&frame);
+  edit->show();
+  // Typed while the closes go on: waiting in the queue when they end.
+  QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+  int rounds = 0;
+  const RecordWindowLookup lookup([&](std::uint32_t id) { return byId.count(id) ? byId[id] : nullptr; });
+  EXPECT_EQ(CloseExcessWindows(list, lookup, 2, [&] { return ++rounds < 3; }), 1);
+  EXPECT_EQ(rounds, 3) << "the idle work runs until it wants no more";
+  EXPECT_EQ(edit->text(), QString()) << "the key typed meanwhile is dropped";
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+  QCoreApplication::sendEvent(edit, &key);
+  EXPECT_EQ(edit->text(), QStringLiteral("b")) << "keys typed later reach the window";
 }
 
 }  // namespace

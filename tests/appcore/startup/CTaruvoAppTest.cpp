@@ -15,6 +15,7 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "appcore/access/AccessControl.h"
@@ -859,7 +860,7 @@ class PendingOnDiskProbe final : public StartupSubsystems {
   void CreateControlCenterBar() override { inner.CreateControlCenterBar(); }
   void CreateStatusWindow() override { inner.CreateStatusWindow(); }
   const WorkspaceWindowLookup& WindowRecords() override { return inner.WindowRecords(); }
-  void OpenWindow(uint32_t id) override { inner.OpenWindow(id); }
+  bool OpenWindow(uint32_t id) override { return inner.OpenWindow(id); }
   void ResumeDraftsLeftOpen(bool external) override { inner.ResumeDraftsLeftOpen(external); }
   void StartUploadWatcher(IdleFlags& flags) override { inner.StartUploadWatcher(flags); }
   void StopUploadWatcher() override { inner.StopUploadWatcher(); }
@@ -893,12 +894,15 @@ TEST(CTaruvoAppTest, TheLastRunsWindowsReopenWithinTheLimitOrTheControlCenter) {
     int32_t restore;
     std::vector<uint32_t> recentFirst;
     std::vector<std::string> opened;
+    std::set<uint32_t> unopened;  // rooms whose window does not open
   };
   const Case kCases[] = {
-      {"two of four, the most recent last", 1, {7, 99, 6, 5}, {"open room 6", "open room 7"}},
-      {"the control center among them", 1, {kControlCenterId, 5}, {"open room 5", "open control center"}},
-      {"restoring switched off", 0, {7, 6}, {"open control center"}},
-      {"no known window", 1, {99}, {"open control center"}},
+      {"two of four, the most recent last", 1, {7, 99, 6, 5}, {"open room 6", "open room 7"}, {}},
+      {"the control center among them", 1, {kControlCenterId, 5}, {"open room 5", "open control center"}, {}},
+      {"restoring switched off", 0, {7, 6}, {"open control center"}, {}},
+      {"no known window", 1, {99}, {"open control center"}, {}},
+      {"one of two opens", 1, {7, 6}, {"open room 6", "open room 7"}, {6}},
+      {"none that would open", 1, {7, 6}, {"open room 6", "open room 7", "open control center"}, {6, 7}},
   };
   test::TempDir top;
   int run = 0;
@@ -913,6 +917,7 @@ TEST(CTaruvoAppTest, TheLastRunsWindowsReopenWithinTheLimitOrTheControlCenter) {
     Harness h(data);
     test::RecordingStartupSubsystems steps;
     for (uint32_t room : {5u, 6u, 7u}) steps.records.known.emplace_back(room, WorkspaceWindowState{});
+    steps.unopenedRooms = c.unopened;
     h.app.SetStartupSubsystems(&steps);
     h.frontEnd.steps = &steps.calls;
     for (auto it = c.recentFirst.rbegin(); it != c.recentFirst.rend(); ++it) h.context.Workspace().MoveToFront(*it);

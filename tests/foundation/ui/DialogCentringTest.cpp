@@ -53,6 +53,9 @@ TEST(DialogCentring, DialogsStandCentredOnTheirOwnerOrTheScreen) {
     dialog.resize(300, 200);
     dialog.show();
     EXPECT_PRED2(SameMiddle, dialog.frameGeometry(), owner.frameGeometry());
+    // Laid out anew by the program while it shows: centred at its new size.
+    dialog.resize(500, 260);
+    EXPECT_PRED2(SameMiddle, dialog.frameGeometry(), owner.frameGeometry());
   }
   {
     QDialog dialog;

@@ -48,5 +48,26 @@ TEST_F(ArticlePropertySheetTest, OkAppliesEveryPageOnlyWhenAllPass) {
   EXPECT_EQ(store->GetRecord(1)->number, before[1].number);
 }
 
+// A page that does not pass its leave check stays in front when another
+// tab is chosen, as at OK.
+TEST_F(ArticlePropertySheetTest, ARefusingPageStaysWhenAnotherTabIsChosen) {
+  MakeRoom(test::GenerateArticles(2));
+  auto store = OpenRoom();
+  store->GetRecord(0)->flags |= MailFlag::kSelected;
+  ArticlePropertySheet sheet(*store);
+  sheet.show();
+  auto* order = sheet.findChild<CArticlePropOrder*>();
+  sheet.Tabs()->setCurrentWidget(order);
+  ASSERT_EQ(sheet.Tabs()->currentWidget(), order);
+  order->findChild<QLineEdit*>(QString::number(CArticlePropOrder::kOrdinalId))->setText(QStringLiteral("１２"));
+  sheet.Tabs()->setCurrentIndex(0);
+  EXPECT_EQ(sheet.Tabs()->currentWidget(), order) << "the order page stays";
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], kBadOrdinalMessage);
+  order->findChild<QLineEdit*>(QString::number(CArticlePropOrder::kOrdinalId))->setText(QStringLiteral("12"));
+  sheet.Tabs()->setCurrentIndex(0);
+  EXPECT_NE(sheet.Tabs()->currentWidget(), order) << "once it passes, the switch goes through";
+}
+
 }  // namespace
 }  // namespace taruvo

@@ -138,6 +138,27 @@ TEST_F(TitleViewTest, RowsShowTheImportedMailAndShowingClearsUnreadOnDisk) {
   EXPECT_EQ(unread, 3);
 }
 
+// Reopened (after a restart), the window shows the mail it was left on,
+// selected, without marking it read.
+TEST_F(TitleViewTest, AReopenedWindowShowsTheSelectedMailItWasLeftOn) {
+  uint32_t id = 0;
+  {
+    auto w = OpenWindow();
+    const int japanese = RowWith(*w->view, u"まみむめも");
+    ASSERT_GE(japanese, 0);
+    w->view->Ctrl().SetCurrentAndAnchor(japanese, japanese);
+    w->view->Ctrl().SetRowSelected(japanese, true);
+    id = *w->view->RowId(japanese);
+  }
+  auto w = OpenWindow();
+  EXPECT_EQ(w->view->ShownArticleId(), id);
+  const std::u16string body(w->lower.Text().Logic().Text().Text());
+  EXPECT_NE(body.find(u"すみません。"), std::u16string::npos);
+  ASSERT_TRUE(w->view->LockStore(false));
+  EXPECT_TRUE(w->view->RowFacts(RowWith(*w->view, u"まみむめも"))->flags & kArticleUnread) << "not marked read";
+  w->view->UnlockStore(0);
+}
+
 TEST_F(TitleViewTest, ShowingWithClearUnreadOffKeepsTheMark) {
   MailWindowSettings settings = CurrentMailWindowSettings();
   settings.clearUnread = false;

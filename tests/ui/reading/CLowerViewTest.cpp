@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -138,6 +140,29 @@ TEST(CLowerView, LaysOutInBothOrientations) {
     view.SetDiskFileMode(true);
     view.RecalcLayout();
     EXPECT_EQ(view.LabelText(), QStringLiteral("ディスクファイル"));
+  }
+  SetReadingPaneSettings(ReadingPaneSettings{});
+}
+
+// A single file shows whole in the bar, without a scroll bar, with large
+// icons and with small ones, below the text and to its right.
+TEST(CLowerView, ASingleFileFitsTheBarWithoutAScrollBar) {
+  for (int small : {0, 1}) {
+    for (bool right : {false, true}) {
+      SCOPED_TRACE(std::to_string(small) + (right ? " right" : " bottom"));
+      ReadingPaneSettings s;
+      s.smallIcon = small;
+      s.iconHorizontal = right;
+      SetReadingPaneSettings(s);
+      CLowerView view;
+      view.resize(640, 480);
+      view.show();
+      FillLowerFiles(view, 1);
+      ASSERT_TRUE(view.FileList().isVisible());
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(view.FileList().verticalScrollBar()->isVisible());
+      EXPECT_FALSE(view.FileList().horizontalScrollBar()->isVisible());
+    }
   }
   SetReadingPaneSettings(ReadingPaneSettings{});
 }
