@@ -58,11 +58,7 @@ wait_until_gone "$sheet" || { echo "the sending sheet stayed open"; exit 1; }
 # The mail's own mailbox (id 2 after the sort) opened by its id, the mail
 # chosen, アクセス → 返信予約, both steps of the send dialog accepted.
 xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+shift+o
-number=$(wait_for_any_dialog "$app_pid") || exit 1
-xdotool windowfocus --sync "$number" 2>/dev/null || true
-xdotool type 2
-xdotool key Return
+open_room_by_number 2
 sleep 2
 xdotool mousemove 300 88 click 1
 sleep 2
