@@ -102,14 +102,7 @@ class DialogCentringFilter final : public QObject {
     auto found = m_watches.find(watched);
     if (found == m_watches.end() || found->second.placing) return;
     Watch& watch = found->second;
-    if (watch.dialog == nullptr) return;
-    // A size given before the window system framed the dialog (a message
-    // box laying its text out as it shows) centres it again on the guessed
-    // frame; the framing then corrects the guess.
-    if (!Framed(watch.dialog)) {
-      if (resizedByProgram) Centre(watch);
-      return;
-    }
+    if (watch.dialog == nullptr || !Framed(watch.dialog)) return;
     if (!watch.framed || resizedByProgram || FrameMargins(watch.dialog) != watch.margins) Centre(watch);
   }
 
