@@ -17,7 +17,6 @@
 #include "codec/textfile/CharsetChooser.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/ButtonOrderStyle.h"
-#include "foundation/ui/DialogCentring.h"
 #include "foundation/ui/DialogProse.h"
 #include "foundation/ui/FontFaces.h"
 #include "foundation/ui/MessageBoxLayout.h"
@@ -70,10 +69,6 @@ void SetUpQtApplication(QApplication& app) {
   // The editor's default font depends on the screen's width; the settings'
   // defaults are made after this.
   FollowScreenWidthForDefaultFont();
-  // Every dialog stands centred on its owner (or the screen) once framed,
-  // however late the window system frames it. Installed before the screen
-  // fit, it sees a dialog after the fit has sized it.
-  CentreDialogsAsShown(app);
   // No window opens past the edges of a small screen.
   KeepWindowsOnScreen(app);
   // Every message box is as wide as its text, broken where a reader expects.
