@@ -544,6 +544,16 @@ open_room_by_number() {
   wait_until_gone "$dialog" || exit 1
 }
 
+# show_first_mail_of_room ID: the mailbox of that number opened in the main
+# frame, and its first row (just below the mail window's title bar) clicked,
+# which chooses and shows that mail.
+show_first_mail_of_room() {
+  open_room_by_number "$1"
+  sleep 2
+  xdotool mousemove 300 88 click 1
+  sleep 2
+}
+
 # copy_shown_article ROW_Y LINE: in the mail window that just opened at its
 # fixed place in the empty workspace, a click on the row at ROW_Y (main
 # frame coordinates; on its title, clear of the mark icons and the sender's

@@ -70,10 +70,7 @@ window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
 activate "$window"
 
 # The imported mail's mailbox (id 2) opened by its id, its one mail shown.
-open_room_by_number 2
-sleep 2
-xdotool mousemove 300 88 click 1
-sleep 2
+show_first_mail_of_room 2
 
 xdotool key --clearmodifiers ctrl+u
 dialog=$(wait_for_window "メール送信（１／２）") || exit 1

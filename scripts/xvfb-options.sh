@@ -124,14 +124,7 @@ holds_line "$data/FWDLINES.DAT" "S=$start_line" || { echo "FWDLINES.DAT lacks th
 # its id, the mail chosen, アクセス → 転送予約, both steps of the send dialog
 # accepted; the compose window's autosave copy holds the new line.
 xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+shift+o
-number=$(wait_for_any_dialog "$app_pid") || exit 1
-xdotool windowfocus --sync "$number" 2>/dev/null || true
-xdotool type 2
-xdotool key Return
-sleep 2
-xdotool mousemove 300 88 click 1
-sleep 2
+show_first_mail_of_room 2
 xdotool key --clearmodifiers alt+a
 sleep 0.5
 xdotool key f

@@ -58,10 +58,7 @@ wait_until_gone "$sheet" || { echo "the sending sheet stayed open"; exit 1; }
 # The mail's own mailbox (id 2 after the sort) opened by its id, the mail
 # chosen, アクセス → 返信予約, both steps of the send dialog accepted.
 xdotool windowactivate --sync "$window" 2>/dev/null || true
-open_room_by_number 2
-sleep 2
-xdotool mousemove 300 88 click 1
-sleep 2
+show_first_mail_of_room 2
 xdotool key --clearmodifiers alt+a
 sleep 0.5
 xdotool key u
