@@ -215,8 +215,11 @@ bool ComposeWindows::CloseComposeWindowForItem(const CToDoItem* item) {
 
 void ComposeWindows::ResumeDraftsLeftOpen(bool useExternalEditor) {
   if (!Ready()) return;
-  const std::vector<CSendMailToDoItem*> drafts =
-      DraftsToResume(m_services->container, m_services->uploadFolder, useExternalEditor);
+  if (useExternalEditor) {
+    ResumeDraftsInExternalEditor(m_services->container, m_services->uploadFolder, *m_external);
+    return;
+  }
+  const std::vector<CSendMailToDoItem*> drafts = FindDraftsLeftOpen(m_services->container, m_services->uploadFolder);
   if (drafts.empty()) return;
   if (CurrentPrompt().YesNo(kResumeDraftsQuestion, true)) {
     for (CSendMailToDoItem* item : drafts) (void)OpenDraft(*item, nullptr);
