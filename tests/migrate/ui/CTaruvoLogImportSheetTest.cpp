@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "migrate/OldMailBoxImport.h"
@@ -122,6 +123,30 @@ TEST_F(TaruvoLogImportSheetTest, TheFolderMethodImportsTheTickedMailboxes) {
   const int excl = ::open((m_other / "EXCL.DAT").c_str(), O_RDONLY | O_CLOEXEC);
   EXPECT_EQ(::flock(excl, LOCK_EX | LOCK_NB), 0) << "the lock itself is let go";
   ::close(excl);
+}
+
+// "参照" on the folder page opens the folder browser at the folder typed
+// there, and the folder chosen replaces the text.
+TEST_F(TaruvoLogImportSheetTest, TheFolderBrowserStartsAtTheTypedFolder) {
+  ChooseMethod(CIncludeTaruvoLogMethodDialog::kFolderMethodId);
+  QLineEdit* field = m_sheet->FolderPage()->Folder();
+  field->setText(QString::fromStdString(m_other.Path().string()));
+  QString title, startedIn;
+  test::WhenModalAppears([&](QWidget* modal) {
+    auto* picker = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(picker, nullptr);
+    title = picker->windowTitle();
+    startedIn = picker->directory().absolutePath();
+    picker->selectFile(QString::fromStdString((m_other / "LOG").string()));
+    static_cast<QDialog*>(picker)->accept();
+  });
+  auto* browse = m_sheet->FolderPage()->findChild<QPushButton*>(
+      QString::number(CIncludeTaruvoLogFolderDialog::kIds.browse));
+  ASSERT_NE(browse, nullptr);
+  browse->click();
+  EXPECT_EQ(title, QStringLiteral("フォルダを選択してください。"));
+  EXPECT_EQ(startedIn, QString::fromStdString(m_other.Path().string()));
+  EXPECT_EQ(field->text(), QString::fromStdString((m_other / "LOG").string()));
 }
 
 // The file page's dialog offers the one type of its method, as "IDXファイル
