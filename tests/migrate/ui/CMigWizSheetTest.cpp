@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +141,30 @@ TEST_F(MigWizSheetTest, TheFixtureFolderIsImported) {
   // The lock goes with the sheet; the EXCL.DAT that was there stays.
   sheet.reset();
   EXPECT_TRUE(std::filesystem::exists(m_source / "EXCL.DAT"));
+}
+
+// "参照..." opens the folder browser at the folder typed on the page, and
+// the folder chosen replaces the text.
+TEST_F(MigWizSheetTest, TheFolderBrowserStartsAtTheTypedFolder) {
+  auto sheet = MakeSheet();
+  sheet->show();
+  QLineEdit* field = sheet->FolderPage()->Folder();
+  field->setText(QString::fromStdString(m_source.string()));
+  QString title, startedIn;
+  test::WhenModalAppears([&](QWidget* modal) {
+    auto* picker = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(picker, nullptr);
+    title = picker->windowTitle();
+    startedIn = picker->directory().absolutePath();
+    picker->selectFile(QString::fromStdString((m_source / "MAIL").string()));
+    static_cast<QDialog*>(picker)->accept();
+  });
+  auto* browse = sheet->FolderPage()->findChild<QPushButton*>(QString::number(CMigWizFolderPage::kIds.browse));
+  ASSERT_NE(browse, nullptr);
+  browse->click();
+  EXPECT_EQ(title, QStringLiteral("フォルダを選択してください。"));
+  EXPECT_EQ(startedIn, QString::fromStdString(m_source.string()));
+  EXPECT_EQ(field->text(), QString::fromStdString((m_source / "MAIL").string()));
 }
 
 TEST_F(MigWizSheetTest, FolderPageRefusals) {
