@@ -12,7 +12,6 @@
 #include <functional>
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +27,7 @@
 #include "tests/support/LockingChild.h"
 #include "tests/support/PredecessorFolder.h"
 #include "tests/support/store/RoomFixture.h"
+#include "tests/support/ui/FolderPageBrowse.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo {
@@ -148,23 +148,8 @@ TEST_F(MigWizSheetTest, TheFixtureFolderIsImported) {
 TEST_F(MigWizSheetTest, TheFolderBrowserStartsAtTheTypedFolder) {
   auto sheet = MakeSheet();
   sheet->show();
-  QLineEdit* field = sheet->FolderPage()->Folder();
-  field->setText(QString::fromStdString(m_source.string()));
-  QString title, startedIn;
-  test::WhenModalAppears([&](QWidget* modal) {
-    auto* picker = qobject_cast<QFileDialog*>(modal);
-    ASSERT_NE(picker, nullptr);
-    title = picker->windowTitle();
-    startedIn = picker->directory().absolutePath();
-    picker->selectFile(QString::fromStdString((m_source / "MAIL").string()));
-    static_cast<QDialog*>(picker)->accept();
-  });
-  auto* browse = sheet->FolderPage()->findChild<QPushButton*>(QString::number(CMigWizFolderPage::kIds.browse));
-  ASSERT_NE(browse, nullptr);
-  browse->click();
-  EXPECT_EQ(title, QStringLiteral("フォルダを選択してください。"));
-  EXPECT_EQ(startedIn, QString::fromStdString(m_source.string()));
-  EXPECT_EQ(field->text(), QString::fromStdString((m_source / "MAIL").string()));
+  test::ExpectTheFolderBrowserStartsAtTheTypedFolder(*sheet->FolderPage(), sheet->FolderPage()->Folder(),
+                                                     CMigWizFolderPage::kIds.browse, m_source, m_source / "MAIL");
 }
 
 TEST_F(MigWizSheetTest, FolderPageRefusals) {

@@ -22,6 +22,7 @@
 #include "migrate/ui/ExclusionSourceLock.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/FolderPageBrowse.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/store/OtherDataFolder.h"
 #include "tests/support/store/RoomFixture.h"
@@ -129,24 +130,9 @@ TEST_F(TaruvoLogImportSheetTest, TheFolderMethodImportsTheTickedMailboxes) {
 // there, and the folder chosen replaces the text.
 TEST_F(TaruvoLogImportSheetTest, TheFolderBrowserStartsAtTheTypedFolder) {
   ChooseMethod(CIncludeTaruvoLogMethodDialog::kFolderMethodId);
-  QLineEdit* field = m_sheet->FolderPage()->Folder();
-  field->setText(QString::fromStdString(m_other.Path().string()));
-  QString title, startedIn;
-  test::WhenModalAppears([&](QWidget* modal) {
-    auto* picker = qobject_cast<QFileDialog*>(modal);
-    ASSERT_NE(picker, nullptr);
-    title = picker->windowTitle();
-    startedIn = picker->directory().absolutePath();
-    picker->selectFile(QString::fromStdString((m_other / "LOG").string()));
-    static_cast<QDialog*>(picker)->accept();
-  });
-  auto* browse = m_sheet->FolderPage()->findChild<QPushButton*>(
-      QString::number(CIncludeTaruvoLogFolderDialog::kIds.browse));
-  ASSERT_NE(browse, nullptr);
-  browse->click();
-  EXPECT_EQ(title, QStringLiteral("フォルダを選択してください。"));
-  EXPECT_EQ(startedIn, QString::fromStdString(m_other.Path().string()));
-  EXPECT_EQ(field->text(), QString::fromStdString((m_other / "LOG").string()));
+  test::ExpectTheFolderBrowserStartsAtTheTypedFolder(*m_sheet->FolderPage(), m_sheet->FolderPage()->Folder(),
+                                                     CIncludeTaruvoLogFolderDialog::kIds.browse, m_other.Path(),
+                                                     m_other / "LOG");
 }
 
 // The file page's dialog offers the one type of its method, as "IDXファイル
