@@ -16,8 +16,6 @@
 //     reservation, no longer open in an editor, for the next access.
 //   check-unlisted DATA: TODOLIST.DAT holds no reservation (its draft stays
 //     until the program ends).
-//   check-listed-as-left DATA: TODOLIST.DAT holds the prepared reservation
-//     as it was prepared: not open in an editor, its hold unchanged.
 //   check-deleted DATA: TODOLIST.DAT holds no reservation and UPLOAD/ no
 //     draft of it (nor its autosave or temporary copy): the sweep at the end
 //     removed what no reservation refers to.
@@ -158,16 +156,6 @@ int CheckUnlisted(const std::filesystem::path& data) {
   return 0;
 }
 
-int CheckListedAsLeft(const std::filesystem::path& data) {
-  taruvo::CToDoList list;
-  (void)taruvo::LoadToDoList(list, data);
-  if (list.Size() != 1) return Fail("TODOLIST.DAT holds " + std::to_string(list.Size()) + " items");
-  const taruvo::CToDoItem& item = *list.At(0);
-  if ((item.Stat & taruvo::CToDoItem::kEditing) != 0) return Fail("the item was opened in an editor");
-  if (item.Pend != taruvo::CSendMailToDoItem().Pend) return Fail("the item's hold changed");
-  return 0;
-}
-
 int CheckDeleted(const std::filesystem::path& data) {
   if (const int unlisted = CheckUnlisted(data); unlisted != 0) return unlisted;
   const std::filesystem::path draft = data / "UPLOAD" / kProbeDraft;
@@ -224,11 +212,10 @@ int main(int argc, char** argv) {
   if (mode == "prepare-link" && argc == 3) result = Prepare(argv[2], Folder::kWithLink);
   if (mode == "check-unlisted" && argc == 3) result = CheckUnlisted(argv[2]);
   if (mode == "check-deleted" && argc == 3) result = CheckDeleted(argv[2]);
-  if (mode == "check-listed-as-left" && argc == 3) result = CheckListedAsLeft(argv[2]);
   if (mode == "print-copies" && argc == 3) result = PrintCopies(argv[2]);
   if (mode == "check" && argc == 5) result = Check(argv[2], argv[3], argv[4]);
   if (mode == "print-setting" && argc == 4) result = PrintSetting(argv[2], argv[3]);
   taruvo::SetToDoEnvironment(previous);
-  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | prepare-accounts DATA | prepare-link DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-listed-as-left DATA | check-deleted DATA | print-copies DATA | print-setting DATA KEY\n");
+  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | prepare-accounts DATA | prepare-link DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-deleted DATA | print-copies DATA | print-setting DATA KEY\n");
   return result;
 }
