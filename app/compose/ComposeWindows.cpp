@@ -215,11 +215,8 @@ bool ComposeWindows::CloseComposeWindowForItem(const CToDoItem* item) {
 
 void ComposeWindows::ResumeDraftsLeftOpen(bool useExternalEditor) {
   if (!Ready()) return;
-  if (useExternalEditor) {
-    ResumeDraftsInExternalEditor(m_services->container, m_services->uploadFolder, *m_external);
-    return;
-  }
-  const std::vector<CSendMailToDoItem*> drafts = FindDraftsLeftOpen(m_services->container, m_services->uploadFolder);
+  const std::vector<CSendMailToDoItem*> drafts =
+      DraftsToResume(m_services->container, m_services->uploadFolder, useExternalEditor);
   if (drafts.empty()) return;
   if (CurrentPrompt().YesNo(kResumeDraftsQuestion, true)) {
     for (CSendMailToDoItem* item : drafts) (void)OpenDraft(*item, nullptr);

@@ -66,8 +66,7 @@ class ComposeWindows final : public DraftEditor {
   bool CloseComposeWindowForItem(const CToDoItem* item);
   std::vector<CMesEditFrame*> Windows() const;
 
-  // Start-up: drafts an earlier run left open are offered and reopened;
-  // with the external editor they go to it without a question.
+  // Start-up: drafts an earlier run left open are offered and reopened.
   void ResumeDraftsLeftOpen(bool useExternalEditor);
   // The idle pass after UPLOAD/ changed: drafts of the external editor.
   void CheckEdited();

@@ -2,7 +2,6 @@
 #include "compose/document/DraftResume.h"
 
 #include "compose/document/AutoSaveCopy.h"
-#include "compose/document/CEditingTextDataList.h"
 #include "compose/todo/CToDoListContainer.h"
 #include "compose/todo/ToDoListSaves.h"
 #include "foundation/files/SharedFileAccess.h"
@@ -31,10 +30,11 @@ std::vector<CSendMailToDoItem*> FindDraftsLeftOpen(CToDoListContainer& container
   return found;
 }
 
-void ResumeDraftsInExternalEditor(CToDoListContainer& container, const std::filesystem::path& uploadFolder,
-                                  CEditingTextDataList& editor) {
-  // A draft whose editor does not start has been told; the others still go.
-  for (CSendMailToDoItem* item : FindDraftsLeftOpen(container, uploadFolder)) (void)editor.StartEditingListed(*item);
+std::vector<CSendMailToDoItem*> DraftsToResume(CToDoListContainer& container, const std::filesystem::path& uploadFolder,
+                                               bool useExternalEditor) {
+  std::vector<CSendMailToDoItem*> drafts = FindDraftsLeftOpen(container, uploadFolder);
+  if (useExternalEditor) drafts.clear();
+  return drafts;
 }
 
 Outcome HoldDraftsLeftOpen(std::span<CSendMailToDoItem* const> drafts, CToDoListContainer& container,

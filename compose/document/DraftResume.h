@@ -1,6 +1,6 @@
 // Start-up's look at drafts an earlier run left open in the built-in editor:
 // an autosave copy older than its saved draft goes; the others are the
-// drafts to offer for resuming, or to hand to the external editor.
+// drafts to offer for resuming.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +12,6 @@
 
 namespace taruvo {
 
-class CEditingTextDataList;
 class CSendMailToDoItem;
 class CToDoListContainer;
 class ToDoListSaves;
@@ -28,13 +27,11 @@ inline constexpr std::u16string_view kDraftsHeldMessage =
 // second as the draft is kept.
 std::vector<CSendMailToDoItem*> FindDraftsLeftOpen(CToDoListContainer& container,
                                                    const std::filesystem::path& uploadFolder);
-// The start with the external editor: it is started on the draft of each
-// reservation left open (found and stale copies deleted as
-// FindDraftsLeftOpen does), as on any listed reservation's draft. Nothing
-// is asked and the reservations stay as they are; the copies wait for a
-// run with the built-in editor, and a save in the editor makes them stale.
-void ResumeDraftsInExternalEditor(CToDoListContainer& container, const std::filesystem::path& uploadFolder,
-                                  CEditingTextDataList& editor);
+// What the start offers to resume: the drafts left open, none with an
+// external editor (its copies wait for a run with the built-in editor).
+// Stale copies are deleted whichever editor is chosen.
+std::vector<CSendMailToDoItem*> DraftsToResume(CToDoListContainer& container, const std::filesystem::path& uploadFolder,
+                                               bool useExternalEditor);
 
 // The drafts the user chose not to resume: each reservation is held until
 // released, so that none goes out with its older saved text while its

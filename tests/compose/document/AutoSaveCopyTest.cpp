@@ -77,6 +77,26 @@ TEST(DraftResumeTest, CopiesOlderThanTheirDraftGoAndTheOthersAreOffered) {
   }
 }
 
+// With an external editor nothing is offered, but a stale copy goes all
+// the same; a copy still newer than its draft waits for the built-in editor.
+TEST(DraftResumeTest, WithAnExternalEditorStaleCopiesGoAndNoneIsOffered) {
+  ComposeDocFixture f;
+  (void)f.AddItem(u"26121510450040.STX", 0);
+  (void)f.AddItem(u"26121510450041.STX", 0);
+  const auto staleCopy = f.Upload("26121510450040.CC$");
+  const auto newerCopy = f.Upload("26121510450041.CC$");
+  for (const char* name : {"26121510450040.STX", "26121510450041.STX"}) WriteFileBytes(f.Upload(name), std::string("\xFF\xFEx\0", 4));
+  WriteFileBytes(staleCopy, "copy");
+  WriteFileBytes(newerCopy, "copy");
+  const auto draftTime = std::filesystem::last_write_time(f.Upload("26121510450040.STX"));
+  std::filesystem::last_write_time(staleCopy, draftTime - std::chrono::seconds(5));
+  std::filesystem::last_write_time(newerCopy, draftTime + std::chrono::seconds(5));
+  EXPECT_TRUE(DraftsToResume(f.container, f.env.Upload(), true).empty());
+  EXPECT_FALSE(std::filesystem::exists(staleCopy) && std::filesystem::file_size(staleCopy) > 0) << "stale: gone";
+  EXPECT_TRUE(std::filesystem::exists(newerCopy)) << "newer than its draft: kept for the built-in editor";
+  EXPECT_EQ(DraftsToResume(f.container, f.env.Upload(), false).size(), 1u);
+}
+
 // Drafts not resumed are held until released, in the list and in
 // TODOLIST.DAT, so that none goes out with the older text of its draft.
 TEST(DraftResumeTest, DraftsNotResumedAreHeldAndTheListSaved) {

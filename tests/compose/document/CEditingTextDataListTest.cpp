@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "compose/document/CEditingTextDataList.h"
-#include "compose/document/DraftResume.h"
 #include "platform/process/ProgramLaunch.h"
 #include "platform/text/WideText.h"
 #include "tests/support/ComposeDocFixture.h"
@@ -94,41 +93,6 @@ TEST(CEditingTextDataListTest, ADraftPathWithBlanksAndQuotesIsOneArgument) {
   ASSERT_TRUE(f.list.StartEditingNew(u"Subject: x\r\n", std::move(item)));
   ASSERT_TRUE(WaitForEditor([&] { return std::filesystem::exists(record); }));
   EXPECT_EQ(ReadFileBytes(record), "2\n--first word\n" + draft.string() + "\n");
-}
-
-// At a start with the external editor, the drafts left open by the built-in
-// editor go to the external editor as they are on disk, without a question:
-// a stale copy goes, the reservations keep their hold and state, and no
-// draft becomes a new mail waiting in the list.
-TEST(CEditingTextDataListTest, DraftsLeftOpenGoToTheEditorWithoutAQuestion) {
-  EditorFixture f;
-  const auto record = f.scripts / "record";
-  f.UseScript("record.sh", "printf '%s\\n' \"$1\" >> '" + record.string() + "'\n");
-  CSendMailToDoItem* stale = f.AddItem(u"26121510450040.STX", 0);
-  CSendMailToDoItem* newer = f.AddItem(u"26121510450041.STX", 0);
-  newer->Pend = CToDoItem::kAccessAfterNext;
-  const std::string draftBytes("\xFF\xFEx\0", 4);
-  for (const char* name : {"26121510450040.STX", "26121510450041.STX"}) WriteFileBytes(f.Upload(name), draftBytes);
-  const auto staleCopy = f.Upload("26121510450040.CC$");
-  const auto newerCopy = f.Upload("26121510450041.CC$");
-  WriteFileBytes(staleCopy, "copy");
-  WriteFileBytes(newerCopy, "copy");
-  const auto draftTime = std::filesystem::last_write_time(f.Upload("26121510450040.STX"));
-  std::filesystem::last_write_time(staleCopy, draftTime - std::chrono::seconds(5));
-  std::filesystem::last_write_time(newerCopy, draftTime + std::chrono::seconds(5));
-
-  ResumeDraftsInExternalEditor(f.container, f.env.Upload(), f.list);
-  const std::string started = f.Upload("26121510450041.STX").string() + "\n";
-  ASSERT_TRUE(WaitForEditor([&] { return std::filesystem::exists(record) && ReadFileBytes(record) == started; }));
-  EXPECT_TRUE(f.prompt.History().empty()) << "nothing is asked";
-  EXPECT_FALSE(std::filesystem::exists(staleCopy) && std::filesystem::file_size(staleCopy) > 0) << "stale: gone";
-  EXPECT_EQ(ReadFileBytes(newerCopy), "copy") << "kept for the built-in editor";
-  EXPECT_EQ(ReadFileBytes(f.Upload("26121510450041.STX")), draftBytes) << "the draft goes as it is";
-  EXPECT_EQ(newer->Pend, CToDoItem::kAccessAfterNext);
-  EXPECT_EQ(newer->Stat, 0u);
-  EXPECT_EQ(stale->Stat, 0u);
-  EXPECT_EQ(f.list.Size(), 0u);
-  EXPECT_EQ(f.Listed(), 2u);
 }
 
 TEST(CEditingTextDataListTest, AnEditorThatLeavesWithoutSavingReservesNothing) {
