@@ -598,6 +598,15 @@ PY
   return 1
 }
 
+# setting_is KEY=VALUE WHEN: SETTING.DAT in $data holds that line as
+# $probe's print-setting reads it; otherwise the test fails, saying WHEN
+# (and showing the program's log).
+setting_is() {
+  local line
+  line=$("$probe" print-setting "$data" "${1%%=*}") || { cat "$work/app.log"; exit 1; }
+  [ "$line" = "$1" ] || { echo "$2 SETTING.DAT holds $line, not $1"; cat "$work/app.log"; exit 1; }
+}
+
 # wait_for_main_frame PID LOG [SHOT_PREFIX]: prints the main frame's window
 # id once it shows; fails when the program ends first or nothing shows in
 # 30 seconds. Dialogs are told from the main frame by their window type

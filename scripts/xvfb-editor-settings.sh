@@ -41,12 +41,6 @@ links_shown() {
   screenshot "$output/editor-settings-$1.png"
   python3 "$pixels" lines "$work/$1.ppm" | grep -q '^link '
 }
-# setting_is KEY=VALUE WHEN: SETTING.DAT holds that line.
-setting_is() {
-  local line
-  line=$("$probe" print-setting "$data" "${1%%=*}") || { cat "$work/app.log"; exit 1; }
-  [ "$line" = "$1" ] || { echo "$2 SETTING.DAT holds $line, not $1"; cat "$work/app.log"; exit 1; }
-}
 kept_for_next_start() {
   [ -s "$data/UPLOAD/26121511300001.CC\$" ] || { echo "the $1 run did not keep the draft"; exit 1; }
 }

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Starts the taruvo program under its own Xvfb, twice, on a data folder
+# with one send reservation whose draft an earlier run left open in the
+# built-in editor (tests/app/ComposeProbe.cpp, prepare-kinds): a web link,
+# a quoted line, a line of half-width katakana (marked) and a paragraph of
+# 72 "x" and a "Q". Each start resumes it in a compose window; the first
+# end (SIGTERM) keeps it for the second start.
+#  1. In the open compose window no pixel has any of the three backgrounds
+#     below; Ctrl+A and Ctrl+F11 (the format command, bound in EDITKEY.DAB)
+#     break the paragraph with its "Q" on a row of its own. Then ツール →
+#     内蔵エディタ設定, with the keyboard only: on フォント・色 the
+#     background of "3. エディタ チェックにかかった文字", "4. エディタ
+#     クリッカブル" and "5. エディタ 引用行" each chosen in the colour
+#     dialog (its HTML field); on 整形 a "Q" added to the characters that
+#     may not begin a row; OK. The open window draws the marked, the link
+#     and the quoted text on their new backgrounds, and the format command
+#     now lets the "Q" hang at the end of the row above. SETTING.DAT holds
+#     the colours and the characters once the program has ended.
+#  2. After the restart the backgrounds are drawn again, and the format
+#     command still keeps the "Q" off a row of its own.
+# Screenshots stay in OUTPUT_DIR.
+# Usage: xvfb-editor-sheet-settings.sh PROGRAM PROBE OUTPUT_DIR
+set -euo pipefail
+program=${1:?program}
+probe=${2:?probe}
+output=${3:?output folder}
+pixels="$(dirname "$0")/xvfb-pixels.py"
+
+# shellcheck source=xvfb-dialogs.sh
+. "$(dirname "$0")/xvfb-dialogs.sh"
+start_program_test
+require_tools Xvfb xdotool xprop xwd xwdtopnm pamdepth pnmtopng || exit 1
+start_xvfb "$work" || exit 1
+mkdir -p "$output"
+rm -f "$output"/editor-sheet-*.png
+
+data="$work/data"
+"$probe" prepare-kinds "$data"
+use_leak_suppressions
+
+# The backgrounds chosen for the marked, the link and the quoted text, as
+# the colour dialog's HTML field takes them and SETTING.DAT writes them.
+marked=ff80ff
+link=ffff80
+quoted=80ffff
+marked_rgb=255,128,255
+link_rgb=255,255,128
+quoted_rgb=128,255,255
+
+# photograph NAME: the main frame (the compose window inside it) as
+# $work/NAME.ppm and as a screenshot.
+photograph() {
+  xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pamdepth 255 >"$work/$1.ppm"
+  window_shot "$window" "$output/editor-sheet-$1.png"
+}
+# backgrounds NAME: "MARKED LINK QUOTED", how many pixels of the photograph
+# NAME show each chosen background.
+backgrounds() {
+  python3 "$pixels" colours "$work/$1.ppm" "$marked" "$link" "$quoted" | awk '{printf "%s ", $2}'
+}
+# all_drawn NAME: every chosen background shows in the photograph NAME
+# over at least a letter's area.
+all_drawn() {
+  local counts
+  read -ra counts <<<"$(backgrounds "$1")"
+  [ "${counts[0]}" -ge 30 ] && [ "${counts[1]}" -ge 30 ] && [ "${counts[2]}" -ge 30 ]
+}
+# depth_after_format NAME: the whole text selected and formatted, the caret
+# to the start (no selection left), photographed as NAME; prints how far
+# the window's text runs down from the link (a row fewer: a line pitch
+# less).
+depth_after_format() {
+  xdotool key --clearmodifiers ctrl+a
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+F11
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+Home
+  sleep 0.5
+  photograph "$1"
+  python3 "$pixels" depth "$work/$1.ppm"
+}
+# choose_background ROW COLOUR: on the fonts page of the open sheet, the
+# target list's ROW (from 0) selected, 背景色 (Alt+B), and in the colour
+# dialog COLOUR typed into its HTML field (Alt+H), Return as OK.
+choose_background() {
+  local chooser
+  xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+t
+  sleep 0.2
+  xdotool key --clearmodifiers Home
+  for _ in $(seq "$1"); do xdotool key --clearmodifiers Down; done
+  sleep 0.2
+  xdotool key --clearmodifiers alt+b
+  chooser=$(wait_for_dialog_titled "$app_pid" 色を選択 "$work/app.log") || exit 1
+  xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+  sleep 0.3
+  xdotool key --clearmodifiers alt+h
+  sleep 0.2
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type "#$2"
+  sleep 0.3
+  window_shot "$chooser" "$output/editor-sheet-colour-$1.png"
+  press_key_in "$chooser" Return
+  wait_until_gone "$chooser" || { echo "the colour dialog stayed open"; exit 1; }
+}
+# open_sheet: ツール → 内蔵エディタ設定 (its E); the sheet opens with the
+# focus on its tabs.
+open_sheet() {
+  menu_path "$window" t e || { screenshot "$output/editor-sheet-menu-failed.png"; exit 1; }
+  sheet=$(wait_for_dialog_titled "$app_pid" 内蔵エディタ設定 "$work/app.log") || exit 1
+  xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+  sleep 0.5
+}
+# close_sheet NAME: the sheet photographed as NAME, Return as OK.
+close_sheet() {
+  window_shot "$sheet" "$output/editor-sheet-$1.png"
+  press_key_in "$sheet" Return
+  wait_until_gone "$sheet" || { echo "the editor sheet stayed open"; exit 1; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.5
+}
+# choose_backgrounds: Right to フォント・色, the three backgrounds, OK.
+choose_backgrounds() {
+  open_sheet
+  xdotool key --clearmodifiers Right
+  sleep 0.3
+  choose_background 2 "$marked"
+  choose_background 3 "$link"
+  choose_background 4 "$quoted"
+  xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+  close_sheet fonts-page
+}
+# forbid_q_at_row_start: Right four times to 整形, its 禁則・行頭不可の文字
+# (Alt+H) gets a "Q" at its end, OK.
+forbid_q_at_row_start() {
+  open_sheet
+  for _ in 1 2 3 4; do xdotool key --clearmodifiers Right; sleep 0.2; done
+  xdotool key --clearmodifiers alt+h
+  sleep 0.2
+  xdotool key --clearmodifiers End
+  xdotool type Q
+  sleep 0.3
+  close_sheet form-page
+}
+
+start_program
+photograph first-start
+[ "$(backgrounds first-start)" = "0 0 0 " ] || { echo "the chosen backgrounds show before they were chosen: $(backgrounds first-start)"; exit 1; }
+choose_backgrounds
+photograph first-changed
+all_drawn first-changed || { echo "the open compose window does not draw every chosen background (pixels marked link quoted: $(backgrounds first-changed))"; exit 1; }
+depth_before=$(depth_after_format first-formatted)
+forbid_q_at_row_start
+depth_changed=$(depth_after_format first-reformatted)
+[ "$depth_changed" -lt "$depth_before" ] || {
+  echo "formatted after the sheet's OK the open window's text runs $depth_changed pixels down, as before ($depth_before): the Q still begins a row"
+  exit 1
+}
+stop_program
+setting_is "MesChkColor=255,0,0;$marked_rgb;255,0,0;0,120,215" "after the first run"
+setting_is "MesEditClickableColor=0,0,255;$link_rgb;255,255,255;0,120,215" "after the first run"
+setting_is "MesEditIncludedColor=128,128,128;$quoted_rgb;255,255,255;0,120,215" "after the first run"
+"$probe" print-setting "$data" MesEditBadForBegin | grep -q 'Q$' || { echo "SETTING.DAT's MesEditBadForBegin has no Q"; exit 1; }
+[ -s "$data/UPLOAD/26121511300001.CC\$" ] || { echo "the first run did not keep the draft"; exit 1; }
+
+start_program
+photograph second-start
+all_drawn second-start || { echo "after the restart not every chosen background is drawn (pixels marked link quoted: $(backgrounds second-start))"; exit 1; }
+depth_restarted=$(depth_after_format second-formatted)
+[ "$depth_restarted" -eq "$depth_changed" ] || {
+  echo "formatted after the restart the window's text runs $depth_restarted pixels down, not $depth_changed: the Q begins a row again"
+  exit 1
+}
+stop_program
+echo "the editor's backgrounds and line-break characters act in the open compose window and after a restart"
