@@ -48,11 +48,7 @@ kept_for_next_start() {
 # its URL (Alt+U) and address (Alt+M) boxes cleared, Return as OK.
 clear_links() {
   local sheet
-  menu_path "$window" t o || { screenshot "$output/editor-settings-sheet-failed.png"; exit 1; }
-  sheet=$(wait_for_dialog_titled "$app_pid" その他の設定 "$work/app.log") || exit 1
-  xdotool windowfocus --sync "$sheet" 2>/dev/null || true
-  sleep 0.5
-  for _ in 1 2 3 4; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
+  sheet=$(open_other_settings 4) || { screenshot "$output/editor-settings-sheet-failed.png"; exit 1; }
   xdotool key --clearmodifiers alt+u
   sleep 0.2
   xdotool key --clearmodifiers alt+m

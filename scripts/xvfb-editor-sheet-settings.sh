@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Starts the taruvo program under its own Xvfb, twice, on a data folder
 # with one send reservation whose draft an earlier run left open in the
-# built-in editor (tests/app/ComposeProbe.cpp, prepare-kinds): a web link,
-# a quoted line, a line of half-width katakana (marked) and a paragraph of
-# 72 "x" and a "Q". Each start resumes it in a compose window; the first
-# end (SIGTERM) keeps it for the second start.
+# built-in editor (tests/app/ComposeProbe.cpp, prepare-kinds): an address
+# on its To: line, a web link, a quoted line, a line of half-width katakana
+# (marked) and a paragraph of 72 "x" and a "Q". Each start resumes it in a
+# compose window; the first end (SIGTERM) keeps it for the second start.
+# The desktop's opener first on PATH records what it is handed and fails,
+# as a desktop with nothing to open a link does.
 #  1. In the open compose window no pixel has any of the three backgrounds
-#     below; Ctrl+A and Ctrl+F11 (the format command, bound in EDITKEY.DAB)
-#     break the paragraph with its "Q" on a row of its own. Then ツール →
-#     内蔵エディタ設定, with the keyboard only: on フォント・色 the
-#     background of "3. エディタ チェックにかかった文字", "4. エディタ
-#     クリッカブル" and "5. エディタ 引用行" each chosen in the colour
-#     dialog (its HTML field); on 整形 a "Q" added to the characters that
-#     may not begin a row; OK. The open window draws the marked, the link
-#     and the quoted text on their new backgrounds, and the format command
-#     now lets the "Q" hang at the end of the row above. SETTING.DAT holds
-#     the colours and the characters once the program has ended.
-#  2. After the restart the backgrounds are drawn again, and the format
-#     command still keeps the "Q" off a row of its own.
+#     chosen below. A click on the web link reports that it cannot be
+#     opened; a click on the address opens the send dialog. Then ツール →
+#     その他の設定, with the keyboard only: on ハイパーリンク the left
+#     click's action set to Rid'o Zed, on 確認メッセージ the report of the
+#     desktop's errors switched off; OK. Now the web link goes to the opener
+#     and fails without a report, and the address opens Rid'o Zed.
+#     Ctrl+A and Ctrl+F11 (the format command, bound in EDITKEY.DAB) break
+#     the paragraph with its "Q" on a row of its own. ツール → 内蔵エディタ設定:
+#     on フォント・色 the background of "3. エディタ チェックにかかった文字",
+#     "4. エディタ クリッカブル" and "5. エディタ 引用行" each chosen in the
+#     colour dialog (its HTML field), OK: the open window draws the marked,
+#     the link and the quoted text on them. Again the sheet: on 整形 a "Q"
+#     added to the characters that may not begin a row, OK: the format
+#     command now lets the "Q" hang at the end of the row above. SETTING.DAT
+#     holds every value once the program has ended.
+#  2. After the restart the backgrounds are drawn again, the web link fails
+#     without a report, the address opens Rid'o Zed, and the format command
+#     still keeps the "Q" off a row of its own.
 # Screenshots stay in OUTPUT_DIR.
 # Usage: xvfb-editor-sheet-settings.sh PROGRAM PROBE OUTPUT_DIR
 set -euo pipefail
@@ -34,6 +42,13 @@ start_xvfb "$work" || exit 1
 mkdir -p "$output"
 rm -f "$output"/editor-sheet-*.png
 
+# The desktop's opener: records its argument and finds nothing to open it.
+bin="$work/bin"
+mkdir -p "$bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexit 3\n' "$work/opened" >"$bin/xdg-open"
+chmod 755 "$bin/xdg-open"
+export PATH="$bin:$PATH"
+
 data="$work/data"
 "$probe" prepare-kinds "$data"
 use_leak_suppressions
@@ -48,20 +63,23 @@ link_rgb=255,255,128
 quoted_rgb=128,255,255
 
 # photograph NAME: the main frame (the compose window inside it) as
-# $work/NAME.ppm and as a screenshot.
+# $work/NAME.ppm and as a screenshot. A dialog just closed can leave its
+# picture there until the frame has painted anew: the checks below wait
+# for what they look for, or for two photographs that agree.
 photograph() {
   xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pamdepth 255 >"$work/$1.ppm"
-  window_shot "$window" "$output/editor-sheet-$1.png"
+  pnmtopng <"$work/$1.ppm" >"$output/editor-sheet-$1.png"
 }
 # backgrounds NAME: "MARKED LINK QUOTED", how many pixels of the photograph
 # NAME show each chosen background.
 backgrounds() {
   python3 "$pixels" colours "$work/$1.ppm" "$marked" "$link" "$quoted" | awk '{printf "%s ", $2}'
 }
-# all_drawn NAME: every chosen background shows in the photograph NAME
-# over at least a letter's area.
+# all_drawn NAME: the main frame, photographed as NAME, shows every chosen
+# background over at least a letter's area.
 all_drawn() {
   local counts
+  photograph "$1"
   read -ra counts <<<"$(backgrounds "$1")"
   [ "${counts[0]}" -ge 30 ] && [ "${counts[1]}" -ge 30 ] && [ "${counts[2]}" -ge 30 ]
 }
@@ -75,9 +93,15 @@ depth_after_format() {
   xdotool key --clearmodifiers ctrl+F11
   sleep 0.3
   xdotool key --clearmodifiers ctrl+Home
-  sleep 0.5
-  photograph "$1"
-  python3 "$pixels" depth "$work/$1.ppm"
+  local depth="" last="none"
+  local deadline=$(wait_deadline 10); while before_deadline "$deadline"; do
+    sleep 0.3
+    photograph "$1"
+    depth=$(python3 "$pixels" depth "$work/$1.ppm")
+    [ "$depth" = "$last" ] && break
+    last=$depth
+  done
+  echo "$depth"
 }
 # choose_background ROW COLOUR: on the fonts page of the open sheet, the
 # target list's ROW (from 0) selected, 背景色 (Alt+B), and in the colour
@@ -102,6 +126,81 @@ choose_background() {
   window_shot "$chooser" "$output/editor-sheet-colour-$1.png"
   press_key_in "$chooser" Return
   wait_until_gone "$chooser" || { echo "the colour dialog stayed open"; exit 1; }
+}
+# click_link N NAME: the main frame photographed as NAME; a click on the
+# Nth line with a link (1: the address of To:, 2: the web link).
+link_point() {  # N NAME
+  photograph "$2"
+  point=$(python3 "$pixels" links "$work/$2.ppm" | sed -n "${1}p")
+  [ -n "$point" ]
+}
+click_link() {
+  local point=""
+  wait_until 10 link_point "$1" "$2" || { echo "$2: no link on line $1"; exit 1; }
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$window" $point click 1
+}
+handed_to_opener() { [ "$(wc -l <"$work/opened" 2>/dev/null || echo 0)" -ge "$1" ]; }
+opener_ended() { ! pgrep -f "$bin/xdg-open" >/dev/null; }
+# web_link_reported NAME: a click on the web link; its failure is reported
+# ("…を開けません"), and Return closes the report.
+web_link_reported() {
+  local report
+  click_link 2 "$1"
+  report=$(wait_for_dialog_titled "$app_pid" タルボ "$work/app.log") || { echo "$1: the failed web link was not reported"; exit 1; }
+  window_shot "$report" "$output/editor-sheet-$1-report.png"
+  press_key_in "$report" Return
+  wait_until_gone "$report" || exit 1
+}
+# web_link_silent NAME CALLS: a click on the web link reaches the opener (its
+# CALLS-th call), which fails and has ended; the caller's next dialog shows
+# whether a report came.
+web_link_silent() {
+  click_link 2 "$1"
+  wait_until 30 handed_to_opener "$2" || { echo "$1: the web link did not reach the opener"; exit 1; }
+  wait_until 30 opener_ended || { echo "the opener did not end"; exit 1; }
+}
+# address_opens NAME TITLE: a click on the address of To: opens the dialog
+# TITLE, and no report of a failure shows beside it; Escape closes it.
+address_opens() {
+  local dialog w
+  click_link 1 "$1"
+  dialog=$(wait_for_any_dialog "$app_pid") || { echo "$1: the address opened nothing"; exit 1; }
+  sleep 0.5
+  window_shot "$dialog" "$output/editor-sheet-$1-dialog.png"
+  case $(xdotool getwindowname "$dialog") in
+    "$2"*) ;;
+    タルボ) echo "$1: a failure of the opener was reported"; exit 1 ;;
+    *) echo "$1: the address opened $(xdotool getwindowname "$dialog"), not $2"; exit 1 ;;
+  esac
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = タルボ ] && { echo "$1: a failure was reported"; exit 1; }
+  done
+  press_key_in "$dialog" Escape
+  wait_until_gone "$dialog" || exit 1
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.3
+}
+# change_other_settings: ツール → その他の設定 (its O), four pages on to
+# ハイパーリンク, the left click's action (Alt+L) one to the right (Rid'o
+# Zed); two pages on to 確認メッセージ, the report of the desktop's errors
+# (Alt+U) cleared; Return as OK.
+change_other_settings() {
+  local other
+  other=$(open_other_settings 4) || { screenshot "$output/editor-sheet-other-failed.png"; exit 1; }
+  xdotool key --clearmodifiers alt+l
+  sleep 0.2
+  xdotool key --clearmodifiers Right
+  sleep 0.3
+  window_shot "$other" "$output/editor-sheet-hyperlink-page.png"
+  for _ in 1 2; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
+  xdotool key --clearmodifiers alt+u
+  sleep 0.3
+  window_shot "$other" "$output/editor-sheet-confirm-page.png"
+  press_key_in "$other" Return
+  wait_until_gone "$other" || { echo "the general sheet stayed open"; exit 1; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.5
 }
 # open_sheet: ツール → 内蔵エディタ設定 (its E); the sheet opens with the
 # focus on its tabs.
@@ -146,9 +245,13 @@ forbid_q_at_row_start() {
 start_program
 photograph first-start
 [ "$(backgrounds first-start)" = "0 0 0 " ] || { echo "the chosen backgrounds show before they were chosen: $(backgrounds first-start)"; exit 1; }
+web_link_reported first-web
+address_opens first-address "メール送信（１／２）"
+change_other_settings
+web_link_silent first-web-changed 2
+address_opens first-address-changed "Rid'o Zed"
 choose_backgrounds
-photograph first-changed
-all_drawn first-changed || { echo "the open compose window does not draw every chosen background (pixels marked link quoted: $(backgrounds first-changed))"; exit 1; }
+wait_until 10 all_drawn first-changed || { echo "the open compose window does not draw every chosen background (pixels marked link quoted: $(backgrounds first-changed))"; exit 1; }
 depth_before=$(depth_after_format first-formatted)
 forbid_q_at_row_start
 depth_changed=$(depth_after_format first-reformatted)
@@ -160,16 +263,19 @@ stop_program
 setting_is "MesChkColor=255,0,0;$marked_rgb;255,0,0;0,120,215" "after the first run"
 setting_is "MesEditClickableColor=0,0,255;$link_rgb;255,255,255;0,120,215" "after the first run"
 setting_is "MesEditIncludedColor=128,128,128;$quoted_rgb;255,255,255;0,120,215" "after the first run"
+setting_is ClickedEMailAddress=1 "after the first run"
+setting_is ShowShellExecuteError=0 "after the first run"
 "$probe" print-setting "$data" MesEditBadForBegin | grep -q 'Q$' || { echo "SETTING.DAT's MesEditBadForBegin has no Q"; exit 1; }
 [ -s "$data/UPLOAD/26121511300001.CC\$" ] || { echo "the first run did not keep the draft"; exit 1; }
 
 start_program
-photograph second-start
-all_drawn second-start || { echo "after the restart not every chosen background is drawn (pixels marked link quoted: $(backgrounds second-start))"; exit 1; }
+wait_until 10 all_drawn second-start || { echo "after the restart not every chosen background is drawn (pixels marked link quoted: $(backgrounds second-start))"; exit 1; }
+web_link_silent second-web 3
+address_opens second-address "Rid'o Zed"
 depth_restarted=$(depth_after_format second-formatted)
 [ "$depth_restarted" -eq "$depth_changed" ] || {
   echo "formatted after the restart the window's text runs $depth_restarted pixels down, not $depth_changed: the Q begins a row again"
   exit 1
 }
 stop_program
-echo "the editor's backgrounds and line-break characters act in the open compose window and after a restart"
+echo "the editor's backgrounds, line-break characters and link settings act in the open compose window and after a restart"

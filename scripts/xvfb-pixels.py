@@ -19,6 +19,10 @@ writes them) for what a person sees in the reading pane and in a popup menu.
       "ITEMS SEPARATORS": the rows of text and the separator lines of a
       popup menu photographed alone; then "X Y" for each row of text, top
       to bottom: a point on it, in the menu's own coordinates.
+  xvfb-pixels.py links SHOT
+      "X Y" for each line holding link-blue letters (rows of the link blue
+      closer than a line apart are one line), top to bottom: a point on
+      its first link to click, whatever the lines around it hold.
   xvfb-pixels.py colours SHOT RRGGBB...
       "RRGGBB COUNT" for each colour given: how many pixels of the shot are
       drawn in exactly that colour (a background chosen for a kind of text
@@ -115,6 +119,15 @@ def lines(picture):
     return found
 
 
+def links(picture):
+    blue = {}
+    for y in range(picture.height):
+        xs = [x for x in range(picture.width) if picture.at(x, y) == LINK]
+        if xs:
+            blue[y] = min(xs)
+    return [f'{min(blue[y] for y in band) + 6} {(band[0] + band[-1]) // 2}' for band in bands(sorted(blue), 4)]
+
+
 def depth(picture):
     links = [(x, y) for y in range(picture.height) for x in range(picture.width) if picture.at(x, y) == LINK]
     if not links:
@@ -197,7 +210,7 @@ def colours(picture, wanted):
 
 
 def main():
-    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'title': title, 'depth': depth}
+    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'title': title, 'depth': depth, 'links': links}
     if len(sys.argv) >= 4 and sys.argv[1] == 'colours':
         for line in colours(Picture(sys.argv[2]), [code.lower() for code in sys.argv[3:]]):
             print(line)
