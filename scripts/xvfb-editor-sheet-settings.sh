@@ -12,7 +12,8 @@
 #     opened; a click on the address opens the send dialog. Then ツール →
 #     その他の設定, with the keyboard only: on ハイパーリンク the left
 #     click's action set to Rid'o Zed, on 確認メッセージ the report of the
-#     desktop's errors switched off; OK. Now the web link goes to the opener
+#     desktop's errors switched off, on その他 the disabled action for
+#     opening files left as it is by its keys; OK. Now the web link goes to the opener
 #     and fails without a report, and the address opens Rid'o Zed.
 #     Ctrl+A and Ctrl+F11 (the format command, bound in EDITKEY.DAB) break
 #     the paragraph with its "Q" on a row of its own. ツール → 内蔵エディタ設定:
@@ -184,7 +185,9 @@ address_opens() {
 # change_other_settings: ツール → その他の設定 (its O), four pages on to
 # ハイパーリンク, the left click's action (Alt+L) one to the right (Rid'o
 # Zed); two pages on to 確認メッセージ, the report of the desktop's errors
-# (Alt+U) cleared; Return as OK.
+# (Alt+U) cleared; one page on to その他, whose action for opening files
+# (Alt+C, shown disabled: the desktop opens a file one way only) a Left
+# does not move off OPEN; Return (in its アクセス中 field) as OK.
 change_other_settings() {
   local other
   other=$(open_other_settings 4) || { screenshot "$output/editor-sheet-other-failed.png"; exit 1; }
@@ -197,6 +200,16 @@ change_other_settings() {
   xdotool key --clearmodifiers alt+u
   sleep 0.3
   window_shot "$other" "$output/editor-sheet-confirm-page.png"
+  xdotool key --clearmodifiers ctrl+Tab
+  sleep 0.2
+  xdotool key --clearmodifiers alt+c
+  sleep 0.2
+  xdotool key --clearmodifiers Left
+  sleep 0.3
+  window_shot "$other" "$output/editor-sheet-other-page.png"
+  # The focus to a field, where Return is the sheet's OK.
+  xdotool key --clearmodifiers alt+n
+  sleep 0.2
   press_key_in "$other" Return
   wait_until_gone "$other" || { echo "the general sheet stayed open"; exit 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -265,6 +278,7 @@ setting_is "MesEditClickableColor=0,0,255;$link_rgb;255,255,255;0,120,215" "afte
 setting_is "MesEditIncludedColor=128,128,128;$quoted_rgb;255,255,255;0,120,215" "after the first run"
 setting_is ClickedEMailAddress=1 "after the first run"
 setting_is ShowShellExecuteError=0 "after the first run"
+setting_is ShellExecuteActionOpen=1 "after the first run"
 "$probe" print-setting "$data" MesEditBadForBegin | grep -q 'Q$' || { echo "SETTING.DAT's MesEditBadForBegin has no Q"; exit 1; }
 [ -s "$data/UPLOAD/26121511300001.CC\$" ] || { echo "the first run did not keep the draft"; exit 1; }
 
