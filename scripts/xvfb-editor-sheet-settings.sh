@@ -1,32 +1,38 @@
 #!/usr/bin/env bash
 # Starts the taruvo program under its own Xvfb, twice, on a data folder
-# with one send reservation whose draft an earlier run left open in the
-# built-in editor (tests/app/ComposeProbe.cpp, prepare-kinds): an address
-# on its To: line, a web link, a quoted line, a line of half-width katakana
-# (marked) and a paragraph of 72 "x" and a "Q". Each start resumes it in a
-# compose window; the first end (SIGTERM) keeps it for the second start.
-# The desktop's opener first on PATH records what it is handed and fails,
-# as a desktop with nothing to open a link does.
-#  1. In the open compose window no pixel has any of the three backgrounds
-#     chosen below. A click on the web link reports that it cannot be
-#     opened; a click on the address opens the send dialog. Then ツール →
-#     その他の設定, with the keyboard only: on ハイパーリンク the left
-#     click's action set to Rid'o Zed, on 確認メッセージ the report of the
-#     desktop's errors switched off, on その他 the disabled action for
-#     opening files left as it is by its keys; OK. Now the web link goes to the opener
-#     and fails without a report, and the address opens Rid'o Zed.
-#     Ctrl+A and Ctrl+F11 (the format command, bound in EDITKEY.DAB) break
-#     the paragraph with its "Q" on a row of its own. ツール → 内蔵エディタ設定:
-#     on フォント・色 the background of "3. エディタ チェックにかかった文字",
-#     "4. エディタ クリッカブル" and "5. エディタ 引用行" each chosen in the
-#     colour dialog (its HTML field), OK: the open window draws the marked,
-#     the link and the quoted text on them. Again the sheet: on 整形 a "Q"
-#     added to the characters that may not begin a row, OK: the format
-#     command now lets the "Q" hang at the end of the row above. SETTING.DAT
-#     holds every value once the program has ended.
+# with one send reservation, for the next access of the one account, whose
+# draft an earlier run left open in the built-in editor
+# (tests/app/ComposeProbe.cpp, prepare-kinds): an address on its To: line,
+# a web link, a quoted line, a line of half-width katakana (marked) and a
+# paragraph of 72 "x" and a "Q". Each start resumes it in a compose window;
+# the first end (SIGTERM) keeps it for the second start. The desktop's
+# opener first on PATH records what it is handed and fails, as a desktop
+# with nothing to open a link does.
+#  1. An access started from the Access dialog first asks about the open
+#     compose window (No keeps it from starting). No pixel of the window
+#     has any of the three backgrounds chosen below. A click on the web
+#     link reports that it cannot be opened; a click on the address opens
+#     the send dialog. Then ツール → その他の設定, with the keyboard only:
+#     on ハイパーリンク the left click's action set to Rid'o Zed; on
+#     確認メッセージ the report of the desktop's errors and the warning
+#     about open compose windows at an access switched off; on その他 the
+#     disabled action for opening files left as it is by its keys; OK. Now
+#     the web link goes to the opener and fails without a report, and the
+#     address opens Rid'o Zed. Ctrl+A and Ctrl+F11 (the format command,
+#     bound in EDITKEY.DAB) break the paragraph with its "Q" on a row of
+#     its own. ツール → 内蔵エディタ設定: on フォント・色 the background of
+#     "3. エディタ チェックにかかった文字", "4. エディタ クリッカブル" and
+#     "5. エディタ 引用行" each chosen in the colour dialog (its HTML
+#     field), OK: the open window draws the marked, the link and the
+#     quoted text on them. Again the sheet: on 整形 a "Q" added to the
+#     characters that may not begin a row, OK: the format command now lets
+#     the "Q" hang at the end of the row above. An access now starts
+#     without the question. SETTING.DAT holds every value once the program
+#     has ended.
 #  2. After the restart the backgrounds are drawn again, the web link fails
-#     without a report, the address opens Rid'o Zed, and the format command
-#     still keeps the "Q" off a row of its own.
+#     without a report, the address opens Rid'o Zed, the format command
+#     still keeps the "Q" off a row of its own, and an access starts
+#     without the question.
 # Screenshots stay in OUTPUT_DIR.
 # Usage: xvfb-editor-sheet-settings.sh PROGRAM PROBE OUTPUT_DIR
 set -euo pipefail
@@ -182,10 +188,46 @@ address_opens() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.3
 }
+# shown_titled TITLE: a window of the program titled exactly TITLE (the
+# main frame's title only starts with the program's name); fails at once
+# when there is none.
+shown_titled() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null || true); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+# access_start NAME: アクセス → アクセス (A, A), Return in the Access dialog;
+# prints "asked" when the question about the open compose window came
+# (Return answers its default, No, and Escape closes the Access dialog),
+# "started" when the dialog closed without it and the access began.
+access_start() {
+  local access question
+  menu_path "$window" a a || { screenshot "$output/editor-sheet-$1-no-access.png"; exit 1; }
+  access=$(wait_for_dialog_titled "$app_pid" アクセス "$work/app.log") || exit 1
+  press_key_in "$access" Return
+  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
+    if question=$(shown_titled タルボ); then
+      window_shot "$question" "$output/editor-sheet-$1-question.png"
+      press_key_in "$question" Return
+      wait_until_gone "$question" || exit 1
+      press_key_in "$access" Escape
+      wait_until_gone "$access" || exit 1
+      echo asked
+      return 0
+    fi
+    xwininfo -id "$access" 2>/dev/null | grep -q 'IsViewable' || { echo started; return 0; }
+    sleep 0.1
+  done
+  echo "$1: the Access dialog neither asked nor closed"
+  exit 1
+}
 # change_other_settings: ツール → その他の設定 (its O), four pages on to
 # ハイパーリンク, the left click's action (Alt+L) one to the right (Rid'o
 # Zed); two pages on to 確認メッセージ, the report of the desktop's errors
-# (Alt+U) cleared; one page on to その他, whose action for opening files
+# (Alt+U) and the warning about open compose windows at an access (Alt+E)
+# cleared; one page on to その他, whose action for opening files
 # (Alt+C, shown disabled: the desktop opens a file one way only) a Left
 # does not move off OPEN; Return (in its アクセス中 field) as OK.
 change_other_settings() {
@@ -198,6 +240,8 @@ change_other_settings() {
   window_shot "$other" "$output/editor-sheet-hyperlink-page.png"
   for _ in 1 2; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
   xdotool key --clearmodifiers alt+u
+  sleep 0.2
+  xdotool key --clearmodifiers alt+e
   sleep 0.3
   window_shot "$other" "$output/editor-sheet-confirm-page.png"
   xdotool key --clearmodifiers ctrl+Tab
@@ -258,6 +302,7 @@ forbid_q_at_row_start() {
 start_program
 photograph first-start
 [ "$(backgrounds first-start)" = "0 0 0 " ] || { echo "the chosen backgrounds show before they were chosen: $(backgrounds first-start)"; exit 1; }
+[ "$(access_start first-access)" = asked ] || { echo "an access began without the question about the open compose window"; exit 1; }
 web_link_reported first-web
 address_opens first-address "メール送信（１／２）"
 change_other_settings
@@ -272,6 +317,7 @@ depth_changed=$(depth_after_format first-reformatted)
   echo "formatted after the sheet's OK the open window's text runs $depth_changed pixels down, as before ($depth_before): the Q still begins a row"
   exit 1
 }
+[ "$(access_start first-access-changed)" = started ] || { echo "the warning switched off, the access still asked about the open compose window"; exit 1; }
 stop_program
 setting_is "MesChkColor=255,0,0;$marked_rgb;255,0,0;0,120,215" "after the first run"
 setting_is "MesEditClickableColor=0,0,255;$link_rgb;255,255,255;0,120,215" "after the first run"
@@ -279,6 +325,7 @@ setting_is "MesEditIncludedColor=128,128,128;$quoted_rgb;255,255,255;0,120,215" 
 setting_is ClickedEMailAddress=1 "after the first run"
 setting_is ShowShellExecuteError=0 "after the first run"
 setting_is ShellExecuteActionOpen=1 "after the first run"
+setting_is EditorOpenWarning=0 "after the first run"
 "$probe" print-setting "$data" MesEditBadForBegin | grep -q 'Q$' || { echo "SETTING.DAT's MesEditBadForBegin has no Q"; exit 1; }
 [ -s "$data/UPLOAD/26121511300001.CC\$" ] || { echo "the first run did not keep the draft"; exit 1; }
 
@@ -291,5 +338,6 @@ depth_restarted=$(depth_after_format second-formatted)
   echo "formatted after the restart the window's text runs $depth_restarted pixels down, not $depth_changed: the Q begins a row again"
   exit 1
 }
+[ "$(access_start second-access)" = started ] || { echo "after the restart the access asked about the open compose window again"; exit 1; }
 stop_program
-echo "the editor's backgrounds, line-break characters and link settings act in the open compose window and after a restart"
+echo "the editor's backgrounds, line-break characters, link settings and the open-editor warning act with a compose window open and after a restart"

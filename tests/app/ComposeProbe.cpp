@@ -23,7 +23,8 @@
 //     compose windows open now), as UTF-8, each after a line "== NAME".
 //   prepare-link DATA: as prepare, with a web link at the start of the
 //     draft's body.
-//   prepare-kinds DATA: as prepare-link, the body's later lines a quoted
+//   prepare-kinds DATA: as prepare-account with the web link of
+//     prepare-link, the body's later lines a quoted
 //     line ("> "), a line of half-width katakana (outside JIS X 0208, so
 //     marked) and a paragraph of 72 "x" and one "Q", which wraps its "Q"
 //     onto a row of its own at 72 columns unless "Q" may not begin a row;
@@ -100,7 +101,8 @@ uint32_t WriteProbeAccount(const std::filesystem::path& data, bool second) {
 }
 
 int Prepare(const std::filesystem::path& data, Folder folder) {
-  const bool withAccount = folder == Folder::kOneAccount || folder == Folder::kTwoAccounts;
+  const bool withAccount =
+      folder == Folder::kOneAccount || folder == Folder::kTwoAccounts || folder == Folder::kWithKinds;
   std::filesystem::create_directories(data / "UPLOAD");
   taruvo::RegisterEditorClasses();
   taruvo::CToDoList list;
