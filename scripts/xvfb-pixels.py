@@ -22,6 +22,20 @@ writes them) for what a person sees in the reading pane and in a popup menu.
   xvfb-pixels.py buttons SHOT
       How many button faces are drawn: a black outline with a white
       highlight and the light grey face inside it, down ten rows or more.
+  xvfb-pixels.py links SHOT
+      "X Y" for each line holding link-blue letters (rows of the link blue
+      closer than a line apart are one line), top to bottom: a point on
+      its first link to click, whatever the lines around it hold.
+  xvfb-pixels.py colours SHOT RRGGBB...
+      "RRGGBB COUNT" for each colour given: how many pixels of the shot are
+      drawn in exactly that colour (a background chosen for a kind of text
+      shows as many pixels of a colour nothing else uses).
+  xvfb-pixels.py depth SHOT
+      How far the text runs down below the first link, in pixels: from the
+      link's first row to the last row with letters before the first
+      stretch of 40 empty rows (the pane's end), along the lines' first
+      words as "lines" reads them. One row more or less in the pane moves
+      it by the line pitch, whatever colours the rows have.
   xvfb-pixels.py title SHOT
       How many columns of a window manager's title bar photographed alone
       hold anything drawn on the bar (the title's letters, the icon, the
@@ -111,6 +125,33 @@ def lines(picture):
     return found
 
 
+def links(picture):
+    blue = {}
+    for y in range(picture.height):
+        xs = [x for x in range(picture.width) if picture.at(x, y) == LINK]
+        if xs:
+            blue[y] = min(xs)
+    return [f'{min(blue[y] for y in band) + 6} {(band[0] + band[-1]) // 2}' for band in bands(sorted(blue), 4)]
+
+
+def depth(picture):
+    links = [(x, y) for y in range(picture.height) for x in range(picture.width) if picture.at(x, y) == LINK]
+    if not links:
+        return []
+    left, top = min(x for x, _ in links), min(y for _, y in links)
+    columns = range(max(left - 2, 0), min(left + 160, picture.width))
+    background = picture.at(left + 200, top - 4) if left + 200 < picture.width and top >= 4 else (255, 255, 255)
+    last, empty = top, 0
+    for y in range(top, picture.height):
+        if any(picture.at(x, y) != background for x in columns):
+            last, empty = y, 0
+        else:
+            empty += 1
+            if empty >= 40:
+                break
+    return [str(last - top)]
+
+
 def rows(picture):
     found = []
     marked = []
@@ -177,8 +218,21 @@ def title(picture):
     return [str(drawn)]
 
 
+def colours(picture, wanted):
+    counts = {}
+    for o in range(0, len(picture.pixels), 3):
+        pixel = picture.pixels[o:o + 3]
+        counts[pixel] = counts.get(pixel, 0) + 1
+    return [f'{code} {counts.get(bytes.fromhex(code), 0)}' for code in wanted]
+
+
 def main():
-    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'buttons': buttons, 'title': title}
+    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'buttons': buttons, 'title': title, 'depth': depth,
+             'links': links}
+    if len(sys.argv) >= 4 and sys.argv[1] == 'colours':
+        for line in colours(Picture(sys.argv[2]), [code.lower() for code in sys.argv[3:]]):
+            print(line)
+        return 0
     if len(sys.argv) != 3 or sys.argv[1] not in modes:
         print(__doc__, file=sys.stderr)
         return 2
