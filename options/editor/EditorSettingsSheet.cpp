@@ -2,6 +2,7 @@
 #include "options/editor/EditorSettingsSheet.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -42,6 +43,17 @@ EditorSettingsSheet::EditorSettingsSheet(AppSettings& settings, CTediKeyCustomiz
 EditorSettingsSheet::~EditorSettingsSheet() = default;
 
 void EditorSettingsSheet::SetActivePage(int index) { m_tabs->setCurrentIndex(index); }
+
+void EditorSettingsSheet::keyPressEvent(QKeyEvent* event) {
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+    const int count = m_tabs->count();
+    const int step = event->key() == Qt::Key_Backtab ? count - 1 : 1;
+    m_tabs->setCurrentIndex((m_tabs->currentIndex() + step) % count);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void EditorSettingsSheet::LoadPages() {
   const AppSettings& s = m_settings;

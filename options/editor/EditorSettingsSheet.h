@@ -51,6 +51,11 @@ class EditorSettingsSheet final : public QDialog {
  public slots:
   void accept() override;
 
+ protected:
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is, as in
+  // the other settings sheets.
+  void keyPressEvent(QKeyEvent* event) override;
+
  signals:
   // After OK: the settings were taken; breakCharacters as above.
   void settingsApplied(bool breakCharacters);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "appcore/settings/SettingsFile.h"
 #include "editor/CTediKeyCustomizeList.h"
@@ -24,6 +25,7 @@
 #include "options/fonts/CFontColorDialog.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/QtKeys.h"
 
 namespace taruvo {
 namespace {
@@ -38,6 +40,24 @@ struct EditorSheetFixture {
     return page->findChild<T*>(QString::number(id));
   }
 };
+
+// Ctrl+Tab turns the pages forward and Ctrl+Shift+Tab back, with the focus
+// on the sheet's own buttons as when it opens.
+TEST(EditorSettingsSheetTest, CtrlTabTurnsThePagesWhereverTheFocusIs) {
+  EditorSheetFixture f;
+  EditorSettingsSheet sheet(f.settings, *f.keys);
+  sheet.show();
+  auto* tabs = sheet.findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  auto* ok = sheet.findChild<QPushButton*>();
+  ASSERT_NE(ok, nullptr);
+  ok->setFocus();
+  test::PressKey(ok, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  test::PressKey(ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  test::PressKey(ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+}
 
 TEST(EditorSettingsSheetTest, ThePagesRefuseWhatTheyMust) {
   struct Case {
