@@ -61,10 +61,12 @@ cursor_below_top() {
   xdotool mousemove --window "$window" 700 136 click 1
   sleep 0.5
 }
-# reopen_room: the mailbox's window closed (Ctrl+F4) and opened again by its number.
+# reopen_room: the mailbox's window closed (ウィンドウ → すべてのウィンドウを閉じる)
+# and opened again by its number.
 reopen_room() {
-  xdotool key --clearmodifiers ctrl+F4
+  menu_path "$window" w x || exit 1
   sleep 1
+  screenshot "$output/title-list-closed.png"
   open_room_by_number 2
   wait_until_painted "$window" || exit 1
 }
