@@ -2,17 +2,20 @@
 # The dial-up page of ツール → オートパイロット設定 acting on accesses of the
 # real program under its own Xvfb, with the keyboard only. NetworkManager is
 # the scripted nmcli of tests/app/dialup/ on PATH: it lists the dial-up
-# profile "Office", keeps which profiles are up and records every call. The
-# test servers hold an account with nothing to receive; each access starts
-# from the Access dialog (the toolbar's only button) and ends in
-# ERRORLOG.TXT. On the page: dial-up with the access on, "Office" chosen,
-# the user name "dialer"; then, with a wired connection up:
+# profiles "Office" and "Home", keeps which profiles are up and records
+# every call. The test servers hold an account with nothing to receive;
+# each access starts from the Access dialog (the toolbar's only button) and
+# ends in ERRORLOG.TXT. On the page: dial-up with the access on, "Office"
+# chosen, the user name "dialer"; then, with a wired connection up:
 #   1. LAN接続されているときはダイヤルアップしない on: no dial;
 #   2. that option off (and はじめから接続されていた場合は、終了後に切断しない
 #      off), in the same run: "Office" is dialled with the user name and
 #      hung up at the end;
 #   3. "Office" already up: it is not dialled again but hung up at the end;
 #   4. after the program was ended and started again, the same as 3.
+# Then one user name per connection: "Home" gets its own on the page; with
+# "Home" as the connection (set in SETTING.DAT) the next start's access
+# dials it with that name.
 # Then InternetAutoDial (no option page shows it): with dial-up off and
 # NetworkManager reporting no connection, an access switches networking on;
 # once SETTING.DAT turns the key off, the next start's access does not.
@@ -45,7 +48,7 @@ start_keyring_servers serve-reply || exit 1
 nm="$work/nm"
 mkdir -p "$nm"
 cp "$repo/tests/app/dialup/nmcli" "$nm/nmcli"
-echo "Office:gsm" >"$nm/profiles"
+printf 'Office:gsm\nHome:gsm\n' >"$nm/profiles"
 echo "ethernet:connected" >"$nm/devices"
 : >"$nm/active"
 export PATH="$nm:$PATH"
@@ -110,21 +113,37 @@ access 4
 if called 4 "|connection|up|id|Office|"; then echo "access 4 dialled a line already up"; exit 1; fi
 called 4 "connection|down|id|Office|" || { echo "after the restart the access left the line up"; cat "$nm/calls-4"; exit 1; }
 
+# One user name per connection (すべての接続名で同じユーザ名・パスワードを使用,
+# Alt+O, off): "Office" keeps "dialer", "Home" (chosen with Down, then
+# "Office" again with Up) gets "homer" of its own.
+dial_up_page alt+o alt+c Down alt+u ctrl+a h o m e r alt+c Up
+end_program_patiently "$output/dial-up-not-ended.png" || exit 1
+settings_file_has_line "$data/SETTING.DAT" '^OneRASInfo=0$' || { echo "SETTING.DAT lacks OneRASInfo=0"; exit 1; }
+# With "Home" as the connection (set in SETTING.DAT) the access dials it
+# with its own user name, not the one of the page's last connection.
+"$writer" settings "$data" ConnectionName=Home
+start_program_in_keyring || exit 1
+sleep 1
+: >"$nm/active"
+access 5
+called 5 "connection|modify|--temporary|id|Home|gsm.username|homer|" || { echo "access 5 did not give Home's own user name"; cat "$nm/calls-5"; exit 1; }
+called 5 "|connection|up|id|Home|" || { echo "access 5 did not dial Home"; cat "$nm/calls-5"; exit 1; }
+
 # Dial-up off (Alt+D) and no connection at all: InternetAutoDial (on by
 # default) lets NetworkManager bring up what connects by itself.
 dial_up_page alt+d
 : >"$nm/active"
 : >"$nm/devices"
 echo disconnected >"$nm/general"
-access 5
-called 5 "networking|on|" || { echo "access 5 did not switch networking on"; cat "$nm/calls-5"; exit 1; }
-if called 5 "|connection|up|id|Office|"; then echo "access 5 dialled with dial-up off"; exit 1; fi
+access 6
+called 6 "networking|on|" || { echo "access 6 did not switch networking on"; cat "$nm/calls-6"; exit 1; }
+if called 6 "|connection|up|id|"; then echo "access 6 dialled with dial-up off"; exit 1; fi
 end_program_patiently "$output/dial-up-not-ended.png" || exit 1
 
 "$writer" settings "$data" InternetAutoDial=0
 start_program_in_keyring || exit 1
 sleep 1
-access 6
-if called 6 "networking|on|"; then echo "with InternetAutoDial off the access switched networking on"; exit 1; fi
+access 7
+if called 7 "networking|on|"; then echo "with InternetAutoDial off the access switched networking on"; exit 1; fi
 end_program_patiently "$output/dial-up-not-ended.png" || exit 1
 echo "screenshots: $output/dial-up-*.png"
