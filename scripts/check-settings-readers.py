@@ -78,10 +78,14 @@ ACTS_THROUGH = {
     "WhosWhoDialogLayout": {"memoHeight": "memoHeightWanted"},
     "MailsDialogLayout": {"hasWidths": "widths"},
 }
-# Still to be built, each with what stands in its way.
-NOT_YET = {
+# Kept in the file for its own sake, read only by code that no window
+# reaches, each with why.
+UNREACHED = {
     "AppSettings": {
-        # The predecessor's mail is decoded without the filter that reads it.
+        # Only the MIME to Shift_JIS filter reads it, and mail of the
+        # predecessor's format is shown from its stored bytes as they stand,
+        # never through that filter; the key is kept so that SETTING.DAT
+        # keeps its value for every other reader of the file.
         "DecodeMailText",
     },
 }
@@ -203,7 +207,7 @@ def main():
             if not excluded(rel, own):
                 read |= members
                 words |= file_words
-        allowed = KEPT.get(structure, set()) | NOT_KEYS.get(structure, set()) | NOT_YET.get(structure, set())
+        allowed = KEPT.get(structure, set()) | NOT_KEYS.get(structure, set()) | UNREACHED.get(structure, set())
         through = ACTS_THROUGH.get(structure, {})
         for field in fields_of(body):
             if field in allowed or field in bound:

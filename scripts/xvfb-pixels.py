@@ -19,6 +19,9 @@ writes them) for what a person sees in the reading pane and in a popup menu.
       "ITEMS SEPARATORS": the rows of text and the separator lines of a
       popup menu photographed alone; then "X Y" for each row of text, top
       to bottom: a point on it, in the menu's own coordinates.
+  xvfb-pixels.py buttons SHOT
+      How many button faces are drawn: a black outline with a white
+      highlight and the light grey face inside it, down ten rows or more.
   xvfb-pixels.py title SHOT
       How many columns of a window manager's title bar photographed alone
       hold anything drawn on the bar (the title's letters, the icon, the
@@ -31,6 +34,9 @@ LINK = (0, 0, 255)
 QUOTE = (128, 128, 128)
 HIT = (255, 0, 0)
 SELECTED = (0, 120, 215)
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+FACE = (192, 192, 192)
 
 
 def read_ppm(path):
@@ -148,6 +154,17 @@ def menu(picture):
     return [f'{len(items)} {len(bands(lined, 0))}'] + [f'{w // 3} {(b[0] + b[-1]) // 2}' for b in items]
 
 
+def buttons(picture):
+    edges = {}
+    for y in range(picture.height):
+        row = [picture.at(x, y) for x in range(picture.width)]
+        for x in range(picture.width - 2):
+            if row[x] == BLACK and row[x + 1] == WHITE and row[x + 2] == FACE:
+                edges.setdefault(x, []).append(y)
+    found = sum(1 for ys in edges.values() for band in bands(ys, 0) if len(band) >= 10)
+    return [str(found)]
+
+
 def title(picture):
     common = []
     for y in range(picture.height):
@@ -161,7 +178,7 @@ def title(picture):
 
 
 def main():
-    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'title': title}
+    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'buttons': buttons, 'title': title}
     if len(sys.argv) != 3 or sys.argv[1] not in modes:
         print(__doc__, file=sys.stderr)
         return 2

@@ -227,7 +227,10 @@ void CSuperMailDecoder::WriteTextPartText(CAMB& block, const CSMDPartInfo& part,
     const std::optional<std::filesystem::path> path = CreateDecoderTempFile("SMD");
     storage = std::make_unique<CXXFile>(kTempFileBlock);
     if (!path || !storage->Open(*path, CFileMode::modeReadWrite | CFileMode::shareExclusive)) {
-      if (path) std::filesystem::remove(*path);
+      if (path) {
+        std::error_code ignored;
+        std::filesystem::remove(*path, ignored);
+      }
       Report(path ? *path : DecoderTempFolder() / "SMD", u" 一時ファイルを作成できません。");
       return;
     }
