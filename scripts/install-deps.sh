@@ -30,6 +30,9 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils netpbm xclip
   # a window manager that frames the installer's dialogs under Xvfb
   openbox
+  # a sound server with a null sink, on which the Xvfb tests hear the
+  # program's sounds play
+  pulseaudio pulseaudio-utils
   # the mailto: handler registration and the desktop's way of opening links
   xdg-utils libglib2.0-bin
   # passwords in the desktop keyring, and the Secret Service its tests start

@@ -110,24 +110,12 @@ done
   { echo "no attached-files bar opened the extract dialog"; exit 1; }
 wait_until_painted "$extract" || exit 1
 window_shot "$extract" "$output/customization-extract.png"
-# The file list (Alt+F), every file, then 名前をつけて保存(&S): the save
-# dialog proposes the file's name in the configured folder; Return keeps both.
-press_key_in "$extract" alt+f
-xdotool key --clearmodifiers ctrl+a alt+s
-save=$(wait_for_dialog_titled "$app_pid" 名前をつけて保存 "$work/app.log") || exit 1
-wait_until_painted "$save" || exit 1
-window_shot "$save" "$output/customization-save.png"
-press_key_in "$save" Return
+# The save dialog proposes the file's name in the configured folder.
 saved_file="$saved/添付1.html"
-wait_until 30 test -s "$saved_file" || { echo "nothing was saved into the configured folder"; ls -la "$saved" "$data"; exit 1; }
+save_from_extract_dialog "$extract" "$saved_file" "$output/customization-save.png" ||
+  { echo "nothing was saved into the configured folder"; ls -la "$data"; exit 1; }
 grep -q '<b>extracted</b>' "$saved_file" || { echo "the saved file is not the HTML part"; cat "$saved_file"; exit 1; }
 [ ! -e "$HOME/添付1.html" ] || [ "$HOME" = "$saved" ] || { echo "a file was also saved in the home folder"; exit 1; }
-# The saved file is reported; the message and the dialog are closed.
-told=$(wait_for_dialog_titled "$app_pid" タルボ "$work/app.log") || exit 1
-press_key_in "$told" Return
-wait_until_gone "$told" || exit 1
-press_key_in "$extract" Escape
-wait_until_gone "$extract" || exit 1
 screenshot "$output/customization-after-save.png"
 stop_program
 echo "screenshots: $output/customization-*.png"

@@ -578,6 +578,28 @@ copy_shown_article() {
   return 1
 }
 
+# save_from_extract_dialog EXTRACT FILE SHOT: in the extract dialog
+# EXTRACT, every file of the list (Alt+F) chosen and 名前をつけて保存(&S):
+# the save dialog (photographed to SHOT) proposes the file's name in its
+# start folder and Return keeps both; waits until FILE is written, answers
+# the message that tells so and closes the dialog. Fails, saying so, when
+# nothing was written.
+save_from_extract_dialog() {
+  local save told
+  press_key_in "$1" alt+f
+  xdotool key --clearmodifiers ctrl+a alt+s
+  save=$(wait_for_dialog_titled "$app_pid" 名前をつけて保存 "$work/app.log") || return 1
+  wait_until_painted "$save" || return 1
+  window_shot "$save" "$3"
+  press_key_in "$save" Return
+  wait_until 30 test -s "$2" || { echo "nothing was saved as $2"; ls -la "$(dirname "$2")"; return 1; }
+  told=$(wait_for_dialog_titled "$app_pid" タルボ "$work/app.log") || return 1
+  press_key_in "$told" Return
+  wait_until_gone "$told" || return 1
+  press_key_in "$1" Escape
+  wait_until_gone "$1" || return 1
+}
+
 # settings_file_has_line FILE REGEX: whether a generation of a two-generation
 # settings text file (FILE is its path without the 0 or 1: SETTING.DAT,
 # BROWSE.DAT, TOOLBARS.DAT) has a line the pattern finds: the body follows

@@ -27,10 +27,8 @@ queue_received "$data" 1 me@example.com N1 1700000001 <"$holding"
 nested="$data/\$\$TEMP\$\$/NESTMAIL00000001.tmp"
 
 use_leak_suppressions
-QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
-app_pid=$!
-frame=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
-xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
+start_program
+frame=$window
 
 # wait_for_file PATH: until it exists (true) or 10 seconds pass (false).
 wait_for_file() {
@@ -74,9 +72,50 @@ done
 [ ! -e "$nested" ] || { echo "the nested mail's file stayed after its window closed"; exit 1; }
 screenshot "$output/nested-closed.png"
 
-kill -TERM "$app_pid"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || { echo "the program ended with status $status"; exit 1; }
+# メールウィンドウ設定's first page, the layout page: Alt+2 chooses the
+# attached-files bar, and a message says it acts from the next start;
+# Return is the sheet's OK.
+menu_path "$frame" t b || exit 1
+sheet=$(wait_for_dialog_titled "$app_pid" メールウィンドウ設定 "$work/app.log") || exit 1
+wait_until_painted "$sheet" || exit 1
+press_key_in "$sheet" alt+2
+told=$(wait_for_dialog_titled "$app_pid" タルボ "$work/app.log") || exit 1
+sleep 0.5  # for the picture only
+screenshot "$output/nested-bar-setting.png"
+press_key_in "$told" Return
+wait_until_gone "$told" || exit 1
+press_key_in "$sheet" Return
+wait_until_gone "$sheet" || { echo "the sheet stayed open"; exit 1; }
+stop_program
+settings_file_has_line "$data/BROWSE.DAT" '^AttachedFiles2x=1$' || { echo "BROWSE.DAT lacks the attached-files bar"; exit 1; }
+
+# After the restart the mail window lists its files in the bar:
+# 編集 → アーティクル → 添付ファイル opens the extract dialog, whose 開く
+# (after the list, whose every file is chosen, by Tab) opens the carried mail in a nested-mail window.
+start_program
+frame=$window
+show_first_mail_of_room 2
+# extract_dialog_of FRAME SHOT: the extract dialog through FRAME's menu, or
+# a picture to SHOT and failure.
+extract_dialog_of() {
+  local dialog
+  menu_path "$1" e i a || { screenshot "$2"; return 1; }
+  dialog=$(wait_for_window_titled "$app_pid" 添付ファイル取り出し "$work/app.log") || { screenshot "$2"; return 1; }
+  wait_until_painted "$dialog" || return 1
+  echo "$dialog"
+}
+extract=$(extract_dialog_of "$frame" "$output/nested-no-mail-window-bar.png") || exit 1
+press_key_in "$extract" alt+f
+xdotool key --clearmodifiers ctrl+a Tab space
+wait_for_file "$nested" || { echo "the extract dialog opened no nested-mail window"; screenshot "$output/nested-bar-failed.png"; exit 1; }
+wait_until_gone "$extract" || exit 1
+sleep 1  # for the picture only
+window_shot "$frame" "$output/nested-bar.png"
+# The nested-mail window is the active one: its own bar holds the carried
+# mail's file, which its extract dialog saves under the file's name.
+extract=$(extract_dialog_of "$frame" "$output/nested-no-bar.png") || { echo "the nested-mail window has no attached-files command"; exit 1; }
+window_shot "$extract" "$output/nested-bar-extract.png"
+save_from_extract_dialog "$extract" "$data/broken.pdf" "$output/nested-bar-save.png" ||
+  { echo "the nested mail's file was not saved from its bar"; exit 1; }
+stop_program
 echo "screenshots: $output/nested-*.png"

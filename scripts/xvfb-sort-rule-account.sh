@@ -6,12 +6,21 @@
 # whose line is chosen; the condition then holds the quoted address, the
 # destination is a new mailbox "sorted",
 # and after OK and the end of the program MLFILTER.DAB keeps the rule.
-# Usage: xvfb-sort-rule-account.sh PROGRAM SERVERS OUTPUT_DIR (inside
-# scripts/with-test-keyring.sh, which keeps the account's password).
+# Then the rule's address under a second domain of the same service: a
+# mail received for me@example.org stays out of "sorted"; once SETTING.DAT
+# names @example.com and @example.org as equivalent service domains (no
+# option page shows the key), the next start sorts such a mail into it.
+# Usage: xvfb-sort-rule-account.sh PROGRAM SERVERS PROBE WRITER OUTPUT_DIR
+# (inside scripts/with-test-keyring.sh, which keeps the account's
+# password).
+#   PROBE: the store probe (tests/app/StoreProbe.cpp); WRITER: the
+#   customisation writer (tests/app/CustomizeWriter.cpp).
 set -euo pipefail
 program=${1:?program}
 servers=${2:?server program}
-output=${3:?output folder}
+probe=${3:?store probe}
+writer=${4:?customize writer}
+output=${5:?output folder}
 
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
@@ -80,4 +89,28 @@ forms = [wanted.encode('utf-16-le'), wanted.encode('ascii')]
 files = sorted(pathlib.Path(sys.argv[1]).glob('MLFILTER.DAB*'))
 sys.exit(0 if any(f in p.read_bytes() for p in files for f in forms) else 1)
 PY
+
+# sorted_titles: the titles in the mailbox the rule sorts into, found by
+# its name (it is made when the first mail goes there); none without it.
+sorted_titles() {
+  local room
+  room=$("$probe" rooms "$data" | sed -n 's/^\([0-9]*\) sorted$/\1/p')
+  [ -z "$room" ] || "$probe" titles "$data" "$room"
+}
+# receive_under_second_domain NUMBER: a mail received for me@example.org
+# filed by a run of the program.
+receive_under_second_domain() {
+  printf 'From: Peer <peer@example.net>\nTo: me@example.org\nDate: Mon, 5 Jun 2023 10:0%d:00 +0900\nMessage-ID: <equivalent%d@example.org>\nSubject: equivalent %d\n\nbody\n' \
+    "$1" "$1" "$1" | queue_received "$data" "$1" me@example.org "E$1" $((1700000100 + $1))
+  start_program
+  wait_until 60 test ! -e "$data/NEW/$(printf '%010d.ne$' "$1")" || { echo "the mail was not filed"; exit 1; }
+  stop_program
+}
+receive_under_second_domain 1
+sorted=$(sorted_titles)
+[[ $sorted != *"equivalent 1"* ]] || { echo "without equivalent domains the mail was sorted: $sorted"; exit 1; }
+"$writer" settings "$data" "EquivalentServiceDomains=@example.com @example.org"
+receive_under_second_domain 2
+sorted=$(sorted_titles)
+[[ $sorted == *"equivalent 2"* ]] || { echo "with equivalent domains the mail was not sorted: $sorted"; exit 1; }
 echo "screenshots: $output/sort-rule-*.png"

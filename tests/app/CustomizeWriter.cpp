@@ -6,6 +6,9 @@
 //     (0-6) starting in PATH, the others in the data folder.
 //   keys DATA CHARACTER CODE...: BROWSKEY.DAB with the default one-key
 //     bindings and CHARACTER (an upper-case letter) running the CODEs.
+//   settings DATA LINE...: SETTING.DAT as it is (the defaults without a
+//     file) with the given "Key=value" lines over it, as a person would
+//     edit a key that no option page shows.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,6 +17,8 @@
 #include "appcore/customize/CDefaultFolderData.h"
 #include "appcore/customize/CTBrowserCustomizeData.h"
 #include "appcore/datafiles/CTBKCustomizeList.h"
+#include "appcore/settings/SettingsFile.h"
+#include "foundation/settings/AppSettings.h"
 #include "platform/text/WideText.h"
 
 using namespace taruvo;
@@ -49,6 +54,13 @@ int WriteKeys(const std::filesystem::path& data, const char* character, int coun
   return SaveBrowseKeys(data, *keys) ? 0 : 1;
 }
 
+int WriteSettings(const std::filesystem::path& data, int count, char** lines) {
+  AppSettings settings;
+  LoadSettingsResult result = LoadSettings(settings, data);
+  for (int i = 0; i < count; ++i) ApplySettingsText(settings, Utf8ToUtf16(lines[i]) + u"\n", result);
+  return SaveSettings(settings, data) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +68,10 @@ int main(int argc, char** argv) {
   if (mode == "browse") return WriteBrowse(argv[2], argc - 3, argv + 3);
   if (mode == "folder" && argc == 5) return WriteFolder(argv[2], std::stoi(argv[3]), argv[4]);
   if (mode == "keys" && argc > 4) return WriteKeys(argv[2], argv[3], argc - 4, argv + 4);
-  std::fprintf(stderr, "usage: %s browse DATA LINE... | folder DATA TARGET PATH | keys DATA CHARACTER CODE...\n", argv[0]);
+  if (mode == "settings") return WriteSettings(argv[2], argc - 3, argv + 3);
+  std::fprintf(stderr,
+               "usage: %s browse DATA LINE... | folder DATA TARGET PATH | keys DATA CHARACTER CODE... | "
+               "settings DATA LINE...\n",
+               argv[0]);
   return 2;
 }
