@@ -19,6 +19,8 @@ writes them) for what a person sees in the reading pane and in a popup menu.
       "ITEMS SEPARATORS": the rows of text and the separator lines of a
       popup menu photographed alone; then "X Y" for each row of text, top
       to bottom: a point on it, in the menu's own coordinates.
+  xvfb-pixels.py links SHOT TOP BOTTOM
+      How many pixels in the link blue the rows TOP to BOTTOM hold.
   xvfb-pixels.py title SHOT
       How many columns of a window manager's title bar photographed alone
       hold anything drawn on the bar (the title's letters, the icon, the
@@ -160,12 +162,18 @@ def title(picture):
     return [str(drawn)]
 
 
+def links(picture, top, bottom):
+    rows = range(max(int(top), 0), min(int(bottom) + 1, picture.height))
+    return [str(sum(1 for y in rows for x in range(picture.width) if picture.at(x, y) == LINK))]
+
+
 def main():
-    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'title': title}
-    if len(sys.argv) != 3 or sys.argv[1] not in modes:
+    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'title': title, 'links': links}
+    arguments = {'links': 2}
+    if len(sys.argv) < 3 or sys.argv[1] not in modes or len(sys.argv) != 3 + arguments.get(sys.argv[1], 0):
         print(__doc__, file=sys.stderr)
         return 2
-    for line in modes[sys.argv[1]](Picture(sys.argv[2])):
+    for line in modes[sys.argv[1]](Picture(sys.argv[2]), *sys.argv[3:]):
         print(line)
     return 0
 
