@@ -14,7 +14,7 @@
 #  - A string search for a word of that mail draws its hits in the hit red;
 #    the key bound to "next hit" moves the caret to each in turn.
 #  - The mail's last line is wider than the pane: End on it scrolls the
-#    pane sideways until the link at its end shows; Home scrolls back.
+#    pane sideways to the link at its end; Home scrolls back.
 #  - Both articles selected, a right click on them opens the article list's
 #    popup of fifteen commands in five groups.
 #  - The reply to both (Ctrl+U) makes a draft to both senders, with the
@@ -207,24 +207,24 @@ wait_until 10 hit_at "needle is here, and the needle is there." J ||
 wait_until 10 hit_at "needle is there." J J ||
   { echo "next hit twice leaves the caret before: $(from_line_start J J)"; exit 1; }
 
-# The line below the hits is wider than the pane. The link at its end is
-# nowhere in the pane until End takes the caret there; then the pane
-# scrolls sideways and shows it, and Home brings the lines' starts back.
+# The line below the hits is wider than the pane, its link at its end past
+# the pane's edge. End on it scrolls the pane sideways: the lines' starts
+# leave the pane (the web address's line no longer starts where it did)
+# and the link shows; Home brings the lines' starts back.
 # links_below NAME: how many link-blue pixels the shot holds on the line
 # below the hit line.
 links_below() { python3 "$pixels" links "$work/$1.ppm" $((hit_y + 6)) $((hit_y + 30)); }
-shot far-before
-[ "$(links_below far-before)" -eq 0 ] || { echo "the far line's link shows before End"; exit 1; }
+starts_at_url() { lines_of "$1" | grep -q "^link $url_x $url_y\$"; }
 xdotool key --clearmodifiers Down End
 far_end_shown() {
   shot far-end
-  [ "$(links_below far-end)" -gt 0 ]
+  ! starts_at_url far-end && [ "$(links_below far-end)" -gt 0 ]
 }
-wait_until 10 far_end_shown || { echo "End on the long line does not bring its link into the pane"; exit 1; }
+wait_until 10 far_end_shown || { echo "End on the long line does not scroll the pane to its end"; exit 1; }
 xdotool key --clearmodifiers Home
 starts_back() {
   shot far-home
-  lines_of far-home | grep -q "^link $url_x $url_y$"
+  starts_at_url far-home
 }
 wait_until 10 starts_back || { echo "Home does not scroll the pane back to the lines' starts"; exit 1; }
 
