@@ -19,6 +19,9 @@ writes them) for what a person sees in the reading pane and in a popup menu.
       "ITEMS SEPARATORS": the rows of text and the separator lines of a
       popup menu photographed alone; then "X Y" for each row of text, top
       to bottom: a point on it, in the menu's own coordinates.
+  xvfb-pixels.py selection SHOT
+      "LEFT RIGHT Y" of the widest run of the selection blue in any row,
+      or nothing when none is drawn.
   xvfb-pixels.py links SHOT TOP BOTTOM
       How many pixels in the link blue the rows TOP to BOTTOM hold.
   xvfb-pixels.py title SHOT
@@ -167,8 +170,25 @@ def links(picture, top, bottom):
     return [str(sum(1 for y in rows for x in range(picture.width) if picture.at(x, y) == LINK))]
 
 
+def selection(picture):
+    best = None
+    for y in range(picture.height):
+        x = 0
+        while x < picture.width:
+            if picture.at(x, y) != SELECTED:
+                x += 1
+                continue
+            start = x
+            while x < picture.width and picture.at(x, y) == SELECTED:
+                x += 1
+            if best is None or x - start > best[1] - best[0] + 1:
+                best = (start, x - 1, y)
+    return [] if best is None else [f'{best[0]} {best[1]} {best[2]}']
+
+
 def main():
-    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'title': title, 'links': links}
+    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'title': title, 'links': links,
+             'selection': selection}
     arguments = {'links': 2}
     if len(sys.argv) < 3 or sys.argv[1] not in modes or len(sys.argv) != 3 + arguments.get(sys.argv[1], 0):
         print(__doc__, file=sys.stderr)
