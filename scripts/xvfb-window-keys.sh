@@ -13,6 +13,11 @@
 #  - ツール → ツールバー設定: the description line follows the list that has
 #    the focus (the shown list's last entry, the available list's first
 #    button, the shown list's entry again), and "ヘルプ" is there, greyed.
+#  - The mail's アーティクルのプロパティ, page その他: チェック・修復 checks the
+#    Unicode cache of the selected mail ("正常です"); with the cache file
+#    lost on disk the check finds the record broken and repairs it
+#    ("修復しました"), a check after that finds it sound again, and 削除
+#    drops it ("削除しました").
 # Screenshots stay in OUTPUT_DIR (window-keys-*.png).
 # Usage: xvfb-window-keys.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
@@ -57,7 +62,7 @@ for button in window['buttons']:
 PY
 }
 # keyboard_is TITLE EXPECTED: the first line of `keyboard TITLE` is EXPECTED.
-keyboard_is() { [ "$(keyboard "$1" | head -n 1)" = "$2" ]; }
+keyboard_is() { [ "$(keyboard "$1" | sed -n 1p)" = "$2" ]; }
 # expect_keys TITLE WHAT EXPECTED KEY...: the keys pressed in the window
 # titled TITLE, its keyboard then reads EXPECTED.
 expect_keys() {
@@ -65,7 +70,7 @@ expect_keys() {
   shift 3
   xdotool key --clearmodifiers "$@"
   wait_until 10 keyboard_is "$title" "$expected" ||
-    { echo "$what: the window's keyboard reads '$(keyboard "$title" | head -n 1)', not '$expected'"; exit 1; }
+    { echo "$what: the window's keyboard reads '$(keyboard "$title" | sed -n 1p)', not '$expected'"; exit 1; }
 }
 
 use_leak_suppressions
@@ -79,7 +84,7 @@ status=$(wait_for_window_titled "$app_pid" "$status_title" "$work/app.log") || e
 wait_until_painted "$status" || exit 1
 xdotool windowactivate --sync "$status" 2>/dev/null || xdotool windowfocus --sync "$status" 2>/dev/null || true
 wait_until 10 keyboard_is "$status_title" "QPlainTextEdit 0 0" ||
-  { echo "the status window opens with its keyboard at '$(keyboard "$status_title" | head -n 1)'"; exit 1; }
+  { echo "the status window opens with its keyboard at '$(keyboard "$status_title" | sed -n 1p)'"; exit 1; }
 window_shot "$status" "$output/window-keys-status.png"
 expect_keys "$status_title" "Tab from the progress pane" "QTabBar -1 0" Tab
 expect_keys "$status_title" "Shift+Tab from the bar" "QPlainTextEdit 0 0" shift+Tab
@@ -122,6 +127,47 @@ window_shot "$dialog" "$output/window-keys-toolbar.png"
 press_key_in "$dialog" Escape
 wait_until_gone "$dialog" || exit 1
 echo "descriptions: shown list '$shown_text', available list '$available_text'"
+
+# ベストテン(&B) → 1 opens the mailbox the import filed the mail in; the
+# next unread article (Ctrl+Down) shows and selects it. 編集(&E) →
+# アーティクル(&I) → アーティクルのプロパティ(&O); Tab until the page tabs
+# have the keyboard, then Right twice to the page その他.
+xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame" 2>/dev/null || true
+menu_path "$frame" b 1 || exit 1
+sleep 1
+xdotool key --clearmodifiers ctrl+Down
+sleep 1
+sheet_title="アーティクルのプロパティ"
+menu_path "$frame" e i o || exit 1
+sheet=$(wait_for_dialog_titled "$app_pid" "$sheet_title" "$work/app.log") || exit 1
+wait_until_painted "$sheet" || exit 1
+xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do
+  [ "$(keyboard "$sheet_title" | sed -n 1p | cut -d" " -f1)" = QTabBar ] && break
+  xdotool key --clearmodifiers Tab
+done
+xdotool key --clearmodifiers Right Right
+wait_until 10 keyboard_is "$sheet_title" "QTabBar -1 2" ||
+  { echo "Tab to the page tabs and Right twice did not reach the page その他: $(keyboard "$sheet_title" | sed -n 1p)"; exit 1; }
+# result KEY EXPECTED: the page's button of that mnemonic pressed, its
+# result line reads EXPECTED.
+cache_result() { keyboard "$sheet_title" | sed -n 's/^1370=//p'; }
+cache_result_is() { [ "$(cache_result)" = "$1" ]; }
+result() {
+  xdotool key --clearmodifiers "alt+$1"
+  wait_until 10 cache_result_is "$2" ||
+    { echo "Alt+$1 on the page その他 left the result '$(cache_result)', not '$2'"; exit 1; }
+}
+result c "正常です"
+# The mailbox's cache file lost on disk: the check finds the mail's record
+# broken and the repair phase writes it anew.
+[ -n "$(find "$data" -name '*.TARUVOUC' -print -delete)" ] || { echo "the mailbox has no Unicode cache file"; exit 1; }
+result c "修復しました"
+window_shot "$sheet" "$output/window-keys-cache-repaired.png"
+result c "正常です"
+result d "削除しました"
+press_key_in "$sheet" Escape
+wait_until_gone "$sheet" || exit 1
 
 stop_program
 echo "screenshots: $output/window-keys-*.png"
