@@ -47,6 +47,7 @@ void COldMailArticleData::Reset() {
   m_extraValues.clear();
   m_cancelled = false;
   m_schema = 0;
+  m_schemaRead = false;
   m_legacy.RemoveAll();
   m_reports.clear();
   m_recordsPastText = 0;
@@ -71,6 +72,9 @@ Outcome COldMailArticleData::Open(const std::filesystem::path& folder, std::u16s
   // The status bar names what is read ("インデックスファイル"), not the file.
   if (!LoadObjectFromFile(m_indexFullPath.parent_path(), m_indexFullPath.filename(), *this, damage,
                           StoreResourceText(StoreText::kIndexFile))) {
+    // An older index asks for its member ID before its records are read,
+    // so the question comes also when they then cannot be read.
+    if (m_schemaRead && m_schema < kRecordSchema) (void)LegacyMemberNumber(questions);
     if (damage) m_reports.push_back(*damage);
     m_records.clear();
     return IndexFailure();
@@ -102,6 +106,7 @@ void COldMailArticleData::Serialize(CArchive& ar) {
     return;
   }
   m_schema = ar.ReadU16();
+  m_schemaRead = true;
   m_indexValue = ar.ReadU32();
   if (m_schema < kRecordSchema) {
     (void)ar.ReadU16();

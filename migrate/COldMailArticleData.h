@@ -98,6 +98,8 @@ class COldMailArticleData : public CObject {
   std::vector<std::u16string> m_candidates;
 
   uint16_t m_schema = 0;
+  // The index's schema was read (its first two bytes were there).
+  bool m_schemaRead = false;
   CMIdxRecordTable m_legacy;
   std::vector<Failure> m_reports;
   size_t m_recordsPastText = 0;

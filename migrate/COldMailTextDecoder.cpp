@@ -274,14 +274,14 @@ std::u16string COldMailTextDecoder::GetAttachmentName(uint32_t index) const {
 void COldMailTextDecoder::GetAttachmentInfo(uint32_t index, AFI& info) const {
   assert(index < m_parts.size());
   if (index >= m_parts.size()) return;
+  // The name, extension, text charset and mail flag; the part's media type
+  // and charset as written are not handed out, so that what is made of the
+  // file goes by its name.
   const Part& part = m_parts[index];
   info.name = part.Name();
   info.extension = part.extension;
   info.textCharset = part.charset;
-  info.charset = part.charset;
   info.mailFlag = part.nested ? 1 : 0;
-  info.type = part.type;
-  info.subtype = part.subtype;
 }
 
 bool COldMailTextDecoder::AppendTextTo(CAMBForSearch& block) const {

@@ -93,10 +93,9 @@ void CTaruvoLogImporter::ImportItem(const CTLIMailBoxItem& item, TaruvoLogImport
   }
 
   const ImportRoomName name = UniqueRoomName(m_registry, item.name);
-  CRoomInfo* room = nullptr;
-  if (!SourceTextOpens(item)) {
-    result.messages.push_back(Failure{{}, item.name + std::u16string(kDatCannotCopy)});
-  } else if ((room = m_registry.FindByName(name.name, true)) == nullptr) {
+  // A text log that cannot be copied still leaves its mailbox, empty.
+  CRoomInfo* room = m_registry.FindByName(name.name, true);
+  if (room == nullptr) {
     result.messages.push_back(Failure{{}, name.name + u"\r\nメールボックスを作れないため、取り込みを中止します。"});
   } else {
     room->name = name.name;

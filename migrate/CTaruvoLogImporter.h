@@ -76,10 +76,6 @@ class CTaruvoLogImporter {
  private:
   void ImportItem(const CTLIMailBoxItem& item, TaruvoLogImportResult& result);
   void CopyFiles(const CTLIMailBoxItem& item, CRoomInfo& room, TaruvoLogImportResult& result);
-  // Whether the item's text log opens as a regular file: checked before its
-  // room is made, so that a source that cannot be read (a pipe or device in
-  // the log's place, a missing file) leaves no empty room behind.
-  static bool SourceTextOpens(const CTLIMailBoxItem& item);
 
   CRoomInfoArray& m_registry;
   OldMailBoxImportHost& m_host;

@@ -122,11 +122,6 @@ bool IndexFitsText(std::string_view image, const std::filesystem::path& textPath
 
 }  // namespace
 
-bool CTaruvoLogImporter::SourceTextOpens(const CTLIMailBoxItem& item) {
-  return OpenUnsharedDiskFile(LogFileOf(item.base, ".DAT"), CFileMode::modeRead | CFileMode::modeOutsideFile) !=
-         nullptr;
-}
-
 void CTaruvoLogImporter::CopyFiles(const CTLIMailBoxItem& item, CRoomInfo& room, TaruvoLogImportResult& result) {
   const std::filesystem::path base = StoreFilePath(room.GetLogBase());
   const std::filesystem::path text = WithSuffix(base, ".DAT");

@@ -598,6 +598,27 @@ PY
   return 1
 }
 
+# open_other_settings PAGES: ツール → その他の設定 (its O) from the main
+# frame $window, then PAGES pages on (Ctrl+Tab); prints the sheet's window.
+open_other_settings() {
+  local sheet
+  menu_path "$window" t o || return 1
+  sheet=$(wait_for_dialog_titled "$app_pid" その他の設定 "$work/app.log") || return 1
+  xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+  sleep 0.5
+  for _ in $(seq "$1"); do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
+  echo "$sheet"
+}
+
+# setting_is KEY=VALUE WHEN: SETTING.DAT in $data holds that line as
+# $probe's print-setting reads it; otherwise the test fails, saying WHEN
+# (and showing the program's log).
+setting_is() {
+  local line
+  line=$("$probe" print-setting "$data" "${1%%=*}") || { cat "$work/app.log"; exit 1; }
+  [ "$line" = "$1" ] || { echo "$2 SETTING.DAT holds $line, not $1"; cat "$work/app.log"; exit 1; }
+}
+
 # wait_for_main_frame PID LOG [SHOT_PREFIX]: prints the main frame's window
 # id once it shows; fails when the program ends first or nothing shows in
 # 30 seconds. Dialogs are told from the main frame by their window type

@@ -41,12 +41,6 @@ links_shown() {
   screenshot "$output/editor-settings-$1.png"
   python3 "$pixels" lines "$work/$1.ppm" | grep -q '^link '
 }
-# setting_is KEY=VALUE WHEN: SETTING.DAT holds that line.
-setting_is() {
-  local line
-  line=$("$probe" print-setting "$data" "${1%%=*}") || { cat "$work/app.log"; exit 1; }
-  [ "$line" = "$1" ] || { echo "$2 SETTING.DAT holds $line, not $1"; cat "$work/app.log"; exit 1; }
-}
 kept_for_next_start() {
   [ -s "$data/UPLOAD/26121511300001.CC\$" ] || { echo "the $1 run did not keep the draft"; exit 1; }
 }
@@ -54,11 +48,7 @@ kept_for_next_start() {
 # its URL (Alt+U) and address (Alt+M) boxes cleared, Return as OK.
 clear_links() {
   local sheet
-  menu_path "$window" t o || { screenshot "$output/editor-settings-sheet-failed.png"; exit 1; }
-  sheet=$(wait_for_dialog_titled "$app_pid" その他の設定 "$work/app.log") || exit 1
-  xdotool windowfocus --sync "$sheet" 2>/dev/null || true
-  sleep 0.5
-  for _ in 1 2 3 4; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
+  sheet=$(open_other_settings 4) || { screenshot "$output/editor-settings-sheet-failed.png"; exit 1; }
   xdotool key --clearmodifiers alt+u
   sleep 0.2
   xdotool key --clearmodifiers alt+m

@@ -6,8 +6,9 @@
 # 設定の確認: each of its three buttons opens its sheet at the fonts page
 # (the page's own "フォント(&F)..." opens the font chooser, Qt's
 # "フォントの選択", there). ツール →
-# ツールバー設定: the first shown button is removed; after OK the
-# toolbar no longer paints it and TOOLBARS.DAT no longer lists it.
+# ツールバー設定: its lists draw their buttons as button faces; the first
+# shown button is removed; after OK the toolbar no longer paints it and
+# TOOLBARS.DAT no longer lists it.
 # Usage: xvfb-fonts-and-toolbar.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=${1:?program}
@@ -123,6 +124,15 @@ bar_before=$(area_digest "$X" "$Y" 200 70)
 menu_command t l
 dialog=$(wait_for_dialog_titled "$app_pid" ツールバー設定 "$work/app.log") || exit 1
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+wait_until_painted "$dialog" || exit 1
+faces=0
+deadline=$(wait_deadline 6); while before_deadline "$deadline"; do
+  xwd -id "$dialog" -silent 2>/dev/null | xwdtopnm >"$work/toolbar-dialog.ppm" 2>/dev/null || true
+  faces=$(python3 "$(dirname "$0")/xvfb-pixels.py" buttons "$work/toolbar-dialog.ppm" 2>/dev/null || echo 0)
+  [ "$faces" -ge 4 ] && break
+  sleep 0.2
+done
+[ "$faces" -ge 4 ] || { echo "the toolbar dialog's lists draw $faces button faces"; exit 1; }
 sleep 0.5
 xdotool key --clearmodifiers alt+s Home alt+r
 sleep 0.3

@@ -22,8 +22,23 @@ writes them) for what a person sees in the reading pane and in a popup menu.
   xvfb-pixels.py selection SHOT
       "LEFT RIGHT Y" of the widest run of the selection blue in any row,
       or nothing when none is drawn.
-  xvfb-pixels.py links SHOT TOP BOTTOM
-      How many pixels in the link blue the rows TOP to BOTTOM hold.
+  xvfb-pixels.py buttons SHOT
+      How many button faces are drawn: a black outline with a white
+      highlight and the light grey face inside it, down ten rows or more.
+  xvfb-pixels.py links SHOT
+      "X Y" for each line holding link-blue letters (rows of the link blue
+      closer than a line apart are one line), top to bottom: a point on
+      its first link to click, whatever the lines around it hold.
+  xvfb-pixels.py colours SHOT RRGGBB...
+      "RRGGBB COUNT" for each colour given: how many pixels of the shot are
+      drawn in exactly that colour (a background chosen for a kind of text
+      shows as many pixels of a colour nothing else uses).
+  xvfb-pixels.py depth SHOT
+      How far the text runs down below the first link, in pixels: from the
+      link's first row to the last row with letters before the first
+      stretch of 40 empty rows (the pane's end), along the lines' first
+      words as "lines" reads them. One row more or less in the pane moves
+      it by the line pitch, whatever colours the rows have.
   xvfb-pixels.py title SHOT
       How many columns of a window manager's title bar photographed alone
       hold anything drawn on the bar (the title's letters, the icon, the
@@ -36,6 +51,9 @@ LINK = (0, 0, 255)
 QUOTE = (128, 128, 128)
 HIT = (255, 0, 0)
 SELECTED = (0, 120, 215)
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+FACE = (192, 192, 192)
 
 
 def read_ppm(path):
@@ -110,6 +128,33 @@ def lines(picture):
     return found
 
 
+def links(picture):
+    blue = {}
+    for y in range(picture.height):
+        xs = [x for x in range(picture.width) if picture.at(x, y) == LINK]
+        if xs:
+            blue[y] = min(xs)
+    return [f'{min(blue[y] for y in band) + 6} {(band[0] + band[-1]) // 2}' for band in bands(sorted(blue), 4)]
+
+
+def depth(picture):
+    links = [(x, y) for y in range(picture.height) for x in range(picture.width) if picture.at(x, y) == LINK]
+    if not links:
+        return []
+    left, top = min(x for x, _ in links), min(y for _, y in links)
+    columns = range(max(left - 2, 0), min(left + 160, picture.width))
+    background = picture.at(left + 200, top - 4) if left + 200 < picture.width and top >= 4 else (255, 255, 255)
+    last, empty = top, 0
+    for y in range(top, picture.height):
+        if any(picture.at(x, y) != background for x in columns):
+            last, empty = y, 0
+        else:
+            empty += 1
+            if empty >= 40:
+                break
+    return [str(last - top)]
+
+
 def rows(picture):
     found = []
     marked = []
@@ -153,6 +198,17 @@ def menu(picture):
     return [f'{len(items)} {len(bands(lined, 0))}'] + [f'{w // 3} {(b[0] + b[-1]) // 2}' for b in items]
 
 
+def buttons(picture):
+    edges = {}
+    for y in range(picture.height):
+        row = [picture.at(x, y) for x in range(picture.width)]
+        for x in range(picture.width - 2):
+            if row[x] == BLACK and row[x + 1] == WHITE and row[x + 2] == FACE:
+                edges.setdefault(x, []).append(y)
+    found = sum(1 for ys in edges.values() for band in bands(ys, 0) if len(band) >= 10)
+    return [str(found)]
+
+
 def title(picture):
     common = []
     for y in range(picture.height):
@@ -163,11 +219,6 @@ def title(picture):
         if any(sum(abs(a - b) for a, b in zip(picture.at(x, y), common[y])) > 90 for y in range(picture.height)):
             drawn += 1
     return [str(drawn)]
-
-
-def links(picture, top, bottom):
-    rows = range(max(int(top), 0), min(int(bottom) + 1, picture.height))
-    return [str(sum(1 for y in rows for x in range(picture.width) if picture.at(x, y) == LINK))]
 
 
 def selection(picture):
@@ -186,11 +237,22 @@ def selection(picture):
     return [] if best is None else [f'{best[0]} {best[1]} {best[2]}']
 
 
+def colours(picture, wanted):
+    counts = {}
+    for o in range(0, len(picture.pixels), 3):
+        pixel = picture.pixels[o:o + 3]
+        counts[pixel] = counts.get(pixel, 0) + 1
+    return [f'{code} {counts.get(bytes.fromhex(code), 0)}' for code in wanted]
+
+
 def main():
-    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'title': title, 'links': links,
-             'selection': selection}
-    arguments = {'links': 2}
-    if len(sys.argv) < 3 or sys.argv[1] not in modes or len(sys.argv) != 3 + arguments.get(sys.argv[1], 0):
+    modes = {'lines': lines, 'rows': rows, 'menu': menu, 'buttons': buttons, 'title': title, 'depth': depth,
+             'links': links, 'selection': selection}
+    if len(sys.argv) >= 4 and sys.argv[1] == 'colours':
+        for line in colours(Picture(sys.argv[2]), [code.lower() for code in sys.argv[3:]]):
+            print(line)
+        return 0
+    if len(sys.argv) != 3 or sys.argv[1] not in modes:
         print(__doc__, file=sys.stderr)
         return 2
     for line in modes[sys.argv[1]](Picture(sys.argv[2]), *sys.argv[3:]):

@@ -211,9 +211,12 @@ wait_until 10 hit_at "needle is there." J J ||
 # the pane's edge. End on it scrolls the pane sideways: the lines' starts
 # leave the pane (the web address's line no longer starts where it did)
 # and the link shows; Home brings the lines' starts back.
-# links_below NAME: how many link-blue pixels the shot holds on the line
-# below the hit line.
-links_below() { python3 "$pixels" links "$work/$1.ppm" $((hit_y + 6)) $((hit_y + 30)); }
+# links_below NAME: how many lines with link-blue letters the shot holds
+# just below the hit line.
+links_below() {
+  python3 "$pixels" links "$work/$1.ppm" | awk -v top=$((hit_y + 6)) -v bottom=$((hit_y + 30)) \
+    '$2 >= top && $2 <= bottom { n++ } END { print n + 0 }'
+}
 starts_at_url() { lines_of "$1" | grep -q "^link $url_x $url_y\$"; }
 xdotool key --clearmodifiers Down End
 far_end_shown() {

@@ -7,6 +7,7 @@
 
 #include "app/browsing/MoveSettings.h"
 #include "appcore/IdleQueue.h"
+#include "appcore/access/SendDraftReader.h"
 #include "appcore/NotificationCodes.h"
 #include "appcore/datafiles/ProgramToDoList.h"
 #include "appcore/dialup/DialUpCredentials.h"
@@ -55,6 +56,8 @@ ProgramAccess::ProgramAccess(AppContext& context, CTaruvoApp& app, CTimerData& t
       settings.dialUser = std::move(credentials.user);
       settings.dialPassword = std::move(credentials.password);
     }
+    settings.send.readDraftHeader =
+        SendDraftReader(m_app.GroupIndex(), m_context.Settings().KeepUserMessageId != 0, m_context.DataFolder());
     m_thread.SetSettings(std::move(settings));
   });
   m_control.SetStarted([this](const AccessStartRequest& request) { OnStarted(request); });

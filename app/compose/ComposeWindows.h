@@ -16,6 +16,7 @@
 #include "compose/ui/CMakingReservationDialog.h"
 #include "editor/EditorQuoteRewrapper.h"
 #include "editor/EditorSettings.h"
+#include "platform/services/TextMeasurer.h"
 
 class QMdiArea;
 
@@ -86,8 +87,9 @@ class ComposeWindows final : public DraftEditor {
   std::function<void()> saveSettings;
 
   EditorSettings& Settings() { return m_editorSettings; }
-  // Re-wraps the quotes of replies and forwards as the editor re-wraps a
-  // quoted paste, with the settings of the moment.
+  // Re-wraps the quotes of replies and forwards with the editor's
+  // line-breaking settings of the moment, measured in the send dialog's
+  // measuring font.
   const QuoteRewrapper& QuoteRewrapping() const { return m_quoteRewrapper; }
   CEditingTextDataList* ExternalEditor() { return m_external.get(); }
   // How a reservation's run kind is asked (the run-kind dialog, when
@@ -104,7 +106,9 @@ class ComposeWindows final : public DraftEditor {
   AppSettings& m_settings;
   CTaruvoApp& m_app;
   EditorSettings m_editorSettings;
-  EditorQuoteRewrapper m_quoteRewrapper{m_editorSettings};
+  // Replies and forwards are laid out in the columns of the send dialog's
+  // measuring font, as its header and footer fields are.
+  EditorQuoteRewrapper m_quoteRewrapper{m_editorSettings, &SendColumnsMeasurer};
   QtReservationKindChooser m_chooser;
   std::unique_ptr<ProgramComposeItemActions> m_actions;
   std::unique_ptr<ReservationServices> m_reservation;

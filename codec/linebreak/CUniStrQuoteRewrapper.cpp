@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "codec/linebreak/CUniStr.h"
+#include "platform/services/TextMeasurer.h"
 
 namespace taruvo {
 
@@ -28,6 +29,11 @@ std::vector<std::u16string> CUniStrQuoteRewrapper::Wrap(std::u16string_view text
   out.reserve(lines.size());
   for (const CUniStrLineInfo& line : lines) out.emplace_back(text.substr(line.first, line.count));
   return out;
+}
+
+std::size_t CUniStrQuoteRewrapper::MarkColumns(std::u16string_view quoteMark) const {
+  const TextMeasurer& measurer = m_measurer != nullptr ? *m_measurer : ReferenceTextMeasurer();
+  return static_cast<std::size_t>(MeasureTextColumnsWith(measurer, quoteMark));
 }
 
 }  // namespace taruvo

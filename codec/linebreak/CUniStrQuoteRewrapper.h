@@ -40,6 +40,7 @@ class CUniStrQuoteRewrapper final : public QuoteRewrapper {
   // wider than that, or a kept link, stands alone). The lines are the text's
   // own characters: right-to-left letters stay as they are.
   std::vector<std::u16string> Wrap(std::u16string_view text, std::size_t columns, bool keepLinks) const override;
+  std::size_t MarkColumns(std::u16string_view quoteMark) const override;
 
  private:
   const CUnicodeMap* m_noBegin;

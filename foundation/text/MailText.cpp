@@ -86,12 +86,16 @@ std::u16string MakeReplySubject(std::u16string_view subject) {
   return u"Re: " + std::u16string(subject);
 }
 
+std::size_t QuoteRewrapper::MarkColumns(std::u16string_view quoteMark) const {
+  return static_cast<std::size_t>(MeasureTextColumns(quoteMark));
+}
+
 bool QuoteTextLines(std::u16string& out, std::u16string_view text, std::u16string_view quoteMark,
                     const QuoteRewrapper* rewrapper, bool keepLinks) {
   out.clear();
   std::vector<std::u16string> lines;
   if (rewrapper != nullptr) {
-    const std::size_t markCells = static_cast<std::size_t>(MeasureTextColumns(quoteMark));
+    const std::size_t markCells = rewrapper->MarkColumns(quoteMark);
     const std::size_t columns = markCells < kQuoteWrapColumns ? kQuoteWrapColumns - markCells : 1;
     lines = rewrapper->Wrap(text, columns, keepLinks);
   } else {

@@ -23,6 +23,9 @@ class QuoteRewrapper {
   // no break falls inside a URL or a mail address.
   virtual std::vector<std::u16string> Wrap(std::u16string_view text, std::size_t columns,
                                            bool keepLinks) const = 0;
+  // The width of the quote mark in the columns Wrap counts (the reference
+  // measurer's unless the rewrapper measures in another).
+  virtual std::size_t MarkColumns(std::u16string_view quoteMark) const;
 };
 
 // Lines are re-flowed to this many cells minus the width of the quote mark.

@@ -1,7 +1,6 @@
 // The migration wizard's pages and its import.
 #include "migrate/ui/CMigWizSheet.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "foundation/ui/ControlNames.h"
+#include "foundation/ui/FolderPicker.h"
 #include "foundation/ui/QtText.h"
 #include "migrate/OldLogQuestions.h"
 #include "migrate/OldMailBoxImport.h"
@@ -138,10 +138,11 @@ bool CMigWizMailBoxPage::Validate() {
 CMigWizSheet::CMigWizSheet(MigrationServices services, QWidget* parent)
     : CXWizardSheet(parent), m_services(std::move(services)) {
   setWindowTitle(QString());
+  // The folder browser starts at the folder typed on the page.
   browse = [this]() -> std::optional<std::filesystem::path> {
-    const QString folder = QFileDialog::getExistingDirectory(this);
-    if (folder.isEmpty()) return std::nullopt;
-    return PathFromWide(FromQString(folder));
+    const std::optional<std::u16string> folder = ShowFolderBrowser(this, FromQString(m_folderPage->Folder()->text()));
+    if (!folder) return std::nullopt;
+    return PathFromWide(*folder);
   };
   askLockHeld = [this] { return AskWithMessageBox(this); };
   freeSpace = [folder = m_services.dataFolder]() -> uint64_t {

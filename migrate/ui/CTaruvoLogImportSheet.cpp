@@ -17,6 +17,7 @@
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
 #include "migrate/ui/CCreatingUnicodeCacheDialog.h"
+#include "foundation/ui/FolderPicker.h"
 #include "migrate/ui/ExclusionSourceLock.h"
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
@@ -262,10 +263,11 @@ bool CIncludeTaruvoLogFileDialog::Validate() {
 CTaruvoLogImportSheet::CTaruvoLogImportSheet(CTaruvoLogImporter& importer, QWidget* parent)
     : CXWizardSheet(parent), m_importer(importer) {
   setWindowTitle(QStringLiteral("タルボログ取り込み"));
+  // The folder browser starts at the folder typed on the page.
   browse = [this]() -> std::optional<std::filesystem::path> {
-    const QString folder = QFileDialog::getExistingDirectory(this);
-    if (folder.isEmpty()) return std::nullopt;
-    return PathFromWide(FromQString(folder));
+    const std::optional<std::u16string> folder = ShowFolderBrowser(this, FromQString(m_folder->Folder()->text()));
+    if (!folder) return std::nullopt;
+    return PathFromWide(*folder);
   };
   chooseFiles = [this](bool multiple) {
     const bool pair = m_importer.pairMode;

@@ -11,7 +11,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "appcore/customize/CustomColors.h"
 #include "foundation/ui/FontFaces.h"
@@ -27,9 +30,13 @@ QString PointSizeText(std::int32_t tenths) {
 }
 
 double SpacingFromText(const QString& text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(value)) return 0.0;
+  // The number the text begins with, after blanks: "1.5行" is 1.5.
+  std::string bytes = text.toStdString();
+  std::string_view rest(bytes);
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  if (rest.starts_with('+')) rest.remove_prefix(1);
+  double value = 0.0;
+  if (std::from_chars(rest.data(), rest.data() + rest.size(), value).ec != std::errc() || std::isnan(value)) return 0.0;
   return std::clamp(value, 0.0, 3.0);
 }
 

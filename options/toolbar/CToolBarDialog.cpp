@@ -20,8 +20,6 @@ namespace taruvo {
 
 namespace {
 
-constexpr int kToolBarIdRole = Qt::UserRole;
-
 QPushButton* ToolBarButton(QLayout* layout, const char* name, const QString& text) {
   auto* button = new QPushButton(text);
   button->setObjectName(QString::fromLatin1(name));
@@ -37,7 +35,7 @@ QString ToolBarLineText(std::uint32_t id) {
 }
 
 std::uint32_t ToolBarLineId(const QListWidgetItem* item) {
-  return item != nullptr ? item->data(kToolBarIdRole).toUInt() : 0;
+  return item != nullptr ? item->data(CBitmapButtonListBox::kIdRole).toUInt() : 0;
 }
 
 }  // namespace
@@ -88,7 +86,7 @@ CToolBarDialog::CToolBarDialog(CToolBarCustomizeData& layout, std::function<QIco
   auto* shownSide = new QVBoxLayout;
   auto* shownLabel = new QLabel(QStringLiteral("表示するボタン(&S)"));
   shownSide->addWidget(shownLabel);
-  m_shownList = new QListWidget;
+  m_shownList = new CBitmapButtonListBox;
   shownLabel->setBuddy(m_shownList);
   m_shownList->setObjectName(QStringLiteral("ShownList"));
   shownSide->addWidget(m_shownList);
@@ -105,7 +103,7 @@ CToolBarDialog::CToolBarDialog(CToolBarCustomizeData& layout, std::function<QIco
   auto* availableSide = new QVBoxLayout;
   auto* availableLabel = new QLabel(QStringLiteral("表示可能なボタン(&C)"));
   availableSide->addWidget(availableLabel);
-  m_availableList = new QListWidget;
+  m_availableList = new CBitmapButtonListBox;
   availableLabel->setBuddy(m_availableList);
   m_availableList->setObjectName(QStringLiteral("AvailableList"));
   availableSide->addWidget(m_availableList);
@@ -140,7 +138,7 @@ CToolBarDialog::CToolBarDialog(CToolBarCustomizeData& layout, std::function<QIco
   connect(m_down, &QPushButton::clicked, this, [this] { MoveSelected(false); });
   connect(align, &QPushButton::clicked, this, [this] { (void)m_align->exec(); });
   connect(m_size, &QButtonGroup::idClicked, this, [this] { LoadSizes(); });
-  for (QListWidget* list : {m_shownList, m_availableList}) {
+  for (CBitmapButtonListBox* list : {m_shownList, m_availableList}) {
     connect(list, &QListWidget::currentRowChanged, this, [this, list] {
       ShowDescription(list);
       UpdateButtons();
@@ -159,25 +157,18 @@ CToolBarDialog::~CToolBarDialog() = default;
 
 void CToolBarDialog::LoadSizes() {
   const auto sizes = CToolBarCustomizeData::GetSizes(m_size->checkedId() == 1 ? 1 : 0);
-  for (QListWidget* list : {m_shownList, m_availableList}) {
-    list->setIconSize(QSize(sizes.imageWidth, sizes.imageHeight));
-    // The lines take the height of a button of the size.
-    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, sizes.buttonHeight + 4));
-  }
+  for (CBitmapButtonListBox* list : {m_shownList, m_availableList}) list->SetCatalogue(sizes);
 }
 
 void CToolBarDialog::FillShown(int select) {
   const QSignalBlocker blocker(m_shownList);
   m_shownList->clear();
-  const auto sizes = CToolBarCustomizeData::GetSizes(m_size->checkedId() == 1 ? 1 : 0);
   std::vector<std::uint32_t> ids = m_list.Shown();
   ids.push_back(ToolBarEditList::kEndId);
   for (std::uint32_t id : ids) {
-    auto* item = new QListWidgetItem(ToolBarLineText(id), m_shownList);
-    item->setData(kToolBarIdRole, id);
-    item->setSizeHint(QSize(0, sizes.buttonHeight + 4));
     const int index = CToolBarCustomizeData::FindButton(id);
-    if (m_icon && index >= 0 && id != ToolBarEditList::kEndId) item->setIcon(m_icon(index));
+    const bool button = index >= 0 && id != ToolBarEditList::kEndId;
+    m_shownList->AddLine(id, ToolBarLineText(id), m_icon && button ? m_icon(index) : QIcon());
   }
   m_shownList->setCurrentRow(std::clamp(select, 0, m_shownList->count() - 1));
 }
@@ -186,13 +177,9 @@ void CToolBarDialog::FillAvailable(std::uint32_t select) {
   const QSignalBlocker blocker(m_availableList);
   const int keep = m_availableList->currentRow();
   m_availableList->clear();
-  const auto sizes = CToolBarCustomizeData::GetSizes(m_size->checkedId() == 1 ? 1 : 0);
   int selectRow = -1;
   for (std::uint32_t id : m_list.Available()) {
-    auto* item = new QListWidgetItem(ToolBarLineText(id), m_availableList);
-    item->setData(kToolBarIdRole, id);
-    item->setSizeHint(QSize(0, sizes.buttonHeight + 4));
-    if (m_icon) item->setIcon(m_icon(CToolBarCustomizeData::FindButton(id)));
+    m_availableList->AddLine(id, ToolBarLineText(id), m_icon ? m_icon(CToolBarCustomizeData::FindButton(id)) : QIcon());
     if (id == select && select != 0) selectRow = m_availableList->count() - 1;
   }
   if (selectRow < 0 && keep >= 0) selectRow = std::min(keep, m_availableList->count() - 1);
@@ -218,7 +205,7 @@ bool CToolBarDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void CToolBarDialog::ShowDescription(QListWidget* list) {
+void CToolBarDialog::ShowDescription(const QListWidget* list) {
   m_description->setText(ToQString(ToolBarEditList::Description(ToolBarLineId(list->currentItem()))));
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "appcore/settings/CToolBarCustomizeData.h"
+#include "options/toolbar/CBitmapButtonListBox.h"
 #include "options/toolbar/ToolBarEditList.h"
 
 class QButtonGroup;
@@ -66,7 +67,7 @@ class CToolBarDialog final : public QDialog {
   void FillShown(int select);
   void FillAvailable(std::uint32_t select);
   void UpdateButtons();
-  void ShowDescription(QListWidget* list);
+  void ShowDescription(const QListWidget* list);
   void LoadSizes();
   void InsertId(std::uint32_t id, bool fromAvailable);
   void RemoveSelected();
@@ -76,8 +77,8 @@ class CToolBarDialog final : public QDialog {
   std::function<QIcon(int)> m_icon;
   ToolBarEditList m_list;
   std::unique_ptr<CToolBarAlignDialog> m_align;
-  QListWidget* m_shownList;
-  QListWidget* m_availableList;
+  CBitmapButtonListBox* m_shownList;
+  CBitmapButtonListBox* m_availableList;
   QLabel* m_description;
   QButtonGroup* m_size;
   QPushButton *m_up, *m_down, *m_insert, *m_remove;

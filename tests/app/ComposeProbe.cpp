@@ -23,6 +23,12 @@
 //     compose windows open now), as UTF-8, each after a line "== NAME".
 //   prepare-link DATA: as prepare, with a web link at the start of the
 //     draft's body.
+//   prepare-kinds DATA: as prepare-account with the web link of
+//     prepare-link, the body's later lines a quoted
+//     line ("> "), a line of half-width katakana (outside JIS X 0208, so
+//     marked) and a paragraph of 72 "x" and one "Q", which wraps its "Q"
+//     onto a row of its own at 72 columns unless "Q" may not begin a row;
+//     its EDITKEY.DAB binds Ctrl+F11 to the format command.
 //   print-setting DATA KEY: the line of SETTING.DAT's KEY as the program
 //     would write it ("KEY=value").
 // Every prepared EDITKEY.DAB also binds Ctrl+F12 to the automatic
@@ -54,13 +60,17 @@ constexpr char16_t kProbeDraft[] = u"26121511300001.STX";
 constexpr char16_t kProbeText[] = u"To: 宛先 <to@example.jp>\r\nSubject: \r\n\r\n下書きの本文です。\r\n";
 constexpr char16_t kProbeLinkText[] =
     u"To: 宛先 <to@example.jp>\r\nSubject: \r\n\r\nhttps://example.jp/page-with-a-long-name\r\n下書きの本文です。\r\n";
+constexpr char16_t kProbeKindsText[] =
+    u"To: 宛先 <to@example.jp>\r\nSubject: \r\n\r\nhttps://example.jp/page-with-a-long-name\r\n"
+    u"> 引用された行です。\r\nｱｲｳｴｵｶｷｸｹｺ\r\n"
+    u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxQ\r\n下書きの本文です。\r\n";
 
 int Fail(const std::string& why) {
   std::fprintf(stderr, "compose probe: %s\n", why.c_str());
   return 1;
 }
 
-enum class Folder { kNoAccount, kOneAccount, kTwoAccounts, kWithLink };
+enum class Folder { kNoAccount, kOneAccount, kTwoAccounts, kWithLink, kWithKinds };
 
 // ACCOUNT.DAT with one account, or two (no servers: they are never
 // reached); the first one's id.
@@ -91,7 +101,8 @@ uint32_t WriteProbeAccount(const std::filesystem::path& data, bool second) {
 }
 
 int Prepare(const std::filesystem::path& data, Folder folder) {
-  const bool withAccount = folder == Folder::kOneAccount || folder == Folder::kTwoAccounts;
+  const bool withAccount =
+      folder == Folder::kOneAccount || folder == Folder::kTwoAccounts || folder == Folder::kWithKinds;
   std::filesystem::create_directories(data / "UPLOAD");
   taruvo::RegisterEditorClasses();
   taruvo::CToDoList list;
@@ -105,7 +116,9 @@ int Prepare(const std::filesystem::path& data, Folder folder) {
   list.AddItem(std::move(item));
   const taruvo::EditorSettings settings = taruvo::EditorSettings::Defaults();
   taruvo::CTediData text(settings);
-  (void)text.SetText(folder == Folder::kWithLink ? kProbeLinkText : kProbeText);
+  (void)text.SetText(folder == Folder::kWithLink    ? kProbeLinkText
+                     : folder == Folder::kWithKinds ? kProbeKindsText
+                                                    : kProbeText);
   if (!text.SaveTextFile(draft)) return Fail("no draft");
   std::filesystem::path copy = draft;
   copy.replace_extension(".CC$");
@@ -116,6 +129,12 @@ int Prepare(const std::filesystem::path& data, Folder folder) {
       taruvo::kKeyCtrl, 0x0D, std::vector<uint16_t>{taruvo::editcmd::kReserve}));
   keys->m_bindings.push_back(std::make_unique<taruvo::CTediKeyCustomizeData>(
       taruvo::kKeyCtrl, 0x7B, std::vector<uint16_t>{taruvo::editcmd::kFormModeToggle}));
+  if (folder == Folder::kWithKinds) {
+    // Ctrl+F11: the format command, which breaks the selected paragraphs
+    // anew with the line-break characters of the moment.
+    keys->m_bindings.push_back(std::make_unique<taruvo::CTediKeyCustomizeData>(
+        taruvo::kKeyCtrl, 0x7A, std::vector<uint16_t>{taruvo::editcmd::kFormat}));
+  }
   if (withAccount) {
     // Ctrl+T: the attach-files dialog of the reservation.
     keys->m_bindings.push_back(std::make_unique<taruvo::CTediKeyCustomizeData>(
@@ -210,12 +229,13 @@ int main(int argc, char** argv) {
   if (mode == "prepare-account" && argc == 3) result = Prepare(argv[2], Folder::kOneAccount);
   if (mode == "prepare-accounts" && argc == 3) result = Prepare(argv[2], Folder::kTwoAccounts);
   if (mode == "prepare-link" && argc == 3) result = Prepare(argv[2], Folder::kWithLink);
+  if (mode == "prepare-kinds" && argc == 3) result = Prepare(argv[2], Folder::kWithKinds);
   if (mode == "check-unlisted" && argc == 3) result = CheckUnlisted(argv[2]);
   if (mode == "check-deleted" && argc == 3) result = CheckDeleted(argv[2]);
   if (mode == "print-copies" && argc == 3) result = PrintCopies(argv[2]);
   if (mode == "check" && argc == 5) result = Check(argv[2], argv[3], argv[4]);
   if (mode == "print-setting" && argc == 4) result = PrintSetting(argv[2], argv[3]);
   taruvo::SetToDoEnvironment(previous);
-  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | prepare-accounts DATA | prepare-link DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-deleted DATA | print-copies DATA | print-setting DATA KEY\n");
+  if (result == 2) std::fprintf(stderr, "usage: compose-probe prepare DATA | prepare-account DATA | prepare-accounts DATA | prepare-link DATA | prepare-kinds DATA | check DATA SUBJECT BODY | check-unlisted DATA | check-deleted DATA | print-copies DATA | print-setting DATA KEY\n");
   return result;
 }

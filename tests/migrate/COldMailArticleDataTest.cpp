@@ -261,9 +261,12 @@ TEST_F(OldMailArticleDataTest, RefusedIndexes) {
   IndexRecord38 first{1, 0, 0, 1, log.offsets[0], log.lengths[0], 0, "        ", 0};
   IndexRecord38 second = first;
   second.offset = log.offsets[1];
+  // An older index asks for the member ID of a mailbox not named by one
+  // before its records are read, also when they then cannot be.
   struct Case {
     const char* name;
     std::string mix;
+    bool asked = false;
   };
   IndexRecord38 zero = first;
   zero.sequence = 0;
@@ -273,12 +276,14 @@ TEST_F(OldMailArticleDataTest, RefusedIndexes) {
       {"zero bytes", ""},
       {"a count larger than the file", RecordMix(10, {first}, {}, 7, 1000)},
       {"a count of four billion", RecordMix(10, {first}, {}, 7, 0xFFFFFFFF)},
-      {"legacy count larger than the file", LegacyMix(3, LegacyRecordsOf(log), 7, 24, 0x7FFFFFFF)},
+      {"legacy count larger than the file", LegacyMix(3, LegacyRecordsOf(log), 7, 24, 0x7FFFFFFF), true},
+      {"legacy index cut after its schema", LegacyMix(3, LegacyRecordsOf(log)).substr(0, 4), true},
       {"extra values past the end", RecordMix(10, {first}, {}).substr(0, 6 + 4 + 38) + test::HexBytes("FF FF 00 00 01 00")},
       {"truncated record", RecordMix(10, {first}).substr(0, 30)},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    m_questions = {};
     if (c.mix.empty()) {
       WritePredecessorFile(m_dir.Path(), "MAIL/box.MIX", "");
       WritePredecessorFile(m_dir.Path(), "MAIL/box.TXT", log.bytes);
@@ -290,6 +295,7 @@ TEST_F(OldMailArticleDataTest, RefusedIndexes) {
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.Error().text, u"box" + kIndexLost);
     EXPECT_TRUE(data.Records().empty());
+    EXPECT_EQ(m_questions.asked, c.asked ? std::vector<std::u16string>{u"box"} : std::vector<std::u16string>{});
   }
 }
 

@@ -165,8 +165,17 @@ TEST_F(OldMailTextDecoderTest, PartInfo) {
   EXPECT_EQ(mail.mailFlag, 1);
   EXPECT_TRUE(mail.textCharset.empty());
   AFI image;
+  image.type = "kept";
+  image.subtype = "as set";
+  image.charset = "by the caller";
   m_decoder->GetAttachmentInfo(2, image);
   EXPECT_EQ(image.extension, u".png");
+  // Only the name, the extension, the text charset and the mail flag are filled.
+  EXPECT_EQ(image.type, "kept");
+  EXPECT_EQ(image.subtype, "as set");
+  EXPECT_EQ(image.charset, "by the caller");
+  EXPECT_TRUE(text.type.empty());
+  EXPECT_TRUE(text.charset.empty());
   EXPECT_EQ(m_decoder->Parts()[2].encoding, "base64");
   // The part before a delimiter keeps its own last line whole (its CR LF
   // belongs to the delimiter), unless a blank line ends it.

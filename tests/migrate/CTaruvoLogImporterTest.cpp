@@ -412,6 +412,24 @@ TEST_F(CTaruvoLogImporterTest, AFailedCopyLeavesTheDataFolderWholeAndTheOtherMai
   EXPECT_TRUE(Leftovers().empty());
 }
 
+// A text log that is gone by the time it is copied is told after the new
+// mailbox's name, and that mailbox stays, empty, with the others imported.
+TEST_F(CTaruvoLogImporterTest, AMissingTextLogLeavesItsMailboxEmpty) {
+  CTaruvoLogImporter importer(m_registry, m_host, nullptr);
+  ASSERT_TRUE(importer.OpenSource(m_other.Path()));
+  std::filesystem::remove(m_other / "LOG" / "L0000005.DAT");
+  const size_t rooms = m_registry.size();
+  const size_t both[] = {0, 1};
+  importer.Choose(both);
+  const TaruvoLogImportResult result = importer.ImportChosen();
+  EXPECT_EQ(Texts(result.messages), std::vector<std::u16string>{u"仕事" + std::u16string(kDatCannotCopy)});
+  ASSERT_EQ(result.rooms.size(), 2u);
+  EXPECT_EQ(m_registry.size(), rooms + 2);
+  EXPECT_EQ(result.rooms[0]->name, u"仕事");
+  EXPECT_EQ(LoadRoom(result.rooms[0]->id)->GetRecordCount(), 0u);
+  EXPECT_GT(LoadRoom(result.rooms[1]->id)->GetRecordCount(), 0u);
+}
+
 TEST_F(CTaruvoLogImporterTest, ACrashAtAnyStepLeavesTheNewRoomEmptyOrWhole) {
   int finishedAt = 0;
   int killedEmpty = 0;

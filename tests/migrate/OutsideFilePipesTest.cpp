@@ -73,16 +73,17 @@ TEST_F(OutsideFilePipesTest, EachReaderRefusesAPipeInItsFilesPlaceAtOnce) {
        [&] { return m_other / "LOG" / "L0000005.DAT"; },
        [&] {
          const auto texts = ImportFirst(roomsMade);
-         // Refused before its room was made: no empty mailbox is left.
-         return texts == std::vector<std::u16string>{u"仕事" + std::u16string(kDatCannotCopy)} && roomsMade == 0 &&
-                m_registry.size() == roomsBefore;
+         // Refused at once; its mailbox stays, empty.
+         return texts == std::vector<std::u16string>{u"仕事" + std::u16string(kDatCannotCopy)} && roomsMade == 1 &&
+                m_registry.size() == roomsBefore + 1;
        }},
       {"import: the index",
        [&] { return m_other / "LOG" / "L0000005.IDX"; },
        [&] {
-         // The text log comes; its index is made from it.
+         // The text log comes (beside the empty mailbox of the case before);
+         // its index is made from it.
          const auto texts = ImportFirst(roomsMade);
-         return texts == std::vector<std::u16string>{u"仕事" + std::u16string(kIdxCannotCopy)} && roomsMade == 1;
+         return texts == std::vector<std::u16string>{u"仕事-2" + std::u16string(kIdxCannotCopy)} && roomsMade == 1;
        }},
       {"a file to attach",
        [&] { return m_outside / "report.txt"; },

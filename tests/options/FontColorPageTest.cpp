@@ -69,7 +69,8 @@ TEST(FontColorPage, TheSpacingIsHeldBetweenZeroAndThreeAndTheEditKeepsItsText) {
     const char* typed;
     double stored;
   };
-  const Case cases[] = {{"4", 3.0}, {"-1", 0.0}, {"1.5", 1.5}, {"abc", 0.0}, {" 0.25", 0.25}, {"", 0.0}};
+  const Case cases[] = {{"4", 3.0},    {"-1", 0.0},  {"1.5", 1.5}, {"abc", 0.0}, {" 0.25", 0.25},
+                        {"", 0.0},     {"2x", 2.0},  {"1.5 行", 1.5}, {"+1", 1.0}, {"1e9", 3.0}};
   AppSettings settings;
   ResetSettings(settings);
   TempDir dir;
@@ -81,9 +82,9 @@ TEST(FontColorPage, TheSpacingIsHeldBetweenZeroAndThreeAndTheEditKeepsItsText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     edit->clear();
-    edit->insert(QString::fromLatin1(c.typed));
+    edit->insert(QString::fromUtf8(c.typed));
     EXPECT_DOUBLE_EQ(settings.MesEditSpacing, c.stored);
-    EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
   }
   // Another row of the same spacing shows the stored value.
   edit->clear();

@@ -1,16 +1,20 @@
 // The toolbar dialog offscreen: 128 entries refuse an insertion until one
 // goes, removing a gap or a bar break adds nothing to the available list, a
 // bar break at the second place comes back there, the placement dialog's
-// choices reach the layout only through OK, and Cancel changes nothing.
+// choices reach the layout only through OK, and Cancel changes nothing; the
+// lists draw each button as it stands on a bar, its name beside it.
 #include "options/toolbar/CToolBarDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "options/toolbar/CBitmapButtonListBox.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ui/QtChildren.h"
 #include "tests/support/ui/QtWait.h"
@@ -150,6 +154,92 @@ TEST(ToolBarDialog, TheMoveButtonsFollowTheSelection) {
   ClickToolBarControl(dialog, "Insert");
   EXPECT_EQ(dialog.List().Shown().size(), 4u);
   EXPECT_EQ(shown->currentRow(), 4) << "the end line stays selected";
+}
+
+// Every image of the test catalogue: one colour no face or text uses.
+QIcon MagentaIcon(int) {
+  QIcon icon;
+  for (int size : {0, 1}) {
+    const auto sizes = CToolBarCustomizeData::GetSizes(size);
+    QPixmap image(sizes.imageWidth, sizes.imageHeight);
+    image.fill(QColor(255, 0, 255));
+    icon.addPixmap(image);
+  }
+  return icon;
+}
+
+// A button line: the button a quarter button in, black outline, white
+// along the top and left, grey along the bottom and right, light grey face,
+// the image in its middle; the name from one and a half buttons on; the
+// line as high as the larger of the text with borders and half the text
+// with a button, also after "大".
+TEST(ToolBarDialog, ButtonLinesShowTheButtonFaceWithItsImageAndTheNameBeside) {
+  CToolBarCustomizeData layout;
+  layout.SetEntries({0, CToolBarCustomizeData::kSeparator, 1});
+  CToolBarDialog dialog(layout, MagentaIcon);
+  dialog.show();
+  auto* shown = ChildNamed<CBitmapButtonListBox>(dialog, "ShownList");
+  for (int size : {0, 1}) {
+    SCOPED_TRACE(size);
+    ChildNamed<QRadioButton>(dialog, size == 0 ? "Size0" : "Size1")->click();
+    const auto sizes = CToolBarCustomizeData::GetSizes(size);
+    const int text = shown->fontMetrics().height();
+    const QRect line = shown->visualItemRect(shown->item(2));
+    EXPECT_EQ(line.height(), std::max(text + 2, text / 2 + sizes.buttonHeight));
+    const QImage image = shown->viewport()->grab().toImage();
+    const QRect button = CBitmapButtonListBox::ButtonRect(line, sizes);
+    ASSERT_EQ(button.left(), line.left() + sizes.buttonWidth / 4);
+    const int middle = button.top() + button.height() / 2;
+    const auto at = [&](int x, int y) { return image.pixelColor(x, y).rgb() & 0xFFFFFF; };
+    EXPECT_EQ(at(button.left(), middle), 0x000000u) << "outline";
+    EXPECT_EQ(at(button.right(), middle), 0x000000u);
+    EXPECT_EQ(at(button.left() + 4, button.top()), 0x000000u);
+    EXPECT_EQ(at(button.left() + 4, button.bottom()), 0x000000u);
+    EXPECT_EQ(at(button.left() + 1, middle), 0xFFFFFFu) << "highlight on the left";
+    EXPECT_EQ(at(button.left() + 4, button.top() + 1), 0xFFFFFFu) << "highlight along the top";
+    EXPECT_EQ(at(button.right() - 1, middle), 0x808080u) << "shadow on the right";
+    EXPECT_EQ(at(button.left() + 4, button.bottom() - 1), 0x808080u) << "shadow along the bottom";
+    EXPECT_EQ(at(button.left() + 2, button.top() + 2), 0xC0C0C0u) << "face";
+    EXPECT_EQ(at(button.center().x(), middle), 0xFF00FFu) << "the image in the middle";
+    const QRgb background = at(line.left() + 1, middle);
+    EXPECT_EQ(background, shown->palette().color(QPalette::Active, QPalette::Base).rgb() & 0xFFFFFF);
+    const int nameLeft = line.left() + sizes.buttonWidth * 3 / 2;
+    bool before = false, after = false;
+    for (int y = line.top() + 1; y < line.bottom(); ++y) {
+      for (int x = button.right() + 1; x < nameLeft; ++x) before = before || at(x, y) != background;
+      for (int x = nameLeft; x < line.right(); ++x) after = after || at(x, y) != background;
+    }
+    EXPECT_FALSE(before) << "nothing between the button and its name";
+    EXPECT_TRUE(after) << "the name";
+  }
+}
+
+// A selected line is drawn in the highlight colour, focused or not; an
+// empty list with the focus frames the place of its first line.
+TEST(ToolBarDialog, SelectedLinesAreHighlightedAndAnEmptyFocusedListShowsAFrame) {
+  CToolBarCustomizeData layout;
+  std::vector<int> every;
+  for (int i = 0; i < CToolBarCustomizeData::kCatalogueCount; ++i) every.push_back(i);
+  layout.SetEntries(every);
+  CToolBarDialog dialog(layout, MagentaIcon);
+  dialog.show();
+  auto* shown = ChildNamed<CBitmapButtonListBox>(dialog, "ShownList");
+  auto* available = ChildNamed<CBitmapButtonListBox>(dialog, "AvailableList");
+  ASSERT_EQ(available->count(), 0);
+  shown->setCurrentRow(1);
+  const QRect line = shown->visualItemRect(shown->item(1));
+  const QColor highlight = shown->palette().color(QPalette::Active, QPalette::Highlight);
+  available->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return available->hasFocus(); }));
+  const QImage unfocused = shown->viewport()->grab().toImage();
+  EXPECT_EQ(unfocused.pixelColor(line.left() + 2, line.center().y()).rgb(), highlight.rgb());
+  const QImage empty = available->viewport()->grab().toImage();
+  const QColor base = available->palette().color(QPalette::Active, QPalette::Base);
+  const QColor text = available->palette().color(QPalette::Active, QPalette::Text);
+  int dots = 0;
+  for (int x = 0; x < 8; ++x) dots += empty.pixelColor(x, 0).rgb() == text.rgb() ? 1 : 0;
+  EXPECT_EQ(dots, 4) << "every other pixel of the frame's top";
+  EXPECT_EQ(empty.pixelColor(3, available->LineHeight() / 2).rgb(), base.rgb()) << "inside the frame";
 }
 
 }  // namespace

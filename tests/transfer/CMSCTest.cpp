@@ -204,16 +204,6 @@ TEST(CMSCTimeouts, EachLimitGivesItsTextInTime) {
     EXPECT_LT(MsSince(start), test::kOtherLimitMs);
   }
   {
-    // TLS connects as the system does, so its time-out is the system's.
-    SCOPED_TRACE("TLS connect to a server that does not answer");
-    FullListener listener;
-    auto connection = CreateMSC(true, 300, test::kOtherLimitMs, test::kOtherLimitMs);
-    const auto start = Clock::now();
-    EXPECT_FALSE(connection->Connect(u"127.0.0.1", listener.Port(), false));
-    EXPECT_EQ(Text(connection->GetErrorText()), "接続に失敗しました(110)。");
-    EXPECT_LT(MsSince(start), test::kOtherLimitMs);
-  }
-  {
     SCOPED_TRACE("send to a server that reads nothing");
     ScriptedServer server("!sleep 3000\n!close");
     auto connection = CreateMSC(false, test::kOtherLimitMs, 300, test::kOtherLimitMs);

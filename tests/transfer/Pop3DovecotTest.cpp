@@ -3,8 +3,13 @@
 // spooled mail must equal the server's copy byte for byte.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "foundation/digests/Md5.h"
 #include "tests/support/DovecotFixture.h"
+#include "tests/support/LateAnsweringRelay.h"
+#include "tests/support/OtherLimit.h"
 
 namespace taruvo {
 namespace {
@@ -60,6 +65,26 @@ TEST_F(Pop3Dovecot, PlainUserPassLeavesMailOnTheServer) {
   const std::string log = test::ReadFileBytes(data / "RawLog" / "access.log");
   EXPECT_NE(log.find("*user joe\r\n +OK\r\n###LOG DISABLED\r\n +OK"), std::string::npos);
   ExpectNoSecrets(data, "");
+}
+
+// A TLS connect waits as long as the system lets it: a server that answers
+// only the connect's second try, long after the connect time-out, is reached.
+TEST_F(Pop3Dovecot, ATlsConnectOutlastsTheConnectTimeOut) {
+  auto server = StartServer("late", false);
+  test::LateAnsweringRelay relay(server->TlsPort());
+  const uint64_t dropped = test::ListenOverflows();
+  auto connection = CreateMSC(true, 1, test::kOtherLimitMs, test::kOtherLimitMs);
+  auto connected = std::async(std::launch::async, [&] { return connection->Connect(u"127.0.0.1", relay.Port(), false); });
+  // Once the first try was dropped, the next comes a second later: far past 1 ms.
+  while (test::ListenOverflows() == dropped &&
+         connected.wait_for(std::chrono::milliseconds(10)) == std::future_status::timeout) {
+  }
+  relay.Open();
+  ASSERT_TRUE(connected.get()) << Utf16ToUtf8(connection->GetErrorText());
+  EXPECT_NE(connection->GetCipherDescription(), u"");
+  std::string greeting;
+  ASSERT_TRUE(connection->ReceiveString(greeting));
+  EXPECT_TRUE(greeting.starts_with("+OK")) << greeting;
 }
 
 TEST_F(Pop3Dovecot, TlsApopDeletesOnlyAfterTheMailWasTakenIn) {

@@ -128,7 +128,7 @@ bool CMSC::ConnectSocket(std::u16string_view host, uint16_t port, bool preferIPv
     return false;
   }
   WriteRawLogLine("Connecting to: " + Utf16ToCp932(host) + ":" + std::to_string(port));
-  const IoResult result = m_socket.Connect(entry->ai_addr, entry->ai_addrlen, LimitMs(m_connectTimeout));
+  const IoResult result = m_socket.Connect(entry->ai_addr, entry->ai_addrlen, ConnectLimitMs());
   switch (result.status) {
     case IoStatus::ok:
       return true;

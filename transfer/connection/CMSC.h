@@ -66,11 +66,13 @@ class CMSC {
   void SetError(std::u16string text);
   // An operation found the connection aborted: logs "Aborted".
   static void LogAborted();
-  // Resolves, opens the socket and connects it with the connect time-out.
+  // Resolves, opens the socket and connects it within ConnectLimitMs.
   [[nodiscard]] bool ConnectSocket(std::u16string_view host, uint16_t port, bool preferIPv6);
+  // The poll limit of the connect: the connect time-out (below 0: none).
+  virtual int ConnectLimitMs() const { return LimitMs(m_connectTimeout); }
   // The connect ran over its limit: the time-out text, and the connection
   // counts as aborted.
-  virtual void ReportConnectTimeout();
+  void ReportConnectTimeout();
   // Sends the bytes (never 0 of them) once Send has checked and logged them.
   [[nodiscard]] virtual bool SendLogged(const char* bytes, size_t length) = 0;
   // The poll limit of a time-out value (below 0: none).

@@ -7,7 +7,6 @@
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
-#include <cerrno>
 #include <sstream>
 
 #include "foundation/text/NumberText.h"
@@ -138,8 +137,6 @@ bool CMSCSSL::Connect(std::u16string_view host, uint16_t port, bool preferIPv6) 
   TakeCipher();
   return true;
 }
-
-void CMSCSSL::ReportConnectTimeout() { SetError(u"接続に失敗しました(" + DecimalText(ETIMEDOUT) + u")。"); }
 
 void CMSCSSL::ReportIoFailure(const IoResult& io, bool sending) {
   if (io.status == IoStatus::aborted) {

@@ -25,8 +25,9 @@ class CMSCSSL final : public CMSC {
   bool SendLogged(const char* bytes, size_t length) override;
   // 0 means no limit on a TLS connection.
   int LimitMs(uint32_t timeout) const override;
-  // A TLS connect that runs over the limit fails as one the system timed out.
-  void ReportConnectTimeout() override;
+  // A TLS connect waits as long as the system lets it; only the handshake
+  // after it is bounded, by the send and receive time-outs.
+  int ConnectLimitMs() const override { return -1; }
 
  private:
   struct Step {

@@ -81,13 +81,7 @@ bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u1
       header.subject = TrimText(value);
     } else if (is(u"Message-ID:") && header.messageId.empty()) {
       // The user's own identifier; sending keeps it only when the setting says so.
-      // Only an identifier of printable ASCII: a control byte (a stray CR
-      // inside the line) must not reach a header line of the mail.
-      std::string id;
-      if (ParseMessageId("Message-ID:" + Utf16ToCp932(value), id) &&
-          std::all_of(id.begin(), id.end(), [](char c) { return c > 0x20 && c < 0x7F; })) {
-        header.messageId = id;
-      }
+      header.messageId = SendableMessageId(Utf16ToCp932(value));
     }
   }
   if (header.to.empty() && header.cc.empty() && header.bcc.empty()) {
@@ -95,6 +89,13 @@ bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u1
     return false;
   }
   return true;
+}
+
+std::string SendableMessageId(std::string_view value) {
+  std::string id;
+  if (!ParseMessageId("Message-ID:" + std::string(value), id)) return {};
+  if (!std::all_of(id.begin(), id.end(), [](char c) { return c > 0x20 && c < 0x7F; })) return {};
+  return id;
 }
 
 }  // namespace taruvo

@@ -475,9 +475,12 @@ class ReservationSend {
     // the mail is built.
     m_draftBytes = std::move(bytes);
     std::u16string error;
-    if (!ParseDraftHeader(text, m_header, m_body, error, m_session.options.keepUserMessageId)) {
-      return Unsettled(draftText + u" " + error + u"\r\n");
-    }
+    const SmtpSendOptions& options = m_session.options;
+    const bool read = options.readDraftHeader
+                          ? options.readDraftHeader(text, m_account.Address, m_header, m_body, error)
+                          : ParseDraftHeader(text, m_header, m_body, error, options.keepUserMessageId);
+    if (!read) return Unsettled(draftText + u" " + error + u"\r\n");
+    if (options.readDraftHeader) m_header.messageId = SendableMessageId(m_header.messageId);
     m_access.ReportProgress(m_header.subject + u"\r\n");
     m_access.accountLabel = m_account.Address + u" " + m_header.subject + u" ";
     return kGoOn;

@@ -24,6 +24,14 @@ struct SendReservation;
 class CUnicodeMap;
 class ToDoList;
 
+// Reads a draft's header lines and body for sending, with the account's
+// address as the sender a From: line without one stands for, and the
+// distribution groups named in To, Cc and Bcc replaced by their members;
+// false with the messages (each ending in CR LF) when the draft cannot be
+// sent as it stands.
+using DraftHeaderReader = std::function<bool(std::u16string_view text, std::u16string_view accountAddress,
+                                             CMailHeaderInfo& header, std::u16string& body, std::u16string& error)>;
+
 // What the application gives the sending of mail.
 struct SmtpSendOptions {
   MailBuilderSettings builder;
@@ -38,6 +46,9 @@ struct SmtpSendOptions {
   // The setting KeepUserMessageId: a Message-ID the user wrote into the draft
   // is the mail's; otherwise one is generated.
   bool keepUserMessageId = false;
+  // The composer's reading of drafts, the one the trial build uses; without
+  // one, ParseDraftHeader reads them and no group is expanded.
+  DraftHeaderReader readDraftHeader;
 };
 
 // One account's dialogue and what it has learnt so far.
@@ -98,5 +109,10 @@ bool IsSafeEnvelopeAddress(std::u16string_view address);
 // the draft names no recipient.
 [[nodiscard]] bool ParseDraftHeader(std::u16string_view text, CMailHeaderInfo& header, std::u16string& body,
                                     std::u16string& error, bool allowMessageId);
+
+// The identifier inside the value of a draft's Message-ID: line, or "" when
+// it has none or holds a byte that is not printable ASCII (a stray CR inside
+// the line must not reach a header line of the mail).
+std::string SendableMessageId(std::string_view value);
 
 }  // namespace taruvo

@@ -5,14 +5,19 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "app/compose/ComposeWindows.h"
 #include "app/startup/QtStartupFrontEnd.h"
 #include "appcore/settings/SettingsFile.h"
 #include "appcore/startup/AppContext.h"
 #include "appcore/startup/CTaruvoApp.h"
 #include "appcore/workspace/WindowSession.h"
 #include "compose/template/CTaruvoReplaceString.h"
+#include "foundation/text/MailText.h"
+#include "foundation/text/TextLines.h"
 #include "platform/services/TextMeasurer.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -90,6 +95,45 @@ TEST(SendColumnsFontTest, StartUpCountsInTheFontOfTheSettings) {
   const int proportional = SpacesAfterStartWith(CFontSpecifier(u"ＭＳ Ｐゴシック", 100, false, false));
   EXPECT_GT(proportional, 6);
   EXPECT_LT(proportional, 100);
+}
+
+// The widest line, in characters, of a reply quote of words of narrow
+// letters as the compose windows re-wrap it.
+int WidestQuotedLine(const QuoteRewrapper& rewrapper) {
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"iiiiiiii ";
+  std::u16string quoted;
+  (void)QuoteTextLines(quoted, text, u"> ", &rewrapper, false);
+  std::vector<std::u16string> lines;
+  SplitLinesInto(lines, quoted);
+  size_t widest = 0;
+  for (const std::u16string& line : lines) widest = std::max(widest, line.size());
+  return static_cast<int>(widest);
+}
+
+// Replies and forwards are re-wrapped in the columns of the measuring font,
+// quote mark included: in a proportional font a line holds more narrow
+// letters than 79 character cells.
+TEST(SendColumnsFontTest, QuotesAreWrappedInTheColumnsOfTheMeasuringFont) {
+  // 0: as it should; 1: cells before a font was chosen wrapped wider than 79;
+  // 2: the fixed-pitch font did; 3: the proportional font wrapped as cells.
+  const int result = test::RunInChild([] {
+    test::TempDir dir;
+    AppSettings settings;
+    ResetSettings(settings);
+    AppContext context(dir.Path(), nullptr);
+    MeasuringFrontEnd frontEnd;
+    test::CountingReceivedMailImport import;
+    CTaruvoApp app(context, frontEnd, import);
+    WindowSession session;
+    ComposeWindows compose({}, session, settings, app);
+    if (WidestQuotedLine(compose.QuoteRewrapping()) > 79) return 1;
+    frontEnd.UseMeasuringFont(CFontSpecifier(u"ＭＳ ゴシック", 100, false, false));
+    if (WidestQuotedLine(compose.QuoteRewrapping()) > 79) return 2;
+    frontEnd.UseMeasuringFont(CFontSpecifier(u"ＭＳ Ｐゴシック", 100, false, false));
+    return WidestQuotedLine(compose.QuoteRewrapping()) > 79 ? 0 : 3;
+  });
+  EXPECT_EQ(result, 0);
 }
 
 }  // namespace

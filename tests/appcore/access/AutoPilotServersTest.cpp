@@ -11,6 +11,8 @@
 #include "appcore/access/AccessControl.h"
 #include "appcore/access/CAutoPilotThread.h"
 #include "appcore/access/ListsAccessPreparation.h"
+#include "appcore/access/SendDraftReader.h"
+#include "addressbook/CTAddressBookIndex.h"
 #include "appcore/access/TimerDataSchedule.h"
 #include "tests/support/access/FakeDialUp.h"
 #include "compose/reserve/ReservationStep.h"
@@ -21,6 +23,7 @@
 #include "compose/todo/ToDoListSaves.h"
 #include "compose/upload/UploadNames.h"
 #include "platform/outcome/Outcome.h"
+#include "platform/text/Cp932.h"
 #include "platform/text/WideText.h"
 #include "tests/appcore/access/RecordedAccessStatus.h"
 #include "tests/support/DovecotFixture.h"
@@ -61,18 +64,19 @@ class AutoPilotServers : public test::DovecotFixture {
     return *m_accounts.Add(std::move(account));
   }
 
-  void StartPostfix() {
+  void StartPostfix(std::vector<std::string> recipients = {"amy@example.test"}) {
     std::filesystem::create_directories(m_dir / "postfix");
-    m_postfix = std::make_unique<test::PostfixServer>(m_dir / "postfix", std::vector<std::string>{"amy@example.test"},
+    m_postfix = std::make_unique<test::PostfixServer>(m_dir / "postfix", std::move(recipients),
                                                       m_dovecot->AuthPort(), m_serverCertificate.chain,
                                                       m_serverCertificate.key);
     ASSERT_TRUE(m_postfix->Start());
   }
 
-  void AddReservation(int n, std::vector<std::filesystem::path> attachments = {}) {
+  void AddReservation(int n, std::vector<std::filesystem::path> attachments = {},
+                      const std::string& to = "amy@example.test") {
     const auto path = m_data / "UPLOAD" / ("reservation" + std::to_string(n) + ".STX");
     std::filesystem::create_directories(path.parent_path());
-    test::WriteFileBytes(path, "To: amy@example.test\r\nSubject: reservation " + std::to_string(n) +
+    test::WriteFileBytes(path, "To: " + to + "\r\nSubject: reservation " + std::to_string(n) +
                                    "\r\n\r\nBody of reservation " + std::to_string(n) + ".\r\n");
     SendReservation item;
     item.Acnt = 1;
@@ -197,6 +201,52 @@ TEST_F(AutoPilotServers, OneAccessReceivesFiftyMailsAndSendsFiveReservations) {
     if (entry.path().extension() == ".uc$") ++caches;
   }
   EXPECT_GE(caches, m_mails.size());
+}
+
+// A draft addressed to a distribution group goes to the group's members,
+// as its trial build said it would, whatever the address book becomes while
+// the access runs; a group whose members cannot be read keeps its draft
+// back with the composer's message.
+TEST_F(AutoPilotServers, ADraftToADistributionGroupGoesToItsMembers) {
+  const std::string why = test::PostfixServer::WhyUnavailable();
+  if (!why.empty()) GTEST_SKIP() << why;
+  StartPostfix({"amy@example.test", "bob@example.test"});
+  AddAccount(true);
+  CTAddressBookIndex groups(m_data);
+  const CABIItem* team = groups.AddGroup(u"チーム");
+  const CABIItem* lost = groups.AddGroup(u"旧班");
+  ASSERT_TRUE(team != nullptr && lost != nullptr);
+  ADDRESS_NAME amy, bob;
+  amy.address = u"amy@example.test";
+  bob.displayName = u"Bob";
+  bob.address = u"bob@example.test";
+  ASSERT_TRUE(groups.SaveMembers(*team, {amy, bob}));
+  std::filesystem::create_directories(groups.GroupMemberFilePath(lost->id));  // no file to read
+  // Drafts are Shift_JIS text.
+  AddReservation(1, {}, Utf16ToCp932(u"チーム"));
+  AddReservation(2, {}, Utf16ToCp932(u"旧班"));
+  test::RecordedAccessStatus status;
+  RunAccess(status, [&](CAutoPilotThread& thread) {
+    AccessRunSettings settings;
+    settings.send.readDraftHeader = SendDraftReader(&groups, false, m_data);
+    thread.SetSettings(settings);
+    // The access reads the index as it was when it started, not as the
+    // address book edits it now.
+    ASSERT_TRUE(groups.RenameGroup(u"チーム", u"新チーム"));
+  });
+  const std::string errors = status.Errors();
+  EXPECT_NE(errors.find("reservation2.STX To:の同報グループ名の展開に失敗しました。"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("reservation1"), std::string::npos) << errors;
+  for (const std::string address : {"amy@example.test", "bob@example.test"}) {
+    const auto delivered = m_postfix->WaitForMails(address, 1);
+    ASSERT_EQ(delivered.size(), 1u) << address << m_postfix->Log();
+    EXPECT_NE(delivered.front().find("Subject: reservation 1"), std::string::npos);
+    const std::string head = delivered.front().substr(0, delivered.front().find("\n\n"));
+    EXPECT_NE(head.find("amy@example.test"), std::string::npos) << head;
+    EXPECT_NE(head.find("bob@example.test"), std::string::npos) << head;
+  }
+  ASSERT_EQ(m_toDo.Items().size(), 1u);
+  EXPECT_EQ(m_toDo.Items().front().draftPath.filename(), "reservation2.STX");
 }
 
 // A reservation made as the send dialog makes it, through a restart, an

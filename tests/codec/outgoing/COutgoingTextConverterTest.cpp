@@ -59,6 +59,8 @@ TEST_F(OutgoingText, ConvertersAreByteExact) {
       {kJis, "NEC special character keeps its code", u"①", 0, HexPieces({"1B 24 42 2D 21 1B 28 4A"})},
       {kJis, "single-byte code is counted in single-byte mode", u"あ\uF8F0い", 12,
        HexPieces({"1B 24 42 24 22 1B 28 4A A0", "1B 24 42 24 24 1B 28 4A"})},
+      {kJis, "U+0080 is counted as the one byte it is written as", u"あ\u0080い", 12,
+       HexPieces({"1B 24 42 24 22 1B 28 4A 80", "1B 24 42 24 24 1B 28 4A"})},
       {kJis, "empty text", u"", 0, Pieces{""}},
       {kJis, "empty text with a limit", u"", 30, Pieces{""}},
       {kJis, "four kana per piece of 14", u"あいうえおかきくけこ", 14,

@@ -27,6 +27,7 @@
 #include "tests/support/LockingChild.h"
 #include "tests/support/PredecessorFolder.h"
 #include "tests/support/store/RoomFixture.h"
+#include "tests/support/ui/FolderPageBrowse.h"
 #include "tests/support/ui/QtWait.h"
 
 namespace taruvo {
@@ -140,6 +141,15 @@ TEST_F(MigWizSheetTest, TheFixtureFolderIsImported) {
   // The lock goes with the sheet; the EXCL.DAT that was there stays.
   sheet.reset();
   EXPECT_TRUE(std::filesystem::exists(m_source / "EXCL.DAT"));
+}
+
+// "参照..." opens the folder browser at the folder typed on the page, and
+// the folder chosen replaces the text.
+TEST_F(MigWizSheetTest, TheFolderBrowserStartsAtTheTypedFolder) {
+  auto sheet = MakeSheet();
+  sheet->show();
+  test::ExpectTheFolderBrowserStartsAtTheTypedFolder(*sheet->FolderPage(), sheet->FolderPage()->Folder(),
+                                                     CMigWizFolderPage::kIds.browse, m_source, m_source / "MAIL");
 }
 
 TEST_F(MigWizSheetTest, FolderPageRefusals) {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "migrate/OldMailBoxImport.h"
@@ -21,6 +22,7 @@
 #include "migrate/ui/ExclusionSourceLock.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/FolderPageBrowse.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/store/OtherDataFolder.h"
 #include "tests/support/store/RoomFixture.h"
@@ -122,6 +124,15 @@ TEST_F(TaruvoLogImportSheetTest, TheFolderMethodImportsTheTickedMailboxes) {
   const int excl = ::open((m_other / "EXCL.DAT").c_str(), O_RDONLY | O_CLOEXEC);
   EXPECT_EQ(::flock(excl, LOCK_EX | LOCK_NB), 0) << "the lock itself is let go";
   ::close(excl);
+}
+
+// "参照" on the folder page opens the folder browser at the folder typed
+// there, and the folder chosen replaces the text.
+TEST_F(TaruvoLogImportSheetTest, TheFolderBrowserStartsAtTheTypedFolder) {
+  ChooseMethod(CIncludeTaruvoLogMethodDialog::kFolderMethodId);
+  test::ExpectTheFolderBrowserStartsAtTheTypedFolder(*m_sheet->FolderPage(), m_sheet->FolderPage()->Folder(),
+                                                     CIncludeTaruvoLogFolderDialog::kIds.browse, m_other.Path(),
+                                                     m_other / "LOG");
 }
 
 // The file page's dialog offers the one type of its method, as "IDXファイル
