@@ -39,8 +39,9 @@ printf 'From: Sender <sender@example.com>\nTo: me@example.com\nDate: Mon, 5 Jun 
 export TARUVO_WINDOW_REPORT=$work/report.json
 # keyboard TITLE: "FOCUS-CLASS PAGE TABS" of the shown window titled TITLE
 # (PAGE: the tab page the focus lies on, -1 off every page; TABS: each tab
-# set's current page, comma-separated), then its labels' texts, one a line
-# as NAME=TEXT, and its buttons as BUTTON TEXT=ENABLED.
+# set's current page, comma-separated), then FOCUS=the focused control's
+# name, its labels' texts, one a line as NAME=TEXT, and its buttons as
+# BUTTON TEXT=ENABLED.
 keyboard() {
   rm -f "$TARUVO_WINDOW_REPORT"
   : >"$TARUVO_WINDOW_REPORT.request"
@@ -55,6 +56,7 @@ keys = window['keyboard']
 focus = keys['focus']
 tabs = ','.join(str(t['current']) for t in keys['tabs']) or '-'
 print(focus.get('class', '-'), focus.get('page', -1), tabs)
+print(f"FOCUS={focus.get('name', '')}")
 for label in keys['labels']:
     print(f"{label['name']}={label['text']}")
 for button in window['buttons']:
@@ -110,11 +112,14 @@ described() { [ "$(description)" = "$1" ]; }
 # The shown list's last line is its end line ("－リストの終わり－", no
 # description); the line above it is the last entry.
 xdotool key --clearmodifiers alt+s End Up
-wait_until 10 keyboard_is "$toolbar_title" "QListWidget -1 -" || { echo "alt+s did not reach the shown list"; exit 1; }
+focused_on() { keyboard "$toolbar_title" | grep -qx "FOCUS=$1"; }
+wait_until 10 focused_on ShownList ||
+  { echo "alt+s did not reach the shown list: $(keyboard "$toolbar_title" | sed -n 1p)"; exit 1; }
 shown_text=$(description)
 [ -n "$shown_text" ] || { echo "the shown list's last entry has no description"; exit 1; }
 xdotool key --clearmodifiers alt+c Home
 described_other() { local now; now=$(description); [ -n "$now" ] && [ "$now" != "$shown_text" ]; }
+wait_until 10 focused_on AvailableList || { echo "alt+c did not reach the available list"; exit 1; }
 wait_until 10 described_other ||
   { echo "the description stayed '$(description)' with the available list focused"; exit 1; }
 available_text=$(description)
