@@ -4,8 +4,12 @@
 # message/rfc822 part. Opens the mailbox the import sorts it into, shows the
 # mail, opens the carried mail from the attached-file list in a nested-mail
 # window, photographs it, checks that its temporary file
-# ($$TEMP$$/NESTMAIL00000001.tmp) holds the carried mail, closes the window
-# and checks that the file is gone.
+# ($$TEMP$$/NESTMAIL00000001.tmp) holds the carried mail, opens the carried
+# mail's PDF from the nested window's attached-file list where nothing on
+# the desktop opens a PDF (the real xdg-open going through gio open, as on
+# a GNOME desktop with no viewer installed): the program says on screen
+# that it could not open the file. Then it closes the window and checks
+# that the file is gone.
 # Usage: xvfb-nested-mail.sh PROGRAM CORPUS_DIR OUTPUT_DIR
 set -euo pipefail
 program=${1:?program}
@@ -18,16 +22,25 @@ holding="$corpus/attachment_emails/attachment_message_rfc822.eml"
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
 start_program_test
-require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
+require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng xdg-open gio || exit 1
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
 
 data="$work/data"
+# The desktop's own opener on a GNOME desktop that has no application for
+# the file: no data folders of applications at all.
+bin="$work/bin"
+mkdir -p "$bin" "$work/no-applications"
+real_opener=$(command -v xdg-open)
+printf '#!/bin/sh\nXDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME="%s" XDG_DATA_DIRS="%s" exec "%s" "$@"\n' \
+  "$work/no-applications" "$work/no-applications" "$real_opener" >"$bin/xdg-open"
+chmod 755 "$bin/xdg-open"
 queue_received "$data" 1 me@example.com N1 1700000001 <"$holding"
 nested="$data/\$\$TEMP\$\$/NESTMAIL00000001.tmp"
 
 use_leak_suppressions
-start_program
+# The program finds the desktop opener first on PATH.
+PATH="$bin:$PATH" start_program
 frame=$window
 
 # wait_for_file PATH: until it exists (true) or 10 seconds pass (false).
@@ -62,6 +75,24 @@ window_shot "$frame" "$output/nested-mail.png"
 mode=$(stat -c %a "$nested")
 [ "$mode" = 600 ] || { echo "the nested mail's file has mode $mode"; exit 1; }
 grep -q '^Subject: Another PDF' "$nested" || { echo "the nested mail's file is not the carried mail"; exit 1; }
+
+# The carried mail's PDF: Tab to the nested window's attached-file list,
+# Return on its file; the warning before opening a mail's file is answered
+# 開く (after the check box, where the focus starts). The opener finds
+# nothing for it, and the program tells so in its message box
+# (photographed: nested-pdf-failed.png).
+xdotool key --clearmodifiers Tab Home Return
+warning=$(wait_for_dialog_titled "$app_pid" "警告" "$work/app.log") || { screenshot "$output/nested-pdf-no-warning.png"; exit 1; }
+wait_until_painted "$warning" || exit 1
+press_key_in "$warning" Tab
+xdotool key Return
+wait_until_gone "$warning" || exit 1
+told=$(wait_for_dialog_titled "$app_pid" "タルボ" "$work/app.log") ||
+  { echo "opening the PDF that nothing opens told nothing on screen"; screenshot "$output/nested-pdf-untold.png"; exit 1; }
+wait_until_painted "$told" || exit 1
+window_shot "$told" "$output/nested-pdf-failed.png"
+press_key_in "$told" Return
+wait_until_gone "$told" || exit 1
 
 # Ctrl+F4 closes the active child window; its file goes with it.
 xdotool key --clearmodifiers ctrl+F4

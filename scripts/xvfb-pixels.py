@@ -19,6 +19,9 @@ writes them) for what a person sees in the reading pane and in a popup menu.
       "ITEMS SEPARATORS": the rows of text and the separator lines of a
       popup menu photographed alone; then "X Y" for each row of text, top
       to bottom: a point on it, in the menu's own coordinates.
+  xvfb-pixels.py selection SHOT
+      "LEFT RIGHT Y" of the widest run of the selection blue in any row,
+      or nothing when none is drawn.
   xvfb-pixels.py buttons SHOT
       How many button faces are drawn: a black outline with a white
       highlight and the light grey face inside it, down ten rows or more.
@@ -218,6 +221,22 @@ def title(picture):
     return [str(drawn)]
 
 
+def selection(picture):
+    best = None
+    for y in range(picture.height):
+        x = 0
+        while x < picture.width:
+            if picture.at(x, y) != SELECTED:
+                x += 1
+                continue
+            start = x
+            while x < picture.width and picture.at(x, y) == SELECTED:
+                x += 1
+            if best is None or x - start > best[1] - best[0] + 1:
+                best = (start, x - 1, y)
+    return [] if best is None else [f'{best[0]} {best[1]} {best[2]}']
+
+
 def colours(picture, wanted):
     counts = {}
     for o in range(0, len(picture.pixels), 3):
@@ -228,7 +247,7 @@ def colours(picture, wanted):
 
 def main():
     modes = {'lines': lines, 'rows': rows, 'menu': menu, 'buttons': buttons, 'title': title, 'depth': depth,
-             'links': links}
+             'links': links, 'selection': selection}
     if len(sys.argv) >= 4 and sys.argv[1] == 'colours':
         for line in colours(Picture(sys.argv[2]), [code.lower() for code in sys.argv[3:]]):
             print(line)
@@ -236,7 +255,7 @@ def main():
     if len(sys.argv) != 3 or sys.argv[1] not in modes:
         print(__doc__, file=sys.stderr)
         return 2
-    for line in modes[sys.argv[1]](Picture(sys.argv[2])):
+    for line in modes[sys.argv[1]](Picture(sys.argv[2]), *sys.argv[3:]):
         print(line)
     return 0
 

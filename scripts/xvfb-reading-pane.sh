@@ -13,6 +13,8 @@
 #    dialog addressed to the link.
 #  - A string search for a word of that mail draws its hits in the hit red;
 #    the key bound to "next hit" moves the caret to each in turn.
+#  - The mail's last line is wider than the pane: End on it scrolls the
+#    pane sideways to the link at its end; Home scrolls back.
 #  - Both articles selected, a right click on them opens the article list's
 #    popup of fifteen commands in five groups.
 #  - The reply to both (Ctrl+U) makes a draft to both senders, with the
@@ -43,14 +45,17 @@ chmod 755 "$bin/xdg-open"
 
 url='https://taruvo.example/page?id=7'
 address='friend@example.org'
+# Wider than the pane at the window's first size; its link starts past the
+# pane's right edge.
+far_line="Past the pane's right edge, at the very far end of this line, see http://f.jp/"
 data="$work/data"
 "$probe" prepare-account "$data"
 # J: the reading pane's "next hit" (one-key code 20300).
 "$writer" keys "$data" J 20300
 printf 'From: Other <other@example.com>\nTo: me@example.com\nDate: Mon, 5 Jun 2023 10:01:00 +0900\nMessage-ID: <rp1@example.com>\nSubject: first\n\nfirst body\n' |
   queue_received "$data" 1 me@example.com U1 1700000001
-printf 'From: Sender <sender@example.com>\nTo: me@example.com\nDate: Mon, 5 Jun 2023 11:01:00 +0900\nMessage-ID: <rp2@example.com>\nSubject: second\n\nHello reader,\n%s\n%s\n> quoted line one of the earlier mail\n> quoted line two of the earlier mail\nThe needle is here, and the needle is there.\n' \
-  "$url" "$address" | queue_received "$data" 2 me@example.com U2 1700000002
+printf 'From: Sender <sender@example.com>\nTo: me@example.com\nDate: Mon, 5 Jun 2023 11:01:00 +0900\nMessage-ID: <rp2@example.com>\nSubject: second\n\nHello reader,\n%s\n%s\n> quoted line one of the earlier mail\n> quoted line two of the earlier mail\nThe needle is here, and the needle is there.\n%s\n' \
+  "$url" "$address" "$far_line" | queue_received "$data" 2 me@example.com U2 1700000002
 
 # shot NAME: the screen as OUTPUT/reading-pane-NAME.png and as
 # WORK/NAME.ppm for the pixel reader.
@@ -201,6 +206,30 @@ wait_until 10 hit_at "needle is here, and the needle is there." J ||
   { echo "next hit from the line's start leaves the caret before: $(from_line_start J)"; exit 1; }
 wait_until 10 hit_at "needle is there." J J ||
   { echo "next hit twice leaves the caret before: $(from_line_start J J)"; exit 1; }
+
+# The line below the hits is wider than the pane, its link at its end past
+# the pane's edge. End on it scrolls the pane sideways: the lines' starts
+# leave the pane (the web address's line no longer starts where it did)
+# and the link shows; Home brings the lines' starts back.
+# links_below NAME: how many lines with link-blue letters the shot holds
+# just below the hit line.
+links_below() {
+  python3 "$pixels" links "$work/$1.ppm" | awk -v top=$((hit_y + 6)) -v bottom=$((hit_y + 30)) \
+    '$2 >= top && $2 <= bottom { n++ } END { print n + 0 }'
+}
+starts_at_url() { lines_of "$1" | grep -q "^link $url_x $url_y\$"; }
+xdotool key --clearmodifiers Down End
+far_end_shown() {
+  shot far-end
+  ! starts_at_url far-end && [ "$(links_below far-end)" -gt 0 ]
+}
+wait_until 10 far_end_shown || { echo "End on the long line does not scroll the pane to its end"; exit 1; }
+xdotool key --clearmodifiers Home
+starts_back() {
+  shot far-home
+  starts_at_url far-home
+}
+wait_until 10 starts_back || { echo "Home does not scroll the pane back to the lines' starts"; exit 1; }
 
 # Both articles selected (編集 → アーティクル → すべてのアーティクルを選択);
 # a right click on them opens the article list's popup.

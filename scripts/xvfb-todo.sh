@@ -6,7 +6,8 @@
 # attach-files dialog is opened with Ctrl+T (bound in EDITKEY.DAB),
 # photographed and cancelled, and the draft is reserved with Ctrl+Enter.
 # Then 表示 > コントロールセンター > 予約 shows the to-do page, which must list
-# the reservation under its account: its row is selected with the keyboard;
+# the reservation under its account: its row is selected with the keyboard
+# and shows the reservation's kind whole at the page's first width;
 # 予約実行しない理由 asks for the Access dialog in a message box while it is
 # closed, and with it open gives the reasons against its ticks (all ticked,
 # 予約 cleared, the account unticked), copied from the screen through the
@@ -22,7 +23,7 @@ output=${3:?output folder}
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
 start_program_test
-require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng ppmhist xclip || exit 1
+require_tools Xvfb xdotool xprop xwd xwdtopnm pamdepth pnmtopng ppmhist xclip || exit 1
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
 rm -f "$output"/todo-*.png
@@ -80,6 +81,16 @@ screenshot "$output/todo-page.png"
 # under it.
 select_todo_row 2
 screenshot "$output/todo-selected.png"
+# At the control center's first width the selected reservation's text
+# shows beside its marks for five full-width characters or more
+# ("メール送信", 12 pixels each at the page's font), not two.
+label_shown() {
+  screen_picture | pamdepth 255 >"$work/selected.ppm"
+  read -r left right _ < <(python3 "$(dirname "$0")/xvfb-pixels.py" selection "$work/selected.ppm")
+  [ -n "${left:-}" ] && [ $((right - left + 1)) -ge 60 ]
+}
+wait_until 10 label_shown ||
+  { echo "the selected reservation shows $(( ${right:-0} - ${left:-0} + 1 )) pixels of its text"; exit 1; }
 
 # 予約実行しない理由 from the page's menu ("&?"): with the Access dialog closed
 # it asks for the dialog in a message box (its exact text is the unit

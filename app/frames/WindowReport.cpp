@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
@@ -198,11 +200,40 @@ QJsonObject ChildWindow(QMdiSubWindow& window, const QMdiArea& area) {
   return report;
 }
 
+// The window's keyboard, for the tests that drive it with keys alone: the
+// control that has the focus (its class, its name, and the tab page it
+// lies on, -1 off every page), each tab set's current page, and the texts
+// of the shown labels.
+QJsonObject Keyboard(QWidget& window) {
+  QJsonObject focus;
+  if (QWidget* widget = window.focusWidget()) {
+    int page = -1;
+    for (QWidget* child = widget; child != nullptr && child != &window; child = child->parentWidget()) {
+      auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget() ? child->parentWidget()->parentWidget() : nullptr);
+      if (tabs != nullptr && tabs->indexOf(child) >= 0) {
+        page = tabs->indexOf(child);
+        break;
+      }
+    }
+    focus = QJsonObject{{"class", widget->metaObject()->className()}, {"name", widget->objectName()}, {"page", page}};
+  }
+  QJsonArray tabs;
+  for (QTabWidget* set : window.findChildren<QTabWidget*>()) {
+    if (set->isVisible()) tabs.append(QJsonObject{{"name", set->objectName()}, {"current", set->currentIndex()}});
+  }
+  QJsonArray labels;
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (label->isVisible()) labels.append(QJsonObject{{"name", label->objectName()}, {"text", label->text()}});
+  }
+  return QJsonObject{{"focus", focus}, {"tabs", tabs}, {"labels", labels}};
+}
+
 QJsonObject TopLevel(QWidget& window) {
   QJsonArray buttons;
   for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
     if (!button->isVisible()) continue;
-    buttons.append(QJsonObject{{"text", button->text()}, {"rect", Rect(GlobalRect(*button))}});
+    buttons.append(QJsonObject{
+        {"text", button->text()}, {"rect", Rect(GlobalRect(*button))}, {"enabled", button->isEnabled()}});
   }
   // The X window, for the walk to give it the keyboard.
   return QJsonObject{{"title", window.windowTitle()},
@@ -211,7 +242,8 @@ QJsonObject TopLevel(QWidget& window) {
                      {"modal", window.isModal()},
                      {"frame", Rect(OuterRect(window))},
                      {"rect", Rect(window.geometry())},
-                     {"buttons", buttons}};
+                     {"buttons", buttons},
+                     {"keyboard", Keyboard(window)}};
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 // screen, the main frame, its area and the control center's bar beside it,
 // the mailbox tree's rows, every child window of the area (kind, title,
 // geometry, state, usable size, title bar height, panes) and every other
-// shown top-level window with its buttons and its X window. Timers run
+// shown top-level window with its buttons (and whether each is enabled),
+// its keyboard (the control with the focus, the current tabs, the shown
+// labels' texts) and its X window. Timers run
 // inside modal loops, so a report is written while a question waits for its
 // answer too.
 #pragma once

@@ -49,7 +49,9 @@ HTCOLOR HTDefaultColor(const QPalette& palette) {
 }  // namespace
 
 CHTCtrl::CHTCtrl(QWidget* parent, double marginFactor) : QAbstractScrollArea(parent), m_marginFactor(marginFactor) {
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The wrap width has a floor, so a narrow pane scrolls sideways to the
+  // end of its lines instead of cutting them at its edge.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
@@ -154,12 +156,14 @@ bool CHTCtrl::ScrollPageUp() { return ScrollLinesUp(m_logic.PageAmount(GetPageSc
 
 bool CHTCtrl::NextRunOfKind(int kind) {
   const bool found = m_logic.NextRunOfKind(static_cast<uint8_t>(kind));
+  ShowCaretSideways();
   Refresh();
   return found;
 }
 
 bool CHTCtrl::PrevRunOfKind(int kind) {
   const bool found = m_logic.PrevRunOfKind(static_cast<uint8_t>(kind));
+  ShowCaretSideways();
   Refresh();
   return found;
 }
@@ -178,7 +182,30 @@ void CHTCtrl::UpdateScrollBar() {
   bar->setPageStep(std::max(m_logic.LinesPerPage(), 1));
   bar->setSingleStep(1);
   bar->setValue(m_logic.Top());
+  QScrollBar* side = horizontalScrollBar();
+  const int width = viewport()->width();
+  side->setRange(0, std::max(m_logic.Metrics().leftMargin + m_logic.ContentWidth() - width, 0));
+  side->setPageStep(std::max(width, 1));
+  side->setSingleStep(std::max(m_logic.Metrics().digitWidth, 1));
+  side->setValue(m_left);
   m_syncingScrollBar = false;
+  if (side->value() != m_left) {
+    m_left = side->value();
+    viewport()->update();
+  }
+}
+
+void CHTCtrl::ShowCaretSideways() {
+  const HTMetrics& m = m_logic.Metrics();
+  const int x = m.leftMargin + m_logic.XOfColumn(m_logic.Caret());
+  const int width = viewport()->width();
+  int left = m_left;
+  // Back at a line's start the margin shows again.
+  if (x - m.leftMargin <= 0 || x < left) left = std::max(x - m.leftMargin, 0);
+  else if (x + m.digitWidth > left + width) left = x + m.digitWidth - width;
+  if (left == m_left) return;
+  m_left = left;
+  viewport()->update();
 }
 
 void CHTCtrl::Refresh() {
@@ -201,8 +228,12 @@ void CHTCtrl::Refresh() {
   }
 }
 
-void CHTCtrl::scrollContentsBy(int, int) {
+void CHTCtrl::scrollContentsBy(int dx, int) {
   if (m_syncingScrollBar) return;
+  if (dx != 0) {
+    m_left = horizontalScrollBar()->value();
+    viewport()->update();
+  }
   m_logic.ScrollTo(verticalScrollBar()->value());
   Refresh();
 }
@@ -216,7 +247,8 @@ void CHTCtrl::resizeEvent(QResizeEvent* event) {
 void CHTCtrl::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.setFont(m_font);
-  const QRect clip = event->rect();
+  painter.translate(-m_left, 0);
+  const QRect clip = event->rect().translated(m_left, 0);
   const int pitch = m_logic.Metrics().pitch;
   for (int pos = 0; pos <= m_logic.LinesPerPage(); ++pos) {
     const int y = pos * pitch;
@@ -314,6 +346,7 @@ void CHTCtrl::keyPressEvent(QKeyEvent* event) {
     default:
       return QAbstractScrollArea::keyPressEvent(event);
   }
+  ShowCaretSideways();
   Refresh();
 }
 
@@ -324,10 +357,11 @@ void CHTCtrl::keyReleaseEvent(QKeyEvent* event) {
 
 void CHTCtrl::UpdateCursorShape(QPoint point, Qt::KeyboardModifiers modifiers) {
   if (m_logic.Dragging()) return;
-  const HTHit hit = m_logic.HitTest(point.x(), point.y());
+  const QPoint p = ToText(point);
+  const HTHit hit = m_logic.HitTest(p.x(), p.y());
   if (hit.column < 0) {
     viewport()->setCursor(HTLineSelectionCursor());
-  } else if (m_logic.IsInSelection(point.x(), point.y())) {
+  } else if (m_logic.IsInSelection(p.x(), p.y())) {
     viewport()->setCursor(Qt::ArrowCursor);
   } else if ((modifiers & Qt::ControlModifier) == 0 && hit.column < m_logic.LineLength(hit.line) &&
              m_logic.LinkAt({hit.line, hit.column})) {
@@ -352,7 +386,8 @@ bool CHTCtrl::RunDragOut() {
 }
 
 void CHTCtrl::StartDragOut(QPoint point) {
-  if (!RunDragOut()) m_logic.DragOutEndedWithoutDrop(point.x(), point.y());
+  const QPoint p = ToText(point);
+  if (!RunDragOut()) m_logic.DragOutEndedWithoutDrop(p.x(), p.y());
   Refresh();
 }
 
@@ -364,7 +399,8 @@ void CHTCtrl::mousePressEvent(QMouseEvent* event) {
   m_lastMouse = p;
   if (event->button() == Qt::LeftButton) {
     std::u16string link;
-    switch (m_logic.LeftPress(p.x(), p.y(), shift, ctrl, CanDragSelection(), &link)) {
+    const QPoint t = ToText(p);
+    switch (m_logic.LeftPress(t.x(), t.y(), shift, ctrl, CanDragSelection(), &link)) {
       case HTPress::kDragOut:
         StartDragOut(p);
         return;
@@ -383,7 +419,8 @@ void CHTCtrl::mousePressEvent(QMouseEvent* event) {
     return;
   }
   if (event->button() == Qt::RightButton) {
-    if (m_logic.RightPress(p.x(), p.y(), GetRightClickMode(), CanDragSelection()) == HTPress::kDragOut) {
+    const QPoint t = ToText(p);
+    if (m_logic.RightPress(t.x(), t.y(), GetRightClickMode(), CanDragSelection()) == HTPress::kDragOut) {
       const bool dropped = RunDragOut();
       const QPoint now = viewport()->mapFromGlobal(QCursor::pos());
       if (!dropped && std::abs(now.x() - p.x()) <= kContextMenuSlop && std::abs(now.y() - p.y()) <= kContextMenuSlop) {
@@ -399,7 +436,9 @@ void CHTCtrl::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   m_lastMouse = p;
   if (m_logic.Dragging()) {
-    m_logic.DragTo(p.x(), p.y());
+    const QPoint t = ToText(p);
+    m_logic.DragTo(t.x(), t.y());
+    ShowCaretSideways();
     viewport()->setCursor(m_logic.InLineDrag() ? HTLineSelectionCursor() : QCursor(Qt::IBeamCursor));
     Refresh();
     return;
@@ -409,7 +448,7 @@ void CHTCtrl::mouseMoveEvent(QMouseEvent* event) {
 
 void CHTCtrl::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && m_logic.Dragging()) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToText(event->position().toPoint());
     m_logic.DragTo(p.x(), p.y());
     EndDrag();
   }
@@ -423,7 +462,7 @@ void CHTCtrl::EndDrag() {
 
 void CHTCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const QPoint p = event->position().toPoint();
+  const QPoint p = ToText(event->position().toPoint());
   m_logic.SelectWordAt(p.x(), p.y());
   Refresh();
 }
@@ -431,7 +470,9 @@ void CHTCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 void CHTCtrl::timerEvent(QTimerEvent* event) {
   if (event->timerId() != m_dragTimer.timerId()) return QAbstractScrollArea::timerEvent(event);
   if (!m_logic.Dragging()) return m_dragTimer.stop();
-  m_logic.DragTo(m_lastMouse.x(), m_lastMouse.y());
+  const QPoint p = ToText(m_lastMouse);
+  m_logic.DragTo(p.x(), p.y());
+  ShowCaretSideways();
   Refresh();
 }
 

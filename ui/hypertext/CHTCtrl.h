@@ -110,6 +110,10 @@ class CHTCtrl : public QAbstractScrollArea {
   void ApplyMetrics();
   void PaintLine(class QPainter& painter, int line, int y, const QRect& clip);
   void UpdateScrollBar();
+  // A point of the window in the text's own x: the pane may be scrolled sideways.
+  QPoint ToText(QPoint point) const { return {point.x() + m_left, point.y()}; }
+  // Scrolls sideways just enough for the caret to show.
+  void ShowCaretSideways();
   void UpdateCursorShape(QPoint point, Qt::KeyboardModifiers modifiers);
   void EndDrag();
   void StartDragOut(QPoint point);
@@ -128,6 +132,7 @@ class CHTCtrl : public QAbstractScrollArea {
   bool m_syncingScrollBar = false;
   int m_paintedLines = 0;
   int m_shownTop = 0;  // the top line the window contents show
+  int m_left = 0;      // pixels of the text scrolled off to the left
 };
 
 }  // namespace taruvo

@@ -72,6 +72,17 @@ void HTCtrlLogic::Rewrap() {
   }
   m_wrapHanging = m_hanging;
   m_text->WrapByWidth(std::max(m_wrapColumns, 1), m_hanging, m_lines);
+  m_widestLine = 0;
+  if (!m_text->HasExtents()) return;
+  for (const CUniStrLineInfo& line : m_lines) {
+    int width = 0;
+    for (size_t i = line.first; i < line.first + line.count; ++i) width += m_text->Extent(i);
+    m_widestLine = std::max(m_widestLine, width);
+  }
+}
+
+int HTCtrlLogic::ContentWidth() const {
+  return std::max(m_widestLine, std::max(m_wrapColumns + m_hanging, 0) * m_metrics.digitWidth);
 }
 
 void HTCtrlLogic::Layout() {

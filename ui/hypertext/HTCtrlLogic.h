@@ -75,6 +75,9 @@ class HTCtrlLogic {
   // the place in view. Lays out for the client height either way.
   bool Resize(int clientWidth, int clientHeight);
   int WrapColumns() const { return m_wrapColumns; }
+  // Pixels from the left margin to the right end of the widest wrapped line,
+  // or of the wrap width with its hanging columns when that is wider.
+  int ContentWidth() const;
 
   int LineCount() const { return static_cast<int>(m_lines.size()); }
   int LineLength(int line) const;
@@ -183,6 +186,7 @@ class HTCtrlLogic {
   int m_minColumns = 80, m_maxColumns = 80, m_hanging = 4;
   int m_clientWidth = 0, m_clientHeight = 0;
   int m_wrapColumns = -1, m_wrapHanging = -1;
+  int m_widestLine = 0;  // pixels, measured at the last wrap
   HTPos m_caret, m_anchor;
   int m_lineSelStart = 0;
   int m_top = 0;

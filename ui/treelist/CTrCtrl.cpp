@@ -25,6 +25,12 @@ namespace {
 // A provisional row text is asked for again after this long.
 constexpr int kProvisionalRetryMs = 200;
 
+// A font's average character width as the tree's cells and margins mean
+// it: the width of an "x". A Japanese font's own average counts its
+// full-width glyphs, which doubled every indent and mark band and left a
+// narrow page room for two characters of a nested row's text.
+int AverageCharWidth(const QFontMetrics& metrics) { return metrics.horizontalAdvance(QLatin1Char('x')); }
+
 TrColors DefaultColors(const QPalette& palette) {
   TrColors c;
   c.text = palette.color(QPalette::Active, QPalette::Text);
@@ -118,7 +124,7 @@ void CTrCtrl::RecalcMetrics() {
   const QFontMetrics main(m_font);
   const bool second = m_secondFont && (m_logic.Style() & TRCS_SECONDFONT);
   const QFontMetrics other(second ? *m_secondFont : m_font);
-  m_logic.SetFontSizes({main.averageCharWidth(), other.averageCharWidth(), other.height()});
+  m_logic.SetFontSizes({AverageCharWidth(main), AverageCharWidth(other), other.height()});
   m_focusPattern = BuildFocusPattern(m_colors.text, m_colors.background);
   m_glyphsStale = true;
   m_logic.SetClientSize(viewport()->width(), viewport()->height());

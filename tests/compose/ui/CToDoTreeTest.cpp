@@ -25,6 +25,7 @@
 #include "compose/ui/ToDoTreeBuild.h"
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/settings/AppSettings.h"
+#include "foundation/ui/CFontPool.h"
 #include "platform/text/WideText.h"
 #include "tests/support/ComposeTestEnvironment.h"
 #include "tests/support/RecordedComposeItemActions.h"
@@ -35,6 +36,7 @@
 #include "transfer/servermails/CReceiveMailList.h"
 #include "ui/controlcenter/CTCCDialog.h"
 #include "ui/controlcenter/ControlCenterMenu.h"
+#include "ui/reading/CLowerView.h"
 #include "ui/treelist/TrCtrlOwner.h"
 
 namespace taruvo {
@@ -212,6 +214,22 @@ TEST_F(ToDoTreeFixture, BuildsHeadingsRowsOrderAndFonts) {
     EXPECT_EQ(rows[i].text, expected[i].text);
     EXPECT_EQ(rows[i].secondFont, expected[i].secondFont);
   }
+}
+
+TEST_F(ToDoTreeFixture, AReservationsLabelShowsWholeAtTheControlCentersFirstWidth) {
+  // The page's own Japanese font: its average glyph is full width.
+  dialog->resize(200, 300);
+  ASSERT_TRUE(test::WaitUntil([&] { return page->Logic().ClientWidth() > 0 && page->Logic().ClientWidth() < 200; }));
+  CFontPool& pool = CLowerView::SharedFontPool();
+  const QFont* bold = pool.GetFont(CFontSpecifier(settings.TCCFont.Face(), settings.TCCFont.Size(), true, false));
+  ASSERT_NE(bold, nullptr);
+  const int label = QFontMetrics(*bold).horizontalAdvance(QStringLiteral("メール送信"));
+  pool.ReleaseFont(bold);
+  const TrMetrics& m = page->Logic().Metrics();
+  const int row = RowOf(u"メール送信 first");
+  const int textX = page->Logic().RowX(row) + m.markBandWidth + m.textInset;
+  EXPECT_LE(textX + label, page->Logic().ClientWidth())
+      << "a reservation two levels down shows its kind whole beside its marks";
 }
 
 TEST_F(ToDoTreeFixture, HeadingLabelsFollowTheSettingsAndEmptyAccountsHaveNone) {

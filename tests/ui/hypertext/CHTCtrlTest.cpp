@@ -166,5 +166,42 @@ TEST(CHTCtrl, PageKeysAndTheWheelFollowTheScrollRules) {
   EXPECT_EQ(c.Logic().Top(), 10);
 }
 
+TEST(CHTCtrl, ALineWiderThanThePaneScrollsSidewaysToItsEnd) {
+  HTWinCtrl c;
+  c.SetWrapLimits(80, 160, 4);
+  const std::u16string head(60, u'a');
+  c.SetText(head + u" http://example.com/\nshort\n");
+  c.AddColorRun(61, 19, kHTKindLink);
+  ASSERT_TRUE(HTWinExposed(c));
+  c.setFocus();
+  QScrollBar* side = c.horizontalScrollBar();
+  ASSERT_TRUE(test::WaitUntil([&] { return side->isVisible(); })) << "the wrap width is wider than the pane";
+  EXPECT_GT(side->maximum(), 0);
+  auto showsLink = [&] {
+    const QImage image = c.viewport()->grab().toImage();
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, c.Logic().Metrics().textHeight - 1) == kHTWinLinkFG) return true;
+    return false;
+  };
+  EXPECT_FALSE(showsLink()) << "the link lies beyond the pane's edge";
+  HTWinKey(&c, Qt::Key_End);
+  EXPECT_EQ(c.Logic().Caret(), (HTPos{0, 80}));
+  EXPECT_GT(side->value(), 0);
+  EXPECT_TRUE(showsLink()) << "End brings the line's end into the pane";
+  // A click lands on the character drawn under it, scrolled or not.
+  const QPoint at = HTWinPointOf(c, 0, 70) - QPoint(side->value(), 0);
+  HTWinClick(c.viewport(), at, Qt::NoModifier);
+  EXPECT_EQ(c.Logic().Caret(), (HTPos{0, 70}));
+  HTWinKey(&c, Qt::Key_Home);
+  EXPECT_EQ(side->value(), 0);
+  HTWinKey(&c, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_GT(side->value(), 0) << "a word move past the edge follows the caret";
+  EXPECT_TRUE(showsLink());
+  // Wide enough for the whole wrap width: no sideways scrolling.
+  c.resize(2000, 300);
+  ASSERT_TRUE(test::WaitUntil([&] { return !side->isVisible(); }));
+  EXPECT_EQ(side->value(), 0);
+}
+
 }  // namespace
 }  // namespace taruvo
