@@ -15,6 +15,7 @@
 #include "editor/ui/CTECViewDialog.h"
 #include "foundation/settings/AppSettings.h"
 #include "foundation/ui/DialogButtonRow.h"
+#include "foundation/ui/TabPageKeys.h"
 #include "options/fonts/CFontColorDialog.h"
 
 namespace taruvo {
@@ -45,13 +46,7 @@ EditorSettingsSheet::~EditorSettingsSheet() = default;
 void EditorSettingsSheet::SetActivePage(int index) { m_tabs->setCurrentIndex(index); }
 
 void EditorSettingsSheet::keyPressEvent(QKeyEvent* event) {
-  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
-  if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
-    const int count = m_tabs->count();
-    const int step = event->key() == Qt::Key_Backtab ? count - 1 : 1;
-    m_tabs->setCurrentIndex((m_tabs->currentIndex() + step) % count);
-    return;
-  }
+  if (TurnTabPageByKey(*m_tabs, *event)) return;
   QDialog::keyPressEvent(event);
 }
 

@@ -1,10 +1,12 @@
 // The article property sheet.
 #include "store/ui/ArticlePropertySheet.h"
 
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "foundation/ui/DialogButtonRow.h"
+#include "foundation/ui/TabPageKeys.h"
 #include "store/room/ArticlePropertyEdit.h"
 #include "store/room/CMailArticleData.h"
 #include "store/ui/CArticlePropMark.h"
@@ -40,6 +42,11 @@ ArticlePropertySheet::ArticlePropertySheet(CMailArticleData& store, QWidget* par
 }
 
 ArticlePropertySheet::~ArticlePropertySheet() = default;
+
+void ArticlePropertySheet::keyPressEvent(QKeyEvent* event) {
+  if (TurnTabPageByKey(*m_tabs, *event)) return;
+  QDialog::keyPressEvent(event);
+}
 
 bool ArticlePropertySheet::Apply() {
   for (ArticlePropertyPage* page : m_pages) {

@@ -31,6 +31,10 @@ class ArticlePropertySheet : public QDialog {
   void accept() override { (void)Apply(); }
   QTabWidget* Tabs() const { return m_tabs; }
 
+ protected:
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   CMailArticleData& m_store;
   ArticlePropertySheetData m_data;

@@ -4,11 +4,13 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "store/ui/CArticlePropMark.h"
 #include "store/ui/CArticlePropOrder.h"
 #include "tests/support/store/RoomFixture.h"
+#include "tests/support/ui/QtKeys.h"
 
 namespace taruvo {
 namespace {
@@ -46,6 +48,31 @@ TEST_F(ArticlePropertySheetTest, OkAppliesEveryPageOnlyWhenAllPass) {
   }
   EXPECT_EQ(store->GetRecord(1)->flags, before[1].flags);
   EXPECT_EQ(store->GetRecord(1)->number, before[1].number);
+}
+
+// Ctrl+Tab turns the pages forward and Ctrl+Shift+Tab back with the focus
+// on the sheet's buttons; a refusing page holds against them as against a
+// click on its tab.
+TEST_F(ArticlePropertySheetTest, CtrlTabTurnsThePagesWhereverTheFocusIs) {
+  MakeRoom(test::GenerateArticles(2));
+  auto store = OpenRoom();
+  store->GetRecord(0)->flags |= MailFlag::kSelected;
+  ArticlePropertySheet sheet(*store);
+  sheet.show();
+  auto* ok = sheet.findChild<QPushButton*>();
+  ASSERT_NE(ok, nullptr);
+  ok->setFocus();
+  test::PressKey(ok, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(sheet.Tabs()->currentIndex(), 1);
+  test::PressKey(ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  test::PressKey(ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(sheet.Tabs()->currentIndex(), 2);
+  auto* order = sheet.findChild<CArticlePropOrder*>();
+  sheet.Tabs()->setCurrentWidget(order);
+  order->findChild<QLineEdit*>(QString::number(CArticlePropOrder::kOrdinalId))->setText(QStringLiteral("１２"));
+  ok->setFocus();
+  test::PressKey(ok, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(sheet.Tabs()->currentWidget(), order);
 }
 
 // A page that does not pass its leave check stays in front when another
