@@ -17,6 +17,7 @@
 #include "codec/textfile/CharsetChooser.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/ButtonOrderStyle.h"
+#include "foundation/ui/DialogCentring.h"
 #include "foundation/ui/DialogProse.h"
 #include "foundation/ui/FontFaces.h"
 #include "foundation/ui/MessageBoxLayout.h"
@@ -71,6 +72,10 @@ void SetUpQtApplication(QApplication& app) {
   FollowScreenWidthForDefaultFont();
   // No window opens past the edges of a small screen.
   KeepWindowsOnScreen(app);
+  // Every dialog opens centred on its owner (or the screen), frame and all.
+  // Installed after the screen fit, it places a dialog before the fit sees
+  // it, and again as the fit or the dialog's own show sizes it.
+  CentreDialogsAsShown(app);
   // Every message box is as wide as its text, broken where a reader expects.
   LayOutEveryMessageBox(app);
   // And every dialog's wrapping text, as it shows and as it changes.
