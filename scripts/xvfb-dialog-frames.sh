@@ -54,6 +54,9 @@ read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed -n 's/.*
 # or below (Qt centres a dialog a guessed frame's height above the middle).
 centred() {
   local fx fy fw fh top dx dy
+  # Looked at once openbox has told the frame it put around the dialog.
+  wait_until 10 bash -c "xprop -id $1 _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= *[0-9]'" ||
+    echo "$2: openbox told no frame"
   read -r fx fy fw fh top < <(frame "$1")
   dx=$((fx + fw / 2 - (area_x + area_w / 2)))
   dy=$((fy + fh / 2 - (area_y + area_h / 2)))
