@@ -70,12 +70,12 @@ void SetUpQtApplication(QApplication& app) {
   // The editor's default font depends on the screen's width; the settings'
   // defaults are made after this.
   FollowScreenWidthForDefaultFont();
+  // Every dialog opens centred on its owner (or the screen), frame and all.
+  // Installed before the screen fit, it sees a dialog after the fit has
+  // sized it, and centres it again as the dialog's own show sizes it.
+  CentreDialogsAsShown(app);
   // No window opens past the edges of a small screen.
   KeepWindowsOnScreen(app);
-  // Every dialog opens centred on its owner (or the screen), frame and all.
-  // Installed after the screen fit, it places a dialog before the fit sees
-  // it, and again as the fit or the dialog's own show sizes it.
-  CentreDialogsAsShown(app);
   // Every message box is as wide as its text, broken where a reader expects.
   LayOutEveryMessageBox(app);
   // And every dialog's wrapping text, as it shows and as it changes.
