@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Dialogs as openbox frames them, on a screen of WIDTHxHEIGHT: the program's
 # first start on an empty folder opens every one of its dialogs (the colour
-# check, the account list and whatever else it asks) centred on the screen,
+# check, the account list, the account sheet over it and whatever else it
+# asks) centred on the screen,
 # and the About box's title bar shows its whole title: the title bar's
 # drawing (the title's letters with the icon and the buttons) covers as
 # many columns as in the same title bar made 400 pixels wider, where no
@@ -72,6 +73,16 @@ looked_at=$work/looked-at
 look_at_first_run_dialog() {
   echo "$1" >>"$looked_at"
   centred "$1" "the first run's dialog \"$2\""
+  # The account list opens the account sheet over itself at once: a dialog
+  # centred on a dialog, looked at before the list is answered.
+  if [ "$2" = アカウント ]; then
+    local sheet
+    if sheet=$(wait_for_dialog_titled "$app_pid" アカウントのプロパティ "$work/app.log"); then
+      centred "$sheet" "the first run's dialog \"アカウントのプロパティ\""
+    else
+      fail "the account list opened no account sheet over itself"
+    fi
+  fi
 }
 data="$work/data"
 mkdir -m 700 "$data"

@@ -53,13 +53,19 @@ TEST(DialogCentring, DialogsStandCentredOnTheirOwnerOrTheScreenAsTheyShow) {
   const std::unique_ptr<QObject> filter(
       CentreDialogsAsShown(*qobject_cast<QApplication*>(QCoreApplication::instance())));
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  {
+    // The first window of all, with no owner and no other frame to go by.
+    QDialog dialog;
+    dialog.resize(300, 200);
+    dialog.show();
+    EXPECT_PRED2(SameMiddle, FrameCentre(dialog), area.center());
+  }
   QDialog owner;
   owner.setGeometry(area.left() + 40, area.top() + 60, 600, 500);
   owner.show();
   ASSERT_TRUE(test::WaitUntil([&] { return owner.isVisible(); }));
   {
-    // Qt's own placement puts the inside a guessed title bar above the
-    // middle; the whole frame stands on it here.
+    // Over its owner: the frames' middles meet.
     QDialog dialog(&owner);
     dialog.resize(300, 200);
     dialog.show();
@@ -70,12 +76,6 @@ TEST(DialogCentring, DialogsStandCentredOnTheirOwnerOrTheScreenAsTheyShow) {
     owner.move(owner.pos() + QPoint(30, 20));
     dialog.show();
     EXPECT_PRED2(SameMiddle, FrameCentre(dialog), FrameCentre(owner));
-  }
-  {
-    QDialog dialog;
-    dialog.resize(300, 200);
-    dialog.show();
-    EXPECT_PRED2(SameMiddle, FrameCentre(dialog), area.center());
   }
   {
     // A message box takes its size in its own show: centred at that size.
