@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Dialogs as openbox frames them, on a screen of WIDTHxHEIGHT: the program's
 # first start on an empty folder opens every one of its dialogs (the colour
-# check, the account list and whatever else it asks) centred on the screen,
+# check, the account list, the account sheet over it and whatever else it
+# asks) centred on the screen,
 # and the About box's title bar shows its whole title: the title bar's
 # drawing (the title's letters with the icon and the buttons) covers as
 # many columns as in the same title bar made 400 pixels wider, where no
@@ -54,6 +55,9 @@ read -r area_x area_y area_w area_h < <(xprop -root _NET_WORKAREA | sed -n 's/.*
 # or below (Qt centres a dialog a guessed frame's height above the middle).
 centred() {
   local fx fy fw fh top dx dy
+  # Looked at once openbox has told the frame it put around the dialog.
+  wait_until 10 bash -c "xprop -id $1 _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= *[0-9]'" ||
+    echo "$2: openbox told no frame"
   read -r fx fy fw fh top < <(frame "$1")
   dx=$((fx + fw / 2 - (area_x + area_w / 2)))
   dy=$((fy + fh / 2 - (area_y + area_h / 2)))
@@ -69,6 +73,16 @@ looked_at=$work/looked-at
 look_at_first_run_dialog() {
   echo "$1" >>"$looked_at"
   centred "$1" "the first run's dialog \"$2\""
+  # The account list opens the account sheet over itself at once: a dialog
+  # centred on a dialog, looked at before the list is answered.
+  if [ "$2" = アカウント ]; then
+    local sheet
+    if sheet=$(wait_for_dialog_titled "$app_pid" アカウントのプロパティ "$work/app.log"); then
+      centred "$sheet" "the first run's dialog \"アカウントのプロパティ\""
+    else
+      fail "the account list opened no account sheet over itself"
+    fi
+  fi
 }
 data="$work/data"
 mkdir -m 700 "$data"

@@ -410,6 +410,9 @@ start_one_xvfb() {
 start_window_manager() {
   openbox >"$1/openbox.log" 2>&1 &
   wait_until 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "openbox did not start"; return 1; }
+  # On a busy machine openbox names itself before it tells the screen's
+  # usable area, which is where it centres and fits windows.
+  wait_until 10 bash -c 'xprop -root _NET_WORKAREA | grep -q "= *[0-9]"' || { echo "openbox told no usable area"; return 1; }
 }
 
 # screen_picture: the whole screen as PPM, as a person sees it: the server's

@@ -109,9 +109,9 @@ open_tools_sheet() {
       answer_message "$w" "$2-opening-message-$told"
       continue
     fi
-    for w in $(xdotool search --onlyvisible --pid "$app_pid" --name "^$1" 2>/dev/null || true); do
-      [ "$w" != "$frame" ] && sheet=$w
-    done
+    # Matched by the shell: xdotool's own match of a Japanese title takes
+    # any window in some locales, and so a message that shows just now.
+    w=$(find_window_titled "$app_pid" "$1") && [ "$w" != "$frame" ] && sheet=$w
     sleep 0.1
   done
   xdotool windowfocus --sync "$sheet" 2>/dev/null || true

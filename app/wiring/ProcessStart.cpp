@@ -17,6 +17,7 @@
 #include "codec/textfile/CharsetChooser.h"
 #include "codec/ui/QtCharsetChooser.h"
 #include "foundation/ui/ButtonOrderStyle.h"
+#include "foundation/ui/DialogCentring.h"
 #include "foundation/ui/DialogProse.h"
 #include "foundation/ui/FontFaces.h"
 #include "foundation/ui/MessageBoxLayout.h"
@@ -69,6 +70,10 @@ void SetUpQtApplication(QApplication& app) {
   // The editor's default font depends on the screen's width; the settings'
   // defaults are made after this.
   FollowScreenWidthForDefaultFont();
+  // Every dialog opens centred on its owner (or the screen), frame and all.
+  // Installed before the screen fit, it sees a dialog after the fit has
+  // sized it, and centres it again as the dialog's own show sizes it.
+  CentreDialogsAsShown(app);
   // No window opens past the edges of a small screen.
   KeepWindowsOnScreen(app);
   // Every message box is as wide as its text, broken where a reader expects.

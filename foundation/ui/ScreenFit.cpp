@@ -14,14 +14,12 @@
 
 namespace taruvo {
 
-namespace {
-
-// A title bar's height above and a thin frame around: what a window
-// system draws around a window that it has not shown yet.
 QMargins EstimatedFrame(const QWidget* window) {
   const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
   return {4, title + 4, 4, 4};
 }
+
+namespace {
 
 // Beside the title, what a title bar draws: the window's icon, up to three
 // buttons and the gaps between them.

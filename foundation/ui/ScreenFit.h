@@ -4,6 +4,7 @@
 // onto the area, so that its buttons can always be reached on a small screen.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -24,6 +25,10 @@ QRect FitFrameOnArea(const QRect& frame, const QRect& area, const QSize& minimum
 // window system then puts the frame around that rectangle, its title bar
 // above it, rather than below and to the right of the corner asked for.
 inline constexpr char kPlacedByClientRect[] = "taruvoPlacedByClientRect";
+
+// A title bar's height above and a thin frame around: what a window
+// system draws around a window that it has not shown yet.
+QMargins EstimatedFrame(const QWidget* window);
 
 // Fits the window (not maximised, minimised or full screen) onto the usable
 // area of its screen, frame included; a window narrower than its title is
