@@ -29,6 +29,23 @@ done
 use_leak_suppressions
 shot() { screenshot "$output/confirmations-$1.png"; }
 
+# The program's window report, read for what keys and clicks were taken in.
+export TARUVO_WINDOW_REPORT=$work/report.json
+# report_says EXPRESSION: the report, as "r" in a Python expression, makes
+# it true; "box" is the mailbox window and "sheet" the shown sheet, if any.
+report_says() {
+  rm -f "$TARUVO_WINDOW_REPORT"
+  : >"$TARUVO_WINDOW_REPORT.request"
+  wait_until 10 test ! -e "$TARUVO_WINDOW_REPORT.request" -a -s "$TARUVO_WINDOW_REPORT" || return 1
+  python3 - "$TARUVO_WINDOW_REPORT" "$1" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1], encoding='utf-8'))
+box = next((w for w in r.get('windows', []) if w.get('kind') == 'mailbox'), {})
+sheet = next((d for d in r.get('dialogs', []) if d.get('title') == 'その他の設定'), {})
+sys.exit(0 if eval(sys.argv[2]) else 1)
+PY
+}
+
 # The first start files the queue into the account's mailbox (id 2).
 start_program
 wait_until 60 test -s "$data/LOG/L0000002.IDX" || { echo "the mail was not filed"; exit 1; }
@@ -45,6 +62,9 @@ toggle_delete_confirmation() {  # SHOT
   xdotool windowfocus --sync "$sheet" 2>/dev/null || true
   sleep 0.5
   for _ in 1 2 3 4 5 6; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
+  # The confirmations page is in front before its box is toggled.
+  wait_until 20 report_says "sheet['keyboard']['tabs'][0]['current'] == 6" ||
+    { echo "the general sheet did not turn to its confirmations page"; shot "$1-failed"; exit 1; }
   xdotool key --clearmodifiers alt+d
   sleep 0.3
   window_shot "$sheet" "$output/confirmations-$1.png"
@@ -52,16 +72,21 @@ toggle_delete_confirmation() {  # SHOT
   wait_until_gone "$sheet" || { echo "the general sheet stayed open"; exit 1; }
 }
 # delete_first_row: the first row of the window (at its fixed place in the
-# empty workspace) chosen by a click, then Ctrl+Del.
+# empty workspace) chosen by a click, then Ctrl+Del once the mailbox window
+# is active with that row chosen.
 delete_first_row() {
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool mousemove --window "$window" 300 88 click 1
-  sleep 0.5
+  wait_until 20 report_says "box.get('active') and box['panes']['list']['rows'][0]['selected']" ||
+    { echo "the click did not choose the mailbox's first row"; shot delete-failed; exit 1; }
   xdotool key --clearmodifiers ctrl+Delete
 }
 
 toggle_delete_confirmation 1-off
 delete_first_row
-# No question stands in front: the sheet opens again at once.
+# No question stands in front: the row goes at once.
+wait_until 20 report_says "box['panes']['list']['count'] == 2" ||
+  { echo "Ctrl+Del without the confirmation did not delete the row"; shot 1-failed; exit 1; }
 toggle_delete_confirmation 2-on
 delete_first_row
 question=$(wait_for_dialog_titled "$app_pid" "タルボ" "$work/app.log") || {

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -220,6 +221,12 @@ QJsonObject Keyboard(QWidget& window) {
   QJsonArray tabs;
   for (QTabWidget* set : window.findChildren<QTabWidget*>()) {
     if (set->isVisible()) tabs.append(QJsonObject{{"name", set->objectName()}, {"current", set->currentIndex()}});
+  }
+  // A sheet's own bar over a stack of pages is a tab set too.
+  for (QTabBar* bar : window.findChildren<QTabBar*>()) {
+    if (bar->isVisible() && qobject_cast<QTabWidget*>(bar->parentWidget()) == nullptr) {
+      tabs.append(QJsonObject{{"name", bar->objectName()}, {"current", bar->currentIndex()}});
+    }
   }
   QJsonArray labels;
   for (QLabel* label : window.findChildren<QLabel*>()) {
