@@ -34,9 +34,7 @@ export TARUVO_WINDOW_REPORT=$work/report.json
 # report_says EXPRESSION: the report, as "r" in a Python expression, makes
 # it true; "box" is the mailbox window and "sheet" the shown sheet, if any.
 report_says() {
-  rm -f "$TARUVO_WINDOW_REPORT"
-  : >"$TARUVO_WINDOW_REPORT.request"
-  wait_until 10 test ! -e "$TARUVO_WINDOW_REPORT.request" -a -s "$TARUVO_WINDOW_REPORT" || return 1
+  request_window_report || return 1
   python3 - "$TARUVO_WINDOW_REPORT" "$1" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1], encoding='utf-8'))

@@ -623,6 +623,14 @@ PY
   return 1
 }
 
+# request_window_report: asks the program, started with TARUVO_WINDOW_REPORT
+# naming a file, for its window report and waits until it is written there.
+request_window_report() {
+  rm -f "$TARUVO_WINDOW_REPORT"
+  : >"$TARUVO_WINDOW_REPORT.request"
+  wait_until 10 test ! -e "$TARUVO_WINDOW_REPORT.request" -a -s "$TARUVO_WINDOW_REPORT"
+}
+
 # open_other_settings PAGES: ツール → その他の設定 (its O) from the main
 # frame $window, then PAGES pages on (Ctrl+Tab); prints the sheet's window.
 open_other_settings() {

@@ -27,9 +27,7 @@ start_program
 # frame_of: "outer x y w h | inner x y w h" of the main frame in a report
 # asked for now.
 frame_of() {
-  rm -f "$TARUVO_WINDOW_REPORT"
-  : >"$TARUVO_WINDOW_REPORT.request"
-  wait_until 10 test ! -e "$TARUVO_WINDOW_REPORT.request" -a -s "$TARUVO_WINDOW_REPORT" || return 1
+  request_window_report || return 1
   python3 -c 'import json, sys
 frame = json.load(open(sys.argv[1]))["frame"]
 print(*frame["frame"], "|", *frame["rect"])' "$TARUVO_WINDOW_REPORT"

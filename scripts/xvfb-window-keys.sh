@@ -43,9 +43,7 @@ export TARUVO_WINDOW_REPORT=$work/report.json
 # name, its labels' texts, one a line as NAME=TEXT, and its buttons as
 # BUTTON TEXT=ENABLED.
 keyboard() {
-  rm -f "$TARUVO_WINDOW_REPORT"
-  : >"$TARUVO_WINDOW_REPORT.request"
-  wait_until 10 test ! -e "$TARUVO_WINDOW_REPORT.request" -a -s "$TARUVO_WINDOW_REPORT" || return 1
+  request_window_report || return 1
   python3 - "$TARUVO_WINDOW_REPORT" "$1" <<'PY'
 import json, sys
 report = json.load(open(sys.argv[1], encoding='utf-8'))
