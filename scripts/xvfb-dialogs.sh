@@ -631,6 +631,45 @@ request_window_report() {
   wait_until 10 test ! -e "$TARUVO_WINDOW_REPORT.request" -a -s "$TARUVO_WINDOW_REPORT"
 }
 
+# browse_folder_from FOLDER: in the shown dialog whose folder field already
+# holds FOLDER, clicks the button whose text begins with 参照 (found in the
+# window report); the folder browser must
+# open titled フォルダを選択してください。 at FOLDER. Escape then closes it
+# with the field as it was. Needs TARUVO_WINDOW_REPORT set at the start.
+browse_folder_from() {
+  local point browser
+  request_window_report || { echo "no window report"; return 1; }
+  point=$(python3 - "$TARUVO_WINDOW_REPORT" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1], encoding='utf-8'))
+for dialog in report.get('dialogs', []):
+    for button in dialog['buttons']:
+        if button['text'].startswith('参照'):
+            x, y, w, h = button['rect']
+            print(x + w // 2, y + h // 2)
+            sys.exit(0)
+sys.exit(1)
+PY
+) || { echo "no dialog shows a 参照 button"; return 1; }
+  xdotool mousemove $point click 1
+  browser=$(wait_for_dialog_titled "$app_pid" "フォルダを選択してください。" "$work/app.log") ||
+    { echo "参照 opened no folder browser titled フォルダを選択してください。"; return 1; }
+  wait_until 10 browser_shows "$1" ||
+    { echo "the folder browser does not start at $1"; return 1; }
+  press_key_in "$browser" Escape
+  wait_until_gone "$browser"
+}
+# browser_shows FOLDER: the shown folder browser is at FOLDER.
+browser_shows() {
+  request_window_report || return 1
+  python3 - "$TARUVO_WINDOW_REPORT" "$1" <<'PY'
+import json, os, sys
+report = json.load(open(sys.argv[1], encoding='utf-8'))
+shown = [d.get('directory') for d in report.get('dialogs', []) if d['title'] == 'フォルダを選択してください。']
+sys.exit(0 if shown and os.path.realpath(shown[0]) == os.path.realpath(sys.argv[2]) else 1)
+PY
+}
+
 # open_other_settings PAGES: ツール → その他の設定 (its O) from the main
 # frame $window, then PAGES pages on (Ctrl+Tab); prints the sheet's window.
 open_other_settings() {

@@ -23,8 +23,8 @@
 #     its own. ツール → 内蔵エディタ設定: on フォント・色 the background of
 #     "3. エディタ チェックにかかった文字", "4. エディタ クリッカブル" and
 #     "5. エディタ 引用行" each chosen in the colour dialog (its HTML
-#     field), OK: the open window draws the marked, the link and the
-#     quoted text on them. Again the sheet: on 整形 a "Q" added to the
+#     field), and 行間 typed as "1x" (read as 1), OK: the open window
+#     draws the marked, the link and the quoted text on them. Again the sheet: on 整形 a "Q" added to the
 #     characters that may not begin a row, OK: the format command now lets
 #     the "Q" hang at the end of the row above. An access now starts
 #     without the question. SETTING.DAT holds every value once the program
@@ -275,7 +275,8 @@ close_sheet() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.5
 }
-# choose_backgrounds: Right to フォント・色, the three backgrounds, OK.
+# choose_backgrounds: Right to フォント・色, the three backgrounds, the
+# line spacing typed as "1x", OK.
 choose_backgrounds() {
   open_sheet
   xdotool key --clearmodifiers Right
@@ -284,6 +285,12 @@ choose_backgrounds() {
   choose_background 3 "$link"
   choose_background 4 "$quoted"
   xdotool windowfocus --sync "$sheet" 2>/dev/null || true
+  # 行間 (Alt+S) takes the number its text begins with: "1x" is one line.
+  xdotool key --clearmodifiers alt+s
+  sleep 0.2
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type 1x
+  sleep 0.3
   close_sheet fonts-page
 }
 # forbid_q_at_row_start: Right four times to 整形, its 禁則・行頭不可の文字
@@ -326,6 +333,7 @@ setting_is ClickedEMailAddress=1 "after the first run"
 setting_is ShowShellExecuteError=0 "after the first run"
 setting_is ShellExecuteActionOpen=1 "after the first run"
 setting_is EditorOpenWarning=0 "after the first run"
+setting_is MesEditSpacing=1.000000 "after the first run"
 "$probe" print-setting "$data" MesEditBadForBegin | grep -q 'Q$' || { echo "SETTING.DAT's MesEditBadForBegin has no Q"; exit 1; }
 [ -s "$data/UPLOAD/26121511300001.CC\$" ] || { echo "the first run did not keep the draft"; exit 1; }
 

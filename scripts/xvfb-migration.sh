@@ -3,7 +3,8 @@
 # imports a predecessor's data folder (written by the test's helper: two
 # mailboxes, one of them named after the user's member id) through
 # ファイル → Lurabetメールログ取り込み: the folder typed into the wizard's
-# first page, both mailboxes ticked on the second, Finish on the third.
+# first page (where 参照... opens the folder browser at it), both mailboxes
+# ticked on the second, Finish on the third.
 # Waits until both progress dialogs say the import has ended and both rooms
 # are in ROOMINFO.DAT, closes the dialogs, opens the member's mailbox by its
 # id and shows its second article: its Japanese text is copied out of the
@@ -22,6 +23,7 @@ output=${4:?output folder}
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
 start_program_test
+export TARUVO_WINDOW_REPORT=$work/report.json
 require_tools Xvfb xdotool xprop xwininfo xwd xwdtopnm pnmtopng xclip || exit 1
 start_xvfb "$work" || exit 1
 mkdir -p "$output"
@@ -99,6 +101,10 @@ for _ in 1 2 3 4 5; do
 done
 [ "$typed" = 1 ] || { echo "the folder could not be typed into the wizard"; shot 1-failed; exit 1; }
 window_shot "$wizard" "$output/migration-1-folder-typed.png"
+# 参照... opens the program's folder browser at the folder typed.
+browse_folder_from "$source" || { shot 1-failed; exit 1; }
+# The field takes the keyboard back, so that Return is the wizard's Next.
+xdotool mousemove --window "$wizard" 200 81 click 1
 # Next: the note to end the predecessor first, answered with OK.
 press_key_in "$wizard" Return
 note=$(wait_for_dialog_other_than "$wizard") || exit 1

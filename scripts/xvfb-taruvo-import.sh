@@ -5,7 +5,8 @@
 # imports that folder through ファイル → タルボメールログ取り込み, walking
 # the wizard's four pages with the keyboard: the .DAT method's file page
 # (Finish with an empty list is refused), back to the method page, the
-# data-folder method, the folder typed, every mailbox ticked, Finish. The
+# data-folder method, the folder typed (where 参照 opens the folder browser
+# at it), every mailbox ticked, Finish. The
 # imported mailbox is opened by its id and its Japanese article's text
 # copied out of the mail window (Ctrl+A, Ctrl+C) and compared; after the
 # program ended, the room holds the two kept articles and not the deleted
@@ -51,6 +52,7 @@ source_name=$(sed -n 's/^2 //p' <("$probe" rooms "$other"))
 [ -n "$source_name" ] || { echo "the second folder has no mailbox 2:"; "$probe" rooms "$other"; exit 1; }
 
 data="$work/data"
+export TARUVO_WINDOW_REPORT=$work/report.json
 start_program
 "$probe" rooms "$data" >"$work/rooms-before.txt" 2>/dev/null || true
 
@@ -115,6 +117,8 @@ for _ in 1 2 3 4 5; do
 done
 [ "$typed" = 1 ] || { echo "the folder could not be typed into the wizard"; shot 4-failed; exit 1; }
 window_shot "$wizard" "$output/taruvo-import-4-folder.png"
+# 参照 opens the program's folder browser at the folder typed.
+browse_folder_from "$other" || { shot 4-failed; exit 1; }
 # Next opens the source; the mailbox page lists its mailboxes, all ticked
 # by 全てつける (C); Finish (the default button) imports them.
 press_key_in "$wizard" alt+n

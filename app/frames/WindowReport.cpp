@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -243,7 +244,7 @@ QJsonObject TopLevel(QWidget& window) {
         {"text", button->text()}, {"rect", Rect(GlobalRect(*button))}, {"enabled", button->isEnabled()}});
   }
   // The X window, for the walk to give it the keyboard.
-  return QJsonObject{{"title", window.windowTitle()},
+  QJsonObject report{{"title", window.windowTitle()},
                      {"window", static_cast<qint64>(window.winId())},
                      {"class", window.metaObject()->className()},
                      {"modal", window.isModal()},
@@ -251,6 +252,11 @@ QJsonObject TopLevel(QWidget& window) {
                      {"rect", Rect(window.geometry())},
                      {"buttons", buttons},
                      {"keyboard", Keyboard(window)}};
+  // The folder a file or folder browser shows.
+  if (const auto* browser = qobject_cast<const QFileDialog*>(&window)) {
+    report["directory"] = browser->directory().absolutePath();
+  }
+  return report;
 }
 
 }  // namespace
