@@ -623,6 +623,16 @@ PY
   return 1
 }
 
+# accept_second_send_step: once the send dialog's first step was accepted,
+# waits for its second step (メール送信（２／２）) and accepts it with Return.
+accept_second_send_step() {
+  local wizard
+  wizard=$(wait_for_window_titled "$app_pid" "メール送信（２／２）" "$work/app.log") || return 1
+  xdotool windowactivate --sync "$wizard" 2>/dev/null || xdotool windowfocus --sync "$wizard" 2>/dev/null || true
+  wait_until_painted "$wizard" || return 1
+  press_key_in "$wizard" Return
+}
+
 # request_window_report: asks the program, started with TARUVO_WINDOW_REPORT
 # naming a file, for its window report and waits until it is written there.
 request_window_report() {

@@ -138,10 +138,7 @@ xdotool type 'friend@example.com'
 xdotool key --clearmodifiers alt+t
 window_shot "$dialog" "$output/options-forward-dialog.png"
 press_key_in "$dialog" Return
-wizard=$(wait_for_window_titled "$app_pid" "メール送信（２／２）" "$work/app.log") || exit 1
-xdotool windowactivate --sync "$wizard" 2>/dev/null || xdotool windowfocus --sync "$wizard" 2>/dev/null || true
-wait_until_painted "$wizard" || exit 1
-press_key_in "$wizard" Return
+accept_second_send_step || exit 1
 draft_starts_forward() {
   local copy
   for copy in "$data"/UPLOAD/*.CC\$ "$data"/UPLOAD/*.STX; do

@@ -25,7 +25,7 @@
 #include "options/fonts/CFontColorDialog.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
-#include "tests/support/ui/QtKeys.h"
+#include "tests/support/ui/TabPageKeysCheck.h"
 
 namespace taruvo {
 namespace {
@@ -49,14 +49,7 @@ TEST(EditorSettingsSheetTest, CtrlTabTurnsThePagesWhereverTheFocusIs) {
   sheet.show();
   auto* tabs = sheet.findChild<QTabWidget*>();
   ASSERT_NE(tabs, nullptr);
-  auto* ok = sheet.findChild<QPushButton*>();
-  ASSERT_NE(ok, nullptr);
-  ok->setFocus();
-  test::PressKey(ok, Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(tabs->currentIndex(), 1);
-  test::PressKey(ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-  test::PressKey(ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+  test::ExpectCtrlTabTurnsThePages(*tabs, sheet.findChild<QPushButton*>());
 }
 
 TEST(EditorSettingsSheetTest, ThePagesRefuseWhatTheyMust) {

@@ -1,10 +1,12 @@
 // The account sheet.
 #include "transfer/ui/CAccountPropertySheet.h"
 
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "foundation/ui/DialogButtonRow.h"
+#include "foundation/ui/TabPageKeys.h"
 #include "transfer/ui/CAccountAdvancedDialog.h"
 #include "transfer/ui/CAccountBasicDialog.h"
 
@@ -52,6 +54,11 @@ void CAccountPropertySheet::accept() {
   if (m_shown[0]) m_basic->OnOK();
   if (m_shown[1]) m_advanced->OnOK();
   QDialog::accept();
+}
+
+void CAccountPropertySheet::keyPressEvent(QKeyEvent* event) {
+  if (TurnTabPageByKey(*m_tabs, *event)) return;
+  QDialog::keyPressEvent(event);
 }
 
 }  // namespace taruvo

@@ -42,6 +42,10 @@ class CAccountPropertySheet : public QDialog {
  public slots:
   void accept() override;
 
+ protected:
+  // Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   bool KillActive(int page);
   void PageChosen(int page);

@@ -8,6 +8,7 @@
 
 #include "foundation/settings/AppSettings.h"
 #include "foundation/ui/ControlNames.h"
+#include "foundation/ui/TabPageKeys.h"
 #include "foundation/ui/WindowPlacement.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -75,6 +76,7 @@ void CTCCPropertySheet::RefreshActivePage() {
 }
 
 void CTCCPropertySheet::keyPressEvent(QKeyEvent* event) {
+  if (TurnTabPageByKey(*m_tabs, *event)) return;
   if (event->key() == Qt::Key_Escape) {
     close();
     return;

@@ -11,6 +11,7 @@
 #include "store/ui/CArticlePropOrder.h"
 #include "tests/support/store/RoomFixture.h"
 #include "tests/support/ui/QtKeys.h"
+#include "tests/support/ui/TabPageKeysCheck.h"
 
 namespace taruvo {
 namespace {
@@ -60,13 +61,7 @@ TEST_F(ArticlePropertySheetTest, CtrlTabTurnsThePagesWhereverTheFocusIs) {
   ArticlePropertySheet sheet(*store);
   sheet.show();
   auto* ok = sheet.findChild<QPushButton*>();
-  ASSERT_NE(ok, nullptr);
-  ok->setFocus();
-  test::PressKey(ok, Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(sheet.Tabs()->currentIndex(), 1);
-  test::PressKey(ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-  test::PressKey(ok, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(sheet.Tabs()->currentIndex(), 2);
+  test::ExpectCtrlTabTurnsThePages(*sheet.Tabs(), ok);
   auto* order = sheet.findChild<CArticlePropOrder*>();
   sheet.Tabs()->setCurrentWidget(order);
   order->findChild<QLineEdit*>(QString::number(CArticlePropOrder::kOrdinalId))->setText(QStringLiteral("１２"));

@@ -17,6 +17,7 @@
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/ui/SentenceFit.h"
+#include "tests/support/ui/TabPageKeysCheck.h"
 #include "tests/transfer/ui/AccountDialogTestKit.h"
 #include "transfer/accounts/CAccountArray.h"
 #include "transfer/accounts/CAccountData.h"
@@ -155,6 +156,19 @@ TEST(AccountSheet, TheAdvancedPageRefusesAShortTimeOutBeforeAnotherPageShows) {
   EXPECT_EQ(sheet.result(), QDialog::Accepted);
   EXPECT_EQ(account.TimeOut, 10);
   EXPECT_EQ(account.Address, u"joe@example.org");
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages with the focus on the sheet's
+// buttons, as in the other sheets; the page checks hold as for a click on
+// a tab.
+TEST(AccountSheet, CtrlTabTurnsThePagesWhereverTheFocusIs) {
+  CAccountData account = CAccountData::NewAccount();
+  CAccountPropertySheet sheet(account, {});
+  sheet.show();
+  FillGoodAccount(sheet);  // so that the first page lets go
+  auto* tabs = Find<QTabWidget>(sheet, QString::fromLatin1(CAccountPropertySheet::kTabsName));
+  ASSERT_NE(tabs, nullptr);
+  test::ExpectCtrlTabTurnsThePages(*tabs, Find<QPushButton>(sheet, QStringLiteral("1")));
 }
 
 TEST(AccountSheet, ControlsFollowTheCheckBoxes) {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "appcore/settings/SettingsFile.h"
@@ -19,6 +20,7 @@
 #include "store/registry/RoomRegistry.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/ui/TabPageKeysCheck.h"
 #include "ui/controlcenter/CTCCPropAutoDel.h"
 #include "ui/controlcenter/CTCCPropInfo.h"
 #include "ui/controlcenter/MailboxProperties.h"
@@ -118,6 +120,14 @@ struct PropertySheetFixture : testing::Test {
     for (qsizetype i = 1; i <= text.size(); ++i) edit->setText(text.left(i));
   }
 };
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages with the focus on the sheet's
+// buttons, as in the other sheets.
+TEST_F(PropertySheetFixture, CtrlTabTurnsThePagesWhereverTheFocusIs) {
+  sheet->AddRoom(2);
+  sheet->Open();
+  test::ExpectCtrlTabTurnsThePages(sheet->Tabs(), sheet->findChild<QPushButton*>());
+}
 
 TEST_F(PropertySheetFixture, OwnSettingsSwitchInItsThreeStates) {
   sheet->AddRoom(2);
