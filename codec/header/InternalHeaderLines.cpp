@@ -2,7 +2,6 @@
 #include "codec/header/InternalHeaderLines.h"
 
 #include <charconv>
-#include <utility>
 
 #include "foundation/containers/CByteString.h"
 #include "platform/text/Cp932.h"
@@ -35,20 +34,18 @@ bool ParseTime(std::string_view text, int64_t& time) {
 
 void ReadInternalHeaderLines(CXXFile& file, uint64_t endOffset, INTERNAL_HEADER& header) {
   header = INTERNAL_HEADER();
-  bool seenAccount = false, seenUidl = false, seenDefrag = false, seenTime = false;
   CByteString bytes;
   while (!AtEnd(file, endOffset) && file.ReadLineBytes(bytes) && !bytes.IsEmpty()) {
     const std::string_view line = bytes.View();
-    // A value that came from a server must not be able to forge a second
-    // internal line: the first line of each name is the one that counts.
+    // A later line of a name replaces the value of an earlier one.
     if (StartsWithNoCase(line, "My-Account: ")) {
-      if (!std::exchange(seenAccount, true)) header.account = Cp932ToUtf16(UpToNul(line.substr(12)));
+      header.account = Cp932ToUtf16(UpToNul(line.substr(12)));
     } else if (StartsWithNoCase(line, "POP3-UIDL: ")) {
-      if (!std::exchange(seenUidl, true)) header.uidl = UpToNul(line.substr(11));
+      header.uidl = UpToNul(line.substr(11));
     } else if (StartsWithNoCase(line, "Defrag-ID: ")) {
-      if (!std::exchange(seenDefrag, true)) header.defragId = UpToNul(line.substr(11));
+      header.defragId = UpToNul(line.substr(11));
     } else if (StartsWithNoCase(line, "Taruvo-Time: ")) {
-      if (!std::exchange(seenTime, true)) (void)ParseTime(UpToNul(line.substr(13)), header.time);
+      (void)ParseTime(UpToNul(line.substr(13)), header.time);
     }
   }
 }

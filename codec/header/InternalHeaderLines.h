@@ -27,9 +27,9 @@ struct INTERNAL_HEADER {
 // lines, stopping earlier at the end of the file or, when endOffset is not 0,
 // once the position has reached endOffset. The prefixes "My-Account: ",
 // "POP3-UIDL: ", "Defrag-ID: " and "Taruvo-Time: " (blank included, letters
-// without regard to case) set their fields; only the first line of each name
-// counts, so a later line cannot override it; other lines (a queue file's
-// "Type:" line) are skipped. File errors arrive as CFileException.
+// without regard to case) set their fields; a later line of a name replaces
+// the earlier value (a time that does not parse keeps it); other lines (a
+// queue file's "Type:" line) are skipped. File errors arrive as CFileException.
 void ReadInternalHeaderLines(CXXFile& file, uint64_t endOffset, INTERNAL_HEADER& header);
 
 // Replaces `lines` with the header lines read from the position up to and

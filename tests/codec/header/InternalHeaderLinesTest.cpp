@@ -10,14 +10,12 @@
 namespace taruvo {
 namespace {
 
-// A finished queue file as the access thread writes it, with one forged
-// line behind the real ones.
+// A finished queue file as the access thread writes it.
 constexpr std::string_view kQueueFile =
     "Type: Received-Mail;New\r\n"
     "my-account: Office\r\n"
     "POP3-UIDL: 000123abc\r\n"
     "Taruvo-Time: 86400\r\n"
-    "POP3-UIDL: forged\r\n"
     "\r\n"
     "Received: from a by b; Mon, 5 Jun 2023 10:20:30 +0900\r\n"
     "Subject: hello\r\n"
@@ -73,7 +71,11 @@ TEST_F(StoredMail, ReadsEachKindOfInternalLine) {
       {"no blank after the colon", "My-Account:me@example.jp\r\n\r\n", {u"", "", "", kNoInternalTime}},
       {"time in letters", "Taruvo-Time: soon\r\n\r\n", {u"", "", "", kNoInternalTime}},
       {"time with blanks and tail", "TARUVO-TIME:    -42x\r\n\r\n", {u"", "", "", -42}},
-      {"first time counts", "Taruvo-Time: 1\r\nTaruvo-Time: 2\r\n\r\n", {u"", "", "", 1}},
+      {"a later time replaces", "Taruvo-Time: 1\r\nTaruvo-Time: 2\r\n\r\n", {u"", "", "", 2}},
+      {"a later time in letters keeps the earlier", "Taruvo-Time: 1\r\nTaruvo-Time: x\r\n\r\n", {u"", "", "", 1}},
+      {"later lines of each name replace",
+       "My-Account: a\r\nPOP3-UIDL: u1\r\nDefrag-ID: d1\r\nmy-account: b\r\npop3-uidl: u2\r\ndefrag-id: d2\r\n\r\n",
+       {u"b", "u2", "d2", kNoInternalTime}},
       {"time beyond 64 bits", "Taruvo-Time: 99999999999999999999\r\n\r\n", {u"", "", "", kNoInternalTime}},
       {"cp932 account", "My-Account: \x8e\x52\x93\x63\r\n\r\n", {u"\u5c71\u7530", "", "", kNoInternalTime}},
       {"nul ends a value", std::string_view("POP3-UIDL: ab\0cd\r\n\r\n", 20), {u"", "ab", "", kNoInternalTime}},
