@@ -45,21 +45,25 @@ void FillRecipients(CMailHeaderInfo& header, CTArticleInfo& info) {
   }
 }
 
-// The sender, or for a reply the Reply-To entry when there is one; address
-// and name always come from the same entry.
+// The sender, or for a reply the Reply-To address when there is one; a
+// Reply-To without a name of its own shows the sender's name.
 void FillSender(CMailHeaderInfo& header, CMailArticleData::AddressMode mode, CTArticleInfo& info) {
   const bool every = CurrentMailDisplaySettings().whosWhoNames == 1;
   CurrentWhosWhoNames().FillNames(header.from, every);
   CurrentWhosWhoNames().FillNames(header.replyTo, every);
-  const ADDRESS_NAME* entry = nullptr;
-  if (mode == CMailArticleData::AddressMode::ReplyTarget && !header.replyTo.empty()) {
-    entry = &header.replyTo.front();
-  } else if (!header.from.empty()) {
-    entry = &header.from.front();
+  const ADDRESS_NAME* replyTo =
+      mode == CMailArticleData::AddressMode::ReplyTarget && !header.replyTo.empty() ? &header.replyTo.front() : nullptr;
+  const ADDRESS_NAME* from = header.from.empty() ? nullptr : &header.from.front();
+  if (replyTo != nullptr) {
+    info[CTArticleInfo::kOtherAddress] = replyTo->address;
+  } else if (from != nullptr) {
+    info[CTArticleInfo::kOtherAddress] = from->address;
   }
-  if (entry == nullptr) return;
-  info[CTArticleInfo::kOtherAddress] = entry->address;
-  info[CTArticleInfo::kOtherName] = entry->displayName;
+  if (replyTo != nullptr && !replyTo->displayName.empty()) {
+    info[CTArticleInfo::kOtherName] = replyTo->displayName;
+  } else if (from != nullptr) {
+    info[CTArticleInfo::kOtherName] = from->displayName;
+  }
 }
 
 // Whether the mail is on its account's server list; a mail reserved for

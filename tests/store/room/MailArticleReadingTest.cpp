@@ -91,7 +91,7 @@ std::vector<Expected> Expectations() {
   const std::u16string date = u"2024/01/02 03:04";
   return {
       {0, date + u" Taro taro@example.com\r\nHello\r\n", u"taro@example.com", u"Taro", u"Hello", u"", 1,
-       u"list@example.com", u""},
+       u"list@example.com", u"Taro"},
       {0, date + u" A a@example.com,b@example.com,c@example.com\r\nSent one\r\n",
        u"a@example.com,b@example.com,c@example.com", u"A", u"Sent one", u"", 0,
        u"a@example.com,b@example.com,c@example.com", u"A"},
@@ -174,7 +174,8 @@ TEST_F(MailArticleReadingTest, EachKindGivesItsRangeTitleTextsAndStatusLine) {
     EXPECT_EQ(info[CTArticleInfo::kDateTime], u"2024/01/02 03:04");
     EXPECT_EQ(info.secondMarker, e.attachments);
     EXPECT_EQ((record.flags & MailFlag::kSecondMarker) != 0, e.attachments != 0);
-    // A reply goes to the Reply-To entry, with that entry's own (empty) name.
+    // A reply goes to the Reply-To address; a Reply-To without a name shows
+    // the sender's.
     EXPECT_TRUE(m_store->GetRecipientDisplayInfo(record, 0, info, &m_log));
     EXPECT_EQ(info[CTArticleInfo::kOtherAddress], e.replyAddress);
     EXPECT_EQ(info[CTArticleInfo::kOtherName], e.replyName);
