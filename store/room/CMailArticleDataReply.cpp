@@ -97,13 +97,17 @@ void AddReplyTargets(const CMailHeaderInfo& mail, bool sentMail, const std::opti
     }
     return;
   }
-  // The reply goes to Reply-To when it names an address, else to From;
-  // the name always comes with its own address.
+  // The sender, or the Reply-To address when it names one; a Reply-To
+  // without a name of its own keeps the sender's.
   ADDRESS_NAME target;
+  if (!mail.from.empty()) target = mail.from.front();
   if (!mail.replyTo.empty() && !mail.replyTo.front().address.empty()) {
-    target = mail.replyTo.front();
-  } else if (!mail.from.empty()) {
-    target = mail.from.front();
+    const ADDRESS_NAME& replyTo = mail.replyTo.front();
+    target.address = replyTo.address;
+    if (!replyTo.displayName.empty()) {
+      target.displayName = replyTo.displayName;
+      target.rawDisplayName = replyTo.rawDisplayName;
+    }
   }
   if (!target.address.empty()) {
     reply.to.push_back(target);
@@ -116,7 +120,7 @@ void AddReplyTargets(const CMailHeaderInfo& mail, bool sentMail, const std::opti
 void TakeReplySubject(const CMailHeaderInfo& mail, bool threading, ReplySource& source) {
   CMailHeaderInfo& reply = source.Header(ReplyAction::reply);
   CMailHeaderInfo& replyAll = source.Header(ReplyAction::replyAll);
-  if (threading && !mail.messageId.empty()) {
+  if (threading) {
     const ReplyThreading chain = ReplyThreadingOf(mail.messageId, mail.references);
     for (CMailHeaderInfo* header : {&reply, &replyAll}) {
       header->inReplyTo = chain.inReplyTo;

@@ -131,7 +131,8 @@ enum class ReplyResult { noAccount, textLogUnopenable, dialogShown };
 
 // The threading headers of a reply to a mail with that Message-ID and
 // References: In-Reply-To is the Message-ID, References the mail's list
-// followed by it. A mail's header can make them as long as the header
+// followed by it (a mail without a Message-ID gives its References alone
+// and no In-Reply-To). A mail's header can make them as long as the header
 // itself, so they are bounded: an identifier longer than a header line may
 // be (998 bytes) is left out (with it the In-Reply-To), and of a longer
 // list than kMaxReplyReferences the first (the thread's root) and the
@@ -145,7 +146,8 @@ struct ReplyThreading {
 ReplyThreading ReplyThreadingOf(const std::string& messageId, const std::vector<std::string>& references);
 
 // Adds one MIME mail's targets to the reply headers: received mail is
-// answered to its Reply-To (or From) and, for all, its other recipients
+// answered to its Reply-To address (or From), under the Reply-To's name or,
+// when that has none, the sender's, and, for all, its other recipients
 // but the account's own addresses; sent mail to its recipients again.
 void AddReplyTargets(const CMailHeaderInfo& mail, bool sentMail, const std::optional<ReplyAccount>& account,
                      ReplySource& source);

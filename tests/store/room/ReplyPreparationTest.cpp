@@ -97,6 +97,9 @@ class ReplyPreparationTest : public test::RoomFixture {
                 "Content-Type: message/partial; id=\"whole@x\"; number=1; total=2\r\n"),
         Article(5, MailKind::kMime, MailFlag::kContent, "Subject: nobody\r\nMessage-ID: <m5@x>\r\n"),
         Article(6, 0, MailFlag::kContent, "PC head\r\n"),
+        Article(7, MailKind::kMime, MailFlag::kContent,
+                "From: Seven <seven@example.org>\r\nReply-To: Named List <named@example.org>\r\n"
+                "Subject: no id\r\nReferences: <r1@example.org>\r\n <r2@example.org>\r\n"),
     });
     m_store = std::make_unique<ReplyStore>();
     (void)m_store->Load(kKey, StoreText::kIndexFile);
@@ -123,8 +126,8 @@ TEST_F(ReplyPreparationTest, ReplyToAReceivedMail) {
   EXPECT_EQ(s.allowed, ReplyAction::forward);
   const CMailHeaderInfo& reply = s.Header(ReplyAction::reply);
   EXPECT_EQ(Addresses(reply.to), Texts{u"list@example.org"});
-  // The Reply-To address never wears the From name; the name list names it.
-  EXPECT_EQ(reply.to.front().displayName, u"名簿");
+  // A Reply-To without a name of its own is named as the sender is.
+  EXPECT_EQ(reply.to.front().displayName, u"Sender");
   // Our own address and alias (any case) are dropped from the copies.
   const CMailHeaderInfo& all = s.Header(ReplyAction::replyAll);
   EXPECT_EQ(Addresses(all.to), (Texts{u"list@example.org", u"friend@example.org"}));
@@ -201,6 +204,18 @@ TEST_F(ReplyPreparationTest, ActionsAndRefusals) {
       EXPECT_TRUE(s.Header(ReplyAction::reply).references.empty());
       EXPECT_FALSE(s.forward.valid);
     }
+  }
+}
+
+TEST_F(ReplyPreparationTest, ANamedReplyToKeepsItsNameAndReferencesNeedNoMessageId) {
+  const ReplySource s = Run({7}, ReplyCommand::kReply);
+  for (const ReplyAction action : {ReplyAction::reply, ReplyAction::replyAll}) {
+    const CMailHeaderInfo& header = s.Header(action);
+    ASSERT_EQ(header.to.size(), 1u);
+    EXPECT_EQ(header.to.front().address, u"named@example.org");
+    EXPECT_EQ(header.to.front().displayName, u"Named List");
+    EXPECT_TRUE(header.inReplyTo.empty());
+    EXPECT_EQ(header.references, (std::vector<std::string>{"<r1@example.org>", "<r2@example.org>"}));
   }
 }
 
