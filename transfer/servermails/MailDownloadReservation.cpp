@@ -48,14 +48,6 @@ ServerMailHeaderTexts HeaderTextsOf(const std::vector<std::string>& lines) {
   return texts;
 }
 
-ServerMailHeaderTexts ServerItemHeaderTexts(CReceiveMailLists& lists, const MDDITEM& row) {
-  CReceiveMailList* list = lists.GetList(row.accountId, false);
-  const CReceiveMailItem* item = list == nullptr ? nullptr : list->FindItemById(row.itemId);
-  std::vector<std::string> lines;
-  if (item == nullptr || !list->LoadItemHeader(*item, lines)) return {};
-  return HeaderTextsOf(lines);
-}
-
 std::u16string DownloadRowSizeText(const std::optional<int64_t>& size) {
   if (!size) return u"×サーバーから削除済";
   return DecimalText(static_cast<int64_t>(KbRoundedUp(*size > 0 ? static_cast<uint64_t>(*size) : 0)));

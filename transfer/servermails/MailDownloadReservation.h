@@ -25,15 +25,14 @@ MailDownloadRows SplitMailDownloadRows(const std::vector<MDDITEM>& rows);
 // size, or nothing when it is no longer listed.
 std::optional<int64_t> ServerItemSize(CReceiveMailLists& lists, const MDDITEM& row);
 // The subject and the sender (the first From entry's display name, or its
-// address when it has none) of a server mail's stored header lines.
+// address when it has none) of a server mail's stored header lines, as the
+// server-mail dialog shows them. The download dialog shows its rows' own
+// texts instead.
 struct ServerMailHeaderTexts {
   std::u16string subject;
   std::u16string sender;
 };
 ServerMailHeaderTexts HeaderTextsOf(const std::vector<std::string>& lines);
-// Those of a row's item as its list stores them; both empty when the item or
-// its header lines are missing.
-ServerMailHeaderTexts ServerItemHeaderTexts(CReceiveMailLists& lists, const MDDITEM& row);
 // The size column: "(size + 1023) / 1024", or "×サーバーから削除済".
 std::u16string DownloadRowSizeText(const std::optional<int64_t>& size);
 

@@ -86,11 +86,8 @@ void CMailDownloadDialog::FillList() {
   CReceiveMailLists& lists = handle.Lock();
   for (const MDDITEM* row : m_listed) {
     const std::optional<int64_t> size = ServerItemSize(lists, *row);
-    // The sender and the title come from the header lines the list stored
-    // for the mail on its server.
-    const ServerMailHeaderTexts header = ServerItemHeaderTexts(lists, *row);
     auto* item = new QTreeWidgetItem(m_list, {ToQString(row->dateText), ToQString(DownloadRowSizeText(size)),
-                                              ToQString(header.sender), ToQString(header.subject)});
+                                              ToQString(row->senderText), ToQString(row->subjectText)});
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     item->setSelected(size.has_value());
   }

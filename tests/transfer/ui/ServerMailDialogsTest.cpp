@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 
+#include "foundation/ui/QtText.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "transfer/accounts/CAccountData.h"
@@ -264,28 +265,33 @@ TEST_F(ServerMailsFixture, DownloadDialogReservesWhatIsLeftAndListsTheRest) {
   EXPECT_TRUE(remove->isEnabled());
 }
 
-TEST_F(ServerMailsFixture, DownloadDialogNamesTheSenderFromTheStoredHeader) {
-  // The stored header lines name sender and title: a display name, a bare
-  // address, and a mail whose header lines were never stored.
-  Add(1, PackDateTime(2024, 5, 1, 0, 0), RMI_WHOLE, 10, {"From: =?ISO-2022-JP?B?GyRCOzNFRBsoQg==?= <yamada@example.test>", "Subject: one"});
-  Add(2, PackDateTime(2024, 5, 1, 0, 0), RMI_WHOLE, 10, {"From: suzuki@example.test", "Subject: two"});
+TEST_F(ServerMailsFixture, DownloadDialogShowsTheRowsOwnTexts) {
+  // The stored header lines say otherwise: the rows' texts are what shows,
+  // an empty sender (a From with only an address) included.
+  Add(1, PackDateTime(2024, 5, 1, 0, 0), RMI_WHOLE, 10,
+      {"From: =?ISO-2022-JP?B?GyRCOzNFRBsoQg==?= <yamada@example.test>", "Subject: stored one"});
+  Add(2, PackDateTime(2024, 5, 1, 0, 0), RMI_WHOLE, 10, {"From: suzuki@example.test", "Subject: stored two"});
   Add(3, PackDateTime(2024, 5, 1, 0, 0), RMI_WHOLE, 10);
+  const std::u16string texts[3][3] = {{u"05/01 09:00", u"山田 太郎", u"件名一"},
+                                      {u"05/01 09:01", u"", u"件名二"},
+                                      {u"05/01 09:02", u"田中", u"件名三"}};
   std::vector<MDDITEM> rows(3);
   for (size_t i = 0; i < rows.size(); ++i) {
     rows[i].accountId = kMailsAccountId;
     rows[i].itemId = i + 1;
+    rows[i].dateText = texts[i][0];
+    rows[i].senderText = texts[i][1];
+    rows[i].subjectText = texts[i][2];
   }
   CMailDownloadDialog dialog(container);
   dialog.SetItems(rows);
   auto* list = dialog.findChild<QTreeWidget*>(CMailDownloadDialog::kListName);
   ASSERT_EQ(list->topLevelItemCount(), 3);
-  const QString expected[3][2] = {{QStringLiteral("山田"), QStringLiteral("one")},
-                                  {QStringLiteral("suzuki@example.test"), QStringLiteral("two")},
-                                  {QString(), QString()}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(list->topLevelItem(i)->text(2), expected[i][0]);
-    EXPECT_EQ(list->topLevelItem(i)->text(3), expected[i][1]);
+    EXPECT_EQ(list->topLevelItem(i)->text(0), ToQString(texts[i][0]));
+    EXPECT_EQ(list->topLevelItem(i)->text(2), ToQString(texts[i][1]));
+    EXPECT_EQ(list->topLevelItem(i)->text(3), ToQString(texts[i][2]));
   }
 }
 
