@@ -82,9 +82,7 @@ bool MailReSort::RenameMailBox(std::u16string_view name, std::u16string& tempora
     if (temporary == nullptr) break;
     const uint32_t temporaryId = temporary->id;
     if (!RenameFileSet(RoomFilePaths(roomId), RoomFilePaths(temporaryId))) {
-      // The room just made holds nothing: it goes again rather than stay
-      // behind as an empty mailbox.
-      m_rooms.RemoveRoom(temporaryId);
+      // The room just made stays registered, empty, like any mailbox.
       failures.push_back(Failure{{}, kCannotRenameMessage});
       failures.push_back(Failure{{}, kNoTemporaryMailboxMessage});
       return false;

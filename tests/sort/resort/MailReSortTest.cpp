@@ -184,7 +184,7 @@ TEST_F(MailReSortTest, TakenNamesMoveOnAndTheEstimateIsTheLargestMailbox) {
   EXPECT_EQ(m_rooms->size(), rooms);
 }
 
-TEST_F(MailReSortTest, FailedRenameRemovesTheRoomItMadeAndKeepsTheFiles) {
+TEST_F(MailReSortTest, FailedRenameKeepsTheRoomItMadeEmptyAndKeepsTheFiles) {
   FileWithoutRules("readonly", 5);
   const test::MailboxContents before = Contents();
   const size_t rooms = m_rooms->size();
@@ -197,8 +197,13 @@ TEST_F(MailReSortTest, FailedRenameRemovesTheRoomItMadeAndKeepsTheFiles) {
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].Message(), kCannotRenameMessage);
     EXPECT_EQ(failures[1].Message(), kNoTemporaryMailboxMessage);
-    EXPECT_EQ(m_rooms->size(), rooms);
-    EXPECT_EQ(m_rooms->FindByName(u"Work#2", false), nullptr);
+    EXPECT_EQ(m_rooms->size(), rooms + 1);
+    const CRoomInfo* made = m_rooms->FindByName(u"Work#2", false);
+    ASSERT_NE(made, nullptr);
+    for (const char* extension : {".IDX", ".DAT", ".TARUVOUC"}) {
+      const std::filesystem::path file = m_folder / (made->GetLogBase().string() + extension);
+      EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
   });
   ASSERT_EQ(::chmod((m_folder / "LOG").c_str(), 0755), 0);
   EXPECT_EQ(Contents(), before);
