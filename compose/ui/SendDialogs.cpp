@@ -37,6 +37,8 @@ CMailHeaderInfo MailtoNewHeader(const MailtoDraft& draft) {
       AddMailtoAddresses(field.value, header.to);
     } else if (MailtoNameIs(field.name, u"cc")) {
       AddMailtoAddresses(field.value, header.cc);
+    } else if (MailtoNameIs(field.name, u"bcc")) {
+      AddMailtoAddresses(field.value, header.bcc);
     } else if (MailtoNameIs(field.name, u"subject")) {
       header.subject = field.value;
     }

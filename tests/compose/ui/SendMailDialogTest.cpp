@@ -712,7 +712,7 @@ TEST(SendMailDialogTest, TheTextFileDialogListsNamesWithoutADot) {
   EXPECT_EQ(dialog.hooks.chooseTextFile(), std::optional(dir / "memo"));
 }
 
-TEST(SendMailDialogTest, AMailtoRequestPresetsOnlyToCcSubjectAndBody) {
+TEST(SendMailDialogTest, AMailtoRequestPresetsOnlyToCcBccSubjectAndBody) {
   SendDialogFixture f;
   QtSendDialogs dialogs(f.Context(), [] { return nullptr; });
   MailtoDraft draft;
@@ -727,7 +727,7 @@ TEST(SendMailDialogTest, AMailtoRequestPresetsOnlyToCcSubjectAndBody) {
     shown = true;
     EXPECT_EQ(SendChild<QPlainTextEdit>(dialog, "to")->toPlainText(), QStringLiteral(" <a@example.jp>\n"));
     EXPECT_EQ(SendChild<QPlainTextEdit>(dialog, "cc")->toPlainText(), QStringLiteral("\"Bob\" <b@example.jp>\n"));
-    EXPECT_TRUE(SendChild<QPlainTextEdit>(dialog, "bcc")->toPlainText().isEmpty());
+    EXPECT_EQ(SendChild<QPlainTextEdit>(dialog, "bcc")->toPlainText(), QStringLiteral(" <hidden@example.jp>\n"));
     EXPECT_EQ(SendChild<QLineEdit>(dialog, "title")->text(), QStringLiteral("件名"));
     EXPECT_EQ(SendChild<QComboBox>(dialog, "sender")->currentText(), QStringLiteral("山田 太郎"));
     return 0;
