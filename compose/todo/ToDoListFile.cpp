@@ -1,7 +1,6 @@
 // Writing and reading TODOLIST.DAT.
 #include "compose/todo/ToDoListFile.h"
 
-#include "compose/draft/DraftText.h"
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/ToDoEnvironment.h"
 #include "foundation/settings/CTripleFile.h"
@@ -21,8 +20,6 @@ constexpr size_t kNamedRefusals = 10;
 struct ToDoLoadTally {
   size_t unknownLines = 0;
   size_t refused = 0;
-  size_t missingDrafts = 0;
-  std::u16string firstMissing;
 };
 
 // A draft name must stay a plain name inside UPLOAD/.
@@ -73,10 +70,6 @@ bool AcceptLoadedItem(CSendMailToDoItem& item, ToDoLoadReport& report, ToDoLoadT
     item.Frgsz = 0;
     item.Pend = CToDoItem::kHeld;
   }
-  if (item.Cmd == CToDoItem::kSendMail && (item.Stat & CToDoItem::kSent) == 0 &&
-      (item.File.empty() || !DraftModifiedTime(item.fullPath))) {
-    if (tally.missingDrafts++ == 0) tally.firstMissing = ItemName(item);
-  }
   return true;
 }
 
@@ -84,11 +77,6 @@ void SummarizeToDoLoad(const ToDoLoadTally& tally, ToDoLoadReport& report) {
   if (tally.refused > kNamedRefusals) {
     report.messages.push_back(u"ほかに " + DecimalText(static_cast<long long>(tally.refused - kNamedRefusals)) +
                               u" 件の予約を読み込みませんでした。");
-  }
-  if (tally.missingDrafts > 0) {
-    report.messages.push_back(u"テキストファイルが見つからない予約が " +
-                              DecimalText(static_cast<long long>(tally.missingDrafts)) + u" 件あります（" +
-                              tally.firstMissing + u" など）。");
   }
   if (tally.unknownLines > 0) {
     report.messages.push_back(u"TODOLIST.DAT の認識できない行 " +

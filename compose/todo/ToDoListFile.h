@@ -24,7 +24,9 @@ std::u16string FormatToDoListText(const CToDoList& list);
 Outcome SaveToDoList(const CToDoList& list, const std::filesystem::path& dataFolder);
 
 // What a load found besides the items: messages for the user (skipped
-// lines, refused items, missing drafts), none when all was sound.
+// lines, refused items, pieces too large), none when all was sound. A
+// draft that is missing loads like any other and shows "？？？" once the
+// file check finds it gone.
 struct ToDoLoadReport {
   bool fileRead = false;  // some generation was read
   std::vector<std::u16string> messages;

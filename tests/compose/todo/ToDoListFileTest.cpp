@@ -211,22 +211,27 @@ TEST(ToDoListFileTest, APieceSizeOutOfRangeIsHeldUnsplitWithAMessage) {
   }
 }
 
-TEST(ToDoListFileTest, AHundredThousandItemsWithUnknownKeysAndMissingDraftsLoadWithMessages) {
+TEST(ToDoListFileTest, AHundredThousandItemsWithUnknownKeysAndMissingDraftsLoadWithOneMessage) {
   test::ComposeTestEnvironment env;
   test::WriteFileBytes(env.Upload() / "25030709050001.STX", "To: a@b\r\n\r\nbody\r\n");
   std::u16string text;
   for (int i = 0; i < 100'000; ++i) {
     text += u"SendMail:\nAcnt=" + ToDoHexText(static_cast<uint32_t>(i)) + u"\nFile=2503070905";
     text += (i == 1 ? u"0001" : u"9999");
-    text += u".STX\nWho=me\n/\n";
+    text += u".STX\nTitle=メール送信 件名\nWho=me\n/\n";
   }
   CToDoList list;
   const ToDoLoadReport report = LoadText(text, list);
   ASSERT_EQ(list.Size(), 100'000u);
   EXPECT_EQ(SendItem(list, 99'999).Acnt, 99'999u);
-  ASSERT_EQ(report.messages.size(), 2u);
-  EXPECT_NE(report.messages[0].find(u"99999 件"), std::u16string::npos);
-  EXPECT_NE(report.messages[1].find(u"100000 行"), std::u16string::npos);
+  // Only the unknown lines are told; the missing drafts load as they are
+  // and show "？？？" once the file check finds them gone.
+  ASSERT_EQ(report.messages.size(), 1u);
+  EXPECT_NE(report.messages[0].find(u"100000 行"), std::u16string::npos);
+  (void)list.CheckFilesMissing();
+  EXPECT_EQ(SendItem(list, 0).Title, u"？？？");
+  EXPECT_EQ(SendItem(list, 99'999).Title, u"？？？");
+  EXPECT_NE(SendItem(list, 1).Title, u"？？？");
 }
 
 TEST(ToDoListFileTest, AMissingFileIsAnEmptyListAndADamagedOneIsKeptAside) {
