@@ -97,11 +97,13 @@ Outcome BuildForwardAttachments(const std::filesystem::path& folder, const Forwa
                                 std::vector<std::u16string>& out) {
   out.clear();
   DeleteForwardFolder(folder);
+  // A folder that cannot be made shows where it is needed: the whole mail's
+  // file or a part cannot be written, and a mail without parts needs none.
+  // A link at its name is refused, so that nothing is written where it
+  // points.
   std::error_code error;
   std::filesystem::create_directory(folder, error);
-  if (error || std::filesystem::is_symlink(folder) || !std::filesystem::is_directory(folder)) {
-    return Failure{folder, u" フォルダを作成できません。"};
-  }
+  if (std::filesystem::is_symlink(folder, error)) return Failure{folder, u" フォルダを作成できません。"};
   const std::unique_ptr<CXXFile> opened = OpenForwardLog(source);
   if (opened == nullptr) return Failure{source.logPath, u" テキストファイルを開けません。"};
   CXXFile& log = *opened;

@@ -52,9 +52,11 @@ std::u16string ForwardPartFileName(uint32_t number, std::u16string_view partName
 // stored files in order. decoder: the source mail's decoder (null for the
 // whole-mail mode is fine; the parts mode decodes with it). A damaged
 // source (its header lines longer than the mail, a log shorter than the
-// mail) is refused with a message; the other failures are the log that
-// cannot be opened, the file that cannot be created, and a part that
-// cannot be saved.
+// mail) is refused with a message; the other failures are a symbolic link
+// at the folder's name, the log that cannot be opened, the file that
+// cannot be created, and a part that cannot be saved (a folder that could
+// not be made shows as one of the last two, and not at all for a mail
+// without parts).
 [[nodiscard]] Outcome BuildForwardAttachments(const std::filesystem::path& folder, const ForwardSource& source,
                                               CMailTextDecoder* decoder, ForwardMode mode,
                                               const std::filesystem::path& upload,

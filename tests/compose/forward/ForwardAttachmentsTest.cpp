@@ -216,6 +216,54 @@ TEST(ForwardAttachmentsTest, ADamagedIndexLengthIsRefused) {
   }
 }
 
+TEST(ForwardAttachmentsTest, AFolderThatCannotBeMadeFailsWhereAFileIsWritten) {
+  struct Case {
+    const char* name;
+    ForwardMode mode;
+    bool withParts;
+    std::u16string failure;  // empty: the forward goes on
+  };
+  const Case cases[] = {
+      {"whole mail", ForwardMode::wholeMail, true, u" 出力ファイルを開けません。"},
+      {"parts", ForwardMode::parts, true, u"添付ファイルを保存できません。"},
+      {"no parts", ForwardMode::parts, false, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForwardFixture f;
+    if (!c.withParts) {
+      f.mail = "From: a@example.jp\r\nSubject: plain\r\n\r\nonly text\r\n";
+      test::WriteFileBytes(f.source.logPath, kForwardInternal + f.mail);
+      f.source.offset = 0;
+      f.source.length = static_cast<uint32_t>(kForwardInternal.size() + f.mail.size());
+    }
+    // A plain file where the folder's parent should be.
+    test::WriteFileBytes(f.upload / "blocked", "x");
+    const std::filesystem::path folder = f.upload / "blocked" / "26010109000000";
+    CSuperMailDecoder decoder;
+    std::vector<std::u16string> out{u"stale"};
+    const Outcome built = BuildForwardAttachments(folder, f.source, &decoder, c.mode, f.upload, out);
+    EXPECT_TRUE(out.empty());
+    if (c.failure.empty()) {
+      EXPECT_TRUE(built);
+      continue;
+    }
+    ASSERT_FALSE(built);
+    const std::u16string expected =
+        c.mode == ForwardMode::wholeMail ? WideFromPath(folder / "1$.eml") + c.failure : c.failure;
+    EXPECT_EQ(built.Error().Message(), expected);
+  }
+  // A link at the folder's name is refused before anything is written.
+  ForwardFixture f;
+  std::filesystem::create_directory(f.data / "elsewhere");
+  std::filesystem::create_directory_symlink(f.data / "elsewhere", f.folder);
+  std::vector<std::u16string> out;
+  const Outcome built = BuildForwardAttachments(f.folder, f.source, nullptr, ForwardMode::wholeMail, f.upload, out);
+  ASSERT_FALSE(built);
+  EXPECT_EQ(built.Error().Message(), WideFromPath(f.folder) + u" フォルダを作成できません。");
+  EXPECT_TRUE(std::filesystem::is_empty(f.data / "elsewhere"));
+}
+
 TEST(ForwardAttachmentsTest, RecordPathsAndReadingRecords) {
   const std::filesystem::path upload = "/data/UPLOAD";
   struct Case {
