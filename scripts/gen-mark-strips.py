@@ -8,7 +8,10 @@ marks (search hit, check, spade, heart, club, diamond, unread, new, save
 planned, content, four extra colours), rows the states (0 off, 1 on, 2 the
 look of codes without a column, 3 to 5 further looks of the content mark:
 title only kept on the server, title only with its body reserved for
-download, sent). Shapes come from the toolbar script's rasteriser; nothing
+download, sent). The column of code 12000 is the to-do list's run kind,
+one picture a state: 0 the next access (one arrow), 1 the access after
+next (two arrows), 2 the next timer access (a clock), 3 held until
+released (a pause sign). Shapes come from the toolbar script's rasteriser; nothing
 beyond the Python standard library is needed.
 """
 import importlib.util
@@ -152,9 +155,31 @@ def symbol(c, column, color):
         c.poly([(0.3, 0.08), (0.9, 0.28), (0.3, 0.5)], fill)
 
 
+RUN_KIND_COLUMN = 10  # code 12000
+
+
+def run_kind(c, kind):
+    """The run kind of a reservation, one picture a kind."""
+    if kind == 0:  # the next access
+        c.poly([(0.22, 0.1), (0.86, 0.5), (0.22, 0.9)], GREEN)
+    elif kind == 1:  # the access after next
+        c.poly([(0.04, 0.14), (0.5, 0.5), (0.04, 0.86)], BLUE)
+        c.poly([(0.5, 0.14), (0.96, 0.5), (0.5, 0.86)], BLUE)
+    elif kind == 2:  # the next timer access
+        c.disc(0.5, 0.5, 0.46, PAPER)
+        c.ring(0.5, 0.5, 0.46, 0.1, PURPLE)
+        c.line(0.5, 0.5, 0.5, 0.2, 0.1, INK)
+        c.line(0.5, 0.5, 0.74, 0.6, 0.1, INK)
+    else:  # held until released
+        c.rect(0.18, 0.1, 0.42, 0.9, RED)
+        c.rect(0.58, 0.1, 0.82, 0.9, RED)
+
+
 def draw_cell(column, row, w, h):
     c = Cell(w, h)
-    if row == 0:
+    if column == RUN_KIND_COLUMN and row < 4:
+        run_kind(c, row)
+    elif row == 0:
         if column == 9:
             symbol(c, 9, FAINT)  # title only: an empty page
         else:

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <vector>
 
 #include "ui/marks/CTArticleMark.h"
 
@@ -163,6 +164,36 @@ TEST(CTArticleMark, DrawsACellAndNothingForAStateOutsideTheStrip) {
     EXPECT_EQ(draw(11000, -1), 0);  // the title list's extra codes pass -1
     EXPECT_EQ(draw(1800, 6), 0);
     EXPECT_GT(draw(1, 0), 0);  // a code without a column draws column 0 of row 2
+  }
+}
+
+// The to-do list's run kinds (code 12000, states 0-3) each have a picture of
+// their own in every strip, none of them the look of a code without a column.
+TEST(CTArticleMark, EachRunKindHasAPictureOfItsOwn) {
+  for (int height : {10, 20, 30}) {
+    CTArticleMark mark;
+    const QSize cell = mark.LoadForFontHeight(height);
+    for (qreal dpr : {1.0, 2.0}) {
+      SCOPED_TRACE(height * 10 + static_cast<int>(dpr));
+      auto draw = [&](int code, int state) {
+        QImage image(cell * dpr, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        mark.DrawMark(p, 0, 0, code, state);
+        p.end();
+        return image;
+      };
+      const QImage noColumn = draw(1, 0);
+      std::vector<QImage> kinds;
+      for (int kind = 0; kind < 4; ++kind) {
+        kinds.push_back(draw(kMarkExtra2, kind));
+        EXPECT_NE(kinds.back(), noColumn) << "run kind " << kind;
+        for (int earlier = 0; earlier < kind; ++earlier) {
+          EXPECT_NE(kinds.back(), kinds[static_cast<size_t>(earlier)]) << "run kinds " << earlier << " and " << kind;
+        }
+      }
+    }
   }
 }
 
