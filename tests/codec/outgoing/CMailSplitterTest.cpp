@@ -205,7 +205,7 @@ TEST(CMailSplitterTest, LinesThatFitNoPieceAreErrors) {
   const Case kCases[] = {
       {"first line too long for the first piece", std::string(2000, 'a') + "\r\n", 1000},
       {"later line of 5,000 bytes", "short\r\n" + std::string(5000, 'b') + "\r\nshort\r\n", 1500},
-      {"maximum below the header itself", "short\r\n", 100},
+      {"maximum below the header and its first line", "short\r\n", 100},
       {"no maximum", "short\r\n", 0},
   };
   for (const Case& c : kCases) {
@@ -218,6 +218,23 @@ TEST(CMailSplitterTest, LinesThatFitNoPieceAreErrors) {
     EXPECT_EQ(splitter.PieceCount(), 0u);
     EXPECT_FALSE(splitter.WritePiece(0, dir / "piece", "<p-1@b>"));
     EXPECT_FALSE(fs::exists(dir / "piece"));
+  }
+}
+
+// A mail without a body line has no line to measure: its header alone may
+// be larger than a piece, and it is one piece of itself.
+TEST(CMailSplitterTest, AMailWithoutABodyLineIsOnePieceWhateverItsHeader) {
+  for (const char* mail : {"From: a@b\r\nSubject: s\r\n\r\n", "From: a@b\r\nSubject: s\r\n"}) {
+    SCOPED_TRACE(mail);
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "mail", mail);
+    CMailSplitter splitter;
+    ASSERT_TRUE(splitter.Split(dir / "mail", 100, "<p@b>"));
+    ASSERT_EQ(splitter.PieceCount(), 1u);
+    ASSERT_TRUE(splitter.WritePiece(0, dir / "piece", "<p-1@b>"));
+    const std::string piece = test::ReadFileBytes(dir / "piece");
+    EXPECT_NE(piece.find("\tnumber=1; total=1\r\n"), std::string::npos) << piece;
+    EXPECT_TRUE(piece.ends_with("Subject: s\r\n\r\n")) << piece;
   }
 }
 
