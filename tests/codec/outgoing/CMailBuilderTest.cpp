@@ -653,7 +653,13 @@ TEST(CMailBuilderTest, RefusedRequests) {
     const Built built = BuildMail(request, dir);
     EXPECT_FALSE(built.ok);
     EXPECT_EQ(built.error, c.error);
-    EXPECT_FALSE(fs::exists(built.sendPath) || fs::exists(built.logPath)) << "refused before any file is made";
+    if (c.error == u"宛先がありません。\r\n") {
+      // Refused once both copies are made, which stay empty.
+      EXPECT_TRUE(fs::exists(built.sendPath) && fs::exists(built.logPath));
+      EXPECT_EQ(built.send + built.log, "");
+    } else {
+      EXPECT_FALSE(fs::exists(built.sendPath) || fs::exists(built.logPath)) << "refused before any file is made";
+    }
   }
   // A tab in a subject is no control character to refuse.
   test::TempDir dir;

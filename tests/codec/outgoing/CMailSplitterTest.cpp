@@ -238,15 +238,32 @@ TEST(CMailSplitterTest, AMailWithoutABodyLineIsOnePieceWhateverItsHeader) {
   }
 }
 
+// Up to 99,999 pieces, the most a receiver that names its piece files by a
+// five-digit number can join; one more is refused. A piece of 215 bytes
+// holds the first piece's header (199) and one line, or the enclosing
+// header (185) and one line, so each line is a piece.
 TEST(CMailSplitterTest, TooManyPiecesAreRefused) {
-  test::TempDir dir;
-  std::string body;
-  for (int i = 0; i < 1100; ++i) body += std::string(300, 'z') + "\r\n";
-  test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\n" + body);
-  CMailSplitter splitter;
-  EXPECT_EQ(FailureText(splitter.Split(dir / "mail", 600, "<p@b>")),
-            u"分割数が多すぎるためメールを分割できません。\r\n");
-  EXPECT_EQ(splitter.PieceCount(), 0u);
+  struct Case {
+    int lines;
+    bool split;
+  };
+  for (const Case c : {Case{99999, true}, Case{100000, false}}) {
+    SCOPED_TRACE(c.lines);
+    test::TempDir dir;
+    std::string body;
+    body.reserve(static_cast<size_t>(c.lines) * 16);
+    for (int i = 0; i < c.lines; ++i) body += "zzzzzzzzzzzzzz\r\n";
+    test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\n" + body);
+    CMailSplitter splitter;
+    const Outcome split = splitter.Split(dir / "mail", 215, "<p@b>");
+    if (c.split) {
+      ASSERT_TRUE(split) << Utf16ToUtf8(FailureText(split));
+      EXPECT_EQ(splitter.PieceCount(), static_cast<size_t>(c.lines));
+    } else {
+      EXPECT_EQ(FailureText(split), u"分割数が多すぎるためメールを分割できません。\r\n");
+      EXPECT_EQ(splitter.PieceCount(), 0u);
+    }
+  }
 }
 
 TEST(CMailSplitterTest, FilesThatCannotBeOpenedNameTheirPath) {
