@@ -641,6 +641,23 @@ request_window_report() {
   wait_until 10 test ! -e "$TARUVO_WINDOW_REPORT.request" -a -s "$TARUVO_WINDOW_REPORT"
 }
 
+# dialog_button TEXT: "X Y STATE" for the button of a shown dialog whose
+# text begins with TEXT, in the window report last requested: the middle of
+# the button on the screen, and enabled or disabled. Fails without one.
+dialog_button() {
+  python3 - "$TARUVO_WINDOW_REPORT" "$1" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1], encoding='utf-8'))
+for dialog in report.get('dialogs', []):
+    for button in dialog['buttons']:
+        if button['text'].startswith(sys.argv[2]):
+            x, y, w, h = button['rect']
+            print(x + w // 2, y + h // 2, 'enabled' if button.get('enabled', True) else 'disabled')
+            sys.exit(0)
+sys.exit(1)
+PY
+}
+
 # browse_folder_from FOLDER: in the shown dialog whose folder field already
 # holds FOLDER, clicks the button whose text begins with 参照 (found in the
 # window report); the folder browser must
@@ -649,19 +666,9 @@ request_window_report() {
 browse_folder_from() {
   local point browser
   request_window_report || { echo "no window report"; return 1; }
-  point=$(python3 - "$TARUVO_WINDOW_REPORT" <<'PY'
-import json, sys
-report = json.load(open(sys.argv[1], encoding='utf-8'))
-for dialog in report.get('dialogs', []):
-    for button in dialog['buttons']:
-        if button['text'].startswith('参照'):
-            x, y, w, h = button['rect']
-            print(x + w // 2, y + h // 2)
-            sys.exit(0)
-sys.exit(1)
-PY
-) || { echo "no dialog shows a 参照 button"; return 1; }
-  xdotool mousemove $point click 1
+  point=$(dialog_button 参照) || { echo "no dialog shows a 参照 button"; return 1; }
+  # shellcheck disable=SC2086
+  xdotool mousemove ${point% *} click 1
   browser=$(wait_for_dialog_titled "$app_pid" "フォルダを選択してください。" "$work/app.log") ||
     { echo "参照 opened no folder browser titled フォルダを選択してください。"; return 1; }
   wait_until 10 browser_shows "$1" ||

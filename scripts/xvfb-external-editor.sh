@@ -6,13 +6,18 @@
 # script as its program and UTF-8 as the drafts' encoding. Ctrl+U starts a
 # reply and Return accepts both steps of the send dialog; the script gets
 # the draft (which must be UTF-8 with its mark and must not be in the to-do
-# list yet), appends a line and saves. That first save brings the run-kind
-# dialog, whose Return takes the next access it proposes; the checker finds
-# the reply reserved for the next access and no longer being edited, with
-# the line in its draft. The toolbar's access button then sends it, and once
+# list yet), appends a line (Japanese text with a backslash and a tilde
+# after it) and saves. That first save brings the run-kind dialog, which
+# may not be cancelled, as the draft has left the editor's keeping: its
+# キャンセル must be disabled, and a click on it and Escape leave it open;
+# Return then takes the next access it proposes. The checker finds the
+# reply reserved for the next access and no longer being edited, with the
+# line in its draft. The toolbar's access button then sends it, and once
 # the program has quit Postfix must have delivered it once with the line and
-# TODOLIST.DAT must mark it sent. (Where Postfix cannot run, nothing is sent
-# and the test says so.)
+# TODOLIST.DAT must mark it sent; Python's email package, reading the
+# delivered ISO-2022-JP body, must find the backslash and the tilde as typed
+# (not as a yen sign and an overline). (Where Postfix cannot run, nothing
+# is sent and the test says so.)
 # Usage: xvfb-external-editor.sh PROGRAM CHECKER SERVERS SETTINGS CORPUS_DIR OUTPUT_DIR
 #   SETTINGS: the program that turns the external editor on in SETTING.DAT.
 set -euo pipefail
@@ -47,7 +52,7 @@ export SSL_CERT_FILE
 } | queue_received "$data" 1 me@example.com U1 1600000000
 
 # The editor: keeps a copy of what it was given, then saves one line more.
-typed='typed in the external editor'
+typed='外部エディタで書いた C:\tmp と ~/path'
 editor="$work/editor.sh"
 cat >"$editor" <<EOF
 #!/bin/sh
@@ -59,6 +64,7 @@ chmod 700 "$editor"
 "$settings" "$data" "$editor" 1 || exit 1
 
 use_leak_suppressions
+export TARUVO_WINDOW_REPORT=$work/report.json
 wait_for_window() {  # TITLE-START
   wait_for_window_titled "$app_pid" "$1" "$work/app.log" || { screenshot "$output/external-missing.png"; return 1; }
 }
@@ -90,6 +96,13 @@ dialog=$(wait_until 60 visible_dialog "$app_pid") || { echo "the first save brou
 activate "$dialog"
 wait_until_painted "$dialog" || true
 window_shot "$dialog" "$output/external-run-kind.png" || true
+# キャンセル: disabled, and neither a click on it nor Escape lets the draft go.
+request_window_report || { echo "no window report"; exit 1; }
+cancel=$(dialog_button キャンセル) || { echo "the run-kind dialog shows no キャンセル"; exit 1; }
+[ "${cancel##* }" = disabled ] || { echo "the run-kind dialog's キャンセル can be pressed"; exit 1; }
+# shellcheck disable=SC2086
+xdotool mousemove ${cancel% *} click 1
+press_key_in "$dialog" Escape
 press_key_in "$dialog" Return
 wait_until_gone "$dialog" || exit 1
 listed() { "$checker" check "$data" "$typed" >/dev/null 2>&1; }
@@ -109,4 +122,18 @@ touch "$work/servers/stop"
 wait "$servers_pid" || true
 servers_pid=""
 "$servers" check-reply "$data" "$work/servers" "$typed"
+if [ "$(cat "$work/servers/sending")" = 1 ]; then
+  python3 - "$work/servers/delivered-1.eml" "$typed" <<'PY' || exit 1
+import email, sys
+from email import policy
+with open(sys.argv[1], 'rb') as f:
+    mail = email.message_from_binary_file(f, policy=policy.default)
+body = mail.get_body(('plain',))
+text = body.get_payload(decode=True).decode(body.get_content_charset())
+if sys.argv[2] not in text:
+    print('Python reads the delivered body without the typed line:', ascii(text))
+    sys.exit(1)
+print('Python reads the typed line with its backslash and tilde')
+PY
+fi
 echo "screenshots: $output/external-run-kind.png $output/external-sent.png"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # New mails in the running program, under its own Xvfb, from the send dialog
 # to their delivery by a private Postfix (tests/app/AccessServers.cpp, its
-# serve-new-mails). 新規送信予約 on the アクセス menu opens the send dialog;
-# the recipient and a subject are typed, Return goes to step 2 and Return
+# serve-new-mails). The first is a forward: the corpus mail that encloses
+# another mail (message/rfc822) is received at the start and shown, and
+# 転送予約 on the アクセス menu opens the send dialog on it; for the second
+# 新規送信予約 does. The recipient and a subject are typed, Return goes to step 2 and Return
 # again accepts it; a line is typed into the compose window (for the second
 # mail a line on the empty line after the header lines too) and Ctrl+Enter
 # (bound in EDITKEY.DAB) reserves it. With ReservationMessage on (the first
@@ -11,12 +13,17 @@
 # TODOLIST.DAT must hold the mails for the next access. One access then
 # sends both, and once the program has quit Postfix must have delivered each
 # once with the lines typed into it and TODOLIST.DAT must mark them sent. (Where Postfix cannot run,
-# nothing is sent and the test says so.)
-# Usage: xvfb-new-mail.sh PROGRAM SERVERS OUTPUT_DIR
+# nothing is sent and the test says so.) The forward must arrive with the
+# enclosed mail as a message/rfc822 part, as Python's email package reads it.
+# Usage: xvfb-new-mail.sh PROGRAM SERVERS CORPUS_DIR OUTPUT_DIR
 set -euo pipefail
 program=${1:?program}
 servers=${2:?server program}
-output=${3:?output folder}
+corpus=${3:?corpus folder}
+[ -n "${TARUVO_SHARED:-}" ] && corpus="$TARUVO_SHARED/corpus/mail-fixtures"
+output=${4:?output folder}
+enclosing="$corpus/attachment_emails/attachment_message_rfc822.eml"
+[ -r "$enclosing" ] || { echo "no corpus mail at $enclosing"; exit 1; }
 
 # shellcheck source=xvfb-dialogs.sh
 . "$(dirname "$0")/xvfb-dialogs.sh"
@@ -31,6 +38,8 @@ rm -f "$output"/new-mail-*.png
 data="$work/data"
 start_keyring_servers serve-new-mails || exit 1
 use_leak_suppressions
+# The mail to forward, filed into the account's mailbox (id 2) at the start.
+queue_received "$data" 1 me@example.com F1 1600000000 <"$enclosing"
 
 # The recipient Postfix knows (the reply test's).
 recipient=raasdnil@gmail.com
@@ -46,12 +55,14 @@ end_program() { end_program_patiently "$output/new-mail-hung.png"; }
 autosave_copy() { ls "$data/UPLOAD/"*.CC\$ >/dev/null 2>&1; }
 reserved() { ! autosave_copy && [ -n "$(find "$data/UPLOAD" -name '*.STX' -newer "$work/typed")" ]; }
 
-# new_mail N SUBJECT LINE ASKED [HEAD_LINE]: the N-th new mail, written
-# and reserved; ASKED (yes or no) is whether the run kind is asked;
-# HEAD_LINE is typed on the empty line after the draft's three header lines.
+# new_mail N SUBJECT LINE ASKED [HEAD_LINE [COMMAND]]: the N-th new mail,
+# written and reserved; ASKED (yes or no) is whether the run kind is asked;
+# HEAD_LINE is typed on the empty line after the draft's three header lines;
+# COMMAND is the アクセス menu's key of the command that opens the send
+# dialog (n, 新規送信予約, by default; f, 転送予約, on the mail shown).
 new_mail() {
-  local n=$1 subject=$2 line=$3 asked=$4 head_line=${5:-} dialog wizard
-  menu_path "$window" a n || exit 1
+  local n=$1 subject=$2 line=$3 asked=$4 head_line=${5:-} command=${6:-n} dialog wizard
+  menu_path "$window" a "$command" || exit 1
   dialog=$(wait_for_window "メール送信（１／２）") || exit 1
   activate "$dialog"
   wait_until_painted "$dialog" || exit 1
@@ -97,7 +108,8 @@ new_mail() {
 }
 
 start_program || exit 1
-new_mail 1 "asked first" "first new mail line" yes
+show_first_mail_of_room 2
+new_mail 1 "asked first" "first new mail line" yes "" f
 
 # The run kind is no longer asked.
 end_program || exit 1
@@ -120,4 +132,24 @@ wait "$servers_pid" || true
 servers_pid=""
 "$servers" check-new-mails "$data" "$work/servers" "first new mail line" "second new mail line" \
   "typed where the empty line stood"
+if [ "$(cat "$work/servers/sending")" = 1 ]; then
+  python3 - "$work/servers" <<'PY' || exit 1
+import email, glob, sys
+from email import policy
+for path in sorted(glob.glob(sys.argv[1] + '/delivered-*.eml')):
+    with open(path, 'rb') as f:
+        mail = email.message_from_binary_file(f, policy=policy.default)
+    if 'first new mail line' not in mail.as_string():
+        continue
+    types = [part.get_content_type() for part in mail.walk()]
+    enclosed = [part for part in mail.walk() if part.get_content_type() == 'message/rfc822']
+    if not enclosed or 'Delivered-To: xxxx@xxxx.com' not in enclosed[0].as_string():
+        print('the forward arrived without the enclosed mail as message/rfc822:', types)
+        sys.exit(1)
+    print('the forward arrived with the enclosed mail as message/rfc822:', types)
+    sys.exit(0)
+print('no delivered mail is the forward')
+sys.exit(1)
+PY
+fi
 echo "screenshots: $output/new-mail-1-dialog.png $output/new-mail-1-run-kind.png $output/new-mail-2-compose.png"

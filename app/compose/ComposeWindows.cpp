@@ -215,11 +215,18 @@ bool ComposeWindows::CloseComposeWindowForItem(const CToDoItem* item) {
 
 void ComposeWindows::ResumeDraftsLeftOpen(bool useExternalEditor) {
   if (!Ready()) return;
-  const std::vector<CSendMailToDoItem*> drafts =
+  std::vector<CSendMailToDoItem*> drafts =
       DraftsToResume(m_services->container, m_services->uploadFolder, useExternalEditor);
+  // Drafts the built-in editor had open cannot be resumed in an external
+  // one: they are held, and told, rather than sent unasked.
+  const bool ask = !useExternalEditor;
+  if (!ask) drafts = DraftsLeftInEditor(m_services->container);
   if (drafts.empty()) return;
-  if (CurrentPrompt().YesNo(kResumeDraftsQuestion, true)) {
-    for (CSendMailToDoItem* item : drafts) (void)OpenDraft(*item, nullptr);
+  if (ask && CurrentPrompt().YesNo(kResumeDraftsQuestion, true)) {
+    for (CSendMailToDoItem* item : drafts) {
+      item->leftInEditor = false;
+      (void)OpenDraft(*item, nullptr);
+    }
   } else {
     CurrentPrompt().Message(kDraftsHeldMessage, UserPrompt::Kind::Information);
     if (Outcome held = HoldDraftsLeftOpen(drafts, m_services->container, m_services->saves); !held) {

@@ -17,8 +17,10 @@ namespace taruvo {
 // outside text that goes into a line of a file of ours.
 std::u16string WithoutControlCharacters(std::u16string_view text);
 
-// The number of pieces a split mail may have: the splitter makes no more,
-// and the fragment manager refuses pieces whose number or total is larger.
-inline constexpr int32_t kMaxPartialPieces = 1000;
+// The number of pieces a mail split for sending may have: past 99,999 a
+// receiver that names its piece files by a five-digit number cannot join
+// them. (What this program takes when it receives pieces is its fragment
+// manager's own, smaller cap, CFragmentManager::kMaxPieces.)
+inline constexpr int32_t kMaxPartialPieces = 99999;
 
 }  // namespace taruvo

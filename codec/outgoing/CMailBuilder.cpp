@@ -76,7 +76,6 @@ void WriteBodyLines(CXXFile& file, const std::vector<std::string>& lines, bool b
 
 Outcome CMailBuilder::CheckRequest(const MailBuildRequest& request) const {
   const CMailHeaderInfo& header = request.header;
-  if (header.to.empty() && header.cc.empty() && header.bcc.empty()) return Failure{{}, kNoRecipient};
   // Text from the draft must not start header lines of its own.
   for (const auto* list : {&header.from, &header.replyTo, &header.to, &header.cc, &header.bcc, &header.sender}) {
     for (const ADDRESS_NAME& entry : *list) {
@@ -249,6 +248,9 @@ Outcome CMailBuilder::Build(const MailBuildRequest& request) {
   if (!log.Open(request.logPath, CFileMode::modeCreate | CFileMode::modeReadWrite)) {
     return Failure{request.logPath, kCannotOpenFileText};
   }
+  // Refused once both copies exist (empty): the exit sweep of drafts and
+  // the access's work files remove them.
+  if (header.to.empty() && header.cc.empty() && header.bcc.empty()) return Failure{{}, kNoRecipient};
 
   CharsetFlags allowed = request.options & BuildOptions::kCharsetMask;
   if (allowed == 0) allowed = kCharsetUsAscii | kCharsetIso2022Jp | kCharsetUtf8;

@@ -137,10 +137,9 @@ Outcome CMailSplitter::Plan(const std::filesystem::path& source, int32_t maxPiec
   const size_t idLength = QuotedId(partialId).size() - 2;
   const uint64_t enclosing = EnclosingHeaderBound(idLength);
   const uint64_t first = enclosing + LinesSize(m_innerFields) + 2;
+  // Only a body line is measured against the maximum: a mail without one
+  // (the header alone larger than a piece) is one piece, as it is.
   const uint64_t max = maxPieceSize > 0 ? static_cast<uint64_t>(maxPieceSize) : 0;
-  if (first > max) {
-    return Failure{{}, kTooSmall};
-  }
 
   uint64_t position = file.GetPosition();
   m_pieceOffsets.push_back(position);
@@ -215,7 +214,9 @@ Outcome CMailSplitter::WritePlannedPiece(size_t index, const std::filesystem::pa
   const uint64_t end = index + 1 < m_pieceOffsets.size() ? m_pieceOffsets[index + 1] : m_sourceLength;
   const auto total = static_cast<uint32_t>(m_pieceOffsets.size());
   const std::string header = PieceHeader(static_cast<uint32_t>(index + 1), total, pieceId);
-  if (header.size() + (end - start) > static_cast<uint64_t>(m_maxPieceSize)) {
+  // A piece with body lines keeps the maximum; the one piece of a mail
+  // without a body line is its header, whatever its size.
+  if (end > start && header.size() + (end - start) > static_cast<uint64_t>(m_maxPieceSize)) {
     return Failure{{}, kTooSmall};
   }
 

@@ -2,11 +2,10 @@
 #include "codec/outgoing/COutgoingTextConverter.h"
 
 #include <algorithm>
-#include <cassert>
 #include <climits>
 
 #include "codec/charset/HalfWidthKana.h"
-#include "codec/filter/CShiftJIStoJIS.h"
+#include "codec/charset/JisArithmetic.h"
 #include "codec/linebreak/CUniStr.h"
 #include "foundation/text/TextConversion.h"
 #include "platform/text/Cp932.h"
@@ -19,7 +18,8 @@ namespace {
 
 constexpr int kCodePageAscii = 20127;
 
-// ESC $ B and ESC ( J, the mode switches of ISO-2022-JP.
+// ESC ( B, ESC ( J and ESC $ B, the mode switches of ISO-2022-JP: each
+// counts 3 bytes.
 constexpr size_t kEscapeLength = 3;
 
 // One "?" for each character outside ASCII (a surrogate pair is one character).
@@ -34,28 +34,92 @@ std::string ToAscii(std::u16string_view text) {
   return out;
 }
 
-// Shift_JIS to ISO-2022-JP ending in single-byte mode: the text goes through
-// the filter with a NUL after it, which brings the mode back, and the NUL is
-// dropped again.
-std::string SjisToIso2022Jp(std::string sjis) {
-  sjis += '\0';
-  CShiftJIStoNewJIS filter;
-  std::string out(filter.Convert(sjis));
-  assert(!out.empty() && out.back() == '\0');
-  out.pop_back();
+// The modes of the ISO-2022-JP text written here. Text starts and ends in
+// ASCII (ESC ( B), so that "\" and "~" after Japanese text reach every
+// reader as themselves; JIS X 0201 Roman (ESC ( J), whose 0x5C and 0x7E are
+// YEN SIGN and OVERLINE, holds only those two characters when they are
+// typed; JIS X 0208 (ESC $ B) holds every two-byte character.
+enum class JisMode { ascii, roman, twoByte };
+
+constexpr std::string_view kModeSwitch[] = {"\x1b(B", "\x1b(J", "\x1b$B"};
+
+// The JIS X 0201 Roman byte of U+00A5 or U+203E, else 0.
+char RomanByte(char16_t u) {
+  if (u == 0x00A5) return 0x5C;
+  if (u == 0x203E) return 0x7E;
+  return 0;
+}
+
+// The mode a character is written in. A character whose Shift_JIS form is
+// one byte goes in ASCII mode, the Roman pair in Roman mode, any other in
+// two-byte mode.
+JisMode ModeOf(char16_t u) {
+  if (RomanByte(u) != 0) return JisMode::roman;
+  return Cp932CodeOf(u) < 0x100 ? JisMode::ascii : JisMode::twoByte;
+}
+
+// Half-width katakana widened; the Roman pair kept (Shift_JIS has no form
+// of its own for them); characters without a Shift_JIS form become "?".
+std::u16string WidenForIso2022Jp(std::u16string_view text) {
+  std::u16string out;
+  size_t run = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && RomanByte(text[i]) == 0) continue;
+    out += Cp932ToUtf16(WidenHalfWidthKana(Utf16ToCp932(text.substr(run, i - run))));
+    if (i < text.size()) out += text[i];
+    run = i + 1;
+  }
+  return out;
+}
+
+// Widened text (as WidenForIso2022Jp gives it) in ISO-2022-JP, back in
+// ASCII mode at its end.
+std::string EncodeIso2022Jp(std::u16string_view text) {
+  std::string out;
+  JisMode mode = JisMode::ascii;
+  const auto enter = [&](JisMode next) {
+    if (next != mode) out += kModeSwitch[static_cast<int>(next)];
+    mode = next;
+  };
+  size_t run = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && RomanByte(text[i]) == 0) continue;
+    const std::string sjis = Utf16ToCp932(text.substr(run, i - run));
+    for (size_t k = 0; k < sjis.size(); ++k) {
+      const auto b = static_cast<uint8_t>(sjis[k]);
+      if (IsCp932LeadByte(b) && k + 1 < sjis.size()) {
+        enter(JisMode::twoByte);
+        uint8_t j1 = 0, j2 = 0;
+        ShiftJisToJis(b, static_cast<uint8_t>(sjis[++k]), j1, j2);
+        out += static_cast<char>(j1);
+        out += static_cast<char>(j2);
+      } else {
+        enter(JisMode::ascii);
+        out += sjis[k];
+      }
+    }
+    if (i < text.size()) {
+      enter(JisMode::roman);
+      out += RomanByte(text[i]);
+    }
+    run = i + 1;
+  }
+  enter(JisMode::ascii);
   return out;
 }
 
 // The ISO-2022-JP length of one character from the given mode, and the mode
-// after it. A character whose Shift_JIS form is one byte is written in
-// single-byte mode (3 more bytes to get there), any other in two-byte mode.
-size_t Iso2022JpLength(char16_t u, bool& twoByte) {
-  const bool single = Cp932CodeOf(u) < 0x100;
-  size_t length = single ? 1 : 2;
-  if (single == twoByte) length += kEscapeLength;
-  twoByte = !single;
+// after it: its bytes and, when the mode changes, 3 for the switch.
+size_t Iso2022JpLength(char16_t u, JisMode& mode) {
+  const JisMode next = ModeOf(u);
+  size_t length = next == JisMode::twoByte ? 2 : 1;
+  if (next != mode) length += kEscapeLength;
+  mode = next;
   return length;
 }
+
+// The bytes that bring a piece ending in mode back to ASCII.
+size_t ClosingLength(JisMode mode) { return mode == JisMode::ascii ? 0 : kEscapeLength; }
 
 // Cuts widened Shift_JIS text (as UTF-16) into ISO-2022-JP pieces of at most
 // limit bytes, ending pieces only between break units where it can.
@@ -77,24 +141,24 @@ class Iso2022JpCutter {
     return end;
   }
 
-  // Bytes of text[pos, end) from the given mode, including the return to
-  // single-byte mode.
-  size_t Measure(size_t pos, size_t end, bool& twoByte) const {
+  // Bytes of text[pos, end) from the given mode, without the return to
+  // ASCII mode.
+  size_t Measure(size_t pos, size_t end, JisMode& mode) const {
     size_t length = 0;
-    for (size_t i = pos; i < end; ++i) length += Iso2022JpLength(m_text[i], twoByte);
+    for (size_t i = pos; i < end; ++i) length += Iso2022JpLength(m_text[i], mode);
     return length;
   }
 
   // Adds the unit [pos, end) to the piece, or starts a new piece with it, or
   // cuts it; returns where the next unit starts.
   size_t TakeUnit(size_t pos, size_t end) {
-    bool twoByte = m_twoByte;
-    const size_t length = Measure(pos, end, twoByte);
-    if (m_length + length + (twoByte ? kEscapeLength : 0) <= m_limit) {
+    JisMode mode = m_mode;
+    const size_t length = Measure(pos, end, mode);
+    if (m_length + length + ClosingLength(mode) <= m_limit) {
       if (m_end == m_start) m_start = pos;
       m_end = end;
       m_length += length;
-      m_twoByte = twoByte;
+      m_mode = mode;
       return end;
     }
     if (m_end > m_start) {
@@ -107,16 +171,16 @@ class Iso2022JpCutter {
   // A unit longer than a piece: as many whole characters as fit, at least one.
   size_t CutUnit(size_t pos, size_t end) {
     size_t length = 0;
-    bool twoByte = false;
+    JisMode mode = JisMode::ascii;
     size_t take = pos;
     while (take < end) {
       size_t next = take + 1;
       while (next < end && m_s.IsContinuation(next)) ++next;
-      bool after = twoByte;
+      JisMode after = mode;
       const size_t add = Measure(take, next, after);
-      if (take > pos && length + add + (after ? kEscapeLength : 0) > m_limit) break;
+      if (take > pos && length + add + ClosingLength(after) > m_limit) break;
       length += add;
-      twoByte = after;
+      mode = after;
       take = next;
     }
     m_start = pos;
@@ -126,10 +190,10 @@ class Iso2022JpCutter {
   }
 
   void Emit() {
-    m_pieces.push_back(SjisToIso2022Jp(Utf16ToCp932(m_text.substr(m_start, m_end - m_start))));
+    m_pieces.push_back(EncodeIso2022Jp(m_text.substr(m_start, m_end - m_start)));
     m_start = m_end = 0;
     m_length = 0;
-    m_twoByte = false;
+    m_mode = JisMode::ascii;
   }
 
   const CUniStr& m_s;
@@ -138,8 +202,8 @@ class Iso2022JpCutter {
   std::vector<std::string>& m_pieces;
   size_t m_start = 0;  // the piece being built: text[m_start, m_end)
   size_t m_end = 0;
-  size_t m_length = 0;  // its bytes, without the closing ESC ( J
-  bool m_twoByte = false;
+  size_t m_length = 0;  // its bytes, without the closing ESC ( B
+  JisMode m_mode = JisMode::ascii;
 };
 
 }  // namespace
@@ -201,12 +265,11 @@ void COutgoingTextConverter::ConvertIso2022Jp(std::u16string_view text, size_t l
     pieces.emplace_back();
     return;
   }
-  const std::string widened = WidenHalfWidthKana(Utf16ToCp932(text));
+  const std::u16string wide = WidenForIso2022Jp(text);
   if (limit == 0) {
-    pieces.push_back(SjisToIso2022Jp(widened));
+    pieces.push_back(EncodeIso2022Jp(wide));
     return;
   }
-  const std::u16string wide = Cp932ToUtf16(widened);
   CUniStr s(wide);
   s.ApplyBreakRules(m_noBeginChars, m_noEndChars);
   Iso2022JpCutter(s, wide, limit, pieces).Run();

@@ -35,9 +35,11 @@ class COutgoingTextConverter {
   // bytes, except where a single character is longer.
   // Characters outside ASCII become "?".
   void ConvertAscii(std::u16string_view text, size_t limit, std::vector<std::string>& pieces) const;
-  // Every piece starts in single-byte mode and returns to it (ESC ( J) at its
-  // end. Half-width katakana are widened; characters without a Shift_JIS form
-  // become "?". limit must be 0 or at least 8.
+  // Every piece starts in ASCII mode and returns to it (ESC ( B) at its end,
+  // so a backslash and a tilde stay themselves; a typed U+00A5 or U+203E
+  // goes out as a run in JIS X 0201 Roman (ESC ( J). Half-width katakana are
+  // widened; characters without a Shift_JIS form become "?". limit must be
+  // 0 or at least 8.
   void ConvertIso2022Jp(std::u16string_view text, size_t limit, std::vector<std::string>& pieces) const;
   // A piece never ends inside a character's bytes.
   void ConvertUtf8(std::u16string_view text, size_t limit, std::vector<std::string>& pieces) const;

@@ -123,7 +123,9 @@ void CEditingTextDataList::CheckEdited() {
     std::vector<std::unique_ptr<CToDoItem>> items;
     items.push_back(std::move(m_entries[i].item));
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
-    (void)ReserveNewToDoItems(items, true, m_reservation);
+    // The run kind may not be cancelled: the draft has left the editor's
+    // list, so a cancel would drop a mail the user has saved to be sent.
+    (void)ReserveNewToDoItems(items, false, m_reservation);
   }
   m_checking = false;
 }

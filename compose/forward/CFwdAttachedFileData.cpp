@@ -107,17 +107,6 @@ std::optional<AttachmentRecord> ForwardAttachmentRecord(const std::filesystem::p
   record.subtype = data.subtype;
   record.charset = data.charset;
   record.displayName = data.storedName;
-  const auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return text;
-  };
-  if (lower(record.type) == "message" && lower(record.subtype) == "rfc822") {
-    const bool wholeMail = attachment.filename() == "1$.eml" && data.displayName == kWholeForwardName;
-    if (!wholeMail) {
-      record.type = "application";
-      record.subtype = "octet-stream";
-    }
-  }
   return record;
 }
 

@@ -34,11 +34,10 @@ class CFwdAttachedFileData {
   std::u16string storedName, displayName;
 };
 
-// What the mail builder is told about an attachment. A message/rfc822
-// record counts only for the whole mail that forwarding itself wrote
-// ("1$.eml" with the whole-mail display name); any other such record is
-// sent as an ordinary encoded file, so a part taken from a received mail
-// is never embedded unencoded.
+// What the mail builder is told about an attachment: its record, when it
+// has one. A message/rfc822 record, for the whole forwarded mail or for a
+// mail enclosed in it, makes the builder embed the file unchanged, so the
+// recipient gets the mail as a mail and not as an encoded file.
 std::optional<AttachmentRecord> ForwardAttachmentRecord(const std::filesystem::path& attachment,
                                                         const std::filesystem::path& upload);
 

@@ -72,8 +72,11 @@ bool CToDoItem::ParseField(std::u16string_view line) {
   } else if (TakeToDoKey(line, u"Atcl=", value)) {
     Atcl = ReadToDoHex(value);
   } else if (TakeToDoKey(line, u"Stat=", value)) {
-    // Editing and taken belong to a run that has ended.
-    Stat = ReadToDoDecimal(value) & ~(kEditing | kTaken);
+    // Editing and taken belong to a run that has ended; an unsent draft
+    // that was being edited is remembered for the start's question.
+    const uint32_t stored = ReadToDoDecimal(value);
+    Stat = stored & ~(kEditing | kTaken);
+    leftInEditor = (stored & kEditing) != 0 && (stored & kSent) == 0;
   } else if (TakeToDoKey(line, u"Pend=", value)) {
     Pend = ReadToDoDecimal(value);
   } else if (TakeToDoKey(line, u"Time=", value)) {

@@ -78,6 +78,10 @@ class CToDoItem {
   int64_t Time;
   // Set while the control center's to-do page places the items.
   bool placed = false;
+  // Read with the editing mark: the run that had it open in an editor ended
+  // first, so its draft may hold only the send dialog's text. The start
+  // asks about it (or holds it) before any access may send it.
+  bool leftInEditor = false;
 
  private:
   uint64_t m_id;

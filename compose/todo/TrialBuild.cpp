@@ -38,9 +38,11 @@ void RemoveTrialFile(const std::filesystem::path& path) {
   ::unlink(path.c_str());
 }
 
-std::string TrialMessageId(std::u16string_view sender) {
+// userId: the draft's own Message-ID where the user may write one (then the
+// mail is built with it, as the access builds it), else empty.
+std::string TrialMessageId(std::u16string_view sender, const std::string& userId) {
   MessageIdParts parts;
-  MakeMessageIdParts(parts, sender, kTrialHostName, {}, WideFromPath(CurrentToDoEnvironment().dataFolder));
+  MakeMessageIdParts(parts, sender, kTrialHostName, userId, WideFromPath(CurrentToDoEnvironment().dataFolder));
   return FormatMessageId(parts, 0);
 }
 
@@ -62,8 +64,12 @@ bool CSendMailToDoItem::TestBuild(std::u16string_view draftText, std::u16string&
   for (const std::u16string& path : Attach) request.attachments.push_back(PathFromWide(path));
   request.inReplyTo = InReplyTo;
   request.references = References;
-  request.messageId = TrialMessageId(sender);
+  request.messageId = TrialMessageId(sender, env.userMessageIdAllowed ? request.header.messageId : std::string());
   request.date = static_cast<int64_t>(std::time(nullptr));
+  // As the access builds it: every charset allowed, and a body with a line
+  // too long for one line goes Base64, so the trial splits as the access
+  // will.
+  request.options = ~0u;
   request.noBeginChars = env.noBeginChars;
   request.noEndChars = env.noEndChars;
   CMailBuilder builder(env.builder);
@@ -76,7 +82,7 @@ bool CSendMailToDoItem::TestBuild(std::u16string_view draftText, std::u16string&
   const uint64_t pieceBytes = uint64_t{std::min(Frgsz, kMaxFragmentSizeKb)} * 1024;
   if (Frgsz != 0 && !ec && size > pieceBytes) {
     CMailSplitter splitter;
-    if (const Outcome split = splitter.Split(request.sendPath, static_cast<int32_t>(pieceBytes), TrialMessageId(sender));
+    if (const Outcome split = splitter.Split(request.sendPath, static_cast<int32_t>(pieceBytes), TrialMessageId(sender, {}));
         !split) {
       error = split.Error().Message();
       return false;

@@ -299,9 +299,10 @@ void CSendMailDialog::ApplyAction() {
     if (distortion.Any()) {
       const int answer = hooks.askDistortion(distortion.Text());
       if (answer != 6 && answer != 7) {
+        // Refused: the selection goes back and nothing else changes, so a
+        // title or recipients typed meanwhile stay as they are.
         m_action->setCurrentIndex(m_previousAction);
-        if (m_previousAction < 0) return;
-        action = Action();
+        return;
       } else {
         if (answer == 6) m_forwardMode = ForwardMode::wholeMail;
         m_distortionAsked = true;

@@ -20,9 +20,11 @@ namespace taruvo::test {
 
 class ComposeDocKindChooser final : public ReservationKindChooser {
  public:
-  std::optional<uint32_t> ChooseKind(uint32_t kind, bool) override {
+  // Like the dialog: the user's cancel (refuse) counts only where the
+  // caller allows one; otherwise the dialog stays until OK.
+  std::optional<uint32_t> ChooseKind(uint32_t kind, bool cancelAllowed) override {
     ++asked;
-    if (refuse) return std::nullopt;
+    if (refuse && cancelAllowed) return std::nullopt;
     return kind;
   }
   bool refuse = false;

@@ -552,6 +552,25 @@ TEST_F(SmtpDialogue, A553OnTheThirdOfFivePipelinedRecipientsRefusesThatOneOnly) 
   EXPECT_EQ(item.record.delivered.size(), 4u);
 }
 
+// A piece that nobody accepted ends the split sending: the later pieces
+// would reach the recipient without it, and the whole mail goes again at
+// the next access.
+TEST_F(SmtpDialogue, SplitSendingStopsAtAPieceThatNobodyAccepted) {
+  std::string body;
+  for (int i = 0; i < 60; ++i) body += std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
+  SendReservation& item = Draft("To: amy@example.net\r\nSubject: pieces\r\n", body);
+  item.Frgsz = 1;
+  const std::string mismatches = RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail +
+                                            "C: mail from:<joe@example.org>\nS: 451 4.3.0 try later\n"
+                                            "C: quit\nS: 221 bye\n");
+  EXPECT_EQ(mismatches, "");
+  const std::string progress = Utf16ToUtf8(m_report.ProgressText());
+  EXPECT_NE(progress.find("分割送信[2/"), std::string::npos) << progress;
+  EXPECT_EQ(progress.find("分割送信[3/"), std::string::npos) << progress;
+  EXPECT_FALSE(item.Stat & SendReservation::kSent);
+  EXPECT_EQ(item.record.delivered, std::vector<std::string>{"1 amy@example.net"});
+}
+
 TEST_F(SmtpDialogue, MaxRcptTwoGivesTwoTwoOneWithOneMessageId) {
   m_account.MaxRcpt = 2;
   SendReservation& item = Draft("To: a@x.test, b@x.test, c@x.test, d@x.test, e@x.test\r\nSubject: groups\r\n");

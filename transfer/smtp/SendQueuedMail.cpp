@@ -650,6 +650,9 @@ class ReservationSend {
       if (!SendSmtpTransaction(m_session, m_item, m_work.piece, m_sender, pieceId, i, recipients, accepted)) {
         return ReservationResult::broken;
       }
+      // A piece that nobody took ends the sending: later pieces could never
+      // be joined without it.
+      if (!accepted) return kGoOn;
     }
     return kGoOn;
   }

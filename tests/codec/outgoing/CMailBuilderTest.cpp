@@ -8,6 +8,7 @@
 #include "codec/encoding/Base64.h"
 #include "codec/header/CMailHeaderInfo.h"
 #include "codec/header/EncodedWord.h"
+#include "codec/outgoing/CMailSplitter.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/text/WideText.h"
 #include "tests/support/ProgramOutput.h"
@@ -212,12 +213,12 @@ std::vector<LayoutCase> LayoutCases() {
     c.request.header.subject = u"こんにちは";
     c.request.body = u"日本語です\r\n";
     const std::string tail =
-        CrlfLines({"Subject: =?iso-2022-jp?B?GyRCJDMkcyRLJEEkTxsoSg==?=", kDateLine, "MIME-Version: 1.0",
+        CrlfLines({"Subject: =?iso-2022-jp?B?GyRCJDMkcyRLJEEkTxsoQg==?=", kDateLine, "MIME-Version: 1.0",
                "Content-Type: text/plain; charset=iso-2022-jp", "Content-Transfer-Encoding: 7bit",
-               "X-Mailer: Taruvo 2.10", "", "\x1B$BF|K\\8l$G$9\x1B(J"});
+               "X-Mailer: Taruvo 2.10", "", "\x1B$BF|K\\8l$G$9\x1B(B"});
     c.send = CrlfLines({"Message-ID: <id@example.jp>", "From: Me <me@example.jp>", "To: taro@example.jp"}) + tail;
     c.log = CrlfLines({"Message-ID: <id@example.jp>", "From: Me <me@example.jp>",
-                   "To: =?iso-2022-jp?B?GyRCOzNFREJATzobKEo=?= <taro@example.jp>"}) +
+                   "To: =?iso-2022-jp?B?GyRCOzNFREJATzobKEI=?= <taro@example.jp>"}) +
             tail;
     cases.push_back(c);
   }
@@ -368,8 +369,8 @@ TEST(CMailBuilderTest, AttachmentsReadBackWithTheirNamesAndBytes) {
   EXPECT_NE(built.send.find("boundary=\"=_B2=_\""), std::string::npos);
   EXPECT_EQ(built.send.find("\r\n--=_B1=_\r\nContent-Type"), std::string::npos);
   // The Japanese name is one encoded word in quotes in both parameters.
-  EXPECT_NE(built.send.find("\tname=\"=?iso-2022-jp?B?GyRCPEw/PxsoSi5wbmc=?=\"\r\n"), std::string::npos);
-  EXPECT_NE(built.send.find("\tfilename=\"=?iso-2022-jp?B?GyRCPEw/PxsoSi5wbmc=?=\"\r\n"), std::string::npos);
+  EXPECT_NE(built.send.find("\tname=\"=?iso-2022-jp?B?GyRCPEw/PxsoQi5wbmc=?=\"\r\n"), std::string::npos);
+  EXPECT_NE(built.send.find("\tfilename=\"=?iso-2022-jp?B?GyRCPEw/PxsoQi5wbmc=?=\"\r\n"), std::string::npos);
   EXPECT_NE(built.send.find("Content-Type: message/rfc822;\r\n\tname=\"=?iso-2022-jp?B?"), std::string::npos);
   EXPECT_NE(built.send.find("\r\n\r\n" + forwarded + "\r\n--=_B2=_\r\n"), std::string::npos);
   // The digest of each file's bytes as the mail carries them, Base64 or as it is.
@@ -441,7 +442,7 @@ TEST(CMailBuilderTest, LongLinesGoOutBase64OrBroken) {
 }
 
 // Checks every Base64 encoded word of text: at most 75 characters, and an
-// ISO-2022-JP word back in single-byte mode at its end so it decodes alone.
+// ISO-2022-JP word back in ASCII mode at its end so it decodes alone.
 // Returns how many there were.
 size_t CheckEncodedWords(const std::string& text) {
   size_t count = 0;
@@ -454,7 +455,8 @@ size_t CheckEncodedWords(const std::string& text) {
     EXPECT_LE(word.size(), 75u) << word;
     const std::string bytes = Base64Decode(text.substr(b + 3, end - b - 3));
     if (text.compare(at + 2, b - at - 2, "iso-2022-jp") == 0) {
-      EXPECT_TRUE(bytes.ends_with("\x1B(J") || bytes.ends_with("\x1B(B"));
+      const size_t escape = bytes.rfind('\x1B');
+      EXPECT_TRUE(escape == std::string::npos || bytes.compare(escape, 3, "\x1B(B") == 0) << bytes;
     }
     at = end;
   }
@@ -485,7 +487,7 @@ TEST(CMailBuilderTest, AddressesNamesAndSubjects) {
   // an encoded word never quoted even when its Base64 holds a slash.
   EXPECT_NE(built.send.find("\r\nFrom: \"J. R. \\\"Bob\\\" Dobbs\" <me@example.jp>\r\nReply-To: reply@example.jp\r\n"),
             std::string::npos);
-  EXPECT_NE(built.send.find("\r\nTo: =?iso-2022-jp?B?GyRCPEw/PxsoSg==?= <photo@example.jp>,\r\n"
+  EXPECT_NE(built.send.find("\r\nTo: =?iso-2022-jp?B?GyRCPEw/PxsoQg==?= <photo@example.jp>,\r\n"
                             "\tPlain Name <plain@example.jp>,\r\n\t=?iso-2022-jp?B?"),
             std::string::npos);
   // A name longer than one encoded word is split into words of at most 75
@@ -533,6 +535,52 @@ TEST(CMailBuilderTest, AddressesNamesAndSubjects) {
   pythonTo[2].displayName = pythonName;
   python.Expect(built.sendPath, seen, request.body, pythonTo, false);
   python.Verify();
+}
+
+// The bytes of every ISO-2022-JP encoded word of text, one after another.
+std::string Iso2022JpWordBytes(const std::string& text) {
+  std::string bytes;
+  const std::regex word(R"(=\?iso-2022-jp\?B\?([A-Za-z0-9+/=]*)\?=)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
+    bytes += Base64Decode((*it)[1].str());
+  }
+  return bytes;
+}
+
+// A backslash and a tilde typed after Japanese text: the subject, the name
+// and the body return to ASCII (ESC ( B) before them, so every reader shows
+// them as typed and not as a yen sign and an overline; the pieces of the
+// split mail carry the same bytes.
+TEST(CMailBuilderTest, BackslashAndTildeAfterJapaneseStayThemselvesWholeAndInPieces) {
+  test::TempDir dir;
+  Request request;
+  request.header.to = {Address(u"taro@example.jp", u"山田\\太郎~")};
+  request.header.subject = u"会議の資料\\共有~";
+  for (int i = 0; i < 40; ++i) request.body += u"日本語の後に C:\\tmp と ~/path\r\n";
+  const Built built = BuildMail(request, dir);
+  ASSERT_TRUE(built.ok) << Utf16ToUtf8(built.error);
+  const std::string subjectAndName = Iso2022JpWordBytes(built.send);
+  EXPECT_NE(subjectAndName.find("\x1B(B\\"), std::string::npos) << subjectAndName;
+  EXPECT_NE(subjectAndName.find("\x1B(B~"), std::string::npos) << subjectAndName;
+  EXPECT_EQ(subjectAndName.find("\x1B(J"), std::string::npos) << subjectAndName;
+  EXPECT_EQ(built.send.find("\x1B(J"), std::string::npos);
+  const std::string line = "\x1B$BF|K\\8l$N8e$K\x1B(B C:\\tmp \x1B$B$H\x1B(B ~/path\r\n";
+  EXPECT_NE(built.send.find(line), std::string::npos) << built.send;
+
+  CMailSplitter splitter;
+  ASSERT_TRUE(splitter.Split(built.sendPath, 1024, "<whole@example.jp>"));
+  ASSERT_GT(splitter.PieceCount(), 2u);
+  size_t lines = 0;
+  for (size_t i = 0; i < splitter.PieceCount(); ++i) {
+    SCOPED_TRACE(i);
+    const fs::path piece = dir / ("piece" + std::to_string(i));
+    ASSERT_TRUE(splitter.WritePiece(i, piece, "<piece@example.jp>"));
+    const std::string bytes = test::ReadFileBytes(piece);
+    EXPECT_EQ(bytes.find("\x1B(J"), std::string::npos);
+    EXPECT_EQ(Iso2022JpWordBytes(bytes).find("\x1B(J"), std::string::npos);
+    for (size_t at = bytes.find(line); at != std::string::npos; at = bytes.find(line, at + 1)) ++lines;
+  }
+  EXPECT_EQ(lines, 40u);
 }
 
 TEST(CMailBuilderTest, NamesTooLongForOneLineKeepTheirStart) {
@@ -605,7 +653,13 @@ TEST(CMailBuilderTest, RefusedRequests) {
     const Built built = BuildMail(request, dir);
     EXPECT_FALSE(built.ok);
     EXPECT_EQ(built.error, c.error);
-    EXPECT_FALSE(fs::exists(built.sendPath) || fs::exists(built.logPath)) << "refused before any file is made";
+    if (c.error == u"宛先がありません。\r\n") {
+      // Refused once both copies are made, which stay empty.
+      EXPECT_TRUE(fs::exists(built.sendPath) && fs::exists(built.logPath));
+      EXPECT_EQ(built.send + built.log, "");
+    } else {
+      EXPECT_FALSE(fs::exists(built.sendPath) || fs::exists(built.logPath)) << "refused before any file is made";
+    }
   }
   // A tab in a subject is no control character to refuse.
   test::TempDir dir;

@@ -205,7 +205,7 @@ TEST(CMailSplitterTest, LinesThatFitNoPieceAreErrors) {
   const Case kCases[] = {
       {"first line too long for the first piece", std::string(2000, 'a') + "\r\n", 1000},
       {"later line of 5,000 bytes", "short\r\n" + std::string(5000, 'b') + "\r\nshort\r\n", 1500},
-      {"maximum below the header itself", "short\r\n", 100},
+      {"maximum below the header and its first line", "short\r\n", 100},
       {"no maximum", "short\r\n", 0},
   };
   for (const Case& c : kCases) {
@@ -221,15 +221,49 @@ TEST(CMailSplitterTest, LinesThatFitNoPieceAreErrors) {
   }
 }
 
+// A mail without a body line has no line to measure: its header alone may
+// be larger than a piece, and it is one piece of itself.
+TEST(CMailSplitterTest, AMailWithoutABodyLineIsOnePieceWhateverItsHeader) {
+  for (const char* mail : {"From: a@b\r\nSubject: s\r\n\r\n", "From: a@b\r\nSubject: s\r\n"}) {
+    SCOPED_TRACE(mail);
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "mail", mail);
+    CMailSplitter splitter;
+    ASSERT_TRUE(splitter.Split(dir / "mail", 100, "<p@b>"));
+    ASSERT_EQ(splitter.PieceCount(), 1u);
+    ASSERT_TRUE(splitter.WritePiece(0, dir / "piece", "<p-1@b>"));
+    const std::string piece = test::ReadFileBytes(dir / "piece");
+    EXPECT_NE(piece.find("\tnumber=1; total=1\r\n"), std::string::npos) << piece;
+    EXPECT_TRUE(piece.ends_with("Subject: s\r\n\r\n")) << piece;
+  }
+}
+
+// Up to 99,999 pieces, the most a receiver that names its piece files by a
+// five-digit number can join; one more is refused. A piece of 215 bytes
+// holds the first piece's header (199) and one line, or the enclosing
+// header (185) and one line, so each line is a piece.
 TEST(CMailSplitterTest, TooManyPiecesAreRefused) {
-  test::TempDir dir;
-  std::string body;
-  for (int i = 0; i < 1100; ++i) body += std::string(300, 'z') + "\r\n";
-  test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\n" + body);
-  CMailSplitter splitter;
-  EXPECT_EQ(FailureText(splitter.Split(dir / "mail", 600, "<p@b>")),
-            u"分割数が多すぎるためメールを分割できません。\r\n");
-  EXPECT_EQ(splitter.PieceCount(), 0u);
+  struct Case {
+    int lines;
+    bool split;
+  };
+  for (const Case c : {Case{99999, true}, Case{100000, false}}) {
+    SCOPED_TRACE(c.lines);
+    test::TempDir dir;
+    std::string body;
+    body.reserve(static_cast<size_t>(c.lines) * 16);
+    for (int i = 0; i < c.lines; ++i) body += "zzzzzzzzzzzzzz\r\n";
+    test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\n" + body);
+    CMailSplitter splitter;
+    const Outcome split = splitter.Split(dir / "mail", 215, "<p@b>");
+    if (c.split) {
+      ASSERT_TRUE(split) << Utf16ToUtf8(FailureText(split));
+      EXPECT_EQ(splitter.PieceCount(), static_cast<size_t>(c.lines));
+    } else {
+      EXPECT_EQ(FailureText(split), u"分割数が多すぎるためメールを分割できません。\r\n");
+      EXPECT_EQ(splitter.PieceCount(), 0u);
+    }
+  }
 }
 
 TEST(CMailSplitterTest, FilesThatCannotBeOpenedNameTheirPath) {

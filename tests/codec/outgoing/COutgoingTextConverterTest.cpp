@@ -50,31 +50,41 @@ TEST_F(OutgoingText, ConvertersAreByteExact) {
     Pieces pieces;
   };
   const Case kCases[] = {
-      {kJis, "hiragana a", u"あ", 0, HexPieces({"1B 24 42 24 22 1B 28 4A"})},
+      {kJis, "hiragana a", u"あ", 0, HexPieces({"1B 24 42 24 22 1B 28 42"})},
       {kJis, "ascii stays in single-byte mode", u"abc", 0, HexPieces({"'abc'"})},
-      {kJis, "mixed", u"abcあいう", 0, HexPieces({"'abc' 1B 24 42 24 22 24 24 24 26 1B 28 4A"})},
-      {kJis, "kana then ascii", u"あa", 0, HexPieces({"1B 24 42 24 22 1B 28 4A 'a'"})},
-      {kJis, "half-width katakana widened", u"ｶﾞｷ", 0, HexPieces({"1B 24 42 25 2C 25 2D 1B 28 4A"})},
+      {kJis, "mixed", u"abcあいう", 0, HexPieces({"'abc' 1B 24 42 24 22 24 24 24 26 1B 28 42"})},
+      {kJis, "kana then ascii", u"あa", 0, HexPieces({"1B 24 42 24 22 1B 28 42 'a'"})},
+      {kJis, "half-width katakana widened", u"ｶﾞｷ", 0, HexPieces({"1B 24 42 25 2C 25 2D 1B 28 42"})},
       {kJis, "no Shift_JIS form becomes ?", u"a\U0001F600b", 0, HexPieces({"'a?b'"})},
-      {kJis, "NEC special character keeps its code", u"①", 0, HexPieces({"1B 24 42 2D 21 1B 28 4A"})},
+      {kJis, "NEC special character keeps its code", u"①", 0, HexPieces({"1B 24 42 2D 21 1B 28 42"})},
       {kJis, "single-byte code is counted in single-byte mode", u"あ\uF8F0い", 12,
-       HexPieces({"1B 24 42 24 22 1B 28 4A A0", "1B 24 42 24 24 1B 28 4A"})},
+       HexPieces({"1B 24 42 24 22 1B 28 42 A0", "1B 24 42 24 24 1B 28 42"})},
       {kJis, "U+0080 is counted as the one byte it is written as", u"あ\u0080い", 12,
-       HexPieces({"1B 24 42 24 22 1B 28 4A 80", "1B 24 42 24 24 1B 28 4A"})},
+       HexPieces({"1B 24 42 24 22 1B 28 42 80", "1B 24 42 24 24 1B 28 42"})},
+      // After Japanese text the return is to ASCII, so a backslash and a
+      // tilde are themselves for every reader; a typed yen sign or overline
+      // is a run in JIS X 0201 Roman, where 0x5C and 0x7E are those two.
+      {kJis, "backslash and tilde after kana", u"あ\\~", 0, HexPieces({"1B 24 42 24 22 1B 28 42 5C 7E"})},
+      {kJis, "yen sign and overline", u"a\u00A5\u203Eb", 0, HexPieces({"'a' 1B 28 4A 5C 7E 1B 28 42 'b'"})},
+      {kJis, "yen sign after kana, then a backslash", u"あ\u00A5\\", 0,
+       HexPieces({"1B 24 42 24 22 1B 28 4A 5C 1B 28 42 5C"})},
+      {kJis, "yen sign ending the text", u"\u00A5", 0, HexPieces({"1B 28 4A 5C 1B 28 42"})},
+      {kJis, "either switch counts 3 bytes", u"あ\\あ", 11,
+       HexPieces({"1B 24 42 24 22 1B 28 42 5C", "1B 24 42 24 22 1B 28 42"})},
       {kJis, "empty text", u"", 0, Pieces{""}},
       {kJis, "empty text with a limit", u"", 30, Pieces{""}},
       {kJis, "four kana per piece of 14", u"あいうえおかきくけこ", 14,
-       HexPieces({"1B 24 42 24 22 24 24 24 26 24 28 1B 28 4A", "1B 24 42 24 2A 24 2B 24 2D 24 2F 1B 28 4A",
-                  "1B 24 42 24 31 24 33 1B 28 4A"})},
+       HexPieces({"1B 24 42 24 22 24 24 24 26 24 28 1B 28 42", "1B 24 42 24 2A 24 2B 24 2D 24 2F 1B 28 42",
+                  "1B 24 42 24 31 24 33 1B 28 42"})},
       {kJis, "mixed pieces end in single-byte mode", u"abあいcd", 10,
-       HexPieces({"'ab' 1B 24 42 24 22 1B 28 4A", "1B 24 42 24 24 1B 28 4A 'cd'"})},
+       HexPieces({"'ab' 1B 24 42 24 22 1B 28 42", "1B 24 42 24 24 1B 28 42 'cd'"})},
       {kJis, "full stop stays with the kana before it", u"あいう。", 12,
-       HexPieces({"1B 24 42 24 22 24 24 1B 28 4A", "1B 24 42 24 26 21 23 1B 28 4A"})},
+       HexPieces({"1B 24 42 24 22 24 24 1B 28 42", "1B 24 42 24 26 21 23 1B 28 42"})},
       {kJis, "long ascii word is cut", u"abcdefghijklmnopqrst", 8, HexPieces({"'abcdefgh'", "'ijklmnop'", "'qrst'"})},
       {kJis, "unbreakable brackets, one per piece of 8", u"「「「", 8,
-       HexPieces({"1B 24 42 21 56 1B 28 4A", "1B 24 42 21 56 1B 28 4A", "1B 24 42 21 56 1B 28 4A"})},
+       HexPieces({"1B 24 42 21 56 1B 28 42", "1B 24 42 21 56 1B 28 42", "1B 24 42 21 56 1B 28 42"})},
       {kJis, "unbreakable brackets, two per piece of 10", u"「「「", 10,
-       HexPieces({"1B 24 42 21 56 21 56 1B 28 4A", "1B 24 42 21 56 1B 28 4A"})},
+       HexPieces({"1B 24 42 21 56 21 56 1B 28 42", "1B 24 42 21 56 1B 28 42"})},
       // US-ASCII
       {kAscii, "whole", u"héllo wörld", 0, {"h?llo w?rld"}},
       {kAscii, "pair is one character", u"a\U0001F600b", 0, {"a?b"}},
@@ -110,7 +120,7 @@ TEST_F(OutgoingText, Iso2022JpPiecesOfALongSentence) {
     SCOPED_TRACE(piece);
     EXPECT_LE(piece.size(), 30u);
     EXPECT_EQ(piece.substr(0, 3), HexBytes("1B 24 42"));            // starts by entering two-byte mode
-    EXPECT_EQ(piece.substr(piece.size() - 3), HexBytes("1B 28 4A"));  // and ends by leaving it
+    EXPECT_EQ(piece.substr(piece.size() - 3), HexBytes("1B 28 42"));  // and ends by leaving it
     const std::u16string text = DecodeIso2022Jp(piece);
     EXPECT_NE(text.front(), u'。');  // a full stop never begins a piece
     joined += text;
@@ -130,11 +140,11 @@ TEST_F(OutgoingText, ConvertTextChoosesTheCharset) {
   const Case kCases[] = {
       {"empty is ascii even when only UTF-8 is allowed", u"", kCharsetUtf8, kCharsetUsAscii, {""}},
       {"ascii", u"Hello", kAll, kCharsetUsAscii, {"Hello"}},
-      {"japanese", u"あ", kAll, kCharsetIso2022Jp, HexPieces({"1B 24 42 24 22 1B 28 4A"})},
+      {"japanese", u"あ", kAll, kCharsetIso2022Jp, HexPieces({"1B 24 42 24 22 1B 28 42"})},
       {"outside JIS X 0208", u"①", kAll, kCharsetUtf8, {"\xE2\x91\xA0"}},
       {"half-width kana go out as UTF-8 when they may", u"ｶﾞ", kAll, kCharsetUtf8, {"\xEF\xBD\xB6\xEF\xBE\x9E"}},
       {"half-width kana widened when UTF-8 may not", u"ｶﾞｷ", kCharsetUsAscii | kCharsetIso2022Jp,
-       kCharsetIso2022Jp, HexPieces({"1B 24 42 25 2C 25 2D 1B 28 4A"})},
+       kCharsetIso2022Jp, HexPieces({"1B 24 42 25 2C 25 2D 1B 28 42"})},
       {"ascii only loses what it cannot hold", u"aあ", kCharsetUsAscii, kCharsetUsAscii, {"a?"}},
   };
   for (const Case& c : kCases) {

@@ -77,6 +77,43 @@ TEST(DraftResumeTest, CopiesOlderThanTheirDraftGoAndTheOthersAreOffered) {
   }
 }
 
+// A program killed between the send dialog's OK and the editor's first
+// autosave leaves a draft with only the send dialog's text and no copy:
+// read back, it is offered (or, with an external editor, listed to hold),
+// not left for the next access to send unasked.
+TEST(DraftResumeTest, ADraftBeingEditedWhenTheProgramEndedIsOfferedWithoutACopy) {
+  ComposeDocFixture f;
+  (void)f.AddItem(u"26121510450050.STX", CToDoItem::kEditing);
+  (void)f.AddItem(u"26121510450051.STX", 0);
+  (void)f.AddItem(u"26121510450052.STX", CToDoItem::kEditing | CToDoItem::kSent);
+  for (const char* name : {"26121510450050.STX", "26121510450051.STX", "26121510450052.STX"}) {
+    WriteFileBytes(f.Upload(name), std::string("\xFF\xFEx\0", 4));
+  }
+  {
+    CToDoListHandle handle(f.container);
+    ASSERT_TRUE(f.saves.Save(LockToDoList(handle)));
+  }
+  CToDoListContainer restarted;
+  {
+    CToDoListHandle handle(restarted);
+    (void)LoadToDoList(LockToDoList(handle), f.env.Data());
+    ASSERT_EQ(LockToDoList(handle).Size(), 3u);
+  }
+  for (bool external : {false, true}) {
+    SCOPED_TRACE(external ? "external editor" : "built-in editor");
+    const std::vector<CSendMailToDoItem*> found =
+        external ? DraftsLeftInEditor(restarted) : DraftsToResume(restarted, f.env.Upload(), false);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->GetFilePath(), f.Upload("26121510450050.STX"));
+    EXPECT_EQ(found[0]->Stat & CToDoItem::kEditing, 0u);
+  }
+  // Held once, it is asked about no more.
+  CSendMailToDoItem* const held[] = {DraftsLeftInEditor(restarted)[0]};
+  ASSERT_TRUE(HoldDraftsLeftOpen(held, restarted, f.saves));
+  EXPECT_TRUE(DraftsLeftInEditor(restarted).empty());
+  EXPECT_TRUE(FindDraftsLeftOpen(restarted, f.env.Upload()).empty());
+}
+
 // With an external editor nothing is offered, but a stale copy goes all
 // the same; a copy still newer than its draft waits for the built-in editor.
 TEST(DraftResumeTest, WithAnExternalEditorStaleCopiesGoAndNoneIsOffered) {

@@ -95,6 +95,22 @@ TEST(CEditingTextDataListTest, ADraftPathWithBlanksAndQuotesIsOneArgument) {
   EXPECT_EQ(ReadFileBytes(record), "2\n--first word\n" + draft.string() + "\n");
 }
 
+// A draft saved in the editor is no longer the editor's: a cancel in the
+// run-kind dialog would leave it in nobody's list and it would never go.
+TEST(CEditingTextDataListTest, ASavedDraftEntersTheListEvenWhenTheUserCancels) {
+  EditorFixture f;
+  f.UseScript("edit.sh", "printf 'added line\\r\\n' >> \"$1\"\ntouch \"$1.done\"\n");
+  f.chooser.refuse = true;
+  ASSERT_TRUE(f.list.StartEditingNew(u"To: to@example.jp\r\nSubject: test\r\n\r\nbody\r\n",
+                                     f.NewItem(u"26121511000004.STX")));
+  ASSERT_TRUE(WaitForEditor([&] { return std::filesystem::exists(f.Upload("26121511000004.STX.done")); }));
+  f.list.CheckEdited();
+  EXPECT_EQ(f.chooser.asked, 1);
+  EXPECT_EQ(f.list.Size(), 0u);
+  EXPECT_EQ(f.Listed(), 1u);
+  ASSERT_EQ(f.Stored().Size(), 1u);
+}
+
 TEST(CEditingTextDataListTest, AnEditorThatLeavesWithoutSavingReservesNothing) {
   EditorFixture f;
   f.UseScript("leave.sh", "touch \"$1.seen\"\n");

@@ -3,7 +3,7 @@
 // and records, from a plain or a scrambled log; the forwarded text with the
 // chosen header lines; hostile part names stay inside the folder and forge
 // no record line; a damaged index length is refused; the real builder embeds
-// the whole forwarded mail as message/rfc822 and nothing else unencoded.
+// the whole forwarded mail and an enclosed one as message/rfc822, unencoded.
 #include "compose/forward/ForwardAttachments.h"
 
 #include <gtest/gtest.h>
@@ -309,7 +309,9 @@ TEST(ForwardAttachmentsTest, RecordPathsAndReadingRecords) {
   }
 }
 
-TEST(ForwardAttachmentsTest, TheBuilderEmbedsOnlyTheWholeForwardedMail) {
+// Both the whole forwarded mail and a mail enclosed in the source reach the
+// recipient as message/rfc822, unencoded; other parts stay Base64.
+TEST(ForwardAttachmentsTest, TheBuilderEmbedsForwardedMailsUnchanged) {
   ForwardFixture f;
   std::vector<std::u16string> whole, parts;
   ASSERT_TRUE(BuildForwardAttachments(f.folder, f.source, nullptr, ForwardMode::wholeMail, f.upload, whole));
@@ -318,36 +320,46 @@ TEST(ForwardAttachmentsTest, TheBuilderEmbedsOnlyTheWholeForwardedMail) {
   ASSERT_TRUE(BuildForwardAttachments(partsFolder, f.source, &decoder, ForwardMode::parts, f.upload, parts));
 
   const auto record = [&f](const std::filesystem::path& path) { return ForwardAttachmentRecord(path, f.upload); };
-  ASSERT_TRUE(record(whole[0]).has_value());
-  EXPECT_EQ(record(whole[0])->type, "message");
-  // An enclosed mail forwarded as a part, and a forged whole-mail record on
-  // another file, are sent as ordinary encoded files.
-  EXPECT_EQ(record(partsFolder / "5$.eml")->type, "application");
-  test::WriteFileBytes(partsFolder / "3_.dat", ForwardRecordText("message", "rfc822", "", "元のメール(全体)", ""));
-  EXPECT_EQ(record(partsFolder / "3$.bin")->type, "application");
+  struct Case {
+    const char* name;
+    std::filesystem::path attachment;
+    std::string_view inner;  // a line of the embedded mail
+  };
+  const Case cases[] = {
+      {"the whole mail", std::filesystem::path(whole[0]), "Subject: report\r\n"},
+      {"a mail enclosed in the source", partsFolder / "5$.eml", "Subject: inner\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(record(c.attachment).has_value());
+    EXPECT_EQ(record(c.attachment)->type, "message");
+    EXPECT_EQ(record(c.attachment)->subtype, "rfc822");
 
-  MailBuilderSettings settings;
-  settings.attachmentRecord = record;
-  CMailBuilder builder(settings);
-  MailBuildRequest request;
-  request.sendPath = f.data / "send.txt";
-  request.logPath = f.data / "log.txt";
-  request.header.to = {ADDRESS_NAME{u"", u"a@example.jp", {}}};
-  request.header.subject = u"Fw: report";
-  request.sender = u"me@example.jp";
-  request.body = u"see below\r\n";
-  request.messageId = "<fw1@example.jp>";
-  request.date = 1767225600;
-  request.attachments = {std::filesystem::path(whole[0]), partsFolder / "2$.pdf"};
-  const Outcome built = builder.Build(request);
-  ASSERT_TRUE(built) << (built ? "" : std::filesystem::path(built.Error().Message()).string());
-  const std::string sent = test::ReadFileBytes(request.sendPath);
-  const size_t embedded = sent.find("Content-Type: message/rfc822");
-  ASSERT_NE(embedded, std::string::npos) << sent;
-  // The forwarded mail follows its part header unencoded.
-  EXPECT_NE(sent.find("Subject: report\r\n", embedded), std::string::npos);
-  EXPECT_NE(sent.find("filename=\"report.pdf\""), std::string::npos) << sent;
-  EXPECT_NE(sent.find("JVBERi0xLjQK"), std::string::npos);
+    MailBuilderSettings settings;
+    settings.attachmentRecord = record;
+    CMailBuilder builder(settings);
+    MailBuildRequest request;
+    request.sendPath = f.data / "send.txt";
+    request.logPath = f.data / "log.txt";
+    request.header.to = {ADDRESS_NAME{u"", u"a@example.jp", {}}};
+    request.header.subject = u"Fw: report";
+    request.sender = u"me@example.jp";
+    request.body = u"see below\r\n";
+    request.messageId = "<fw1@example.jp>";
+    request.date = 1767225600;
+    request.attachments = {c.attachment, partsFolder / "2$.pdf"};
+    const Outcome built = builder.Build(request);
+    ASSERT_TRUE(built) << (built ? "" : std::filesystem::path(built.Error().Message()).string());
+    const std::string sent = test::ReadFileBytes(request.sendPath);
+    const size_t embedded = sent.find("Content-Type: message/rfc822");
+    ASSERT_NE(embedded, std::string::npos) << sent;
+    // The forwarded mail follows its part header unencoded.
+    const size_t inner = sent.find(c.inner, embedded);
+    EXPECT_NE(inner, std::string::npos) << sent;
+    EXPECT_EQ(sent.rfind("Content-Transfer-Encoding: base64", inner), std::string::npos) << sent;
+    EXPECT_NE(sent.find("filename=\"report.pdf\""), std::string::npos) << sent;
+    EXPECT_NE(sent.find("JVBERi0xLjQK"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -80,5 +80,32 @@ TEST(TrialBuildTest, ParseMessagesAreAddedAndBuildAndSplitFailuresReplaceTheText
   EXPECT_EQ(error, direct.Error().Message());
 }
 
+// The trial builds as the access does: a 1,000-byte line makes the body
+// Base64, so a split at 1 KB that the access will make succeeds at
+// reservation too; and the user's own Message-ID, where allowed, is the
+// one the trial copy carries.
+TEST(TrialBuildTest, TheTrialBuildsWithTheAccessesOptionsAndMessageId) {
+  TrialFixture f;
+  f.item.Frgsz = 1;
+  std::u16string error;
+  const std::u16string longLine(1000, u'x');
+  EXPECT_TRUE(f.item.TestBuild(u"To: to@example.jp\r\nSubject: s\r\n\r\n" + longLine + u"\r\nend\r\n", error))
+      << std::string(error.begin(), error.end());
+  EXPECT_FALSE(std::filesystem::exists(f.Trial(".SN$")));
+
+  // A header too long for a piece keeps the trial copy, whose Message-ID
+  // shows what the trial was given.
+  for (int i = 0; i < 10; ++i) f.item.References.push_back("<" + std::string(90, static_cast<char>('a' + i)) + "@example.jp>");
+  for (bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed ? "allowed" : "not allowed");
+    f.env.Env().userMessageIdAllowed = allowed;
+    error.clear();
+    EXPECT_FALSE(f.item.TestBuild(u"To: to@example.jp\r\nMessage-ID: <mine@host.example>\r\nSubject: s\r\n\r\nbody\r\n",
+                                  error));
+    const std::string trial = test::ReadFileBytes(f.Trial(".SN$"));
+    EXPECT_EQ(trial.starts_with("Message-ID: <mine@host.example>\r\n"), allowed) << trial;
+  }
+}
+
 }  // namespace
 }  // namespace taruvo

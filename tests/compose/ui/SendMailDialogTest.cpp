@@ -624,6 +624,23 @@ TEST(SendMailDialogTest, BothStepsOfferHelpOnlyWhileSomethingListens) {
   }
 }
 
+// A received mail whose forward would alter it (an HTML alternative), as
+// the source of an action.
+ReplySource DistortedForwardSource(ForwardedMailLog& log, ReplyAction action) {
+  std::string bytes = test::ReadFileBytes(log.path);
+  const std::string html =
+      "Content-Type: multipart/alternative; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nx\r\n"
+      "--b\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n--b--\r\n";
+  bytes.replace(bytes.find("Content-Type: multipart/mixed"), std::string::npos, html);
+  test::WriteFileBytes(log.path, bytes);
+  log.source.length = static_cast<uint32_t>(bytes.size() - 2);
+  ReplySource source = ReceivedMailSource();
+  source.action = action;
+  source.forward = log.source;
+  source.decoder = std::make_unique<CSuperMailDecoder>();
+  return source;
+}
+
 TEST(SendMailDialogTest, TheDistortionQuestionCanSwitchToTheWholeMailOrCancel) {
   struct Case {
     const char* name;
@@ -637,17 +654,7 @@ TEST(SendMailDialogTest, TheDistortionQuestionCanSwitchToTheWholeMailOrCancel) {
     SendDialogFixture f;
     f.settings.FwdDistortionWarning = 1;
     ForwardedMailLog log(f.env.Data());
-    std::string bytes = test::ReadFileBytes(log.path);
-    const std::string html =
-        "Content-Type: multipart/alternative; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nx\r\n"
-        "--b\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n--b--\r\n";
-    bytes.replace(bytes.find("Content-Type: multipart/mixed"), std::string::npos, html);
-    test::WriteFileBytes(log.path, bytes);
-    log.source.length = static_cast<uint32_t>(bytes.size() - 2);
-    ReplySource source = ReceivedMailSource();
-    source.action = ReplyAction::forward;
-    source.forward = log.source;
-    source.decoder = std::make_unique<CSuperMailDecoder>();
+    ReplySource source = DistortedForwardSource(log, ReplyAction::forward);
     CSendMailDialog dialog(f.Context());
     dialog.SetReplySource(source);
     std::u16string asked;
@@ -658,6 +665,35 @@ TEST(SendMailDialogTest, TheDistortionQuestionCanSwitchToTheWholeMailOrCancel) {
     EXPECT_EQ(dialog.Prepare(), c.prepared);
     EXPECT_FALSE(asked.empty());
   }
+}
+
+// The question cancelled after a switch from a reply: the selection goes
+// back to the reply and what was typed meanwhile stays as typed.
+TEST(SendMailDialogTest, ACancelledDistortionQuestionKeepsWhatWasTyped) {
+  SendDialogFixture f;
+  f.settings.FwdDistortionWarning = 1;
+  ForwardedMailLog log(f.env.Data());
+  ReplySource source = DistortedForwardSource(log, ReplyAction::reply);
+  CSendMailDialog dialog(f.Context());
+  dialog.SetReplySource(source);
+  int asked = 0;
+  dialog.hooks.askDistortion = [&](const std::u16string&) {
+    ++asked;
+    return 2;
+  };
+  ASSERT_TRUE(dialog.Prepare());
+  auto* title = SendChild<QLineEdit>(dialog, "title");
+  auto* to = SendChild<QPlainTextEdit>(dialog, "to");
+  title->setText(QStringLiteral("打ち合わせの日程"));
+  to->setPlainText(QStringLiteral("jiro@example.jp"));
+  auto* action = SendChild<QComboBox>(dialog, "action");
+  const int forward = static_cast<int>(ReplyAction::forward);
+  action->setCurrentIndex(forward);
+  emit action->activated(forward);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(action->currentIndex(), static_cast<int>(ReplyAction::reply));
+  EXPECT_EQ(title->text(), QStringLiteral("打ち合わせの日程"));
+  EXPECT_EQ(to->toPlainText(), QStringLiteral("jiro@example.jp"));
 }
 
 TEST(SendMailDialogTest, AReadyTextFileSplitsAtItsEndLines) {
