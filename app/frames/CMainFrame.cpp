@@ -204,7 +204,7 @@ void CMainFrame::AddCommands() {
         const std::optional<QString> name = m_hooks.nthMailboxName ? m_hooks.nthMailboxName(n) : std::nullopt;
         const QString number = QStringLiteral("%1").arg(n, 2);
         if (name) {
-          const std::u16string cut = std::u16string(TruncateToColumns(FromQString(*name), 80));
+          const std::u16string cut = std::u16string(LeftByCells(FromQString(*name), 80));
           s.text = QStringLiteral("%1.%2(&%3)").arg(number, ToQString(cut)).arg(n % 10);
           s.enabled = true;
         } else {
