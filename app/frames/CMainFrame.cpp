@@ -524,8 +524,12 @@ void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
   if (isActiveWindow()) {
-    // Back into the control center when the focus was there.
-    if (m_lastFocus && m_controlCenter) {
+    // Back into the control center when the focus was there, unless another
+    // child window became active meanwhile: the window system activates the
+    // frame only after a command run from a closing dialog has opened its
+    // window, which then keeps the keyboard it was given.
+    const bool sameChild = m_lastActiveChild == m_mdiArea->activeSubWindow();
+    if (m_lastFocus && m_controlCenter && sameChild) {
       for (QWidget* w = m_lastFocus; w; w = w->parentWidget()) {
         if (w == m_controlCenter) {
           m_lastFocus->setFocus();
@@ -535,6 +539,7 @@ void CMainFrame::changeEvent(QEvent* event) {
     }
   } else {
     m_lastFocus = QApplication::focusWidget();
+    m_lastActiveChild = m_mdiArea->activeSubWindow();
     SendToChildFrames(kNotifyHideTips);
     if (m_controlCenter) (void)SendNotification(m_controlCenter, kNotifyHideTips);
   }

@@ -138,6 +138,7 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   CommandTarget* m_controlCenterTarget = nullptr;
   CommandTarget* m_applicationTarget = nullptr;
   QPointer<QWidget> m_lastFocus;
+  QPointer<QWidget> m_lastActiveChild;  // the active child when the frame was deactivated
   bool m_saved = false;
   bool m_unattended = false;
 };
