@@ -91,6 +91,12 @@ bool ProgramSettingsSheets::ShowMailWindowSheet(bool atFontPage, bool writeFiles
 
 void ProgramSettingsSheets::WriteSheetFiles(SettingsSheet sheet) {
   if (sheet == SettingsSheet::kMailWindow) WriteMailWindowFiles();
+  if (sheet == SettingsSheet::kOtherSettings) {
+    // A generation that cannot be written is told by the file itself.
+    if (CDefaultFolderData* folders = m_hooks.folders ? m_hooks.folders() : nullptr) {
+      (void)SaveDefaultFolders(m_hooks.dataFolder, *folders);
+    }
+  }
 }
 
 void ProgramSettingsSheets::WriteMailWindowFiles() {
@@ -128,8 +134,6 @@ bool ProgramSettingsSheets::ShowOtherSettingsSheet() {
   OtherSettingsSheet sheet(m_settings, *folders, std::move(hooks), m_hooks.dataFolder, Parent());
   if (sheet.exec() != QDialog::Accepted) return false;
   sheet.TakeValues(m_settings, *folders);
-  // A generation that cannot be written is told by the file itself.
-  (void)SaveDefaultFolders(m_hooks.dataFolder, *folders);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The settings sheets as the program opens them: the mail-window,
 // control-center, sending, general and autopilot sheets and the colour
-// check. The general sheet's OK also writes FOLDERS.DAB; the autopilot
+// check. The general sheet's FOLDERS.DAB is written when the command has
+// written SETTING.DAT (WriteSheetFiles); the autopilot
 // sheet's puts the dial-up passwords into the current secret store. On the
 // mail-window sheet's OK the application's customisation and bindings take
 // the sheet's copies, the mail windows' installed settings follow them,

@@ -121,7 +121,9 @@ void AddSettingsSheetCommands(CommandTable& table, SettingsSheetHooks given) {
     ApplySheetSettings(*hooks);
     TellChildFrames(*hooks, kNotifyRestartAutoSave);
     TellChildFrames(*hooks, kNotifyDisplaySettings);
+    // SETTING.DAT before the sheet's FOLDERS.DAB.
     SaveSheetSettings(*hooks);
+    hooks->sheets->WriteSheetFiles(SettingsSheet::kOtherSettings);
   });
   table.On(kCmdCheckColours, [hooks] { (void)ShowSettingsSheet(*hooks, SettingsSheet::kColourCheck); });
   table.On(kCmdEditorSettings, [hooks] { RunEditorSheet(*hooks, false); });

@@ -281,12 +281,22 @@ void ComposeWindows::ShowEditorSettings(QWidget* parent, bool atFontPage) {
   if (sheet.exec() != QDialog::Accepted) return;
   SettingsChanged(breakCharacters);
   QMdiArea* area = m_area ? m_area() : nullptr;
-  BroadcastToChildFrames(area, kNotifyRestartAutoSave);
-  if (breakCharacters) BroadcastToChildFrames(area, kNotifyDisplaySettings);
-  if (!SaveEditKeyMap(dataFolder, *keys)) {
-    ShowFailure(Failure{dataFolder / "EDITKEY.DAB", u"ファイルを作成できません。"});
-  }
-  if (saveSettings) saveSettings();
+  EditorSheetOkSteps steps;
+  steps.tellWindows = [area](std::uint32_t code) { BroadcastToChildFrames(area, code); };
+  steps.saveKeys = [&dataFolder, keys] {
+    if (!SaveEditKeyMap(dataFolder, *keys)) {
+      ShowFailure(Failure{dataFolder / "EDITKEY.DAB", u"ファイルを作成できません。"});
+    }
+  };
+  steps.saveSettings = saveSettings;
+  FollowEditorSheetOk(steps, breakCharacters);
+}
+
+void FollowEditorSheetOk(const EditorSheetOkSteps& steps, bool breakCharacters) {
+  if (steps.tellWindows) steps.tellWindows(kNotifyRestartAutoSave);
+  if (steps.saveKeys) steps.saveKeys();
+  if (steps.saveSettings) steps.saveSettings();
+  if (breakCharacters && steps.tellWindows) steps.tellWindows(kNotifyDisplaySettings);
 }
 
 }  // namespace taruvo

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,17 @@ namespace taruvo {
 
 struct AppSettings;
 class CMesEditFrame;
+
+// What follows the editor sheet's OK, in its order: the windows hear code
+// 37, EDITKEY.DAB and then SETTING.DAT are written, and only then, when the
+// line-breaking characters changed, the windows hear code 38, so that they
+// redraw with what is kept.
+struct EditorSheetOkSteps {
+  std::function<void(std::uint32_t code)> tellWindows;
+  std::function<void()> saveKeys;
+  std::function<void()> saveSettings;
+};
+void FollowEditorSheetOk(const EditorSheetOkSteps& steps, bool breakCharacters);
 class ProgramComposeItemActions;
 class CTaruvoApp;
 class CToDoItem;
@@ -79,9 +91,7 @@ class ComposeWindows final : public DraftEditor {
   // The settings changed: the editor's settings anew (the line-breaking
   // characters only when breakCharacters).
   void SettingsChanged(bool breakCharacters);
-  // The editor settings pages; on OK the compose windows hear codes 37
-  // (and 38 when the line-breaking characters changed), and EDITKEY.DAB
-  // and SETTING.DAT are written.
+  // The editor settings pages; on OK FollowEditorSheetOk's steps.
   void ShowEditorSettings(QWidget* parent, bool atFontPage = false);
   // Writes SETTING.DAT (set by the program).
   std::function<void()> saveSettings;

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -82,8 +83,12 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   AddCommands();
   AddShortcuts();
   BuildMainMenuBar(*menuBar(), *m_router);
-  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-    (void)EndSession(false);
+  // The session manager lets the program ask (an access running, modified
+  // documents) when it grants interaction; a no keeps the session.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    const bool mayAsk = manager.allowsInteraction();
+    if (!EndSession(mayAsk)) manager.cancel();
+    if (mayAsk) manager.release();
   });
   // Some sessions end without asking for the data: save once more on the way out.
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -204,7 +209,7 @@ void CMainFrame::AddCommands() {
         const std::optional<QString> name = m_hooks.nthMailboxName ? m_hooks.nthMailboxName(n) : std::nullopt;
         const QString number = QStringLiteral("%1").arg(n, 2);
         if (name) {
-          const std::u16string cut = std::u16string(TruncateToColumns(FromQString(*name), 80));
+          const std::u16string cut = std::u16string(LeftByCells(FromQString(*name), 80));
           s.text = QStringLiteral("%1.%2(&%3)").arg(number, ToQString(cut)).arg(n % 10);
           s.enabled = true;
         } else {
@@ -461,11 +466,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The open windows are what the next start reopens, recorded before any
+  // document is asked about.
+  if (m_hooks.saveWorkspace) m_hooks.saveWorkspace();
   if (!AskChildrenBeforeQuit()) {
     event->ignore();
     return;
   }
-  if (m_hooks.saveWorkspace) m_hooks.saveWorkspace();
   m_session.closing = true;
   m_mdiArea->closeAllSubWindows();
   const QList<QMdiSubWindow*> left = m_mdiArea->subWindowList();
@@ -499,11 +506,17 @@ bool CMainFrame::EndSession(bool mayAsk) {
   if (mayAsk && !ConfirmQuitDuringAccess()) return false;
   m_session.endingSession = true;
   SetSessionEnding(true);
+  if (mayAsk && !AskChildrenBeforeQuit()) {
+    SetSessionEnding(false);
+    m_session.endingSession = false;
+    return false;
+  }
   if (m_hooks.saveWorkspace) m_hooks.saveWorkspace();
   SendToChildFrames(kNotifyWindowsEnding);
   SaveFrameState();
   SetSessionEnding(false);
   m_session.endingSession = false;
+  RestorePlacement(kShowMinimized);
   return true;
 }
 
@@ -511,8 +524,10 @@ void CMainFrame::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
   if (isActiveWindow()) {
-    // Back into the control center, unless another child window became
-    // active meanwhile (one opened from a dialog): that one keeps the focus.
+    // Back into the control center when the focus was there, unless another
+    // child window became active meanwhile: the window system activates the
+    // frame only after a command run from a closing dialog has opened its
+    // window, which then keeps the keyboard it was given.
     const bool sameChild = m_lastActiveChild == m_mdiArea->activeSubWindow();
     if (m_lastFocus && m_controlCenter && sameChild) {
       for (QWidget* w = m_lastFocus; w; w = w->parentWidget()) {

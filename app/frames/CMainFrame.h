@@ -84,7 +84,10 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   bool UpdateCommand(std::uint32_t id, CommandState& state) override { return m_commands.UpdateCommand(id, state); }
   void RunCommand(std::uint32_t id) override { m_commands.RunCommand(id); }
 
-  // The session is ending (log-out, shut-down): true when it may end.
+  // The session is ending (log-out, shut-down): true when it may end. When
+  // the program may ask, a running access asks as at quitting and every
+  // window that asks before quitting asks; a no keeps the session. On the
+  // way out the frame is minimised.
   bool EndSession(bool mayAsk);
   // Closes with nobody to answer (a termination signal): a running access
   // is left as by "強制終了(&A)" instead of asking. True when it closed.

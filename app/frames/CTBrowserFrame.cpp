@@ -75,6 +75,12 @@ CTBrowserFrame::CTBrowserFrame(std::shared_ptr<CTTitleDoc> doc, CTitleWSData* re
   }
   m_lower->Text().SetFrame(this);
   m_lower->FileList().SetFrame(this);
+  // Every pane answers who it is (code 39); the frame answers for itself.
+  for (QObject* pane : {static_cast<QObject*>(m_splitter), static_cast<QObject*>(m_title),
+                        static_cast<QObject*>(&m_title->Ctrl()), static_cast<QObject*>(m_lower),
+                        static_cast<QObject*>(&m_lower->Text()), static_cast<QObject*>(&m_lower->FileList())}) {
+    MarkAsPane(pane);
+  }
   UpdateTitle();
   m_commandHost = std::make_unique<MailWindowCommandHost>(this);
   m_articles = std::make_unique<ArticleCommands>(*m_title, *m_commandHost, dataFolder);
@@ -641,6 +647,7 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
       if (n.value == m_doc->RoomId()) m_title->MoveOffRemovedArticles();
       return 0;
     case kNotifyHideTips: m_title->Ctrl().HideTip(); return 1;
+    case kNotifyIdentifyPane: return kPaneIdentification;
     case kNotifyAccessEnded: m_title->RefreshAfterAccess(); return 1;
     case kNotifyRetitleRoom:
       if (n.value == 0 || n.value == m_doc->RoomId()) UpdateTitle();

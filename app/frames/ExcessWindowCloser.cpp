@@ -68,8 +68,8 @@ int CloseExcessWindows(const CWSList& list, const RecordWindowLookup& records, i
   for (int round = 0; round < 10 && idlePass && idlePass(); ++round) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  // Keys typed while windows were closing reach none.
-  if (closed > 0) DropPendingKeys();
+  // Keys typed meanwhile reach none.
+  DropPendingKeys();
   return closed;
 }
 

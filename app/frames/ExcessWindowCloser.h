@@ -28,7 +28,8 @@ class RecordWindowLookup : public WorkspaceWindowLookup {
 
 // Returns how many windows were closed. Afterwards the idle work runs up to
 // ten rounds (`idlePass`, when given, answers whether it ran and wants
-// another), and when a window closed, the keys typed meanwhile are dropped.
+// another), and then the keys typed meanwhile are dropped, whether or not a
+// window closed.
 int CloseExcessWindows(const CWSList& list, const RecordWindowLookup& records, int maxWindows,
                        const std::function<bool()>& idlePass = {});
 

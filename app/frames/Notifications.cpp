@@ -9,7 +9,22 @@
 
 namespace taruvo {
 
+namespace {
+
+constexpr char kPaneProperty[] = "taruvoPane";
+
+}  // namespace
+
+void MarkAsPane(QObject* pane) {
+  if (pane) pane->setProperty(kPaneProperty, true);
+}
+
 std::int64_t SendNotification(QObject* receiver, std::uint32_t code, std::uint64_t value) {
+  // A pane is a widget of a lower layer that takes no other notification:
+  // it answers who it is and nothing else.
+  if (code == kNotifyIdentifyPane && receiver && receiver->property(kPaneProperty).toBool()) {
+    return kPaneIdentification;
+  }
   auto* target = dynamic_cast<NotificationReceiver*>(receiver);
   if (!target) return 0;
   return target->OnNotification(Notification{code, value});

@@ -22,6 +22,10 @@ class NotificationReceiver {
   virtual std::int64_t OnNotification(const Notification& notification) = 0;
 };
 
+// Makes a pane of a mail window answer code 39 (kNotifyIdentifyPane) with
+// kPaneIdentification.
+void MarkAsPane(QObject* pane);
+
 // Synchronous; 0 when the object takes no notifications. User-interface thread.
 std::int64_t SendNotification(QObject* receiver, std::uint32_t code, std::uint64_t value = 0);
 

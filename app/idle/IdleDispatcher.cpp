@@ -83,14 +83,25 @@ void IdleDispatcher::Schedule() {
 
 bool IdleDispatcher::RunPass() {
   if (m_stopped || m_inPass || Blocked()) return false;
+  RunSteps();
+  return true;
+}
+
+bool IdleDispatcher::RunNestedPass() {
+  if (m_stopped || Blocked()) return false;
+  RunSteps();
+  return true;
+}
+
+void IdleDispatcher::RunSteps() {
+  const bool outer = m_inPass;
   m_inPass = true;
   m_wanted = false;
   for (auto& [order, step] : m_steps) step();
-  m_inPass = false;
+  m_inPass = outer;
   ++m_passes;
   m_ranSinceWake = true;
   emit PassFinished();
-  return true;
 }
 
 }  // namespace taruvo

@@ -36,6 +36,10 @@ class IdleDispatcher : public QObject {
   static bool Blocked();
   // Runs a pass now unless blocked; true when it ran.
   bool RunPass();
+  // Runs a pass now even from inside a step of another (closing excess
+  // windows, which an idle message asks for, lets the idle work run its
+  // rounds); not while blocked or stopped. True when it ran.
+  bool RunNestedPass();
   int PassCount() const { return m_passes; }
   // No passes any more (the application has begun to end).
   void Stop() { m_stopped = true; }
@@ -45,6 +49,7 @@ class IdleDispatcher : public QObject {
 
  private:
   void AboutToBlock();
+  void RunSteps();
   void Schedule();
 
   IdleQueue& m_queue;

@@ -30,7 +30,8 @@ StartupMailerStep OfferDefaultMailerAtStartup(AppContext& context, bool noQuesti
 
 // The owner's handling of taken requests: a mailto: text is decoded as
 // URLDecodeAlwaysUI says at that moment and opened by sendDialogs; an access
-// goes to accesses. accessBusy answers whether an access runs.
+// goes to accesses. accessBusy answers whether an access request must wait
+// (an access runs or the Access dialog is visible).
 InstanceRequestHooks OwnerRequestHooks(const AppSettings& settings, SendDialogOpener& sendDialogs,
                                        AccessStarter& accesses, std::function<bool()> accessBusy);
 

@@ -48,7 +48,7 @@ Installation InstallFrameHooks(RunParts& parts, ProgramCore& core, ProgramWindow
   if (InstanceServer* server = registry.Server()) {
     ServeLaterStarts(*server, parts.idle, frame,
                      OwnerRequestHooks(context.Settings(), parts.sendDialogs, parts.accesses,
-                                       [&access] { return access.Running(); }));
+                                       [&access] { return !access.TakesHandedOverRequests(); }));
   }
   frame.Hooks().isAccessRunning = [&access] { return access.Running(); };
   Installation installed;
@@ -86,7 +86,8 @@ Installation InstallFrameHooks(RunParts& parts, ProgramCore& core, ProgramWindow
       if (id == kControlCenterId) return &windows.controlCenterRecord;
       return mailWindows.FindWindow(id) ? mailWindows.StateOf(id) : nullptr;
     });
-    const auto idlePass = [&idle, &queue] { return idle.RunPass() && queue.HasPending(); };
+    // Asked for by an idle message, so from inside a pass.
+    const auto idlePass = [&idle, &queue] { return idle.RunNestedPass() && queue.HasPending(); };
     mailWindows.CloseExcess([&] {
       (void)CloseExcessWindows(context.Workspace(), records, context.Settings().MaxWindows, idlePass);
     });

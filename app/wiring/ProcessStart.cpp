@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "app/frames/ProgramIcon.h"
 #include "app/instance/InstanceRegistry.h"
 #include "app/startup/ProgramStart.h"
+#include "appcore/startup/CTaruvoApp.h"
 #include "appcore/startup/HalfUpdatedProgram.h"
 #include "codec/textfile/CharsetChooser.h"
 #include "codec/ui/QtCharsetChooser.h"
@@ -120,6 +122,9 @@ std::optional<int> RefuseHalfUpdatedProgram() {
 }
 
 std::optional<int> OwnDataFolder(InstanceRegistry& registry, const CommandLineOptions& options) {
+  // A wrong clock or a missing folder ends this start before it may hand a
+  // request to a running one.
+  if (!CTaruvoApp::CheckBeforeOwning(options.dataFolder, options.mailtoMode, std::time(nullptr))) return 1;
   const InstanceRegistry::Start start = registry.Open(options);
   ShowStartMessage(start);
   if (start.role != InstanceRegistry::Role::kSecond) return std::nullopt;

@@ -32,7 +32,8 @@ Installation InstallUserServices();
 // still going on, or could not be undone, says so too. Nothing otherwise.
 // Asked before the data folder is touched.
 std::optional<int> RefuseHalfUpdatedProgram();
-// Takes the data folder for this run; a later start hands its request to
+// Takes the data folder for this run, once the clock and the folder passed
+// their checks (exit code 1 when not); a later start hands its request to
 // the owner and gets the exit code it ends with.
 std::optional<int> OwnDataFolder(InstanceRegistry& registry, const CommandLineOptions& options);
 

@@ -16,9 +16,9 @@ int LocalMinuteOfDay(std::time_t time) {
 
 }  // namespace
 
-bool AccessControl::CanStart() const {
-  return !m_running && m_timerSuspend == 0 && !LongOperationScope::Active();
-}
+bool AccessControl::CanStart() const { return !m_running && !LongOperationScope::Active(); }
+
+bool AccessControl::TakesHandedOverRequests() const { return !m_running && !m_accessDialogVisible; }
 
 bool AccessControl::StartAccess(const AccessStartRequest& request, std::time_t now) {
   if (!CanStart()) {
@@ -92,8 +92,8 @@ bool AccessControl::AbortForQuit(std::chrono::milliseconds timeout) {
 
 void AccessControl::OnTimerTick(std::time_t now) {
   if (!m_startupComplete) return;
-  const bool eligible = m_schedule.Enabled() && CanStart() && !m_accessPending && !m_accessDialogVisible &&
-                        !m_flags.importPending;
+  const bool eligible = m_schedule.Enabled() && CanStart() && m_timerSuspend == 0 && !m_accessPending &&
+                        !m_accessDialogVisible && !m_flags.importPending;
   // A clock set backwards tests nothing at that tick: the minutes it goes
   // back over are not run again as a burst.
   if (eligible && (!m_haveTicked || now >= m_lastTick)) {
@@ -101,11 +101,9 @@ void AccessControl::OnTimerTick(std::time_t now) {
     const int lastMinute = m_haveTicked ? LocalMinuteOfDay(m_lastTick) : -1;
     const bool newMinute = !m_haveTicked || minute != lastMinute || now - m_lastTick >= 60;
     if (minute >= 0 && newMinute && m_schedule.IsDue(minute)) {
-      if (m_dropHiddenDialog) {
-        // No second timer access while the dialog goes.
-        const CTimerDisabler hold(*this);
-        m_dropHiddenDialog();
-      }
+      // No second timer access while the dialog goes and this one starts.
+      const CTimerDisabler hold(*this);
+      if (m_dropHiddenDialog) m_dropHiddenDialog();
       StartTimerAccess(now);
     }
   }

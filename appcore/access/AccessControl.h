@@ -1,6 +1,7 @@
 // Starting, stopping and timing accesses on the user-interface thread: one
-// gate that refuses a new access while one runs, while a dialog holds the
-// timer back or while a long store operation is active; the preparation of
+// gate that refuses a new access while one runs or while a long store
+// operation is active (a dialog that holds the timer back stops only the
+// timer access); the preparation of
 // StartAccess (rolled back when the thread refuses); the deferred -A access;
 // the timer check; the stop; and the abort and bounded join when the program
 // quits during an access.
@@ -31,6 +32,10 @@ class AccessControl {
 
   // The gate: whether a new access may start now.
   [[nodiscard]] bool CanStart() const;
+  // Whether a later start's access request is taken from the instance
+  // registry now: it waits in the registry while an access runs and while
+  // the Access dialog is visible.
+  [[nodiscard]] bool TakesHandedOverRequests() const;
   bool Running() const { return m_running; }
   bool StopRequested() const { return m_stopRequested; }
   const std::vector<uint32_t>& Accounts() const { return m_accounts; }
@@ -78,7 +83,7 @@ class AccessControl {
   int TimerSuspendCount() const { return m_timerSuspend; }
 
   // Held around every modal dialog that changes what an access uses: the
-  // timer access does not start, nor any other, while one is open.
+  // timer access does not start while one is open.
   class CTimerDisabler {
    public:
     explicit CTimerDisabler(AccessControl& control) : m_control(control) { ++m_control.m_timerSuspend; }

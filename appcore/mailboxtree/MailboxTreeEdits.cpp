@@ -35,7 +35,11 @@ std::optional<std::u16string> MailboxTreeEdits::CheckFolderName(std::u16string_v
 }
 
 std::optional<std::u16string> MailboxTreeEdits::CheckMailboxName(std::u16string_view name, uint32_t self) const {
-  if (std::optional<std::u16string> problem = CheckFolderName(name)) return problem;
+  // A new mailbox may go without a name (a room's name is empty until one
+  // is given); a rename gives one.
+  if (self != 0 || !name.empty()) {
+    if (std::optional<std::u16string> problem = CheckFolderName(name)) return problem;
+  }
   const CRoomInfo* owner = m_rooms.FindByName(name, false);
   if (owner != nullptr && owner->id != self) return std::u16string(kNameTakenMessage);
   return std::nullopt;

@@ -56,7 +56,7 @@ class MailboxTreeEdits {
   static std::optional<std::u16string> CheckFolderName(std::u16string_view name);
   // The same for a mailbox, which also needs a name no other room has
   // (letter case ignored, as the sorting rules compare); self is the room
-  // being renamed (0: a new one).
+  // being renamed (0: a new one, which may also have no name).
   std::optional<std::u16string> CheckMailboxName(std::u16string_view name, uint32_t self) const;
 
   // A folder (collapsed) at the place; answers it through made.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/files/ExclusionFile.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "foundation/text/NumberText.h"
 #include "platform/files/OpenedFolder.h"
@@ -62,6 +63,13 @@ void CopyFileAt(int fromFolder, int toFolder, const std::string& name) {
   unlinkat(toFolder, temp.c_str(), 0);
 }
 
+// The days of a month as recovery points date their folders: February has
+// 29 days in every year divisible by four (names written by any
+// installation stay dated alike).
+int PointDaysInMonth(int year, int month) {
+  return month == 2 && year % 4 == 0 ? 29 : DaysInMonth(year, month);
+}
+
 // The date of a recovery point's name: eight digits, then the end or a dot.
 bool DateOfName(const std::string& name, int& year, int& month, int& day) {
   if (name.size() < 8 || !IsAllDigits(std::string_view(name).substr(0, 8))) return false;
@@ -69,7 +77,7 @@ bool DateOfName(const std::string& name, int& year, int& month, int& day) {
   year = std::stoi(name.substr(0, 4));
   month = std::stoi(name.substr(4, 2));
   day = std::stoi(name.substr(6, 2));
-  return year >= 1970 && year <= 3000 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+  return year >= 1970 && year <= 3000 && month >= 1 && month <= 12 && day >= 1 && day <= PointDaysInMonth(year, month);
 }
 
 std::string DateName(int year, int month, int day) {
@@ -104,8 +112,10 @@ void CopySettingsFiles(const fs::path& dataFolder, const fs::path& destination) 
   mkdir(destination.c_str(), 0700);
   UniqueFd target = OpenFolder(destination);
   if (!target.IsOpen()) return;
+  // EXCL.DAT is the run's lock, no setting: a copy would only look like
+  // one (its lock is advisory here, so the copy would succeed).
   for (const std::string& name : ListFolderNames(data.Get()))
-    if (IsSettingsFileName(name)) CopyFileAt(data.Get(), target.Get(), name);
+    if (IsSettingsFileName(name) && name != kExclusionFileName) CopyFileAt(data.Get(), target.Get(), name);
 }
 
 void WriteRecoveryPoint(const fs::path& dataFolder, bool enabled, int generations, std::time_t now) {
@@ -133,7 +143,9 @@ void WriteRecoveryPoint(const fs::path& dataFolder, bool enabled, int generation
   // Names begin with the date: newest first, today's (just written) ahead of
   // the older generations it keeps.
   std::sort(points.begin(), points.end(), std::greater<>());
-  const size_t keep = enabled ? static_cast<size_t>(std::clamp(generations, 1, 10)) + 1 : 0;
+  // Today's and the generations before it; a count below none keeps none.
+  const int64_t count = enabled ? std::max<int64_t>(int64_t{generations} + 1, 0) : 0;
+  const size_t keep = static_cast<size_t>(count);
   for (size_t i = keep; i < points.size(); ++i) RemovePoint(root.Get(), points[i]);
 }
 

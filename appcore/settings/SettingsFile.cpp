@@ -324,47 +324,18 @@ bool Written(const AppSettings& s, const KeyDef& def) {
   return false;
 }
 
-int32_t Clamp(int32_t value, int32_t low, int32_t high) { return value < low ? low : value > high ? high : value; }
-
-// The corrections reading makes after the last line.
+// The corrections reading makes after the last line. Every other value is
+// stored as read and left to its consumer, which copes with any number.
 void CorrectAfterReading(AppSettings& s) {
   if (s.IncludeOrigMes2 == -1) s.IncludeOrigMes2 = s.IncludeOrigMes == 2 ? 2 : 0;
   if (int64_t{s.MesEditColumns} + s.MesEditExtraColumns > 78) s.MesEditExtraColumns = 0;
   if (static_cast<uint32_t>(s.MesEditTab) > 2) s.MesEditTab = 2;
   if (!(s.MesEditSpacing > 0.0)) s.MesEditSpacing = 0.0;
   if (s.MesEditSpacing > 3.0) s.MesEditSpacing = 3.0;
-  s.OnlineThreads = Clamp(s.OnlineThreads, 1, 8);
-  s.SearchThreads = Clamp(s.SearchThreads, 1, 8);
-  s.RecoverPointGenerations = Clamp(s.RecoverPointGenerations, 1, 10);
-  if (s.MaxWindows < 1) s.MaxWindows = 1;
-  // The ranges the option pages and dialogs accept.
-  s.MimeMailFragmentSize = Clamp(s.MimeMailFragmentSize, 32, 1024);
-  s.MesEditAutoBackupDuration = Clamp(s.MesEditAutoBackupDuration, 5, 300);
-  if (s.MesEditWheelSetting == 0) s.MesEditWheelSetting = 3;
-  if (s.TCCWheelSetting == 0) s.TCCWheelSetting = 3;
-  s.MesEditWheelSetting = Clamp(s.MesEditWheelSetting, -32767, 32767);
-  s.TCCWheelSetting = Clamp(s.TCCWheelSetting, -32767, 32767);
-  // Choices offered as a fixed set of buttons: a value no page can set goes
-  // back to the default.
-  struct Choice {
-    int32_t AppSettings::*field;
-    int32_t low, high, fallback;
-  };
-  static constexpr Choice kChoices[] = {
-      {&AppSettings::StxFileCharSet, 0, 3, 2},       {&AppSettings::IncludeOrigMes, 0, 2, 2},
-      {&AppSettings::IncludeDefaultSel, 0, 3, 1},    {&AppSettings::IncludeDefaultNosel, 0, 3, 3},
-      {&AppSettings::IncludeMailHeader, 0, 2, 2},    {&AppSettings::FwdMethod, 0, 1, 0},
-      {&AppSettings::FwdMailHeader, 0, 2, 2},        {&AppSettings::ClickedEMailAddress, 0, 1, 0},
-      {&AppSettings::MesEditInitCurPos, 0, 1, 1},    {&AppSettings::MesEditRClick2, 0, 2, 1},
-      {&AppSettings::OTFFormat, 0, 2, 0},            {&AppSettings::SetDefaultMailerOnStartup, 0, 2, 1},
-      {&AppSettings::KeepUserMessageId, 0, 1, 0},
-  };
-  for (const Choice& c : kChoices)
-    if (s.*c.field < c.low || s.*c.field > c.high) s.*c.field = c.fallback;
-  // The second quoting choice is only ever none or the whole text; the
-  // selection default offers no "selection" entry when nothing is selected.
-  if (s.IncludeOrigMes2 != 0 && s.IncludeOrigMes2 != 2) s.IncludeOrigMes2 = 2;
-  if (s.IncludeDefaultNosel == 1) s.IncludeDefaultNosel = 3;
+  if (s.OnlineThreads > 8) s.OnlineThreads = 8;
+  if (s.SearchThreads > 8) s.SearchThreads = 8;
+  // The program's own key: only its two values mean anything.
+  if (s.KeepUserMessageId != 0 && s.KeepUserMessageId != 1) s.KeepUserMessageId = 0;
 }
 
 void ApplyLine(AppSettings& s, std::u16string_view line, LoadSettingsResult& result) {

@@ -95,12 +95,10 @@ CTaruvoApp::~CTaruvoApp() {
 
 bool CTaruvoApp::InitInstance(const StartupOptions& options) {
   m_clock = options.clock ? options.clock : [] { return std::time(nullptr); };
-  // Before anything is read: the stored dates cannot hold such a clock.
-  if (!IsClockUsable(m_clock())) {
-    CurrentPrompt().Message(kClockWrongMessage, UserPrompt::Kind::Error);
-    return false;
-  }
-  if (!PrepareDataFolder(options) || !AcquireDataFolder(options)) return false;
+  // The program passed these before it opened the instance registry; here
+  // they hold for a start without one, and ask nothing a second time.
+  if (!CheckBeforeOwning(m_context.DataFolder(), options.mailtoMode, m_clock())) return false;
+  if (!AcquireDataFolder(options)) return false;
 
   const LoadSettingsResult settings = m_context.LoadSettingsAtStartup();
   m_firstRun = settings.IsFirstRun();
@@ -196,11 +194,19 @@ void CTaruvoApp::RestoreWindows() {
   if (!opened) (void)m_steps->OpenWindow(kControlCenterId);
 }
 
-bool CTaruvoApp::PrepareDataFolder(const StartupOptions& options) {
-  const std::filesystem::path& folder = m_context.DataFolder();
+bool CTaruvoApp::CheckBeforeOwning(const std::filesystem::path& folder, bool mailtoMode, std::time_t now) {
+  // Before anything is read: the stored dates cannot hold such a clock.
+  if (!IsClockUsable(now)) {
+    CurrentPrompt().Message(kClockWrongMessage, UserPrompt::Kind::Error);
+    return false;
+  }
+  return PrepareDataFolder(folder, mailtoMode);
+}
+
+bool CTaruvoApp::PrepareDataFolder(const std::filesystem::path& folder, bool mailtoMode) {
   std::error_code ec;
   if (std::filesystem::is_directory(folder, ec)) return true;
-  if (options.mailtoMode) {
+  if (mailtoMode) {
     CurrentPrompt().Message(kNoDataFolderForMailtoMessage, UserPrompt::Kind::Error);
     return false;
   }

@@ -87,6 +87,12 @@ class CTaruvoApp {
   CTaruvoApp(const CTaruvoApp&) = delete;
   CTaruvoApp& operator=(const CTaruvoApp&) = delete;
 
+  // The checks before the data folder is owned, so that a start with a
+  // wrong clock or without its folder hands no request to a running one:
+  // a local year outside the usable ones (message 10377), then a missing
+  // data folder (refused in mailto: mode, else created when the person
+  // agrees). False ends the start, told.
+  [[nodiscard]] static bool CheckBeforeOwning(const std::filesystem::path& folder, bool mailtoMode, std::time_t now);
   // The start-up steps in their order; false ends the program (after
   // ExitInstance, which then saves nothing unless the globals were loaded).
   [[nodiscard]] bool InitInstance(const StartupOptions& options);
@@ -164,7 +170,7 @@ class CTaruvoApp {
   const std::vector<std::string>& LastSaveOrder() const { return m_lastSaveOrder; }
 
  private:
-  [[nodiscard]] bool PrepareDataFolder(const StartupOptions& options);
+  [[nodiscard]] static bool PrepareDataFolder(const std::filesystem::path& folder, bool mailtoMode);
   [[nodiscard]] bool AcquireDataFolder(const StartupOptions& options);
   [[nodiscard]] bool CheckDataVersion();
   void LoadGlobals();

@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
 
 #include "editor/CTediKeyCustomizeList.h"
 #include "editor/EditCommandCodes.h"
@@ -245,11 +247,15 @@ void CLurEditView::wheelEvent(QWheelEvent* event) {
   if (count <= m_editor->VisibleLines()) return;
   m_wheelRest += event->angleDelta().y();
   if (std::abs(m_wheelRest) < 120) return;
-  int perNotch = m_view.wheelSetting > 0 ? m_view.wheelSetting : -m_view.wheelSetting * m_editor->VisibleLines() / 100;
-  perNotch = std::max(perNotch, 1);
+  // The setting is any number SETTING.DAT held: counted wide, so that no
+  // amount overflows.
+  const int64_t setting = m_view.wheelSetting;
+  const int64_t perNotch =
+      std::max<int64_t>(setting > 0 ? setting : -setting * m_editor->VisibleLines() / 100, 1);
   const int notches = m_wheelRest / 120;
   m_wheelRest -= notches * 120;
-  m_editor->SetFirstLine(std::clamp(m_editor->FirstLine() - notches * perNotch, 0, count));
+  const int64_t first = std::clamp<int64_t>(m_editor->FirstLine() - notches * perNotch, 0, count);
+  m_editor->SetFirstLine(static_cast<int32_t>(first));
   Changed();
   event->accept();
 }

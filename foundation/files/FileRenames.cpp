@@ -96,8 +96,10 @@ RenameSetResult RenameFileSet(const std::vector<std::filesystem::path>& sources,
       done.push_back({sources[i], targets[i]});
       continue;
     }
+    // Each pair goes back once: its rename asks as often as the person
+    // chooses to retry, and a give-up (強行) is final.
     for (const RenamePair& pair : done) {
-      if (TryWithPauses([&] { return ReplaceFileByRename(pair.target, pair.source); })) continue;
+      if (ReplaceFileByRename(pair.target, pair.source)) continue;
       std::fprintf(stderr, "taruvo: %s could not be renamed back to %s\n", pair.target.c_str(), pair.source.c_str());
       result.notRestored.push_back(pair);
     }

@@ -1,9 +1,11 @@
-// Cell counting from ICU's East Asian Width, and the reference measurer.
+// Cell counting (code page 932 bytes, else ICU's East Asian Width), and the
+// reference measurer.
 #include "platform/services/TextMeasurer.h"
 
 #include <unicode/uchar.h>
 
 #include "platform/services/ProcessService.h"
+#include "platform/text/Cp932.h"
 #include "platform/text/Utf16Units.h"
 
 namespace taruvo {
@@ -17,14 +19,12 @@ ProcessService<const TextMeasurer> g_sendColumns{g_cells};
 }  // namespace
 
 int32_t CellTextMeasurer::CellsOf(char32_t c) {
-  switch (u_charType(static_cast<UChar32>(c))) {
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_FORMAT_CHAR:
-    case U_CONTROL_CHAR:
-      return 0;
-    default:
-      break;
+  // A Japanese fixed-pitch font draws a character as wide as its cp932 code
+  // is long: the symbols, Greek and circled digits that Unicode calls
+  // ambiguous are double-byte there and so two cells.
+  if (c < 0x10000) {
+    const unsigned code = Cp932CodeOf(static_cast<char16_t>(c));
+    if (code != 0 || c == 0) return code < 0x100 ? 1 : 2;
   }
   const int32_t width = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
   return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
@@ -57,6 +57,11 @@ int32_t MeasureTextColumnsWith(const TextMeasurer& measurer, std::u16string_view
 
 namespace {
 
+bool IsCombiningMark(char16_t u) {
+  const int8_t type = u_charType(u);
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
 std::u16string_view TruncateWith(const TextMeasurer& measurer, std::u16string_view text, int32_t columns) {
   std::vector<int32_t> ends;
   if (columns <= 0 || !measurer.MeasurePrefixes(text, ends) || ends.size() != text.size()) return text.substr(0, 0);
@@ -69,6 +74,9 @@ std::u16string_view TruncateWith(const TextMeasurer& measurer, std::u16string_vi
     fit = i + 1;
     if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) fit = i + 2;
   }
+  // A combining mark that does not fit takes its base with it: a base
+  // without its marks is another character.
+  while (fit > 0 && fit < text.size() && IsCombiningMark(text[fit])) --fit;
   return text.substr(0, fit);
 }
 

@@ -1,6 +1,7 @@
 // Text widths for wrapping and column alignment. Core code measures through
-// this interface; the default counts character cells (East Asian Width), so
-// wrapped text does not depend on the fonts of the machine.
+// this interface; the default counts the character cells of a Japanese
+// fixed-pitch font, so wrapped text does not depend on the fonts of the
+// machine.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +44,10 @@ void SumCodePointWidths(std::u16string_view text, std::vector<int32_t>& ends, Wi
   }
 }
 
-// Counts cells: wide and fullwidth characters 2, combining marks, format and
-// control characters 0, everything else (half-width katakana included) 1.
+// Counts cells: a character with a code page 932 form takes as many cells as
+// its code has bytes (double-byte 2, so ※ ○ ① α × are 2; ASCII, controls and
+// half-width katakana 1); one without takes 2 when East Asian Wide or
+// Fullwidth, else 1. The one count of columns for every caller.
 class CellTextMeasurer final : public TextMeasurer {
  public:
   int32_t ZeroWidth() const override { return 1; }

@@ -119,8 +119,8 @@ std::u16string CMailArticleData::GetTitleText(MAILADDATA& record, CXXFile* log) 
   if (opened.get() == nullptr) return {};
   CTArticleInfo info;
   (void)GetAddressDisplayInfo(AddressMode::Sender, record, kTitleTextRequest, info, opened.get());
-  const std::u16string name = std::u16string(TruncateToColumns(info[CTArticleInfo::kOtherName], kTitleTextCells));
-  const std::u16string address = std::u16string(TruncateToColumns(info[CTArticleInfo::kOtherAddress], kTitleTextCells));
+  const std::u16string name = std::u16string(LeftByCells(info[CTArticleInfo::kOtherName], kTitleTextCells));
+  const std::u16string address = std::u16string(LeftByCells(info[CTArticleInfo::kOtherAddress], kTitleTextCells));
   std::u16string text = info[CTArticleInfo::kDateTime] + u" " + name;
   if (!name.empty()) text += u' ';
   text += address + u"\r\n" + info[CTArticleInfo::kTitle] + u"\r\n";

@@ -33,6 +33,7 @@ TEST(TediReflowTest, DefaultKinsokuSetsUnderFixedWidths) {
       {"words of letters stay whole", 10, 2, u"hello world again", {u"hello +", u"world +", u"again"}},
       {"a word longer than the line is cut", 4, 0, u"abcdefghij", {u"abcd+", u"efgh+", u"ij"}},
       {"paragraph ends stay", 10, 2, u"ab\r\ncd", {u"ab", u"cd"}},
+      {"symbols double-byte in code page 932 take two cells", 4, 0, u"※○①α※○", {u"※○+", u"①α+", u"※○"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // The general option sheet offscreen: OK writes exactly the expected keys
-// (pages never shown hand back what they were given) and FOLDERS.DAB,
+// (pages never shown hand back what they were given) and, once the command
+// asks, FOLDERS.DAB;
 // Cancel writes nothing; Clickable keeps only the page's two flags; thread
 // counts and recovery generations out of range are refused; the folder
 // page over several targets; the start-up password stored as a hash only;
@@ -99,6 +100,8 @@ TEST(OtherSettingsSheet, OkWritesTheExpectedKeysAndTheFoldersAndCancelWritesNoth
       OtherNamed<QPushButton>(sheet, QString::fromLatin1(confirm ? "1" : "2"))->click();
     });
     EXPECT_EQ(sheets.Show(SettingsSheet::kOtherSettings, false), confirm);
+    // The command writes SETTING.DAT, then has the sheet write its file.
+    if (confirm) sheets.WriteSheetFiles(SettingsSheet::kOtherSettings);
     const auto after = SettingsLines(f.settings, f.dir.Path());
     if (confirm) {
       // Clickable: the default 255 keeps only the page's two flags.
@@ -132,6 +135,7 @@ TEST(OtherSettingsSheet, AFolderFileThatCannotBeWrittenIsToldByItself) {
   });
   ScriptedPrompt prompt;
   EXPECT_TRUE(sheets.Show(SettingsSheet::kOtherSettings, false));
+  sheets.WriteSheetFiles(SettingsSheet::kOtherSettings);
   std::vector<std::u16string> told;
   for (const ScriptedPrompt::Asked& asked : prompt.History()) told.push_back(asked.text);
   const std::filesystem::path base = f.dir / "file" / "FOLDERS.DAB";

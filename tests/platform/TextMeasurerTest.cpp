@@ -27,7 +27,7 @@ class ReferenceScope {
   const TextMeasurer* m_previous;
 };
 
-TEST(CellTextMeasurer, CountsEastAsianWidthCells) {
+TEST(CellTextMeasurer, CountsCp932BytesElseEastAsianWidth) {
   struct Case {
     const char* name;
     char32_t c;
@@ -42,12 +42,18 @@ TEST(CellTextMeasurer, CountsEastAsianWidthCells) {
       {"ideographic space", U'\u3000', 2},
       {"half-width katakana", U'ｱ', 1},
       {"half-width sound mark", U'ﾞ', 1},
-      {"ambiguous circle", U'○', 1},
-      {"latin small e acute", U'é', 1},
-      {"combining acute", U'\u0301', 0},
-      {"combining voiced mark", U'\u3099', 0},
-      {"zero width joiner", U'\u200D', 0},
-      {"tab", U'\t', 0},
+      {"reference mark, ambiguous, double-byte", U'※', 2},
+      {"white circle, ambiguous, double-byte", U'○', 2},
+      {"circled digit one, an NEC row", U'①', 2},
+      {"greek alpha", U'α', 2},
+      {"multiplication sign", U'×', 2},
+      {"tab, a single byte", U'\t', 1},
+      {"nul, a single byte", U'\0', 1},
+      {"latin small e acute, no form, ambiguous", U'é', 1},
+      {"combining acute, no form, ambiguous", U'\u0301', 1},
+      {"combining voiced mark, no form, wide", U'\u3099', 2},
+      {"zero width joiner, no form, neutral", U'\u200D', 1},
+      {"hangul, no form, wide", U'한', 2},
       {"emoji", U'\U0001F600', 2},
       {"supplementary kanji", U'\U0002000B', 2},
   };
@@ -61,7 +67,7 @@ TEST(CellTextMeasurer, PrefixWidthsGiveAPairItsWidthOnTheFirstUnit) {
   CellTextMeasurer cells;
   std::vector<int32_t> ends;
   ASSERT_TRUE(cells.MeasurePrefixes(u"aあ\U0002000Be\u0301", ends));
-  EXPECT_EQ(ends, (std::vector<int32_t>{1, 3, 5, 5, 6, 6}));
+  EXPECT_EQ(ends, (std::vector<int32_t>{1, 3, 5, 5, 6, 7}));
   ASSERT_TRUE(cells.MeasurePrefixes(u"\xD800x", ends));  // lone surrogate: one cell
   EXPECT_EQ(ends, (std::vector<int32_t>{1, 2}));
 }
@@ -71,6 +77,7 @@ TEST(MeasureTextColumns, CountsColumnsRoundedUp) {
   EXPECT_EQ(MeasureTextColumns(u"abc"), 3);
   EXPECT_EQ(MeasureTextColumns(u"あいう"), 6);
   EXPECT_EQ(MeasureTextColumns(u"ｱｲｳ"), 3);
+  EXPECT_EQ(MeasureTextColumns(u"※○①α×"), 10);
   FiveWideMeasurer font;
   ReferenceScope scope(&font);
   EXPECT_EQ(MeasureTextColumns(u"00"), 2);
@@ -91,7 +98,9 @@ TEST(TruncateToColumns, KeepsTheLongestFittingPrefix) {
       {"wide character does not fit half", u"あいう", 5, u"あい"},
       {"pair kept whole or dropped", u"a\U0002000Bb", 2, u"a"},
       {"pair fits", u"a\U0002000Bb", 3, u"a\U0002000B"},
-      {"combining mark stays with its base", u"e\u0301x", 1, u"e\u0301"},
+      {"combining mark fits with its base", u"e\u0301x", 2, u"e\u0301"},
+      {"a base whose mark does not fit goes too", u"ae\u0301x", 2, u"a"},
+      {"double-byte symbols take two columns", u"※○①α×", 5, u"※○"},
       {"no columns", u"abc", 0, u""},
       {"empty text", u"", 5, u""},
   };
@@ -99,6 +108,13 @@ TEST(TruncateToColumns, KeepsTheLongestFittingPrefix) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(TruncateToColumns(c.text, c.columns), c.kept);
   }
+}
+
+TEST(LeftByCells, CountsCellsWhateverMeasurerIsInstalled) {
+  FiveWideMeasurer font;
+  ReferenceScope scope(&font);
+  EXPECT_EQ(LeftByCells(u"※○①α×", 7), u"※○①");
+  EXPECT_EQ(LeftByCells(u"abcdefgh", 7), u"abcdefg");
 }
 
 }  // namespace

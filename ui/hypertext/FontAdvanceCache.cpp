@@ -8,6 +8,22 @@
 #include "platform/text/Utf16Units.h"
 
 namespace taruvo {
+namespace {
+
+// Marks and controls have no advance of their own in a line of text.
+bool DrawsNoAdvance(char32_t c) {
+  switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 FontAdvanceCache::FontAdvanceCache(const QFont& font)
     : m_font(font), m_metrics(font), m_zero(std::max(m_metrics.horizontalAdvance(QLatin1Char('0')), 1)),
@@ -21,7 +37,7 @@ int32_t FontAdvanceCache::Advance(char32_t c) const {
   int32_t w = 0;
   if (c == U'\t') {
     w = m_zero;  // the wrap turns it into the distance to the next stop
-  } else if (CellTextMeasurer::CellsOf(c) > 0) {
+  } else if (!DrawsNoAdvance(c)) {
     const char32_t one[1] = {c};
     w = m_metrics.horizontalAdvance(QString::fromUcs4(one, 1));
   }

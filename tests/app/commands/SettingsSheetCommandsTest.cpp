@@ -35,7 +35,10 @@ class AnsweringSheets final : public SettingsSheets {
     return accept;
   }
   void WriteSheetFiles(SettingsSheet sheet) override {
-    if (writes != nullptr) writes->push_back(sheet == SettingsSheet::kMailWindow ? "BROWSE.DAT" : "other");
+    if (writes == nullptr) return;
+    writes->push_back(sheet == SettingsSheet::kMailWindow      ? "BROWSE.DAT"
+                      : sheet == SettingsSheet::kOtherSettings ? "FOLDERS.DAB"
+                                                               : "other");
   }
   std::vector<std::string>* writes = nullptr;
   // What the sheet's pages change on OK.
@@ -151,16 +154,26 @@ TEST(SettingsSheetCommandsTest, TheQuotedHeaderLinesActFromTheSendingSheetsOk) {
 }
 
 // The mail-window sheet's OK writes SETTING.DAT first, then the sheet's
-// BROWSE.DAT and BROWSKEY.DAB; Cancel writes neither.
-TEST(SettingsSheetCommandsTest, TheMailWindowSheetWritesSettingDatFirst) {
-  for (const bool accept : {true, false}) {
-    SCOPED_TRACE(accept ? "OK" : "cancelled");
-    SheetFixture f;
-    f.sheets.accept = accept;
-    f.commands.RunCommand(kCmdMailWindowSettings);
-    const std::vector<std::string> expected =
-        accept ? std::vector<std::string>{"SETTING.DAT", "BROWSE.DAT"} : std::vector<std::string>{};
-    EXPECT_EQ(f.writes, expected);
+// BROWSE.DAT and BROWSKEY.DAB; the general sheet's SETTING.DAT, then
+// FOLDERS.DAB; Cancel writes none.
+TEST(SettingsSheetCommandsTest, TheMailWindowAndGeneralSheetsWriteSettingDatFirst) {
+  struct Case {
+    const char* name;
+    uint32_t id;
+    std::vector<std::string> files;
+  };
+  const Case kCases[] = {
+      {"mail window", kCmdMailWindowSettings, {"SETTING.DAT", "BROWSE.DAT"}},
+      {"general", kCmdOtherSettings, {"SETTING.DAT", "FOLDERS.DAB"}},
+  };
+  for (const Case& c : kCases) {
+    for (const bool accept : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (accept ? " OK" : " cancelled"));
+      SheetFixture f;
+      f.sheets.accept = accept;
+      f.commands.RunCommand(c.id);
+      EXPECT_EQ(f.writes, accept ? c.files : std::vector<std::string>{});
+    }
   }
 }
 

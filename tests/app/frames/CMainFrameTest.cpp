@@ -21,6 +21,7 @@
 #include "appcore/settings/FramesSettings.h"
 #include "store/services/LongOperation.h"
 #include "app/frames/CTBrowserFrame.h"
+#include "app/frames/CTaruvoChildWnd.h"
 #include "app/router/CommandRouter.h"
 #include "app/startup/UnattendedEnd.h"
 #include "foundation/settings/CCyclicTextLog.h"
@@ -326,6 +327,79 @@ TEST_F(FrameFixture, QuittingDuringAnAccessNeedsForcedQuit) {
   });
   EXPECT_TRUE(frame->close());
   EXPECT_EQ(workspaceSaves, 1);
+}
+
+// A child window that answers the question before quitting as told.
+class AskingChild : public CTaruvoChildWnd {
+ public:
+  using CTaruvoChildWnd::CTaruvoChildWnd;
+  bool answer = true;
+  int asked = 0;
+  bool AskBeforeQuit() override {
+    ++asked;
+    return answer;
+  }
+};
+
+// The end of the session asks as quitting does: the access first, then the
+// windows with modified documents; a no keeps the session and the program
+// as it was, a yes records the open windows and minimises the frame.
+TEST_F(FrameFixture, TheEndOfTheSessionAsksTheAccessAndTheDocumentsAndMinimises) {
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->isVisible(); }));
+  int workspaceSaves = 0;
+  frame->Hooks().saveWorkspace = [&] { ++workspaceSaves; };
+  bool accessRuns = true;
+  frame->Hooks().isAccessRunning = [&] { return accessRuns; };
+  auto* child = new AskingChild(nullptr, session);
+  child->setWidget(new QWidget);
+  frame->MdiArea()->addSubWindow(child);
+  child->show();
+
+  test::WhenModalAppears([](QWidget* dialog) {
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("314"));
+    if (auto* ok = dialog->findChild<QWidget*>("2")) QMetaObject::invokeMethod(ok, "click");
+    else dialog->close();
+  });
+  EXPECT_FALSE(frame->EndSession(true));
+  EXPECT_EQ(child->asked, 0);
+
+  accessRuns = false;
+  child->answer = false;
+  EXPECT_FALSE(frame->EndSession(true));
+  EXPECT_EQ(child->asked, 1);
+  EXPECT_EQ(workspaceSaves, 0);
+  EXPECT_FALSE(frame->isMinimized());
+
+  child->answer = true;
+  EXPECT_TRUE(frame->EndSession(true));
+  EXPECT_EQ(child->asked, 2);
+  EXPECT_EQ(workspaceSaves, 1);
+  EXPECT_TRUE(test::WaitUntil([&] { return frame->isMinimized(); }));
+  EXPECT_TRUE(std::filesystem::exists(dir / "FRAMES.DAT0"));
+}
+
+// Quitting records the open windows before a document is asked about: the
+// record stands even when the person then keeps the program running.
+TEST_F(FrameFixture, QuittingRecordsTheWindowsBeforeTheDocumentsAreAsked) {
+  auto frame = Make();
+  frame->RestorePlacement(CMainFrame::kShowNormal);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->isVisible(); }));
+  int workspaceSaves = 0;
+  auto* child = new AskingChild(nullptr, session);
+  child->setWidget(new QWidget);
+  frame->MdiArea()->addSubWindow(child);
+  child->show();
+  child->answer = false;
+  frame->Hooks().saveWorkspace = [&] {
+    ++workspaceSaves;
+    EXPECT_EQ(child->asked, 0) << "saved before the question";
+  };
+  EXPECT_FALSE(frame->close());
+  EXPECT_EQ(workspaceSaves, 1);
+  EXPECT_EQ(child->asked, 1);
+  EXPECT_TRUE(frame->isVisible());
 }
 
 // A termination signal closes the main frame; the program must then end even

@@ -395,6 +395,27 @@ TEST_F(BrowserFrameTest, NotificationsForTheWindow) {
   EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
 }
 
+// Code 39 asks a mail window's panes who they are: the frame, the splitter,
+// the title view and its list, the lower view, the text pane and the file
+// list each answer the fixed identification; a widget outside them does not.
+TEST_F(BrowserFrameTest, EveryPaneOfAMailWindowAnswersTheIdentificationCode) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  EXPECT_EQ(SendNotification(mail, kNotifyIdentifyPane), kPaneIdentification);
+  const QString panes[] = {QStringLiteral("59648")};
+  for (const QString& name : panes) {
+    QWidget* pane = mail->findChild<QWidget*>(name);
+    ASSERT_NE(pane, nullptr) << name.toStdString();
+    EXPECT_EQ(SendNotification(pane, kNotifyIdentifyPane), kPaneIdentification);
+  }
+  int answered = 0;
+  for (QWidget* w : mail->findChildren<QWidget*>()) {
+    if (SendNotification(w, kNotifyIdentifyPane) == kPaneIdentification) ++answered;
+  }
+  EXPECT_EQ(answered, 6) << "splitter, title view, its list, lower view, text pane, file list";
+  EXPECT_EQ(SendNotification(frame.get(), kNotifyIdentifyPane), 0);
+}
+
 // A mailbox whose files are about to move (a re-sort) closes its windows,
 // and the store they held is let go at once, before the closed windows are
 // deleted; with two windows on it, once the second has closed too.

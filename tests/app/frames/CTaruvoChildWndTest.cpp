@@ -275,6 +275,11 @@ TEST_F(ChildFixture, KeysTypedWhileTheWindowsCloseAreDropped) {
   QKeyEvent key(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
   QCoreApplication::sendEvent(edit, &key);
   EXPECT_EQ(edit->text(), QStringLiteral("b")) << "keys typed later reach the window";
+
+  // Within the limit nothing closes, and the keys typed meanwhile go all the same.
+  QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c")));
+  EXPECT_EQ(CloseExcessWindows(list, lookup, 5, {}), 0);
+  EXPECT_EQ(edit->text(), QStringLiteral("b"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QThread>
 #include <QTimer>
+#include <string>
 #include <thread>
 
 #include "tests/support/ui/QtWait.h"
@@ -76,6 +77,29 @@ TEST(IdleDispatcherTest, MessageQueuedDuringTheDeliveryFollowsInTheSamePass) {
   const int pass = delivered[0].second;
   EXPECT_EQ(delivered, (std::vector<std::pair<std::uint64_t, int>>{{1, pass}, {2, pass}, {3, pass}}));
   EXPECT_FALSE(queue.HasPending());
+}
+
+// A step may run passes of its own (closing excess windows lets the idle
+// work run its rounds): the nested pass runs every step, the outer pass then
+// goes on with its next step.
+TEST(IdleDispatcherTest, AStepRunsNestedPasses) {
+  IdleQueue queue;
+  IdleDispatcher idle(queue);
+  std::vector<std::string> order;
+  int depth = 0;
+  idle.AddStep(4, [&] { order.push_back("4 at " + std::to_string(depth)); });
+  idle.AddStep(9, [&] {
+    order.push_back("9 at " + std::to_string(depth));
+    if (depth == 0) {
+      ++depth;
+      EXPECT_FALSE(idle.RunPass()) << "a plain pass never runs inside another";
+      EXPECT_TRUE(idle.RunNestedPass());
+      --depth;
+    }
+  });
+  idle.AddStep(11, [&] { order.push_back("11 at " + std::to_string(depth)); });
+  ASSERT_TRUE(idle.RunPass());
+  EXPECT_EQ(order, (std::vector<std::string>{"4 at 0", "9 at 0", "4 at 1", "9 at 1", "11 at 1", "11 at 0"}));
 }
 
 TEST(IdleDispatcherTest, StepsRunInTheirOrderAroundTheDelivery) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/services/LongOperation.h"
@@ -165,7 +168,7 @@ TEST(AccessControlTest, TimerDataSchedulesStartTheirMinutesOnce) {
   }
 }
 
-TEST(AccessControlTest, TheGateRefusesWhileAnAccessADialogOrALongOperationRuns) {
+TEST(AccessControlTest, TheGateRefusesOnlyWhileAnAccessOrALongOperationRuns) {
   test::ScriptedPrompt prompt;
   Fixture f;
   f.access.SetRefused([&prompt] { prompt.Message(kAccessRefusedMessage, UserPrompt::Kind::Warning); });
@@ -173,14 +176,52 @@ TEST(AccessControlTest, TheGateRefusesWhileAnAccessADialogOrALongOperationRuns) 
     LongOperationScope import;
     EXPECT_FALSE(f.access.StartAccess(AccessStartRequest{}, 0));
   }
-  {
-    AccessControl::CTimerDisabler dialog(f.access);
-    EXPECT_FALSE(f.access.StartAccess(AccessStartRequest{}, 0));
-  }
   EXPECT_TRUE(f.thread.Starts().empty());
   EXPECT_TRUE(f.preparation.calls.empty()) << "a refused start prepares nothing";
-  EXPECT_EQ(prompt.History().size(), 2u);
-  EXPECT_TRUE(f.access.StartAccess(AccessStartRequest{}, 0));
+  EXPECT_EQ(prompt.History().size(), 1u);
+  {
+    // A dialog that holds the timer back holds back the timer access only:
+    // an access asked for meanwhile starts.
+    AccessControl::CTimerDisabler dialog(f.access);
+    EXPECT_TRUE(f.access.StartAccess(AccessStartRequest{}, 0));
+  }
+  EXPECT_EQ(f.thread.Starts().size(), 1u);
+  EXPECT_EQ(prompt.History().size(), 1u);
+}
+
+// An access thread that runs until told to finish.
+class HeldThread final : public AccessThread {
+ public:
+  bool Start(const AccessStartRequest&, const std::vector<uint32_t>&, std::function<void()> finished) override {
+    m_finished = std::move(finished);
+    return true;
+  }
+  void Stop(bool) override {}
+  bool Join(std::chrono::milliseconds) override { return true; }
+  void Finish() {
+    if (m_finished) std::exchange(m_finished, nullptr)();
+  }
+
+ private:
+  std::function<void()> m_finished;
+};
+
+// A later start's access request waits in the registry while an access runs
+// and while the Access dialog is visible.
+TEST(AccessControlTest, HandedOverRequestsWaitForTheAccessAndTheVisibleAccessDialog) {
+  HeldThread thread;
+  test::RecordingAccessPreparation preparation;
+  test::FakeTimerSchedule schedule;
+  IdleFlags flags;
+  AccessControl access(thread, preparation, schedule, flags);
+  EXPECT_TRUE(access.TakesHandedOverRequests());
+  access.SetAccessDialogVisible(true);
+  EXPECT_FALSE(access.TakesHandedOverRequests());
+  access.SetAccessDialogVisible(false);
+  ASSERT_TRUE(access.StartAccess(AccessStartRequest{}, 0));
+  EXPECT_FALSE(access.TakesHandedOverRequests());
+  thread.Finish();
+  EXPECT_TRUE(access.TakesHandedOverRequests());
 }
 
 TEST(AccessControlTest, ARefusedThreadStartRollsEverythingBackAndTellsTheUser) {

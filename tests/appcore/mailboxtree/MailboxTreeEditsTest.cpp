@@ -241,6 +241,22 @@ TEST_F(MailboxTreeEditsTest, RefusalsChangeNothing) {
   EXPECT_FALSE(std::filesystem::exists(GenerationPath(m_dir / kSelectorFileName, 0)));
 }
 
+// A new mailbox needs no name, as a room's name is empty by default; only a
+// name in use is refused, the empty one too once a room has it.
+TEST_F(MailboxTreeEditsTest, ANewMailboxMayHaveNoName) {
+  (void)m_tree.Load(m_dir.Path());
+  SelectorNode& root = m_tree.Root();
+  SelectorNode* mailbox = nullptr;
+  EXPECT_FALSE(m_edits.CheckMailboxName(u"", 0));
+  ASSERT_TRUE(m_edits.NewMailbox(u"", root, TreeInsertPosition::Child, &mailbox));
+  ASSERT_NE(mailbox, nullptr);
+  ASSERT_NE(m_rooms.GetRoom(mailbox->roomId, false), nullptr);
+  EXPECT_EQ(m_rooms.GetRoom(mailbox->roomId, false)->name, u"");
+  const Outcome second = m_edits.NewMailbox(u"", root, TreeInsertPosition::Child);
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.Error().Message(), kNameTakenMessage);
+}
+
 TEST_F(MailboxTreeEditsTest, ARenameDuringAnAccessRenamesTheDestinationsToo) {
   // The access never reads the rules' or the accounts' destinations: the
   // import after it sorts with what they name then.

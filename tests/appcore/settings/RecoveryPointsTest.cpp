@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <set>
+#include <string>
 
 #include "foundation/settings/GenerationFiles.h"
 #include "tests/support/TestPaths.h"
@@ -31,6 +33,7 @@ class RecoveryPointsTest : public testing::Test {
     test::WriteFileBytes(m_dir / "SETTING.DAT1", "settings");
     test::WriteFileBytes(m_dir / "BROWSE.DAT0", "browse");
     test::WriteFileBytes(m_dir / "FOLDERS.dab0", "folders");
+    test::WriteFileBytes(m_dir / "EXCL.DAT", "YES");
     test::WriteFileBytes(m_dir / "ERRORLOG.TXT", "log");
     test::WriteFileBytes(m_dir / "SETTING.DA", "short");
     fs::create_directories(m_dir / "LOG");
@@ -94,6 +97,25 @@ TEST_F(RecoveryPointsTest, EightPastDaysKeepSixPointsWithToday) {
             (std::set<std::string>{"20261214", "20261213", "20261211", "20261210", "20261209", "20261207"}));
 }
 
+// The generations are the setting as SETTING.DAT holds it: 12 keeps today's
+// and twelve before it; a count below none keeps no point at all.
+TEST_F(RecoveryPointsTest, TheGenerationsAreTakenAsStored) {
+  struct Case {
+    const char* name;
+    int generations;
+    size_t left;
+  };
+  const Case kCases[] = {{"twelve", 12, 13}, {"none", 0, 1}, {"below none", -5, 0}, {"the largest", INT32_MAX, 14}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // December 1 to 13, and today's.
+    for (int day = 1; day <= 13; ++day) MakePoint((day < 10 ? "2026120" : "202612") + std::to_string(day));
+    WriteRecoveryPoint(m_dir.Path(), true, c.generations, kToday);
+    EXPECT_EQ(Names(Root()).size(), c.left);
+    fs::remove_all(Root());
+  }
+}
+
 TEST_F(RecoveryPointsTest, OnlyRealDatedFoldersCountAndLinksAreNotFollowed) {
   for (const char* name : {"20260230", "21000229", "2026121", "20261201x", "20200101.old", "20200102",
                            "20200103", "20200104", "20200105", "20200106"})
@@ -117,8 +139,9 @@ TEST_F(RecoveryPointsTest, OnlyRealDatedFoldersCountAndLinksAreNotFollowed) {
   EXPECT_FALSE(fs::exists(Root() / "20261214" / "LINKED.DAT0")) << "a link is not copied";
 }
 
+// February 29 counts in every year divisible by four, 2100 too.
 TEST_F(RecoveryPointsTest, SwitchedOffDeletesEveryDatedFolderTodaysToo) {
-  for (const char* day : {"20261210", "20261214", "20261214.old", "20261220"}) MakePoint(day);
+  for (const char* day : {"20261210", "20261214", "20261214.old", "20261220", "21000229"}) MakePoint(day);
   MakePoint("2026121x");
   WriteRecoveryPoint(m_dir.Path(), false, 5, kToday);
   EXPECT_EQ(Names(Root()), (std::set<std::string>{"2026121x"}));

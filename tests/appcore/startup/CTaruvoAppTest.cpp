@@ -222,6 +222,43 @@ TEST(CTaruvoAppTest, ClockOutsideTheStoredYearsEndsStartUpBeforeAnythingIsTouche
   EXPECT_EQ(FilesIn(top.Path()), std::vector<std::string>{});
 }
 
+// What the program asks before it opens the instance registry: the clock
+// first (a wrong one says 10377 and creates nothing, not even a missing
+// folder), then the folder (a mailto: start without one says so); a good
+// clock over an existing folder asks nothing.
+TEST(CTaruvoAppTest, TheChecksBeforeOwningComeClockFirst) {
+  struct Case {
+    const char* name;
+    std::time_t now;
+    bool folderExists;
+    bool mailto;
+    bool passes;
+    std::u16string told;
+  };
+  const std::time_t good = 1'797'217'200;  // December 2026
+  const Case kCases[] = {
+      {"clock before 1996, no folder", 820'000'000, false, true, false, kClockWrongMessage},
+      {"clock before 1996, folder there", 820'000'000, true, false, false, kClockWrongMessage},
+      {"no folder in mailto: mode", good, false, true, false, kNoDataFolderForMailtoMessage},
+      {"all well", good, true, false, true, u""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir top;
+    test::ScriptedPrompt prompt;
+    const fs::path folder = top / "data";
+    if (c.folderExists) fs::create_directory(folder);
+    EXPECT_EQ(CTaruvoApp::CheckBeforeOwning(folder, c.mailto, c.now), c.passes);
+    if (c.told.empty()) {
+      EXPECT_TRUE(prompt.History().empty());
+    } else {
+      ASSERT_EQ(prompt.History().size(), 1u);
+      EXPECT_EQ(prompt.History()[0].text, c.told);
+    }
+    EXPECT_EQ(fs::exists(folder), c.folderExists);
+  }
+}
+
 TEST(CTaruvoAppTest, AFolderOwnedByAnotherRunEndsStartUpAndSavesNothing) {
   test::TempDir data;
   ExclusionFile other;

@@ -416,7 +416,7 @@ TEST(CUniStr, MeasureExtentsAddsContinuationWidthsToTheirBase) {
   s.FreeExtents();
   EXPECT_FALSE(s.HasExtents());
   s.MeasureExtents(nullptr);  // the reference measurer counts cells
-  EXPECT_EQ(s.Extent(1), 1);
+  EXPECT_EQ(s.Extent(1), 2) << "e and its mark, which has no cp932 form: a cell each";
   EXPECT_EQ(s.Extent(3), 2);
 }
 

@@ -70,7 +70,7 @@ TEST(CUniStrWrap, ByWidth) {
       {"surrogate pairs are never split", u"\U0002000B\U0002000B\U0002000B", 3, 0,
        {{0, 2, true}, {2, 2, true}, {4, 2, false}}},
       {"pair wider than the line", u"\U0002000B\U0002000B", 1, 0, {{0, 2, true}, {2, 2, false}}},
-      {"combining marks stay with their base", u"e\u0301e\u0301e\u0301", 2, 0, {{0, 4, true}, {4, 2, false}}},
+      {"combining marks stay with their base", u"e\u0301e\u0301e\u0301", 3, 0, {{0, 2, true}, {2, 2, true}, {4, 2, false}}},
       {"line breaks of every kind", u"ab\r\ncd\ref\ngh\r\n", 10, 0,
        {{0, 2, false}, {4, 2, false}, {7, 2, false}, {10, 2, false}}},
       {"empty lines", u"\n\r\n", 10, 0, {{0, 0, false}, {1, 0, false}}},

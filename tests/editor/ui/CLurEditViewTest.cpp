@@ -117,6 +117,36 @@ TEST_F(EditViewFixture, WheelAtMinusFiftyPercentOfTwentyLinesScrollsTen) {
   EXPECT_EQ(view.Editor().FirstLine(), 50);
 }
 
+// The wheel setting is whatever SETTING.DAT held: the extremes scroll to
+// the ends (a percentage of the largest size, or lines beyond any text)
+// instead of overflowing, which the sanitizers would stop at.
+TEST_F(EditViewFixture, WheelSettingsAtTheExtremesScrollToTheEnds) {
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"line\r\n";
+  ASSERT_TRUE(view.SetText(text));
+  view.resize(640, 20 * view.LinePitch() + view.horizontalScrollBar()->sizeHint().height() + 2 * view.frameWidth());
+  struct Case {
+    const char* name;
+    int setting;
+  };
+  const Case kCases[] = {{"the most negative", INT32_MIN}, {"the largest", INT32_MAX}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EditViewSettings display = view.ViewSettings();
+    display.wheelSetting = c.setting;
+    view.ApplySettings(display);
+    view.Editor().SetFirstLine(50);
+    const QPoint at(50, 50);
+    QWheelEvent down(at, view.viewport()->mapToGlobal(at), {}, QPoint(0, -240), Qt::NoButton, {}, Qt::NoScrollPhase,
+                     false);
+    QApplication::sendEvent(view.viewport(), &down);
+    EXPECT_GT(view.Editor().FirstLine(), 150);
+    QWheelEvent up(at, view.viewport()->mapToGlobal(at), {}, QPoint(0, 240), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &up);
+    EXPECT_EQ(view.Editor().FirstLine(), 0);
+  }
+}
+
 TEST_F(EditViewFixture, TheHorizontalBarPagesByEightColumnsAndStepsByOne) {
   ASSERT_TRUE(view.SetText(std::u16string(300, u'x') + u"\r\n"));
   QScrollBar* bar = view.horizontalScrollBar();

@@ -111,7 +111,9 @@ TEST(RenameFileSet, AllOrNothing) {
   EXPECT_FALSE(fs::exists(dir / "never"));
 }
 
-TEST(RenameFileSet, UndoThatKeepsFailingEndsAndReportsWhatIsLeft) {
+// Each pair is renamed back once: the one prompt of its failed undo is
+// answered with a give-up, which is final, and what is left is reported.
+TEST(RenameFileSet, UndoThatFailsIsAskedOnceAndReportsWhatIsLeft) {
   TempDir dir;
   WriteFileBytes(dir / "one", "1");
   WriteFileBytes(dir / "two", "2");
@@ -126,7 +128,8 @@ TEST(RenameFileSet, UndoThatKeepsFailingEndsAndReportsWhatIsLeft) {
   EXPECT_TRUE(result.notRestored == (std::vector<RenamePair>{{dir / "one", dir / "1st"}}));
   EXPECT_EQ(ReadFileBytes(dir / "1st"), "1");
   EXPECT_EQ(ReadFileBytes(dir / "two"), "2");
-  EXPECT_GT(prompt.History().size(), 2u) << "the undo was tried more than once";
+  // One prompt for the third rename, one for the first pair's undo.
+  EXPECT_EQ(prompt.History().size(), 2u) << "the undo was tried once";
 }
 
 }  // namespace
