@@ -14,6 +14,7 @@
 #include "tests/support/TestPaths.h"
 #include "transfer/AccessContext.h"
 #include "transfer/accounts/CAccountData.h"
+#include "transfer/pop3/Pop3Reply.h"
 
 namespace taruvo {
 namespace {
@@ -126,12 +127,12 @@ TEST(InServerFile, ADamagedFileIsToldByThePathAlone) {
 }
 
 // Two accounts at the most mails a server's list may hold, each with the
-// longest UIDL a server may give and a long Message-ID, make a file that
+// longest UIDL the lists keep and a long Message-ID, make a file that
 // its load still reads.
 TEST(InServerFile, TwoAccountsAtTheServerMailLimitFitTheLoadsBound) {
   CReceiveMailItem item;
   item.ID = 2 * kMaxServerMails;
-  item.UIDL = std::string(70, 'u');
+  item.UIDL = std::string(kMaxUidlBytes, 'u');
   item.MsgID = "<" + std::string(98, 'm') + ">";
   item.Time = 0xFFFFFFFF;
   item.TimeSeen = INT64_MIN;
