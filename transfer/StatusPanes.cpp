@@ -67,8 +67,7 @@ std::u16string AccessErrorLine(std::time_t now, std::u16string_view label, std::
                 t.tm_hour, t.tm_min, t.tm_sec);
   std::u16string line = Utf8ToUtf16(stamp);
   line += label;
-  line += text;
-  if (!line.ends_with(u"\n")) line += u"\r\n";
+  line += text;  // the text carries its own line end, or none
   return line;
 }
 

@@ -45,7 +45,8 @@ class ErrorPaneText {
 
 // "--- 開始 2024/01/31 09:05:00 ---\r\n" (start) or "--- 終了 ... ---\r\n".
 std::u16string AccessBoundaryLine(bool start, std::time_t now);
-// "2024/01/31 09:05:00 " + label + text, the text ending its line.
+// "2024/01/31 09:05:00 " + label + text; the text carries its own line end
+// (one without, as a spool file's creation failure, runs on into the next).
 std::u16string AccessErrorLine(std::time_t now, std::u16string_view label, std::u16string_view text);
 
 struct AccessStateTexts {

@@ -28,10 +28,12 @@
 namespace taruvo {
 
 uint32_t AutoPilotTimeOutMs(const CAccountData& account) {
-  // No value of a hand-edited file may turn into a wait that ends at once or
-  // never: 0 or less is the default, and the milliseconds stop at the most
-  // the time-out can hold instead of wrapping round to a short wait.
-  const int64_t seconds = account.TimeOut > 0 ? account.TimeOut : 180;
+  // A negative value of a hand-edited file would wrap round to a wait of
+  // some 49 days: it is the default. 0 stays 0 (a plain connection then
+  // times out every call that has to wait, a TLS one has no limit), and the
+  // milliseconds stop at the most the time-out can hold instead of wrapping
+  // round to a short wait.
+  const int64_t seconds = account.TimeOut >= 0 ? account.TimeOut : 180;
   return static_cast<uint32_t>(std::min<int64_t>(seconds * 1000, UINT32_MAX));
 }
 
@@ -275,11 +277,6 @@ bool CAutoPilotThread::ConnectDialUp(Run& run, AccessContext& access, bool& dial
   bool connected = false;
   bool reused = false;
   std::u16string statusText;
-  if (!m_dialUp.Available()) {
-    access.ReportErrorUnlessStopped(std::u16string(kDialUpNotAvailableText) + u"\r\n");
-    m_status.SetDialState(false);
-    return false;
-  }
   for (int attempt = 0; s.dialRetryCount >= 0 && attempt <= s.dialRetryCount; ++attempt) {
     if (m_dialUp.Dial(s.connectionName, s.dialUser, s.dialPassword, m_stopFlag, statusText, reused)) {
       connected = true;

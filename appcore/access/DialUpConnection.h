@@ -8,14 +8,12 @@
 
 namespace taruvo {
 
-// Said once, instead of retrying, where this system has no dial-up.
+// The failure text of every dial attempt where this system has no dial-up.
 inline constexpr char16_t kDialUpNotAvailableText[] = u"ダイヤルアップ接続はこの環境では使用できません。";
 
 class DialUpConnection {
  public:
   virtual ~DialUpConnection() = default;
-  // False where this system cannot dial at all (no retries are worth it).
-  virtual bool Available() const { return true; }
   // True when the line is up. `reused`: it was up before this access.
   // `statusText`: the last state text (the failure text when false).
   // Returns early, false, once `stop` is set.

@@ -30,7 +30,9 @@ class NmcliDialUp final : public DialUpConnection {
   NmcliDialUp() : NmcliDialUp(Options{}) {}
   explicit NmcliDialUp(Options options) : m_options(std::move(options)) {}
 
-  bool Available() const override;
+  // Whether nmcli is installed; without it every dial fails at once with
+  // kDialUpNotAvailableText.
+  bool Available() const;
   [[nodiscard]] bool Dial(const std::u16string& entry, const std::u16string& user, const std::u16string& password,
                           const std::atomic<bool>& stop, std::u16string& statusText, bool& reused) override;
   void HangUp() override;

@@ -179,9 +179,27 @@ class FullListener {
   std::vector<int> m_fillers;
 };
 
+// The communication log of one case: the watchdog's cancel of the blocked
+// call is logged first, then the time-out text the call fails with.
+class TimeOutLog {
+ public:
+  TimeOutLog() { SetRawLog(std::make_unique<CRawLog>(m_dir / "raw.log", false)); }
+  ~TimeOutLog() { SetRawLog(nullptr); }
+  void ExpectCancelThen(std::u16string_view text) {
+    SetRawLog(nullptr);  // written back
+    const std::string log = test::ReadFileBytes(m_dir / "raw.log");
+    EXPECT_NE(log.find("###CSocket::CancelBlockngCall()\r\n###" + Utf16ToCp932(text) + "\r\n"), std::string::npos)
+        << log;
+  }
+
+ private:
+  test::TempDir m_dir;
+};
+
 TEST(CMSCTimeouts, EachLimitGivesItsTextInTime) {
   {
     SCOPED_TRACE("receive from a silent server");
+    TimeOutLog log;
     ScriptedServer server("!stall");
     auto connection = CreateMSC(false, test::kOtherLimitMs, test::kOtherLimitMs, 300);
     ASSERT_TRUE(connection->Connect(u"127.0.0.1", server.Port(), false)) << Text(connection->GetErrorText());
@@ -192,9 +210,11 @@ TEST(CMSCTimeouts, EachLimitGivesItsTextInTime) {
     EXPECT_GE(MsSince(start), 300);
     EXPECT_LT(MsSince(start), test::kOtherLimitMs);
     EXPECT_TRUE(connection->IsAborted());
+    log.ExpectCancelThen(u"受信がタイムアウトしました。");
   }
   {
     SCOPED_TRACE("connect to a server that does not answer");
+    TimeOutLog log;
     FullListener listener;
     auto connection = CreateMSC(false, 300, test::kOtherLimitMs, test::kOtherLimitMs);
     const auto start = Clock::now();
@@ -202,14 +222,17 @@ TEST(CMSCTimeouts, EachLimitGivesItsTextInTime) {
     EXPECT_EQ(Text(connection->GetErrorText()), "接続がタイムアウトしました。");
     EXPECT_GE(MsSince(start), 300);
     EXPECT_LT(MsSince(start), test::kOtherLimitMs);
+    log.ExpectCancelThen(u"接続がタイムアウトしました。");
   }
   {
     SCOPED_TRACE("send to a server that reads nothing");
+    TimeOutLog log;
     ScriptedServer server("!sleep 3000\n!close");
     auto connection = CreateMSC(false, test::kOtherLimitMs, 300, test::kOtherLimitMs);
     ASSERT_TRUE(connection->Connect(u"127.0.0.1", server.Port(), false)) << Text(connection->GetErrorText());
     EXPECT_FALSE(SendUntilBlocked(*connection));
     EXPECT_EQ(Text(connection->GetErrorText()), "送信がタイムアウトしました。");
+    log.ExpectCancelThen(u"送信がタイムアウトしました。");
   }
 }
 

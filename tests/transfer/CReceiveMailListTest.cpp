@@ -14,6 +14,7 @@
 #include "tests/support/TestPaths.h"
 #include "transfer/AccessContext.h"
 #include "transfer/accounts/CAccountData.h"
+#include "transfer/pop3/Pop3Reply.h"
 
 namespace taruvo {
 namespace {
@@ -111,13 +112,27 @@ TEST(InServerFile, DamagedFilesLoadToWhatIsSound) {
   EXPECT_FALSE(std::filesystem::exists(probe.GetHeaderPath(5)));
 }
 
+// Both generations damaged: the container's own message, the path and
+// nothing after it; the lists start empty.
+TEST(InServerFile, ADamagedFileIsToldByThePathAlone) {
+  test::TempDir dir;
+  test::ScriptedPrompt prompt;
+  for (const char* name : {"INSERVER.DAT0", "INSERVER.DAT1"}) test::WriteFileBytes(dir / name, "damaged");
+  CReceiveMailLists lists(dir.Path());
+  EXPECT_FALSE(lists.Load());
+  EXPECT_TRUE(lists.Lists.empty());
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text,
+            u"設定ファイルが破損しています。設定が失われました。\r\n" + WideFromPath(dir / "INSERVER.DAT") + u"*\r\n");
+}
+
 // Two accounts at the most mails a server's list may hold, each with the
-// longest UIDL a server may give and a long Message-ID, make a file that
+// longest UIDL the lists keep and a long Message-ID, make a file that
 // its load still reads.
 TEST(InServerFile, TwoAccountsAtTheServerMailLimitFitTheLoadsBound) {
   CReceiveMailItem item;
   item.ID = 2 * kMaxServerMails;
-  item.UIDL = std::string(70, 'u');
+  item.UIDL = std::string(kMaxUidlBytes, 'u');
   item.MsgID = "<" + std::string(98, 'm') + ">";
   item.Time = 0xFFFFFFFF;
   item.TimeSeen = INT64_MIN;

@@ -96,8 +96,7 @@ TEST_F(Pop3Dialogue, UnstuffsDotsAndEndsEveryLineWithCrLf) {
 TEST_F(Pop3Dialogue, MalformedListLinesAreReportedAndSkipped) {
   const std::string mismatches = Run(std::string(kLogon) +
                                      "C: uidl\nS: +OK\n"
-                                     "S: 1 good\nS: x bad\nS: 2\nS: 0 zero\nS: 3 cr\\rin\nS: 4 good\nS: 5 " +
-                                     std::string(71, 'u') + "\nS: 6 \\x01ctl\nS: 2147483648 big\nS: 7 ok7\n" +
+                                     "S: 1 good\nS: x bad\nS: 2\nS: 4 good\nS: 2147483648 big\nS: 3x six\nS: 7 ok7\n"
                                      "S: .\n"
                                      "C: list\nS: +OK\nS: 1 10\nS: junk\nS: 99 5\nS: 7 20\nS: .\n"
                                      "C: retr 1\nS: +OK\nS: Subject: one\nS: \nS: body\nS: .\n"
@@ -105,7 +104,7 @@ TEST_F(Pop3Dialogue, MalformedListLinesAreReportedAndSkipped) {
                                      "C: quit\nS: +OK\n");
   EXPECT_EQ(mismatches, "");
   const std::string errors = Utf8Of(m_report.ErrorText());
-  for (const char* line : {"x bad", "2", "0 zero", "3 cr\rin", "4 good", "2147483648 big"}) {
+  for (const char* line : {"x bad", "2", "4 good", "2147483648 big", "3x six"}) {
     EXPECT_NE(errors.find(std::string("uidlコマンドに対する応答が異常です。") + line + "\r\n"), std::string::npos) << line;
   }
   EXPECT_NE(errors.find("listコマンドに対する応答が異常です。junk\r\n"), std::string::npos);
@@ -114,6 +113,53 @@ TEST_F(Pop3Dialogue, MalformedListLinesAreReportedAndSkipped) {
   EXPECT_EQ(List()->Items[0]->UIDL, "good");
   EXPECT_EQ(List()->Items[1]->UIDL, "ok7");
   EXPECT_EQ(SpoolFiles().size(), 4u);
+}
+
+// A UIDL is the line's second token byte for byte (it ends at a space or a
+// TAB), and a message number is the signed value listed: each such mail is
+// fetched by that number, spooled and listed under those bytes, which read
+// back the same from INSERVER.DAT. Only a UIDL that could not read back so
+// (a NUL byte, a CR, longer than the bound) leaves its mail on the server,
+// told once.
+TEST_F(Pop3Dialogue, AUidlIsTakenByteForByteAndANumberAsListed) {
+  struct Row {
+    const char* name;
+    std::string listed;  // number and UIDL as the server sends them
+    std::string number;  // as the client sends it back
+    std::string uidl;    // as spooled and listed
+  };
+  const std::string seventyOne(71, 'u');
+  const Row rows[] = {
+      {"number 0", "0 zero", "0", "zero"},
+      {"a negative number", "-3 minus", "-3", "minus"},
+      {"longer than 70 bytes", "5 " + seventyOne, "5", seventyOne},
+      {"control and 8-bit bytes", "6 \\x01ctl\\xE9\\x7F", "6", "\x01" "ctl\xE9\x7F"},
+      {"cut at a TAB", "9 tab\\x09cut", "9", "tab"},
+      {"the longest kept", "10 " + std::string(kMaxUidlBytes, 'k'), "10", std::string(kMaxUidlBytes, 'k')},
+  };
+  std::string transcript = std::string(kLogon) + "C: uidl\nS: +OK\n";
+  for (const Row& row : rows) transcript += "S: " + row.listed + "\n";
+  transcript += "S: 11 " + std::string(kMaxUidlBytes + 1, 'v') + "\nS: 12 nul\\0x\nS: 13 cr\\rin\nS: 14 endcr\\r\nS: .\n";
+  transcript += "C: list\nS: +OK\n";
+  for (const Row& row : rows) transcript += "S: " + row.number + " 100\n";
+  transcript += "S: .\n";
+  for (const Row& row : rows) transcript += "C: retr " + row.number + "\nS: +OK\nS: Subject: s\nS: \nS: .\n";
+  transcript += "C: quit\nS: +OK\n";
+  EXPECT_EQ(Run(transcript), "");
+  EXPECT_EQ(Utf8Of(m_report.ErrorText()),
+            "4通のメールは識別子 (UIDL) が256バイトを超えるか、NUL文字やCRを含むため、受信せずサーバーに残します。\r\n");
+  const auto files = SpoolFiles();
+  ASSERT_EQ(files.size(), 2 * std::size(rows));
+  CReceiveMailLists reloaded(m_dir.Path());
+  ASSERT_TRUE(reloaded.Load());
+  const CReceiveMailList* list = reloaded.GetList(7, false);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Items.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_TRUE(test::ReadFileBytes(files[2 * i]).starts_with(Leading("Mail", true, rows[i].uidl)));
+    EXPECT_NE(list->FindByUIDL(rows[i].uidl), nullptr) << "read back from INSERVER.DAT as the same bytes";
+  }
 }
 
 TEST_F(Pop3Dialogue, KeepAliveLinesShowTheWaitAndAreStored) {
@@ -254,23 +300,6 @@ TEST_F(Pop3Dialogue, AUidlListLongerThanAnyMailboxIsGivenUp) {
     EXPECT_EQ(errors.find("uidlコマンドに対する応答のメールが3通を超えたため中断します。") != std::string::npos, c.givenUp)
         << errors;
   }
-}
-
-TEST_F(Pop3Dialogue, ATabInsideAUidlRefusesTheLine) {
-  // Cut at the TAB, both lines would list "TAB" and the second mail would
-  // never be fetched; as control bytes both lines are refused.
-  const std::string mismatches = Run(std::string(kLogon) +
-                                     "C: uidl\nS: +OK\nS: 1 TAB\\x09X\nS: 2 TAB\\x09Y\nS: 3\\x09ok\nS: .\n"
-                                     "C: list\nS: +OK\nS: 3 10\nS: .\n"
-                                     "C: retr 3\nS: +OK\nS: \nS: .\n"
-                                     "C: quit\nS: +OK\n");
-  EXPECT_EQ(mismatches, "");
-  const std::string errors = Utf8Of(m_report.ErrorText());
-  EXPECT_NE(errors.find("uidlコマンドに対する応答が異常です。1 TAB\tX\r\n"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("uidlコマンドに対する応答が異常です。2 TAB\tY\r\n"), std::string::npos) << errors;
-  ASSERT_NE(List(), nullptr);
-  ASSERT_EQ(List()->Items.size(), 1u);
-  EXPECT_EQ(List()->Items[0]->UIDL, "ok");
 }
 
 TEST_F(Pop3Dialogue, MalformedLinesAreReportedBoundedlyAndAFloodEndsTheDialogue) {

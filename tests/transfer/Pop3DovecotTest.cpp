@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <future>
+#include <set>
 
 #include "foundation/digests/Md5.h"
 #include "tests/support/DovecotFixture.h"
@@ -65,6 +66,25 @@ TEST_F(Pop3Dovecot, PlainUserPassLeavesMailOnTheServer) {
   const std::string log = test::ReadFileBytes(data / "RawLog" / "access.log");
   EXPECT_NE(log.find("*user joe\r\n +OK\r\n###LOG DISABLED\r\n +OK"), std::string::npos);
   ExpectNoSecrets(data, "");
+}
+
+// Dovecot names each mail by its Maildir file name: UIDLs longer than 70
+// bytes, of 8-bit bytes (UTF-8) and of punctuation are taken byte for byte,
+// and every such mail is fetched and listed.
+TEST_F(Pop3Dovecot, UidlsOfAnyLengthAndBytesAreTakenAsTheServerGivesThem) {
+  const std::string mail = m_mails.begin()->second;
+  m_mails = {{"1700000000.M1P1." + std::string(90, 'l') + ".host", mail},
+             {"1700000001.M2P2.\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB.host", mail},
+             {"1700000002.M3P3.a~b\"c<d>", mail}};
+  auto server = StartServer("uidls", false);
+  const auto data = m_dir / "data-uidls";
+  EXPECT_EQ(Utf16ToUtf8(Access(data, Account(server->PlainPort(), false))), "");
+  ExpectSpoolEqualsServer(data);
+  std::set<std::string> listed;
+  for (const auto& item : StoredItems(data)) listed.insert(item->UIDL);
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : m_mails) names.insert(name);
+  EXPECT_EQ(listed, names);
 }
 
 // A TLS connect waits as long as the system lets it: a server that answers

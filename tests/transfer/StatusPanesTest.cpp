@@ -54,13 +54,13 @@ TEST(StatusPanes, TenErrorsOfFourThousandCharactersFillThePaneOnce) {
   EXPECT_EQ(pane.Text(), start);
 }
 
-TEST(StatusPanes, LinesCarryTheTimeAndEndTheirLine) {
+TEST(StatusPanes, LinesCarryTheTimeAndTheTextsOwnLineEnd) {
   // 2024-01-31 09:05:07 in Tokyo (the tests' time zone).
   const std::time_t when = 1706659507;
   EXPECT_EQ(Utf16ToUtf8(AccessBoundaryLine(true, when)), "--- 開始 2024/01/31 09:05:07 ---\r\n");
   EXPECT_EQ(Utf16ToUtf8(AccessBoundaryLine(false, when)), "--- 終了 2024/01/31 09:05:07 ---\r\n");
   EXPECT_EQ(Utf16ToUtf8(AccessErrorLine(when, u"POP3 host ", u"failed\r\n")), "2024/01/31 09:05:07 POP3 host failed\r\n");
-  EXPECT_EQ(Utf16ToUtf8(AccessErrorLine(when, u"", u"no line end")), "2024/01/31 09:05:07 no line end\r\n");
+  EXPECT_EQ(Utf16ToUtf8(AccessErrorLine(when, u"", u"no line end")), "2024/01/31 09:05:07 no line end");
 }
 
 TEST(StatusPanes, TheStateLineFollowsTheAccess) {

@@ -146,9 +146,13 @@ bool CMSC::ConnectSocket(std::u16string_view host, uint16_t port, bool preferIPv
   return false;
 }
 
-void CMSC::ReportConnectTimeout() {
-  SetError(u"接続がタイムアウトしました。");
-  Abort();  // a timed-out connection counts as aborted, as a stop does
+void CMSC::ReportConnectTimeout() { TimedOut(u"接続がタイムアウトしました。"); }
+
+void CMSC::TimedOut(std::u16string text) {
+  // A timed-out connection counts as aborted, as a stop does; the cancel of
+  // the blocked call is logged before the text the call then fails with.
+  Abort();
+  SetError(std::move(text));
 }
 
 void CMSC::GetLocalHostNames(std::vector<std::u16string>& out) {

@@ -64,6 +64,9 @@ class CMSC {
  protected:
   // Sets the error text and logs it as an event.
   void SetError(std::u16string text);
+  // A call ran over its limit: the connection is aborted (a plain one logs
+  // the cancel of its blocked call), then the time-out text is set and logged.
+  void TimedOut(std::u16string text);
   // An operation found the connection aborted: logs "Aborted".
   static void LogAborted();
   // Resolves, opens the socket and connects it within ConnectLimitMs.

@@ -20,8 +20,7 @@ bool CMSCPlain::SendLogged(const char* bytes, size_t length) {
     case IoStatus::ok:
       return true;
     case IoStatus::timedOut:
-      SetError(u"送信がタイムアウトしました。");
-      Abort();
+      TimedOut(u"送信がタイムアウトしました。");
       return false;
     case IoStatus::aborted:
       // The blocked call fails with its own error, as a cancelled socket call does.
@@ -43,8 +42,7 @@ int32_t CMSCPlain::ReceiveRaw() {
     case IoStatus::closed:
       return 0;
     case IoStatus::timedOut:
-      SetError(u"受信がタイムアウトしました。");
-      Abort();
+      TimedOut(u"受信がタイムアウトしました。");
       return -1;
     case IoStatus::aborted:
       SetError(u"受信でエラーが発生しました(" + DecimalText(ECANCELED) + u")。");

@@ -99,6 +99,25 @@ class MalformedLines {
   size_t m_count = 0;
 };
 
+// The mails of one UIDL answer whose UIDL the lists cannot keep as it came:
+// they stay on the server, told once at the end of the answer.
+class UnstorableUidls {
+ public:
+  explicit UnstorableUidls(AccessContext& access) : m_access(access) {}
+  void Add() { ++m_count; }
+  void Finish() {
+    if (m_count == 0) return;
+    m_access.ReportErrorUnlessStopped(DecimalText(static_cast<long long>(m_count)) +
+                                      u"通のメールは識別子 (UIDL) が" + DecimalText(static_cast<long long>(kMaxUidlBytes)) +
+                                      u"バイトを超えるか、NUL文字やCRを含むため、受信せずサーバーに残します。\r\n");
+    m_count = 0;
+  }
+
+ private:
+  AccessContext& m_access;
+  size_t m_count = 0;
+};
+
 // A UIDL or LIST answer after its status line, up to ".". Lookups go through
 // hash sets and a number -> item map, so a crowded mailbox costs linear time.
 bool ReceiveListAnswer(AccessContext& access, CMSC& connection, CUIDLArray& items, bool sizeList) {
@@ -110,16 +129,21 @@ bool ReceiveListAnswer(AccessContext& access, CMSC& connection, CUIDLArray& item
     byNumber.emplace(item->Number, item.get());  // the first item of a number wins
   }
   MalformedLines malformed(access, name);
+  UnstorableUidls unstorable(access);
+  const auto finish = [&](bool givenUp) {
+    malformed.Finish(givenUp);
+    unstorable.Finish();
+  };
   std::string line;
   for (long long counter = 2;; ++counter) {
     if (!connection.ReceiveString(line)) {
-      malformed.Finish(false);
+      finish(false);
       access.ReportErrorUnlessStopped(name + u"コマンドの応答を受信できません（" + DecimalText(counter) + u"行目）。" +
                                       connection.GetErrorText() + u"\r\n");
       return false;
     }
     if (line == ".") {
-      malformed.Finish(false);
+      finish(false);
       return true;
     }
     std::unique_ptr<CUIDLItem> parsed = ParseListLine(line, sizeList);
@@ -127,14 +151,18 @@ bool ReceiveListAnswer(AccessContext& access, CMSC& connection, CUIDLArray& item
     const bool listedTwice = parsed && !sizeList && (uidls.contains(parsed->UIDL) || byNumber.contains(parsed->Number));
     if (!parsed || listedTwice) {
       if (!malformed.Add(line)) {
-        malformed.Finish(true);
+        finish(true);
         return false;
       }
       continue;
     }
+    if (!sizeList && !IsStorableUidl(parsed->UIDL)) {
+      unstorable.Add();
+      continue;
+    }
     if (!sizeList) {
       if (items.size() >= access.maxServerMails) {
-        malformed.Finish(false);
+        finish(false);
         access.ReportErrorUnlessStopped(name + u"コマンドに対する応答のメールが" +
                                         DecimalText(static_cast<long long>(access.maxServerMails)) +
                                         u"通を超えたため中断します。\r\n");
@@ -315,7 +343,7 @@ bool ReceiveSizeList(AccessContext& access, CMSC& connection, CUIDLArray& items)
 
 bool DeleteServerMail(AccessContext& access, CMSC& connection, CUIDLItem& item) {
   std::string reply;
-  const std::string line = "dele " + std::to_string(item.Number) + "\r\n";
+  const std::string line = "dele " + MessageNumberText(item.Number) + "\r\n";
   const Pop3Outcome outcome = Pop3Exchange(access, connection, {u"dele", line}, reply);
   if (outcome == Pop3Outcome::negative) item.Flags &= ~UIDL_DELETE_NOW;
   return outcome != Pop3Outcome::failed;

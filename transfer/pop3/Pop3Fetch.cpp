@@ -153,8 +153,8 @@ bool FetchAndStoreMail(AccessContext& access, CMSC& connection, const CAccountDa
     return false;
   }
   const std::u16string name = whole ? u"retr" : u"top";
-  const std::string line = whole ? "retr " + std::to_string(item.Number) + "\r\n"
-                                 : "top " + std::to_string(item.Number) + " 0\r\n";
+  const std::string line = whole ? "retr " + MessageNumberText(item.Number) + "\r\n"
+                                 : "top " + MessageNumberText(item.Number) + " 0\r\n";
   std::string reply;
   const Pop3Outcome outcome = Pop3Exchange(access, connection, {name, line}, reply);
   // Refused: the file stays unfinished (its "$" and leading lines), as after

@@ -13,12 +13,11 @@ void SkipBlanks(std::string_view& rest) {
   while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
 }
 
-// The next token after blanks; it ends at a space, and at a TAB too unless
-// `spaceOnly` (a UIDL, in which a TAB is a control byte that refuses it).
-std::string_view NextToken(std::string_view& rest, bool spaceOnly = false) {
+// The next token after blanks; it ends at a space, a TAB or the end.
+std::string_view NextToken(std::string_view& rest) {
   SkipBlanks(rest);
   size_t end = 0;
-  while (end < rest.size() && rest[end] != ' ' && (spaceOnly || rest[end] != '\t')) ++end;
+  while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
   std::string_view token = rest.substr(0, end);
   rest.remove_prefix(end);
   return token;
@@ -50,30 +49,29 @@ bool IsPositiveReply(std::string_view reply) {
   return reply[0] == '+' && upper(reply[1]) == 'O' && upper(reply[2]) == 'K';
 }
 
-bool IsValidUidl(std::string_view uidl) {
-  if (uidl.empty() || uidl.size() > 70) return false;
-  for (char c : uidl) {
-    if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E) return false;
-  }
-  return true;
+bool IsStorableUidl(std::string_view uidl) {
+  // A NUL byte reads back as a blank from INSERVER.DAT and ends the value in
+  // a stored mail; INSERVER.DAT's lines drop every CR as part of a line end.
+  return !uidl.empty() && uidl.size() <= kMaxUidlBytes && uidl.find_first_of(std::string_view("\0\r", 2)) == std::string_view::npos;
 }
 
 std::unique_ptr<CUIDLItem> ParseListLine(std::string_view line, bool sizeList) {
   std::string_view rest = line;
   const std::string_view first = NextToken(rest);
-  const std::string_view second = NextToken(rest, !sizeList);
+  const std::string_view second = NextToken(rest);
   int32_t number = 0;
-  if (first.empty() || second.empty() || !WholeNumber(first, number) || number < 1) return nullptr;
+  if (first.empty() || second.empty() || !WholeNumber(first, number)) return nullptr;
   auto item = std::make_unique<CUIDLItem>();
   item->Number = static_cast<uint32_t>(number);
   if (sizeList) {
     item->Size = LeadingNumber(second);
   } else {
-    if (!IsValidUidl(second)) return nullptr;
     item->UIDL = second;
   }
   return item;
 }
+
+std::string MessageNumberText(uint32_t number) { return std::to_string(static_cast<int32_t>(number)); }
 
 std::u16string ReplyText(std::string_view reply) {
   std::string text(reply);

@@ -1,5 +1,5 @@
 // Reading POP3 replies: the status test and the lines of UIDL and LIST
-// answers, checked so that no server byte can reach a file line unchecked.
+// answers, a UIDL taken byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,9 @@ inline constexpr uint32_t UIDL_NEW = 0x8000;
 class CUIDLItem {
  public:
   virtual ~CUIDLItem() = default;
-  uint32_t Number = 0;  // message number, 1..2^31-1
+  // The message number as listed: a signed 32-bit value in these bits, sent
+  // back as such (MessageNumberText).
+  uint32_t Number = 0;
   std::string UIDL;
   uint32_t Flags = 0;
   // From LIST, in bytes. Wider than a 32-bit count, so that a mail too large
@@ -39,14 +41,24 @@ using CUIDLArray = std::vector<std::unique_ptr<CUIDLItem>>;
 // "+OK" with ASCII letters folded to upper case, at the start of the reply.
 bool IsPositiveReply(std::string_view reply);
 
-// A UIDL the program stores: 1-70 bytes of 0x21-0x7E.
-bool IsValidUidl(std::string_view uidl);
+// The longest UIDL the server-mail list keeps (a server may give 70 bytes):
+// at the most mails a listing may hold, two accounts of such UIDLs still fit
+// INSERVER.DAT's bound.
+inline constexpr size_t kMaxUidlBytes = 256;
+
+// Whether the server-mail list and the stored mail can keep the UIDL so that
+// it reads back as the same bytes: at most kMaxUidlBytes, no NUL byte and no
+// CR. A mail whose UIDL is not is left on the server.
+bool IsStorableUidl(std::string_view uidl);
 
 // One answer line: number and UIDL (sizeList false) or number and size.
-// Null for a malformed line, a number outside 1..2^31-1, or a bad UIDL. The
-// UIDL runs to the next space: a TAB or another control byte inside it
-// refuses the line.
+// Null when a token is missing or the first is not wholly a signed 32-bit
+// decimal number. Tokens end at a space or a TAB; the UIDL is the second
+// token byte for byte (a POP3 line ends at LF, so it never holds one).
 std::unique_ptr<CUIDLItem> ParseListLine(std::string_view line, bool sizeList);
+
+// "retr %d": the message number as the signed value the server listed.
+std::string MessageNumberText(uint32_t number);
 
 // The reply as text for a message: NUL bytes become spaces, then code page 932.
 std::u16string ReplyText(std::string_view reply);

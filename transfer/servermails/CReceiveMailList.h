@@ -30,7 +30,6 @@ inline constexpr uint64_t kMaxInServerFileBytes = uint64_t{1} << 30;
 // Told when a save is refused for that.
 inline constexpr char16_t kInServerFileTooLargeText[] =
     u"サーバーに残っているメールの一覧 (INSERVER.DAT) が大きすぎるため保存できませんでした。";
-inline constexpr char16_t kInServerFileDamageText[] = u"サーバーに残っているメールの一覧 (INSERVER.DAT) を読み込めませんでした。";
 // Shown when a dialog's choices could not be saved (they stay in memory).
 inline constexpr char16_t kInServerSaveFailureText[] = u"サーバーに残っているメールの一覧 (INSERVER.DAT) を保存できませんでした。";
 

@@ -160,7 +160,7 @@ std::string InServerFileText(const CReceiveMailLists& lists) {
 bool CReceiveMailLists::Load() {
   const std::filesystem::path base = m_dataFolder / "INSERVER.DAT";
   CTripleFile file;
-  const bool opened = file.Open(base, CFileMode::modeRead, kInServerFileDamageText, maxFileBytes);
+  const bool opened = file.Open(base, CFileMode::modeRead, u"", maxFileBytes);
   if (opened) ParseInServerText(file.GetContents(), *this);
   // Items added after the last full save, also when the file itself is missing.
   m_journal.Replay(*this);

@@ -150,14 +150,15 @@ QLineEdit* CAccessTimerDialog::FieldEdit(TimerField field) const {
 }
 
 void CAccessTimerDialog::accept() {
-  CTimerData edited = m_schedule;
-  StoreTimerChoice(Choice(), true, edited);
-  if (const auto problem = CheckTimerSchedule(edited)) {
+  // The entries go into the schedule before the check: a refusal leaves them
+  // there, switched on, while the dialog stays open (the timer is held back
+  // meanwhile), and "セットしない" then switches them off.
+  StoreTimerChoice(Choice(), true, m_schedule);
+  if (const auto problem = CheckTimerSchedule(m_schedule)) {
     CurrentPrompt().Message(problem->message, UserPrompt::Kind::Warning);
     if (QLineEdit* edit = FieldEdit(problem->field)) edit->setFocus();
     return;
   }
-  m_schedule = edited;
   QDialog::accept();
 }
 

@@ -1,9 +1,9 @@
 // The timer-access dialog, "タイマーアクセス" (dialog 161), modal: what the
-// timer access does, for which accounts, and when. It edits a copy of the
-// schedule: "セットする" makes the copy live only when it passes its checks,
-// so no invalid schedule ever runs; "セットしない" (and closing) stores the
-// entries with the schedule switched off. "ヘルプ" follows the help policy
-// of every dialog.
+// timer access does, for which accounts, and when. It edits the live
+// schedule itself: "セットする" stores the entries switched on and then checks
+// them (a refusal keeps the dialog open with the entries stored);
+// "セットしない" (and closing) stores them with the schedule switched off.
+// "ヘルプ" follows the help policy of every dialog.
 #pragma once
 
 #include <QDialog>

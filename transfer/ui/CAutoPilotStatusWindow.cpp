@@ -174,7 +174,6 @@ void CAutoPilotStatusWindow::UpdateStateText() {
 void CAutoPilotStatusWindow::ReportError(std::u16string_view label, std::u16string_view text) {
   std::u16string line = AccessErrorLine(Now(), label, text);
   std::u16string progress(text);
-  if (!progress.ends_with(u"\n")) progress += u"\r\n";
   (void)PostToUi([this, alive = m_alive, line = std::move(line), progress = std::move(progress)] {
     if (*alive) OnError(line, progress);
   });
@@ -236,7 +235,7 @@ void CAutoPilotStatusWindow::OnError(const std::u16string& line, const std::u16s
   m_errors.Append(line);
   if (!wasFull) AppendToStatusPane(m_errorPane, std::u16string_view(m_errors.Text()).substr(before));
   m_errorsInAccess = true;
-  m_errorLog.AddText(line.substr(0, line.size() - 2));
+  m_errorLog.AddText(line);  // its lines, whether or not the text ends one
   SaveErrorLog();
   OnProgress(text);
 }

@@ -11,6 +11,7 @@
 #include "appcore/access/CAutoPilotThread.h"
 #include "appcore/access/ListsAccessPreparation.h"
 #include "appcore/access/TimerDataSchedule.h"
+#include "appcore/dialup/NmcliDialUp.h"
 #include "foundation/settings/AppSettings.h"
 #include "appcore/settings/SettingsFile.h"
 #include "platform/services/SecretStore.h"
@@ -43,16 +44,17 @@ struct DecisionsAccess {
   TimerDataSchedule schedule{timer};
   IdleFlags flags;
   test::FakeDialUp dialUp;
+  DialUpConnection& line;  // the access's dial-up: dialUp unless a test gives another
   ScriptedLan lan;
   test::RecordedAccessStatus status;
   ListsAccessPreparation preparation{accounts, lists, toDo, timer};
   // Before the thread: the thread's last post may still be on its way when
   // the access reads as ended, so the loop must outlive the thread's join.
   test::ScriptedUiLoop loop;
-  CAutoPilotThread thread{dir.Path(), accounts, lists, toDo, status, dialUp, &lan};
+  CAutoPilotThread thread{dir.Path(), accounts, lists, toDo, status, line, &lan};
   AccessControl control{thread, preparation, schedule, flags};
 
-  DecisionsAccess() {
+  explicit DecisionsAccess(DialUpConnection* otherLine = nullptr) : line(otherLine != nullptr ? *otherLine : dialUp) {
     AccessRunSettings settings;
     settings.onlineThreads = 1;
     thread.SetSettings(settings);
@@ -249,23 +251,31 @@ TEST(AutoPilotDecisions, TheDialUpSettingsDecideDiallingTheSystemsOwnDialAndTheH
   }
 }
 
-TEST(AutoPilotDecisions, ASystemWithoutDialUpSaysSoOnceAndDialsNothing) {
-  DecisionsAccess a;
+// Without nmcli every attempt fails at once, and the step still makes each
+// of its attempts with its waits between them; the last one's failure is
+// told, and no account is served.
+TEST(AutoPilotDecisions, ASystemWithoutDialUpMakesEveryAttemptThenSaysWhy) {
+  test::TempDir programs;
+  NmcliDialUp missing(NmcliDialUp::Options{(programs / "nmcli").string(), std::chrono::seconds(5), {}});
+  ASSERT_FALSE(missing.Available());
+  DecisionsAccess a(&missing);
   a.AddAccount(test::FreeLoopbackPort());
-  a.dialUp.available = false;
   AccessRunSettings settings;
   settings.onlineThreads = 1;
   settings.autoDialUp = true;
   settings.connectionName = u"Office";
-  settings.dialRetryCount = 3;
-  settings.dialRetryWait = 5;
+  settings.dialRetryCount = 2;
+  settings.dialRetryWait = 1;
   a.thread.SetSettings(settings);
   AccessStartRequest request;
   request.clearNew = false;
   ASSERT_TRUE(a.Run(request));
-  EXPECT_EQ(a.dialUp.dials, 0) << "no retries where nothing can dial";
+  const std::u16string progress = a.status.recorded.ProgressText();
+  const std::u16string retry = std::u16string(kDialUpNotAvailableText) + u"\r\n1秒待ってリトライ...\r\n";
+  EXPECT_NE(progress.find(retry + retry), std::u16string::npos) << Utf16ToUtf8(progress);
   const auto errors = a.status.recorded.Errors();
   ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].label, u"ダイヤルアップ接続 Office ");
   EXPECT_EQ(errors[0].text, std::u16string(kDialUpNotAvailableText) + u"\r\n");
 }
 
@@ -302,11 +312,12 @@ TEST(AutoPilotDecisions, ATakenReservationCannotBeDeletedUntilTheAccessHasEnded)
   EXPECT_TRUE(toDo.Remove("/drafts/a.STX"));
 }
 
-// The account's seconds, times 1,000, long ones included; what a file could
-// hold beyond that stays a wait that ends.
+// The account's seconds, times 1,000, long ones and 0 included; a negative
+// value, which would wrap round to weeks, is the default, and what a file
+// could hold beyond the range stays a wait that ends.
 TEST(AutoPilotDecisions, TheTimeOutIsTheAccountsSecondsInMilliseconds) {
   const std::pair<int32_t, uint32_t> cases[] = {
-      {180, 180'000}, {10, 10'000}, {3'601, 3'601'000}, {86'400, 86'400'000}, {0, 180'000}, {-5, 180'000},
+      {180, 180'000}, {10, 10'000}, {3'601, 3'601'000}, {86'400, 86'400'000}, {0, 0}, {-5, 180'000},
       {5'000'000, UINT32_MAX}};
   for (const auto& [seconds, ms] : cases) {
     SCOPED_TRACE(seconds);

@@ -1,6 +1,6 @@
 // POP3 answer lines from a hostile server: the UIDL and LIST line parser and
-// the greeting's time stamp must never crash, and nothing they accept may
-// carry a byte that could forge a line of a spool or list file.
+// the greeting's time stamp must never crash; a UIDL is a token of the line
+// byte for byte, and one the lists keep reads back as the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,8 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const bool sizeList : {false, true}) {
     const auto item = taruvo::ParseListLine(input, sizeList);
     if (!item) continue;
-    if (item->Number < 1 || item->Number > 0x7FFFFFFFu) std::abort();
-    if (!sizeList && !taruvo::IsValidUidl(item->UIDL)) std::abort();
+    if (!sizeList && (item->UIDL.empty() || item->UIDL.find_first_of(" \t") != std::string::npos ||
+                      input.find(item->UIDL) == std::string_view::npos)) {
+      std::abort();
+    }
+    if (!sizeList && taruvo::IsStorableUidl(item->UIDL) &&
+        (item->UIDL.size() > taruvo::kMaxUidlBytes || item->UIDL.find('\0') != std::string::npos ||
+         item->UIDL.find('\r') != std::string::npos)) {
+      std::abort();
+    }
     if (sizeList && !item->UIDL.empty()) std::abort();
   }
   const bool positive = taruvo::IsPositiveReply(input);

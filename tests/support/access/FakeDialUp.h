@@ -19,8 +19,6 @@ class FakeDialUp final : public DialUpConnection {
   }
   void HangUp() override { ++hangUps; }
   void AutoDial() override { ++autoDials; }
-  bool Available() const override { return available; }
-  bool available = true;  // false: as a system without dial-up
   bool connects = false;  // true: a dial brings the line up
   bool lineUp = false;    // with connects: the line was up already
   int dials = 0;

@@ -180,7 +180,10 @@ struct TimerDialogFixture : testing::Test {
   TimerDialogFixture() { AddAccessTestAccounts(accounts, {{u"a@example.com", 1}, {u"b@example.com", 1}}); }
 };
 
-TEST_F(TimerDialogFixture, AnInvalidScheduleNeverGoesLiveAndTheCheckFocusesItsEdit) {
+// "セットする" stores the entries into the schedule before it checks them: a
+// refusal leaves them there, switched on, and the dialog open; "セットしない"
+// would then switch them off.
+TEST_F(TimerDialogFixture, SetStoresTheEntriesBeforeTheCheckAndTheCheckFocusesItsEdit) {
   schedule.TimerAccess = 1;
   schedule.Type = 2;
   schedule.TimeInterval = u"30";
@@ -194,8 +197,11 @@ TEST_F(TimerDialogFixture, AnInvalidScheduleNeverGoesLiveAndTheCheckFocusesItsEd
   ASSERT_EQ(prompt.History().size(), 1u);
   EXPECT_EQ(prompt.History()[0].text, u"時刻は「時:分」の形式で正しく指定してください。\r\n\r\n25:00");
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(schedule.Type, before.Type) << "the live schedule is untouched while the entries are invalid";
-  EXPECT_EQ(schedule.DueMinutes(), before.DueMinutes());
+  EXPECT_NE(before.Type, 1);
+  EXPECT_EQ(schedule.Type, 1) << "the entries are stored before the check";
+  EXPECT_EQ(schedule.TimerAccess, 1);
+  EXPECT_EQ(schedule.TimeList, u"7:00 25:00");
+  EXPECT_EQ(schedule.DueMinutes(), (std::vector<uint16_t>{420})) << "expanded from what was stored";
   EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("1240")) << "the focus goes to the edit at fault";
   dialog.findChild<QLineEdit*>("1240")->setText(QStringLiteral("７:００\t12:30 18:00 "));
   dialog.findChild<QPushButton*>("1")->click();

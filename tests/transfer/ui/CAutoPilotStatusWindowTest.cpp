@@ -71,6 +71,27 @@ TEST(CAutoPilotStatusWindow, TenLongErrorsFillThePaneOnceAndAllReachTheLog) {
   EXPECT_FALSE(f.window.AbortEnabled());
 }
 
+// An error text carries its own line end: one without (a spool file that
+// cannot be made is told right after its path) runs on into the next text,
+// in both panes, and reaches the error log whole.
+TEST(CAutoPilotStatusWindow, ErrorTextsKeepTheirOwnLineEnds) {
+  StatusWindowFixture f;
+  f.window.Reset();
+  f.FromAccessThread([&] {
+    f.window.ReportError(u"POP3 h ", u"/d/NEW/0000000001.ne$ファイルを作成できません。");
+    f.window.ReportError(u"", u"next\r\n");
+  });
+  EXPECT_TRUE(f.window.ErrorText().contains(QStringLiteral(
+      "2024/01/31 09:05:07 POP3 h /d/NEW/0000000001.ne$ファイルを作成できません。2024/01/31 09:05:07 next\n")))
+      << f.window.ErrorText().toStdString();
+  EXPECT_TRUE(f.window.ProgressText().contains(QStringLiteral("ファイルを作成できません。next\n")))
+      << f.window.ProgressText().toStdString();
+  const std::string file = test::ReadFileBytes(f.dir / "ERRORLOG.TXT");
+  EXPECT_NE(file.find("POP3 h /d/NEW/0000000001.ne$ファイルを作成できません。\r\n2024/01/31 09:05:07 next\r\n"),
+            std::string::npos)
+      << file;
+}
+
 TEST(CAutoPilotStatusWindow, WithoutErrorsTheWindowHidesOnlyWhenAsked) {
   for (bool close : {true, false}) {
     SCOPED_TRACE(close ? "CloseAPSWindow on" : "CloseAPSWindow off");
