@@ -11,6 +11,8 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -32,6 +34,7 @@
 #include "app/frames/DialogOwnerActivation.h"
 #include "app/frames/ProgramIcon.h"
 #include "app/frames/WindowArrangement.h"
+#include "app/frames/WindowListMenu.h"
 #include "app/router/CommandRouter.h"
 #include "app/router/MainMenuBar.h"
 #include "foundation/ui/QtText.h"
@@ -82,6 +85,10 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   AddCommands();
   AddShortcuts();
   BuildMainMenuBar(*menuBar(), *m_router);
+  // The open windows follow the commands of ウィンドウ.
+  for (QAction* menu : menuBar()->actions()) {
+    if (menu->menu() != nullptr && menu->text() == QStringLiteral("ウィンドウ(&W)")) AddWindowList(*menu->menu(), *m_mdiArea);
+  }
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
     (void)EndSession(false);
   });
