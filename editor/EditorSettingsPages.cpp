@@ -50,11 +50,12 @@ std::optional<SettingsPageProblem> CheckFormPage(std::optional<int32_t> columns,
   return std::nullopt;
 }
 
-std::optional<SettingsPageProblem> CheckInputPage(bool autoSave, int32_t interval,
+std::optional<SettingsPageProblem> CheckInputPage(bool autoSave, std::optional<int32_t> interval,
                                                   std::optional<int32_t> wheelAmount) {
   if (!wheelAmount) return SettingsPageProblem{std::u16string(kIntegerMessage), 1719};
   if (*wheelAmount < 1 || *wheelAmount > 32767) return SettingsPageProblem{RangeMessage(1, 32767), 1719};
-  if (autoSave && (interval < 5 || interval > 300)) {
+  if (!interval) return SettingsPageProblem{std::u16string(kIntegerMessage), 1689};
+  if (autoSave && (*interval < 5 || *interval > 300)) {
     return SettingsPageProblem{std::u16string(kAutoSaveIntervalMessage), 1689};
   }
   return std::nullopt;

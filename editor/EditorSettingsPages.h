@@ -33,9 +33,9 @@ std::u16string RangeMessage(int32_t low, int32_t high);
 // (edit 1245) a number in 0..8, and their sum at most 78; nullopt stands
 // for a text that is no number.
 std::optional<SettingsPageProblem> CheckFormPage(std::optional<int32_t> columns, std::optional<int32_t> margin);
-// Input page: wheel amount (edit 1719) a number in 1..32767 (nullopt: no
-// number); with autosave on, the interval (edit 1689) 5..300.
-std::optional<SettingsPageProblem> CheckInputPage(bool autoSave, int32_t interval,
+// Input page: wheel amount (edit 1719) a number in 1..32767 and the interval
+// (edit 1689) a number (nullopt: no number), with autosave on in 5..300.
+std::optional<SettingsPageProblem> CheckInputPage(bool autoSave, std::optional<int32_t> interval,
                                                   std::optional<int32_t> wheelAmount);
 
 // MesEditWheelSetting as the page shows it: the amount, and unit 1 (percent

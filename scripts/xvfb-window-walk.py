@@ -205,8 +205,10 @@ class StepFailed(Exception):
 # The main frame dragged down as a person did: its area narrower and lower
 # than a mailbox window beside the control center's bar.
 SMALL_FRAME = (532, 446)
-# The control center's bar before it fits its rows (FRAMES.DAT's default).
+# The control center's bar at the first start (FRAMES.DAT's default), which
+# a long mailbox name does not widen; the dock's own edge may add a little.
 DEFAULT_BAR_WIDTH = 200
+BAR_EDGE = 8
 
 
 class Walk:
@@ -832,15 +834,15 @@ class Walk:
             log(f"the tree's first mailbox is {first}, not {self.receiving}")
             return 1
         log(f'screen {self.screen}; mailboxes: {" ".join(mailboxes)}; the receiving one: {self.receiving}')
-        # The second account's long name widened the bar at this first start,
-        # and the area beside it is narrower by as much.
+        # The bar opens at its default width at this first start, the second
+        # account's long name cut until a person drags the bar wider.
         bar = self.report.get('bar')
         log(f'the control center\'s bar: {wr.rect_text(bar) if bar else "not shown"}')
-        if not bar or bar[2] <= DEFAULT_BAR_WIDTH:
-            log(f'the bar did not widen to the mailbox {second}')
+        if not bar or not DEFAULT_BAR_WIDTH <= bar[2] <= DEFAULT_BAR_WIDTH + BAR_EDGE:
+            log(f'the bar is not {DEFAULT_BAR_WIDTH} pixels wide at the first start')
             return 1
         if self.order == 'fixed':
-            # Two mailbox windows tiled beside the widened bar; the frame
+            # Two mailbox windows tiled beside the bar; the frame
             # maximised and two further windows of one mailbox; the frame made
             # small with a window maximised, then the windows restored,
             # arranged and opened in it.

@@ -18,7 +18,8 @@
 # screen. After 重ねて表示 and 並べて表示 no two windows lie at one place and
 # every title bar shows, and after a tiling where the windows can share the
 # area none lies over another; a window that opens does not open exactly
-# over another. The walk also checks that the bar widened at the first start. The child windows live inside the main frame, where the X tools
+# over another. The walk also checks that the bar opens at its default
+# 200 pixels at the first start. The child windows live inside the main frame, where the X tools
 # do not see them: the program reports them itself (TARUVO_WINDOW_REPORT,
 # app/frames/WindowReport.h). A failure names the seed, the step and the
 # window's geometry and leaves a screenshot of the screen in OUTPUT_DIR;
@@ -57,8 +58,8 @@ label="window-walk-$xvfb_screen-$order"
 rm -f "$output/$label"-*.png
 
 # Two accounts (Probe, me@example.com; Second, yamada.taro@example.test,
-# whose mailbox's row widens the control center's bar at the first start and
-# so narrows the area), a reservation of the first, and mail of each in the
+# whose mailbox's long row the control center's bar, 200 pixels at the first
+# start, cuts), a reservation of the first, and mail of each in the
 # queue, which the start imports and the sort puts into a mailbox per account.
 data="$work/data"
 "$probe" prepare-accounts "$data"

@@ -10,7 +10,6 @@
 #include "app/frames/CTBrowserFrame.h"
 #include "app/router/CommandRouter.h"
 #include "appcore/CommandIds.h"
-#include "appcore/mailboxtree/CSelectorData.h"
 #include "appcore/startup/AppContext.h"
 #include "appcore/startup/CTaruvoApp.h"
 #include "foundation/settings/AppSettings.h"
@@ -58,18 +57,17 @@ void ProgramBrowsing::AddCommands(CommandTable& commands) {
   commands.On(kCmdPreviousArticle, [this] { GoToPreviousArticle(); });
 }
 
-std::vector<uint32_t> ProgramBrowsing::RoomsInTreeOrder() const {
-  std::vector<uint32_t> rooms;
-  if (const CSelectorData* tree = m_app.Selector()) tree->ForEachMailbox([&rooms](uint32_t id) { rooms.push_back(id); });
-  return rooms;
+std::vector<uint32_t> ProgramBrowsing::MarkRoomList() const {
+  const CTCCDialog* center = GetControlCenter();
+  return center != nullptr ? center->GetMarkRoomList() : std::vector<uint32_t>{};
 }
 
 void ProgramBrowsing::GoToNextArticle(bool express, bool fromStart) {
-  Move([&](CrossMailboxMoves& moves) { moves.GoToNextArticle(RoomsInTreeOrder(), express, fromStart); });
+  Move([&](CrossMailboxMoves& moves) { moves.GoToNextArticle(MarkRoomList(), express, fromStart); });
 }
 
 void ProgramBrowsing::GoToPreviousArticle() {
-  Move([&](CrossMailboxMoves& moves) { moves.GoToPreviousArticle(RoomsInTreeOrder()); });
+  Move([&](CrossMailboxMoves& moves) { moves.GoToPreviousArticle(MarkRoomList()); });
 }
 
 void ProgramBrowsing::Move(const std::function<void(CrossMailboxMoves&)>& move) {
@@ -102,7 +100,7 @@ bool ProgramBrowsing::Show(uint32_t roomId, uint32_t articleId) {
   return window != nullptr && window->ShowArticle(articleId) != 0;
 }
 
-void ProgramBrowsing::ShowNoMoreArticle(bool next) { CTBrowserFrame::ReportNoMoreArticle(next, true); }
+void ProgramBrowsing::ShowNoMoreArticle(bool next) { CTBrowserFrame::ReportNoMoreArticle(next); }
 
 std::optional<uint32_t> ProgramBrowsing::ActiveRoom() {
   if (const CTBrowserFrame* window = ActiveMailWindow()) return window->Document().RoomId();

@@ -55,8 +55,9 @@ class ProgramBrowsing final : public BrowseHistoryWindows, public CrossMailboxWi
   // the restart flag, which the move may clear.
   void Move(const std::function<void(CrossMailboxMoves&)>& move);
   CTBrowserFrame* ActiveMailWindow() const;
-  // The mailboxes in tree order, as the marks page lists them.
-  std::vector<uint32_t> RoomsInTreeOrder() const;
+  // The mailboxes in tree order, as the control center's marks page keeps
+  // them for these moves (none without the control center).
+  std::vector<uint32_t> MarkRoomList() const;
   // Opens the room's window when the room still exists.
   CTBrowserFrame* OpenExisting(uint32_t roomId);
 

@@ -65,12 +65,12 @@ std::vector<const TextSearcher*> ProgramStringSearch::Searchers() const {
 }
 
 void ProgramStringSearch::RunForMailbox(const CRoomInfo& room, std::u16string_view initial) {
-  if (m_open) m_open({room.id}, initial, false);
+  if (m_open) m_open({room.id}, initial, false, false);
 }
 
 void ProgramStringSearch::RunForArticles(const CRoomInfo& room, std::u16string_view initial,
-                                         bool articlesSelectable) {
-  if (m_open) m_open({room.id}, initial, articlesSelectable);
+                                         bool severalSelected) {
+  if (m_open) m_open({room.id}, initial, severalSelected, severalSelected);
 }
 
 void ProgramStringSearch::RepaintLists() {

@@ -21,9 +21,10 @@ class ProgramStringSearch final : public StringSearcherList,
                                   public StringSearchDialog,
                                   public SearchResultWindows {
  public:
-  // Runs the search dialog modally over the rooms, with the initial text.
-  using OpenDialog =
-      std::function<void(const std::vector<uint32_t>& roomIds, std::u16string_view text, bool articlesSelectable)>;
+  // Runs the search dialog modally over the rooms, with the initial text;
+  // the article choice offered, and which of its two is chosen at the start.
+  using OpenDialog = std::function<void(const std::vector<uint32_t>& roomIds, std::u16string_view text,
+                                        bool articlesSelectable, bool selectedOnly)>;
 
   // searchers: the application's list of the last search (may answer null).
   // Installs itself for the windows and the search; the destructor puts
@@ -39,7 +40,7 @@ class ProgramStringSearch final : public StringSearcherList,
 
   // StringSearchDialog.
   void RunForMailbox(const CRoomInfo& room, std::u16string_view initial) override;
-  void RunForArticles(const CRoomInfo& room, std::u16string_view initial, bool articlesSelectable) override;
+  void RunForArticles(const CRoomInfo& room, std::u16string_view initial, bool severalSelected) override;
 
   // SearchResultWindows: every mail window repaints its list after a reset
   // and the control center hears of the cleared hits; hits select the

@@ -11,6 +11,8 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -33,6 +35,7 @@
 #include "app/frames/DialogOwnerActivation.h"
 #include "app/frames/ProgramIcon.h"
 #include "app/frames/WindowArrangement.h"
+#include "app/frames/WindowListMenu.h"
 #include "app/router/CommandRouter.h"
 #include "app/router/MainMenuBar.h"
 #include "foundation/ui/QtText.h"
@@ -83,6 +86,10 @@ CMainFrame::CMainFrame(std::filesystem::path dataFolder, WindowSession& session,
   AddCommands();
   AddShortcuts();
   BuildMainMenuBar(*menuBar(), *m_router);
+  // The open windows follow the commands of ウィンドウ.
+  for (QAction* menu : menuBar()->actions()) {
+    if (menu->menu() != nullptr && menu->text() == QStringLiteral("ウィンドウ(&W)")) AddWindowList(*menu->menu(), *m_mdiArea);
+  }
   // The session manager lets the program ask (an access running, modified
   // documents) when it grants interaction; a no keeps the session.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {

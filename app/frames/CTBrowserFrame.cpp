@@ -391,16 +391,14 @@ CTBrowserFrame::ArticleMoves& InstalledArticleMoves() {
 
 void CTBrowserFrame::InstallArticleMoves(ArticleMoves moves) { InstalledArticleMoves() = std::move(moves); }
 
-void CTBrowserFrame::NoMoreArticle(bool next, bool withSound) { ReportNoMoreArticle(next, withSound); }
+void CTBrowserFrame::NoMoreArticle(bool next) { ReportNoMoreArticle(next); }
 
-void CTBrowserFrame::ReportNoMoreArticle(bool next, bool withSound) {
+void CTBrowserFrame::ReportNoMoreArticle(bool next) {
   const MailWindowSettings& s = CurrentMailWindowSettings();
-  if (withSound) {
-    SoundSettings sound;
-    sound.beepOnNoMoreArticle = s.beepOnNoMoreArticle;
-    sound.waveFileNoMoreArticle = s.waveFileNoMoreArticle;
-    PlayNoMoreArticleSound(sound);
-  }
+  SoundSettings sound;
+  sound.beepOnNoMoreArticle = s.beepOnNoMoreArticle;
+  sound.waveFileNoMoreArticle = s.waveFileNoMoreArticle;
+  PlayNoMoreArticleSound(sound);
   (void)ShowNoMoreArticleDialog(!next, s.noArticleMessage, QApplication::activeWindow());
 }
 
@@ -467,7 +465,7 @@ void CTBrowserFrame::AddViewCommands() {
     if (const ArticleMoves& moves = InstalledArticleMoves()) {
       moves(next, express);
     } else if ((next ? SelectNextArticle(true, express) : SelectPreviousArticle(true)) == 0) {
-      NoMoreArticle(next, true);
+      NoMoreArticle(next);
     }
   };
   c.On(kCmdNextArticle, [move] { move(true, false); });

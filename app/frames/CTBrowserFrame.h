@@ -76,7 +76,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   using ArticleMoves = std::function<void(bool next, bool express)>;
   static void InstallArticleMoves(ArticleMoves moves);
   // The "no next (previous) article" report, with the setting's sound.
-  static void ReportNoMoreArticle(bool next, bool withSound);
+  static void ReportNoMoreArticle(bool next);
   int SelectNextArticle(bool fromCurrent, bool express);
   int SelectPreviousArticle(bool fromCurrent);
   int ShowArticle(uint32_t id);
@@ -98,7 +98,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   void AttachmentsShown() override;
   void RecordPaneSize() override;
   void RecordScrollPosition(int top, int hpos) override;
-  void NoMoreArticle(bool next, bool withSound) override;
+  void NoMoreArticle(bool next) override;
   bool FocusInside() const override { return m_focusInside; }
   void OpenArticleListMenu(QPoint globalPoint) override;
 

@@ -31,6 +31,7 @@
 #include "compose/ui/CToDoTree.h"
 #include "editor/ui/CMesEditView.h"
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/Sounds.h"
 #include "ui/controlcenter/CSelectorTree.h"
 #include "ui/controlcenter/CTCCPage.h"
 #include "ui/controlcenter/SVTRNode.h"
@@ -305,6 +306,9 @@ QJsonObject WindowReport::Describe() {
   }
   report["dialogs"] = others;
   report["menus"] = menus;
+  report["sounds"] = QJsonObject{{"noMoreArticle", PlayedSoundCount(SoundEvent::NoMoreArticle)},
+                                 {"windowSwitch", PlayedSoundCount(SoundEvent::WindowSwitch)},
+                                 {"autopilotEnd", PlayedSoundCount(SoundEvent::AutopilotEnd)}};
   QScreen* screen = frame != nullptr ? frame->screen() : QGuiApplication::primaryScreen();
   if (screen != nullptr) {
     report["screen"] = Rect(screen->geometry());

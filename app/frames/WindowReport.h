@@ -10,9 +10,9 @@
 // geometry, state, usable size, title bar height, panes) and every other
 // shown top-level window with its buttons (and whether each is enabled),
 // its keyboard (the control with the focus, the current tabs, the shown
-// labels' texts) and its X window. Timers run
-// inside modal loops, so a report is written while a question waits for its
-// answer too.
+// labels' texts) and its X window, and how often each event's sound has
+// played. Timers run inside modal loops, so a report is written while a
+// question waits for its answer too.
 #pragma once
 
 #include <QJsonObject>

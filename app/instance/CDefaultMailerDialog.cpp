@@ -41,8 +41,7 @@ CDefaultMailerDialog::CDefaultMailerDialog(std::filesystem::path program, std::f
   layout->addWidget(Text(u"タルボを既定のメーラーに設定しますか？"));
   layout->addWidget(Text(u"既定のメーラーに設定すると"));
   layout->addWidget(Text(u"◆Webブラウザや他のソフトでメールアドレスをクリックしたときに、タルボのメール送信ダイアログボックスが開き、"
-                         u"タルボでメール送信することができます。\n\n◆このユーザーのデスクトップの設定が一部書き換わります"
-                         u"(mailto: のリンクを開くアプリケーションとしてタルボを登録します)。"));
+                         u"タルボでメール送信することができます。\n\n◆このユーザーのデスクトップの設定が一部書き換わります。"));
   layout->addWidget(Text(u"◆[オプション]-[その他の設定]の[その他]タブでいつでも設定できます。"));
   layout->addWidget(Text(u"◆他のメーラーを既定のメーラーにしたい場合は、そのメーラーを起動してそちらで設定してください。"
                          u"詳しくはそのメーラーのマニュアルをご覧ください。"));
@@ -56,10 +55,11 @@ CDefaultMailerDialog::CDefaultMailerDialog(std::filesystem::path program, std::f
       ->setObjectName(IdName(1));
   buttons->addButton(QStringLiteral("設定を変更しない"), QDialogButtonBox::RejectRole)->setObjectName(IdName(2));
   // No companion program exists here: the button stays hidden and disabled.
-  QPushButton* helper = buttons->addButton(QStringLiteral("標準設定"), QDialogButtonBox::ActionRole);
+  // It is kept out of the button row, which shows every button it lays out.
+  auto* helper = new QPushButton(QStringLiteral("標準設定"), this);
   helper->setObjectName(IdName(kHelperButtonId));
   helper->setEnabled(false);
-  helper->setVisible(false);
+  helper->hide();
   QPushButton* help = buttons->addButton(QStringLiteral("ヘルプ"), QDialogButtonBox::HelpRole);
   help->setObjectName(IdName(kHelpId));
   ConnectHelpButton(this, help, &CDefaultMailerDialog::helpRequested);

@@ -51,7 +51,6 @@ ControlCenter::ControlCenter(CMainFrame& frame, AppSettings& settings, WindowSes
   // Made in the frame, then handed to the bar; from here on only moved.
   m_dialog = new ControlCenterDialog(settings, &frame, std::move(pages));
   m_dialog->SetHost(this);
-  m_dialog->afterNotification = [this] { FitBarToRows(); };
   m_bar->TakeDialog(m_dialog);
   SetControlCenterDialog(m_dialog);
   frame.SetControlCenter(m_dialog, this);
@@ -72,32 +71,12 @@ ControlCenter::~ControlCenter() {
 
 CTCCFrame* ControlCenter::ChildFrame() const { return m_child; }
 
-void ControlCenter::RestoreBarState(const FramesSettings& frames, bool saved) {
+void ControlCenter::RestoreBarState(const FramesSettings& frames) {
+  // Without FRAMES.DAT its defaults: a bar 200 pixels wide, which the
+  // person drags wider to read longer rows.
   m_bar->SetWidth(frames.tccDialogBarWidth);
-  // 200 pixels held a mailbox row in the fonts the width was chosen for,
-  // and cuts "(7/7) yamada@example.test" in today's. The rows come as
-  // start-up reads the mailboxes: the bar follows them until the user
-  // sizes it.
-  m_fitToRows = !saved;
-  m_fittedWidth.reset();
-  FitBarToRows();
   ShowBar(frames.tccDialogBar > 0);
   m_dialog->SetDocked(frames.tccInBar != 0);
-}
-
-void ControlCenter::FitBarToRows() {
-  if (!m_fitToRows || !m_bar || !m_dialog) return;
-  if (m_fittedWidth && m_bar->BarWidth() != *m_fittedWidth) {
-    m_fitToRows = false;
-    return;
-  }
-  if (CTCCPage* rows = m_dialog->Page(0)) {
-    // The bar's sizing strip, its borders and the page's frame.
-    const int room = kSizingFrameWidth + 12;
-    const int wanted = std::min(rows->WidthForRows() + room, m_frame.width() * 2 / 5);
-    if (wanted > m_bar->BarWidth()) m_bar->SetWidth(wanted);
-  }
-  m_fittedWidth = m_bar->BarWidth();
 }
 
 void ControlCenter::SaveBarState(FramesSettings& frames) const {

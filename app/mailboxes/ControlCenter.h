@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "app/frames/Notifications.h"
 #include "app/router/CommandTarget.h"
@@ -54,10 +53,9 @@ class ControlCenter final : public ControlCenterHost, public CommandTarget {
   QDockWidget* Dock() const { return m_dock; }
   CTCCFrame* ChildFrame() const;
 
-  // The bar as FRAMES.DAT left it: width, shown or not, docked or not.
-  // Without the file (`saved` false) the bar is as wide as its mailbox
-  // rows need, from the file's default up to two fifths of the frame.
-  void RestoreBarState(const FramesSettings& frames, bool saved = true);
+  // The bar as FRAMES.DAT left it (or as its defaults say without the
+  // file): width, shown or not, docked or not.
+  void RestoreBarState(const FramesSettings& frames);
   void SaveBarState(FramesSettings& frames) const;
   // Shows the control center at page 0 to 2.
   void ShowPage(int index);
@@ -80,10 +78,6 @@ class ControlCenter final : public ControlCenterHost, public CommandTarget {
   void RunCommand(std::uint32_t id) override;
 
  private:
-  // Widens the bar to its mailbox rows while it is fitted to them (a first
-  // run's bar, until the user drags its edge).
-  void FitBarToRows();
-
   CMainFrame& m_frame;
   WindowSession& m_session;
   CTCCWSData& m_record;
@@ -91,8 +85,6 @@ class ControlCenter final : public ControlCenterHost, public CommandTarget {
   QPointer<CTCCDialogBar> m_bar;
   QPointer<ControlCenterDialog> m_dialog;
   QPointer<CTCCFrame> m_child;
-  bool m_fitToRows = false;
-  std::optional<int> m_fittedWidth;
 };
 
 }  // namespace taruvo

@@ -39,8 +39,9 @@ ControlCenter* ProgramWindows::EnsureControlCenter() {
     CMainFrame& main = core.Frame();
     controlCenter = std::make_unique<ControlCenter>(main, core.context.Settings(), core.session, controlCenterRecord);
     FramesSettings frames;
-    const bool saved = LoadFramesSettings(core.dataFolder, frames);
-    controlCenter->RestoreBarState(frames, saved);
+    // Without the file (or with a damaged one) the defaults.
+    (void)LoadFramesSettings(core.dataFolder, frames);
+    controlCenter->RestoreBarState(frames);
     controlCenter->AddApplicationCommands(main.Commands());
     main.Hooks().showControlCenter = [this] {
       if (controlCenter) controlCenter->Dialog().Show();

@@ -45,8 +45,9 @@ RunParts::RunParts(ProgramCore& core, ProgramWindows& windows, StartupServices& 
     : frame(core.Frame()),
       stringSearch(
           windows.mailWindows, [&core]() -> const CStringSearcherList* { return core.app.Searchers(); },
-          [&core](const std::vector<std::uint32_t>& rooms, std::u16string_view text, bool articlesSelectable) {
-            OpenStringSearch(core.app, core.context, rooms, text, articlesSelectable, false, &core.Frame());
+          [&core](const std::vector<std::uint32_t>& rooms, std::u16string_view text, bool articlesSelectable,
+                  bool selectedOnly) {
+            OpenStringSearch(core.app, core.context, rooms, text, articlesSelectable, selectedOnly, &core.Frame());
           }),
       progressSink(&frame),
       progressScope(&progressSink),

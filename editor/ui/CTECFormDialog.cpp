@@ -22,7 +22,7 @@ CTECFormDialog::CTECFormDialog(CFontPool* fonts, QWidget* parent) : EditorSettin
   links->setText(QStringLiteral("クリッカブル文字列の途中で改行しない(&C)"));
   layout->addRow(links);
   if (m_fonts != nullptr) {
-    m_font = m_fonts->GetFont(CFontSpecifier(u"ＭＳ ゴシック", 10, false, false));
+    m_font = m_fonts->GetFont(CFontSpecifier(u"ＭＳ ゴシック", 100, false, false));
     if (m_font != nullptr) {
       Edit(1248)->setFont(*m_font);
       Edit(1249)->setFont(*m_font);

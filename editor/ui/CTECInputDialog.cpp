@@ -47,8 +47,11 @@ CTECInputDialog::CTECInputDialog(QWidget* parent) : EditorSettingsPage(parent) {
   auto* backup = MakePageControl<QCheckBox>(this, 1264);
   backup->setText(QStringLiteral("編集中のテキストの自動バックアップ(&B)"));
   backupRow->addWidget(backup);
-  backupRow->addWidget(MakePageControl<QLineEdit>(this, 1689));
-  backupRow->addWidget(new QLabel(QStringLiteral("秒おき(&S)"), this));
+  auto* interval = MakePageControl<QLineEdit>(this, 1689);
+  backupRow->addWidget(interval);
+  auto* intervalLabel = new QLabel(QStringLiteral("秒おき(&S)"), this);
+  intervalLabel->setBuddy(interval);
+  backupRow->addWidget(intervalLabel);
   layout->addLayout(backupRow);
   auto* wheel = new QGroupBox(QStringLiteral("ホイール操作時のスクロール量(&W)"), this);
   auto* wheelRow = new QHBoxLayout(wheel);
@@ -106,8 +109,8 @@ void CTECInputDialog::DoDataExchange(bool save) {
 
 bool CTECInputDialog::OnKillActive() {
   DoDataExchange(true);
-  int32_t newInterval = -1;
-  if (!ReadNumber(Edit(1689), newInterval)) newInterval = -1;
+  std::optional<int32_t> newInterval;
+  if (int32_t number = 0; ReadNumber(Edit(1689), number)) newInterval = number;
   std::optional<int32_t> newAmount;
   if (int32_t number = 0; ReadNumber(Edit(1719), number)) newAmount = number;
   if (const std::optional<SettingsPageProblem> problem = CheckInputPage(autoSave != 0, newInterval, newAmount)) {
@@ -115,8 +118,9 @@ bool CTECInputDialog::OnKillActive() {
     return false;
   }
   wheelAmount = *newAmount;
-  // A refused interval with the autosave off is kept as it was.
-  if (newInterval >= 5 && newInterval <= 300) interval = newInterval;
+  // With the autosave off any interval is kept: it is checked when the
+  // autosave is switched on again.
+  interval = *newInterval;
   if (tabChoice >= 0) tabSetting = tabChoice;
   return true;
 }

@@ -22,8 +22,10 @@ CTECKeyDialog::CTECKeyDialog(QWidget* parent) : EditorSettingsPage(parent) {
   setObjectName(QString::number(kDialogId));
   setWindowTitle(QStringLiteral("キーカスタマイズ"));
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QStringLiteral("キーとシフト状態(&K)"), this), 0, 0);
+  auto* keysLabel = new QLabel(QStringLiteral("キーとシフト状態(&K)"), this);
+  grid->addWidget(keysLabel, 0, 0);
   m_keys = MakePageControl<QListWidget>(this, 842);
+  keysLabel->setBuddy(m_keys);
   grid->addWidget(m_keys, 1, 0, 4, 1);
   const std::pair<int, const char*> checks[] = {{1002, "Shift(&S)"}, {1003, "Ctrl(&C)"}, {1004, "Alt(&T)"}};
   int row = 5;
@@ -33,13 +35,17 @@ CTECKeyDialog::CTECKeyDialog(QWidget* parent) : EditorSettingsPage(parent) {
     grid->addWidget(box, row++, 0);
     connect(box, &QCheckBox::toggled, this, [this] { KeyChosen(); });
   }
-  grid->addWidget(new QLabel(QStringLiteral("割り当て済みのキー一覧(&L)"), this), 8, 0);
+  auto* boundLabel = new QLabel(QStringLiteral("割り当て済みのキー一覧(&L)"), this);
+  grid->addWidget(boundLabel, 8, 0);
   m_bound = MakePageControl<QListWidget>(this, 1005);
+  boundLabel->setBuddy(m_bound);
   grid->addWidget(m_bound, 9, 0, 3, 1);
   m_current = MakePageControl<QLabel>(this, 1015);
   grid->addWidget(m_current, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("割り当てられている機能(&F)"), this), 1, 1);
+  auto* commandsLabel = new QLabel(QStringLiteral("割り当てられている機能(&F)"), this);
+  grid->addWidget(commandsLabel, 1, 1);
   m_commands = MakePageControl<QListWidget>(this, 1006);
+  commandsLabel->setBuddy(m_commands);
   grid->addWidget(m_commands, 2, 1, 3, 1);
   auto* up = KeyPageButton(this, 151, "上へ(&U)");
   auto* down = KeyPageButton(this, 152, "下へ(&D)");
@@ -49,8 +55,10 @@ CTECKeyDialog::CTECKeyDialog(QWidget* parent) : EditorSettingsPage(parent) {
   grid->addWidget(down, 6, 1);
   grid->addWidget(remove, 7, 1);
   grid->addWidget(removeAll, 8, 1);
-  grid->addWidget(new QLabel(QStringLiteral("割り当てる機能(&G)"), this), 0, 2);
+  auto* allLabel = new QLabel(QStringLiteral("割り当てる機能(&G)"), this);
+  grid->addWidget(allLabel, 0, 2);
   m_all = MakePageControl<QListWidget>(this, 1011);
+  allLabel->setBuddy(m_all);
   grid->addWidget(m_all, 1, 2, 10, 1);
   auto* assign = KeyPageButton(this, 847, "割当(&B)");
   grid->addWidget(assign, 11, 2);

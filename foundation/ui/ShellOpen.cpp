@@ -254,6 +254,19 @@ ShellOpenResult OpenLinkWithShell(std::u16string_view link, const ShellOpenSetti
   return ShellOpenResult::Opened;
 }
 
+namespace {
+
+ShellOpenSettings& InstalledShellOpenSettings() {
+  static ShellOpenSettings settings;
+  return settings;
+}
+
+}  // namespace
+
+const ShellOpenSettings& CurrentShellOpenSettings() { return InstalledShellOpenSettings(); }
+
+void SetShellOpenSettings(const ShellOpenSettings& settings) { InstalledShellOpenSettings() = settings; }
+
 bool HandToDesktop(const QUrl& url, DesktopFailure failedLater) {
   const UrlOpener& opener = CurrentOpener();
   return opener ? opener(url) : LaunchDesktopOpener(url, std::move(failedLater));

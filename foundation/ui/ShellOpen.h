@@ -37,6 +37,11 @@ struct ShellOpenSettings {
   bool showError = true;
 };
 
+// The settings as the program applied them last (SETTING.DAT's values), for
+// the windows that open pages of their own and are handed no settings.
+const ShellOpenSettings& CurrentShellOpenSettings();
+void SetShellOpenSettings(const ShellOpenSettings& settings);
+
 enum class ShellOpenResult { Opened, Refused, Failed };
 
 // Opens a file with the desktop's application for its type. A refusal is

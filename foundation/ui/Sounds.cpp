@@ -7,6 +7,7 @@
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -77,7 +78,14 @@ class KeySwallower final : public QObject {
   bool eventFilter(QObject*, QEvent* event) override { return IsKeyEvent(event->type()); }
 };
 
+std::array<int, 3>& PlayedCounts() {
+  static std::array<int, 3> counts{};
+  return counts;
+}
+
 }  // namespace
+
+int PlayedSoundCount(SoundEvent event) { return PlayedCounts()[static_cast<size_t>(event)]; }
 
 PlannedSound PlanSound(SoundEvent event, const SoundSettings& settings, bool newMail) {
   bool on = false;
@@ -107,6 +115,7 @@ PlannedSound PlanSound(SoundEvent event, const SoundSettings& settings, bool new
 
 void PlayPlannedSound(SoundEvent event, const PlannedSound& sound) {
   if (sound.kind == PlannedSound::Kind::Silence) return;
+  ++PlayedCounts()[static_cast<size_t>(event)];
   QSoundEffect* effect = sound.kind == PlannedSound::Kind::Wave ? EffectFor(event) : nullptr;
   if (effect == nullptr) {
     QApplication::beep();

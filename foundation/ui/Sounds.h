@@ -37,6 +37,10 @@ PlannedSound PlanSound(SoundEvent event, const SoundSettings& settings, bool new
 // Plays what was planned for event (on the event's own sound effect).
 void PlayPlannedSound(SoundEvent event, const PlannedSound& sound);
 
+// How many times the event has sounded (the beep or its file) in this run,
+// for the tests that check a command made its sound.
+int PlayedSoundCount(SoundEvent event);
+
 void PlayAutopilotEndSound(const SoundSettings& settings, bool newMail);
 void PlayNoMoreArticleSound(const SoundSettings& settings);
 // Also throws away keys typed ahead during the switch, whether or not a sound plays.

@@ -13,10 +13,12 @@
 #include "editor/ui/CTECInputDialog.h"
 #include "editor/ui/CTECKeyDialog.h"
 #include "editor/ui/CTECViewDialog.h"
+#include "editor/ui/EditorSettingsPage.h"
 #include "foundation/settings/AppSettings.h"
 #include "foundation/ui/DialogButtonRow.h"
 #include "foundation/ui/TabPageKeys.h"
 #include "options/fonts/CFontColorDialog.h"
+#include "ui/reading/CLowerView.h"
 
 namespace taruvo {
 EditorSettingsSheet::EditorSettingsSheet(AppSettings& settings, CTediKeyCustomizeList& keys, QWidget* parent,
@@ -31,7 +33,7 @@ EditorSettingsSheet::EditorSettingsSheet(AppSettings& settings, CTediKeyCustomiz
   m_font->EnsureInitialised();
   m_input = new CTECInputDialog(m_tabs);
   m_keys = new CTECKeyDialog(m_tabs);
-  m_form = new CTECFormDialog(nullptr, m_tabs);
+  m_form = new CTECFormDialog(&CLowerView::SharedFontPool(), m_tabs);
   for (QWidget* page : {static_cast<QWidget*>(m_view), static_cast<QWidget*>(m_font), static_cast<QWidget*>(m_input),
                         static_cast<QWidget*>(m_keys), static_cast<QWidget*>(m_form)}) {
     m_tabs->addTab(page, page->windowTitle());
@@ -39,11 +41,34 @@ EditorSettingsSheet::EditorSettingsSheet(AppSettings& settings, CTediKeyCustomiz
   layout->addWidget(m_tabs);
   layout->addWidget(new DialogButtonRow(this));
   LoadPages();
+  m_current = m_tabs->currentIndex();
+  connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { PageChosen(index); });
 }
 
 EditorSettingsSheet::~EditorSettingsSheet() = default;
 
-void EditorSettingsSheet::SetActivePage(int index) { m_tabs->setCurrentIndex(index); }
+void EditorSettingsSheet::SetActivePage(int index) {
+  // The page to open at, before anything was typed: nothing to ask.
+  m_turning = true;
+  m_tabs->setCurrentIndex(index);
+  m_turning = false;
+  m_current = m_tabs->currentIndex();
+}
+
+void EditorSettingsSheet::PageChosen(int index) {
+  if (m_turning || index == m_current || index < 0) return;
+  const int left = m_current;
+  // The page being left is in front while it is asked.
+  m_turning = true;
+  m_tabs->setCurrentIndex(left);
+  m_turning = false;
+  auto* page = qobject_cast<EditorSettingsPage*>(m_tabs->widget(left));
+  if (page != nullptr && !page->OnKillActive()) return;
+  m_current = index;
+  m_turning = true;
+  m_tabs->setCurrentIndex(index);
+  m_turning = false;
+}
 
 void EditorSettingsSheet::keyPressEvent(QKeyEvent* event) {
   if (TurnTabPageByKey(*m_tabs, *event)) return;
@@ -86,7 +111,10 @@ bool EditorSettingsSheet::StorePages(bool& breakCharacters) {
   for (EditorSettingsPage* page : {static_cast<EditorSettingsPage*>(m_view), static_cast<EditorSettingsPage*>(m_input),
                                    static_cast<EditorSettingsPage*>(m_keys), static_cast<EditorSettingsPage*>(m_form)}) {
     if (!page->OnKillActive()) {
+      m_turning = true;
       m_tabs->setCurrentWidget(page);
+      m_turning = false;
+      m_current = m_tabs->currentIndex();
       return false;
     }
   }

@@ -61,6 +61,10 @@ class EditorSettingsSheet final : public QDialog {
   void settingsApplied(bool breakCharacters);
 
  private:
+  // A tab chosen: the page being left is asked first and, when it refuses,
+  // stays in front with the focus its check chose.
+  void PageChosen(int index);
+
   AppSettings& m_settings;
   CTediKeyCustomizeList& m_keyMap;
   // The fonts-and-colours page edits this copy; OK takes its editor keys.
@@ -71,6 +75,8 @@ class EditorSettingsSheet final : public QDialog {
   CTECInputDialog* m_input;
   CTECKeyDialog* m_keys;
   CTECFormDialog* m_form;
+  int m_current = 0;        // the page in front, the one asked when it is left
+  bool m_turning = false;   // the sheet itself is turning the tabs
 };
 
 }  // namespace taruvo

@@ -32,6 +32,13 @@ QString KeyLine(const OneKeyKey& key) {
   return key.name.empty() ? QString(QChar(key.character)) : ToQString(key.name);
 }
 
+// The selected line, or -1: a list that takes the focus puts its cursor on
+// its first line without selecting it, and that line is no choice.
+int SelectedRow(const QListWidget& list) {
+  const QListWidgetItem* item = list.currentItem();
+  return item != nullptr && item->isSelected() ? list.currentRow() : -1;
+}
+
 }  // namespace
 
 CTBCKeyDialog::CTBCKeyDialog() {
@@ -102,11 +109,11 @@ void CTBCKeyDialog::OnInitDialog() {
   m_panes->button(0)->setChecked(true);
   for (QAbstractButton* button : m_panes->buttons()) button->setEnabled(false), button->setVisible(false);
 
-  connect(m_keys, &QListWidget::currentRowChanged, this, [this] { SelectKey(); });
+  connect(m_keys, &QListWidget::itemSelectionChanged, this, [this] { SelectKey(); });
   for (QCheckBox* box : {m_shift, m_ctrl, m_alt}) connect(box, &QCheckBox::clicked, this, [this] { SelectKey(); });
-  connect(m_bound, &QListWidget::currentRowChanged, this, [this] { SelectBinding(); });
-  connect(m_sequence, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
-  connect(m_commands, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+  connect(m_bound, &QListWidget::itemSelectionChanged, this, [this] { SelectBinding(); });
+  connect(m_sequence, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+  connect(m_commands, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
   connect(m_commands, &QListWidget::itemDoubleClicked, this, [this] { AssignCommand(); });
   connect(m_panes, &QButtonGroup::idClicked, this, [this] { FillSequenceList(); });
   connect(m_perPane, &QCheckBox::clicked, this, [this] { TogglePerPane(); });
@@ -121,7 +128,7 @@ void CTBCKeyDialog::OnInitDialog() {
 
 void CTBCKeyDialog::SelectKey() {
   m_binding = nullptr;
-  m_key = m_keys->currentRow();
+  m_key = SelectedRow(*m_keys);
   const bool named = HasKey() && KeyCharacter() == 0;
   m_modifiers = static_cast<uint8_t>((m_shift->isChecked() && named ? kOneKeyShift : 0) |
                                      (m_ctrl->isChecked() ? kOneKeyCtrl : 0) |
@@ -145,7 +152,7 @@ void CTBCKeyDialog::SelectKey() {
 }
 
 void CTBCKeyDialog::SelectBinding() {
-  const int row = m_bound->currentRow();
+  const int row = SelectedRow(*m_bound);
   if (row < 0 || row >= static_cast<int>(m_sorted.size())) return;
   m_binding = m_sorted[static_cast<size_t>(row)];
   m_modifiers = m_binding->m_modifiers;
@@ -196,14 +203,14 @@ void CTBCKeyDialog::FillSequenceList() {
 }
 
 void CTBCKeyDialog::UpdateButtons() {
-  const int row = m_sequence->currentRow();
+  const int row = SelectedRow(*m_sequence);
   const int count = m_sequence->count();
   const bool key = HasKey();
   Find<QPushButton>(QStringLiteral("Up"))->setEnabled(key && row > 0);
   Find<QPushButton>(QStringLiteral("Down"))->setEnabled(key && row >= 0 && row + 1 < count);
   Find<QPushButton>(QStringLiteral("Remove"))->setEnabled(key && row >= 0);
   Find<QPushButton>(QStringLiteral("RemoveAll"))->setEnabled(key && count > 0);
-  Find<QPushButton>(QStringLiteral("Assign"))->setEnabled(key && m_commands->currentRow() >= 0);
+  Find<QPushButton>(QStringLiteral("Assign"))->setEnabled(key && SelectedRow(*m_commands) >= 0);
   const bool character = key && KeyCharacter() != 0;
   if (character) m_shift->setChecked(false);
   m_shift->setEnabled(!character);
@@ -214,7 +221,7 @@ void CTBCKeyDialog::UpdateButtons() {
 }
 
 void CTBCKeyDialog::AssignCommand() {
-  const int command = m_commands->currentRow();
+  const int command = SelectedRow(*m_commands);
   if (!HasKey() || command < 0) return;
   if (m_binding == nullptr) {
     m_list.m_bindings.push_back(std::make_unique<CTBKCustomizeData>(m_modifiers, KeyCharacter(), KeyVirtualKey()));
@@ -229,7 +236,7 @@ void CTBCKeyDialog::AssignCommand() {
 }
 
 void CTBCKeyDialog::MoveCommand(bool up) {
-  const int row = m_sequence->currentRow();
+  const int row = SelectedRow(*m_sequence);
   if (m_binding == nullptr || row < 0) return;
   std::vector<uint32_t>& sequence = CurrentSequence();
   const int other = up ? row - 1 : row + 1;
@@ -242,7 +249,7 @@ void CTBCKeyDialog::MoveCommand(bool up) {
 }
 
 void CTBCKeyDialog::RemoveCommand() {
-  const int row = m_sequence->currentRow();
+  const int row = SelectedRow(*m_sequence);
   if (m_binding == nullptr || row < 0) return;
   std::vector<uint32_t>& sequence = CurrentSequence();
   if (row >= static_cast<int>(sequence.size())) return;

@@ -58,9 +58,14 @@ void CTBCTitleDialog::OnInitDialog() {
   UpdateButtons();
 }
 
+int32_t CTBCTitleDialog::WidthOf(uint32_t code) const {
+  // Kept unsigned in the settings, read and shown as a signed number: a
+  // width typed as -5 comes back as -5.
+  return code < m_data.ArrayWidth.size() ? static_cast<int32_t>(m_data.ArrayWidth[code]) : 0;
+}
+
 QString CTBCTitleDialog::ShownLine(uint32_t code) const {
-  const uint32_t width = code < m_data.ArrayWidth.size() ? m_data.ArrayWidth[code] : 0;
-  return ToQString(TitleItemLabel(code)) + QStringLiteral("[%1]").arg(width);
+  return ToQString(TitleItemLabel(code)) + QStringLiteral("[%1]").arg(WidthOf(code));
 }
 
 void CTBCTitleDialog::FillShown(int select) {
@@ -96,7 +101,7 @@ void CTBCTitleDialog::UpdateButtons() {
   m_filling = true;
   if (item) {
     const uint32_t code = m_data.ArrayTII[static_cast<size_t>(row)];
-    m_width->setText(QString::number(code < m_data.ArrayWidth.size() ? m_data.ArrayWidth[code] : 0));
+    m_width->setText(QString::number(WidthOf(code)));
   } else {
     m_width->clear();
   }

@@ -31,6 +31,7 @@ class CTBCTitleDialog : public PropertyPage {
 
  private:
   QString ShownLine(uint32_t code) const;
+  int32_t WidthOf(uint32_t code) const;  // the item's width as "%d" shows it
   void FillShown(int select);
   void FillAvailable(int selectCode);
   void UpdateButtons();

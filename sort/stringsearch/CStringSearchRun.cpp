@@ -8,6 +8,7 @@
 #include "codec/decode/CAMBForSearch.h"
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/files/CXXFile.h"
+#include "foundation/text/NumberText.h"
 #include "platform/files/FileErrors.h"
 #include "platform/text/WideText.h"
 #include "sort/expression/CTSPItem.h"
@@ -120,6 +121,7 @@ void CStringSearchRun::SearchMailbox(CRoomInfo& room) {
   ++m_result.roomsVisited;
   m_result.lastRoomId = room.id;
   m_progress.SetRoomName(room.ShownName());
+  m_roomName = room.ShownName();
   PassMode mode = static_cast<PassMode>(m_request->condition);
   if (mode == PassMode::Or && room.searchValid == 0) mode = PassMode::New;
   std::unique_ptr<CDemmandLoadHandle> handle = OpenRoomIndex(room);
@@ -229,8 +231,14 @@ void CStringSearchRun::CountDamaged() {
   m_progress.CountDamaged();
 }
 
-void CStringSearchRun::KeepFailures(std::vector<Failure> failures) {
-  for (Failure& failure : failures) m_result.textFailures.push_back(std::move(failure));
+void CStringSearchRun::KeepFailures(const MAILADDATA& record, std::vector<Failure> failures) {
+  // Told with the mailboxes that could not be searched, after the counts:
+  // a count that leaves out part of a mail would otherwise read as complete.
+  for (Failure& failure : failures) {
+    failure.text += u"：メールボックス「" + m_roomName + u"」のアーティクル " + DecimalText(record.number) +
+                    u" は一部しか検索できませんでした。";
+    m_result.failures.push_back(std::move(failure));
+  }
 }
 
 void CStringSearchRun::EvaluateInline(CMailArticleData& store, const std::vector<size_t>& candidates,
@@ -250,7 +258,7 @@ void CStringSearchRun::EvaluateInline(CMailArticleData& store, const std::vector
     } catch (const CFileException&) {
       matched = false;
     }
-    if (block) KeepFailures(block->TakeFailures());
+    if (block) KeepFailures(record, block->TakeFailures());
     if (SearchCacheDamaged(record, cache != nullptr, cacheMissed)) CountDamaged();
     MarkResult(store, record, mode, matched);
   }
@@ -281,7 +289,7 @@ void CStringSearchRun::EvaluateOnWorkers(CMailArticleData& store, const std::vec
   }
   const auto finish = [&](std::unique_ptr<SearchThreadItem> item) {
     for (const SearchThreadItem::Article& article : item->articles) {
-      KeepFailures(std::move(article.failures));
+      KeepFailures(*article.record, std::move(article.failures));
       if (article.cacheDamaged) CountDamaged();
       MarkResult(store, *article.record, mode, article.matched);
     }

@@ -50,9 +50,9 @@ class CStringSearchRun {
   bool KeepGoing(size_t recordIndex);
   // Counts an article whose cache record the decoding found damaged.
   void CountDamaged();
-  // Keeps for the result what an article's search text could not read
-  // (StringSearchResult::textFailures).
-  void KeepFailures(std::vector<Failure> failures);
+  // Keeps for the result what an article's search text could not read,
+  // naming the article and its mailbox (StringSearchResult::failures).
+  void KeepFailures(const MAILADDATA& record, std::vector<Failure> failures);
 
   CRoomInfoArray& m_rooms;
   const MailboxTree& m_tree;
@@ -63,6 +63,7 @@ class CStringSearchRun {
   StringSearchResult m_result;
   bool m_newOnly = false;
   bool m_unreadOnly = false;
+  std::u16string m_roomName;  // the mailbox being searched
 };
 
 }  // namespace taruvo

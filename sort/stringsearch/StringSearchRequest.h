@@ -59,11 +59,10 @@ struct StringSearchResult {
   int roomsVisited = 0;
   uint32_t lastRoomId = 0;
   bool cancelled = false;
-  // Mailboxes that could not be searched (index, lock, text log), each named.
+  // Mailboxes that could not be searched (index, lock, text log) and mails
+  // whose text was searched only in part (a temporary file for it that could
+  // not be made), each named, to be told with the counts.
   std::vector<Failure> failures;
-  // Mails whose text was searched only in part (a temporary file for it that
-  // could not be made), each failure once, for the caller to show as a message.
-  std::vector<Failure> textFailures;
   // Threads started for the passes (0 when every pass ran inline).
   int workersStarted = 0;
 };

@@ -128,6 +128,7 @@ CTStringSearchDialog::CTStringSearchDialog(StringSearchContext context, QWidget*
   m_selectedArticles->setObjectName(IdName(kSelectedArticlesId));
   m_allArticles = new QRadioButton(QStringLiteral("全アーティクル"));
   m_allArticles->setObjectName(IdName(kAllArticlesId));
+  m_articleLabel->setBuddy(m_selectedArticles);
   targetRow->addWidget(targetLabel, 0, 0);
   targetRow->addWidget(m_target, 0, 1, 1, 2);
   targetRow->addWidget(m_articleLabel, 1, 0);
@@ -196,7 +197,11 @@ void CTStringSearchDialog::UpdateControls() {
     widget->setVisible(articles);
     widget->setEnabled(articles);
   }
-  (m_selectedOnly ? m_selectedArticles : m_allArticles)->setChecked(true);
+  QRadioButton* chosen = m_selectedOnly ? m_selectedArticles : m_allArticles;
+  chosen->setChecked(true);
+  // The label's access key goes to the choice made, as a key into a group
+  // of radio buttons does, and so leaves that choice as it is.
+  m_articleLabel->setBuddy(chosen);
 }
 
 void CTStringSearchDialog::OnSetDefault() {
@@ -271,8 +276,6 @@ void CTStringSearchDialog::RunSearch(const StringSearchRequest& request, const s
   const qint64 elapsed = timer.elapsed();
   if (mainWindow) mainWindow->setEnabled(true);
   progress.hide();
-  // A mail searched only in part is told, each failure in a message of its own.
-  for (const Failure& failure : result.textFailures) ShowFailure(failure);
   if (result.cancelled) return;
   auto* frame = qobject_cast<QMainWindow*>(mainWindow);
   QString earlier;

@@ -41,11 +41,12 @@ TEST(EditorSettingsPagesTest, ThePagesRefuseWhatTheyMust) {
       {"a margin that is no number", true, 40, std::nullopt, false, std::u16string(kIntegerMessage), 1245},
       {"no columns, the margin out of range", true, std::nullopt, 9, false, std::u16string(kIntegerMessage), 1568},
       {"a wheel amount that is no number", false, 5, std::nullopt, false, std::u16string(kIntegerMessage), 1719},
+      {"an interval that is no number", false, std::nullopt, 3, false, std::u16string(kIntegerMessage), 1689},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::optional<SettingsPageProblem> problem =
-        c.form ? CheckFormPage(c.a, c.b) : CheckInputPage(c.autoSave, c.a.value_or(-1), c.b);
+        c.form ? CheckFormPage(c.a, c.b) : CheckInputPage(c.autoSave, c.a, c.b);
     if (c.message.empty()) {
       EXPECT_FALSE(problem.has_value());
     } else {

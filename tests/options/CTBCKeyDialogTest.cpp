@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,6 +39,23 @@ struct KeyPage {
     page.show();
   }
 };
+
+// A list that takes the focus puts its cursor on its first line without
+// selecting it: no key is chosen (nor a command to assign) until a line is.
+TEST(CTBCKeyDialog, NoKeyIsChosenUntilALineIsSelected) {
+  KeyPage k;
+  for (const char* list : {"KeyList", "CommandList"}) {
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(ChildNamed<QListWidget>(k.page, list), &focus);
+    ASSERT_EQ(ChildNamed<QListWidget>(k.page, list)->currentRow(), 0) << list;
+  }
+  EXPECT_EQ(k.page.Binding(), nullptr);
+  EXPECT_TRUE(ChildNamed<QLabel>(k.page, "KeyName")->text().isEmpty());
+  EXPECT_FALSE(ChildNamed<QPushButton>(k.page, "Assign")->isEnabled());
+  ChooseKey(k.page, QStringLiteral("N"));
+  EXPECT_EQ(ChildNamed<QLabel>(k.page, "KeyName")->text(), QStringLiteral("N"));
+  EXPECT_FALSE(ChildNamed<QPushButton>(k.page, "Assign")->isEnabled()) << "the command list's cursor line is not chosen";
+}
 
 TEST(CTBCKeyDialog, ShiftWithACharacterIsTheCharactersBindingAndTheWheelTakesNoAlt) {
   KeyPage k;

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <cstdlib>
 
 #include "appcore/settings/SettingsFile.h"
 #include "editor/CTediKeyCustomizeList.h"
@@ -22,10 +23,12 @@
 #include "editor/ui/CTECInputDialog.h"
 #include "editor/ui/CTECKeyDialog.h"
 #include "foundation/settings/AppSettings.h"
+#include "foundation/ui/CFontPool.h"
 #include "options/fonts/CFontColorDialog.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/ui/TabPageKeysCheck.h"
+#include "ui/reading/CLowerView.h"
 
 namespace taruvo {
 namespace {
@@ -81,11 +84,53 @@ TEST(EditorSettingsSheetTest, ThePagesRefuseWhatTheyMust) {
     EXPECT_EQ(sheet.StorePages(breakCharacters), c.message.empty());
     if (c.message.empty()) {
       EXPECT_TRUE(f.prompt.History().empty());
+      EXPECT_EQ(f.settings.MesEditAutoBackupDuration, std::atoi(c.interval)) << "kept with the autosave off too";
     } else {
       ASSERT_EQ(f.prompt.History().size(), 1u);
       EXPECT_EQ(f.prompt.History()[0].text, c.message);
     }
   }
+}
+
+// A page is checked when it is left, not only at OK: one that refuses stays
+// in front with its message, and one that is right lets the tab go.
+TEST(EditorSettingsSheetTest, LeavingAPageChecksIt) {
+  EditorSheetFixture f;
+  EditorSettingsSheet sheet(f.settings, *f.keys);
+  sheet.SetActivePage(EditorSettingsSheet::kFormPage);
+  sheet.show();
+  auto* tabs = sheet.findChild<QTabWidget*>();
+  EditorSheetFixture::Control<QLineEdit>(sheet.FormPage(), 1568)->setText(QStringLiteral("31"));
+  tabs->setCurrentIndex(EditorSettingsSheet::kViewPage);
+  EXPECT_EQ(tabs->currentIndex(), EditorSettingsSheet::kFormPage);
+  ASSERT_EQ(f.prompt.History().size(), 1u);
+  EXPECT_EQ(f.prompt.History()[0].text, RangeMessage(32, 78));
+  EditorSheetFixture::Control<QLineEdit>(sheet.FormPage(), 1568)->setText(QStringLiteral("72"));
+  tabs->setCurrentIndex(EditorSettingsSheet::kInputPage);
+  EXPECT_EQ(tabs->currentIndex(), EditorSettingsSheet::kInputPage);
+  EXPECT_EQ(f.prompt.History().size(), 1u);
+  EditorSheetFixture::Control<QCheckBox>(sheet.InputPage(), 1264)->setChecked(true);
+  EditorSheetFixture::Control<QLineEdit>(sheet.InputPage(), 1689)->setText(QStringLiteral("4"));
+  tabs->setCurrentIndex(EditorSettingsSheet::kKeysPage);
+  EXPECT_EQ(tabs->currentIndex(), EditorSettingsSheet::kInputPage);
+  ASSERT_EQ(f.prompt.History().size(), 2u);
+  EXPECT_EQ(f.prompt.History()[1].text, kAutoSaveIntervalMessage);
+}
+
+// The two character edits of 整形 show "ＭＳ ゴシック" at 10 points.
+TEST(EditorSettingsSheetTest, TheFormPagesCharacterEditsShowTheGothicFont) {
+  EditorSheetFixture f;
+  EditorSettingsSheet sheet(f.settings, *f.keys);
+  const QFont* pooled = CLowerView::SharedFontPool().GetFont(CFontSpecifier(u"ＭＳ ゴシック", 100, false, false));
+  ASSERT_NE(pooled, nullptr);
+  for (int id : {1248, 1249}) {
+    SCOPED_TRACE(id);
+    const QFont font = EditorSheetFixture::Control<QLineEdit>(sheet.FormPage(), id)->font();
+    EXPECT_EQ(font.family(), pooled->family());
+    EXPECT_EQ(font.pointSizeF(), pooled->pointSizeF());
+    EXPECT_EQ(font.pointSizeF(), 10.0);
+  }
+  CLowerView::SharedFontPool().ReleaseFont(pooled);
 }
 
 TEST(EditorSettingsSheetTest, SettingsGoInAndComeBackConverted) {

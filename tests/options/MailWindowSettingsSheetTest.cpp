@@ -146,6 +146,12 @@ TEST(MailWindowSettingsSheet, DeletingEveryTitleItemAsksAndNoKeepsThePage) {
   ChildNamed<QLineEdit>(sheet, "ItemWidth")->setText(QStringLiteral("22x"));
   EXPECT_EQ(sheet.Copy().ArrayWidth[4], 22u);
   EXPECT_EQ(shown->item(1)->text(), QStringLiteral("日時[22]"));
+  // No range: a negative width is kept and shown as the number typed.
+  ChildNamed<QLineEdit>(sheet, "ItemWidth")->setText(QStringLiteral("-5"));
+  EXPECT_EQ(shown->item(1)->text(), QStringLiteral("日時[-5]"));
+  shown->setCurrentRow(0);
+  shown->setCurrentRow(1);
+  EXPECT_EQ(ChildNamed<QLineEdit>(sheet, "ItemWidth")->text(), QStringLiteral("-5"));
   shown->setCurrentRow(0);
   for (int i = 0; i < 3; ++i) ChildNamed<QPushButton>(sheet, "DeleteItem")->click();
   EXPECT_TRUE(sheet.Copy().ArrayTII.empty());

@@ -16,6 +16,7 @@
 
 #include "foundation/containers/CCommonValue.h"
 #include "foundation/ui/DialogButtonRow.h"
+#include "foundation/ui/ListSelection.h"
 #include "foundation/ui/QtText.h"
 #include "foundation/ui/ScreenFit.h"
 #include "foundation/ui/WindowPlacement.h"
@@ -165,7 +166,11 @@ CAccountMailsDialog::CAccountMailsDialog(const CAccountData& account, Services s
   if (!m_entries.empty()) m_filter->setCurrentIndex(static_cast<int>(m_entries.size()) - 1);
   ShowMonth(m_filter->currentIndex());
   // Qt tells every selection change, so the counts follow it without polling.
-  connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { RefreshCounts(); });
+  // The counts line follows the selection whenever it differs from the one
+  // the line last counted.
+  connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (ListSelectionDiffers(*m_list, m_countedSelection)) RefreshCounts();
+  });
 }
 
 CAccountMailsDialog::~CAccountMailsDialog() = default;
@@ -232,16 +237,10 @@ bool CAccountMailsDialog::LoadStoredHeader(uint64_t id, std::vector<std::string>
   return item != nullptr && list->LoadItemHeader(*item, lines);
 }
 
-std::vector<int> CAccountMailsDialog::SelectedRows() const {
-  std::vector<int> rows;
-  for (const QModelIndex& index : m_list->selectionModel()->selectedRows()) rows.push_back(index.row());
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
 void CAccountMailsDialog::RefreshCounts() {
   ServerMailCounts counts;
-  for (int row : SelectedRows()) {
+  m_countedSelection = GetListSelection(*m_list);
+  for (int row : m_countedSelection) {
     ++counts.selected;
     counts.selectedSize += m_model->Row(row)->Size;
   }
@@ -253,7 +252,7 @@ void CAccountMailsDialog::RefreshCounts() {
 }
 
 QMenu& CAccountMailsDialog::PreparedMenu() {
-  const std::vector<int> selected = SelectedRows();
+  const std::vector<int> selected = GetListSelection(*m_list);
   CCommonValue download, removal;
   for (int row : selected) {
     download.Add(DownloadState(m_model->Row(row)->Flags));
@@ -285,7 +284,7 @@ void CAccountMailsDialog::OpenMenuAt(const QPoint& global) {
 }
 
 void CAccountMailsDialog::RunMenuCommand(int command) {
-  const std::vector<int> selected = SelectedRows();
+  const std::vector<int> selected = GetListSelection(*m_list);
   if (command == kShowHeader) {
     if (selected.size() != 1) return;
     std::vector<std::string> lines;

@@ -77,7 +77,6 @@ class CAccountMailsDialog : public QDialog {
   ServerMailListModel::RowTexts FillRow(const CAMDItem& row) const;
   // A server mail's stored header lines; false when it or they are gone.
   bool LoadStoredHeader(uint64_t id, std::vector<std::string>& lines) const;
-  std::vector<int> SelectedRows() const;
   void RefreshCounts();
   void RecordLayout();
   void OpenMenuAt(const QPoint& global);
@@ -91,6 +90,7 @@ class CAccountMailsDialog : public QDialog {
   bool m_placed = false;
   QComboBox* m_filter = nullptr;
   QTableView* m_list = nullptr;
+  std::vector<int> m_countedSelection;  // the rows the counts line counted last
   QLabel* m_counts = nullptr;
   ServerMailListModel* m_model = nullptr;
   QMenu* m_menu = nullptr;

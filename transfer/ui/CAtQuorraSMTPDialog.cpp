@@ -45,7 +45,7 @@ CAtQuorraSMTPDialog::CAtQuorraSMTPDialog(QWidget* parent) : QDialog(parent) {
   connect(yes, &QPushButton::clicked, this, [this] { done(kYes); });
   connect(no, &QPushButton::clicked, this, [this] { done(kNo); });
   connect(open, &QPushButton::clicked, this,
-          [] { (void)OpenLinkWithShell(kQuorraHelpPage, ShellOpenSettings{}); });
+          [] { (void)OpenLinkWithShell(kQuorraHelpPage, CurrentShellOpenSettings()); });
 }
 
 bool QuorraAdviceDialogAsker::AskToTakeAdvice() {

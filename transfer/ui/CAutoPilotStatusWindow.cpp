@@ -53,6 +53,10 @@ CAutoPilotStatusWindow::CAutoPilotStatusWindow(CCyclicTextLog& errorLog, std::fi
     : QWidget(nullptr, Qt::Window), m_errorLog(errorLog), m_errorLogPath(std::move(errorLogPath)) {
   setWindowTitle(QStringLiteral("オートパイロットステータス"));
   setObjectName(QStringLiteral("AutoPilotStatusWindow"));
+  // Without a recorded placement the window opens at the screen's top left
+  // corner, 400 by 400, where the window manager would otherwise put it
+  // where it likes (past the bottom of a small screen).
+  move(0, 0);
   resize(400, 400);
   m_tabs = new QTabWidget(this);
   m_tabs->setObjectName(QStringLiteral("100"));

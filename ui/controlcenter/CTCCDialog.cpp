@@ -174,6 +174,11 @@ CTCCPage* CTCCDialog::Page(int index) const {
   return index >= 0 && index < kPageCount ? m_pages[static_cast<size_t>(index)] : nullptr;
 }
 
+std::vector<uint32_t> CTCCDialog::GetMarkRoomList() const {
+  const auto* marks = dynamic_cast<const CMarkTree*>(Page(1));
+  return marks != nullptr ? marks->RoomList() : std::vector<uint32_t>{};
+}
+
 CTCCPage* CTCCDialog::GetCurrentPage() const { return Page(m_tabs ? m_tabs->currentIndex() : -1); }
 
 QMenu* CTCCDialog::FindPopupMenu(const QString& name) const { return FindPopupIn(m_menu, name); }
@@ -381,7 +386,6 @@ void CTCCDialog::DispatchNotification(const TCCNOTIFY* record) {
   CurrentControlCenterServices().RefreshPropertiesPage();
   // The routed main commands stay disabled until the selection changes again.
   ClearCommandList();
-  if (afterNotification) afterNotification();
 }
 
 void CTCCDialog::resizeEvent(QResizeEvent* event) {

@@ -64,6 +64,10 @@ class CTCCDialog : public QWidget {
 
   CTCCPage* GetCurrentPage() const;
   CTCCPage* Page(int index) const;
+  // The mark page's list of every mailbox in tree order, which the
+  // next-article and previous-article commands walk (empty while the
+  // browse mode has no mark, and without the page).
+  std::vector<uint32_t> GetMarkRoomList() const;
   CTCCTabCtrl* TabCtrl() const { return m_tabs; }
   QMenu* FindPopupMenu(const QString& name) const;
 
@@ -87,8 +91,6 @@ class CTCCDialog : public QWidget {
   // answers 1; code 50 hides the pages' tips and answers 1; others 0.
   int64_t OnInternalNotification(uint32_t code, const TCCNOTIFY* record);
   void DispatchNotification(const TCCNOTIFY* record);
-  // Run after each notification the pages took (their rows may have changed).
-  std::function<void()> afterNotification;
   void HideTips();
 
   // Whether the tab strip sits under the buttons now (narrow layout).

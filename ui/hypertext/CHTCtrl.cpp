@@ -46,6 +46,27 @@ HTCOLOR HTDefaultColor(const QPalette& palette) {
           palette.color(QPalette::HighlightedText).rgb(), palette.color(QPalette::Highlight).rgb(), false};
 }
 
+// Each character at the place its measured width gives it, as the caret,
+// the selection and the underline take it: a run drawn as one string is
+// kerned and set in fractional advances, and in a proportional font drifts
+// off those places along the line. A character's continuation units and
+// the zero-width marks after it are drawn with it.
+void DrawCharacters(QPainter& painter, const CUniStr& text, size_t from, size_t to, int x, int baseline) {
+  for (size_t u = from; u < to;) {
+    size_t next = u + 1;
+    int width = text.Extent(u);
+    while (next < to && (text.IsContinuation(next) || text.Extent(next) == 0)) {
+      width += text.Extent(next);
+      ++next;
+    }
+    QString piece = ToQString(text.Text().substr(u, next - u));
+    piece.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    painter.drawText(QPoint(x, baseline), piece);
+    x += width;
+    u = next;
+  }
+}
+
 }  // namespace
 
 CHTCtrl::CHTCtrl(QWidget* parent, double marginFactor) : QAbstractScrollArea(parent), m_marginFactor(marginFactor) {
@@ -292,9 +313,7 @@ void CHTCtrl::PaintLine(QPainter& painter, int line, int y, const QRect& clip) {
         painter.save();
         painter.setClipRect(rect);
         painter.setPen(QColor(pair.first));
-        QString piece = ToQString(text.Text().substr(first + k, end - k));
-        piece.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        painter.drawText(QPoint(x, y + m_ascent), piece);
+        DrawCharacters(painter, text, first + k, first + end, x, y + m_ascent);
         painter.restore();
         int ux = x;
         for (size_t u = k; u < end; ++u) {

@@ -31,8 +31,9 @@ class StringSearchDialog {
   // Runs the search dialog over one mailbox, the link text as the initial string.
   virtual void RunForMailbox(const CRoomInfo& room, std::u16string_view initial) = 0;
   // Runs it over a mail window's mailbox, whose selected articles carry the
-  // selection mark; articlesSelectable offers searching only those.
-  virtual void RunForArticles(const CRoomInfo& room, std::u16string_view initial, bool articlesSelectable) = 0;
+  // selection mark; severalSelected (more than one article is selected)
+  // offers searching only those, and chooses that at the start.
+  virtual void RunForArticles(const CRoomInfo& room, std::u16string_view initial, bool severalSelected) = 0;
 };
 
 // The installed ones; null restores the stand-in. Each returns the previous.

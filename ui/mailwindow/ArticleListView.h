@@ -51,9 +51,9 @@ class ArticleListView {
   virtual void ShowRow(int row) = 0;
   // Pages the text pane down (or up); true when it moved.
   virtual bool PageText(bool down) = 0;
-  // Nothing more to go to: the message (and, with sound, the beep) of "no
-  // next article" or "no previous article".
-  virtual void NoMoreArticle(bool next, bool withSound) = 0;
+  // Nothing more to go to: the sound the settings ask for, then the message
+  // of "no next article" or "no previous article".
+  virtual void NoMoreArticle(bool next) = 0;
 };
 
 }  // namespace taruvo

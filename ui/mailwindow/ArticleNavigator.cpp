@@ -88,7 +88,7 @@ void ArticleNavigator::ImmediateNext() {
   const int row = FindRow(current + 1, m_view.RowCount(), Test::Navigable);
   m_view.UnlockStore(0);
   if (row >= 0) return MoveTo(row);
-  m_view.NoMoreArticle(true, false);
+  m_view.NoMoreArticle(true);
 }
 
 void ArticleNavigator::ImmediatePrevious() {
@@ -97,7 +97,7 @@ void ArticleNavigator::ImmediatePrevious() {
   const int row = FindRow(m_view.CurrentRow() - 1, -1, Test::Navigable);
   m_view.UnlockStore(0);
   if (row >= 0) return MoveTo(row);
-  m_view.NoMoreArticle(false, false);
+  m_view.NoMoreArticle(false);
 }
 
 int ArticleNavigator::NextInMode(bool fromCurrent) {
@@ -212,7 +212,7 @@ void ArticleNavigator::MoveToThreadRoot(bool forward) {
                           : FindRow(current - 1, -1, Test::ThreadRoot);
   m_view.UnlockStore(0);
   if (row >= 0) return MoveTo(row);
-  m_view.NoMoreArticle(forward, true);
+  m_view.NoMoreArticle(forward);
 }
 
 void ArticleNavigator::NextThreadRoot() { MoveToThreadRoot(true); }
@@ -229,7 +229,7 @@ void ArticleNavigator::CommentedArticle() {
   }
   m_view.UnlockStore(0);
   if (found >= 0) return MoveTo(found);
-  m_view.NoMoreArticle(false, false);
+  m_view.NoMoreArticle(false);
 }
 
 void ArticleNavigator::MarkedArticle(bool first) {

@@ -673,8 +673,8 @@ bool CTTitleView::PageText(bool down) {
   return down ? m_lower->Text().ScrollPageDown() : m_lower->Text().ScrollPageUp();
 }
 
-void CTTitleView::NoMoreArticle(bool next, bool withSound) {
-  if (m_frame) m_frame->NoMoreArticle(next, withSound);
+void CTTitleView::NoMoreArticle(bool next) {
+  if (m_frame) m_frame->NoMoreArticle(next);
 }
 
 void CTTitleView::OnScrolled(int top, int hpos) {

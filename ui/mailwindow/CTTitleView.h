@@ -121,7 +121,7 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   bool ClearUnread(int row) override;
   void ShowRow(int row) override { SelectRowAndShow(row, true); }
   bool PageText(bool down) override;
-  void NoMoreArticle(bool next, bool withSound) override;
+  void NoMoreArticle(bool next) override;
 
   // CTrView.
   uint32_t GetCtrlStyle(uint32_t style) override;

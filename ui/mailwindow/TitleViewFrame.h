@@ -15,8 +15,8 @@ class TitleViewFrame {
   // The title pane was resized, or its list scrolled.
   virtual void RecordPaneSize() = 0;
   virtual void RecordScrollPosition(int top, int hpos) = 0;
-  // No next (or previous) article: the message, and with sound the beep.
-  virtual void NoMoreArticle(bool next, bool withSound) = 0;
+  // No next (or previous) article: the settings' sound, then the message.
+  virtual void NoMoreArticle(bool next) = 0;
   // Whether the keyboard focus is in one of the frame's windows.
   virtual bool FocusInside() const = 0;
   // The shown article's attached files are listed anew (the frame's

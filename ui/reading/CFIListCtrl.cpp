@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "foundation/ui/ListSelection.h"
 #include "foundation/ui/QtText.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/services/UserPrompt.h"
@@ -116,16 +117,8 @@ FIListItem CFIListCtrl::RecordOf(int row) const {
   return index < m_records.size() ? m_records[index] : FIListItem{};
 }
 
-std::vector<int> CFIListCtrl::SelectedRows() const {
-  std::vector<int> rows;
-  for (int row = 0; row < count(); ++row) {
-    if (item(row)->isSelected()) rows.push_back(row);
-  }
-  return rows;
-}
-
 void CFIListCtrl::Open(bool convert) {
-  const std::vector<int> rows = SelectedRows();
+  const std::vector<int> rows = GetListSelection(*this);
   if (rows.empty()) return;
   const bool anyFile = std::any_of(rows.begin(), rows.end(), [this](int row) { return !RecordOf(row).messagePart; });
   if (CurrentMailWindowSettings().fileOpenWarning && m_warnBeforeOpen && anyFile) {
@@ -146,7 +139,7 @@ void CFIListCtrl::OpenPrepared(int, const FIListItem& record, const fs::path& pa
 
 void CFIListCtrl::SaveAs(bool convert) {
   fs::path folder = InitialAttachmentSaveFolder();
-  for (int row : SelectedRows()) {
+  for (int row : GetListSelection(*this)) {
     const FIListItem record = RecordOf(row);
     const std::optional<fs::path> chosen = AskSavePath(record.name, folder);
     if (!chosen) continue;
@@ -157,7 +150,7 @@ void CFIListCtrl::SaveAs(bool convert) {
 
 void CFIListCtrl::DeleteFiles() {
   if (!(m_mode & kModeRealFiles)) return;
-  const std::vector<int> rows = SelectedRows();
+  const std::vector<int> rows = GetListSelection(*this);
   if (rows.empty() || !CurrentPrompt().YesNo(kAskTrashListedFiles, true)) return;
   for (int row : rows) {
     const Outcome moved = MoveListedFileToTrash(RecordOf(row).fullPath);
@@ -172,7 +165,7 @@ void CFIListCtrl::DeleteFiles() {
 
 void CFIListCtrl::StartRename() {
   if (!(m_mode & kModeRealFiles)) return;
-  const std::vector<int> rows = SelectedRows();
+  const std::vector<int> rows = GetListSelection(*this);
   if (rows.size() != 1) return;
   QListWidgetItem* line = item(rows.front());
   setCurrentItem(line);
@@ -210,7 +203,7 @@ void CFIListCtrl::RemoveRows(std::vector<int> rows) {
 }
 
 void CFIListCtrl::BuildContextMenu(QMenu& menu) {
-  const std::vector<int> rows = SelectedRows();
+  const std::vector<int> rows = GetListSelection(*this);
   const bool any = !rows.empty();
   const bool convertible = std::any_of(rows.begin(), rows.end(), [this](int row) { return RecordOf(row).convertible; });
   const auto add = [&menu](const char* text, int id, bool enabled) {
@@ -272,7 +265,7 @@ void CFIListCtrl::keyPressEvent(QKeyEvent* event) {
 
 QMimeData* CFIListCtrl::FillDragData() {
   QList<QUrl> urls;
-  for (int row : SelectedRows()) {
+  for (int row : GetListSelection(*this)) {
     const FIListItem record = RecordOf(row);
     if ((m_mode & kModeOnDemand) && !PrepareFile(row, record.fullPath, false)) continue;
     urls.push_back(QUrl::fromLocalFile(ToQString(WideFromPath(record.fullPath))));
@@ -286,7 +279,7 @@ QMimeData* CFIListCtrl::FillDragData() {
 void CFIListCtrl::startDrag(Qt::DropActions) {
   QMimeData* data = FillDragData();
   if (data == nullptr) return;
-  const std::vector<int> rows = SelectedRows();
+  const std::vector<int> rows = GetListSelection(*this);
   auto* drag = new QDrag(this);
   drag->setMimeData(data);
   if (const QListWidgetItem* line = currentItem()) drag->setPixmap(line->icon().pixmap(iconSize()));

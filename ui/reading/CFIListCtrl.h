@@ -64,7 +64,6 @@ class CFIListCtrl : public QListWidget {
   void SetOrigin(NestMailOrigin origin) { m_origin = std::move(origin); }
 
   FIListItem RecordOf(int row) const;
-  std::vector<int> SelectedRows() const;
 
   // The commands.
   void Open(bool convert);

@@ -77,6 +77,11 @@ bool CHeaderViewerWnd::Create() {
     setGeometry(0, 0, kInitialSize, kInitialSize);
     show();
   }
+  // Shown normally or maximised, a new viewer is the active window, in
+  // front of the mail window it was opened from; the window manager would
+  // otherwise leave it behind the window that has the focus.
+  raise();
+  activateWindow();
   m_firstPlacement = false;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "ui/settings/ReadingPaneSettings.h"
 
 #include "foundation/settings/AppSettings.h"
+#include "foundation/ui/ShellOpen.h"
 
 namespace taruvo {
 
@@ -41,6 +42,7 @@ void ApplyAppSettingsToReadingPane(const AppSettings& app) {
   s.clickedEMailAddress = app.ClickedEMailAddress;
   s.urlDecodeAlwaysUI = app.URLDecodeAlwaysUI != 0;
   s.showOpenErrors = app.ShowShellExecuteError != 0;
+  SetShellOpenSettings(ShellOpenSettings{s.showOpenErrors});
   auto noBegin = std::make_shared<CUnicodeMapDynamic>();
   noBegin->Set(app.MesEditBadForBegin, true);
   auto noEnd = std::make_shared<CUnicodeMapDynamic>();

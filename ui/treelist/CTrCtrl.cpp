@@ -218,19 +218,6 @@ const QFont& CTrCtrl::RowFont(const TRCTRLITEM& item) const {
   return (item.flags & TRIF_SECONDFONT) && m_secondFont ? *m_secondFont : m_font;
 }
 
-int CTrCtrl::WidthForRows() {
-  const TrMetrics& m = m_logic.Metrics();
-  const int scrolled = m_logic.GetHScrollPos() * m.cellWidth;
-  int widest = 0;
-  for (int row = 0; row < GetRowCount(); ++row) {
-    const TRCTRLITEM* item = m_logic.GetRowItem(row);
-    if (item == nullptr) continue;
-    const int marks = m_logic.HasMarkBand(*item) ? m.markBandWidth : 0;
-    widest = std::max(widest, m_logic.RowX(row) + scrolled + marks + 2 * m.textInset + MeasureRowText(row));
-  }
-  return widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-}
-
 int CTrCtrl::MeasureRowText(int row) {
   TRCTRLITEM* item = m_logic.GetRowItem(row);
   if (!item) return 0;

@@ -64,9 +64,6 @@ class CTrCtrl : public QAbstractScrollArea, public TrCtrlOwner, private TrCtrlSu
   bool ClickThroughTip() const { return m_clickThroughTip; }
 
   int GetRowCount() const { return m_logic.GetRowCount(); }
-  // The width that shows every row whole, unscrolled: its indent, marks
-  // and text, with the control's frame and vertical scroll bar.
-  int WidthForRows();
   TRCTRLITEM* GetRowItem(int row, int* itemIndex = nullptr) const;
   int RowFromItem(int itemIndex) const { return m_logic.RowFromItem(itemIndex); }
   int GetParentRow(int row) const { return m_logic.GetParentRow(row); }

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -54,10 +55,30 @@ void LookAtLabels(QDialog& dialog) {
   }
 }
 
-// Every page of every tab bar in turn, and the dialog on the screen.
-void LookAtDialog(QDialog& dialog) {
-  SCOPED_TRACE(dialog.windowTitle().toStdString());
-  LookAtLabels(dialog);
+// Whether a label's text has an access key: an "&" before a character
+// other than another "&".
+bool HasAccessKey(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] != QLatin1Char('&')) return true;
+    ++i;
+  }
+  return false;
+}
+
+// The labels of every page whose text has an access key, each with its
+// buddy: without one the "&" shows as it is and the key does nothing.
+void ExpectAccessKeyLabelsHaveBuddies(QDialog& dialog, std::set<std::string>& told) {
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (label->textFormat() == Qt::RichText || !HasAccessKey(label->text()) || label->buddy() != nullptr) continue;
+    const std::string name = dialog.metaObject()->className() + std::string(" ") + label->text().toStdString();
+    if (told.insert(name).second) ADD_FAILURE() << "the label \"" << label->text().toStdString() << "\" has no buddy";
+  }
+}
+
+// Looks at the dialog as it opens, then at every page of every tab bar in turn.
+void LookAtEveryPage(QDialog& dialog, const std::function<void()>& look) {
+  look();
   for (QTabBar* tabs : dialog.findChildren<QTabBar*>()) {
     if (!tabs->isVisible()) continue;
     for (int page = 0; page < tabs->count(); ++page) {
@@ -66,9 +87,15 @@ void LookAtDialog(QDialog& dialog) {
       ASSERT_TRUE(WaitUntil([&] { return tabs->currentIndex() == page; }));
       SCOPED_TRACE(tabs->tabText(page).toStdString());
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      LookAtLabels(dialog);
+      look();
     }
   }
+}
+
+// Every page of every tab bar in turn, and the dialog on the screen.
+void LookAtDialog(QDialog& dialog) {
+  SCOPED_TRACE(dialog.windowTitle().toStdString());
+  LookAtEveryPage(dialog, [&dialog] { LookAtLabels(dialog); });
   const QRect area = dialog.screen()->availableGeometry();
   EXPECT_TRUE(area.contains(dialog.frameGeometry()))
       << "the dialog at " << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
@@ -121,6 +148,16 @@ TEST_F(EveryDialog, EveryDialogOfTheSourcesIsWalked) {
     const int made = found.madeInPlace.contains(file) ? found.madeInPlace.at(file) : 0;
     const int walked = rowsOfFile.contains(file) ? rowsOfFile.at(file) : 0;
     EXPECT_EQ(walked, made) << file << " makes " << made << " dialog(s) in place; the walk opens " << walked;
+  }
+}
+
+TEST_F(EveryDialog, EveryLabelWithAnAccessKeyHasItsBuddy) {
+  std::set<std::string> told;
+  for (const DialogRow& row : AllRows()) {
+    SCOPED_TRACE(row.name);
+    row.open([&told](QDialog& dialog) {
+      LookAtEveryPage(dialog, [&] { ExpectAccessKeyLabelsHaveBuddies(dialog, told); });
+    });
   }
 }
 

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSplitter>
 #include <QToolBar>
@@ -492,6 +494,40 @@ TEST_F(ArrangedWindowsTest, NewWindowsOpenOffTheOthers) {
     ASSERT_TRUE(Run(kCmdCloseAllWindows));
     ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
   }
+}
+
+// The ウィンドウ menu lists the open windows after its commands, in the
+// order they were opened, the active one checked; choosing one activates it.
+TEST_F(ArrangedWindowsTest, TheWindowMenuListsTheOpenWindowsToSwitchTo) {
+  Start(kScreens[0]);
+  CTBrowserFrame* first = windows->OpenRoom(inbox);
+  CTBrowserFrame* second = windows->OpenRoom(work);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->MdiArea()->activeSubWindow() == second; }));
+  QMenu* menu = nullptr;
+  for (QAction* action : frame->menuBar()->actions()) {
+    if (action->text() == QStringLiteral("ウィンドウ(&W)")) menu = action->menu();
+  }
+  ASSERT_NE(menu, nullptr);
+  const auto listed = [&] {
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+      if (action->objectName().startsWith(QStringLiteral("window"))) {
+        texts.append(action->text() + (action->isChecked() ? QStringLiteral(" *") : QString()));
+      }
+    }
+    return texts;
+  };
+  (void)listed();
+  const QStringList twice = listed();
+  EXPECT_EQ(twice, (QStringList{QStringLiteral("&1 ") + first->windowTitle(),
+                                QStringLiteral("&2 ") + second->windowTitle() + QStringLiteral(" *")}))
+      << "rebuilt each time, not added to";
+  menu->findChild<QAction*>(QStringLiteral("window1"))->trigger();
+  EXPECT_EQ(frame->MdiArea()->activeSubWindow(), first);
+  EXPECT_EQ(listed().front(), QStringLiteral("&1 ") + first->windowTitle() + QStringLiteral(" *"));
 }
 
 // A mailbox window whose split was saved with a list of no height (a

@@ -492,7 +492,7 @@ TEST_F(BrowserFrameTest, ConfirmationsChangedInTheSheetReachAWindowOpenBefore) {
     EXPECT_EQ(prompt.History().size(), c.after ? 1u : 0u);
     EXPECT_EQ(mail->TitleView()->RowCount(), c.after ? rows : rows - 1) << "No keeps the article";
 
-    mail->NoMoreArticle(true, false);
+    mail->NoMoreArticle(true);
     CNoMoreArticleDialog* dialog = ShownNoMoreArticleDialog();
     EXPECT_EQ(dialog != nullptr, c.after);
     if (dialog != nullptr) dialog->close();
@@ -935,12 +935,14 @@ TEST_F(BrowserFrameTest, StringSearchMarksTheSelectionAndOpensTheDialogOverTheMa
     std::vector<uint32_t> rooms;
     std::u16string text;
     bool selectable = false;
+    bool selectedOnly = false;
   };
   std::vector<Opened> opened;
-  ProgramStringSearch search(*windows, [] { return nullptr; },
-                             [&](const std::vector<uint32_t>& rooms, std::u16string_view text, bool selectable) {
-                               opened.push_back({rooms, std::u16string(text), selectable});
-                             });
+  ProgramStringSearch search(
+      *windows, [] { return nullptr; },
+      [&](const std::vector<uint32_t>& rooms, std::u16string_view text, bool selectable, bool selectedOnly) {
+        opened.push_back({rooms, std::u16string(text), selectable, selectedOnly});
+      });
   CTBrowserFrame* mail = windows->OpenReceivingRoom();
   ASSERT_NE(mail, nullptr);
   const uint32_t room = registry.GetTempRoom(false)->id;
@@ -967,6 +969,7 @@ TEST_F(BrowserFrameTest, StringSearchMarksTheSelectionAndOpensTheDialogOverTheMa
     EXPECT_EQ(opened[0].rooms, std::vector<uint32_t>{room});
     EXPECT_EQ(opened[0].text, selectedText);
     EXPECT_EQ(opened[0].selectable, c.selectable);
+    EXPECT_EQ(opened[0].selectedOnly, c.selectable) << "several selected: only those, to begin with";
     // The store knows which articles the search may keep to.
     CMailArticleData* store = mail->Document().LockStore(false);
     ASSERT_NE(store, nullptr);

@@ -107,7 +107,9 @@ TEST_F(DefaultMailerTest, DialogRegistersOnOkOnly) {
   {
     CDefaultMailerDialog dialog(m_program, m_folder);
     EXPECT_EQ(dialog.findChild<QLineEdit*>("1223")->text().toStdString(), m_folder.string());
+    dialog.show();
     EXPECT_FALSE(dialog.findChild<QPushButton*>("1322")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>("1322")->isVisible()) << "hidden, not greyed";
     dialog.findChild<QPushButton*>("2")->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(IsDefaultMailer(m_program, m_folder));

@@ -68,20 +68,16 @@ struct ControlCenterFixture : testing::Test {
   }
 };
 
-// Without FRAMES.DAT the bar is as wide as its mailbox rows need (a long
-// account name whole), not the file's 200 pixels; a saved width stays.
-TEST_F(ControlCenterFixture, AFirstRunsBarShowsItsRowsWhole) {
-  const std::u16string name = u"yamada.taro@mail.example.test";
-  rooms.GetRoom(2, true)->name = name;
-  MailboxPage().OnRoomsChanged();
-  const int needed = MailboxPage().fontMetrics().horizontalAdvance(QString::fromStdU16String(name)) + 40;
+// Without FRAMES.DAT the bar is the file's 200 pixels wide, a long mailbox
+// name or not, and stays so as the rows change; the person drags it wider.
+TEST_F(ControlCenterFixture, AFirstRunsBarIsTwoHundredPixelsWide) {
   FramesSettings frames;
-  center->RestoreBarState(frames, false);
-  EXPECT_GT(center->Bar()->BarWidth(), frames.tccDialogBarWidth);
-  EXPECT_GE(center->Bar()->BarWidth(), std::min(needed, frame->width() * 2 / 5));
-  EXPECT_LE(center->Bar()->BarWidth(), std::max(frames.tccDialogBarWidth, frame->width() * 2 / 5));
-  center->RestoreBarState(frames, true);
-  EXPECT_EQ(center->Bar()->BarWidth(), frames.tccDialogBarWidth);
+  ASSERT_EQ(frames.tccDialogBarWidth, 200);
+  center->RestoreBarState(frames);
+  rooms.GetRoom(2, true)->name = u"yamada.taro@mail.example.test";
+  MailboxPage().OnRoomsChanged();
+  center->Dialog().DispatchNotification(nullptr);
+  EXPECT_EQ(center->Bar()->BarWidth(), 200);
 }
 
 // The bar has no title: it fills its dock from the dock's top edge, and

@@ -15,6 +15,7 @@
 #include "codec/decode/DecoderTempFiles.h"
 #include "foundation/dates/PackedDateTime.h"
 #include "foundation/files/CXXFile.h"
+#include "platform/text/WideText.h"
 #include "sort/expression/CTSPItem.h"
 #include "sort/searcher/CStringSearcherList.h"
 #include "store/files/DataFolder.h"
@@ -222,8 +223,8 @@ TEST_F(StringSearchRunTest, ReleasingTheStoreAfterAPassAsksNothing) {
 }
 
 // A mail's search text past the memory block goes to a temporary file; when
-// none can be made the text searched lacks a part, which the result keeps to
-// be told.
+// none can be made the text searched lacks a part, which the result names
+// with the mailboxes that could not be searched.
 TEST_F(StringSearchRunTest, ASpillFileThatCannotBeMadeIsToldOncePerMail) {
   MakeRoom(1, {{"apple one"}, {std::string(3 * 1024 * 1024, 'z') + " apple"}});
   test::WriteFileBytes(m_dir / "plain-file", "x");
@@ -231,10 +232,12 @@ TEST_F(StringSearchRunTest, ASpillFileThatCannotBeMadeIsToldOncePerMail) {
   for (const int threads : {1, 3}) {
     SCOPED_TRACE(threads);
     const StringSearchResult result = Search(u"apple", SearchCondition::New, threads, {1});
-    EXPECT_TRUE(result.failures.empty()) << "every mailbox was searched";
-    ASSERT_EQ(result.textFailures.size(), 1u);
-    EXPECT_EQ(result.textFailures[0].path.parent_path(), m_dir / "plain-file" / "sub");
-    EXPECT_NE(result.textFailures[0].Message().find(u" 一時ファイルを作れません"), std::u16string::npos);
+    ASSERT_EQ(result.failures.size(), 1u) << "the one long mail";
+    EXPECT_EQ(result.failures[0].path.parent_path(), m_dir / "plain-file" / "sub");
+    const std::u16string message = result.failures[0].Message();
+    EXPECT_NE(message.find(u" 一時ファイルを作れません"), std::u16string::npos);
+    EXPECT_NE(message.find(u"メールボックス「room1」のアーティクル 2 は一部しか検索できませんでした。"), std::u16string::npos)
+        << Utf16ToUtf8(message);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -194,7 +195,7 @@ TEST_F(CTStringSearchDialogTest, OkRunsTheSearchAndReports) {
 }
 
 // A mail searched only in part, for want of a temporary file for its long
-// text, is told in a message of its own.
+// text, is named with the counts, not in a message box of its own.
 TEST_F(CTStringSearchDialogTest, AMailSearchedInPartIsTold) {
   MakeRoom(3, {{std::string(3 * 1024 * 1024, 'z') + " apple"}});
   test::WriteFileBytes(m_dir / "plain-file", "x");
@@ -205,11 +206,14 @@ TEST_F(CTStringSearchDialogTest, AMailSearchedInPartIsTold) {
   Control<QComboBox>(dialog, CTStringSearchDialog::kTextId)->setEditText(QStringLiteral("apple"));
   dialog.accept();
   ASSERT_EQ(dialog.shown.size(), 1u);
-  size_t told = 0;
-  for (const test::ScriptedPrompt::Asked& asked : prompt.History()) {
-    told += asked.kind == "message" && asked.text.find(u" 一時ファイルを作れません") != std::u16string::npos;
-  }
-  EXPECT_EQ(told, 1u);
+  EXPECT_TRUE(prompt.History().empty());
+  const std::vector<Failure>& failures = dialog.shown[0].result.failures;
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].Message().find(u"のアーティクル 1 は一部しか検索できませんでした。"), std::u16string::npos);
+  CTFoundDialog window(dialog.shown[0].result, u"apple", false);
+  const auto* told = window.findChild<QPlainTextEdit*>(IdName(CTFoundDialog::kFailuresId));
+  ASSERT_NE(told, nullptr);
+  EXPECT_TRUE(told->toPlainText().contains(QStringLiteral("一時ファイルを作れません")));
 }
 
 TEST_F(CTStringSearchDialogTest, DefaultsAndClearedHistory) {

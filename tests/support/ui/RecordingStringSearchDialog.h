@@ -18,8 +18,8 @@ class RecordingStringSearchDialog final : public StringSearchDialog {
   void RunForMailbox(const CRoomInfo& room, std::u16string_view initial) override {
     requests.push_back({&room, std::u16string(initial)});
   }
-  void RunForArticles(const CRoomInfo& room, std::u16string_view initial, bool articlesSelectable) override {
-    requests.push_back({&room, std::u16string(initial), articlesSelectable});
+  void RunForArticles(const CRoomInfo& room, std::u16string_view initial, bool severalSelected) override {
+    requests.push_back({&room, std::u16string(initial), severalSelected});
   }
   std::vector<Request> requests;
 };

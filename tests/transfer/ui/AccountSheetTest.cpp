@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 #include "foundation/ui/QtText.h"
+#include "foundation/ui/ShellOpen.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ui/QtWait.h"
 #include "tests/support/ui/SentenceFit.h"
@@ -233,6 +234,25 @@ TEST(AccountSheet, TheAdviceDialogEndsOnlyByItsAnswers) {
   EXPECT_TRUE(dialog.isVisible());
   Find<QPushButton>(dialog, QString::fromLatin1(CAtQuorraSMTPDialog::kNoName))->click();
   EXPECT_EQ(dialog.result(), CAtQuorraSMTPDialog::kNo);
+}
+
+// ページを開く tells of a page the desktop could not open only while
+// ShowShellExecuteError is on.
+TEST(AccountSheet, TheAdvicePageFailureIsToldAsTheSettingSays) {
+  const UrlOpener previous = SetUrlOpener([](const QUrl&) { return false; });
+  const ShellOpenSettings saved = CurrentShellOpenSettings();
+  for (const bool show : {false, true}) {
+    SCOPED_TRACE(show);
+    SetShellOpenSettings(ShellOpenSettings{show});
+    test::ScriptedPrompt prompt;
+    CAtQuorraSMTPDialog dialog;
+    dialog.show();
+    Find<QPushButton>(dialog, QString::fromLatin1(CAtQuorraSMTPDialog::kOpenPageName))->click();
+    EXPECT_EQ(prompt.History().size(), show ? 1u : 0u);
+    EXPECT_TRUE(dialog.isVisible());
+  }
+  SetShellOpenSettings(saved);
+  (void)SetUrlOpener(previous);
 }
 
 TEST(AccountSheet, CancelLeavesTheAccountAsItWas) {

@@ -48,6 +48,15 @@ struct StatusWindowFixture {
   }
 };
 
+// Without a recorded placement the window is put at the top left corner,
+// 400 by 400, by the program rather than wherever the window manager likes.
+TEST(CAutoPilotStatusWindow, ItStartsAtTheTopLeftCornerFourHundredSquare) {
+  StatusWindowFixture f;
+  EXPECT_TRUE(f.window.testAttribute(Qt::WA_Moved)) << "a position of the program's own";
+  EXPECT_EQ(f.window.pos(), QPoint(0, 0));
+  EXPECT_EQ(f.window.size(), QSize(400, 400));
+}
+
 TEST(CAutoPilotStatusWindow, TenLongErrorsFillThePaneOnceAndAllReachTheLog) {
   StatusWindowFixture f;
   f.window.Reset();

@@ -169,6 +169,7 @@ TEST_F(MarkTreeFixture, ListsTheMailboxesWithTheModesMarkInTreeOrder) {
   SetMode(100);
   dialog->Notify(kTCCBrowseMode);
   EXPECT_EQ(Page().RoomList(), (std::vector<uint32_t>{5, 3, 2, 6, 4}));
+  EXPECT_EQ(dialog->GetMarkRoomList(), Page().RoomList()) << "the list the next-article commands walk";
 
   // A mailbox whose last unread article was read leaves at the next notice
   // that includes the unread flag, and only then.

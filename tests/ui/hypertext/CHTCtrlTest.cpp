@@ -88,6 +88,56 @@ TEST(CHTCtrl, ALinkUnderASearchHitTakesTheHitColourAndStaysUnderlined) {
   EXPECT_EQ(underlineColour(1), qRgb(255, 255, 255)) << "plain text is not underlined";
 }
 
+// In a proportional font, with links in the colour of the text (one run),
+// the underline lies under the link's characters and no others: the glyphs
+// stand where their measured widths put them, as the underline does.
+TEST(CHTCtrl, ALinksUnderlineInAProportionalFontEndsAtItsLastCharacter) {
+  HTWinCtrl c;
+  const HTCOLOR table[] = {
+      {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 128), false},
+      {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 128), false},
+      {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 128), true},
+  };
+  c.SetColorTable(table, 3);
+  c.resize(700, 200);
+  const QFont font(QStringLiteral("Noto Sans CJK JP"), 12);
+  c.SetTextFont(&font, 0);
+  const std::u16string text = u"<MAILER-DAEMON@mail.example.com> WAVE AVATAR";
+  c.SetText(text);
+  const int linkEnd = static_cast<int>(text.find(u'>'));
+  c.AddColorRun(1, linkEnd - 1, kHTKindLink);
+  const QImage image = c.viewport()->grab().toImage();
+  const HTMetrics& m = c.Logic().Metrics();
+  const int underlineY = m.textHeight - 1;
+  int lastUnderlined = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    if (image.pixel(x, underlineY) == qRgb(0, 0, 0)) lastUnderlined = x;
+  }
+  ASSERT_GE(lastUnderlined, 0);
+  const int gtLeft = m.leftMargin + c.Logic().XOfColumn({0, linkEnd});
+  const int gtRight = m.leftMargin + c.Logic().XOfColumn({0, linkEnd + 1});
+  EXPECT_EQ(lastUnderlined, gtLeft - 1) << "the underline ends where \">\" begins";
+  // The ink of ">" lies in its own cell, after the underline's end.
+  int inkInCell = 0;
+  for (int x = gtLeft; x < gtRight; ++x) {
+    for (int y = 0; y < underlineY - 1; ++y) inkInCell += qGray(image.pixel(x, y)) < 128;
+  }
+  EXPECT_GT(inkInCell, 0) << "\">\" is drawn in the cell the caret and the underline give it";
+  // The blanks stay blank: no glyph slid into their cells along the line.
+  const auto inkIn = [&](int column) {
+    int ink = 0;
+    const int left = m.leftMargin + c.Logic().XOfColumn({0, column});
+    const int right = m.leftMargin + c.Logic().XOfColumn({0, column + 1});
+    for (int x = left + 1; x < right - 1; ++x) {
+      for (int y = 0; y < underlineY - 1; ++y) ink += qGray(image.pixel(x, y)) < 128;
+    }
+    return ink;
+  };
+  for (size_t blank = text.find(u' '); blank != std::u16string::npos; blank = text.find(u' ', blank + 1)) {
+    EXPECT_EQ(inkIn(static_cast<int>(blank)), 0) << "the blank at " << blank;
+  }
+}
+
 TEST(CHTCtrl, ACaretMoveRepaintsTheSameFewLinesOnAShortAndALongBody) {
   std::vector<int> painted;
   for (int lines : {20, 20000}) {

@@ -93,8 +93,8 @@ class MemoryListView final : public ArticleListView {
     if (!down && pageLeft < pages - 1) return ++pageLeft, ++pagings, true;
     return false;
   }
-  void NoMoreArticle(bool next, bool withSound) override {
-    noMore.push_back(std::string(next ? "next" : "previous") + (withSound ? " with sound" : ""));
+  void NoMoreArticle(bool next) override {
+    noMore.push_back(next ? "next" : "previous");
   }
 
   std::string UnreadRows() const {
@@ -259,7 +259,7 @@ TEST(ArticleNavigatorTest, OneRecordAndNoMoreArticle) {
   nav.ImmediatePrevious();
   nav.NextThreadRoot();
   nav.CommentedArticle();
-  EXPECT_EQ(view.noMore, (std::vector<std::string>{"next", "previous", "next with sound", "previous"}));
+  EXPECT_EQ(view.noMore, (std::vector<std::string>{"next", "previous", "next", "previous"}));
   EXPECT_EQ(nav.NextInMode(true), 0);
   EXPECT_EQ(view.current, 0);
 }

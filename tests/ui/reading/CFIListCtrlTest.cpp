@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 
+#include "foundation/ui/ListSelection.h"
 #include "foundation/ui/ShellOpen.h"
 #include "platform/text/WideText.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -281,7 +282,7 @@ TEST(FileListControl, TheWarningComesOnceBeforeFilesAndNeverForMailsAlone) {
     list.AddFile(0, dir / "a.txt", false, true);
     list.AddFile(1, dir / "b.pdf", false, false);
     list.setCurrentRow(1, QItemSelectionModel::NoUpdate);
-    ASSERT_TRUE(list.SelectedRows().empty());
+    ASSERT_TRUE(GetListSelection(list).empty());
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&list, &press);
     ASSERT_EQ(desktop.urls.size(), 1u);
