@@ -102,6 +102,8 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   // The remembered placement, its corner kept in the reachable part of the area.
   void ApplyPendingPlacement();
   QRect ReachableRect(const QRect& remembered) const;
+  // Fitted wholly into the area when larger than it, else as it is.
+  QRect FitIfOversized(const QRect& rect) const;
   bool IsUsableSize(const QSize& size) const;
   // The top-left corners of the area's other windows (of a maximised one,
   // its normal place), where a window that opens does not go.
