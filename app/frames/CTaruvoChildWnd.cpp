@@ -117,6 +117,7 @@ void CTaruvoChildWnd::ApplyPendingPlacement() {
   m_pendingGeometry.reset();
   m_pendingState.reset();
   RecordPlacement();
+  PlacementApplied();
 }
 
 QRect CTaruvoChildWnd::FitIfOversized(const QRect& rect) const {

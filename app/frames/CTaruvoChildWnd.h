@@ -93,6 +93,12 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   // has no size to place it by.
   void PlaceOnceAreaShown(std::function<void()> place);
 
+  // The first-show placement still waits for the area, or a new window's
+  // place does: the size the window has now is not its own yet.
+  bool PlacementPending() const { return m_firstActivation || m_placing || m_awaitingPlace; }
+  // After the remembered placement has gone on.
+  virtual void PlacementApplied() {}
+
   // Takes over a record no window shows any more, as its first show would:
   // open, pointing at this window, and given this window's placement.
   void AdoptRecord(CWSData* record);
