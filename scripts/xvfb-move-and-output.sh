@@ -7,7 +7,8 @@
 # mailbox 3, selects everything and writes the MIME mails as EML files into
 # a folder through the output wizard. Checks the three files byte for byte
 # against the queued mails, and after the program ended the indexes of both
-# mailboxes (tests/app/StoreProbe.cpp); photographs each window.
+# mailboxes (tests/app/StoreProbe.cpp); photographs each window. A text
+# output onto a name under LOG/ is refused with the message alone.
 # Usage: xvfb-move-and-output.sh PROGRAM STORE_PROBE OUTPUT_DIR
 set -euo pipefail
 program=${1:?program}
@@ -35,6 +36,7 @@ for n in 1 2 3 4; do queue_mail "$n" alpha@example.com; done
 for n in 5 6; do queue_mail "$n" beta@example.com; done
 
 use_leak_suppressions
+export TARUVO_WINDOW_REPORT=$work/report.json
 QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
 app_pid=$!
 frame=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
@@ -147,6 +149,37 @@ for n in 2 3 4; do
   cmp "$work/expected.eml" "$eml/mail000000$((n - 1)).eml" ||
     { echo "mail0000000$((n - 1)).eml is not mail $n"; exit 1; }
 done
+
+# テキストファイル出力 onto a name under the data folder's LOG/ is refused
+# with the message alone, no path glued before it (the window report reads
+# the message box's text).
+xdotool windowfocus --sync "$frame" 2>/dev/null || true
+select_rows 1 1 "$output/output-text-selected.png"
+edit_articles_command w
+dialog=$(wait_for_dialog_titled "$app_pid" "テキストファイル出力" "$work/app.log") || exit 1
+press_key_in "$dialog" Return
+wait_until_gone "$dialog" || exit 1
+dialog=$(wait_for_dialog_titled "$app_pid" "テキストファイルへの出力" "$work/app.log") || exit 1
+wait_until_painted "$dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$data/LOG/OUT.TXT"
+xdotool key Return
+wait_until_gone "$dialog" || exit 1
+told=$(wait_for_dialog_titled "$app_pid" タルボ "$work/app.log") || exit 1
+wait_until_painted "$told"
+window_shot "$told" "$output/output-refused.png"
+request_window_report || { echo "no window report"; exit 1; }
+python3 - "$TARUVO_WINDOW_REPORT" <<'PY' || exit 1
+import json, sys
+report = json.load(open(sys.argv[1], encoding='utf-8'))
+texts = [l['text'] for d in report.get('dialogs', []) for l in d.get('keyboard', {}).get('labels', [])]
+if 'そのファイルには出力できません。' not in texts:
+    sys.exit('the refusal said: ' + ' | '.join(texts))
+PY
+press_key_in "$told" Return
+wait_until_gone "$told" || exit 1
+[ ! -e "$data/LOG/OUT.TXT" ] || { echo "a file was made under LOG/"; exit 1; }
 
 kill -TERM "$app_pid"
 status=0

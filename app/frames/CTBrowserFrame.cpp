@@ -247,15 +247,10 @@ QSize CTBrowserFrame::UsableMinimumSize() const {
 
 void CTBrowserFrame::RestorePaneLayout() {
   const MailWindowSettings& s = CurrentMailWindowSettings();
-  if (s.splitterPrev && m_titleRecord && m_titleRecord->paneHeight >= MinimumPaneHeight()) {
+  // A recorded height of 0 is a list closed on purpose: it stays closed.
+  if (s.splitterPrev && m_titleRecord && m_titleRecord->paneHeight >= 0) {
     m_pendingHeight = m_titleRecord->paneHeight;
   } else {
-    // A title height too small to show the list (written while the window
-    // was squeezed) is damage: the window opens at the initial zoom, and
-    // the height is not written back.
-    if (m_titleRecord && m_titleRecord->paneHeight >= 0 && m_titleRecord->paneHeight < MinimumPaneHeight()) {
-      m_titleRecord->paneHeight = -1;
-    }
     m_pendingZoom = true;
   }
   ApplyPendingLayout();
@@ -306,21 +301,28 @@ void CTBrowserFrame::OnAreaActivation(QMdiSubWindow* window) {
 void CTBrowserFrame::ApplyPendingLayout() {
   if (!isVisible() || m_splitter->height() <= 0) return;
   if (m_pendingHeight >= 0) {
-    // Not before the lower pane keeps its rows: a pane squeezed to nothing
-    // would stay collapsed. Until then both panes share the window by the
-    // initial zoom.
-    if (m_splitter->height() < m_pendingHeight + m_splitter->handleWidth() + MinimumPaneHeight()) {
-      if (IsActiveChild() && !PanesUsable()) ZoomInitial();
-      return;
-    }
+    // The area gives a window its size only after its first show: the
+    // recorded height goes on once the lower pane keeps rows below it, as
+    // a pane squeezed to nothing would stay collapsed when the window grows.
     const int total = std::max(m_splitter->height() - m_splitter->handleWidth(), 0);
-    m_splitter->setSizes({m_pendingHeight, std::max(total - m_pendingHeight, 0)});
-  } else if (m_pendingZoom && IsActiveChild()) {
-    // The initial zoom follows the window's size until the user moves the
-    // splitter: the area resizes a new window after its first show.
-    ZoomInitial();
+    if (total <= m_pendingHeight) return;
+    m_splitter->setSizes({m_pendingHeight, total - m_pendingHeight});
+    m_pendingHeight = -1;
+  } else if (m_pendingZoom && IsActiveChild() && !PlacementPending() && !m_zoomQueued) {
+    // The first size with a height takes the initial zoom; later sizes keep
+    // the title pane's height. The window opening takes several sizes in a
+    // row (the area's own, then its place): the zoom goes by the last.
+    m_zoomQueued = true;
+    QTimer::singleShot(0, this, [this] {
+      m_zoomQueued = false;
+      if (!m_pendingZoom || PlacementPending() || !isVisible() || m_splitter->height() <= 0) return;
+      m_pendingZoom = false;
+      ZoomTitlePane(CurrentMailWindowSettings().zoomInit);
+    });
   }
 }
+
+void CTBrowserFrame::PlacementApplied() { ApplyPendingLayout(); }
 
 void CTBrowserFrame::showEvent(QShowEvent* event) {
   CTaruvoChildWnd::showEvent(event);
@@ -330,17 +332,7 @@ void CTBrowserFrame::showEvent(QShowEvent* event) {
 void CTBrowserFrame::resizeEvent(QResizeEvent* event) {
   CTaruvoChildWnd::resizeEvent(event);
   ApplyPendingLayout();
-  KeepPanesUsable();
   NoteStateChanged();
-}
-
-void CTBrowserFrame::KeepPanesUsable() {
-  const QList<int> sizes = m_splitter->sizes();
-  const int least = MinimumPaneHeight();
-  const int total = sizes.value(0) + sizes.value(1);
-  if (sizes.size() != 2 || PanesUsable() || sizes[0] == 0 || sizes[1] == 0 || total < 2 * least) return;
-  const int top = std::clamp(sizes[0], least, total - least);
-  m_splitter->setSizes({top, total - top});
 }
 
 void CTBrowserFrame::moveEvent(QMoveEvent* event) {
@@ -352,23 +344,10 @@ void CTBrowserFrame::NoteStateChanged() {
   if (onStateChanged) onStateChanged();
 }
 
-void CTBrowserFrame::ZoomInitial() {
-  const int total = std::max(m_splitter->height() - m_splitter->handleWidth(), 0);
-  const int least = MinimumPaneHeight();
-  int top = std::max(total * CurrentMailWindowSettings().zoomInit / 100, 0);
-  if (total >= 2 * least) top = std::clamp(top, least, total - least);
-  m_splitter->setSizes({top, std::max(total - top, 0)});
-}
-
-bool CTBrowserFrame::PanesUsable() const {
-  const QList<int> sizes = m_splitter->sizes();
-  return sizes.value(0) >= MinimumPaneHeight() && sizes.value(1) >= MinimumPaneHeight();
-}
-
 void CTBrowserFrame::RecordPaneSize() {
   if (!m_layoutRestored || m_titleRecord == nullptr || !IsActiveChild() || !isVisible()) return;
-  // A split with a pane that cannot be seen is never kept.
-  if (!PanesUsable()) return;
+  // A height still waiting to go on is the one to keep.
+  if (m_pendingHeight >= 0) return;
   m_titleRecord->paneHeight = m_splitter->sizes().value(0, -1);
   NoteStateChanged();
 }

@@ -115,6 +115,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   // CTaruvoChildWnd.
   CommandTarget* ViewTarget() override { return &m_viewCommands; }
   void RestorePaneLayout() override;
+  void PlacementApplied() override;
   // Both panes at their least height, and room for the list's columns.
   QSize UsableMinimumSize() const override;
   std::int64_t OnNotification(const Notification& notification) override;
@@ -153,15 +154,6 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   // Applies the recorded title height or the initial zoom once the window
   // shows at its size (the area sizes it only then).
   void ApplyPendingLayout();
-  // The initial zoom, each pane kept at its least height where the window
-  // has room for both.
-  void ZoomInitial();
-  // Both panes at least MinimumPaneHeight.
-  bool PanesUsable() const;
-  // A window made smaller (tiled, fitted into a smaller area) squeezes its
-  // lower pane: a pane shown below its least height gets it back from the
-  // other where the window has room for both. A pane a zoom closed stays so.
-  void KeepPanesUsable();
 
   std::shared_ptr<CTTitleDoc> m_doc;
   CTitleWSData* m_titleRecord;
@@ -179,6 +171,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   int m_activeRow = 0;  // the splitter row that was active last
   bool m_layoutRestored = false;
   bool m_pendingZoom = false;
+  bool m_zoomQueued = false;
   int m_pendingHeight = -1;
   bool m_focusInside = false;
   bool m_wasActive = false;

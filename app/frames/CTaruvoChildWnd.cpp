@@ -97,9 +97,10 @@ void CTaruvoChildWnd::ApplyPendingPlacement() {
   m_placing = false;
   if (!m_pendingState) return;
   if (m_pendingGeometry) {
-    // Kept inside the area, no larger than it (a window larger than the
-    // area has its title bar buttons out of reach).
-    m_normal = FreePlaceInArea(ReachableRect(*m_pendingGeometry));
+    // The saved place is kept as it was left, its corner in the reachable
+    // part of the area; only a window larger than the area is fitted into
+    // it (its title bar buttons would be out of reach).
+    m_normal = FitIfOversized(ReachableRect(*m_pendingGeometry));
     // A window the area has maximised already (a mailbox reopened while its
     // record says maximised) keeps the rectangle for its restore: set now,
     // it would shrink the maximised window to it, the area's grey showing
@@ -116,6 +117,14 @@ void CTaruvoChildWnd::ApplyPendingPlacement() {
   m_pendingGeometry.reset();
   m_pendingState.reset();
   RecordPlacement();
+  PlacementApplied();
+}
+
+QRect CTaruvoChildWnd::FitIfOversized(const QRect& rect) const {
+  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
+  if (area == nullptr || area->size().isEmpty()) return rect;
+  const QSize room = area->size();
+  return rect.width() > room.width() || rect.height() > room.height() ? FitInArea(rect, room) : rect;
 }
 
 QRect CTaruvoChildWnd::ReachableRect(const QRect& remembered) const {
@@ -323,12 +332,11 @@ void CTaruvoChildWnd::RestoreUsableNormal() {
   // The area puts back the size the window had before it was maximised,
   // which may be the area's own first size for a window opened maximised,
   // or larger than the area has become meanwhile.
-  const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
-  const QSize room = area != nullptr ? area->size() : QSize();
-  if (!m_normalWaits && IsUsableSize(size()) && FitInArea(geometry(), room) == geometry()) return;
+  // A normal place partly outside the area stays where it was left.
+  if (!m_normalWaits && IsUsableSize(size()) && FitIfOversized(geometry()) == geometry()) return;
   const QRect normal = m_normalWaits || !IsUsableSize(size()) ? m_normal : geometry();
   m_normalWaits = false;
-  setGeometry(FitInArea(normal.isValid() && IsUsableSize(normal.size()) ? normal : UsableRectInArea(), room));
+  setGeometry(FitIfOversized(normal.isValid() && IsUsableSize(normal.size()) ? normal : UsableRectInArea()));
 }
 
 void CTaruvoChildWnd::closeEvent(QCloseEvent* event) {

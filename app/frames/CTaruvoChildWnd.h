@@ -93,6 +93,12 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   // has no size to place it by.
   void PlaceOnceAreaShown(std::function<void()> place);
 
+  // The first-show placement still waits for the area, or a new window's
+  // place does: the size the window has now is not its own yet.
+  bool PlacementPending() const { return m_firstActivation || m_placing || m_awaitingPlace; }
+  // After the remembered placement has gone on.
+  virtual void PlacementApplied() {}
+
   // Takes over a record no window shows any more, as its first show would:
   // open, pointing at this window, and given this window's placement.
   void AdoptRecord(CWSData* record);
@@ -102,6 +108,8 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   // The remembered placement, its corner kept in the reachable part of the area.
   void ApplyPendingPlacement();
   QRect ReachableRect(const QRect& remembered) const;
+  // Fitted wholly into the area when larger than it, else as it is.
+  QRect FitIfOversized(const QRect& rect) const;
   bool IsUsableSize(const QSize& size) const;
   // The top-left corners of the area's other windows (of a maximised one,
   // its normal place), where a window that opens does not go.

@@ -39,10 +39,11 @@ int StepOf(const std::vector<QMdiSubWindow*>& windows) {
   return step;
 }
 
-// Keeps the area's normal windows inside it as its size changes. A window
-// the area squeezed gets back the rectangle it had, as far as the area lets
-// it, until it is moved or sized otherwise; every window is at least its
-// usable size (bounded by the area).
+// Keeps the area's normal windows within reach as its size changes: one
+// larger than the area, or whose corner the area no longer holds, moves back
+// in. A window the area squeezed gets back the rectangle it had, as far as
+// the area lets it, until it is moved or sized otherwise; every window is at
+// least its usable size (bounded by the area).
 class InsideArea final : public QObject {
  public:
   explicit InsideArea(QMdiArea& area) : QObject(&area), m_area(area), m_viewport(area.viewport()) {
@@ -80,7 +81,12 @@ class InsideArea final : public QObject {
       if (const auto* child = qobject_cast<const CTaruvoChildWnd*>(window)) {
         wanted.setSize(wanted.size().expandedTo(child->UsableSizeInArea()));
       }
-      const QRect fitted = FitInArea(wanted, room);
+      // A window only reaching past the edge stays where it is (its title
+      // bar can still be reached); one larger than the area, or whose corner
+      // the area no longer holds, comes back in.
+      const bool reachable = QRect(QPoint(), room).contains(wanted.topLeft());
+      const bool larger = wanted.width() > room.width() || wanted.height() > room.height();
+      const QRect fitted = reachable && !larger ? wanted : FitInArea(wanted, room);
       if (!kept.isValid() && fitted != wanted) {
         window->setProperty(kSqueezedFrom, window->geometry());
         window->installEventFilter(this);

@@ -35,6 +35,7 @@
 #include "ui/controlcenter/CSelectorTree.h"
 #include "ui/controlcenter/CTCCPage.h"
 #include "ui/controlcenter/SVTRNode.h"
+#include "ui/hypertext/HTCtrlLogic.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/reading/CNestMailView.h"
@@ -174,6 +175,10 @@ QJsonObject ChildWindow(QMdiSubWindow& window, const QMdiArea& area) {
       QJsonObject list = Pane(*mail->TitleView());
       CTrCtrl& control = mail->TitleView()->Ctrl();
       list["count"] = control.GetRowCount();
+      list["current"] = mail->TitleView()->CurrentRow();
+      // The article the text pane shows (0: none) and how many lines it
+      // is laid out in.
+      report["shownArticle"] = static_cast<qint64>(mail->TitleView()->ShownArticleId());
       // Whether each row is selected: a click on a row has been taken in.
       list["rows"] = Rows(control, [&control](int row) {
         const TRCTRLITEM* item = control.GetRowItem(row);
@@ -181,7 +186,11 @@ QJsonObject ChildWindow(QMdiSubWindow& window, const QMdiArea& area) {
       });
       panes["list"] = list;
     }
-    if (mail->LowerView() != nullptr) panes["text"] = Pane(*mail->LowerView());
+    if (mail->LowerView() != nullptr) {
+      QJsonObject text = Pane(*mail->LowerView());
+      text["lines"] = mail->LowerView()->Text().Logic().LineCount();
+      panes["text"] = text;
+    }
   } else if (auto* editor = dynamic_cast<CMesEditFrame*>(&window)) {
     report["kind"] = "editor";
     panes["text"] = Pane(editor->View());

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
 
 #include "codec/textfile/SiblingFileWrite.h"
 #include "foundation/files/FileBlocks.h"
@@ -60,12 +61,32 @@ class ExclusiveFile final : public RawFile {
 
 CXXExclusiveFile::CXXExclusiveFile()
     : CXXFile(kFileBlockSize, [this](const std::filesystem::path& path, uint32_t) -> std::unique_ptr<RawFile> {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = m_unnamed ? ::open(path.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, m_mode)
+                                 : ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd = fd;
         if (fd < 0) {
           m_error = errno;
           return nullptr;
         }
+        if (m_unnamed) (void)::fchmod(fd, m_mode);  // the umask does not narrow a kept mode
         return std::make_unique<ExclusiveFile>(fd);
       }) {}
+
+bool CXXExclusiveFile::OpenUnnamedIn(const std::filesystem::path& folder, unsigned mode) {
+  m_unnamed = true;
+  m_mode = mode & 07777;
+  const bool opened = CXXFile::Open(folder, 0);
+  m_unnamed = false;
+  return opened;
+}
+
+int CXXExclusiveFile::LinkTo(const std::filesystem::path& path) {
+  if (!IsOpen() || m_fd < 0) return EBADF;
+  // Linking an open descriptor by its /proc name needs no privilege (an
+  // empty path with AT_EMPTY_PATH would).
+  const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
 
 }  // namespace taruvo

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <vector>
 
 namespace taruvo {
 
@@ -56,7 +57,15 @@ QRect FitFrameOnArea(const QRect& frame, const QRect& area, const QSize& minimum
   return {left, top, width, height};
 }
 
-void FitWindowOnScreen(QWidget* window) {
+bool NeedsFitOnScreen(const QRect& frame, const QRect& area, const std::vector<QRect>& screens) {
+  if (area.isEmpty() || frame.isEmpty()) return false;
+  if (frame.width() > area.width() || frame.height() > area.height()) return true;
+  return std::none_of(screens.begin(), screens.end(), [&](const QRect& screen) { return screen.intersects(frame); });
+}
+
+namespace {
+
+void FitWindow(QWidget* window, bool wholly) {
   if (window == nullptr ||
       (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
     return;
@@ -64,35 +73,46 @@ void FitWindowOnScreen(QWidget* window) {
   const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
-  // A box narrower than its title has the title cut off.
-  if (const int titleWidth = TitleFittingWidth(*window); window->width() < titleWidth && titleWidth < area.width() &&
-                                                 titleWidth <= window->maximumWidth()) {
-    window->resize(titleWidth, window->height());
-  }
+  std::vector<QRect> screens;
+  for (const QScreen* each : QGuiApplication::screens()) screens.push_back(each->geometry());
   const QRect client = window->geometry();
   const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());
-  QRect placed;
+  // Where the frame stands (or will stand), the margins it keeps around the
+  // window, and whether the window's corner goes onto the area rather than
+  // the frame's.
+  QRect frame;
+  QMargins margins;
+  bool cornerOnArea = false;
   if (window->isVisible() && window->frameGeometry() != client) {
     // Shown with a frame: the frame itself goes onto the area.
-    const QRect frame = window->frameGeometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                           frame.bottom() - client.bottom());
-    placed = FitFrameOnArea(frame, area, minimum.grownBy(margins)).marginsRemoved(margins);
+    frame = window->frameGeometry();
+    margins = QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                       frame.bottom() - client.bottom());
   } else if (window->property(kPlacedByClientRect).toBool()) {
     // Not shown yet, placed by its inner rectangle: the frame will stand
     // around it, so that is what goes onto the area. Keeping room below
     // instead would move a restored window up by its title bar at every start.
-    const QMargins margins = EstimatedFrame(window);
-    placed = FitFrameOnArea(client.marginsAdded(margins), area, minimum.grownBy(margins)).marginsRemoved(margins);
+    margins = EstimatedFrame(window);
+    frame = client.marginsAdded(margins);
   } else {
     // Not shown yet: a window system puts the frame where the window is
     // asked to be and the window inside it, so the room for a frame is kept
     // to the right and below, and the window's own corner goes onto the area.
-    // A window that fits with that room stays where it was.
-    const QMargins margins = EstimatedFrame(window);
-    const QSize room(margins.left() + margins.right(), margins.top() + margins.bottom());
-    const QRect fitted = FitFrameOnArea(QRect(client.topLeft(), client.size() + room), area, minimum + room);
+    margins = EstimatedFrame(window);
+    frame = QRect(client.topLeft(), client.size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()));
+    cornerOnArea = true;
+  }
+  // A window partly past an edge is where it was put (it can be dragged
+  // back by its title bar): only one larger than the area, or one that no
+  // monitor shows at all, is fitted.
+  if (!wholly && !NeedsFitOnScreen(frame, area, screens)) return;
+  QRect placed;
+  if (cornerOnArea) {
+    const QSize room = frame.size() - client.size();
+    const QRect fitted = FitFrameOnArea(frame, area, minimum + room);
     placed = QRect(fitted.topLeft(), fitted.size() - room);
+  } else {
+    placed = FitFrameOnArea(frame, area, minimum.grownBy(margins)).marginsRemoved(margins);
   }
   if (placed == client) return;
   // Where the window system places windows itself (Wayland) only the size
@@ -103,6 +123,12 @@ void FitWindowOnScreen(QWidget* window) {
     window->setGeometry(placed);
   }
 }
+
+}  // namespace
+
+void FitWindowOnScreen(QWidget* window) { FitWindow(window, false); }
+
+void FitWindowWhollyOnScreen(QWidget* window) { FitWindow(window, true); }
 
 int TitleFittingWidth(const QWidget& window) {
   QString title = window.windowTitle();

@@ -1,12 +1,13 @@
-// Keeps every window the program opens wholly on the screen that shows it:
-// a dialog or window larger than the screen's usable area is made to fit
-// (down to its minimum size), and one that reaches past an edge moves back
-// onto the area, so that its buttons can always be reached on a small screen.
+// Keeps every window the program opens within reach: a dialog or window
+// larger than the screen's usable area is made to fit (down to its minimum
+// size), and one that no monitor shows at all moves onto the area. A window
+// that only reaches past an edge stays where it was put.
 #pragma once
 
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <vector>
 
 class QApplication;
 class QObject;
@@ -30,10 +31,16 @@ inline constexpr char kPlacedByClientRect[] = "taruvoPlacedByClientRect";
 // system draws around a window that it has not shown yet.
 QMargins EstimatedFrame(const QWidget* window);
 
+// Whether a frame rectangle must be fitted onto the usable area: it is
+// larger than the area, or it meets none of the monitors' rectangles.
+bool NeedsFitOnScreen(const QRect& frame, const QRect& area, const std::vector<QRect>& screens);
+
 // Fits the window (not maximised, minimised or full screen) onto the usable
-// area of its screen, frame included; a window narrower than its title is
-// first widened to show the whole title where the screen has room.
+// area of its screen, frame included, where NeedsFitOnScreen says so.
 void FitWindowOnScreen(QWidget* window);
+// The same, always: for a place the program chose itself (a window it
+// enlarged where it stood), which goes wholly onto the area.
+void FitWindowWhollyOnScreen(QWidget* window);
 
 // The width at which a title bar shows the window's whole title (with the
 // program's name after it where Qt adds one), its icon and its buttons.

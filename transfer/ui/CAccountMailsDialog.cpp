@@ -191,8 +191,14 @@ void CAccountMailsDialog::showEvent(QShowEvent* event) {
     if (const QScreen* shown = screen()) normal = normal.intersected(shown->availableGeometry());
   }
   if (normal.isValid()) PlaceWindowOnMonitor(this, normal);
-  // The enlarged rectangle is the inside: its frame goes onto the screen too.
-  FitWindowOnScreen(this);
+  // Enlarged where it stood, the dialog goes wholly onto the screen, its
+  // frame too; a saved place is kept as the monitor rule leaves it, unless
+  // it is larger than the screen or on no monitor.
+  if (m_layout.hasRect) {
+    FitWindowOnScreen(this);
+  } else {
+    FitWindowWhollyOnScreen(this);
+  }
 }
 
 void CAccountMailsDialog::ShowMonth(int entry) {

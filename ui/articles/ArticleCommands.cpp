@@ -102,19 +102,9 @@ void ArticleCommands::DeleteSelected() {
 void ArticleCommands::RemoveSelected() {
   if (StoreBusy()) return;
   m_view.ShowArticle(nullptr, false);
-  CMailArticleData* store = Doc().LockStore(true);
-  if (store == nullptr) return;
   int firstRow = -1;
-  std::vector<uint32_t> ids;
-  for (const MAILADDATA* record : m_view.SelectedRecords(*store, &firstRow)) ids.push_back(record->id);
-  RecordChanges(*store).MarkRecordsInIdList(ids, MailFlag::kToBeRemoved);
-  Doc().UnlockStore(0);
-  if (ids.empty()) return;
-  // Every window of the document steps off the articles before they go.
-  for (TitleDocView* other : std::vector<TitleDocView*>(Doc().Views())) {
-    other->MoveOffRemovedArticles();
-  }
-  store = Doc().LockStore(true);
+  if (!StepOffSelected(firstRow)) return;
+  CMailArticleData* store = Doc().LockStore(true);
   if (store == nullptr) return;
   store->RemoveDeletedRecords(true, nullptr, true, true);
   Doc().UnlockStore(-1);
@@ -169,29 +159,50 @@ void ArticleCommands::MoveSelected() {
   if (!chosen || *chosen >= ids.size()) return;
   const uint32_t targetRoom = ids[*chosen];
 
-  m_view.ShowArticle(nullptr, false);
-  store = Doc().LockStore(true);
+  store = Doc().LockStore(false);
   if (store == nullptr) return;
-  int firstRow = -1;
-  const std::vector<MAILADDATA*> records = m_view.SelectedRecords(*store, &firstRow);
+  std::vector<MAILADDATA*> records = m_view.SelectedRecords(*store);
   uint64_t textBytes = 0;
   for (const MAILADDATA* record : records) textBytes += record->length;
   const uint64_t needed =
       MoveSpaceNeeded(records.size(), textBytes, CMailArticleData::kRecordSize, store->GetStatusLineLength());
+  Doc().UnlockStore(0);
   const std::optional<uint64_t> free = m_host.FreeBytes(m_dataFolder);
   if (records.empty() || !free || !(needed < *free)) {
-    Doc().UnlockStore(0);
+    // Refused: the mail shown stays shown.
     if (!records.empty()) CurrentPrompt().Message(kNoDiskSpace, UserPrompt::Kind::Warning);
     return;
   }
+  int firstRow = -1;
+  if (!StepOffSelected(firstRow)) return;
   // Copy and removal in one exclusive section of both rooms: a refused
   // target lock or a short copy leaves both as they were.
+  store = Doc().LockStore(true);
+  if (store == nullptr) return;
+  records = m_view.SelectedRecords(*store);
+  std::vector<uint32_t> none;
+  RecordChanges(*store).MarkRecordsInIdList(none, MailFlag::kToBeRemoved);
   const Outcome moved = ArticleMoves(*store).MoveArticlesTo(records, targetRoom);
   Doc().UnlockStore(moved ? -1 : 0);
   if (!moved) ShowFailure(moved.Error());
   ShowReports();
   if (!moved) return;
+  m_view.ShowArticle(nullptr, false);
   ResumeAt(firstRow);
+}
+
+bool ArticleCommands::StepOffSelected(int& firstRow) {
+  CMailArticleData* store = Doc().LockStore(true);
+  if (store == nullptr) return false;
+  std::vector<uint32_t> ids;
+  for (const MAILADDATA* record : m_view.SelectedRecords(*store, &firstRow)) ids.push_back(record->id);
+  RecordChanges(*store).MarkRecordsInIdList(ids, MailFlag::kToBeRemoved);
+  Doc().UnlockStore(0);
+  if (ids.empty()) return false;
+  // Every window of the document steps off the articles before they go, so
+  // that its rebuild finds its cursor's article again.
+  for (TitleDocView* other : std::vector<TitleDocView*>(Doc().Views())) other->MoveOffRemovedArticles();
+  return true;
 }
 
 // ---- selection

@@ -83,6 +83,10 @@ class ArticleCommands {
   // After articles left: the first selected row becomes current and is
   // shown, or past the end the last row becomes current.
   void ResumeAt(int firstRow);
+  // Flags the selected articles for removal and moves every window of the
+  // document off them; false when none is selected or the store is held.
+  // firstRow: the first selected row.
+  bool StepOffSelected(int& firstRow);
   void FollowRecordSelection(CMailArticleData& store);
 
   CTTitleView& m_view;

@@ -52,6 +52,11 @@ void CXWizardSheet::AddPage(CXWizardPage* page) {
   UpdateButtons();
 }
 
+void CXWizardSheet::TitleByPages() {
+  m_titleByPages = true;
+  if (const CXWizardPage* page = CurrentPage()) setWindowTitle(page->windowTitle());
+}
+
 CXWizardPage* CXWizardSheet::PageById(int pageId) const {
   for (CXWizardPage* page : m_pages)
     if (page->PageId() == pageId) return page;
@@ -64,6 +69,7 @@ void CXWizardSheet::SetActivePage(int pageId) {
   CXWizardPage* page = PageById(pageId);
   if (!page) return;
   m_stack->setCurrentWidget(page);
+  if (m_titleByPages) setWindowTitle(page->windowTitle());
   UpdateButtons();
   page->OnSetActive();
 }

@@ -54,6 +54,9 @@ class CXWizardSheet : public QDialog {
 
   explicit CXWizardSheet(QWidget* parent = nullptr);
 
+  // A sheet without a caption of its own: its title is the shown page's
+  // (its windowTitle) from now on.
+  void TitleByPages();
   // Adds a page (enabled) at the end; the sheet owns it.
   void AddPage(CXWizardPage* page);
   WizardPageOrder& Order() { return m_order; }
@@ -84,6 +87,7 @@ class CXWizardSheet : public QDialog {
   QPushButton* m_next;
   QPushButton* m_finish;
   QPushButton* m_cancel;
+  bool m_titleByPages = false;
 };
 
 }  // namespace taruvo

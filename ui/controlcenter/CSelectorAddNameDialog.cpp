@@ -47,10 +47,14 @@ CSelectorAddFolderDialog::CSelectorAddFolderDialog(SelectorNameCheck check, QWid
                        QStringLiteral("フォルダの下にメールボックスを入れて一覧を整理することができます。\n"
                                       "フォルダの下にメールボックスを入れるには、フォルダを作ってから、"
                                       "入れたいメールボックスを一覧から右クリックして[移動]してください。"),
-                       std::move(check), parent) {}
+                       std::move(check), parent) {
+  setWindowTitle(QStringLiteral("新しいフォルダ"));
+}
 
 CSelectorAddNameDialog::CSelectorAddNameDialog(SelectorNameCheck check, QWidget* parent)
     : SelectorNamePage(kPageId, QStringLiteral("新しいメールボックスにつける名前を入力してください。"), QString(),
-                       std::move(check), parent) {}
+                       std::move(check), parent) {
+  setWindowTitle(QStringLiteral("新しいメールボックス"));
+}
 
 }  // namespace taruvo

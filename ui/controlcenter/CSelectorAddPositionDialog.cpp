@@ -20,6 +20,7 @@ CSelectorAddPositionDialog::CSelectorAddPositionDialog(SelectorNode& root, const
                                                        bool moveMode, QWidget* parent)
     : CXWizardPage(kPageId, parent), m_choice(root, selected, moveMode), m_list(new QListWidget(this)) {
   setObjectName(IdName(kPageId));
+  setWindowTitle(QStringLiteral("挿入位置"));
   m_list->setObjectName(IdName(kListId));
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -20,8 +20,9 @@ class QtSelectorTreeDialogs final : public SelectorTreeDialogs {
 
   std::optional<SelectorNewNode> AskNewNode(bool mailbox, SelectorNode& root, const std::vector<SelectorNode*>& selected,
                                             const SelectorNameCheck& check) override {
+    // No caption of its own: the wizard is titled by the page it shows.
     CXWizardSheet sheet(m_parent);
-    sheet.setWindowTitle(mailbox ? QStringLiteral("新しいメールボックス") : QStringLiteral("新しいフォルダ"));
+    sheet.TitleByPages();
     SelectorNamePage* name = mailbox ? static_cast<SelectorNamePage*>(new CSelectorAddNameDialog(check))
                                      : new CSelectorAddFolderDialog(check);
     auto* position = new CSelectorAddPositionDialog(root, selected, false);
@@ -34,7 +35,7 @@ class QtSelectorTreeDialogs final : public SelectorTreeDialogs {
 
   std::optional<SelectorPlace> AskMovePlace(SelectorNode& root, const std::vector<SelectorNode*>& selected) override {
     CXWizardSheet sheet(m_parent);
-    sheet.setWindowTitle(QStringLiteral("移動"));
+    sheet.TitleByPages();
     auto* position = new CSelectorAddPositionDialog(root, selected, true);
     sheet.AddPage(position);
     if (sheet.exec() != QDialog::Accepted) return std::nullopt;

@@ -105,12 +105,10 @@ void CTTitleView::OnInitialUpdate() {
   }
   Ctrl().SetItems(&m_items, kTitleTextWidth, first, last);
   if (cursor >= 0 && cursor < Ctrl().GetRowCount()) {
+    // Only the cursor comes back: the text pane stays empty until a row is
+    // chosen (with ForceShowText the cursor's move has shown its article).
     Ctrl().SetCurrentAndAnchor(cursor, cursor);
     Ctrl().Logic().EnsureCurrentVisible();
-    // The window comes back with its selected mail shown, as it was left;
-    // reopening it marks nothing read.
-    const TRCTRLITEM* item = Ctrl().Logic().GetRowItem(cursor);
-    if (item != nullptr && (item->flags & TRIF_SELECTED)) SelectRowAndShow(cursor, false);
   }
   update();
   m_history = true;
@@ -147,7 +145,17 @@ void CTTitleView::ApplyDisplaySettings() {
   std::vector<int> stops{3};
   for (const int32_t kind : s.columns.kinds) stops.push_back(s.columns.WidthOf(kind) + 1);
   Ctrl().SetTabStops(stops);
-  Ctrl().ResetTextCache();
+  // A store whose threads are no longer whole gives its own view mode
+  // again; the first update fills the rows itself.
+  if (m_viewMode != kThreadMode && m_history && StoreLacksThreads()) {
+    if (CMailArticleData* store = m_doc.LockStore(false)) {
+      m_viewMode = store->GetViewMode() == kThreadMode ? kThreadMode : kFlatMode;
+      m_doc.UnlockStore(0);
+    }
+    RebuildRows();
+  } else {
+    Ctrl().ResetTextCache();
+  }
   TrColors colors;
   colors.text = QColor(s.colorTitleFG);
   colors.selectedText = QColor(s.colorTitleHighLightFG);
@@ -157,6 +165,28 @@ void CTTitleView::ApplyDisplaySettings() {
   Ctrl().SetColors(colors);
   ApplyListStyle();
   Ctrl().RepaintAll();
+  // The open mail is laid out again with the new fonts, break rules, wrap
+  // limits, links and encoded-text choice, not only the next one shown.
+  ShowShownAgain();
+  if (m_frame) m_frame->SetPaneFocus(5);
+  const bool active = CurrentMailWindowSettings().focusColorParent ? (m_frame && m_frame->FocusInside())
+                                                                   : Ctrl().hasFocus();
+  Ctrl().SetSelectionActive(active);
+}
+
+bool CTTitleView::StoreLacksThreads() {
+  CMailArticleData* store = m_doc.LockStore(false);
+  if (store == nullptr) return false;
+  const bool lacks = !store->IsThreadDataValid();
+  m_doc.UnlockStore(0);
+  return lacks;
+}
+
+void CTTitleView::ShowShownAgain() {
+  // Shown again, not chosen: nothing goes into the browse history.
+  const bool history = std::exchange(m_history, false);
+  ShowArticleById(m_shownId, false);
+  m_history = history;
 }
 
 void CTTitleView::ApplyListStyle() {

@@ -43,7 +43,8 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   CTTitleDoc& Document() const { return m_doc; }
   // The first fill: view mode, settings, rows and the saved cursor.
   void OnInitialUpdate();
-  // Fonts, mark layout, tab stops, colours and list style from the settings.
+  // Fonts, mark layout, tab stops, colours and list style from the settings;
+  // the shown article is shown again with them.
   void ApplyDisplaySettings();
   void ApplyListStyle();
 
@@ -156,6 +157,9 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   ArticleMarkFacts FactsOf(CMailArticleData& store, const MAILADDATA& record) const;
   void BuildAttachmentList(CXXFile& log, uint64_t base);
   void ShowInLowerPane();
+  bool StoreLacksThreads();
+  // The shown article (or nothing) shown again, not marked read.
+  void ShowShownAgain();
   // Opens the text log for the rows of one paint; false when it is open already.
   bool OpenRowLog(CMailArticleData& store);
 

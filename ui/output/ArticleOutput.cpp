@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <memory>
+#include <random>
+#include <string_view>
 #include <system_error>
 
 #include "codec/textfile/CXXExclusiveFile.h"
@@ -55,7 +57,9 @@ void CutAppendBack(const fs::path& path, uint64_t length, bool hadEof) {
   ::close(fd);
 }
 
-Failure WriteFailure(const fs::path& path) { return Failure{path, kCannotWriteOutput}; }
+// The output's messages are the texts alone: a person who just chose the
+// file knows which it is.
+Failure OutputFailure(std::u16string_view text) { return Failure{{}, std::u16string(text)}; }
 
 // Gives the complete file at from the name to, never replacing a file there:
 // 0, EEXIST when to is taken, or another errno. A file system that cannot
@@ -83,19 +87,106 @@ bool WriteOutputRecords(CMailArticleData& store, std::span<MAILADDATA* const> re
   return true;
 }
 
+// A name beside target for its replacement, of the form the leftover
+// sweep of the folder knows (".taruvo-save-", 16 hexadecimal digits, ".tmp"):
+// only a kill between naming and renaming leaves it.
+fs::path HiddenSibling(const fs::path& target) {
+  std::random_device random;
+  const uint64_t token = (static_cast<uint64_t>(random()) << 32) ^ random();
+  char name[48];
+  std::snprintf(name, sizeof name, ".taruvo-save-%016llx.tmp", static_cast<unsigned long long>(token));
+  return target.parent_path() / name;
+}
+
+// Names the whole unnamed file: a new file takes target (never replacing
+// one made meanwhile); an old one is replaced by a rename from beside it.
+bool NameUnnamedOutput(CXXExclusiveFile& file, const fs::path& target, bool exists) {
+  if (!exists) return file.LinkTo(target) == 0;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const fs::path beside = HiddenSibling(target);
+    const int linked = file.LinkTo(beside);
+    if (linked == EEXIST) continue;
+    if (linked != 0) return false;
+    std::error_code ec;
+    fs::rename(beside, target, ec);
+    if (!ec) return true;
+    RemoveOutputFile(beside);
+    return false;
+  }
+  return false;
+}
+
+// A new file, or the whole replacement of an old one (with the old one's
+// permission bits). Written without a name and named once whole where the
+// file system allows; else written beside under a claimed name (or, new,
+// at its name) and renamed over the old one only once it is complete.
+Outcome WriteWholeOutput(CMailArticleData& store, std::span<MAILADDATA* const> records,
+                         const TextOutputRequest& request, CXXFile& log, const fs::path& target, bool exists) {
+  unsigned mode = 0600;
+  if (struct stat info {}; exists && ::stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
+  CXXExclusiveFile file;
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const bool unnamed = file.OpenUnnamedIn(folder, mode);
+  std::optional<SiblingClaim> claim;
+  fs::path writing;
+  if (!unnamed) {
+    if (exists) claim.emplace(target.parent_path(), SiblingKind::Text);
+    writing = claim ? claim->NextPath() : target;
+    if (writing.empty() || !file.Open(writing)) return OutputFailure(kCannotOpenOutput);
+    if (exists) (void)::chmod(writing.c_str(), mode);
+  }
+  const auto discard = [&] {
+    if (!unnamed) RemoveOutputFile(writing);
+  };
+  try {
+    BomTextWriter writer(file, request.encoding, request.format == 0);
+    bool whole = WriteOutputRecords(store, records, request.format, log, file, writer);
+    StoreKillPoint("text-written");
+    if (whole && unnamed) whole = file.Flush() && NameUnnamedOutput(file, target, exists);
+    // A failed write-back at the close raises, like every failed write.
+    file.Close();
+    if (!whole) {
+      discard();
+      return OutputFailure(kCannotWriteOutput);
+    }
+  } catch (const CFileException&) {
+    try {
+      if (file.IsOpen()) file.Close();
+    } catch (const CFileException&) {
+    }
+    discard();
+    return OutputFailure(kCannotWriteOutput);
+  }
+  if (!unnamed && exists) {
+    std::error_code ec;
+    fs::rename(writing, target, ec);
+    if (ec) {
+      RemoveOutputFile(writing);
+      return OutputFailure(kCannotWriteOutput);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Outcome OutputText(CMailArticleData& store, std::span<MAILADDATA* const> records, const TextOutputRequest& request,
                    const fs::path& dataFolder, const std::function<ExistingOutput()>& askExisting) {
   if (const std::optional<std::u16string> refused = CheckOutputTarget(request.path, dataFolder)) {
-    return Failure{request.path, *refused};
+    return OutputFailure(*refused);
   }
   std::error_code ec;
   // The file itself when the name is a link: an overwrite replaces the
   // file, not the link.
   const bool exists = fs::exists(request.path, ec);
   const fs::path target = exists ? fs::canonical(request.path, ec) : request.path;
-  if (ec) return Failure{request.path, kCannotOutputThere};
+  if (ec) return OutputFailure(kCannotOutputThere);
+  // A file the person may not write is not replaced, asked or not.
+  if (exists) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return OutputFailure(kCannotOpenOutput);
+    ::close(fd);
+  }
   const uint64_t length = exists ? fs::file_size(target, ec) : 0;
   ExistingOutput how = ExistingOutput::Overwrite;
   if (exists && length > 0) {
@@ -103,18 +194,18 @@ Outcome OutputText(CMailArticleData& store, std::span<MAILADDATA* const> records
     if (how == ExistingOutput::Cancel) return Failure{};
   }
   CXXFile log(CTArticleData::kTextBlockSize);
-  if (!store.OpenTextForRead(log)) return Failure{store.GetTextFilePath(), u"テキストファイルを開けません。"};
+  if (!store.OpenTextForRead(log)) return OutputFailure(kCannotOpenLog);
 
   if (how == ExistingOutput::Append) {
     CXXFile file(kOutputBlock);
     if (!file.Open(target, CFileMode::modeReadWrite | CFileMode::modeNoTruncate | CFileMode::shareDenyWrite)) {
-      return Failure{target, u"ファイルがオープンできません。"};
+      return OutputFailure(kCannotOpenOutput);
     }
     bool hadEof = false;
     try {
       if (request.format == 0 && DetectTextEncoding(file) != request.encoding) {
         file.Close();
-        return Failure{target, kEncodingMismatch};
+        return OutputFailure(kEncodingMismatch);
       }
       const bool utf16 = request.encoding == kTextUtf16LE || request.encoding == kTextUtf16BE;
       if (request.format != 0 || !utf16) {
@@ -129,7 +220,7 @@ Outcome OutputText(CMailArticleData& store, std::span<MAILADDATA* const> records
       file.Close();
       if (!whole) {
         CutAppendBack(target, length - (hadEof ? 1 : 0), hadEof);
-        return WriteFailure(target);
+        return OutputFailure(kCannotWriteOutput);
       }
     } catch (const CFileException&) {
       try {
@@ -137,44 +228,12 @@ Outcome OutputText(CMailArticleData& store, std::span<MAILADDATA* const> records
       } catch (const CFileException&) {
       }
       CutAppendBack(target, length - (hadEof ? 1 : 0), hadEof);
-      return WriteFailure(target);
+      return OutputFailure(kCannotWriteOutput);
     }
     return {};
   }
 
-  // A new file, or the whole replacement of an old one written beside it
-  // and renamed over it only once it is complete.
-  std::optional<SiblingClaim> claim;
-  if (exists) claim.emplace(target.parent_path(), SiblingKind::Text);
-  const fs::path writing = claim ? claim->NextPath() : target;
-  if (writing.empty()) return Failure{target, u"ファイルがオープンできません。"};
-  CXXExclusiveFile file;
-  if (!file.Open(writing)) return Failure{target, u"ファイルがオープンできません。"};
-  try {
-    BomTextWriter writer(file, request.encoding, request.format == 0);
-    const bool whole = WriteOutputRecords(store, records, request.format, log, file, writer);
-    // A failed write-back at the close raises, like every failed write.
-    file.Close();
-    if (!whole) {
-      RemoveOutputFile(writing);
-      return WriteFailure(target);
-    }
-  } catch (const CFileException&) {
-    try {
-      if (file.IsOpen()) file.Close();
-    } catch (const CFileException&) {
-    }
-    RemoveOutputFile(writing);
-    return WriteFailure(target);
-  }
-  if (exists) {
-    fs::rename(writing, target, ec);
-    if (ec) {
-      RemoveOutputFile(writing);
-      return WriteFailure(target);
-    }
-  }
-  return {};
+  return WriteWholeOutput(store, records, request, log, target, exists);
 }
 
 // ---- EML
@@ -246,14 +305,14 @@ void CountEmlArticles(std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job) {
 
 Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job,
                   const std::function<void()>& afterEach) {
-  if (!IsUsableEmlPrefix(job.prefix)) return Failure{job.folder, kCannotOutputThere};
+  if (!IsUsableEmlPrefix(job.prefix)) return OutputFailure(kCannotOutputThere);
   if (const std::optional<std::u16string> refused = CheckOutputFolder(job.folder)) {
-    return Failure{job.folder, *refused};
+    return OutputFailure(*refused);
   }
   CXXFile log(CTArticleData::kTextBlockSize);
-  if (!store.OpenTextForRead(log)) return Failure{store.GetTextFilePath(), u"テキストファイルを開けません。"};
+  if (!store.OpenTextForRead(log)) return OutputFailure(kCannotOpenLog);
   CopyBuffer copier(kOutputCopyChunk);
-  const auto failure = [](const fs::path& path) { return Failure{path, kCannotWriteOutput}; };
+  const auto failure = [](const fs::path&) { return OutputFailure(kCannotWriteOutput); };
   // Each file is written whole under a hidden name beside the numbered ones;
   // a batch of them is made durable with one flush of the file system and
   // only then named, so a kill or a full disk never leaves a numbered file

@@ -24,6 +24,8 @@ struct MAILADDATA;
 inline constexpr char16_t kOutputDone[] = u"出力が完了しました。";
 inline constexpr char16_t kOutputStopped[] = u"処理を中止しました。";
 inline constexpr char16_t kCannotWriteOutput[] = u"出力ファイルに書き込めません。";
+inline constexpr char16_t kCannotOpenOutput[] = u"ファイルがオープンできません。";
+inline constexpr char16_t kCannotOpenLog[] = u"テキストファイルを開けません。";
 inline constexpr char16_t kEncodingMismatch[] =
     u"指定された文字コードが既存のファイルの形式と異なるため追加できません。";
 

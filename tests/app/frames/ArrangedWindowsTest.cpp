@@ -285,16 +285,11 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
       EXPECT_GE(w->width(), least.width()) << "narrower than usable";
       EXPECT_GE(w->height(), least.height()) << "lower than usable";
       if (auto* mail = qobject_cast<CTBrowserFrame*>(w)) {
-        const QList<int> panes = mail->Splitter()->sizes();
-        EXPECT_GE(panes.value(0), mail->MinimumPaneHeight()) << "the list cannot be seen";
-        EXPECT_GE(panes.value(1), mail->MinimumPaneHeight()) << "the text cannot be seen";
         EXPECT_GT(mail->TitleView()->RowCount(), 0);
         if (const CTitleWSData* record = windows->StateOf(mail->Document().RoomId()); record->valid) {
           const QSize saved(record->rect.Width(), record->rect.Height());
           EXPECT_GE(saved.width(), least.width()) << "a size below usable would be saved";
           EXPECT_GE(saved.height(), least.height()) << "a size below usable would be saved";
-          EXPECT_TRUE(record->paneHeight < 0 || record->paneHeight >= mail->MinimumPaneHeight())
-              << "a list height of " << record->paneHeight << " would be saved";
         }
       }
       if (auto* editor = qobject_cast<CMesEditFrame*>(w)) {
@@ -530,20 +525,20 @@ TEST_F(ArrangedWindowsTest, TheWindowMenuListsTheOpenWindowsToSwitchTo) {
   EXPECT_EQ(listed().front(), QStringLiteral("&1 ") + first->windowTitle() + QStringLiteral(" *"));
 }
 
-// A mailbox window whose split was saved with a list of no height (a
-// window squeezed to a title bar by an older run) reopens with both panes;
-// a window the user drags down to nothing saves neither its size nor its
-// split, and comes back usable, after すべてのウィンドウを閉じる and after
-// a restart from the saved "WS=" text.
-TEST_F(ArrangedWindowsTest, AMailboxWindowNeverComesBackWithoutItsList) {
+// A mailbox window saved at a title bar's size, or dragged down to a
+// sliver, comes back at a usable size, after すべてのウィンドウを閉じる and
+// after a restart from the saved "WS=" text; its list keeps the height it
+// was saved with (0: closed on purpose).
+TEST_F(ArrangedWindowsTest, AMailboxWindowNeverComesBackAtASliver) {
   struct Case {
     const char* name;
     std::u16string ws;  // the mailbox's saved window state
+    int list;           // the title list's height it comes back with
   };
   const Case cases[] = {
-      {"a list of height 0", u"0 -1 -1/1 0 0 10 10 700 500 0 1"},
-      {"a list of height 3", u"3 -1 -1/1 0 1 10 10 700 500 0 1"},
-      {"a title bar's size", u"0 -1 -1/1 0 0 0 460 118 484 0 1"},
+      {"a list closed on purpose", u"0 -1 -1/1 0 0 10 10 700 500 0 1", 0},
+      {"a list of height 3", u"3 -1 -1/1 0 1 10 10 700 500 0 1", 3},
+      {"a title bar's size", u"0 -1 -1/1 0 0 0 460 118 484 0 1", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -552,8 +547,9 @@ TEST_F(ArrangedWindowsTest, AMailboxWindowNeverComesBackWithoutItsList) {
     session.childrenMaximized = false;
     CTBrowserFrame* mail = windows->OpenRoom(inbox);
     ASSERT_NE(mail, nullptr);
-    ASSERT_TRUE(test::WaitUntil([&] { return mail->Splitter()->sizes().value(0) > 0; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->Splitter()->sizes().value(1) > 0; }));
     CheckEveryWindow("opened on the saved state");
+    EXPECT_EQ(mail->Splitter()->sizes().value(0), c.list);
     ASSERT_TRUE(Run(kCmdCloseAllWindows));
     ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
     mail = windows->OpenRoom(inbox);

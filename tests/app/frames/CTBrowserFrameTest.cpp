@@ -314,6 +314,49 @@ TEST_F(BrowserFrameTest, PaneFocusRequestsAndTabWithKeysOfferedFirst) {
   EXPECT_EQ(mail->CurrentPane(), CTBrowserFrame::kTextPane);
 }
 
+// Without a recorded height the first size takes the initial zoom, once:
+// a later size (maximised, made larger) keeps the title pane's height, and
+// a small zoom is not pushed up to some least height.
+TEST_F(BrowserFrameTest, TheInitialZoomGoesOnOnceAtTheFirstSize) {
+  MailWindowSettings s = CurrentMailWindowSettings();
+  s.zoomInit = 10;
+  SetMailWindowSettings(s);
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  const auto expected = [&] { return (mail->Splitter()->height() - mail->Splitter()->handleWidth()) * 10 / 100; };
+  ASSERT_TRUE(test::WaitUntil([&] { return mail->Splitter()->sizes().value(0) == expected(); }))
+      << "title " << mail->Splitter()->sizes().value(0) << ", wanted " << expected();
+  const int height = mail->Splitter()->sizes().value(0);
+  EXPECT_LT(height, 48);
+  mail->resize(mail->width(), mail->height() + 120);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(mail->Splitter()->sizes().value(0), height) << "zoomed again at a later size";
+}
+
+// With SplitterPrev a recorded height goes on as it is, however small: a
+// list closed on purpose (height 0) stays closed, and is kept so.
+TEST_F(BrowserFrameTest, ARecordedTitleHeightGoesOnEvenBelowAFewLines) {
+  for (const int recorded : {0, 20}) {
+    SCOPED_TRACE(recorded);
+    CTBrowserFrame* mail = windows->OpenReceivingRoom();
+    ASSERT_NE(mail, nullptr);
+    const uint32_t roomId = mail->Document().RoomId();
+    mail->close();
+    ASSERT_TRUE(test::WaitUntil([&] { return windows->FindWindow(roomId) == nullptr; }));
+    windows->StateOf(roomId)->paneHeight = recorded;
+    mail = windows->OpenRoom(roomId);
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->Splitter()->sizes().value(0) == recorded; }))
+        << "title " << mail->Splitter()->sizes().value(0);
+    mail->resize(mail->width(), mail->height() + 60);
+    mail->RecordPaneSize();
+    EXPECT_EQ(mail->Splitter()->sizes().value(0), recorded);
+    EXPECT_EQ(windows->StateOf(roomId)->paneHeight, recorded);
+    mail->close();
+    ASSERT_TRUE(test::WaitUntil([&] { return windows->FindWindow(roomId) == nullptr; }));
+  }
+}
+
 TEST_F(BrowserFrameTest, PaneLayoutIsKeptInTheRoomAndRestored) {
   uint32_t roomId = 0;
   int height = 0;

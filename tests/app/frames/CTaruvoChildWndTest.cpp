@@ -108,17 +108,70 @@ TEST_F(ChildFixture, WindowsOpenWhenTheProgramClosesStayOpen) {
 }
 
 // A rectangle saved on a larger screen (the frame is 640 x 480) comes back
-// with its size, wholly inside the area at its far corner: on the reachable
-// area's edge it would reach past the area, its title bar buttons out of
-// sight.
-TEST_F(ChildFixture, RectangleOffASmallScreenComesBackInsideTheArea) {
+// with its size, its corner on the reachable area's edge (right and bottom
+// kept free by five caption heights), though it then reaches past the area.
+TEST_F(ChildFixture, RectangleOffASmallScreenComesBackWithItsCornerOnTheReachableEdge) {
   CWSData& record = records.emplace_back();
   ASSERT_TRUE(record.Parse(u"1 0 0 1500 1100 1800 1300 0 1"));
   TestChild* child = Open(&record);
-  const QRect area = frame.MdiArea()->viewport()->rect();
-  EXPECT_EQ(child->geometry().size(), QSize(300, 200));
-  EXPECT_EQ(child->geometry().bottomRight(), area.bottomRight());
-  EXPECT_LT(area.right(), 640);
+  const QRect reachable = CTaruvoChildWnd::ReachableArea(frame.MdiArea()->viewport());
+  EXPECT_EQ(child->geometry(), QRect(reachable.left() + reachable.width(), reachable.top() + reachable.height(), 300, 200));
+}
+
+// Saved places come back as they were left: not moved on as a cascade when
+// another window stands at the same corner, not pulled in where they reach
+// past the area's edge, and so not narrower after every restart. Only a
+// window larger than the area is fitted into it.
+TEST_F(ChildFixture, SavedPlacesAreKeptUnlessLargerThanTheArea) {
+  const QSize area = frame.MdiArea()->viewport()->size();
+  const int lowest = CTaruvoChildWnd::ReachableArea(frame.MdiArea()->viewport()).bottom() - 10;
+  ASSERT_GT(area.width(), 400);
+  CWSData& first = records.emplace_back();
+  first.valid = 1;
+  first.rect = {20, 30, 320, 230};
+  Open(&first);
+  struct Case {
+    const char* name;
+    QRect saved;
+    QRect shown;
+  };
+  const Case kCases[] = {
+      {"at another window's corner", {20, 30, 300, 200}, {20, 30, 300, 200}},
+      {"past the right edge, at another's corner", {20, 30, area.width(), 150}, {20, 30, area.width(), 150}},
+      {"past the bottom edge", {60, lowest, 250, 180}, {60, lowest, 250, 180}},
+      {"larger than the area", {10, 10, area.width() + 200, 150}, {0, 10, area.width(), 150}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CWSData& record = records.emplace_back();
+    record.valid = 1;
+    record.rect = {c.saved.left(), c.saved.top(), c.saved.left() + c.saved.width(), c.saved.top() + c.saved.height()};
+    TestChild* child = Open(&record);
+    EXPECT_EQ(child->geometry(), c.shown);
+    child->close();
+  }
+}
+
+// The area made smaller leaves a window that only reaches past its edge
+// where it is, and brings back in one whose corner it no longer holds.
+TEST_F(ChildFixture, ASmallerAreaMovesOnlyTheWindowsOutOfReach) {
+  const QSize area = frame.MdiArea()->viewport()->size();
+  CWSData& past = records.emplace_back();
+  past.valid = 1;
+  past.rect = {area.width() - 300, 20, area.width() + 100, 220};
+  TestChild* pastEdge = Open(&past);
+  CWSData& corner = records.emplace_back();
+  corner.valid = 1;
+  corner.rect = {area.width() - 30, 60, area.width() + 170, 200};
+  TestChild* nearEdge = Open(&corner);
+  const QRect pastPlace = pastEdge->geometry();
+  ASSERT_EQ(pastPlace, QRect(area.width() - 300, 20, 400, 200));
+  ASSERT_GT(nearEdge->x(), area.width() - 200);
+  frame.resize(frame.width() - 200, frame.height());
+  ASSERT_TRUE(test::WaitUntil([&] { return frame.MdiArea()->viewport()->width() == area.width() - 200; }));
+  EXPECT_EQ(pastEdge->geometry(), pastPlace);
+  EXPECT_TRUE(QRect(QPoint(), frame.MdiArea()->viewport()->size()).contains(nearEdge->geometry()))
+      << "at " << nearEdge->x() << "," << nearEdge->y();
 }
 
 // A window without a remembered placement (a new mail's editor) left where

@@ -1,5 +1,5 @@
-// Windows fitted onto the screen as they are shown: the rectangle rule on
-// its own, and a real dialog larger than the screen and past its edge.
+// Windows fitted onto the screen as they are shown: the rectangle rules on
+// their own, a real dialog larger than the screen, and one only past an edge.
 #include "foundation/ui/ScreenFit.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
+#include <vector>
 
 #include "tests/support/ui/QtWait.h"
 
@@ -58,20 +59,45 @@ TEST(ScreenFit, ADialogShownLargerThanTheScreenAndPastItsEdgeLiesWhollyOnIt) {
   EXPECT_EQ(dialog.width(), area.width() / 2) << "a size that fits is kept";
 }
 
-// A small box with a title: as wide as the whole title (with the program's
-// name after it) and the title bar's buttons need, so no part of it is cut.
-TEST(ScreenFit, ABoxIsAtLeastAsWideAsItsTitle) {
+// Only a frame larger than the area, or one that no monitor shows, needs
+// fitting; one partly past an edge (left, right or bottom) is left where it is.
+TEST(ScreenFit, OnlyAnOversizedOrUnseenWindowIsFitted) {
+  const QRect area(0, 0, 1024, 740);
+  const std::vector<QRect> screens{{0, 0, 1024, 768}};
+  struct Case {
+    const char* name;
+    QRect frame;
+    bool fitted;
+  };
+  const Case cases[] = {
+      {"on the area", {100, 100, 400, 300}, false},
+      {"partly past the right edge", {900, 10, 300, 200}, false},
+      {"partly past the bottom edge", {100, 600, 400, 300}, false},
+      {"partly left of the screen", {-200, 100, 400, 300}, false},
+      {"wider than the area", {0, 0, 1100, 300}, true},
+      {"taller than the area", {0, 0, 300, 741}, true},
+      {"wholly right of every monitor", {1030, 100, 300, 200}, true},
+      {"wholly left of every monitor", {-500, 100, 300, 200}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NeedsFitOnScreen(c.frame, area, screens), c.fitted);
+  }
+}
+
+// Shown, a box partly past the screen's corner stays where it was put, and
+// one narrower than its title keeps its width.
+TEST(ScreenFit, ABoxPastTheEdgeOrNarrowerThanItsTitleIsLeftAsItIs) {
   auto& application = *qobject_cast<QApplication*>(QCoreApplication::instance());
   const std::unique_ptr<QObject> fitting(KeepWindowsOnScreen(application));
-  const QString before = QGuiApplication::applicationDisplayName();
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("タルボ"));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   QDialog dialog;
-  dialog.setWindowTitle(QStringLiteral("検索終了"));
-  dialog.resize(60, 40);
+  dialog.setWindowTitle(QStringLiteral("検索終了 の長い長い題名のついた小さな箱"));
+  const QRect asked(area.right() - 50, area.bottom() - 30, 120, 80);
+  dialog.setGeometry(asked);
   dialog.show();
   ASSERT_TRUE(test::WaitUntil([&] { return dialog.isVisible(); }));
-  EXPECT_GT(dialog.width(), dialog.fontMetrics().horizontalAdvance(QStringLiteral("検索終了 — タルボ")));
-  QGuiApplication::setApplicationDisplayName(before);
+  EXPECT_EQ(dialog.geometry(), asked);
 }
 
 }  // namespace

@@ -284,6 +284,36 @@ TEST_F(ArticleCommandsTest, MoveIsRefusedBelowTheFreeSpaceFigureAndTakesAllAbove
   EXPECT_EQ(SubjectsOnDisk(RoomPath(kSaveRoom)), (std::set<std::string>{"mail 1", "mail 2", "mail 3"}));
 }
 
+// A move refused for want of space leaves the mail shown; a move that goes
+// through first moves every window of the mailbox off the moved mail, so a
+// second window's cursor stays near where it was (the next mail left) rather
+// than falling back to the first row, and the text pane is cleared.
+TEST_F(ArticleCommandsTest, AMoveClearsTheTextOnlyOnceItGoesAndMovesEveryWindowOffTheMovedMail) {
+  auto w = OpenReceiving();
+  CTTitleView& view = *w->view;
+  CLowerView otherLower;
+  CTTitleView other(w->doc, nullptr, &otherLower, m_dir.Path());
+  other.resize(600, 300);
+  other.OnInitialUpdate();
+  const int shown = RowWith(view, u"mail 5");
+  view.SelectRowAndShow(shown, false);
+  const uint32_t shownId = view.ShownArticleId();
+  ASSERT_NE(shownId, 0u);
+  ArticleCommands commands(view, m_host, m_dir.Path());
+  m_host.moveTarget = 0;
+  m_host.freeBytes = 10;
+  Select(view, {u"mail 2", u"mail 3"});
+  commands.MoveSelected();
+  ASSERT_EQ(m_prompt.History().back().text, ArticleCommands::kNoDiskSpace);
+  EXPECT_EQ(view.ShownArticleId(), shownId) << "a refused move cleared the text pane";
+  other.SetCurrentRow(RowWith(other, u"mail 2"));
+  ASSERT_NE(other.CurrentRow(), 0);
+  m_host.freeBytes = ~uint64_t{0};
+  commands.MoveSelected();
+  ASSERT_EQ(view.RowCount(), 3);
+  EXPECT_EQ(other.CurrentRow(), RowWith(other, u"mail 4")) << "the other window's cursor went to " << other.CurrentRow();
+}
+
 TEST_F(ArticleCommandsTest, MoveWhileTheTargetIsOpenInAnotherWindowReachesThatWindow) {
   auto target = OpenWindow(RoomPath(kSaveRoom));
   EXPECT_EQ(target->view->RowCount(), 0);

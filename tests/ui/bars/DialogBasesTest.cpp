@@ -50,6 +50,19 @@ TEST(CXWizardSheet, DisabledMiddlePageIsSkippedBothWays) {
   EXPECT_EQ(w.Shown(), 100);
 }
 
+// A wizard without a caption of its own is titled by the page it shows.
+TEST(CXWizardSheet, ASheetTitledByItsPagesShowsEachPagesCaption) {
+  Wizard w;
+  for (int i = 0; i < 3; ++i) w.pages[i]->setWindowTitle(QString::fromUtf16(u"ページ") + QString::number(i));
+  w.sheet.TitleByPages();
+  EXPECT_EQ(w.sheet.windowTitle(), QString::fromUtf16(u"ページ0"));
+  w.sheet.show();
+  w.Button(CXWizardSheet::kNextId)->click();
+  EXPECT_EQ(w.sheet.windowTitle(), QString::fromUtf16(u"ページ1"));
+  w.Button(CXWizardSheet::kBackId)->click();
+  EXPECT_EQ(w.sheet.windowTitle(), QString::fromUtf16(u"ページ0"));
+}
+
 TEST(CXWizardSheet, FindsNearestEnabledPages) {
   Wizard w;
   struct Case {

@@ -71,6 +71,16 @@ TEST_F(SelectorDialogsFixture, PositionRowsLeaveOutWhatMoves) {
   }
 }
 
+// Each wizard page has its caption, which titles the wizard while it shows.
+TEST_F(SelectorDialogsFixture, EveryWizardPageHasItsCaption) {
+  const CSelectorAddPositionDialog position(tree.Root(), {}, false);
+  EXPECT_EQ(position.windowTitle(), QString::fromUtf16(u"挿入位置"));
+  const CSelectorAddNameDialog mailbox([](std::u16string_view) { return std::optional<std::u16string>(); });
+  EXPECT_EQ(mailbox.windowTitle(), QString::fromUtf16(u"新しいメールボックス"));
+  const CSelectorAddFolderDialog folder([](std::u16string_view) { return std::optional<std::u16string>(); });
+  EXPECT_EQ(folder.windowTitle(), QString::fromUtf16(u"新しいフォルダ"));
+}
+
 TEST_F(SelectorDialogsFixture, PositionPageKeepsToWhatTheRowAllows) {
   test::ScriptedPrompt prompt;
   CSelectorAddPositionDialog page(tree.Root(), {Node(u"m2")}, false);

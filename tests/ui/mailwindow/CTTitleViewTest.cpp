@@ -34,6 +34,8 @@
 #include "tests/support/LongBase64Part.h"
 #include "ui/reading/CLowerView.h"
 #include "ui/settings/MailWindowSettings.h"
+#include "ui/settings/ReadingPaneSettings.h"
+#include "ui/hypertext/HTCtrlLogic.h"
 
 namespace taruvo {
 namespace {
@@ -138,25 +140,54 @@ TEST_F(TitleViewTest, RowsShowTheImportedMailAndShowingClearsUnreadOnDisk) {
   EXPECT_EQ(unread, 3);
 }
 
-// Reopened (after a restart), the window shows the mail it was left on,
-// selected, without marking it read.
-TEST_F(TitleViewTest, AReopenedWindowShowsTheSelectedMailItWasLeftOn) {
-  uint32_t id = 0;
+// Reopened (after a restart), the window comes back on the row it was left
+// on, that row selected, and shows no mail until one is chosen.
+TEST_F(TitleViewTest, AReopenedWindowComesBackOnItsCursorRowShowingNoMail) {
+  int japanese = -1;
   {
     auto w = OpenWindow();
-    const int japanese = RowWith(*w->view, u"まみむめも");
+    japanese = RowWith(*w->view, u"まみむめも");
     ASSERT_GE(japanese, 0);
     w->view->Ctrl().SetCurrentAndAnchor(japanese, japanese);
     w->view->Ctrl().SetRowSelected(japanese, true);
-    id = *w->view->RowId(japanese);
   }
   auto w = OpenWindow();
-  EXPECT_EQ(w->view->ShownArticleId(), id);
-  const std::u16string body(w->lower.Text().Logic().Text().Text());
-  EXPECT_NE(body.find(u"すみません。"), std::u16string::npos);
-  ASSERT_TRUE(w->view->LockStore(false));
-  EXPECT_TRUE(w->view->RowFacts(RowWith(*w->view, u"まみむめも"))->flags & kArticleUnread) << "not marked read";
-  w->view->UnlockStore(0);
+  EXPECT_EQ(w->view->CurrentRow(), japanese);
+  EXPECT_TRUE(w->view->IsRowSelected(japanese));
+  EXPECT_EQ(w->view->ShownArticleId(), 0u);
+  EXPECT_TRUE(w->lower.Text().Logic().Text().Text().empty());
+  EXPECT_TRUE(w->lower.HeaderLines().empty());
+}
+
+// A change of the display settings (code 38 reaches the frame, which hands
+// it to both panes) lays the open mail out again: its links and its line
+// widths follow at once, not only for the next mail chosen.
+TEST_F(TitleViewTest, ADisplaySettingsChangeReachesTheOpenMail) {
+  Write(5, Queued("Type: Received-Mail;New", 5,
+                  "From: a@example.com\nSubject: links\nMessage-ID: <l5@example.com>\n\n"
+                  "see http://example.com/x here\n" + std::string(150, 'w') + "\n"));
+  const ReadingPaneSettings before = CurrentReadingPaneSettings();
+  auto w = OpenWindow();
+  CTTitleView& view = *w->view;
+  w->lower.resize(900, 300);
+  const int row = RowWith(view, u"links");
+  ASSERT_GE(row, 0);
+  view.SelectRowAndShow(row, true);
+  const HTCtrlLogic& logic = w->lower.Text().Logic();
+  ASSERT_TRUE(logic.LinkAt({0, 6}).has_value());
+  const int lines = logic.LineCount();
+  ReadingPaneSettings changed = before;
+  changed.showClickable = false;
+  changed.textMinCols = 20;
+  changed.textMaxCols = 30;
+  changed.textMarginCols = 0;
+  SetReadingPaneSettings(changed);
+  w->lower.ApplyDisplaySettings(view.TextFontStyle());
+  view.ApplyDisplaySettings();
+  EXPECT_EQ(view.ShownArticleId(), *view.RowId(row));
+  EXPECT_FALSE(logic.LinkAt({0, 6}).has_value()) << "links no longer shown";
+  EXPECT_GT(logic.LineCount(), lines) << "wrapped at the new limits";
+  SetReadingPaneSettings(before);
 }
 
 TEST_F(TitleViewTest, ShowingWithClearUnreadOffKeepsTheMark) {

@@ -11,12 +11,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <filesystem>
 #include <map>
 
 #include "codec/textfile/SiblingFileWrite.h"
+#include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
 #include "store/registry/CRoomInfoArray.h"
@@ -288,7 +290,7 @@ TEST_F(ArticleOutputTest, AFullDiskIsReportedAndLeavesNoPartialFile) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
     const Outcome fresh =
         OutputText(Store(), records, {1, kTextShiftJis, path}, m_dir.Path(), [] { return ExistingOutput::Cancel; });
-    if (fresh || fresh.Error().text != kCannotWriteOutput || fresh.Error().path != path) return 4;
+    if (fresh || fresh.Error().Message() != kCannotWriteOutput) return 4;
     const Outcome append = OutputText(Store(), records, {1, kTextShiftJis, m_out / "kept.txt"}, m_dir.Path(),
                                       [] { return ExistingOutput::Append; });
     if (append) return 5;
@@ -302,6 +304,98 @@ TEST_F(ArticleOutputTest, AFullDiskIsReportedAndLeavesNoPartialFile) {
   EXPECT_FALSE(fs::exists(path)) << "no partial file stays";
   EXPECT_EQ(test::ReadFileBytes(m_out / "kept.txt"), "kept\r\n") << "an append is cut back";
   EXPECT_FALSE(fs::exists(m_out / "mail0000001.eml"));
+  m_doc.UnlockStore(0);
+}
+
+// The messages are the texts alone, no path glued before them; a file the
+// person may not write is refused, asked or not, and left as it was; an
+// overwrite keeps the file's permission bits.
+TEST_F(ArticleOutputTest, AnUnwritableFileIsRefusedAndAnOverwriteKeepsTheMode) {
+  QueueMail(1, "Received-Mail;New", SimpleMail(1, "one", "body\n"));
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const Outcome refused = OutputText(Store(), records, {1, kTextShiftJis, m_dir.Path() / "LOG" / "OUT.TXT"}, m_dir.Path(),
+                                     [] { return ExistingOutput::Overwrite; });
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.Error().Message(), kCannotOutputThere);
+  // The other user reaches the folders (searching them only) and the output folder.
+  for (fs::path dir = m_out; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
+    if (dir == m_dir.Path().parent_path()) break;
+  }
+  fs::permissions(m_out, fs::perms::all);
+  for (const std::string content : {"old\r\n", ""}) {
+    SCOPED_TRACE(content.empty() ? "empty" : "not empty");
+    const fs::path locked = m_out / "locked.txt";
+    test::WriteFileBytes(locked, content);
+    ::chmod(locked.c_str(), 0444);
+    // As another user than the file's owner (the tests may run as root).
+    const int status = test::RunInChild([&] {
+      if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+      bool asked = false;
+      const Outcome out = OutputText(Store(), records, {1, kTextShiftJis, locked}, m_dir.Path(), [&] {
+        asked = true;
+        return ExistingOutput::Overwrite;
+      });
+      if (out || asked) return 4;
+      if (out.Error().Message() == kCannotOpenOutput) return 0;
+      std::fprintf(stderr, "told: %s\n", Utf16ToUtf8(out.Error().Message()).c_str());
+      return 5;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(test::ReadFileBytes(locked), content);
+    fs::remove(locked);
+  }
+  const fs::path shared = m_out / "shared.txt";
+  test::WriteFileBytes(shared, "old\r\n");
+  ::chmod(shared.c_str(), 0644);
+  ASSERT_TRUE(OutputText(Store(), records, {1, kTextShiftJis, shared}, m_dir.Path(),
+                         [] { return ExistingOutput::Overwrite; }));
+  struct stat info {};
+  ASSERT_EQ(::stat(shared.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+  EXPECT_NE(test::ReadFileBytes(shared), "old\r\n");
+  m_doc.UnlockStore(0);
+}
+
+// A text output killed at any step leaves the folder as it was or with the
+// whole new file: no half file and no work or lock file beside it.
+TEST_F(ArticleOutputTest, AKilledTextOutputLeavesNothingBehind) {
+  QueueMail(1, "Received-Mail;New", SimpleMail(1, "one", std::string(200000, 'y') + "\n"));
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  int kills = 0;
+  bool ranWhole = false;
+  for (int step = 1; step <= 20 && !ranWhole; ++step) {
+    SCOPED_TRACE(step);
+    const fs::path folder = m_out / ("text" + std::to_string(step));
+    fs::create_directories(folder);
+    test::WriteFileBytes(folder / "old.txt", "old\r\n");
+    const int status = test::RunInChild([&] {
+      test::ChooseKillStep(step);
+      SetStoreKillPointHook(&test::KillAtChosenStep);
+      const bool replaced = OutputText(Store(), records, {1, kTextShiftJis, folder / "old.txt"}, m_dir.Path(),
+                                       [] { return ExistingOutput::Overwrite; })
+                                .Succeeded();
+      const bool made = OutputText(Store(), records, {1, kTextShiftJis, folder / "new.txt"}, m_dir.Path(),
+                                   [] { return ExistingOutput::Cancel; })
+                            .Succeeded();
+      return replaced && made ? 0 : 1;
+    });
+    if (status == -SIGKILL) {
+      ++kills;
+    } else {
+      EXPECT_EQ(status, 0);
+      ranWhole = true;
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "old.txt" || name == "new.txt") << name << " is left";
+      if (name == "new.txt") EXPECT_GT(fs::file_size(entry.path()), 200000u) << "a half file";
+    }
+  }
+  EXPECT_TRUE(ranWhole);
+  EXPECT_GE(kills, 2);
   m_doc.UnlockStore(0);
 }
 
