@@ -162,8 +162,10 @@ TEST_F(CTaruvoLogImporterTest, TheOtherFoldersMailboxesComeInTreeOrderWithTheirI
   EXPECT_EQ(m_host.tree, (std::vector<uint32_t>{result.rooms[0]->id, result.rooms[1]->id}));
 
   CountingCacheProgress progress;
-  const RoomScanResult caches = RebuildImportedCaches(result.rooms, progress);
+  bool pendingCleared = false;
+  const RoomScanResult caches = RebuildImportedCaches(result.rooms, progress, [&] { pendingCleared = true; });
   EXPECT_TRUE(caches.completed);
+  EXPECT_TRUE(pendingCleared) << "the cache phase over the new rooms ends any pending one";
   EXPECT_TRUE(caches.reports.empty());
   // The copied caches fit: nothing was missing or broken.
   EXPECT_EQ(progress.withoutCache + progress.broken, 0u);
