@@ -36,7 +36,7 @@ class SourceFolderLock {
   virtual ~SourceFolderLock() = default;
   // Creates EXCL.DAT when missing. Release gives the lock up; an EXCL.DAT
   // that Acquire had to create stays, as in any data folder the program has
-  // run on (another program may already be waiting on it).
+  // run on.
   virtual Result Acquire(const std::filesystem::path& folder) = 0;
   virtual void Release() = 0;
 };
