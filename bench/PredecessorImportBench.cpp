@@ -123,7 +123,7 @@ double ImportOnce(const std::filesystem::path& source, long count, const std::fi
   std::optional<taruvo::bench::PerfWindow> profiled;
   if (Profiled(count)) profiled.emplace();
   taruvo::OldMailBoxImport import(registry, host, progress, questions);
-  const taruvo::OldMailBoxImportResult result = import.Run(taruvo::OldMailBoxImportRequest{source, u"big", false, {}});
+  const taruvo::OldMailBoxImportResult result = import.ImportOldMailBox(taruvo::OldMailBoxImportRequest{source, u"big", false, {}});
   const double seconds = Seconds(start);
   work = WorkSince(before);
   profiled.reset();

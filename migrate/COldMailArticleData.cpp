@@ -49,6 +49,8 @@ void COldMailArticleData::Reset() {
   m_schema = 0;
   m_schemaRead = false;
   m_legacy.RemoveAll();
+  m_legacyMemberNumber = 0;
+  m_memberAsked = false;
   m_reports.clear();
   m_recordsPastText = 0;
 }
@@ -70,11 +72,13 @@ Outcome COldMailArticleData::Open(const std::filesystem::path& folder, std::u16s
   }
   std::optional<Failure> damage;
   // The status bar names what is read ("インデックスファイル"), not the file.
-  if (!LoadObjectFromFile(m_indexFullPath.parent_path(), m_indexFullPath.filename(), *this, damage,
-                          StoreResourceText(StoreText::kIndexFile))) {
-    // An older index asks for its member ID before its records are read,
-    // so the question comes also when they then cannot be read.
-    if (m_schemaRead && m_schema < kRecordSchema) (void)LegacyMemberNumber(questions);
+  // An older index asks for its member ID before its records are read
+  // (Serialize), so the question comes also when they then cannot be read.
+  m_questions = &questions;
+  const bool loaded = LoadObjectFromFile(m_indexFullPath.parent_path(), m_indexFullPath.filename(), *this, damage,
+                                         StoreResourceText(StoreText::kIndexFile));
+  m_questions = nullptr;
+  if (!loaded) {
     if (damage) m_reports.push_back(*damage);
     m_records.clear();
     return IndexFailure();
@@ -107,6 +111,9 @@ void COldMailArticleData::Serialize(CArchive& ar) {
   }
   m_schema = ar.ReadU16();
   m_schemaRead = true;
+  // Ends with the reading (also when it fails), inside the loader's own
+  // display; the conversion shows it again while it prepares.
+  const std::unique_ptr<CProgressionDisplay> preparing = m_schema < kRecordSchema ? BeginLegacyRead() : nullptr;
   m_indexValue = ar.ReadU32();
   if (m_schema < kRecordSchema) {
     (void)ar.ReadU16();

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "foundation/CProgressionDisplay.h"
 #include "foundation/files/CXXFile.h"
 #include "migrate/CMIdxRecordTable.h"
 #include "migrate/OLDMAILADDATA.h"
@@ -80,6 +82,10 @@ class COldMailArticleData : public CObject {
   void StoreRecordForm(CArchive& ar) const;
   Failure IndexFailure() const;
   bool TextHoldsNothing() const;
+  // Before the records of an older index are read: its member number
+  // (asked once), and the "(準備中)" progress that runs while they are read.
+  std::unique_ptr<CProgressionDisplay> BeginLegacyRead();
+  std::unique_ptr<CProgressionDisplay> PreparingDisplay() const;
   void ConvertLegacy(OldLogQuestions& questions);
   uint32_t LegacyMemberNumber(OldLogQuestions& questions) const;
   void WidenRecords(CXXFile& text, uint32_t memberNumber);
@@ -101,6 +107,10 @@ class COldMailArticleData : public CObject {
   // The index's schema was read (its first two bytes were there).
   bool m_schemaRead = false;
   CMIdxRecordTable m_legacy;
+  // Set while Open loads the index (the older schemas ask for a member ID).
+  OldLogQuestions* m_questions = nullptr;
+  uint32_t m_legacyMemberNumber = 0;
+  bool m_memberAsked = false;
   std::vector<Failure> m_reports;
   size_t m_recordsPastText = 0;
 };

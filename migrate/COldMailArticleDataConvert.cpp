@@ -49,10 +49,23 @@ uint32_t COldMailArticleData::LegacyMemberNumber(OldLogQuestions& questions) con
   return static_cast<uint32_t>(IdTextToMemberNumber(Utf16ToCp932(id)));
 }
 
-void COldMailArticleData::ConvertLegacy(OldLogQuestions& questions) {
-  const uint32_t memberNumber = LegacyMemberNumber(questions);
+std::unique_ptr<CProgressionDisplay> COldMailArticleData::PreparingDisplay() const {
   const std::u16string label = std::u16string(kConverting) + u" " + m_name;
-  CProgressionDisplay preparing(label + u"(準備中)", -1, 1, true);
+  return std::make_unique<CProgressionDisplay>(label + u"(準備中)", -1, 1, true);
+}
+
+std::unique_ptr<CProgressionDisplay> COldMailArticleData::BeginLegacyRead() {
+  // Asked once, however often the index is read.
+  if (m_questions != nullptr && !m_memberAsked) {
+    m_legacyMemberNumber = LegacyMemberNumber(*m_questions);
+    m_memberAsked = true;
+  }
+  return PreparingDisplay();
+}
+
+void COldMailArticleData::ConvertLegacy(OldLogQuestions& questions) {
+  const uint32_t memberNumber = m_legacyMemberNumber;
+  std::unique_ptr<CProgressionDisplay> preparing = PreparingDisplay();
   if (m_legacy.GetCount() == 0) return;
   CXXFile text(kTextBlockSize);
   if (!OpenTextFile(text)) {
@@ -71,7 +84,7 @@ void COldMailArticleData::ConvertLegacy(OldLogQuestions& questions) {
       }
     }
   }
-  preparing.Show(false);
+  preparing.reset();
   WidenRecords(text, memberNumber);
   FillMissingYears(m_records);
   DropRecordsPastText(textLength);

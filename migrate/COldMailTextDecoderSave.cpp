@@ -36,16 +36,19 @@ constexpr int8_t kB64Invalid = -1;
 constexpr int8_t kB64Skip = -2;
 constexpr int8_t kB64Pad = -3;
 struct OldBase64Table {
-  int8_t value[256];
-  constexpr OldBase64Table() : value() {
-    for (int8_t& v : value) v = kB64Invalid;
-    for (const char c : {'\r', '\n', '\t', ' '}) value[static_cast<unsigned char>(c)] = kB64Skip;
-    value[static_cast<unsigned char>('=')] = kB64Pad;
-    constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (size_t i = 0; i < alphabet.size(); ++i) value[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
-  }
+  int8_t value[256] = {};
 };
-constexpr OldBase64Table kOldBase64;
+// Built once, by the compiler: no run of the program can see it unbuilt.
+constexpr OldBase64Table InitOldMailBase64Table() {
+  OldBase64Table table;
+  for (int8_t& v : table.value) v = kB64Invalid;
+  for (const char c : {'\r', '\n', '\t', ' '}) table.value[static_cast<unsigned char>(c)] = kB64Skip;
+  table.value[static_cast<unsigned char>('=')] = kB64Pad;
+  constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (size_t i = 0; i < alphabet.size(); ++i) table.value[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
+  return table;
+}
+constexpr OldBase64Table kOldBase64 = InitOldMailBase64Table();
 
 int OldHexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -110,10 +110,12 @@ void CTaruvoLogImporter::ImportItem(const CTLIMailBoxItem& item, TaruvoLogImport
   if (itemLock != nullptr) itemLock->Release();
 }
 
-RoomScanResult RebuildImportedCaches(std::span<CRoomInfo* const> rooms, CacheRebuildProgress& progress) {
+RoomScanResult RebuildImportedCaches(std::span<CRoomInfo* const> rooms, CacheRebuildProgress& progress,
+                                     std::function<void()> completedRun) {
   CacheRebuildOptions options;
   options.discardFirst = false;
   options.releaseSpace = true;
+  options.completedRun = std::move(completedRun);
   return RebuildUnicodeCaches(rooms, options, progress);
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,9 @@ class CTaruvoLogImporter {
 // back under their keys forgotten, dead space given back), then the missing
 // records written. What the rooms' loads and stores had to tell (an index
 // rebuilt from its text) is in the reports.
-RoomScanResult RebuildImportedCaches(std::span<CRoomInfo* const> rooms, CacheRebuildProgress& progress);
+// completedRun is called when the run ends without an abort (the pending
+// mark of a broken-off cache phase is cleared there).
+RoomScanResult RebuildImportedCaches(std::span<CRoomInfo* const> rooms, CacheRebuildProgress& progress,
+                                     std::function<void()> completedRun = {});
 
 }  // namespace taruvo

@@ -70,6 +70,7 @@ RoomScanResult RebuildUnicodeCaches(std::span<CRoomInfo* const> rooms, const Cac
   }
   progress.SetRoomName(std::nullopt);
   result.completed = !progress.Cancelled();
+  if (result.completed && options.completedRun) options.completedRun();
   return result;
 }
 

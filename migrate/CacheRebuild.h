@@ -4,6 +4,7 @@
 // back on request), then the missing records are written.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -34,6 +35,10 @@ class CacheRebuildProgress : public UnicodeCacheProgress {
 struct CacheRebuildOptions {
   bool discardFirst = false;  // every cache is written anew
   bool releaseSpace = false;  // a cache with dead space is compacted
+  // Called when a run over at least one room ends without an abort: the
+  // pending mark of a broken-off cache phase is cleared there. An aborted
+  // run leaves the mark as it was.
+  std::function<void()> completedRun;
 };
 
 // Returns completed = false when cancelled; what the rooms' stores had to

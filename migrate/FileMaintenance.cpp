@@ -73,16 +73,15 @@ FileMaintenanceResult RunFileMaintenanceSteps(const FileMaintenanceChoice& choic
   if (steps.notifyMarksChanged) steps.notifyMarksChanged();
   if (!choice.checkCache || rooms.empty()) return result;
   result.cacheRan = true;
-  if (steps.markCachePending) steps.markCachePending(true);
   std::unique_ptr<CacheRebuildProgress> progress = makeCacheProgress();
   CacheRebuildOptions cacheOptions;
   cacheOptions.discardFirst = choice.recreateCache;
   cacheOptions.releaseSpace = true;
+  cacheOptions.completedRun = steps.clearCachePending;
   RoomScanResult cache = RebuildUnicodeCaches(rooms, cacheOptions, *progress);
   progress.reset();
   for (StoreReport& report : cache.reports) result.reports.push_back(std::move(report));
   result.cacheCompleted = cache.completed;
-  if (cache.completed && steps.markCachePending) steps.markCachePending(false);
   return result;
 }
 

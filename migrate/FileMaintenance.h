@@ -1,9 +1,8 @@
 // The file maintenance as a whole, without its windows: the new-article
 // boundary chosen in its dialog (checked and turned into a moment), then the
 // room scan and, when asked, the cache phase, with the busy-state marks the
-// caller keeps around them. The cache phase is marked pending durably before
-// it starts and unmarked only when it completes, so that an abort or a crash
-// leaves the next start to carry it on.
+// caller keeps around them. A cache phase that completes clears the pending
+// mark of one broken off before; an aborted one leaves the mark as it was.
 #pragma once
 
 #include <cstdint>
@@ -71,8 +70,9 @@ struct FileMaintenanceSteps {
   std::function<void(int64_t)> setTimeClearNew;
   // The control center hears that every mark may have changed.
   std::function<void()> notifyMarksChanged;
-  // Writes the cache phase's pending mark into the settings and on disk.
-  std::function<void(bool pending)> markCachePending;
+  // A cache phase ran to its end: its pending mark is cleared in the
+  // settings and on disk.
+  std::function<void()> clearCachePending;
 };
 
 struct FileMaintenanceResult {

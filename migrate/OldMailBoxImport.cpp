@@ -20,7 +20,7 @@ OldMailBoxImport::OldMailBoxImport(CRoomInfoArray& registry, OldMailBoxImportHos
                                    OldMailBoxImportProgress& progress, OldLogQuestions& questions)
     : m_registry(registry), m_host(host), m_progress(progress), m_questions(questions), m_opener(OpenDiskFile), m_sourceOpener(OpenDiskFile) {}
 
-OldMailBoxImportResult OldMailBoxImport::Run(const OldMailBoxImportRequest& request) {
+OldMailBoxImportResult OldMailBoxImport::ImportOldMailBox(const OldMailBoxImportRequest& request) {
   OldMailBoxImportResult result;
   result.counts.sourceName = request.mailbox;
   // A name from MBDB.DAT is joined into MAIL/<name>.TXT: only a plain file

@@ -109,7 +109,7 @@ class OldMailBoxImport {
   void SetSourceOpener(RawFileOpener opener) { m_sourceOpener = std::move(opener); }
 
   // The whole import of one mailbox; all outcomes are in the result.
-  OldMailBoxImportResult Run(const OldMailBoxImportRequest& request);
+  OldMailBoxImportResult ImportOldMailBox(const OldMailBoxImportRequest& request);
 
  private:
   void CopyIntoRoom(const COldMailArticleData& old, CXXFile& source, CRoomInfo& room,

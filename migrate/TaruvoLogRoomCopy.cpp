@@ -159,11 +159,14 @@ void CTaruvoLogImporter::CopyFiles(const CTLIMailBoxItem& item, CRoomInfo& room,
     return;
   }
   StoreKillPoint("taruvo-log-committed");
-  if (!indexKept) return;
-  (void)RenameDurably(newIndex, WithSuffix(base, ".IDX"));
-  StoreKillPoint("taruvo-log-index-placed");
-  // The cache belongs to the index it came with; a record that does not
-  // read back under its article's key is rebuilt by the cache check.
+  if (indexKept) {
+    (void)RenameDurably(newIndex, WithSuffix(base, ".IDX"));
+    StoreKillPoint("taruvo-log-index-placed");
+  }
+  if (!pairMode) return;
+  // The cache comes also without its index: the cache check after the
+  // import frees what no record of the rebuilt index refers to, and a
+  // record that does not read back under its article's key is rebuilt.
   const std::filesystem::path sourceCache = LogFileOf(item.base, ".TARUVOUC");
   std::error_code ec;
   if (!std::filesystem::exists(sourceCache, ec)) return;

@@ -34,8 +34,9 @@ class SourceFolderLock {
     kFailed,   // the file could not be made or opened
   };
   virtual ~SourceFolderLock() = default;
-  // Creates EXCL.DAT when missing. Release gives the lock up and deletes a
-  // file Acquire had to create, so the folder is left as found.
+  // Creates EXCL.DAT when missing. Release gives the lock up; an EXCL.DAT
+  // that Acquire had to create stays, as in any data folder the program has
+  // run on.
   virtual Result Acquire(const std::filesystem::path& folder) = 0;
   virtual void Release() = 0;
 };

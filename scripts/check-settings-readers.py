@@ -84,8 +84,10 @@ UNREACHED = {
     "AppSettings": {
         # Only the MIME to Shift_JIS filter reads it, and mail of the
         # predecessor's format is shown from its stored bytes as they stand,
-        # never through that filter; the key is kept so that SETTING.DAT
-        # keeps its value for every other reader of the file.
+        # never through that filter: the filter's use of the switch and the
+        # predecessor decoder's showing of stored bytes cannot both hold, and
+        # the decoder is what the program shows. The key is kept so that
+        # SETTING.DAT keeps its value for every other reader of the file.
         "DecodeMailText",
     },
 }

@@ -24,6 +24,14 @@ void TidyServerLists(CTaruvoApp& app) {
   CleanUpServerHeaderFiles(lists.Lock(), [accounts](std::uint32_t id) { return accounts->FindById(id) != nullptr; });
 }
 
+std::function<void()> ClearCachePending(AppContext& context) {
+  return [&context] {
+    if (context.Settings().UCacheInitializePending == 0) return;
+    context.Settings().UCacheInitializePending = 0;
+    if (!context.SaveSettingsNow()) std::fprintf(stderr, "taruvo: SETTING.DAT could not be written\n");
+  };
+}
+
 FileMaintenanceServices MakeFileMaintenanceServices(ProgramCore& core, ProgramWindows& windows, QWidget* mainWindow) {
   FileMaintenanceServices services;
   CTaruvoApp& app = core.app;
@@ -44,10 +52,7 @@ FileMaintenanceServices MakeFileMaintenanceServices(ProgramCore& core, ProgramWi
     SetTimeClearNew(seconds);
   };
   steps.notifyMarksChanged = [] { NotifyControlCenter(kTCCArticleFlags, kTCCFlagAny); };
-  steps.markCachePending = [&context](bool pending) {
-    context.Settings().UCacheInitializePending = pending ? 1 : 0;
-    if (!context.SaveSettingsNow()) std::fprintf(stderr, "taruvo: SETTING.DAT could not be written\n");
-  };
+  steps.clearCachePending = ClearCachePending(context);
   return services;
 }
 

@@ -4,12 +4,15 @@
 // the cache phase.
 #pragma once
 
+#include <functional>
+
 #include "migrate/ui/FileMaintenanceRun.h"
 
 class QWidget;
 
 namespace taruvo {
 
+class AppContext;
 class CTaruvoApp;
 class ProgramCore;
 class ProgramWindows;
@@ -18,6 +21,10 @@ class ProgramWindows;
 // files under INSVRHDRS/ (only against a loaded, non-empty account list:
 // an empty one would drop every list).
 void TidyServerLists(CTaruvoApp& app);
+
+// Clears the pending mark of a broken-off cache phase, in the settings and
+// on disk, once a cache phase ran to its end (file maintenance, import).
+std::function<void()> ClearCachePending(AppContext& context);
 
 FileMaintenanceServices MakeFileMaintenanceServices(ProgramCore& core, ProgramWindows& windows, QWidget* mainWindow);
 

@@ -91,6 +91,7 @@ RunParts::RunParts(ProgramCore& core, ProgramWindows& windows, StartupServices& 
             services.host = &predecessorImportHost;
             services.mainWindow = &frame;
             services.dataFolder = core.dataFolder;
+            services.cachePhaseCompleted = ClearCachePending(core.context);
             return services;
           },
           [this, &core, &windows] { return MakeFileMaintenanceServices(core, windows, &frame); }) {

@@ -1,6 +1,10 @@
 // Saving many attachments of a decoded mail at once.
 #include "codec/decode/CMailTextDecoder.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "codec/textfile/SiblingWriteBatch.h"
 
 namespace taruvo {
@@ -30,12 +34,36 @@ std::vector<bool> CMailTextDecoder::SaveParts(CXXFile& text, uint64_t base, cons
   return saved;
 }
 
+namespace {
+
+// Nothing at all under the name, not even a dangling link.
+bool IsFreeName(const std::filesystem::path& target) {
+  struct stat info {};
+  return ::lstat(target.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+}  // namespace
+
 SiblingWriteResult CMailTextDecoder::WriteSavedFile(const std::filesystem::path& target,
                                                     const std::function<bool(CXXFile&)>& write, Failure& failure) {
-  if (m_saveBatch == nullptr) return WriteThroughSibling(target, write, failure);
-  const SiblingWriteResult written = m_saveBatch->Write(target, write, failure);
-  if (written == SiblingWriteResult::Replaced) ++m_batchWrites;
-  return written;
+  // A part that fails to decode must not destroy a file already there, so
+  // it goes beside the target and replaces it only when whole. With no file
+  // to protect, what was decoded is worth more than nothing: it is kept
+  // under the target's name, as far as it was decoded.
+  const bool freeName = IsFreeName(target);
+  bool whole = false;
+  const auto keep = [&](CXXFile& file) {
+    whole = write(file);
+    return whole || freeName;
+  };
+  SiblingWriteResult written = SiblingWriteResult::Failed;
+  if (m_saveBatch == nullptr) {
+    written = WriteThroughSibling(target, keep, failure);
+  } else {
+    written = m_saveBatch->Write(target, keep, failure);
+    if (written == SiblingWriteResult::Replaced) ++m_batchWrites;
+  }
+  return written == SiblingWriteResult::Replaced && !whole ? SiblingWriteResult::Kept : written;
 }
 
 }  // namespace taruvo

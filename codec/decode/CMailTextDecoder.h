@@ -140,7 +140,9 @@ class CMailTextDecoder {
 
  protected:
   // How SavePart writes its file: into the batch of a SaveParts under way,
-  // else through its own sibling (WriteThroughSibling).
+  // else through its own sibling (WriteThroughSibling). When write says the
+  // data is not whole, an existing target stays as it was (NotWhole); a
+  // target that did not exist gets what was written (Kept).
   SiblingWriteResult WriteSavedFile(const std::filesystem::path& target, const std::function<bool(CXXFile&)>& write,
                                     Failure& failure);
   // Keeps a failure for Failures (a decoder that records none drops it).

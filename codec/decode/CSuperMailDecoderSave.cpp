@@ -10,7 +10,8 @@ bool CSuperMailDecoder::SavePart(CXXFile& text, uint64_t base, uint32_t index, c
   assert(index < m_mail->attachmentIndex.size());
   if (index >= m_mail->attachmentIndex.size()) return false;
   // The part goes into a new file beside the target, which takes the
-  // target's name only once the whole part decoded soundly.
+  // target's name once the whole part decoded soundly, or at once when no
+  // file had the name (WriteSavedFile).
   const CSMDPartInfo& part = *m_mail->parts[m_mail->attachmentIndex[index]];
   const TransferDecoding decoding = SelectTransferDecoding(part);
   bool ok = false;

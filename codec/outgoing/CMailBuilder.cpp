@@ -256,7 +256,7 @@ Outcome CMailBuilder::Build(const MailBuildRequest& request) {
   if (allowed == 0) allowed = kCharsetUsAscii | kCharsetIso2022Jp | kCharsetUtf8;
   TextClass textClass = ClassifyText(request.body) | ClassifyText(header.subject);
   for (const auto* list : {&header.from, &header.replyTo, &header.to, &header.cc, &header.bcc, &header.sender}) {
-    for (const ADDRESS_NAME& entry : *list) textClass |= ClassifyText(entry.displayName);
+    textClass |= ClassifyAddressList(*list);
   }
   const CharsetFlags both = kCharsetIso2022Jp | kCharsetUtf8;
   if ((allowed & both) == both && (textClass & kTextOutsideJis) != 0) allowed &= ~kCharsetIso2022Jp;
@@ -279,6 +279,12 @@ Outcome CMailBuilder::Build(const MailBuildRequest& request) {
     return Failure{error.GetFileName(), kCannotReadWriteFileText};
   }
   return {};
+}
+
+TextClass CMailBuilder::ClassifyAddressList(const std::vector<ADDRESS_NAME>& list) {
+  TextClass textClass = 0;
+  for (const ADDRESS_NAME& entry : list) textClass |= ClassifyText(entry.displayName);
+  return textClass;
 }
 
 }  // namespace taruvo

@@ -121,6 +121,10 @@ class CMailBuilder {
   Outcome WriteAttachment(CXXFile& out, const std::filesystem::path& path, CharsetFlags allowed,
                           Sha1Context* digest = nullptr);
 
+  // The classes of the display names of the list's entries together (the
+  // addresses themselves do not count).
+  static TextClass ClassifyAddressList(const std::vector<ADDRESS_NAME>& list);
+
  private:
   struct Body;
   // The header fields of one attachment part, from its record or its name.

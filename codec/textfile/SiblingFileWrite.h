@@ -20,6 +20,7 @@ enum class SiblingWriteResult {
   Replaced,  // target now holds what write wrote
   NotWhole,  // write said the data is incomplete: target is as it was
   Failed,    // the file could not be made, written or renamed (failure says which)
+  Kept,      // incomplete, but target did not exist: what was written stands there
 };
 
 // What a failure of a sibling write says after the path.

@@ -108,6 +108,12 @@ int64_t FullYear(int64_t year) {
   return year;
 }
 
+// A day of 1-31, a time of 00:00:00-23:59:60 (60 for a leap second).
+bool FieldsArePossible(int64_t day, int64_t hour, int64_t minute, int64_t second) {
+  return day >= 1 && day <= 31 && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
+         second >= 0 && second <= 60;
+}
+
 }  // namespace
 
 int64_t ParseMailDate(std::string_view value) {
@@ -130,6 +136,10 @@ int64_t ParseMailDate(std::string_view value) {
   // A year outside the range gives no date: subtracting the zone from the 0
   // that the calendar gives for it would turn "no date" into a time near 1970.
   if (year < 1970 || year > 2099) return 0;
+  // The calendar sum runs an impossible field on into its neighbours, so
+  // "0 Jan" or a day of -49999 would be read as a real date months or
+  // centuries away: such a text names no time at all.
+  if (!FieldsArePossible(day, hour, minute, second)) return 0;
   // A time in the range but before 1970 UTC once its zone is taken off (the
   // first hours of 1970 east of Greenwich) is a true instant: kept.
   return DateToSeconds(year, month, day, hour, minute, second) - static_cast<int64_t>(zone) * 60;

@@ -93,7 +93,7 @@ CTemporaryFolder::CTemporaryFolder(std::filesystem::path dataFolder)
 }
 
 CTemporaryFolder::~CTemporaryFolder() {
-  if (m_registered && m_created) Remove();
+  if (m_registered && m_made) Remove();
   std::lock_guard lock(g_registryMutex);
   std::erase(g_registry, this);
 }
@@ -101,7 +101,10 @@ CTemporaryFolder::~CTemporaryFolder() {
 bool CTemporaryFolder::Create() {
   if (m_created) return true;
   m_created = true;
-  return mkdir(GetPath().c_str(), 0700) == 0;
+  // mkdir never reuses what is there and never follows a link in the
+  // folder's place.
+  m_made = mkdir(GetPath().c_str(), 0700) == 0;
+  return m_made;
 }
 
 void CTemporaryFolder::DeleteFiles(const std::filesystem::path& dataFolder,
@@ -111,12 +114,13 @@ void CTemporaryFolder::DeleteFiles(const std::filesystem::path& dataFolder,
 }
 
 void CTemporaryFolder::Empty() {
-  if (m_registered && m_created) DeleteFiles(m_dataFolder, m_name);
+  if (m_registered && m_made) DeleteFiles(m_dataFolder, m_name);
 }
 
 void CTemporaryFolder::Remove() {
-  // An unregistered object's name may belong to someone else's folder.
-  if (!m_registered) return;
+  // An unregistered object's name, or a name whose folder this object could
+  // not make, may belong to someone else's folder.
+  if (!m_registered || !m_made) return;
   const UniqueFd data = OpenFolder(m_dataFolder);
   if (data.IsOpen()) RemoveFolderIn(data.Get(), m_name.c_str());
 }

@@ -23,8 +23,11 @@ class CTemporaryFolder {
   CTemporaryFolder(const CTemporaryFolder&) = delete;
   CTemporaryFolder& operator=(const CTemporaryFolder&) = delete;
 
-  // Creates the folder (mode 0700). True when it was created now or by an
-  // earlier call. Once called, the folder counts as created even if it failed.
+  // Creates the folder (mode 0700) exclusively: anything already under the
+  // name, a symbolic link included, makes it fail. True when it was created
+  // now or by an earlier call. Once called, the folder counts as created
+  // even if it failed, but Empty, Remove and the destructor delete only in
+  // a folder this object made.
   [[nodiscard]] bool Create();
 
   // The name relative to the data folder; "$$TEMP$$ZZZZZ" when every number
@@ -32,6 +35,8 @@ class CTemporaryFolder {
   const std::string& GetName() const { return m_name; }
   std::filesystem::path GetPath() const { return m_dataFolder / m_name; }
   bool IsRegistered() const { return m_registered; }
+  // Create made the folder on disk.
+  bool IsMade() const { return m_made; }
 
   // Deletes every file in the folder.
   void Empty();
@@ -46,6 +51,7 @@ class CTemporaryFolder {
   std::string m_name;
   bool m_registered = false;
   bool m_created = false;
+  bool m_made = false;  // the folder on disk is the one Create made
 };
 
 // Removes every "$$TEMP$$..." folder directly inside the data folder with

@@ -207,7 +207,7 @@ void CMigWizSheet::ImportCheckedMailBoxes() {
   const bool thirdGeneration = IsThirdGeneration(settings.version);
   for (const std::u16string& name : chosen) {
     const OldMailBoxImportResult result =
-        import.Run(OldMailBoxImportRequest{source, name, thirdGeneration, settings.memberIds});
+        import.ImportOldMailBox(OldMailBoxImportRequest{source, name, thirdGeneration, settings.memberIds});
     for (const Failure& message : result.messages) ShowFailure(message, UserPrompt::Kind::Warning);
   }
 }

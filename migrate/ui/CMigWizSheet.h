@@ -33,6 +33,9 @@ struct MigrationServices {
   OldLogQuestions* questions = nullptr;
   QWidget* mainWindow = nullptr;
   std::filesystem::path dataFolder;  // whose free space the estimate is held against
+  // A cache phase over imported rooms ran to its end (clears the pending
+  // mark of one broken off before).
+  std::function<void()> cachePhaseCompleted;
 };
 
 class CMigWizSheet;

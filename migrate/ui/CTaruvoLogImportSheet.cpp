@@ -301,7 +301,8 @@ void CTaruvoLogImportSheet::UseFolderMethod(bool folder) {
   m_file->SetPageEnabled(!folder);
 }
 
-void ImportChosenTaruvoLogs(CTaruvoLogImporter& importer, QWidget* mainWindow) {
+void ImportChosenTaruvoLogs(CTaruvoLogImporter& importer, QWidget* mainWindow,
+                            const std::function<void()>& cachePhaseCompleted) {
   TaruvoLogImportResult result;
   {
     // Idle work waits, and the main window with it, while files are copied.
@@ -317,7 +318,7 @@ void ImportChosenTaruvoLogs(CTaruvoLogImporter& importer, QWidget* mainWindow) {
   RoomScanResult caches;
   {
     CCreatingUnicodeCacheDialog dialog(false, mainWindow);
-    caches = RebuildImportedCaches(result.rooms, dialog);
+    caches = RebuildImportedCaches(result.rooms, dialog, cachePhaseCompleted);
   }
   for (const StoreReport& report : caches.reports) ShowFailure(report.failure, report.kind);
 }
@@ -330,7 +331,7 @@ void RunTaruvoLogImport(const MigrationServices& services, QWidget* parent) {
     CTaruvoLogImportSheet sheet(importer, parent);
     if (sheet.exec() != QDialog::Accepted) return;
   }
-  ImportChosenTaruvoLogs(importer, services.mainWindow);
+  ImportChosenTaruvoLogs(importer, services.mainWindow, services.cachePhaseCompleted);
 }
 
 }  // namespace taruvo

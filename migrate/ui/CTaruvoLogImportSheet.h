@@ -120,8 +120,10 @@ class CTaruvoLogImportSheet : public CXWizardSheet {
 };
 
 // After Finish: the chosen mailboxes copied (the main window waits), their
-// messages shown, then the new rooms' caches checked with the cache dialog.
-void ImportChosenTaruvoLogs(CTaruvoLogImporter& importer, QWidget* mainWindow);
+// messages shown, then the new rooms' caches checked with the cache dialog;
+// cachePhaseCompleted is called when that check runs to its end.
+void ImportChosenTaruvoLogs(CTaruvoLogImporter& importer, QWidget* mainWindow,
+                            const std::function<void()>& cachePhaseCompleted = {});
 
 // The whole command: the wizard, run modally, then the import.
 void RunTaruvoLogImport(const MigrationServices& services, QWidget* parent);

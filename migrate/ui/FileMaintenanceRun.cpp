@@ -1,13 +1,11 @@
 // Running the file maintenance with its dialogs.
 #include "migrate/ui/FileMaintenanceRun.h"
 
-#include <QApplication>
-#include <QCursor>
-
 #include "foundation/ui/QtText.h"
 #include "migrate/ui/CCreatingUnicodeCacheDialog.h"
 #include "migrate/ui/CFileMaintainDialog.h"
 #include "migrate/ui/CFileMaintainScanningDialog.h"
+#include "migrate/ui/ScanWaitCursor.h"
 #include "platform/services/UserPrompt.h"
 #include "store/services/LongOperation.h"
 
@@ -27,23 +25,18 @@ FileMaintenanceEnd RunFileMaintenance(const FileMaintenanceServices& services) {
     // Events run between rooms: no command, no close and no access may
     // start meanwhile.
     const LongOperationScope busy;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool cursorShown = true;
-    const auto endCursor = [&cursorShown] {
-      if (cursorShown) QApplication::restoreOverrideCursor();
-      cursorShown = false;
-    };
+    ScanWaitCursor waitCursor;
     result = RunFileMaintenanceSteps(
         choice, services.steps,
         [&] {
           auto scanning =
               std::make_unique<CFileMaintainScanningDialog>(ToQString(kMaintenanceScanCaption), services.mainWindow);
           // The scan's dialog takes over from the wait cursor.
-          endCursor();
+          waitCursor.End();
           return scanning;
         },
         [&services] { return std::make_unique<CCreatingUnicodeCacheDialog>(false, services.mainWindow); });
-    endCursor();
+    waitCursor.End();
   }
   for (const StoreReport& report : result.reports) ShowFailure(report.failure, report.kind);
   const bool completed = result.scanCompleted && (!result.cacheRan || result.cacheCompleted);

@@ -6,6 +6,7 @@
 #include "migrate/RoomScan.h"
 #include "migrate/ui/CCreatingUnicodeCacheDialog.h"
 #include "migrate/ui/CFileMaintainScanningDialog.h"
+#include "migrate/ui/ScanWaitCursor.h"
 #include "platform/services/UserPrompt.h"
 
 namespace taruvo {
@@ -22,12 +23,15 @@ PredecessorServices::~PredecessorServices() {
 }
 
 void PredecessorServices::ConvertOldLogs(std::span<CRoomInfo* const> rooms, std::function<void()> afterRooms) {
+  ScanWaitCursor waitCursor;
   if (rooms.empty()) return;
   RoomScanOptions options;
   options.afterRooms = std::move(afterRooms);
   RoomScanResult result;
   {
     CFileMaintainScanningDialog dialog(ToQString(kConvertOldLogsCaption), m_parent ? m_parent() : nullptr);
+    // The scan's dialog takes over from the wait cursor.
+    waitCursor.End();
     result = ScanRoomsForMaintenance(rooms, options, &dialog);
   }
   for (const StoreReport& report : result.reports) ShowFailure(report.failure, report.kind);

@@ -51,13 +51,14 @@ struct SortWorkerFiles {
 };
 
 // The worker threads of one run: runs of articles wait in a queue bounded
-// to two per worker; each worker reads, decodes and matches the articles
-// of the runs it takes through its own handles, as the calling thread does
-// with a run whenever the queue is full.
+// to SearchThreads - 1 runs (what a waiting run holds stays capped); each
+// worker reads, decodes and matches the articles of the runs it takes
+// through its own handles, as the calling thread does with a run whenever
+// the queue is full.
 class CMailSorter::Workers {
  public:
-  Workers(CMailSorter& sorter, const Pass& pass, std::vector<SortWorkerFiles> files)
-      : m_deferred(files.size()) {
+  Workers(CMailSorter& sorter, const Pass& pass, std::vector<SortWorkerFiles> files, size_t bound)
+      : m_bound(bound), m_deferred(files.size()) {
     for (size_t i = 0; i < files.size(); ++i) {
       try {
         m_threads.emplace_back(&Workers::Work, std::ref(sorter), std::cref(pass), std::move(files[i]),
@@ -80,10 +81,12 @@ class CMailSorter::Workers {
   // caller then takes this one itself). Only the calling thread pushes, so
   // a push after room was seen never waits.
   bool Offer(const SortArticleRun& run) {
-    if (m_queue->GetCount() >= static_cast<size_t>(2 * Started())) return false;
-    m_queue->Push(std::make_unique<SortArticleRun>(run), 0);
+    if (m_queue->GetCount() >= m_bound) return false;
+    m_queue->Push(std::make_unique<SortArticleRun>(run), m_bound);
+    m_mostWaiting = std::max(m_mostWaiting, m_queue->GetCount());
     return true;
   }
+  size_t MostWaiting() const { return m_mostWaiting; }
   // Every run taken is finished when this returns; the articles the
   // workers left to the calling thread, in store order.
   std::vector<size_t> Finish() {
@@ -111,6 +114,8 @@ class CMailSorter::Workers {
   }
 
   std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
+  size_t m_bound;
+  size_t m_mostWaiting = 0;
   std::vector<std::vector<size_t>> m_deferred;  // per worker
   std::vector<std::thread> m_threads;
 };
@@ -232,7 +237,7 @@ int CMailSorter::SortStore(CMailArticleData& store, std::vector<MAILAXDATA>* wor
         }
         files.push_back(std::move(own));
       }
-      workers = std::make_unique<Workers>(*this, pass, std::move(files));
+      workers = std::make_unique<Workers>(*this, pass, std::move(files), static_cast<size_t>(m_searchThreads - 1));
       m_workersStarted = workers->Started();
       if (m_workersStarted == 0) workers.reset();
     }
@@ -242,9 +247,11 @@ int CMailSorter::SortStore(CMailArticleData& store, std::vector<MAILAXDATA>* wor
       if (!workers || !workers->Offer(run)) SortRun(pass, run.first, run.end, log, cache, numbers, nullptr);
       progress.SetPos(static_cast<int64_t>(run.end - 1));
     }
+    m_mostRunsWaiting = 0;
     if (workers) {
       // What needs the store's display information is gathered here.
       for (const size_t i : workers->Finish()) SortRun(pass, i, i + 1, log, cache, numbers, nullptr);
+      m_mostRunsWaiting = workers->MostWaiting();
     }
   }
   log.Close();

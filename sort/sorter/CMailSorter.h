@@ -69,6 +69,9 @@ class CMailSorter {
   std::vector<std::u16string> TakeRuleProblems() { return std::exchange(m_ruleProblems, {}); }
   // The worker threads the last run actually started.
   int WorkersStarted() const { return m_workersStarted; }
+  // The most runs of articles that waited for the workers at once in the
+  // last run (never more than SearchThreads - 1).
+  size_t MostRunsWaiting() const { return m_mostRunsWaiting; }
   uint32_t NeededTexts() const { return m_neededTexts; }
   const std::vector<std::u16string> DestinationNames() const { return m_numberer.Names(); }
 
@@ -111,6 +114,7 @@ class CMailSorter {
   CMailSortDestNumberer m_numberer;
   std::vector<std::u16string> m_ruleProblems;
   int m_workersStarted = 0;
+  size_t m_mostRunsWaiting = 0;
   std::mutex m_textFailuresLock;
   std::vector<Failure> m_textFailures;  // guarded by m_textFailuresLock
 };

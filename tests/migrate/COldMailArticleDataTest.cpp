@@ -256,6 +256,36 @@ TEST_F(OldMailArticleDataTest, ReadingIsShownAsTheIndexFile) {
   EXPECT_EQ(sink.shown.front(), u"読み込み中(インデックスファイル)...");
 }
 
+// An older index shows its "(準備中)" progress while its records are read,
+// after its member ID was asked: also when they then cannot be read.
+TEST_F(OldMailArticleDataTest, OlderIndexesShowTheirPreparationWhileTheRecordsAreRead) {
+  const OldTextLog log = MakeOldTextLog({"a\r\n"}, true);
+  const std::u16string preparing = u"旧版のインデックスルファイルを新形式に変換中 box(準備中)...";
+  struct Case {
+    const char* name;
+    std::string mix;
+    bool opens;
+  };
+  const Case kCases[] = {
+      {"sound", LegacyMix(3, LegacyRecordsOf(log)), true},
+      {"records cut off", LegacyMix(3, LegacyRecordsOf(log)).substr(0, 8), false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_questions = {};
+    WriteMailbox(u"box", c.mix, &log.bytes);
+    test::MemoryProgressSink sink;
+    ProgressSink* previous = SetCurrentProgressSink(&sink);
+    COldMailArticleData data;
+    const Outcome opened = data.Open(m_dir.Path(), u"box", {}, m_questions);
+    (void)SetCurrentProgressSink(previous);
+    EXPECT_EQ(static_cast<bool>(opened), c.opens);
+    EXPECT_EQ(m_questions.asked, std::vector<std::u16string>{u"box"});
+    EXPECT_NE(std::find(sink.shown.begin(), sink.shown.end(), preparing), sink.shown.end());
+    EXPECT_EQ(sink.text, u"Ready") << "every display has put the status text back";
+  }
+}
+
 TEST_F(OldMailArticleDataTest, RefusedIndexes) {
   const OldTextLog log = MakeOldTextLog({"a\r\n", "bb\r\n"}, true);
   IndexRecord38 first{1, 0, 0, 1, log.offsets[0], log.lengths[0], 0, "        ", 0};

@@ -162,8 +162,10 @@ TEST_F(CTaruvoLogImporterTest, TheOtherFoldersMailboxesComeInTreeOrderWithTheirI
   EXPECT_EQ(m_host.tree, (std::vector<uint32_t>{result.rooms[0]->id, result.rooms[1]->id}));
 
   CountingCacheProgress progress;
-  const RoomScanResult caches = RebuildImportedCaches(result.rooms, progress);
+  bool pendingCleared = false;
+  const RoomScanResult caches = RebuildImportedCaches(result.rooms, progress, [&] { pendingCleared = true; });
   EXPECT_TRUE(caches.completed);
+  EXPECT_TRUE(pendingCleared) << "the cache phase over the new rooms ends any pending one";
   EXPECT_TRUE(caches.reports.empty());
   // The copied caches fit: nothing was missing or broken.
   EXPECT_EQ(progress.withoutCache + progress.broken, 0u);
@@ -255,7 +257,9 @@ TEST_F(CTaruvoLogImporterTest, AnIndexOrCacheThatDoesNotFitItsLogIsRebuilt) {
     EXPECT_EQ(room->name.substr(0, 3), u"box");
     if (c.indexDropped) {
       ASSERT_EQ(Texts(result.messages), std::vector<std::u16string>{room->name + std::u16string(kIdxDoesNotFit)});
-      EXPECT_FALSE(std::filesystem::exists(StoreFilePath(room->GetLogBase()).string() + ".TARUVOUC"));
+      // The cache comes all the same; the check below frees what the
+      // rebuilt index does not refer to.
+      EXPECT_TRUE(std::filesystem::exists(StoreFilePath(room->GetLogBase()).string() + ".TARUVOUC"));
     } else {
       EXPECT_TRUE(result.messages.empty());
     }
@@ -275,6 +279,26 @@ TEST_F(CTaruvoLogImporterTest, AnIndexOrCacheThatDoesNotFitItsLogIsRebuilt) {
     EXPECT_EQ(CachedArticles(room->id), source.size());
     if (!c.indexDropped) EXPECT_GT(progress.broken, 0u);
   }
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// In pair mode a missing index is told, yet the text log and the cache come,
+// and the index is rebuilt from the text.
+TEST_F(CTaruvoLogImporterTest, AMissingIndexIsToldAndTheLogAndCacheStillCome) {
+  const std::vector<std::filesystem::path> listed = ListedPair("box", 3);
+  std::filesystem::remove(listed[0]);
+  CTaruvoLogImporter importer(m_registry, m_host, nullptr);
+  importer.AddListedFiles(listed);
+  const TaruvoLogImportResult result = importer.ImportChosen();
+  ASSERT_EQ(result.rooms.size(), 1u);
+  CRoomInfo* room = result.rooms[0];
+  EXPECT_EQ(Texts(result.messages), std::vector<std::u16string>{room->name + std::u16string(kIdxCannotCopy)});
+  const std::filesystem::path cache = StoreFilePath(room->GetLogBase()).string() + ".TARUVOUC";
+  EXPECT_EQ(test::ReadFileBytes(cache), test::ReadFileBytes(listed[0].parent_path() / "box.taruvouc"));
+  CountingCacheProgress progress;
+  EXPECT_TRUE(RebuildImportedCaches(result.rooms, progress).completed);
+  EXPECT_EQ(Articles(*LoadRoom(room->id)), m_sourceTexts[3]);
+  EXPECT_EQ(CachedArticles(room->id), m_sourceTexts[3].size());
   EXPECT_TRUE(Leftovers().empty());
 }
 

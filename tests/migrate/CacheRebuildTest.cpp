@@ -88,8 +88,33 @@ TEST_F(CacheRebuildTest, ACancelStopsBeforeTheNextRoomAndWritesNothing) {
 }
 
 TEST_F(CacheRebuildTest, NoRoomsCompletesAtOnce) {
-  EXPECT_TRUE(RebuildUnicodeCaches({}, {}, m_progress).completed);
+  int cleared = 0;
+  CacheRebuildOptions options;
+  options.completedRun = [&cleared] { ++cleared; };
+  EXPECT_TRUE(RebuildUnicodeCaches({}, options, m_progress).completed);
   EXPECT_TRUE(m_progress.phases.empty());
+  EXPECT_EQ(cleared, 0) << "a run over no room leaves the pending mark alone";
+}
+
+// The pending mark of a broken-off phase is cleared by every run over rooms
+// that ends (file maintenance, start-up, an import), never by an abort.
+TEST_F(CacheRebuildTest, OnlyARunThatEndsClearsThePendingMark) {
+  struct Case {
+    const char* name;
+    std::optional<size_t> cancelOnRoom;
+    int cleared;
+  };
+  const Case kCases[] = {{"aborted", 1, 0}, {"run to its end", std::nullopt, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RecordedCacheProgress progress;
+    progress.cancelOnRoom = c.cancelOnRoom;
+    int cleared = 0;
+    CacheRebuildOptions options;
+    options.completedRun = [&cleared] { ++cleared; };
+    (void)RebuildUnicodeCaches(m_rooms, options, progress);
+    EXPECT_EQ(cleared, c.cleared);
+  }
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ class FileMaintenanceTest : public test::RoomFixture {
       SetTimeClearNew(seconds);
     };
     steps.notifyMarksChanged = [this] { m_calls.push_back("notify"); };
-    steps.markCachePending = [this](bool pending) { m_calls.push_back(pending ? "pending" : "done"); };
+    steps.clearCachePending = [this] { m_calls.push_back("cleared"); };
     return steps;
   }
 
@@ -213,7 +213,7 @@ TEST_F(FileMaintenanceTest, EveryOptionShrinksTheLogsAndRebuildsTheCaches) {
   const FileMaintenanceResult result = Run(Everything(), kNever, kNever);
   EXPECT_TRUE(result.scanCompleted);
   EXPECT_TRUE(result.cacheCompleted);
-  EXPECT_EQ(m_calls, (std::vector<std::string>{"clear-new", "tidy", "notify", "pending", "done"}));
+  EXPECT_EQ(m_calls, (std::vector<std::string>{"clear-new", "tidy", "notify", "cleared"}));
   EXPECT_EQ(TimeClearNew(), 1000);
   for (uint32_t id : {1u, 2u}) EXPECT_LT(std::filesystem::file_size(Log(id)), m_logSizes[id - 1]) << id;
   for (const char* key : kKeys) EXPECT_EQ(CacheFaults(key), 0u) << key;
@@ -221,12 +221,14 @@ TEST_F(FileMaintenanceTest, EveryOptionShrinksTheLogsAndRebuildsTheCaches) {
   EXPECT_EQ(VerifyInFreshProcess(), 0);
 }
 
-TEST_F(FileMaintenanceTest, AnAbortedCachePhaseStaysPending) {
+// An aborted cache phase changes no pending mark: the next start runs the
+// rebuild only when one was pending before.
+TEST_F(FileMaintenanceTest, AnAbortedCachePhaseLeavesThePendingMarkAsItWas) {
   const FileMaintenanceResult result = Run(Everything(), kNever, 1);
   EXPECT_TRUE(result.scanCompleted);
   EXPECT_TRUE(result.cacheRan);
   EXPECT_FALSE(result.cacheCompleted);
-  EXPECT_EQ(m_calls, (std::vector<std::string>{"clear-new", "tidy", "notify", "pending"}));
+  EXPECT_EQ(m_calls, (std::vector<std::string>{"clear-new", "tidy", "notify"}));
   EXPECT_GT(CacheFaults(kKeys[0]) + CacheFaults(kKeys[1]), 0u);
   EXPECT_EQ(VerifyInFreshProcess(), 0);
 }
@@ -261,7 +263,7 @@ TEST_F(FileMaintenanceTest, AnAbortedScanLeavesTheLoadedRoomsCountedByTheNewBoun
   (void)later->Release();
 }
 
-TEST_F(FileMaintenanceTest, NoRoomsStillNotifiesAndNeverMarksTheCachePending) {
+TEST_F(FileMaintenanceTest, NoRoomsStillNotifiesAndLeavesThePendingMarkAlone) {
   m_rooms.clear();
   const FileMaintenanceResult result = Run(Everything(), kNever, kNever);
   EXPECT_TRUE(result.scanCompleted);

@@ -192,7 +192,7 @@ class OldMailBoxImportTest : public test::RoomFixture {
     OldMailBoxImport import(m_registry, m_host, m_progress, m_questions);
     if (opener) import.SetTargetOpener(std::move(opener));
     if (sourceOpener) import.SetSourceOpener(std::move(sourceOpener));
-    return import.Run(OldMailBoxImportRequest{m_source, std::u16string(mailbox), true, kMemberIds});
+    return import.ImportOldMailBox(OldMailBoxImportRequest{m_source, std::u16string(mailbox), true, kMemberIds});
   }
 
   std::unique_ptr<CMailArticleData> LoadRoom(uint32_t id) {
@@ -726,7 +726,7 @@ TEST_F(OldMailBoxImportTest, ACrashAtAnyStepLeavesTheRoomEmptyOrWhole) {
       (void)registry.Load();
       SetRoomRegistry(&registry);
       OldMailBoxImport import(registry, m_host, m_progress, m_questions);
-      const OldMailBoxImportResult result = import.Run(OldMailBoxImportRequest{m_source, u"big", false, kMemberIds});
+      const OldMailBoxImportResult result = import.ImportOldMailBox(OldMailBoxImportRequest{m_source, u"big", false, kMemberIds});
       return result.messages.empty() ? 0 : 4;
     });
     if (status == 0) finishedAt = killAt;

@@ -1,14 +1,10 @@
 // Clean attachment names and the private folder their files go to.
 #include "ui/attachments/AttachmentWorkFolder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <vector>
 
 #include "platform/text/WideText.h"
 
@@ -72,48 +68,25 @@ std::u16string NumberedAttachmentName(std::u16string_view name, int n) {
 }
 
 AttachmentWorkFolder::~AttachmentWorkFolder() {
-  if (m_dirFd < 0) return;
-  Empty();
-  ::close(m_dirFd);
-  ::rmdir(m_path.c_str());
+  // The folder and its files go with m_folder (never through a link).
+  if (m_dirFd >= 0) ::close(m_dirFd);
 }
 
 bool AttachmentWorkFolder::Create() {
   if (m_dirFd >= 0) return true;
-  std::string pattern = (m_dataFolder / "$$TEMP$$XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr) return false;  // mkdtemp makes it 0700
-  m_path = buffer.data();
-  m_dirFd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (m_dirFd < 0) {
-    ::rmdir(m_path.c_str());
-    m_path.clear();
-    return false;
-  }
+  // Only a folder made now (exclusively, 0700) is used: one already there
+  // under the name, or a second try after a failed one, gives no folder.
+  if (!m_folder.Create() || !m_folder.IsMade()) return false;
+  m_dirFd = ::open(m_folder.GetPath().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (m_dirFd < 0) return false;  // m_folder removes what it made
+  m_path = m_folder.GetPath();
   return true;
 }
 
 void AttachmentWorkFolder::Empty() {
   m_names.clear();
   m_nextNumber.clear();
-  if (m_dirFd < 0) return;
-  const int listFd = ::dup(m_dirFd);
-  if (listFd < 0) return;
-  DIR* dir = ::fdopendir(listFd);
-  if (dir == nullptr) {
-    ::close(listFd);
-    return;
-  }
-  ::rewinddir(dir);
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  // unlinkat removes a link itself, never what it points to.
-  for (const std::string& name : names) (void)::unlinkat(m_dirFd, name.c_str(), 0);
+  if (m_dirFd >= 0) m_folder.Empty();
 }
 
 std::optional<std::filesystem::path> AttachmentWorkFolder::CreateFile(std::u16string_view name) {

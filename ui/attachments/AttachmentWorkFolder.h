@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/files/CTemporaryFolder.h"
+
 namespace taruvo {
 
 // One clean path component from a name in a mail: "/", "\", NUL and other
@@ -24,17 +26,19 @@ std::u16string NumberedAttachmentName(std::u16string_view name, int n);
 
 class AttachmentWorkFolder {
  public:
-  // The folder is made only by Create, inside dataFolder, named
-  // "$$TEMP$$" and six random characters, so the sweeps at start and exit
-  // find it.
-  explicit AttachmentWorkFolder(std::filesystem::path dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+  // The folder's name is chosen and reserved now: the lowest free
+  // "$$TEMP$$00001"... of dataFolder (CTemporaryFolder), which the sweeps at
+  // start and exit find. It is made only by Create.
+  explicit AttachmentWorkFolder(const std::filesystem::path& dataFolder) : m_folder(dataFolder) {}
   ~AttachmentWorkFolder();
   AttachmentWorkFolder(const AttachmentWorkFolder&) = delete;
   AttachmentWorkFolder& operator=(const AttachmentWorkFolder&) = delete;
 
-  // Makes the folder (mkdtemp, mode 0700) once; true when it exists.
+  // Makes the folder once (mode 0700, exclusively, and opened without
+  // following a link); true when it exists.
   [[nodiscard]] bool Create();
-  // Deletes the files in it (never following a link) and forgets their names.
+  // Deletes the files in it (never following a link) and forgets their
+  // names. The destructor deletes them and the folder.
   void Empty();
   // Creates an empty file (mode 0600, O_EXCL, no link followed) for the
   // name: made safe, "添付" when nothing of it is left, and numbered " (2)",
@@ -44,7 +48,7 @@ class AttachmentWorkFolder {
   const std::filesystem::path& Path() const { return m_path; }
 
  private:
-  std::filesystem::path m_dataFolder;
+  CTemporaryFolder m_folder;
   std::filesystem::path m_path;  // empty until created
   int m_dirFd = -1;
   std::set<std::string> m_names;

@@ -21,7 +21,7 @@ const std::string kSaveMail =
     "some words first\r\nbegin 644 b\r\n#86)C\r\n`\r\nend\r\n"
     "--b\r\nContent-Type: text/plain\r\n\r\ntext\r\nbegin 644 c.txt\r\n#>'EZ\r\n`\r\nend\r\nmore\r\n"
     "--b\r\nContent-Type: application/octet-stream; name=broken\r\nContent-Transfer-Encoding: x-uuencode\r\n\r\n"
-    "begin 644 d\r\n#86)\r\n"
+    "begin 644 d\r\n#86)C\r\n"
     "--b\r\nContent-Type: application/x-last; name=last\r\n\r\nraw last\r\n";
 
 class SavePartTest : public ::testing::Test {
@@ -63,14 +63,16 @@ TEST_F(SavePartTest, EachKindOfPartIsSavedDecoded) {
   EXPECT_EQ(FilesIn(m_out.Path()), std::size(kCases));  // no temporary file left beside them
 }
 
-TEST_F(SavePartTest, FailedDecodeLeavesTheTargetAsItWas) {
+// A part that does not decode replaces no file already there, but where no
+// file had the name it keeps what was decoded up to the error.
+TEST_F(SavePartTest, FailedDecodeLeavesAnExistingTargetAndKeepsWhatWasDecodedInANewOne) {
   const auto target = m_out / "existing";
   test::WriteFileBytes(target, "older content");
   EXPECT_FALSE(Save(4, target));
   EXPECT_EQ(test::ReadFileBytes(target), "older content");
   EXPECT_FALSE(Save(4, m_out / "new"));
-  EXPECT_FALSE(std::filesystem::exists(m_out / "new"));
-  EXPECT_EQ(FilesIn(m_out.Path()), 1u);
+  EXPECT_EQ(test::ReadFileBytes(m_out / "new"), "abc");
+  EXPECT_EQ(FilesIn(m_out.Path()), 2u);  // no temporary file left beside them
 }
 
 TEST_F(SavePartTest, SuccessReplacesTheTargetAndNeverWritesThroughALink) {
@@ -94,23 +96,24 @@ TEST_F(SavePartTest, TargetThatCannotBeMadeIsReported) {
 }
 
 // Saving every part at once gives each target what SavePart gives it: the
-// decoded bytes, false and the old content for a part that does not decode,
-// false and a failure for a target that cannot be made; no temporary stays.
+// decoded bytes, false and the old content for a part that does not decode
+// over a file, false and what was decoded in a new file, false and a failure for a target that cannot be made; no temporary stays.
 TEST_F(SavePartTest, SavingEveryPartAtOnceGivesWhatEachSaveGives) {
   test::WriteFileBytes(m_out / "existing", "older content");
   const std::vector<CMailTextDecoder::PartTarget> targets = {
       {0, m_out / "inner"}, {1, m_out / "a.bin"}, {4, m_out / "existing"}, {5, m_out / "missing-folder" / "x"},
-      {3, m_out / "c.txt"},
+      {3, m_out / "c.txt"}, {4, m_out / "new"},
   };
   const std::vector<bool> saved = m_decoder.SaveParts(m_stored.File(), m_stored.Base(), targets);
-  EXPECT_EQ(saved, (std::vector<bool>{true, true, false, false, true}));
+  EXPECT_EQ(saved, (std::vector<bool>{true, true, false, false, true, false}));
   EXPECT_EQ(test::ReadFileBytes(m_out / "inner"), "Subject: inner\r\n\r\ninner body");
   EXPECT_EQ(test::ReadFileBytes(m_out / "a.bin"), std::string("\x00\x01\x02\x03", 4));
   EXPECT_EQ(test::ReadFileBytes(m_out / "existing"), "older content");
   EXPECT_EQ(test::ReadFileBytes(m_out / "c.txt"), "xyz");
+  EXPECT_EQ(test::ReadFileBytes(m_out / "new"), "abc");
   ASSERT_EQ(m_decoder.Failures().size(), 1u);
   EXPECT_EQ(m_decoder.Failures()[0].path, m_out / "missing-folder" / "x");
-  EXPECT_EQ(FilesIn(m_out.Path()), 4u);
+  EXPECT_EQ(FilesIn(m_out.Path()), 5u);
 }
 
 // A mail of thousands of parts saved whole costs the disk syncs of a mail of

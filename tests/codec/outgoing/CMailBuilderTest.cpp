@@ -180,6 +180,26 @@ class PythonReader {
   std::string m_expected;
 };
 
+// The classes of an address list come from its display names only.
+TEST(CMailBuilderTest, AnAddressListIsClassifiedByItsDisplayNames) {
+  struct Case {
+    const char* name;
+    std::vector<ADDRESS_NAME> list;
+    TextClass textClass;
+  };
+  const Case kCases[] = {
+      {"empty", {}, 0},
+      {"ASCII names", {Address(u"a@example.jp", u"Ann"), Address(u"b@example.jp")}, 0},
+      {"a Japanese name", {Address(u"a@example.jp"), Address(u"b@example.jp", u"山田")}, kTextNonAscii},
+      {"a name outside JIS", {Address(u"a@example.jp", u"\U0001F600")}, kTextNonAscii | kTextOutsideJis},
+      {"a non-ASCII address alone", {Address(u"山田@example.jp")}, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CMailBuilder::ClassifyAddressList(c.list), c.textClass);
+  }
+}
+
 TEST(CMailBuilderTest, VersionInTheMailerLineIsTheProjectVersion) {
   const std::string cmake = test::ReadFileBytes(test::SourceDir() / "CMakeLists.txt");
   EXPECT_NE(cmake.find(std::string("VERSION ") + kMailerVersion + " "), std::string::npos);

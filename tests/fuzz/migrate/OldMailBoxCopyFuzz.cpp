@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DecliningQuestions questions;
   OldMailBoxImport import(registry, host, progress, questions);
   const OldMailBoxImportResult result =
-      import.Run(OldMailBoxImportRequest{source, u"ABC12345", false, {u"ABC12345", u"", u""}});
+      import.ImportOldMailBox(OldMailBoxImportRequest{source, u"ABC12345", false, {u"ABC12345", u"", u""}});
 
   fuzz::Check(fuzz::FolderSnapshot(source) == sourceBefore);
   for (const auto& entry : fs::directory_iterator(folder / "LOG", ignored)) {

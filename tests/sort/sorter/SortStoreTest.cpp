@@ -60,6 +60,34 @@ TEST_F(SortStoreTest, CorpusQueueSortsIntoTheSameMailboxesOnAnyNumberOfThreads) 
   }
 }
 
+// However fast the calling thread hands runs over, at most SearchThreads - 1
+// of them wait for the workers.
+TEST_F(SortStoreTest, AtMostSearchThreadsLessOneRunsWait) {
+  // Without rules every mail stays in the receiving mailbox, which is then
+  // sorted again by the corpus rules.
+  UseFolder(m_dir / "w");
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_GE(WriteCorpusQueue(1000), 100u);
+    ASSERT_EQ(ImportAndSort(1), 1);
+  }
+  UseCorpusRules();
+  std::u16string largest;
+  size_t articles = 0;
+  for (const auto& [name, digests] : Contents()) {
+    if (digests.size() > articles) std::tie(largest, articles) = std::pair{name, digests.size()};
+  }
+  ASSERT_GT(articles, 2 * 64u) << "the mailbox gives the workers three runs or more";
+  for (const int threads : {2, 3}) {
+    SCOPED_TRACE(threads);
+    CMailSorter sorter(&m_accounts, threads);
+    sorter.SetRules(m_rules, {});
+    std::vector<Failure> failures;
+    EXPECT_TRUE(sorter.ReSortByName(largest, false, largest, failures));
+    EXPECT_GE(sorter.MostRunsWaiting(), 1u);
+    EXPECT_LE(sorter.MostRunsWaiting(), static_cast<size_t>(threads - 1));
+  }
+}
+
 TEST_F(SortStoreTest, WorkersStartedAreTheThreadsThatRan) {
   UseCorpusRules();
   CMailSorter inline_(&m_accounts, 1);

@@ -589,6 +589,45 @@ TEST(AttachmentNameTest, DuplicatesAreNumberedAndLinksAreNeverFollowed) {
   EXPECT_EQ(test::ReadFileBytes(target), "keep");
 }
 
+// Each window's work folder is the lowest free "$$TEMP$$" number of the data
+// folder, reserved while the window lives even before it is made; the folder
+// is made 0700 and only when nothing is under its name (a link planted there
+// is neither followed nor removed), and it goes with its window.
+TEST(AttachmentNameTest, WorkFoldersTakeTheLowestFreeNumberAndAreMadeExclusively) {
+  test::TempDir dir;
+  test::WriteFileBytes(dir / "$$TEMP$$00001", "a file of the name");
+  fs::path firstPath;
+  {
+    AttachmentWorkFolder first(dir.Path());
+    AttachmentWorkFolder second(dir.Path());
+    ASSERT_TRUE(second.Create());
+    ASSERT_TRUE(first.Create());
+    firstPath = first.Path();
+    EXPECT_EQ(firstPath.filename(), "$$TEMP$$00002");
+    EXPECT_EQ(second.Path().filename(), "$$TEMP$$00003");
+    struct stat st {};
+    ASSERT_EQ(::lstat(firstPath.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_TRUE(first.CreateFile(u"a.txt"));
+  }
+  EXPECT_FALSE(fs::exists(firstPath));
+  EXPECT_EQ(test::ReadFileBytes(dir / "$$TEMP$$00001"), "a file of the name");
+
+  // A link put in the chosen folder's place before it is made.
+  const fs::path outside = dir / "outside";
+  fs::create_directory(outside);
+  {
+    AttachmentWorkFolder folder(dir.Path());
+    fs::create_directory_symlink(outside, dir / "$$TEMP$$00002");
+    EXPECT_FALSE(folder.Create());
+    EXPECT_FALSE(folder.CreateFile(u"a.txt"));
+    EXPECT_FALSE(folder.Create()) << "a second try uses no folder it did not make";
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "$$TEMP$$00002"));
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
 // A mail of thousands of parts of one name gets a file for each, numbered on
 // from the last (not given up after the first thousand), and an emptied
 // folder numbers from the start again.
