@@ -520,7 +520,7 @@ TEST_F(TitleViewTest, ClosingAWindowSavesTheIndexTheLockMarkedChanged) {
     w->doc.UnlockStore(0);
   }
   const IndexFileState after = IndexFileStateOf(m_path);
-  EXPECT_NE(after.inode, before.inode) << "the close saved the index";
+  EXPECT_FALSE(after == before) << "the close saved the index";
   EXPECT_EQ(after.bytes.size(), before.bytes.size());
   {
     auto w = OpenWindow();
