@@ -1,7 +1,8 @@
 // Objects that exist once per data file and are shared by everybody who
 // opens that file: the first handle that opens a (class, key path) creates
 // and loads the object, later handles attach to it, and the last handle to
-// go saves it (when changed) and deletes it. Through its handle a caller
+// go saves it (when changed) and deletes it; an object whose save failed
+// stays loaded with its changes for the next handle. Through its handle a caller
 // takes a shared or exclusive lock, which is refused rather than waited for,
 // and hears through its change callback when an exclusive lock was dropped.
 //
@@ -146,9 +147,9 @@ class CDemmandLoadHandle {
   // (this one's included) is called with the hint, in attachment order.
   void Unlock(int64_t hint);
   // Unlocks (hint 0) and detaches; the last handle's release saves the
-  // object when it is changed and deletes it. The failure of that save (the
-  // object is gone all the same); what the object still kept for the user
-  // goes with it unless taken before.
+  // object when it is changed and deletes it. The failure of that save: the
+  // object then stays loaded with its changes (and what it kept for the
+  // user), and the next Open of its key attaches to it.
   Outcome Release();
 
   CDemmandLoadObject* Object() const { return m_object; }
