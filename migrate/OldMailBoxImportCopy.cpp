@@ -259,7 +259,6 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
                                               u"取り込めませんでした。"});
   }
 
-  bool indexInPlace = false;
   if (!records.empty()) {
     store->MergeRecords(std::move(records), false);
     bool committed = false;
@@ -273,14 +272,9 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
     }
     if (committed) {
       StoreKillPoint("predecessor-committed");
-      // The index in place is the store's own image: the store need not
-      // write it again when it is released. A failed rename leaves $I$,
-      // which the room's next load puts in place; the store then saves the
-      // index itself as well.
-      if (RenameDurably(newIndex, StoreFilePath(store->KeyPath()))) {
-        store->SetChanged(false);
-        indexInPlace = true;
-      }
+      // A failed rename leaves $I$, which the room's next load puts in
+      // place; the store saves the index itself as well when it is released.
+      (void)RenameDurably(newIndex, StoreFilePath(store->KeyPath()));
     } else {
       RemoveQuietly(newIndex);
       store->Index() = IndexContents{};
@@ -292,11 +286,6 @@ void OldMailBoxImport::CopyIntoRoom(const COldMailArticleData& old, CXXFile& sou
   RemoveQuietly(newText);
   store->PublishCounts(false);
   handle->Unlock(kImportChangedAll);
-  // Unlocking marks the store possibly changed, which would make its
-  // release build the whole index image again only to find it equal to
-  // the file just put in place (for a large room, as much work as writing
-  // it). Nothing has said it changed since: its image is that file.
-  if (indexInPlace && !store->IsMarkedChanged()) store->SetChanged(false);
   for (StoreReport& report : store->TakeReports()) result.messages.push_back(report.failure);
   if (Outcome released = handle->Release(); !released && !released.Error().text.empty()) {
     result.messages.push_back(released.Error());

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <utility>
 #include <vector>
 
 #include "app/frames/CMainFrame.h"
@@ -90,6 +91,26 @@ int TextX(const CTrCtrl& control, int row, const QRect& rect) {
   }
   if (textStart < 0) return std::min(rect.width() / 3, 120);
   return std::min(textStart + 24, rect.right() - 1);
+}
+
+// The middle of each mark icon of a row (global points, by mark column), so
+// that a click can reach a mark wherever the bar's width has put it.
+QJsonArray MarkPoints(const CTrCtrl& control, int row, const QRect& rect) {
+  std::vector<std::pair<int, int>> spans;  // first and last x per column
+  for (int x = rect.left(); x < rect.right(); ++x) {
+    const std::optional<TrHit> hit = control.HitTest(QPoint(x, rect.center().y()));
+    if (!hit || hit->row != row || hit->part < 0) continue;
+    const size_t column = static_cast<size_t>(hit->part);
+    if (spans.size() <= column) spans.resize(column + 1, {-1, -1});
+    if (spans[column].first < 0) spans[column].first = x;
+    spans[column].second = x;
+  }
+  QJsonArray points;
+  for (const auto& [first, last] : spans) {
+    const QPoint point = control.viewport()->mapToGlobal(QPoint((first + last) / 2, rect.center().y()));
+    points.append(first < 0 ? QJsonValue() : QJsonValue(QJsonArray{point.x(), point.y()}));
+  }
+  return points;
 }
 
 // The rows of a tree-and-list control that lie in its viewport: a point in
@@ -182,7 +203,8 @@ QJsonObject ChildWindow(QMdiSubWindow& window, const QMdiArea& area) {
       // Whether each row is selected: a click on a row has been taken in.
       list["rows"] = Rows(control, [&control](int row) {
         const TRCTRLITEM* item = control.GetRowItem(row);
-        return QJsonObject{{"selected", item != nullptr && (item->flags & TRIF_SELECTED) != 0}};
+        return QJsonObject{{"selected", item != nullptr && (item->flags & TRIF_SELECTED) != 0},
+                           {"marks", MarkPoints(control, row, control.RowRect(row))}};
       });
       panes["list"] = list;
     }

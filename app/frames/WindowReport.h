@@ -7,7 +7,8 @@
 // renamed over it) and the request is removed. The report is JSON: the
 // screen, the main frame, its area and the control center's bar beside it,
 // the mailbox tree's rows, every child window of the area (kind, title,
-// geometry, state, usable size, title bar height, panes) and every other
+// geometry, state, usable size, title bar height, panes; a mailbox list's
+// rows with a point on each and on each of its mark icons) and every other
 // shown top-level window with its buttons (and whether each is enabled),
 // its keyboard (the control with the focus, the current tabs, the shown
 // labels' texts) and its X window, and how often each event's sound has

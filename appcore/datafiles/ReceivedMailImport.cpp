@@ -1,13 +1,9 @@
 // The start-up import of NEW/ into the receiving room.
 #include "appcore/datafiles/ReceivedMailImport.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/outcome/Outcome.h"
 #include "platform/services/UserPrompt.h"
 #include "store/files/DataFolder.h"
-#include "store/files/QueueFolder.h"
 #include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomRegistry.h"
@@ -17,30 +13,12 @@
 
 namespace taruvo {
 
-namespace {
-
-// Whether anything in NEW/ may be for the import. A queue that is not a
-// plain folder (a link, a file) counts too: the import refuses it with a
-// message rather than leaving it unexplained.
-bool QueueMayHoldMail() {
-  namespace fs = std::filesystem;
-  const fs::path queue = QueueFolderPath();
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(queue, ec);
-  if (ec || !fs::exists(status)) return false;
-  if (!fs::is_directory(status)) return true;
-  for (fs::directory_iterator it(queue, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().filename() != kQueueQuarantineFolder) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void StoreReceivedMailImport::ImportWaitingMail() {
   m_lastResult = 0;
   CRoomInfoArray* rooms = CurrentRoomRegistry();
-  if (rooms == nullptr || !QueueMayHoldMail()) return;
+  // An empty queue is imported too: the receiving room is still re-sorted,
+  // its counts published and its index saved.
+  if (rooms == nullptr) return;
   m_lastResult = -1;
   CRoomInfo* room = rooms->GetTempRoomRegistered();
   if (room == nullptr) {

@@ -14,9 +14,10 @@ class ReceivedMailImport {
 };
 
 // Takes every finished queue file of NEW/ into the receiving room (creating
-// that room when mail waits and there is none yet), then runs the sort after
-// the import. Nothing is touched when the queue is empty. Failures are told
-// by the store; the queue then stays for the next import.
+// that room when there is none yet), then runs the sort after the import.
+// An empty queue is imported too (the room is re-sorted, its counts
+// published and its index saved). Failures are told by the store; the
+// queue then stays for the next import.
 class StoreReceivedMailImport final : public ReceivedMailImport {
  public:
   void ImportWaitingMail() override;

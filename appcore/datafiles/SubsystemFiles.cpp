@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "appcore/mailboxtree/CSelectorData.h"
+#include "appcore/workspace/CTitleWSData.h"
 #include "foundation/settings/CCyclicTextLog.h"
 #include "foundation/settings/GenerationFiles.h"
 #include "platform/outcome/Outcome.h"
@@ -18,8 +19,14 @@
 
 namespace taruvo {
 
+// A window state the mail window cannot read is dropped as the file is
+// read, so that it is neither used nor written back.
 void RoomRegistryFiles::Load() {
   const RoomInfoLoad load = m_rooms.Load();
+  for (size_t i = 0; i < m_rooms.size(); ++i) {
+    CRoomInfo& room = m_rooms[i];
+    if (room.windowState && !CTitleWSData(room.id).Parse(*room.windowState)) room.windowState.reset();
+  }
   if (load.report) ShowFailure(*load.report, UserPrompt::Kind::Warning);
 }
 

@@ -298,7 +298,7 @@ FragmentResult CFragmentManager::Refuse(std::u16string_view reason, std::string_
 
 std::optional<FragmentResult> CFragmentManager::CheckAgainstSet(const FMID_ITEM& set, int32_t number, int32_t total,
                                                                 CXXFile& file, uint64_t start, uint64_t length) const {
-  if ((set.total != 0 && total != 0 && set.total != total) || (set.total != 0 && number > set.total)) {
+  if (set.total != 0 && total != 0 && set.total != total) {
     return Refuse(u"分割メールの総数が既に届いた部分と食い違うため受け取りませんでした。", set.pid);
   }
   // The first copy of a piece wins: the same bytes again change nothing, a
@@ -344,7 +344,9 @@ FragmentResult CFragmentManager::AddPiece(CXXFile& file, uint64_t start, uint64_
 
   const int32_t number = header.partialNumber;
   const int32_t total = header.partialTotal;
-  if (number < 1 || number > kMaxPieces || total < 0 || total > kMaxPieces || (total != 0 && number > total)) {
+  // A piece numbered above its set's total is stored like any other: it is
+  // not needed for the join and stays on disk with the set.
+  if (number < 1 || number > kMaxPieces || total < 0 || total > kMaxPieces) {
     return Refuse(u"分割メールの番号か総数が正しくないため受け取りませんでした。", header.partialId);
   }
   if (chain.size() >= kMaxNesting || std::find(chain.begin(), chain.end(), header.partialId) != chain.end()) {

@@ -81,8 +81,7 @@ bool CDemmandLoadObject::Load(const std::filesystem::path& keyPath, uint32_t lab
 Outcome CDemmandLoadObject::Unload() {
   if (m_loadFailed || !IsChanged()) return {};
   std::optional<StoreReport> report;
-  const StoreMode mode = m_changed ? StoreMode::Save : StoreMode::SaveWhenDifferent;
-  if (!LoadSaveStoreObject(m_keyPath, mode, *this, m_labelId, OffersBackup(), false, report, nullptr)) {
+  if (!LoadSaveStoreObject(m_keyPath, StoreMode::Save, *this, m_labelId, OffersBackup(), false, report, nullptr)) {
     return report ? report->failure : Failure{};
   }
   SetChanged(false);
@@ -197,7 +196,7 @@ bool CDemmandLoadHandle::Lock(LockMode mode) {
   }
   if (m_object->m_readers != 0 || m_object->m_writer) return false;
   m_object->m_writer = true;
-  m_object->m_possiblyChanged = true;
+  m_object->m_changed = true;
   m_state = LockState::Exclusive;
   return true;
 }
@@ -212,7 +211,7 @@ void CDemmandLoadHandle::Unlock(int64_t hint) {
   }
   if (released != LockState::Exclusive) return;
   m_object->m_writer = false;
-  m_object->m_possiblyChanged = true;
+  m_object->m_changed = true;
   // A callback may release handles (its own or others) or even the object:
   // keep the object alive and call only handles that are still attached.
   const std::shared_ptr<CDemmandLoadObject> keep = m_object->shared_from_this();
@@ -238,8 +237,9 @@ Outcome CDemmandLoadHandle::Release() {
   m_object = nullptr;
   m_callback = nullptr;
   if (!handles.empty()) return {};
-  // The last user: save when changed, and unlist the object even when the
-  // save failed (its file is then unchanged).
+  // The last user: save when changed. An object whose save failed stays
+  // loaded with its changes (its file is unchanged): the next Open attaches
+  // to it and the next last release saves it again.
   const std::shared_ptr<CDemmandLoadObject> keep = object->shared_from_this();
   Outcome saved;
   try {
@@ -248,7 +248,7 @@ Outcome CDemmandLoadHandle::Release() {
     std::fprintf(stderr, "taruvo: saving %s failed: %s\n", object->m_keyPath.c_str(), e.what());
     saved = Failure{object->m_keyPath, u" " + Utf8ToUtf16(e.what())};
   }
-  Unlist(object);
+  if (saved) Unlist(object);
   return saved;
 }
 

@@ -1,7 +1,8 @@
 // Objects that exist once per data file and are shared by everybody who
 // opens that file: the first handle that opens a (class, key path) creates
 // and loads the object, later handles attach to it, and the last handle to
-// go saves it (when changed) and deletes it. Through its handle a caller
+// go saves it (when changed) and deletes it; an object whose save failed
+// stays loaded with its changes for the next handle. Through its handle a caller
 // takes a shared or exclusive lock, which is refused rather than waited for,
 // and hears through its change callback when an exclusive lock was dropped.
 //
@@ -47,29 +48,19 @@ class CDemmandLoadObject : public CObject, public std::enable_shared_from_this<C
   // a backup is asked through the current prompt. Never raises; a class that
   // repairs its own files overrides this.
   virtual bool Load(const std::filesystem::path& keyPath, uint32_t labelId);
-  // Saves the object when it is changed and its load did not fail, then
-  // clears the changed flag. An object that only an exclusive lock marked is
-  // written only when its image differs from its file, so that opening and
-  // closing a store without a change leaves its file alone. The failure of
-  // a save (the file is then unchanged) is returned.
+  // Saves the object when it is changed (an exclusive lock marks it so) and
+  // its load did not fail, then clears the changed flag. The failure of a
+  // save (the file is then unchanged, the flag stays set) is returned.
   [[nodiscard]] virtual Outcome Unload();
   // Whether the file keeps a ".OLD" generation and may be loaded from it.
   virtual bool OffersBackup() const { return true; }
   // Whether a damaged file is left to the object to repair, without message.
   virtual bool QuietOnError() const { return false; }
 
-  // Changed, or possibly changed under an exclusive lock.
-  bool IsChanged() const { return m_changed || m_possiblyChanged; }
-  // Marks the object as possibly changed: saved only if its image then
-  // differs from its file.
-  void MarkPossiblyChanged() { m_possiblyChanged = true; }
-  // Changed by a call that said so (SetChanged), not only possibly.
-  bool IsMarkedChanged() const { return m_changed; }
-  // Marks the object changed; false clears both marks.
-  void SetChanged(bool changed = true) {
-    m_changed = changed;
-    if (!changed) m_possiblyChanged = false;
-  }
+  // Changed since the last save (by an operation or an exclusive lock).
+  bool IsChanged() const { return m_changed; }
+  // Marks the object changed, or (false) as saved.
+  void SetChanged(bool changed = true) { m_changed = changed; }
   bool LoadFailed() const { return m_loadFailed; }
   void SetLoadFailed(bool failed) { m_loadFailed = failed; }
   const std::filesystem::path& KeyPath() const { return m_keyPath; }
@@ -101,9 +92,6 @@ class CDemmandLoadObject : public CObject, public std::enable_shared_from_this<C
   std::vector<CDemmandLoadHandle*> m_handles;
   std::vector<StoreReport> m_reports;
   bool m_changed = false;
-  // An exclusive lock was held since the last save (its holder may have
-  // changed the object without saying so), or MarkPossiblyChanged.
-  bool m_possiblyChanged = false;
   bool m_loadFailed = false;
   std::filesystem::path m_keyPath;
   uint32_t m_labelId = 0;
@@ -159,9 +147,9 @@ class CDemmandLoadHandle {
   // (this one's included) is called with the hint, in attachment order.
   void Unlock(int64_t hint);
   // Unlocks (hint 0) and detaches; the last handle's release saves the
-  // object when it is changed and deletes it. The failure of that save (the
-  // object is gone all the same); what the object still kept for the user
-  // goes with it unless taken before.
+  // object when it is changed and deletes it. The failure of that save: the
+  // object then stays loaded with its changes (and what it kept for the
+  // user), and the next Open of its key attaches to it.
   Outcome Release();
 
   CDemmandLoadObject* Object() const { return m_object; }

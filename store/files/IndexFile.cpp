@@ -68,8 +68,8 @@ std::vector<MAILADDATA> ReadRecords(CArchive& ar, uint16_t version, uint64_t n) 
 
 // The thread view of n records into index.
 void ReadThreadBlock(CArchive& ar, size_t n, IndexContents& index) {
+  // Any other value than the thread view shows the flat list.
   index.viewMode = ar.ReadU32();
-  if (index.viewMode > kThreadViewMode) Damage(ar);
   index.threadOrder = ReadArrayOfRecordCount(ar, n);
   CheckPermutation(ar, index.threadOrder, n);
   index.threadDepth = ReadArrayOfRecordCount(ar, n);
@@ -107,14 +107,7 @@ void StoreIndex(CArchive& ar, const IndexContents& index, bool threading) {
   ar.WriteU32(static_cast<uint32_t>(index.records.size()));
   const size_t storedBytes = index.records.size() * kRecordSizeV5;
   char* stored = ar.AppendForStoring(storedBytes);
-  // The display state is of this run only (a load clears it): written as
-  // clear, so that an index whose records did not change saves to the same
-  // bytes whatever rows were shown.
-  for (size_t i = 0; i < index.records.size(); ++i) {
-    MAILADDATA record = index.records[i];
-    record.flags &= ~MailFlag::kDisplayStateValid;
-    StoreRecordBytes(record, stored + i * kRecordSizeV5);
-  }
+  for (size_t i = 0; i < index.records.size(); ++i) StoreRecordBytes(index.records[i], stored + i * kRecordSizeV5);
   ar.WriteU32(Crc32(stored, storedBytes));
   WriteCountedArray(ar, index.order);
   ar.WriteU32(threadBlock ? 1 : 0);
@@ -127,8 +120,8 @@ void StoreIndex(CArchive& ar, const IndexContents& index, bool threading) {
 
 IndexContents LoadIndex(CArchive& ar, bool threading) {
   IndexContents index;
+  // A version above 5 is read in the layout of version 5.
   index.version = ar.ReadU16();
-  if (index.version > kIndexVersion) ar.Fail(CArchiveException::badSchema);
   index.position = ar.ReadU32();
   const int32_t count = ar.ReadI32();
   if (count < 0) Damage(ar);
@@ -137,15 +130,14 @@ IndexContents LoadIndex(CArchive& ar, bool threading) {
   // saved it; this run computes it again before showing it.
   for (MAILADDATA& record : index.records) record.flags &= ~MailFlag::kDisplayStateValid;
   const size_t n = index.records.size();
-  // The position is not covered by a CRC: one beyond the records is damage.
-  if (index.position != 0 && index.position >= n) Damage(ar);
+  // The position is kept as read: the mail window takes it only when it
+  // names a row, and the removal of records starts anew from 0.
   index.order = ReadArrayOfRecordCount(ar, n);
   CheckPermutation(ar, index.order, n);
   index.viewMode = 1;
   const uint32_t threadFlag = index.version >= 4 ? ar.ReadU32() : 0;
   // A room without threads never reads the block: whatever it holds, the
   // records and their order are all that room uses.
-  if (threading && threadFlag > 1) Damage(ar);
   if (threading && threadFlag != 0) {
     ReadThreadBlock(ar, n, index);
     return index;

@@ -1,6 +1,7 @@
 // The index file of a room (LOG/L0000012.IDX): the records, the display
 // order and, for rooms that keep threads, the thread view, each block
-// followed by its CRC-32. Versions 2 to 5 are read; version 5 is written.
+// followed by its CRC-32. Versions 2 to 5 are read (a higher version in the
+// layout of 5); version 5 is written.
 //
 // The reader trusts nothing in the file: counts are checked against the
 // bytes left before anything is allocated, every order is a permutation of
@@ -23,7 +24,7 @@ constexpr uint32_t kFlatViewMode = 1;
 constexpr uint32_t kThreadViewMode = 2;
 
 struct IndexContents {
-  // As read (2 to 5); always written as kIndexVersion.
+  // As read; always written as kIndexVersion.
   uint16_t version = kIndexVersion;
   // Row of the display order the mail window stands on.
   uint32_t position = 0;
@@ -50,9 +51,11 @@ struct IndexContents {
 void StoreIndex(CArchive& ar, const IndexContents& index, bool threading);
 
 // Reads an index written by any version. Raises CArchiveException on a short
-// file, a CRC mismatch, a version above 5, or counts and indices that do not
-// fit the records. The thread flag and block are read only when threading
-// is on; a room without threads loads whatever follows its order.
+// file, a CRC mismatch, or counts and indices that do not fit the records.
+// The current position, the view mode and the records' flags are kept as
+// read (0x80000 cleared). The thread flag and block are read only when
+// threading is on (any flag but 0 reads the block); a room without threads
+// loads whatever follows its order.
 IndexContents LoadIndex(CArchive& ar, bool threading);
 
 }  // namespace taruvo

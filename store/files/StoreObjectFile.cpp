@@ -135,14 +135,10 @@ void KeepBackup(const std::filesystem::path& main) {
   if (ec) std::filesystem::copy_file(main, backup, std::filesystem::copy_options::overwrite_existing, ec);
 }
 
-Outcome SaveObject(const std::filesystem::path& path, CObject& object, bool offersBackup, bool whenDifferent) {
+Outcome SaveObject(const std::filesystem::path& path, CObject& object, bool offersBackup) {
   std::string image;
   CArchive ar = CArchive::ForStoring(image, path);
   object.Serialize(ar);
-  if (whenDifferent) {
-    FileImage current;
-    if (ReadWholeFile(path, current) && !current.OutOfMemory() && current.View() == image) return {};
-  }
   if (offersBackup && FileSize(path) > 0) KeepBackup(path);
   if (ReplaceFileSafely(path, image)) return {};
   return Failure{{}, std::u16string(StoreResourceText(StoreText::kCannotOpenFile)) + u"\r\n" + WideFromPath(path)};
@@ -205,7 +201,7 @@ bool LoadSaveStoreObject(const std::filesystem::path& keyPath, StoreMode mode, C
   CProgressionDisplay progress(
       ProgressLabel(mode == StoreMode::Load ? StoreText::kReading : StoreText::kWriting, keyPath), -1, 1, true);
   if (mode != StoreMode::Load) {
-    Outcome saved = SaveObject(path, object, offersBackup, mode == StoreMode::SaveWhenDifferent);
+    Outcome saved = SaveObject(path, object, offersBackup);
     if (!saved) report = StoreReport{saved.Error(), UserPrompt::Kind::Error};
     return saved.Succeeded();
   }

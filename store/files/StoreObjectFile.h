@@ -22,9 +22,7 @@ namespace taruvo {
 class CObject;
 struct StoreReport;
 
-// SaveWhenDifferent saves like Save but leaves the file untouched (no
-// write, no sync, no backup) when it holds exactly the object's image.
-enum class StoreMode { Load, Save, SaveWhenDifferent };
+enum class StoreMode { Load, Save };
 
 // The first line (the text of a StoreText id), then "\r\nファイル名: " and
 // the path, then "\r\n内容: " and the label's text unless labelId is 0.

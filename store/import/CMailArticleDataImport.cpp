@@ -677,13 +677,8 @@ class NewMailImportRun {
       m_store.ResortRecords();
     }
     m_store.PublishCounts(false);
-    // An empty queue leaves the index as it was unless the resort moved
-    // something: the save then writes only an image that differs.
-    if (anything) {
-      m_store.SetChanged();
-    } else {
-      m_store.MarkPossiblyChanged();
-    }
+    // An empty queue is saved too: the resort and the counts are written.
+    m_store.SetChanged();
     ImportJournal commit = m_import->Journal();
     commit.logLength = m_intent.logLength;
     commit.cacheLength = m_intent.cacheLength;

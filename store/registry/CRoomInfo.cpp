@@ -2,6 +2,7 @@
 #include "store/registry/CRoomInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "foundation/settings/CTripleFile.h"
 #include "platform/text/WideText.h"
@@ -38,26 +39,17 @@ bool TakeKey(std::u16string_view& line, std::u16string_view key) {
 
 uint32_t FlagValue(std::u16string_view text) { return static_cast<uint32_t>(static_cast<int32_t>(RoomInfoNumber(text))); }
 
-// Reads "ct=": the counts are zeroed, then read in order; missing ones stay 0.
-bool ReadCounts(std::array<uint32_t, kRoomCountSlots>& counts, std::u16string_view text) {
+// Reads "ct=": the counts are zeroed, then read in order; missing ones stay
+// 0. The counts are only shown, so they are taken as written, however they
+// compare with the record count: a "%d" value as its 32 bits, one beyond
+// 32 bits (where "%d" has no defined result) as 0.
+void ReadCounts(std::array<uint32_t, kRoomCountSlots>& counts, std::u16string_view text) {
   counts.fill(0);
-  bool sound = true;
   for (uint32_t& count : counts) {
     std::optional<int64_t> n = TakeRoomInfoNumber(text);
     if (!n) break;
-    if (*n < 0 || *n > INT32_MAX) {
-      sound = false;
-      continue;
-    }
-    count = static_cast<uint32_t>(*n);
+    count = *n >= INT32_MIN && *n <= INT32_MAX ? static_cast<uint32_t>(static_cast<int32_t>(*n)) : 0;
   }
-  for (size_t i = 1; i < counts.size(); ++i) {
-    if (counts[i] > counts[0]) {
-      counts[i] = counts[0];
-      sound = false;
-    }
-  }
-  return sound;
 }
 
 }  // namespace
@@ -116,8 +108,7 @@ void CRoomInfo::WriteSection(CTripleFile& file) const {
   if (textFontStyle != 1) WriteLine(file, u"fstext=", number(textFontStyle));
 }
 
-void CRoomInfo::ReadSection(std::span<const std::u16string> lines, size_t& next,
-                            std::vector<std::u16string>& problems) {
+void CRoomInfo::ReadSection(std::span<const std::u16string> lines, size_t& next) {
   for (; next < lines.size() && !lines[next].starts_with(u"["); ++next) {
     std::u16string_view line = lines[next];
     if (TakeKey(line, u"id=")) {
@@ -140,7 +131,7 @@ void CRoomInfo::ReadSection(std::span<const std::u16string> lines, size_t& next,
       // The mail window has four text font styles.
       textFontStyle = style >= 1 && style <= 4 ? static_cast<uint32_t>(style) : 1;
     } else if (TakeKey(line, u"ct=")) {
-      if (!ReadCounts(counts, line)) problems.push_back(u"メールボックス「" + ShownName() + u"」の記事数が不正でした。補正して読み込みました。");
+      ReadCounts(counts, line);
     } else if (TakeKey(line, u"adel=")) {
       ownRule = 1;
       ParseAutoDelete(rule, line);

@@ -64,9 +64,8 @@ class CRoomInfo {
   // Appends the room's section (without its "[ROOM]" line).
   void WriteSection(CTripleFile& file) const;
   // Reads the section's lines from lines[next] up to the next line that
-  // begins with "[" (left at next). Counts beyond 32 bits or negative read as
-  // 0 and a count above the record count is cut to it (noted in problems).
-  void ReadSection(std::span<const std::u16string> lines, size_t& next, std::vector<std::u16string>& problems);
+  // begins with "[" (left at next). Counts are read as "%d" values.
+  void ReadSection(std::span<const std::u16string> lines, size_t& next);
 
  private:
   friend class CRoomInfoArray;

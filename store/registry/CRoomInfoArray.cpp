@@ -81,7 +81,7 @@ void CRoomInfoArray::ReadLines(std::span<const std::u16string> lines, std::vecto
     const std::u16string& line = lines[next++];
     if (line == u"[ROOM]") {
       auto room = std::make_unique<CRoomInfo>();
-      room->ReadSection(lines, next, problems);
+      room->ReadSection(lines, next);
       if (room->id == 0) {
         problems.push_back(u"メールボックス「" + room->ShownName() + u"」の番号 (id=) がないか 1 から 9999999 の範囲外です。このメールボックスは読み込みませんでした。");
         continue;

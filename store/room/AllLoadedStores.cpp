@@ -9,6 +9,7 @@
 #include "store/registry/CRoomInfoArray.h"
 #include "store/room/CTArticleData.h"
 #include "store/registry/RoomRegistry.h"
+#include "store/services/MailboxTreeService.h"
 #include "store/services/StoreClock.h"
 
 namespace taruvo {
@@ -42,8 +43,18 @@ size_t ForEachLoadedStore(const std::function<void(CTArticleData&)>& work) {
 
 void ClearNewMarks(int64_t seconds, bool restartBrowsing) {
   SetTimeClearNew(seconds);
+  // The mailboxes of the tree: the receiving mailbox (in no tree) keeps
+  // its count until its store is recounted. Without a tree, the rooms the
+  // tree would list.
   if (CRoomInfoArray* registry = CurrentRoomRegistry(); registry != nullptr) {
-    for (size_t i = 0; i < registry->size(); ++i) (*registry)[i].counts[static_cast<size_t>(RoomCount::New)] = 0;
+    const auto clear = [](CRoomInfo& room) { room.counts[static_cast<size_t>(RoomCount::New)] = 0; };
+    if (const MailboxTree* tree = CurrentMailboxTree()) {
+      registry->ForEachRoomInTree(*tree, clear);
+    } else {
+      for (size_t i = 0; i < registry->size(); ++i) {
+        if ((*registry)[i].temporary == 0) clear((*registry)[i]);
+      }
+    }
   }
   g_recountRequested = true;
   if (restartBrowsing) g_browseRestart = true;

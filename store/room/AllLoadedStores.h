@@ -9,8 +9,9 @@
 
 namespace taruvo {
 
-// Makes seconds (since 1970) the clear-new time, sets every room's count of
-// new articles to 0 (the caller tells the control center that the new
+// Makes seconds (since 1970) the clear-new time, sets the count of new
+// articles of every room of the mailbox tree to 0 (without a tree, of every
+// room but the temporary ones) (the caller tells the control center that the new
 // marks changed), asks the idle pass to recount the loaded stores
 // (TakeRecountRequest) and, with restartBrowsing, asks the browse mode of
 // new articles to start again from the list of mailboxes

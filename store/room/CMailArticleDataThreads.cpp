@@ -17,8 +17,10 @@ bool CMailArticleData::Load(const std::filesystem::path& keyPath, uint32_t label
   const bool loaded = CTArticleData::Load(keyPath, labelId);
   if (m_index.threadsToBuild && Threading()) {
     m_index.threadsToBuild = false;
+    // Only the thread view is built: the record order read with the index
+    // stays as it was saved.
     UpdateThreads(nullptr);
-    ResortRecords();
+    BuildThreadOrder();
     SetChanged();
   }
   return loaded;

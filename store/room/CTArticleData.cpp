@@ -231,7 +231,10 @@ void CTArticleData::MoveOddIndexAside(const std::filesystem::path& keyPath) {
 }
 
 void CTArticleData::RecoverFromText() {
-  Notify(m_roomName + u"\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kIndexLostRebuilding)));
+  // Asked before the rebuild starts, not kept with the later notices: the
+  // person learns why the progress of a rebuild appears while it runs.
+  CurrentPrompt().Message(m_roomName + u"\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kIndexLostRebuilding)),
+                          UserPrompt::Kind::Information);
   RebuildOutcome outcome = RebuildOutcome::Failed;
   try {
     outcome = RebuildFromText();

@@ -62,9 +62,10 @@ class CTArticleData : public CDemmandLoadObject {
 
   // Reads the index; when that fails (missing, damaged, ids not ascending)
   // the store starts empty and, when the text log holds bytes, rebuilds
-  // from it (10476, then 10477), or keeps the log aside under an OLD name
-  // (10465); those notices are kept for the caller (TakeReports) as
-  // information. A compaction cut short by a crash is finished or undone
+  // from it, or keeps the log aside under an OLD name (10465). The notice
+  // that a rebuild starts (10476) is shown at once through the current
+  // prompt, before the rebuild; the outcome (10477, or 10465) is kept for
+  // the caller (TakeReports) as information. A compaction cut short by a crash is finished or undone
   // first. After a failed rebuild, or one whose index could not be
   // saved, the load-failed flag is set: this session writes and deletes
   // nothing of the room. What stands at the index's name and is no regular

@@ -31,7 +31,9 @@ constexpr size_t kGatewayLinesRead = 5;
 // an LF, at most CXXFile::kMaxLine bytes each. A lone CR ends no line.
 class HeadLines {
  public:
-  explicit HeadLines(std::string_view text) : m_rest(text) {}
+  // runsOn: the log goes on after the text (the article's end), so a last
+  // line without its LF would run on into the next article.
+  HeadLines(std::string_view text, bool runsOn) : m_rest(text), m_runsOn(runsOn) {}
   bool HasMore() const { return !m_rest.empty(); }
   // The next line with its line end; false at the end.
   bool NextWithEnd(std::string_view& line) {
@@ -39,10 +41,13 @@ class HeadLines {
     const std::string_view window = m_rest.substr(0, CXXFile::kMaxLine);
     const size_t lf = window.find('\n');
     const size_t size = lf == std::string_view::npos ? window.size() : lf + 1;
+    m_ranPast = m_runsOn && lf == std::string_view::npos && size == m_rest.size();
     line = m_rest.substr(0, size);
     m_rest.remove_prefix(size);
     return true;
   }
+  // Whether the line just taken runs past the article's end.
+  bool RanPastEnd() const { return m_ranPast; }
   // The next line without its LF or CR LF.
   bool Next(std::string_view& line) {
     if (!NextWithEnd(line)) return false;
@@ -57,6 +62,8 @@ class HeadLines {
 
  private:
   std::string_view m_rest;
+  bool m_runsOn = false;
+  bool m_ranPast = false;
 };
 
 // The length of the character that begins at i.
@@ -186,7 +193,7 @@ bool ParseListingHead(HeadLines& lines, uint32_t recordLength, PcCommHead& head,
   if (recordLength < kShortestFixedHead) return false;
   std::array<std::string_view, 3> line;
   for (std::string_view& each : line) {
-    if (!lines.NextWithEnd(each)) return false;
+    if (!lines.NextWithEnd(each) || lines.RanPastEnd()) return false;
   }
   if (line[0].size() >= 24) head.mark = Mid(line[0], 22, 2);
   address = line[1].size() >= 29 ? Mid(line[1], 28, 33) : std::string();
@@ -220,7 +227,9 @@ bool ParseNoticeHead(HeadLines& lines, uint32_t recordLength, PcCommHead& head, 
   if (recordLength < kShortestFixedHead) return false;
   std::string_view first;
   std::string_view second;
-  if (!lines.NextWithEnd(first) || !lines.NextWithEnd(second)) return false;
+  if (!lines.NextWithEnd(first) || lines.RanPastEnd() || !lines.NextWithEnd(second) || lines.RanPastEnd()) {
+    return false;
+  }
   if (first.size() >= 24) head.mark = Mid(first, 22, 2);
   if (StartsWith(second, kSenderLabel)) address = Mid(second, kSenderLabel.size());
   head.name = Cp932ToUtf16(Mid(first, 0, 16));
@@ -301,8 +310,8 @@ void FinishHead(const std::string& address, PcCommHead& head) {
 std::u16string_view PcCommMailGatewayPrefix() { return LegacyService().gatewayPrefixes[2]; }
 
 bool ParsePcCommHead(std::string_view text, uint32_t recordLength, uint32_t flags, uint16_t kind,
-                     PcCommHeadMode mode, PcCommHead& head) {
-  HeadLines lines(text);
+                     PcCommHeadMode mode, PcCommHead& head, bool logGoesOn) {
+  HeadLines lines(text, logGoesOn);
   std::string address;
   if ((flags & MailFlag::kContent) == 0) {
     if (!ParseListingHead(lines, recordLength, head, address)) return false;
@@ -326,7 +335,8 @@ bool ParsePcCommMailHeader(CXXFile& log, MAILADDATA& record, PcCommHeadMode mode
   std::string text(static_cast<size_t>(std::min<uint64_t>(available, kPcCommHeadReadLimit)), '\0');
   log.Seek(static_cast<int64_t>(mail), SeekOrigin::Begin);
   text.resize(log.Read(text.data(), static_cast<uint32_t>(text.size())));
-  return ParsePcCommHead(text, record.length, record.flags, record.kind, mode, head);
+  const bool logGoesOn = available <= kPcCommHeadReadLimit && end < log.GetLength();
+  return ParsePcCommHead(text, record.length, record.flags, record.kind, mode, head, logGoesOn);
 }
 
 }  // namespace taruvo

@@ -48,10 +48,13 @@ std::string_view CutColumns(std::string_view line, size_t column, size_t count =
 // the "SUB:" line of a sent copy, the listing line of a notice, the third
 // line after the opening of a received head); where that place is missing
 // or too short, head.title is left as the caller set it.
-// False only for a listing or notice head shorter than 76 bytes or with
-// fewer than its lines; head may then hold part of the values.
+// False only for a listing or notice head shorter than 76 bytes, with
+// fewer than its lines, or with one of its lines running past the article's
+// end (logGoesOn: the log holds more after text, and text ends without a
+// LF); head may then hold part of the values. The other forms read such a
+// line up to the article's end.
 [[nodiscard]] bool ParsePcCommHead(std::string_view text, uint32_t recordLength, uint32_t flags, uint16_t kind,
-                                   PcCommHeadMode mode, PcCommHead& head);
+                                   PcCommHeadMode mode, PcCommHead& head, bool logGoesOn = false);
 
 // The most bytes of an article that the head parser reads.
 constexpr uint32_t kPcCommHeadReadLimit = 1u << 20;

@@ -14,10 +14,14 @@
 //   cachefaults DATA ROOM: prints how many of the room's MIME articles have
 //     no sound Unicode-cache record.
 //   pending DATA: prints SETTING.DAT's UCacheInitializePending.
+//   setcounts DATA ROOM N: writes N as every count of room ROOM in
+//     ROOMINFO.DAT (whatever its record count); counts DATA ROOM prints
+//     the ten counts ROOMINFO.DAT holds for it.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "appcore/mailboxtree/CSelectorData.h"
@@ -186,6 +190,22 @@ int PrintPending(const std::filesystem::path& data) {
   return 0;
 }
 
+// Writes or prints the counts of a room as ROOMINFO.DAT holds them.
+int RoomCounts(const std::filesystem::path& data, uint32_t roomId, const std::optional<uint32_t>& written) {
+  if (!SetDataFolder(data)) return 2;
+  CRoomInfoArray rooms;
+  (void)rooms.Load();
+  CRoomInfo* room = rooms.GetRoom(roomId, false);
+  if (room == nullptr) return 3;
+  if (written) {
+    room->counts.fill(*written);
+    return rooms.Save() ? 0 : 4;
+  }
+  for (size_t i = 0; i < room->counts.size(); ++i) std::printf(i == 0 ? "%u" : " %u", room->counts[i]);
+  std::printf("\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +218,10 @@ int main(int argc, char** argv) {
   if (mode == "drop" && argc == 5) return DropArticles(argv[2], static_cast<uint32_t>(std::stoul(argv[3])), argv[4]);
   if (mode == "cachefaults" && argc == 4) return CountCacheFaults(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
   if (mode == "pending" && argc == 3) return PrintPending(argv[2]);
+  if (mode == "setcounts" && argc == 5) {
+    return RoomCounts(argv[2], static_cast<uint32_t>(std::stoul(argv[3])), static_cast<uint32_t>(std::stoul(argv[4])));
+  }
+  if (mode == "counts" && argc == 4) return RoomCounts(argv[2], static_cast<uint32_t>(std::stoul(argv[3])), std::nullopt);
   std::fprintf(stderr, "usage: %s hits|tree|rooms DATA | titles|rowtitles DATA ROOM\n", argv[0]);
   return 64;
 }

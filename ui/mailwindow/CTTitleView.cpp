@@ -21,6 +21,7 @@
 #include "platform/services/UserPrompt.h"
 #include "platform/text/WideText.h"
 #include "store/files/MAILADDATA.h"
+#include "store/files/StoreReport.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/CTArticleInfo.h"
@@ -384,6 +385,9 @@ void CTTitleView::OnMarkIconClick(int row, int column) {
   }
   store->SetMark(static_cast<uint32_t>(code), record, others);
   m_doc.UnlockStore(-3);
+  // What the mark could not do (a log that does not open) is told at the
+  // click, not left for a later command.
+  for (const StoreReport& report : m_doc.TakeReports()) ShowFailure(report.failure, report.kind);
 }
 
 bool CTTitleView::OnItemMouseDown(int item, QPoint) {

@@ -128,16 +128,6 @@ TEST_F(MailboxNamesInTextsTest, TheReceivingRoomIsNamedAsThePersonKnowsIt) {
          (void)RebuildUnicodeCaches(rooms, CacheRebuildOptions{}, shown);
          return shown.Joined();
        }},
-      {"the mailbox list's repairs", [](MailboxNamesInTextsTest& t) {
-         const std::u16string lines[] = {u"id=1", u"rn=L0000001", u"Temp=1", u"ct=5 9 9 9 9 9 9 9 9 9"};
-         CRoomInfo room;
-         size_t next = 0;
-         std::vector<std::u16string> problems;
-         room.ReadSection(lines, next, problems);
-         std::u16string texts;
-         for (const std::u16string& problem : problems) texts += problem;
-         return texts;
-       }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.place);

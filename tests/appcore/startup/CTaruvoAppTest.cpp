@@ -545,6 +545,25 @@ TEST(CTaruvoAppTest, StartUpQuarantinesUnfinishedQueueFilesAndImportsTheRest) {
   EXPECT_TRUE(fs::exists(data / "ERRORLOG.TXT"));
 }
 
+// An empty queue is imported all the same: the receiving mailbox is made
+// when there is none, and its counts are published from its store.
+TEST(CTaruvoAppTest, AnEmptyQueueIsImportedAllTheSame) {
+  test::TempDir data;
+  WriteEarlierRun(data.Path(), [](AppSettings&) {});
+  fs::create_directory(data / "NEW");
+  test::ScriptedPrompt prompt;
+  HarnessWith<StoreReceivedMailImport> h(data.Path());
+  ASSERT_TRUE(h.app.InitInstance(Options()));
+  CRoomInfo* receiving = h.app.Rooms()->GetTempRoom(false);
+  ASSERT_NE(receiving, nullptr) << "the start-up import made the receiving mailbox";
+  receiving->counts[static_cast<size_t>(RoomCount::Unread)] = 7;
+  h.import.ImportWaitingMail();
+  EXPECT_NE(h.import.LastResult(), -1);
+  EXPECT_EQ(receiving->Count(RoomCount::Unread), 0u) << "the counts were published";
+  EXPECT_TRUE(prompt.History().empty()) << Utf16ToUtf8(prompt.History().front().text);
+  EXPECT_TRUE(h.app.ExitInstance());
+}
+
 // Mail imported and sorted while a mailbox is loaded (its window open) makes
 // that mailbox drop its rows' display information, which may tell of the
 // server's copy the import just changed.
@@ -663,16 +682,16 @@ TEST(CTaruvoAppTest, StartUpTellsWhyTheImportRefusedTheQueue) {
   EXPECT_TRUE(h.app.ExitInstance());
 }
 
-TEST(CTaruvoAppTest, AnEmptyQueueCreatesNoReceivingRoom) {
+// The first run's empty queue is imported too: the receiving room is made.
+TEST(CTaruvoAppTest, AnEmptyQueueAtTheFirstRunMakesTheReceivingRoom) {
   test::TempDir top;
   test::ScriptedPrompt prompt;
   prompt.Answer(true);
   prompt.Answer(true);
   HarnessWith<StoreReceivedMailImport> h(top / "data");
   ASSERT_TRUE(h.app.InitInstance(Options()));
-  EXPECT_EQ(h.import.LastResult(), 0);
-  EXPECT_EQ(h.app.Rooms()->GetTempRoom(false), nullptr);
-  EXPECT_FALSE(fs::exists(top / "data" / "LOG"));
+  EXPECT_NE(h.import.LastResult(), -1);
+  EXPECT_NE(h.app.Rooms()->GetTempRoom(false), nullptr);
   EXPECT_TRUE(h.app.ExitInstance());
 }
 

@@ -219,7 +219,6 @@ TEST(CFragmentManagerTest, UnusablePiecesAreRefusedAndWriteNothing) {
       {"number -1", Piece("A@x", "-1", "2", "body\r\n")},
       {"number above the cap", Piece("A@x", "1001", "", "body\r\n")},
       {"total 2,000,000,000", Piece("A@x", "1", "2000000000", "body\r\n")},
-      {"number above total", Piece("A@x", "3", "2", "body\r\n")},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -231,6 +230,28 @@ TEST(CFragmentManagerTest, UnusablePiecesAreRefusedAndWriteNothing) {
     EXPECT_TRUE(Snapshot(data / "Fragments").empty());
     EXPECT_TRUE(manager.Sets().empty());
   }
+}
+
+// A piece numbered above its set's total is stored, not needed for the
+// join, and stays on disk with the set.
+TEST(CFragmentManagerTest, APieceAboveTheTotalIsKeptButNotJoined) {
+  test::TempDir data;
+  Feeder feeder;
+  CFragmentManager manager(data.Path());
+  manager.Load();
+  const std::string extra = Piece("A@x", "3", "2", "extra\r\n");
+  ASSERT_EQ(feeder.Feed(manager, extra), FragmentResult::Taken);
+  const fs::path extraFile = data / "Fragments" / CFragmentManager::MakeFileName(1, 3);
+  EXPECT_TRUE(fs::is_regular_file(extraFile));
+  EXPECT_EQ(feeder.Feed(manager, Piece("A@x", "5", "", "more\r\n")), FragmentResult::Taken)
+      << "above the total already known";
+  ASSERT_EQ(feeder.Feed(manager, Piece("A@x", "1", "2", "Subject: s\r\n\r\none\r\n")), FragmentResult::Taken);
+  EXPECT_TRUE(feeder.joined.empty());
+  ASSERT_EQ(feeder.Feed(manager, Piece("A@x", "2", "2", "two\r\n")), FragmentResult::Taken);
+  ASSERT_FALSE(feeder.joined.empty());
+  EXPECT_EQ(test::ReadFileBytes(feeder.joined).find("extra"), std::string::npos);
+  EXPECT_EQ(test::ReadFileBytes(feeder.joined).find("more"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(extraFile));
 }
 
 TEST(CFragmentManagerTest, PiecesJoinInAnyOrderAndIndexFilesTellTheState) {
@@ -452,8 +473,6 @@ TEST(CFragmentManagerTest, HostilePiecesLeaveTheExistingSetIntact) {
       {"number 0", Piece("S@x", "0", "3", "evil\r\n"), FragmentResult::Refused, false, false},
       {"number -1", Piece("S@x", "-1", "3", "evil\r\n"), FragmentResult::Refused, false, true},
       {"number -2", Piece("S@x", "-2", "3", "evil\r\n"), FragmentResult::Refused, false, true},
-      {"number above total", Piece("S@x", "4", "3", "evil\r\n"), FragmentResult::Refused, false, true},
-      {"number above the known total", Piece("S@x", "5", "", "evil\r\n"), FragmentResult::Refused, false, true},
       {"another total", Piece("S@x", "2", "2", "evil\r\n"), FragmentResult::Refused, false, true},
       {"total 2,000,000,000", Piece("S@x", "2", "2000000000", "evil\r\n"), FragmentResult::Refused, false, true},
       {"duplicate with other content", Piece("S@x", "1", "3", "Subject: s\r\n\r\nevil\r\n"), FragmentResult::Refused, false, true},

@@ -1,5 +1,5 @@
 // The head parser of PC-communication mail over any bytes, in every form
-// and both modes: it must neither crash nor read past the text, and no value
+// and both modes, with the log ending at the text or going on after it: it must neither crash nor read past the text, and no value
 // may grow beyond what the text holds.
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +13,11 @@ namespace {
 using namespace taruvo;
 
 void Parse(std::string_view text, uint32_t flags, uint16_t kind, PcCommHeadMode mode) {
-  PcCommHead head;
-  (void)ParsePcCommHead(text, static_cast<uint32_t>(text.size()), flags, kind, mode, head);
-  if (head.title.size() > text.size() || head.mark.size() > 2) std::abort();
+  for (const bool logGoesOn : {false, true}) {
+    PcCommHead head;
+    (void)ParsePcCommHead(text, static_cast<uint32_t>(text.size()), flags, kind, mode, head, logGoesOn);
+    if (head.title.size() > text.size() || head.mark.size() > 2) std::abort();
+  }
 }
 
 }  // namespace

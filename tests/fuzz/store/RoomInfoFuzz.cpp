@@ -1,7 +1,8 @@
 // ROOMINFO.DAT text from anywhere (another installation's file is imported
 // too): reading never crashes and never yields a room the program cannot
-// name: ids from 1 to 9,999,999, each once, in order; counts no higher
-// than the record count; rule fields and the font style in their ranges.
+// name: ids from 1 to 9,999,999, each once, in order; rule fields and the
+// font style in their ranges. (The counts are only shown and are taken as
+// written.)
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CRoomInfo& room = rooms[i];
     assert(room.id > previous && room.id <= kMaxRoomId);
     previous = room.id;
-    for (const uint32_t count : room.counts) assert(count <= room.counts[0]);
     assert(room.textFontStyle >= 1 && room.textFontStyle <= 4);
     assert(room.temporary == 0 || room.threading == 0);
     const AutoDeleteRule* rules[] = {&room.rule, &rooms.commonRule};

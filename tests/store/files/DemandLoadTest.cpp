@@ -172,10 +172,10 @@ TEST_F(DemandLoadTest, LastReleaseSavesOnlyWhenChanged) {
   EXPECT_EQ(a.Open<CCountedObject>("A.DAT", 0)->value, 8u);
 }
 
-// An exclusive lock only says the object may have changed: the last
-// release writes the file when its image differs, and leaves it alone
-// (same inode, times and bytes) when it does not.
-TEST_F(DemandLoadTest, AnExclusiveLockWithoutAChangeLeavesTheFileAlone) {
+// An exclusive lock marks the object changed: the last release writes the
+// file whether or not the holder changed a value; a shared lock writes
+// nothing.
+TEST_F(DemandLoadTest, AnExclusiveLockSavesAtTheLastRelease) {
   struct Row {
     const char* name;
     bool exclusive;
@@ -184,8 +184,8 @@ TEST_F(DemandLoadTest, AnExclusiveLockWithoutAChangeLeavesTheFileAlone) {
   };
   const Row rows[] = {
       {"shared lock only", false, std::nullopt, false},
-      {"exclusive lock, nothing changed", true, std::nullopt, false},
-      {"exclusive lock, value set to what it was", true, 41u, false},
+      {"exclusive lock, nothing changed", true, std::nullopt, true},
+      {"exclusive lock, value set to what it was", true, 41u, true},
       {"exclusive lock, value changed", true, 42u, true},
   };
   for (const Row& row : rows) {
@@ -202,23 +202,24 @@ TEST_F(DemandLoadTest, AnExclusiveLockWithoutAChangeLeavesTheFileAlone) {
       ASSERT_NE(object, nullptr);
       const auto mode = row.exclusive ? CDemmandLoadHandle::LockMode::Exclusive : CDemmandLoadHandle::LockMode::Shared;
       ASSERT_TRUE(a.Lock(mode));
-      EXPECT_EQ(object->IsChanged(), row.exclusive) << "an exclusive lock marks the object possibly changed";
+      EXPECT_EQ(object->IsChanged(), row.exclusive) << "an exclusive lock marks the object changed";
       if (row.newValue) object->value = *row.newValue;
       a.Unlock(0);
       EXPECT_TRUE(a.Release());
     }
     struct stat after {};
     ASSERT_EQ(::stat((m_dir / "A.DAT").c_str(), &after), 0);
-    const bool untouched = after.st_ino == before.st_ino && after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
-                           after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
-                           after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
-    EXPECT_EQ(untouched, !row.written);
+    // A save writes a new file and renames it over the old one.
+    EXPECT_EQ(after.st_ino != before.st_ino, row.written);
     CDemmandLoadHandle check;
     EXPECT_EQ(check.Open<CCountedObject>("A.DAT", 0)->value, row.newValue.value_or(41u));
   }
 }
 
-TEST_F(DemandLoadTest, FailedSaveStillUnlistsAndKeepsTheFile) {
+// A failed save leaves the file as it was and keeps the object loaded with
+// its change: the next open finds the changed object, and its last release
+// saves it once the save can succeed.
+TEST_F(DemandLoadTest, FailedSaveKeepsTheObjectLoadedAndTheFile) {
   const std::string before = test::ReadFileBytes(m_dir / "A.DAT");
   {
     CDemmandLoadHandle a;
@@ -232,15 +233,26 @@ TEST_F(DemandLoadTest, FailedSaveStillUnlistsAndKeepsTheFile) {
     ASSERT_FALSE(released);
     EXPECT_TRUE(released.Error().Message().starts_with(u"ファイルがオープンできません。"));
   }
-  EXPECT_EQ(LoadedObjectCount(), 0u);
+  EXPECT_EQ(LoadedObjectCount(), 1u);
   EXPECT_EQ(test::ReadFileBytes(m_dir / "A.DAT"), before);
+  std::filesystem::remove(m_dir / "A.DAT.tmp");
+  {
+    CDemmandLoadHandle again;
+    CCountedObject* object = again.Open<CCountedObject>("A.DAT", 0);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->value, 9u) << "the change was kept, not read again from the file";
+    EXPECT_TRUE(again.Release());
+  }
+  EXPECT_EQ(LoadedObjectCount(), 0u);
+  CDemmandLoadHandle check;
+  EXPECT_EQ(check.Open<CCountedObject>("A.DAT", 0)->value, 9u);
 }
 
 // The failure of a last release is shown by the caller after the release
 // has finished: code that runs while the message is up (a nested event loop
-// in the program) and opens the same file gets a new object read from the
-// file, not the one that was being released.
-TEST_F(DemandLoadTest, OpeningWhileAFailedReleaseIsShownGetsAFreshObject) {
+// in the program) and opens the same file finds the object kept with its
+// change, not a copy read again from the unchanged file.
+TEST_F(DemandLoadTest, OpeningWhileAFailedReleaseIsShownFindsTheKeptObject) {
   CDemmandLoadHandle a;
   CCountedObject* object = a.Open<CCountedObject>("A.DAT", 0);
   ASSERT_TRUE(a.Lock(CDemmandLoadHandle::LockMode::Exclusive));
@@ -250,19 +262,22 @@ TEST_F(DemandLoadTest, OpeningWhileAFailedReleaseIsShownGetsAFreshObject) {
   uint32_t seenInside = 0;
   size_t loadedInside = 0;
   m_prompt.OnAsk([&](const test::ScriptedPrompt::Asked&) {
+    std::filesystem::remove(m_dir / "A.DAT.tmp");
     CDemmandLoadHandle inside;
     CCountedObject* reopened = inside.Open<CCountedObject>("A.DAT", 0);
     ASSERT_NE(reopened, nullptr);
     seenInside = reopened->value;
     loadedInside = LoadedObjectCount();
-    EXPECT_TRUE(inside.Release());
+    EXPECT_TRUE(inside.Release()) << "the save succeeds once the way is clear";
   });
   const Outcome released = a.Release();
   ASSERT_FALSE(released);
   ShowFailure(released.Error());
   EXPECT_EQ(m_prompt.History().size(), 1u);
-  EXPECT_EQ(seenInside, 41u) << "the message saw the object that was being released";
+  EXPECT_EQ(seenInside, 9u) << "the message saw the kept object";
   EXPECT_EQ(loadedInside, 1u);
+  CDemmandLoadHandle check;
+  EXPECT_EQ(check.Open<CCountedObject>("A.DAT", 0)->value, 9u);
 }
 
 TEST_F(DemandLoadTest, WalkVisitsLoadedObjectsOfAClass) {

@@ -179,8 +179,8 @@ TEST(IndexFileTest, ThreadedRoomWithoutThreadBlockMarksEveryRecordForExtraction)
       {"a sound block", threaded},
       {"a block cut short", threaded.substr(0, blockAt + 6)},
       {"a parent CRC that does not match", threaded.substr(0, threaded.size() - 4) + HexBytes("00 00 00 00")},
-      {"a view mode out of range", threaded.substr(0, blockAt) + HexBytes("09 00 00 00") + threaded.substr(blockAt + 4)},
-      {"a thread flag of 2", threaded.substr(0, blockAt - 4) + HexBytes("02 00 00 00")},
+      {"a view mode of 9", threaded.substr(0, blockAt) + HexBytes("09 00 00 00") + threaded.substr(blockAt + 4)},
+      {"a thread flag of 2", threaded.substr(0, blockAt - 4) + HexBytes("02 00 00 00") + threaded.substr(blockAt)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,6 +222,42 @@ TEST(IndexFileTest, LargeOrderCountUsesEscapedCount) {
   EXPECT_EQ(again.order, index.order);
 }
 
+// The fields no CRC covers are read as they are: a version above 5 in the
+// layout of 5, a position past the records, any thread flag but 0 as "the
+// block follows", any view mode (all but the thread view show the flat
+// list). The display-state bit is written as it is held.
+TEST(IndexFileTest, FieldsWithoutCrcAreReadAsTheyAre) {
+  const std::string threaded = ThreadedV5();
+  const size_t blockAt = FlatV5().size();
+  struct Case {
+    const char* name;
+    std::string image;
+    uint32_t position;
+    uint32_t viewMode;
+  };
+  const Case cases[] = {
+      {"version 6", HexBytes("06 00") + threaded.substr(2), 1, 2},
+      {"version 65535", HexBytes("FF FF") + threaded.substr(2), 1, 2},
+      {"position past the records", HexBytes("05 00 | 07 00 00 00") + threaded.substr(6), 7, 2},
+      {"thread flag 2", threaded.substr(0, blockAt - 4) + HexBytes("02 00 00 00") + threaded.substr(blockAt), 1, 2},
+      {"view mode 9", threaded.substr(0, blockAt) + HexBytes("09 00 00 00") + threaded.substr(blockAt + 4), 1, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IndexContents index = Load(c.image, true);
+    ASSERT_EQ(index.records.size(), 2u);
+    EXPECT_EQ(index.position, c.position);
+    EXPECT_EQ(index.viewMode, c.viewMode);
+    EXPECT_TRUE(index.hasThreadBlock);
+    EXPECT_FALSE(index.threadsToBuild);
+    EXPECT_EQ(index.parentIndex, (std::vector<int32_t>{-1, 0}));
+  }
+  IndexContents shown = Load(FlatV5(), false);
+  shown.records[0].flags |= MailFlag::kDisplayStateValid;
+  const std::string stored = Store(shown, false);
+  EXPECT_EQ(static_cast<uint8_t>(stored[10 + 28 + 2]), 0x08u) << "the record's flags are written as held";
+}
+
 bool IsRefused(std::string_view image, bool threading) {
   try {
     (void)Load(image, threading);
@@ -244,9 +280,13 @@ TEST(IndexFileTest, TruncationAnywhereIsRefused) {
 TEST(IndexFileTest, EveryFlippedByteIsRefused) {
   for (const bool threading : {false, true}) {
     const std::string image = threading ? ThreadedV5() : FlatV5();
-    // A room without threads does not look at the thread flag's value.
+    // A room without threads does not look at the thread flag's value. The
+    // version, the position, the thread flag and the view mode are covered
+    // by no CRC and read as they are (below).
+    const size_t blockAt = FlatV5().size();
     const size_t checked = threading ? image.size() : image.size() - 4;
-    for (size_t at = 0; at < checked; ++at) {
+    for (size_t at = 6; at < checked; ++at) {
+      if (threading && at >= blockAt - 4 && at < blockAt + 4) continue;
       SCOPED_TRACE(at);
       std::string damaged = image;
       damaged[at] = static_cast<char>(damaged[at] ^ 0xFF);
@@ -267,15 +307,12 @@ TEST(IndexFileTest, HostileCountsAndIndicesAreRefused) {
   const Case cases[] = {
       {"huge record count", HexBytes("05 00 | 00 00 00 00 | FF FF FF 7F") + HexBytes(kRecord1V5), false},
       {"negative record count", HexBytes("05 00 | 00 00 00 00 | FF FF FF FF"), false},
-      {"version 6", HexBytes("06 00") + FlatV5().substr(2), false},
       // Order {2, 0}: CRC-32 of 02 00 00 00 00 00 00 00.
       {"order index >= n", head + HexBytes("02 00 | 02 00 00 00 00 00 00 00 | 14 D8 07 27 | 00 00 00 00"), false},
       // Order {1, 1}: not a permutation.
       {"order repeats", head + HexBytes("02 00 | 01 00 00 00 01 00 00 00 | 92 B8 34 11 | 00 00 00 00"), false},
       {"order count != n", head + HexBytes("01 00 | 01 00 00 00 | 79 B8 F8 99 | 00 00 00 00"), false},
       {"huge order count", head + HexBytes("FF FF | FF FF FF 7F"), false},
-      {"position beyond records", HexBytes("05 00 | 07 00 00 00") + FlatV5().substr(6), false},
-      {"thread flag 2", FlatV5().substr(0, FlatV5().size() - 4) + HexBytes("02 00 00 00"), true},
       // Parent index {-1, 5} with its CRC.
       {"parent index >= n",
        ThreadedV5().substr(0, ThreadedV5().size() - 12) + HexBytes("FF FF FF FF 05 00 00 00 | CD 0F 21 C8"), true},

@@ -33,14 +33,28 @@ class TextLogRecoveryTest : public RoomFixture {
     EXPECT_EQ(got.internalHeaderLength, want.internalHeaderLength);
   }
 
+  static std::string IndexBytesOrNone(const std::filesystem::path& path) {
+    return std::filesystem::exists(path) ? ReadFileBytes(path) : std::string("(none)");
+  }
+
+  // The rebuild's start is told with OK before anything is rebuilt (the
+  // index is still the lost or damaged one then); its success comes after,
+  // with the load's notices.
   void ExpectRebuiltRoom(const std::vector<MAILADDATA>& want) {
+    const std::string before = IndexBytesOrNone(IndexPath());
+    std::vector<std::string> indexWhenTold;
+    m_prompt->OnAsk([&](const ScriptedPrompt::Asked&) { indexWhenTold.push_back(IndexBytesOrNone(IndexPath())); });
     auto store = OpenRoom();
     ASSERT_EQ(store->GetRecordCount(), want.size());
     for (size_t i = 0; i < want.size(); ++i) ExpectRebuilt(*store->GetRecord(i), want[i]);
+    const auto& asked = m_prompt->History();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, "message");
+    EXPECT_EQ(asked[0].text, u"L0000001\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kIndexLostRebuilding)));
+    EXPECT_EQ(indexWhenTold, std::vector<std::string>{before});
     const auto messages = Reports(*store);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], u"L0000001\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kIndexLostRebuilding)));
-    EXPECT_EQ(messages[1], StoreResourceText(StoreText::kRebuildSucceeded));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], StoreResourceText(StoreText::kRebuildSucceeded));
     // The rebuilt index was saved.
     EXPECT_TRUE(std::filesystem::exists(IndexPath()));
   }
@@ -66,15 +80,15 @@ TEST_F(TextLogRecoveryTest, DamagedIndexGoesToTheRebuild) {
                            records + 18, records + 22}) {
     damaged.push_back({"cut at " + std::to_string(cut), index.substr(0, cut)});
   }
-  // The last four bytes are the thread flag, which a room without threads
-  // does not look at.
-  for (size_t at = 0; at + 4 < index.size(); ++at) {
+  // The version and the position (the first six bytes) are read as they
+  // are; the last four bytes are the thread flag, which a room without
+  // threads does not look at.
+  for (size_t at = 6; at + 4 < index.size(); ++at) {
     std::string flipped = index;
     flipped[at] = static_cast<char>(flipped[at] ^ 0xFF);
     damaged.push_back({"flip at " + std::to_string(at), flipped});
   }
   damaged.push_back({"n = 0x7FFFFFFF", index.substr(0, 6) + std::string("\xFF\xFF\xFF\x7F", 4) + index.substr(10)});
-  damaged.push_back({"version 6", "\x06" + index.substr(1)});
   for (const auto& [name, bytes] : damaged) {
     SCOPED_TRACE(name);
     ResetPrompt();
@@ -204,9 +218,11 @@ TEST_F(TextLogRecoveryTest, LogThatCannotBeRebuiltIsKeptUnderAFreeOldName) {
     const std::filesystem::path kept = m_dir / "LOG" / c.keptName;
     ASSERT_TRUE(std::filesystem::exists(kept));
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
+    // The rebuild's start was shown at once; its failure is kept.
+    ASSERT_EQ(m_prompt->History().size(), 1u);
     const auto messages = Reports(*store);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], u"L0000001\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kRebuildFailed)) +
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], u"L0000001\r\n\r\n" + std::u16string(StoreResourceText(StoreText::kRebuildFailed)) +
                                u"\r\n\r\n" + kept.u16string());
     for (int n = 0; n < c.taken; ++n) {
       char name[32];

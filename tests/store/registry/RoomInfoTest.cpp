@@ -268,15 +268,24 @@ TEST_F(RoomInfoTest, BadIdsAreReportedNeverMappedToRoomZero) {
   EXPECT_EQ(test::ReadFileBytes(load.keptAside[0]), frame);
 }
 
-TEST_F(RoomInfoTest, HostileCountsAreCorrectedAndTold) {
+// The counts are only shown: read as written whatever the record count,
+// without a message, and written back as they were read.
+TEST_F(RoomInfoTest, CountsAreReadAsWrittenWithoutMessage) {
   WriteBoth(Frame("[ROOM]\nid=2\nrn=r\nct=5 9 -1 99999999999 2\n"));
   CRoomInfoArray rooms;
   RoomInfoLoad load = rooms.Load();
   ASSERT_EQ(rooms.size(), 1u);
-  const std::array<uint32_t, kRoomCountSlots> expected = {5, 5, 0, 0, 2, 0, 0, 0, 0, 0};
+  const std::array<uint32_t, kRoomCountSlots> expected = {5, 9, 0xFFFFFFFFu, 0, 2, 0, 0, 0, 0, 0};
   EXPECT_EQ(rooms[0].counts, expected);
-  EXPECT_EQ(load.problems.size(), 1u);
-  EXPECT_TRUE(load.report);
+  EXPECT_TRUE(load.problems.empty());
+  EXPECT_FALSE(load.report);
+  EXPECT_TRUE(load.keptAside.empty());
+  EXPECT_TRUE(m_prompt.History().empty());
+  ASSERT_TRUE(rooms.Save());
+  CRoomInfoArray again;
+  (void)again.Load();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].counts, expected);
 }
 
 TEST_F(RoomInfoTest, DamagedGenerationFallsBackAndBothBadIsTold) {

@@ -1,5 +1,5 @@
-// The operations over all loaded stores: clearing new marks touches every
-// room of the registry, the two walks reach only the stores loaded now and
+// The operations over all loaded stores: clearing new marks touches the
+// rooms of the mailbox tree, the two walks reach only the stores loaded now and
 // pass over one that another handle holds.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include "store/registry/RoomRegistry.h"
 #include "store/room/AllLoadedStores.h"
 #include "store/room/CMailArticleData.h"
+#include "store/services/MailboxTree.h"
+#include "store/services/MailboxTreeService.h"
 #include "store/services/StoreClock.h"
 #include "tests/support/store/RoomFixture.h"
 
@@ -46,6 +48,25 @@ TEST_F(AllLoadedStoresTest, WithNoStoreLoadedOnlyTheRoomsChange) {
   EXPECT_TRUE(TakeBrowseRestartRequest());
   ClearNewMarks(1800000000, false);
   EXPECT_FALSE(TakeBrowseRestartRequest());
+  (void)TakeRecountRequest();
+}
+
+// Only the mailboxes of the tree lose their new counts: the receiving
+// mailbox and a room the tree does not list keep theirs.
+TEST_F(AllLoadedStoresTest, ClearingNewMarksTakesTheRoomsOfTheMailboxTree) {
+  struct Tree final : MailboxTree {
+    void ForEachMailbox(const std::function<void(uint32_t)>& visit) const override { visit(2); }
+    void AddRoom(uint32_t) override {}
+  } tree;
+  CRoomInfo* receiving = m_registry.GetTempRoom(true);
+  ASSERT_NE(receiving, nullptr);
+  for (CRoomInfo* room : {m_first, m_second, receiving}) room->counts[static_cast<size_t>(RoomCount::New)] = 4;
+  const MailboxTree* previous = SetMailboxTree(&tree);
+  ClearNewMarks(1800000000, false);
+  SetMailboxTree(previous);
+  EXPECT_EQ(m_first->Count(RoomCount::New), 4u);
+  EXPECT_EQ(m_second->Count(RoomCount::New), 0u);
+  EXPECT_EQ(receiving->Count(RoomCount::New), 4u);
   (void)TakeRecountRequest();
 }
 

@@ -187,5 +187,40 @@ TEST(PcCommMailHeadTest, GatewayNameAskedOfTheAddressBook) {
   EXPECT_EQ(head.address, u"someone@example.com");
 }
 
+// A listing or notice head whose line runs past the article's end (into the
+// next article of the log) gives no values; where the log ends with the
+// article, or the line ends inside it, the head reads. The other forms read
+// such a line up to the article's end.
+TEST(PcCommMailHeadTest, AFixedHeadLineRunningPastTheArticleFails) {
+  const std::string listing = Columns({{0, "0001"}, {22, " M"}}) + "\r\n" +
+                              Columns({{0, "FROM"}, {6, "Yamada Taro"}, {28, "ABC12345"}}) + "\r\n" +
+                              "TITLE Hello there" + std::string(60, ' ');
+  const std::string notice = Columns({{0, "Name"}, {22, "N "}, {25, "Absent"}}) + std::string(60, ' ');
+  struct Case {
+    const char* name;
+    std::string text;
+    uint32_t flags;
+    uint16_t kind;
+    bool logGoesOn;
+    bool ok;
+  };
+  const Case kCases[] = {
+      {"listing, last line runs on", listing, kListing, 0, true, false},
+      {"listing, log ends with the article", listing, kListing, 0, false, true},
+      {"listing, last line ends in the article", listing + "\r\n", kListing, 0, true, true},
+      {"notice, first line runs on", notice, kReceived, 0x4, true, false},
+      {"notice, second line runs on", notice + "\r\nx", kReceived, 0x4, true, false},
+      {"notice, lines end in the article", notice + "\r\nx\r\n", kReceived, 0x4, true, true},
+      {"received, line runs on: read to the end", notice, kReceived, 0, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PcCommHead head;
+    EXPECT_EQ(ParsePcCommHead(c.text, static_cast<uint32_t>(c.text.size()), c.flags, c.kind, PcCommHeadMode::Sender,
+                              head, c.logGoesOn),
+              c.ok);
+  }
+}
+
 }  // namespace
 }  // namespace taruvo

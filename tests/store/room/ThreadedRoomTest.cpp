@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/outcome/Outcome.h"
+#include "platform/archive/CArchive.h"
+#include "store/files/IndexFile.h"
 #include "store/files/RoomFacts.h"
 #include "tests/support/store/RoomFixture.h"
 
@@ -90,6 +92,26 @@ TEST_F(ThreadedRoomTest, ThreadsAreExtractedKeptSelectedAndFollowARemoval) {
   EXPECT_EQ(store->FindRecordById(4)->flags & MailFlag::kThreadWork, 0u);
   EXPECT_EQ(ThreadIds(*store), (std::vector<uint32_t>{1, 4, 3, 5}));
   EXPECT_EQ(store->Index().threadDepth, (std::vector<uint32_t>{0, 1, 0, 0}));
+}
+
+// An index saved without its thread block gets the thread view built on
+// load; the record order it was saved with is kept as it is.
+TEST_F(ThreadedRoomTest, ThreadsBuiltOnLoadKeepTheSavedRecordOrder) {
+  MakeRoom({Article(1, "<1@x>", ""), Article(2, "<2@x>", "<1@x>"), Article(3, "<3@x>", "")});
+  const std::string image = test::ReadFileBytes(IndexPath());
+  CArchive reader = CArchive::ForLoading(image);
+  IndexContents index = LoadIndex(reader, false);
+  index.order = {2, 0, 1};  // not the order a sort by time would give
+  std::string flat;
+  CArchive writer = CArchive::ForStoring(flat);
+  StoreIndex(writer, index, false);
+  test::WriteFileBytes(IndexPath(), flat);
+
+  auto store = OpenRoom();
+  EXPECT_EQ(store->Index().order, (std::vector<uint32_t>{2, 0, 1}));
+  EXPECT_TRUE(store->IsThreadDataValid());
+  EXPECT_EQ(store->FindRecordById(2)->parentId, 1u);
+  EXPECT_TRUE(store->IsChanged());
 }
 
 }  // namespace

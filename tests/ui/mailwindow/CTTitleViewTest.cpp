@@ -299,6 +299,28 @@ TEST_F(TitleViewTest, TwoWindowsOnOneStoreBothHearAMarkChange) {
   second->doc.RemoveView(&b);
 }
 
+// The server-content mark on a head-only mail whose log cannot be opened
+// says so at the click, and nothing changes.
+TEST_F(TitleViewTest, TheServerContentMarkTellsALogThatDoesNotOpenAtTheClick) {
+  auto w = OpenWindow();
+  const int row = RowWith(*w->view, u"title only");
+  ASSERT_GE(row, 0);
+  fs::path log = m_dir / m_room->GetLogBase();
+  log += ".DAT";
+  fs::path aside = log;
+  aside += ".aside";
+  fs::rename(log, aside);
+  test::ScriptedPrompt prompt;
+  QtUiPost post;
+  w->view->OnMarkIconClick(row, 2);  // the third column: mark 1000
+  ASSERT_TRUE(test::WaitUntil([&] { return !prompt.History().empty(); }));
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].kind, "message");
+  EXPECT_EQ(prompt.History()[0].text, u"テキストファイルをオープンできません。");
+  EXPECT_TRUE(w->doc.TakeReports().empty()) << "not kept for a later command";
+  fs::rename(aside, log);
+}
+
 TEST_F(TitleViewTest, RefreshHintsKeepTheCursorOnItsArticle) {
   auto w = OpenWindow();
   CTTitleView& view = *w->view;
@@ -509,10 +531,10 @@ IndexFileState IndexFileStateOf(const fs::path& path) {
   return {info.st_ino, info.st_mtim, info.st_ctim, test::ReadFileBytes(path)};
 }
 
-// Opening a window takes the store's exclusive lock; closing it must not
-// rewrite (and sync) the whole index when nothing changed, while a mark
-// that did change still reaches the disk.
-TEST_F(TitleViewTest, ClosingAWindowWritesTheIndexOnlyWhenSomethingChanged) {
+// Opening a window takes the store's exclusive lock, which marks the store
+// changed: closing it saves the index (a new file renamed into place), and a
+// mark that did change reaches the disk.
+TEST_F(TitleViewTest, ClosingAWindowSavesTheIndexTheLockMarkedChanged) {
   // The first window imports the queue and fills the rows' cached facts
   // (the internal header lengths, the attachment marks).
   {
@@ -529,8 +551,8 @@ TEST_F(TitleViewTest, ClosingAWindowWritesTheIndexOnlyWhenSomethingChanged) {
     w->doc.UnlockStore(0);
   }
   const IndexFileState after = IndexFileStateOf(m_path);
-  EXPECT_TRUE(after == before) << "a close without a change left the index alone";
-  EXPECT_EQ(after.bytes, before.bytes);
+  EXPECT_FALSE(after == before) << "the close saved the index";
+  EXPECT_EQ(after.bytes.size(), before.bytes.size());
   {
     auto w = OpenWindow();
     w->view->SelectRowAndShow(RowWith(*w->view, u"まみむめも"), true);
@@ -671,6 +693,13 @@ TEST_F(TitleViewTest, AnIndexThatCannotBeSavedAsTheLastWindowClosesIsTold) {
   const std::u16string& told = prompt.History().front().text;
   EXPECT_NE(told.find(u"ファイルがオープンできません。"), std::u16string::npos) << Utf16ToUtf8(told);
   EXPECT_NE(told.find(u"IDX"), std::u16string::npos) << Utf16ToUtf8(told);
+  // The store stays loaded with its change; once the way is clear, the next
+  // window's close saves it.
+  EXPECT_EQ(LoadedObjectCount(), 1u);
+  fs::remove_all(m_path);
+  { auto w = OpenWindow(); }
+  EXPECT_EQ(LoadedObjectCount(), 0u);
+  EXPECT_TRUE(fs::is_regular_file(m_path));
 }
 
 }  // namespace
