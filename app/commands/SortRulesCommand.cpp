@@ -8,6 +8,7 @@
 #include "app/mailboxes/MailboxOrder.h"
 #include "appcore/access/AccessControl.h"
 #include "appcore/browse/CTAHistory.h"
+#include "appcore/mailboxtree/CSelectorData.h"
 #include "appcore/startup/AppContext.h"
 #include "appcore/startup/CTaruvoApp.h"
 #include "options/CSelectAccountDialog.h"
@@ -36,8 +37,9 @@ class ProgramReSortServices final : public ReSortServices {
     if (CTAHistory* history = m_app.History()) history->RemoveRoom(roomId);
   }
   bool SaveAll() override { return m_app.SaveAll(); }
-  // The control center recounts its mailboxes when it next shows them.
-  void NotifyMailboxesChanged() override {}
+  void KeepTemporaryMailbox(uint32_t roomId) override {
+    if (CSelectorData* tree = m_app.Selector()) (void)tree->AddRoomNode(roomId);
+  }
 
  private:
   CTaruvoApp& m_app;

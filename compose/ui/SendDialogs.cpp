@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "compose/draft/DraftHeaderLines.h"
+#include "platform/services/UserPrompt.h"
 
 namespace taruvo {
 
@@ -18,32 +19,25 @@ bool MailtoNameIs(std::u16string_view name, std::u16string_view wanted) {
   return true;
 }
 
-// An address the parser refuses stays as typed, for the user to mend.
-void AddMailtoAddresses(std::u16string_view value, std::vector<ADDRESS_NAME>& list) {
-  std::vector<ADDRESS_NAME> parsed;
-  if (ValidateAddressList(value, parsed, 0, nullptr)) {
-    list.insert(list.end(), parsed.begin(), parsed.end());
-  } else if (!value.empty()) {
-    list.push_back(ADDRESS_NAME{{}, std::u16string(value), {}});
-  }
-}
-
 }  // namespace
 
-CMailHeaderInfo MailtoNewHeader(const MailtoDraft& draft) {
-  CMailHeaderInfo header;
+bool MailtoNewHeader(const MailtoDraft& draft, CMailHeaderInfo& header, std::u16string& error) {
+  bool parsed = true;
+  // Line numbers as in the request's draft text, one line per field.
+  int line = 0;
   for (const MailtoHeader& field : draft.headers) {
-    if (MailtoNameIs(field.name, u"to")) {
-      AddMailtoAddresses(field.value, header.to);
-    } else if (MailtoNameIs(field.name, u"cc")) {
-      AddMailtoAddresses(field.value, header.cc);
-    } else if (MailtoNameIs(field.name, u"bcc")) {
-      AddMailtoAddresses(field.value, header.bcc);
+    ++line;
+    std::vector<ADDRESS_NAME>* list = MailtoNameIs(field.name, u"to")    ? &header.to
+                                      : MailtoNameIs(field.name, u"cc")  ? &header.cc
+                                      : MailtoNameIs(field.name, u"bcc") ? &header.bcc
+                                                                         : nullptr;
+    if (list != nullptr) {
+      parsed = ValidateAddressList(field.value, *list, line, &error) && parsed;
     } else if (MailtoNameIs(field.name, u"subject")) {
       header.subject = field.value;
     }
   }
-  return header;
+  return parsed;
 }
 
 int QtSendDialogs::Run(CSendMailDialog& dialog) {
@@ -61,8 +55,17 @@ void QtSendDialogs::OpenSendDialog(const MailtoDraft& draft) {
   // Addresses, subjects and bodies are the user's own: the log only says
   // that a request came.
   std::fprintf(stderr, "taruvo: a mailto request opened the send dialog\n");
+  CMailHeaderInfo header;
+  std::u16string error;
+  if (!MailtoNewHeader(draft, header, error)) {
+    // An address that does not parse is a request nobody can send: its
+    // messages are all that is shown.
+    while (!error.empty() && (error.back() == u'\n' || error.back() == u'\r')) error.pop_back();
+    CurrentPrompt().Message(error, UserPrompt::Kind::Warning);
+    return;
+  }
   CSendMailDialog dialog(m_context, m_parent ? m_parent() : nullptr);
-  dialog.SetHeader(MailtoNewHeader(draft), 0);
+  dialog.SetHeader(header, 0);
   dialog.SetBodyText(draft.body);
   (void)Run(dialog);
 }

@@ -21,8 +21,9 @@ class QtSendDialogs final : public SendDialog, public SendDialogOpener {
       : m_context(std::move(context)), m_parent(std::move(parent)) {}
 
   void ShowModal(ReplySource& source) override;
-  // Presets only To, Cc, Subject and the body, all shown in the dialog;
-  // nothing is sent without the user.
+  // Presets only To, Cc, Bcc, Subject and the body, all shown in the
+  // dialog; nothing is sent without the user. A request whose addresses do
+  // not parse opens no dialog: the parser's messages are shown instead.
   void OpenSendDialog(const MailtoDraft& draft) override;
   // A new mail with empty recipients, from the account with that id (the
   // first account for 0 or an id no account has).
@@ -45,7 +46,8 @@ class QtSendDialogs final : public SendDialog, public SendDialogOpener {
   std::function<QWidget*()> m_parent;
 };
 
-// The new-mail header a mailto: request presets.
-CMailHeaderInfo MailtoNewHeader(const MailtoDraft& draft);
+// The new-mail header a mailto: request presets; false, with the address
+// parser's messages appended to error, when an address list does not parse.
+bool MailtoNewHeader(const MailtoDraft& draft, CMailHeaderInfo& header, std::u16string& error);
 
 }  // namespace taruvo

@@ -11,6 +11,7 @@
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/CRoomInfoArray.h"
+#include "store/registry/RoomRegistry.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/RoomStoreOpen.h"
 
@@ -83,6 +84,8 @@ bool MailReSort::RenameMailBox(std::u16string_view name, std::u16string& tempora
     const uint32_t temporaryId = temporary->id;
     if (!RenameFileSet(RoomFilePaths(roomId), RoomFilePaths(temporaryId))) {
       // The room just made stays registered, empty, like any mailbox.
+      m_services.KeepTemporaryMailbox(temporaryId);
+      NoteRoomsChanged();
       failures.push_back(Failure{{}, kCannotRenameMessage});
       failures.push_back(Failure{{}, kNoTemporaryMailboxMessage});
       return false;
@@ -90,7 +93,7 @@ bool MailReSort::RenameMailBox(std::u16string_view name, std::u16string& tempora
     if (CRoomInfo* emptied = m_rooms.GetRoom(roomId, false); emptied != nullptr) emptied->counts.fill(0);
     m_services.ForgetRoomHistory(roomId);
     if (!m_services.SaveAll()) failures.push_back(Failure{{}, u"設定ファイルを保存できません。"});
-    m_services.NotifyMailboxesChanged();
+    NoteRoomsChanged();
     temporaryName = candidate;
     return true;
   }
@@ -120,8 +123,12 @@ bool MailReSort::RemoveTemporaryMailbox(std::u16string_view name, std::vector<Fa
     return false;
   }
   m_rooms.RemoveRoom(id);
-  m_services.NotifyMailboxesChanged();
+  NoteRoomsChanged();
   return true;
+}
+
+void MailReSort::KeepTemporaryMailbox(std::u16string_view name) {
+  if (const CRoomInfo* room = m_rooms.FindByName(name, false)) m_services.KeepTemporaryMailbox(room->id);
 }
 
 bool MailReSort::Run(const std::vector<std::u16string>& chosen, CMailSorter& sorter,
@@ -129,17 +136,25 @@ bool MailReSort::Run(const std::vector<std::u16string>& chosen, CMailSorter& sor
   std::vector<std::pair<std::u16string, std::u16string>> pairs;
   for (const std::u16string& name : chosen) {
     std::u16string temporary;
-    if (!RenameMailBox(name, temporary, failures)) return false;
+    if (!RenameMailBox(name, temporary, failures)) {
+      // The mailboxes moved so far wait, unsorted, in their temporaries.
+      for (const auto& moved : pairs) KeepTemporaryMailbox(moved.first);
+      return false;
+    }
     pairs.emplace_back(temporary, name);
   }
   bool all = true;
   for (const auto& [temporary, name] : pairs) {
     if (!sorter.ReSortByName(temporary, false, name, failures)) {
       failures.push_back(Failure{{}, kReSortFailedMessage});
+      KeepTemporaryMailbox(temporary);
       all = false;
       continue;
     }
-    if (!RemoveTemporaryMailbox(temporary, failures)) all = false;
+    if (!RemoveTemporaryMailbox(temporary, failures)) {
+      KeepTemporaryMailbox(temporary);
+      all = false;
+    }
   }
   if (!m_services.SaveAll()) failures.push_back(Failure{{}, u"設定ファイルを保存できません。"});
   return all;

@@ -1,8 +1,9 @@
 // Sorting chosen mailboxes again: each mailbox's files move to a new
 // temporary mailbox "name#n", which is then sorted with the chosen mailbox
 // as the default destination, so unclaimed mail returns where it was. The
-// logic without windows; the rule list dialog runs it. User-interface
-// thread only.
+// logic without windows; the rule list dialog runs it. Each move and each
+// temporary mailbox removed is noted for the control center (the idle pass
+// tells it). User-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,10 @@ class ReSortServices {
   virtual void ForgetRoomHistory(uint32_t roomId) = 0;
   // Saves every settings file; false when one could not be written.
   virtual bool SaveAll() = 0;
-  // Tells the control center that mailboxes changed (code 4).
-  virtual void NotifyMailboxesChanged() = 0;
+  // A temporary mailbox that stays (its sort failed, it was never sorted,
+  // or its rename failed) gets its node in the mailbox tree, so the person
+  // finds it like any other mailbox and can sort it again.
+  virtual void KeepTemporaryMailbox(uint32_t roomId) = 0;
 };
 
 inline constexpr char16_t kReSortFailedMessage[] =
@@ -72,6 +75,7 @@ class MailReSort {
 
  private:
   bool RemoveTemporaryMailbox(std::u16string_view name, std::vector<Failure>& failures);
+  void KeepTemporaryMailbox(std::u16string_view name);
 
   CRoomInfoArray& m_rooms;
   ReSortServices& m_services;

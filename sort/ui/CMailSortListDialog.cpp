@@ -182,11 +182,16 @@ void CMailSortListDialog::OnReSort() {
     return;
   }
   (void)StoreRules();
-  // The rule list has done its part; it closes while the choice is made.
+  // The rule list ends with OK, but stays on screen until the re-sort is
+  // over, so the person sees what the operation belongs to.
+  CMailReSortDialog choice(m_context.mailboxes, m_context.dataFolder, this);
+  if (choice.exec() == QDialog::Accepted && !choice.Chosen().empty()) {
+    // The choice's window is gone before the sort holds the screen.
+    repaint();
+    if (QWidget* main = parentWidget()) main->repaint();
+    if (m_context.reSort) m_context.reSort(choice.Chosen());
+  }
   QDialog::accept();
-  CMailReSortDialog choice(m_context.mailboxes, m_context.dataFolder, parentWidget());
-  if (choice.exec() != QDialog::Accepted || choice.Chosen().empty()) return;
-  if (m_context.reSort) m_context.reSort(choice.Chosen());
 }
 
 }  // namespace taruvo

@@ -441,6 +441,30 @@ TEST_F(SmtpDialogue, EhloExtensionsAreRead) {
   EXPECT_EQ(ReplyCode("2500000000000"), 250);
 }
 
+// A mail passed over before its recipients were offered (too big for the
+// server, or the sender refused) is told by that refusal alone.
+TEST_F(SmtpDialogue, AMailPassedOverIsToldByItsRefusalAlone) {
+  struct Case {
+    std::string server;  // the reply to EHLO and what follows
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"S: 250-x\nS: 250 SIZE 10\n", "メールが大きすぎるため送信できません。"},
+      {"S: 250 ok\nC: mail from:<joe@example.org>\nS: 550 5.7.1 not you\n",
+       "mailコマンドにエラーが返されました。550 5.7.1 not you"},
+  };
+  for (const Case& c : cases) {
+    m_items.clear();
+    SendReservation& item = Draft("To: amy@example.net\r\n");
+    const size_t before = m_report.ErrorText().size();
+    EXPECT_EQ(RunAccount("S: 220 ready\nC: *\n" + c.server + "C: quit\nS: 221 bye\n"), "") << c.refusal;
+    const std::string errors = Utf16ToUtf8(m_report.ErrorText().substr(before));
+    EXPECT_NE(errors.find(c.refusal), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("送信できませんでした。"), std::string::npos) << errors;
+    EXPECT_EQ(item.Stat & SendReservation::kSent, 0u) << c.refusal;
+  }
+}
+
 TEST_F(SmtpDialogue, HugeSizeLimitStillSends) {
   SendReservation& item = Draft("To: amy@example.net\r\n");
   EXPECT_EQ(RunAccount(std::string("S: 220 ready\nC: *\nS: 250-x\nS: 250 SIZE 99999999999999999999\n") + kOneMail +

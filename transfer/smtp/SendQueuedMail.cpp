@@ -238,25 +238,32 @@ bool RecipientPhase(SmtpSession& session, std::vector<Recipient*>& group, SendRe
   return true;
 }
 
+// How one mail file's transactions ended.
+enum class TransactionEnd {
+  broken,      // nothing more can go over the connection, or a stop came
+  passedOver,  // refused before every group was offered; the reason is reported
+  offered,     // every group was offered; `accepted` tells whether any took it
+};
+
 // One mail file (the whole mail or one piece) to the recipients, in as many
 // transactions as MaxRcpt asks. `accepted` tells whether any group got it.
-bool SendSmtpTransaction(SmtpSession& session, SendReservation& item, const std::filesystem::path& file,
-                         const std::string& sender, std::string_view messageId, uint32_t piece,
-                         std::vector<Recipient>& recipients, bool& accepted) {
+TransactionEnd SendSmtpTransaction(SmtpSession& session, SendReservation& item, const std::filesystem::path& file,
+                                   const std::string& sender, std::string_view messageId, uint32_t piece,
+                                   std::vector<Recipient>& recipients, bool& accepted) {
   AccessContext& access = session.access;
   accepted = false;
   std::error_code error;
   const uint64_t length = std::filesystem::file_size(file, error);
   if (error) {
     access.ReportErrorUnlessStopped(WideFromPath(file) + u" ファイルを開けません。\r\n");
-    return true;
+    return TransactionEnd::passedOver;
   }
   const int64_t limit = session.state.sizeLimit;
   if (limit > 0 && length + 30 > static_cast<uint64_t>(limit)) {
     access.ReportErrorUnlessStopped(u"メールが大きすぎるため送信できません。\r\n");
-    return true;
+    return TransactionEnd::passedOver;
   }
-  if (access.IsStopped()) return false;
+  if (access.IsStopped()) return TransactionEnd::broken;
   const size_t maxGroup = session.account.MaxRcpt >= 1 ? static_cast<size_t>(session.account.MaxRcpt) : SIZE_MAX;
   std::vector<std::string> reply;
   for (int g = 0;; ++g) {
@@ -264,22 +271,24 @@ bool SendSmtpTransaction(SmtpSession& session, SendReservation& item, const std:
     for (Recipient& recipient : recipients) {
       if (recipient.state == RecipientState::pending && group.size() < maxGroup) group.push_back(&recipient);
     }
-    if (group.empty()) return true;
+    if (group.empty()) return TransactionEnd::offered;
     if (g >= 1) access.ReportProgress(u"  同報先群" + DecimalText(g + 1) + u"\r\n");
     if (!session.Send(session.Verb("mail") + " from:<" + sender + ">\r\n", u"mailコマンドを送信できません。") ||
         !ReadSmtpReply(access, session.connection, reply, u"mailコマンドの応答を受信できません。\r\n")) {
-      return false;
+      return TransactionEnd::broken;
     }
     if (!smtp::IsPositiveReply(reply.front())) {
       access.ReportErrorUnlessStopped(u"mailコマンドにエラーが返されました。" + SmtpReplyText(reply.front()) + u"\r\n");
-      return true;
+      // Groups accepted before still count (`accepted`); the refusal is all
+      // that is told.
+      return TransactionEnd::passedOver;
     }
     bool progress = false;
-    if (!RecipientPhase(session, group, item, progress)) return false;
+    if (!RecipientPhase(session, group, item, progress)) return TransactionEnd::broken;
     const bool anyAccepted = std::any_of(group.begin(), group.end(),
                                          [](const Recipient* r) { return r->state == RecipientState::accepted; });
     if (anyAccepted) {
-      if (!DataPhase(session, file, messageId)) return false;
+      if (!DataPhase(session, file, messageId)) return TransactionEnd::broken;
       accepted = true;
       session.toDoList.Update(item, [&](SendReservation& changed) {
         for (Recipient* recipient : group) {
@@ -298,15 +307,15 @@ bool SendSmtpTransaction(SmtpSession& session, SendReservation& item, const std:
       }
       if (!session.Send(session.Verb("rset") + "\r\n", u"rsetコマンドを送信できません。") ||
           !ReadSmtpReply(access, session.connection, reply, u"rsetコマンドの応答を受信できません。")) {
-        return false;
+        return TransactionEnd::broken;
       }
       if (!smtp::IsPositiveReply(reply.front())) {
         access.ReportErrorUnlessStopped(u"rsetコマンドに対してエラーが返されました。" + SmtpReplyText(reply.front()) +
                                         u"\r\n");
-        return false;
+        return TransactionEnd::broken;
       }
     }
-    if (access.IsStopped()) return false;
+    if (access.IsStopped()) return TransactionEnd::broken;
   }
 }
 
@@ -615,11 +624,8 @@ class ReservationSend {
   StepEnd SendWhole() {
     std::vector<Recipient> recipients = Missing(0);
     bool accepted = false;
-    if (!recipients.empty() &&
-        !SendSmtpTransaction(m_session, m_item, m_work.send, m_sender, m_messageId, 0, recipients, accepted)) {
-      return ReservationResult::broken;
-    }
-    return kGoOn;
+    if (recipients.empty()) return kGoOn;
+    return Offered(SendSmtpTransaction(m_session, m_item, m_work.send, m_sender, m_messageId, 0, recipients, accepted));
   }
 
   // Split into pieces of Frgsz KB; each piece goes to the recipients that
@@ -647,13 +653,22 @@ class ReservationSend {
       if (const Outcome written = splitter.WritePiece(i - 1, m_work.piece, pieceId); !written) {
         return Unsettled(written.Error().Message());
       }
-      if (!SendSmtpTransaction(m_session, m_item, m_work.piece, m_sender, pieceId, i, recipients, accepted)) {
-        return ReservationResult::broken;
+      if (const StepEnd end = Offered(
+              SendSmtpTransaction(m_session, m_item, m_work.piece, m_sender, pieceId, i, recipients, accepted))) {
+        return end;
       }
       // A piece that nobody took ends the sending: later pieces could never
       // be joined without it.
       if (!accepted) return kGoOn;
     }
+    return kGoOn;
+  }
+
+  // Broken ends the reservation's sending; a pass-over is remembered, as
+  // its own refusal is then all the user is told.
+  StepEnd Offered(TransactionEnd end) {
+    if (end == TransactionEnd::broken) return ReservationResult::broken;
+    m_passedOver = end == TransactionEnd::passedOver;
     return kGoOn;
   }
 
@@ -701,7 +716,7 @@ class ReservationSend {
       return ReservationResult::settled;
     }
     if (delivered.empty()) {
-      m_access.ReportErrorUnlessStopped(u"送信できませんでした。\r\n");
+      if (!m_passedOver) m_access.ReportErrorUnlessStopped(u"送信できませんでした。\r\n");
       return ReservationResult::unsettled;
     }
     if (!undelivered.empty()) {
@@ -747,6 +762,7 @@ class ReservationSend {
   std::string m_sender;
   uint64_t m_size = 0;
   uint32_t m_pieces = 0;  // 0: sent unsplit
+  bool m_passedOver = false;  // the last mail file was refused before its recipients
 };
 
 }  // namespace

@@ -10,16 +10,6 @@
 
 namespace taruvo {
 
-namespace {
-
-// Only these header lines of a mailto: link are taken into the new mail; a
-// hidden copy to someone else is never prepared from a link in a mail.
-bool IsTakenLinkMailtoHeader(std::u16string_view name) {
-  return EqualsAsciiNoCase(name, u"to") || EqualsAsciiNoCase(name, u"cc") || EqualsAsciiNoCase(name, u"subject");
-}
-
-}  // namespace
-
 void OpenLink(std::u16string_view text, int mode, int clickedEMailAddress, bool urlDecodeAlwaysUI,
               LinkLauncher& launcher) {
   text = TrimLinkBlanks(text);
@@ -30,13 +20,9 @@ void OpenLink(std::u16string_view text, int mode, int clickedEMailAddress, bool 
   }
   MailtoDraft draft;
   if (StartsWithNoCase(text, u"mailto:")) {
-    MailtoDraft parsed;
-    if (ParseMailtoUrl(text.substr(7), urlDecodeAlwaysUI, parsed) != MailtoResult::kDecoded) return;
-    draft.address = parsed.address;
-    draft.body = parsed.body;
-    for (const MailtoHeader& h : parsed.headers) {
-      if (IsTakenLinkMailtoHeader(h.name)) draft.headers.push_back(h);
-    }
+    // To, Cc, Bcc, Subject and the body, as for a request on the command
+    // line; the send dialog shows each of them before anything is sent.
+    if (ParseMailtoUrl(text.substr(7), urlDecodeAlwaysUI, draft) != MailtoResult::kDecoded) return;
   } else {
     draft.address = std::u16string(text);
     draft.headers.push_back({u"To", std::u16string(text)});

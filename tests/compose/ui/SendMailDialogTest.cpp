@@ -23,6 +23,7 @@
 #include "codec/outgoing/MailtoUrl.h"
 #include "compose/document/CEditingTextDataList.h"
 #include "compose/draft/DraftEditor.h"
+#include "compose/draft/DraftHeaderLines.h"
 #include "compose/draft/DraftText.h"
 #include "compose/todo/CToDoList.h"
 #include "compose/todo/CToDoListContainer.h"
@@ -772,6 +773,30 @@ TEST(SendMailDialogTest, AMailtoRequestPresetsOnlyToCcBccSubjectAndBody) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(f.Listed(), 0u);
   // Cancelled: the name the dialog held leaves no empty draft behind.
+  EXPECT_EQ(UploadEntries(f), std::vector<std::string>{});
+}
+
+// A request whose address does not parse opens no dialog: the address
+// parser's message (with the field's line) is all the user sees.
+TEST(SendMailDialogTest, AMailtoRequestWithAnAddressThatDoesNotParseOpensNoDialog) {
+  SendDialogFixture f;
+  test::ScriptedPrompt prompt;
+  QtSendDialogs dialogs(f.Context(), [] { return nullptr; });
+  MailtoDraft draft;
+  draft.headers = {{u"To", u"a@example.jp"}, {u"cc", u"Bob <b@example.jp"}, {u"subject", u"件名"}};
+  bool shown = false;
+  dialogs.run = [&](CSendMailDialog&) {
+    shown = true;
+    return 0;
+  };
+  dialogs.OpenSendDialog(draft);
+  EXPECT_FALSE(shown);
+  std::vector<ADDRESS_NAME> unused;
+  std::u16string expected;
+  ASSERT_FALSE(ValidateAddressList(u"Bob <b@example.jp", unused, 2, &expected));
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text + u"\r\n", expected);
+  EXPECT_NE(prompt.History()[0].text.find(u"2行目)"), std::u16string::npos);
   EXPECT_EQ(UploadEntries(f), std::vector<std::string>{});
 }
 

@@ -14,6 +14,7 @@
 #include "sort/sorter/CMailSorter.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfo.h"
+#include "store/registry/RoomRegistry.h"
 #include "store/room/RoomStoreOpen.h"
 #include "tests/sort/SortRooms.h"
 #include "tests/support/Unprivileged.h"
@@ -31,11 +32,11 @@ class RecordedReSortServices final : public ReSortServices {
     ++saves;
     return true;
   }
-  void NotifyMailboxesChanged() override { ++notices; }
+  void KeepTemporaryMailbox(uint32_t roomId) override { kept.push_back(roomId); }
   std::vector<fs::path> closed;
   std::vector<uint32_t> forgotten;
+  std::vector<uint32_t> kept;
   int saves = 0;
-  int notices = 0;
 };
 
 class MailReSortTest : public test::SortFolderFixture {
@@ -83,7 +84,7 @@ TEST_F(MailReSortTest, TwoMailboxesEndAsAFreshSortAndTheirTemporariesVanish) {
   EXPECT_EQ(Contents(), fresh);
   EXPECT_FALSE(HasTemporaryMailbox());
   EXPECT_EQ(m_services.closed.size(), 2u);
-  EXPECT_GE(m_services.notices, 4);
+  EXPECT_TRUE(m_services.kept.empty());
 }
 
 TEST_F(MailReSortTest, SecondMailboxThatCannotMoveLeavesTheFirstInItsTemporary) {
@@ -104,6 +105,10 @@ TEST_F(MailReSortTest, SecondMailboxThatCannotMoveLeavesTheFirstInItsTemporary) 
   expected[u"me@example.com#2"] = expected[u"me@example.com"];
   expected.erase(u"me@example.com");
   EXPECT_EQ(Contents(), expected);
+  // The mailbox holding the first one's mail gets its place in the tree.
+  const CRoomInfo* waiting = m_rooms->FindByName(u"me@example.com#2", false);
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(m_services.kept, std::vector<uint32_t>{waiting->id});
 }
 
 TEST_F(MailReSortTest, RuleNamingTheTemporaryMailboxLosesNothing) {
@@ -168,8 +173,11 @@ TEST_F(MailReSortTest, TakenNamesMoveOnAndTheEstimateIsTheLargestMailbox) {
   EXPECT_DOUBLE_EQ(work, expected);
   EXPECT_DOUBLE_EQ(ReSortSpaceNeeded({workId, meId}), std::max(work, me));
   EXPECT_DOUBLE_EQ(ReSortSpaceNeeded(std::vector<uint32_t>{}), 0.0);
+  (void)TakeRoomsChanged();
   ASSERT_TRUE(reSort.RenameMailBox(u"Work", temporary, failures));
   EXPECT_EQ(temporary, u"Work#3");
+  // The control center hears of the move at the next idle pass.
+  EXPECT_TRUE(TakeRoomsChanged());
   EXPECT_EQ(ReSortSpaceNeeded(workId), 0.0) << "the mailbox is empty now";
   // With every number up to 99 taken the rename stops and makes no room.
   for (int n = 2; n <= 99; ++n) {
@@ -200,6 +208,7 @@ TEST_F(MailReSortTest, FailedRenameKeepsTheRoomItMadeEmptyAndKeepsTheFiles) {
     EXPECT_EQ(m_rooms->size(), rooms + 1);
     const CRoomInfo* made = m_rooms->FindByName(u"Work#2", false);
     ASSERT_NE(made, nullptr);
+    EXPECT_EQ(m_services.kept, std::vector<uint32_t>{made->id});
     for (const char* extension : {".IDX", ".DAT", ".TARUVOUC"}) {
       const std::filesystem::path file = m_folder / (made->GetLogBase().string() + extension);
       EXPECT_FALSE(std::filesystem::exists(file)) << file;

@@ -3,11 +3,13 @@
 // the re-sort choice's disk space.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include "foundation/ui/ControlNames.h"
 #include "foundation/ui/QtText.h"
@@ -55,6 +57,35 @@ struct SortListDialogTest : testing::Test {
     return names;
   }
 };
+
+// The re-sort button ends the rule list with OK, but the list stays on
+// screen under the choice and through the sort, and closes after it.
+TEST_F(SortListDialogTest, TheRuleListStaysOnScreenUntilTheReSortIsOver) {
+  SortListContext context = Context();
+  context.mailboxes = {{2, u"Inbox"}};
+  std::vector<bool> visible;  // the rule list, under the choice and in the sort
+  std::vector<std::u16string> sorted;
+  const CMailSortListDialog* list = nullptr;
+  context.reSort = [&](const std::vector<std::u16string>& chosen) {
+    visible.push_back(list->isVisible());
+    sorted = chosen;
+  };
+  CMailSortListDialog dialog(std::move(context));
+  list = &dialog;
+  dialog.show();
+  QTimer::singleShot(0, [&] {
+    auto* choice = qobject_cast<CMailReSortDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(choice, nullptr);
+    visible.push_back(dialog.isVisible());
+    Child<QListWidget>(*choice, CMailReSortDialog::kListId)->item(0)->setSelected(true);
+    choice->accept();
+  });
+  Child<QPushButton>(dialog, CMailSortListDialog::kReSortId)->click();
+  EXPECT_EQ(visible, (std::vector<bool>{true, true}));
+  EXPECT_EQ(sorted, std::vector<std::u16string>{u"Inbox"});
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
 
 TEST_F(SortListDialogTest, ButtonsFollowTheSelection) {
   struct Case {
