@@ -87,13 +87,15 @@ class CMailBuilder {
   CMailBuilder(const CMailBuilder&) = delete;
   CMailBuilder& operator=(const CMailBuilder&) = delete;
 
-  // Checks the request, then writes both files. A request refused by the
-  // check creates no file: no recipient in To, Cc or Bcc; a control
+  // Checks the request, opens (creates or empties) both files, then writes
+  // them. A request refused by the check creates no file: a control
   // character in a display name, address, subject (tab allowed),
-  // In-Reply-To, References or Message-ID; an address with blanks or angle
-  // brackets. After a failure while writing, the files are left as far as
-  // they were written and the caller deletes them. A failure's text ends in
-  // CR LF.
+  // In-Reply-To, References, Message-ID or an attachment's name, type or
+  // charset; an address with blanks or angle brackets. A mail without a
+  // recipient in To, Cc or Bcc is refused only once both files are open, and
+  // they stay empty. The builder never deletes its files: after a failure
+  // they are left as far as they were written and the caller deletes them.
+  // A failure's text ends in CR LF.
   Outcome Build(const MailBuildRequest& request);
 
   // For tests: the boundary candidates in place of time and random numbers.

@@ -147,11 +147,13 @@ Outcome CMailSplitter::Plan(const std::filesystem::path& source, int32_t maxPiec
   while (ReadFullLine(file, nullptr, length)) {
     if (used + length <= max) {
       used += length;
-    } else if (m_pieceOffsets.back() != position && enclosing + length <= max) {
+    } else if (m_pieceOffsets.back() != position) {
+      // A later line starts a piece of its own, even one larger than the
+      // maximum: the line is never cut, and the mail still goes out.
       m_pieceOffsets.push_back(position);
       used = enclosing + length;
     } else {
-      // A line that fits into no piece: sending it anyway would pass the maximum.
+      // The first piece cannot hold even its first line.
       m_pieceOffsets.clear();
       return Failure{{}, kTooSmall};
     }
@@ -163,7 +165,6 @@ Outcome CMailSplitter::Plan(const std::filesystem::path& source, int32_t maxPiec
   }
   m_sourceLength = position;
   m_partialId = std::string(partialId);
-  m_maxPieceSize = maxPieceSize;
   m_ready = true;
   return {};
 }
@@ -214,11 +215,6 @@ Outcome CMailSplitter::WritePlannedPiece(size_t index, const std::filesystem::pa
   const uint64_t end = index + 1 < m_pieceOffsets.size() ? m_pieceOffsets[index + 1] : m_sourceLength;
   const auto total = static_cast<uint32_t>(m_pieceOffsets.size());
   const std::string header = PieceHeader(static_cast<uint32_t>(index + 1), total, pieceId);
-  // A piece with body lines keeps the maximum; the one piece of a mail
-  // without a body line is its header, whatever its size.
-  if (end > start && header.size() + (end - start) > static_cast<uint64_t>(m_maxPieceSize)) {
-    return Failure{{}, kTooSmall};
-  }
 
   CXXFile source(kFileBlockSize);
   if (!source.Open(m_sourcePath, CFileMode::modeRead | CFileMode::shareDenyWrite)) {

@@ -17,11 +17,13 @@ class CMailSplitter {
  public:
   // Reads the source's header, sorts its fields into the enclosing and the
   // inner header and decides where each piece's body starts. maxPieceSize is
-  // in bytes; no piece written afterwards is larger. partialId is the id
-  // parameter of every piece (a Message-ID with angle brackets). Fails
-  // when the source cannot be read, when a line cannot fit
-  // into a piece, or when the id holds a control character; no piece may be
-  // written then. A failure's text ends in CR LF.
+  // in bytes; a piece stays within it, except one made of a single later
+  // body line that alone is larger, which goes out as a piece of its own.
+  // partialId is the id parameter of every piece (a Message-ID with angle
+  // brackets). Fails when the source cannot be read, when the first piece
+  // cannot hold its header and first body line, when there would be more
+  // than 99,999 pieces, or when the id holds a control character; no piece
+  // may be written then. A failure's text ends in CR LF.
   Outcome Split(const std::filesystem::path& source, int32_t maxPieceSize, std::string_view partialId);
 
   // The number of pieces after a successful Split; 0 otherwise.
@@ -30,7 +32,7 @@ class CMailSplitter {
   // Writes piece index (from 0) to output, replacing it, with pieceId as its
   // Message-ID. Any order, any number of times. Fails when a file cannot be
   // opened, read or written, the index or id is unusable, or the source
-  // changed so that the piece would pass the maximum.
+  // is now shorter than the planned piece.
   Outcome WritePiece(size_t index, const std::filesystem::path& output, std::string_view pieceId);
 
   // Header lines as sorted by Split (for callers that show them).
@@ -47,7 +49,7 @@ class CMailSplitter {
   // The header of piece `number` of `total` (1-based), every line with CR LF.
   std::string PieceHeader(uint32_t number, uint32_t total, std::string_view pieceId) const;
   // What the enclosing header of any piece may take at most, for an id of
-  // idLength bytes and a piece id up to idLength + kPieceIdSlack bytes.
+  // idLength bytes.
   uint64_t EnclosingHeaderBound(size_t idLength) const;
 
   std::filesystem::path m_sourcePath;
@@ -58,7 +60,6 @@ class CMailSplitter {
   std::string m_partialId;
   std::vector<uint64_t> m_pieceOffsets;
   uint64_t m_sourceLength = 0;
-  int32_t m_maxPieceSize = 0;
   bool m_ready = false;
 };
 

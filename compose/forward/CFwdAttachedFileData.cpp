@@ -31,10 +31,12 @@ bool SameFolderNoCase(const std::filesystem::path& a, const std::filesystem::pat
   return true;
 }
 
+// A line end in a value would add record lines; any other control character
+// in a name would make the builder refuse the attachment.
 std::u16string RecordValue(std::u16string_view value) {
   std::u16string out(value);
   for (char16_t& c : out) {
-    if (c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029) c = u' ';
+    if (c < 0x20 || c == 0x7F) c = u' ';
   }
   return out;
 }

@@ -433,6 +433,26 @@ TEST(CMailBuilderTest, BoundaryCollisionsInTheTextAndRandomBoundaries) {
   EXPECT_TRUE(built.send.ends_with("\r\n--" + match[1].str() + "--\r\n"));
 }
 
+// A forwarded mail follows the empty line of its part header, so its very
+// first bytes start a line of the built mail as much as any later line does.
+TEST(CMailBuilderTest, AForwardedMailThatBeginsWithTheDelimiterDrawsAgain) {
+  test::TempDir dir;
+  TypeFolders types;
+  test::WriteFileBytes(dir / "1$.eml", "--=_B1=_\r\nSubject: odd\r\n\r\nbody\r\n");
+  MailBuilderSettings settings = types.Settings();
+  settings.attachmentRecord = [](const fs::path&) -> std::optional<AttachmentRecord> {
+    return AttachmentRecord{"message", "rfc822", "", u"転送.eml"};
+  };
+  Request request;
+  request.header.to = {Address(u"you@example.jp")};
+  request.body = u"see below\r\n";
+  request.attachments = {dir / "1$.eml"};
+  const Built built = BuildMail(request, dir, settings, Boundaries({"=_B1=_", "=_B2=_"}));
+  ASSERT_TRUE(built.ok) << Utf16ToUtf8(built.error);
+  EXPECT_NE(built.send.find("boundary=\"=_B2=_\""), std::string::npos) << built.send;
+  EXPECT_NE(built.send.find("\r\n\r\n--=_B1=_\r\nSubject: odd\r\n"), std::string::npos) << built.send;
+}
+
 TEST(CMailBuilderTest, LongLinesGoOutBase64OrBroken) {
   test::TempDir dir, checks;
   PythonReader python(checks);

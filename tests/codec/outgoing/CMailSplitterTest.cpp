@@ -196,7 +196,7 @@ TEST(CMailSplitterTest, MailWithoutSubjectGetsASubjectOfItsOwn) {
   EXPECT_LE(piece.size(), 800u);
 }
 
-TEST(CMailSplitterTest, LinesThatFitNoPieceAreErrors) {
+TEST(CMailSplitterTest, AFirstLineThatFitsNoPieceIsAnError) {
   struct Case {
     const char* name;
     std::string body;
@@ -204,7 +204,6 @@ TEST(CMailSplitterTest, LinesThatFitNoPieceAreErrors) {
   };
   const Case kCases[] = {
       {"first line too long for the first piece", std::string(2000, 'a') + "\r\n", 1000},
-      {"later line of 5,000 bytes", "short\r\n" + std::string(5000, 'b') + "\r\nshort\r\n", 1500},
       {"maximum below the header and its first line", "short\r\n", 100},
       {"no maximum", "short\r\n", 0},
   };
@@ -218,6 +217,32 @@ TEST(CMailSplitterTest, LinesThatFitNoPieceAreErrors) {
     EXPECT_EQ(splitter.PieceCount(), 0u);
     EXPECT_FALSE(splitter.WritePiece(0, dir / "piece", "<p-1@b>"));
     EXPECT_FALSE(fs::exists(dir / "piece"));
+  }
+}
+
+// A later line too long for a piece is never cut: it becomes a piece of its
+// own, larger than the maximum, and the lines after it start the next one.
+// The enclosing header of "From: a@b", "Subject: s" and "<p@b>" is 185
+// bytes, the first piece's 199.
+TEST(CMailSplitterTest, ALaterLineTooLongForAPieceIsAPieceOfItsOwn) {
+  test::TempDir dir;
+  const std::string longLine = std::string(5000, 'b') + "\r\n";
+  const std::string body = "short\r\n" + longLine + "short\r\n";
+  test::WriteFileBytes(dir / "mail", "From: a@b\r\nSubject: s\r\n\r\n" + body);
+  CMailSplitter splitter;
+  ASSERT_TRUE(splitter.Split(dir / "mail", 1024, "<p@b>"));
+  ASSERT_EQ(splitter.PieceCount(), 3u);
+  const std::string bodies[] = {"short\r\n", longLine, "short\r\n"};
+  const std::string enclosing = "From: a@b\r\nMessage-ID: <p-2@b>\r\nSubject: s\r\n\t[2/3]\r\nMIME-Version: 1.0\r\n"
+                                "Content-Type: message/partial;\r\n\tid=\"<p@b>\";\r\n\tnumber=2; total=3\r\n\r\n";
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::string id = "<p-" + std::to_string(i + 1) + "@b>";
+    ASSERT_TRUE(splitter.WritePiece(i, dir / "piece", id));
+    const std::string piece = test::ReadFileBytes(dir / "piece");
+    EXPECT_TRUE(piece.ends_with(bodies[i])) << piece.substr(0, 400);
+    if (i == 1) EXPECT_EQ(piece, enclosing + longLine);
+    else EXPECT_LE(piece.size(), 1024u);
   }
 }
 

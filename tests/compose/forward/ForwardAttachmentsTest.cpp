@@ -309,6 +309,23 @@ TEST(ForwardAttachmentsTest, RecordPathsAndReadingRecords) {
   }
 }
 
+// Names lose their control characters, read or written; other characters,
+// a line separator among them, stay as they are.
+TEST(ForwardAttachmentsTest, RecordNamesLoseOnlyControlCharacters) {
+  test::TempDir data;
+  const std::filesystem::path folder = data / "UPLOAD" / "f";
+  std::filesystem::create_directories(folder);
+  test::WriteFileBytes(folder / "1_.dat", ForwardRecordText("text", "plain", "", "a\xE2\x80\xA8" "b", "x\ty.txt"));
+  CFwdAttachedFileData record;
+  ASSERT_TRUE(record.Load(folder / "1$.txt", data / "UPLOAD"));
+  EXPECT_EQ(record.displayName, u"a\u2028b");
+  EXPECT_EQ(record.storedName, u"x y.txt");
+  record.storedName = u"p\rq\x1Fr.txt";
+  ASSERT_TRUE(record.Save(folder / "1$.txt", data / "UPLOAD"));
+  EXPECT_EQ(test::ReadFileBytes(folder / "1_.dat"),
+            ForwardRecordText("text", "plain", "", "a\xE2\x80\xA8" "b", "p q r.txt"));
+}
+
 // Both the whole forwarded mail and a mail enclosed in the source reach the
 // recipient as message/rfc822, unencoded; other parts stay Base64.
 TEST(ForwardAttachmentsTest, TheBuilderEmbedsForwardedMailsUnchanged) {
