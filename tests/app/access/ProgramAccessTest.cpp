@@ -1,10 +1,13 @@
 // The running program's access offscreen: what the status window shows as an
-// access starts.
+// access starts, and the schedule beside the open timer-access dialog.
 #include "app/access/ProgramAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <ctime>
 
 #include "appcore/settings/SettingsFile.h"
 #include "appcore/startup/AppContext.h"
@@ -22,8 +25,6 @@
 namespace taruvo {
 namespace {
 
-// The hang-up box shows the access's own hang-up option, for a timer-style
-// access too: "-ATU" keeps a dialled line up at the end.
 // The hang-up box shows the access's own hang-up option, for a timer-style
 // access too: "-ATU" keeps a dialled line up at the end. The program's start
 // sets process-wide state, so it runs in a child of its own; the child's
@@ -69,6 +70,54 @@ TEST(ProgramAccessTest, TheHangUpBoxFollowsTheAccessOptionAlone) {
     return wrong;
   });
   EXPECT_EQ(status, 0) << "cases 0-3: timer keep, timer hang up, plain keep, plain hang up";
+}
+
+// The schedule keeps running while the timer-access dialog is open: a due
+// minute then starts the timer access. In a child, as above; its status is
+// 1 when no access started, 64 when the program could not start.
+TEST(ProgramAccessTest, ADueMinuteStartsTheTimerAccessWhileTheTimerDialogIsOpen) {
+  test::TempDir dir;
+  const int status = test::RunInChild([&] {
+    AppSettings settings;
+    ResetSettings(settings);
+    if (!SaveSettings(settings, dir.Path())) return 64;
+    QtUiPost post;
+    AppContext context(dir.Path(), nullptr);
+    test::AnsweringFrontEnd frontEnd;
+    test::CountingReceivedMailImport import;
+    CTaruvoApp app(context, frontEnd, import);
+    StartupOptions options;
+    options.clock = [] { return std::time_t{1'781'600'000}; };
+    options.exclusionWait = [] {};
+    if (!app.InitInstance(options)) return 64;
+    int result = 64;
+    {
+      CTimerData timerData;
+      test::FakeTimerSchedule schedule;
+      const std::time_t now = 1'781'600'000;
+      std::tm local{};
+      localtime_r(&now, &local);
+      schedule.enabled = true;
+      schedule.dueMinutes = {local.tm_hour * 60 + local.tm_min};
+      ProgramAccess access(context, app, timerData, schedule);
+      access.Control().SetStartupComplete(true);
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) return;
+        poll.stop();
+        access.Control().OnTimerTick(now);
+        result = access.Control().Running() ? 0 : 1;
+        dialog->close();
+      });
+      poll.start(10);
+      access.RunTimerDialog();
+      if (!test::WaitUntil([&] { return !access.Control().Running(); })) return 64;
+    }
+    (void)app.ExitInstance();
+    return result;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
