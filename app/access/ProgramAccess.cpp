@@ -134,8 +134,8 @@ void ProgramAccess::RefreshAccessDialog() {
 }
 
 void ProgramAccess::RunTimerDialog() {
-  // The timer waits while its schedule is being edited.
-  AccessControl::CTimerDisabler hold(m_control);
+  // The schedule keeps running while it is edited: the dialog changes it
+  // only as its buttons store the entries.
   CAccessTimerDialog dialog(m_timerData, *m_app.Accounts(), m_frame);
   dialog.exec();
 }

@@ -93,10 +93,28 @@ TEST_F(Pop3Dialogue, UnstuffsDotsAndEndsEveryLineWithCrLf) {
   EXPECT_EQ(Utf8Of(m_report.ErrorText()), "");
 }
 
+// A malformed line, and a UIDL line that repeats an earlier line's UIDL or
+// number (it would fetch one mail twice), is told and skipped.
+// The server-mail list keeps the Message-ID as the header gives it, a CR
+// inside it too: the store reads the mail's header lines with such a CR
+// kept, and looks the mail up in this run's list with that Message-ID.
+TEST_F(Pop3Dialogue, AMessageIdIsListedAsTheHeaderGivesIt) {
+  const std::string mismatches = Run(std::string(kLogon) +
+                                     "C: uidl\nS: +OK\nS: 1 abc\nS: .\n"
+                                     "C: list\nS: +OK\nS: 1 120\nS: .\n"
+                                     "C: retr 1\nS: +OK\nS: Message-ID: <a\\rb@example.org>\nS: \nS: .\n"
+                                     "C: quit\nS: +OK\n");
+  EXPECT_EQ(mismatches, "");
+  ASSERT_NE(List(), nullptr);
+  ASSERT_EQ(List()->Items.size(), 1u);
+  EXPECT_EQ(List()->Items[0]->MsgID, "<a\rb@example.org>");
+}
+
 TEST_F(Pop3Dialogue, MalformedListLinesAreReportedAndSkipped) {
   const std::string mismatches = Run(std::string(kLogon) +
                                      "C: uidl\nS: +OK\n"
                                      "S: 1 good\nS: x bad\nS: 2\nS: 4 good\nS: 2147483648 big\nS: 3x six\nS: 7 ok7\n"
+                                     "S: +-5 signs\nS: 7 again7\n"
                                      "S: .\n"
                                      "C: list\nS: +OK\nS: 1 10\nS: junk\nS: 99 5\nS: 7 20\nS: .\n"
                                      "C: retr 1\nS: +OK\nS: Subject: one\nS: \nS: body\nS: .\n"
@@ -104,7 +122,7 @@ TEST_F(Pop3Dialogue, MalformedListLinesAreReportedAndSkipped) {
                                      "C: quit\nS: +OK\n");
   EXPECT_EQ(mismatches, "");
   const std::string errors = Utf8Of(m_report.ErrorText());
-  for (const char* line : {"x bad", "2", "4 good", "2147483648 big", "3x six"}) {
+  for (const char* line : {"x bad", "2", "4 good", "2147483648 big", "3x six", "+-5 signs", "7 again7"}) {
     EXPECT_NE(errors.find(std::string("uidlコマンドに対する応答が異常です。") + line + "\r\n"), std::string::npos) << line;
   }
   EXPECT_NE(errors.find("listコマンドに対する応答が異常です。junk\r\n"), std::string::npos);
@@ -118,9 +136,9 @@ TEST_F(Pop3Dialogue, MalformedListLinesAreReportedAndSkipped) {
 // A UIDL is the line's second token byte for byte (it ends at a space or a
 // TAB), and a message number is the signed value listed: each such mail is
 // fetched by that number, spooled and listed under those bytes, which read
-// back the same from INSERVER.DAT. Only a UIDL that could not read back so
-// (a NUL byte, a CR, longer than the bound) leaves its mail on the server,
-// told once.
+// back the same from INSERVER.DAT. A NUL byte is read as a blank, so it ends
+// the UIDL. Only a UIDL that could not read back so (a CR, longer than the
+// bound) leaves its mail on the server, told once.
 TEST_F(Pop3Dialogue, AUidlIsTakenByteForByteAndANumberAsListed) {
   struct Row {
     const char* name;
@@ -136,10 +154,11 @@ TEST_F(Pop3Dialogue, AUidlIsTakenByteForByteAndANumberAsListed) {
       {"control and 8-bit bytes", "6 \\x01ctl\\xE9\\x7F", "6", "\x01" "ctl\xE9\x7F"},
       {"cut at a TAB", "9 tab\\x09cut", "9", "tab"},
       {"the longest kept", "10 " + std::string(kMaxUidlBytes, 'k'), "10", std::string(kMaxUidlBytes, 'k')},
+      {"cut at a NUL", "12 nul\\0x", "12", "nul"},
   };
   std::string transcript = std::string(kLogon) + "C: uidl\nS: +OK\n";
   for (const Row& row : rows) transcript += "S: " + row.listed + "\n";
-  transcript += "S: 11 " + std::string(kMaxUidlBytes + 1, 'v') + "\nS: 12 nul\\0x\nS: 13 cr\\rin\nS: 14 endcr\\r\nS: .\n";
+  transcript += "S: 11 " + std::string(kMaxUidlBytes + 1, 'v') + "\nS: 13 cr\\rin\nS: 14 endcr\\r\nS: .\n";
   transcript += "C: list\nS: +OK\n";
   for (const Row& row : rows) transcript += "S: " + row.number + " 100\n";
   transcript += "S: .\n";
@@ -147,7 +166,7 @@ TEST_F(Pop3Dialogue, AUidlIsTakenByteForByteAndANumberAsListed) {
   transcript += "C: quit\nS: +OK\n";
   EXPECT_EQ(Run(transcript), "");
   EXPECT_EQ(Utf8Of(m_report.ErrorText()),
-            "4通のメールは識別子 (UIDL) が256バイトを超えるか、NUL文字やCRを含むため、受信せずサーバーに残します。\r\n");
+            "3通のメールは識別子 (UIDL) が256バイトを超えるか、CRを含むため、受信せずサーバーに残します。\r\n");
   const auto files = SpoolFiles();
   ASSERT_EQ(files.size(), 2 * std::size(rows));
   CReceiveMailLists reloaded(m_dir.Path());

@@ -11,9 +11,10 @@ namespace taruvo {
 
 namespace {
 
-std::optional<TimerProblem> CheckTimeOfDay(std::u16string_view text, TimerField field) {
+// The format refusal names the text and leaves the focus where it was.
+std::optional<TimerProblem> CheckTimeOfDay(std::u16string_view text) {
   if (ParseTimeOfDay(text) != kInvalidTimeOfDay) return std::nullopt;
-  return TimerProblem{u"時刻は「時:分」の形式で正しく指定してください。\r\n\r\n" + std::u16string(text), field};
+  return TimerProblem{u"時刻は「時:分」の形式で正しく指定してください。\r\n\r\n" + std::u16string(text), TimerField::none};
 }
 
 }  // namespace
@@ -69,21 +70,21 @@ std::optional<TimerProblem> CheckTimerSchedule(const CTimerData& schedule) {
   }
   switch (schedule.Type) {
     case 0:
-      return CheckTimeOfDay(schedule.Time, TimerField::time);
+      return CheckTimeOfDay(schedule.Time);
     case 1: {
       const auto entries = SplitTimeList(schedule.TimeList);
       if (entries.empty()) return TimerProblem{u"時刻を指定してください。", TimerField::timeList};
       for (std::u16string_view entry : entries) {
-        if (auto problem = CheckTimeOfDay(entry, TimerField::timeList)) return problem;
+        if (auto problem = CheckTimeOfDay(entry)) return problem;
       }
       return std::nullopt;
     }
     case 2: {
       if (!schedule.TimeFrom.empty()) {
-        if (auto problem = CheckTimeOfDay(schedule.TimeFrom, TimerField::timeFrom)) return problem;
+        if (auto problem = CheckTimeOfDay(schedule.TimeFrom)) return problem;
       }
       if (!schedule.TimeTo.empty()) {
-        if (auto problem = CheckTimeOfDay(schedule.TimeTo, TimerField::timeTo)) return problem;
+        if (auto problem = CheckTimeOfDay(schedule.TimeTo)) return problem;
       }
       const int interval = WideToIntLenient(schedule.TimeInterval);
       if (interval < 1 || interval > 1440) return TimerProblem{u"間隔は1～1440の間で指定してください。", TimerField::interval};

@@ -36,7 +36,7 @@ void StoreTimerChoice(const TimerChoice& choice, bool active, CTimerData& schedu
 std::u16string FoldTimeText(std::u16string_view text);
 
 // The edit a failed check leaves the focus in.
-enum class TimerField { none, time, timeList, timeFrom, timeTo, interval };
+enum class TimerField { none, timeList, interval };
 struct TimerProblem {
   std::u16string message;
   TimerField field = TimerField::none;

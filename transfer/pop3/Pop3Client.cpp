@@ -109,7 +109,7 @@ class UnstorableUidls {
     if (m_count == 0) return;
     m_access.ReportErrorUnlessStopped(DecimalText(static_cast<long long>(m_count)) +
                                       u"通のメールは識別子 (UIDL) が" + DecimalText(static_cast<long long>(kMaxUidlBytes)) +
-                                      u"バイトを超えるか、NUL文字やCRを含むため、受信せずサーバーに残します。\r\n");
+                                      u"バイトを超えるか、CRを含むため、受信せずサーバーに残します。\r\n");
     m_count = 0;
   }
 
@@ -142,6 +142,7 @@ bool ReceiveListAnswer(AccessContext& access, CMSC& connection, CUIDLArray& item
                                       connection.GetErrorText() + u"\r\n");
       return false;
     }
+    BlankNulBytes(line);
     if (line == ".") {
       finish(false);
       return true;

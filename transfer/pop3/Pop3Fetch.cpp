@@ -38,11 +38,6 @@ bool IsTimeoutProtectionLine(std::string_view line) {
          (line.size() >= 29 && StartsNoCase(line, "X-Symantec-TimeoutProtection:"));
 }
 
-std::string WithoutLineBreaks(std::string text) {
-  std::erase_if(text, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
-  return text;
-}
-
 // The state of reading one mail's data lines.
 struct DataLines {
   bool inHeader = true;
@@ -83,7 +78,7 @@ std::string_view TakeDataLine(AccessContext& access, const CAccountData& account
   if (line.size() >= 2 && line[0] == '.' && line[1] == '.') line.remove_prefix(1);
   if (state.inHeader && state.headerBytes < kMaxCollectedHeader) {
     std::string text(line);
-    std::replace(text.begin(), text.end(), '\0', ' ');
+    BlankNulBytes(text);
     state.header.push_back(std::move(text));
     state.headerBytes += line.size() + 2;
   }
@@ -235,7 +230,7 @@ void RegisterServerMail(AccessContext& access, const CAccountData& account, cons
     if (list.FindByUIDL(item.UIDL, &index) == nullptr) {
       auto server = list.NewItem();
       server->UIDL = item.UIDL;
-      server->MsgID = WithoutLineBreaks(info.messageId);
+      server->MsgID = info.messageId;
       server->Time = SecondsToPackedDateTime(ParseMailDate(info.dateText));
       server->Flags = RMI_NEW;
       server->Size = item.Size;

@@ -23,9 +23,16 @@ std::string_view NextToken(std::string_view& rest) {
   return token;
 }
 
+// from_chars takes a "-" but no "+": one "+" is dropped, unless a "-"
+// follows it, which no signed conversion reads as a number.
+std::string_view WithoutPlus(std::string_view token) {
+  if (token.starts_with('+') && !token.substr(1).starts_with('-')) token.remove_prefix(1);
+  return token;
+}
+
 // A signed 32-bit decimal with an optional sign that fills the whole token.
 bool WholeNumber(std::string_view token, int32_t& value) {
-  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  token = WithoutPlus(token);
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
   return error == std::errc() && end == token.data() + token.size() && !token.empty();
 }
@@ -33,7 +40,7 @@ bool WholeNumber(std::string_view token, int32_t& value) {
 // Leading decimal digits (trailing garbage ignored); 0 when there are none.
 // Held within kMaxListedSize either way, so sums of sizes cannot overflow.
 int64_t LeadingNumber(std::string_view token) {
-  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  token = WithoutPlus(token);
   int64_t value = 0;
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
   if (error == std::errc::result_out_of_range) return token.starts_with('-') ? -kMaxListedSize : kMaxListedSize;
@@ -50,9 +57,8 @@ bool IsPositiveReply(std::string_view reply) {
 }
 
 bool IsStorableUidl(std::string_view uidl) {
-  // A NUL byte reads back as a blank from INSERVER.DAT and ends the value in
-  // a stored mail; INSERVER.DAT's lines drop every CR as part of a line end.
-  return !uidl.empty() && uidl.size() <= kMaxUidlBytes && uidl.find_first_of(std::string_view("\0\r", 2)) == std::string_view::npos;
+  // INSERVER.DAT's lines drop every CR as part of a line end.
+  return !uidl.empty() && uidl.size() <= kMaxUidlBytes && uidl.find('\r') == std::string_view::npos;
 }
 
 std::unique_ptr<CUIDLItem> ParseListLine(std::string_view line, bool sizeList) {
@@ -73,11 +79,11 @@ std::unique_ptr<CUIDLItem> ParseListLine(std::string_view line, bool sizeList) {
 
 std::string MessageNumberText(uint32_t number) { return std::to_string(static_cast<int32_t>(number)); }
 
+void BlankNulBytes(std::string& line) { std::replace(line.begin(), line.end(), '\0', ' '); }
+
 std::u16string ReplyText(std::string_view reply) {
   std::string text(reply);
-  for (char& c : text) {
-    if (c == '\0') c = ' ';
-  }
+  BlankNulBytes(text);
   return Cp932ToUtf16(text);
 }
 

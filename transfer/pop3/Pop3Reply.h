@@ -47,8 +47,8 @@ bool IsPositiveReply(std::string_view reply);
 inline constexpr size_t kMaxUidlBytes = 256;
 
 // Whether the server-mail list and the stored mail can keep the UIDL so that
-// it reads back as the same bytes: at most kMaxUidlBytes, no NUL byte and no
-// CR. A mail whose UIDL is not is left on the server.
+// it reads back as the same bytes: at most kMaxUidlBytes and no CR. A mail
+// whose UIDL is not is left on the server.
 bool IsStorableUidl(std::string_view uidl);
 
 // One answer line: number and UIDL (sizeList false) or number and size.
@@ -59,6 +59,10 @@ std::unique_ptr<CUIDLItem> ParseListLine(std::string_view line, bool sizeList);
 
 // "retr %d": the message number as the signed value the server listed.
 std::string MessageNumberText(uint32_t number);
+
+// A reply line as the dialogue reads it: every NUL byte becomes a space, so
+// in an answer line it ends a token like any blank.
+void BlankNulBytes(std::string& line);
 
 // The reply as text for a message: NUL bytes become spaces, then code page 932.
 std::u16string ReplyText(std::string_view reply);

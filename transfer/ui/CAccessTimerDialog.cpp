@@ -139,10 +139,7 @@ void CAccessTimerDialog::UpdateControls() {
 
 QLineEdit* CAccessTimerDialog::FieldEdit(TimerField field) const {
   switch (field) {
-    case TimerField::time: return m_time;
     case TimerField::timeList: return m_timeList;
-    case TimerField::timeFrom: return m_from;
-    case TimerField::timeTo: return m_to;
     case TimerField::interval: return m_interval;
     case TimerField::none: break;
   }
@@ -151,8 +148,8 @@ QLineEdit* CAccessTimerDialog::FieldEdit(TimerField field) const {
 
 void CAccessTimerDialog::accept() {
   // The entries go into the schedule before the check: a refusal leaves them
-  // there, switched on, while the dialog stays open (the timer is held back
-  // meanwhile), and "セットしない" then switches them off.
+  // there, switched on, while the dialog stays open, and "セットしない" then
+  // switches them off.
   StoreTimerChoice(Choice(), true, m_schedule);
   if (const auto problem = CheckTimerSchedule(m_schedule)) {
     CurrentPrompt().Message(problem->message, UserPrompt::Kind::Warning);

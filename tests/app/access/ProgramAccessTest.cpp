@@ -1,10 +1,14 @@
 // The running program's access offscreen: what the status window shows as an
-// access starts.
+// access starts, and the schedule beside the open timer-access dialog.
 #include "app/access/ProgramAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <ctime>
+#include <functional>
 
 #include "appcore/settings/SettingsFile.h"
 #include "appcore/startup/AppContext.h"
@@ -22,20 +26,14 @@
 namespace taruvo {
 namespace {
 
-// The hang-up box shows the access's own hang-up option, for a timer-style
-// access too: "-ATU" keeps a dialled line up at the end.
-// The hang-up box shows the access's own hang-up option, for a timer-style
-// access too: "-ATU" keeps a dialled line up at the end. The program's start
-// sets process-wide state, so it runs in a child of its own; the child's
-// status says which case went wrong (bit per case, 64 when start-up failed).
-TEST(ProgramAccessTest, TheHangUpBoxFollowsTheAccessOptionAlone) {
-  struct Case {
-    bool timer;
-    bool hangUp;
-  };
-  constexpr Case kCases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
-  test::TempDir dir;
-  const int status = test::RunInChild([&] {
+constexpr std::time_t kNow = 1'781'600'000;
+
+// Starts the program over `dir` (in a child of its own: the start sets
+// process-wide state) and runs `body` with its access; the child's status is
+// what `body` returns, 64 when the program could not start.
+int InStartedProgram(const test::TempDir& dir, test::FakeTimerSchedule& schedule,
+                     const std::function<int(ProgramAccess&)>& body) {
+  return test::RunInChild([&] {
     AppSettings settings;
     ResetSettings(settings);
     if (!SaveSettings(settings, dir.Path())) return 64;
@@ -47,28 +45,75 @@ TEST(ProgramAccessTest, TheHangUpBoxFollowsTheAccessOptionAlone) {
     test::CountingReceivedMailImport import;
     CTaruvoApp app(context, frontEnd, import);
     StartupOptions options;
-    options.clock = [] { return std::time_t{1'781'600'000}; };
+    options.clock = [] { return std::time_t{kNow}; };
     options.exclusionWait = [] {};
     if (!app.InitInstance(options)) return 64;
-    int wrong = 0;
+    int result = 64;
     {
       CTimerData timerData;
-      test::FakeTimerSchedule schedule;
       ProgramAccess access(context, app, timerData, schedule);
-      for (size_t i = 0; i < std::size(kCases); ++i) {
-        AccessStartRequest request;
-        request.receive = true;
-        request.timer = kCases[i].timer;
-        request.hangUp = kCases[i].hangUp;
-        if (!access.Control().StartAccess(request, 1'781'600'000)) return 64;
-        if (access.StatusWindow().HangUpCheck() != kCases[i].hangUp) wrong |= 1 << i;
-        if (!test::WaitUntil([&] { return !access.Control().Running(); })) return 64;
-      }
+      result = body(access);
     }
     (void)app.ExitInstance();
+    return result;
+  });
+}
+
+// The hang-up box shows the access's own hang-up option, for a timer-style
+// access too: "-ATU" keeps a dialled line up at the end. The child's status
+// says which case went wrong (bit per case).
+TEST(ProgramAccessTest, TheHangUpBoxFollowsTheAccessOptionAlone) {
+  struct Case {
+    bool timer;
+    bool hangUp;
+  };
+  constexpr Case kCases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+  test::TempDir dir;
+  test::FakeTimerSchedule schedule;
+  const int status = InStartedProgram(dir, schedule, [&](ProgramAccess& access) {
+    int wrong = 0;
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+      AccessStartRequest request;
+      request.receive = true;
+      request.timer = kCases[i].timer;
+      request.hangUp = kCases[i].hangUp;
+      if (!access.Control().StartAccess(request, kNow)) return 64;
+      if (access.StatusWindow().HangUpCheck() != kCases[i].hangUp) wrong |= 1 << i;
+      if (!test::WaitUntil([&] { return !access.Control().Running(); })) return 64;
+    }
     return wrong;
   });
   EXPECT_EQ(status, 0) << "cases 0-3: timer keep, timer hang up, plain keep, plain hang up";
+}
+
+// The schedule keeps running while the timer-access dialog is open: a due
+// minute then starts the timer access (status 1 when none started).
+TEST(ProgramAccessTest, ADueMinuteStartsTheTimerAccessWhileTheTimerDialogIsOpen) {
+  test::TempDir dir;
+  test::FakeTimerSchedule schedule;
+  const std::time_t now = kNow;
+  std::tm local{};
+  localtime_r(&now, &local);
+  schedule.enabled = true;
+  schedule.dueMinutes = {local.tm_hour * 60 + local.tm_min};
+  const int status = InStartedProgram(dir, schedule, [&](ProgramAccess& access) {
+    access.Control().SetStartupComplete(true);
+    int result = 64;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr) return;
+      poll.stop();
+      access.Control().OnTimerTick(now);
+      result = access.Control().Running() ? 0 : 1;
+      dialog->close();
+    });
+    poll.start(10);
+    access.RunTimerDialog();
+    if (!test::WaitUntil([&] { return !access.Control().Running(); })) return 64;
+    return result;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // POP3 answer lines from a hostile server: the UIDL and LIST line parser and
 // the greeting's time stamp must never crash; a UIDL is a token of the line
-// byte for byte, and one the lists keep reads back as the same bytes.
+// byte for byte (a NUL read as a blank ends it), and one the lists keep reads
+// back as the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,16 +12,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
+  // An answer line as the dialogue reads it, NUL bytes blanked.
+  std::string line(input);
+  taruvo::BlankNulBytes(line);
+  if (line.size() != size || line.find('\0') != std::string::npos) std::abort();
   for (const bool sizeList : {false, true}) {
-    const auto item = taruvo::ParseListLine(input, sizeList);
+    const auto item = taruvo::ParseListLine(line, sizeList);
     if (!item) continue;
-    if (!sizeList && (item->UIDL.empty() || item->UIDL.find_first_of(" \t") != std::string::npos ||
-                      input.find(item->UIDL) == std::string_view::npos)) {
+    if (!sizeList && (item->UIDL.empty() || item->UIDL.find_first_of(std::string_view(" \t\0", 3)) != std::string::npos ||
+                      line.find(item->UIDL) == std::string::npos)) {
       std::abort();
     }
     if (!sizeList && taruvo::IsStorableUidl(item->UIDL) &&
-        (item->UIDL.size() > taruvo::kMaxUidlBytes || item->UIDL.find('\0') != std::string::npos ||
-         item->UIDL.find('\r') != std::string::npos)) {
+        (item->UIDL.size() > taruvo::kMaxUidlBytes || item->UIDL.find('\r') != std::string::npos)) {
       std::abort();
     }
     if (sizeList && !item->UIDL.empty()) std::abort();

@@ -182,7 +182,8 @@ struct TimerDialogFixture : testing::Test {
 
 // "セットする" stores the entries into the schedule before it checks them: a
 // refusal leaves them there, switched on, and the dialog open; "セットしない"
-// would then switch them off.
+// would then switch them off. Only an empty time list and a bad interval
+// move the focus to their edit.
 TEST_F(TimerDialogFixture, SetStoresTheEntriesBeforeTheCheckAndTheCheckFocusesItsEdit) {
   schedule.TimerAccess = 1;
   schedule.Type = 2;
@@ -202,7 +203,12 @@ TEST_F(TimerDialogFixture, SetStoresTheEntriesBeforeTheCheckAndTheCheckFocusesIt
   EXPECT_EQ(schedule.TimerAccess, 1);
   EXPECT_EQ(schedule.TimeList, u"7:00 25:00");
   EXPECT_EQ(schedule.DueMinutes(), (std::vector<uint16_t>{420})) << "expanded from what was stored";
-  EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("1240")) << "the focus goes to the edit at fault";
+  EXPECT_NE(dialog.focusWidget(), dialog.findChild<QLineEdit*>("1240")) << "a format refusal leaves the focus";
+  dialog.findChild<QLineEdit*>("1240")->setText(QStringLiteral(" "));
+  dialog.findChild<QPushButton*>("1")->click();
+  ASSERT_EQ(prompt.History().size(), 2u);
+  EXPECT_EQ(prompt.History()[1].text, u"時刻を指定してください。");
+  EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("1240")) << "an empty list focuses its edit";
   dialog.findChild<QLineEdit*>("1240")->setText(QStringLiteral("７:００\t12:30 18:00 "));
   dialog.findChild<QPushButton*>("1")->click();
   EXPECT_FALSE(dialog.isVisible());
@@ -273,15 +279,17 @@ TEST(TimerScheduleCheck, FirstProblemWins) {
       {"listed but none", [](CTimerData& s) { s.AccountFlag = 1; }, u"アカウントは最低ひとつを選択してください。",
        TimerField::none},
       {"once at a bad time", [](CTimerData& s) { s.Type = 0, s.Time = u"7-00"; },
-       u"時刻は「時:分」の形式で正しく指定してください。\r\n\r\n7-00", TimerField::time},
+       u"時刻は「時:分」の形式で正しく指定してください。\r\n\r\n7-00", TimerField::none},
       {"empty time list", [](CTimerData& s) { s.Type = 1, s.TimeList = u" \t"; }, u"時刻を指定してください。",
        TimerField::timeList},
+      {"a bad time in the list", [](CTimerData& s) { s.Type = 1, s.TimeList = u"7:00 25:00"; },
+       u"時刻は「時:分」の形式で正しく指定してください。\r\n\r\n25:00", TimerField::none},
       {"interval 0", [](CTimerData& s) { s.TimeInterval = u"0"; }, u"間隔は1～1440の間で指定してください。",
        TimerField::interval},
       {"interval 1441", [](CTimerData& s) { s.TimeInterval = u"1441"; }, u"間隔は1～1440の間で指定してください。",
        TimerField::interval},
       {"bad end time", [](CTimerData& s) { s.TimeTo = u"7:"; },
-       u"時刻は「時:分」の形式で正しく指定してください。\r\n\r\n7:", TimerField::timeTo},
+       u"時刻は「時:分」の形式で正しく指定してください。\r\n\r\n7:", TimerField::none},
       {"no method", [](CTimerData& s) { s.Type = -1; }, u"時刻指定の方法を選択してください。", TimerField::none},
   };
   for (const auto& c : kCases) {
