@@ -179,10 +179,15 @@ def arrangement_faults(report, arranged):
     return faults
 
 
-def new_window_faults(report):
-    """The active window, just opened, is not exactly over another."""
+def new_window_faults(report, reopened=()):
+    """The active window, just opened, is not exactly over another. A
+    mailbox window named in REOPENED comes back at the place it was left,
+    wherever the others lie, so only a window without a saved place is
+    judged."""
     w = active_window(report)
     if w is None or w['maximized'] or w['minimized']:
+        return []
+    if w['kind'] == 'mailbox' and w['title'] in reopened:
         return []
     return [f'{where_of(w)} opened exactly over {where_of(other)}' for other in normal_windows(report)
             if other is not w and other['global'][:2] == w['global'][:2]]
@@ -198,6 +203,34 @@ def pane_faults(name, pane, where):
     if r[3] < lines or r[2] < chars:
         faults.append(f'{where}: its {name} pane is {r[2]}x{r[3]} at {r[0]},{r[1]}, less than {chars}x{lines} '
                       f'({LEAST_CHARS} characters, {LEAST_LINES} lines)')
+    return faults
+
+
+def mailbox_pane_faults(panes, where):
+    """A mailbox window's list keeps the height it was given when the
+    window gets smaller, and the text pane takes what is left: the two
+    together show a few rows, the list at least one, and both are wide
+    enough to read."""
+    faults = []
+    for name in PANES['mailbox']:
+        if name not in panes:
+            faults.append(f'{where}: it has no {name} pane')
+        elif not panes[name].get('visible'):
+            faults.append(f'{where}: its {name} pane is not shown')
+    if faults:
+        return faults
+    listed, text = panes['list'], panes['text']
+    line = max(listed.get('line', 12), text.get('line', 12))
+    chars = LEAST_CHARS * max(listed.get('char', 6), 1)
+    if listed['rect'][3] < listed.get('line', 12):
+        faults.append(f'{where}: its list pane is {rect_text(listed["rect"])}, less than one line')
+    if listed['rect'][3] + text['rect'][3] < LEAST_LINES * line:
+        faults.append(f'{where}: its list and text panes together are {listed["rect"][3] + text["rect"][3]} '
+                      f'high, less than {LEAST_LINES} lines')
+    for name, pane in (('list', listed), ('text', text)):
+        if pane['rect'][3] > 0 and pane['rect'][2] < chars:
+            faults.append(f'{where}: its {name} pane is {rect_text(pane["rect"])}, narrower than '
+                          f'{LEAST_CHARS} characters')
     return faults
 
 
@@ -243,6 +276,9 @@ def check(report, arranged=None):
         if g[2] < least[0] or g[3] < least[1]:
             faults.append(f'{where}: smaller than its usable minimum {least[0]}x{least[1]}')
         panes = w.get('panes', {})
+        if w['kind'] == 'mailbox':
+            faults += mailbox_pane_faults(panes, where)
+            continue
         for name in PANES.get(w['kind'], ()):
             if name not in panes:
                 faults.append(f'{where}: it has no {name} pane')

@@ -228,6 +228,9 @@ class Walk:
         self.step_name = 'start'
         # The arrangement the step just made ('tile', 'cascade'), checked after it.
         self.arranged = None
+        # The titles of the mailbox windows shown so far: such a mailbox
+        # reopens at the place its window was left.
+        self.seen_mailboxes = set()
         # The frame's size before the walk made it small (None: not small).
         self.frame_size = None
         self.xdo = Xdo()
@@ -402,7 +405,7 @@ class Walk:
 
     def check_new_window(self):
         """A window the step opened is not exactly over another."""
-        faults = wr.new_window_faults(self.report)
+        faults = wr.new_window_faults(self.report, self.seen_mailboxes)
         if faults:
             self.fail_step(*faults)
 
@@ -815,6 +818,9 @@ class Walk:
         self.check_windows()
         if name != 'restart' and self.s['all'] > windows:
             self.check_new_window()
+        # A mailbox once shown has a saved place from then on.
+        if self.report:
+            self.seen_mailboxes |= {w["title"] for w in wr.shown_windows(self.report) if w['kind'] == 'mailbox'}
         log(f'  step {self.step} took {time.monotonic() - began:.1f} s')
 
     def walk(self):

@@ -13,12 +13,13 @@
 # steps. After every step every open window is checked against what a
 # person needs of it (scripts/xvfb-window-report.py): wholly inside the
 # area and on the screen, at least its usable size, each of its panes
-# (list, text, tree) a few rows high and wide, its title the mailbox's or
+# (list, text, tree) a few rows high and wide (a mailbox's list keeps its
+# height as the window gets smaller, so its two panes together), its title the mailbox's or
 # the mail's and never an internal file name, every dialog's buttons on the
 # screen. After 重ねて表示 and 並べて表示 no two windows lie at one place and
 # every title bar shows, and after a tiling where the windows can share the
-# area none lies over another; a window that opens does not open exactly
-# over another. The walk also checks that the bar opens at its default
+# area none lies over another; a window that opens without a saved place
+# (a mailbox not shown before) does not open exactly over another. The walk also checks that the bar opens at its default
 # 200 pixels at the first start. The child windows live inside the main frame, where the X tools
 # do not see them: the program reports them itself (TARUVO_WINDOW_REPORT,
 # app/frames/WindowReport.h). A failure names the seed, the step and the
