@@ -470,6 +470,9 @@ queue_received() {
 # $work/app.log), answers the start's dialogs and sets app_pid and window,
 # the main frame, which gets the focus.
 start_program() {
+  # The program writes its window report only when asked, so every test
+  # may look at its windows through it.
+  export TARUVO_WINDOW_REPORT=${TARUVO_WINDOW_REPORT:-$work/report.json}
   QT_QPA_PLATFORM=xcb "$program" -N "$data" >>"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1
@@ -548,13 +551,41 @@ open_room_by_number() {
 }
 
 # show_first_mail_of_room ID: the mailbox of that number opened in the main
-# frame, and its first row (just below the mail window's title bar) clicked,
-# which chooses and shows that mail.
+# frame, and its first row clicked where the window report puts it, which
+# chooses and shows that mail (a window reopened at start shows none, and
+# comes back where it was left); waits until the report shows a mail.
 show_first_mail_of_room() {
   open_room_by_number "$1"
-  sleep 2
-  xdotool mousemove 300 88 click 1
-  sleep 2
+  local deadline point
+  if [ -z "${TARUVO_WINDOW_REPORT:-}" ]; then
+    # A program started without a report: its first row lies just below
+    # the title bar of a window opened at its first place.
+    sleep 2
+    xdotool mousemove 300 88 click 1
+    sleep 2
+    return 0
+  fi
+  deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
+    if request_window_report && point=$(python3 "$(dirname "${BASH_SOURCE[0]}")/xvfb-window-report.py" list-row "$TARUVO_WINDOW_REPORT"); then
+      # shellcheck disable=SC2086
+      xdotool mousemove $point click 1
+      if wait_until 5 active_mailbox_shows_a_mail; then return 0; fi
+    fi
+    sleep 0.5
+  done
+  echo "the first mail of mailbox $1 was not shown"
+  return 1
+}
+# active_mailbox_shows_a_mail: the active mailbox window of a fresh window
+# report shows an article.
+active_mailbox_shows_a_mail() {
+  request_window_report || return 1
+  python3 - "$TARUVO_WINDOW_REPORT" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1], encoding='utf-8'))
+w = next((w for w in report.get('windows', []) if w.get('kind') == 'mailbox' and w.get('active')), None)
+sys.exit(0 if w is not None and w.get('shownArticle', 0) != 0 else 1)
+PY
 }
 
 # copy_shown_article ROW_Y LINE: in the mail window that just opened at its
