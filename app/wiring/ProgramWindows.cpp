@@ -41,6 +41,7 @@ ControlCenter* ProgramWindows::EnsureControlCenter() {
     // Without the file (or with a damaged one) the defaults.
     (void)LoadFramesSettings(core.dataFolder, frames);
     controlCenter->RestoreBarState(frames);
+    main.FitFirstFrameToBar();
     controlCenter->AddApplicationCommands(main.Commands());
     main.Hooks().showControlCenter = [this] {
       if (controlCenter) controlCenter->Dialog().Show();
