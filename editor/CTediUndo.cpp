@@ -22,19 +22,17 @@ void CTediUndoList::Add(std::unique_ptr<CTediUndoAction> action) {
     return;
   }
   m_actions.erase(m_actions.begin() + (m_current + 1), m_actions.end());
-  size_t total = action->StoredLines();
-  // The bound counts from the newest action back; the action at which the
-  // total passes the bound stays, everything older goes.
-  if (total <= kMaxStoredLines) {
-    for (size_t i = m_actions.size(); i-- > 0;) {
-      total += m_actions[i]->StoredLines();
-      if (total > kMaxStoredLines) {
-        m_actions.erase(m_actions.begin(), m_actions.begin() + static_cast<ptrdiff_t>(i));
-        break;
-      }
+  // The bound counts the history as it was, from the newest action back;
+  // the action at which the total passes the bound stays, everything older
+  // goes. The new action is not counted: however large (a big paste), it
+  // takes no earlier edit out of reach.
+  size_t total = 0;
+  for (size_t i = m_actions.size(); i-- > 0;) {
+    total += m_actions[i]->StoredLines();
+    if (total > kMaxStoredLines) {
+      m_actions.erase(m_actions.begin(), m_actions.begin() + static_cast<ptrdiff_t>(i));
+      break;
     }
-  } else {
-    m_actions.clear();
   }
   m_actions.push_back(std::move(action));
   m_current = static_cast<ptrdiff_t>(m_actions.size()) - 1;

@@ -44,8 +44,8 @@ struct CTediUndoAction {
 
 class CTediUndoList {
  public:
-  // Once the lines held, counted from the newest action back, pass this,
-  // every older action is dropped.
+  // Once the lines held before a new action, counted from the newest action
+  // back, pass this, every older action is dropped.
   static constexpr size_t kMaxStoredLines = 500;
 
   // Appends a closed action; drops what could have been redone, and the old

@@ -76,6 +76,19 @@ window_named() {
   done
   return 0
 }
+# dialog_named PID PATTERN: as window_named, of the dialogs only (the main
+# frame, titled "タルボ" too, stands behind start-up's questions).
+dialog_named() {
+  local window
+  for window in $(xdotool search --all --onlyvisible --pid "$1" --name '.' 2>/dev/null || true); do
+    [[ $(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null || true) == *_NET_WM_WINDOW_TYPE_DIALOG* ]] || continue
+    # shellcheck disable=SC2254
+    case $(xdotool getwindowname "$window" 2>/dev/null || true) in
+      $2) echo "$window"; return 0 ;;
+    esac
+  done
+  return 0
+}
 # wait_named PATTERN: polls for that window (30 s), answering the clock
 # check, the data-folder question and the first run's colour check (all
 # default to OK) on the way.
@@ -85,8 +98,8 @@ wait_named() {
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"
     found=$(window_named "$program_pid" "$1")
     [ -n "$found" ] && { echo "$found"; return 0; }
-    window=$(window_named "$program_pid" 'タルボ*')
-    [ -n "$window" ] || window=$(window_named "$program_pid" '色の設定の確認*')
+    window=$(dialog_named "$program_pid" 'タルボ*')
+    [ -n "$window" ] || window=$(dialog_named "$program_pid" '色の設定の確認*')
     if [ -n "$window" ]; then
       xdotool windowfocus --sync "$window" 2>/dev/null || true
       xdotool key Return

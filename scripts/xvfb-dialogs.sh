@@ -740,15 +740,17 @@ setting_is() {
 }
 
 # wait_for_main_frame PID LOG [SHOT_PREFIX]: prints the main frame's window
-# id once it shows; fails when the program ends first or nothing shows in
-# 30 seconds. Dialogs are told from the main frame by their window type
+# id once start-up is over (the frame shows early, behind start-up's
+# questions, and takes the window role "main" as start-up ends); fails when
+# the program ends first or start-up does not end in 30 seconds. Dialogs are told from the main frame by their window type
 # (a dialog lists DIALOG before NORMAL). With dialog_look naming a function,
 # it is called as "dialog_look WINDOW NAME" (its output goes to standard
 # error) once for each dialog, as it first shows.
 wait_for_main_frame() {
-  local pid=$1 log=$2 shots=${3:-} answered=0 window type name looked=" "
+  local pid=$1 log=$2 shots=${3:-} answered=0 answered_now window type name normal looked=" "
   local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$log" >&2; return 1; }
+    normal="" answered_now=$answered
     for window in $(xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
       type=$(xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null || true)
       name=$(xdotool getwindowname "$window" 2>/dev/null || true)
@@ -769,9 +771,16 @@ wait_for_main_frame() {
           esac
           sleep 0.3
           ;;
-        *_NET_WM_WINDOW_TYPE_NORMAL*) echo "$window"; return 0 ;;
+        *_NET_WM_WINDOW_TYPE_NORMAL*) normal=$window ;;
       esac
     done
+    # The frame shows early in start-up, behind its questions: it is the
+    # program's once no question is up and start-up gave it its role.
+    if [ -n "$normal" ] && [ "$answered_now" -eq "$answered" ] &&
+      xprop -id "$normal" WM_WINDOW_ROLE 2>/dev/null | grep -q '"main"'; then
+      echo "$normal"
+      return 0
+    fi
     sleep 0.1
   done
   echo "no main frame appeared" >&2

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program started as a person starts it, under its own Xvfb: `bash
 # scripts/run.sh <empty folder>` (a folder name with a blank and Japanese
-# letters) installs what is missing, builds and shows the first-run dialogs;
-# they are answered with xdotool and the main frame shows. A second run.sh
+# letters) installs what is missing, builds and shows the main frame with the
+# first-run dialogs in front of it (the frame is seen mapped while the clock
+# check is up); they are answered with xdotool. A second run.sh
 # on the same folder hands over to the first one and ends with status 0.
 # The first program then quits on SIGTERM, having written its files.
 # Screenshots of every dialog, the main frame and the hand-over are kept.
@@ -36,7 +37,7 @@ trap cleanup EXIT
 
 # shellcheck source=xvfb-dialogs.sh
 . "$repo/scripts/xvfb-dialogs.sh"
-require_tools Xvfb xdotool xprop xwd xwdtopnm pnmtopng || exit 1
+require_tools Xvfb xdotool xprop xwininfo xwd xwdtopnm pnmtopng || exit 1
 start_xvfb "$work" || exit 1
 mkdir -m 700 "$work/run" "$work/home"
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home QT_QPA_PLATFORM=xcb TARUVO_BUILD_DIR=$build
@@ -47,8 +48,24 @@ data="$work/メール データ"
 mkdir "$data"
 bash "$repo/scripts/run.sh" "$data" >"$work/first.log" 2>&1 &
 first_pid=$!
-window=$(wait_for_main_frame "$first_pid" "$work/first.log" "$artefacts/first-run")
+# The main frame shows before the first-run questions: while the first of
+# them (the clock check) is up, the frame stands mapped behind it.
+look_behind_clock_check() {
+  [ -e "$work/clock-check-seen" ] && return 0
+  : >"$work/clock-check-seen"
+  local shown type
+  for shown in $(xdotool search --all --onlyvisible --pid "$first_pid" --name '.' 2>/dev/null || true); do
+    type=$(xprop -id "$shown" _NET_WM_WINDOW_TYPE 2>/dev/null || true)
+    if [[ $type == *_NET_WM_WINDOW_TYPE_NORMAL* && $type != *_NET_WM_WINDOW_TYPE_DIALOG* ]] &&
+      xwininfo -id "$shown" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$shown" >"$work/frame-behind-clock-check"
+    fi
+  done
+}
+window=$(dialog_look=look_behind_clock_check wait_for_main_frame "$first_pid" "$work/first.log" "$artefacts/first-run")
 [ -e "$artefacts/first-run-dialog-1.png" ] || { echo "no first-run dialog was shown"; exit 1; }
+[ -s "$work/frame-behind-clock-check" ] || { echo "the main frame was not shown behind the clock check"; exit 1; }
+[ "$(cat "$work/frame-behind-clock-check")" = "$window" ] || { echo "another window stood behind the clock check"; exit 1; }
 sleep 1
 screenshot "$artefacts/first-run-main-frame.png"
 for file in EXCL.DAT SETTING.DAT0 SETTING.DAT1 ROOMINFO.DAT0 ERRORLOG.TXT; do

@@ -13,6 +13,10 @@
 
 namespace taruvo {
 
+void SaveOrTellNotSaved(const std::function<bool()>& save) {
+  if (save && !save()) CurrentPrompt().Message(kDataNotSavedMessage, UserPrompt::Kind::Error);
+}
+
 namespace {
 
 // The project's pages live under one address; the reserved ".example"

@@ -36,6 +36,9 @@ struct ApplicationCommandHooks {
 
 // Told when a save of everything (or of the settings) did not write it all.
 inline constexpr char16_t kDataNotSavedMessage[] = u"データを保存できませんでした。";
+// Runs save (when set); a save that failed is told with kDataNotSavedMessage,
+// so the person does not go on believing the change kept.
+void SaveOrTellNotSaved(const std::function<bool()>& save);
 
 // The pages "FAQページ(&Q)" and "アップデート(&D)" open; the download page
 // carries the version as "?ver=2.10".

@@ -40,11 +40,7 @@ void ApplySheetSettings(const SettingsSheetHooks& hooks) {
   if (hooks.composeSettingsChanged) hooks.composeSettingsChanged();
 }
 
-void SaveSheetSettings(const SettingsSheetHooks& hooks) {
-  if (hooks.saveSettings && !hooks.saveSettings()) {
-    CurrentPrompt().Message(kDataNotSavedMessage, UserPrompt::Kind::Error);
-  }
-}
+void SaveSheetSettings(const SettingsSheetHooks& hooks) { SaveOrTellNotSaved(hooks.saveSettings); }
 
 void TellChildFrames(const SettingsSheetHooks& hooks, std::uint32_t code) {
   if (hooks.sendToChildFrames) hooks.sendToChildFrames(code);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/commands/ApplicationCommands.h"
 #include "app/compose/ProgramComposeItemActions.h"
 #include "appcore/IdleFlags.h"
 #include "appcore/datafiles/ProgramToDoList.h"
@@ -295,7 +296,7 @@ void ComposeWindows::ShowEditorSettings(QWidget* parent, bool atFontPage) {
 void FollowEditorSheetOk(const EditorSheetOkSteps& steps, bool breakCharacters) {
   if (steps.tellWindows) steps.tellWindows(kNotifyRestartAutoSave);
   if (steps.saveKeys) steps.saveKeys();
-  if (steps.saveSettings) steps.saveSettings();
+  SaveOrTellNotSaved(steps.saveSettings);
   if (breakCharacters && steps.tellWindows) steps.tellWindows(kNotifyDisplaySettings);
 }
 

@@ -29,11 +29,12 @@ class CMesEditFrame;
 // What follows the editor sheet's OK, in its order: the windows hear code
 // 37, EDITKEY.DAB and then SETTING.DAT are written, and only then, when the
 // line-breaking characters changed, the windows hear code 38, so that they
-// redraw with what is kept.
+// redraw with what is kept. A SETTING.DAT that could not be written is told
+// as the other sheets tell it.
 struct EditorSheetOkSteps {
   std::function<void(std::uint32_t code)> tellWindows;
   std::function<void()> saveKeys;
-  std::function<void()> saveSettings;
+  std::function<bool()> saveSettings;
 };
 void FollowEditorSheetOk(const EditorSheetOkSteps& steps, bool breakCharacters);
 class ProgramComposeItemActions;
@@ -93,8 +94,8 @@ class ComposeWindows final : public DraftEditor {
   void SettingsChanged(bool breakCharacters);
   // The editor settings pages; on OK FollowEditorSheetOk's steps.
   void ShowEditorSettings(QWidget* parent, bool atFontPage = false);
-  // Writes SETTING.DAT (set by the program).
-  std::function<void()> saveSettings;
+  // Writes SETTING.DAT (set by the program); false when it could not.
+  std::function<bool()> saveSettings;
 
   EditorSettings& Settings() { return m_editorSettings; }
   // Re-wraps the quotes of replies and forwards with the editor's

@@ -349,6 +349,7 @@ void CMainFrame::RestorePlacement(int showCommand) {
     m_firstShow = false;
     if (!framesRead && showCommand != kShowMinimized && showCommand != kShowMinNoActive) {
       showCommand = SizeFirstFrame(showCommand);
+      m_sizedItself = true;
     }
   }
   switch (showCommand) {
@@ -368,6 +369,12 @@ void CMainFrame::RestorePlacement(int showCommand) {
       }
       break;
   }
+}
+
+void CMainFrame::FitFirstFrameToBar() {
+  if (!m_sizedItself || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) return;
+  m_sizedItself = false;
+  if (SizeFirstFrame(kShowNormal) == kShowMaximized) showMaximized();
 }
 
 int CMainFrame::SizeFirstFrame(int showCommand) {

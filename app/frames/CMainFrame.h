@@ -51,6 +51,9 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   // Shows the frame; the first call restores the placement from FRAMES.DAT
   // and builds the toolbars.
   void RestorePlacement(int showCommand);
+  // Once the control center's bar is in the frame: a frame that sized
+  // itself at its first show (no FRAMES.DAT) grows to hold the bar too.
+  void FitFirstFrameToBar();
   // Takes the current state into the settings and writes FRAMES.DAT.
   void SaveFrameState();
   void RebuildToolBars();
@@ -125,6 +128,7 @@ class CMainFrame : public QMainWindow, public NotificationReceiver, public Comma
   WindowSession& m_session;
   FramesSettings m_frames;
   bool m_firstShow = true;
+  bool m_sizedItself = false;  // the first show chose the size (no FRAMES.DAT)
   QMdiArea* m_mdiArea = nullptr;
   QLabel* m_accessIndicator = nullptr;
   QTimer* m_timer = nullptr;

@@ -34,9 +34,9 @@ InstanceRegistry::Start InstanceRegistry::Open(const CommandLineOptions& options
     const HandOverResult result = HandOverRequest(paths.socketFile, request, waitMilliseconds);
     if (result != HandOverResult::kNoOwner || std::chrono::steady_clock::now() >= deadline) {
       const HandOverResult shown = result == HandOverResult::kNoOwner ? HandOverResult::kTimedOut : result;
-      // The running copy never sees this start's options: a bad one is
-      // told here, before what became of the request.
-      return {Role::kSecond, shown, options.deferredMessage + HandOverMessage(request.kind, shown)};
+      // A bad option of this start is held for the end of a start-up that
+      // a later start never reaches: only what became of the request shows.
+      return {Role::kSecond, shown, HandOverMessage(request.kind, shown)};
     }
     std::this_thread::sleep_for(kRetryStep);
   }

@@ -1,5 +1,5 @@
-// The start-up dialogs shown modally over no window (the main frame is not
-// shown until start-up succeeded).
+// The start-up windows: the main frame, shown as soon as it exists so that
+// every later question of start-up stands in front of it, and the dialogs.
 #include "app/startup/QtStartupFrontEnd.h"
 
 #include <QGuiApplication>
@@ -24,6 +24,9 @@ void QtStartupFrontEnd::UseMeasuringFont(const CFontSpecifier& font) {
 bool QtStartupFrontEnd::CreateMainFrame() {
   m_frame = std::make_unique<CMainFrame>(m_dataFolder, m_session);
   if (m_frameCreated) m_frameCreated();
+  // At its saved placement; Linux gives a program no show command of its
+  // own, so a window that was not maximised opens normal.
+  m_frame->RestorePlacement(CMainFrame::kShowNormal);
   return true;
 }
 

@@ -1,5 +1,5 @@
-// The windows of start-up in Qt: the main frame (created hidden, shown by
-// main once start-up succeeded), the clock check and the password prompt.
+// The windows of start-up in Qt: the main frame (shown as it is created),
+// the clock check and the password prompt.
 #pragma once
 
 #include <filesystem>

@@ -1,7 +1,6 @@
 // The windows on rooms and drafts, wired to start-up and to each other.
 #include "app/wiring/ProgramWindows.h"
 
-#include <cstdio>
 
 #include "app/compose/ProgramComposeItemActions.h"
 #include "app/frames/CMainFrame.h"
@@ -42,6 +41,7 @@ ControlCenter* ProgramWindows::EnsureControlCenter() {
     // Without the file (or with a damaged one) the defaults.
     (void)LoadFramesSettings(core.dataFolder, frames);
     controlCenter->RestoreBarState(frames);
+    main.FitFirstFrameToBar();
     controlCenter->AddApplicationCommands(main.Commands());
     main.Hooks().showControlCenter = [this] {
       if (controlCenter) controlCenter->Dialog().Show();
@@ -77,9 +77,7 @@ void ProgramWindows::WireComposeWindows() {
   };
   startupSteps.stopUploadWatcher = [this] { uploadWatcher.Stop(); };
   core.app.SetBeforeExitSave([this] { compose.AtExit(); });
-  compose.saveSettings = [this] {
-    if (!core.context.SaveSettingsNow()) std::fprintf(stderr, "taruvo: SETTING.DAT could not be written\n");
-  };
+  compose.saveSettings = [this] { return core.context.SaveSettingsNow(); };
   compose.Actions().showArticle = [this](std::uint32_t room, std::uint32_t article) {
     if (CTBrowserFrame* window = mailWindows.OpenRoom(room)) (void)window->ShowArticle(article);
   };

@@ -22,7 +22,7 @@ namespace taruvo {
 
 namespace {
 
-// A message held back until the message loop runs and the window shows.
+// A message held back until the message loop runs.
 void TellOnceShown(CMainFrame& frame, const std::u16string& text) {
   QTimer::singleShot(0, &frame, [text] { CurrentPrompt().Message(text, UserPrompt::Kind::Warning); });
 }
@@ -44,8 +44,11 @@ Installation StartRun(RunParts& parts, ProgramCore& /*core*/, ProgramWindows& wi
   OnTerminationSignals(&frame, [&frame, &compose] {
     EndUnattended(frame, [&compose] { return compose.KeepAllForNextRun(); });
   });
-  frame.RestorePlacement(CMainFrame::kShowNormal);
-  // Invalid options never stop the start: they are told once the window shows.
+  // The frame shows from early in start-up, behind its questions; its role
+  // tells the window manager (and whoever watches the screen) that the
+  // start is over and the frame is the program's to use.
+  frame.setWindowRole(QStringLiteral("main"));
+  // Invalid options never stop the start: they are told once the loop runs.
   if (!options.deferredMessage.empty()) TellOnceShown(frame, options.deferredMessage);
   // The -A access starts once the message loop runs; until then it holds
   // the timer back.

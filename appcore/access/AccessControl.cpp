@@ -94,13 +94,13 @@ void AccessControl::OnTimerTick(std::time_t now) {
   if (!m_startupComplete) return;
   const bool eligible = m_schedule.Enabled() && CanStart() && m_timerSuspend == 0 && !m_accessPending &&
                         !m_accessDialogVisible && !m_flags.importPending;
-  // A clock set backwards tests nothing at that tick: the minutes it goes
-  // back over are not run again as a burst.
-  if (eligible && (!m_haveTicked || now >= m_lastTick)) {
+  if (eligible) {
+    // A tick counts when its hour or minute differs from the last tick's,
+    // whichever way the clock went: a clock set back runs the minute it
+    // lands on once, never the minutes it went over.
     const int minute = LocalMinuteOfDay(now);
     const int lastMinute = m_haveTicked ? LocalMinuteOfDay(m_lastTick) : -1;
-    const bool newMinute = !m_haveTicked || minute != lastMinute || now - m_lastTick >= 60;
-    if (minute >= 0 && newMinute && m_schedule.IsDue(minute)) {
+    if (minute >= 0 && minute != lastMinute && m_schedule.IsDue(minute)) {
       // No second timer access while the dialog goes and this one starts.
       const CTimerDisabler hold(*this);
       if (m_dropHiddenDialog) m_dropHiddenDialog();

@@ -1,7 +1,6 @@
-// The clock check at the very start: the stored dates (packed year, 1996
-// and on in practice, the packed field's last year 2047) cannot hold a time
-// outside these years, so a clock outside them ends start-up before anything
-// is read or written.
+// The clock check at the very start: a clock outside these years is taken
+// for one that was never set, and ends start-up before anything is read or
+// written.
 #pragma once
 
 #include <ctime>
@@ -10,7 +9,7 @@
 namespace taruvo {
 
 inline constexpr int kFirstUsableYear = 1996;
-inline constexpr int kLastUsableYear = 2047;
+inline constexpr int kLastUsableYear = 2035;
 
 // Message 10377.
 inline constexpr char16_t kClockWrongMessage[] = u"パソコンの時計の日付を修正してから再起動してください。";

@@ -16,7 +16,8 @@ class StartupFrontEnd {
   // Right after the settings are read: the font (face and size) that the
   // send dialog counts columns in for the rest of the run.
   virtual void UseMeasuringFont(const CFontSpecifier& /*font*/) {}
-  // Creates the main frame (not shown yet); false ends start-up quietly.
+  // Creates the main frame and shows it at its saved placement, before any
+  // later question of start-up; false ends start-up quietly.
   [[nodiscard]] virtual bool CreateMainFrame() = 0;
   // Destroys it again, for a start-up that the user ended.
   virtual void DestroyMainFrame() = 0;

@@ -145,12 +145,13 @@ TEST(UndoPropertyTest, TheHistoryKeepsAboutFiveHundredLines) {
     editor.SetCaret(0, 1, false);
     editor.TypeText(u"y");  // each action stores the old and the new line
   }
-  // Actions are kept back to the one at which the stored lines pass 500.
-  EXPECT_EQ(editor.Data().History().ActionCount(), 251u);
+  // Actions are kept back to the one at which the stored lines pass 500,
+  // and the new one is added after that count.
+  EXPECT_EQ(editor.Data().History().ActionCount(), 252u);
   int undone = 0;
   while (editor.UndoAction()) ++undone;
-  EXPECT_EQ(undone, 251);
-  EXPECT_EQ(editor.Data().GetLineText(0).size(), 1u + 600 - 251);
+  EXPECT_EQ(undone, 252);
+  EXPECT_EQ(editor.Data().GetLineText(0).size(), 1u + 600 - 252);
 
   // A new edit after some undos drops what could have been redone.
   editor.RedoAction();
@@ -158,6 +159,39 @@ TEST(UndoPropertyTest, TheHistoryKeepsAboutFiveHundredLines) {
   editor.TypeText(u"z");
   EXPECT_FALSE(editor.Data().History().CanRedo());
   EXPECT_EQ(editor.Data().History().ActionCount(), 3u);
+}
+
+// An action holding this many lines (inserted ones).
+std::unique_ptr<CTediUndoAction> ActionOfLines(size_t lines) {
+  auto action = std::make_unique<CTediUndoAction>();
+  auto record = std::make_unique<CTediUndoData>();
+  record->kind = CTediUndoData::kInsertMany;
+  record->count = static_cast<int32_t>(lines);
+  for (size_t i = 0; i < lines; ++i) record->inserted.push_back(std::make_unique<CTediLineData>());
+  action->records.push_back(std::move(record));
+  return action;
+}
+
+// The bound counts the history before the new action: a large new action
+// does not clear it, and the cut comes at the action that passes 500.
+TEST(UndoPropertyTest, TheBoundCountsTheHistoryBeforeTheNewAction) {
+  struct Case {
+    std::vector<size_t> actions;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {{2, 2, 600}, 3},
+      {{300, 300, 300}, 3},
+      {{300, 300, 300, 300}, 3},
+      {{600, 1}, 2},
+      {{200, 200, 100, 1, 1}, 5},
+      {{1, 300, 201, 1}, 3},
+  };
+  for (const Case& c : cases) {
+    CTediUndoList history;
+    for (size_t lines : c.actions) history.Add(ActionOfLines(lines));
+    EXPECT_EQ(history.ActionCount(), c.kept) << testing::PrintToString(c.actions);
+  }
 }
 
 TEST(UndoPropertyTest, UndoOfAReflowRestoresLinesFlagsAndView) {

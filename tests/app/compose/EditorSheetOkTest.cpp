@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/ApplicationCommands.h"
 #include "app/compose/ComposeWindows.h"
 #include "appcore/NotificationCodes.h"
+#include "tests/support/ScriptedPrompt.h"
 
 namespace taruvo {
 namespace {
@@ -27,11 +29,29 @@ TEST(EditorSheetOkTest, TheWindowsRedrawOnlyOnceTheFilesAreWritten) {
     EditorSheetOkSteps ok;
     ok.tellWindows = [&steps](std::uint32_t code) { steps.push_back("code " + std::to_string(code)); };
     ok.saveKeys = [&steps] { steps.push_back("EDITKEY.DAB"); };
-    ok.saveSettings = [&steps] { steps.push_back("SETTING.DAT"); };
+    ok.saveSettings = [&steps] {
+      steps.push_back("SETTING.DAT");
+      return true;
+    };
     FollowEditorSheetOk(ok, c.breakCharacters);
     EXPECT_EQ(steps, c.steps);
   }
   static_assert(kNotifyRestartAutoSave == 37 && kNotifyDisplaySettings == 38);
+}
+
+// SETTING.DAT that cannot be written is told, as by every other sheet, and
+// the windows still hear what changed.
+TEST(EditorSheetOkTest, ASettingsFileThatCannotBeWrittenIsTold) {
+  test::ScriptedPrompt prompt;
+  std::vector<std::string> steps;
+  EditorSheetOkSteps ok;
+  ok.tellWindows = [&steps](std::uint32_t code) { steps.push_back("code " + std::to_string(code)); };
+  ok.saveSettings = [] { return false; };
+  FollowEditorSheetOk(ok, true);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kDataNotSavedMessage);
+  EXPECT_EQ(prompt.History()[0].messageKind, UserPrompt::Kind::Error);
+  EXPECT_EQ(steps, (std::vector<std::string>{"code 37", "code 38"}));
 }
 
 }  // namespace

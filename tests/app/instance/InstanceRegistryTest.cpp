@@ -116,16 +116,23 @@ TEST_F(InstanceRegistryTest, AccessOptionsArriveInTheirMeaning) {
   EXPECT_EQ(record[3], "access T1 M0 R1 U1 C1 Q1");
 }
 
-// A later start's bad option is told by that start (the running copy never
-// sees it); its request is handed over all the same.
-TEST_F(InstanceRegistryTest, ALaterStartReportsItsInvalidOptions) {
+// A later start's bad option waits for the end of a start-up that the later
+// start never reaches: a taken request shows nothing, a refused one only the
+// busy message; the request is handed over all the same.
+TEST_F(InstanceRegistryTest, ALaterStartShowsOnlyWhatBecameOfItsRequest) {
   StartOwner({m_folder.string()});
   const Second second = RunSecond({m_folder.string(), "-Z", "-S", "mailto:a@b"});
   EXPECT_EQ(second.outcome, "taken");
-  EXPECT_EQ(second.message, Utf16ToUtf8(std::u16string(kInvalidOptionLine) + u"-Z\r\n"));
+  EXPECT_EQ(second.message, "");
   const auto record = Record(2);
   ASSERT_EQ(record.size(), 2u);
   EXPECT_EQ(record[1], "mailto a@b");
+
+  StopOwners();
+  StartOwner({m_folder.string()}, "access");
+  const Second busy = RunSecond({m_folder.string(), "-Z", "-AC"});
+  EXPECT_EQ(busy.outcome, "timeout");
+  EXPECT_EQ(busy.message, Utf16ToUtf8(kAccessBusyMessage));
 }
 
 TEST_F(InstanceRegistryTest, KilledOwnerLeavesNoLockBehind) {

@@ -81,12 +81,24 @@ TEST(AccessControlTest, AClockSetBackwardsStartsNoBurst) {
   for (int minute = 0; minute < 24 * 60; ++minute) f.schedule.dueMinutes.push_back(minute);
   f.TickEverySecond(LocalTestTime(10, 0, 0), LocalTestTime(10, 0, 59));
   EXPECT_EQ(f.TimerStarts(), 1u);
-  // Set back three hours: every minute is due, yet the jump itself starts
-  // nothing, and then one access per new minute, not one per minute passed.
+  // Set back three hours: every minute is due; the minute the clock lands
+  // on is a new minute and runs once, then one access per new minute, not
+  // one per minute gone back over.
   f.TickEverySecond(LocalTestTime(7, 0, 30), LocalTestTime(7, 0, 59));
-  EXPECT_EQ(f.TimerStarts(), 1u);
+  EXPECT_EQ(f.TimerStarts(), 2u);
   f.TickEverySecond(LocalTestTime(7, 1, 0), LocalTestTime(7, 2, 59));
-  EXPECT_EQ(f.TimerStarts(), 3u);
+  EXPECT_EQ(f.TimerStarts(), 4u);
+}
+
+// Only the hour and the minute tell a new minute: a tick a whole day later
+// in the same minute of the day (a machine woken from suspend) is none.
+TEST(AccessControlTest, ATickInTheSameMinuteOfTheDayIsNoNewMinute) {
+  Fixture f;
+  f.TickEverySecond(LocalTestTime(9, 59, 0), LocalTestTime(9, 59, 1));
+  EXPECT_EQ(f.TimerStarts(), 1u);
+  f.access.OnTimerTick(LocalTestTime(9, 59, 2) + 24 * 60 * 60);
+  f.IdlePass();
+  EXPECT_EQ(f.TimerStarts(), 1u);
 }
 
 // A hidden Access dialog goes right before each timer access starts, with

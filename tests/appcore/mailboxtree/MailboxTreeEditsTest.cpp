@@ -257,6 +257,16 @@ TEST_F(MailboxTreeEditsTest, ANewMailboxMayHaveNoName) {
   EXPECT_EQ(second.Error().Message(), kNameTakenMessage);
 }
 
+// Sorting finds a mailbox by name whatever the letter case: a second name
+// differing only in case would never receive its mail, so it is refused.
+TEST_F(MailboxTreeEditsTest, ANewMailboxNameTakenInAnotherCaseIsRefused) {
+  (void)m_tree.Load(m_dir.Path());
+  ASSERT_TRUE(m_edits.NewMailbox(u"Work", m_tree.Root(), TreeInsertPosition::Child));
+  EXPECT_EQ(m_edits.CheckMailboxName(u"work", 0), std::optional<std::u16string>(kNameTakenMessage));
+  EXPECT_EQ(m_edits.CheckMailboxName(u"WORK", 0), std::optional<std::u16string>(kNameTakenMessage));
+  EXPECT_FALSE(m_edits.CheckMailboxName(u"Works", 0));
+}
+
 TEST_F(MailboxTreeEditsTest, ARenameDuringAnAccessRenamesTheDestinationsToo) {
   // The access never reads the rules' or the accounts' destinations: the
   // import after it sorts with what they name then.

@@ -33,14 +33,14 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
   return std::mktime(&fields);
 }
 
-TEST(ClockCheckTest, OnlyYearsTheStoredDatesHoldPass) {
+TEST(ClockCheckTest, OnlyTheYears1996To2035Pass) {
   struct Case { const char* name; int year, month, day, hour, minute; bool usable; };
   constexpr Case kCases[] = {
       {"last minute of 1995", 1995, 12, 31, 23, 59, false},
       {"first minute of 1996", 1996, 1, 1, 0, 0, true},
-      {"2036, once the last year", 2036, 6, 1, 12, 0, true},
-      {"last minute of 2047", 2047, 12, 31, 23, 59, true},
-      {"first minute of 2048", 2048, 1, 1, 0, 0, false},
+      {"last minute of 2035", 2035, 12, 31, 23, 59, true},
+      {"first minute of 2036", 2036, 1, 1, 0, 0, false},
+      {"2047, a year the packed dates still hold", 2047, 6, 1, 12, 0, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
