@@ -3,7 +3,8 @@
 # openbox at 1024x768, read from the program's window report and the X
 # server: the status window (アクセス → オートパイロットステータス) opens at
 # the screen's top left corner, whole on the screen; a new header viewer
-# (編集 → アーティクル → メールヘッダ) is the active window; the immediate
+# (編集 → アーティクル → メールヘッダ) opens with its frame at the top left
+# corner, its title bar on the screen, and is the active window; the immediate
 # next article (Alt+Down) past the last row plays the no-more-article sound;
 # the editor sheet keeps its 整形 page in front while 1行のカラム数 holds 31
 # and lets it go once it holds 72; and on its キーカスタマイズ page the
@@ -93,6 +94,11 @@ viewer=$(wait_for_window_titled "$app_pid" ヘッダ "$work/app.log") || exit 1
 wait_until 20 test "$(xdotool getactivewindow 2>/dev/null || true)" = "$viewer" ||
   { echo "the header viewer is not the active window (the active one: $(xdotool getactivewindow getwindowname 2>/dev/null || true))"
     shot header-failed; exit 1; }
+# Never placed before, its frame lies at (0, 0), the title bar above the
+# client area and on the screen, the client area 400 by 400.
+wait_until 20 report_says "(lambda d: d is not None and d['frame'][0] == 0 and d['frame'][1] == 0 and d['rect'][1] > 0)(dialog('ヘッダ'))" ||
+  { echo "the header viewer's frame is not at the top left corner, its title bar on the screen:" \
+      "$(report_value "dialog('ヘッダ')")"; shot header-failed; exit 1; }
 shot header-viewer
 close_by_window_manager "$viewer"
 wait_until 20 report_says "dialog('ヘッダ') is None" || { echo "the header viewer stayed"; exit 1; }

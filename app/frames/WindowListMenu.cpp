@@ -6,12 +6,14 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "app/frames/WindowChooserDialog.h"
+
 namespace taruvo {
 
 namespace {
 
-// The most windows the list names; the tenth and later are reached
-// through the others (Ctrl+Tab, 重ねて表示).
+// The most windows the list numbers; with more open, a last item opens a
+// chooser of them all.
 constexpr int kListedWindows = 9;
 
 QString ListedTitle(int number, const QString& title) {
@@ -37,8 +39,13 @@ class WindowList final : public QObject {
     m_listed.clear();
     if (m_area.isNull()) return;
     int number = 0;
+    bool more = false;
     for (QMdiSubWindow* window : m_area->subWindowList(QMdiArea::CreationOrder)) {
-      if (window->isHidden() || number == kListedWindows) continue;
+      if (window->isHidden()) continue;
+      if (number == kListedWindows) {
+        more = true;
+        continue;
+      }
       if (number == 0) m_listed.push_back(m_menu.addSeparator());
       ++number;
       QAction* action = m_menu.addAction(ListedTitle(number, window->windowTitle()));
@@ -53,6 +60,13 @@ class WindowList final : public QObject {
       });
       m_listed.push_back(action);
     }
+    if (!more) return;
+    QAction* chooser = m_menu.addAction(QStringLiteral("その他のウィンドウ(&M)..."));
+    chooser->setObjectName(QStringLiteral("moreWindows"));
+    connect(chooser, &QAction::triggered, this, [this] {
+      if (!m_area.isNull()) ShowWindowChooser(*m_area, m_area->window());
+    });
+    m_listed.push_back(chooser);
   }
 
   QMenu& m_menu;

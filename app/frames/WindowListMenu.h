@@ -1,6 +1,7 @@
 // The list of open windows at the foot of the ウィンドウ menu, as the
 // platform's MDI frame keeps it: "&1 title" .. "&9 title" in the order the
 // windows were opened, the active one checked; choosing one activates it.
+// With more than nine, "その他のウィンドウ(&M)..." opens a chooser of all.
 #pragma once
 
 class QMdiArea;

@@ -24,9 +24,10 @@ StartupMailerStep OfferDefaultMailerAtStartup(AppContext& context, bool noQuesti
   switch (step) {
     case StartupMailerStep::kNothing: break;
     case StartupMailerStep::kRegister:
-      if (!RegisterDefaultMailer(program, dataFolder)) {
-        CurrentPrompt().Message(kRegistrationFailedMessage, UserPrompt::Kind::Error);
-      }
+      // Registering without asking says nothing either way: a desktop that
+      // refuses it would otherwise greet every start with an error; the
+      // next start simply tries again.
+      (void)RegisterDefaultMailer(program, dataFolder);
       break;
     case StartupMailerStep::kAsk: {
       CDefaultMailerDialog dialog(program, dataFolder);

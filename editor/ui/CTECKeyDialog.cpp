@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "foundation/ui/ListSelection.h"
+
 namespace taruvo {
 namespace {
 
@@ -63,10 +65,12 @@ CTECKeyDialog::CTECKeyDialog(QWidget* parent) : EditorSettingsPage(parent) {
   auto* assign = KeyPageButton(this, 847, "割当(&B)");
   grid->addWidget(assign, 11, 2);
 
-  connect(m_keys, &QListWidget::currentRowChanged, this, [this] { KeyChosen(); });
-  connect(m_bound, &QListWidget::currentRowChanged, this, [this] { BindingRowChosen(); });
-  connect(m_commands, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
-  connect(m_all, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+  // Each list goes by its selected line, never by its cursor alone: tabbing
+  // into a list puts the cursor on a line nobody chose.
+  connect(m_keys, &QListWidget::itemSelectionChanged, this, [this] { KeyChosen(); });
+  connect(m_bound, &QListWidget::itemSelectionChanged, this, [this] { BindingRowChosen(); });
+  connect(m_commands, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+  connect(m_all, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
   connect(m_all, &QListWidget::itemDoubleClicked, this, [this] { AssignSelected(); });
   connect(assign, &QPushButton::clicked, this, [this] { AssignSelected(); });
   connect(up, &QPushButton::clicked, this, [this] { MoveSelected(true); });
@@ -120,7 +124,7 @@ void CTECKeyDialog::FillCommands() {
 
 void CTECKeyDialog::KeyChosen() {
   if (m_filling) return;
-  const int row = m_keys->currentRow();
+  const int row = SelectedRow(*m_keys);
   m_key = row >= 0 ? KeyPageModel::Keys()[static_cast<size_t>(row)].code : 0;
   m_modifiers = Modifiers();
   m_binding = m_key != 0 ? m_model.Find(m_modifiers, m_key) : nullptr;
@@ -133,7 +137,7 @@ void CTECKeyDialog::KeyChosen() {
 
 void CTECKeyDialog::BindingRowChosen() {
   if (m_filling) return;
-  const int row = m_bound->currentRow();
+  const int row = SelectedRow(*m_bound);
   const auto sorted = m_model.SortedBindings();
   if (row < 0 || static_cast<size_t>(row) >= sorted.size()) return;
   const CTediKeyCustomizeData* binding = sorted[static_cast<size_t>(row)];
@@ -153,14 +157,14 @@ void CTECKeyDialog::BindingRowChosen() {
 
 void CTECKeyDialog::UpdateButtons() {
   const bool keyChosen = m_key != 0;
-  const int selected = m_commands->currentRow();
+  const int selected = SelectedRow(*m_commands);
   const int count = m_commands->count();
   const std::pair<int, bool> states[] = {
       {151, keyChosen && selected > 0},
       {152, keyChosen && selected >= 0 && selected + 1 < count},
       {379, keyChosen && selected >= 0},
       {1010, keyChosen && m_binding != nullptr && !m_binding->m_commands.empty()},
-      {847, keyChosen && m_all->currentRow() >= 0},
+      {847, keyChosen && SelectedRow(*m_all) >= 0},
   };
   for (const auto& [id, enabled] : states) {
     QWidget* button = findChild<QWidget*>(QString::number(id));
@@ -171,7 +175,7 @@ void CTECKeyDialog::UpdateButtons() {
 }
 
 void CTECKeyDialog::AssignSelected() {
-  const int command = m_all->currentRow();
+  const int command = SelectedRow(*m_all);
   if (m_key == 0 || command < 0) return;
   const bool fresh = m_binding == nullptr;
   m_binding = &m_model.Assign(m_modifiers, m_key, KeyPageModel::CommandCodes()[static_cast<size_t>(command)]);
@@ -182,7 +186,7 @@ void CTECKeyDialog::AssignSelected() {
 }
 
 void CTECKeyDialog::MoveSelected(bool up) {
-  const int row = m_commands->currentRow();
+  const int row = SelectedRow(*m_commands);
   if (m_binding == nullptr || row < 0 || !m_model.Move(*m_binding, static_cast<size_t>(row), up)) return;
   FillCommands();
   m_commands->setCurrentRow(up ? row - 1 : row + 1);
@@ -190,7 +194,7 @@ void CTECKeyDialog::MoveSelected(bool up) {
 }
 
 void CTECKeyDialog::RemoveSelected() {
-  const int row = m_commands->currentRow();
+  const int row = SelectedRow(*m_commands);
   if (m_binding == nullptr || row < 0) return;
   if (m_model.Remove(*m_binding, static_cast<size_t>(row))) {
     m_binding = nullptr;

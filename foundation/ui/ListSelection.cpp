@@ -6,6 +6,12 @@
 
 namespace taruvo {
 
+int SelectedRow(const QAbstractItemView& list) {
+  const QItemSelectionModel* selection = list.selectionModel();
+  const QModelIndex current = list.currentIndex();
+  return selection != nullptr && current.isValid() && selection->isSelected(current) ? current.row() : -1;
+}
+
 std::vector<int> GetListSelection(const QAbstractItemView& list) {
   std::vector<int> rows;
   const QItemSelectionModel* selection = list.selectionModel();

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "appcore/datafiles/OneKeyCommandNames.h"
+#include "foundation/ui/ListSelection.h"
 #include "foundation/ui/QtText.h"
 
 namespace taruvo {
@@ -30,13 +31,6 @@ uint32_t BindingSortKey(const CTBKCustomizeData& binding) {
 
 QString KeyLine(const OneKeyKey& key) {
   return key.name.empty() ? QString(QChar(key.character)) : ToQString(key.name);
-}
-
-// The selected line, or -1: a list that takes the focus puts its cursor on
-// its first line without selecting it, and that line is no choice.
-int SelectedRow(const QListWidget& list) {
-  const QListWidgetItem* item = list.currentItem();
-  return item != nullptr && item->isSelected() ? list.currentRow() : -1;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -211,6 +213,63 @@ TEST(EditorSettingsSheetTest, KeyAssignmentsReachTheKeyMapAndEditKeyDab) {
   EXPECT_EQ(commands->count(), 0);
   ASSERT_TRUE(sheet.StorePages(breakCharacters));
   EXPECT_EQ(f.keys->FindBinding(kKeyShift, 0x74), nullptr);
+}
+
+// A list reached by Tab (or its label's access key) shows a cursor on its
+// first line without selecting it: that line is no choice, so no key is
+// shown, 割当 stays grey and a click on it binds nothing.
+TEST(EditorSettingsSheetTest, TheKeyPageGoesBySelectedLinesNotTheCursor) {
+  EditorSheetFixture f;
+  EditorSettingsSheet sheet(f.settings, *f.keys);
+  QWidget* page = sheet.KeyPage();
+  const auto tabInto = [](QListWidget* list) {
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(list, &focusIn);
+    ASSERT_EQ(list->currentRow(), 0);
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+  };
+  auto* keyList = EditorSheetFixture::Control<QListWidget>(page, 842);
+  auto* bound = EditorSheetFixture::Control<QListWidget>(page, 1005);
+  auto* commands = EditorSheetFixture::Control<QListWidget>(page, 1006);
+  auto* all = EditorSheetFixture::Control<QListWidget>(page, 1011);
+  auto* assign = EditorSheetFixture::Control<QPushButton>(page, 847);
+  auto* current = EditorSheetFixture::Control<QWidget>(page, 1015);
+
+  tabInto(keyList);
+  EXPECT_EQ(current->property("text").toString(), QString());
+  EXPECT_TRUE(commands->count() == 0);
+  EXPECT_EQ(bound->selectedItems().size(), 0);
+
+  // A key really chosen, then Tab into the command list: still nothing to bind.
+  const auto& keys = KeyPageModel::Keys();
+  const int f5 = static_cast<int>(std::find_if(keys.begin(), keys.end(), [](const auto& k) { return k.code == 0x74; }) -
+                                  keys.begin());
+  keyList->setCurrentRow(f5);
+  EditorSheetFixture::Control<QCheckBox>(page, 1002)->setChecked(true);
+  ASSERT_EQ(current->property("text").toString(), QStringLiteral("Shift+F5"));
+  tabInto(all);
+  EXPECT_FALSE(assign->isEnabled());
+  assign->click();
+  EXPECT_EQ(commands->count(), 0);
+  EXPECT_EQ(f.keys->FindBinding(kKeyShift, 0x74), nullptr);
+
+  // Two commands bound; Tab into their list: 削除 and 下へ stay grey.
+  all->setCurrentRow(0);
+  assign->click();
+  all->setCurrentRow(1);
+  assign->click();
+  ASSERT_EQ(commands->count(), 2);
+  commands->clearSelection();
+  commands->setCurrentRow(-1);
+  tabInto(commands);
+  EXPECT_FALSE(EditorSheetFixture::Control<QPushButton>(page, 379)->isEnabled());
+  EXPECT_FALSE(EditorSheetFixture::Control<QPushButton>(page, 152)->isEnabled());
+
+  // Tab into the bound keys with none selected: the key stays Shift+F5.
+  bound->clearSelection();
+  bound->setCurrentRow(-1);
+  tabInto(bound);
+  EXPECT_EQ(current->property("text").toString(), QStringLiteral("Shift+F5"));
 }
 
 }  // namespace

@@ -74,7 +74,11 @@ bool CHeaderViewerWnd::Create() {
     if (hvw.maximized != 0) showMaximized();
     else show();
   } else {
-    setGeometry(0, 0, kInitialSize, kInitialSize);
+    // The window's frame, title bar included, goes to the screen's top left
+    // corner; placing the client area there would push the title bar (and
+    // its close button) above the screen.
+    move(0, 0);
+    resize(kInitialSize, kInitialSize);
     show();
   }
   // Shown normally or maximised, a new viewer is the active window, in

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -215,6 +217,13 @@ struct ArrangedWindowsTest : testing::Test, test::ComposeDocFixture {
     editor->Document().SetToDoItem(item);
     editor->ShowFirstTime();
     return editor;
+  }
+
+  QMenu* WindowMenu() const {
+    for (QAction* action : frame->menuBar()->actions()) {
+      if (action->text() == QStringLiteral("ウィンドウ(&W)")) return action->menu();
+    }
+    return nullptr;
   }
 
   std::vector<CTaruvoChildWnd*> OpenWindows() const {
@@ -500,10 +509,7 @@ TEST_F(ArrangedWindowsTest, TheWindowMenuListsTheOpenWindowsToSwitchTo) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(test::WaitUntil([&] { return frame->MdiArea()->activeSubWindow() == second; }));
-  QMenu* menu = nullptr;
-  for (QAction* action : frame->menuBar()->actions()) {
-    if (action->text() == QStringLiteral("ウィンドウ(&W)")) menu = action->menu();
-  }
+  QMenu* menu = WindowMenu();
   ASSERT_NE(menu, nullptr);
   const auto listed = [&] {
     emit menu->aboutToShow();
@@ -523,6 +529,41 @@ TEST_F(ArrangedWindowsTest, TheWindowMenuListsTheOpenWindowsToSwitchTo) {
   menu->findChild<QAction*>(QStringLiteral("window1"))->trigger();
   EXPECT_EQ(frame->MdiArea()->activeSubWindow(), first);
   EXPECT_EQ(listed().front(), QStringLiteral("&1 ") + first->windowTitle() + QStringLiteral(" *"));
+  EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("moreWindows")), nullptr) << "two windows are all numbered";
+}
+
+// Past nine windows the menu numbers the first nine and offers
+// その他のウィンドウ, whose chooser lists all of them; the tenth chosen
+// there becomes the active window.
+TEST_F(ArrangedWindowsTest, TheWindowMenuReachesWindowsPastTheNinth) {
+  Start(kScreens[0]);
+  ASSERT_NE(windows->OpenRoom(inbox), nullptr);
+  for (int n = 0; n < 10; ++n) ASSERT_TRUE(Run(kCmdNewWindow));
+  const std::vector<CTaruvoChildWnd*> open = OpenWindows();
+  ASSERT_EQ(open.size(), 11u);
+  QMenu* menu = WindowMenu();
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("window9")), nullptr);
+  EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("window10")), nullptr);
+  QAction* more = menu->findChild<QAction*>(QStringLiteral("moreWindows"));
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(more->text(), QStringLiteral("その他のウィンドウ(&M)..."));
+  EXPECT_EQ(menu->actions().back(), more);
+
+  frame->MdiArea()->setActiveSubWindow(open.front());
+  more->trigger();
+  QPointer<QDialog> chooser = frame->findChild<QDialog*>(QStringLiteral("WindowChooser"));
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_TRUE(chooser->isVisible());
+  auto* list = chooser->findChild<QListWidget*>(QStringLiteral("WindowList"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 11);
+  EXPECT_EQ(list->currentRow(), 0) << "the active window is the one selected";
+  list->setCurrentRow(9);
+  chooser->accept();
+  EXPECT_EQ(frame->MdiArea()->activeSubWindow(), open[9]);
+  EXPECT_TRUE(chooser.isNull() || !chooser->isVisible()) << "OK closes the chooser";
 }
 
 // A mailbox window saved at a title bar's size, or dragged down to a

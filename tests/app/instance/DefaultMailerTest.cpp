@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "app/instance/CDefaultMailerDialog.h"
@@ -18,6 +19,7 @@
 #include "appcore/instance/FolderIdentity.h"
 #include "appcore/startup/AppContext.h"
 #include "tests/app/instance/InstanceProbeFixture.h"
+#include "tests/support/ScriptedPrompt.h"
 
 namespace taruvo {
 namespace {
@@ -176,6 +178,23 @@ TEST_F(DefaultMailerTest, StartUpOfferFollowsTheSetting) {
   context.Settings().SetDefaultMailerOnStartup = 1;
   EXPECT_EQ(OfferDefaultMailerAtStartup(context, false, m_program), StartupMailerStep::kNothing);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Setting 0 registers without asking, and says nothing when the desktop
+// refuses (here its applications folder cannot be made): no message at
+// start-up, and the setting stays so the next start tries again.
+TEST_F(DefaultMailerTest, StartUpRegistrationThatFailsSaysNothing) {
+  const std::filesystem::path blocked = m_temp / "not-a-folder";
+  { std::ofstream(blocked) << "x"; }
+  EnvironmentScope dataHome("XDG_DATA_HOME", blocked.c_str());
+  AppContext context(m_temp / "refused", nullptr);
+  (void)context.LoadSettingsAtStartup();
+  context.Settings().SetDefaultMailerOnStartup = 0;
+  test::ScriptedPrompt prompt;
+  EXPECT_EQ(OfferDefaultMailerAtStartup(context, false, m_program), StartupMailerStep::kRegister);
+  EXPECT_FALSE(IsDefaultMailer(m_program, m_temp / "refused"));
+  EXPECT_TRUE(prompt.History().empty()) << "the start-up showed a message";
+  EXPECT_EQ(context.Settings().SetDefaultMailerOnStartup, 0);
 }
 
 #ifdef TARUVO_PROGRAM
