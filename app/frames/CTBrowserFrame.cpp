@@ -301,13 +301,27 @@ void CTBrowserFrame::OnAreaActivation(QMdiSubWindow* window) {
 void CTBrowserFrame::ApplyPendingLayout() {
   if (!isVisible() || m_splitter->height() <= 0) return;
   if (m_pendingHeight >= 0) {
-    // The area gives a window its size only after its first show: the
-    // recorded height goes on once the lower pane keeps rows below it, as
-    // a pane squeezed to nothing would stay collapsed when the window grows.
+    // The area gives a window its size only after its first show, in
+    // several sizes in a row (the area's own, then its place): a recorded
+    // height the window cannot hold goes on at the last of them, as far as
+    // the window holds it.
     const int total = std::max(m_splitter->height() - m_splitter->handleWidth(), 0);
-    if (total <= m_pendingHeight) return;
-    m_splitter->setSizes({m_pendingHeight, total - m_pendingHeight});
-    m_pendingHeight = -1;
+    if (total > m_pendingHeight) {
+      m_splitter->setSizes({m_pendingHeight, total - m_pendingHeight});
+      m_pendingHeight = -1;
+    } else if (!PlacementPending() && !m_heightQueued) {
+      m_heightQueued = true;
+      QTimer::singleShot(0, this, [this] {
+        m_heightQueued = false;
+        if (m_pendingHeight < 0 || PlacementPending() || !isVisible()) return;
+        const int whole = std::max(m_splitter->height() - m_splitter->handleWidth(), 0);
+        // A pane squeezed to nothing would stay collapsed when the window
+        // grows: the lower pane keeps a line of pixels.
+        const int title = std::max(std::min(m_pendingHeight, whole - 1), 0);
+        m_splitter->setSizes({title, whole - title});
+        m_pendingHeight = -1;
+      });
+    }
   } else if (m_pendingZoom && IsActiveChild() && !PlacementPending() && !m_zoomQueued) {
     // The first size with a height takes the initial zoom; later sizes keep
     // the title pane's height. The window opening takes several sizes in a

@@ -172,6 +172,7 @@ class CTBrowserFrame : public CTaruvoChildWnd,
   bool m_layoutRestored = false;
   bool m_pendingZoom = false;
   bool m_zoomQueued = false;
+  bool m_heightQueued = false;  // a recorded title height waits for the last size
   int m_pendingHeight = -1;
   bool m_focusInside = false;
   bool m_wasActive = false;

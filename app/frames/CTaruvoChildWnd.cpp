@@ -132,7 +132,9 @@ QRect CTaruvoChildWnd::ReachableRect(const QRect& remembered) const {
   const QWidget* frame = window();
   const QWidget* area = mdiArea() ? mdiArea()->viewport() : parentWidget();
   if (area && !(frame && frame->isMinimized())) {
-    const QSize minimum = UsableSizeInArea();
+    // Widened only to the size below which the window cannot be made: a
+    // small place the person chose comes back as small.
+    const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
     const QScreen* screen = area->screen() ? area->screen() : QApplication::primaryScreen();
     const QSize full = screen ? screen->size() : QSize(640, 480);
     rect = KeepRectReachable(rect, ToClientRect(ReachableArea(area)), minimum.width(), minimum.height(),
@@ -277,11 +279,10 @@ void CTaruvoChildWnd::RecordPlacement() {
   // The area's own first placement is no placement of the user's.
   if (m_placing) return;
   const Qt::WindowStates state = windowState();
-  // A size at which the window cannot be used (the area squeezing it, a
-  // window dragged to nothing) is no normal size to come back to.
-  // Nor is the size the area restores before a waiting normal rectangle
-  // goes on.
-  if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized)) && !m_normalWaits && IsUsableSize(size())) {
+  // Every size the person gives the window is its normal size, however
+  // small (the window itself keeps to its minimum); not the size the area
+  // restores before a waiting normal rectangle goes on.
+  if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized)) && !m_normalWaits) {
     m_normal = geometry();
   }
   if (!m_record || m_firstActivation) return;
@@ -336,7 +337,7 @@ void CTaruvoChildWnd::RestoreUsableNormal() {
   if (!m_normalWaits && IsUsableSize(size()) && FitIfOversized(geometry()) == geometry()) return;
   const QRect normal = m_normalWaits || !IsUsableSize(size()) ? m_normal : geometry();
   m_normalWaits = false;
-  setGeometry(FitIfOversized(normal.isValid() && IsUsableSize(normal.size()) ? normal : UsableRectInArea()));
+  setGeometry(FitIfOversized(normal.isValid() ? normal : UsableRectInArea()));
 }
 
 void CTaruvoChildWnd::closeEvent(QCloseEvent* event) {

@@ -42,8 +42,9 @@ class CTaruvoChildWnd : public QMdiSubWindow, public NotificationReceiver, publi
   // inside it, so that its controls are usable whatever the area's size.
   void OpenAtUsableSize();
   // The smallest size at which the window's controls can still be used.
-  // No placement below it is recorded or restored (bounded by the area),
-  // and the window menu's arrangements keep to it.
+  // A window opened without a placement and the window menu's
+  // arrangements keep to it (bounded by the area); a size the person gives
+  // the window is kept however small.
   virtual QSize UsableMinimumSize() const;
   // UsableMinimumSize, never larger than the area the window lies in.
   QSize UsableSizeInArea() const;

@@ -40,10 +40,12 @@ const QRect* NearestMonitor(const QPoint& point, const QList<QRect>& monitors) {
 
 bool IsWaylandLike() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
-QList<QRect> UsableMonitorAreas() {
-  QList<QRect> areas;
-  for (const QScreen* screen : QGuiApplication::screens()) areas.append(screen->availableGeometry());
-  return areas;
+// The monitors' whole rectangles, panels included: a title bar under a top
+// panel is still on its monitor and reachable by the keyboard's move.
+QList<QRect> MonitorRects() {
+  QList<QRect> monitors;
+  for (const QScreen* screen : QGuiApplication::screens()) monitors.append(screen->geometry());
+  return monitors;
 }
 
 // The frame around the client area: measured once the window is shown,
@@ -85,7 +87,7 @@ void ApplyTitleBarRule(QWidget* window) {
   if (IsWaylandLike() || !normal.isValid()) return;
   const QMargins margins = FrameMargins(window);
   const QRect frame = normal.marginsAdded(margins);
-  const QRect placed = KeepTitleBarReachable(frame, UsableMonitorAreas(), Allowance(window, margins));
+  const QRect placed = KeepTitleBarReachable(frame, MonitorRects(), Allowance(window, margins));
   if (placed != frame) SetNormalGeometry(window, placed.marginsRemoved(margins), state);
 }
 

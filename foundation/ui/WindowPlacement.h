@@ -23,7 +23,7 @@ struct WindowPlacement {
   QRect normal;
 };
 
-// The title-bar rule on an outer (frame) rectangle, given the usable areas of
+// The title-bar rule on an outer (frame) rectangle, given the rectangles of
 // the monitors. The nearest monitor to the rectangle's top-left corner counts.
 // A title bar more than `allowance` pixels above that monitor's top comes
 // down to its top, keeping its height. Nothing else moves: the left, right

@@ -173,18 +173,31 @@ void ArticleCommands::MoveSelected() {
     if (!records.empty()) CurrentPrompt().Message(kNoDiskSpace, UserPrompt::Kind::Warning);
     return;
   }
+  // Where every window's cursor was, for a move that fails: the cursors
+  // leave the moved mail only once it has gone.
+  std::vector<std::pair<TitleDocView*, std::pair<int, int>>> places;
+  for (TitleDocView* view : Doc().Views()) places.emplace_back(view, view->CursorAndAnchor());
   int firstRow = -1;
   if (!StepOffSelected(firstRow)) return;
+  const auto putBack = [&places] {
+    for (const auto& [view, rows] : places) view->PutCursorAndAnchor(rows);
+  };
   // Copy and removal in one exclusive section of both rooms: a refused
   // target lock or a short copy leaves both as they were.
   store = Doc().LockStore(true);
-  if (store == nullptr) return;
+  if (store == nullptr) {
+    putBack();
+    return;
+  }
   records = m_view.SelectedRecords(*store);
   std::vector<uint32_t> none;
   RecordChanges(*store).MarkRecordsInIdList(none, MailFlag::kToBeRemoved);
   const Outcome moved = ArticleMoves(*store).MoveArticlesTo(records, targetRoom);
   Doc().UnlockStore(moved ? -1 : 0);
-  if (!moved) ShowFailure(moved.Error());
+  if (!moved) {
+    putBack();
+    ShowFailure(moved.Error());
+  }
   ShowReports();
   if (!moved) return;
   m_view.ShowArticle(nullptr, false);

@@ -59,14 +59,15 @@ int ExtractConversionOf(const fs::path& path, const AFI& info, const AttachmentE
 Outcome ExtractAttachmentTo(CMailTextDecoder& decoder, CXXFile& log, uint64_t base, uint32_t index,
                             const fs::path& target, const fs::path& dataFolder,
                             const AttachmentExtractOptions& options) {
+  // The messages are told alone: the person just chose the file.
   if (std::optional<std::u16string> refused = CheckOutputTarget(target, dataFolder)) {
-    return Failure{target, std::move(*refused)};
+    return Failure{{}, std::move(*refused)};
   }
-  if (index >= decoder.GetAttachmentCount()) return Failure{target, kCannotExtractAttachment};
+  if (index >= decoder.GetAttachmentCount()) return Failure{{}, kCannotExtractAttachment};
   if (!decoder.SavePart(log, base, index, target)) {
-    // The decoder says why when it knows (a file it could not make).
-    if (!decoder.Failures().empty()) return decoder.Failures().back();
-    return Failure{target, kCannotExtractAttachment};
+    // Told once, as the extraction's own message, not later with the mail.
+    (void)decoder.TakeFailures();
+    return Failure{{}, kCannotExtractAttachment};
   }
   KeepPrivateAndInert(target);
   AFI info;

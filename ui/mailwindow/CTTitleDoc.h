@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "store/files/CDemmandLoadObject.h"
@@ -42,6 +43,10 @@ class TitleDocView {
   // The articles marked for removal are about to go: a view showing one
   // steps off it first. A view that shows no article has nothing to do.
   virtual void MoveOffRemovedArticles() {}
+  // The cursor and anchor rows (-1 for none), and putting them back there:
+  // a move that fails after the views stepped off leaves them as they were.
+  virtual std::pair<int, int> CursorAndAnchor() const { return {-1, -1}; }
+  virtual void PutCursorAndAnchor(std::pair<int, int>) {}
 };
 
 class CTTitleDoc {

@@ -415,6 +415,7 @@ void CTTitleView::OnCurrentRowChanged(int row) {
   if (store == nullptr) return;
   MAILADDATA* record = RecordOfRow(*store, row);
   m_doc.UnlockStore(0);
+  RecordChosen(record);
   ShowArticle(record, true);
 }
 
@@ -425,7 +426,15 @@ void CTTitleView::SelectRowAndShow(int row, bool markRead) {
   if (store == nullptr) return;
   MAILADDATA* record = RecordOfRow(*store, row);
   m_doc.UnlockStore(0);
+  RecordChosen(record);
   ShowArticle(record, markRead);
+}
+
+void CTTitleView::RecordChosen(const MAILADDATA* record) {
+  // Only a mail the person chose goes into the browse history: showing the
+  // shown mail again (a new font, the search-result mode left) or a move
+  // through the history itself must not add entries nor cut the forward ones.
+  if (m_history && record != nullptr) RecordShownArticle(m_doc.RoomId(), record->id);
 }
 
 void CTTitleView::ShowArticleById(uint32_t id, bool markRead) {
@@ -500,9 +509,6 @@ void CTTitleView::ShowArticle(MAILADDATA* record, bool markRead) {
   if (m_decoder) {
     for (const Failure& failure : m_decoder->TakeFailures()) ShowFailure(failure);
   }
-  // Only what the user is shown goes into the history, not what a move
-  // through it shows again.
-  if (m_history && shown != 0) RecordShownArticle(m_doc.RoomId(), shown);
   ShowInLowerPane();
   if (m_frame) m_frame->SetPaneFocus(6);
 }
@@ -539,10 +545,10 @@ void CTTitleView::ShowInLowerPane() {
 }
 
 Outcome CTTitleView::ExtractAttachment(uint32_t index, const std::filesystem::path& path, bool convert) {
-  if (m_shownId == 0 || !m_decoder) return Failure{path, kCannotExtractAttachment};
+  if (m_shownId == 0 || !m_decoder) return Failure{{}, kCannotExtractAttachment};
   CMailArticleData* store = m_doc.LockStore(false);
-  if (store == nullptr) return Failure{path, kCannotExtractAttachment};
-  Outcome result = Failure{path, kCannotExtractAttachment};
+  if (store == nullptr) return Failure{{}, kCannotExtractAttachment};
+  Outcome result = Failure{{}, kCannotExtractAttachment};
   if (MAILADDATA* record = store->FindRecordById(m_shownId)) {
     CXXFile log(CTArticleData::kTextBlockSize);
     if (store->OpenTextForRead(log)) {
@@ -619,6 +625,17 @@ void CTTitleView::MoveOffRemovedArticles() {
     Ctrl().SetCurrentAndAnchor(std::min<int>(static_cast<int>(cursor), Ctrl().GetRowCount() - 1),
                                std::min<int>(static_cast<int>(anchorAt), Ctrl().GetRowCount() - 1));
   }
+}
+
+std::pair<int, int> CTTitleView::CursorAndAnchor() const {
+  int current = -1, anchor = -1;
+  const_cast<CTTitleView*>(this)->Ctrl().GetCurrentAndAnchor(current, anchor);
+  return {current, anchor};
+}
+
+void CTTitleView::PutCursorAndAnchor(std::pair<int, int> rows) {
+  const int count = Ctrl().GetRowCount();
+  if (count > 0 && rows.first < count && rows.second < count) Ctrl().SetCurrentAndAnchor(rows.first, rows.second);
 }
 
 void CTTitleView::RefreshAfterAccess() {

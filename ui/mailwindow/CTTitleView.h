@@ -79,6 +79,8 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   void SaveSelectionToStore();
   // TitleDocView: also before the marked articles are removed.
   void MoveOffRemovedArticles() override;
+  std::pair<int, int> CursorAndAnchor() const override;
+  void PutCursorAndAnchor(std::pair<int, int> rows) override;
   void RefreshAfterAccess();
   // The moves between articles with the settings in force.
   ArticleNavigator Navigator();
@@ -160,6 +162,8 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   bool StoreLacksThreads();
   // The shown article (or nothing) shown again, not marked read.
   void ShowShownAgain();
+  // Enters a chosen row's mail in the browse history (when recording).
+  void RecordChosen(const MAILADDATA* record);
   // Opens the text log for the rows of one paint; false when it is open already.
   bool OpenRowLog(CMailArticleData& store);
 

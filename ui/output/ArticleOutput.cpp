@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <memory>
@@ -168,6 +169,45 @@ Outcome WriteWholeOutput(CMailArticleData& store, std::span<MAILADDATA* const> r
   return {};
 }
 
+// Whether an old file may be replaced by a whole new one under its name: a
+// plain file of the person's own (owner and group), with no other name and
+// no access list, in a folder the person may write. Any other file is
+// written in place: a replacement would be refused by the folder, or would
+// cut the file's other names off or change who may use it.
+bool ReplaceableWhole(const fs::path& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return false;
+  if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) return false;
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  return ::getxattr(target.c_str(), "system.posix_acl_access", nullptr, 0) < 0 && errno == ENODATA;
+}
+
+// An overwrite of the file itself: emptied, then written from its start.
+// What was written before a failure stays.
+Outcome OverwriteInPlace(CMailArticleData& store, std::span<MAILADDATA* const> records,
+                         const TextOutputRequest& request, CXXFile& log, const fs::path& target) {
+  CXXFile file(kOutputBlock);
+  if (!file.Open(target, CFileMode::modeReadWrite | CFileMode::modeNoTruncate | CFileMode::shareDenyWrite)) {
+    return OutputFailure(kCannotOpenOutput);
+  }
+  try {
+    file.SetLength(0);
+    file.Seek(0, SeekOrigin::Begin);
+    BomTextWriter writer(file, request.encoding, request.format == 0);
+    const bool whole = WriteOutputRecords(store, records, request.format, log, file, writer);
+    file.Close();
+    if (!whole) return OutputFailure(kCannotWriteOutput);
+  } catch (const CFileException&) {
+    try {
+      if (file.IsOpen()) file.Close();
+    } catch (const CFileException&) {
+    }
+    return OutputFailure(kCannotWriteOutput);
+  }
+  return {};
+}
+
 }  // namespace
 
 Outcome OutputText(CMailArticleData& store, std::span<MAILADDATA* const> records, const TextOutputRequest& request,
@@ -233,6 +273,7 @@ Outcome OutputText(CMailArticleData& store, std::span<MAILADDATA* const> records
     return {};
   }
 
+  if (exists && !ReplaceableWhole(target)) return OverwriteInPlace(store, records, request, log, target);
   return WriteWholeOutput(store, records, request, log, target, exists);
 }
 
@@ -310,7 +351,8 @@ Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records,
     return OutputFailure(*refused);
   }
   CXXFile log(CTArticleData::kTextBlockSize);
-  if (!store.OpenTextForRead(log)) return OutputFailure(kCannotOpenLog);
+  // Nothing written: the run's closing message says it stopped, no more.
+  if (!store.OpenTextForRead(log)) return Failure{};
   CopyBuffer copier(kOutputCopyChunk);
   const auto failure = [](const fs::path&) { return OutputFailure(kCannotWriteOutput); };
   // Each file is written whole under a hidden name beside the numbered ones;

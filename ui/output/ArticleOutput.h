@@ -77,7 +77,8 @@ void CountEmlArticles(std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job);
 // after every file written (the window lets events run there) and the loop
 // ends when the job's cancel flag is then set. A file that cannot be made
 // or written ends the loop with its failure, which says how many files were
-// written before it; a partial file is removed.
+// written before it; a partial file is removed. A text log that cannot be
+// opened writes nothing and fails without a message of its own.
 [[nodiscard]] Outcome OutputEml(CMailArticleData& store, std::span<MAILADDATA* const> records, EMLOUTPUTJOB& job,
                                 const std::function<void()>& afterEach);
 

@@ -170,7 +170,7 @@ void CNestMailDoc::ShowInView() {
 }
 
 Outcome CNestMailDoc::SavePart(uint32_t index, const std::filesystem::path& path, bool convert) {
-  if (!m_decoder || index >= m_decoder->GetAttachmentCount()) return Failure{path, kCannotExtractAttachment};
+  if (!m_decoder || index >= m_decoder->GetAttachmentCount()) return Failure{{}, kCannotExtractAttachment};
   StoreFormView file;
   if (!file.OpenMailFile(m_path)) return Failure{m_path, u"を開けません。"};
   const AttachmentExtractOptions options{convert, CurrentMailWindowSettings().convertAttachedHtmlFile};

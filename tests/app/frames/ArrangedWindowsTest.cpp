@@ -566,21 +566,24 @@ TEST_F(ArrangedWindowsTest, TheWindowMenuReachesWindowsPastTheNinth) {
   EXPECT_TRUE(chooser.isNull() || !chooser->isVisible()) << "OK closes the chooser";
 }
 
-// A mailbox window saved at a title bar's size, or dragged down to a
-// sliver, comes back at a usable size, after すべてのウィンドウを閉じる and
-// after a restart from the saved "WS=" text; its list keeps the height it
-// was saved with (0: closed on purpose).
-TEST_F(ArrangedWindowsTest, AMailboxWindowNeverComesBackAtASliver) {
+// A mailbox window comes back at the size it was given, after
+// すべてのウィンドウを閉じる and after a restart from the saved "WS=" text,
+// its list at the height it was saved with (0: closed on purpose); one saved
+// at a title bar's size, or dragged down to a sliver, is kept so, widened
+// only to the window's own minimum.
+TEST_F(ArrangedWindowsTest, AMailboxWindowComesBackAtTheSizeItWasGiven) {
   struct Case {
     const char* name;
     std::u16string ws;  // the mailbox's saved window state
     int list;           // the title list's height it comes back with
+    QSize saved;
   };
   const Case cases[] = {
-      {"a list closed on purpose", u"0 -1 -1/1 0 0 10 10 700 500 0 1", 0},
-      {"a list of height 3", u"3 -1 -1/1 0 1 10 10 700 500 0 1", 3},
-      {"a title bar's size", u"0 -1 -1/1 0 0 0 460 118 484 0 1", 0},
+      {"a list closed on purpose", u"0 -1 -1/1 0 0 10 10 700 500 0 1", 0, {690, 490}},
+      {"a list of height 3", u"3 -1 -1/1 0 1 10 10 700 500 0 1", 3, {690, 490}},
+      {"a title bar's size", u"0 -1 -1/1 0 0 0 460 118 484 0 1", -1, {118, 24}},
   };
+  const auto least = [](const CTBrowserFrame* mail) { return mail->minimumSizeHint().expandedTo(mail->minimumSize()); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     registry.GetRoom(inbox, false)->windowState = c.ws;
@@ -588,18 +591,25 @@ TEST_F(ArrangedWindowsTest, AMailboxWindowNeverComesBackAtASliver) {
     session.childrenMaximized = false;
     CTBrowserFrame* mail = windows->OpenRoom(inbox);
     ASSERT_NE(mail, nullptr);
-    ASSERT_TRUE(test::WaitUntil([&] { return mail->Splitter()->sizes().value(1) > 0; }));
-    CheckEveryWindow("opened on the saved state");
-    EXPECT_EQ(mail->Splitter()->sizes().value(0), c.list);
+    const QSize expected = c.saved.expandedTo(least(mail));
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->isVisible() && mail->size() == expected; }))
+        << mail->width() << "x" << mail->height();
+    if (c.list >= 0) {
+      ASSERT_TRUE(test::WaitUntil([&] { return mail->Splitter()->sizes().value(1) > 0; }));
+      CheckEveryWindow("opened on the saved state");
+      EXPECT_EQ(mail->Splitter()->sizes().value(0), c.list);
+    }
     ASSERT_TRUE(Run(kCmdCloseAllWindows));
     ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
     mail = windows->OpenRoom(inbox);
     ASSERT_NE(mail, nullptr);
-    CheckEveryWindow("reopened");
-    // Dragged down to a sliver: nothing of it is kept.
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->isVisible() && mail->size() == expected; }))
+        << "reopened at " << mail->width() << "x" << mail->height();
+    // Dragged down to a sliver: kept as it was left.
     mail->showNormal();
     mail->resize(130, 30);
     QCoreApplication::processEvents();
+    const QSize sliver = mail->size();
     windows->WriteState(inbox);
     const std::u16string saved = *registry.GetRoom(inbox, false)->windowState;
     ASSERT_TRUE(Run(kCmdCloseAllWindows));
@@ -608,7 +618,8 @@ TEST_F(ArrangedWindowsTest, AMailboxWindowNeverComesBackAtASliver) {
     Start(kScreens[1]);  // the next start reads what was saved
     mail = windows->OpenRoom(inbox);
     ASSERT_NE(mail, nullptr);
-    CheckEveryWindow("after a restart");
+    ASSERT_TRUE(test::WaitUntil([&] { return mail->isVisible() && mail->size() == sliver.expandedTo(least(mail)); }))
+        << "after a restart at " << mail->width() << "x" << mail->height();
     ASSERT_TRUE(Run(kCmdCloseAllWindows));
     ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().empty(); }));
   }

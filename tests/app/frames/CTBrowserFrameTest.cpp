@@ -357,6 +357,28 @@ TEST_F(BrowserFrameTest, ARecordedTitleHeightGoesOnEvenBelowAFewLines) {
   }
 }
 
+// A recorded title height the restored window is too low for goes on as
+// far as the window holds it, and the lower pane still grows with the window.
+TEST_F(BrowserFrameTest, ARecordedTitleHeightTallerThanTheWindowGoesOnAtOnce) {
+  CTBrowserFrame* mail = windows->OpenReceivingRoom();
+  ASSERT_NE(mail, nullptr);
+  const uint32_t roomId = mail->Document().RoomId();
+  mail->close();
+  ASSERT_TRUE(test::WaitUntil([&] { return windows->FindWindow(roomId) == nullptr; }));
+  windows->StateOf(roomId)->paneHeight = 5000;
+  mail = windows->OpenRoom(roomId);
+  ASSERT_NE(mail, nullptr);
+  QSplitter& splitter = *mail->Splitter();
+  const auto whole = [&] { return splitter.height() - splitter.handleWidth(); };
+  ASSERT_TRUE(test::WaitUntil([&] { return mail->isVisible() && splitter.sizes().value(0) == whole() - 1; }))
+      << "title " << splitter.sizes().value(0) << " of " << whole();
+  const int title = splitter.sizes().value(0);
+  mail->resize(mail->width(), mail->height() + 60);
+  ASSERT_TRUE(test::WaitUntil([&] { return splitter.sizes().value(1) >= 60; })) << "lower " << splitter.sizes().value(1);
+  EXPECT_EQ(splitter.sizes().value(0), title);
+  mail->close();
+}
+
 TEST_F(BrowserFrameTest, PaneLayoutIsKeptInTheRoomAndRestored) {
   uint32_t roomId = 0;
   int height = 0;

@@ -152,6 +152,26 @@ TEST_F(ChildFixture, SavedPlacesAreKeptUnlessLargerThanTheArea) {
   }
 }
 
+// A window smaller than the size its controls want (a mail window's 320 x
+// 200) keeps what the person gave it: a small saved place comes back as
+// small, and a corner dragged in is recorded.
+TEST_F(ChildFixture, ASmallPlaceIsRecordedAndComesBackAsSmall) {
+  struct WideChild : TestChild {
+    using TestChild::TestChild;
+    QSize UsableMinimumSize() const override { return {320, 200}; }
+  };
+  CWSData& record = records.emplace_back();
+  record.valid = 1;
+  record.rect = {20, 30, 220, 180};
+  auto* child = new WideChild(&record, session);
+  child->setWidget(new QWidget);
+  frame.MdiArea()->addSubWindow(child);
+  child->ActivateFrame();
+  EXPECT_EQ(child->geometry(), QRect(20, 30, 200, 150));
+  child->resize(180, 130);
+  EXPECT_EQ(record.rect, (ClientRect{20, 30, 200, 160}));
+}
+
 // The area made smaller leaves a window that only reaches past its edge
 // where it is, and brings back in one whose corner it no longer holds.
 TEST_F(ChildFixture, ASmallerAreaMovesOnlyTheWindowsOutOfReach) {

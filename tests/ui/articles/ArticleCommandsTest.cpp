@@ -338,10 +338,23 @@ TEST_F(ArticleCommandsTest, MoveWhileTheTargetIsLockedMovesNothing) {
   auto target = OpenWindow(RoomPath(kSaveRoom));
   ASSERT_NE(target->doc.LockStore(false), nullptr);
   auto w = OpenReceiving();
+  // Both windows of the mailbox keep their cursors on the mail that stayed.
+  CLowerView otherLower;
+  auto otherView = std::make_unique<CTTitleView>(w->doc, nullptr, &otherLower, m_dir.Path());
+  CTTitleView& other = *otherView;
+  other.resize(600, 300);
+  other.OnInitialUpdate();
+  const int cursor = RowWith(*w->view, u"mail 2");
+  w->view->SetCurrentRow(cursor);
+  other.SetCurrentRow(RowWith(other, u"mail 1"));
+  const int otherCursor = other.CurrentRow();
   Select(*w->view, {u"mail 1", u"mail 2"});
   ArticleCommands(*w->view, m_host, m_dir.Path()).MoveSelected();
   target->doc.UnlockStore(0);
   EXPECT_EQ(w->view->RowCount(), 5);
+  EXPECT_EQ(w->view->CurrentRow(), cursor) << "the cursor left mail that did not move";
+  EXPECT_EQ(other.CurrentRow(), otherCursor);
+  otherView.reset();
   w.reset();
   target.reset();
   EXPECT_EQ(SubjectsOnDisk(m_path).size(), 5u);

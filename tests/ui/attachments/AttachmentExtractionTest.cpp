@@ -141,6 +141,7 @@ TEST_F(AttachmentExtractionTest, RefusesTheProgramsDataSpecialFilesAndMissingPar
       {"a new file under LOG/", 0, log.parent_path() / "dropped.txt", true},
       {"a FIFO", 0, fifo, true},
       {"a part that is not there", 7, m_out / "seven.bin", false},
+      {"a folder that is not there", 0, m_out / "gone" / "report.txt", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -148,6 +149,8 @@ TEST_F(AttachmentExtractionTest, RefusesTheProgramsDataSpecialFilesAndMissingPar
     ASSERT_FALSE(written);
     if (row.refusedAsProgramData) EXPECT_EQ(written.Error().text, kCannotOutputThere);
     else EXPECT_EQ(written.Error().text, kCannotExtractAttachment);
+    // The person just chose the file: the message is told alone.
+    EXPECT_EQ(written.Error().Message(), written.Error().text);
   }
   EXPECT_EQ(ExtractionFileBytes(log), logBefore);
   EXPECT_FALSE(fs::exists(log.parent_path() / "dropped.txt"));

@@ -36,6 +36,7 @@
 #include "ui/settings/MailWindowSettings.h"
 #include "ui/settings/ReadingPaneSettings.h"
 #include "ui/hypertext/HTCtrlLogic.h"
+#include "ui/mailwindow/BrowseHistoryRecorder.h"
 
 namespace taruvo {
 namespace {
@@ -188,6 +189,27 @@ TEST_F(TitleViewTest, ADisplaySettingsChangeReachesTheOpenMail) {
   EXPECT_FALSE(logic.LinkAt({0, 6}).has_value()) << "links no longer shown";
   EXPECT_GT(logic.LineCount(), lines) << "wrapped at the new limits";
   SetReadingPaneSettings(before);
+}
+
+// The browse history holds the mails the person chose; showing the shown
+// mail again (a new font, code 44, the search-result mode left) adds nothing.
+TEST_F(TitleViewTest, OnlyAChosenRowEntersTheBrowseHistory) {
+  std::vector<uint32_t> entered;
+  const BrowseHistoryRecorder earlier =
+      SetBrowseHistoryRecorder([&](uint32_t, uint32_t id) { entered.push_back(id); });
+  auto w = OpenWindow();
+  CTTitleView& view = *w->view;
+  const int japanese = RowWith(view, u"まみむめも");
+  ASSERT_GE(japanese, 0);
+  view.SelectRowAndShow(japanese, true);
+  const uint32_t chosen = *view.RowId(japanese);
+  ASSERT_EQ(entered, std::vector<uint32_t>{chosen});
+  view.SetTextFontStyle(1);
+  view.ShowArticleById(view.ShownArticleId(), false);
+  EXPECT_EQ(view.ShownArticleId(), chosen);
+  EXPECT_EQ(entered, std::vector<uint32_t>{chosen}) << "shown again, not chosen";
+  view.SetTextFontStyle(0);
+  (void)SetBrowseHistoryRecorder(earlier);
 }
 
 TEST_F(TitleViewTest, ShowingWithClearUnreadOffKeepsTheMark) {

@@ -358,6 +358,85 @@ TEST_F(ArticleOutputTest, AnUnwritableFileIsRefusedAndAnOverwriteKeepsTheMode) {
   m_doc.UnlockStore(0);
 }
 
+// An overwrite of a file that a replacement would harm is written into the
+// file itself: one with a second name keeps it, one in a folder the person
+// may not write is still overwritten, one of another owner keeps its owner.
+// A plain file of the person's own in their folder is replaced whole.
+TEST_F(ArticleOutputTest, AnOverwriteKeepsTheFilesNamesOwnerAndFolder) {
+  QueueMail(1, "Received-Mail;New", SimpleMail(1, "one", "new body\n"));
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const bool root = ::geteuid() == 0;
+  for (fs::path dir = m_out; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
+    if (dir == m_dir.Path().parent_path()) break;
+  }
+  if (root) {
+    // The other user reads the mailbox's log.
+    fs::path log = m_dir / m_room->GetLogBase();
+    log += ".DAT";
+    for (const fs::path& dir : {m_dir.Path(), log.parent_path()}) {
+      fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
+    }
+    fs::permissions(log, fs::perms::others_read, fs::perm_options::add);
+  }
+  struct Row {
+    const char* name;
+    const char* folder;
+    unsigned folderMode;
+    bool otherUser;  // written as another user than the files' maker
+    bool fileOfWriter;  // the file belongs to that user
+    bool secondName;
+    bool inPlace;
+  };
+  const Row rows[] = {
+      {"a file with a second name", "linked", 0700, false, false, true, true},
+      {"the writer's file in a folder of another", "closed", 0755, true, true, false, true},
+      {"a file of another in an open folder", "open", 0777, true, false, false, true},
+      {"the person's own file in their folder", "own", 0700, false, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.otherUser && !root) continue;  // only root can make another user's file
+    const fs::path folder = m_out / row.folder;
+    fs::create_directories(folder);
+    const fs::path target = folder / "out.txt";
+    test::WriteFileBytes(target, "old text, longer than what replaces it\r\n");
+    ::chmod(target.c_str(), 0666);
+    if (row.fileOfWriter) ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    if (row.secondName) fs::create_hard_link(target, m_out / "second.txt");
+    ::chmod(folder.c_str(), row.folderMode);
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    const auto overwrite = [&] {
+      return OutputText(Store(), records, {1, kTextShiftJis, target}, m_dir.Path(),
+                        [] { return ExistingOutput::Overwrite; });
+    };
+    if (row.otherUser) {
+      const int status = test::RunInChild([&] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
+        const Outcome out = overwrite();
+        if (out) return 0;
+        std::fprintf(stderr, "told: %s\n", Utf16ToUtf8(out.Error().Message()).c_str());
+        return 4;
+      });
+      EXPECT_EQ(status, 0);
+    } else {
+      EXPECT_TRUE(overwrite());
+    }
+    const std::string written = test::ReadFileBytes(target);
+    EXPECT_NE(written.find("new body"), std::string::npos);
+    EXPECT_EQ(written.find("old text"), std::string::npos) << "the file was emptied first";
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, row.inPlace);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    if (row.secondName) EXPECT_EQ(test::ReadFileBytes(m_out / "second.txt"), written);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "nothing beside it";
+  }
+  m_doc.UnlockStore(0);
+}
+
 // A text output killed at any step leaves the folder as it was or with the
 // whole new file: no half file and no work or lock file beside it.
 TEST_F(ArticleOutputTest, AKilledTextOutputLeavesNothingBehind) {
@@ -396,6 +475,27 @@ TEST_F(ArticleOutputTest, AKilledTextOutputLeavesNothingBehind) {
   }
   EXPECT_TRUE(ranWhole);
   EXPECT_GE(kills, 2);
+  m_doc.UnlockStore(0);
+}
+
+// An EML export whose log cannot be opened writes nothing and has no message
+// of its own: the run's closing "処理を中止しました。" is all the person sees.
+TEST_F(ArticleOutputTest, AnEmlExportWithoutItsLogWritesNothingAndTellsNothingMore) {
+  QueueMail(1, "Received-Mail;New", SimpleMail(1, "one", "body\n"));
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  fs::path log = m_dir / m_room->GetLogBase();
+  log += ".DAT";
+  ASSERT_TRUE(fs::remove(log));
+  EMLOUTPUTJOB job;
+  CountEmlArticles(records, job);
+  job.folder = m_out;
+  job.prefix = u"mail";
+  const Outcome out = OutputEml(Store(), records, job, {});
+  ASSERT_FALSE(out);
+  EXPECT_TRUE(out.Error().text.empty()) << Utf16ToUtf8(out.Error().Message());
+  EXPECT_EQ(job.writtenCount, 0u);
+  EXPECT_TRUE(fs::is_empty(m_out));
   m_doc.UnlockStore(0);
 }
 
