@@ -96,7 +96,9 @@ void CTaruvoLogImporter::ImportItem(const CTLIMailBoxItem& item, TaruvoLogImport
   // A text log that cannot be copied still leaves its mailbox, empty.
   CRoomInfo* room = m_registry.FindByName(name.name, true);
   if (room == nullptr) {
-    result.messages.push_back(Failure{{}, name.name + u"\r\nメールボックスを作れないため、取り込みを中止します。"});
+    // This mailbox only: the others are still imported.
+    result.messages.push_back(
+        Failure{{}, name.name + u"\r\nメールボックスを作れないため、このメールボックスの取り込みを中止します。"});
   } else {
     room->name = name.name;
     m_host.AddRoomToTree(*room);

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/services/UserPrompt.h"
 #include "store/files/CDemmandLoadObject.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/room/CMailArticleData.h"
@@ -62,8 +63,9 @@ RoomScanResult RebuildUnicodeCaches(std::span<CRoomInfo* const> rooms, const Cac
       if (progress.Cancelled()) break;
       progress.SetRoomName(room->ShownName());
       WithMailStore(*room, result, [&](CMailArticleData& store) {
+        // A room whose files cannot be opened is told before the next room's work.
         if (Outcome rebuilt = UnicodeCacheMaintenance(store).RebuildUnicodeCache(true, progress); !rebuilt) {
-          result.reports.push_back(StoreReport{rebuilt.Error(), UserPrompt::Kind::Error});
+          ShowFailure(rebuilt.Error());
         }
       });
     }

@@ -1,8 +1,6 @@
 // Scanning the rooms one after the other.
 #include "migrate/RoomScan.h"
 
-#include <algorithm>
-#include <optional>
 
 #include "store/files/CDemmandLoadObject.h"
 #include "store/registry/CRoomInfo.h"
@@ -27,20 +25,8 @@ void ScanOneRoom(const CRoomInfo& room, const RoomScanOptions& options, RoomScan
     if (options.freeSpace) (void)LogCompaction(*store).Compact(false, true);
     handle->Unlock(kEverythingChanged);
   }
-  const size_t first = result.reports.size();
   if (CDemmandLoadObject* object = handle->Object()) {
     for (StoreReport& report : object->TakeReports()) result.reports.push_back(std::move(report));
-  }
-  // A log the room cannot read is told by the scan too when the room was
-  // loaded before it (its load told it then), and once when the scan
-  // loaded it.
-  if (store != nullptr) {
-    if (std::optional<Failure> problem = store->TextLogProblem()) {
-      const std::u16string text = problem->Message();
-      const bool told = std::any_of(result.reports.begin() + static_cast<std::ptrdiff_t>(first), result.reports.end(),
-                                    [&](const StoreReport& report) { return report.failure.Message() == text; });
-      if (!told) result.reports.push_back(StoreReport{std::move(*problem)});
-    }
   }
   if (Outcome released = handle->Release(); !released && !released.Error().text.empty()) {
     result.reports.push_back(StoreReport{released.Error(), UserPrompt::Kind::Error});

@@ -46,9 +46,8 @@ struct RoomScanResult {
 };
 
 // Visits rooms in order; a room whose store cannot be opened or locked is
-// passed over without a message. A room whose text log is there but cannot
-// be read is named in the reports once (CTArticleData::TextLogProblem), also
-// when it was loaded before the scan.
+// passed over without a message. What a room's store has to tell (its load,
+// its work during the scan) goes to the reports; the scan adds nothing of its own.
 RoomScanResult ScanRoomsForMaintenance(std::span<CRoomInfo* const> rooms, const RoomScanOptions& options,
                                        RoomScanProgress* progress);
 

@@ -159,12 +159,7 @@ bool CTaruvoApp::RunConversions() {
     ran = true;
   }
   if (CompareVersionText(stored, u"2.00") < 0 || settings.UCacheInitializePending != 0) {
-    // Marked pending on disk first: a rebuild broken off, by the user or by
-    // a crash, runs again at the next start.
-    if (settings.UCacheInitializePending == 0) {
-      settings.UCacheInitializePending = 1;
-      if (!m_context.SaveSettingsNow() && m_errorLog) m_errorLog->AddLine(u"SETTING.DAT を書き込めません。");
-    }
+    // A rebuild the user broke off runs again at the next start.
     settings.UCacheInitializePending = m_steps->RebuildUnicodeCaches() ? 0 : 1;
     ran = true;
   }

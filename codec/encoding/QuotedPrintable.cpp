@@ -38,6 +38,16 @@ void QuotedPrintableDecoder::KeepMalformed(std::string* out) {
   m_state = State::Text;
 }
 
+// What followed the "=" is no soft break: c is the escape's second byte when
+// one byte came before it (taken, true); otherwise it lies past the escape
+// and is read again (false).
+bool QuotedPrintableDecoder::EndMalformed(char c, std::string* out) {
+  const bool second = m_pending.size() == 1;
+  if (second) m_pending.push_back(c);
+  KeepMalformed(out);
+  return second;
+}
+
 // Runs of text up to the next "=" in one piece, and the escapes whose bytes
 // all lie in the chunk ("=XX", "=" CR LF, "=" LF) at once, written through a
 // pointer into room for the rest of the chunk (decoding never writes more
@@ -84,9 +94,10 @@ size_t QuotedPrintableDecoder::DecodeTextAtOnce(std::string_view chunk, size_t i
   return i;
 }
 
-// Only a soft line break ("=", blanks, CR LF or LF) may skip blanks; any
-// other sequence after "=" that is not two hex digits stays as written and
-// the byte that broke it is read again as text (it may start an escape).
+// Only a soft line break ("=", blanks, CR LF or LF) may skip blanks; an
+// escape is otherwise the two bytes after "=" as they stand (a blank is one
+// of them), and when they are not two hex digits the three bytes stay as
+// written and decoding goes on after them (so "==41" stays "==41").
 void QuotedPrintableDecoder::Feed(std::string_view chunk, std::string* out) {
   const size_t size = chunk.size();
   for (size_t i = 0; i < size;) {
@@ -115,14 +126,19 @@ void QuotedPrintableDecoder::Feed(std::string_view chunk, std::string* out) {
         } else if (c == '\n') {
           m_state = State::Text;  // soft line break with a bare LF
         } else {
-          KeepMalformed(out);
-          continue;
+          m_pending.push_back(c);
+          m_state = State::SecondByte;
         }
+        break;
+      case State::SecondByte:
+        m_pending.push_back(c);
+        KeepMalformed(out);
         break;
       case State::OneDigit:
         if (HexDigitValue(c) < 0) {
+          m_pending.push_back(c);
           KeepMalformed(out);
-          continue;
+          break;
         }
         if (out != nullptr) out->push_back(static_cast<char>(HexDigitValue(m_pending[0]) * 16 + HexDigitValue(c)));
         m_state = State::Text;
@@ -134,13 +150,13 @@ void QuotedPrintableDecoder::Feed(std::string_view chunk, std::string* out) {
         } else if (c == '\n') {
           m_state = State::Text;
         } else {
-          KeepMalformed(out);
+          if (EndMalformed(c, out)) break;
           continue;
         }
         break;
       case State::CarriageReturn:
         if (c != '\n') {
-          KeepMalformed(out);
+          if (EndMalformed(c, out)) break;
           continue;
         }
         m_state = State::Text;  // soft line break

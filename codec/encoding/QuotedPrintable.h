@@ -13,8 +13,9 @@ namespace taruvo {
 
 // Body decoding over pieces of any size. "=" followed by optional blanks and
 // CR LF (or a bare LF) is a soft line break, "=XX" gives a byte; any other
-// sequence after "=" is kept as written (so "=3 f" stays "=3 f"). An escape
-// cut off by the end of the text is dropped.
+// sequence after "=" is kept as written (so "=3 f" stays "=3 f") and
+// decoding goes on after its two bytes ("==41" stays "==41"). An escape cut
+// off by the end of the text is dropped.
 class QuotedPrintableDecoder {
  public:
   // Appends the decoded bytes to out; with out null only the result is kept.
@@ -23,8 +24,9 @@ class QuotedPrintableDecoder {
   bool Ok() const { return m_ok; }
 
  private:
-  enum class State { Text, AfterEquals, OneDigit, Blanks, CarriageReturn };
+  enum class State { Text, AfterEquals, OneDigit, SecondByte, Blanks, CarriageReturn };
   void KeepMalformed(std::string* out);
+  bool EndMalformed(char c, std::string* out);
   size_t DecodeTextAtOnce(std::string_view chunk, size_t i, std::string* out);
   std::string m_discarded;  // what DecodeTextAtOnce writes when out is null
 

@@ -51,10 +51,9 @@ struct SortWorkerFiles {
 };
 
 // The worker threads of one run: runs of articles wait in a queue bounded
-// to SearchThreads - 1 runs (what a waiting run holds stays capped); each
-// worker reads, decodes and matches the articles of the runs it takes
-// through its own handles, as the calling thread does with a run whenever
-// the queue is full.
+// to SearchThreads - 1 runs (what a waiting run holds stays capped), the
+// calling thread waiting while it is full; each worker reads, decodes and
+// matches the articles of the runs it takes through its own handles.
 class CMailSorter::Workers {
  public:
   Workers(CMailSorter& sorter, const Pass& pass, std::vector<SortWorkerFiles> files, size_t bound)
@@ -77,16 +76,16 @@ class CMailSorter::Workers {
   Workers& operator=(const Workers&) = delete;
 
   int Started() const { return static_cast<int>(m_threads.size()); }
-  // Hands the run to the workers; false when enough runs wait already (the
-  // caller then takes this one itself). Only the calling thread pushes, so
-  // a push after room was seen never waits.
-  bool Offer(const SortArticleRun& run) {
-    if (m_queue->GetCount() >= m_bound) return false;
-    m_queue->Push(std::make_unique<SortArticleRun>(run), m_bound);
+  // Hands the run to the workers, waiting while enough runs wait already.
+  // Once every worker has ended the run is queued without waiting and
+  // Finish takes it.
+  void Hand(const SortArticleRun& run) {
+    m_queue->Push(std::make_unique<SortArticleRun>(run), static_cast<int>(m_bound));
     m_mostWaiting = std::max(m_mostWaiting, m_queue->GetCount());
-    return true;
+    ++m_handed;
   }
   size_t MostWaiting() const { return m_mostWaiting; }
+  size_t Handed() const { return m_handed; }
   // Every run taken is finished when this returns; the articles the
   // workers left to the calling thread, in store order.
   std::vector<size_t> Finish() {
@@ -116,6 +115,7 @@ class CMailSorter::Workers {
   std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
   size_t m_bound;
   size_t m_mostWaiting = 0;
+  size_t m_handed = 0;
   std::vector<std::vector<size_t>> m_deferred;  // per worker
   std::vector<std::thread> m_threads;
 };
@@ -244,14 +244,20 @@ int CMailSorter::SortStore(CMailArticleData& store, std::vector<MAILAXDATA>* wor
     CProgressionDisplay progress(u"メール振り分け中" + store.RoomName(), static_cast<int64_t>(count), 10, true);
     for (size_t first = 0; first < count; first += SortArticleRun::kSize) {
       const SortArticleRun run{first, std::min(count, first + SortArticleRun::kSize)};
-      if (!workers || !workers->Offer(run)) SortRun(pass, run.first, run.end, log, cache, numbers, nullptr);
+      if (workers) {
+        workers->Hand(run);
+      } else {
+        SortRun(pass, run.first, run.end, log, cache, numbers, nullptr);
+      }
       progress.SetPos(static_cast<int64_t>(run.end - 1));
     }
     m_mostRunsWaiting = 0;
+    m_runsHandedOver = 0;
     if (workers) {
       // What needs the store's display information is gathered here.
       for (const size_t i : workers->Finish()) SortRun(pass, i, i + 1, log, cache, numbers, nullptr);
       m_mostRunsWaiting = workers->MostWaiting();
+      m_runsHandedOver = workers->Handed();
     }
   }
   log.Close();

@@ -72,6 +72,10 @@ class CMailSorter {
   // The most runs of articles that waited for the workers at once in the
   // last run (never more than SearchThreads - 1).
   size_t MostRunsWaiting() const { return m_mostRunsWaiting; }
+  // The runs of articles handed to the workers in the last run (with
+  // workers, every run: the calling thread waits for room, it never
+  // matches a run itself).
+  size_t RunsHandedOver() const { return m_runsHandedOver; }
   uint32_t NeededTexts() const { return m_neededTexts; }
   const std::vector<std::u16string> DestinationNames() const { return m_numberer.Names(); }
 
@@ -115,6 +119,7 @@ class CMailSorter {
   std::vector<std::u16string> m_ruleProblems;
   int m_workersStarted = 0;
   size_t m_mostRunsWaiting = 0;
+  size_t m_runsHandedOver = 0;
   std::mutex m_textFailuresLock;
   std::vector<Failure> m_textFailures;  // guarded by m_textFailuresLock
 };

@@ -14,7 +14,6 @@
 #include "foundation/files/CXXFile.h"
 #include "platform/files/FileErrors.h"
 #include "platform/services/UserPrompt.h"
-#include "store/files/StoreReport.h"
 #include "store/import/DuplicateProgress.h"
 #include "store/room/CMailArticleData.h"
 #include "store/room/DuplicateKeys.h"
@@ -77,7 +76,8 @@ void CMailArticleData::DetectDuplicates(std::vector<uint8_t>& result, DuplicateP
   result.assign(records.size(), 0);
   CXXFile log(kTextBlockSize);
   if (!OpenTextForRead(log)) {
-    KeepReport(StoreReport{Failure{{}, u"テキストファイルを開けません"}});
+    // Told before the caller shows its (empty) result.
+    TellUser(u"テキストファイルを開けません");
     return;
   }
   std::vector<uint32_t> order;

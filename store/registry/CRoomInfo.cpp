@@ -127,9 +127,8 @@ void CRoomInfo::ReadSection(std::span<const std::u16string> lines, size_t& next)
     } else if (TakeKey(line, u"srch=")) {
       searchValid = FlagValue(line);
     } else if (TakeKey(line, u"fstext=")) {
-      const int64_t style = RoomInfoNumber(line);
-      // The mail window has four text font styles.
-      textFontStyle = style >= 1 && style <= 4 ? static_cast<uint32_t>(style) : 1;
+      // Kept as written: the reading pane takes a style outside its four as the first.
+      textFontStyle = static_cast<uint32_t>(RoomInfoNumber(line));
     } else if (TakeKey(line, u"ct=")) {
       ReadCounts(counts, line);
     } else if (TakeKey(line, u"adel=")) {

@@ -35,7 +35,7 @@ class CRoomInfo {
   std::array<uint32_t, kRoomCountSlots> counts{};
   uint32_t searchValid = 0;    // "srch=": the search-hit count is current
   uint32_t filesExisted = 0;   // "log=": the id's files existed when the record was made
-  uint32_t textFontStyle = 1;  // "fstext=": 1 to 4
+  uint32_t textFontStyle = 1;  // "fstext=": 1 to 4 as the mail window sets it, any value as read
   uint32_t ownRule = 0;
   AutoDeleteRule rule;
   // "WS=": the mail window's saved placement, kept as its text until the

@@ -105,18 +105,6 @@ bool StartsWithWide(std::u16string_view text, std::u16string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char16_t a = text[i];
-    char16_t b = prefix[i];
-    if (a >= u'a' && a <= u'z') a = static_cast<char16_t>(a - u'a' + u'A');
-    if (b >= u'a' && b <= u'z') b = static_cast<char16_t>(b - u'a' + u'A');
-    if (a != b) return false;
-  }
-  return true;
-}
-
 bool IsGatewayName(std::u16string_view name) {
   const auto& names = LegacyService().gatewayDisplayNames;
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -294,7 +282,7 @@ void FinishHead(const std::string& address, PcCommHead& head) {
     if (!found.empty()) head.name = std::move(found);
   }
   const std::u16string_view internet = LegacyService().internetGatewayPrefix;
-  if (IsGatewayName(head.name) && StartsWithNoCase(wide, internet)) head.name = wide.substr(internet.size());
+  if (IsGatewayName(head.name) && StartsWithWide(wide, internet)) head.name = wide.substr(internet.size());
   if (head.name == u"-") {
     if (StartsWithWide(wide, PcCommMailGatewayPrefix())) {
       head.name = wide.substr(PcCommMailGatewayPrefix().size());

@@ -22,6 +22,8 @@ namespace taruvo {
 
 namespace {
 
+constexpr std::u16string_view kCacheNotCreated = u"Ｕキャッシュの作成に失敗しました。";
+
 bool Chosen(const MAILADDATA& record, bool all) { return all || (record.flags & MailFlag::kSelected) != 0; }
 
 // The message names the file after the text.
@@ -114,8 +116,8 @@ Outcome UnicodeCacheMaintenance::RebuildUnicodeCache(bool all, UnicodeCacheProgr
       built = false;
     }
     if (!built) {
-      // The other articles still get theirs; the failure is told with them.
-      m_store.KeepReport(StoreReport{CacheFailure(u"Ｕキャッシュの作成に失敗しました。")});
+      // Told at once, each failure on its own; the other articles still get theirs.
+      TellUser(kCacheNotCreated);
       continue;
     }
     record.cacheOffset = at;
@@ -130,7 +132,7 @@ Outcome UnicodeCacheMaintenance::RebuildUnicodeCache(bool all, UnicodeCacheProgr
   try {
     cache.Close();
   } catch (const CFileException&) {
-    m_store.KeepReport(StoreReport{CacheFailure(u"Ｕキャッシュの作成に失敗しました。")});
+    TellUser(kCacheNotCreated);
   }
   if (m_store.IsChanged()) m_store.KeepIfFailed(m_store.SaveAndDropEmptyText());
   return {};

@@ -29,8 +29,8 @@ class UnicodeCacheMaintenance {
                                      uint64_t* liveBytes = nullptr);
   // Appends a record for every chosen MIME article without one. The
   // failure when the cache or the text log cannot be opened; an article
-  // whose record cannot be made is kept as a report (TakeReports) and the
-  // others go on.
+  // whose record cannot be made is told at once through the current prompt
+  // (user-interface thread) and the others go on.
   [[nodiscard]] Outcome RebuildUnicodeCache(bool all, UnicodeCacheProgress& progress);
   // Forgets the records of the chosen articles; deletes the file when no
   // article keeps one. The number of references dropped.

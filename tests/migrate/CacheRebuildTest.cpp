@@ -79,6 +79,23 @@ TEST_F(CacheRebuildTest, MissingRecordsAreWrittenAfterTheCheck) {
   EXPECT_EQ(again.withoutCache, 0u);
 }
 
+TEST_F(CacheRebuildTest, AnUnreadableLogIsToldBeforeTheNextRoom) {
+  // A folder where the first room's log should be: it cannot be read as one.
+  const std::filesystem::path log = m_dir / "LOG" / "L0000001.DAT";
+  std::filesystem::rename(log, m_dir / "L0000001.DAT");
+  std::filesystem::create_directory(log);
+  std::vector<size_t> roomsWhenTold;
+  m_prompt->OnAsk([&](const test::ScriptedPrompt::Asked&) { roomsWhenTold.push_back(m_progress.rooms.size()); });
+  const RoomScanResult result = RebuildUnicodeCaches(m_rooms, {}, m_progress);
+  EXPECT_TRUE(result.completed);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find(u"テキストファイルがオープンできません。"), std::u16string::npos);
+  EXPECT_EQ(roomsWhenTold, (std::vector<size_t>{3})) << "told while the first room is rebuilt";
+  std::filesystem::remove(log);
+  std::filesystem::rename(m_dir / "L0000001.DAT", log);
+  EXPECT_EQ(CachedArticles(), 3u);
+}
+
 TEST_F(CacheRebuildTest, ACancelStopsBeforeTheNextRoomAndWritesNothing) {
   m_progress.cancelOnRoom = 1;
   const RoomScanResult result = RebuildUnicodeCaches(m_rooms, {}, m_progress);

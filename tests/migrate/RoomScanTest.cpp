@@ -79,10 +79,10 @@ TEST_F(RoomScanTest, AnAbortStopsBeforeTheNextRoomAndStillTidies) {
   EXPECT_FALSE(std::filesystem::exists(m_dir / "LOG/L0000001.IDX"));
 }
 
-// A room whose text log is no file (every article shows empty) is named
-// once in the scan's reports, whether the scan loads the room or finds it
-// loaded already (a mail window shows it, and its load told it then).
-TEST_F(RoomScanTest, ARoomWhoseLogIsNoFileIsReportedOnce) {
+// A room whose text log is no file (every article shows empty) is named in
+// the scan's reports only by the load the scan makes; a room found loaded
+// already (a mail window shows it, and its load told it then) adds nothing.
+TEST_F(RoomScanTest, ARoomWhoseLogIsNoFileIsToldOnlyByItsLoad) {
   const std::filesystem::path log = m_dir / "LOG/L0000001.DAT";
   std::vector<test::NoFileKind> kinds = test::NoRegularFileKinds();
   kinds.push_back({"folder", test::MakeFolderAt});
@@ -104,7 +104,8 @@ TEST_F(RoomScanTest, ARoomWhoseLogIsNoFileIsReportedOnce) {
         }
         if (window) (void)window->Release();
       })) << "waited on the pipe";
-      EXPECT_EQ(reports, std::vector<std::u16string>{u"one\r\n\r\n" + WideFromPath(log) + u" " + kCannotOpenTextLog});
+      const std::u16string told = u"one\r\n\r\n" + WideFromPath(log) + u" " + kCannotOpenTextLog;
+      EXPECT_EQ(reports, loadedBefore ? std::vector<std::u16string>{} : std::vector<std::u16string>{told});
       std::filesystem::remove(log);
       test::WriteFileBytes(log, bytes);
     }

@@ -928,9 +928,9 @@ class PendingOnDiskProbe final : public StartupSubsystems {
   fs::path m_data;
 };
 
-TEST(CTaruvoAppTest, TheCacheRebuildIsMarkedPendingOnDiskBeforeItRuns) {
-  // A crash during the rebuild leaves the mark behind, and the next start
-  // carries the rebuild on.
+TEST(CTaruvoAppTest, OnlyABrokenOffCacheRebuildIsMarkedPending) {
+  // SETTING.DAT is not written before the rebuild; its result alone sets
+  // the mark (a rebuild broken off runs again at the next start).
   test::TempDir data;
   test::WriteFileBytes(GenerationPath(data / "SETTING.DAT", 0),
                        BuildTextGeneration(GenerationHeader{}, "LastRunVersion=1.50\n"));
@@ -939,7 +939,7 @@ TEST(CTaruvoAppTest, TheCacheRebuildIsMarkedPendingOnDiskBeforeItRuns) {
   PendingOnDiskProbe steps(data.Path());
   h.app.SetStartupSubsystems(&steps);
   ASSERT_TRUE(h.app.InitInstance(Options()));
-  EXPECT_TRUE(steps.markedOnDisk);
+  EXPECT_FALSE(steps.markedOnDisk);
   EXPECT_EQ(h.context.Settings().UCacheInitializePending, 1);
   EXPECT_TRUE(h.app.ExitInstance());
 }

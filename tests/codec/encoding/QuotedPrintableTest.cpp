@@ -31,7 +31,10 @@ constexpr QpCase kQpCases[] = {
     {"blank inside the escape keeps it", "=3 f", "=3 f", false},
     {"blank after = keeps it", "= 4\t1", "= 4\t1", false},
     {"html attribute in a mislabelled part", "<font size=2 face=x>", "<font size=2 face=x>", false},
-    {"= = then hex", "==41", "=A", false},
+    {"= = then hex: the escape takes its two bytes", "==41", "==41", false},
+    {"a bad first byte then hex", "=G=41", "=G=41", false},
+    {"a blank then = then hex", "= =41", "= =41", false},
+    {"a bad escape at the end is dropped", "ab=G", "ab", true},
     {"blanks then soft break", "a= \t\r\nb", "ab", true},
     {"CR not followed by LF", "a= \rb", "a= \rb", false},
     {"bad digit kept and reported", "=4G", "=4G", false},
@@ -47,7 +50,8 @@ constexpr QpCase kQpCases[] = {
     {"8-bit bytes copied", "\xe3\x81\x82=E3=81=82", "\xe3\x81\x82\xe3\x81\x82", true},
     {"one digit before a line end", "=4\r\nb", "=4\r\nb", false},
     {"CR CR LF after =", "a=\r\r\nb", "a=\r\r\nb", false},
-    {"a broken escape before a whole one", "a=4=41", "a=4A", false},
+    {"a broken escape before a whole one", "a=4=41", "a=4=41", false},
+    {"a broken escape, then a whole one", "a=4G=41", "a=4GA", false},
     {"escapes back to back", "=E3=81=82=\r\n=41", "\xe3\x81\x82" "A", true},
 };
 

@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CRoomInfo& room = rooms[i];
     assert(room.id > previous && room.id <= kMaxRoomId);
     previous = room.id;
-    assert(room.textFontStyle >= 1 && room.textFontStyle <= 4);
     assert(room.temporary == 0 || room.threading == 0);
     const AutoDeleteRule* rules[] = {&room.rule, &rooms.commonRule};
     for (const AutoDeleteRule* rule : rules) {

@@ -61,7 +61,7 @@ TEST_F(SortStoreTest, CorpusQueueSortsIntoTheSameMailboxesOnAnyNumberOfThreads) 
 }
 
 // However fast the calling thread hands runs over, at most SearchThreads - 1
-// of them wait for the workers.
+// of them wait for the workers; it waits for room and hands every run over.
 TEST_F(SortStoreTest, AtMostSearchThreadsLessOneRunsWait) {
   // Without rules every mail stays in the receiving mailbox, which is then
   // sorted again by the corpus rules.
@@ -79,12 +79,14 @@ TEST_F(SortStoreTest, AtMostSearchThreadsLessOneRunsWait) {
   ASSERT_GT(articles, 2 * 64u) << "the mailbox gives the workers three runs or more";
   for (const int threads : {2, 3}) {
     SCOPED_TRACE(threads);
+    const size_t inRoom = Contents()[largest].size();  // the first round moves mail away
     CMailSorter sorter(&m_accounts, threads);
     sorter.SetRules(m_rules, {});
     std::vector<Failure> failures;
     EXPECT_TRUE(sorter.ReSortByName(largest, false, largest, failures));
     EXPECT_GE(sorter.MostRunsWaiting(), 1u);
     EXPECT_LE(sorter.MostRunsWaiting(), static_cast<size_t>(threads - 1));
+    EXPECT_EQ(sorter.RunsHandedOver(), (inRoom + 63) / 64);
   }
 }
 

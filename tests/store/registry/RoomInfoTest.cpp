@@ -131,6 +131,18 @@ TEST_F(RoomInfoTest, DefaultRoomWritesOnlyIdNameAndCounts) {
             "ct=0 0 0 0 0 0 0 0 0 0\n");
 }
 
+TEST_F(RoomInfoTest, ATextFontStyleOutsideTheFourIsKeptAsWritten) {
+  WriteBoth(Frame("[ROOM]\nid=5\nrn=a\nfstext=7\n[ROOM]\nid=6\nrn=b\nfstext=0\n"));
+  CRoomInfoArray rooms;
+  ASSERT_TRUE(rooms.Load().loaded);
+  ASSERT_EQ(rooms.size(), 2u);
+  EXPECT_EQ(rooms.GetRoom(5, false)->textFontStyle, 7u);
+  EXPECT_EQ(rooms.GetRoom(6, false)->textFontStyle, 0u);
+  const std::string saved = SavedText(rooms);
+  EXPECT_NE(saved.find("fstext=7\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("fstext=0\n"), std::string::npos) << saved;
+}
+
 TEST_F(RoomInfoTest, TemporaryRoomNeverKeepsThreads) {
   WriteBoth(Frame("[ROOM]\nid=5\nrn=temp\nTemp=1\nTree=1\nct=0\n[ROOM]\nid=6\nrn=plain\nTree=1\n"));
   CRoomInfoArray rooms;

@@ -187,6 +187,27 @@ TEST(PcCommMailHeadTest, GatewayNameAskedOfTheAddressBook) {
   EXPECT_EQ(head.address, u"someone@example.com");
 }
 
+// The name of a gateway-named head comes from its address only behind the
+// Internet-gateway prefix as written, in capitals.
+TEST(PcCommMailHeadTest, TheInternetGatewayPrefixIsMatchedWithCase) {
+  const struct {
+    const char* address;
+    std::u16string name;
+  } kCases[] = {
+      {"INET:bob", u"bob"},
+      {"inet:bob", u"INTERNET"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.address);
+    const std::string text = Columns({{0, "MAIL"}, {22, "M "}}) + "\r\n------\r\n" +
+                             Columns({{0, "FR"}, {4, "INTERNET"}, {22, c.address}}) + "\r\n    " + Sjis(u"題名：") +
+                             "t\r\n------\r\n";
+    PcCommHead head;
+    ASSERT_TRUE(ParsePcCommHead(text, 200, kReceived, 0, PcCommHeadMode::Sender, head));
+    EXPECT_EQ(head.name, c.name);
+  }
+}
+
 // A listing or notice head whose line runs past the article's end (into the
 // next article of the log) gives no values; where the log ends with the
 // article, or the line ends inside it, the head reads. The other forms read

@@ -64,6 +64,25 @@ TEST_F(UnicodeCacheMaintenanceTest, RebuildThenCheckCountsEveryKind) {
   EXPECT_EQ(Offsets(*again), Offsets(*store));
 }
 
+TEST_F(UnicodeCacheMaintenanceTest, EachFailedRecordIsToldAtOnceAndTheRestGoOn) {
+  auto articles = test::GenerateArticles(4);
+  // The last two claim internal lines longer than the whole article.
+  articles[2].record.internalHeaderLength = 60000;
+  articles[3].record.internalHeaderLength = 60000;
+  MakeRoom(std::move(articles));
+  auto store = OpenRoom();
+  UnicodeCacheProgress progress;
+  std::vector<uint32_t> createdWhenTold;
+  m_prompt->OnAsk([&](const test::ScriptedPrompt::Asked&) { createdWhenTold.push_back(progress.created); });
+  EXPECT_TRUE(UnicodeCacheMaintenance(*store).RebuildUnicodeCache(true, progress));
+  EXPECT_EQ(progress.created, 2u);
+  EXPECT_EQ(Messages(), (std::vector<std::u16string>(2, u"Ｕキャッシュの作成に失敗しました。")));
+  EXPECT_EQ(createdWhenTold, (std::vector<uint32_t>(2, 2u)));
+  EXPECT_TRUE(Reports(*store).empty()) << "nothing is left to show after the run";
+  EXPECT_NE(store->Index().records[1].cacheOffset, kNoCacheOffset);
+  EXPECT_EQ(store->Index().records[2].cacheOffset, kNoCacheOffset);
+}
+
 TEST_F(UnicodeCacheMaintenanceTest, RebuildOfTheSelectionLeavesTheOthers) {
   MakeRoom(test::GenerateArticles(6));
   auto store = OpenRoom();

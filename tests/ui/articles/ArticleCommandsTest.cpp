@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -73,7 +74,10 @@ class ScriptedCommandHost final : public ArticleCommandHost {
   class RecordedDuplicateDialog final : public DuplicateDialog {
    public:
     explicit RecordedDuplicateDialog(ScriptedCommandHost& host) : m_host(host) {}
-    void ShowResult(size_t count) override { m_host.duplicatesFound = count; }
+    void ShowResult(size_t count) override {
+      m_host.duplicatesFound = count;
+      if (m_host.onDuplicateResult) m_host.onDuplicateResult();
+    }
     bool WaitForChoice() override {
       ++m_host.choicesAwaited;
       return m_host.deleteDuplicates;
@@ -88,6 +92,7 @@ class ScriptedCommandHost final : public ArticleCommandHost {
   }
   std::vector<std::u16string> duplicateRooms;
   int choicesAwaited = 0;
+  std::function<void()> onDuplicateResult;
 };
 
 std::string CrLf(std::string_view lf) {
@@ -600,6 +605,27 @@ TEST_F(ArticleCommandsTest, DuplicateDetectionWithoutCopiesSelectsNothing) {
         << Utf16ToUtf8(shown);
   }
   SetCurrentProgressSink(previousSink);
+}
+
+TEST_F(ArticleCommandsTest, DuplicateDetectionTellsAnUnreadableLogBeforeItsResult) {
+  auto w = OpenReceiving();
+  ArticleCommands commands(*w->view, m_host, m_dir.Path());
+  // A folder where the log should be: it cannot be read as one.
+  fs::path log = m_path;
+  log.replace_extension(".DAT");
+  ASSERT_TRUE(fs::exists(log));
+  fs::rename(log, m_dir / "aside.DAT");
+  fs::create_directory(log);
+  std::vector<std::u16string> toldBeforeResult;
+  m_host.onDuplicateResult = [&] {
+    for (const auto& asked : m_prompt.History()) toldBeforeResult.push_back(asked.text);
+  };
+  commands.DetectDuplicates();
+  fs::remove(log);
+  fs::rename(m_dir / "aside.DAT", log);
+  ASSERT_TRUE(m_host.duplicatesFound);
+  EXPECT_EQ(*m_host.duplicatesFound, 0u);
+  EXPECT_EQ(toldBeforeResult, std::vector<std::u16string>{u"テキストファイルを開けません"});
 }
 
 TEST_F(ArticleCommandsTest, DuplicateDetectionSelectsAPlantedCopyAndDeletesItOnRequest) {
