@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
 
 #include "app/access/CStopAutoPilotDialog.h"
 #include "app/commands/CAboutDlg.h"
 #include "app/frames/CNoMoreArticleDialog.h"
+#include "app/frames/WindowChooserDialog.h"
 #include "app/instance/CDefaultMailerDialog.h"
 #include "app/startup/CIsTimeOKDialog.h"
 #include "app/startup/CPasswordInputDialog.h"
@@ -90,6 +94,19 @@ std::vector<DialogRow> ProgramDialogRows() {
        [](const DialogLook& look) { Look<CNoMoreArticleDialog>(look, u"このメールボックスには未読のアーティクルはもうありません。"); }},
       {"CPasswordInputDialog", [](const DialogLook& look) { Look<CPasswordInputDialog>(look); }},
       {"CStopAutoPilotDialog", [](const DialogLook& look) { Look<CStopAutoPilotDialog>(look); }},
+      {"WindowChooserDialog",
+       [](const DialogLook& look) {
+         // Past the ninth window: eleven mailboxes open, the last active.
+         QMdiArea area;
+         area.resize(800, 600);
+         area.show();
+         for (int i = 1; i <= 11; ++i) {
+           QMdiSubWindow* window = area.addSubWindow(new QWidget);
+           window->setWindowTitle(QStringLiteral("mailbox%1@example.com").arg(i));
+           window->show();
+         }
+         Look<WindowChooserDialog>(look, area, nullptr);
+       }},
       {"CSetupMainDialog",
        [](const DialogLook& look) {
          SetupInputs inputs;
