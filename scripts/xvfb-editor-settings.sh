@@ -60,7 +60,9 @@ clear_links() {
 }
 
 start_program
-links_shown first-start || { echo "the draft's links are not drawn as links"; exit 1; }
+# The main frame shows before start-up has reopened the draft: its links are
+# waited for.
+wait_until 20 links_shown first-start || { echo "the draft's links are not drawn as links"; exit 1; }
 xdotool key --clearmodifiers ctrl+F12
 sleep 0.5
 stop_program
