@@ -7,7 +7,10 @@
 # and left on a mail, it comes back after the program was ended and started
 # again at the same place and size (not pulled in, no narrower), with the
 # same title pane height, the cursor on the mail it was left on and no mail
-# in the text pane. Screenshots of each step stay in OUTPUT_DIR.
+# in the text pane. Then, with a second window on the mailbox, a mail is
+# moved away: the other window's cursor stays on a neighbouring row and the
+# moving window's text pane is cleared. Screenshots of each step stay in
+# OUTPUT_DIR.
 # Usage: xvfb-mail-window-restart.sh PROGRAM OUTPUT_DIR
 set -euo pipefail
 program=${1:?program}
@@ -27,6 +30,9 @@ for n in 1 2 3; do
   printf 'From: Sender <sender@example.com>\nTo: me@example.com\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\nMessage-ID: <restart%d@example.com>\nSubject: restart mail %d\n\nbody of mail %d\n' \
     "$n" "$n" "$n" "$n" | queue_received "$data" "$n" me@example.com "U$n" $((1700000000 + n))
 done
+# A mail of another account, so that a second mailbox takes the moved mail.
+printf 'From: Other <other@example.com>\nTo: other@example.com\nDate: Mon, 5 Jun 2023 11:00:00 +0900\nMessage-ID: <restart9@example.com>\nSubject: other mail\n\nbody\n' |
+  queue_received "$data" 9 other@example.com U9 1700000009
 export TARUVO_WINDOW_REPORT=$work/report.json
 use_leak_suppressions
 
@@ -104,6 +110,49 @@ wait_until 10 is_maximized || { echo "the window was not maximised"; failures=$(
 sleep 1
 screenshot "$output/restart-maximised.png"
 [ "$(mailbox list)" = "$list" ] || { echo "maximised, the title pane is $(mailbox list) high, not $list"; failures=$((failures + 1)); }
+
+# A move with a second window open on the mailbox: the third mail chosen in
+# the first window, a second window opened (ウィンドウ → 新しいウィンドウを開く),
+# the same mail chosen there and moved to another mailbox. The first window
+# keeps its cursor on a neighbouring row rather than falling back to row 0,
+# and the moving window's text pane is empty afterwards.
+# windows: "active current shown" for each mailbox window of a fresh report.
+windows() {
+  request_window_report || return 1
+  python3 - "$TARUVO_WINDOW_REPORT" <<'PY'
+import json, sys
+report = json.load(open(sys.argv[1], encoding='utf-8'))
+for w in report.get('windows', []):
+    if w.get('kind') == 'mailbox':
+        print(int(bool(w.get('active'))), w['panes']['list'].get('current'), w.get('shownArticle'))
+PY
+}
+two_windows() { [ "$(windows | wc -l)" = 2 ]; }
+other_current() { windows | awk '$1 == 0 { print $2 }'; }
+read -r rx ry < <(point list-row)
+xdotool mousemove "$rx" $((ry + 42)) click 1
+wait_until 10 shows_a_mail || { echo "choosing the third row showed no mail"; exit 1; }
+before=$(mailbox current)
+xdotool key --clearmodifiers alt+w
+wait_for_popup || exit 1
+xdotool key n
+wait_until 30 two_windows || { echo "no second window opened"; exit 1; }
+read -r rx ry < <(point list-row)
+xdotool mousemove "$rx" $((ry + 21 * before)) click 1
+wait_until 10 shows_a_mail || { echo "choosing the row in the second window showed no mail"; exit 1; }
+[ "$(mailbox current)" = "$before" ] || { echo "the second window's cursor is on row $(mailbox current), not $before"; exit 1; }
+screenshot "$output/restart-move-chosen.png"
+menu_path "$window" e i m || exit 1
+dialog=$(wait_for_dialog_titled "$app_pid" "移動先" "$work/app.log") || exit 1
+press_key_in "$dialog" Return
+wait_until_gone "$dialog" || exit 1
+moved() { [ "$(mailbox shown)" = "0" ]; }
+wait_until 10 moved || { echo "after the move the moving window still shows mail $(mailbox shown)"; failures=$((failures + 1)); }
+screenshot "$output/restart-moved.png"
+echo "moved row $before; the other window's cursor now on row $(other_current)"
+after=$(other_current)
+[ "$after" != "0" ] && [ $((after - before)) -le 1 ] && [ $((before - after)) -le 1 ] ||
+  { echo "the other window's cursor went to row $after from row $before"; failures=$((failures + 1)); }
 stop_program
 [ "$failures" -eq 0 ] || exit 1
 echo "screenshots: $output/restart-*.png"
