@@ -37,6 +37,10 @@ module; the command line below serves a look at a saved report by hand.
   xvfb-window-report.py list-row REPORT
       "X Y": a point on the first row of the active mailbox window's list;
       fails when it has none.
+  xvfb-window-report.py shown-text REPORT
+      "ARTICLE LINES WRAP LINKS" of the active mailbox window's text pane:
+      the shown article (0: none), the lines it is laid out in, the columns
+      it wraps at and the links it shows; fails without such a window.
   xvfb-window-report.py title-bar REPORT
       "X Y": a point on the active child window's title bar.
   xvfb-window-report.py button REPORT TEXT
@@ -368,6 +372,15 @@ def list_row(report):
     return (rows[0]['x'], rows[0]['y']) if rows else None
 
 
+def shown_text(report):
+    """The active mailbox window's shown article and its text pane's layout, or None."""
+    w = active_window(report)
+    if w is None or w['kind'] != 'mailbox' or 'text' not in w.get('panes', {}):
+        return None
+    text = w['panes']['text']
+    return (w.get('shownArticle', 0), text['lines'], text['wrap'], text['links'])
+
+
 def title_bar(report):
     """A point on the active child window's title bar, or None."""
     w = active_window(report)
@@ -441,6 +454,8 @@ def main():
         return print_point(page_row(report, int(args[0])))
     if mode == 'list-row':
         return print_point(list_row(report))
+    if mode == 'shown-text':
+        return print_point(shown_text(report))
     if mode == 'title-bar':
         return print_point(title_bar(report))
     if mode == 'button':

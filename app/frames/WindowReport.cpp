@@ -210,7 +210,14 @@ QJsonObject ChildWindow(QMdiSubWindow& window, const QMdiArea& area) {
     }
     if (mail->LowerView() != nullptr) {
       QJsonObject text = Pane(*mail->LowerView());
-      text["lines"] = mail->LowerView()->Text().Logic().LineCount();
+      const HTCtrlLogic& logic = mail->LowerView()->Text().Logic();
+      text["lines"] = logic.LineCount();
+      // The columns it wraps at and the links it shows: what the display
+      // settings change in the open mail.
+      text["wrap"] = logic.WrapColumns();
+      int links = 0;
+      for (const HTColorRun& run : logic.Runs().Runs()) links += logic.LinkKinds()[run.kind] ? 1 : 0;
+      text["links"] = links;
       panes["text"] = text;
     }
   } else if (auto* editor = dynamic_cast<CMesEditFrame*>(&window)) {
