@@ -22,27 +22,10 @@ mkdir -p "$output"
 rm -f "$output"/confirmations-*.png
 
 data="$work/data"
-for n in 1 2 3; do
-  printf 'From: s%d@example.com\nTo: me@example.com\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\nMessage-ID: <c%d@example.com>\nSubject: confirm %d\n\nbody %d\n' \
-    "$n" "$n" "$n" "$n" "$n" | queue_received "$data" "$n" me@example.com "C$n" $((1700000000 + n))
-done
+queue_plain_mails "$data" c confirm
 use_leak_suppressions
 shot() { screenshot "$output/confirmations-$1.png"; }
 
-# The program's window report, read for what keys and clicks were taken in.
-export TARUVO_WINDOW_REPORT=$work/report.json
-# report_says EXPRESSION: the report, as "r" in a Python expression, makes
-# it true; "box" is the mailbox window and "sheet" the shown sheet, if any.
-report_says() {
-  request_window_report || return 1
-  python3 - "$TARUVO_WINDOW_REPORT" "$1" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1], encoding='utf-8'))
-box = next((w for w in r.get('windows', []) if w.get('kind') == 'mailbox'), {})
-sheet = next((d for d in r.get('dialogs', []) if d.get('title') == 'その他の設定'), {})
-sys.exit(0 if eval(sys.argv[2]) else 1)
-PY
-}
 
 # The first start files the queue into the account's mailbox (id 2).
 start_program
@@ -61,7 +44,7 @@ toggle_delete_confirmation() {  # SHOT
   sleep 0.5
   for _ in 1 2 3 4 5 6; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
   # The confirmations page is in front before its box is toggled.
-  wait_until 20 report_says "sheet['keyboard']['tabs'][0]['current'] == 6" ||
+  wait_until 20 report_says "(dialog('その他の設定') or {}).get('keyboard', {}).get('tabs', [{}])[0].get('current') == 6" ||
     { echo "the general sheet did not turn to its confirmations page"; shot "$1-failed"; exit 1; }
   xdotool key --clearmodifiers alt+d
   sleep 0.3

@@ -455,6 +455,18 @@ wait_until_shown_painted() {
   return 1
 }
 
+# queue_plain_mails DATA TAG SUBJECT: three small plain mails for
+# me@example.com queued in DATA/NEW/, mail n from sn@example.com with the
+# Message-ID <TAGn@example.com>, the UIDL TAGn in capitals and the title
+# "SUBJECT n".
+queue_plain_mails() {
+  local n
+  for n in 1 2 3; do
+    printf 'From: s%d@example.com\nTo: me@example.com\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\nMessage-ID: <%s%d@example.com>\nSubject: %s %d\n\nbody %d\n' \
+      "$n" "$n" "$2" "$n" "$3" "$n" "$n" | queue_received "$1" "$n" me@example.com "${2^^}$n" $((1700000000 + n))
+  done
+}
+
 # queue_received DATA NUMBER ACCOUNT UIDL TIME: the mail on standard input
 # queued in DATA/NEW/ as an access leaves a received mail for the import:
 # the queue file's header lines, then the mail with CR LF line ends.
@@ -578,15 +590,7 @@ show_first_mail_of_room() {
 }
 # active_mailbox_shows_a_mail: the active mailbox window of a fresh window
 # report shows an article.
-active_mailbox_shows_a_mail() {
-  request_window_report || return 1
-  python3 - "$TARUVO_WINDOW_REPORT" <<'PY'
-import json, sys
-report = json.load(open(sys.argv[1], encoding='utf-8'))
-w = next((w for w in report.get('windows', []) if w.get('kind') == 'mailbox' and w.get('active')), None)
-sys.exit(0 if w is not None and w.get('shownArticle', 0) != 0 else 1)
-PY
-}
+active_mailbox_shows_a_mail() { report_says "box.get('active') and box.get('shownArticle', 0) != 0"; }
 
 # copy_shown_article ROW_Y LINE: in the mail window that just opened at its
 # fixed place in the empty workspace, a click on the row at ROW_Y (main
@@ -671,6 +675,35 @@ request_window_report() {
   : >"$TARUVO_WINDOW_REPORT.request"
   wait_until 10 test ! -e "$TARUVO_WINDOW_REPORT.request" -a -s "$TARUVO_WINDOW_REPORT"
 }
+
+# report_eval MODE EXPRESSION: a fresh window report, as "r" in a Python
+# expression. "box" is the active mailbox window, else the first one (empty
+# without any); "dialog(TITLE)" the shown top-level window of that title
+# (None without it); "focus(TITLE)" the name of its control with the focus;
+# "texts" every label text of the shown dialogs, joined by line ends. MODE
+# "says" answers whether the expression holds, "value" prints it.
+report_eval() {
+  request_window_report || return 1
+  python3 - "$TARUVO_WINDOW_REPORT" "$1" "$2" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1], encoding='utf-8'))
+boxes = [w for w in r.get('windows', []) if w.get('kind') == 'mailbox']
+box = next((w for w in boxes if w.get('active')), boxes[0] if boxes else {})
+texts = '\n'.join(l.get('text', '') for d in r.get('dialogs', []) for l in d.get('keyboard', {}).get('labels', []))
+def dialog(title):
+    return next((d for d in r.get('dialogs', []) if d.get('title') == title), None)
+def focus(title):
+    d = dialog(title) or {}
+    return ((d.get('keyboard') or {}).get('focus') or {}).get('name')
+value = eval(sys.argv[3])
+if sys.argv[2] == 'value':
+    print(value)
+else:
+    sys.exit(0 if value else 1)
+PY
+}
+report_says() { report_eval says "$1"; }
+report_value() { report_eval value "$1"; }
 
 # dialog_button TEXT: "X Y STATE" for the button of a shown dialog whose
 # text begins with TEXT, in the window report last requested: the middle of

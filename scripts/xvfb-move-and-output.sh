@@ -169,14 +169,8 @@ wait_until_gone "$dialog" || exit 1
 told=$(wait_for_dialog_titled "$app_pid" タルボ "$work/app.log") || exit 1
 wait_until_painted "$told"
 window_shot "$told" "$output/output-refused.png"
-request_window_report || { echo "no window report"; exit 1; }
-python3 - "$TARUVO_WINDOW_REPORT" <<'PY' || exit 1
-import json, sys
-report = json.load(open(sys.argv[1], encoding='utf-8'))
-texts = [l['text'] for d in report.get('dialogs', []) for l in d.get('keyboard', {}).get('labels', [])]
-if 'そのファイルには出力できません。' not in texts:
-    sys.exit('the refusal said: ' + ' | '.join(texts))
-PY
+report_says "'そのファイルには出力できません。' in texts.split('\n')" ||
+  { echo "the refusal said: $(report_value texts | tr '\n' '|')"; exit 1; }
 press_key_in "$told" Return
 wait_until_gone "$told" || exit 1
 [ ! -e "$data/LOG/OUT.TXT" ] || { echo "a file was made under LOG/"; exit 1; }

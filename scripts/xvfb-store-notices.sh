@@ -25,10 +25,7 @@ mkdir -p "$output"
 rm -f "$output"/store-notices-*.png
 
 data="$work/data"
-for n in 1 2 3; do
-  printf 'From: s%d@example.com\nTo: me@example.com\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\nMessage-ID: <n%d@example.com>\nSubject: notice %d\n\nbody %d\n' \
-    "$n" "$n" "$n" "$n" "$n" | queue_received "$data" "$n" me@example.com "N$n" $((1700000000 + n))
-done
+queue_plain_mails "$data" n notice
 # A mail whose body is still on the server: only its header was fetched.
 {
   printf 'Type: Received-Header;New\r\nMy-Account: head@example.com\r\nPOP3-UIDL: H4\r\nTaruvo-Time: 1700000004\r\n\r\n'
@@ -37,30 +34,6 @@ done
 use_leak_suppressions
 shot() { screenshot "$output/store-notices-$1.png"; }
 
-export TARUVO_WINDOW_REPORT=$work/report.json
-# report_says EXPRESSION: the report, as "r" in a Python expression, makes
-# it true; "texts" is every label text of the shown dialogs, joined, and
-# "box" the active mailbox window (empty without one).
-report_says() {
-  request_window_report || return 1
-  python3 - "$TARUVO_WINDOW_REPORT" "$1" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1], encoding='utf-8'))
-texts = '\n'.join(l.get('text', '') for d in r.get('dialogs', []) for l in d.get('keyboard', {}).get('labels', []))
-box = next((w for w in r.get('windows', []) if w.get('kind') == 'mailbox' and w.get('active')), {})
-sys.exit(0 if eval(sys.argv[2]) else 1)
-PY
-}
-# report_value EXPRESSION: prints the expression's value over the report.
-report_value() {
-  request_window_report || return 1
-  python3 - "$TARUVO_WINDOW_REPORT" "$1" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1], encoding='utf-8'))
-box = next((w for w in r.get('windows', []) if w.get('kind') == 'mailbox' and w.get('active')), {})
-print(eval(sys.argv[2]))
-PY
-}
 # press_in_dialog TEXT KEY: the key in the shown dialog whose labels hold TEXT.
 press_in_dialog() {
   local id

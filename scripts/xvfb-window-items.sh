@@ -24,38 +24,10 @@ mkdir -p "$output"
 rm -f "$output"/window-items-*.png
 
 data="$work/data"
-for n in 1 2 3; do
-  printf 'From: s%d@example.com\nTo: me@example.com\nDate: Mon, 5 Jun 2023 10:%02d:00 +0900\nMessage-ID: <w%d@example.com>\nSubject: item %d\n\nbody %d\n' \
-    "$n" "$n" "$n" "$n" "$n" | queue_received "$data" "$n" me@example.com "W$n" $((1700000000 + n))
-done
+queue_plain_mails "$data" w item
 use_leak_suppressions
 shot() { screenshot "$output/window-items-$1.png"; }
 
-export TARUVO_WINDOW_REPORT=$work/report.json
-# report_eval MODE EXPRESSION: the report, as "r" in a Python expression;
-# "box" is the mailbox window, "dialog(TITLE)" a shown top-level window by
-# its title, "focus(TITLE)" the name of its control with the focus. MODE
-# "says" answers whether the expression holds, "value" prints it.
-report_eval() {
-  request_window_report || return 1
-  python3 - "$TARUVO_WINDOW_REPORT" "$1" "$2" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1], encoding='utf-8'))
-box = next((w for w in r.get('windows', []) if w.get('kind') == 'mailbox'), {})
-def dialog(title):
-    return next((d for d in r.get('dialogs', []) if d.get('title') == title), None)
-def focus(title):
-    d = dialog(title) or {}
-    return ((d.get('keyboard') or {}).get('focus') or {}).get('name')
-value = eval(sys.argv[3])
-if sys.argv[2] == 'value':
-    print(value)
-else:
-    sys.exit(0 if value else 1)
-PY
-}
-report_says() { report_eval says "$1"; }
-report_value() { report_eval value "$1"; }
 # close_by_window_manager WINDOW: openbox's Alt+F4, the window's own close.
 close_by_window_manager() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
