@@ -16,6 +16,7 @@
 #include "tests/support/access/RecordingAccessPreparation.h"
 #include "tests/support/access/RecordingAccessWindows.h"
 #include "tests/support/access/FakeTimerSchedule.h"
+#include "tests/support/access/HeldAccessThread.h"
 #include "app/frames/MainFrameHooks.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/ui/QtWait.h"
@@ -23,29 +24,8 @@
 namespace taruvo {
 namespace {
 
-// An access that runs until the test ends it, recording each stop request.
-class HeldAccessThread final : public AccessThread {
- public:
-  bool Start(const AccessStartRequest& request, const std::vector<uint32_t>&, std::function<void()> finished) override {
-    starts.push_back(request);
-    m_finished = std::move(finished);
-    return true;
-  }
-  void Stop(bool force) override { stops.push_back(force); }
-  bool Join(std::chrono::milliseconds) override { return true; }
-  void Finish() {
-    if (auto finished = std::exchange(m_finished, nullptr)) finished();
-  }
-
-  std::vector<AccessStartRequest> starts;
-  std::vector<bool> stops;
-
- private:
-  std::function<void()> m_finished;
-};
-
 struct AccessFixture {
-  HeldAccessThread thread;
+  test::HeldAccessThread thread;
   test::RecordingAccessPreparation preparation;
   test::FakeTimerSchedule schedule;
   IdleFlags flags;

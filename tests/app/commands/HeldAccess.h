@@ -2,31 +2,12 @@
 // of commands that refuse while an access runs.
 #pragma once
 
-#include <functional>
-#include <utility>
-#include <vector>
-
 #include "appcore/access/AccessControl.h"
-#include "tests/support/access/RecordingAccessPreparation.h"
 #include "tests/support/access/FakeTimerSchedule.h"
+#include "tests/support/access/HeldAccessThread.h"
+#include "tests/support/access/RecordingAccessPreparation.h"
 
 namespace taruvo::test {
-
-class HeldAccessThread final : public AccessThread {
- public:
-  bool Start(const AccessStartRequest&, const std::vector<uint32_t>&, std::function<void()> finished) override {
-    m_finished = std::move(finished);
-    return true;
-  }
-  void Stop(bool) override {}
-  bool Join(std::chrono::milliseconds) override { return true; }
-  void Finish() {
-    if (auto finished = std::exchange(m_finished, {})) finished();
-  }
-
- private:
-  std::function<void()> m_finished;
-};
 
 struct HeldAccess {
   HeldAccess() { control.SetStartupComplete(true); }

@@ -15,6 +15,7 @@
 #include "tests/support/access/RecordingAccessPreparation.h"
 #include "tests/support/access/FakeAccessThread.h"
 #include "tests/support/access/FakeTimerSchedule.h"
+#include "tests/support/access/HeldAccessThread.h"
 #include "tests/appcore/access/LocalTestTime.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "transfer/CTimerData.h"
@@ -201,27 +202,10 @@ TEST(AccessControlTest, TheGateRefusesOnlyWhileAnAccessOrALongOperationRuns) {
   EXPECT_EQ(prompt.History().size(), 1u);
 }
 
-// An access thread that runs until told to finish.
-class HeldThread final : public AccessThread {
- public:
-  bool Start(const AccessStartRequest&, const std::vector<uint32_t>&, std::function<void()> finished) override {
-    m_finished = std::move(finished);
-    return true;
-  }
-  void Stop(bool) override {}
-  bool Join(std::chrono::milliseconds) override { return true; }
-  void Finish() {
-    if (m_finished) std::exchange(m_finished, nullptr)();
-  }
-
- private:
-  std::function<void()> m_finished;
-};
-
 // A later start's access request waits in the registry while an access runs
 // and while the Access dialog is visible.
 TEST(AccessControlTest, HandedOverRequestsWaitForTheAccessAndTheVisibleAccessDialog) {
-  HeldThread thread;
+  test::HeldAccessThread thread;
   test::RecordingAccessPreparation preparation;
   test::FakeTimerSchedule schedule;
   IdleFlags flags;

@@ -143,18 +143,24 @@ TEST(CTArticleMark, StripsExistAtBothRatiosWithTheirGrid) {
   }
 }
 
+// The cell of CODE in STATE drawn on white at the pixel ratio DPR.
+QImage DrawnCell(CTArticleMark& mark, QSize cell, qreal dpr, int code, int state) {
+  QImage image(cell * dpr, QImage::Format_ARGB32);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  mark.DrawMark(p, 0, 0, code, state);
+  p.end();
+  return image;
+}
+
 TEST(CTArticleMark, DrawsACellAndNothingForAStateOutsideTheStrip) {
   CTArticleMark mark;
   const QSize cell = mark.LoadForFontHeight(20);
   for (qreal dpr : {1.0, 2.0}) {
     SCOPED_TRACE(dpr);
     auto draw = [&](int code, int state) {
-      QImage image(cell * dpr, QImage::Format_ARGB32);
-      image.setDevicePixelRatio(dpr);
-      image.fill(Qt::white);
-      QPainter p(&image);
-      mark.DrawMark(p, 0, 0, code, state);
-      p.end();
+      const QImage image = DrawnCell(mark, cell, dpr, code, state);
       int inked = 0;
       for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) inked += image.pixelColor(x, y) != QColor(Qt::white);
@@ -175,15 +181,7 @@ TEST(CTArticleMark, EachRunKindHasAPictureOfItsOwn) {
     const QSize cell = mark.LoadForFontHeight(height);
     for (qreal dpr : {1.0, 2.0}) {
       SCOPED_TRACE(height * 10 + static_cast<int>(dpr));
-      auto draw = [&](int code, int state) {
-        QImage image(cell * dpr, QImage::Format_ARGB32);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        mark.DrawMark(p, 0, 0, code, state);
-        p.end();
-        return image;
-      };
+      auto draw = [&](int code, int state) { return DrawnCell(mark, cell, dpr, code, state); };
       const QImage noColumn = draw(1, 0);
       std::vector<QImage> kinds;
       for (int kind = 0; kind < 4; ++kind) {
