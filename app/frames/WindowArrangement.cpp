@@ -42,8 +42,9 @@ int StepOf(const std::vector<QMdiSubWindow*>& windows) {
 // Keeps the area's normal windows within reach as its size changes: one
 // larger than the area, or whose corner the area no longer holds, moves back
 // in. A window the area squeezed gets back the rectangle it had, as far as
-// the area lets it, until it is moved or sized otherwise; every window is at
-// least its usable size (bounded by the area).
+// the area lets it, until it is moved or sized otherwise. A size the person
+// gave a window stays, however small: it is widened only to the least size
+// the window can be made.
 class InsideArea final : public QObject {
  public:
   explicit InsideArea(QMdiArea& area) : QObject(&area), m_area(area), m_viewport(area.viewport()) {
@@ -78,9 +79,7 @@ class InsideArea final : public QObject {
       }
       const QVariant kept = window->property(kSqueezedFrom);
       QRect wanted = kept.isValid() ? kept.toRect() : window->geometry();
-      if (const auto* child = qobject_cast<const CTaruvoChildWnd*>(window)) {
-        wanted.setSize(wanted.size().expandedTo(child->UsableSizeInArea()));
-      }
+      wanted.setSize(wanted.size().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize()));
       // A window only reaching past the edge stays where it is (its title
       // bar can still be reached); one larger than the area, or whose corner
       // the area no longer holds, comes back in.

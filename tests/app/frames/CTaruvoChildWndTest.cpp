@@ -170,6 +170,12 @@ TEST_F(ChildFixture, ASmallPlaceIsRecordedAndComesBackAsSmall) {
   EXPECT_EQ(child->geometry(), QRect(20, 30, 200, 150));
   child->resize(180, 130);
   EXPECT_EQ(record.rect, (ClientRect{20, 30, 200, 160}));
+  // The main frame sized afterwards leaves it as small as it was given.
+  const int areaWidth = frame.MdiArea()->viewport()->width();
+  frame.resize(frame.width() - 40, frame.height());
+  ASSERT_TRUE(test::WaitUntil([&] { return frame.MdiArea()->viewport()->width() == areaWidth - 40; }));
+  EXPECT_EQ(child->geometry(), QRect(20, 30, 180, 130));
+  EXPECT_EQ(record.rect, (ClientRect{20, 30, 200, 160}));
 }
 
 // The area made smaller leaves a window that only reaches past its edge
