@@ -4,8 +4,9 @@
 # server: the status window (アクセス → オートパイロットステータス) opens at
 # the screen's top left corner, whole on the screen; a new header viewer
 # (編集 → アーティクル → メールヘッダ) opens with its frame at the top left
-# corner, its title bar on the screen, and is the active window; the immediate
-# next article (Alt+Down) past the last row plays the no-more-article sound;
+# corner, its title bar on the screen, its client area 400 by 400, and is the
+# active window; the immediate next article (Alt+Down) moves down the rows
+# and past the last one plays the no-more-article sound and shows its message;
 # the editor sheet keeps its 整形 page in front while 1行のカラム数 holds 31
 # and lets it go once it holds 72; and on its キーカスタマイズ page the
 # labels' access keys reach their lists. Screenshots stay in OUTPUT_DIR.
@@ -52,47 +53,49 @@ shot status-window
 close_by_window_manager "$status"
 wait_until 20 report_says "dialog('オートパイロットステータス') is None" || { echo "the status window stayed"; exit 1; }
 
-# The mailbox window, its first row chosen.
-open_room_by_number 2
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
-wait_until 20 report_says "box.get('active')" || { echo "the mailbox window did not open"; shot open-failed; exit 1; }
-xdotool mousemove --window "$window" 300 88 click 1
-wait_until 20 report_says "box['panes']['list']['rows'][0]['selected']" ||
-  { echo "the click did not choose the first row"; shot open-failed; exit 1; }
+# The mailbox window, its first row chosen and shown.
+show_first_mail_of_room 2 || { shot open-failed; exit 1; }
 
 # The header viewer opens in front, the active window.
 menu_path "$window" e i h || { shot header-failed; exit 1; }
 viewer=$(wait_for_window_titled "$app_pid" ヘッダ "$work/app.log") || exit 1
-wait_until 20 test "$(xdotool getactivewindow 2>/dev/null || true)" = "$viewer" ||
+viewer_active() { [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$viewer" ]; }
+wait_until 20 viewer_active ||
   { echo "the header viewer is not the active window (the active one: $(xdotool getactivewindow getwindowname 2>/dev/null || true))"
     shot header-failed; exit 1; }
 # Never placed before, its frame lies at (0, 0), the title bar above the
 # client area and on the screen, the client area 400 by 400.
-wait_until 20 report_says "(lambda d: d is not None and d['frame'][0] == 0 and d['frame'][1] == 0 and d['rect'][1] > 0)(dialog('ヘッダ'))" ||
-  { echo "the header viewer's frame is not at the top left corner, its title bar on the screen:" \
+wait_until 20 report_says "(lambda d: d is not None and d['frame'][0] == 0 and d['frame'][1] == 0 and d['rect'][1] > 0 and d['rect'][2] == 400 and d['rect'][3] == 400)(dialog('ヘッダ'))" ||
+  { echo "the header viewer's frame is not at the top left corner, its title bar on the screen, its client area 400 by 400:" \
       "$(report_value "dialog('ヘッダ')")"; shot header-failed; exit 1; }
 shot header-viewer
 close_by_window_manager "$viewer"
 wait_until 20 report_says "dialog('ヘッダ') is None" || { echo "the header viewer stayed"; exit 1; }
 
-# Alt+Down past the last of the three rows: the no-more-article sound (the
-# beep, BeepOnNoMoreArticle being on by default) and the message, which
+# Alt+Down from the first of the three rows: each press moves the list's
+# current row one down, and the press on the last row plays the
+# no-more-article sound (the beep, BeepOnNoMoreArticle being on by default)
+# and shows the message (NoArticleMessage being on by default), which
 # Return closes.
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
 before=$(report_value "r['sounds']['noMoreArticle']")
-for _ in 1 2 3 4; do
+sounded() { report_says "r['sounds']['noMoreArticle'] > $before"; }
+for _ in 1 2 3; do
+  row=$(report_value "box['panes']['list']['current']")
   xdotool key --clearmodifiers alt+Down
-  sleep 0.3
-  report_says "r['sounds']['noMoreArticle'] > $before" && break
+  wait_until 20 report_says "box['panes']['list']['current'] != $row or r['sounds']['noMoreArticle'] > $before" ||
+    { echo "Alt+Down on row $row neither moved the current row nor played the sound"; shot sound-failed; exit 1; }
+  sounded && break
 done
-wait_until 20 report_says "r['sounds']['noMoreArticle'] > $before" ||
-  { echo "no sound at the end of the list"; shot sound-failed; exit 1; }
+sounded || { echo "no sound past the last row (the current row: $(report_value "box['panes']['list']['current']"))"; shot sound-failed; exit 1; }
+[ "$row" = 2 ] || { echo "the sound played on row $row, not on the last row 2"; shot sound-failed; exit 1; }
+wait_until 10 report_says "'次のアーティクルはありません。' in texts" ||
+  { echo "the no-more-article message did not show (the dialogs: $(report_value "[d['title'] for d in r.get('dialogs', [])]"))"
+    shot sound-failed; exit 1; }
 shot no-more-article
-if wait_until 10 visible_dialog "$app_pid"; then
-  note=$(visible_dialog "$app_pid")
-  press_key_in "$note" Return
-  wait_until_gone "$note" || { echo "the no-more-article message stayed"; exit 1; }
-fi
+note=$(visible_dialog "$app_pid") || { echo "the no-more-article message is no dialog window"; exit 1; }
+press_key_in "$note" Return
+wait_until_gone "$note" || { echo "the no-more-article message stayed"; exit 1; }
 
 # The editor sheet: ツール → 内蔵エディタ設定; Ctrl+Tab four times to 整形.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -100,11 +103,15 @@ menu_path "$window" t e || { shot sheet-failed; exit 1; }
 sheet=$(wait_for_dialog_titled "$app_pid" 内蔵エディタ設定 "$work/app.log") || exit 1
 xdotool windowfocus --sync "$sheet" 2>/dev/null || true
 sheet_page() { report_value "dialog('内蔵エディタ設定')['keyboard']['tabs'][0]['current']"; }
-for _ in 1 2 3 4; do xdotool key --clearmodifiers ctrl+Tab; sleep 0.2; done
-wait_until 20 test "$(sheet_page)" = 4 || { echo "the sheet did not turn to 整形 (at $(sheet_page))"; shot sheet-failed; exit 1; }
+page_is() { [ "$(sheet_page)" = "$1" ]; }
+columns_focused() { report_says "focus('内蔵エディタ設定') == '1568'"; }
+for page in 1 2 3 4; do
+  xdotool key --clearmodifiers ctrl+Tab
+  wait_until 20 page_is "$page" || { echo "Ctrl+Tab did not turn the sheet to page $page (at $(sheet_page))"; shot sheet-failed; exit 1; }
+done
 # 1行のカラム数 (Alt+W) at 31: leaving the page is refused with a message.
 xdotool key --clearmodifiers alt+w
-sleep 0.2
+wait_until 20 columns_focused || { echo "Alt+W did not reach 1行のカラム数"; shot sheet-failed; exit 1; }
 xdotool key --clearmodifiers ctrl+a
 xdotool type 31
 xdotool key --clearmodifiers ctrl+shift+Tab
@@ -116,11 +123,11 @@ press_key_in "$refusal" Return
 wait_until_gone "$refusal" || { echo "the refusal stayed"; exit 1; }
 xdotool windowfocus --sync "$sheet" 2>/dev/null || true
 xdotool key --clearmodifiers alt+w
-sleep 0.2
+wait_until 20 columns_focused || { echo "Alt+W did not reach 1行のカラム数"; shot sheet-failed; exit 1; }
 xdotool key --clearmodifiers ctrl+a
 xdotool type 72
 xdotool key --clearmodifiers ctrl+shift+Tab
-wait_until 20 test "$(sheet_page)" = 3 || { echo "the sheet kept 整形 with 72 columns"; shot sheet-failed; exit 1; }
+wait_until 20 page_is 3 || { echo "the sheet kept 整形 with 72 columns"; shot sheet-failed; exit 1; }
 # キーカスタマイズ: each label's access key gives its list the focus.
 for pair in k:842 l:1005 f:1006 g:1011; do
   xdotool key --clearmodifiers "alt+${pair%%:*}"
@@ -130,7 +137,7 @@ for pair in k:842 l:1005 f:1006 g:1011; do
 done
 window_shot "$sheet" "$output/window-items-keys-page.png"
 xdotool key --clearmodifiers ctrl+shift+Tab
-wait_until 20 test "$(sheet_page)" = 2 || { echo "the sheet did not turn to 入力"; shot sheet-failed; exit 1; }
+wait_until 20 page_is 2 || { echo "the sheet did not turn to 入力"; shot sheet-failed; exit 1; }
 window_shot "$sheet" "$output/window-items-input-page.png"
 press_key_in "$sheet" Escape
 wait_until_gone "$sheet" || { echo "the editor sheet stayed open"; exit 1; }
