@@ -44,7 +44,8 @@ press_in_dialog() {
 # The first start files the mail; the ids of the two mailboxes come from
 # ROOMINFO.DAT once the program has ended.
 start_program
-wait_until 60 test -z "$(ls "$data/NEW" | grep -v QUARANTINE || true)" || { echo "the queue was not imported"; exit 1; }
+queue_empty() { [ -z "$(ls "$data/NEW" | grep -v QUARANTINE || true)" ]; }
+wait_until 60 queue_empty || { echo "the queue was not imported"; exit 1; }
 stop_program
 room_of() { "$probe" rooms "$data" | sed -n "s/^\([0-9]*\) $1\$/\1/p"; }
 whole=$(room_of me@example.com)
@@ -64,8 +65,12 @@ PY
 cp "$index" "$work/damaged.IDX"
 "$probe" setcounts "$data" "$whole" 99 || { echo "the counts were not written"; exit 1; }
 
-start_program
-# Counts above the record count are read as they are: no message at start.
+# Counts above the record count are read as they are: no message at start,
+# neither one that start-up answered on its way (the counts are read before
+# the main frame takes its role) nor one shown after it.
+note_dialog() { echo "$2" >>"$work/start-dialogs"; }
+dialog_look=note_dialog start_program
+[ ! -s "$work/start-dialogs" ] || { echo "the start showed a message:"; cat "$work/start-dialogs"; exit 1; }
 wait_until 10 report_says "r.get('frame')" || { echo "no window report"; exit 1; }
 ! wait_until 3 report_says "r.get('dialogs')" || { echo "the start showed a message:"; report_value "texts" || true; shot counts-failed; exit 1; }
 
