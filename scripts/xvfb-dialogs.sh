@@ -775,13 +775,15 @@ setting_is() {
 # wait_for_main_frame PID LOG [SHOT_PREFIX]: prints the main frame's window
 # id once start-up is over (the frame shows early, behind start-up's
 # questions, and takes the window role "main" as start-up ends); fails when
-# the program ends first or start-up does not end in 30 seconds. Dialogs are told from the main frame by their window type
-# (a dialog lists DIALOG before NORMAL). With dialog_look naming a function,
-# it is called as "dialog_look WINDOW NAME" (its output goes to standard
-# error) once for each dialog, as it first shows.
+# the program ends first or start-up does not end in start_seconds (30
+# unless set: a start that files a long queue needs more). Dialogs are told
+# from the main frame by their window type (a dialog lists DIALOG before
+# NORMAL). With dialog_look naming a function, it is called as
+# "dialog_look WINDOW NAME" (its output goes to standard error) once for
+# each dialog, as it first shows.
 wait_for_main_frame() {
   local pid=$1 log=$2 shots=${3:-} answered=0 answered_now window type name normal looked=" "
-  local deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
+  local deadline=$(wait_deadline "${start_seconds:-30}"); while before_deadline "$deadline"; do
     kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; cat "$log" >&2; return 1; }
     normal="" answered_now=$answered
     for window in $(xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null || true); do
@@ -816,7 +818,7 @@ wait_for_main_frame() {
     fi
     sleep 0.1
   done
-  echo "no main frame appeared" >&2
+  echo "no main frame appeared: start-up did not end within ${start_seconds:-30} s (times ${TARUVO_XVFB_PATIENCE:-3})" >&2
   cat "$log" >&2
   return 1
 }

@@ -28,39 +28,51 @@ done
 use_leak_suppressions
 shot() { screenshot "$output/maintenance-abort-$1.png"; }
 
-# The first start files the queue into the account's mailbox (id 2).
-start_program
+# The first start files the queue into the account's mailbox (id 2) before
+# the main frame takes its role, so that start is given a minute (as an idle
+# machine needs it) for the 2,000 mails.
+start_seconds=60 start_program
 queue_filed() { [ -s "$data/LOG/L0000002.IDX" ] && [ -z "$(ls -A "$data/NEW" 2>/dev/null | grep -v '^\.' || true)" ]; }
-wait_until 240 queue_filed || { echo "the queue was not filed"; ls "$data/NEW" | head; exit 1; }
-sleep 2
-stop_program
+queue_filed || { echo "start-up ended with the queue not filed"; ls "$data/NEW" | head; exit 1; }
+end_program_patiently "$output/maintenance-abort-end-failed.png" || exit 1
 [ "$("$probe" pending "$data")" -eq 0 ] || { echo "cache work is pending before the maintenance"; exit 1; }
 
 start_program
-# ファイル → 保守 (access key M): freeing space ticks the cache check, which
-# enables its re-creation (indented below it); both ticked by a click.
+# ファイル → 保守 (access key M): freeing space (Alt+F) ticks the cache
+# check, which enables its re-creation (Alt+Q, indented below it).
 menu_path "$window" f m || { shot failed; exit 1; }
 dialog=$(wait_for_dialog_titled "$app_pid" "ファイル保守" "$work/app.log") || exit 1
 wait_until_painted "$dialog" || exit 1
-xdotool mousemove --window "$dialog" 17 118 click 1
-sleep 0.3
-xdotool mousemove --window "$dialog" 37 282 click 1
-sleep 0.3
+# box_is TEXT STATE: the maintenance dialog's check box whose text begins
+# with TEXT is in STATE (a key of the report's button entry).
+box_is() { report_says "any(b['text'].startswith('$1') and b.get('$2') for b in (dialog('ファイル保守') or {}).get('buttons', []))"; }
+press_key_in "$dialog" alt+f
+wait_until 10 box_is Uキャッシュのチェック checked ||
+  { echo "Alt+F did not tick the cache check"; shot failed; exit 1; }
+wait_until 10 box_is Uキャッシュの再作成 enabled ||
+  { echo "the ticked cache check left its re-creation disabled"; shot failed; exit 1; }
+press_key_in "$dialog" alt+q
+wait_until 10 box_is Uキャッシュの再作成 checked ||
+  { echo "Alt+Q did not tick the cache re-creation"; shot failed; exit 1; }
 window_shot "$dialog" "$output/maintenance-abort-1-options.png"
 press_key_in "$dialog" Return
 wait_until_gone "$dialog" || exit 1
 cache_dialog() { find_window_titled "$app_pid" "Uキャッシュ"; }
 cache_gone() { ! cache_dialog >/dev/null; }
-wait_until 120 cache_dialog >/dev/null || { echo "the cache dialog did not show"; shot failed; exit 1; }
+wait_until 30 cache_dialog >/dev/null || { echo "the cache dialog did not show"; shot failed; exit 1; }
 cache=$(cache_dialog)
 window_shot "$cache" "$output/maintenance-abort-2-cache.png"
-# 中止, its only button, at its lower right corner, by a click.
-geometry=$(xdotool getwindowgeometry "$cache" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-read -r width height <<<"$geometry"
-xdotool mousemove --window "$cache" $((width - 50)) $((height - 24)) click 1
-wait_until 120 cache_gone || { echo "the cache phase did not stop"; shot failed; exit 1; }
-sleep 1
-stop_program
+# 中止, its only button, clicked where the window report puts it.
+request_window_report || { echo "no window report while the cache phase ran"; shot failed; exit 1; }
+point=$(dialog_button 中止) || { echo "the cache dialog shows no 中止 (its buttons: $(report_value "[b['text'] for d in r.get('dialogs', []) for b in d['buttons']]"))"; shot failed; exit 1; }
+read -r x y _ <<<"$point"
+xdotool mousemove "$x" "$y" click 1
+wait_until 30 cache_gone || { echo "the cache phase did not stop at 中止"; shot failed; exit 1; }
+# The maintenance's command has returned once the program answers a report
+# with no dialog shown.
+wait_until 30 report_says "not r.get('dialogs')" ||
+  { echo "a dialog stayed after the cache phase stopped: $(report_value "[d['title'] for d in r.get('dialogs', [])]")"; shot failed; exit 1; }
+end_program_patiently "$output/maintenance-abort-end-failed.png" || exit 1
 
 faults=$("$probe" cachefaults "$data" 2)
 [ "$faults" -gt 0 ] || { echo "the cache phase ran to its end before 中止 reached it"; exit 1; }

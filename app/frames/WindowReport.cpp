@@ -279,8 +279,10 @@ QJsonObject TopLevel(QWidget& window) {
   QJsonArray buttons;
   for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
     if (!button->isVisible()) continue;
-    buttons.append(QJsonObject{
-        {"text", button->text()}, {"rect", Rect(GlobalRect(*button))}, {"enabled", button->isEnabled()}});
+    QJsonObject entry{{"text", button->text()}, {"rect", Rect(GlobalRect(*button))}, {"enabled", button->isEnabled()}};
+    // A check box or radio button says whether it is ticked.
+    if (button->isCheckable()) entry["checked"] = button->isChecked();
+    buttons.append(entry);
   }
   // The X window, for the walk to give it the keyboard.
   QJsonObject report{{"title", window.windowTitle()},

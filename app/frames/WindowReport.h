@@ -9,11 +9,11 @@
 // the mailbox tree's rows, every child window of the area (kind, title,
 // geometry, state, usable size, title bar height, panes; a mailbox list's
 // rows with a point on each and on each of its mark icons) and every other
-// shown top-level window with its buttons (and whether each is enabled),
-// its keyboard (the control with the focus, the current tabs, the shown
-// labels' texts) and its X window, and how often each event's sound has
-// played. Timers run inside modal loops, so a report is written while a
-// question waits for its answer too.
+// shown top-level window with its buttons (whether each is enabled, and a
+// check box's tick), its keyboard (the control with the focus, the current
+// tabs, the shown labels' texts) and its X window, and how often each
+// event's sound has played. Timers run inside modal loops, so a report is
+// written while a question waits for its answer too.
 #pragma once
 
 #include <QJsonObject>
