@@ -635,7 +635,7 @@ std::int64_t CTBrowserFrame::OnNotification(const Notification& n) {
       m_title->ShowArticleById(m_title->ShownArticleId(), false);
       return 0;
     case kNotifyRoomStoreChanged:
-      if (n.value == m_doc->RoomId()) m_title->MoveOffRemovedArticles();
+      if (n.value == m_doc->RoomId()) m_title->MoveOffRemovedArticles(TitleDocView::CursorStep::Moved);
       return 0;
     case kNotifyHideTips: m_title->Ctrl().HideTip(); return 1;
     case kNotifyIdentifyPane: return kPaneIdentification;

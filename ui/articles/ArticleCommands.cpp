@@ -76,6 +76,12 @@ class CancelWatch final : public DuplicateProgress {
   bool m_cancelled = false;
 };
 
+// Every article loses the to-be-removed flag.
+void ClearRemovalMarks(CMailArticleData& store) {
+  std::vector<uint32_t> none;
+  RecordChanges(store).MarkRecordsInIdList(none, MailFlag::kToBeRemoved);
+}
+
 }  // namespace
 
 ArticleCommands::ArticleCommands(CTTitleView& view, ArticleCommandHost& host, std::filesystem::path dataFolder)
@@ -103,7 +109,7 @@ void ArticleCommands::RemoveSelected() {
   if (StoreBusy()) return;
   m_view.ShowArticle(nullptr, false);
   int firstRow = -1;
-  if (!StepOffSelected(firstRow)) return;
+  if (!StepOffSelected(firstRow, TitleDocView::CursorStep::Moved)) return;
   CMailArticleData* store = Doc().LockStore(true);
   if (store == nullptr) return;
   store->RemoveDeletedRecords(true, nullptr, true, true);
@@ -174,11 +180,13 @@ void ArticleCommands::MoveSelected() {
     return;
   }
   // Where every window's cursor was, for a move that fails: the cursors
-  // leave the moved mail only once it has gone.
+  // leave the moved mail only once it has gone. Until then they are only
+  // placed off it, so that a failed move has shown, marked read and entered
+  // in the browse history no mail of the neighbours.
   std::vector<std::pair<TitleDocView*, std::pair<int, int>>> places;
   for (TitleDocView* view : Doc().Views()) places.emplace_back(view, view->CursorAndAnchor());
   int firstRow = -1;
-  if (!StepOffSelected(firstRow)) return;
+  if (!StepOffSelected(firstRow, TitleDocView::CursorStep::Placed)) return;
   const auto putBack = [&places] {
     for (const auto& [view, rows] : places) view->PutCursorAndAnchor(rows);
   };
@@ -186,12 +194,17 @@ void ArticleCommands::MoveSelected() {
   // target lock or a short copy leaves both as they were.
   store = Doc().LockStore(true);
   if (store == nullptr) {
+    // The mail stays, so its flags of the step-off go under the shared lock
+    // still to be had: a later step-off would pass over it as leaving.
+    if (CMailArticleData* held = Doc().LockStore(false)) {
+      ClearRemovalMarks(*held);
+      Doc().UnlockStore(0);
+    }
     putBack();
     return;
   }
   records = m_view.SelectedRecords(*store);
-  std::vector<uint32_t> none;
-  RecordChanges(*store).MarkRecordsInIdList(none, MailFlag::kToBeRemoved);
+  ClearRemovalMarks(*store);
   const Outcome moved = ArticleMoves(*store).MoveArticlesTo(records, targetRoom);
   Doc().UnlockStore(moved ? -1 : 0);
   if (!moved) {
@@ -200,11 +213,15 @@ void ArticleCommands::MoveSelected() {
   }
   ShowReports();
   if (!moved) return;
+  // The other windows' steps stand; this window resumes at the first row.
+  for (TitleDocView* view : std::vector<TitleDocView*>(Doc().Views())) {
+    if (view != &m_view) view->FinishPlacedStep();
+  }
   m_view.ShowArticle(nullptr, false);
   ResumeAt(firstRow);
 }
 
-bool ArticleCommands::StepOffSelected(int& firstRow) {
+bool ArticleCommands::StepOffSelected(int& firstRow, TitleDocView::CursorStep step) {
   CMailArticleData* store = Doc().LockStore(true);
   if (store == nullptr) return false;
   std::vector<uint32_t> ids;
@@ -214,7 +231,7 @@ bool ArticleCommands::StepOffSelected(int& firstRow) {
   if (ids.empty()) return false;
   // Every window of the document steps off the articles before they go, so
   // that its rebuild finds its cursor's article again.
-  for (TitleDocView* other : std::vector<TitleDocView*>(Doc().Views())) other->MoveOffRemovedArticles();
+  for (TitleDocView* other : std::vector<TitleDocView*>(Doc().Views())) other->MoveOffRemovedArticles(step);
   return true;
 }
 

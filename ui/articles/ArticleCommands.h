@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "ui/articles/ArticleCommandHost.h"
+#include "ui/mailwindow/CTTitleDoc.h"
 
 namespace taruvo {
 
 class CMailArticleData;
-class CTTitleDoc;
 class CTTitleView;
 
 class ArticleCommands {
@@ -32,7 +32,8 @@ class ArticleCommands {
   // Moves the selected articles to the mailbox the move-target dialog
   // chooses, when the data folder's volume has room for them. All or
   // nothing: the store copies and removes under the exclusive locks of both
-  // rooms, journaled against a crash.
+  // rooms, journaled against a crash. A move that fails leaves every
+  // window's cursor, shown mail and marks as they were.
   void MoveSelected();
   // Required free bytes of a move: R*n*1.2 + 65536 + ((S+2)*n + L)*1.2 +
   // 65536 for n records of size R with status lines of S bytes and texts
@@ -84,9 +85,9 @@ class ArticleCommands {
   // shown, or past the end the last row becomes current.
   void ResumeAt(int firstRow);
   // Flags the selected articles for removal and moves every window of the
-  // document off them; false when none is selected or the store is held.
-  // firstRow: the first selected row.
-  bool StepOffSelected(int& firstRow);
+  // document off them (step: how each cursor moves); false when none is
+  // selected or the store is held. firstRow: the first selected row.
+  bool StepOffSelected(int& firstRow, TitleDocView::CursorStep step);
   void FollowRecordSelection(CMailArticleData& store);
 
   CTTitleView& m_view;

@@ -40,13 +40,20 @@ class TitleDocView {
  public:
   virtual ~TitleDocView() = default;
   virtual void OnStoreChanged(const StoreChange& change) = 0;
+  // How a view's cursor reaches the row it steps to: as a move of the
+  // cursor does (with ForceShowText its mail is shown, marked read and
+  // entered in the browse history), or only placed there, showing nothing,
+  // while the step may still be undone.
+  enum class CursorStep { Moved, Placed };
   // The articles marked for removal are about to go: a view showing one
   // steps off it first. A view that shows no article has nothing to do.
-  virtual void MoveOffRemovedArticles() {}
-  // The cursor and anchor rows (-1 for none), and putting them back there:
+  virtual void MoveOffRemovedArticles(CursorStep) {}
+  // The cursor and anchor rows (-1 for none), and placing them back there:
   // a move that fails after the views stepped off leaves them as they were.
   virtual std::pair<int, int> CursorAndAnchor() const { return {-1, -1}; }
   virtual void PutCursorAndAnchor(std::pair<int, int>) {}
+  // Once a placed step stands: what the cursor's move would have done then.
+  virtual void FinishPlacedStep() {}
 };
 
 class CTTitleDoc {

@@ -410,7 +410,7 @@ void CTTitleView::contextMenuEvent(QContextMenuEvent* event) {
 void CTTitleView::OnCurrentRowChanged(int row) {
   // Also while the list is set up or rebuilt: the cursor's article is shown
   // then, though neither read nor entered in the history.
-  if (!CurrentMailWindowSettings().forceShowText) return;
+  if (m_placing || !CurrentMailWindowSettings().forceShowText) return;
   CMailArticleData* store = m_doc.LockStore(false);
   if (store == nullptr) return;
   MAILADDATA* record = RecordOfRow(*store, row);
@@ -609,7 +609,7 @@ void CTTitleView::SaveSelectionToStore() {
   if (own) m_doc.UnlockStore(0);
 }
 
-void CTTitleView::MoveOffRemovedArticles() {
+void CTTitleView::MoveOffRemovedArticles(CursorStep step) {
   CMailArticleData* store = m_doc.LockStore(true);
   if (store == nullptr) return;
   std::vector<uint32_t> order;
@@ -622,9 +622,15 @@ void CTTitleView::MoveOffRemovedArticles() {
   (void)store->FindShownNear(order, anchorAt);
   m_doc.UnlockStore(0);
   if (Ctrl().GetRowCount() > 0) {
-    Ctrl().SetCurrentAndAnchor(std::min<int>(static_cast<int>(cursor), Ctrl().GetRowCount() - 1),
-                               std::min<int>(static_cast<int>(anchorAt), Ctrl().GetRowCount() - 1));
+    StepCursorAndAnchor(std::min<int>(static_cast<int>(cursor), Ctrl().GetRowCount() - 1),
+                        std::min<int>(static_cast<int>(anchorAt), Ctrl().GetRowCount() - 1), step);
   }
+}
+
+void CTTitleView::StepCursorAndAnchor(int current, int anchor, CursorStep step) {
+  const bool placing = std::exchange(m_placing, step == CursorStep::Placed);
+  Ctrl().SetCurrentAndAnchor(current, anchor);
+  m_placing = placing;
 }
 
 std::pair<int, int> CTTitleView::CursorAndAnchor() const {
@@ -635,8 +641,13 @@ std::pair<int, int> CTTitleView::CursorAndAnchor() const {
 
 void CTTitleView::PutCursorAndAnchor(std::pair<int, int> rows) {
   const int count = Ctrl().GetRowCount();
-  if (count > 0 && rows.first < count && rows.second < count) Ctrl().SetCurrentAndAnchor(rows.first, rows.second);
+  // Back where it was: the step is undone, nothing is shown.
+  if (count > 0 && rows.first < count && rows.second < count) {
+    StepCursorAndAnchor(rows.first, rows.second, CursorStep::Placed);
+  }
 }
+
+void CTTitleView::FinishPlacedStep() { OnCurrentRowChanged(CurrentRow()); }
 
 void CTTitleView::RefreshAfterAccess() {
   CMailArticleData* store = m_doc.LockStore(false);

@@ -78,9 +78,10 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   void SaveStore();
   void SaveSelectionToStore();
   // TitleDocView: also before the marked articles are removed.
-  void MoveOffRemovedArticles() override;
+  void MoveOffRemovedArticles(CursorStep step) override;
   std::pair<int, int> CursorAndAnchor() const override;
   void PutCursorAndAnchor(std::pair<int, int> rows) override;
+  void FinishPlacedStep() override;
   void RefreshAfterAccess();
   // The moves between articles with the settings in force.
   ArticleNavigator Navigator();
@@ -166,6 +167,8 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   void RecordChosen(const MAILADDATA* record);
   // Opens the text log for the rows of one paint; false when it is open already.
   bool OpenRowLog(CMailArticleData& store);
+  // Sets the cursor and anchor rows; placed, the cursor's move shows nothing.
+  void StepCursorAndAnchor(int current, int anchor, CursorStep step);
 
   CTTitleDoc& m_doc;
   TitleViewFrame* m_frame;
@@ -190,6 +193,8 @@ class CTTitleView : public CTrView, public TitleDocView, public ArticleListView 
   std::unique_ptr<CXXFile> m_rowLog;
   bool m_inPaint = false;
   bool m_history = false;
+  // The cursor is being placed: its move shows nothing.
+  bool m_placing = false;
 };
 
 }  // namespace taruvo

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QUrl>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,10 +18,14 @@
 #include "appcore/TCCNotify.h"
 #include "appcore/settings/SettingsFile.h"
 #include "foundation/settings/AppSettings.h"
+#include "foundation/ui/ShellOpen.h"
 #include "store/services/MailDisplaySettings.h"
 #include "tests/app/commands/HeldAccess.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "transfer/AccountListEditor.h"
+#include "transfer/ui/CAtQuorraSMTPDialog.h"
+#include "ui/settings/MailWindowSettings.h"
+#include "ui/settings/ReadingPaneSettings.h"
 
 namespace taruvo {
 namespace {
@@ -69,6 +75,13 @@ struct SheetFixture {
     hooks.composeSettingsChanged = [this] { windowUpdatesBeforeTelling.push_back(childCodes.empty()); };
     AddSettingsSheetCommands(commands, hooks);
   }
+  // The sheets' OK applies `settings` (the defaults until changed) as
+  // SETTING.DAT's values.
+  void ApplySettingsOnOk() {
+    ResetSettings(settings);
+    hooks.settings = &settings;
+    AddSettingsSheetCommands(commands, hooks);
+  }
   bool Enabled(uint32_t id) {
     CommandState state;
     EXPECT_TRUE(commands.UpdateCommand(id, state));
@@ -79,6 +92,7 @@ struct SheetFixture {
   AnsweringSheets sheets{access};
   CommandTable commands;
   SettingsSheetHooks hooks;
+  AppSettings settings;
   int editorSheets = 0;
   int saves = 0;
   // The files written after an OK, in order.
@@ -134,19 +148,15 @@ TEST(SettingsSheetCommandsTest, EachSheetAndWhatFollowsItsOk) {
 // customisation gave the store stays.
 TEST(SettingsSheetCommandsTest, TheQuotedHeaderLinesActFromTheSendingSheetsOk) {
   SheetFixture f;
-  AppSettings settings;
-  ResetSettings(settings);
-  f.hooks.settings = &settings;
-  CommandTable commands;
-  AddSettingsSheetCommands(commands, f.hooks);
+  f.ApplySettingsOnOk();
   MailDisplaySettings customized;
   customized.flagsToPreserve = 0x4;  // the mail-window customisation's part
   SetMailDisplaySettings(customized);
-  f.sheets.onOk = [&settings] {
-    settings.IncludeMailHeader = 2;
-    settings.IncludeMailHeaderField = {u"From", u"Date"};
+  f.sheets.onOk = [&f] {
+    f.settings.IncludeMailHeader = 2;
+    f.settings.IncludeMailHeaderField = {u"From", u"Date"};
   };
-  commands.RunCommand(kCmdSendingSettings);
+  f.commands.RunCommand(kCmdSendingSettings);
   EXPECT_EQ(CurrentMailDisplaySettings().quoteHeaderMode, kHeaderListed);
   EXPECT_EQ(CurrentMailDisplaySettings().quoteHeaderFields, (std::vector<std::string>{"From", "Date"}));
   EXPECT_EQ(CurrentMailDisplaySettings().flagsToPreserve, 0x4u) << "the customisation's part stays";
@@ -175,6 +185,43 @@ TEST(SettingsSheetCommandsTest, TheMailWindowAndGeneralSheetsWriteSettingDatFirs
       EXPECT_EQ(f.writes, accept ? c.files : std::vector<std::string>{});
     }
   }
+}
+
+// ShowShellExecuteError reaches the pages a dialog opens without a reading
+// pane of its own (the advice dialog's ページを開く) at the general sheet's
+// OK, through what the reading pane takes of SETTING.DAT: a page the
+// desktop could not open is told only while the setting is on.
+TEST(SettingsSheetCommandsTest, TheAdvicePageFailureIsToldAsTheSheetsSettingSays) {
+  const UrlOpener previous = SetUrlOpener([](const QUrl&) { return false; });
+  const ShellOpenSettings shellBefore = CurrentShellOpenSettings();
+  const ReadingPaneSettings paneBefore = CurrentReadingPaneSettings();
+  const MailWindowSettings windowBefore = CurrentMailWindowSettings();
+  const MailDisplaySettings displayBefore = CurrentMailDisplaySettings();
+  struct Case {
+    int32_t showShellExecuteError;
+    size_t told;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(c.showShellExecuteError);
+    // What was in force before says the opposite.
+    SetShellOpenSettings(ShellOpenSettings{c.showShellExecuteError == 0});
+    SheetFixture f;
+    f.ApplySettingsOnOk();
+    f.sheets.onOk = [&f, &c] { f.settings.ShowShellExecuteError = c.showShellExecuteError; };
+    f.commands.RunCommand(kCmdOtherSettings);
+    test::ScriptedPrompt prompt;
+    CAtQuorraSMTPDialog dialog;
+    dialog.show();
+    auto* open = dialog.findChild<QPushButton*>(QString::fromLatin1(CAtQuorraSMTPDialog::kOpenPageName));
+    ASSERT_NE(open, nullptr);
+    open->click();
+    EXPECT_EQ(prompt.History().size(), c.told);
+  }
+  SetMailWindowSettings(windowBefore);
+  SetReadingPaneSettings(paneBefore);
+  SetMailDisplaySettings(displayBefore);
+  SetShellOpenSettings(shellBefore);
+  (void)SetUrlOpener(previous);
 }
 
 TEST(SettingsSheetCommandsTest, TheEditorSheetOpensForReal) {

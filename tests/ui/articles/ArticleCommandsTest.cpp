@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "foundation/files/CXXFile.h"
 #include "platform/text/WideText.h"
@@ -30,8 +31,10 @@
 #include "tests/support/MemoryProgressSink.h"
 #include "tests/support/ScriptedPrompt.h"
 #include "tests/support/TestPaths.h"
+#include "ui/mailwindow/BrowseHistoryRecorder.h"
 #include "ui/mailwindow/CTTitleView.h"
 #include "ui/reading/CLowerView.h"
+#include "ui/settings/MailWindowSettings.h"
 
 namespace taruvo {
 namespace {
@@ -156,6 +159,13 @@ class ArticleCommandsTest : public ::testing::Test {
     return w;
   }
   std::unique_ptr<Window> OpenReceiving() { return OpenWindow(m_path); }
+  // A second window's view on a window's document, with its own lower pane.
+  std::unique_ptr<CTTitleView> OpenSecondView(Window& w, CLowerView& lower) {
+    auto view = std::make_unique<CTTitleView>(w.doc, nullptr, &lower, m_dir.Path());
+    view->resize(600, 300);
+    view->OnInitialUpdate();
+    return view;
+  }
   fs::path RoomPath(uint32_t id) { return m_dir / m_registry.GetRoom(id, false)->GetIndexPath(); }
 
   static int RowWith(CTTitleView& view, std::u16string_view text) {
@@ -297,9 +307,8 @@ TEST_F(ArticleCommandsTest, AMoveClearsTheTextOnlyOnceItGoesAndMovesEveryWindowO
   auto w = OpenReceiving();
   CTTitleView& view = *w->view;
   CLowerView otherLower;
-  CTTitleView other(w->doc, nullptr, &otherLower, m_dir.Path());
-  other.resize(600, 300);
-  other.OnInitialUpdate();
+  const std::unique_ptr<CTTitleView> otherView = OpenSecondView(*w, otherLower);
+  CTTitleView& other = *otherView;
   const int shown = RowWith(view, u"mail 5");
   view.SelectRowAndShow(shown, false);
   const uint32_t shownId = view.ShownArticleId();
@@ -339,31 +348,148 @@ TEST_F(ArticleCommandsTest, MoveWhileTheTargetIsOpenInAnotherWindowReachesThatWi
   EXPECT_EQ(w->view->RowCount(), 3);
 }
 
-TEST_F(ArticleCommandsTest, MoveWhileTheTargetIsLockedMovesNothing) {
-  auto target = OpenWindow(RoomPath(kSaveRoom));
-  ASSERT_NE(target->doc.LockStore(false), nullptr);
-  auto w = OpenReceiving();
-  // Both windows of the mailbox keep their cursors on the mail that stayed.
-  CLowerView otherLower;
-  auto otherView = std::make_unique<CTTitleView>(w->doc, nullptr, &otherLower, m_dir.Path());
-  CTTitleView& other = *otherView;
-  other.resize(600, 300);
-  other.OnInitialUpdate();
-  const int cursor = RowWith(*w->view, u"mail 2");
-  w->view->SetCurrentRow(cursor);
-  other.SetCurrentRow(RowWith(other, u"mail 1"));
-  const int otherCursor = other.CurrentRow();
-  Select(*w->view, {u"mail 1", u"mail 2"});
-  ArticleCommands(*w->view, m_host, m_dir.Path()).MoveSelected();
-  target->doc.UnlockStore(0);
-  EXPECT_EQ(w->view->RowCount(), 5);
-  EXPECT_EQ(w->view->CurrentRow(), cursor) << "the cursor left mail that did not move";
-  EXPECT_EQ(other.CurrentRow(), otherCursor);
-  otherView.reset();
-  w.reset();
-  target.reset();
-  EXPECT_EQ(SubjectsOnDisk(m_path).size(), 5u);
-  EXPECT_TRUE(SubjectsOnDisk(RoomPath(kSaveRoom)).empty());
+// Another window of the receiving room that takes its store, shared, as the
+// windows step off the selected mail, so that the move's own exclusive
+// lock is refused after the steps.
+class HoldingWindow final : public TitleDocView {
+ public:
+  HoldingWindow(CTTitleDoc& doc, bool holds) : m_doc(doc), m_holds(holds) {}
+  ~HoldingWindow() override { Release(); }
+  void OnStoreChanged(const StoreChange&) override {}
+  void MoveOffRemovedArticles(CursorStep) override {
+    if (m_holds && !m_held) m_held = m_doc.LockStore(false) != nullptr;
+  }
+  bool Held() const { return m_held; }
+  void Release() {
+    if (std::exchange(m_held, false)) m_doc.UnlockStore(0);
+  }
+
+ private:
+  CTTitleDoc& m_doc;
+  bool m_holds;
+  bool m_held = false;
+};
+
+// A move that fails after the windows stepped off the selected mail (the
+// target held by its window, or the mailbox itself held by another window
+// as the steps are taken) moves nothing and leaves no trace: every cursor
+// is back, the mail shown stays shown, the neighbour stepped to stays
+// unread and out of the browse history, and no mail keeps the flag of the
+// step-off. When a move goes through, ForceShowText shows and reads the
+// mail each window is left on.
+TEST_F(ArticleCommandsTest, AMoveThatFailsLeavesTheWindowsAndTheMailAsTheyWere) {
+  const MailWindowSettings before = CurrentMailWindowSettings();
+  std::vector<uint32_t> entered;
+  const BrowseHistoryRecorder earlier =
+      SetBrowseHistoryRecorder([&](uint32_t, uint32_t id) { entered.push_back(id); });
+  const auto unread = [](Window& w, int row) {
+    CMailArticleData* store = w.doc.LockStore(false);
+    EXPECT_NE(store, nullptr);
+    if (store == nullptr) return false;
+    const MAILADDATA* record = w.view->RecordAt(*store, row);
+    const bool is = record != nullptr && (record->flags & MailFlag::kUnread) != 0;
+    w.doc.UnlockStore(0);
+    return is;
+  };
+  const auto flaggedForRemoval = [](Window& w) {
+    CMailArticleData* store = w.doc.LockStore(false);
+    EXPECT_NE(store, nullptr);
+    if (store == nullptr) return size_t{0};
+    size_t flagged = 0;
+    for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+      if (store->GetRecord(i)->flags & MailFlag::kToBeRemoved) ++flagged;
+    }
+    w.doc.UnlockStore(0);
+    return flagged;
+  };
+  enum class Held { Target, Mailbox };
+  struct Case {
+    const char* name;
+    bool forceShowText;
+    Held held;
+  };
+  const Case cases[] = {
+      {"target locked", false, Held::Target},
+      {"target locked, ForceShowText", true, Held::Target},
+      {"mailbox held, ForceShowText", true, Held::Mailbox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MailWindowSettings settings = before;
+    settings.forceShowText = c.forceShowText;
+    SetMailWindowSettings(settings);
+    {
+      auto target = OpenWindow(RoomPath(kSaveRoom));
+      if (c.held == Held::Target) ASSERT_NE(target->doc.LockStore(false), nullptr);
+      auto w = OpenReceiving();
+      CTTitleView& view = *w->view;
+      CLowerView otherLower;
+      const std::unique_ptr<CTTitleView> otherView = OpenSecondView(*w, otherLower);
+      CTTitleView& other = *otherView;
+      CTTitleDoc holdingDoc;
+      ASSERT_TRUE(holdingDoc.OnOpenDocument(m_path, m_registry));
+      HoldingWindow holder(holdingDoc, c.held == Held::Mailbox);
+      w->doc.AddView(&holder);
+      // Both windows on mail that is to move, the first showing it.
+      const int cursor = RowWith(view, u"mail 2");
+      view.SetCurrentRow(cursor);
+      view.SelectRowAndShow(cursor, true);
+      const uint32_t shown = view.ShownArticleId();
+      ASSERT_EQ(shown, view.RowId(cursor).value_or(0));
+      const int otherCursor = RowWith(other, u"mail 1");
+      other.SetCurrentRow(otherCursor);
+      const uint32_t otherShown = other.ShownArticleId();
+      const int neighbour = RowWith(view, u"mail 3");
+      ASSERT_TRUE(unread(*w, neighbour));
+      entered.clear();
+      Select(view, {u"mail 1", u"mail 2"});
+      ArticleCommands(view, m_host, m_dir.Path()).MoveSelected();
+      EXPECT_EQ(holder.Held(), c.held == Held::Mailbox);
+      holder.Release();
+      w->doc.RemoveView(&holder);
+      if (c.held == Held::Target) target->doc.UnlockStore(0);
+      EXPECT_EQ(view.RowCount(), 5);
+      EXPECT_EQ(view.CurrentRow(), cursor) << "the cursor left mail that did not move";
+      EXPECT_EQ(other.CurrentRow(), otherCursor);
+      EXPECT_EQ(view.ShownArticleId(), shown);
+      EXPECT_EQ(other.ShownArticleId(), otherShown);
+      EXPECT_TRUE(unread(*w, neighbour)) << "the mail stepped to was read";
+      EXPECT_EQ(entered, std::vector<uint32_t>{}) << "the mail stepped to went into the browse history";
+      EXPECT_EQ(flaggedForRemoval(*w), 0u);
+    }
+    EXPECT_EQ(SubjectsOnDisk(m_path).size(), 5u);
+    EXPECT_TRUE(SubjectsOnDisk(RoomPath(kSaveRoom)).empty());
+  }
+  // A move that goes through: each window is left on the mail after the
+  // moved one, shown and read, and in the browse history.
+  MailWindowSettings settings = before;
+  settings.forceShowText = true;
+  SetMailWindowSettings(settings);
+  {
+    auto w = OpenReceiving();
+    CTTitleView& view = *w->view;
+    CLowerView otherLower;
+    const std::unique_ptr<CTTitleView> otherView = OpenSecondView(*w, otherLower);
+    CTTitleView& other = *otherView;
+    view.SetCurrentRow(RowWith(view, u"mail 2"));
+    other.SetCurrentRow(RowWith(other, u"mail 4"));
+    ASSERT_TRUE(unread(*w, RowWith(view, u"mail 5")));
+    entered.clear();
+    Select(view, {u"mail 2", u"mail 4"});
+    ArticleCommands(view, m_host, m_dir.Path()).MoveSelected();
+    ASSERT_EQ(view.RowCount(), 3);
+    const int resumed = RowWith(view, u"mail 3");
+    const int otherLeft = RowWith(other, u"mail 5");
+    EXPECT_EQ(view.CurrentRow(), resumed);
+    EXPECT_EQ(other.CurrentRow(), otherLeft);
+    EXPECT_EQ(view.ShownArticleId(), view.RowId(resumed).value_or(0));
+    EXPECT_EQ(other.ShownArticleId(), other.RowId(otherLeft).value_or(0));
+    EXPECT_FALSE(unread(*w, resumed));
+    EXPECT_FALSE(unread(*w, otherLeft));
+    EXPECT_EQ(entered, (std::vector<uint32_t>{other.RowId(otherLeft).value_or(0), view.RowId(resumed).value_or(0)}));
+  }
+  SetMailWindowSettings(before);
+  (void)SetBrowseHistoryRecorder(earlier);
 }
 
 TEST_F(ArticleCommandsTest, AMoverKilledAtAnyStepLosesNoMail) {
