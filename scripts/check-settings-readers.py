@@ -82,12 +82,12 @@ ACTS_THROUGH = {
 # reaches, each with why.
 UNREACHED = {
     "AppSettings": {
-        # Only the MIME to Shift_JIS filter reads it, and mail of the
-        # predecessor's format is shown from its stored bytes as they stand,
-        # never through that filter: the filter's use of the switch and the
-        # predecessor decoder's showing of stored bytes cannot both hold, and
-        # the decoder is what the program shows. The key is kept so that
-        # SETTING.DAT keeps its value for every other reader of the file.
+        # Read only by the MIME to Shift_JIS filter (CMimeSJISFilter), which
+        # no window reaches: mail of the predecessor's format is shown by
+        # its own decoder from the stored bytes as they stand, never through
+        # that filter, so the switch changes nothing shown. The key is kept
+        # so that SETTING.DAT keeps its value for every other reader of the
+        # file.
         "DecodeMailText",
     },
 }

@@ -79,6 +79,8 @@ bool ReplaceFileByRename(const std::filesystem::path& source, const std::filesys
   const std::filesystem::path temporary = TemporaryName(sourceParts);
   if (!RenameFileWithPrompt(source, temporary)) return false;
   if (RenameFileWithPrompt(temporary, target)) return true;
+  // Unlike the undo of a set, this one asks again after a give-up: the file
+  // would otherwise stay under the temporary name, where nothing finds it.
   if (!TryWithPauses([&] { return RenameFileWithPrompt(temporary, source); })) {
     std::fprintf(stderr, "taruvo: %s could not be renamed back to %s\n", temporary.c_str(), source.c_str());
   }

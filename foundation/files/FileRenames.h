@@ -18,7 +18,8 @@ namespace taruvo {
 // folder, extension and first eight characters (compared without case), goes
 // through a temporary name "<n>#<source name>" so it cannot collide with the
 // short name of the target. When the second step fails the source name is
-// restored (a bounded number of tries).
+// restored: a bounded number of tries with growing pauses, each failed try
+// asking again.
 [[nodiscard]] bool ReplaceFileByRename(const std::filesystem::path& source, const std::filesystem::path& target);
 
 struct RenamePair {
@@ -37,7 +38,7 @@ struct RenameSetResult {
 
 // Renames each existing source to its target, in order (a missing source is
 // skipped). On the first failure the renames already done are undone, each
-// tried a bounded number of times with growing pauses; what stays undone is
+// once (its prompt retries as often as the user asks); what stays undone is
 // listed in the result and written to standard error. sources and targets
 // have the same length.
 [[nodiscard]] RenameSetResult RenameFileSet(const std::vector<std::filesystem::path>& sources,

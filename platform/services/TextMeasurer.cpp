@@ -57,38 +57,42 @@ int32_t MeasureTextColumnsWith(const TextMeasurer& measurer, std::u16string_view
 
 namespace {
 
-bool IsCombiningMark(char16_t u) {
-  const int8_t type = u_charType(u);
-  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+// The units of the code point that starts at i: two for a whole surrogate
+// pair, else one (a lone surrogate counts as a character of its own).
+size_t UnitsAt(std::u16string_view text, size_t i) {
+  return IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
 }
 
-std::u16string_view TruncateWith(const TextMeasurer& measurer, std::u16string_view text, int32_t columns) {
-  std::vector<int32_t> ends;
-  if (columns <= 0 || !measurer.MeasurePrefixes(text, ends) || ends.size() != text.size()) return text.substr(0, 0);
-  const int64_t limit = int64_t{columns} * measurer.ZeroWidth();
-  size_t fit = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    // A low surrogate completes its pair; the pair fits or not as a whole.
-    if (IsLowSurrogate(text[i]) && i > 0 && IsHighSurrogate(text[i - 1])) continue;
-    if (ends[i] > limit) break;
-    fit = i + 1;
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) fit = i + 2;
-  }
-  // A combining mark that does not fit takes its base with it: a base
-  // without its marks is another character.
-  while (fit > 0 && fit < text.size() && IsCombiningMark(text[fit])) --fit;
-  return text.substr(0, fit);
+// Where the code point that ends just before i starts.
+size_t StartBefore(std::u16string_view text, size_t i) {
+  return i >= 2 && IsLowSurrogate(text[i - 1]) && IsHighSurrogate(text[i - 2]) ? i - 2 : i - 1;
+}
+
+// Whether the code point at i is a combining mark; the variation selectors
+// above U+FFFF (ideographic ones after a kanji) are marks too.
+bool IsCombiningMarkAt(std::u16string_view text, size_t i) {
+  const char32_t c = UnitsAt(text, i) == 2 ? CombineSurrogates(text[i], text[i + 1]) : char32_t{text[i]};
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
 }
 
 }  // namespace
 
-std::u16string_view TruncateToColumns(std::u16string_view text, int32_t columns) {
-  return TruncateWith(ReferenceTextMeasurer(), text, columns);
-}
-
+// Walks whole code points, so neither the cut nor the step back over marks
+// can leave half a surrogate pair.
 std::u16string_view LeftByCells(std::u16string_view text, int32_t cells) {
-  static const CellTextMeasurer kCells;
-  return TruncateWith(kCells, text, cells);
+  std::vector<int32_t> ends;
+  if (cells <= 0 || !g_cells.MeasurePrefixes(text, ends) || ends.size() != text.size()) return text.substr(0, 0);
+  size_t fit = 0;
+  while (fit < text.size()) {
+    const size_t next = fit + UnitsAt(text, fit);
+    if (ends[next - 1] > cells) break;
+    fit = next;
+  }
+  // A combining mark that does not fit takes its base with it: a base
+  // without its marks is another character.
+  while (fit > 0 && fit < text.size() && IsCombiningMarkAt(text, fit)) fit = StartBefore(text, fit);
+  return text.substr(0, fit);
 }
 
 }  // namespace taruvo

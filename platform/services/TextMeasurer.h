@@ -77,11 +77,10 @@ int32_t MeasureTextColumnsWith(const TextMeasurer& measurer, std::u16string_view
 // only the send dialog and the send wizard measure with it.
 const TextMeasurer& SendColumnsMeasurer();
 const TextMeasurer* SetSendColumnsMeasurer(const TextMeasurer* measurer);
-// The longest leading part of text that fits into the given columns of the
-// reference measurer; a surrogate pair is never cut.
-std::u16string_view TruncateToColumns(std::u16string_view text, int32_t columns);
-// The same in character cells, whatever measurer is installed: for texts
-// lined up in a message box, where the fonts are not known.
+// The longest leading part of text that fits into the given character
+// cells, whatever measurer is installed: for texts lined up in a message box
+// or a title, where the fonts are not known. A surrogate pair is never cut,
+// and a base goes with the combining marks that do not fit after it.
 std::u16string_view LeftByCells(std::u16string_view text, int32_t cells);
 
 }  // namespace taruvo

@@ -85,11 +85,11 @@ TEST(MeasureTextColumns, CountsColumnsRoundedUp) {
   EXPECT_EQ(MeasureTextColumns(u"a"), 1);
 }
 
-TEST(TruncateToColumns, KeepsTheLongestFittingPrefix) {
+TEST(LeftByCells, KeepsTheLongestFittingPrefix) {
   struct Case {
     const char* name;
     std::u16string_view text;
-    int32_t columns;
+    int32_t cells;
     std::u16string_view kept;
   };
   const Case kCases[] = {
@@ -100,13 +100,21 @@ TEST(TruncateToColumns, KeepsTheLongestFittingPrefix) {
       {"pair fits", u"a\U0002000Bb", 3, u"a\U0002000B"},
       {"combining mark fits with its base", u"e\u0301x", 2, u"e\u0301"},
       {"a base whose mark does not fit goes too", u"ae\u0301x", 2, u"a"},
-      {"double-byte symbols take two columns", u"※○①α×", 5, u"※○"},
-      {"no columns", u"abc", 0, u""},
+      {"a base goes with every mark after it", u"ae\u0301\u0323x", 3, u"a"},
+      {"emoji with its selector fits", u"a\U0001F600\uFE0Fb", 4, u"a\U0001F600\uFE0F"},
+      {"emoji whose selector does not fit goes whole", u"a\U0001F600\uFE0F", 3, u"a"},
+      {"supplementary kanji with its ideographic selector fits", u"a\U0002000B\U000E0100", 4,
+       u"a\U0002000B\U000E0100"},
+      {"supplementary kanji whose ideographic selector does not fit goes", u"a\U0002000B\U000E0100", 3, u"a"},
+      {"kanji whose ideographic selector does not fit goes", u"a漢\U000E0100", 3, u"a"},
+      {"lone high surrogate is a character of its own", u"a\xD800\u0301", 2, u"a"},
+      {"double-byte symbols take two cells", u"※○①α×", 5, u"※○"},
+      {"no cells", u"abc", 0, u""},
       {"empty text", u"", 5, u""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(TruncateToColumns(c.text, c.columns), c.kept);
+    EXPECT_EQ(LeftByCells(c.text, c.cells), c.kept);
   }
 }
 

@@ -11,6 +11,10 @@ namespace {
 
 int LitWhen(uint32_t count) { return count != 0 ? 1 : 0; }
 
+// A published count as the signed "%d" value it was written as: a damaged
+// ROOMINFO.DAT may hold a negative one, which shows as written.
+int32_t Signed(uint32_t count) { return static_cast<int32_t>(count); }
+
 std::u16string AsciiToWide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 }  // namespace
@@ -21,7 +25,7 @@ int RoomMarkState(int code, const CRoomInfo& room) {
     case kMarkUnread: return LitWhen(room.Count(RoomCount::Unread));
     case kMarkNew: return LitWhen(room.Count(RoomCount::New));
     case kMarkSearchHit: return LitWhen(room.searchValid ? room.Count(RoomCount::SearchHits) : 0);
-    case kMarkSavePlanned: return room.Count(RoomCount::SavePlanned) > 0 ? 1 : 2;
+    case kMarkSavePlanned: return Signed(room.Count(RoomCount::SavePlanned)) > 0 ? 1 : 2;
     case kMarkCheck: return LitWhen(room.Count(RoomCount::Check));
     case kMarkSpade: return LitWhen(room.Count(RoomCount::Spade));
     case kMarkHeart: return LitWhen(room.Count(RoomCount::Heart));
@@ -32,8 +36,8 @@ int RoomMarkState(int code, const CRoomInfo& room) {
 }
 
 std::u16string RoomRowText(const CRoomInfo& room, int browseMode, const std::u16string& name) {
-  const std::string counts = "(" + std::to_string(room.GetMarkCount(static_cast<uint32_t>(browseMode))) + "/" +
-                             std::to_string(room.Count(RoomCount::Records)) + ") ";
+  const std::string counts = "(" + std::to_string(Signed(room.GetMarkCount(static_cast<uint32_t>(browseMode)))) +
+                             "/" + std::to_string(Signed(room.Count(RoomCount::Records))) + ") ";
   return AsciiToWide(counts) + name;
 }
 

@@ -112,24 +112,37 @@ TEST(RenameFileSet, AllOrNothing) {
 }
 
 // Each pair is renamed back once: the one prompt of its failed undo is
-// answered with a give-up, which is final, and what is left is reported.
+// answered with a give-up, which is final, and what is left is reported. A
+// pair that differs only in letter case goes back through a temporary name,
+// which returns to the pair's new name when its second step is refused.
 TEST(RenameFileSet, UndoThatFailsIsAskedOnceAndReportsWhatIsLeft) {
   TempDir dir;
   WriteFileBytes(dir / "one", "1");
+  WriteFileBytes(dir / "ABCDEFGH.TXT", "case");
   WriteFileBytes(dir / "two", "2");
   WriteFileBytes(dir / "three", "3");
-  const std::vector<fs::path> sources = {dir / "one", dir / "two", dir / "three"};
-  const std::vector<fs::path> targets = {dir / "1st", dir / "2nd", dir / "missing" / "3rd"};
+  const std::vector<fs::path> sources = {dir / "one", dir / "ABCDEFGH.TXT", dir / "two", dir / "three"};
+  const std::vector<fs::path> targets = {dir / "1st", dir / "abcdefgh.txt", dir / "2nd", dir / "missing" / "3rd"};
   ScriptedPrompt prompt;  // gives up every time it is asked
-  // When the third rename fails, something takes the first file's old name.
-  prompt.OnAsk([&](const ScriptedPrompt::Asked&) { fs::create_directories(dir / "one" / "occupied"); });
+  // When the last rename fails, something takes the old names of the first
+  // two files.
+  prompt.OnAsk([&](const ScriptedPrompt::Asked&) {
+    fs::create_directories(dir / "one" / "occupied");
+    fs::create_directories(dir / "ABCDEFGH.TXT" / "occupied");
+  });
   const RenameSetResult result = RenameFileSet(sources, targets);
   EXPECT_FALSE(result);
-  EXPECT_TRUE(result.notRestored == (std::vector<RenamePair>{{dir / "one", dir / "1st"}}));
+  EXPECT_TRUE(result.notRestored ==
+              (std::vector<RenamePair>{{dir / "one", dir / "1st"}, {dir / "ABCDEFGH.TXT", dir / "abcdefgh.txt"}}));
   EXPECT_EQ(ReadFileBytes(dir / "1st"), "1");
+  EXPECT_EQ(ReadFileBytes(dir / "abcdefgh.txt"), "case");
+  EXPECT_FALSE(fs::exists(dir / "1#abcdefgh.txt")) << "the temporary name was given back";
   EXPECT_EQ(ReadFileBytes(dir / "two"), "2");
-  // One prompt for the third rename, one for the first pair's undo.
-  EXPECT_EQ(prompt.History().size(), 2u) << "the undo was tried once";
+  // One prompt for the last rename and one for each pair's undo; the case
+  // pair's is asked about its temporary name.
+  ASSERT_EQ(prompt.History().size(), 3u) << "each undo was tried once";
+  EXPECT_EQ(prompt.History()[2].text, WideFromPath(dir / "1#abcdefgh.txt"));
+  EXPECT_EQ(prompt.History()[2].second, WideFromPath(dir / "ABCDEFGH.TXT"));
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)CompareNoCaseAnsi(bytes, bytes.substr(size / 2));
   (void)FindNoCaseAnsi(bytes, bytes.substr(0, size % 5));
   (void)FindNoCase(text, text.substr(0, size % 3));
-  assert(TruncateToColumns(text, static_cast<int32_t>(size % 17)).size() <= text.size());
+  const std::u16string_view left = LeftByCells(text, static_cast<int32_t>(size % 17));
+  assert(left.size() <= text.size());
+  assert(left.empty() || left.size() == text.size() || !IsHighSurrogate(left.back()) ||
+         !IsLowSurrogate(text[left.size()]));
 
   std::vector<std::u16string> lines;
   SplitLinesInto(lines, text);

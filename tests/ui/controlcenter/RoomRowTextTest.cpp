@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "store/registry/CRoomInfo.h"
 #include "ui/marks/ArticleMarkCodes.h"
 
@@ -50,6 +53,20 @@ TEST(RoomRowText, CountOfTheBrowseModeBeforeTheName) {
   EXPECT_EQ(RoomRowText(room, kModeUnread, room.name), u"(3/120) 仕事");
   EXPECT_EQ(RoomRowText(room, kModeCheck, room.name), u"(7/120) 仕事") << "the first number follows the mode";
   EXPECT_EQ(RoomRowText(room, kModeSearch, u"x"), u"(0/120) x") << "hits that are not current count 0";
+}
+
+// A count read from a damaged ROOMINFO.DAT may be negative; the row shows it
+// as the signed number it was written as, and a negative save-planned count
+// is not above 0.
+TEST(RoomRowText, NegativeCountsShowSigned) {
+  const std::vector<std::u16string> lines = {u"id=12", u"rn=仕事", u"ct=-2 0 -5 0 -1 0 0 0 0 0"};
+  CRoomInfo room;
+  size_t next = 0;
+  room.ReadSection(lines, next);
+  ASSERT_EQ(next, lines.size());
+  EXPECT_EQ(RoomRowText(room, kModeUnread, room.name), u"(-5/-2) 仕事");
+  EXPECT_EQ(RoomMarkState(kMarkUnread, room), 1) << "a count that is not 0 lights its mark";
+  EXPECT_EQ(RoomMarkState(kMarkSavePlanned, room), 2);
 }
 
 TEST(RoomRowText, MarkCodesToArticleFlags) {
