@@ -706,21 +706,10 @@ report_says() { report_eval says "$1"; }
 report_value() { report_eval value "$1"; }
 
 # dialog_button TEXT: "X Y STATE" for the button of a shown dialog whose
-# text begins with TEXT, in the window report last requested: the middle of
-# the button on the screen, and enabled or disabled. Fails without one.
-dialog_button() {
-  python3 - "$TARUVO_WINDOW_REPORT" "$1" <<'PY'
-import json, sys
-report = json.load(open(sys.argv[1], encoding='utf-8'))
-for dialog in report.get('dialogs', []):
-    for button in dialog['buttons']:
-        if button['text'].startswith(sys.argv[2]):
-            x, y, w, h = button['rect']
-            print(x + w // 2, y + h // 2, 'enabled' if button.get('enabled', True) else 'disabled')
-            sys.exit(0)
-sys.exit(1)
-PY
-}
+# text (without its access key) begins with TEXT, in the window report last
+# requested: the middle of the button on the screen, and enabled or
+# disabled. Fails without one.
+dialog_button() { python3 "$(dirname "${BASH_SOURCE[0]}")/xvfb-window-report.py" button "$TARUVO_WINDOW_REPORT" "$1"; }
 
 # browse_folder_from FOLDER: in the shown dialog whose folder field already
 # holds FOLDER, clicks the button whose text begins with 参照 (found in the
