@@ -520,8 +520,10 @@ start_keyring_servers() {
 # scripts/with-test-keyring.sh, whose session names a GNOME desktop: Qt's
 # theme for it keeps Return in the send dialog from reaching its default
 # button, so the program runs with Qt's generic theme, as the other Xvfb
-# tests do. Fails (rather than ending the test) when no main frame shows.
+# tests do; it writes its window report when asked, as there. Fails
+# (rather than ending the test) when no main frame shows.
 start_program_in_keyring() {
+  export TARUVO_WINDOW_REPORT=${TARUVO_WINDOW_REPORT:-$work/report.json}
   QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=generic "$program" -N "$data" >>"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(wait_for_main_frame "$app_pid" "$work/app.log") || return 1
@@ -567,16 +569,9 @@ open_room_by_number() {
 # chooses and shows that mail (a window reopened at start shows none, and
 # comes back where it was left); waits until the report shows a mail.
 show_first_mail_of_room() {
+  [ -n "${TARUVO_WINDOW_REPORT:-}" ] || { echo "show_first_mail_of_room needs the program started with TARUVO_WINDOW_REPORT"; return 1; }
   open_room_by_number "$1"
   local deadline point
-  if [ -z "${TARUVO_WINDOW_REPORT:-}" ]; then
-    # A program started without a report: its first row lies just below
-    # the title bar of a window opened at its first place.
-    sleep 2
-    xdotool mousemove 300 88 click 1
-    sleep 2
-    return 0
-  fi
   deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     if request_window_report && point=$(python3 "$(dirname "${BASH_SOURCE[0]}")/xvfb-window-report.py" list-row "$TARUVO_WINDOW_REPORT"); then
       # shellcheck disable=SC2086
