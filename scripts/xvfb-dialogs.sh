@@ -520,8 +520,10 @@ start_keyring_servers() {
 # scripts/with-test-keyring.sh, whose session names a GNOME desktop: Qt's
 # theme for it keeps Return in the send dialog from reaching its default
 # button, so the program runs with Qt's generic theme, as the other Xvfb
-# tests do. Fails (rather than ending the test) when no main frame shows.
+# tests do; it writes its window report when asked, as there. Fails
+# (rather than ending the test) when no main frame shows.
 start_program_in_keyring() {
+  export TARUVO_WINDOW_REPORT=${TARUVO_WINDOW_REPORT:-$work/report.json}
   QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=generic "$program" -N "$data" >>"$work/app.log" 2>&1 &
   app_pid=$!
   window=$(wait_for_main_frame "$app_pid" "$work/app.log") || return 1
@@ -567,16 +569,9 @@ open_room_by_number() {
 # chooses and shows that mail (a window reopened at start shows none, and
 # comes back where it was left); waits until the report shows a mail.
 show_first_mail_of_room() {
+  [ -n "${TARUVO_WINDOW_REPORT:-}" ] || { echo "show_first_mail_of_room needs the program started with TARUVO_WINDOW_REPORT"; return 1; }
   open_room_by_number "$1"
   local deadline point
-  if [ -z "${TARUVO_WINDOW_REPORT:-}" ]; then
-    # A program started without a report: its first row lies just below
-    # the title bar of a window opened at its first place.
-    sleep 2
-    xdotool mousemove 300 88 click 1
-    sleep 2
-    return 0
-  fi
   deadline=$(wait_deadline 30); while before_deadline "$deadline"; do
     if request_window_report && point=$(python3 "$(dirname "${BASH_SOURCE[0]}")/xvfb-window-report.py" list-row "$TARUVO_WINDOW_REPORT"); then
       # shellcheck disable=SC2086
@@ -706,21 +701,10 @@ report_says() { report_eval says "$1"; }
 report_value() { report_eval value "$1"; }
 
 # dialog_button TEXT: "X Y STATE" for the button of a shown dialog whose
-# text begins with TEXT, in the window report last requested: the middle of
-# the button on the screen, and enabled or disabled. Fails without one.
-dialog_button() {
-  python3 - "$TARUVO_WINDOW_REPORT" "$1" <<'PY'
-import json, sys
-report = json.load(open(sys.argv[1], encoding='utf-8'))
-for dialog in report.get('dialogs', []):
-    for button in dialog['buttons']:
-        if button['text'].startswith(sys.argv[2]):
-            x, y, w, h = button['rect']
-            print(x + w // 2, y + h // 2, 'enabled' if button.get('enabled', True) else 'disabled')
-            sys.exit(0)
-sys.exit(1)
-PY
-}
+# text (without its access key) begins with TEXT, in the window report last
+# requested: the middle of the button on the screen, and enabled or
+# disabled. Fails without one.
+dialog_button() { python3 "$(dirname "${BASH_SOURCE[0]}")/xvfb-window-report.py" button "$TARUVO_WINDOW_REPORT" "$1"; }
 
 # browse_folder_from FOLDER: in the shown dialog whose folder field already
 # holds FOLDER, clicks the button whose text begins with 参照 (found in the

@@ -103,6 +103,10 @@ cancel=$(dialog_button キャンセル) || { echo "the run-kind dialog shows no 
 # shellcheck disable=SC2086
 xdotool mousemove ${cancel% *} click 1
 press_key_in "$dialog" Escape
+# The program writes the report after it has taken the click and the key
+# in: the dialog must still be in it before Return answers it.
+report_says "any(d.get('window') == $dialog for d in r.get('dialogs', []))" ||
+  { echo "a click on the disabled キャンセル and Escape closed the run-kind dialog"; screenshot "$output/external-run-kind-gone.png"; exit 1; }
 press_key_in "$dialog" Return
 wait_until_gone "$dialog" || exit 1
 listed() { "$checker" check "$data" "$typed" >/dev/null 2>&1; }

@@ -30,7 +30,9 @@ printf 'From: Sender <sender@example.com>\nTo: me@example.com\nDate: Mon, 5 Jun 
   queue_received "$data" 1 me@example.com U1 1700000001
 
 use_leak_suppressions
-# Qt's generic theme, as in the other tests that press Return in dialogs.
+# Qt's generic theme, as in the other tests that press Return in dialogs;
+# the window report tells where the mail to choose is listed.
+export TARUVO_WINDOW_REPORT=$work/report.json
 QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=generic "$program" -N "$data" >>"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(wait_for_main_frame "$app_pid" "$work/app.log") || exit 1

@@ -34,9 +34,10 @@ module; the command line below serves a look at a saved report by hand.
       The control center's shown page: mailboxes, todo or other.
   xvfb-window-report.py page-row REPORT ROW
       "X Y": a point on row ROW of the control center's shown page.
-  xvfb-window-report.py list-row REPORT
-      "X Y": a point on the first row of the active mailbox window's list;
-      fails when it has none.
+  xvfb-window-report.py list-row REPORT [ROW]
+      "X Y": a point on row ROW of the active mailbox window's list (0 the
+      first mail), or on its first shown row without ROW; fails when that
+      row is not shown.
   xvfb-window-report.py shown-text REPORT
       "ARTICLE LINES WRAP LINKS" of the active mailbox window's text pane:
       the shown article (0: none), the lines it is laid out in, the columns
@@ -44,8 +45,9 @@ module; the command line below serves a look at a saved report by hand.
   xvfb-window-report.py title-bar REPORT
       "X Y": a point on the active child window's title bar.
   xvfb-window-report.py button REPORT TEXT
-      "X Y": the middle of a shown dialog's button whose text (without its
-      access key) starts with TEXT; fails without one.
+      "X Y STATE": the middle of a shown dialog's button whose text (without
+      its access key) starts with TEXT, and whether it is enabled or
+      disabled; fails without one.
   xvfb-window-report.py dialogs REPORT
       The titles of the shown dialogs, one a line.
 """
@@ -365,11 +367,13 @@ def page_row(report, number):
     return None
 
 
-def list_row(report):
-    """A point on the first row of the active mailbox window's list, or None."""
+def list_row(report, number=None):
+    """A point on row NUMBER of the active mailbox window's list (its first
+    shown row when NUMBER is None), or None when that row is not shown."""
     w = active_window(report)
     rows = (w or {}).get('panes', {}).get('list', {}).get('rows', [])
-    return (rows[0]['x'], rows[0]['y']) if rows else None
+    row = next((r for r in rows if number is None or r['row'] == number), None)
+    return (row['x'], row['y']) if row else None
 
 
 def shown_text(report):
@@ -391,20 +395,24 @@ def title_bar(report):
     return (g[0] + min(g[2] // 3, 150), g[1] + 10)
 
 
+def button_of(dialog, text):
+    """The dialog's button whose text (without its access key) starts with TEXT, or None."""
+    return next((b for b in dialog.get('buttons', []) if plain(b['text']).startswith(text)), None)
+
+
 def dialog_button(dialog, text):
     """The middle of the dialog's button whose text starts with TEXT, or None."""
-    for b in dialog.get('buttons', []):
-        if plain(b['text']).startswith(text):
-            return middle(b['rect'])
-    return None
+    b = button_of(dialog, text)
+    return middle(b['rect']) if b else None
 
 
 def button(report, text):
-    """The middle of a shown dialog's button whose text starts with TEXT, or None."""
+    """The middle of a shown dialog's button whose text starts with TEXT and
+    'enabled' or 'disabled', or None."""
     for d in report.get('dialogs', []):
-        point = dialog_button(d, text)
-        if point is not None:
-            return point
+        b = button_of(d, text)
+        if b is not None:
+            return (*middle(b['rect']), 'enabled' if b.get('enabled', True) else 'disabled')
     return None
 
 
@@ -453,7 +461,7 @@ def main():
     if mode == 'page-row':
         return print_point(page_row(report, int(args[0])))
     if mode == 'list-row':
-        return print_point(list_row(report))
+        return print_point(list_row(report, int(args[0]) if args else None))
     if mode == 'shown-text':
         return print_point(shown_text(report))
     if mode == 'title-bar':
