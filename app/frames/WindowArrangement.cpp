@@ -3,6 +3,7 @@
 #include "app/frames/WindowArrangement.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -42,9 +43,10 @@ int StepOf(const std::vector<QMdiSubWindow*>& windows) {
 // Keeps the area's normal windows within reach as its size changes: one
 // larger than the area, or whose corner the area no longer holds, moves back
 // in. A window the area squeezed gets back the rectangle it had, as far as
-// the area lets it, until it is moved or sized otherwise. A size the person
-// gave a window stays, however small: it is widened only to the least size
-// the window can be made.
+// the area lets it, until it is moved or sized otherwise. A window the area
+// held below its usable size (as wide or as high as the area was) grows back
+// towards that size as the area grows; a size the person gave a window
+// stays, however small.
 class InsideArea final : public QObject {
  public:
   explicit InsideArea(QMdiArea& area) : QObject(&area), m_area(area), m_viewport(area.viewport()) {
@@ -57,7 +59,7 @@ class InsideArea final : public QObject {
     const QEvent::Type type = event->type();
     if (type != QEvent::Move && type != QEvent::Resize) return false;
     if (watched == m_viewport) {
-      if (type == QEvent::Resize && m_viewport->isVisible()) Fit();
+      if (type == QEvent::Resize && m_viewport->isVisible()) Fit(static_cast<QResizeEvent*>(event)->oldSize());
     } else if (!m_fitting) {
       // Moved or sized by the person or an arrangement: that is its place now.
       watched->setProperty(kSqueezedFrom, QVariant());
@@ -69,7 +71,7 @@ class InsideArea final : public QObject {
  private:
   static constexpr char kSqueezedFrom[] = "taruvoSqueezedFrom";
 
-  void Fit() {
+  void Fit(QSize oldRoom) {
     const QSize room = m_viewport->size();
     m_fitting = true;
     for (QMdiSubWindow* window : m_area.subWindowList()) {
@@ -79,6 +81,15 @@ class InsideArea final : public QObject {
       }
       const QVariant kept = window->property(kSqueezedFrom);
       QRect wanted = kept.isValid() ? kept.toRect() : window->geometry();
+      if (const auto* child = qobject_cast<const CTaruvoChildWnd*>(window)) {
+        const QSize usable = child->UsableMinimumSize();
+        if (wanted.width() < usable.width() && wanted.width() >= oldRoom.width()) {
+          wanted.setWidth(std::min(usable.width(), room.width()));
+        }
+        if (wanted.height() < usable.height() && wanted.height() >= oldRoom.height()) {
+          wanted.setHeight(std::min(usable.height(), room.height()));
+        }
+      }
       wanted.setSize(wanted.size().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize()));
       // A window only reaching past the edge stays where it is (its title
       // bar can still be reached); one larger than the area, or whose corner

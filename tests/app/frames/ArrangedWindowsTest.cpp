@@ -419,21 +419,15 @@ TEST_F(ArrangedWindowsTest, ASmallFrameKeepsEveryWindowInsideIt) {
   ASSERT_LT(small.width(), mail->UsableMinimumSize().width()) << "the frame would not get small enough";
   CheckEveryWindow("the frame made small");
   // A mailbox opened in the small frame, then the frame made large again:
-  // the squeezed windows get their places back, the new one keeps the size
-  // it opened at, as the area sizes no window it did not squeeze.
-  CTBrowserFrame* opened = windows->OpenRoom(work);
-  ASSERT_NE(opened, nullptr);
-  QCoreApplication::processEvents();
-  const QSize openedSize = opened->size();
+  // the squeezed windows get their places back, the new one its usable size.
+  ASSERT_NE(windows->OpenRoom(work), nullptr);
   ASSERT_EQ(ResizeAreaTo(large), large);
-  EXPECT_EQ(opened->size(), openedSize) << "the window grew with the area";
-  EXPECT_TRUE(QRect(QPoint(), large).contains(opened->geometry()));
+  CheckEveryWindow("the frame made large again");
   for (size_t i = 0; i < places.size(); ++i) {
     EXPECT_EQ(OpenWindows()[i]->geometry(), places[i]) << "window " << i + 1 << " did not get its place back";
   }
-  opened->close();
+  windows->FindWindow(work)->close();
   ASSERT_TRUE(test::WaitUntil([&] { return OpenWindows().size() == 2; }));
-  CheckEveryWindow("the frame made large again");
   frame->MdiArea()->setActiveSubWindow(further);
   further->showMaximized();
   ResizeAreaTo(small);
