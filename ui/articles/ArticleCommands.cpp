@@ -82,6 +82,16 @@ void ClearRemovalMarks(CMailArticleData& store) {
   RecordChanges(store).MarkRecordsInIdList(none, MailFlag::kToBeRemoved);
 }
 
+// A removal whose exclusive lock was refused after the windows stepped off:
+// the mail stays, so the step-off's flags go under the shared lock still to
+// be had, or a later step-off would pass over that mail as leaving.
+void KeepSteppedOffMail(CTTitleDoc& doc) {
+  if (CMailArticleData* held = doc.LockStore(false)) {
+    ClearRemovalMarks(*held);
+    doc.UnlockStore(0);
+  }
+}
+
 }  // namespace
 
 ArticleCommands::ArticleCommands(CTTitleView& view, ArticleCommandHost& host, std::filesystem::path dataFolder)
@@ -111,7 +121,10 @@ void ArticleCommands::RemoveSelected() {
   int firstRow = -1;
   if (!StepOffSelected(firstRow, TitleDocView::CursorStep::Moved)) return;
   CMailArticleData* store = Doc().LockStore(true);
-  if (store == nullptr) return;
+  if (store == nullptr) {
+    KeepSteppedOffMail(Doc());
+    return;
+  }
   store->RemoveDeletedRecords(true, nullptr, true, true);
   Doc().UnlockStore(-1);
   ShowReports();
@@ -194,12 +207,7 @@ void ArticleCommands::MoveSelected() {
   // target lock or a short copy leaves both as they were.
   store = Doc().LockStore(true);
   if (store == nullptr) {
-    // The mail stays, so its flags of the step-off go under the shared lock
-    // still to be had: a later step-off would pass over it as leaving.
-    if (CMailArticleData* held = Doc().LockStore(false)) {
-      ClearRemovalMarks(*held);
-      Doc().UnlockStore(0);
-    }
+    KeepSteppedOffMail(Doc());
     putBack();
     return;
   }

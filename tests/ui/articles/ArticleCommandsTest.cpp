@@ -150,6 +150,18 @@ class ArticleCommandsTest : public ::testing::Test {
     CLowerView lower;
     std::unique_ptr<CTTitleView> view;
   };
+  // How many of the window's mails keep the flag of a step-off.
+  static size_t FlaggedForRemoval(Window& w) {
+    CMailArticleData* store = w.doc.LockStore(false);
+    EXPECT_NE(store, nullptr);
+    if (store == nullptr) return 0;
+    size_t flagged = 0;
+    for (size_t i = 0; i < store->GetRecordCount(); ++i) {
+      if (store->GetRecord(i)->flags & MailFlag::kToBeRemoved) ++flagged;
+    }
+    w.doc.UnlockStore(0);
+    return flagged;
+  }
   std::unique_ptr<Window> OpenWindow(const fs::path& path) {
     auto w = std::make_unique<Window>();
     EXPECT_TRUE(w->doc.OnOpenDocument(path, m_registry));
@@ -370,6 +382,28 @@ class HoldingWindow final : public TitleDocView {
   bool m_held = false;
 };
 
+// A delete whose exclusive lock is refused after the windows stepped off
+// (another window holds the mailbox as the steps are taken) deletes nothing
+// and leaves no mail flagged as leaving.
+TEST_F(ArticleCommandsTest, ADeleteRefusedItsLockLeavesNoMailFlagged) {
+  auto w = OpenReceiving();
+  CTTitleView& view = *w->view;
+  CTTitleDoc holdingDoc;
+  ASSERT_TRUE(holdingDoc.OnOpenDocument(m_path, m_registry));
+  HoldingWindow holder(holdingDoc, true);
+  w->doc.AddView(&holder);
+  Select(view, {u"mail 2", u"mail 3"});
+  m_prompt.Answer(true);
+  ArticleCommands(view, m_host, m_dir.Path()).DeleteSelected();
+  EXPECT_TRUE(holder.Held());
+  holder.Release();
+  w->doc.RemoveView(&holder);
+  EXPECT_EQ(view.RowCount(), 5);
+  EXPECT_EQ(FlaggedForRemoval(*w), 0u);
+  w.reset();
+  EXPECT_EQ(SubjectsOnDisk(m_path).size(), 5u);
+}
+
 // A move that fails after the windows stepped off the selected mail (the
 // target held by its window, or the mailbox itself held by another window
 // as the steps are taken) moves nothing and leaves no trace: every cursor
@@ -390,17 +424,6 @@ TEST_F(ArticleCommandsTest, AMoveThatFailsLeavesTheWindowsAndTheMailAsTheyWere) 
     const bool is = record != nullptr && (record->flags & MailFlag::kUnread) != 0;
     w.doc.UnlockStore(0);
     return is;
-  };
-  const auto flaggedForRemoval = [](Window& w) {
-    CMailArticleData* store = w.doc.LockStore(false);
-    EXPECT_NE(store, nullptr);
-    if (store == nullptr) return size_t{0};
-    size_t flagged = 0;
-    for (size_t i = 0; i < store->GetRecordCount(); ++i) {
-      if (store->GetRecord(i)->flags & MailFlag::kToBeRemoved) ++flagged;
-    }
-    w.doc.UnlockStore(0);
-    return flagged;
   };
   enum class Held { Target, Mailbox };
   struct Case {
@@ -455,7 +478,7 @@ TEST_F(ArticleCommandsTest, AMoveThatFailsLeavesTheWindowsAndTheMailAsTheyWere) 
       EXPECT_EQ(other.ShownArticleId(), otherShown);
       EXPECT_TRUE(unread(*w, neighbour)) << "the mail stepped to was read";
       EXPECT_EQ(entered, std::vector<uint32_t>{}) << "the mail stepped to went into the browse history";
-      EXPECT_EQ(flaggedForRemoval(*w), 0u);
+      EXPECT_EQ(FlaggedForRemoval(*w), 0u);
     }
     EXPECT_EQ(SubjectsOnDisk(m_path).size(), 5u);
     EXPECT_TRUE(SubjectsOnDisk(RoomPath(kSaveRoom)).empty());
