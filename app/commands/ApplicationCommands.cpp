@@ -61,9 +61,7 @@ void AddApplicationCommands(CommandTable& table, ApplicationCommandHooks given) 
         if (hooks->saveWorkspace) hooks->saveWorkspace();
         if (hooks->saveChildWindows) hooks->saveChildWindows();
         if (hooks->saveFrameState) hooks->saveFrameState();
-        if (hooks->saveAll && !hooks->saveAll()) {
-          CurrentPrompt().Message(kDataNotSavedMessage, UserPrompt::Kind::Error);
-        }
+        SaveOrTellNotSaved(hooks->saveAll);
       },
       idle);
 }

@@ -59,9 +59,7 @@ void AddMaintenanceCommands(CommandTable& table, MaintenanceCommandHooks given) 
           // The scan loaded, locked and wrote back every mailbox: a window
           // open on one reads it anew rather than trust what it held.
           if (end != FileMaintenanceEnd::kCancelled && hooks->showMailboxesAgain) hooks->showMailboxesAgain();
-          if (hooks->saveAll && !hooks->saveAll()) {
-            CurrentPrompt().Message(kDataNotSavedMessage, UserPrompt::Kind::Error);
-          }
+          SaveOrTellNotSaved(hooks->saveAll);
         });
       },
       idle);

@@ -224,11 +224,19 @@ void ComposeWindows::ResumeDraftsLeftOpen(bool useExternalEditor) {
   if (!ask) drafts = DraftsLeftInEditor(m_services->container);
   if (drafts.empty()) return;
   if (ask && CurrentPrompt().YesNo(kResumeDraftsQuestion, true)) {
+    // A draft keeps its mark until its window is open: one that does not
+    // open is held with the others not resumed, not left for an access.
+    std::vector<CSendMailToDoItem*> unopened;
     for (CSendMailToDoItem* item : drafts) {
-      item->leftInEditor = false;
-      (void)OpenDraft(*item, nullptr);
+      if (OpenDraft(*item, nullptr) != nullptr) {
+        item->leftInEditor = false;
+      } else {
+        unopened.push_back(item);
+      }
     }
-  } else {
+    drafts = std::move(unopened);
+  }
+  if (!drafts.empty()) {
     CurrentPrompt().Message(kDraftsHeldMessage, UserPrompt::Kind::Information);
     if (Outcome held = HoldDraftsLeftOpen(drafts, m_services->container, m_services->saves); !held) {
       ShowFailure(held.Error());

@@ -79,7 +79,9 @@ class ComposeWindows final : public DraftEditor {
   bool CloseComposeWindowForItem(const CToDoItem* item);
   std::vector<CMesEditFrame*> Windows() const;
 
-  // Start-up: drafts an earlier run left open are offered and reopened.
+  // Start-up: drafts an earlier run left open are offered and reopened; the
+  // ones not reopened (the answer No, a draft that does not open, an
+  // external editor chosen) are held until released, and that is told.
   void ResumeDraftsLeftOpen(bool useExternalEditor);
   // The idle pass after UPLOAD/ changed: drafts of the external editor.
   void CheckEdited();

@@ -165,6 +165,10 @@ void CAutoPilotThread::SetConnection(AccessContext& access, CMSC* connection) {
 }
 
 void CAutoPilotThread::WaitForStop(int seconds) {
+  if (m_stopWaitHook) {
+    m_stopWaitHook(seconds);
+    return;
+  }
   std::unique_lock lock(m_stopWaitLock);
   m_stopWait.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_stopFlag.load(); });
 }

@@ -91,6 +91,10 @@ class CAutoPilotThread final : public AccessThread {
   void SetClearNew(std::function<void(std::time_t)> clearNew) { m_clearNew = std::move(clearNew); }
   // Called on the access thread at chosen points, for crash and stop tests.
   void SetStepHook(std::function<void(const char*)> hook) { m_stepHook = std::move(hook); }
+  // The waits between dial attempts and after a dial, given their seconds;
+  // unset, they wait on the stop for at most that long (tests record them
+  // instead of waiting).
+  void SetStopWait(std::function<void(int seconds)> wait) { m_stopWaitHook = std::move(wait); }
 
   bool Start(const AccessStartRequest& request, const std::vector<uint32_t>& accounts,
              std::function<void()> finished) override;
@@ -121,7 +125,8 @@ class CAutoPilotThread final : public AccessThread {
                     const std::function<void(CMSC&)>& dialogue);
   // Stores or clears the current connection under the access lock.
   void SetConnection(AccessContext& access, CMSC* connection);
-  // Waits on the stop for at most `seconds`.
+  // Waits on the stop for at most `seconds`, or hands the wait to the
+  // wait a test set.
   void WaitForStop(int seconds);
   void Step(const char* name) const {
     if (m_stepHook) m_stepHook(name);
@@ -137,6 +142,7 @@ class CAutoPilotThread final : public AccessThread {
   AccessRunSettings m_settings;
   std::function<void(std::time_t)> m_clearNew;
   std::function<void(const char*)> m_stepHook;
+  std::function<void(int)> m_stopWaitHook;
 
   std::atomic<bool> m_stopFlag{false};
   // The access lock: the running access and its current connection.

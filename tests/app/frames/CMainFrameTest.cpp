@@ -1,5 +1,6 @@
-// The main frame on real widgets (offscreen): FRAMES.DAT, the toolbars, the
-// n-th mailbox commands, quitting and damaged settings files.
+// The main frame on real widgets (offscreen): FRAMES.DAT, its first size
+// beside the control center's bar, the toolbars, the n-th mailbox commands,
+// quitting and damaged settings files.
 #include "app/frames/CMainFrame.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -90,6 +92,63 @@ TEST_F(FrameFixture, AFirstFrameShowsItsWholeToolbar) {
     }
   }
   EXPECT_TRUE(screen.contains(frame->geometry())) << frame->width() << "x" << frame->height();
+}
+
+// A frame that sized itself (no FRAMES.DAT) grows to hold the control
+// center's bar docked beside its area, or is maximised where the screen is
+// too narrow for both; a placement from FRAMES.DAT, or a maximised frame,
+// stays as it is.
+TEST_F(FrameFixture, AFirstFrameGrowsToHoldTheControlCentersBar) {
+  enum class Then { kGrows, kMaximised, kStays };
+  struct Case {
+    const char* name;
+    bool framesFile;
+    bool maximised;
+    int barScreenPart;  // the bar is this part of the screen's width
+    Then then;
+  };
+  const Case kCases[] = {
+      {"sized itself", false, false, 6, Then::kGrows},
+      {"sized itself, a bar too wide for the screen", false, false, 2, Then::kMaximised},
+      {"placed from FRAMES.DAT", true, false, 6, Then::kStays},
+      {"maximised", false, true, 6, Then::kStays},
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir folder;
+    // One button: the toolbar alone leaves the frame unmaximised.
+    WriteSettings(folder / "TOOLBARS.DAT", u"Version=2\nButtonSize=0\nButton=32910\n");
+    if (c.framesFile) WriteSettings(folder / "FRAMES.DAT", u"LEFT=10\nTOP=10\nRIGHT=410\nBOTTOM=310\n");
+    CMainFrame frame(folder.Path(), session);
+    frame.RestorePlacement(CMainFrame::kShowNormal);
+    ASSERT_TRUE(test::WaitUntil([&] { return frame.isVisible(); }));
+    ASSERT_FALSE(frame.isMaximized());
+    if (c.maximised) frame.showMaximized();
+    auto* dock = new QDockWidget(&frame);
+    auto* bar = new QWidget(dock);
+    bar->setMinimumWidth(screen.width() / c.barScreenPart);
+    dock->setWidget(bar);
+    frame.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    dock->show();
+    const QRect before = frame.geometry();
+    ASSERT_LT(before.width(), frame.sizeHint().width()) << "the bar needs more room than the frame has";
+    frame.FitFirstFrameToBar();
+    switch (c.then) {
+      case Then::kGrows:
+        EXPECT_FALSE(frame.isMaximized());
+        EXPECT_GE(frame.width(), frame.sizeHint().width());
+        EXPECT_TRUE(screen.contains(frame.geometry())) << frame.width() << "x" << frame.height();
+        break;
+      case Then::kMaximised:
+        EXPECT_TRUE(frame.isMaximized());
+        break;
+      case Then::kStays:
+        EXPECT_EQ(frame.isMaximized(), c.maximised);
+        EXPECT_EQ(frame.geometry(), before);
+        break;
+    }
+  }
 }
 
 // A toolbar button's tip is its command's own string, as the menu names

@@ -230,8 +230,10 @@ TEST(ApplicationCommands, PagesGoToTheDesktopAndSaveEverythingRunsInOrder) {
     urls.push_back(url);
     return true;
   });
+  test::ScriptedPrompt prompt;
   std::vector<std::string> steps;
   bool running = false;
+  bool saves = true;
   CommandTable table;
   ApplicationCommandHooks hooks;
   hooks.accessRunning = [&] { return running; };
@@ -240,7 +242,7 @@ TEST(ApplicationCommands, PagesGoToTheDesktopAndSaveEverythingRunsInOrder) {
   hooks.saveFrameState = [&] { steps.push_back("frame"); };
   hooks.saveAll = [&] {
     steps.push_back("data");
-    return true;
+    return saves;
   };
   AddApplicationCommands(table, hooks);
   CommandState state;
@@ -254,6 +256,13 @@ TEST(ApplicationCommands, PagesGoToTheDesktopAndSaveEverythingRunsInOrder) {
   EXPECT_TRUE(state.enabled);
   table.RunCommand(kCmdSaveEverything);
   EXPECT_EQ(steps, (std::vector<std::string>{"workspace", "children", "frame", "data"}));
+  EXPECT_TRUE(prompt.History().empty());
+  // Data that could not be saved is told.
+  saves = false;
+  table.RunCommand(kCmdSaveEverything);
+  ASSERT_EQ(prompt.History().size(), 1u);
+  EXPECT_EQ(prompt.History()[0].text, kDataNotSavedMessage);
+  EXPECT_EQ(prompt.History()[0].messageKind, UserPrompt::Kind::Error);
   running = true;
   ASSERT_TRUE(table.UpdateCommand(kCmdSaveEverything, state));
   EXPECT_FALSE(state.enabled) << "not while an access runs";

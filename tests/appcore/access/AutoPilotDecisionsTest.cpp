@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "appcore/IdleFlags.h"
 #include "appcore/access/AccessControl.h"
@@ -252,8 +253,8 @@ TEST(AutoPilotDecisions, TheDialUpSettingsDecideDiallingTheSystemsOwnDialAndTheH
 }
 
 // Without nmcli every attempt fails at once, and the step still makes each
-// of its attempts with its waits between them; the last one's failure is
-// told, and no account is served.
+// of its attempts with its waits between them (recorded here, not waited);
+// the last one's failure is told, and no account is served.
 TEST(AutoPilotDecisions, ASystemWithoutDialUpMakesEveryAttemptThenSaysWhy) {
   test::TempDir programs;
   NmcliDialUp missing(NmcliDialUp::Options{(programs / "nmcli").string(), std::chrono::seconds(5), {}});
@@ -267,9 +268,12 @@ TEST(AutoPilotDecisions, ASystemWithoutDialUpMakesEveryAttemptThenSaysWhy) {
   settings.dialRetryCount = 2;
   settings.dialRetryWait = 1;
   a.thread.SetSettings(settings);
+  std::vector<int> waits;
+  a.thread.SetStopWait([&waits](int seconds) { waits.push_back(seconds); });
   AccessStartRequest request;
   request.clearNew = false;
   ASSERT_TRUE(a.Run(request));
+  EXPECT_EQ(waits, (std::vector<int>{1, 1}));
   const std::u16string progress = a.status.recorded.ProgressText();
   const std::u16string retry = std::u16string(kDialUpNotAvailableText) + u"\r\n1秒待ってリトライ...\r\n";
   EXPECT_NE(progress.find(retry + retry), std::u16string::npos) << Utf16ToUtf8(progress);
